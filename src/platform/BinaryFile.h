@@ -1,0 +1,77 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Little-endian binary reading and writing. The reader checks every count and length
+// against the bytes actually there before allocating, so a short or corrupt file fails
+// cleanly (ok() turns false and stays false; reads then return zeros).
+class BinaryReader {
+public:
+    BinaryReader() = default;
+    explicit BinaryReader(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
+    // Loads a whole file; returns 0 when it cannot be read.
+    int Open(const std::string& path);
+
+    bool ok() const { return m_ok; }
+    size_t Remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
+    size_t Position() const { return m_pos; }
+    size_t Size() const { return m_data.size(); }
+    bool Seek(size_t pos);
+    bool Skip(size_t n);
+
+    uint8_t U8();
+    int16_t I16();
+    uint16_t U16();
+    int32_t I32();
+    uint32_t U32();
+    float F32();
+    double F64();
+    // Reads n bytes into out; fails (and leaves out untouched) when fewer remain.
+    bool Bytes(void* out, size_t n);
+    // Reads count floats; fails before allocating when fewer remain.
+    bool Floats(std::vector<float>& out, size_t count);
+    bool Floats(float* out, size_t count);
+    // Reads a UTF-16LE string of byteCount bytes into UTF-8.
+    bool Utf16String(std::string& out, size_t byteCount);
+
+    void Fail() { m_ok = false; }
+
+private:
+    bool Need(size_t n);
+    std::vector<uint8_t> m_data;
+    size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+class BinaryWriter {
+public:
+    void U8(uint8_t v) { m_data.push_back(v); }
+    void I16(int16_t v);
+    void U16(uint16_t v);
+    void I32(int32_t v);
+    void U32(uint32_t v);
+    void F32(float v);
+    void F64(double v);
+    void Bytes(const void* p, size_t n);
+    void Floats(const float* p, size_t n);
+    // Writes the UTF-16LE code units of a UTF-8 string (no terminator, no count).
+    void Utf16String(const std::string& utf8);
+
+    const std::vector<uint8_t>& Data() const { return m_data; }
+    std::vector<uint8_t>& Data() { return m_data; }
+    size_t Size() const { return m_data.size(); }
+    void Reserve(size_t n) { m_data.reserve(n); }
+    // Writes to path + ".part" and renames it into place; the previous file survives any
+    // failure. Returns 1 on success.
+    int Save(const std::string& path) const;
+
+private:
+    std::vector<uint8_t> m_data;
+};
+
+// Writes bytes to a temporary name and renames it into place; 1 on success.
+int WriteFileAtomically(const std::string& path, const void* data, size_t n);
+// Reads a whole file; returns 0 when it cannot be read.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

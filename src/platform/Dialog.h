@@ -1,0 +1,167 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Dialogs are data: a dialog is a class whose constructor lays down its control table
+// (label, control id, member binding, exchange order, kind, range, initial value) plus a few
+// behaviour hooks. Controls live as a model (ControlState) that the GUI host renders and the
+// headless host drives; DataExchange moves members to that model and back.
+
+enum class ControlKind {
+    Static,      // label text only
+    EditFloat,   // float member, shown with at most 6 significant digits
+    EditInt,     // int member
+    EditText,    // std::string member
+    DropList,    // int member: 0-based selection, -1 none
+    Check,       // int member 0/1
+    Check3,      // int member 0/1/2
+    Radio,       // int member: 0-based index in the group, -1 none; options/optionIds
+    Button,      // push button: OnCommand(id)
+    ListView,    // rows (items + itemData), selection; OnSelChange/OnDblClk
+    TreeView,    // nodes; selection = node index
+    Progress,    // progress bar
+    MultiList,   // multi-select list: multiSel
+    GroupBox,    // frame with a label
+};
+
+struct ControlDef {
+    std::string label;
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    int order = 0;  // exchange order, 1-based; 0 = not exchanged
+    bool hasRange = false;
+    double min = 0, max = 0;
+    bool requireSelection = false;  // DropList/Radio: saving without selection fails
+    std::vector<std::string> options;  // Radio: button labels; DropList: initial items
+    std::vector<int> optionIds;        // Radio: ids of the buttons
+    // Binding (one of them, matching the kind).
+    float* fMember = nullptr;
+    int* iMember = nullptr;
+    std::string* sMember = nullptr;
+};
+
+struct TreeNode {
+    std::string text;
+    intptr_t data = 0;
+    int parent = -1;  // index of the parent node, -1 for a root
+    bool expanded = false;
+};
+
+struct ControlState {
+    std::string text;
+    int check = 0;
+    int sel = -1;
+    std::vector<std::string> items;
+    std::vector<intptr_t> itemData;
+    std::vector<int> multiSel;
+    std::vector<TreeNode> nodes;
+    bool enabled = true, visible = true;
+    int progress = 0, progressMin = 0, progressMax = 100;
+};
+
+class Dialog {
+public:
+    Dialog(int resourceId, std::string caption, int widthDlu = 0, int heightDlu = 0);
+    virtual ~Dialog() = default;
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Runs the dialog through the current Ui; IDOK, IDCANCEL or -1.
+    virtual int DoModal();
+
+    int ResourceId() const { return m_resourceId; }
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(const std::string& c) { m_caption = c; }
+    int WidthDlu() const { return m_width; }
+    int HeightDlu() const { return m_height; }
+    const std::vector<ControlDef>& Controls() const { return m_controls; }
+    const ControlDef* FindControl(int id) const;
+
+    // Control model (what the host shows).
+    ControlState& Ctl(int id);
+    std::string GetDlgItemText(int id) { return Ctl(id).text; }
+    void SetDlgItemText(int id, const std::string& text);
+    int IsDlgButtonChecked(int id) { return Ctl(id).check; }
+    void CheckDlgButton(int id, int check);
+    int GetCurSel(int id) { return Ctl(id).sel; }
+    void SetCurSel(int id, int sel);
+    void ResetContent(int id);
+    int AddString(int id, const std::string& text, intptr_t data = 0);
+    void EnableWindow(int id, bool enable);
+    void ShowWindow(int id, bool show);
+    void GotoDlgCtrl(int id);
+    int FocusId() const { return m_focus; }
+    void SetProgress(int id, int pos);
+
+    // Moves members to controls (save = false) or controls to members (save = true) in
+    // exchange order; on save stops at the first bad value with the framework's message,
+    // puts the focus there and keeps the members stored before it. Returns 1 on success.
+    int UpdateData(bool save);
+    virtual int DoDataExchange(bool save);
+
+    // Hooks.
+    virtual bool OnInitDialog();  // default: UpdateData(false)
+    virtual void OnOK();          // default: UpdateData(true), then EndDialog(IDOK)
+    virtual void OnCancel();      // default: EndDialog(IDCANCEL)
+    virtual void OnCommand(int) {}
+    virtual void OnTimer(int) {}
+    virtual void OnSelChange(int) {}
+    virtual void OnDblClk(int) {}
+
+    void EndDialog(int result);
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+    void ResetRunState() { m_ended = false; m_result = 0; }
+
+    // Timers inside the dialog (the host fires them with FireTimer).
+    int SetTimer(int id, int ms);
+    void KillTimer(int id);
+    const std::map<int, int>& Timers() const { return m_timers; }
+
+    // The host listens to model changes made by the dialog's own code.
+    std::function<void(int id)> onControlChanged;
+
+protected:
+    ControlDef& Add(ControlDef def);
+    // Table builders.
+    ControlDef& AddFloat(const std::string& label, int id, float* m, int order, double lo, double hi);
+    ControlDef& AddFloat(const std::string& label, int id, float* m, int order);  // no range
+    ControlDef& AddInt(const std::string& label, int id, int* m, int order, double lo, double hi);
+    ControlDef& AddInt(const std::string& label, int id, int* m, int order);
+    ControlDef& AddText(const std::string& label, int id, std::string* m, int order);
+    ControlDef& AddList(const std::string& label, int id, int* m, int order,
+                        std::vector<std::string> items = {});
+    ControlDef& AddCheck(const std::string& label, int id, int* m, int order);
+    ControlDef& AddRadio(const std::vector<std::string>& labels, const std::vector<int>& ids,
+                         int* m, int order);
+    ControlDef& AddButton(const std::string& label, int id);
+    ControlDef& AddStatic(const std::string& label, int id = -1);
+    ControlDef& AddControl(const std::string& label, int id, ControlKind kind);
+
+private:
+    void Changed(int id) { if (onControlChanged) onControlChanged(id); }
+    int m_resourceId;
+    std::string m_caption;
+    int m_width, m_height;
+    std::vector<ControlDef> m_controls;
+    std::map<int, ControlState> m_state;
+    int m_focus = 0;
+    bool m_ended = false;
+    int m_result = 0;
+    std::map<int, int> m_timers;
+};
+
+// Framework texts of the data exchange.
+namespace DdxText {
+inline constexpr const char* kEnterNumber = "Enter a number.";
+inline constexpr const char* kEnterInteger = "Enter an integer.";
+inline constexpr const char* kNumberBetween = "Enter a number between %1 and %2.";
+inline constexpr const char* kIntegerBetween = "Enter an integer between %1 and %2.";
+inline constexpr const char* kSelectItem = "Please select an item.";
+}  // namespace DdxText
+
+// Float shown the way the edit controls show it: at most 6 significant digits ("1e-06").
+std::string FormatDialogFloat(double value);

@@ -1,0 +1,74 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+
+class HeadlessDialogHost;
+
+// A Ui for tests: records every box, beep, cursor and dialog in order; answers boxes from a
+// queue and dialogs from scripts keyed by caption. Anything asked without a queued answer
+// gets its default and is counted as unanswered (UnansweredCount()), which a fixture
+// checks at teardown.
+class ScriptedUi : public Ui {
+public:
+    struct Box {
+        std::string text, caption;
+        int type = 0;
+        int answer = 0;
+    };
+    // A dialog script drives the dialog through the host and must end it (press OK/Cancel);
+    // a dialog the script leaves open is cancelled.
+    using DialogScript = std::function<void(HeadlessDialogHost&)>;
+
+    ScriptedUi();   // installs itself as the current Ui
+    ~ScriptedUi() override;  // restores the previous Ui
+
+    void QueueAnswer(int answer);
+    void QueueDialog(const std::string& caption, DialogScript script);
+    void QueueDialogResult(const std::string& caption, int result);  // IDOK presses OK
+    void QueueFileOpen(FileAnswer answer);
+    void QueueFileSave(FileAnswer answer);
+
+    int MessageBox(const std::string& text, const std::string& caption, int type) override;
+    void MessageBeep(int type) override { beeps.push_back(type); events.push_back("beep"); }
+    void SetCursor(CursorKind kind) override { cursors.push_back(kind); }
+    FileAnswer ChooseFileToOpen(const FileChoice& choice) override;
+    FileAnswer ChooseFileToSave(const FileChoice& choice) override;
+    int DoModal(Dialog& dialog) override;
+    int ShowModeless(Dialog& dialog) override;
+    void CloseModeless(Dialog& dialog) override;
+    void SetClipboardText(const std::string& text) override { clipboardText = text; }
+    void SetClipboardImage(int w, int h, const std::function<void(DrawContext&)>& paint) override;
+    int Print(const std::string& jobName, bool landscape, bool showDialog,
+              const std::function<void(DrawContext&)>& paint) override;
+    void ShowHelp(const std::string& file, int context) override;
+    void SetDefaultPrinterLandscape() override { landscapeSet = true; }
+
+    // Texts of the boxes shown, in order.
+    std::vector<std::string> Texts() const;
+    int UnansweredCount() const { return m_unanswered; }
+    int PendingAnswers() const { return int(m_answers.size() + m_dialogs.size()); }
+
+    std::vector<Box> boxes;
+    std::vector<int> beeps;
+    std::vector<CursorKind> cursors;
+    std::vector<std::string> dialogs;    // captions of the modal dialogs run
+    std::vector<std::string> events;     // "box:<text>", "beep", "dialog:<caption>", ...
+    std::vector<FileChoice> fileChoices;
+    std::vector<std::pair<std::string, int>> helpCalls;
+    std::vector<std::string> printJobs;
+    std::string clipboardText;
+    int clipboardImages = 0;
+    bool landscapeSet = false;
+    int printResult = 1;
+
+private:
+    Ui* m_previous = nullptr;
+    std::deque<int> m_answers;
+    std::deque<std::pair<std::string, DialogScript>> m_dialogs;
+    std::deque<FileAnswer> m_opens, m_saves;
+    int m_unanswered = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdarg>
+#include <string>
+
+// printf-style formatting with the conventions of the program's texts: a decimal point
+// whatever the locale, exponents of at least three digits ("1.e-001" with "%.e"), %i and
+// %2.2d as in C.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* fmt, va_list args);
+
+// Replaces %1, %2 ... with the arguments (the framework's message formatting).
+std::string FormatMessage(const std::string& pattern, const std::string& a1,
+                          const std::string& a2 = {});
+
+// UTF-8 <-> UTF-16LE for stored strings; invalid sequences become U+FFFD.
+std::u16string Utf8ToUtf16(const std::string& utf8);
+std::string Utf16ToUtf8(const std::u16string& utf16);
+
+// Text files the program writes end their lines with CR LF.
+std::string ToCrLf(const std::string& text);
+
+std::string ToLower(std::string s);
+std::string Trim(const std::string& s);
+bool EqualsNoCase(const std::string& a, const std::string& b);

@@ -1,0 +1,105 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class Dialog;
+class DrawContext;
+
+// Message box buttons, icons and answers (the values callers compare with).
+inline constexpr int MB_OK = 0;
+inline constexpr int MB_OKCANCEL = 1;
+inline constexpr int MB_YESNOCANCEL = 3;
+inline constexpr int MB_YESNO = 4;
+inline constexpr int MB_ICONNONE = 0;
+inline constexpr int MB_ICONERROR = 0x10;
+inline constexpr int MB_ICONQUESTION = 0x20;
+inline constexpr int MB_ICONWARNING = 0x30;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int MB_DEFBUTTON1 = 0;
+inline constexpr int MB_DEFBUTTON2 = 0x100;
+inline constexpr int MB_DEFBUTTON3 = 0x200;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+enum class CursorKind { Arrow, Wait, Cross, UpArrow, SizeNS, SizeWE };
+
+struct FileChoice {
+    std::string title;
+    std::string filters;       // "Data Files (*.bin)|*.bin|All Files (*.*)|*.*||"
+    std::string defaultExt;    // without the dot
+    std::string initialPath;   // folder or file
+    int filterIndex = 1;       // 1-based, as chosen
+    bool multiple = false;
+};
+
+struct FileAnswer {
+    bool ok = false;
+    std::vector<std::string> paths;
+    int filterIndex = 1;
+};
+
+// The user interface the core talks to. The GUI implements it with Qt; tests with
+// ScriptedUi; the console implementation prints boxes to standard error.
+class Ui {
+public:
+    virtual ~Ui() = default;
+    // type = buttons | icon | default button. Returns IDOK, IDCANCEL, IDYES or IDNO.
+    virtual int MessageBox(const std::string& text, const std::string& caption, int type) = 0;
+    virtual void MessageBeep(int type) = 0;
+    virtual void SetCursor(CursorKind kind) = 0;
+    virtual FileAnswer ChooseFileToOpen(const FileChoice& choice) = 0;
+    virtual FileAnswer ChooseFileToSave(const FileChoice& choice) = 0;
+    // Runs a modal dialog; returns IDOK, IDCANCEL or -1 when it cannot be shown.
+    virtual int DoModal(Dialog& dialog) = 0;
+    // Shows a modeless dialog; the caller keeps the object alive until it closes.
+    virtual int ShowModeless(Dialog& dialog) = 0;
+    virtual void CloseModeless(Dialog& dialog) = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
+    // The clipboard image is drawn by `paint` on a context of the given logical page size.
+    virtual void SetClipboardImage(int width, int height,
+                                   const std::function<void(DrawContext&)>& paint);
+    // Prints one page drawn by `paint`; returns 1 when printed.
+    virtual int Print(const std::string& jobName, bool landscape, bool showDialog,
+                      const std::function<void(DrawContext&)>& paint);
+    virtual void ShowHelp(const std::string& helpFile, int context) = 0;  // context 0: contents
+    virtual void SetDefaultPrinterLandscape() = 0;
+};
+
+Ui& CurrentUi();
+void SetUi(Ui* ui);  // nullptr restores the console implementation
+
+// Marks core drawing. An OK-only box requested inside it is queued and shown when the
+// outermost scope ends; a question is shown at once.
+class PaintScope {
+public:
+    PaintScope();
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    static bool Active();
+};
+
+// The calls the core makes: they go through PaintScope's rule, then to the current Ui.
+int AfxMessageBox(const std::string& text, int type = MB_OK | MB_ICONWARNING,
+                  const std::string& caption = "QEL");
+int ShowMessage(const std::string& text, const std::string& caption, int type);
+void MessageBeep(int type);
+
+// Console implementation: boxes to standard error, default answers.
+class ConsoleUi : public Ui {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, int type) override;
+    void MessageBeep(int) override {}
+    void SetCursor(CursorKind) override {}
+    FileAnswer ChooseFileToOpen(const FileChoice&) override { return {}; }
+    FileAnswer ChooseFileToSave(const FileChoice&) override { return {}; }
+    int DoModal(Dialog&) override { return IDCANCEL; }
+    int ShowModeless(Dialog&) override { return 0; }
+    void CloseModeless(Dialog&) override {}
+    void SetClipboardText(const std::string&) override {}
+    void ShowHelp(const std::string&, int) override {}
+    void SetDefaultPrinterLandscape() override {}
+};
