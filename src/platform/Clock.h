@@ -56,3 +56,7 @@ void PostToEventLoop(std::function<void()> fn);
 // Headless FIFO: drains until empty; returns 0 when the safety cap (calls per drain) was hit.
 int DrainPostedCalls(int cap = 100000);
 size_t PostedCallCount();
+// Drains that stopped at the cap since the last ClearPostedCalls (a test fixture checks 0).
+int PostedCallCapHits();
+// Tests: drop every queued call and the cap count.
+void ClearPostedCalls();

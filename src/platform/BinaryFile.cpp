@@ -1,0 +1,235 @@
+#include "platform/BinaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/TextFormat.h"
+
+namespace {
+
+constexpr bool kLittle = std::endian::native == std::endian::little;
+
+template <typename T>
+T LoadLE(const uint8_t* p) {
+    T v;
+    if constexpr (kLittle) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        uint8_t tmp[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i) tmp[i] = p[sizeof(T) - 1 - i];
+        std::memcpy(&v, tmp, sizeof v);
+    }
+    return v;
+}
+
+template <typename T>
+void StoreLE(std::vector<uint8_t>& out, T v) {
+    uint8_t tmp[sizeof(T)];
+    std::memcpy(tmp, &v, sizeof v);
+    if constexpr (!kLittle)
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(tmp[i], tmp[sizeof(T) - 1 - i]);
+    out.insert(out.end(), tmp, tmp + sizeof(T));
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n > (1u << 30) ? (1u << 30) : n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+int BinaryReader::Open(const std::string& path) {
+    m_pos = 0;
+    m_ok = ReadWholeFile(path, m_data) != 0;
+    if (!m_ok) m_data.clear();
+    return m_ok ? 1 : 0;
+}
+
+bool BinaryReader::Need(size_t n) {
+    if (!m_ok || n > m_data.size() - m_pos) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+bool BinaryReader::Seek(size_t pos) {
+    if (!m_ok || pos > m_data.size()) {
+        m_ok = false;
+        return false;
+    }
+    m_pos = pos;
+    return true;
+}
+
+bool BinaryReader::Skip(size_t n) {
+    if (!Need(n)) return false;
+    m_pos += n;
+    return true;
+}
+
+uint8_t BinaryReader::U8() {
+    if (!Need(1)) return 0;
+    return m_data[m_pos++];
+}
+
+#define QEL_READ_LE(Name, Type)                         \
+    Type BinaryReader::Name() {                         \
+        if (!Need(sizeof(Type))) return 0;              \
+        Type v = LoadLE<Type>(m_data.data() + m_pos);   \
+        m_pos += sizeof(Type);                          \
+        return v;                                       \
+    }
+QEL_READ_LE(I16, int16_t)
+QEL_READ_LE(U16, uint16_t)
+QEL_READ_LE(I32, int32_t)
+QEL_READ_LE(U32, uint32_t)
+QEL_READ_LE(F32, float)
+QEL_READ_LE(F64, double)
+#undef QEL_READ_LE
+
+bool BinaryReader::Bytes(void* out, size_t n) {
+    if (!Need(n)) return false;
+    if (n) std::memcpy(out, m_data.data() + m_pos, n);
+    m_pos += n;
+    return true;
+}
+
+bool BinaryReader::Floats(float* out, size_t count) {
+    if (!m_ok || count > (m_data.size() - m_pos) / sizeof(float)) {
+        m_ok = false;
+        return false;
+    }
+    size_t n = count * sizeof(float);
+    if constexpr (kLittle) {
+        if (n) std::memcpy(out, m_data.data() + m_pos, n);
+    } else {
+        for (size_t i = 0; i < count; ++i) out[i] = LoadLE<float>(m_data.data() + m_pos + 4 * i);
+    }
+    m_pos += n;
+    return true;
+}
+
+bool BinaryReader::Floats(std::vector<float>& out, size_t count) {
+    // Checked before resizing, so a corrupt count never allocates.
+    if (!m_ok || count > (m_data.size() - m_pos) / sizeof(float)) {
+        m_ok = false;
+        return false;
+    }
+    out.resize(count);
+    return Floats(out.data(), count);
+}
+
+bool BinaryReader::Utf16String(std::string& out, size_t byteCount) {
+    if (!Need(byteCount)) return false;
+    std::u16string u(byteCount / 2, u'\0');
+    for (size_t i = 0; i < u.size(); ++i) u[i] = LoadLE<uint16_t>(m_data.data() + m_pos + 2 * i);
+    m_pos += byteCount;
+    out = Utf16ToUtf8(u);
+    return true;
+}
+
+void BinaryWriter::I16(int16_t v) { StoreLE(m_data, v); }
+void BinaryWriter::U16(uint16_t v) { StoreLE(m_data, v); }
+void BinaryWriter::I32(int32_t v) { StoreLE(m_data, v); }
+void BinaryWriter::U32(uint32_t v) { StoreLE(m_data, v); }
+void BinaryWriter::F32(float v) { StoreLE(m_data, v); }
+void BinaryWriter::F64(double v) { StoreLE(m_data, v); }
+
+void BinaryWriter::Bytes(const void* p, size_t n) {
+    if (!n) return;
+    const auto* b = static_cast<const uint8_t*>(p);
+    m_data.insert(m_data.end(), b, b + n);
+}
+
+void BinaryWriter::Floats(const float* p, size_t n) {
+    if (!n) return;
+    if constexpr (kLittle) {
+        size_t at = m_data.size();
+        m_data.resize(at + n * sizeof(float));
+        std::memcpy(m_data.data() + at, p, n * sizeof(float));
+    } else {
+        for (size_t i = 0; i < n; ++i) F32(p[i]);
+    }
+}
+
+void BinaryWriter::Utf16String(const std::string& utf8) {
+    std::u16string u = Utf8ToUtf16(utf8);
+    m_data.reserve(m_data.size() + u.size() * 2);
+    for (char16_t c : u) StoreLE(m_data, uint16_t(c));
+}
+
+int BinaryWriter::Save(const std::string& path) const {
+    return WriteFileAtomically(path, m_data.data(), m_data.size());
+}
+
+int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
+    if (path.empty()) return 0;
+    std::string tmp = path + ".part";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return 0;
+    bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), n);
+    // The data reaches the disk before the new name replaces the old file.
+    ok = ok && fdatasync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(tmp.c_str(), path.c_str()) == 0) return 1;
+    unlink(tmp.c_str());
+    return 0;
+}
+
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return 0;
+    }
+    std::vector<uint8_t> buf;
+    size_t hint = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0;
+    buf.resize(hint ? hint : 65536);
+    size_t got = 0;
+    for (;;) {
+        if (got == buf.size()) {
+            // Full: probe for more before growing, so a file of the expected size is read
+            // without a second, larger buffer.
+            uint8_t probe[4096];
+            ssize_t r = read(fd, probe, sizeof probe);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                close(fd);
+                return 0;
+            }
+            if (r == 0) break;
+            buf.resize(buf.size() * 2);
+            std::memcpy(buf.data() + got, probe, size_t(r));
+            got += size_t(r);
+            continue;
+        }
+        ssize_t r = read(fd, buf.data() + got, buf.size() - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return 0;
+        }
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    close(fd);
+    buf.resize(got);
+    out = std::move(buf);
+    return 1;
+}

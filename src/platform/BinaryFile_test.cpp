@@ -1,0 +1,118 @@
+#include "platform/BinaryFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+class BinaryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qel_binfile_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string dir;
+};
+}  // namespace
+
+TEST_F(BinaryFileTest, RoundTripThroughFileIsLittleEndian) {
+    BinaryWriter w;
+    w.U8(0xAB);
+    w.I16(-2);
+    w.U16(0x1234);
+    w.I32(-100000);
+    w.U32(0xF2800000u);
+    w.F32(1.5f);
+    w.F64(-0.1);
+    const float fl[3] = {1.0f, std::numeric_limits<float>::quiet_NaN(), -3.25f};
+    w.Floats(fl, 3);
+    w.Utf16String("\xC3\xA9t\xC3\xA9");
+    std::string path = dir + "/a.bin";
+    ASSERT_EQ(w.Save(path), 1);
+    EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
+
+    BinaryReader r;
+    ASSERT_EQ(r.Open(path), 1);
+    ASSERT_EQ(r.Size(), w.Size());
+    const std::vector<uint8_t>& d = w.Data();
+    EXPECT_EQ(d[1], 0xFE);
+    EXPECT_EQ(d[3], 0x34);  // U16 low byte first
+    EXPECT_EQ(r.U8(), 0xAB);
+    EXPECT_EQ(r.I16(), -2);
+    EXPECT_EQ(r.U16(), 0x1234);
+    EXPECT_EQ(r.I32(), -100000);
+    EXPECT_EQ(r.U32(), 0xF2800000u);
+    EXPECT_EQ(r.F32(), 1.5f);
+    EXPECT_EQ(r.F64(), -0.1);
+    std::vector<float> back;
+    ASSERT_TRUE(r.Floats(back, 3));
+    EXPECT_EQ(back[0], 1.0f);
+    EXPECT_TRUE(std::isnan(back[1]));
+    EXPECT_EQ(back[2], -3.25f);
+    std::string s;
+    ASSERT_TRUE(r.Utf16String(s, 6));
+    EXPECT_EQ(s, "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_TRUE(r.ok());
+}
+
+TEST_F(BinaryFileTest, ShortOrCorruptInputFailsCleanly) {
+    BinaryWriter w;
+    w.U32(1000000000u);  // a count far beyond the data
+    w.F32(2.0f);
+    BinaryReader r(w.Data());
+    uint32_t count = r.U32();
+    std::vector<float> out{7.0f};
+    EXPECT_FALSE(r.Floats(out, count));
+    EXPECT_EQ(out, std::vector<float>{7.0f});  // untouched, nothing allocated
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.F32(), 0.0f);  // stays failed
+    EXPECT_EQ(r.Remaining(), 0u);
+
+    // A count whose byte size overflows size_t fails too.
+    BinaryReader r2(std::vector<uint8_t>(8, 0));
+    EXPECT_FALSE(r2.Floats(out, std::numeric_limits<size_t>::max() / 2));
+    BinaryReader r3(std::vector<uint8_t>(3, 0));
+    EXPECT_EQ(r3.U32(), 0u);
+    EXPECT_FALSE(r3.ok());
+    BinaryReader r4(std::vector<uint8_t>(3, 0));
+    std::string s = "kept";
+    EXPECT_FALSE(r4.Utf16String(s, 4));
+    EXPECT_EQ(s, "kept");
+    uint8_t buf[4] = {9, 9, 9, 9};
+    BinaryReader r5(std::vector<uint8_t>(3, 1));
+    EXPECT_FALSE(r5.Bytes(buf, 4));
+    EXPECT_EQ(buf[0], 9);
+    BinaryReader r6(std::vector<uint8_t>(3, 1));
+    EXPECT_FALSE(r6.Seek(4));
+    EXPECT_FALSE(r6.ok());
+    BinaryReader r7(std::vector<uint8_t>(3, 1));
+    EXPECT_TRUE(r7.Seek(3));
+    EXPECT_FALSE(r7.Skip(1));
+
+    BinaryReader missing;
+    EXPECT_EQ(missing.Open(dir + "/none.bin"), 0);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.Open(dir), 0);  // a folder is not a file
+}
+
+TEST_F(BinaryFileTest, FailedSaveKeepsThePreviousFile) {
+    std::string path = dir + "/keep.bin";
+    const char old[] = "old";
+    ASSERT_EQ(WriteFileAtomically(path, old, 3), 1);
+    // The temporary name is taken by a folder: the save fails and the old file survives.
+    ASSERT_EQ(mkdir((path + ".part").c_str(), 0755), 0);
+    BinaryWriter w;
+    w.U32(5);
+    EXPECT_EQ(w.Save(path), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ReadWholeFile(path, bytes), 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+    EXPECT_EQ(WriteFileAtomically(dir + "/no/such/dir/x.bin", old, 3), 0);
+}

@@ -1,0 +1,363 @@
+#include "platform/TextFormat.h"
+
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <locale.h>
+
+namespace {
+
+// The "C" locale for the duration of one formatting call, so the decimal point is '.'
+// whatever the user's locale says. uselocale() is per thread, so other threads are unaffected.
+class CLocaleScope {
+public:
+    CLocaleScope() {
+        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        m_prev = cLocale ? uselocale(cLocale) : locale_t(0);
+    }
+    ~CLocaleScope() {
+        if (m_prev) uselocale(m_prev);
+    }
+
+private:
+    locale_t m_prev;
+};
+
+void AppendF(std::string& out, const char* spec, ...) __attribute__((format(printf, 2, 3)));
+void AppendF(std::string& out, const char* spec, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, spec);
+    int n = vsnprintf(buf, sizeof buf, spec, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (size_t(n) < sizeof buf) {
+        out.append(buf, size_t(n));
+        return;
+    }
+    std::string big(size_t(n) + 1, '\0');
+    va_start(ap, spec);
+    vsnprintf(big.data(), big.size(), spec, ap);
+    va_end(ap);
+    out.append(big.data(), size_t(n));
+}
+
+// Widens a two-digit exponent ("e-01") to three digits ("e-001").
+void WidenExponent(std::string& s) {
+    size_t e = s.find_first_of("eE");
+    if (e == std::string::npos || e + 1 >= s.size()) return;
+    size_t d = e + 1;
+    if (s[d] == '+' || s[d] == '-') ++d;
+    size_t digits = 0;
+    while (d + digits < s.size() && s[d + digits] >= '0' && s[d + digits] <= '9') ++digits;
+    if (digits > 0 && digits < 3) s.insert(d, 3 - digits, '0');
+}
+
+// Pads a converted number to the field width the way printf would.
+void PadToWidth(std::string& s, int width, bool left, bool zero) {
+    if (width <= 0 || s.size() >= size_t(width)) return;
+    size_t pad = size_t(width) - s.size();
+    if (left) {
+        s.append(pad, ' ');
+        return;
+    }
+    bool finite = s.find_first_of("0123456789") != std::string::npos &&
+                  s.find_first_of("iInN") == std::string::npos;
+    if (zero && finite) {
+        size_t at = (!s.empty() && (s[0] == '-' || s[0] == '+' || s[0] == ' ')) ? 1 : 0;
+        s.insert(at, pad, '0');
+    } else {
+        s.insert(0, pad, ' ');
+    }
+}
+
+}  // namespace
+
+std::string Format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = FormatV(fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+// Each conversion is formatted on its own so exponents can be widened inside the field;
+// %n is not honoured (it writes through an argument).
+std::string FormatV(const char* fmt, va_list args) {
+    std::string out;
+    if (!fmt) return out;
+    CLocaleScope cLocale;
+    va_list ap;
+    va_copy(ap, args);
+    const char* p = fmt;
+    while (*p) {
+        if (*p != '%') {
+            const char* q = std::strchr(p, '%');
+            size_t n = q ? size_t(q - p) : std::strlen(p);
+            out.append(p, n);
+            p += n;
+            continue;
+        }
+        const char* start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        std::string flags;
+        while (*p && std::strchr("-+ #0", *p)) flags += *p++;
+        int width = -1;
+        if (*p == '*') {
+            width = va_arg(ap, int);
+            if (width < 0) {
+                flags += '-';
+                width = -width;
+            }
+            ++p;
+        } else if (*p >= '0' && *p <= '9') {
+            width = 0;
+            while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+        }
+        int precision = -1;
+        bool hasPrecision = false;
+        if (*p == '.') {
+            hasPrecision = true;
+            ++p;
+            if (*p == '*') {
+                precision = va_arg(ap, int);
+                ++p;
+                if (precision < 0) hasPrecision = false;
+            } else {
+                precision = 0;
+                while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
+            }
+        }
+        std::string length;
+        while (*p && std::strchr("hlLqjzt", *p)) length += *p++;
+        char conv = *p;
+        if (!conv) {  // a lone '%' at the end: keep it as text
+            out.append(start);
+            break;
+        }
+        ++p;
+
+        // Rebuild one clean specification with the resolved width and precision.
+        auto spec = [&](bool withWidth, const char* len, char c) {
+            std::string s = "%" + flags;
+            if (!withWidth) {
+                std::string f;
+                for (char ch : flags)
+                    if (ch != '-' && ch != '0') f += ch;
+                s = "%" + f;
+            } else if (width >= 0) {
+                s += std::to_string(width);
+            }
+            if (hasPrecision) s += "." + std::to_string(precision);
+            s += len;
+            s += c;
+            return s;
+        };
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        switch (conv) {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X': {
+            bool isSigned = conv == 'd' || conv == 'i';
+            if (length == "ll" || length == "q" || length == "j") {
+                if (isSigned) AppendF(out, spec(true, "ll", conv).c_str(), (long long)va_arg(ap, long long));
+                else AppendF(out, spec(true, "ll", conv).c_str(), (unsigned long long)va_arg(ap, unsigned long long));
+            } else if (length == "l" || length == "z" || length == "t") {
+                if (isSigned) AppendF(out, spec(true, "l", conv).c_str(), (long)va_arg(ap, long));
+                else AppendF(out, spec(true, "l", conv).c_str(), (unsigned long)va_arg(ap, unsigned long));
+            } else {
+                const char* len = length == "h" ? "h" : length == "hh" ? "hh" : "";
+                if (isSigned) AppendF(out, spec(true, len, conv).c_str(), va_arg(ap, int));
+                else AppendF(out, spec(true, len, conv).c_str(), va_arg(ap, unsigned int));
+            }
+            break;
+        }
+        case 'c':
+            if (length == "l") AppendF(out, spec(true, "l", 'c').c_str(), (wint_t)va_arg(ap, wint_t));
+            else AppendF(out, spec(true, "", 'c').c_str(), va_arg(ap, int));
+            break;
+        case 's':
+            if (length == "l") {
+                const wchar_t* w = va_arg(ap, const wchar_t*);
+                AppendF(out, spec(true, "l", 's').c_str(), w ? w : L"(null)");
+            } else {
+                const char* s = va_arg(ap, const char*);
+                AppendF(out, spec(true, "", 's').c_str(), s ? s : "(null)");
+            }
+            break;
+        case 'p':
+            AppendF(out, spec(true, "", 'p').c_str(), va_arg(ap, void*));
+            break;
+        case 'f':
+        case 'F':
+        case 'a':
+        case 'A':
+            if (length == "L") AppendF(out, spec(true, "L", conv).c_str(), va_arg(ap, long double));
+            else AppendF(out, spec(true, "", conv).c_str(), va_arg(ap, double));
+            break;
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G': {
+            // The program's texts keep the point of a zero-precision exponent: "1.e-001".
+            if ((conv == 'e' || conv == 'E') && hasPrecision && precision == 0 &&
+                flags.find('#') == std::string::npos)
+                flags += '#';
+            std::string piece;
+            if (length == "L") AppendF(piece, spec(false, "L", conv).c_str(), va_arg(ap, long double));
+            else AppendF(piece, spec(false, "", conv).c_str(), va_arg(ap, double));
+            WidenExponent(piece);
+            PadToWidth(piece, width, flags.find('-') != std::string::npos,
+                       flags.find('0') != std::string::npos);
+            out += piece;
+            break;
+        }
+        case 'n':
+            (void)va_arg(ap, void*);
+            break;
+        default:  // unknown conversion: copy it as text
+            out.append(start, size_t(p - start));
+            break;
+        }
+#pragma GCC diagnostic pop
+    }
+    va_end(ap);
+    return out;
+}
+
+std::string FormatMessage(const std::string& pattern, const std::string& a1,
+                          const std::string& a2) {
+    std::string out;
+    out.reserve(pattern.size() + a1.size() + a2.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == '1') {
+                out += a1;
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] == '2') {
+                out += a2;
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    size_t n = utf8.size(), i = 0;
+    while (i < n) {
+        unsigned c = s[i];
+        uint32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else {
+            size_t need = 0;
+            uint32_t min = 0;
+            if (c >= 0xC2 && c <= 0xDF) need = 1, cp = c & 0x1F, min = 0x80;
+            else if (c >= 0xE0 && c <= 0xEF) need = 2, cp = c & 0x0F, min = 0x800;
+            else if (c >= 0xF0 && c <= 0xF4) need = 3, cp = c & 0x07, min = 0x10000;
+            bool good = need > 0;
+            for (size_t k = 1; good && k <= need; ++k) {
+                if (i + k >= n || (s[i + k] & 0xC0) != 0x80) good = false;
+                else cp = (cp << 6) | (s[i + k] & 0x3F);
+            }
+            if (good && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) good = false;
+            if (good) len = need + 1;
+            else cp = 0xFFFD;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        uint32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(utf16[i + 1]) - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string ToCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::string ToLower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r\n\v\f";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}

@@ -1,0 +1,80 @@
+#include "platform/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <locale.h>
+
+TEST(TextFormat, ExponentsHaveThreeDigits) {
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {Format("%.e", 0.1), "1.e-001"},
+        {Format("%e", 12345.678), "1.234568e+004"},
+        {Format("%E", 1e-300), "1.000000E-300"},
+        {Format("%.3e", 0.0), "0.000e+000"},
+        {Format("%g", 1e-5), "1e-005"},
+        {Format("%g", 0.5), "0.5"},
+        {Format("%12.2e|", 1.5), "   1.50e+000|"},
+        {Format("%-12.2e|", -1.5), "-1.50e+000  |"},
+        {Format("%012.2e", -1.5), "-001.50e+000"},
+        {Format("%+.1e", 2.0), "+2.0e+000"},
+        {Format("%*.*e", 10, 1, 3.0), "  3.0e+000"},
+        {Format("%.0E", 250.0), "2.E+002"},
+        {Format("%8e", HUGE_VAL), "     inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(TextFormat, IntegersStringsAndMixedArguments) {
+    EXPECT_EQ(Format("%2.2d:%i:%5s|%-3c|%%", 7, -12, "ab", 'x'), "07:-12:   ab|x  |%");
+    EXPECT_EQ(Format("%ld %lld %u %x %05.1f", 1234567890123L, -5LL, 4000000000u, 255u, 2.25),
+              "1234567890123 -5 4000000000 ff 002.2");
+    EXPECT_EQ(Format("%s and %.2e then %d", "a", 1e10, 3), "a and 1.00e+010 then 3");
+    EXPECT_EQ(Format("no conversions"), "no conversions");
+    EXPECT_EQ(Format("%s", std::string(3000, 'z').c_str()).size(), 3000u);
+}
+
+TEST(TextFormat, DecimalPointWhateverTheLocale) {
+    locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t(0));
+    if (!comma) comma = newlocale(LC_ALL_MASK, "fr_FR.UTF-8", locale_t(0));
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+    locale_t prev = uselocale(comma);
+    EXPECT_EQ(Format("%.2f %.1e", 1.5, 0.25), "1.50 2.5e-001");
+    uselocale(prev);
+    freelocale(comma);
+}
+
+TEST(TextFormat, FormatMessageReplacesNumberedArguments) {
+    EXPECT_EQ(FormatMessage("Enter a number between %1 and %2.", "0", "1e-06"),
+              "Enter a number between 0 and 1e-06.");
+    EXPECT_EQ(FormatMessage("%1: different type of experiment.", "a.bin"),
+              "a.bin: different type of experiment.");
+    EXPECT_EQ(FormatMessage("100%% %3 %", "x"), "100%% %3 %");
+}
+
+TEST(TextFormat, Utf16RoundTripAndInvalidInput) {
+    std::string text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // A é € 😀
+    std::u16string u = Utf8ToUtf16(text);
+    EXPECT_EQ(u, (std::u16string{u'A', u'\u00E9', u'\u20AC', char16_t(0xD83D), char16_t(0xDE00)}));
+    EXPECT_EQ(Utf16ToUtf8(u), text);
+
+    // Truncated, overlong, surrogate and stray continuation bytes become U+FFFD.
+    EXPECT_EQ(Utf8ToUtf16("a\xE2\x82"), (std::u16string{u'a', u'\uFFFD', u'\uFFFD'}));
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), (std::u16string{u'\uFFFD', u'\uFFFD'}));
+    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80x").back(), u'x');
+    EXPECT_EQ(Utf8ToUtf16("\x80"), std::u16string{u'\uFFFD'});
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD800), u'b'}), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'c', char16_t(0xDC00)}), "c\xEF\xBF\xBD");
+}
+
+TEST(TextFormat, SmallStringHelpers) {
+    EXPECT_EQ(ToCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(ToCrLf("\n"), "\r\n");
+    EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(ToLower("CEcApp"), "cecapp");
+    EXPECT_TRUE(EqualsNoCase("InstrumentModel", "INSTRUMENTMODEL"));
+    EXPECT_FALSE(EqualsNoCase("InstrumentModel", "InstrumentModelExt"));
+}
