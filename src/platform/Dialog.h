@@ -86,6 +86,8 @@ public:
     void SetDlgItemText(int id, const std::string& text);
     int IsDlgButtonChecked(int id) { return Ctl(id).check; }
     void CheckDlgButton(int id, int check);
+    // Checks checkId and clears the other buttons with ids firstId..lastId.
+    void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCurSel(int id) { return Ctl(id).sel; }
     void SetCurSel(int id, int sel);
     void ResetContent(int id);
@@ -98,7 +100,9 @@ public:
 
     // Moves members to controls (save = false) or controls to members (save = true) in
     // exchange order; on save stops at the first bad value with the framework's message,
-    // puts the focus there and keeps the members stored before it. Returns 1 on success.
+    // puts the focus there and keeps the members stored before it (the bad field's member
+    // keeps its old value, even when the text parsed but lies outside the range).
+    // Returns 1 on success.
     int UpdateData(bool save);
     virtual int DoDataExchange(bool save);
 

@@ -95,9 +95,27 @@ struct Mapping {
     double ScaleY() const;
 };
 
+// Everything a context selects or sets, as one value (saved and restored around a borrowed
+// context, re-applied by a replay).
+struct DrawState {
+    Mapping map;
+    LogPen pen;
+    LogBrush brush{BS_SOLID, 0x00FFFFFF};
+    LogFont font;
+    COLORREF textColor = 0, bkColor = 0x00FFFFFF;
+    int bkMode = OPAQUE, textAlign = TA_LEFT | TA_TOP, rop2 = R2_COPYPEN;
+    int fillMode = ALTERNATE;
+    POINT pos;
+};
+
 class DrawContext {
 public:
     virtual ~DrawContext() = default;
+
+    // The whole state; ResetState() returns to a fresh context's (what a paint starts with).
+    DrawState SaveState() const;
+    void RestoreState(const DrawState& state);
+    void ResetState() { RestoreState(DrawState{}); }
 
     // Mapping.
     int SetMapMode(int mode);

@@ -1,17 +1,22 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Ui.h"
 
 class HeadlessDialogHost;
+class RecordingDrawContext;
 
 // A Ui for tests: records every box, beep, cursor and dialog in order; answers boxes from a
 // queue and dialogs from scripts keyed by caption. Anything asked without a queued answer
 // gets its default and is counted as unanswered (UnansweredCount()), which a fixture
-// checks at teardown.
+// checks at teardown. An OK-only box has nothing to choose: it answers IDOK without
+// consuming the queue (a queued IDOK at the front is taken) and is never unanswered.
+// A modal dialog runs through HeadlessDialogHost: OnInitDialog, then the first script queued
+// for its caption; without one it is not shown and answers IDCANCEL (unanswered).
 class ScriptedUi : public Ui {
 public:
     struct Box {
@@ -64,6 +69,9 @@ public:
     int clipboardImages = 0;
     bool landscapeSet = false;
     int printResult = 1;
+    std::vector<Dialog*> modeless;  // open modeless dialogs
+    // The last clipboard image and printed page, drawn on recording contexts.
+    std::shared_ptr<RecordingDrawContext> clipboardImage, printedPage;
 
 private:
     Ui* m_previous = nullptr;

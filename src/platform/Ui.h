@@ -71,8 +71,12 @@ public:
 Ui& CurrentUi();
 void SetUi(Ui* ui);  // nullptr restores the console implementation
 
-// Marks core drawing. An OK-only box requested inside it is queued and shown when the
-// outermost scope ends; a question is shown at once.
+// The answer of a box's default button (what a box answers when nobody chooses).
+int DefaultAnswer(int type);
+
+// Marks core drawing. An OK-only box requested inside it (through AfxMessageBox or
+// ShowMessage) is queued and shown when the outermost scope ends, and answers IDOK; a
+// question is shown at once.
 class PaintScope {
 public:
     PaintScope();

@@ -1,0 +1,55 @@
+#include "platform/HeadlessDialogHost.h"
+
+#include "platform/Ui.h"
+
+HeadlessDialogHost::HeadlessDialogHost(Dialog& dialog) : m_dlg(dialog) {}
+
+void HeadlessDialogHost::Init() {
+    m_dlg.ResetRunState();
+    m_dlg.OnInitDialog();
+}
+
+void HeadlessDialogHost::SetText(int id, const std::string& text) { m_dlg.Ctl(id).text = text; }
+
+void HeadlessDialogHost::SetCheck(int id, int check) {
+    m_dlg.Ctl(id).check = check;
+    m_dlg.OnCommand(id);
+}
+
+void HeadlessDialogHost::Select(int id, int index) {
+    m_dlg.Ctl(id).sel = index;
+    m_dlg.OnSelChange(id);
+}
+
+void HeadlessDialogHost::SelectRadio(int firstId, int index) {
+    const ControlDef* d = m_dlg.FindControl(firstId);
+    if (!d || d->kind != ControlKind::Radio || index < 0 || index >= int(d->optionIds.size()))
+        return;
+    for (size_t i = 0; i < d->optionIds.size(); ++i)
+        m_dlg.Ctl(d->optionIds[i]).check = int(i) == index ? 1 : 0;
+    m_dlg.Ctl(d->id).sel = index;
+    m_dlg.OnCommand(d->optionIds[size_t(index)]);
+}
+
+void HeadlessDialogHost::DoubleClick(int id, int index) {
+    m_dlg.Ctl(id).sel = index;
+    m_dlg.OnDblClk(id);
+}
+
+void HeadlessDialogHost::Press(int id) {
+    // A user cannot press a button of a closed dialog, nor a disabled or hidden one.
+    if (m_dlg.Ended()) return;
+    const ControlState& c = m_dlg.Ctl(id);
+    if (!c.enabled || !c.visible) return;
+    if (id == IDOK)
+        m_dlg.OnOK();
+    else if (id == IDCANCEL)
+        m_dlg.OnCancel();
+    else
+        m_dlg.OnCommand(id);
+}
+
+void HeadlessDialogHost::FireTimer(int id) {
+    if (m_dlg.Ended() || !m_dlg.Timers().count(id)) return;
+    m_dlg.OnTimer(id);
+}

@@ -1,0 +1,87 @@
+#include "platform/Ui.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+Ui* g_ui = nullptr;
+
+ConsoleUi& Console() {
+    static ConsoleUi console;
+    return console;
+}
+
+struct QueuedBox {
+    std::string text, caption;
+    int type;
+};
+
+int g_paintDepth = 0;
+std::vector<QueuedBox>& PaintQueue() {
+    static std::vector<QueuedBox> queue;
+    return queue;
+}
+
+constexpr int kButtonMask = 0x0F;
+constexpr int kDefButtonMask = 0xF00;
+
+}  // namespace
+
+Ui& CurrentUi() { return g_ui ? *g_ui : Console(); }
+
+void SetUi(Ui* ui) { g_ui = ui; }
+
+int DefaultAnswer(int type) {
+    const int def = type & kDefButtonMask;
+    switch (type & kButtonMask) {
+    case MB_OKCANCEL:
+        return def == MB_DEFBUTTON2 ? IDCANCEL : IDOK;
+    case MB_YESNO:
+        return def == MB_DEFBUTTON2 ? IDNO : IDYES;
+    case MB_YESNOCANCEL:
+        if (def == MB_DEFBUTTON2) return IDNO;
+        if (def == MB_DEFBUTTON3) return IDCANCEL;
+        return IDYES;
+    default:
+        return IDOK;
+    }
+}
+
+void Ui::SetClipboardImage(int, int, const std::function<void(DrawContext&)>&) {}
+
+int Ui::Print(const std::string&, bool, bool, const std::function<void(DrawContext&)>&) {
+    return 0;
+}
+
+int ConsoleUi::MessageBox(const std::string& text, const std::string& caption, int type) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return DefaultAnswer(type);
+}
+
+PaintScope::PaintScope() { ++g_paintDepth; }
+
+PaintScope::~PaintScope() {
+    if (--g_paintDepth > 0) return;
+    // Boxes shown here may queue no further ones (the scope is closed), but take the queue
+    // first so a box that opens another scope cannot disturb the loop.
+    std::vector<QueuedBox> boxes;
+    boxes.swap(PaintQueue());
+    for (const QueuedBox& b : boxes) CurrentUi().MessageBox(b.text, b.caption, b.type);
+}
+
+bool PaintScope::Active() { return g_paintDepth > 0; }
+
+int ShowMessage(const std::string& text, const std::string& caption, int type) {
+    if (PaintScope::Active() && (type & kButtonMask) == MB_OK) {
+        PaintQueue().push_back({text, caption, type});
+        return IDOK;
+    }
+    return CurrentUi().MessageBox(text, caption, type);
+}
+
+int AfxMessageBox(const std::string& text, int type, const std::string& caption) {
+    return ShowMessage(text, caption, type);
+}
+
+void MessageBeep(int type) { CurrentUi().MessageBeep(type); }
