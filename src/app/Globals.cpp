@@ -38,7 +38,8 @@
     X(g_nScalesDuringRun, 1) X(g_nColorBar, 1) X(g_nQuietCurrentDisplay, 0) \
     X(g_nStaticDischargeMode, 0) X(g_nTriggerPoint, 1) X(g_nWindowsLanguage, 0) \
     X(g_nTextCompareLimit, 0) X(g_nTextSegmentFrom, 1) X(g_nTextSegmentTo, 1) \
-    X(g_bYFreezeDuringRun, 0) X(g_bReduce2AAmplifierPower, 1) X(g_bSpectrometerOn, 0)
+    X(g_bYFreezeDuringRun, 0) X(g_bReduce2AAmplifierPower, 1) X(g_bSpectrometerOn, 0) \
+    X(g_bCvTimeDisplay, 0)
 
 #define QEL_FLOAT_GLOBALS(X) \
     X(g_fXScale, 1.0f) X(g_fYScale, 1.0f) X(g_fImpCheckRef1, 0.0f) X(g_fImpCheckRef2, 0.0f) \

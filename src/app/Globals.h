@@ -93,6 +93,9 @@ extern int g_bYFreezeDuringRun;         // 0
 extern int g_bReduce2AAmplifierPower;   // 1
 extern int g_bSpectrometerOn;           // 0
 
+// Graph Options "CV Time Display": CV and LSV data shown against time (0).
+extern int g_bCvTimeDisplay;
+
 // ---- Process-wide objects ----
 // Time Dependence dialog texts.
 extern std::string g_strTimeDepText[6];
