@@ -1,0 +1,353 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EcParamBlock.h"
+#include "platform/Commands.h"
+
+class CImpCircuit;
+class CCvFitEngine;
+class CComPort;
+class DrawContext;
+class ViewSurface;
+
+// Set by the link while an exchange with the instrument is under way (a run, a batch, a
+// firmware upload pumping messages): the idle port check leaves the port alone then.
+extern int g_bLinkExchangeActive;
+
+// The document: both parameter sets, the six data arrays with their capacity, the run state,
+// the channel store, the CV simulation settings and the command table of the document's menu
+// commands. Members keep the names the rest of the system uses.
+class CEcDoc {
+public:
+    CEcDoc();
+    ~CEcDoc();
+    CEcDoc(const CEcDoc&) = delete;
+    CEcDoc& operator=(const CEcDoc&) = delete;
+
+    // The construction steps (configuration file, port, data length, arrays, zero-correction
+    // table, defaults, retrieve). Returns 0 when the data arrays cannot be allocated: the
+    // failure has been reported ("Not enough memory for data.") and the document must not be
+    // used; File/New and File/Open then fail.
+    int Initialize();
+    bool IsInitialized() const { return m_bInitialized; }
+
+    // ---- framework side ------------------------------------------------------------------
+    int OnNewDocument();                       // 0 while the circuit editor is open
+    int OnOpenDocument(const std::string& path);  // data files (datafile)
+    // Asks before discarding unsaved data; returns 1 when the document may close.
+    int OnCloseDocument();
+    int IsModified() const { return m_bModified; }
+    void SetModifiedFlag(int modified = 1) { m_bModified = modified; }
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(const std::string& title) { m_strTitle = title; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+
+    // Views: surfaces the document's data are painted into.
+    void AddView(ViewSurface* view);
+    void RemoveView(ViewSurface* view);
+    const std::vector<ViewSurface*>& Views() const { return m_views; }
+    // Invalidates every view surface (one coalesced render pass each, never synchronous).
+    void UpdateAllViews();
+
+    // The document's command table (ids and menu paths from app/AppIds.h).
+    CommandTable& Commands() { return m_commands; }
+    const CommandTable& Commands() const { return m_commands; }
+
+    // Capacity of each of the six data arrays, in points.
+    int Capacity() const { return m_nCapacity; }
+
+    // ---- parameter block (app/EcParamBlock) --------------------------------------------
+    void SetDefaultParameters();
+    void CopySetupToData();
+    void CopyDataToSetup();
+
+    // ---- configuration file (app/ConfigFile) ----------------------------------------------
+    int ReadConfigFile();
+    int WriteConfigFile(int first);
+
+    // ---- errors ---------------------------------------------------------------------------
+    void ShowError(unsigned code);
+    void ShowPiezoVoltageWarning(int code);
+    void ClearResultMarkers();
+
+    // ---- command-state rules ----------------------------------------------------------------
+    int HasNoData() const;        // all three point counts of the setup set below 1
+    int IsCombinedPlot() const;   // display mode 1, 2 or 3
+    int CanReverseScan() const;
+    int CanZeroCurrent() const;
+    int CanZeroTime() const;
+    void ResetRotatorSettingsByModel();
+    void OnUpdateFileSaveAs(CommandState& s);
+    void OnUpdateFilePrint(CommandState& s);
+    void OnUpdateFileRetrieve(CommandState& s);
+    void OnUpdateDisabledWhileRunning(CommandState& s);
+    void OnUpdateSetupSystem(CommandState& s);
+    void OnUpdateControlPauseResume(CommandState& s);
+    void OnUpdateControlStopRun(CommandState& s);
+    void OnUpdateControlReverseScan(CommandState& s);
+    void OnUpdateControlZeroCurrent(CommandState& s);
+    void OnUpdateControlZeroTime(CommandState& s);
+    void OnUpdateControlIrCompensation(CommandState& s);
+    void OnUpdateControlFilterSetting(CommandState& s);
+    void OnUpdateControlRotatingDisk(CommandState& s);
+    void OnUpdateControlOther(CommandState& s);
+    void OnUpdateControlStrippingMode(CommandState& s);
+    void OnUpdateChannel(int channel, CommandState& s);
+    void OnUpdateChannelAllch(CommandState& s);
+    void OnUpdateGraphicsPresentdataplot(CommandState& s);  // the idle status hook
+    void OnUpdateGraphicsOverlay(CommandState& s);
+    void OnUpdateGraphicsParallel(CommandState& s);
+    void OnUpdateGraphicsAddOverlay(CommandState& s);
+    void OnUpdateGraphicsAddParallel(CommandState& s);
+    void OnUpdateGraphicsReplotOverlay(CommandState& s);
+    void OnUpdateGraphicsReplotParallel(CommandState& s);
+    void OnUpdateGraphicsZoomIn(CommandState& s);
+    void OnUpdateGraphicsManualResults(CommandState& s);
+    void OnUpdateGraphicsPeakDefinition(CommandState& s);
+    void OnUpdateGraphicsSemilogPlot(CommandState& s);
+    void OnUpdateGraphicsSpecialPlots(CommandState& s);
+    void OnUpdateDataprocSmooth(CommandState& s);
+    void OnUpdateDataprocDerivatives(CommandState& s);
+    void OnUpdateDataprocIntegration(CommandState& s);
+    void OnUpdateDataprocInterpolation(CommandState& s);
+    void OnUpdateDataprocBackgroundSubtraction(CommandState& s);
+    void OnUpdateDataprocBaselineFitting(CommandState& s);
+    void OnUpdateDataprocLinearBaseline(CommandState& s);
+    void OnUpdateDataprocSignalAveraging(CommandState& s);
+    void OnUpdateDataprocPointRemoving(CommandState& s);
+    void OnUpdateDataprocPointModifying(CommandState& s);
+    void OnUpdateDataprocMathOperation(CommandState& s);
+    void OnUpdateDataprocFourierSpectrum(CommandState& s);
+    void OnUpdateAnalysisSpecialAnalysis(CommandState& s);
+    void OnUpdateSimMechanism(CommandState& s);
+    void OnUpdateSimCvSimulate(CommandState& s);
+    void OnUpdateViewDatalisting(CommandState& s);
+    void OnUpdateViewDatainformation(CommandState& s);
+    void OnUpdateViewProbeStatus(CommandState& s);
+    // Dispatches every waiting message until the queue is empty.
+    void PumpWaitingMessages();
+
+    // ---- View and Channel commands ------------------------------------------------------------
+    void OnViewDatainformation();
+    void OnViewEquations();
+    void OnViewClock();
+    void OnViewProbeStatus();
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void OnChannelCh(int n);  // n = 1..8
+    void OnChannelAllch();
+    void LoadChannelParams(int index);
+    void ShowChannel(int n);
+    void OnChannel(int channel);
+    void SelectChannelByIndex(int index);
+
+    // ---- seams: members other subsystems own (temporary bodies in app/Seams.cpp) ----------
+    // link
+    int OpenComPort();
+    int DetectInstrumentPort();
+    int RedetectInstrument(int a, int b);
+    // run
+    void RunExperiment(DrawContext& dc);
+    // results
+    void ApplySmoothing();
+    void ClampScanRate();
+    void PrepareDisplayData();
+    // datafile
+    void SaveDataAs();
+    void OnFileRetrieve();
+    // export
+    void ListData(int mode);
+    void OnViewDatalisting();
+    // plot interaction
+    void OnGraphicsPresentdataplot();
+    // impsim
+    void OnCircuitExit();
+    // cvsim
+    void OnSimMechanism();
+    void EditCvSimulation(DrawContext& dc);
+    // macro
+    int RunMacroFile(const std::string& path);
+    int ExecuteMacroLine();
+    // 3-D plots
+    void MakeZplotSource();
+    void ReleaseZplotSource();
+    void OnGraphicsTestvtk();
+    void OnUpdateGraphicsTestvtk(CommandState& s);
+    // variants
+    void RetrieveChannelFiles();
+
+    // Tests: forget that a document was made in this process (port scan, data length).
+    static void ResetProcessStateForTests();
+    static int DocumentsCreated();
+
+    // ---- data ---------------------------------------------------------------------------
+    EcParamBlock m_setup{};  // what the next run uses
+    EcParamBlock m_data{};   // what describes the data held
+
+    std::unique_ptr<CImpCircuit> m_circuit;
+    std::unique_ptr<CCvFitEngine> m_cvFit;
+    std::shared_ptr<CComPort> m_comPort;  // made by the link when it first opens the port
+    std::string m_strMechanism;
+    std::string m_strFitLabel;
+    std::string m_strChannelText[10][8];
+
+    struct Annotation {
+        int32_t words[4] = {0, 0, 0, 0};
+        std::string text;
+    };
+    int m_nAnnotationCount = 0;
+    Annotation m_annotations[50];
+
+    // Parameter texts: setup strings and their data-set twins.
+    std::string m_strTechShortName, m_strTechLongName, m_strHeader, m_strNote;
+    std::string m_strGraphCaption1, m_strGraphCaption2, m_strGraphCaption3, m_strGraphCaption4;
+    std::string m_strSerialNumber;
+    std::string m_strDataTechShortName, m_strDataTechLongName, m_strDataHeader, m_strDataNote;
+    std::string m_strDataGraphCaption1, m_strDataGraphCaption2, m_strDataGraphCaption3,
+        m_strDataGraphCaption4;
+    std::string m_strDataSerialNumber;
+    std::string m_strDataGraphCaption5;  // twin of g_strGraphCaption5
+    std::string m_strMacroWork;          // used by the macro runner
+
+    // Circuit editor tables (the circuit editor fills them).
+    struct ElementRecord {
+        int32_t words[8] = {};
+    };
+    struct WireRecord {
+        int32_t head[3] = {2, 1, 0};
+        int32_t pairs[21][2] = {};
+    };
+    ElementRecord m_circuitElements[21];
+    WireRecord m_circuitWires[41];
+
+    // File names.
+    std::string m_strDataName, m_strSavePath, m_strWorkFileName, m_strBaseName;
+    std::string m_strMacroFile;
+    std::string m_strTextPath, m_strTextPath2, m_strTextPath3;
+    std::string m_strCfgPath, m_strLegacyCfgPath, m_strSecmCfgPath, m_strLegacySecmCfgPath;
+    struct FileStatus {
+        std::string fullPath;  // the path the query looked at
+        bool exists = false;
+    };
+    FileStatus m_fileStatus, m_cfgStatus;
+    std::vector<std::string> m_overlayFiles, m_parallelFiles;
+
+    // Data arrays: m_nCapacity points each. The zero-correction tables hold 108 values.
+    static constexpr int kZeroTableLength = 108;
+    int m_nCapacity = 0;
+    std::unique_ptr<float[]> m_pAcqX, m_pAcqY, m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
+    std::unique_ptr<float[]> m_pZeroTable1, m_pZeroTable2, m_pZeroTable3, m_pZeroTable4;
+
+    // Run state and document words.
+    int m_bRunning = 0, m_bRunStarted = 0, m_bSimulating = 0, m_bSimPending = 0;
+    int m_bRunFailed = 0, m_bRunStopped = 0, m_bBatchRun = 0, m_bSmoothingRun = 0;
+    int m_bShowErrors = 1, m_bLinkStatus = 0, m_bDataSaved = 1, m_bTitlePending = 0;
+    int m_bTitleShown = 0;
+    int m_bAltDialogs = 0, m_nStepFunction = 0;
+    int m_bSimulationOn = 0, m_bIntDummyCell = 0;
+    int m_nDisplayMode = 0, m_bAutoRange = 0;
+    int m_bZoomMode = 0, m_bZoomed = 0, m_nMarkState1 = 0, m_nMarkState2 = 0;
+    int m_nManualResultsMode = 0, m_bManualResults = 0;
+    int m_bXYPlot = 0, m_bCalibrationShown = 0, m_bStdAdditionShown = 0;
+    int m_bTimeDependenceShown = 0, m_bPeakParamPlot = 0, m_bSemilogPlot = 0;
+    int m_bSpecialPlot = 0, m_bSpecialAnalysis = 0;
+    int m_bXAxisReverse = 0, m_bYAxisReverse = 0, m_bAuxAxisReverse = 0;
+    int m_nSimToolbarMode = 0;
+    int m_bZeroCorrValid = 0, m_bZeroFileLoaded = 0, m_bZeroFileFound = 0;
+    int m_bUseOcpAsInitE = 0, m_bOcpRelative = 0, m_bInitEOcpOffset = 0;
+    int m_bFinalEOcpOffset = 0, m_bHighEAtOcp = 0, m_bLowEAtOcp = 0, m_bFinalEAtOcp = 0;
+    float m_fInitEOcpOffset = 0, m_fFinalEOcpOffset = 0;
+    float m_fIncrInitE = 0, m_fIncrFinalE = 0, m_fIncrHighE = 0, m_fIncrLowE = 0;
+    float m_fIncrE2 = 0, m_fIncrE3 = 0, m_fIncrE4 = 0, m_fIncrE5 = 0, m_fIncrE6 = 0,
+          m_fIncrE7 = 0, m_fIncrE8 = 0;
+    float m_fIncrProbeE = 0, m_fIncrSubtE = 0;
+    int m_nPacMode = 0;
+    int m_bStabCapAuto = 1, m_bStabCapOn = 0;
+    int m_bAutoFilter = 1;
+    int m_nDropsBeforeRun = 0, m_nDropCount = 50, m_nPurgeTime = 240, m_nStirTime = 10,
+        m_nCellOnTime = 10;
+    float m_fDropInterval = 1.0f;
+    int m_bIrCompTestHeld = 0, m_bIrCompNextRun = 0, m_nIrCompWord = 0, m_bIrCompAuto = 1;
+    int m_nIrCompMethod = 0, m_nIrCompCellRc = 6, m_nIrCompState = 0;
+    int m_nRunPrompt = 0, m_nRepInterval = 0, m_nRepCount = 1;
+    int m_nMuxChannel = 1, m_nMuxReference = 0;
+    int m_nMuxChannelWord = 0, m_nMuxChannelWord2 = 0, m_nMuxReply = 0;
+    int m_nSaveMode = 0;
+    int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
+    int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
+        m_nGraphWordE = 0;
+    int m_nImpSensitivity[12] = {};
+    int m_bProbeStatus = 0, m_bToolbarShown = 1, m_bStatusBarShown = 1;
+    int m_nBaselineFitMode = 0;
+    int m_nFileWord1 = 2, m_nFileWord2 = 0;
+    int m_nRomVersion = 0, m_nProgVersion = 0;
+    int m_nSimFitMode = 0;
+    float m_fSimFitValue1 = 5.0f, m_fSimFitValue2 = 1e-9f;
+
+    // Macro interpreter state.
+    std::string m_strMacroLine;
+    int m_nMacroLineNumber = 0, m_bForActive = 0, m_bForStart = 0, m_bForRepeat = 0;
+
+    // CV simulation settings (kept in the configuration file).
+    int m_bSimShowProfile = 1, m_bSimEquilibrium = 0, m_bSimDimensionless = 0;
+    int m_nCvSimMode = 1, m_nSimSystem = 0, m_nSimMechCount1 = 2, m_nSimMechCount2 = 1;
+    float m_fSimTemperature = 25.0f, m_fSimResistance = 0.0f, m_fSimCapacitance = 1.0f;
+    float m_fSimTableA[14] = {}, m_fSimTableB[14] = {}, m_fSimTableC[14] = {};
+    float m_fSimTableD[10] = {}, m_fSimTableE[10] = {};
+    int16_t m_nSimCodes[10] = {};
+    int16_t m_nSimMatrix[112] = {};
+    struct SimParamSet {
+        float temperature = 25.0f, resistance = 0.0f, capacitance = 1.0f;
+        float tableA[14] = {}, tableB[14] = {}, tableC[14] = {};
+        float tableD[10] = {}, tableE[10] = {};
+        int count = 0;
+        float limit = 1e38f;
+    };
+    SimParamSet m_simSet2;
+
+    // 3-D plot objects (3-D plots own them; null until built).
+    void* m_zplot[21] = {};
+
+    // Channel store of the eight-channel instrument: entry i belongs to channel i + 1.
+    struct ChannelEntry {
+        int TechniqueId = 0, PointCount = 0, PointCount2 = 0, SensitivityIndex = 0;
+        int CurrentSwitchingPolarity = 0, GraphWordB = 0, GraphWordC = 0;
+        int PeakWord1 = 0, PeakWord2 = 0;
+        int DateTime[6] = {};
+        int AxisOptionFlag[3] = {};
+        int XAxisReverse = 0, YAxisReverse = 0;
+        int GraphOptionFlag1 = 0, GraphOptionFlag2 = 0, PlotCurveMode = 0;
+        int ProcFourierSpectrum = 0;
+        int FtWord[3] = {};
+        float InitE = 0, FinalE = 0;
+        float StepE[6] = {}, SweepInitE[6] = {};
+        float SampleInterval = 0, RunTime = 0, Current = 0, AnodicCurrent = 0;
+        float HighE = 0, LowE = 0, ScanRate = 0, HighEHoldTime = 0, LowEHoldTime = 0;
+        float StepTime[6] = {}, SweepFinalE[6] = {};
+        float InitPN = 0, SweepSegments = 0, PlotScale2 = 0;
+        float AuxAxisMinX = 0, AuxAxisMaxX = 0, AuxAxisMinY = 0, AuxAxisMaxY = 0;
+        // Points: first count, then second count. Empty until the channel files are read.
+        std::vector<float> x, y, aux;
+    };
+    ChannelEntry m_channels[8];
+
+private:
+    void BuildCommandTable();
+    void LoadZeroCorrectionTable();
+    int AllocateArrays(int capacity);
+
+    CommandTable m_commands;
+    std::vector<ViewSurface*> m_views;
+    std::string m_strTitle, m_strPathName;
+    int m_bModified = 0;
+    // Idle port check: throttled, the last result shown between checks.
+    bool m_bIdlePortChecked = false;
+    uint32_t m_nIdlePortTick = 0;
+    int m_bIdleLinkOK = 0;
+    bool m_bInitialized = false;
+    bool m_bConfigReady = false;
+};
