@@ -41,6 +41,10 @@ struct ControlDef {
     float* fMember = nullptr;
     int* iMember = nullptr;
     std::string* sMember = nullptr;
+    // Placement hints for the host: the group frame the control sits in, and its cell when
+    // the group is laid out as a grid (-1: not in a grid).
+    std::string group;
+    int gridRow = -1, gridCol = -1;
 };
 
 struct TreeNode {

@@ -50,6 +50,19 @@ public:
     int Print(const std::string& jobName, bool landscape, bool showDialog,
               const std::function<void(DrawContext&)>& paint) override;
     void ShowHelp(const std::string& file, int context) override;
+    // Help windows: recorded in helpCalls; each gets the next handle; a test closes one by
+    // clearing helpWindowOpen.
+    int OpenHelpWindow(const std::string& file, int context, const Dialog* beside) override {
+        ShowHelp(file, context);
+        helpBeside.push_back(beside != nullptr);
+        helpWindowOpen = true;
+        return ++helpWindowHandles;
+    }
+    bool IsHelpWindowOpen(int handle) override { return handle > 0 && helpWindowOpen; }
+    void CloseHelpWindows() override {
+        helpWindowOpen = false;
+        ++helpWindowsClosed;
+    }
     void SetDefaultPrinterLandscape() override { landscapeSet = true; }
 
     // Texts of the boxes shown, in order.
@@ -64,6 +77,9 @@ public:
     std::vector<std::string> events;     // "box:<text>", "beep", "dialog:<caption>", ...
     std::vector<FileChoice> fileChoices;
     std::vector<std::pair<std::string, int>> helpCalls;
+    std::vector<bool> helpBeside;
+    bool helpWindowOpen = false;
+    int helpWindowHandles = 0, helpWindowsClosed = 0;
     std::vector<std::string> printJobs;
     std::string clipboardText;
     int clipboardImages = 0;

@@ -65,6 +65,17 @@ public:
     virtual int Print(const std::string& jobName, bool landscape, bool showDialog,
                       const std::function<void(DrawContext&)>& paint);
     virtual void ShowHelp(const std::string& helpFile, int context) = 0;  // context 0: contents
+    // A help window at a context that stays open beside the program. `besideDialog` asks
+    // the host to place it right of that dialog the first time it shows. Returns a handle
+    // (> 0) while the window exists; IsHelpWindowOpen tells whether the user has closed it.
+    virtual int OpenHelpWindow(const std::string& helpFile, int context,
+                               const Dialog* besideDialog) {
+        (void)besideDialog;
+        ShowHelp(helpFile, context);
+        return 0;
+    }
+    virtual bool IsHelpWindowOpen(int handle) { return handle > 0; }
+    virtual void CloseHelpWindows() {}
     virtual void SetDefaultPrinterLandscape() = 0;
 };
 
