@@ -151,6 +151,14 @@ inline constexpr int ID_FRAME_SIMULATION_EXIT = 60003;
 inline constexpr int ID_FRAME_SIMULATION_TOOLBAR = 32992;
 // Control id of the status bar.
 inline constexpr int ID_STATUS_BAR = 59393;
+
+// Commands of the application.
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;  // the recent files are 57616 ... 57623
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_HELP_OLDHELP = 32999;
 }  // namespace AppIds
 
 struct DocCommandInfo {
