@@ -1,14 +1,18 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 class DrawContext;
+struct DrawState;
 
 // What a core view paints into. Invalidate() posts one coalesced render pass through
 // PostToEventLoop and never paints synchronously; the render pass calls the paint handler
 // on the surface's image context. A run executes inside such a pass. A pass requested while
 // the surface is held (a pass still on the stack, or a client context in use) gets a discard
-// context of the surface's size.
+// context of the surface's size. The outermost pass and a client context start from a fresh
+// context state (as a paint's context does); a client context restores the state it found,
+// so borrowing the image context during a pass leaves the pass's drawing state intact.
 class ViewSurface {
 public:
     using PaintHandler = std::function<void(DrawContext&)>;
@@ -30,9 +34,13 @@ public:
         ~ClientDC();
         DrawContext& operator*() { return *m_dc; }
         DrawContext* operator->() { return m_dc; }
+        ClientDC(const ClientDC&) = delete;
+        ClientDC& operator=(const ClientDC&) = delete;
     private:
         ViewSurface& m_s;
         DrawContext* m_dc;
+        std::shared_ptr<bool> m_alive;  // the surface may go away before the context
+        std::unique_ptr<DrawState> m_saved;
     };
 
     // Runs the render pass now (what the posted call does).
@@ -42,6 +50,8 @@ protected:
     explicit ViewSurface(int width = 640, int height = 480);
     // The context drawing onto the surface's current image.
     virtual DrawContext& ImageContext() = 0;
+    // Called before the paint handler of a pass that draws on the image.
+    virtual void PassBegins() {}
     // Called after a pass so the image can be shown (GUI: update the widget).
     virtual void PassDone() {}
     // The image changes size (the back-end reallocates it).
@@ -66,13 +76,17 @@ public:
     ~OffscreenViewSurface() override;
     RecordingDrawContext& Recording() { return *m_rec; }
     int PassCount() const { return m_passes; }
+    // Index in Recording().Primitives() where the last pass drawing on the image began.
+    size_t LastPassStart() const { return m_lastPassStart; }
 
 protected:
     DrawContext& ImageContext() override;
+    void PassBegins() override;
     void PassDone() override { ++m_passes; }
     void OnResize(int w, int h) override;
 
 private:
     std::unique_ptr<RecordingDrawContext> m_rec;
     int m_passes = 0;
+    size_t m_lastPassStart = 0;
 };
