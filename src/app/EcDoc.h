@@ -16,6 +16,23 @@ class ViewSurface;
 // Set by the link while an exchange with the instrument is under way (a run, a batch, a
 // firmware upload pumping messages): the idle port check leaves the port alone then.
 extern int g_bLinkExchangeActive;
+// One-shot: the next port opening is skipped (the link sets it).
+extern int g_bSkipNextPortOpen;
+// The channel shown (1..8) and the all-channels view of the eight-channel instrument.
+extern int g_nChannel;
+extern int g_bAllChannels;
+// One view refresh of the active document is pending (set when simulation mode ends).
+extern int g_bRefreshOnIdle;
+// Count of idle macro starts.
+extern int g_nIdleMacroRuns;
+
+// Points per data array for a data-length setting 0..7; another setting keeps `current`.
+int DataLengthForSetting(int setting, int current);
+// The impedance zero-correction tables from a data file's point buffer: only technique 14,
+// only when the buffer holds the 2N values it is read for; at most 108 entries. Returns 1
+// when the tables were filled (storedCount = entries filled).
+int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& points,
+                   float* table3, float* table4, int& storedCount);
 
 // The document: both parameter sets, the six data arrays with their capacity, the run state,
 // the channel store, the CV simulation settings and the command table of the document's menu
@@ -150,6 +167,10 @@ public:
     int OpenComPort();
     int DetectInstrumentPort();
     int RedetectInstrument(int a, int b);
+    void OpenSecondComPort();
+    void WriteWord(int value);
+    void SendDeviceCommand(int n);
+    void ScanComPorts(std::vector<int>& candidates);
     // run
     void RunExperiment(DrawContext& dc);
     // results
@@ -183,6 +204,8 @@ public:
     // Tests: forget that a document was made in this process (port scan, data length).
     static void ResetProcessStateForTests();
     static int DocumentsCreated();
+    // Tests: the allocation of the data arrays fails after `afterArrays` arrays.
+    static void FailAllocationForTests(int afterArrays);
 
     // ---- data ---------------------------------------------------------------------------
     EcParamBlock m_setup{};  // what the next run uses
@@ -276,6 +299,7 @@ public:
     int m_nRunPrompt = 0, m_nRepInterval = 0, m_nRepCount = 1;
     int m_nMuxChannel = 1, m_nMuxReference = 0;
     int m_nMuxChannelWord = 0, m_nMuxChannelWord2 = 0, m_nMuxReply = 0;
+    int m_bMuxRelay = 0, m_nDigitalLineCommand = 0, m_nDigitalLineValue = 0;  // 108, 114
     int m_nSaveMode = 0;
     int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
     int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
