@@ -1,9 +1,11 @@
 #include "platform/BinaryFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -51,15 +53,125 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 
 }  // namespace
 
+constexpr size_t kWindow = 64 * 1024;
+
+static bool PreadAll(int fd, uint8_t* p, size_t n, size_t offset) {
+    while (n > 0) {
+        ssize_t r = pread(fd, p, n > (1u << 30) ? (1u << 30) : n, off_t(offset));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;  // an error, or the file shrank under us
+        p += r;
+        n -= size_t(r);
+        offset += size_t(r);
+    }
+    return true;
+}
+
+BinaryReader::BinaryReader(const BinaryReader& other)
+    : m_data(other.m_data), m_size(other.m_size), m_pos(other.m_pos), m_ok(other.m_ok),
+      m_fd(other.m_fd >= 0 ? fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0) : -1),
+      m_winPos(other.m_winPos) {
+    if (other.m_fd >= 0 && m_fd < 0) m_ok = false;
+}
+
+BinaryReader& BinaryReader::operator=(const BinaryReader& other) {
+    if (this != &other) {
+        BinaryReader copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+BinaryReader::BinaryReader(BinaryReader&& other) noexcept
+    : m_data(std::move(other.m_data)), m_size(other.m_size), m_pos(other.m_pos),
+      m_ok(other.m_ok), m_fd(other.m_fd), m_winPos(other.m_winPos) {
+    other.m_fd = -1;
+    other.m_size = other.m_pos = other.m_winPos = 0;
+    other.m_data.clear();
+}
+
+BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept {
+    if (this != &other) {
+        CloseFile();
+        m_data = std::move(other.m_data);
+        m_size = other.m_size;
+        m_pos = other.m_pos;
+        m_ok = other.m_ok;
+        m_fd = other.m_fd;
+        m_winPos = other.m_winPos;
+        other.m_fd = -1;
+        other.m_size = other.m_pos = other.m_winPos = 0;
+        other.m_data.clear();
+    }
+    return *this;
+}
+
+BinaryReader::~BinaryReader() { CloseFile(); }
+
+void BinaryReader::CloseFile() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+}
+
 int BinaryReader::Open(const std::string& path) {
-    m_pos = 0;
-    m_ok = ReadWholeFile(path, m_data) != 0;
-    if (!m_ok) m_data.clear();
-    return m_ok ? 1 : 0;
+    CloseFile();
+    m_data.clear();
+    m_size = m_pos = m_winPos = 0;
+    m_ok = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A pipe or device has no size to check against: take all it gives.
+        close(fd);
+        m_ok = ReadWholeFile(path, m_data) != 0;
+        if (!m_ok) m_data.clear();
+        m_size = m_data.size();
+        return m_ok ? 1 : 0;
+    }
+    m_fd = fd;
+    m_size = size_t(st.st_size);
+    m_ok = true;
+    return 1;
 }
 
 bool BinaryReader::Need(size_t n) {
-    if (!m_ok || n > m_data.size() - m_pos) {
+    if (!m_ok || n > m_size - m_pos) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+const uint8_t* BinaryReader::Fetch(size_t n) {
+    if (m_fd < 0) return m_data.data() + m_pos;
+    if (m_pos >= m_winPos && n <= m_data.size() && m_pos - m_winPos <= m_data.size() - n)
+        return m_data.data() + (m_pos - m_winPos);
+    size_t want = std::min(std::max(n, kWindow), m_size - m_pos);
+    m_data.resize(want);
+    if (!PreadAll(m_fd, m_data.data(), want, m_pos)) {
+        m_data.clear();
+        m_ok = false;
+        return nullptr;
+    }
+    m_winPos = m_pos;
+    return m_data.data();
+}
+
+bool BinaryReader::CopyOut(uint8_t* out, size_t n) {
+    if (n == 0) return true;
+    if (m_fd < 0 || n <= kWindow) {
+        const uint8_t* p = Fetch(n);
+        if (!p) return false;
+        std::memcpy(out, p, n);
+        return true;
+    }
+    // Large reads go straight from the file into the destination.
+    if (!PreadAll(m_fd, out, n, m_pos)) {
         m_ok = false;
         return false;
     }
@@ -67,7 +179,7 @@ bool BinaryReader::Need(size_t n) {
 }
 
 bool BinaryReader::Seek(size_t pos) {
-    if (!m_ok || pos > m_data.size()) {
+    if (!m_ok || pos > m_size) {
         m_ok = false;
         return false;
     }
@@ -83,13 +195,18 @@ bool BinaryReader::Skip(size_t n) {
 
 uint8_t BinaryReader::U8() {
     if (!Need(1)) return 0;
-    return m_data[m_pos++];
+    const uint8_t* p = Fetch(1);
+    if (!p) return 0;
+    ++m_pos;
+    return *p;
 }
 
 #define QEL_READ_LE(Name, Type)                         \
     Type BinaryReader::Name() {                         \
         if (!Need(sizeof(Type))) return 0;              \
-        Type v = LoadLE<Type>(m_data.data() + m_pos);   \
+        const uint8_t* p = Fetch(sizeof(Type));         \
+        if (!p) return 0;                               \
+        Type v = LoadLE<Type>(p);                       \
         m_pos += sizeof(Type);                          \
         return v;                                       \
     }
@@ -103,21 +220,27 @@ QEL_READ_LE(F64, double)
 
 bool BinaryReader::Bytes(void* out, size_t n) {
     if (!Need(n)) return false;
-    if (n) std::memcpy(out, m_data.data() + m_pos, n);
+    if (!CopyOut(static_cast<uint8_t*>(out), n)) return false;
     m_pos += n;
     return true;
 }
 
 bool BinaryReader::Floats(float* out, size_t count) {
-    if (!m_ok || count > (m_data.size() - m_pos) / sizeof(float)) {
+    if (!m_ok || count > (m_size - m_pos) / sizeof(float)) {
         m_ok = false;
         return false;
     }
     size_t n = count * sizeof(float);
     if constexpr (kLittle) {
-        if (n) std::memcpy(out, m_data.data() + m_pos, n);
+        if (!CopyOut(reinterpret_cast<uint8_t*>(out), n)) return false;
     } else {
-        for (size_t i = 0; i < count; ++i) out[i] = LoadLE<float>(m_data.data() + m_pos + 4 * i);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* p = Fetch(4);
+            if (!p) return false;
+            out[i] = LoadLE<float>(p);
+            m_pos += 4;
+        }
+        return true;
     }
     m_pos += n;
     return true;
@@ -125,7 +248,7 @@ bool BinaryReader::Floats(float* out, size_t count) {
 
 bool BinaryReader::Floats(std::vector<float>& out, size_t count) {
     // Checked before resizing, so a corrupt count never allocates.
-    if (!m_ok || count > (m_data.size() - m_pos) / sizeof(float)) {
+    if (!m_ok || count > (m_size - m_pos) / sizeof(float)) {
         m_ok = false;
         return false;
     }
@@ -135,8 +258,10 @@ bool BinaryReader::Floats(std::vector<float>& out, size_t count) {
 
 bool BinaryReader::Utf16String(std::string& out, size_t byteCount) {
     if (!Need(byteCount)) return false;
+    const uint8_t* p = byteCount ? Fetch(byteCount) : nullptr;
+    if (byteCount && !p) return false;
     std::u16string u(byteCount / 2, u'\0');
-    for (size_t i = 0; i < u.size(); ++i) u[i] = LoadLE<uint16_t>(m_data.data() + m_pos + 2 * i);
+    for (size_t i = 0; i < u.size(); ++i) u[i] = LoadLE<uint16_t>(p + 2 * i);
     m_pos += byteCount;
     out = Utf16ToUtf8(u);
     return true;
@@ -158,9 +283,11 @@ void BinaryWriter::Bytes(const void* p, size_t n) {
 void BinaryWriter::Floats(const float* p, size_t n) {
     if (!n) return;
     if constexpr (kLittle) {
-        size_t at = m_data.size();
-        m_data.resize(at + n * sizeof(float));
-        std::memcpy(m_data.data() + at, p, n * sizeof(float));
+        // A range insert copies without first zero-filling the new bytes.
+        const auto* b = reinterpret_cast<const uint8_t*>(p);
+        if (m_data.capacity() - m_data.size() < n * sizeof(float))
+            Reserve(std::max(m_data.size() + n * sizeof(float), m_data.capacity() * 2));
+        m_data.insert(m_data.end(), b, b + n * sizeof(float));
     } else {
         for (size_t i = 0; i < n; ++i) F32(p[i]);
     }
@@ -170,6 +297,18 @@ void BinaryWriter::Utf16String(const std::string& utf8) {
     std::u16string u = Utf8ToUtf16(utf8);
     m_data.reserve(m_data.size() + u.size() * 2);
     for (char16_t c : u) StoreLE(m_data, uint16_t(c));
+}
+
+void BinaryWriter::Reserve(size_t n) {
+    if (n <= m_data.capacity()) return;
+    m_data.reserve(n);
+    // A whole data array: ask for huge pages, so filling it is not thousands of page faults.
+    constexpr size_t kHuge = 2u << 20;
+    if (m_data.capacity() >= 4 * kHuge) {
+        uintptr_t begin = (reinterpret_cast<uintptr_t>(m_data.data()) + kHuge - 1) & ~(kHuge - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(m_data.data()) + m_data.capacity()) & ~(kHuge - 1);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
 }
 
 int BinaryWriter::Save(const std::string& path) const {

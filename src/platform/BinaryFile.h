@@ -7,17 +7,25 @@
 // Little-endian binary reading and writing. The reader checks every count and length
 // against the bytes actually there before allocating, so a short or corrupt file fails
 // cleanly (ok() turns false and stays false; reads then return zeros).
+// A reader opened on a file reads it as it goes (a small window for fields, straight into
+// the destination for Bytes and Floats), so a large data array is not held twice.
 class BinaryReader {
 public:
     BinaryReader() = default;
-    explicit BinaryReader(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
-    // Loads a whole file; returns 0 when it cannot be read.
+    explicit BinaryReader(std::vector<uint8_t> bytes)
+        : m_data(std::move(bytes)), m_size(m_data.size()) {}
+    BinaryReader(const BinaryReader& other);
+    BinaryReader& operator=(const BinaryReader& other);
+    BinaryReader(BinaryReader&& other) noexcept;
+    BinaryReader& operator=(BinaryReader&& other) noexcept;
+    ~BinaryReader();
+    // Opens a file for reading; returns 0 when it cannot be read.
     int Open(const std::string& path);
 
     bool ok() const { return m_ok; }
-    size_t Remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
+    size_t Remaining() const { return m_ok ? m_size - m_pos : 0; }
     size_t Position() const { return m_pos; }
-    size_t Size() const { return m_data.size(); }
+    size_t Size() const { return m_size; }
     bool Seek(size_t pos);
     bool Skip(size_t n);
 
@@ -40,9 +48,16 @@ public:
 
 private:
     bool Need(size_t n);
+    const uint8_t* Fetch(size_t n);       // n bytes at the position (after Need)
+    bool CopyOut(uint8_t* out, size_t n);  // n bytes at the position into out (after Need)
+    void CloseFile();
+    // In memory: every byte. On a file: the window of bytes starting at m_winPos.
     std::vector<uint8_t> m_data;
+    size_t m_size = 0;
     size_t m_pos = 0;
     bool m_ok = true;
+    int m_fd = -1;
+    size_t m_winPos = 0;
 };
 
 class BinaryWriter {
@@ -62,7 +77,7 @@ public:
     const std::vector<uint8_t>& Data() const { return m_data; }
     std::vector<uint8_t>& Data() { return m_data; }
     size_t Size() const { return m_data.size(); }
-    void Reserve(size_t n) { m_data.reserve(n); }
+    void Reserve(size_t n);
     // Writes to path + ".part" and renames it into place; the previous file survives any
     // failure. Returns 1 on success.
     int Save(const std::string& path) const;

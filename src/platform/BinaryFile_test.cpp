@@ -116,3 +116,42 @@ TEST_F(BinaryFileTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
     EXPECT_EQ(WriteFileAtomically(dir + "/no/such/dir/x.bin", old, 3), 0);
 }
+
+TEST_F(BinaryFileTest, FileReaderMatchesMemoryReaderAcrossWindows) {
+    // Fields around and across the read window, a bulk read larger than the window, and
+    // seeking back: the file reader must see exactly what the memory reader sees.
+    BinaryWriter w;
+    std::vector<float> big(40000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = float(i) - 0.5f;
+    w.Bytes(std::vector<uint8_t>(65533, 7).data(), 65533);
+    w.U32(0xDEADBEEFu);  // straddles the first 64 KiB
+    w.Floats(big.data(), big.size());
+    w.F64(2.5);
+    std::string path = dir + "/w.bin";
+    ASSERT_EQ(w.Save(path), 1);
+
+    BinaryReader mem(w.Data()), file;
+    ASSERT_EQ(file.Open(path), 1);
+    EXPECT_EQ(file.Size(), mem.Size());
+    for (BinaryReader* r : {&mem, &file}) {
+        ASSERT_TRUE(r->Skip(65530));
+        EXPECT_EQ(r->U8(), 7);
+        EXPECT_TRUE(r->Skip(2));
+        EXPECT_EQ(r->U32(), 0xDEADBEEFu);
+        std::vector<float> got;
+        ASSERT_TRUE(r->Floats(got, big.size()));
+        EXPECT_EQ(got, big);
+        EXPECT_EQ(r->F64(), 2.5);
+        EXPECT_EQ(r->Remaining(), 0u);
+        ASSERT_TRUE(r->Seek(65537));
+        EXPECT_EQ(r->F32(), big[0]);
+        EXPECT_TRUE(r->ok());
+    }
+    // A copy reads on independently; a moved-from reader is empty.
+    BinaryReader copy = file;
+    EXPECT_EQ(copy.F32(), big[1]);
+    EXPECT_EQ(file.F32(), big[1]);
+    BinaryReader moved = std::move(file);
+    EXPECT_EQ(moved.F32(), big[2]);
+    EXPECT_EQ(file.Size(), 0u);
+}
