@@ -1,0 +1,180 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/DrawContext.h"
+
+// The one 2-D graph drawer: a framed x-y plot on the 10000 x 10000 logical page with
+// rounded axis ranges, ticks, labels, titles, grids and a curve drawn point by point.
+// Callers fill the members, then: SetAxisTitles, CreateTools, ClearPage, DrawXAxis,
+// DrawYAxis, PlotPoint per point, ReleaseTools. The drawer never sets the mapping and never
+// owns the context; it keeps no points.
+class CGraphDraw {
+public:
+    // Tool slots.
+    enum { PenBackground, PenFrame, PenTitle, PenTick, PenCurve, PenCell, PenSymbol, PenGrid,
+           PenCount };
+    enum { BrushBackground, BrushFill, BrushCount };
+    enum { FontLabel, FontXTitle, FontYTitle, FontText, FontCount };
+
+    CGraphDraw();
+
+    std::string m_szNumber;  // last formatter result
+    int m_bPenUp = 1;
+    int m_bLivePlot = 0;
+    int m_bPrinting = 0;
+    int m_bDrawAxes = 1;
+    int m_bReverseX = 0;
+    int m_bReverseY = 0;
+    int m_bGridX = 1;
+    int m_bGridY = 1;
+    int m_bCustomXTitle = 0;
+    int m_bCustomYTitle = 0;
+    int m_bFourier = 0;
+    int m_bTimeDependence = 0;
+    int m_bConcentrationProfile = 0;
+    int m_bDimensionless = 0;
+    int m_bEVsRef = 0;
+    int m_bCurrentDensity = 0;
+    int m_bAuxCurrent = 0;
+    int m_bAuxVoltage = 0;
+    int m_bQcm = 0;
+    int m_bQcmResistance = 0;
+    int m_bAuxCurrent2 = 0;
+    int m_bDerivative = 0;
+    int m_b2ndDerivative = 0;
+    int m_b3rdDerivative = 0;
+    int m_b4thDerivative = 0;
+    int m_b5thDerivative = 0;
+    int m_bIntegral = 0;
+    int m_bSemiIntegral = 0;
+    int m_bSemiDerivative = 0;
+    int m_bInvertCurrent = 0;
+    int m_iTechnique = 0;
+    int m_iViewportX = 100;
+    int m_iViewportY = 100;
+    int m_iDspData = 0;
+    int m_iAuxSignal = 0;
+    int m_iPanel = 0;
+    int m_iFontScale = 25;
+    int m_iGridStyle = 0;
+    int m_iCurveStyle = 0;
+    int m_iCurveWidth = 1;
+    int m_iAxisThickness = 10;
+    int m_iTitleRotation = 1;
+    int m_iFtXAxis = 1;
+    int m_iFtYAxis = 1;
+    int m_iFtPart = 0;
+    int m_iColourScheme = 1;
+    int m_iImageQuantity = 0;
+    int m_iImageCurrentFormat = 0;
+    int m_iImageImpedanceForm = 0;
+    int m_iTechniqueMode = 0;
+    int m_iLabelHeight = 200;
+    int m_iTitleHeight = 200;
+    int m_iLabelCharWidth = 500;
+    int m_iTitleCharWidth = 500;
+    float m_fXMin = 0.0f, m_fXMax = 1.0f;
+    float m_fYMin = -1e-6f, m_fYMax = 1e-6f;
+    float m_fZMin = 0.0f, m_fZMax = 1e-9f;
+    float m_fImageX = 500.0f, m_fImageY = 500.0f;
+    float m_fImageStep = 1.0f;
+    COLORREF m_crCurve = RGB(255, 0, 0);
+    COLORREF m_crCell = 0;
+    COLORREF m_crBackground = RGB(255, 255, 255);
+    COLORREF m_crGrid = RGB(150, 150, 50);
+    COLORREF m_crAxis = RGB(150, 0, 105);
+    COLORREF m_crLabel = RGB(150, 0, 105);
+    COLORREF m_crTitle = RGB(0, 95, 0);
+    LogFont m_lfWork;
+    LogFont m_lfLabel;
+    LogFont m_lfTitle;
+    LogFont m_lfText;  // an empty face name means "not set": the label font stands in
+    std::string m_strCustomXTitle, m_strCustomXUnit;
+    std::string m_strCustomYTitle, m_strCustomYUnit;
+    std::string m_strXTitle, m_strXUnit;
+    std::string m_strYTitle, m_strYUnit;
+    std::string m_strRefElectrode;
+    std::string m_strSeparator = " / ";
+    int m_iLeft = 2000, m_iRight = 9500;
+    int m_iBottom = 2000, m_iTop = 9500;
+    int m_iXDivisions = 10;
+    int m_iXMinorPerMajor = 2;
+    int m_iSymbolHalfX = 15, m_iSymbolHalfY = 15;
+    int m_iXLongDivisions = 0, m_iXShortTicks = 0;
+    int m_iYLongDivisions = 0, m_iYShortTicks = 0;
+    float m_fStep = 1.0f;
+    float m_fXDivisionWidth = 1.0f;
+    std::string m_strPrefix;
+    RECT m_rcWork;
+    POINT m_ptSymbol[10];
+    // Tools: a slot holds a value between its creation and its deletion.
+    std::optional<LogFont> m_pFont[FontCount];
+    LogFont m_pOldFont;
+    std::optional<LogPen> m_pPen[PenCount];
+    LogPen m_pOldPen;
+    std::optional<LogBrush> m_pBrush[BrushCount];
+    LogBrush m_pOldBrush;
+
+    void CreateTools(DrawContext& dc);
+    void ReleaseTools(DrawContext& dc);
+    void ResetCurvePen(DrawContext& dc);
+    void SelectAltCurvePen(DrawContext& dc);
+    void SelectAltFillBrush(DrawContext& dc);
+    void CreateScaledFont(int slot, LogFont lf);
+    void ClearPage(DrawContext& dc);
+    void ClearPlotArea(DrawContext& dc);
+
+    void SetAxisTitles();
+    void DrawXAxis(DrawContext& dc);
+    void DrawYAxis(DrawContext& dc);
+
+    float TickDecade(float v, int engineering);
+    void EngineeringPrefix(float a, float b);
+    int MajorTickCount(float s);
+    int StepCount(float a, float step);
+    float RoundUpNice(float v);
+    const std::string& FormatAxisNumber(float v);
+    const std::string& FormatFixed(float v, int decimals);
+    const std::string& FormatExponent(float v, int decimals);
+
+    void PrepareSymbol(DrawContext& dc);
+    void PlotPoint(DrawContext& dc, float x, float y);
+    void DrawPointAt(DrawContext& dc, int x, int y);
+
+    void DrawSecmImageFrame(DrawContext& dc);
+    void FillImageCell(DrawContext& dc, int column, int row, float value);
+    void SetColourFromScale(int a);
+
+    // The oblique 3-D probe frame, one line of its mesh and the projection they share.
+    void DrawSecm3DFrame(DrawContext& dc);
+    void DrawSecm3DLine(DrawContext& dc, const float* x, const float* y, const float* z, int n);
+    POINT Project3D(float x, float y, float z) const;
+
+    // Tools that currently hold a value (0 outside CreateTools .. ReleaseTools).
+    int LiveToolCount() const;
+
+private:
+    struct AxisScale;
+    void RoundAxisRange(float& fMin, float& fMax, int longDivisions, int shortTicks,
+                        int expression, int halveLimit, bool keepValues, float zeroWiden,
+                        AxisScale& out);
+    void CompleteTitle(std::string& title, const std::string& unit, float factor,
+                       int expression);
+    void DrawGrids(DrawContext& dc, int yDivisions, int yMinor, float yWidth);
+    void SelectPenSlot(DrawContext& dc, int slot);
+    void SelectBrushSlot(DrawContext& dc, int slot);
+    void SelectFontSlot(DrawContext& dc, int slot);
+    void EndFitPen(DrawContext& dc);
+
+    bool m_bToolsCreated = false;
+    bool m_bFitPenSelected = false;
+    LogPen m_penBeforeFit;
+};
+
+// Selects a font and returns the one it replaced (a single context here: no separate
+// attribute context to keep in step).
+LogFont SelectFontInto(DrawContext& dc, const LogFont& font);
+
+// Point drawing mode of the fitted and simulated curves: 0 normal, 1 move only, 2 fit pen.
+extern int PointDrawMode;
