@@ -148,6 +148,15 @@ int Store(const Document& doc) {
     std::string text = Serialize(doc);
     s.cached = false;
     if (!WriteFileAtomically(s.path, text.data(), text.size())) return 0;
+    // What was written is what the next read would parse: keep it.
+    struct stat st {};
+    if (stat(s.path.c_str(), &st) == 0) {
+        s.doc = doc;
+        s.cached = true;
+        s.size = st.st_size;
+        s.inode = st.st_ino;
+        s.mtime = st.st_mtim;
+    }
     return 1;
 }
 
@@ -193,7 +202,7 @@ int SetFile(const std::string& path) {
     s.cached = false;
     if (access(path.c_str(), R_OK) == 0) return 1;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? 1 : 0;
+    if (fd < 0) return 0;  // unreadable, or the folder does not take a new file
     close(fd);
     return 1;
 }
