@@ -21,6 +21,10 @@ public:
     virtual int ReadByte() = 0;                   // 0..255, -1 when none is queued
     virtual int Write(const uint8_t* data, size_t n) = 0;  // 1 when all bytes were written
     virtual int SetBaud(int baud) = 0;            // change speed in place, 1 on success
+    // Port error of the last Open: 0, 5 (cannot open), 6 (not a terminal), 7 (no input
+    // buffer, still usable) or 8 (settings refused, still usable).
+    virtual int OpenError() const { return 0; }
+    virtual bool IsLost() const { return false; }  // the line hung up since it was opened
 };
 
 // "COM n" -> device path: $QEL_COM<n> when set, else /dev/ttyS<n-1>.

@@ -1,0 +1,205 @@
+#include "link/ComPort.h"
+
+#include "app/Globals.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "link/ModelCodes.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "platform/Ui.h"
+
+void LinkPollDelay() { PreciseDelay(250); }
+
+int CComPort::Open()
+{
+    g_bLinkOK = 0;
+    SerialPort* port = ReplaceLinkPort();
+    int baud = g_iBaud ? 250000 : 115200;
+    if (!port || !port->Open(g_nComPort, baud)) {
+        int err = port ? port->OpenError() : 5;
+        ShowPortError(err == 6 ? 6 : 5);
+        if (err != 6) CloseLinkPort();
+        return 0;
+    }
+    g_hComPort = g_nComPort;
+    if (port->OpenError() == 7) ShowPortError(7);
+    port->Purge();
+    if (port->OpenError() == 8) ShowPortError(8);
+    g_bLinkOK = 1;
+    return 1;
+}
+
+int CComPort::BytesAvailable()
+{
+    SerialPort* port = LinkPort();
+    return port ? int(port->BytesQueued()) : 0;
+}
+
+int CComPort::WaitForBytes()
+{
+    uint32_t start = GetTickCount();
+    for (;;) {
+        int n = BytesAvailable();
+        if (n > 0) return n;
+        if (GetTickCount() - start >= kBlockingReadLimitMs) {
+            m_bTimedOut = 1;
+            return 0;
+        }
+        LinkPollDelay();
+    }
+}
+
+int CComPort::ReadByteNoWait()
+{
+    SerialPort* port = LinkPort();
+    if (!port || port->BytesQueued() == 0) return -1;
+    int b = port->ReadByte();
+    if (b < 0) return -1;
+    m_ioBuf[0] = uint8_t(b);
+    return b;
+}
+
+int CComPort::ReadByte()
+{
+    // No pumping here: no menu command may start a second exchange inside a reply.
+    uint32_t start = GetTickCount();
+    for (;;) {
+        int b = ReadByteNoWait();
+        if (b >= 0) return b;
+        if (GetTickCount() - start >= kBlockingReadLimitMs) {
+            m_bTimedOut = 1;
+            return 0xFFFF;
+        }
+        LinkPollDelay();
+    }
+}
+
+int CComPort::ReadByteTimed(uint32_t timeoutMs)
+{
+    m_bTimedOut = 0;
+    uint32_t start = GetTickCount();
+    for (;;) {
+        int queued = BytesAvailable();
+        if (GetTickCount() - start >= timeoutMs) {
+            m_bTimedOut = 1;
+            return 0xFFFF;
+        }
+        if (queued > 0) {
+            int b = ReadByteNoWait();
+            if (b >= 0) return b;
+        } else {
+            LinkPollDelay();
+        }
+    }
+}
+
+float CComPort::ReadBlocking(int bytes)
+{
+    m_bTimedOut = 0;
+    long double sum = 0, scale = 1;
+    for (int i = 0; i < bytes; ++i) {
+        int b = ReadByte();
+        if (b == 0xFFFF) return 65535.0f;
+        sum += b * scale;
+        scale *= 256;
+    }
+    return float(sum);
+}
+
+float CComPort::ReadTimed(int bytes, uint32_t ms)
+{
+    long double sum = 0, scale = 1;
+    for (int i = 0; i < bytes; ++i) {
+        int b = ReadByteTimed(ms);
+        if (b == 0xFFFF) return 65535.0f;
+        sum += b * scale;
+        scale *= 256;
+    }
+    return float(sum);
+}
+
+int CComPort::WriteBlock(const uint8_t* data, size_t n)
+{
+    SerialPort* port = LinkPort();
+    int ok = port && port->IsOpen() && port->Write(data, n);
+    if (!ok) m_bWriteFailed = 1;
+    return ok;
+}
+
+int CComPort::WriteByte(int b)
+{
+    m_ioBuf[0] = uint8_t(b);
+    uint32_t start = GetTickCount();
+    for (;;) {
+        if (GetTickCount() - start >= kWriteRetryMs) break;
+        SerialPort* port = LinkPort();
+        if (!port || !port->IsOpen()) break;  // a closed or lost line will not take it
+        if (port->Write(m_ioBuf, 1)) return 1;
+        LinkPollDelay();
+    }
+    m_bWriteFailed = 1;
+    return 0;
+}
+
+int CComPort::WriteTwoBytes(int b0, int b1)
+{
+    m_ioBuf[0] = uint8_t(b0);
+    m_ioBuf[1] = uint8_t(b1);
+    uint32_t start = GetTickCount();
+    for (;;) {
+        if (GetTickCount() - start >= kWriteRetryMs) break;
+        SerialPort* port = LinkPort();
+        if (!port || !port->IsOpen()) break;
+        if (port->Write(m_ioBuf, 2)) return 1;
+        LinkPollDelay();
+    }
+    m_bWriteFailed = 1;
+    return 0;
+}
+
+void CComPort::ReadPending(uint8_t* buffer, int* count, int capacity)
+{
+    int n = BytesAvailable();
+    if (n > capacity) n = capacity;
+    int got = 0;
+    while (got < n) {
+        int b = ReadByteNoWait();
+        if (b < 0) break;
+        buffer[got++] = uint8_t(b);
+    }
+    *count = got;
+}
+
+void CComPort::ShowPortError(int code)
+{
+    if (!m_bShowErrors) return;
+    MessageBeep(0);
+    ShowMessage(LinkText::PortError(code), LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+}
+
+int CComPort::Handshake()
+{
+    WriteByte(0x55);
+    uint32_t start = GetTickCount();
+    for (;;) {
+        if (GetTickCount() - start >= kHandshakeWindowMs) {
+            g_bLinkOK = 0;
+            return 0;
+        }
+        int b = ReadByteNoWait();
+        if (b == 0x55) break;
+        if (b < 0) LinkPollDelay();
+    }
+    WriteByte(ModelCode(m_nModel));
+    g_bLinkOK = 1;
+    start = GetTickCount();
+    for (;;) {
+        if (GetTickCount() - start >= kHandshakeWindowMs) {
+            g_bLinkOK = 0;
+            return 0;
+        }
+        int b = ReadByteNoWait();
+        if (b == 0xAA) return 1;
+        if (b < 0) LinkPollDelay();
+    }
+}

@@ -1,0 +1,201 @@
+// The document's link operations: opening the port, the device sender and detection.
+#include <cstdio>
+#include <vector>
+
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "link/AutoScanProgress.h"
+#include "link/ComPort.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "platform/Clock.h"
+#include "platform/Profile.h"
+#include "platform/SerialPort.h"
+#include "platform/Ui.h"
+
+namespace {
+constexpr int kScanPorts = 12;
+
+CComPort& DocPort(CEcDoc& doc)
+{
+    if (!doc.m_comPort) doc.m_comPort = std::make_shared<CComPort>();
+    return *doc.m_comPort;
+}
+
+// Marks the link busy for the idle port check while it lives.
+struct LinkBusy {
+    int saved;
+    LinkBusy() : saved(g_bLinkExchangeActive) { g_bLinkExchangeActive = 1; }
+    ~LinkBusy() { g_bLinkExchangeActive = saved; }
+};
+}  // namespace
+
+int CEcDoc::OpenComPort()
+{
+    if (g_bSkipNextPortOpen) {
+        g_bSkipNextPortOpen = 0;
+        return 0;
+    }
+    if (g_bLinkOK) return 0;
+    SerialPort* port = ReplaceLinkPort();
+    int baud = g_iBaud ? 250000 : 115200;
+    if (!port || !port->Open(g_nComPort, baud)) {
+        int err = port ? port->OpenError() : 5;
+        if (err == 6) {
+            // A device that is not a terminal: past the open, refused as a port.
+            g_bFirstPortFailure = 0;
+            CloseLinkPort();
+            ShowError(3);
+            return 0;
+        }
+        CloseLinkPort();
+        ShowError(1);
+        if (g_bFirstPortFailure) {
+            if (!CurrentDocHost().IsAutoscanOnStartup()) {
+                MessageBeep(0);
+                ShowMessage(LinkText::kCannotOpenComPort, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+            }
+            g_bFirstPortFailure = 0;
+        }
+        return 0;
+    }
+    g_hComPort = g_nComPort;
+    if (port->OpenError() == 7) ShowError(21);
+    port->Purge();
+    g_bFirstPortFailure = 0;
+    if (port->OpenError() == 8) ShowError(22);
+    Sleep(60);
+    g_bLinkOK = 1;
+    return 1;
+}
+
+void CEcDoc::OpenSecondComPort()
+{
+    // Nothing in the program calls it; a previous second port is closed first.
+    SerialPort* port = ReplaceSecondLinkPort();
+    g_bSecondPortOpen = 0;
+    if (!port || !port->Open(g_nSecondComPort, 19200)) {
+        ShowError(port && port->OpenError() == 6 ? 3 : 1);
+        return;
+    }
+    if (port->OpenError() == 7) ShowError(21);
+    port->Purge();
+    if (port->OpenError() == 8) ShowError(22);
+    Sleep(60);
+    g_bSecondPortOpen = 1;
+}
+
+void CEcDoc::WriteWord(int value)
+{
+    CComPort& p = DocPort(*this);
+    p.WriteByte(value & 0xFF);
+    p.WriteByte((value >> 8) & 0xFF);
+}
+
+void CEcDoc::SendDeviceCommand(int n)
+{
+    CComPort& p = DocPort(*this);
+    p.m_nModel = m_setup.InstrumentModel;
+    m_bLinkStatus = p.Handshake();
+    if (!m_bLinkStatus) return;
+    p.m_bWriteFailed = 0;
+    WriteWord(n);
+    int reply = -1;  // -1: no reply expected
+    switch (n) {
+    case 108:
+        WriteWord(1);
+        WriteWord(m_bMuxRelay);
+        reply = 1;
+        break;
+    case 109:
+        WriteWord(1);
+        WriteWord(m_nMuxChannelWord);
+        reply = 1;
+        break;
+    case 114:
+        WriteWord(2);
+        WriteWord(m_nDigitalLineCommand);
+        WriteWord(m_nDigitalLineValue);
+        reply = 0;
+        break;
+    case 145:
+        WriteWord(1);
+        WriteWord(g_nDeviceOptionByte);
+        break;
+    default: break;
+    }
+    if (p.m_bWriteFailed) {
+        m_bLinkStatus = 0;
+        g_bLinkOK = 0;
+        if (n == 108 || n == 109) m_nMuxReply = 0;
+        return;
+    }
+    if (reply < 0) return;
+    int b = p.ReadByte();  // within CComPort::kBlockingReadLimitMs
+    if (b == 0xFFFF) {
+        m_bLinkStatus = 0;
+        if (reply) m_nMuxReply = 0;
+        return;
+    }
+    if (reply) m_nMuxReply = b;
+}
+
+void CEcDoc::ScanComPorts(std::vector<int>& candidates)
+{
+    candidates.clear();
+    CComPort port;
+    port.m_nModel = m_setup.InstrumentModel;
+    port.m_bShowErrors = 0;
+    CAutoScanProgress progress;
+    progress.Show();
+    for (int n = 1; n <= kScanPorts; ++n) {
+        g_nComPort = n;
+        // Numbers whose device does not exist are not tried at all.
+        if (ComDeviceExists(n) && port.Open() && port.Handshake()) candidates.push_back(n);
+        progress.SetProgress(n, kScanPorts);
+    }
+    progress.Close();
+}
+
+int CEcDoc::DetectInstrumentPort()
+{
+    LinkBusy busy;
+    const int configured = g_nComPort;
+    std::vector<int> found;
+    ScanComPorts(found);
+    if (found.empty()) {
+        g_nComPort = configured;
+    } else {
+        int chosen = found[0];
+        for (int c : found)
+            if (c == configured) chosen = c;
+        g_nComPort = chosen;
+        WriteConfigFile(1);
+        g_bPortScanDone = 1;
+        if (found.size() > 1 && chosen != configured) {
+            char text[160];
+            std::snprintf(text, sizeof text, LinkText::kInstrumentDetected, chosen);
+            AfxMessageBox(text, MB_OK);
+        }
+    }
+    // The scan leaves the last port it tried open; open the chosen one afresh.
+    g_bLinkOK = 0;
+    m_bLinkStatus = OpenComPort();
+    return m_bLinkStatus;
+}
+
+int CEcDoc::RedetectInstrument(int force, int showErrors)
+{
+    if ((g_bPortScanDone && !force) || g_bLinkOK) return 0;
+    if (!CurrentDocHost().IsAutoscanOnStartup()) return 0;
+    int savedShow = m_bShowErrors;
+    m_bShowErrors = showErrors;
+    // Written before the scan: a hang inside it leaves the start-up scan off next time.
+    Profile::WriteProfileInt(LinkText::kProfileSection, LinkText::kKeyAutoscanDisabled, 1);
+    DetectInstrumentPort();
+    Profile::WriteProfileInt(LinkText::kProfileSection, LinkText::kKeyAutoscanDisabled, 0);
+    Sleep(500);
+    m_bShowErrors = savedShow;
+    return 1;
+}

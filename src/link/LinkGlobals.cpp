@@ -1,0 +1,67 @@
+#include "link/LinkGlobals.h"
+
+#include "app/Globals.h"
+#include "platform/SerialPort.h"
+
+int g_bSkipNextPortOpen = 0;
+int g_bFirstPortFailure = 1;
+int g_bPortScanDone = 0;
+int g_bRotatorOn = 0;
+int g_nSecondComPort = 2;
+int g_bSecondPortOpen = 0;
+int g_nDeviceOptionByte = 0;
+
+namespace {
+std::unique_ptr<SerialPort>& Port()
+{
+    static std::unique_ptr<SerialPort> port;
+    return port;
+}
+std::unique_ptr<SerialPort>& Second()
+{
+    static std::unique_ptr<SerialPort> port;
+    return port;
+}
+}  // namespace
+
+SerialPort* LinkPort() { return Port().get(); }
+
+SerialPort* ReplaceLinkPort()
+{
+    CloseLinkPort();
+    Port() = CreateSerialPort();
+    return Port().get();
+}
+
+void CloseLinkPort()
+{
+    if (Port()) Port()->Close();
+    Port().reset();
+    g_hComPort = -1;
+}
+
+SerialPort* SecondLinkPort() { return Second().get(); }
+
+SerialPort* ReplaceSecondLinkPort()
+{
+    if (Second()) Second()->Close();
+    Second() = CreateSerialPort();
+    return Second().get();
+}
+
+void ResetLinkGlobals()
+{
+    CloseLinkPort();
+    if (Second()) Second()->Close();
+    Second().reset();
+    g_nComPort = 1;
+    g_bLinkOK = 0;
+    g_iBaud = 0;
+    g_bSkipNextPortOpen = 0;
+    g_bFirstPortFailure = 1;
+    g_bPortScanDone = 0;
+    g_bRotatorOn = 0;
+    g_nSecondComPort = 2;
+    g_bSecondPortOpen = 0;
+    g_nDeviceOptionByte = 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+
+class SerialPort;
+
+// Process-wide state of the instrument link (g_nComPort, g_hComPort, g_bLinkOK and g_iBaud
+// live in app/Globals.h).
+extern int g_bSkipNextPortOpen;   // one-shot, set by every new child frame
+extern int g_bFirstPortFailure;   // 1 until the first document open gets past the open
+extern int g_bPortScanDone;       // a scan found an instrument since the program started
+extern int g_bRotatorOn;          // the rotating disk was started and must be stopped
+extern int g_nSecondComPort;      // the second port (nothing in the program uses it)
+extern int g_bSecondPortOpen;
+extern int g_nDeviceOptionByte;   // the word the document's command 145 sends
+
+// The open serial port every CComPort reads and writes (the object behind g_hComPort).
+// Null while no port has been opened.
+SerialPort* LinkPort();
+// Closes the current port object and opens a fresh one from the SerialPort factory.
+// Returns the new object (null when the factory makes none).
+SerialPort* ReplaceLinkPort();
+void CloseLinkPort();
+SerialPort* SecondLinkPort();
+SerialPort* ReplaceSecondLinkPort();
+
+// Test fixtures: closes the ports and puts every link global back to its start value.
+void ResetLinkGlobals();

@@ -1,0 +1,71 @@
+#pragma once
+
+// Ids, codes and texts of the instrument link.
+namespace LinkText {
+
+// Port errors of CComPort::ShowPortError (caption "Error", exclamation icon).
+inline const char* PortError(int code)
+{
+    switch (code) {
+    case 5: return "Can not open com port.";
+    case 6: return "Can not open the specified com port. It may be in use.";
+    case 7: return "SetupComm function failed. The system may still work.";
+    case 8: return "SetCommState function failed. The system may still work.";
+    default: return "";
+    }
+}
+
+// Firmware-update errors of CDownld::ShowError (caption "Error", exclamation icon).
+inline const char* UpdateError(int code)
+{
+    static const char* const kTexts[] = {
+        "Not a hex file.",
+        "Link Failed.",
+        "Can not open the specified com port. It may be in use.",
+        "Faied to find instrument. Please set the instrument at program mode and turn the power on.",
+        "Can not find the specified download file. Please use Browse to find the file.",
+        "Can not open the specified download file. Please check the file name.",
+        "This is not a proper file.",
+        "File must have a .hex extension.",
+        "Failed to download.",
+        "Failed to read hex file.",
+        "Erase failed.",
+        "Can not change baud rate to 115.2K. Upload terminated.",
+    };
+    return code >= 0 && code <= 11 ? kTexts[code] : "";
+}
+
+// Boot-loader exchange failures, steps 1..5 (caption "Information", no icon).
+inline const char* ExchangeError(int step)
+{
+    static const char* const kTexts[] = {"Error 1.", "Error 2.", "Error 3.", "Error 4.", "Error 5."};
+    return step >= 1 && step <= 5 ? kTexts[step - 1] : "";
+}
+
+inline constexpr const char* kUploadSuccessful = "Upload successful.";
+inline constexpr const char* kInstrumentDetected =
+    "Instrument detected on COM %d.\n\nTo change COM ports, use the Setup > System command.";
+inline constexpr const char* kCannotOpenComPort = "Can not open COM port.";
+inline constexpr const char* kConnecting = "Connecting to instrument...";
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionInformation = "Information";
+
+// Firmware-update dialog.
+inline constexpr const char* kDownldCaption = "Update Flash Memory in the Instrument";
+inline constexpr const char* kHexFilter = "Data Files (*.hex) |*.hex||";
+inline constexpr int kIdcFilename = 349;
+inline constexpr int kIdcUpdate = 1228;
+inline constexpr int kIdcProgress = 1229;
+inline constexpr int kIdcBrowse = 1230;
+inline constexpr int kIdcHelp = 9;
+
+// Detection dialogs.
+inline constexpr int kIdcScanProgress = 1000;
+inline constexpr int kIdcModel = 1001;
+inline constexpr const char* kAutoScanCaption = "Auto Scan?";
+
+// Profile key of the start-up scan (section "CEcApp").
+inline constexpr const char* kProfileSection = "CEcApp";
+inline constexpr const char* kKeyAutoscanDisabled = "AutoscanDisabledOnStartup";
+
+}  // namespace LinkText

@@ -1,0 +1,251 @@
+#include "platform/TermiosSerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "platform/LineSpeed.h"
+
+namespace {
+std::atomic<bool> g_failNextRing{false};
+constexpr size_t kFallbackRing = 64 * 1024;
+constexpr int kWriteLimitMs = 1000;
+}  // namespace
+
+struct TermiosSerialPort::Impl {
+    int fd = -1;
+    int wake[2] = {-1, -1};
+    std::thread reader;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> lost{false};
+    int openError = 0;
+
+    std::mutex mu;
+    std::unique_ptr<uint8_t[]> ring;
+    size_t cap = 0, head = 0, count = 0;  // head: next byte to read
+    uint64_t generation = 0;
+
+    void Run()
+    {
+        uint8_t chunk[4096];
+        while (!stop.load()) {
+            size_t room;
+            uint64_t gen;
+            {
+                std::lock_guard<std::mutex> lock(mu);
+                room = cap - count;
+                gen = generation;
+            }
+            pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, short(room ? POLLIN : 0), 0}};
+            int r = poll(fds, 2, room ? 200 : 5);
+            if (stop.load()) break;
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                lost = true;
+                break;
+            }
+            if (fds[0].revents & POLLIN) {
+                uint8_t b[64];
+                while (read(wake[0], b, sizeof b) > 0) {
+                }
+            }
+            if (fds[1].revents & (POLLERR | POLLNVAL)) {
+                lost = true;
+                break;
+            }
+            if (room && (fds[1].revents & (POLLIN | POLLHUP))) {
+                ssize_t n = read(fd, chunk, room < sizeof chunk ? room : sizeof chunk);
+                if (n > 0) {
+                    std::lock_guard<std::mutex> lock(mu);
+                    if (gen == generation) {  // a purge in between drops the chunk
+                        for (ssize_t i = 0; i < n; ++i)
+                            ring[(head + count + size_t(i)) % cap] = chunk[i];
+                        count += size_t(n);
+                    }
+                    continue;
+                }
+                if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    lost = true;
+                    break;
+                }
+            } else if (fds[1].revents & POLLHUP) {
+                lost = true;
+                break;
+            }
+        }
+        if (lost) {
+            std::lock_guard<std::mutex> lock(mu);
+            count = 0;
+        }
+    }
+};
+
+TermiosSerialPort::TermiosSerialPort() : m(std::make_unique<Impl>()) {}
+
+TermiosSerialPort::~TermiosSerialPort() { Close(); }
+
+void TermiosSerialPort::FailNextRingAllocation() { g_failNextRing = true; }
+
+int TermiosSerialPort::Open(int comNumber, int baud)
+{
+    return OpenPath(ComDevicePath(comNumber), baud);
+}
+
+int TermiosSerialPort::OpenPath(const std::string& path, int baud)
+{
+    Close();
+    m->openError = 0;
+    m->lost = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m->openError = 5;
+        return 0;
+    }
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        m->openError = 6;
+        return 0;
+    }
+    ioctl(fd, TIOCEXCL);
+
+    size_t cap = kRingSize;
+    if (g_failNextRing.exchange(false)) {
+        m->openError = 7;
+        cap = kFallbackRing;
+    }
+    m->ring.reset(new (std::nothrow) uint8_t[cap]);
+    if (!m->ring) {
+        m->openError = 7;
+        cap = kFallbackRing;
+        m->ring.reset(new (std::nothrow) uint8_t[cap]);
+        if (!m->ring) {
+            ioctl(fd, TIOCNXCL);
+            ::close(fd);
+            m->openError = 5;
+            return 0;
+        }
+    }
+    m->cap = cap;
+    m->head = m->count = 0;
+
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    bool attrsOk = tcsetattr(fd, TCSANOW, &tio) == 0;
+    if (attrsOk && baud != 115200) attrsOk = SetLineSpeed(fd, baud) == 1;
+    if (!attrsOk && m->openError == 0) m->openError = 8;
+
+    // A pseudo-terminal refuses the modem lines; that is not an error.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &lines);
+    tcflush(fd, TCIOFLUSH);
+
+    if (pipe2(m->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        m->openError = 5;
+        return 0;
+    }
+    m->fd = fd;
+    m->stop = false;
+    m->reader = std::thread([this] { m->Run(); });
+    return 1;
+}
+
+void TermiosSerialPort::Close()
+{
+    if (m->fd < 0) return;
+    m->stop = true;
+    uint8_t b = 1;
+    (void)!::write(m->wake[1], &b, 1);
+    if (m->reader.joinable()) m->reader.join();
+    ioctl(m->fd, TIOCNXCL);
+    ::close(m->fd);
+    ::close(m->wake[0]);
+    ::close(m->wake[1]);
+    m->fd = -1;
+    m->wake[0] = m->wake[1] = -1;
+    std::lock_guard<std::mutex> lock(m->mu);
+    m->count = m->head = 0;
+}
+
+bool TermiosSerialPort::IsOpen() const { return m->fd >= 0 && !m->lost; }
+
+bool TermiosSerialPort::IsLost() const { return m->fd >= 0 && m->lost; }
+
+int TermiosSerialPort::OpenError() const { return m->openError; }
+
+void TermiosSerialPort::Purge()
+{
+    if (m->fd < 0) return;
+    std::lock_guard<std::mutex> lock(m->mu);
+    ++m->generation;
+    tcflush(m->fd, TCIOFLUSH);
+    m->head = m->count = 0;
+}
+
+size_t TermiosSerialPort::BytesQueued()
+{
+    if (m->fd < 0 || m->lost) return 0;
+    std::lock_guard<std::mutex> lock(m->mu);
+    return m->count;
+}
+
+int TermiosSerialPort::ReadByte()
+{
+    if (m->fd < 0 || m->lost) return -1;
+    std::lock_guard<std::mutex> lock(m->mu);
+    if (m->count == 0) return -1;
+    int b = m->ring[m->head];
+    m->head = (m->head + 1) % m->cap;
+    --m->count;
+    return b;
+}
+
+int TermiosSerialPort::Write(const uint8_t* data, size_t n)
+{
+    if (m->fd < 0 || m->lost) return 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteLimitMs);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(m->fd, data + done, n - done);
+        if (w > 0) {
+            done += size_t(w);
+            continue;
+        }
+        if (w < 0 && errno != EAGAIN && errno != EINTR) return 0;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || m->lost) return 0;
+        pollfd p{m->fd, POLLOUT, 0};
+        int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+        poll(&p, 1, ms < 1 ? 1 : ms);
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return 0;
+    }
+    return 1;
+}
+
+int TermiosSerialPort::SetBaud(int baud)
+{
+    if (m->fd < 0 || m->lost) return 0;
+    return SetLineSpeed(m->fd, baud);
+}
+
+void InstallTermiosSerialPortFactory()
+{
+    SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+}

@@ -1,0 +1,143 @@
+// qel-emu: the software instrument on a pseudo-terminal. Prints the terminal's path as its
+// first line, then serves until SIGINT or SIGTERM. A line console on standard input takes
+// "trigger", "fault NAME[=ARG]", "clear", "reset" and "quit".
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PtyTransport.h"
+
+namespace {
+
+volatile sig_atomic_t g_quit = 0;
+void OnSignal(int) { g_quit = 1; }
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
+                 "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
+                 "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n");
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    emu::Config cfg;
+    std::string logPath;
+    std::vector<std::string> faults;
+    bool codesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--log" && value(&v)) logPath = v;
+        else if (a == "--model-code" && value(&v)) {
+            if (!codesGiven) cfg.modelCodes.clear();
+            codesGiven = true;
+            cfg.modelCodes.insert(int(std::strtol(v.c_str(), nullptr, 16) & 0xFF));
+        } else if (a == "--speed" && value(&v)) {
+            double f = std::atof(v.c_str());
+            cfg.speedFactor = f > 0 ? f : 1.0;
+        } else if (a == "--cal" && value(&v)) {
+            if (v == "ideal") cfg.cal = emu::Config::Cal::Ideal;
+            else if (v == "erased") cfg.cal = emu::Config::Cal::Erased;
+            else if (v == "default") cfg.cal = emu::Config::Cal::Default;
+            else { Usage(); return 2; }
+        } else if (a == "--serial" && value(&v)) cfg.identity = v;
+        else if (a == "--rom" && value(&v)) cfg.romVersion = int(std::strtol(v.c_str(), nullptr, 16) & 0xFFFF);
+        else if (a == "--options" && value(&v)) cfg.optionByte = std::atoi(v.c_str()) & 0xFF;
+        else if (a == "--no-mux") cfg.muxPresent = false;
+        else if (a == "--auto-trigger") cfg.autoTrigger = true;
+        else if (a == "--fault" && value(&v)) faults.push_back(v);
+        else {
+            Usage();
+            return 2;
+        }
+    }
+
+    auto inst = std::make_shared<emu::Instrument>(cfg);
+    for (const auto& f : faults) {
+        std::string err;
+        if (!inst->ApplyFault(f, &err)) {
+            std::fprintf(stderr, "qel-emu: %s\n", err.empty() ? ("bad fault " + f).c_str() : err.c_str());
+            return 2;
+        }
+    }
+    FILE* log = nullptr;
+    if (!logPath.empty()) {
+        log = std::fopen(logPath.c_str(), "w");
+        if (!log) {
+            std::fprintf(stderr, "qel-emu: cannot write %s\n", logPath.c_str());
+            return 1;
+        }
+        inst->Log().SetSink(log);
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    emu::PtyTransport pty(inst);
+    if (!pty.Start()) {
+        std::fprintf(stderr, "qel-emu: no pseudo-terminal available\n");
+        return 1;
+    }
+    std::printf("%s\n", pty.SlavePath().c_str());
+    std::fflush(stdout);
+
+    bool console = true;
+    std::string line;
+    while (!g_quit) {
+        pollfd p{0, POLLIN, 0};
+        int r = poll(&p, console ? 1 : 0, 200);
+        if (r <= 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
+        char buf[256];
+        ssize_t n = read(0, buf, sizeof buf);
+        if (n <= 0) {
+            console = false;  // input closed: keep serving until a signal
+            continue;
+        }
+        line.append(buf, size_t(n));
+        size_t nl;
+        while ((nl = line.find('\n')) != std::string::npos) {
+            std::string cmd = Trim(line.substr(0, nl));
+            line.erase(0, nl + 1);
+            if (cmd == "trigger") inst->Trigger();
+            else if (cmd == "clear") inst->ClearFaults();
+            else if (cmd == "reset") inst->Reset();
+            else if (cmd == "quit") g_quit = 1;
+            else if (cmd.rfind("fault ", 0) == 0) {
+                std::string err;
+                if (!inst->ApplyFault(Trim(cmd.substr(6)), &err)) std::fprintf(stderr, "qel-emu: %s\n", err.c_str());
+            } else if (!cmd.empty()) {
+                std::fprintf(stderr, "qel-emu: commands: trigger, fault NAME[=ARG], clear, reset, quit\n");
+            }
+        }
+    }
+    pty.Stop();
+    inst->Log().SetSink(nullptr);
+    if (log) std::fclose(log);
+    return 0;
+}

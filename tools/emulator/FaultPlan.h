@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace emu {
+
+// Faults the instrument injects on request. Counts are 1-based; 0 or -1 mean "off".
+struct FaultPlan {
+    bool silent = false;                 // no echo, nothing at all
+    bool refuseAllCodes = false;         // every model code refused
+    std::set<int> refusedCodes;          // these model codes refused
+    uint32_t echoDelayUs = 0;            // 0x55 echo late
+    uint32_t ackDelayUs = 0;             // 0xAA late
+    uint32_t replyDelayUs = 0;           // command replies late
+    int staleByte = -1;                  // sent ahead of every echo
+    int garbleReplyByte = 0;             // the n-th reply byte is inverted
+    int garbleIncomingByte = 0;          // the n-th received byte is inverted
+    int truncateReplyAfter = -1;         // every reply cut after k bytes
+    int dropAfterFrames = -1;            // silent after n frames
+    int hangupAfterFrames = -1;          // line closed after n frames (pty)
+    int wrongEchoAtStep = 0;             // boot-loader step 1..4 answers wrongly
+    bool noReadyByte = false;            // boot loader never says ready
+    bool noMux = false;                  // no multiplexer present
+    bool refuseSpeedChange = false;      // in-process port refuses SetBaud
+
+    // "NAME[=ARG]": silence, refuse-code=HEX|all, delay-echo=MS, delay-ack=MS, delay-reply=MS,
+    // stale-byte[=N], garble-reply=N, garble-input=N, truncate=K, drop-after=N,
+    // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed. Returns 0 on a bad spec.
+    int Apply(const std::string& spec, std::string* error = nullptr);
+    void Clear() { *this = FaultPlan(); }
+};
+
+}  // namespace emu

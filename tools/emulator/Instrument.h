@@ -1,0 +1,197 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FaultPlan.h"
+#include "FrameLog.h"
+
+namespace emu {
+
+class Instrument;
+
+// Something the instrument does over time after a command: a trigger wait, the step
+// generator, later the run streams. It emits timed bytes through Instrument::ReplyAt and
+// receives the control bytes (27 stop, 19 pause, 17 resume, 18 reverse).
+class Activity {
+public:
+    virtual ~Activity() = default;
+    virtual const char* Name() const = 0;
+    virtual void Start(Instrument&, uint64_t /*nowUs*/) {}
+    virtual void Control(Instrument&, int /*byte*/, uint64_t /*nowUs*/) {}
+    virtual void Tick(Instrument&, uint64_t /*nowUs*/) {}
+    virtual uint64_t NextWakeUs() const { return UINT64_MAX; }
+    bool Done() const { return m_done; }
+
+protected:
+    void Finish() { m_done = true; }
+
+private:
+    bool m_done = false;
+};
+
+struct StepFunctionState {
+    bool running = false;
+    bool currentSteps = false;
+    bool step1Used = false;
+    double level[3] = {0, 0, 0};     // volts, or amperes for levels 2 and 3 with currentSteps
+    double seconds[3] = {0, 0, 0};   // durations as the host asked for them
+    double offset = 0;               // volts on the second output
+    uint32_t cycles = 0;
+    int currentRange = 0;
+};
+
+// The instrument's switches and outputs as the commands left them.
+struct FrontEnd {
+    bool cellOn = false, purgeOn = false, stirOn = false;
+    int stirLevel = 0;
+    int knocks = 0;
+    bool cellOnAtPotential = false;
+    double cellOnVolts = 0;
+    int rotatorCode = 0x8000;
+    int outputRange = 0;
+    int out1Code = 0x8000, out2Code = 0x8000;
+    int adcRangeFlag[2] = {1, 1};  // command 9: 1 = 10 V, 0 = 3 V
+    int muxOn = 0, muxChannel = 0;
+    int digitalSelector = 0, digitalValue = 0;
+    int fan = 0;
+    StepFunctionState steps;
+    std::map<int, std::vector<uint16_t>> lastWords;  // every counted command's last words
+    // Fixed input voltages of ADC channels 1..4 (i1, E, i2, EXT); a later cell model
+    // replaces them with `analog`.
+    double volts[5] = {0, 0, 0.25, 0, 0};
+    std::function<double(int channel)> analog;
+    double ChannelVolts(int channel) const;
+};
+
+struct Config {
+    enum class Cal { Default, Ideal, Erased };
+    std::string identity = "EMULATED-INST-01";  // 16 characters on the wire
+    int romVersion = 0x0312;
+    bool sendTail = true;   // the two last identity bytes
+    int optionByte = 0;
+    bool muxPresent = true;
+    std::set<int> modelCodes = {0x23};
+    Cal cal = Cal::Default;
+    double speedFactor = 1.0;  // > 1 compresses paced activities
+    bool autoTrigger = false;
+    int lineSpeed = 115200;
+};
+
+// The transport-free instrument: bytes in with their time, reply bytes out when due.
+// Thread-safe: a transport thread drives it while a test reads the log or pulls triggers.
+class Instrument {
+public:
+    struct Frame {
+        int command = 0;
+        bool counted = false;
+        std::vector<uint16_t> words;
+        uint64_t timeUs = 0;
+    };
+    using Handler = std::function<void(Instrument&, const Frame&)>;
+
+    static constexpr size_t kMemorySize = 64 * 1024;
+    static constexpr uint64_t kFrameStallUs = 1000000;
+    static constexpr uint64_t kProgramSilenceUs = 60000000;
+
+    explicit Instrument(Config config = Config());
+    ~Instrument();
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
+
+    // Transport side.
+    void Receive(const uint8_t* data, size_t n, uint64_t nowUs);
+    void Advance(uint64_t nowUs);
+    std::vector<uint8_t> TakeDue(uint64_t nowUs);
+    uint64_t NextEventUs() const;  // UINT64_MAX: nothing pending
+    void SetLineSpeed(int baud, uint64_t nowUs);
+    int LineSpeed() const;
+    bool TakeHangupRequest();
+
+    // Control side (API, console).
+    void Trigger();
+    void Reset();
+    int ApplyFault(const std::string& spec, std::string* error = nullptr);
+    void ClearFaults();
+    FaultPlan& Faults() { return m_faults; }
+    const FaultPlan& Faults() const { return m_faults; }
+    FrameLog& Log() { return m_log; }
+    Config& Settings() { return m_config; }
+    FrontEnd& State() { return m_front; }
+    std::vector<uint8_t>& Memory() { return m_memory; }
+    bool InProgramMode() const;
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(m_mu); }
+
+    // Extension points.
+    void RegisterHandler(int command, Handler handler);
+    void StartActivity(std::unique_ptr<Activity> activity);
+    Activity* CurrentActivity() { return m_activity.get(); }
+    // Called when a handshake completes (code, accepted): tests observe host state here.
+    std::function<void(int code, bool accepted)> onHandshake;
+
+    // For handlers and activities.
+    void Reply(std::vector<uint8_t> bytes, uint64_t delayUs = 0);
+    void ReplyAt(std::vector<uint8_t> bytes, uint64_t dueUs);
+    uint64_t Now() const { return m_now; }
+    double DacGain() const;                  // from the emulator's own calibration memory
+    double AdcOffset(int adc, bool tenVolt) const;
+    double AdcFullScale(int adc, bool tenVolt) const;
+    uint32_t ConversionSum(int adc, double volts, int conversions) const;
+    void FillCalibration(Config::Cal cal);
+
+private:
+    enum class ParseState {
+        Idle, ExpectModel, ExpectCmdLo, ExpectCmdHi, ExpectCountLo, ExpectCountHi, ExpectWords,
+        Exchange, ProgramData, MemoryData,
+    };
+    void Byte(uint8_t b);
+    void Abandon(const std::string& why);
+    void Dispatch();
+    void Emit(uint8_t b, uint64_t dueUs);
+    void Add(LogEntry e);
+    void RegisterBuiltins();
+    void ExchangeByte(uint8_t b);
+    void ProgramByte(uint8_t b);
+    void EndProgramMode();
+
+    mutable std::recursive_mutex m_mu;
+    Config m_config;
+    FaultPlan m_faults;
+    FrameLog m_log;
+    FrontEnd m_front;
+    std::vector<uint8_t> m_memory;
+    std::map<int, Handler> m_handlers;
+    std::unique_ptr<Activity> m_activity;
+
+    ParseState m_state = ParseState::Idle;
+    uint64_t m_now = 0;
+    uint64_t m_lastByteUs = 0;
+    int m_lineSpeed = 115200;
+    bool m_dropped = false;
+    bool m_hangup = false;
+    int m_framesSeen = 0;
+    long m_bytesIn = 0;
+    long m_replyBytes = 0;
+    std::deque<std::pair<uint64_t, uint8_t>> m_out;
+
+    Frame m_frame;
+    int m_lo = 0;
+    int m_pendingLo = -1;
+    int m_count = 0;
+
+    // Boot-loader and memory-write exchange.
+    bool m_exchangeIsProgram = false;
+    int m_exchangeStep = 0;
+    int m_memAddr = 0, m_memCount = 0;
+    std::vector<uint8_t> m_memData;
+    std::string m_hexLine;
+    int m_records = 0, m_dataBytes = 0, m_checksumErrors = 0;
+};
+
+}  // namespace emu

@@ -1,0 +1,184 @@
+#include "PtyTransport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/LineSpeed.h"
+
+namespace emu {
+
+namespace {
+int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+PtyTransport::PtyTransport(std::shared_ptr<Instrument> instrument) : m_inst(std::move(instrument)) {}
+
+PtyTransport::~PtyTransport() { Stop(); }
+
+bool PtyTransport::Available()
+{
+    int fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    bool ok = grantpt(fd) == 0 && unlockpt(fd) == 0 && ptsname(fd) != nullptr;
+    close(fd);
+    return ok;
+}
+
+uint64_t PtyTransport::NowUs() const { return uint64_t((SteadyNs() - m_startNs) / 1000) + 1000; }
+
+int PtyTransport::Start()
+{
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0) return 0;
+    char name[128];
+    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0 || ptsname_r(m_master, name, sizeof name) != 0) {
+        close(m_master);
+        m_master = -1;
+        return 0;
+    }
+    m_slavePath = name;
+    m_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slave < 0) {
+        close(m_master);
+        m_master = -1;
+        return 0;
+    }
+    termios tio{};
+    if (tcgetattr(m_slave, &tio) == 0) {
+        cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        tcsetattr(m_slave, TCSANOW, &tio);
+    }
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    if (pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        close(m_slave);
+        close(m_master);
+        m_slave = m_master = -1;
+        return 0;
+    }
+    m_startNs = SteadyNs();
+    m_stop = false;
+    m_thread = std::thread([this] { Serve(); });
+    return 1;
+}
+
+void PtyTransport::Hangup()
+{
+    m_hangupRequest = true;
+    if (m_wake[1] >= 0) {
+        uint8_t b = 1;
+        (void)!write(m_wake[1], &b, 1);
+    }
+    // Wait until the serving thread has closed the master.
+    for (int i = 0; i < 2000 && !m_hungUp && m_thread.joinable(); ++i) usleep(1000);
+}
+
+void PtyTransport::Stop()
+{
+    if (m_thread.joinable()) {
+        m_stop = true;
+        uint8_t b = 1;
+        (void)!write(m_wake[1], &b, 1);
+        m_thread.join();
+    }
+    if (m_master >= 0) close(m_master);
+    if (m_slave >= 0) close(m_slave);
+    if (m_wake[0] >= 0) close(m_wake[0]);
+    if (m_wake[1] >= 0) close(m_wake[1]);
+    m_master = m_slave = m_wake[0] = m_wake[1] = -1;
+}
+
+void PtyTransport::Serve()
+{
+    std::vector<uint8_t> pending;
+    size_t pendingPos = 0;
+    uint8_t buf[4096];
+    int lastSpeed = 0;
+    while (!m_stop) {
+        if (m_hangupRequest || m_inst->TakeHangupRequest()) {
+            if (m_master >= 0) {
+                close(m_master);
+                m_master = -1;
+            }
+            m_hungUp = true;
+            m_hangupRequest = false;
+            LogEntry e;
+            e.kind = LogEntry::Kind::Event;
+            e.timeUs = NowUs();
+            e.text = "hang-up";
+            m_inst->Log().Add(std::move(e));
+        }
+        if (m_master < 0) {
+            pollfd p{m_wake[0], POLLIN, 0};
+            poll(&p, 1, 50);
+            uint8_t d[16];
+            while (read(m_wake[0], d, sizeof d) > 0) {
+            }
+            continue;
+        }
+        uint64_t now = NowUs();
+        int speed = GetLineSpeed(m_master);
+        if (speed > 0 && speed != lastSpeed) {
+            lastSpeed = speed;
+            m_inst->SetLineSpeed(speed, now);
+        }
+        m_inst->Advance(now);
+        if (pendingPos >= pending.size()) {
+            pending = m_inst->TakeDue(now);
+            pendingPos = 0;
+        } else {
+            auto more = m_inst->TakeDue(now);
+            pending.insert(pending.end(), more.begin(), more.end());
+        }
+        while (pendingPos < pending.size()) {
+            ssize_t w = write(m_master, pending.data() + pendingPos, pending.size() - pendingPos);
+            if (w > 0) pendingPos += size_t(w);
+            else break;
+        }
+        if (pendingPos >= pending.size()) {
+            pending.clear();
+            pendingPos = 0;
+        }
+        uint64_t next = m_inst->NextEventUs();
+        int timeout = 20;
+        if (next != UINT64_MAX) {
+            uint64_t n2 = NowUs();
+            timeout = next <= n2 ? 0 : int(std::min<uint64_t>((next - n2 + 999) / 1000, 20));
+        }
+        if (!pending.empty()) timeout = std::min(timeout, 2);
+        pollfd fds[2] = {{m_master, short(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0},
+                         {m_wake[0], POLLIN, 0}};
+        poll(fds, 2, timeout);
+        if (fds[1].revents & POLLIN) {
+            uint8_t d[16];
+            while (read(m_wake[0], d, sizeof d) > 0) {
+            }
+        }
+        if (fds[0].revents & POLLIN) {
+            ssize_t n = read(m_master, buf, sizeof buf);
+            if (n > 0) {
+                int sp = GetLineSpeed(m_master);
+                if (sp > 0 && sp != lastSpeed) {
+                    lastSpeed = sp;
+                    m_inst->SetLineSpeed(sp, NowUs());
+                }
+                m_inst->Receive(buf, size_t(n), NowUs());
+            }
+        }
+    }
+}
+
+}  // namespace emu
