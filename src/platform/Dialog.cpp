@@ -264,7 +264,10 @@ int Dialog::DoDataExchange(bool save) {
             const int n = int(d.optionIds.size());
             if (!save) {
                 const int v = *d.iMember;
-                for (int i = 0; i < n; ++i) Ctl(d.optionIds[size_t(i)]).check = i == v ? 1 : 0;
+                for (int i = 0; i < n; ++i) {
+                    Ctl(d.optionIds[size_t(i)]).check = i == v ? 1 : 0;
+                    if (d.optionIds[size_t(i)] != d.id) Changed(d.optionIds[size_t(i)]);
+                }
                 Ctl(d.id).sel = v >= 0 && v < n ? v : -1;
                 break;
             }
