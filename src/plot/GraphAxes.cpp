@@ -32,7 +32,8 @@ int MinorPerMajor(float step, int shortTicks) {
     if (!(t > 0) || !std::isfinite(t)) return 1;
     while (t <= 1.0) t *= 10.0f;
     while (t > 10.000001) t /= 10.0f;
-    switch (int(t)) {
+    // A float step such as 0.01 scales to just below a whole digit: read it as that digit.
+    switch (int(t + 0.0001f)) {
     case 9: return 3;
     case 8: return 4;
     case 7: return 7;
