@@ -1,0 +1,342 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/Globals.h"
+#include "platform/Ui.h"
+#include "techniques/Param23F.h"
+#include "techniques/ParamCheckRules.h"
+#include "techniques/TechniqueTexts.h"
+
+using ParamRules::OntoGrid;
+using ParamRules::Usable;
+
+namespace {
+
+enum Id {
+    SCV = 2, DPV = 6, NPV = 7, SWV = 8, ACV = 9, SHACV = 10, IT = 11, HMV = 13, CP = 15,
+    TPA = 19, CPCR = 21, DNPV = 22, SECM = 23, PSC = 25, SSF = 27, STEP = 29, SSTEP = 31,
+    ISTEP = 32, SPC = 34, GITT = 45, PITT = 46, ACTB = 44
+};
+
+void SwapIfInverted(CParam23F& p) {
+    if (p.LowE > p.HighE) std::swap(p.LowE, p.HighE);
+}
+
+// Doubles `si` while `count(si)` exceeds `limit`; stops on a value that cannot be doubled
+// or a count that is not a number.
+template <class Count>
+void DoubleWhileAbove(float& si, double limit, Count count) {
+    for (double q = count(si); Usable(si) && std::isfinite(q) && q > limit; q = count(si)) {
+        si *= 2;
+    }
+}
+
+// Sample interval onto 0.1 s, the longest time within 16 bits of intervals, then each time
+// onto the interval grid and at least ten intervals long.
+void TimesOntoIntervalGrid(CParam23F& p, float* const* times, int count) {
+    float& si = p.SampleInterval2;
+    si = OntoGrid(si, 0.1f, 0.5f);
+    float t = 0;
+    for (int i = 0; i < count; ++i) t = std::max(t, *times[i]);
+    while (Usable(si) && std::isfinite(t) && t > 65535) {
+        si *= 2;
+        t /= 2;
+    }
+    if (!Usable(si)) return;
+    for (int i = 0; i < count; ++i) {
+        float& x = *times[i];
+        x = OntoGrid(x, si, 0.5f);
+        if (x < 10 * si) x = 10 * si;
+    }
+}
+
+void PittWindowAndPoints(CParam23F& p) {
+    if (!(p.IncrE > 0)) return;
+    p.LowE = p.HighE - std::trunc((p.HighE - p.LowE) / p.IncrE + 0.99f) * p.IncrE;
+    float& si = p.SampleInterval2;
+    float pts = 2 * (p.StepTime1 + p.StepTime2) / si * p.SweepSegments * (p.HighE - p.LowE) /
+                p.IncrE;
+    if (pts > g_nDataLength) p.ShowWarning(20);
+    while (Usable(si) && std::isfinite(pts) && pts > g_nDataLength) {
+        si *= 2;
+        pts /= 2;
+    }
+}
+
+void ScvIncrement(CParam23F& p) {
+    float& e = p.IncrE;
+    e = OntoGrid(e, 0.0001f, 0.1f);
+    if (e > 0.00011 && e < 0.00049) e = 0.0002f;
+    if (e > 0.00051 && e < 0.00099) e = 0.0005f;
+    if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
+    p.Period = OntoGrid(p.Period, 0.001f, 0.1f);
+}
+
+void SpecialSteps(CParam23F& p) {
+    float* times[6] = {&p.StepTime1, &p.StepTime2, &p.StepTime3,
+                       &p.StepTime4, &p.StepTime5, &p.StepTime6};
+    float* rates[6] = {&p.SweepRate1, &p.SweepRate2, &p.SweepRate3,
+                       &p.SweepRate4, &p.SweepRate5, &p.SweepRate6};
+    for (int i = 0; i < 6; ++i) {
+        if (*times[i] > 0 && *times[i] < 0.009999) *times[i] = 0;
+        if (*rates[i] > 0 && *rates[i] < 0.004999) *rates[i] = 0.005f;
+    }
+    int count = 0;
+    for (int i = 1; i < 6; i += 2) {
+        if (*times[i] == 0) *rates[i] = 0;
+        if (*times[i] > 0 && *times[i] - *rates[i] < 0.005) *rates[i] = *times[i] - 0.005f;
+        if (*rates[i] > 0) ++count;
+    }
+    if (count > 0 && p.SweepSegments > g_nDataLength / count) {
+        p.SweepSegments = float(g_nDataLength / count);
+    }
+}
+
+int Samples(const CParam23F& p, float si) {
+    return ParamRules::SaturateInt(std::trunc(p.RunTime / si + 0.01f));
+}
+
+void AcAmperometryInterval(CParam23F& p) {
+    double m = 1.99999e-3;
+    if (g_iBaud == 1) m /= 6;
+    float& si = p.SampleInterval2;
+    const float incoming = si;
+    // A zero or broken interval or run time gives no sample count to work with.
+    const float first = p.RunTime / si;
+    if (std::isfinite(first) && Usable(si)) {
+        int n = Samples(p, si);
+        if (si < m) {
+            bool doubled = false;
+            while (Usable(si) && n > 262120) {
+                si *= 2;
+                n = Samples(p, si);
+                doubled = true;
+            }
+            if (doubled) {
+                while (si > 2 * m && n < g_nDataLength / 2) {
+                    si /= 2;
+                    n = Samples(p, si);
+                }
+            }
+        } else {
+            while (Usable(si) && n > g_nDataLength) {
+                si *= 2;
+                n = Samples(p, si);
+            }
+        }
+    }
+    if (si > 1.1 * incoming) {
+        ShowMessage(TechText::kLongDataLength, TechText::kInformCaption, MB_OK);
+    }
+    if (1 / si < 2 * p.Frequency) {
+        ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
+    }
+}
+
+void ProbeIncrement(CParam23F& p) {
+    const float a = std::fabs(p.XDistance), b = std::fabs(p.YDistance);
+    float& d = p.IncrDist;
+    while (Usable(d) && std::isfinite(a / d) && a / d > 512) d *= 2;
+    while (Usable(d) && std::isfinite(b / d) && b / d > 512) d *= 2;
+    if (a / d < 2) p.ShowWarning(2);
+    if (b / d < 2) p.ShowWarning(3);
+}
+
+void PulseTiming(CParam23F& p) {
+    if (p.Period < 2 * p.PulseWidth) p.PulseWidth = p.Period / 2;
+    if (p.SampleWidth >= p.PulseWidth) p.SampleWidth = p.PulseWidth / 2;
+    if (p.Period < p.PulseWidth + p.SampleWidth + 0.0025) {
+        p.Period = p.PulseWidth + p.SampleWidth + 0.0025f;
+    }
+}
+
+void ProbeChannels(CParam23F& p) {
+    switch (p.ControlMode) {
+    case 1:
+        if (p.SecondCurrentOn || p.SecondElectrodeOn) {
+            p.ShowWarning(10);
+            p.SecondCurrentOn = 0;
+            p.SecondElectrodeOn = 0;
+        }
+        break;
+    case 2:
+    case 4:
+        if (p.SecondCurrentOn) {
+            p.ShowWarning(11);
+            p.SecondCurrentOn = 0;
+        }
+        break;
+    case 3:
+        if (p.SecondCurrentOn) {
+            p.ShowWarning(14);
+            p.SecondCurrentOn = 0;
+        }
+        break;
+    default: break;
+    }
+}
+
+void MultiStepInterval(CParam23F& p) {
+    const float times[12] = {p.StepTime1,    p.StepTime2,    p.StepTime3,    p.StepTime4,
+                             p.StepTime5,    p.StepTime6,    p.SweepFinalE1, p.SweepFinalE2,
+                             p.SweepFinalE3, p.SweepFinalE4, p.SweepFinalE5, p.SweepFinalE6};
+    float total = 0;
+    for (float t : times) total += t;
+    double n = g_nDataLength;
+    double m = 0.000195;
+    if (g_iBaud == 1) m /= 2.7;
+    if (p.SampleInterval2 < m) n = 262144;
+    float si = p.SampleInterval2;
+    DoubleWhileAbove(si, n, [&](float s) { return double(total / s * p.SweepSegments); });
+    for (float t : times) DoubleWhileAbove(si, 65535, [&](float s) { return double(t / s); });
+    if (p.SampleInterval2 < si) {
+        p.ShowWarning(20);
+        p.SampleInterval2 = si;
+    }
+}
+
+void MotorSpeed(CParam23F& p) {
+    if (!(p.PulseT <= 0 && p.PulseT2 <= 0)) return;
+    float& t = p.IncrTime;
+    auto fast = [&] {
+        const float r = p.IncrDist / t;
+        return Usable(t) && std::isfinite(r) && r > 1500;
+    };
+    if (!fast()) return;
+    t *= 2;
+    p.ShowWarning(19);
+    while (fast()) t *= 2;
+}
+
+}  // namespace
+
+bool ParamRules::Step2Other(CParam23F& p) {
+    switch (p.TechniqueId) {
+    case CP:
+        SwapIfInverted(p);
+        if (p.AuxInputOn) {
+            p.StepTime3 = 0;
+            p.StepTime4 = 0;
+        }
+        return true;
+    case CPCR:
+    case ISTEP:
+    case GITT:
+    case PITT: SwapIfInverted(p); return true;
+    default: return false;
+    }
+}
+
+void ParamRules::Step3Other(CParam23F& p) {
+    switch (p.TechniqueId) {
+    case IT:
+        if (p.AuxInputOn) {
+            p.SecondElectrodeOn = 0;
+            p.SecondCurrentOn = 0;
+        }
+        break;
+    case SSF: {
+        const float rates[6] = {p.SweepRate1, p.SweepRate2, p.SweepRate3,
+                                p.SweepRate4, p.SweepRate5, p.SweepRate6};
+        bool fast = false;
+        for (float r : rates) fast = fast || r > 1.0001;
+        if (fast || p.RunTime < 0.000999) p.AuxInputOn = 0;
+        break;
+    }
+    case STEP:
+        if ((p.SecondElectrodeOn || p.Electrode2Scan || p.Electrode2DiffScan) &&
+            p.SampleInterval2 < 0.0002) {
+            p.SampleInterval2 = 0.0002f;
+        }
+        break;
+    case PITT: {
+        float* times[2] = {&p.StepTime1, &p.StepTime2};
+        TimesOntoIntervalGrid(p, times, 2);
+        PittWindowAndPoints(p);
+        break;
+    }
+    case GITT: {
+        float* times[4] = {&p.StepTime1, &p.StepTime2, &p.StepTime3, &p.StepTime4};
+        TimesOntoIntervalGrid(p, times, 4);
+        break;
+    }
+    default: break;
+    }
+}
+
+void ParamRules::Step4Other(CParam23F& p) {
+    switch (p.TechniqueId) {
+    case SCV: ScvIncrement(p); break;
+    case DPV:
+    case NPV:
+    case SWV:
+    case DNPV:
+        p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+        p.PulseWidth = OntoGrid(p.PulseWidth, 0.001f, 0.1f);
+        p.PulseWidth2 = OntoGrid(p.PulseWidth2, 0.001f, 0.1f);
+        p.Period = OntoGrid(p.Period, 0.001f, 0.1f);
+        break;
+    case ACV:
+    case SHACV: p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f); break;
+    case HMV:
+        p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+        if (p.RdeRate < p.Amplitude) p.Amplitude = p.RdeRate;
+        break;
+    case IT:
+        if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
+        if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
+        break;
+    case TPA:
+        p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+        if (p.IncrE != 0) p.InitPN = p.FinalE < p.StepE3 ? 0.0f : 1.0f;
+        break;
+    case SSTEP: SpecialSteps(p); break;
+    case ACTB: AcAmperometryInterval(p); break;
+    case PSC:
+        if (p.XDistance == 0) {
+            p.XDistance = 1;
+            p.ShowWarning(4);
+        }
+        if (p.InstrumentModel == 2620 && p.ScanDirection == 2 &&
+            (p.ControlMode == 2 || p.ControlMode == 4)) {
+            p.ControlMode = 0;
+            p.ShowWarning(8);
+        }
+        break;
+    case SECM:
+    case SPC: ProbeIncrement(p); break;
+    default: break;
+    }
+}
+
+void ParamRules::Step5Other(CParam23F& p) {
+    switch (p.TechniqueId) {
+    case DPV:
+    case NPV: PulseTiming(p); break;
+    case DNPV:
+        if (p.PulseWidth + p.PulseWidth2 + 0.01 > p.Period) {
+            p.PulseWidth = p.Period / 3;
+            p.PulseWidth2 = p.Period / 3;
+        }
+        if (p.SampleWidth >= p.PulseWidth) p.SampleWidth = p.PulseWidth / 2;
+        if (p.SampleWidth >= p.PulseWidth2) p.SampleWidth = p.PulseWidth2 / 2;
+        break;
+    case SCV:
+        if (p.Period - 0.0001 <= p.SampleWidth) p.SampleWidth = p.Period / 2;
+        break;
+    case SECM:
+    case PSC: ProbeChannels(p); break;
+    default: break;
+    }
+}
+
+void ParamRules::Step6Other(CParam23F& p) {
+    switch (p.TechniqueId) {
+    case STEP:
+        if (g_nTextPointInterval != 7561) MultiStepInterval(p);
+        break;
+    case SECM:
+    case PSC: MotorSpeed(p); break;
+    default: break;
+    }
+}

@@ -1,0 +1,83 @@
+#include "techniques/ParamDialog.h"
+
+#include "app/EcApp.h"
+#include "platform/Ui.h"
+#include "techniques/TechniqueTexts.h"
+
+namespace {
+// The framework's help topics of dialog resources.
+constexpr int kResourceHelpBase = 0x20000;
+}  // namespace
+
+const char* const CParamDialog::kOkLabel = TechText::kOk;
+const char* const CParamDialog::kCancelLabel = TechText::kCancel;
+const char* const CParamDialog::kHelpLabel = TechText::kHelpAmp;
+
+void CParamDialog::Place(const char* label, int id, FieldKind kind, float* f, int* i,
+                         int order, double lo, double hi, ListSource list, int* listMode,
+                         std::vector<std::string> options, std::vector<int> optionIds,
+                         const char* group, int gridRow, int gridCol) {
+    ControlDef d;
+    d.label = label;
+    d.id = id;
+    d.order = order;
+    d.fMember = f;
+    d.iMember = i;
+    switch (kind) {
+    case FieldKind::Decimal:
+    case FieldKind::Integer:
+        d.kind = kind == FieldKind::Decimal ? ControlKind::EditFloat : ControlKind::EditInt;
+        d.hasRange = true;
+        d.min = lo;
+        d.max = hi;
+        break;
+    case FieldKind::List:
+        d.kind = ControlKind::DropList;
+        // A list left without a selection would store -1, which no run can use.
+        d.requireSelection = true;
+        m_lists.push_back({id, i, list, listMode});
+        break;
+    case FieldKind::Check: d.kind = ControlKind::Check; break;
+    case FieldKind::Radio:
+        d.kind = ControlKind::Radio;
+        d.requireSelection = true;
+        d.options = std::move(options);
+        d.optionIds = std::move(optionIds);
+        break;
+    case FieldKind::Button: d.kind = ControlKind::Button; break;
+    case FieldKind::Static: d.kind = ControlKind::Static; break;
+    case FieldKind::Group: d.kind = ControlKind::GroupBox; break;
+    case FieldKind::Member: return;
+    }
+    if (group) d.group = group;
+    d.gridRow = gridRow;
+    d.gridCol = gridCol;
+    Add(std::move(d));
+}
+
+void CParamDialog::FillLists() {
+    for (const ListFill& l : m_lists) {
+        ResetContent(l.id);
+        for (const std::string& item : ListItems(l.source, l.mode ? *l.mode : 1)) {
+            AddString(l.id, item);
+        }
+        const int count = int(Ctl(l.id).items.size());
+        const int v = l.member ? *l.member : -1;
+        SetCurSel(l.id, v >= 0 && v < count ? v : -1);
+    }
+}
+
+bool CParamDialog::OnInitDialog() {
+    // The exchange runs while the lists are still empty; filling them then selects the
+    // members' indexes.
+    Dialog::OnInitDialog();
+    FillLists();
+    return true;
+}
+
+void CParamDialog::OnCommand(int id) {
+    if (id != kIdHelp) return;
+    const CEcApp* app = AfxGetApp();
+    CurrentUi().ShowHelp(app ? app->GetHelpFilePath() : std::string(),
+                         kResourceHelpBase + ResourceId());
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "techniques/DialogLists.h"
+
+// Base of the parameter dialogs. Each dialog is a struct of public members and one static
+// table of rows; the generic code here builds the controls, gives the members their initial
+// values, fills the lists and selects the members' indexes, and answers "&Help".
+enum class FieldKind {
+    Decimal,  // float edit, ranged
+    Integer,  // int edit, ranged
+    List,     // drop-down list, selection required on OK
+    Check,    // check box 0/1
+    Radio,    // group of three, selection required on OK
+    Button,   // push button handled by the dialog's hook
+    Static,   // label or heading
+    Group,    // group frame
+    Member,   // not shown, not exchanged: only its initial value
+};
+
+inline constexpr int kIdHelp = 9;
+
+template <class D>
+struct ParamRow {
+    const char* label = "";
+    int id = -1;
+    FieldKind kind = FieldKind::Static;
+    float D::*f = nullptr;
+    int D::*i = nullptr;
+    int (D::*i12)[12] = nullptr;  // or an element of a member array of twelve
+    int element = 0;
+    int order = 0;
+    double lo = 0, hi = 0;
+    double initial = 0;
+    ListSource list = ListSource::None;
+    int D::*listMode = nullptr;  // member choosing the sensitivity list variant
+    std::span<const char* const> options = {};  // radio labels
+    std::span<const int> optionIds = {};
+    const char* group = nullptr;  // group frame the control sits in
+    int gridRow = -1, gridCol = -1;
+};
+
+template <class D>
+struct ParamTable {
+    int resourceId;
+    const char* caption;
+    int width, height;
+    std::span<const ParamRow<D>> rows;
+};
+
+class CParamDialog : public Dialog {
+public:
+    bool OnInitDialog() override;
+    void OnCommand(int id) override;
+
+protected:
+    CParamDialog(int resourceId, const char* caption, int width, int height)
+        : Dialog(resourceId, caption, width, height) {}
+
+    // One generic pass over the table: initial values, controls, list sources.
+    template <class D>
+    void Lay(D& self, const ParamTable<D>& table) {
+        for (const ParamRow<D>& r : table.rows) {
+            float* f = r.f ? &(self.*r.f) : nullptr;
+            int* i = r.i ? &(self.*r.i) : r.i12 ? &(self.*r.i12)[r.element] : nullptr;
+            if (f) *f = float(r.initial);
+            if (i) *i = int(r.initial);
+            Place(r.label, r.id, r.kind, f, i, r.order, r.lo, r.hi, r.list,
+                  r.listMode ? &(self.*r.listMode) : nullptr,
+                  std::vector<std::string>(r.options.begin(), r.options.end()),
+                  std::vector<int>(r.optionIds.begin(), r.optionIds.end()), r.group, r.gridRow,
+                  r.gridCol);
+        }
+        AddButton(kOkLabel, 1);
+        AddButton(kCancelLabel, 2);
+        AddButton(kHelpLabel, kIdHelp);
+    }
+
+    // Fills every list from its source and selects its member's index.
+    void FillLists();
+
+private:
+    static const char* const kOkLabel;
+    static const char* const kCancelLabel;
+    static const char* const kHelpLabel;
+    void Place(const char* label, int id, FieldKind kind, float* f, int* i, int order,
+               double lo, double hi, ListSource list, int* listMode,
+               std::vector<std::string> options, std::vector<int> optionIds,
+               const char* group, int gridRow, int gridCol);
+    struct ListFill {
+        int id;
+        int* member;
+        ListSource source;
+        int* mode;
+    };
+    std::vector<ListFill> m_lists;
+};
