@@ -39,11 +39,9 @@ struct TermiosSerialPort::Impl {
         uint8_t chunk[4096];
         while (!stop.load()) {
             size_t room;
-            uint64_t gen;
             {
                 std::lock_guard<std::mutex> lock(mu);
                 room = cap - count;
-                gen = generation;
             }
             pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, short(room ? POLLIN : 0), 0}};
             int r = poll(fds, 2, room ? 200 : 5);
@@ -63,6 +61,11 @@ struct TermiosSerialPort::Impl {
                 break;
             }
             if (room && (fds[1].revents & (POLLIN | POLLHUP))) {
+                uint64_t gen;
+                {
+                    std::lock_guard<std::mutex> lock(mu);
+                    gen = generation;
+                }
                 ssize_t n = read(fd, chunk, room < sizeof chunk ? room : sizeof chunk);
                 if (n > 0) {
                     std::lock_guard<std::mutex> lock(mu);

@@ -1,0 +1,156 @@
+#include "PtyTransport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/TermiosSerialPort.h"
+
+using emu::Instrument;
+using emu::PtyTransport;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// Waits (real time) until `n` bytes are queued; returns what was read.
+Bytes ReadN(SerialPort& port, size_t n, int timeoutMs = 2000)
+{
+    Bytes out;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (out.size() < n && std::chrono::steady_clock::now() < end) {
+        int b = port.ReadByte();
+        if (b >= 0) out.push_back(uint8_t(b));
+        else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return out;
+}
+
+int Handshake(SerialPort& port)
+{
+    const uint8_t sync = 0x55, code = 0x23;
+    if (!port.Write(&sync, 1) || ReadN(port, 1) != Bytes{0x55}) return 0;
+    if (!port.Write(&code, 1) || ReadN(port, 1) != Bytes{0xAA}) return 0;
+    return 1;
+}
+
+class Pty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        inst = std::make_shared<Instrument>();
+        pty = std::make_unique<PtyTransport>(inst);
+        ASSERT_TRUE(pty->Start());
+    }
+    std::shared_ptr<Instrument> inst;
+    std::unique_ptr<PtyTransport> pty;
+};
+
+}  // namespace
+
+TEST_F(Pty, ReopenAfterCloseAndPurgeDropQueuedBytes)
+{
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
+    EXPECT_EQ(port.OpenError(), 0);
+    ASSERT_TRUE(Handshake(port));
+    port.Close();
+    // Exclusivity is released on close, and the pair outlives the host's close.
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 250000));
+    ASSERT_TRUE(Handshake(port));
+    const uint8_t ident[] = {62, 0, 0, 0};
+    ASSERT_TRUE(port.Write(ident, sizeof ident));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (port.BytesQueued() < 26 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(port.BytesQueued(), 26u);
+    port.Purge();
+    EXPECT_EQ(port.BytesQueued(), 0u);
+    EXPECT_EQ(port.ReadByte(), -1);
+    EXPECT_TRUE(Handshake(port));
+    EXPECT_TRUE(inst->Log().WaitFor([](const auto& es) {
+        for (auto& e : es)
+            if (e.kind == emu::LogEntry::Kind::Speed && e.value == 250000) return true;
+        return false;
+    }, 1000));
+}
+
+TEST_F(Pty, SecondOpenIsRefusedWhileTheFirstHoldsThePort)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "exclusive mode does not bind the superuser";
+    TermiosSerialPort a, b;
+    ASSERT_TRUE(a.OpenPath(pty->SlavePath(), 115200));
+    EXPECT_FALSE(b.OpenPath(pty->SlavePath(), 115200));
+    EXPECT_EQ(b.OpenError(), 5);
+}
+
+TEST_F(Pty, NotATerminalAndMissingDevice)
+{
+    TermiosSerialPort port;
+    EXPECT_FALSE(port.OpenPath("/dev/null", 115200));
+    EXPECT_EQ(port.OpenError(), 6);
+    EXPECT_FALSE(port.OpenPath("/nonexistent/qel-port", 115200));
+    EXPECT_EQ(port.OpenError(), 5);
+}
+
+TEST_F(Pty, MegabyteBurstArrivesWhileTheCoreIsBusy)
+{
+    const size_t kBurst = TermiosSerialPort::kRingSize;
+    inst->RegisterHandler(200, [kBurst](Instrument& i, const Instrument::Frame&) {
+        Bytes data(kBurst);
+        for (size_t k = 0; k < kBurst; ++k) data[k] = uint8_t(k * 7 + (k >> 12));
+        i.Reply(std::move(data));
+    });
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 250000));
+    ASSERT_TRUE(Handshake(port));
+    const uint8_t cmd[] = {200, 0};
+    ASSERT_TRUE(port.Write(cmd, 2));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // a long redraw
+    ASSERT_EQ(port.BytesQueued(), kBurst);
+    size_t bad = 0;
+    for (size_t k = 0; k < kBurst; ++k)
+        if (port.ReadByte() != uint8_t(k * 7 + (k >> 12))) ++bad;
+    EXPECT_EQ(bad, 0u);
+    EXPECT_EQ(port.BytesQueued(), 0u);
+}
+
+TEST_F(Pty, HangupMarksThePortLost)
+{
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
+    ASSERT_TRUE(Handshake(port));
+    pty->Hangup();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!port.IsLost() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(port.IsLost());
+    EXPECT_FALSE(port.IsOpen());
+    const uint8_t sync = 0x55;
+    EXPECT_FALSE(port.Write(&sync, 1));
+    EXPECT_EQ(port.BytesQueued(), 0u);
+    // A restarted instrument on a new pair is reached by opening afresh.
+    PtyTransport again(inst);
+    ASSERT_TRUE(again.Start());
+    ASSERT_TRUE(port.OpenPath(again.SlavePath(), 115200));
+    EXPECT_TRUE(Handshake(port));
+}
+
+TEST_F(Pty, FaultAfterFramesHangsUpTheLine)
+{
+    inst->ApplyFault("hangup-after=1");
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
+    ASSERT_TRUE(Handshake(port));
+    const uint8_t cmd[] = {31, 0, 0, 0};
+    ASSERT_TRUE(port.Write(cmd, sizeof cmd));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!port.IsLost() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(port.IsLost());
+    EXPECT_TRUE(pty->HungUp());
+}
