@@ -8,8 +8,12 @@ class CParam23F;
 // expectations bit for bit; comparisons use the decimal constants as written.
 namespace ParamRules {
 
-// x onto the grid g with constant c: trunc(x / g + c) * g, truncating on the float.
-inline float OntoGrid(float x, float g, float c) { return std::trunc(x / g + c) * g; }
+// x onto the grid g with constant c: trunc(x / g + c) * g. The grid and the constant are
+// float values; the quotient is formed in double precision (as the instrument's own
+// arithmetic does), so 0.19 s stays below 2 tenths and lands on 0.1 s.
+inline float OntoGrid(float x, float g, float c) {
+    return float(std::trunc(double(x) / double(g) + double(c)) * double(g));
+}
 
 // A value a loop may double or halve, or divide by.
 inline bool Usable(float x) { return std::isfinite(x) && x > 0; }

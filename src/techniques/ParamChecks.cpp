@@ -16,8 +16,8 @@ namespace {
 enum Id { CV = 0, LSV = 1, CA = 4, CC = 5, BE = 12, IMP = 14, IMPT = 17, OCPT = 26 };
 
 float NearestMilli(float x) {
-    return x >= 0 ? std::trunc(x / 0.001f + 0.5f) * 0.001f
-                  : std::trunc(x / 0.001f - 0.5f) * 0.001f;
+    const double q = double(x) / double(0.001f);
+    return float(std::trunc(x >= 0 ? q + 0.5 : q - 0.5) * double(0.001f));
 }
 
 void CommonRounding(CParam23F& p) {
@@ -208,12 +208,12 @@ void ImptInterval(CParam23F& p) {
     }
     // The cycle time needs a real frequency; a zero or broken one keeps the interval.
     if (p.Frequency < 10.01 && Usable(p.Frequency)) {
-        const float t = p.Cycles1 / p.Frequency + 0.5f;
+        const double t = double(p.Cycles1) / p.Frequency + 0.5;
         if (t > si) {
-            si = std::trunc(t + 0.5f);
+            si = float(std::trunc(t + 0.5));
             AfxMessageBox(Format(TechText::kIntervalAdjusted, double(si)), MB_OK);
         } else {
-            si = std::trunc(si + 0.5f);
+            si = float(std::trunc(double(si) + 0.5));
         }
     }
 }
@@ -226,7 +226,7 @@ void Step4(CParam23F& p) {
     case CC: PulseWidthGrid(p); return;
     case BE:
         p.SampleInterval2 = OntoGrid(p.SampleInterval2, 0.01f, 0.49f);
-        p.PreelectrolysisTime = std::trunc(p.PreelectrolysisTime + 0.49f);
+        p.PreelectrolysisTime = float(std::trunc(double(p.PreelectrolysisTime) + double(0.49f)));
         return;
     case OCPT:
         if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);

@@ -52,7 +52,8 @@ void TimesOntoIntervalGrid(CParam23F& p, float* const* times, int count) {
 
 void PittWindowAndPoints(CParam23F& p) {
     if (!(p.IncrE > 0)) return;
-    p.LowE = p.HighE - std::trunc((p.HighE - p.LowE) / p.IncrE + 0.99f) * p.IncrE;
+    p.LowE = float(p.HighE - std::trunc(double(p.HighE - p.LowE) / p.IncrE + double(0.99f)) *
+                                 double(p.IncrE));
     float& si = p.SampleInterval2;
     float pts = 2 * (p.StepTime1 + p.StepTime2) / si * p.SweepSegments * (p.HighE - p.LowE) /
                 p.IncrE;
@@ -93,7 +94,7 @@ void SpecialSteps(CParam23F& p) {
 }
 
 int Samples(const CParam23F& p, float si) {
-    return ParamRules::SaturateInt(std::trunc(p.RunTime / si + 0.01f));
+    return ParamRules::SaturateInt(std::trunc(double(p.RunTime) / si + double(0.01f)));
 }
 
 void AcAmperometryInterval(CParam23F& p) {
