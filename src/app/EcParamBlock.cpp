@@ -15,16 +15,12 @@ constexpr bool kDataB = true, kDataS = false, kDataD = true;
 constexpr ParamCopy kCopyC = ParamCopy::Both, kCopyK = ParamCopy::DataToSetup,
                     kCopyN = ParamCopy::None;
 
-std::vector<ParamField> BuildTable() {
-    std::vector<ParamField> t;
 #define QEL_PARAM_ENTRY(name, type, group, sets, def, reset, refresh, copy)                  \
-    t.push_back(ParamField{#name, kType##type, group, kSetup##sets, kData##sets, -1, -1,     \
-                           offsetof(EcParamBlock, name), double(def), reset != 0,          \
-                           refresh != 0, kCopy##copy});
-    QEL_PARAM_FIELDS(QEL_PARAM_ENTRY)
+    ParamField{#name, kType##type, group, kSetup##sets, kData##sets, -1, -1,                 \
+               offsetof(EcParamBlock, name), double(def), reset != 0, refresh != 0,         \
+               kCopy##copy},
+const ParamField kFieldList[] = {QEL_PARAM_FIELDS(QEL_PARAM_ENTRY)};
 #undef QEL_PARAM_ENTRY
-    return t;
-}
 
 struct Tables {
     std::vector<ParamField> all;
@@ -47,7 +43,7 @@ void MoveAfter(std::vector<const ParamField*>& order, const char* name, const ch
 const Tables& GetTables() {
     static const Tables tables = [] {
         Tables tb;
-        tb.all = BuildTable();
+        tb.all.assign(std::begin(kFieldList), std::end(kFieldList));
         for (const ParamField& f : tb.all) {
             if (f.inSetup) tb.setup.push_back(&f);
             if (f.inData) tb.data.push_back(&f);
@@ -237,4 +233,90 @@ void CopyDataBlockToSetup(const EcParamBlock& data, EcParamBlock& setup, int& ir
     irCompAuto = data.IrCompAuto;
     irCompMethod = data.IrCompMethod;
     g_bRotateRun = data.RdeRunOn;
+}
+
+// ---- the document-level operations ----
+
+#include "app/EcDoc.h"
+
+namespace {
+struct TextPair {
+    std::string CEcDoc::*setup;
+    std::string CEcDoc::*data;
+};
+constexpr TextPair kTextPairs[] = {
+    {&CEcDoc::m_strTechShortName, &CEcDoc::m_strDataTechShortName},
+    {&CEcDoc::m_strTechLongName, &CEcDoc::m_strDataTechLongName},
+    {&CEcDoc::m_strHeader, &CEcDoc::m_strDataHeader},
+    {&CEcDoc::m_strNote, &CEcDoc::m_strDataNote},
+    {&CEcDoc::m_strGraphCaption1, &CEcDoc::m_strDataGraphCaption1},
+    {&CEcDoc::m_strGraphCaption2, &CEcDoc::m_strDataGraphCaption2},
+    {&CEcDoc::m_strGraphCaption3, &CEcDoc::m_strDataGraphCaption3},
+    {&CEcDoc::m_strGraphCaption4, &CEcDoc::m_strDataGraphCaption4},
+    {&CEcDoc::m_strSerialNumber, &CEcDoc::m_strDataSerialNumber},
+};
+
+// Points to copy between two arrays of the document: the process data length, never more
+// than the document's own arrays hold.
+size_t ArrayPoints(const CEcDoc& doc) {
+    long n = std::min<long>(g_nDataLength, doc.m_nCapacity);
+    return n > 0 ? size_t(n) : 0;
+}
+
+void CopyArray(const std::unique_ptr<float[]>& from, std::unique_ptr<float[]>& to, size_t n) {
+    if (n && from && to) std::memcpy(to.get(), from.get(), n * sizeof(float));
+}
+}  // namespace
+
+void DocSetDefaultParameters(CEcDoc& doc) {
+    ResetSetupDefaults(doc.m_setup);
+
+    doc.m_bUseOcpAsInitE = doc.m_bOcpRelative = doc.m_bInitEOcpOffset = 0;
+    doc.m_bFinalEOcpOffset = doc.m_bHighEAtOcp = doc.m_bLowEAtOcp = 0;
+    doc.m_nPacMode = 0;
+    doc.m_bStabCapAuto = 1;
+    doc.m_bStabCapOn = 0;
+    doc.m_bIrCompTestHeld = doc.m_bIrCompNextRun = doc.m_nIrCompWord = 0;
+    doc.m_nIrCompMethod = 0;
+    doc.m_nIrCompCellRc = 6;
+    doc.m_nIrCompState = 0;
+    doc.m_bZeroCorrValid = 0;
+    doc.m_nSimFitMode = 0;
+    doc.m_fSimFitValue1 = 5.0f;
+    doc.m_fSimFitValue2 = 1e-9f;
+    doc.m_nGraphWordA = doc.m_nGraphWordB = doc.m_nGraphWordC = 0;
+    doc.m_nGraphWordD = doc.m_nGraphWordE = 0;
+    for (int& s : doc.m_nImpSensitivity) s = 0;
+
+    TechniqueDocWords words;
+    ApplyTechniqueDefaults(doc.m_setup, words);
+    doc.m_nGraphWordA |= words.m_nGraphWordA;
+    doc.m_nGraphWordB |= words.m_nGraphWordB;
+    doc.m_nGraphWordD |= words.m_nGraphWordD;
+    doc.m_bStabCapOn |= words.m_bStabCapOn;
+
+    RefreshDataFromSetup(doc.m_setup, doc.m_data, doc.m_nIrCompMethod);
+
+    doc.m_nSecmGridStyle = 2;
+    doc.m_nSecmColorBar = 0;
+    doc.m_nSecmPlotSetting = 1;
+    doc.m_strDataName = "Empty";
+}
+
+void DocCopySetupToData(CEcDoc& doc) {
+    for (const TextPair& t : kTextPairs) doc.*t.data = doc.*t.setup;
+    doc.m_strDataGraphCaption5 = g_strGraphCaption5;
+    CopySetupBlockToData(doc.m_setup, doc.m_data, doc.m_bIrCompAuto, doc.m_nIrCompMethod);
+    const size_t n = ArrayPoints(doc);
+    CopyArray(doc.m_pAcqX, doc.m_pDataX, n);
+    CopyArray(doc.m_pAcqY, doc.m_pDataY, n);
+}
+
+void DocCopyDataToSetup(CEcDoc& doc) {
+    for (const TextPair& t : kTextPairs) doc.*t.setup = doc.*t.data;
+    g_strGraphCaption5 = doc.m_strDataGraphCaption5;
+    CopyDataBlockToSetup(doc.m_data, doc.m_setup, doc.m_bIrCompAuto, doc.m_nIrCompMethod);
+    const size_t n = ArrayPoints(doc);
+    CopyArray(doc.m_pDataX, doc.m_pAcqX, n);
+    CopyArray(doc.m_pDataY, doc.m_pAcqY, n);
 }

@@ -93,26 +93,10 @@ void CopySetupBlockToData(const EcParamBlock& setup, EcParamBlock& data, int irC
 void CopyDataBlockToSetup(const EcParamBlock& data, EcParamBlock& setup, int& irCompAuto,
                           int& irCompMethod);
 
-// The document's CV simulation settings that the configuration file keeps (initial values
-// as a new document holds them). The document embeds one.
-struct CvSimSettings {
-    int m_bSimShowProfile = 1;
-    int m_bSimEquilibrium = 0;
-    int m_bSimDimensionless = 0;
-    int m_nCvSimMode = 1;
-    int m_nSimSystem = 0;
-    int m_nSimMechCount1 = 2;
-    int m_nSimMechCount2 = 1;
-    float m_fSimTemperature = 25.0f;
-    float m_fSimResistance = 0.0f;
-    float m_fSimCapacitance = 1.0f;
-    float m_fSimTableA[14] = {};
-    float m_fSimTableB[14] = {};
-    float m_fSimTableC[14] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
-                              0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    float m_fSimTableD[10] = {0.0f, 0.001f};
-    float m_fSimTableE[10] = {1e-5f, 1e-5f, 1e-5f, 1e-5f, 1e-5f,
-                              1e-5f, 1e-5f, 1e-5f, 1e-5f, 1e-5f};
-    int16_t m_nSimCodes[10] = {};
-    int16_t m_nSimMatrix[112] = {};
-};
+class CEcDoc;
+// CEcDoc::SetDefaultParameters, CopySetupToData and CopyDataToSetup in full: the block
+// parts above plus the document settings, texts and arrays that go with them. Array copies
+// are bounded by the document's capacity.
+void DocSetDefaultParameters(CEcDoc& doc);
+void DocCopySetupToData(CEcDoc& doc);
+void DocCopyDataToSetup(CEcDoc& doc);

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct EcParamBlock;
+class CEcDoc;
+
+// The configuration file: the process-wide settings (Globals.h) and a few document members
+// in one fixed little-endian layout beside the program. Layout 42 is written; layout 41
+// files are read too. Nothing is shown on any failure: a missing, foreign or damaged file
+// leaves the settings it could not supply at their current values.
+
+inline constexpr int kCfgLayout = 42;        // written and read
+inline constexpr int kCfgLegacyLayout = 41;  // read only
+inline constexpr size_t kCfgFixedBytes = 1208;
+
+// The document members kept in the file, by address (the document's, or a test's).
+struct ConfigDocFields {
+    int* m_bSimShowProfile = nullptr;
+    int* m_bSimEquilibrium = nullptr;
+    int* m_bSimDimensionless = nullptr;
+    int* m_nCvSimMode = nullptr;
+    int* m_nSimSystem = nullptr;
+    int* m_nSimMechCount1 = nullptr;
+    int* m_nSimMechCount2 = nullptr;
+    float* m_fSimTemperature = nullptr;
+    float* m_fSimResistance = nullptr;
+    float* m_fSimCapacitance = nullptr;
+    float* m_fSimTableA = nullptr;  // 14 entries
+    float* m_fSimTableB = nullptr;  // 14
+    float* m_fSimTableC = nullptr;  // 14
+    float* m_fSimTableD = nullptr;  // 10
+    float* m_fSimTableE = nullptr;  // 10
+    int16_t* m_nSimCodes = nullptr;   // 10
+    int16_t* m_nSimMatrix = nullptr;  // 112
+    std::string* m_strMechanism = nullptr;
+    EcParamBlock* m_setup = nullptr;  // PlotScale1, PlotScale2, ClockRate
+};
+ConfigDocFields ConfigFieldsOf(CEcDoc& doc);
+
+// Program folder + "/" + executable name + ".cfg".
+std::string ConfigFilePath();
+
+// Loads the file into the settings. Returns 1 when the header matched (the fields the file
+// holds were taken), 0 when the file is missing, unreadable or of another kind or layout.
+int ReadConfigFile(const std::string& path, const ConfigDocFields& doc);
+int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc);
+// Writes every setting (atomically); 1 on success.
+int WriteConfigFile(const std::string& path, const ConfigDocFields& doc);
+std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc);
+
+// The document's start-up step: read the file when it exists, else create it from the
+// current values. Returns the path now in use.
+std::string LoadOrCreateConfigFile(const ConfigDocFields& doc);

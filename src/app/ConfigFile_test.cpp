@@ -1,0 +1,380 @@
+#include "app/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/EcParamBlock.h"
+#include "app/Globals.h"
+#include "platform/BinaryFile.h"
+#include "platform/Locations.h"
+
+namespace {
+
+// The macro text a new program starts with; the configuration file carries it.
+const char kMacroText[] =
+    "# Welcome to Macro Command!\r\n#\r\n# Use this dialog box to execute a series of "
+    "commands.\r\n# This is analogous to batch files in Windows or shell scripts in "
+    "Unix/Linux.\r\n# Click the 'Help' button for more information.\r\n# "
+    "-------------------------\r\n\r\n# Beep three times.\r\nfor: 3       ; comments "
+    "following ';' are also ignored\r\n  beep\r\n  delay: 1\r\nnext         # end of "
+    "'for...next' loop\r\n\r\n# Run a CV with internal dummy cell (resistor).\r\ndummyon      "
+    "# Control > Cell > Test with Internal Dummy Cell\r\ntech: cv\r\nei: 0.1\r\neh: "
+    "0.1\r\nel: -0.1\r\nqt: 0        # Quiet Time\r\nrun\r\ndummyoff\r\n";
+
+// Storage for the document members the file keeps, with a new document's values.
+struct DocStore {
+    int showProfile = 1, equilibrium = 0, dimensionless = 0;
+    int cvSimMode = 1, simSystem = 0, mechCount1 = 2, mechCount2 = 1;
+    float temperature = 25, resistance = 0, capacitance = 1;
+    float a[14] = {}, b[14] = {}, c[14] = {}, d[10] = {}, e[10] = {};
+    int16_t codes[10] = {};
+    int16_t matrix[112] = {};
+    std::string mechanism;
+    EcParamBlock setup{};
+
+    DocStore() {
+        for (float& v : c) v = 0.5f;
+        for (float& v : e) v = 1e-5f;
+        d[1] = 0.001f;
+        setup.PlotScale1 = setup.PlotScale2 = 1;
+        setup.ClockRate = 8e6f;
+    }
+    ConfigDocFields Fields() {
+        ConfigDocFields f;
+        f.m_bSimShowProfile = &showProfile;
+        f.m_bSimEquilibrium = &equilibrium;
+        f.m_bSimDimensionless = &dimensionless;
+        f.m_nCvSimMode = &cvSimMode;
+        f.m_nSimSystem = &simSystem;
+        f.m_nSimMechCount1 = &mechCount1;
+        f.m_nSimMechCount2 = &mechCount2;
+        f.m_fSimTemperature = &temperature;
+        f.m_fSimResistance = &resistance;
+        f.m_fSimCapacitance = &capacitance;
+        f.m_fSimTableA = a;
+        f.m_fSimTableB = b;
+        f.m_fSimTableC = c;
+        f.m_fSimTableD = d;
+        f.m_fSimTableE = e;
+        f.m_nSimCodes = codes;
+        f.m_nSimMatrix = matrix;
+        f.m_strMechanism = &mechanism;
+        f.m_setup = &setup;
+        return f;
+    }
+};
+
+int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
+    int32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("qel-cfg-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        ::setenv("QEL_HOME", m_dir.c_str(), 1);
+        Locations::ResetForTests();
+        ResetGlobalsForTests();
+        g_strMacroText = kMacroText;
+    }
+    void TearDown() override {
+        ResetGlobalsForTests();
+        ::unsetenv("QEL_HOME");
+        Locations::ResetForTests();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // A layout-41 file of the same content, built by hand: face names as n bytes, the
+    // first halves of the two mechanism tables.
+    std::vector<uint8_t> Layout41(const std::vector<uint8_t>& layout42) {
+        BinaryReader r(layout42);
+        BinaryWriter w;
+        w.I32(r.I32());
+        r.I32();
+        w.I32(41);
+        std::vector<uint8_t> fixed(kCfgFixedBytes - 8);
+        r.Bytes(fixed.data(), fixed.size());
+        w.Bytes(fixed.data(), fixed.size());
+        for (int font = 0; font < 8; ++font) {
+            uint8_t head[18];
+            r.Bytes(head, 18);
+            w.Bytes(head, 18);
+            const int32_t n = r.I32();
+            std::vector<uint8_t> face(2 * size_t(n));
+            r.Bytes(face.data(), face.size());
+            w.I32(n);
+            w.Bytes(face.data(), size_t(n));
+        }
+        std::vector<uint8_t> codes(20), matrix(224);
+        r.Bytes(codes.data(), 20);
+        r.Bytes(matrix.data(), 224);
+        w.Bytes(codes.data(), 10);
+        w.Bytes(matrix.data(), 112);
+        std::vector<uint8_t> rest(r.Remaining());
+        r.Bytes(rest.data(), rest.size());
+        w.Bytes(rest.data(), rest.size());
+        return w.Data();
+    }
+
+    std::filesystem::path m_dir;
+    DocStore m_doc;
+};
+
+TEST_F(ConfigFileTest, NewFileHasTheFixedLayout) {
+    ASSERT_EQ(std::strlen(kMacroText), 579u);
+    const std::string path = LoadOrCreateConfigFile(m_doc.Fields());
+    EXPECT_EQ(path, m_dir.string() + "/" + Locations::ExecutableName() + ".cfg");
+    std::vector<uint8_t> b;
+    ASSERT_EQ(ReadWholeFile(path, b), 1);
+    ASSERT_EQ(b.size(), 2960u);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8),
+              (std::vector<uint8_t>{0x80, 0xF2, 0x00, 0x00, 0x2A, 0x00, 0x00, 0x00}));
+    // Landmarks of the fixed part.
+    struct Landmark {
+        size_t offset;
+        int32_t value;
+    };
+    for (Landmark m : {Landmark{8, 1}, {64, 0}, {92, 1}, {188, 1}, {192, 1}, {220, 1},
+                       {232, 0}, {488, 1}, {536, 1}, {540, 60}, {544, 1}, {552, 4},
+                       {556, 1}, {600, 1}, {644, 1}, {648, 11}, {652, 16}, {672, 6},
+                       {680, 1}, {688, 2}, {696, 1}, {700, 1}, {716, 1}, {728, 1},
+                       {1064, 0x0000FF}, {1100, 0xC0C000}, {1104, 0xFFFFFF},
+                       {1108, 0x008040}, {1140, 0x800080}, {1204, 0xFFFFFF}}) {
+        EXPECT_EQ(I32At(b, m.offset), m.value) << "offset " << m.offset;
+    }
+    float f;
+    std::memcpy(&f, b.data() + 756, 4);
+    EXPECT_FLOAT_EQ(f, 25.0f);
+    std::memcpy(&f, b.data() + 772, 4);
+    EXPECT_FLOAT_EQ(f, 8e6f);
+    std::memcpy(&f, b.data() + 816 + 8, 4);  // C[0]
+    EXPECT_FLOAT_EQ(f, 0.5f);
+    std::memcpy(&f, b.data() + 984 + 8, 4);  // D[1]
+    EXPECT_FLOAT_EQ(f, 0.001f);
+    // First font record: height, then the face name as 12 UTF-16 characters.
+    EXPECT_EQ(I32At(b, 1208), -15);
+    EXPECT_EQ(b[1224], 400 & 0xFF);
+    EXPECT_EQ(I32At(b, 1226), 12);
+    EXPECT_EQ(b[1230], 'A');
+    EXPECT_EQ(b[1231], 0);
+    // The file ends with the four empty strings after the macro text.
+    EXPECT_EQ(I32At(b, b.size() - 4), 0);
+    EXPECT_EQ(I32At(b, b.size() - 16 - 2 * 579 - 4), 0);         // data folder
+    EXPECT_EQ(I32At(b, b.size() - 12 - 2 * 579 - 4), 2 * 579);  // macro text
+}
+
+TEST_F(ConfigFileTest, EveryFieldSurvivesAWriteAndRead) {
+    // Give every 32-bit word of the fixed part its own value, then read it and write it back.
+    std::vector<uint8_t> b = ConfigBytes(m_doc.Fields());
+    for (size_t at = 8; at < kCfgFixedBytes; at += 4) PutI32(b, at, int32_t(at));
+    // The words the reader treats specially: keep them in range, and zero the unused words.
+    PutI32(b, 224, 0);
+    PutI32(b, 556, 500);
+    PutI32(b, 708, 1);
+    for (size_t z : {228, 520, 524, 736, 740, 744, 796, 800, 804, 808, 812}) PutI32(b, z, 0);
+    g_lfHeader.faceName = "Ωmega Sans";
+    g_lfNumerical.weight = 0x12345;
+    g_strDataFolder = "/data/öl ✓";
+    g_strFirmwarePath = "fw.hex";
+    g_strGraphCaption5 = "cap";
+    m_doc.mechanism = "A + e = B";
+    for (int k = 0; k < 10; ++k) m_doc.codes[k] = int16_t(k + 1);
+    for (int k = 0; k < 112; ++k) m_doc.matrix[k] = int16_t(-k);
+    std::vector<uint8_t> tail = ConfigBytes(m_doc.Fields());
+    std::copy(tail.begin() + kCfgFixedBytes, tail.end(), b.begin() + kCfgFixedBytes);
+    b.resize(kCfgFixedBytes);
+    b.insert(b.end(), tail.begin() + kCfgFixedBytes, tail.end());
+
+    ResetGlobalsForTests();
+    DocStore fresh;
+    ASSERT_EQ(ReadConfigBytes(b, fresh.Fields()), 1);
+    EXPECT_EQ(ConfigBytes(fresh.Fields()), b);
+    EXPECT_EQ(g_lfHeader.faceName, "Ωmega Sans");
+    EXPECT_EQ(g_lfNumerical.weight, 0x2345);  // only the low half of the weight is kept
+    EXPECT_EQ(g_strDataFolder, "/data/öl ✓");
+    EXPECT_EQ(fresh.mechanism, "A + e = B");
+    EXPECT_EQ(fresh.matrix[111], -111);
+    EXPECT_EQ(g_nComPort, 536);
+    EXPECT_EQ(fresh.cvSimMode, 680);
+}
+
+TEST_F(ConfigFileTest, StoredValuesThatComeBackChanged) {
+    struct Case {
+        size_t offset;
+        int32_t stored;
+        int* setting;
+        int expected;
+    };
+    const Case cases[] = {
+        {556, 5000, &g_nTextPointInterval, 1}, {556, 1000, &g_nTextPointInterval, 1000},
+        {556, 0, &g_nTextPointInterval, 1},    {556, -4, &g_nTextPointInterval, 1},
+        {708, 2, &g_iBaud, 0},                 {708, 1, &g_iBaud, 1},
+        {708, -1, &g_iBaud, 0},                {224, 1, &g_bFourElectrodeMode, 0},
+    };
+    const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = base;
+        PutI32(b, c.offset, c.stored);
+        ResetGlobalsForTests();
+        ASSERT_EQ(ReadConfigBytes(b, m_doc.Fields()), 1);
+        EXPECT_EQ(*c.setting, c.expected) << "offset " << c.offset << " stored " << c.stored;
+    }
+}
+
+TEST_F(ConfigFileTest, ForeignHeadersAreIgnoredAndRewritten) {
+    const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
+    for (auto [sig, layout] : {std::pair{62080, 40}, std::pair{62080, 43}, std::pair{62081, 42},
+                               std::pair{0, 41}}) {
+        std::vector<uint8_t> b = base;
+        PutI32(b, 0, sig);
+        PutI32(b, 4, layout);
+        PutI32(b, 536, 7);  // a port that must not arrive
+        ResetGlobalsForTests();
+        EXPECT_EQ(ReadConfigBytes(b, m_doc.Fields()), 0) << sig << "/" << layout;
+        EXPECT_EQ(g_nComPort, 1);
+    }
+    // Layout 40 on disk: settings keep their values and the next save writes layout 42.
+    std::vector<uint8_t> b = base;
+    PutI32(b, 4, 40);
+    const std::string path = ConfigFilePath();
+    ASSERT_EQ(WriteFileAtomically(path, b.data(), b.size()), 1);
+    LoadOrCreateConfigFile(m_doc.Fields());
+    ASSERT_EQ(WriteConfigFile(path, m_doc.Fields()), 1);
+    std::vector<uint8_t> again;
+    ASSERT_EQ(ReadWholeFile(path, again), 1);
+    EXPECT_EQ(again, ConfigBytes(m_doc.Fields()));
+    EXPECT_EQ(I32At(again, 4), 42);
+    // Nothing there, or not readable: nothing changes.
+    EXPECT_EQ(ReadConfigFile((m_dir / "missing.cfg").string(), m_doc.Fields()), 0);
+    EXPECT_EQ(ReadConfigBytes({0x80, 0xF2}, m_doc.Fields()), 0);
+}
+
+TEST_F(ConfigFileTest, Layout41IsReadWithItsOwnRulesAndRewrittenAs42) {
+    g_lfAxisTitle.faceName = "Times New Roman";
+    g_nComPort = 4;
+    m_doc.codes[0] = 11;
+    m_doc.codes[9] = 19;
+    m_doc.matrix[0] = 21;
+    m_doc.matrix[111] = 29;
+    const std::vector<uint8_t> b41 = Layout41(ConfigBytes(m_doc.Fields()));
+    ASSERT_EQ(b41.size(), 2761u);
+    const std::string path = ConfigFilePath();
+    ASSERT_EQ(WriteFileAtomically(path, b41.data(), b41.size()), 1);
+
+    // The old layout keeps n bytes of each name over the current one: a default name comes
+    // back unchanged, a changed current name keeps only what the bytes covered.
+    ResetGlobalsForTests();
+    g_lfAxisLabel.faceName = "Arial";     // file: "Arial Narrow", 12 bytes
+    g_lfHeader.faceName = "Courier New";  // file: "Arial", 5 bytes
+    DocStore doc;
+    doc.codes[9] = 99;
+    doc.matrix[111] = 98;
+    ASSERT_EQ(ReadConfigFile(path, doc.Fields()), 1);
+    EXPECT_EQ(g_nComPort, 4);
+    EXPECT_EQ(g_lfAxisTitle.faceName, "Times New Roman");
+    EXPECT_EQ(g_lfAxisLabel.faceName, "Arial ");
+    EXPECT_EQ(g_lfHeader.faceName, "Ariri");
+    EXPECT_EQ(doc.codes[0], 11);
+    EXPECT_EQ(doc.codes[9], 99);  // past the old table prefix
+    EXPECT_EQ(doc.matrix[0], 21);
+    EXPECT_EQ(doc.matrix[111], 98);
+    EXPECT_EQ(g_strMacroText, kMacroText);
+
+    ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
+    std::vector<uint8_t> b42;
+    ASSERT_EQ(ReadWholeFile(path, b42), 1);
+    EXPECT_EQ(I32At(b42, 4), 42);
+}
+
+TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
+    g_nTextSigFigures = 7;
+    g_nTextPointInterval = 9;
+    g_strDataFolder = "from file";
+    g_lfResults.faceName = "File Face";
+    g_lfSpare.faceName = "Spare Face";
+    const std::vector<uint8_t> full = ConfigBytes(m_doc.Fields());
+    // Offsets of the variable part.
+    const size_t fontsEnd = kCfgFixedBytes + 8 * 22 + 2 * (12 + 15 + 5 + 5 + 9 + 10 + 11 + 12);
+    const size_t firstString = fontsEnd + 244;
+    const size_t resultsCount = kCfgFixedBytes + 4 * 22 + 2 * (12 + 15 + 5 + 5) + 18;
+    auto read = [&](std::vector<uint8_t> b) {
+        ResetGlobalsForTests();
+        g_strDataFolder = "earlier";
+        DocStore doc;
+        return ReadConfigBytes(std::move(b), doc.Fields());
+    };
+
+    // Cut inside the fixed part: fields before the cut arrive, the rest keep their values.
+    EXPECT_EQ(read({full.begin(), full.begin() + 558}), 1);
+    EXPECT_EQ(g_nTextSigFigures, 7);
+    EXPECT_EQ(g_nTextPointInterval, 1);
+    EXPECT_EQ(g_strDataFolder, "earlier");
+
+    // Lengths that end anywhere must never fail badly.
+    for (size_t len : {size_t(8), size_t(9), kCfgFixedBytes, kCfgFixedBytes + 17,
+                       kCfgFixedBytes + 21, resultsCount + 3, firstString + 2, full.size() - 1})
+        EXPECT_EQ(read({full.begin(), full.begin() + long(len)}), 1) << len;
+
+    // A face count above 31: that record and everything after keep their values.
+    struct Bad {
+        size_t offset;
+        int32_t count;
+    };
+    for (Bad bad : {Bad{resultsCount, 200}, Bad{resultsCount, 32}, Bad{resultsCount, -1}}) {
+        std::vector<uint8_t> b = full;
+        PutI32(b, bad.offset, bad.count);
+        EXPECT_EQ(read(b), 1);
+        EXPECT_EQ(g_lfResults.faceName, "Arial");
+        EXPECT_EQ(g_lfSpare.faceName, "Arial Narrow");
+        EXPECT_EQ(g_nTextSigFigures, 7);  // read before the damage
+        EXPECT_EQ(g_strDataFolder, "earlier");
+    }
+    // String counts: oversized, odd or past the end stop the read.
+    for (int32_t count : {300000, 262144, 3, 4000}) {
+        std::vector<uint8_t> b = full;
+        PutI32(b, firstString, count);
+        EXPECT_EQ(read(b), 1) << count;
+        EXPECT_EQ(g_strDataFolder, "earlier") << count;
+        EXPECT_EQ(g_lfSpare.faceName, "Spare Face") << count;
+        EXPECT_EQ(g_strMacroText, "") << count;
+    }
+    // An empty entry keeps the current text and the read goes on.
+    g_strDataFolder.clear();
+    g_strMacroText = kMacroText;
+    std::vector<uint8_t> empty = ConfigBytes(m_doc.Fields());
+    const size_t emptyFirstString = empty.size() - 16 - 4 - 2 * 579;
+    for (int32_t count : {0, -2}) {
+        PutI32(empty, emptyFirstString, count);
+        EXPECT_EQ(read(empty), 1) << count;
+        EXPECT_EQ(g_strDataFolder, "earlier") << count;
+        EXPECT_EQ(g_strMacroText, kMacroText) << count;
+    }
+}
+
+TEST_F(ConfigFileTest, LongTextsAndFaceNamesAreCutToWhatTheFileHolds) {
+    g_strMacroText.assign(140000, 'x');
+    g_lfInsertText.faceName = std::string(40, 'F');
+    const std::vector<uint8_t> b = ConfigBytes(m_doc.Fields());
+    ResetGlobalsForTests();
+    ASSERT_EQ(ReadConfigBytes(b, m_doc.Fields()), 1);
+    EXPECT_EQ(g_strMacroText, std::string(131071, 'x'));
+    EXPECT_EQ(g_lfInsertText.faceName, std::string(31, 'F'));
+    // A cut never leaves half a surrogate pair.
+    g_strMacroText = std::string(131070, 'y') + "\xF0\x9F\x98\x80";
+    const std::vector<uint8_t> b2 = ConfigBytes(m_doc.Fields());
+    ResetGlobalsForTests();
+    ASSERT_EQ(ReadConfigBytes(b2, m_doc.Fields()), 1);
+    EXPECT_EQ(g_strMacroText, std::string(131070, 'y'));
+}
+
+}  // namespace
