@@ -306,3 +306,22 @@ std::string LoadOrCreateConfigFile(const ConfigDocFields& doc) {
         WriteConfigFile(path, doc);
     return path;
 }
+
+// ---- the document's entry points ----
+
+int CEcDoc::ReadConfigFile() {
+    const int ok = ::ReadConfigFile(m_strCfgPath, ConfigFieldsOf(*this));
+    m_cfgStatus.fullPath = m_strCfgPath;
+    m_cfgStatus.exists = Locations::FileExists(m_strCfgPath);
+    return ok;
+}
+
+int CEcDoc::WriteConfigFile(int first) {
+    // A later save goes where the document found (or made) its file.
+    const std::string path = first ? m_strCfgPath : m_cfgStatus.fullPath;
+    if (path.empty()) return 0;
+    const int ok = ::WriteConfigFile(path, ConfigFieldsOf(*this));
+    m_cfgStatus.fullPath = m_strCfgPath;
+    m_cfgStatus.exists = Locations::FileExists(m_strCfgPath);
+    return ok;
+}
