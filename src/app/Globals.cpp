@@ -136,7 +136,9 @@ LogPen g_penCircuit[4] = {
     {PS_SOLID, 16, 0x0000FF},
 };
 std::string g_strCategorySeparator = "|";
+CProfileSection g_sectionCM2360("CM2360");
 std::unordered_map<std::string, std::string> g_mapCategory(10);
+CProfileSection g_sectionCMacro("CMacro");
 
 void SetDefaultColors() {
     for (int i = 0; i < 10; ++i) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/ProfileSection.h"
 #include "platform/DrawContext.h"
 
 // Process-wide state of the program. Everything here is defined once, in Globals.cpp, in
@@ -121,7 +122,9 @@ struct MenuImage;
 extern MenuImage* g_bmpMenuImage[16];  // empty slots; the view loads them on first use
 extern LogPen g_penCircuit[4];         // circuit editor pens
 extern std::string g_strCategorySeparator;  // "|"
+extern CProfileSection g_sectionCM2360;     // technique dialog settings
 extern std::unordered_map<std::string, std::string> g_mapCategory;
+extern CProfileSection g_sectionCMacro;     // macro dialog setting
 
 // ---- Defaults ----
 // The plot colours, legends, sizes, grid style and axis thickness of a new document (the
