@@ -146,7 +146,11 @@ void CGraphDraw::FillImageCell(DrawContext& dc, int column, int row, float value
 }
 
 void CGraphDraw::SetColourFromScale(int a) {
-    const int c = int(a / 3.2);
+    // Components are taken modulo 256; 64-bit products keep far off-scale positions exact.
+    auto rgb = [](int64_t r, int64_t g, int64_t b) {
+        return RGB(int(r & 255), int(g & 255), int(b & 255));
+    };
+    const int64_t c = int64_t(a / 3.2);
     switch (m_iColourScheme) {
     case 0:  // "Multi-color": positions off the scale keep the previous colour
         if (a < 0 || a > 1279) return;
@@ -158,34 +162,34 @@ void CGraphDraw::SetColourFromScale(int a) {
         break;
     case 1:  // "Two Color"
         if (c <= 120) {
-            m_crCell = RGB(0, c + 135, 0);
+            m_crCell = rgb(0, c + 135, 0);
         } else if (c <= 170) {
-            int v = (c - 120) * 150 / 50;
-            m_crCell = RGB(v, 255, v);
+            const int64_t v = (c - 120) * 150 / 50;
+            m_crCell = rgb(v, 255, v);
         } else if (c <= 220) {
-            m_crCell = RGB((c - 170) * 54 / 50 + 150, 255, 150);
+            m_crCell = rgb((c - 170) * 54 / 50 + 150, 255, 150);
         } else if (c <= 260) {
-            m_crCell = RGB((c - 220) * 40 / 40 + 204, 255, 150);
+            m_crCell = rgb((c - 220) * 40 / 40 + 204, 255, 150);
         } else if (c <= 290) {
-            m_crCell = RGB((c - 260) * 11 / 30 + 244, 255 - (c - 260) * 18 / 30, 150);
+            m_crCell = rgb((c - 260) * 11 / 30 + 244, 255 - (c - 260) * 18 / 30, 150);
         } else {
-            int d = c - 290;
-            m_crCell = RGB(255 - d * 64 / 110, 237 - d * 88 / 110, 150 - d * 150 / 110);
+            const int64_t d = c - 290;
+            m_crCell = rgb(255 - d * 64 / 110, 237 - d * 88 / 110, 150 - d * 150 / 110);
         }
         break;
     case 2: {  // "Mono-Grey"
-        int g = int(a / 6.395) + 55;
-        m_crCell = RGB(g, g, g);
+        const int64_t g = int64_t(a / 6.395) + 55;
+        m_crCell = rgb(g, g, g);
         break;
     }
     case 3:  // "Mono-Red"
-        m_crCell = c <= 145 ? RGB(c + 110, 0, 0) : RGB(255, c - 145, c - 145);
+        m_crCell = c <= 145 ? rgb(c + 110, 0, 0) : rgb(255, c - 145, c - 145);
         break;
     case 4:  // "Mono-Green"
-        m_crCell = c <= 145 ? RGB(0, c + 110, 0) : RGB(c - 145, 255, c - 145);
+        m_crCell = c <= 145 ? rgb(0, c + 110, 0) : rgb(c - 145, 255, c - 145);
         break;
     case 5:  // "Mono-Blue"
-        m_crCell = c <= 145 ? RGB(0, 0, c + 110) : RGB(c - 145, c - 145, 255);
+        m_crCell = c <= 145 ? rgb(0, 0, c + 110) : rgb(c - 145, c - 145, 255);
         break;
     default:
         break;
