@@ -29,12 +29,19 @@ std::vector<Slot> FixedSlots(const ConfigDocFields& d) {
     std::vector<Slot> s;
     s.reserve(300);
     auto i = [&](int* p) { s.push_back({Kind::Int, p}); };
-    auto ia = [&](int* p, int n) { for (int k = 0; k < n; ++k) i(p + k); };
+    auto ia = [&](int* p, int n) {
+        for (int k = 0; k < n; ++k) i(p + k);
+    };
     auto f = [&](float* p) { s.push_back({Kind::Float, p}); };
     auto c = [&](COLORREF* p) { s.push_back({Kind::Color, p}); };
-    auto zi = [&](int n) { for (int k = 0; k < n; ++k) s.push_back({Kind::ZeroInt, nullptr}); };
-    auto zf = [&](int n) { for (int k = 0; k < n; ++k) s.push_back({Kind::ZeroFloat, nullptr}); };
+    auto zi = [&](int n) {
+        for (int k = 0; k < n; ++k) s.push_back({Kind::ZeroInt, nullptr});
+    };
+    auto zf = [&](int n) {
+        for (int k = 0; k < n; ++k) s.push_back({Kind::ZeroFloat, nullptr});
+    };
 
+    // clang-format off
     for (int* p : {&g_bPrintBaseline, &g_bPrintHeader, &g_bPrintAxis, &g_bPrintParam,
                    &g_bPrintResult, &g_bShowAxis, &g_bShowBaseline, &g_bShowHeader,
                    &g_bShowParam, &g_bShowResult, &g_bTextMemo, &g_bTextParameters,
@@ -97,6 +104,7 @@ std::vector<Slot> FixedSlots(const ConfigDocFields& d) {
                         &g_crInsertText})
         c(p);
     for (COLORREF& cr : g_crCustom) c(&cr);
+    // clang-format on
     return s;
 }
 
@@ -148,8 +156,7 @@ bool ReadFont(BinaryReader& r, LogFont& lf, int layout) {
         std::copy(cur.begin(), cur.end(), face);
         for (size_t k = 0; k < bytes; ++k) {
             char16_t& u = face[k / 2];
-            u = (k % 2) ? char16_t((u & 0x00FF) | (raw[k] << 8))
-                        : char16_t((u & 0xFF00) | raw[k]);
+            u = (k % 2) ? char16_t((u & 0x00FF) | (raw[k] << 8)) : char16_t((u & 0xFF00) | raw[k]);
         }
     } else {
         for (int k = 0; k < n; ++k) face[k] = char16_t(raw[2 * k] | (raw[2 * k + 1] << 8));
@@ -168,11 +175,16 @@ bool ReadTable(BinaryReader& r, int16_t* table, size_t entries) {
 
 std::string* StringSlot(int k, const ConfigDocFields& d) {
     switch (k) {
-    case 0: return &g_strDataFolder;
-    case 1: return &g_strMacroText;
-    case 2: return d.m_strMechanism;
-    case 3: return &g_strGraphCaption5;
-    default: return &g_strFirmwarePath;
+        case 0:
+            return &g_strDataFolder;
+        case 1:
+            return &g_strMacroText;
+        case 2:
+            return d.m_strMechanism;
+        case 3:
+            return &g_strGraphCaption5;
+        default:
+            return &g_strFirmwarePath;
     }
 }
 
@@ -217,7 +229,9 @@ ConfigDocFields ConfigFieldsOf(CEcDoc& doc) {
     return f;
 }
 
-std::string ConfigFilePath() { return Locations::ProgramStem() + ".cfg"; }
+std::string ConfigFilePath() {
+    return Locations::ProgramStem() + ".cfg";
+}
 
 int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
     BinaryReader r(std::move(bytes));
@@ -231,11 +245,19 @@ int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
     for (const Slot& s : FixedSlots(doc)) {
         if (r.Remaining() < 4) return 1;
         switch (s.kind) {
-        case Kind::Int: *static_cast<int*>(s.p) = r.I32(); break;
-        case Kind::Color: *static_cast<COLORREF*>(s.p) = r.U32(); break;
-        case Kind::Float: *static_cast<float*>(s.p) = r.F32(); break;
-        case Kind::ZeroInt:
-        case Kind::ZeroFloat: r.Skip(4); break;
+            case Kind::Int:
+                *static_cast<int*>(s.p) = r.I32();
+                break;
+            case Kind::Color:
+                *static_cast<COLORREF*>(s.p) = r.U32();
+                break;
+            case Kind::Float:
+                *static_cast<float*>(s.p) = r.F32();
+                break;
+            case Kind::ZeroInt:
+            case Kind::ZeroFloat:
+                r.Skip(4);
+                break;
         }
         AfterRead(s.p);
     }
@@ -262,11 +284,21 @@ std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc) {
     w.I32(kCfgLayout);
     for (const Slot& s : FixedSlots(doc)) {
         switch (s.kind) {
-        case Kind::Int: w.I32(*static_cast<const int*>(s.p)); break;
-        case Kind::Color: w.U32(*static_cast<const COLORREF*>(s.p)); break;
-        case Kind::Float: w.F32(*static_cast<const float*>(s.p)); break;
-        case Kind::ZeroInt: w.I32(0); break;
-        case Kind::ZeroFloat: w.F32(0.0f); break;
+            case Kind::Int:
+                w.I32(*static_cast<const int*>(s.p));
+                break;
+            case Kind::Color:
+                w.U32(*static_cast<const COLORREF*>(s.p));
+                break;
+            case Kind::Float:
+                w.F32(*static_cast<const float*>(s.p));
+                break;
+            case Kind::ZeroInt:
+                w.I32(0);
+                break;
+            case Kind::ZeroFloat:
+                w.F32(0.0f);
+                break;
         }
     }
     for (const LogFont* lf : kFonts) {

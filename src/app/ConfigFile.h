@@ -27,11 +27,11 @@ struct ConfigDocFields {
     float* m_fSimTemperature = nullptr;
     float* m_fSimResistance = nullptr;
     float* m_fSimCapacitance = nullptr;
-    float* m_fSimTableA = nullptr;  // 14 entries
-    float* m_fSimTableB = nullptr;  // 14
-    float* m_fSimTableC = nullptr;  // 14
-    float* m_fSimTableD = nullptr;  // 10
-    float* m_fSimTableE = nullptr;  // 10
+    float* m_fSimTableA = nullptr;    // 14 entries
+    float* m_fSimTableB = nullptr;    // 14
+    float* m_fSimTableC = nullptr;    // 14
+    float* m_fSimTableD = nullptr;    // 10
+    float* m_fSimTableE = nullptr;    // 10
     int16_t* m_nSimCodes = nullptr;   // 10
     int16_t* m_nSimMatrix = nullptr;  // 112
     std::string* m_strMechanism = nullptr;

@@ -72,7 +72,9 @@ int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
     std::memcpy(&v, b.data() + at, 4);
     return v;
 }
-void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
 
 class ConfigFileTest : public ::testing::Test {
 protected:
@@ -144,12 +146,14 @@ TEST_F(ConfigFileTest, NewFileHasTheFixedLayout) {
         size_t offset;
         int32_t value;
     };
-    for (Landmark m : {Landmark{8, 1}, {64, 0}, {92, 1}, {188, 1}, {192, 1}, {220, 1},
-                       {232, 0}, {488, 1}, {536, 1}, {540, 60}, {544, 1}, {552, 4},
-                       {556, 1}, {600, 1}, {644, 1}, {648, 11}, {652, 16}, {672, 6},
-                       {680, 1}, {688, 2}, {696, 1}, {700, 1}, {716, 1}, {728, 1},
-                       {1064, 0x0000FF}, {1100, 0xC0C000}, {1104, 0xFFFFFF},
-                       {1108, 0x008040}, {1140, 0x800080}, {1204, 0xFFFFFF}}) {
+    for (Landmark m : {Landmark{8, 1},   {64, 0},          {92, 1},          {188, 1},
+                       {192, 1},         {220, 1},         {232, 0},         {488, 1},
+                       {536, 1},         {540, 60},        {544, 1},         {552, 4},
+                       {556, 1},         {600, 1},         {644, 1},         {648, 11},
+                       {652, 16},        {672, 6},         {680, 1},         {688, 2},
+                       {696, 1},         {700, 1},         {716, 1},         {728, 1},
+                       {1064, 0x0000FF}, {1100, 0xC0C000}, {1104, 0xFFFFFF}, {1108, 0x008040},
+                       {1140, 0x800080}, {1204, 0xFFFFFF}}) {
         EXPECT_EQ(I32At(b, m.offset), m.value) << "offset " << m.offset;
     }
     float f;
@@ -169,7 +173,7 @@ TEST_F(ConfigFileTest, NewFileHasTheFixedLayout) {
     EXPECT_EQ(b[1231], 0);
     // The file ends with the four empty strings after the macro text.
     EXPECT_EQ(I32At(b, b.size() - 4), 0);
-    EXPECT_EQ(I32At(b, b.size() - 16 - 2 * 579 - 4), 0);         // data folder
+    EXPECT_EQ(I32At(b, b.size() - 16 - 2 * 579 - 4), 0);        // data folder
     EXPECT_EQ(I32At(b, b.size() - 12 - 2 * 579 - 4), 2 * 579);  // macro text
 }
 
@@ -216,10 +220,14 @@ TEST_F(ConfigFileTest, StoredValuesThatComeBackChanged) {
         int expected;
     };
     const Case cases[] = {
-        {556, 5000, &g_nTextPointInterval, 1}, {556, 1000, &g_nTextPointInterval, 1000},
-        {556, 0, &g_nTextPointInterval, 1},    {556, -4, &g_nTextPointInterval, 1},
-        {708, 2, &g_iBaud, 0},                 {708, 1, &g_iBaud, 1},
-        {708, -1, &g_iBaud, 0},                {224, 1, &g_bFourElectrodeMode, 0},
+        {556, 5000, &g_nTextPointInterval, 1},
+        {556, 1000, &g_nTextPointInterval, 1000},
+        {556, 0, &g_nTextPointInterval, 1},
+        {556, -4, &g_nTextPointInterval, 1},
+        {708, 2, &g_iBaud, 0},
+        {708, 1, &g_iBaud, 1},
+        {708, -1, &g_iBaud, 0},
+        {224, 1, &g_bFourElectrodeMode, 0},
     };
     const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
     for (const Case& c : cases) {
@@ -233,8 +241,8 @@ TEST_F(ConfigFileTest, StoredValuesThatComeBackChanged) {
 
 TEST_F(ConfigFileTest, ForeignHeadersAreIgnoredAndRewritten) {
     const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
-    for (auto [sig, layout] : {std::pair{62080, 40}, std::pair{62080, 43}, std::pair{62081, 42},
-                               std::pair{0, 41}}) {
+    for (auto [sig, layout] :
+         {std::pair{62080, 40}, std::pair{62080, 43}, std::pair{62081, 42}, std::pair{0, 41}}) {
         std::vector<uint8_t> b = base;
         PutI32(b, 0, sig);
         PutI32(b, 4, layout);

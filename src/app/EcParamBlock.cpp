@@ -15,10 +15,10 @@ constexpr bool kDataB = true, kDataS = false, kDataD = true;
 constexpr ParamCopy kCopyC = ParamCopy::Both, kCopyK = ParamCopy::DataToSetup,
                     kCopyN = ParamCopy::None;
 
-#define QEL_PARAM_ENTRY(name, type, group, sets, def, reset, refresh, copy)                  \
-    ParamField{#name, kType##type, group, kSetup##sets, kData##sets, -1, -1,                 \
-               offsetof(EcParamBlock, name), double(def), reset != 0, refresh != 0,         \
-               kCopy##copy},
+#define QEL_PARAM_ENTRY(name, type, group, sets, def, reset, refresh, copy)          \
+    ParamField{#name,       kType##type, group,        kSetup##sets,                 \
+               kData##sets, -1,          -1,           offsetof(EcParamBlock, name), \
+               double(def), reset != 0,  refresh != 0, kCopy##copy},
 const ParamField kFieldList[] = {QEL_PARAM_FIELDS(QEL_PARAM_ENTRY)};
 #undef QEL_PARAM_ENTRY
 
@@ -69,9 +69,15 @@ void CopyField(const EcParamBlock& from, EcParamBlock& to, const ParamField& f) 
 
 }  // namespace
 
-const std::vector<ParamField>& ParamFieldTable() { return GetTables().all; }
-const std::vector<const ParamField*>& SetupParamFields() { return GetTables().setup; }
-const std::vector<const ParamField*>& DataParamFields() { return GetTables().data; }
+const std::vector<ParamField>& ParamFieldTable() {
+    return GetTables().all;
+}
+const std::vector<const ParamField*>& SetupParamFields() {
+    return GetTables().setup;
+}
+const std::vector<const ParamField*>& DataParamFields() {
+    return GetTables().data;
+}
 
 const ParamField* FindParamField(const std::string& name) {
     const auto& map = GetTables().byName;
@@ -119,83 +125,83 @@ void ResetSetupDefaults(EcParamBlock& setup) {
 
 void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
     switch (s.TechniqueId) {
-    case 0:  // CV
-        s.PeakShape = 1;
-        s.SweepSegments = 2;
-        s.SweepSegments2 = 2;
-        doc.m_nGraphWordD = 1;
-        doc.m_nGraphWordA = 1;
-        break;
-    case 1:  // LSV
-        s.PeakShape = 1;
-        doc.m_nGraphWordB = 1;
-        doc.m_nGraphWordD = 1;
-        doc.m_nGraphWordA = 1;
-        break;
-    case 3:  // TAFEL
-        doc.m_nGraphWordA = 1;
-        s.ScanRate = 0.01f;
-        break;
-    case 4:  // CA
-        s.SweepSegments = 2;
-        s.SweepSegments2 = 2;
-        break;
-    case 5:  // CC
-        s.SampleInterval = 0.00025f;
-        s.SampleInterval2 = 0.00025f;
-        s.SweepSegments = 2;
-        s.SweepSegments2 = 2;
-        break;
-    case 12:  // BE
-        s.SampleInterval = 1;
-        s.SampleInterval2 = 1;
-        doc.m_bStabCapOn = 1;
-        s.AutoSensitivity = 1;
-        s.RunTime = 40000;
-        break;
-    case 14:  // IMP
-        s.LowFreq = 1;
-        s.HighFreq = 100000;
-        s.Amplitude = 0.005f;
-        s.QuietTime = 2;
-        s.FreqWord = 10;
-        s.MeasTime = 1;
-        for (float* c : {&s.Cycles10M, &s.Cycles1M, &s.Cycles100K, &s.Cycles10K, &s.Cycles1K,
-                         &s.Cycles100, &s.Cycles1, &s.Cycles2, &s.Cycles3, &s.Cycles4,
-                         &s.Cycles5, &s.Cycles6})
-            *c = 1;
-        for (int32_t* p : {&s.PointsPerDecade1M, &s.PointsPerDecade100k, &s.PointsPerDecade10k,
-                           &s.PointsPerDecade1k, &s.PointsPerDecade100, &s.PointsPerDecade10,
-                           &s.PointsPerDecade1, &s.PointsPerDecade0_1, &s.PointsPerDecade0_01,
-                           &s.PointsPerDecade0_001, &s.PointsPerDecade0_0001})
-            *p = 12;
-        s.BiasMode = 2;
-        break;
-    case 17:  // IMPT
-        s.Amplitude = 0.005f;
-        s.SampleInterval = 1;
-        s.SampleInterval2 = 1;
-        s.Frequency = 1000;
-        s.RunTime = 1500;
-        s.Cycles1 = 1;
-        s.BiasMode = 2;
-        break;
-    case 26:  // OCPT
-        s.LowE = -1;
-        s.HighE = 1;
-        s.SampleInterval = 0.1f;
-        s.SampleInterval2 = 0.1f;
-        s.QuietTime = 0;
-        break;
-    case 28:  // IMPE
-        s.Amplitude = 0.005f;
-        s.IncrE = 0.05f;
-        s.Frequency = 1000;
-        s.Cycles1 = 5;
-        s.BiasMode = 2;
-        break;
-    default:
-        break;
+        case 0:  // CV
+            s.PeakShape = 1;
+            s.SweepSegments = 2;
+            s.SweepSegments2 = 2;
+            doc.m_nGraphWordD = 1;
+            doc.m_nGraphWordA = 1;
+            break;
+        case 1:  // LSV
+            s.PeakShape = 1;
+            doc.m_nGraphWordB = 1;
+            doc.m_nGraphWordD = 1;
+            doc.m_nGraphWordA = 1;
+            break;
+        case 3:  // TAFEL
+            doc.m_nGraphWordA = 1;
+            s.ScanRate = 0.01f;
+            break;
+        case 4:  // CA
+            s.SweepSegments = 2;
+            s.SweepSegments2 = 2;
+            break;
+        case 5:  // CC
+            s.SampleInterval = 0.00025f;
+            s.SampleInterval2 = 0.00025f;
+            s.SweepSegments = 2;
+            s.SweepSegments2 = 2;
+            break;
+        case 12:  // BE
+            s.SampleInterval = 1;
+            s.SampleInterval2 = 1;
+            doc.m_bStabCapOn = 1;
+            s.AutoSensitivity = 1;
+            s.RunTime = 40000;
+            break;
+        case 14:  // IMP
+            s.LowFreq = 1;
+            s.HighFreq = 100000;
+            s.Amplitude = 0.005f;
+            s.QuietTime = 2;
+            s.FreqWord = 10;
+            s.MeasTime = 1;
+            for (float* c :
+                 {&s.Cycles10M, &s.Cycles1M, &s.Cycles100K, &s.Cycles10K, &s.Cycles1K, &s.Cycles100,
+                  &s.Cycles1, &s.Cycles2, &s.Cycles3, &s.Cycles4, &s.Cycles5, &s.Cycles6})
+                *c = 1;
+            for (int32_t* p : {&s.PointsPerDecade1M, &s.PointsPerDecade100k, &s.PointsPerDecade10k,
+                               &s.PointsPerDecade1k, &s.PointsPerDecade100, &s.PointsPerDecade10,
+                               &s.PointsPerDecade1, &s.PointsPerDecade0_1, &s.PointsPerDecade0_01,
+                               &s.PointsPerDecade0_001, &s.PointsPerDecade0_0001})
+                *p = 12;
+            s.BiasMode = 2;
+            break;
+        case 17:  // IMPT
+            s.Amplitude = 0.005f;
+            s.SampleInterval = 1;
+            s.SampleInterval2 = 1;
+            s.Frequency = 1000;
+            s.RunTime = 1500;
+            s.Cycles1 = 1;
+            s.BiasMode = 2;
+            break;
+        case 26:  // OCPT
+            s.LowE = -1;
+            s.HighE = 1;
+            s.SampleInterval = 0.1f;
+            s.SampleInterval2 = 0.1f;
+            s.QuietTime = 0;
+            break;
+        case 28:  // IMPE
+            s.Amplitude = 0.005f;
+            s.IncrE = 0.05f;
+            s.Frequency = 1000;
+            s.Cycles1 = 5;
+            s.BiasMode = 2;
+            break;
+        default:
+            break;
     }
 }
 

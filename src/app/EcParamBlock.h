@@ -30,13 +30,13 @@ enum class ParamCopy : uint8_t {
 struct ParamField {
     const char* name;
     ParamType type;
-    int group;          // 1 mode flags, 2 header, 3 values, 4 int table, 5 step tables
+    int group;  // 1 mode flags, 2 header, 3 values, 4 int table, 5 step tables
     bool inSetup, inData;
-    int setupOrder;     // position in the setup set, -1 when absent
-    int dataOrder;      // position in the data set, -1 when absent
-    size_t offset;      // offset in EcParamBlock
+    int setupOrder;  // position in the setup set, -1 when absent
+    int dataOrder;   // position in the data set, -1 when absent
+    size_t offset;   // offset in EcParamBlock
     double defaultValue;
-    bool resetByDefaults;    // SetDefaultParameters sets the setup field
+    bool resetByDefaults;      // SetDefaultParameters sets the setup field
     bool refreshedByDefaults;  // SetDefaultParameters copies it into the data set
     ParamCopy copy;
 };

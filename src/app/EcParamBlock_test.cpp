@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 #include "app/Globals.h"
 
@@ -63,10 +63,10 @@ TEST_F(ParamBlockTest, FieldTableDescribesBothSets) {
         EXPECT_EQ(f.dataOrder >= 0, f.inData) << f.name;
     }
     EXPECT_EQ(FindParamField("NoSuchField"), nullptr);
-    EXPECT_EQ(setupOnly, (std::vector<std::string>{"InstrumentModel", "RevScanSpeed",
-                                                   "SpecialAnalysisWord", "PeakWordSetup",
-                                                   "ChannelSequence", "SensitivitySetup",
-                                                   "RunValueSetup"}));
+    EXPECT_EQ(setupOnly,
+              (std::vector<std::string>{"InstrumentModel", "RevScanSpeed", "SpecialAnalysisWord",
+                                        "PeakWordSetup", "ChannelSequence", "SensitivitySetup",
+                                        "RunValueSetup"}));
     EXPECT_EQ(dataOnly, (std::vector<std::string>{"IrCompAuto", "RdeRunOn", "IrCompMethod"}));
     EXPECT_LE(group1Setup, kParamGroup1Positions);
     EXPECT_LE(group1Data, kParamGroup1Positions);
@@ -125,18 +125,38 @@ TEST_F(ParamBlockTest, TechniqueOverrides) {
         double value;
     };
     const Case cases[] = {
-        {1, "PeakShape", 1},          {3, "ScanRate", 0.01},        {4, "SweepSegments2", 2},
-        {5, "SampleInterval", 0.00025}, {5, "SampleInterval2", 0.00025},
-        {12, "SampleInterval", 1},    {12, "AutoSensitivity", 1},   {12, "RunTime", 40000},
-        {14, "LowFreq", 1},           {14, "HighFreq", 100000},     {14, "Amplitude", 0.005},
-        {14, "FreqWord", 10},         {14, "MeasTime", 1},          {14, "BiasMode", 2},
-        {14, "Cycles10M", 1},         {14, "Cycles6", 1},           {14, "PointsPerDecade1M", 12},
+        {1, "PeakShape", 1},
+        {3, "ScanRate", 0.01},
+        {4, "SweepSegments2", 2},
+        {5, "SampleInterval", 0.00025},
+        {5, "SampleInterval2", 0.00025},
+        {12, "SampleInterval", 1},
+        {12, "AutoSensitivity", 1},
+        {12, "RunTime", 40000},
+        {14, "LowFreq", 1},
+        {14, "HighFreq", 100000},
+        {14, "Amplitude", 0.005},
+        {14, "FreqWord", 10},
+        {14, "MeasTime", 1},
+        {14, "BiasMode", 2},
+        {14, "Cycles10M", 1},
+        {14, "Cycles6", 1},
+        {14, "PointsPerDecade1M", 12},
         {14, "PointsPerDecade0_0001", 12},
-        {17, "SampleInterval", 1},    {17, "SampleInterval2", 1},   {17, "Frequency", 1000},
-        {17, "RunTime", 1500},        {17, "Cycles1", 1},           {17, "BiasMode", 2},
-        {26, "LowE", -1},             {26, "HighE", 1},             {26, "SampleInterval", 0.1},
-        {26, "QuietTime", 0},         {28, "IncrE", 0.05},          {28, "Cycles1", 5},
-        {28, "Frequency", 1000},      {2, "ScanRate", 0.1},  // not offered: plain defaults
+        {17, "SampleInterval", 1},
+        {17, "SampleInterval2", 1},
+        {17, "Frequency", 1000},
+        {17, "RunTime", 1500},
+        {17, "Cycles1", 1},
+        {17, "BiasMode", 2},
+        {26, "LowE", -1},
+        {26, "HighE", 1},
+        {26, "SampleInterval", 0.1},
+        {26, "QuietTime", 0},
+        {28, "IncrE", 0.05},
+        {28, "Cycles1", 5},
+        {28, "Frequency", 1000},
+        {2, "ScanRate", 0.1},  // not offered: plain defaults
     };
     for (const Case& c : cases) {
         EcParamBlock setup = ConstructedSet(), data = ConstructedSet();
@@ -179,8 +199,8 @@ TEST_F(ParamBlockTest, TechniqueOverrides) {
 }
 
 TEST_F(ParamBlockTest, LineFrequencyChoosesSampleWidthAndIncrTime) {
-    for (auto [hz, width, incr] : {std::tuple{60, 0.0167f, 0.0333333f},
-                                   std::tuple{50, 0.02f, 0.04f}}) {
+    for (auto [hz, width, incr] :
+         {std::tuple{60, 0.0167f, 0.0333333f}, std::tuple{50, 0.02f, 0.04f}}) {
         g_nLineFrequency = hz;
         EcParamBlock setup = ConstructedSet(), data = ConstructedSet();
         TechniqueDocWords words;
@@ -332,8 +352,8 @@ TEST_F(ParamBlockTest, RoundTripChangesOnlyPointCount2AndRunResultValue) {
 TEST_F(ParamBlockTest, SetParamValueTruncatesAndRejectsUnrepresentableInts) {
     EcParamBlock b{};
     const ParamField& count = *FindParamField("PointCount");
-    for (auto [in, out] : {std::pair{2.9, 2}, std::pair{-2.9, -2}, std::pair{1e12, 0},
-                           std::pair{std::nan(""), 0}}) {
+    for (auto [in, out] :
+         {std::pair{2.9, 2}, std::pair{-2.9, -2}, std::pair{1e12, 0}, std::pair{std::nan(""), 0}}) {
         SetParamValue(b, count, in);
         EXPECT_EQ(b.PointCount, out) << in;
     }

@@ -170,7 +170,9 @@ void SetDefaultFonts() {
     g_nInsertTextSize = 6;
 }
 
-std::string GetProgramFolder() { return Locations::ProgramFolder(); }
+std::string GetProgramFolder() {
+    return Locations::ProgramFolder();
+}
 
 void ResetGlobalsForTests() {
 #define QEL_RESET_GLOBAL(name, init) name = init;

@@ -23,22 +23,22 @@ extern int g_nCurrentTechnique;  // technique id of the active document
 extern int g_bSimulationMode;    // the Simulation toolbar replaces the main toolbar
 
 // ---- Instrument link ----
-extern int g_nComPort;   // COM port number (configuration file)
-extern int g_hComPort;   // open port handle stand-in, -1 when closed
+extern int g_nComPort;  // COM port number (configuration file)
+extern int g_hComPort;  // open port handle stand-in, -1 when closed
 extern int g_bLinkOK;
-extern int g_iBaud;      // 0 = 115200, 1 = 250000 baud (configuration file)
+extern int g_iBaud;  // 0 = 115200, 1 = 250000 baud (configuration file)
 
 // ---- Data length, signature, instrument identity and model ----
-extern int g_nDataLength;         // points per data array, fixed by the first document
-extern int g_nDataLengthSetting;  // 0..7 (configuration file)
+extern int g_nDataLength;           // points per data array, fixed by the first document
+extern int g_nDataLengthSetting;    // 0..7 (configuration file)
 extern const int g_nFileSignature;  // 62080: configuration file and data file type code
 extern int g_nCfgVersion;           // configuration layout this build writes (42)
 extern std::string g_strInstrumentSerial;
 extern int g_nRomVersion;
 extern int g_bIdentityRead;
-extern int g_nModelLetter;        // 6 = "F"
-extern int g_nProgramVersion;     // 2405
-extern int g_nInstrumentModel;    // 2300, written to the INI at exit
+extern int g_nModelLetter;      // 6 = "F"
+extern int g_nProgramVersion;   // 2405
+extern int g_nInstrumentModel;  // 2300, written to the INI at exit
 
 // ---- Views ----
 extern int g_nViewCount;
@@ -90,9 +90,9 @@ extern LogFont g_lfAxisLabel, g_lfAxisTitle, g_lfHeader, g_lfParameter, g_lfResu
 extern LogFont g_lfSpare, g_lfNumerical, g_lfInsertText;
 
 // Settings of the same dialogs that start at their initial values with every program start.
-extern int g_bYFreezeDuringRun;         // 0
-extern int g_bReduce2AAmplifierPower;   // 1
-extern int g_bSpectrometerOn;           // 0
+extern int g_bYFreezeDuringRun;        // 0
+extern int g_bReduce2AAmplifierPower;  // 1
+extern int g_bSpectrometerOn;          // 0
 
 // Graph Options "CV Time Display": CV and LSV data shown against time (0).
 extern int g_bCvTimeDisplay;
@@ -119,12 +119,12 @@ extern std::string g_strCvFitTitle;
 class CSecmPlot3D;
 extern CSecmPlot3D* g_secmImagePlot;  // empty slot; the probe image plot owns it later
 struct MenuImage;
-extern MenuImage* g_bmpMenuImage[16];  // empty slots; the view loads them on first use
-extern LogPen g_penCircuit[4];         // circuit editor pens
+extern MenuImage* g_bmpMenuImage[16];       // empty slots; the view loads them on first use
+extern LogPen g_penCircuit[4];              // circuit editor pens
 extern std::string g_strCategorySeparator;  // "|"
 extern CProfileSection g_sectionCM2360;     // technique dialog settings
 extern std::unordered_map<std::string, std::string> g_mapCategory;
-extern CProfileSection g_sectionCMacro;     // macro dialog setting
+extern CProfileSection g_sectionCMacro;  // macro dialog setting
 
 // ---- Defaults ----
 // The plot colours, legends, sizes, grid style and axis thickness of a new document (the

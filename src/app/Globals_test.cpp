@@ -110,8 +110,8 @@ TEST_F(GlobalsTest, ProcessObjectsStartAsTheProgramExpects) {
 }
 
 TEST_F(GlobalsTest, ProgramFolderIsWhereThePlatformKeepsTheFiles) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("qel-globals-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qel-globals-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ::setenv("QEL_HOME", dir.c_str(), 1);
     Locations::ResetForTests();
