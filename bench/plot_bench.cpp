@@ -1,0 +1,88 @@
+// Point plotting throughput of the graph drawer: 4,194,304 line-style points through a
+// context that only counts what it is asked to draw, beside a plain loop over the same data.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plot/GraphDraw.h"
+
+namespace {
+
+constexpr int kPoints = 4194304;
+
+class CountingDrawContext : public DrawContext {
+public:
+    long long calls = 0;
+    void Polyline(const POINT*, int) override { ++calls; }
+    void Polygon(const POINT*, int) override { ++calls; }
+    void Rectangle(int, int, int, int) override { ++calls; }
+    void FillRect(const RECT&, COLORREF) override { ++calls; }
+    void Ellipse(int, int, int, int) override { ++calls; }
+    void Arc(int, int, int, int, int, int, int, int) override { ++calls; }
+    void SetPixel(int, int, COLORREF) override { ++calls; }
+    void TextOut(int, int, const std::string&) override { ++calls; }
+    TextMetrics GetTextMetrics() override { return SyntheticTextMetrics(m_font); }
+    SIZE GetTextExtent(const std::string& t) override { return SyntheticTextExtent(m_font, t); }
+    int GetDeviceCaps(int) const override { return 0; }
+
+protected:
+    void DoLine(POINT, POINT) override { ++calls; }
+};
+
+// A voltammogram-like sweep: potential up and down, current a sine with a slope.
+struct Data {
+    std::vector<float> x, y;
+    Data() : x(kPoints), y(kPoints) {
+        for (int i = 0; i < kPoints; ++i) {
+            const double t = double(i) / kPoints;
+            x[i] = float(t < 0.5 ? -0.2 + 1.6 * t : 1.4 - 1.6 * t);
+            y[i] = float(3e-6 * std::sin(12.0 * t) + 1e-6 * t);
+        }
+    }
+};
+
+const Data& TheData() {
+    static const Data data;
+    return data;
+}
+
+void BM_PlotPointCounting(benchmark::State& state) {
+    const Data& d = TheData();
+    CountingDrawContext dc;
+    CGraphDraw g;
+    g.m_fXMin = -0.2f;
+    g.m_fXMax = 0.6f;
+    g.m_fYMin = -4e-6f;
+    g.m_fYMax = 4e-6f;
+    g.CreateTools(dc);
+    g.PrepareSymbol(dc);
+    for (auto _ : state) {
+        g.m_bPenUp = 1;
+        for (int i = 0; i < kPoints; ++i) g.PlotPoint(dc, d.x[i], d.y[i]);
+    }
+    benchmark::DoNotOptimize(dc.calls);
+    g.ReleaseTools(dc);
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_PlotPointCounting)->Unit(benchmark::kMillisecond);
+
+// The same mapping as a plain loop, for scale.
+void BM_PlainMappingLoop(benchmark::State& state) {
+    const Data& d = TheData();
+    for (auto _ : state) {
+        long long sum = 0;
+        for (int i = 0; i < kPoints; ++i) {
+            const float x = d.x[i], y = d.y[i];
+            if (x < -0.2f || x > 0.6f || y < -4e-6f || y > 4e-6f) continue;
+            sum += int(7500.0 * (double(x) + 0.2) / 0.8) + int(7500.0 * (double(y) + 4e-6) / 8e-6);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_PlainMappingLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
