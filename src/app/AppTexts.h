@@ -106,6 +106,6 @@ struct ModelName {
 inline constexpr ModelName kModelNames[] = {
     {2304, "QEL2304F Electrochemical Workstation"},
 };
-inline constexpr const char* kUnknownModelName = "QEL Electrochemical Workstation";
+inline constexpr const char* kUnknownModelName = "QELA Electrochemical Workstation";
 
 }  // namespace AppTexts

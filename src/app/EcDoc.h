@@ -10,6 +10,7 @@
 class CImpCircuit;
 class CCvFitEngine;
 class CComPort;
+class DataRecord;
 class DrawContext;
 class ViewSurface;
 
@@ -25,6 +26,15 @@ extern int g_bAllChannels;
 extern int g_bRefreshOnIdle;
 // Count of idle macro starts.
 extern int g_nIdleMacroRuns;
+// Set by the application when the program closes (ends the idle macro's repeated runs).
+extern int g_bProgramClosing;
+
+// The display name of an instrument model ("designation+letter description") and the main
+// window title made from it with the model letter index.
+std::string ModelDisplayName(int model);
+std::string MainWindowTitle(int model, int letter);
+// Sensitivity (A/V) of a channel's sensitivity index: 0 gives 2.5, unknown indexes 0.001.
+double ChannelSensitivity(int index);
 
 // Points per data array for a data-length setting 0..7; another setting keeps `current`.
 int DataLengthForSetting(int setting, int current);
@@ -201,6 +211,21 @@ public:
     // variants
     void RetrieveChannelFiles();
 
+    // ---- result derivation (results/) ------------------------------------------------------
+    // A further data file loaded for drawing or printing is derived in its own record; the
+    // document's sets and arrays are never touched by it.
+    void PrepareRecordDisplayData(DataRecord& record);
+    void SelectSegmentRange(int firstSegment, int lastSegment);
+    void SelectRecordSegmentRange(int firstSegment, int lastSegment);  // the data set in place
+    void SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment);
+    void SelectStepSegmentRange(int firstStep, int lastStep);
+    void AutoRangeAxes(int first, int end);
+    void AutoRangeAuxAxes(int first, int end);
+    float FindApproachDistance(float current);
+    // Roots of a/x + b exp(-c/x) = d: up to 4 in roots[], f(root) - d in residuals[].
+    int SolveApproachEquation(double a, double b, double c, double d, double roots[4],
+                              double residuals[4]);
+
     // Tests: forget that a document was made in this process (port scan, data length).
     static void ResetProcessStateForTests();
     static int DocumentsCreated();
@@ -311,6 +336,18 @@ public:
     int m_nRomVersion = 0, m_nProgVersion = 0;
     int m_nSimFitMode = 0;
     float m_fSimFitValue1 = 5.0f, m_fSimFitValue2 = 1e-9f;
+
+    // Result derivation: smoothing settings of the Smoothing dialog, the zero-current
+    // potential of the LSV window, the analysis-plot values the auto-range reads.
+    int m_nSmoothMethod = 0, m_nSmoothPoints = 7, m_bSmoothOverride = 1;
+    float m_fSmoothCutoff = 30.0f;
+    float m_fZeroCurrentE = 0.0f;
+    int m_iPeakParamPlotType = 1;
+    float m_fStdAddExtent = 0.0f;
+    // Bumped whenever new data enter the document (run, load, import, processing): a
+    // derivation message already shown for the same data and choice is not shown again.
+    int m_nDataGeneration = 0;
+    std::vector<std::string> m_derivationMessagesShown;
 
     // Macro interpreter state.
     std::string m_strMacroLine;

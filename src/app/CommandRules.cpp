@@ -1,0 +1,384 @@
+// Whether the document's commands are enabled or checked: small rules over the document's
+// state and a few process-wide flags. A rule that calls Enable twice: the last call holds.
+#include <initializer_list>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "platform/Clock.h"
+
+namespace {
+bool OneOf(int value, std::initializer_list<int> set) {
+    for (int v : set)
+        if (v == value) return true;
+    return false;
+}
+bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
+
+// Three model sets of other instrument series decide a few rules: the models with rotator
+// control (Control/Rotating Disk Electrode), the rotator models that keep the rotating-disk
+// settings, and the models whose CV simulation waits for a running CV fit. This build talks to
+// one model, 2304, which belongs to none of them; the other series' numbers are not carried.
+bool HasRotatorControl(int) { return false; }
+bool KeepsRotatorSettings(int) { return false; }
+bool CvSimulationWaitsForFit(int) { return false; }
+}  // namespace
+
+int CEcDoc::HasNoData() const {
+    return m_setup.PointCount < 1 && m_setup.SecondSetPointCount < 1 &&
+           m_setup.ThirdSetPointCount < 1;
+}
+
+int CEcDoc::IsCombinedPlot() const {
+    return m_nDisplayMode == 1 || m_nDisplayMode == 2 || m_nDisplayMode == 3;
+}
+
+int CEcDoc::CanReverseScan() const {
+    switch (m_setup.TechniqueId) {
+    case 3:
+        return 1;
+    case 0:
+        if (!m_bSimulating && m_setup.ScanRate > 0.500001) return 0;
+        return m_setup.ChannelSequence == 1 ? 0 : 1;
+    default:
+        return 0;
+    }
+}
+
+int CEcDoc::CanZeroCurrent() const {
+    return m_setup.TechniqueId == 11 && m_setup.SampleInterval >= 0.0019999 ? 1 : 0;
+}
+
+int CEcDoc::CanZeroTime() const { return CanZeroCurrent(); }
+
+void CEcDoc::ResetRotatorSettingsByModel() {
+    if (KeepsRotatorSettings(m_setup.InstrumentModel)) return;
+    g_bRotateDeposition = g_bRotateQuiet = g_bRotateRun = g_bRotateBetweenRuns = 0;
+    m_setup.RdeRate = 0;
+}
+
+void CEcDoc::PumpWaitingMessages() { PumpMessages(); }
+
+void CEcDoc::OnUpdateFileSaveAs(CommandState& s) { s.Enable(!HasNoData()); }
+void CEcDoc::OnUpdateFilePrint(CommandState& s) { s.Enable(!HasNoData()); }
+void CEcDoc::OnUpdateFileRetrieve(CommandState& s) { s.Enable(g_bSaveRetrieve != 0); }
+void CEcDoc::OnUpdateDisabledWhileRunning(CommandState& s) { s.Enable(!m_bRunning); }
+
+void CEcDoc::OnUpdateSetupSystem(CommandState& s) {
+    s.Enable(!(g_bBusy || m_bRunning || g_bCircuitEditMode));
+}
+
+void CEcDoc::OnUpdateControlPauseResume(CommandState& s) {
+    const bool active = m_bRunning || g_bBusy;
+    s.Enable(active);
+    if (!active) {
+        s.SetCheck(0);
+        return;
+    }
+    const int t = m_setup.TechniqueId;
+    if (t == 0 || t == 1) {
+        if (!m_bSimulating && m_setup.ScanRate > 0.500001) {
+            s.Enable(false);
+            return;
+        }
+    } else if (OneOf(t, {4, 5, 12, 23, 24, 28, 30, 32, 33, 37}) || InRange(t, 14, 21) ||
+               InRange(t, 40, 46)) {
+        s.Enable(false);
+        return;
+    } else if (t == 11 || t == 29) {
+        if (m_setup.SampleInterval2 < 0.001999999) {
+            s.Enable(false);
+            return;
+        }
+    }
+    s.Enable(true);
+    s.SetCheck(g_bPauseRun ? 1 : 0);
+}
+
+void CEcDoc::OnUpdateControlStopRun(CommandState& s) { s.Enable(true); }
+
+void CEcDoc::OnUpdateControlReverseScan(CommandState& s) {
+    // Re-asserts the circuit editor of an A.C. impedance document at every idle pass.
+    if (m_setup.TechniqueId == 14 && m_nSimToolbarMode && g_nCvFitDepth == 0) OnSimMechanism();
+    s.Enable(CanReverseScan() != 0);
+}
+
+void CEcDoc::OnUpdateControlZeroCurrent(CommandState& s) { s.Enable(CanZeroCurrent() != 0); }
+void CEcDoc::OnUpdateControlZeroTime(CommandState& s) { s.Enable(CanZeroCurrent() != 0); }
+
+void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
+    if (m_bRunning || m_setup.SensitivityIndex > 23) {
+        s.Enable(false);
+        return;
+    }
+    const int t = m_setup.TechniqueId;
+    if (t == 3 && m_setup.AutoSensitivity == 0) {
+        s.Enable(true);
+        return;
+    }
+    if (OneOf(t, {3, 12, 14, 15, 16, 17, 21, 26, 28, 30, 32, 36, 43, 45})) {
+        // No iR compensation for these: a pending one is cancelled.
+        s.Enable(false);
+        m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
+        m_setup.RunValue1 = 0.0f;
+        m_setup.RunValue2 = 0.0f;
+        return;
+    }
+    s.Enable(true);
+}
+
+void CEcDoc::OnUpdateControlFilterSetting(CommandState& s) {
+    if (m_bRunning) {
+        s.Enable(false);
+        return;
+    }
+    const int t = m_setup.TechniqueId;
+    if (t == 0 || t == 1)
+        s.Enable(!(m_setup.ScanRate <= 0.01 && m_setup.AutoSensitivity));
+    else
+        s.Enable(!OneOf(t, {3, 12, 14, 17, 28, 30}));
+}
+
+void CEcDoc::OnUpdateControlRotatingDisk(CommandState& s) {
+    s.Enable(HasRotatorControl(m_setup.InstrumentModel));
+}
+
+void CEcDoc::OnUpdateControlOther(CommandState& s) { s.Enable(true); }
+
+void CEcDoc::OnUpdateControlStrippingMode(CommandState& s) {
+    if (m_bRunning || m_setup.Polarographic) {
+        s.Enable(false);
+        return;
+    }
+    const int t = m_setup.TechniqueId;
+    s.Enable(OneOf(t, {0, 1, 2, 16, 22}) || InRange(t, 6, 10));
+}
+
+void CEcDoc::OnUpdateChannel(int channel, CommandState& s) {
+    s.SetCheck(!g_bAllChannels && g_nChannel == channel ? 1 : 0);
+}
+
+void CEcDoc::OnUpdateChannelAllch(CommandState& s) { s.SetCheck(g_bAllChannels ? 1 : 0); }
+
+void CEcDoc::OnUpdateGraphicsOverlay(CommandState& s) {
+    const int t = m_setup.TechniqueId;
+    if (t == 23 || t == 34)
+        s.Enable(false);
+    else
+        s.Enable(!(m_bRunning || m_nDisplayMode == 3));
+}
+
+void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) { OnUpdateGraphicsOverlay(s); }
+
+void CEcDoc::OnUpdateGraphicsAddOverlay(CommandState& s) {
+    const int t = m_setup.TechniqueId;
+    if (t == 23 || t == 34)
+        s.Enable(false);
+    else
+        s.Enable(!(m_bRunning || m_nDisplayMode != 1));
+}
+
+void CEcDoc::OnUpdateGraphicsAddParallel(CommandState& s) {
+    s.Enable(!(m_bRunning || m_nDisplayMode != 2));
+}
+
+// Replot and Manage: the list decides, also during a run.
+void CEcDoc::OnUpdateGraphicsReplotOverlay(CommandState& s) {
+    if (g_bAllChannels) {
+        s.Enable(false);
+        return;
+    }
+    OnUpdateGraphicsOverlay(s);
+    if (HasNoData())
+        s.Enable(false);
+    else
+        s.Enable(!m_overlayFiles.empty());
+}
+
+void CEcDoc::OnUpdateGraphicsReplotParallel(CommandState& s) {
+    if (g_bAllChannels) {
+        s.Enable(false);
+        return;
+    }
+    OnUpdateGraphicsParallel(s);
+    if (HasNoData())
+        s.Enable(false);
+    else
+        s.Enable(!m_parallelFiles.empty());
+}
+
+void CEcDoc::OnUpdateGraphicsZoomIn(CommandState& s) {
+    if (g_bAllChannels) {
+        s.Enable(false);
+        return;
+    }
+    const int t = m_setup.TechniqueId;
+    const bool hasPoints = m_data.PointCount > 2 || m_data.SecondSetPointCount > 0 ||
+                           m_data.ThirdSetPointCount > 0;
+    if (!m_bRunning && m_nDisplayMode != 2 && m_nDisplayMode != 3 && m_bAutoRange &&
+        !((t == 23 || t == 34) && m_nGraphWordB >= 1) && hasPoints) {
+        s.Enable(true);
+        s.SetCheck(m_bZoomMode ? 1 : 0);
+        return;
+    }
+    m_bZoomMode = 0;
+    s.Enable(false);
+    s.SetCheck(0);
+}
+
+void CEcDoc::OnUpdateGraphicsManualResults(CommandState& s) {
+    if (g_bAllChannels) {
+        s.Enable(false);
+        return;
+    }
+    if (m_bRunning || m_setup.ProcFourierSpectrum || m_setup.ShowAllPoints || !m_bAutoRange ||
+        IsCombinedPlot()) {
+        m_nManualResultsMode = 0;
+        s.Enable(false);
+    } else {
+        const int t = m_setup.TechniqueId;
+        const int seg = m_setup.SegmentSelect;
+        bool off = false;
+        if (OneOf(t, {12, 17, 28, 30, 34, 36, 37, 44, 46}) || InRange(t, 23, 26) ||
+            InRange(t, 40, 42))
+            off = true;
+        else if (t == 14)
+            off = seg != 0;
+        else if (OneOf(t, {15, 16, 21, 32, 43, 45}))
+            off = seg != 2;
+        if (off) {
+            m_nManualResultsMode = 0;
+            s.Enable(false);
+        }
+    }
+    s.SetCheck(m_nManualResultsMode);
+    if (m_setup.PointCount <= 1) s.Enable(false);
+}
+
+namespace {
+// The common start of the processing rules: all channels, a run, a Fourier spectrum or a
+// combined plot disable them.
+bool ProcessingBlocked(const CEcDoc& d, bool fourier, bool combined) {
+    return g_bAllChannels || d.m_bRunning || (fourier && d.m_setup.ProcFourierSpectrum) ||
+           (combined && d.IsCombinedPlot());
+}
+}  // namespace
+
+void CEcDoc::OnUpdateGraphicsPeakDefinition(CommandState& s) {
+    const int t = m_setup.TechniqueId;
+    s.Enable(!(ProcessingBlocked(*this, true, true) ||
+               OneOf(t, {3, 4, 5, 12, 14, 15, 17, 21, 23, 24, 25, 28, 30, 32, 34, 36, 37}) ||
+               InRange(t, 40, 46)));
+}
+
+void CEcDoc::OnUpdateGraphicsSemilogPlot(CommandState& s) {
+    const int t = m_setup.TechniqueId;
+    const bool allowed = OneOf(t, {0, 1, 2, 13, 22}) || InRange(t, 6, 10);
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 || !allowed));
+}
+
+void CEcDoc::OnUpdateGraphicsSpecialPlots(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, false) || m_setup.PointCount < 1 ||
+               m_setup.TechniqueId != 1));
+}
+
+void CEcDoc::OnUpdateDataprocSmooth(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || OneOf(m_setup.TechniqueId, {12, 23, 34})));
+}
+
+void CEcDoc::OnUpdateDataprocDerivatives(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId, {3, 12, 14, 23, 34})));
+}
+
+void CEcDoc::OnUpdateDataprocIntegration(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId, {3, 12, 14, 17, 23, 28, 34, 40, 41, 42})));
+}
+
+void CEcDoc::OnUpdateDataprocInterpolation(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId, {12, 14, 17, 23, 27, 28, 29, 31, 34, 40, 41, 42})));
+}
+
+void CEcDoc::OnUpdateDataprocBackgroundSubtraction(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId, {23, 24, 25, 34})));
+}
+
+void CEcDoc::OnUpdateDataprocBaselineFitting(CommandState& s) {
+    const int t = m_setup.TechniqueId;
+    s.Enable(!(ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
+               OneOf(t, {3, 4, 11, 12, 14, 15, 23, 24, 25, 28, 32, 33, 34, 36, 45, 46}) ||
+               InRange(t, 17, 21) || InRange(t, 40, 43)));
+    if (m_setup.InstrumentModel == 2990) s.Enable(true);
+}
+
+void CEcDoc::OnUpdateDataprocLinearBaseline(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId,
+                     {3, 12, 14, 15, 17, 21, 23, 24, 25, 28, 32, 34, 36, 43, 45, 46})));
+}
+
+void CEcDoc::OnUpdateDataprocSignalAveraging(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId, {23, 24, 25, 34})));
+}
+
+void CEcDoc::OnUpdateDataprocPointRemoving(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+               OneOf(m_setup.TechniqueId, {4, 5, 23, 27, 34})));
+}
+
+void CEcDoc::OnUpdateDataprocPointModifying(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.ShowAllPoints ||
+               m_setup.PointCount < 1 || OneOf(m_setup.TechniqueId, {27, 34})));
+}
+
+void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1));
+}
+
+void CEcDoc::OnUpdateDataprocFourierSpectrum(CommandState& s) {
+    s.Enable(!(ProcessingBlocked(*this, true, true) || m_data.PointCount < 16 ||
+               OneOf(m_setup.TechniqueId, {14, 17, 23, 27, 28, 29, 31, 34})));
+}
+
+void CEcDoc::OnUpdateAnalysisSpecialAnalysis(CommandState& s) {
+    s.Enable(!g_bAllChannels && !m_bRunning && m_setup.TechniqueId == 3 &&
+             m_setup.PointCount > 2);
+}
+
+void CEcDoc::OnUpdateSimMechanism(CommandState& s) {
+    const int t = m_setup.TechniqueId;
+    s.Enable(!m_bRunning && !g_bAllChannels && (t == 0 || t == 14) && g_nCvFitDepth < 1);
+}
+
+void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
+    if (g_bAllChannels || m_bRunning) {
+        s.Enable(false);
+        return;
+    }
+    const int t = m_setup.TechniqueId;
+    if (t == 0 || t == 1) {
+        s.Enable(true);
+        if (CvSimulationWaitsForFit(m_setup.InstrumentModel)) {
+            if (g_nCvFitDepth > 0) s.Enable(false);
+        } else {
+            s.Enable(m_nCvSimMode != 0);
+        }
+    } else {
+        s.Enable(t == 24 || t == 25);
+    }
+}
+
+void CEcDoc::OnUpdateViewDatalisting(CommandState& s) { s.Enable(!(g_bAllChannels || HasNoData())); }
+
+void CEcDoc::OnUpdateViewDatainformation(CommandState& s) {
+    if (g_bAllChannels)
+        s.Enable(false);
+    else
+        s.Enable(!(m_bRunning || HasNoData()));
+}
+
+void CEcDoc::OnUpdateViewProbeStatus(CommandState& s) { s.SetCheck(m_bProbeStatus ? 1 : 0); }

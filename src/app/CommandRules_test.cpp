@@ -1,0 +1,279 @@
+#include "app/AppIds.h"
+#include "app/DocTestFixture.h"
+
+namespace {
+using namespace AppIds;
+
+class CommandRulesTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        doc = &NewDoc();
+    }
+    // The state the rule answers; presetCheck is the mark the item showed before, which a
+    // rule may leave alone.
+    CommandState Query(int id, int presetCheck = 0) {
+        CommandState s;
+        s.checked = presetCheck;
+        const CommandEntry* e = doc->Commands().Find(id);
+        EXPECT_TRUE(e && e->update) << id;
+        if (e && e->update) e->update(s);
+        return s;
+    }
+    void GiveData(int points = 100) {
+        doc->m_setup.PointCount = points;
+        doc->m_data.PointCount = points;
+    }
+    CEcDoc* doc = nullptr;
+};
+
+TEST_F(CommandRulesTest, NewDocumentWithoutDataDisablesTheDataCommands) {
+    for (int id : {ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_VIEW_DATALISTING, ID_VIEW_DATAINFORMATION,
+                   ID_GRAPHICS_PRESENTDATAPLOT})
+        EXPECT_FALSE(Query(id).enabled) << id;
+    GiveData();
+    for (int id : {ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_VIEW_DATALISTING, ID_VIEW_DATAINFORMATION,
+                   ID_GRAPHICS_PRESENTDATAPLOT})
+        EXPECT_TRUE(Query(id).enabled) << id;
+    // Any of the three counts is data.
+    doc->m_setup.PointCount = 0;
+    doc->m_setup.ThirdSetPointCount = 1;
+    EXPECT_TRUE(Query(ID_FILE_SAVE_AS).enabled);
+}
+
+TEST_F(CommandRulesTest, PauseAndReverseFollowTheScanRateOfACv) {
+    struct Case {
+        float scanRate;
+        int simulating;
+        bool enabled;
+    } cases[] = {{1.0f, 0, false}, {0.5f, 0, true}, {0.500002f, 0, false}, {1.0f, 1, true}};
+    doc->m_bRunning = 1;
+    for (const Case& c : cases) {
+        doc->m_setup.ScanRate = c.scanRate;
+        doc->m_bSimulating = c.simulating;
+        EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME).enabled, c.enabled) << c.scanRate;
+        EXPECT_EQ(Query(ID_CONTROL_REVERSESCAN).enabled, c.enabled) << c.scanRate;
+    }
+    // Enabled: the check mark shows the pause; a disabled rule leaves the mark alone.
+    doc->m_setup.ScanRate = 0.1f;
+    doc->m_bSimulating = 0;
+    g_bPauseRun = 1;
+    EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME).checked, 1);
+    doc->m_setup.ScanRate = 2.0f;
+    EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME, 1).checked, 1);
+    // No run: disabled and unchecked.
+    doc->m_bRunning = 0;
+    CommandState idle = Query(ID_CONTROL_PAUSERESUME, 1);
+    EXPECT_FALSE(idle.enabled);
+    EXPECT_EQ(idle.checked, 0);
+    // Sequential channels of a CV cannot reverse; Tafel always can.
+    doc->m_setup.ScanRate = 0.1f;
+    doc->m_setup.ChannelSequence = 1;
+    EXPECT_EQ(doc->CanReverseScan(), 0);
+    doc->m_setup.TechniqueId = 3;
+    EXPECT_EQ(doc->CanReverseScan(), 1);
+    doc->m_setup.TechniqueId = 1;
+    EXPECT_EQ(doc->CanReverseScan(), 0);
+}
+
+TEST_F(CommandRulesTest, ZeroCurrentAndTimeOnlyForItWithAnIntervalOfTwoMilliseconds) {
+    struct Case {
+        int technique;
+        float interval, interval2;
+        bool zero, pause;
+    } cases[] = {{11, 0.002f, 0.002f, true, true},
+                 {11, 0.0019f, 0.002f, false, true},
+                 {11, 0.002f, 0.001f, true, false},
+                 {4, 0.01f, 0.01f, false, false},
+                 {0, 0.01f, 0.01f, false, true}};
+    doc->m_bRunning = 1;
+    doc->m_setup.ScanRate = 0.1f;
+    for (const Case& c : cases) {
+        doc->m_setup.TechniqueId = c.technique;
+        doc->m_setup.SampleInterval = c.interval;
+        doc->m_setup.SampleInterval2 = c.interval2;
+        EXPECT_EQ(Query(ID_CONTROL_ZEROCURRENT).enabled, c.zero) << c.technique << " " << c.interval;
+        EXPECT_EQ(Query(ID_CONTROL_ZEROTIME).enabled, c.zero);
+        EXPECT_EQ(doc->CanZeroTime(), c.zero ? 1 : 0);
+        EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME).enabled, c.pause) << c.technique;
+    }
+}
+
+TEST_F(CommandRulesTest, TafelWithAutomaticSensitivityCancelsThePendingIrCompensation) {
+    doc->m_setup.TechniqueId = 3;
+    doc->m_bIrCompTestHeld = doc->m_bIrCompNextRun = doc->m_nIrCompWord = doc->m_nIrCompState = 1;
+    doc->m_setup.RunValue1 = 5.0f;
+    doc->m_setup.RunValue2 = 6.0f;
+    EXPECT_TRUE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
+    EXPECT_EQ(doc->m_bIrCompNextRun, 1);
+
+    doc->m_setup.AutoSensitivity = 1;
+    EXPECT_FALSE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
+    for (int v : {doc->m_bIrCompTestHeld, doc->m_bIrCompNextRun, doc->m_nIrCompWord,
+                  doc->m_nIrCompState})
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(doc->m_setup.RunValue1, 0.0f);
+    EXPECT_EQ(doc->m_setup.RunValue2, 0.0f);
+
+    doc->m_setup.TechniqueId = 0;
+    EXPECT_TRUE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
+    doc->m_setup.SensitivityIndex = 24;
+    EXPECT_FALSE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
+}
+
+TEST_F(CommandRulesTest, AllChannelsViewDisablesZoomAndManualResultsKeepingTheirChecks) {
+    GiveData();
+    doc->m_bAutoRange = 1;
+    doc->m_bZoomMode = 1;
+    doc->m_nManualResultsMode = 1;
+    CommandState zoom = Query(ID_GRAPHICS_ZOOMIN);
+    EXPECT_TRUE(zoom.enabled);
+    EXPECT_EQ(zoom.checked, 1);
+    EXPECT_EQ(Query(ID_GRAPHICS_MANUALRESULTS).checked, 1);
+
+    g_bAllChannels = 1;
+    zoom = Query(ID_GRAPHICS_ZOOMIN, 1);
+    CommandState manual = Query(ID_GRAPHICS_MANUALRESULTS, 1);
+    EXPECT_FALSE(zoom.enabled);
+    EXPECT_FALSE(manual.enabled);
+    EXPECT_EQ(zoom.checked, 1);
+    EXPECT_EQ(manual.checked, 1);
+    EXPECT_EQ(doc->m_bZoomMode, 1);
+    EXPECT_EQ(doc->m_nManualResultsMode, 1);
+
+    // Outside the all-channels view a run ends the zoom mode and unchecks it.
+    g_bAllChannels = 0;
+    doc->m_bRunning = 1;
+    zoom = Query(ID_GRAPHICS_ZOOMIN, 1);
+    EXPECT_FALSE(zoom.enabled);
+    EXPECT_EQ(zoom.checked, 0);
+    EXPECT_EQ(doc->m_bZoomMode, 0);
+    manual = Query(ID_GRAPHICS_MANUALRESULTS);
+    EXPECT_FALSE(manual.enabled);
+    EXPECT_EQ(doc->m_nManualResultsMode, 0);
+}
+
+TEST_F(CommandRulesTest, ReplotOverlayFollowsTheListEvenDuringARun) {
+    GiveData();
+    EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
+    doc->m_overlayFiles = {"a.bin", "b.bin"};
+    doc->m_bRunning = 1;
+    EXPECT_TRUE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
+    EXPECT_TRUE(Query(ID_GRAPHICS_MANAGEOVERLAY).enabled);
+    EXPECT_FALSE(Query(ID_GRAPHICS_OVERLAYPLOTS).enabled);
+    EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTPARALLEL).enabled);
+    doc->m_setup.PointCount = 0;
+    EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
+    GiveData();
+    g_bAllChannels = 1;
+    EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
+}
+
+TEST_F(CommandRulesTest, TechniqueTables) {
+    GiveData(40);
+    doc->m_bAutoRange = 1;
+    struct Case {
+        int id, technique;
+        bool enabled;
+    } cases[] = {
+        {ID_CONTROL_FILTERSETTING, 0, true},      {ID_CONTROL_FILTERSETTING, 14, false},
+        {ID_CONTROL_FILTERSETTING, 4, true},      {ID_CONTROL_STRIPPINGMODE, 0, true},
+        {ID_CONTROL_STRIPPINGMODE, 4, false},     {ID_CONTROL_STRIPPINGMODE, 8, true},
+        {ID_GRAPHICS_PEAKDEFINITION, 0, true},    {ID_GRAPHICS_PEAKDEFINITION, 4, false},
+        {ID_GRAPHICS_SEMILOGPLOT, 1, true},       {ID_GRAPHICS_SEMILOGPLOT, 3, false},
+        {ID_GRAPHICS_SPECIALPLOTS, 1, true},      {ID_GRAPHICS_SPECIALPLOTS, 0, false},
+        {ID_DATAPROC_SMOOTH, 12, false},          {ID_DATAPROC_SMOOTH, 14, true},
+        {ID_DATAPROC_DERIVATIVES, 14, false},     {ID_DATAPROC_INTEGRATION, 17, false},
+        {ID_DATAPROC_SEMIINTEG, 4, true},         {ID_DATAPROC_INTERPOLATION, 28, false},
+        {ID_DATAPROC_BASELINEFITTING, 0, true},   {ID_DATAPROC_BASELINEFITTING, 18, false},
+        {ID_DATAPROC_LINEARBASELINE, 26, true},   {ID_DATAPROC_POINTREMOVING, 5, false},
+        {ID_DATAPROC_FOURIERSPECTRUM, 4, true},   {ID_DATAPROC_FOURIERSPECTRUM, 14, false},
+        {ID_ANALYSIS_SPECIALANALYSIS, 3, true},   {ID_ANALYSIS_SPECIALANALYSIS, 0, false},
+        {ID_SIM_MECHANISM, 14, true},             {ID_SIM_MECHANISM, 1, false},
+        {ID_SIM_CVSIMULATE, 1, true},             {ID_SIM_CVSIMULATE, 4, false},
+        {ID_SIM_CVSIMULATE, 24, true},            {ID_GRAPHICS_OVERLAYPLOTS, 23, false},
+        {ID_GRAPHICS_ADDDATATOOVERLAY, 0, false}, {ID_CONTROL_ROTATINGDISKELECTRODE, 0, false},
+    };
+    for (const Case& c : cases) {
+        doc->m_setup.TechniqueId = c.technique;
+        EXPECT_EQ(Query(c.id).enabled, c.enabled) << c.id << " technique " << c.technique;
+    }
+    // Conditions beside the technique.
+    doc->m_setup.TechniqueId = 0;
+    doc->m_setup.ScanRate = 0.01f;
+    doc->m_setup.AutoSensitivity = 1;
+    EXPECT_FALSE(Query(ID_CONTROL_FILTERSETTING).enabled);
+    doc->m_setup.Polarographic = 1;
+    EXPECT_FALSE(Query(ID_CONTROL_STRIPPINGMODE).enabled);
+    doc->m_setup.ProcFourierSpectrum = 1;
+    EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
+    EXPECT_TRUE(Query(ID_DATAPROC_MATHOPERATION).enabled);  // not blocked by a spectrum
+    doc->m_setup.ProcFourierSpectrum = 0;
+    doc->m_nDisplayMode = 1;
+    EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
+    EXPECT_TRUE(Query(ID_GRAPHICS_ADDDATATOOVERLAY).enabled);
+    doc->m_nDisplayMode = 0;
+    doc->m_data.PointCount = 15;
+    EXPECT_FALSE(Query(ID_DATAPROC_FOURIERSPECTRUM).enabled);
+    doc->m_nCvSimMode = 0;
+    EXPECT_FALSE(Query(ID_SIM_CVSIMULATE).enabled);
+    g_nCvFitDepth = 1;
+    EXPECT_FALSE(Query(ID_SIM_MECHANISM).enabled);
+    // The one model that always offers baseline fitting.
+    doc->m_setup.TechniqueId = 18;
+    doc->m_setup.InstrumentModel = 2990;
+    EXPECT_TRUE(Query(ID_DATAPROC_BASELINEFITTING).enabled);
+}
+
+TEST_F(CommandRulesTest, RunningDisablesTheSettingCommands) {
+    for (int id : {ID_SETUP_TECHNIQUE, ID_SETUP_PARAMETERS, ID_CONTROL_CELL, ID_FILE_CLOSE,
+                   ID_APP_EXIT, ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST, ID_VIEW_CLOCK})
+        EXPECT_TRUE(Query(id).enabled) << id;
+    doc->m_bRunning = 1;
+    for (int id : {ID_SETUP_TECHNIQUE, ID_SETUP_PARAMETERS, ID_CONTROL_CELL, ID_FILE_CLOSE,
+                   ID_APP_EXIT, ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST, ID_VIEW_CLOCK,
+                   ID_SETUP_SYSTEM})
+        EXPECT_FALSE(Query(id).enabled) << id;
+    EXPECT_TRUE(Query(ID_CONTROL_STOPRUN).enabled);
+    EXPECT_TRUE(Query(ID_CONTROL_OTHER).enabled);
+    doc->m_bRunning = 0;
+    g_bCircuitEditMode = 1;
+    EXPECT_FALSE(Query(ID_SETUP_SYSTEM).enabled);
+    EXPECT_FALSE(Query(ID_FILE_RETRIEVE).enabled);
+    g_bSaveRetrieve = 1;
+    EXPECT_TRUE(Query(ID_FILE_RETRIEVE).enabled);
+}
+
+TEST_F(CommandRulesTest, ChannelChecksAndProbeStatus) {
+    g_nChannel = 3;
+    EXPECT_EQ(Query(ID_CHANNEL_CH1 + 2).checked, 1);
+    EXPECT_EQ(Query(ID_CHANNEL_CH1).checked, 0);
+    EXPECT_EQ(Query(ID_CHANNEL_ALLCH).checked, 0);
+    g_bAllChannels = 1;
+    EXPECT_EQ(Query(ID_CHANNEL_CH1 + 2).checked, 0);
+    EXPECT_EQ(Query(ID_CHANNEL_ALLCH).checked, 1);
+    doc->OnViewProbeStatus();
+    EXPECT_EQ(Query(ID_VIEW_PROBESTATUS).checked, 1);
+}
+
+TEST_F(CommandRulesTest, ReverseScanRuleReassertsTheCircuitEditorOfAnImpedanceDocument) {
+    doc->m_setup.TechniqueId = 14;
+    Query(ID_CONTROL_REVERSESCAN);
+    EXPECT_TRUE(frame.commands.empty());
+    doc->m_nSimToolbarMode = 1;
+    Query(ID_CONTROL_REVERSESCAN);
+    EXPECT_EQ(frame.commands, std::vector<int>{ID_FRAME_SIMULATION_START});
+    EXPECT_EQ(g_bCircuitEditMode, 1);
+    g_nCvFitDepth = 1;
+    Query(ID_CONTROL_REVERSESCAN);
+    EXPECT_EQ(frame.commands.size(), 1u);
+}
+
+TEST_F(CommandRulesTest, RotatorSettingsAreClearedForThisModel) {
+    g_bRotateDeposition = g_bRotateQuiet = g_bRotateRun = g_bRotateBetweenRuns = 1;
+    doc->m_setup.RdeRate = 500.0f;
+    doc->ResetRotatorSettingsByModel();
+    EXPECT_EQ(g_bRotateDeposition + g_bRotateQuiet + g_bRotateRun + g_bRotateBetweenRuns, 0);
+    EXPECT_EQ(doc->m_setup.RdeRate, 0.0f);
+}
+}  // namespace

@@ -1,0 +1,451 @@
+#include "app/EcDoc.h"
+
+#include <algorithm>
+#include <new>
+
+#include "app/AppIds.h"
+#include "app/AppTexts.h"
+#include "app/DocHost.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "datafile/DataFile.h"
+#include "impsim/ImpCircuit.h"
+#include "platform/Locations.h"
+#include "platform/Ui.h"
+#include "platform/ViewSurface.h"
+#include "techniques/TechniqueName.h"
+
+namespace {
+// Documents made in this process: the first one scans for the port and fixes the data length.
+int s_nDocumentsCreated = 0;
+// Tests: the number of arrays allocated before an allocation is refused (-1: never).
+int s_nAllocationsBeforeFailure = -1;
+
+constexpr int kInstrumentModel = 2304;
+constexpr int kModelLetter = 6;
+constexpr int kFileVersion = 29;
+
+void SetField(EcParamBlock& b, const char* name, double value) {
+    if (const ParamField* f = FindParamField(name)) SetParamValue(b, *f, value);
+}
+
+std::unique_ptr<float[]> AllocateCleared(size_t n) {
+    if (s_nAllocationsBeforeFailure == 0) return nullptr;
+    if (s_nAllocationsBeforeFailure > 0) --s_nAllocationsBeforeFailure;
+    return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
+}
+}  // namespace
+
+int DataLengthForSetting(int setting, int current) {
+    if (setting < 0 || setting > 7) return current;
+    return 0x20000 << setting;
+}
+
+// ---- construction ------------------------------------------------------------------------
+
+CEcDoc::CEcDoc() : m_circuit(std::make_unique<CImpCircuit>()), m_cvFit(std::make_unique<CCvFitEngine>()) {
+    BuildCommandTable();
+}
+
+CEcDoc::~CEcDoc() {
+    // The last state of the process-wide settings goes back to the configuration file.
+    if (m_bConfigReady) WriteConfigFile(0);
+    ReleaseZplotSource();
+}
+
+int CEcDoc::Initialize() {
+    if (m_bInitialized) return 1;
+    const bool first = s_nDocumentsCreated == 0;
+
+    // 1. Members are constructed.
+    m_nStepFunction = 0;
+    m_bAltDialogs = 0;
+
+    // 2. Configuration paths: only the program folder is used on this system.
+    const std::string folder = GetProgramFolder();
+    m_strCfgPath = folder + "/" + Locations::ExecutableName() + ".cfg";
+    m_strLegacyCfgPath.clear();
+    m_strSecmCfgPath = folder + "/secm.cfg";
+    m_strLegacySecmCfgPath.clear();
+    m_strFitLabel = "old";
+
+    // 3. Model and CV simulation settings.
+    m_setup.InstrumentModel = kInstrumentModel;
+    m_bSimShowProfile = 1;
+    m_bSimEquilibrium = 0;
+    m_bSimDimensionless = 0;
+    m_nCvSimMode = 1;
+    m_nSimSystem = 0;
+    m_nSimMechCount1 = 2;
+    m_nSimMechCount2 = 1;
+    m_fSimTemperature = 25.0f;
+    m_fSimResistance = 0.0f;
+    m_fSimCapacitance = 1.0f;
+    for (int i = 0; i < 14; ++i) {
+        m_fSimTableA[i] = 0.0f;
+        m_fSimTableB[i] = 0.0f;
+        m_fSimTableC[i] = 0.5f;
+    }
+    for (int i = 0; i < 10; ++i) {
+        m_fSimTableD[i] = 0.0f;
+        m_fSimTableE[i] = 1e-5f;
+    }
+    m_fSimTableD[1] = 0.001f;
+    std::fill(std::begin(m_nSimCodes), std::end(m_nSimCodes), int16_t(0));
+    std::fill(std::begin(m_nSimMatrix), std::end(m_nSimMatrix), int16_t(0));
+    m_simSet2 = SimParamSet{};
+    std::copy(std::begin(m_fSimTableC), std::end(m_fSimTableC), m_simSet2.tableC);
+    std::copy(std::begin(m_fSimTableD), std::end(m_fSimTableD), m_simSet2.tableD);
+    std::copy(std::begin(m_fSimTableE), std::end(m_fSimTableE), m_simSet2.tableE);
+    g_nScalesDuringRun = 1;
+
+    // 4.-5. Plot defaults and texts.
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_strDataFolder.clear();
+    g_strGraphCaption5.clear();
+    g_strFirmwarePath.clear();
+    m_strMechanism.clear();
+
+    // 6. Mode flags of the setup set.
+    for (const ParamField& f : ParamFieldTable())
+        if (f.group == 1 && f.inSetup) SetParamValue(m_setup, f, 0);
+    m_setup.ImpFtMode = 1;
+    m_setup.Electrode1On = 1;
+    m_setup.DisplayFlag3 = 1;
+    m_setup.DisplayFlag4 = 1;
+    m_setup.SpareFlag10 = 1;
+    m_bShowErrors = 1;
+    m_nSimToolbarMode = 0;
+    m_bZeroCorrValid = 0;
+    m_data.AxisOptionFlag1 = m_data.AxisOptionFlag2 = m_data.AxisOptionFlag3 = 0;
+
+    // 7. Technique 0 and its names.
+    m_setup.TechniqueId = m_data.TechniqueId = 0;
+    {
+        CTechniqueName names;
+        names.m_nTechnique = 0;
+        names.m_bPolarographic = m_setup.Polarographic;
+        names.m_bStripping = m_setup.StrippingMode;
+        names.LoadNames();
+        m_strTechShortName = names.m_strShortName;
+        m_strTechLongName = names.m_strLongName;
+    }
+
+    // 8. Header words and values of both sets.
+    m_setup.DataModel = m_data.DataModel = m_setup.InstrumentModel;
+    g_nModelLetter = kModelLetter;
+    m_setup.ModelLetter = m_data.ModelLetter = kModelLetter;
+    m_setup.FileVersion = m_data.FileVersion = kFileVersion;
+    m_setup.MarkerWord1 = m_setup.MarkerWord2 = m_setup.MarkerWord3 = m_setup.MarkerWord4 = 0;
+    m_nMuxChannelWord = m_nMuxChannelWord2 = 0;
+    m_setup.RdeRate = m_data.RdeRate = 0;
+    m_data.RdeRunOn = 0;
+    for (EcParamBlock* b : {&m_setup, &m_data}) {
+        for (const char* name : {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2",
+                                 "PrecondT3"})
+            SetField(*b, name, 0);
+        b->PeakWidth = 0.5f;
+        b->PeakParam2 = 100.0f;
+        b->PeakParam3 = 1e-9f;
+        b->PlotScale1 = 1.0f;
+        b->PlotScale2 = 1.0f;
+        b->RunValue3 = 0.0f;
+        b->AuxAxisMinX = -0.1f;
+        b->AuxAxisMaxX = 0.1f;
+        b->AuxAxisMinY = -1e-6f;
+        b->AuxAxisMaxY = 1e-6f;
+        b->AuxAxisMinY2 = -1e-6f;
+        b->AuxAxisMaxY2 = 1e-6f;
+    }
+    m_setup.ClockRate = 8e6f;
+    m_setup.G3Word2 = 0;
+
+    // 9. Technique defaults.
+    SetDefaultParameters();
+
+    // 10.-11. Texts, file names, annotations.
+    m_strHeader.clear();
+    m_strNote.clear();
+    m_strGraphCaption1.clear();
+    m_strGraphCaption2.clear();
+    m_strGraphCaption3.clear();
+    m_strGraphCaption4.clear();
+    m_strSerialNumber.clear();
+    m_strDataTechShortName.clear();
+    m_strDataTechLongName.clear();
+    m_strDataHeader.clear();
+    m_strDataNote.clear();
+    m_strDataGraphCaption1.clear();
+    m_strDataGraphCaption2.clear();
+    m_strDataGraphCaption3.clear();
+    m_strDataGraphCaption4.clear();
+    m_strDataSerialNumber.clear();
+    m_strDataGraphCaption5.clear();
+    m_strMacroWork.clear();
+    m_strSavePath.clear();
+    m_strWorkFileName.clear();
+    m_strBaseName.clear();
+    m_strMacroFile.clear();
+    m_strTextPath.clear();
+    m_strTextPath2.clear();
+    m_strTextPath3.clear();
+    m_setup.PointsPerDecade10M = 12;
+    m_nAnnotationCount = 0;
+    for (Annotation& a : m_annotations) a = Annotation{};
+
+    // 12. Configuration file: read it when it is there, else create it with these values.
+    m_cfgStatus.fullPath = m_strCfgPath;
+    m_cfgStatus.exists = Locations::FileExists(m_strCfgPath);
+    if (m_cfgStatus.exists)
+        ReadConfigFile();
+    else
+        WriteConfigFile(1);
+    m_bConfigReady = true;
+
+    // 13.-14. Cursors are the Ui's; the first document looks for the instrument.
+    if (first) {
+        if (CurrentDocHost().IsAutoscanOnStartup())
+            DetectInstrumentPort();
+        else
+            OpenComPort();
+    }
+    OpenComPort();
+
+    // 15. The first document fixes the data length for the process: arrays of documents
+    // made later have the same size, so no copy between documents can overrun.
+    if (first) g_nDataLength = DataLengthForSetting(g_nDataLengthSetting, g_nDataLength);
+
+    // 17. Arrays (16, the busy-wait calibration, is not needed: short waits use PreciseDelay).
+    if (!AllocateArrays(g_nDataLength)) {
+        MessageBeep(0);
+        ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+        ++s_nDocumentsCreated;
+        return 0;
+    }
+
+    // 18. Zero-correction table.
+    LoadZeroCorrectionTable();
+
+    // 19.-20.
+    CopySetupToData();
+    SetDefaultParameters();
+    if (g_bSaveRetrieve) OnFileRetrieve();
+
+    // 21.-22.
+    m_nFileWord1 = 2;
+    m_nFileWord2 = 0;
+    for (ElementRecord& e : m_circuitElements) e = ElementRecord{};
+    for (WireRecord& w : m_circuitWires) w = WireRecord{};
+    for (void*& p : m_zplot) p = nullptr;
+    CurrentUi().SetCursor(CursorKind::Arrow);
+
+    ++s_nDocumentsCreated;
+    m_bInitialized = true;
+    return 1;
+}
+
+int CEcDoc::AllocateArrays(int capacity) {
+    m_nCapacity = 0;
+    if (capacity <= 0) return 0;
+    const size_t n = size_t(capacity);
+    m_pAcqX = AllocateCleared(n);
+    m_pAcqY = AllocateCleared(n);
+    m_pDataX = AllocateCleared(n);
+    m_pDataY = AllocateCleared(n);
+    m_pAuxX = AllocateCleared(n);
+    m_pAuxY = AllocateCleared(n);
+    m_pZeroTable1 = AllocateCleared(kZeroTableLength);
+    m_pZeroTable2 = AllocateCleared(kZeroTableLength);
+    m_pZeroTable3 = AllocateCleared(kZeroTableLength);
+    m_pZeroTable4 = AllocateCleared(kZeroTableLength);
+    if (!m_pAcqX || !m_pAcqY || !m_pDataX || !m_pDataY || !m_pAuxX || !m_pAuxY ||
+        !m_pZeroTable1 || !m_pZeroTable2 || !m_pZeroTable3 || !m_pZeroTable4) {
+        for (auto* p : {&m_pAcqX, &m_pAcqY, &m_pDataX, &m_pDataY, &m_pAuxX, &m_pAuxY,
+                        &m_pZeroTable1, &m_pZeroTable2, &m_pZeroTable3, &m_pZeroTable4})
+            p->reset();
+        return 0;
+    }
+    m_nCapacity = capacity;
+    return 1;
+}
+
+int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& points,
+                   float* table3, float* table4, int& storedCount) {
+    if (techniqueId != 14 || pointCount <= 0) return 0;
+    const size_t n = size_t(pointCount);
+    // The second array follows the first: the buffer must really hold both.
+    if (points.size() < 2 * n) return 0;
+    const int k = std::min(pointCount, CEcDoc::kZeroTableLength);
+    for (int i = 0; i < k; ++i) {
+        table3[i] = points[size_t(i)];
+        table4[i] = points[n + size_t(i)];
+    }
+    storedCount = k;
+    return 1;
+}
+
+void CEcDoc::LoadZeroCorrectionTable() {
+    const std::string path = Locations::InFolder(AppTexts::kZeroFile);
+    if (!Locations::FileExists(path)) return;
+    CDataFile file;
+    file.m_nSignature = g_nFileSignature;
+    file.m_bLoading = 1;
+    file.m_strPath = path;
+    if (file.SerializeBin()) {
+        int stored = 0;
+        if (FillZeroTables(file.m_data.TechniqueId, file.m_data.PointCount, file.m_points,
+                           m_pZeroTable3.get(), m_pZeroTable4.get(), stored))
+            m_data.PointCount = stored;
+    }
+    m_bZeroFileLoaded = 1;
+    m_bZeroFileFound = 1;
+}
+
+void CEcDoc::ResetProcessStateForTests() {
+    s_nDocumentsCreated = 0;
+    s_nAllocationsBeforeFailure = -1;
+}
+
+int CEcDoc::DocumentsCreated() { return s_nDocumentsCreated; }
+
+void CEcDoc::FailAllocationForTests(int afterArrays) { s_nAllocationsBeforeFailure = afterArrays; }
+
+// ---- parameter sets -------------------------------------------------------------------------
+
+void CEcDoc::SetDefaultParameters() { DocSetDefaultParameters(*this); }
+void CEcDoc::CopySetupToData() { DocCopySetupToData(*this); }
+void CEcDoc::CopyDataToSetup() { DocCopyDataToSetup(*this); }
+
+// ---- framework side -----------------------------------------------------------------------
+
+int CEcDoc::OnNewDocument() { return g_bCircuitEditMode ? 0 : 1; }
+
+int CEcDoc::OnCloseDocument() {
+    if (g_bOverrideWarning && !m_bDataSaved) {
+        MessageBeep(0);
+        const int answer = ShowMessage(AppTexts::kCloseUnsaved, AppTexts::kCloseUnsavedCaption,
+                                       MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2);
+        if (answer != IDYES) return 0;
+    }
+    return 1;
+}
+
+void CEcDoc::AddView(ViewSurface* view) {
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CEcDoc::RemoveView(ViewSurface* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CEcDoc::UpdateAllViews() {
+    for (ViewSurface* v : m_views) v->Invalidate();
+}
+
+// ---- command table ---------------------------------------------------------------------------
+
+void CEcDoc::BuildCommandTable() {
+    using namespace AppIds;
+    for (const DocCommandInfo& info : kDocCommands) {
+        if (m_commands.Find(info.id)) continue;
+        CommandEntry e;
+        e.id = info.id;
+        e.menuPath = info.menuPath;
+        e.prompt = info.prompt;
+        m_commands.Add(std::move(e));
+    }
+    auto on = [this](int id, std::function<void()> h) {
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = std::move(h);
+    };
+    auto upd = [this](int id, void (CEcDoc::*rule)(CommandState&)) {
+        if (CommandEntry* e = m_commands.Find(id))
+            e->update = [this, rule](CommandState& s) { (this->*rule)(s); };
+    };
+
+    // Command-state rules.
+    upd(ID_FILE_SAVE_AS, &CEcDoc::OnUpdateFileSaveAs);
+    upd(ID_FILE_PRINT, &CEcDoc::OnUpdateFilePrint);
+    upd(ID_FILE_RETRIEVE, &CEcDoc::OnUpdateFileRetrieve);
+    for (int id : {ID_FILE_UPDATEINSTRUMENTPROGRAM, ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST,
+                   ID_CONTROL_MULTIPLEXER, ID_CONTROL_PRECONDITIONING, ID_SETUP_TECHNIQUE,
+                   ID_SETUP_PARAMETERS, ID_CONTROL_REPETITIVERUNS, ID_CONTROL_RUNSTATUS,
+                   ID_CONTROL_MACROCOMMAND, ID_CONTROL_OPENCIRCUITPOTENTIAL, ID_CONTROL_CELL,
+                   ID_GRAPHICS_XYPLOT, ID_GRAPHICS_PEAKPARAMETERPLOT, ID_GRAPHICS_GRAPHOPTIONS,
+                   ID_GRAPHICS_COLORANDLEGEND, ID_GRAPHICS_FONT, ID_VIEW_EQUATIONS, ID_VIEW_CLOCK,
+                   ID_FILE_LISTDATAFILE, ID_FILE_CONVERTTOTEXT, ID_FILE_TEXTFILEFORMAT,
+                   ID_CONTROL_STEPFUNCTIONS, ID_FILE_DELETE, ID_FILE_PRINTMULTIPLEFILES,
+                   ID_CONTROL_SECMPROBE, ID_ANALYSIS_CALIBRATIONCURVE,
+                   ID_ANALYSIS_STANDARDADDITION, ID_ANALYSIS_DATAFILEREPORT,
+                   ID_ANALYSIS_TIMEDEPENDENCE, ID_FILE_CLOSE, ID_FILE_PRINT_PREVIEW,
+                   ID_WINDOW_NEW, ID_APP_EXIT})
+        upd(id, &CEcDoc::OnUpdateDisabledWhileRunning);
+    upd(ID_SETUP_SYSTEM, &CEcDoc::OnUpdateSetupSystem);
+    upd(ID_CONTROL_PAUSERESUME, &CEcDoc::OnUpdateControlPauseResume);
+    upd(ID_CONTROL_STOPRUN, &CEcDoc::OnUpdateControlStopRun);
+    upd(ID_CONTROL_REVERSESCAN, &CEcDoc::OnUpdateControlReverseScan);
+    upd(ID_CONTROL_ZEROCURRENT, &CEcDoc::OnUpdateControlZeroCurrent);
+    upd(ID_CONTROL_ZEROTIME, &CEcDoc::OnUpdateControlZeroTime);
+    upd(ID_CONTROL_IRCOMPENSATION, &CEcDoc::OnUpdateControlIrCompensation);
+    upd(ID_CONTROL_FILTERSETTING, &CEcDoc::OnUpdateControlFilterSetting);
+    upd(ID_CONTROL_ROTATINGDISKELECTRODE, &CEcDoc::OnUpdateControlRotatingDisk);
+    upd(ID_CONTROL_OTHER, &CEcDoc::OnUpdateControlOther);
+    upd(ID_CONTROL_STRIPPINGMODE, &CEcDoc::OnUpdateControlStrippingMode);
+    for (int n = 1; n <= 8; ++n) {
+        if (CommandEntry* e = m_commands.Find(ID_CHANNEL_CH1 + n - 1)) {
+            e->update = [this, n](CommandState& s) { OnUpdateChannel(n, s); };
+            e->handler = [this, n] { OnChannelCh(n); };
+        }
+    }
+    upd(ID_CHANNEL_ALLCH, &CEcDoc::OnUpdateChannelAllch);
+    upd(ID_GRAPHICS_PRESENTDATAPLOT, &CEcDoc::OnUpdateGraphicsPresentdataplot);
+    upd(ID_GRAPHICS_OVERLAYPLOTS, &CEcDoc::OnUpdateGraphicsOverlay);
+    upd(ID_GRAPHICS_PARALLELPLOTS, &CEcDoc::OnUpdateGraphicsParallel);
+    upd(ID_GRAPHICS_ADDDATATOOVERLAY, &CEcDoc::OnUpdateGraphicsAddOverlay);
+    upd(ID_GRAPHICS_ADDDATATOPARALLEL, &CEcDoc::OnUpdateGraphicsAddParallel);
+    upd(ID_GRAPHICS_REPLOTOVERLAY, &CEcDoc::OnUpdateGraphicsReplotOverlay);
+    upd(ID_GRAPHICS_MANAGEOVERLAY, &CEcDoc::OnUpdateGraphicsReplotOverlay);
+    upd(ID_GRAPHICS_REPLOTPARALLEL, &CEcDoc::OnUpdateGraphicsReplotParallel);
+    upd(ID_GRAPHICS_MANAGEPARALLEL, &CEcDoc::OnUpdateGraphicsReplotParallel);
+    upd(ID_GRAPHICS_ZOOMIN, &CEcDoc::OnUpdateGraphicsZoomIn);
+    upd(ID_GRAPHICS_MANUALRESULTS, &CEcDoc::OnUpdateGraphicsManualResults);
+    upd(ID_GRAPHICS_PEAKDEFINITION, &CEcDoc::OnUpdateGraphicsPeakDefinition);
+    upd(ID_GRAPHICS_SEMILOGPLOT, &CEcDoc::OnUpdateGraphicsSemilogPlot);
+    upd(ID_GRAPHICS_SPECIALPLOTS, &CEcDoc::OnUpdateGraphicsSpecialPlots);
+    upd(ID_GRAPHICS_TESTVTK, &CEcDoc::OnUpdateGraphicsTestvtk);
+    upd(ID_DATAPROC_SMOOTH, &CEcDoc::OnUpdateDataprocSmooth);
+    upd(ID_DATAPROC_DERIVATIVES, &CEcDoc::OnUpdateDataprocDerivatives);
+    upd(ID_DATAPROC_INTEGRATION, &CEcDoc::OnUpdateDataprocIntegration);
+    upd(ID_DATAPROC_SEMIINTEG, &CEcDoc::OnUpdateDataprocIntegration);
+    upd(ID_DATAPROC_INTERPOLATION, &CEcDoc::OnUpdateDataprocInterpolation);
+    upd(ID_DATAPROC_BACKGROUNDSUBTRACTION, &CEcDoc::OnUpdateDataprocBackgroundSubtraction);
+    upd(ID_DATAPROC_BASELINEFITTING, &CEcDoc::OnUpdateDataprocBaselineFitting);
+    upd(ID_DATAPROC_LINEARBASELINE, &CEcDoc::OnUpdateDataprocLinearBaseline);
+    upd(ID_DATAPROC_SIGNALAVERAGING, &CEcDoc::OnUpdateDataprocSignalAveraging);
+    upd(ID_DATAPROC_POINTREMOVING, &CEcDoc::OnUpdateDataprocPointRemoving);
+    upd(ID_DATAPROC_POINTMODIFYING, &CEcDoc::OnUpdateDataprocPointModifying);
+    upd(ID_DATAPROC_MATHOPERATION, &CEcDoc::OnUpdateDataprocMathOperation);
+    upd(ID_DATAPROC_FOURIERSPECTRUM, &CEcDoc::OnUpdateDataprocFourierSpectrum);
+    upd(ID_ANALYSIS_SPECIALANALYSIS, &CEcDoc::OnUpdateAnalysisSpecialAnalysis);
+    upd(ID_SIM_MECHANISM, &CEcDoc::OnUpdateSimMechanism);
+    upd(ID_SIM_CVSIMULATE, &CEcDoc::OnUpdateSimCvSimulate);
+    upd(ID_VIEW_DATALISTING, &CEcDoc::OnUpdateViewDatalisting);
+    upd(ID_VIEW_DATAINFORMATION, &CEcDoc::OnUpdateViewDatainformation);
+    upd(ID_VIEW_PROBESTATUS, &CEcDoc::OnUpdateViewProbeStatus);
+
+    // Handlers built so far.
+    on(ID_VIEW_DATAINFORMATION, [this] { OnViewDatainformation(); });
+    on(ID_VIEW_EQUATIONS, [this] { OnViewEquations(); });
+    on(ID_VIEW_CLOCK, [this] { OnViewClock(); });
+    on(ID_VIEW_PROBESTATUS, [this] { OnViewProbeStatus(); });
+    on(ID_VIEW_TOOLBAR, [this] { OnViewToolbar(); });
+    on(ID_VIEW_STATUS_BAR, [this] { OnViewStatusBar(); });
+    on(ID_CHANNEL_ALLCH, [this] { OnChannelAllch(); });
+    on(ID_VIEW_DATALISTING, [this] { OnViewDatalisting(); });
+    on(ID_GRAPHICS_PRESENTDATAPLOT, [this] { OnGraphicsPresentdataplot(); });
+    on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
+    on(ID_SIM_MECHANISM, [this] { OnSimMechanism(); });
+    on(ID_CIRCUIT_EXIT, [this] { OnCircuitExit(); });
+    on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
+}

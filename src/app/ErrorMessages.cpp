@@ -1,0 +1,40 @@
+#include "app/AppTexts.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "macro/Macro.h"
+#include "platform/Ui.h"
+
+void CEcDoc::ShowError(unsigned code) {
+    using namespace AppTexts;
+    if (!m_bShowErrors) return;
+    // Port failures of the start-up scan stay quiet until start-up is complete.
+    if (!CurrentDocHost().IsStartupComplete() &&
+        (code == kErrComPort || code == kErrCom1InUse || code == kErrSetupComm ||
+         code == kErrSetCommState))
+        return;
+    std::string text;
+    if (code == kErrWorkFileType || code == kErrWorkFileLength)
+        text = m_strWorkFileName + kErrors[code];
+    else if (code < unsigned(kErrorCount))
+        text = kErrors[code];
+    MessageBeep(0);
+    ShowMessage(text, kCaptionError, MB_OK | MB_ICONWARNING);
+}
+
+void CEcDoc::ShowPiezoVoltageWarning(int code) {
+    using namespace AppTexts;
+    if (g_bMacroRunning) return;
+    const std::string text = code >= 1 && code <= 10 ? kPiezoWarnings[code - 1] : "";
+    MessageBeep(0);
+    ShowMessage(text, kCaptionWarning, MB_OK | MB_ICONWARNING);
+}
+
+void CEcDoc::ClearResultMarkers() {
+    m_bZoomed = 0;
+    m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
+    m_bManualResults = 0;
+    m_bAutoRange = 1;
+    m_bXYPlot = m_bCalibrationShown = m_bStdAdditionShown = m_bTimeDependenceShown = 0;
+    m_bPeakParamPlot = m_bSemilogPlot = m_bSpecialPlot = m_bSpecialAnalysis = 0;
+    m_nDisplayMode = 0;
+}

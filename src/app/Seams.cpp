@@ -1,0 +1,108 @@
+// Members of the document that other subsystems own. Each block stands in until its owner
+// lands; the owner deletes the block in the commit that adds the real definition.
+#include <memory>
+
+#include "app/AppIds.h"
+#include "app/AppTexts.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "export/ListData.h"
+#include "platform/Locations.h"
+#include "platform/Ui.h"
+
+// ---- run: the run procedure --------------------------------------------------------------
+void CEcDoc::RunExperiment(DrawContext&) {
+    m_bRunning = 0;
+    m_bRunStarted = 0;
+}
+
+// ---- results: result derivation ----------------------------------------------------------
+void CEcDoc::ApplySmoothing() {}
+
+void CEcDoc::ClampScanRate() {
+    if (m_setup.TechniqueId != 0 && m_setup.TechniqueId != 1) return;
+    if (m_setup.ScanRate < 1e-6f) m_setup.ScanRate = 1e-6f;
+    if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
+}
+
+void CEcDoc::PrepareDisplayData() {}
+
+// ---- datafile: data files and file commands ------------------------------------------------
+int CEcDoc::OnOpenDocument(const std::string& path) {
+    if (g_bCircuitEditMode) return 0;
+    CDataFile file;
+    file.m_bLoading = 1;
+    file.m_nSignature = g_nFileSignature;
+    file.m_strPath = path;
+    return file.SerializeBin() ? 1 : 0;
+}
+
+void CEcDoc::SaveDataAs() {}
+
+void CEcDoc::OnFileRetrieve() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    if (!Locations::FileExists(Locations::ProgramStem() + ".tmp"))
+        ShowError(AppTexts::kErrNoRetrievedData);
+}
+
+// ---- export: text export and data listing -------------------------------------------------
+void CEcDoc::ListData(int mode) { CListData(*this).List(mode); }
+
+void CEcDoc::OnViewDatalisting() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    ListData(0);
+}
+
+// ---- plot/interact: plot interaction and graph options --------------------------------------
+void CEcDoc::OnGraphicsPresentdataplot() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    ClearResultMarkers();
+    PrepareDisplayData();
+    if (m_data.DisplayLastPoint > m_data.DisplayFirstPoint)
+        UpdateAllViews();
+    else
+        ShowError(AppTexts::kErrNoData);
+}
+
+// ---- impsim: circuit simulation ------------------------------------------------------------
+void CEcDoc::OnCircuitExit() {
+    if (m_setup.TechniqueId != 14) return;
+    m_nSimToolbarMode = 0;
+    g_bSimulationMode = 0;
+    if (FrameLink* frame = CurrentDocHost().Frame())
+        frame->SendCommand(AppIds::ID_FRAME_SIMULATION_EXIT);
+}
+
+// ---- cvsim: CV simulation and fitting ------------------------------------------------------
+void CEcDoc::OnSimMechanism() {
+    const int on = m_setup.TechniqueId == 14 ? 1 : 0;
+    m_nSimToolbarMode = on;
+    g_bSimulationMode = on;
+    g_bCircuitEditMode = on;
+    if (FrameLink* frame = CurrentDocHost().Frame())
+        frame->SendCommand(AppIds::ID_FRAME_SIMULATION_START);
+    UpdateAllViews();
+}
+
+void CEcDoc::EditCvSimulation(DrawContext&) {}
+
+// ---- macro: macro language -----------------------------------------------------------------
+int CEcDoc::RunMacroFile(const std::string&) { return 0; }
+int CEcDoc::ExecuteMacroLine() { return 0; }
+
+// ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
+void CEcDoc::MakeZplotSource() {}
+
+void CEcDoc::ReleaseZplotSource() {
+    for (void*& p : m_zplot) p = nullptr;
+}
+
+void CEcDoc::OnGraphicsTestvtk() { AfxMessageBox(AppTexts::kTestVtk); }
+
+void CEcDoc::OnUpdateGraphicsTestvtk(CommandState&) { AfxMessageBox(AppTexts::kUpdateTestVtk); }
+
+// ---- variants: other unreferenced variants ---------------------------------------------------
+void CEcDoc::RetrieveChannelFiles() {}

@@ -1,0 +1,216 @@
+// The View commands and the Channel commands of the eight-channel instrument.
+#include <algorithm>
+
+#include "app/AppTexts.h"
+#include "app/ClockDlg.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/DataInfo.h"
+#include "platform/Ui.h"
+#include "plot/EquationHelp.h"
+
+int g_nChannel = 1;
+int g_bAllChannels = 0;
+
+void CEcDoc::OnViewDatainformation() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    CDataInfo info;
+    info.m_strDataName = m_strDataName;
+    info.m_strHeader = m_strHeader;
+    info.m_strNote = m_strNote;
+    info.m_strSerialNumber = m_strSerialNumber;
+    const EcParamBlock& p = m_setup;
+    info.SourceExperiment = p.SourceExperiment;
+    info.SourceIntDummy = p.SourceIntDummy;
+    info.SourceSimulation = p.SourceSimulation;
+    info.SourceFit = p.SourceFit;
+    const int proc[18] = {p.ProcSmoothing,       p.ProcDerivative1,   p.ProcDerivative2,
+                          p.ProcDerivative3,     p.ProcDerivative4,   p.ProcDerivative5,
+                          p.ProcIntegration,     p.ProcSemiIntegral,  p.ProcSemiDerivative,
+                          p.ProcInterpolation,   p.ProcBaseline,      p.ProcPointRemoving,
+                          p.ProcPointModifying,  p.ProcBackgroundSubtraction,
+                          p.ProcSignalAveraging, p.ProcFourierSpectrum, p.ProcXMath,
+                          p.ProcYMath};
+    std::copy(std::begin(proc), std::end(proc), info.m_nProc);
+    const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
+                         p.DateTime4, p.DateTime5, p.DateTime6};
+    std::copy(std::begin(date), std::end(date), info.DateTime);
+    info.DataModel = p.DataModel;
+    info.ModelLetter = p.ModelLetter;
+    info.m_nRomVersion = m_nRomVersion;
+    info.m_nProgVersion = m_nProgVersion;
+    info.DoModal();  // read-only: nothing comes back
+}
+
+void CEcDoc::OnViewEquations() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    CEquationHelp help;
+    help.m_nTechnique = m_setup.TechniqueId;
+    help.Show();
+}
+
+void CEcDoc::OnViewClock() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    CClock clock;
+    clock.DoModal();
+}
+
+void CEcDoc::OnViewProbeStatus() { m_bProbeStatus = !m_bProbeStatus; }
+
+void CEcDoc::OnViewToolbar() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    m_bToolbarShown = !m_bToolbarShown;
+}
+
+void CEcDoc::OnViewStatusBar() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    m_bStatusBarShown = !m_bStatusBarShown;
+}
+
+namespace {
+// Copies points [from, to) of a channel's stored array into a document array, never past the
+// document's capacity or the points the channel really holds.
+void CopyChannelPoints(const std::vector<float>& src, float* dst, long from, long to,
+                       int capacity) {
+    if (!dst) return;
+    to = std::min<long>({to, long(capacity), long(src.size())});
+    for (long i = std::max(0L, from); i < to; ++i) dst[i] = src[size_t(i)];
+}
+
+long ChannelPointTotal(const CEcDoc::ChannelEntry& c) {
+    // Negative counts copy nothing.
+    return long(std::max(0, c.PointCount)) + long(std::max(0, c.PointCount2));
+}
+}  // namespace
+
+void CEcDoc::OnChannelCh(int n) {
+    if (n < 1 || n > 8) return;
+    if (g_bAllChannels) g_bAllChannels = 0;
+    m_nDisplayMode = 0;
+    g_nChannel = n;
+    SetTitle(m_strChannelText[0][n - 1]);
+    CurrentDocHost().RunIdlePass();
+    m_bRunning = 0;
+    const ChannelEntry& c = m_channels[n - 1];
+    const long total = ChannelPointTotal(c);
+    CopyChannelPoints(c.x, m_pAcqX.get(), 0, total, m_nCapacity);
+    CopyChannelPoints(c.y, m_pAcqY.get(), 0, total, m_nCapacity);
+    CopyChannelPoints(c.aux, m_pAuxX.get(), 0, total, m_nCapacity);
+    LoadChannelParams(g_nChannel - 1);
+    CopySetupToData();
+    PrepareDisplayData();
+    UpdateAllViews();
+}
+
+void CEcDoc::OnChannelAllch() {
+    g_bAllChannels = 1;
+    m_nDisplayMode = 4;
+    UpdateAllViews();
+}
+
+void CEcDoc::ShowChannel(int n) {
+    if (n < 1 || n > 8) return;
+    const ChannelEntry& c = m_channels[n - 1];
+    const long first = std::max(0, c.PointCount);
+    const long total = ChannelPointTotal(c);
+    CopyChannelPoints(c.x, m_pAcqX.get(), 0, total, m_nCapacity);
+    CopyChannelPoints(c.y, m_pAcqY.get(), 0, total, m_nCapacity);
+    CopyChannelPoints(c.aux, m_pAuxX.get(), first, total, m_nCapacity);
+    LoadChannelParams(g_nChannel - 1);
+    CopySetupToData();
+    PrepareDisplayData();
+}
+
+double ChannelSensitivity(int index) {
+    static constexpr double kTable[9] = {2.5, 0.1, 0.01, 0.001, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
+    return index >= 0 && index <= 8 ? kTable[index] : 0.001;
+}
+
+void CEcDoc::LoadChannelParams(int index) {
+    if (index < 0 || index > 7) return;
+    const ChannelEntry& c = m_channels[index];
+    EcParamBlock& s = m_setup;
+    s.TechniqueId = c.TechniqueId;
+    s.PointCount = c.PointCount;
+    s.PointCount2 = c.PointCount2;
+    s.SensitivityIndex = c.SensitivityIndex;
+    s.CurrentSwitchingPolarity = c.CurrentSwitchingPolarity;
+    m_nGraphWordB = c.GraphWordB;
+    m_nGraphWordC = c.GraphWordC;
+    s.PeakWord1 = c.PeakWord1;
+    s.PeakWord2 = c.PeakWord2;
+    s.DateTime1 = c.DateTime[0];
+    s.DateTime2 = c.DateTime[1];
+    s.DateTime3 = c.DateTime[2];
+    s.DateTime4 = c.DateTime[3];
+    s.DateTime5 = c.DateTime[4];
+    s.DateTime6 = c.DateTime[5];
+    s.AxisOptionFlag1 = c.AxisOptionFlag[0];
+    s.AxisOptionFlag2 = c.AxisOptionFlag[1];
+    s.AxisOptionFlag3 = c.AxisOptionFlag[2];
+    m_bXAxisReverse = c.XAxisReverse;
+    m_bYAxisReverse = c.YAxisReverse;
+    s.GraphOptionFlag1 = c.GraphOptionFlag1;
+    s.GraphOptionFlag2 = c.GraphOptionFlag2;
+    s.PlotCurveMode = c.PlotCurveMode;
+    s.ProcFourierSpectrum = c.ProcFourierSpectrum;
+    s.FtWord1 = c.FtWord[0];
+    s.FtWord2 = c.FtWord[1];
+    s.FtWord3 = c.FtWord[2];
+    s.InitE = c.InitE;
+    s.FinalE = c.FinalE;
+    float* stepE[6] = {&s.StepE1, &s.StepE2, &s.StepE3, &s.StepE4, &s.StepE5, &s.StepE6};
+    float* sweepInit[6] = {&s.SweepInitE1, &s.SweepInitE2, &s.SweepInitE3,
+                           &s.SweepInitE4, &s.SweepInitE5, &s.SweepInitE6};
+    float* stepTime[6] = {&s.StepTime1, &s.StepTime2, &s.StepTime3,
+                          &s.StepTime4, &s.StepTime5, &s.StepTime6};
+    float* sweepFinal[6] = {&s.SweepFinalE1, &s.SweepFinalE2, &s.SweepFinalE3,
+                            &s.SweepFinalE4, &s.SweepFinalE5, &s.SweepFinalE6};
+    for (int i = 0; i < 6; ++i) {
+        *stepE[i] = c.StepE[i];
+        *sweepInit[i] = c.SweepInitE[i];
+        *stepTime[i] = c.StepTime[i];
+        *sweepFinal[i] = c.SweepFinalE[i];
+    }
+    s.SampleInterval = c.SampleInterval;
+    s.RunTime = c.RunTime;
+    s.Current = c.Current;
+    s.AnodicCurrent = c.AnodicCurrent;
+    s.HighE = c.HighE;
+    s.LowE = c.LowE;
+    s.ScanRate = c.ScanRate;
+    s.HighEHoldTime = c.HighEHoldTime;
+    s.LowEHoldTime = c.LowEHoldTime;
+    s.InitPN = c.InitPN;
+    s.SweepSegments = c.SweepSegments;
+    s.PlotScale2 = c.PlotScale2;
+    s.AuxAxisMinX = c.AuxAxisMinX;
+    s.AuxAxisMaxX = c.AuxAxisMaxX;
+    s.AuxAxisMinY = c.AuxAxisMinY;
+    s.AuxAxisMaxY = c.AuxAxisMaxY;
+
+    std::string* texts[10] = {&m_strDataName,     &m_strTechShortName, &m_strTechLongName,
+                              &m_strHeader,       &m_strNote,          &m_strGraphCaption1,
+                              &m_strGraphCaption3, &g_strGraphCaption5, &m_strGraphCaption2,
+                              &m_strGraphCaption4};
+    for (int t = 0; t < 10; ++t) *texts[t] = m_strChannelText[t][index];
+
+    s.SegmentSelect = m_nGraphWordB;
+    m_bZoomMode = 0;
+    m_bZoomed = 0;
+    const float sens = float(ChannelSensitivity(c.SensitivityIndex));
+    m_setup.Sensitivity = sens;
+    m_data.Sensitivity = sens;
+}
+
+void CEcDoc::OnChannel(int) {
+    AfxMessageBox(AppTexts::kOnChannelMisuse, MB_OK);
+}
+
+void CEcDoc::SelectChannelByIndex(int index) {
+    if (index >= 0 && index <= 7)
+        OnChannel(index + 1);
+    else if (index == 8)
+        OnChannelAllch();
+}

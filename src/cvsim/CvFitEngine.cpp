@@ -1,0 +1,3 @@
+#include "cvsim/CvFitEngine.h"
+
+int g_nCvFitDepth = 0;

@@ -1,0 +1,3 @@
+#include "export/ListData.h"
+
+void CListData::List(int) { (void)m_doc; }
