@@ -32,17 +32,22 @@ int GridPenStyle(int gridStyle) {
 
 }  // namespace
 
+int CGraphDraw::Times(int a, int b) {
+    const long long v = (long long)a * b;
+    return int(v > 1000000 ? 1000000 : v < -1000000 ? -1000000 : v);
+}
+
 void CGraphDraw::CreateTools(DrawContext& dc) {
     if (m_bPrinting) m_iFontScale = 20;
 
     m_pPen[PenBackground] = LogPen{PS_SOLID, 1, m_crBackground};
-    m_pPen[PenFrame] = LogPen{PS_SOLID, 10 * m_iAxisThickness, m_crAxis};
-    m_pPen[PenTick] = LogPen{PS_SOLID, 6 * m_iAxisThickness, m_crAxis};
+    m_pPen[PenFrame] = LogPen{PS_SOLID, Times(10, m_iAxisThickness), m_crAxis};
+    m_pPen[PenTick] = LogPen{PS_SOLID, Times(6, m_iAxisThickness), m_crAxis};
     m_pPen[PenTitle] = LogPen{PS_SOLID, 1, m_crTitle};
     m_pPen[PenCurve].reset();
     if (m_iCurveStyle == 0)
         m_pPen[PenCurve] =
-            LogPen{PS_SOLID, m_iCurveWidth == 1 ? 1 : 10 * m_iCurveWidth, m_crCurve};
+            LogPen{PS_SOLID, m_iCurveWidth == 1 ? 1 : Times(10, m_iCurveWidth), m_crCurve};
     m_pPen[PenSymbol] = LogPen{PS_SOLID, 1, m_crCurve};
     m_pPen[PenCell] = LogPen{PS_SOLID, 1, m_crCell};
     m_pPen[PenGrid].reset();
@@ -54,8 +59,8 @@ void CGraphDraw::CreateTools(DrawContext& dc) {
 
     auto scaled = [this](const LogFont& lf) {
         m_lfWork = lf;
-        m_lfWork.height *= m_iFontScale;
-        m_lfWork.width *= m_iFontScale;
+        m_lfWork.height = Times(m_lfWork.height, m_iFontScale);
+        m_lfWork.width = Times(m_lfWork.width, m_iFontScale);
         return m_lfWork;
     };
     m_pFont[FontLabel] = scaled(m_lfLabel);
@@ -104,7 +109,7 @@ void CGraphDraw::ResetCurvePen(DrawContext& dc) {
     m_pBrush[BrushFill].reset();
     if (m_iCurveStyle == 0)
         m_pPen[PenCurve] =
-            LogPen{PS_SOLID, m_iCurveWidth == 1 ? 1 : 10 * m_iCurveWidth, m_crCurve};
+            LogPen{PS_SOLID, m_iCurveWidth == 1 ? 1 : Times(10, m_iCurveWidth), m_crCurve};
     m_pPen[PenSymbol] = LogPen{PS_SOLID, 1, m_crCurve};
     m_pBrush[BrushFill] = LogBrush{BS_SOLID, m_crCurve};
     dc.SelectBrush(*m_pBrush[BrushFill]);
@@ -126,8 +131,8 @@ void CGraphDraw::SelectAltFillBrush(DrawContext& dc) {
 
 void CGraphDraw::CreateScaledFont(int slot, LogFont lf) {
     if (slot < 0 || slot >= FontCount) return;
-    lf.height *= m_iFontScale;
-    lf.width *= m_iFontScale;
+    lf.height = Times(lf.height, m_iFontScale);
+    lf.width = Times(lf.width, m_iFontScale);
     m_pFont[slot] = lf;
 }
 

@@ -166,6 +166,8 @@ private:
     void SelectBrushSlot(DrawContext& dc, int slot);
     void SelectFontSlot(DrawContext& dc, int slot);
     void EndFitPen(DrawContext& dc);
+    // a x b held to +-1e6: sizes from a damaged configuration cannot overflow.
+    static int Times(int a, int b);
 
     bool m_bToolsCreated = false;
     bool m_bFitPenSelected = false;

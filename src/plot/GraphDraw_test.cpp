@@ -382,6 +382,16 @@ TEST_F(GraphDrawTest, CurveAndAxisPenWidths) {
     g.CreateTools(dc);
     EXPECT_FALSE(g.m_pPen[CGraphDraw::PenCurve]);
     g.ReleaseTools(dc);
+    // Sizes from a damaged configuration are held, not overflowed.
+    g.m_iAxisThickness = 1 << 30;
+    g.m_lfLabel.height = -(1 << 30);
+    g.m_iCurveWidth = 1 << 30;
+    g.CreateTools(dc);
+    g.PrepareSymbol(dc);
+    EXPECT_EQ(g.m_pPen[CGraphDraw::PenFrame]->width, 1000000);
+    EXPECT_EQ(g.m_pFont[CGraphDraw::FontLabel]->height, -1000000);
+    EXPECT_EQ(g.m_iSymbolHalfY, 1000000);
+    g.ReleaseTools(dc);
 }
 
 TEST_F(GraphDrawTest, ClearPlotAreaLeavesTheRightSide) {

@@ -26,10 +26,10 @@ void CGraphDraw::PrepareSymbol(DrawContext& dc) {
     const int64_t vx = m_iViewportX > 0 ? m_iViewportX : 1;
     const int64_t vy = m_iViewportY > 0 ? m_iViewportY : 1;
     if (vx >= vy) {
-        m_iSymbolHalfY = 15 * m_iCurveWidth;
+        m_iSymbolHalfY = Times(15, m_iCurveWidth);
         m_iSymbolHalfX = int(m_iSymbolHalfY * vy / vx);
     } else {
-        m_iSymbolHalfX = 15 * m_iCurveWidth;
+        m_iSymbolHalfX = Times(15, m_iCurveWidth);
         m_iSymbolHalfY = int(m_iSymbolHalfX * vx / vy);
     }
     const int style = m_bFourier ? 0 : m_iCurveStyle;
