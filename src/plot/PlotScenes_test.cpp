@@ -1,0 +1,53 @@
+#include "plot/PlotScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/Globals.h"
+#include "platform/RecordingDrawContext.h"
+
+namespace {
+
+std::string GoldenPath(const std::string& scene) {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind('/')) + "/../../testdata/plot/" + scene + ".txt";
+}
+
+}  // namespace
+
+// The stored primitive list of the CV scene: any change to the drawing shows up here.
+TEST(PlotScenes, CvAxesMatchesItsStoredPrimitiveList) {
+    ResetGlobalsForTests();
+    const PlotScene& scene = PlotScenes().front();
+    ASSERT_EQ(scene.name, "cv-axes");
+    RecordingDrawContext rec(scene.width, scene.height, scene.printer);
+    ASSERT_EQ(DrawPlotScene("cv-axes", rec), 1);
+    const std::string dump = DumpPrimitives(rec);
+    if (std::getenv("QEL_UPDATE_GOLDEN")) std::ofstream(GoldenPath("cv-axes")) << dump;
+    std::ifstream in(GoldenPath("cv-axes"));
+    ASSERT_TRUE(in) << GoldenPath("cv-axes");
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(dump, golden.str());
+    EXPECT_NE(dump.find("\"Potential / V\""), std::string::npos);
+    EXPECT_NE(dump.find("\"Current / 1e-6A\""), std::string::npos);
+}
+
+TEST(PlotScenes, EveryNamedSceneDrawsAndRestoresTheSettings) {
+    ResetGlobalsForTests();
+    for (const PlotScene& s : PlotScenes()) {
+        RecordingDrawContext rec(s.width, s.height, s.printer);
+        EXPECT_EQ(DrawPlotScene(s.name, rec), 1) << s.name;
+        EXPECT_FALSE(rec.Primitives().empty()) << s.name;
+        EXPECT_EQ(g_nYLabelStyle, 0) << s.name;
+    }
+    RecordingDrawContext rec;
+    EXPECT_EQ(DrawPlotScene("no-such-scene", rec), 0);
+    // The engineering scene titles its current in microamperes.
+    RecordingDrawContext eng(800, 600);
+    DrawPlotScene("current-engineering", eng);
+    EXPECT_TRUE(eng.HasText("Current / uA"));
+}
