@@ -232,7 +232,7 @@ inline constexpr DocCommandInfo kDocCommands[] = {
     {AppIds::ID_GRAPHICS_REPLOTPARALLEL, "&Graphics/Replot Parallel", "", true, true},
     {AppIds::ID_GRAPHICS_MANAGEOVERLAY, "&Graphics/Manage Overlay...", "", true, true},
     {AppIds::ID_GRAPHICS_MANAGEPARALLEL, "&Graphics/Manage Parallel...", "", true, true},
-    {AppIds::ID_GRAPHICS_TESTVTK, "&Graphics/Test 3-D Plot", "", true, true},
+    {AppIds::ID_GRAPHICS_TESTVTK, "", "", true, true},  // on no menu
     {AppIds::ID_DATAPROC_SMOOTH, "&DataProc/&Smooth...", "\nSmooth", true, true},
     {AppIds::ID_DATAPROC_DERIVATIVES, "&DataProc/&Derivatives...", "\nDerivative", true, true},
     {AppIds::ID_DATAPROC_INTEGRATION, "&DataProc/&Integration...", "", true, true},

@@ -33,6 +33,10 @@ bool CClock::OnInitDialog() {
     return true;
 }
 
-void CClock::ShowTime() { SetDlgItemText(kTimeId, ClockTimeText(GetLocalDateTime())); }
+void CClock::ShowTime() {
+    SetDlgItemText(kTimeId, ClockTimeText(GetLocalDateTime()));
+}
 
-void CClock::OnTimer(int) { ShowTime(); }
+void CClock::OnTimer(int) {
+    ShowTime();
+}

@@ -13,15 +13,23 @@ bool OneOf(int value, std::initializer_list<int> set) {
         if (v == value) return true;
     return false;
 }
-bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
+bool InRange(int value, int lo, int hi) {
+    return value >= lo && value <= hi;
+}
 
 // Three model sets of other instrument series decide a few rules: the models with rotator
 // control (Control/Rotating Disk Electrode), the rotator models that keep the rotating-disk
 // settings, and the models whose CV simulation waits for a running CV fit. This build talks to
 // one model, 2304, which belongs to none of them; the other series' numbers are not carried.
-bool HasRotatorControl(int) { return false; }
-bool KeepsRotatorSettings(int) { return false; }
-bool CvSimulationWaitsForFit(int) { return false; }
+bool HasRotatorControl(int) {
+    return false;
+}
+bool KeepsRotatorSettings(int) {
+    return false;
+}
+bool CvSimulationWaitsForFit(int) {
+    return false;
+}
 }  // namespace
 
 int CEcDoc::HasNoData() const {
@@ -35,13 +43,13 @@ int CEcDoc::IsCombinedPlot() const {
 
 int CEcDoc::CanReverseScan() const {
     switch (m_setup.TechniqueId) {
-    case 3:
-        return 1;
-    case 0:
-        if (!m_bSimulating && m_setup.ScanRate > 0.500001) return 0;
-        return m_setup.ChannelSequence == 1 ? 0 : 1;
-    default:
-        return 0;
+        case 3:
+            return 1;
+        case 0:
+            if (!m_bSimulating && m_setup.ScanRate > 0.500001) return 0;
+            return m_setup.ChannelSequence == 1 ? 0 : 1;
+        default:
+            return 0;
     }
 }
 
@@ -49,7 +57,9 @@ int CEcDoc::CanZeroCurrent() const {
     return m_setup.TechniqueId == 11 && m_setup.SampleInterval >= 0.0019999 ? 1 : 0;
 }
 
-int CEcDoc::CanZeroTime() const { return CanZeroCurrent(); }
+int CEcDoc::CanZeroTime() const {
+    return CanZeroCurrent();
+}
 
 void CEcDoc::ResetRotatorSettingsByModel() {
     if (KeepsRotatorSettings(m_setup.InstrumentModel)) return;
@@ -57,12 +67,22 @@ void CEcDoc::ResetRotatorSettingsByModel() {
     m_setup.RdeRate = 0;
 }
 
-void CEcDoc::PumpWaitingMessages() { PumpMessages(); }
+void CEcDoc::PumpWaitingMessages() {
+    PumpMessages();
+}
 
-void CEcDoc::OnUpdateFileSaveAs(CommandState& s) { s.Enable(!HasNoData()); }
-void CEcDoc::OnUpdateFilePrint(CommandState& s) { s.Enable(!HasNoData()); }
-void CEcDoc::OnUpdateFileRetrieve(CommandState& s) { s.Enable(g_bSaveRetrieve != 0); }
-void CEcDoc::OnUpdateDisabledWhileRunning(CommandState& s) { s.Enable(!m_bRunning); }
+void CEcDoc::OnUpdateFileSaveAs(CommandState& s) {
+    s.Enable(!HasNoData());
+}
+void CEcDoc::OnUpdateFilePrint(CommandState& s) {
+    s.Enable(!HasNoData());
+}
+void CEcDoc::OnUpdateFileRetrieve(CommandState& s) {
+    s.Enable(g_bSaveRetrieve != 0);
+}
+void CEcDoc::OnUpdateDisabledWhileRunning(CommandState& s) {
+    s.Enable(!m_bRunning);
+}
 
 void CEcDoc::OnUpdateSetupSystem(CommandState& s) {
     s.Enable(!(g_bBusy || m_bRunning || g_bCircuitEditMode));
@@ -95,7 +115,9 @@ void CEcDoc::OnUpdateControlPauseResume(CommandState& s) {
     s.SetCheck(g_bPauseRun ? 1 : 0);
 }
 
-void CEcDoc::OnUpdateControlStopRun(CommandState& s) { s.Enable(true); }
+void CEcDoc::OnUpdateControlStopRun(CommandState& s) {
+    s.Enable(true);
+}
 
 void CEcDoc::OnUpdateControlReverseScan(CommandState& s) {
     // Re-asserts the circuit editor of an A.C. impedance document at every idle pass.
@@ -103,8 +125,12 @@ void CEcDoc::OnUpdateControlReverseScan(CommandState& s) {
     s.Enable(CanReverseScan() != 0);
 }
 
-void CEcDoc::OnUpdateControlZeroCurrent(CommandState& s) { s.Enable(CanZeroCurrent() != 0); }
-void CEcDoc::OnUpdateControlZeroTime(CommandState& s) { s.Enable(CanZeroCurrent() != 0); }
+void CEcDoc::OnUpdateControlZeroCurrent(CommandState& s) {
+    s.Enable(CanZeroCurrent() != 0);
+}
+void CEcDoc::OnUpdateControlZeroTime(CommandState& s) {
+    s.Enable(CanZeroCurrent() != 0);
+}
 
 void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
     if (m_bRunning || m_setup.SensitivityIndex > 23) {
@@ -143,7 +169,9 @@ void CEcDoc::OnUpdateControlRotatingDisk(CommandState& s) {
     s.Enable(HasRotatorControl(m_setup.InstrumentModel));
 }
 
-void CEcDoc::OnUpdateControlOther(CommandState& s) { s.Enable(true); }
+void CEcDoc::OnUpdateControlOther(CommandState& s) {
+    s.Enable(true);
+}
 
 void CEcDoc::OnUpdateControlStrippingMode(CommandState& s) {
     if (m_bRunning || m_setup.Polarographic) {
@@ -158,7 +186,9 @@ void CEcDoc::OnUpdateChannel(int channel, CommandState& s) {
     s.SetCheck(!g_bAllChannels && g_nChannel == channel ? 1 : 0);
 }
 
-void CEcDoc::OnUpdateChannelAllch(CommandState& s) { s.SetCheck(g_bAllChannels ? 1 : 0); }
+void CEcDoc::OnUpdateChannelAllch(CommandState& s) {
+    s.SetCheck(g_bAllChannels ? 1 : 0);
+}
 
 void CEcDoc::OnUpdateGraphicsOverlay(CommandState& s) {
     const int t = m_setup.TechniqueId;
@@ -168,7 +198,9 @@ void CEcDoc::OnUpdateGraphicsOverlay(CommandState& s) {
         s.Enable(!(m_bRunning || m_nDisplayMode == 3));
 }
 
-void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) { OnUpdateGraphicsOverlay(s); }
+void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) {
+    OnUpdateGraphicsOverlay(s);
+}
 
 void CEcDoc::OnUpdateGraphicsAddOverlay(CommandState& s) {
     const int t = m_setup.TechniqueId;
@@ -213,8 +245,8 @@ void CEcDoc::OnUpdateGraphicsZoomIn(CommandState& s) {
         return;
     }
     const int t = m_setup.TechniqueId;
-    const bool hasPoints = m_data.PointCount > 2 || m_data.SecondSetPointCount > 0 ||
-                           m_data.ThirdSetPointCount > 0;
+    const bool hasPoints =
+        m_data.PointCount > 2 || m_data.SecondSetPointCount > 0 || m_data.ThirdSetPointCount > 0;
     if (!m_bRunning && m_nDisplayMode != 2 && m_nDisplayMode != 3 && m_bAutoRange &&
         !((t == 23 || t == 34) && m_nGraphWordB >= 1) && hasPoints) {
         s.Enable(true);
@@ -345,8 +377,7 @@ void CEcDoc::OnUpdateDataprocFourierSpectrum(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateAnalysisSpecialAnalysis(CommandState& s) {
-    s.Enable(!g_bAllChannels && !m_bRunning && m_setup.TechniqueId == 3 &&
-             m_setup.PointCount > 2);
+    s.Enable(!g_bAllChannels && !m_bRunning && m_setup.TechniqueId == 3 && m_setup.PointCount > 2);
 }
 
 void CEcDoc::OnUpdateSimMechanism(CommandState& s) {
@@ -372,7 +403,9 @@ void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
     }
 }
 
-void CEcDoc::OnUpdateViewDatalisting(CommandState& s) { s.Enable(!(g_bAllChannels || HasNoData())); }
+void CEcDoc::OnUpdateViewDatalisting(CommandState& s) {
+    s.Enable(!(g_bAllChannels || HasNoData()));
+}
 
 void CEcDoc::OnUpdateViewDatainformation(CommandState& s) {
     if (g_bAllChannels)
@@ -381,4 +414,6 @@ void CEcDoc::OnUpdateViewDatainformation(CommandState& s) {
         s.Enable(!(m_bRunning || HasNoData()));
 }
 
-void CEcDoc::OnUpdateViewProbeStatus(CommandState& s) { s.SetCheck(m_bProbeStatus ? 1 : 0); }
+void CEcDoc::OnUpdateViewProbeStatus(CommandState& s) {
+    s.SetCheck(m_bProbeStatus ? 1 : 0);
+}

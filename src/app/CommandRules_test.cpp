@@ -92,7 +92,8 @@ TEST_F(CommandRulesTest, ZeroCurrentAndTimeOnlyForItWithAnIntervalOfTwoMilliseco
         doc->m_setup.TechniqueId = c.technique;
         doc->m_setup.SampleInterval = c.interval;
         doc->m_setup.SampleInterval2 = c.interval2;
-        EXPECT_EQ(Query(ID_CONTROL_ZEROCURRENT).enabled, c.zero) << c.technique << " " << c.interval;
+        EXPECT_EQ(Query(ID_CONTROL_ZEROCURRENT).enabled, c.zero)
+            << c.technique << " " << c.interval;
         EXPECT_EQ(Query(ID_CONTROL_ZEROTIME).enabled, c.zero);
         EXPECT_EQ(doc->CanZeroTime(), c.zero ? 1 : 0);
         EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME).enabled, c.pause) << c.technique;
@@ -109,8 +110,8 @@ TEST_F(CommandRulesTest, TafelWithAutomaticSensitivityCancelsThePendingIrCompens
 
     doc->m_setup.AutoSensitivity = 1;
     EXPECT_FALSE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
-    for (int v : {doc->m_bIrCompTestHeld, doc->m_bIrCompNextRun, doc->m_nIrCompWord,
-                  doc->m_nIrCompState})
+    for (int v :
+         {doc->m_bIrCompTestHeld, doc->m_bIrCompNextRun, doc->m_nIrCompWord, doc->m_nIrCompState})
         EXPECT_EQ(v, 0);
     EXPECT_EQ(doc->m_setup.RunValue1, 0.0f);
     EXPECT_EQ(doc->m_setup.RunValue2, 0.0f);
@@ -176,23 +177,40 @@ TEST_F(CommandRulesTest, TechniqueTables) {
         int id, technique;
         bool enabled;
     } cases[] = {
-        {ID_CONTROL_FILTERSETTING, 0, true},      {ID_CONTROL_FILTERSETTING, 14, false},
-        {ID_CONTROL_FILTERSETTING, 4, true},      {ID_CONTROL_STRIPPINGMODE, 0, true},
-        {ID_CONTROL_STRIPPINGMODE, 4, false},     {ID_CONTROL_STRIPPINGMODE, 8, true},
-        {ID_GRAPHICS_PEAKDEFINITION, 0, true},    {ID_GRAPHICS_PEAKDEFINITION, 4, false},
-        {ID_GRAPHICS_SEMILOGPLOT, 1, true},       {ID_GRAPHICS_SEMILOGPLOT, 3, false},
-        {ID_GRAPHICS_SPECIALPLOTS, 1, true},      {ID_GRAPHICS_SPECIALPLOTS, 0, false},
-        {ID_DATAPROC_SMOOTH, 12, false},          {ID_DATAPROC_SMOOTH, 14, true},
-        {ID_DATAPROC_DERIVATIVES, 14, false},     {ID_DATAPROC_INTEGRATION, 17, false},
-        {ID_DATAPROC_SEMIINTEG, 4, true},         {ID_DATAPROC_INTERPOLATION, 28, false},
-        {ID_DATAPROC_BASELINEFITTING, 0, true},   {ID_DATAPROC_BASELINEFITTING, 18, false},
-        {ID_DATAPROC_LINEARBASELINE, 26, true},   {ID_DATAPROC_POINTREMOVING, 5, false},
-        {ID_DATAPROC_FOURIERSPECTRUM, 4, true},   {ID_DATAPROC_FOURIERSPECTRUM, 14, false},
-        {ID_ANALYSIS_SPECIALANALYSIS, 3, true},   {ID_ANALYSIS_SPECIALANALYSIS, 0, false},
-        {ID_SIM_MECHANISM, 14, true},             {ID_SIM_MECHANISM, 1, false},
-        {ID_SIM_CVSIMULATE, 1, true},             {ID_SIM_CVSIMULATE, 4, false},
-        {ID_SIM_CVSIMULATE, 24, true},            {ID_GRAPHICS_OVERLAYPLOTS, 23, false},
-        {ID_GRAPHICS_ADDDATATOOVERLAY, 0, false}, {ID_CONTROL_ROTATINGDISKELECTRODE, 0, false},
+        {ID_CONTROL_FILTERSETTING, 0, true},
+        {ID_CONTROL_FILTERSETTING, 14, false},
+        {ID_CONTROL_FILTERSETTING, 4, true},
+        {ID_CONTROL_STRIPPINGMODE, 0, true},
+        {ID_CONTROL_STRIPPINGMODE, 4, false},
+        {ID_CONTROL_STRIPPINGMODE, 8, true},
+        {ID_GRAPHICS_PEAKDEFINITION, 0, true},
+        {ID_GRAPHICS_PEAKDEFINITION, 4, false},
+        {ID_GRAPHICS_SEMILOGPLOT, 1, true},
+        {ID_GRAPHICS_SEMILOGPLOT, 3, false},
+        {ID_GRAPHICS_SPECIALPLOTS, 1, true},
+        {ID_GRAPHICS_SPECIALPLOTS, 0, false},
+        {ID_DATAPROC_SMOOTH, 12, false},
+        {ID_DATAPROC_SMOOTH, 14, true},
+        {ID_DATAPROC_DERIVATIVES, 14, false},
+        {ID_DATAPROC_INTEGRATION, 17, false},
+        {ID_DATAPROC_SEMIINTEG, 4, true},
+        {ID_DATAPROC_INTERPOLATION, 28, false},
+        {ID_DATAPROC_BASELINEFITTING, 0, true},
+        {ID_DATAPROC_BASELINEFITTING, 18, false},
+        {ID_DATAPROC_LINEARBASELINE, 26, true},
+        {ID_DATAPROC_POINTREMOVING, 5, false},
+        {ID_DATAPROC_FOURIERSPECTRUM, 4, true},
+        {ID_DATAPROC_FOURIERSPECTRUM, 14, false},
+        {ID_ANALYSIS_SPECIALANALYSIS, 3, true},
+        {ID_ANALYSIS_SPECIALANALYSIS, 0, false},
+        {ID_SIM_MECHANISM, 14, true},
+        {ID_SIM_MECHANISM, 1, false},
+        {ID_SIM_CVSIMULATE, 1, true},
+        {ID_SIM_CVSIMULATE, 4, false},
+        {ID_SIM_CVSIMULATE, 24, true},
+        {ID_GRAPHICS_OVERLAYPLOTS, 23, false},
+        {ID_GRAPHICS_ADDDATATOOVERLAY, 0, false},
+        {ID_CONTROL_ROTATINGDISKELECTRODE, 0, false},
     };
     for (const Case& c : cases) {
         doc->m_setup.TechniqueId = c.technique;
@@ -230,9 +248,9 @@ TEST_F(CommandRulesTest, RunningDisablesTheSettingCommands) {
                    ID_APP_EXIT, ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST, ID_VIEW_CLOCK})
         EXPECT_TRUE(Query(id).enabled) << id;
     doc->m_bRunning = 1;
-    for (int id : {ID_SETUP_TECHNIQUE, ID_SETUP_PARAMETERS, ID_CONTROL_CELL, ID_FILE_CLOSE,
-                   ID_APP_EXIT, ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST, ID_VIEW_CLOCK,
-                   ID_SETUP_SYSTEM})
+    for (int id :
+         {ID_SETUP_TECHNIQUE, ID_SETUP_PARAMETERS, ID_CONTROL_CELL, ID_FILE_CLOSE, ID_APP_EXIT,
+          ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST, ID_VIEW_CLOCK, ID_SETUP_SYSTEM})
         EXPECT_FALSE(Query(id).enabled) << id;
     EXPECT_TRUE(Query(ID_CONTROL_STOPRUN).enabled);
     EXPECT_TRUE(Query(ID_CONTROL_OTHER).enabled);

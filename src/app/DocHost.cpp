@@ -9,6 +9,10 @@ HeadlessDocHost& DefaultDocHost() {
     return host;
 }
 
-DocHost& CurrentDocHost() { return s_host ? *s_host : DefaultDocHost(); }
+DocHost& CurrentDocHost() {
+    return s_host ? *s_host : DefaultDocHost();
+}
 
-void SetDocHost(DocHost* host) { s_host = host; }
+void SetDocHost(DocHost* host) {
+    s_host = host;
+}

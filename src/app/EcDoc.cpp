@@ -43,7 +43,8 @@ int DataLengthForSetting(int setting, int current) {
 
 // ---- construction ------------------------------------------------------------------------
 
-CEcDoc::CEcDoc() : m_circuit(std::make_unique<CImpCircuit>()), m_cvFit(std::make_unique<CCvFitEngine>()) {
+CEcDoc::CEcDoc()
+    : m_circuit(std::make_unique<CImpCircuit>()), m_cvFit(std::make_unique<CCvFitEngine>()) {
     BuildCommandTable();
 }
 
@@ -142,8 +143,8 @@ int CEcDoc::Initialize() {
     m_setup.RdeRate = m_data.RdeRate = 0;
     m_data.RdeRunOn = 0;
     for (EcParamBlock* b : {&m_setup, &m_data}) {
-        for (const char* name : {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2",
-                                 "PrecondT3"})
+        for (const char* name :
+             {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2", "PrecondT3"})
             SetField(*b, name, 0);
         b->PeakWidth = 0.5f;
         b->PeakParam2 = 100.0f;
@@ -259,8 +260,8 @@ int CEcDoc::AllocateArrays(int capacity) {
     m_pZeroTable2 = AllocateCleared(kZeroTableLength);
     m_pZeroTable3 = AllocateCleared(kZeroTableLength);
     m_pZeroTable4 = AllocateCleared(kZeroTableLength);
-    if (!m_pAcqX || !m_pAcqY || !m_pDataX || !m_pDataY || !m_pAuxX || !m_pAuxY ||
-        !m_pZeroTable1 || !m_pZeroTable2 || !m_pZeroTable3 || !m_pZeroTable4) {
+    if (!m_pAcqX || !m_pAcqY || !m_pDataX || !m_pDataY || !m_pAuxX || !m_pAuxY || !m_pZeroTable1 ||
+        !m_pZeroTable2 || !m_pZeroTable3 || !m_pZeroTable4) {
         for (auto* p : {&m_pAcqX, &m_pAcqY, &m_pDataX, &m_pDataY, &m_pAuxX, &m_pAuxY,
                         &m_pZeroTable1, &m_pZeroTable2, &m_pZeroTable3, &m_pZeroTable4})
             p->reset();
@@ -270,8 +271,8 @@ int CEcDoc::AllocateArrays(int capacity) {
     return 1;
 }
 
-int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& points,
-                   float* table3, float* table4, int& storedCount) {
+int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& points, float* table3,
+                   float* table4, int& storedCount) {
     if (techniqueId != 14 || pointCount <= 0) return 0;
     const size_t n = size_t(pointCount);
     // The second array follows the first: the buffer must really hold both.
@@ -307,19 +308,31 @@ void CEcDoc::ResetProcessStateForTests() {
     s_nAllocationsBeforeFailure = -1;
 }
 
-int CEcDoc::DocumentsCreated() { return s_nDocumentsCreated; }
+int CEcDoc::DocumentsCreated() {
+    return s_nDocumentsCreated;
+}
 
-void CEcDoc::FailAllocationForTests(int afterArrays) { s_nAllocationsBeforeFailure = afterArrays; }
+void CEcDoc::FailAllocationForTests(int afterArrays) {
+    s_nAllocationsBeforeFailure = afterArrays;
+}
 
 // ---- parameter sets -------------------------------------------------------------------------
 
-void CEcDoc::SetDefaultParameters() { DocSetDefaultParameters(*this); }
-void CEcDoc::CopySetupToData() { DocCopySetupToData(*this); }
-void CEcDoc::CopyDataToSetup() { DocCopyDataToSetup(*this); }
+void CEcDoc::SetDefaultParameters() {
+    DocSetDefaultParameters(*this);
+}
+void CEcDoc::CopySetupToData() {
+    DocCopySetupToData(*this);
+}
+void CEcDoc::CopyDataToSetup() {
+    DocCopyDataToSetup(*this);
+}
 
 // ---- framework side -----------------------------------------------------------------------
 
-int CEcDoc::OnNewDocument() { return g_bCircuitEditMode ? 0 : 1; }
+int CEcDoc::OnNewDocument() {
+    return g_bCircuitEditMode ? 0 : 1;
+}
 
 int CEcDoc::OnCloseDocument() {
     if (g_bOverrideWarning && !m_bDataSaved) {
@@ -368,18 +381,40 @@ void CEcDoc::BuildCommandTable() {
     upd(ID_FILE_SAVE_AS, &CEcDoc::OnUpdateFileSaveAs);
     upd(ID_FILE_PRINT, &CEcDoc::OnUpdateFilePrint);
     upd(ID_FILE_RETRIEVE, &CEcDoc::OnUpdateFileRetrieve);
-    for (int id : {ID_FILE_UPDATEINSTRUMENTPROGRAM, ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST,
-                   ID_CONTROL_MULTIPLEXER, ID_CONTROL_PRECONDITIONING, ID_SETUP_TECHNIQUE,
-                   ID_SETUP_PARAMETERS, ID_CONTROL_REPETITIVERUNS, ID_CONTROL_RUNSTATUS,
-                   ID_CONTROL_MACROCOMMAND, ID_CONTROL_OPENCIRCUITPOTENTIAL, ID_CONTROL_CELL,
-                   ID_GRAPHICS_XYPLOT, ID_GRAPHICS_PEAKPARAMETERPLOT, ID_GRAPHICS_GRAPHOPTIONS,
-                   ID_GRAPHICS_COLORANDLEGEND, ID_GRAPHICS_FONT, ID_VIEW_EQUATIONS, ID_VIEW_CLOCK,
-                   ID_FILE_LISTDATAFILE, ID_FILE_CONVERTTOTEXT, ID_FILE_TEXTFILEFORMAT,
-                   ID_CONTROL_STEPFUNCTIONS, ID_FILE_DELETE, ID_FILE_PRINTMULTIPLEFILES,
-                   ID_CONTROL_SECMPROBE, ID_ANALYSIS_CALIBRATIONCURVE,
-                   ID_ANALYSIS_STANDARDADDITION, ID_ANALYSIS_DATAFILEREPORT,
-                   ID_ANALYSIS_TIMEDEPENDENCE, ID_FILE_CLOSE, ID_FILE_PRINT_PREVIEW,
-                   ID_WINDOW_NEW, ID_APP_EXIT})
+    for (int id : {ID_FILE_UPDATEINSTRUMENTPROGRAM,
+                   ID_FILE_IMPORTTEXTFILE,
+                   ID_SETUP_HARDWARETEST,
+                   ID_CONTROL_MULTIPLEXER,
+                   ID_CONTROL_PRECONDITIONING,
+                   ID_SETUP_TECHNIQUE,
+                   ID_SETUP_PARAMETERS,
+                   ID_CONTROL_REPETITIVERUNS,
+                   ID_CONTROL_RUNSTATUS,
+                   ID_CONTROL_MACROCOMMAND,
+                   ID_CONTROL_OPENCIRCUITPOTENTIAL,
+                   ID_CONTROL_CELL,
+                   ID_GRAPHICS_XYPLOT,
+                   ID_GRAPHICS_PEAKPARAMETERPLOT,
+                   ID_GRAPHICS_GRAPHOPTIONS,
+                   ID_GRAPHICS_COLORANDLEGEND,
+                   ID_GRAPHICS_FONT,
+                   ID_VIEW_EQUATIONS,
+                   ID_VIEW_CLOCK,
+                   ID_FILE_LISTDATAFILE,
+                   ID_FILE_CONVERTTOTEXT,
+                   ID_FILE_TEXTFILEFORMAT,
+                   ID_CONTROL_STEPFUNCTIONS,
+                   ID_FILE_DELETE,
+                   ID_FILE_PRINTMULTIPLEFILES,
+                   ID_CONTROL_SECMPROBE,
+                   ID_ANALYSIS_CALIBRATIONCURVE,
+                   ID_ANALYSIS_STANDARDADDITION,
+                   ID_ANALYSIS_DATAFILEREPORT,
+                   ID_ANALYSIS_TIMEDEPENDENCE,
+                   ID_FILE_CLOSE,
+                   ID_FILE_PRINT_PREVIEW,
+                   ID_WINDOW_NEW,
+                   ID_APP_EXIT})
         upd(id, &CEcDoc::OnUpdateDisabledWhileRunning);
     upd(ID_SETUP_SYSTEM, &CEcDoc::OnUpdateSetupSystem);
     upd(ID_CONTROL_PAUSERESUME, &CEcDoc::OnUpdateControlPauseResume);

@@ -10,8 +10,8 @@ using EcDocTest = DocFixture;
 TEST_F(EcDocTest, DataLengthFollowsTheSettingAndStaysPerProcess) {
     struct Case {
         int setting, current, expected;
-    } cases[] = {{0, 1, 131072}, {1, 1, 262144}, {7, 1, 16777216}, {8, 5000, 5000},
-                 {-1, 5000, 5000}};
+    } cases[] = {
+        {0, 1, 131072}, {1, 1, 262144}, {7, 1, 16777216}, {8, 5000, 5000}, {-1, 5000, 5000}};
     for (const Case& c : cases)
         EXPECT_EQ(DataLengthForSetting(c.setting, c.current), c.expected) << c.setting;
 

@@ -96,11 +96,11 @@ TEST_F(ErrorMessagesTest, ClearResultMarkersReturnsToThePlainPlot) {
     doc->m_bAutoRange = 0;
     doc->m_bZoomMode = 1;
     doc->ClearResultMarkers();
-    for (int v : {doc->m_bZoomed, doc->m_nMarkState1, doc->m_nMarkState2,
-                  doc->m_nManualResultsMode, doc->m_bManualResults, doc->m_bXYPlot,
-                  doc->m_bCalibrationShown, doc->m_bStdAdditionShown,
-                  doc->m_bTimeDependenceShown, doc->m_bPeakParamPlot, doc->m_bSemilogPlot,
-                  doc->m_bSpecialPlot, doc->m_bSpecialAnalysis, doc->m_nDisplayMode})
+    for (int v :
+         {doc->m_bZoomed, doc->m_nMarkState1, doc->m_nMarkState2, doc->m_nManualResultsMode,
+          doc->m_bManualResults, doc->m_bXYPlot, doc->m_bCalibrationShown, doc->m_bStdAdditionShown,
+          doc->m_bTimeDependenceShown, doc->m_bPeakParamPlot, doc->m_bSemilogPlot,
+          doc->m_bSpecialPlot, doc->m_bSpecialAnalysis, doc->m_nDisplayMode})
         EXPECT_EQ(v, 0);
     EXPECT_EQ(doc->m_bAutoRange, 1);
     EXPECT_EQ(doc->m_bZoomMode, 1);  // the zoom mode is the view's

@@ -103,8 +103,8 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
 
     // 4.-5. Status pane: technique, electrode mode and, on request, the port check. The port
     // is left alone during a run, a batch or any exchange, and checked at most once a second.
-    std::string status = m_strTechShortName +
-                         (g_bFourElectrodeMode ? AppTexts::kFourElectrode : AppTexts::kThreeElectrode);
+    std::string status = m_strTechShortName + (g_bFourElectrodeMode ? AppTexts::kFourElectrode
+                                                                    : AppTexts::kThreeElectrode);
     if (g_bCheckComIdle) {
         const uint32_t now = GetTickCount();
         const bool quiet = !m_bRunning && !g_bBusy && !g_bLinkExchangeActive;

@@ -49,7 +49,9 @@ void CEcDoc::OnFileRetrieve() {
 }
 
 // ---- export: text export and data listing -------------------------------------------------
-void CEcDoc::ListData(int mode) { CListData(*this).List(mode); }
+void CEcDoc::ListData(int mode) {
+    CListData(*this).List(mode);
+}
 
 void CEcDoc::OnViewDatalisting() {
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -90,8 +92,12 @@ void CEcDoc::OnSimMechanism() {
 void CEcDoc::EditCvSimulation(DrawContext&) {}
 
 // ---- macro: macro language -----------------------------------------------------------------
-int CEcDoc::RunMacroFile(const std::string&) { return 0; }
-int CEcDoc::ExecuteMacroLine() { return 0; }
+int CEcDoc::RunMacroFile(const std::string&) {
+    return 0;
+}
+int CEcDoc::ExecuteMacroLine() {
+    return 0;
+}
 
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
 void CEcDoc::MakeZplotSource() {}
@@ -100,9 +106,13 @@ void CEcDoc::ReleaseZplotSource() {
     for (void*& p : m_zplot) p = nullptr;
 }
 
-void CEcDoc::OnGraphicsTestvtk() { AfxMessageBox(AppTexts::kTestVtk); }
+void CEcDoc::OnGraphicsTestvtk() {
+    AfxMessageBox(AppTexts::kTestVtk);
+}
 
-void CEcDoc::OnUpdateGraphicsTestvtk(CommandState&) { AfxMessageBox(AppTexts::kUpdateTestVtk); }
+void CEcDoc::OnUpdateGraphicsTestvtk(CommandState&) {
+    AfxMessageBox(AppTexts::kUpdateTestVtk);
+}
 
 // ---- variants: other unreferenced variants ---------------------------------------------------
 void CEcDoc::RetrieveChannelFiles() {}

@@ -25,13 +25,15 @@ void CEcDoc::OnViewDatainformation() {
     info.SourceIntDummy = p.SourceIntDummy;
     info.SourceSimulation = p.SourceSimulation;
     info.SourceFit = p.SourceFit;
-    const int proc[18] = {p.ProcSmoothing,       p.ProcDerivative1,   p.ProcDerivative2,
-                          p.ProcDerivative3,     p.ProcDerivative4,   p.ProcDerivative5,
-                          p.ProcIntegration,     p.ProcSemiIntegral,  p.ProcSemiDerivative,
-                          p.ProcInterpolation,   p.ProcBaseline,      p.ProcPointRemoving,
+    const int proc[18] = {p.ProcSmoothing,       p.ProcDerivative1,
+                          p.ProcDerivative2,     p.ProcDerivative3,
+                          p.ProcDerivative4,     p.ProcDerivative5,
+                          p.ProcIntegration,     p.ProcSemiIntegral,
+                          p.ProcSemiDerivative,  p.ProcInterpolation,
+                          p.ProcBaseline,        p.ProcPointRemoving,
                           p.ProcPointModifying,  p.ProcBackgroundSubtraction,
-                          p.ProcSignalAveraging, p.ProcFourierSpectrum, p.ProcXMath,
-                          p.ProcYMath};
+                          p.ProcSignalAveraging, p.ProcFourierSpectrum,
+                          p.ProcXMath,           p.ProcYMath};
     std::copy(std::begin(proc), std::end(proc), info.m_nProc);
     const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
                          p.DateTime4, p.DateTime5, p.DateTime6};
@@ -56,7 +58,9 @@ void CEcDoc::OnViewClock() {
     clock.DoModal();
 }
 
-void CEcDoc::OnViewProbeStatus() { m_bProbeStatus = !m_bProbeStatus; }
+void CEcDoc::OnViewProbeStatus() {
+    m_bProbeStatus = !m_bProbeStatus;
+}
 
 void CEcDoc::OnViewToolbar() {
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -190,8 +194,8 @@ void CEcDoc::LoadChannelParams(int index) {
     s.AuxAxisMinY = c.AuxAxisMinY;
     s.AuxAxisMaxY = c.AuxAxisMaxY;
 
-    std::string* texts[10] = {&m_strDataName,     &m_strTechShortName, &m_strTechLongName,
-                              &m_strHeader,       &m_strNote,          &m_strGraphCaption1,
+    std::string* texts[10] = {&m_strDataName,      &m_strTechShortName, &m_strTechLongName,
+                              &m_strHeader,        &m_strNote,          &m_strGraphCaption1,
                               &m_strGraphCaption3, &g_strGraphCaption5, &m_strGraphCaption2,
                               &m_strGraphCaption4};
     for (int t = 0; t < 10; ++t) *texts[t] = m_strChannelText[t][index];

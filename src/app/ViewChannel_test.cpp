@@ -1,10 +1,10 @@
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
 #include "app/ClockDlg.h"
+#include "app/DocTestFixture.h"
 #include "datafile/DataInfo.h"
 #include "platform/HeadlessDialogHost.h"
-#include "plot/EquationHelp.h"
 #include "platform/ViewSurface.h"
+#include "plot/EquationHelp.h"
 
 namespace {
 class ViewChannelTest : public DocFixture {

@@ -10,10 +10,10 @@
 class CDataFile {
 public:
     int m_bLoading = 0;
-    int m_nSignature = 0;        // expected type code
-    std::string m_strPath;       // the file to read or write
-    EcParamBlock m_data{};       // data set of the file
-    std::vector<float> m_points; // first N values the first array, next N the second
+    int m_nSignature = 0;         // expected type code
+    std::string m_strPath;        // the file to read or write
+    EcParamBlock m_data{};        // data set of the file
+    std::vector<float> m_points;  // first N values the first array, next N the second
     std::string m_strDataName;
     // The record as loaded for drawing or printing: technique names, file title, header and
     // note, and the raw X/Y arrays, each sized to the points the file stores.

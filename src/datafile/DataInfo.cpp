@@ -1,11 +1,24 @@
 #include "datafile/DataInfo.h"
 
 namespace {
-constexpr const char* kProcLabels[18] = {
-    "Smoothing", "1st Derivative", "2nd Derivative", "3rd Derivative", "4th Derivative",
-    "5th Derivative", "Integration", "Semi-integral", "Semi-derivative", "Interpolation",
-    "Baseline Correction", "Point Removing", "Point Modifying", "Background Subtraction",
-    "Signal Averaging", "Fourier Spectrum", "X Math", "Y Math"};
+constexpr const char* kProcLabels[18] = {"Smoothing",
+                                         "1st Derivative",
+                                         "2nd Derivative",
+                                         "3rd Derivative",
+                                         "4th Derivative",
+                                         "5th Derivative",
+                                         "Integration",
+                                         "Semi-integral",
+                                         "Semi-derivative",
+                                         "Interpolation",
+                                         "Baseline Correction",
+                                         "Point Removing",
+                                         "Point Modifying",
+                                         "Background Subtraction",
+                                         "Signal Averaging",
+                                         "Fourier Spectrum",
+                                         "X Math",
+                                         "Y Math"};
 constexpr const char* kDateLabels[6] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
 }  // namespace
 

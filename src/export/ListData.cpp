@@ -1,3 +1,5 @@
 #include "export/ListData.h"
 
-void CListData::List(int) { (void)m_doc; }
+void CListData::List(int) {
+    (void)m_doc;
+}

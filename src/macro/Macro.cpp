@@ -10,6 +10,10 @@ constexpr const char* kRunOnOk = "RunOnOK";
 int CMacro::s_bRunOnOk = 0;
 int g_bMacroRunning = 0;
 
-void CMacro::LoadRunOnOkSetting() { s_bRunOnOk = Profile::GetProfileInt(kSection, kRunOnOk, 0); }
+void CMacro::LoadRunOnOkSetting() {
+    s_bRunOnOk = Profile::GetProfileInt(kSection, kRunOnOk, 0);
+}
 
-void CMacro::SaveRunOnOkSetting() { Profile::WriteProfileInt(kSection, kRunOnOk, s_bRunOnOk); }
+void CMacro::SaveRunOnOkSetting() {
+    Profile::WriteProfileInt(kSection, kRunOnOk, s_bRunOnOk);
+}
