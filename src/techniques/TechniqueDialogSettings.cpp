@@ -1,17 +1,15 @@
 #include "techniques/TechniqueDialogSettings.h"
 
-#include "platform/Profile.h"
+#include "app/Globals.h"
+#include "app/ProfileSection.h"
 #include "techniques/TechniqueTexts.h"
 
 namespace {
 TechniqueDialogSettings g_settings;
 
-int GetInt(const char* key, int def) {
-    return Profile::GetProfileInt(TechText::kSettingsSection, key, def);
-}
-void WriteInt(const std::string& key, int value) {
-    Profile::WriteProfileInt(TechText::kSettingsSection, key, value);
-}
+// The process-wide section object "CM2360".
+int GetInt(const std::string& key, int def) { return g_sectionCM2360.GetInt(key, def); }
+void WriteInt(const std::string& key, int value) { g_sectionCM2360.WriteInt(key, value); }
 }  // namespace
 
 TechniqueDialogSettings& TechniqueSettings() { return g_settings; }
@@ -27,14 +25,13 @@ void LoadTechniqueDialogSettings() {
     s.showOnStartup = GetInt(TechText::kKeyShowOnStartup, s.showOnStartup);
     s.viewAsTree = GetInt(TechText::kKeyViewAsTree, s.viewAsTree);
 
-    const std::string list =
-        Profile::GetProfileString(TechText::kSettingsSection, TechText::kKeyCategories, "");
+    const std::string list = g_sectionCM2360.GetString(TechText::kKeyCategories, "");
     // Only names followed by a separator count; text after the last one is ignored.
     size_t start = 0;
     for (size_t bar = list.find(TechText::kCategorySeparator); bar != std::string::npos;
          bar = list.find(TechText::kCategorySeparator, start)) {
         const std::string name = list.substr(start, bar - start);
-        s.expandCategory[name] = GetInt((TechText::kKeyExpandPrefix + name).c_str(), 0);
+        s.expandCategory[name] = GetInt(TechText::kKeyExpandPrefix + name, 0);
         start = bar + 1;
     }
 }
@@ -52,5 +49,5 @@ void SaveTechniqueDialogSettings() {
         list += key + TechText::kCategorySeparator;
         WriteInt(TechText::kKeyExpandPrefix + key, value);
     }
-    Profile::WriteProfileString(TechText::kSettingsSection, TechText::kKeyCategories, list);
+    g_sectionCM2360.WriteString(TechText::kKeyCategories, list);
 }
