@@ -4,8 +4,7 @@
 
 #include "techniques/TechniqueTexts.h"
 
-const int CImpSns23F::kBandIds[12] = {521, 520, 509, 510, 511, 512,
-                                      513, 514, 515, 516, 517, 518};
+const int CImpSns23F::kBandIds[12] = {521, 520, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518};
 
 namespace {
 using Row = ParamRow<CImpSns23F>;

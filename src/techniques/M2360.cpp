@@ -109,11 +109,15 @@ void CM2360::TechniqueToIndex() {
 }
 
 void CM2360::IndexToTechnique() {
-    if (m_nRow >= 0 && m_nRow < kRowCount) m_nTechnique = kRowTechnique[m_nRow];
-    else m_nTechnique = m_nRow;
+    if (m_nRow >= 0 && m_nRow < kRowCount)
+        m_nTechnique = kRowTechnique[m_nRow];
+    else
+        m_nTechnique = m_nRow;
 }
 
-int CM2360::GetCategoryItem(int id) { return CategoryOf(id); }
+int CM2360::GetCategoryItem(int id) {
+    return CategoryOf(id);
+}
 
 std::string CM2360::GetTechniqueText(int id) const {
     if (id == kNone) return {};
@@ -132,10 +136,18 @@ int CM2360::GetHelpContext() const {
     return kNoHelp;
 }
 
-int CM2360::GetShowOnStartup() { return TechniqueSettings().showOnStartup; }
-int CM2360::GetShowOnNewDocument() { return TechniqueSettings().showOnNewDocument; }
-int CM2360::GetRunNow() { return TechniqueSettings().runNow; }
-int CM2360::GetAlwaysShowParams() { return TechniqueSettings().alwaysShowParams; }
+int CM2360::GetShowOnStartup() {
+    return TechniqueSettings().showOnStartup;
+}
+int CM2360::GetShowOnNewDocument() {
+    return TechniqueSettings().showOnNewDocument;
+}
+int CM2360::GetRunNow() {
+    return TechniqueSettings().runNow;
+}
+int CM2360::GetAlwaysShowParams() {
+    return TechniqueSettings().alwaysShowParams;
+}
 
 int CM2360::GetDefaultTechnique() {
     CM2360 gate;
@@ -192,8 +204,8 @@ void CM2360::BuildCategoryTree() {
             if (CategoryOf(kRowTechnique[r]) != c) continue;
             if (!any) tree.nodes.push_back({TechText::kCategories[c], kNone, -1, false});
             any = true;
-            tree.nodes.push_back({GetTechniqueText(kRowTechnique[r]), kRowTechnique[r], root,
-                                  false});
+            tree.nodes.push_back(
+                {GetTechniqueText(kRowTechnique[r]), kRowTechnique[r], root, false});
             if (kRowTechnique[r] == m_nTechnique) tree.sel = int(tree.nodes.size()) - 1;
         }
     }
@@ -287,8 +299,8 @@ void CM2360::OnSelChange(int id) {
     } else if (id == IDC_TREE) {
         const ControlState& tree = Ctl(IDC_TREE);
         const int sel = tree.sel;
-        m_nTechnique = sel >= 0 && sel < int(tree.nodes.size()) ? int(tree.nodes[size_t(sel)].data)
-                                                                : kNone;
+        m_nTechnique =
+            sel >= 0 && sel < int(tree.nodes.size()) ? int(tree.nodes[size_t(sel)].data) : kNone;
         SelectTechniqueInList();
     } else {
         return;
@@ -314,19 +326,24 @@ void CM2360::OnDblClk(int id) {
 
 void CM2360::OnCommand(int id) {
     switch (id) {
-    case IDC_VIEWASTREE:
-        m_bViewAsTree = IsDlgButtonChecked(IDC_VIEWASTREE) ? 1 : 0;
-        ShowListOrTree();
-        break;
-    case IDC_POLAROGRAPHIC: OnPolarographicMode(); break;
-    case IDC_TECHHELP: OnTechHelp(); break;
-    case IDC_HELP: {
-        const CEcApp* app = AfxGetApp();
-        CurrentUi().ShowHelp(app ? app->GetHelpFilePath() : std::string(),
-                             kHelpBase + ResourceId());
-        break;
-    }
-    default: break;
+        case IDC_VIEWASTREE:
+            m_bViewAsTree = IsDlgButtonChecked(IDC_VIEWASTREE) ? 1 : 0;
+            ShowListOrTree();
+            break;
+        case IDC_POLAROGRAPHIC:
+            OnPolarographicMode();
+            break;
+        case IDC_TECHHELP:
+            OnTechHelp();
+            break;
+        case IDC_HELP: {
+            const CEcApp* app = AfxGetApp();
+            CurrentUi().ShowHelp(app ? app->GetHelpFilePath() : std::string(),
+                                 kHelpBase + ResourceId());
+            break;
+        }
+        default:
+            break;
     }
 }
 

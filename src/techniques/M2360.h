@@ -13,10 +13,18 @@ public:
     static constexpr int kRowCount = 10;
     static constexpr int kCategoryCount = 7;
     enum Ids {
-        IDC_SELECTION = 349, IDC_LIST = 1120, IDC_TREE = 1721, IDC_POLAROGRAPHIC = 122,
-        IDC_VIEWASTREE = 1722, IDC_SHOWONSTARTUP = 1712, IDC_SHOWONNEWDOC = 1717,
-        IDC_USECURRENT = 1714, IDC_ALWAYSSHOWPARAMS = 1715, IDC_RUNNOW = 1713,
-        IDC_TECHHELP = 1723, IDC_HELP = 9,
+        IDC_SELECTION = 349,
+        IDC_LIST = 1120,
+        IDC_TREE = 1721,
+        IDC_POLAROGRAPHIC = 122,
+        IDC_VIEWASTREE = 1722,
+        IDC_SHOWONSTARTUP = 1712,
+        IDC_SHOWONNEWDOC = 1717,
+        IDC_USECURRENT = 1714,
+        IDC_ALWAYSSHOWPARAMS = 1715,
+        IDC_RUNNOW = 1713,
+        IDC_TECHHELP = 1723,
+        IDC_HELP = 9,
     };
 
     CM2360();

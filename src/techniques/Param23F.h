@@ -125,12 +125,12 @@ public:
     float AnodicCurrent = 0;
     float RdeRate = 0;
     float StepE1 = 0, StepE2 = 0, StepE3 = 0, StepE4 = 0, StepE5 = 0, StepE6 = 0;
-    float StepTime1 = 100, StepTime2 = 100, StepTime3 = 100, StepTime4 = 100,
-          StepTime5 = 100, StepTime6 = 100;
-    float SweepInitE1 = 0, SweepInitE2 = 0, SweepInitE3 = 0, SweepInitE4 = 0,
-          SweepInitE5 = 0, SweepInitE6 = 0;
-    float SweepFinalE1 = 0, SweepFinalE2 = 0, SweepFinalE3 = 0, SweepFinalE4 = 0,
-          SweepFinalE5 = 0, SweepFinalE6 = 0;
+    float StepTime1 = 100, StepTime2 = 100, StepTime3 = 100, StepTime4 = 100, StepTime5 = 100,
+          StepTime6 = 100;
+    float SweepInitE1 = 0, SweepInitE2 = 0, SweepInitE3 = 0, SweepInitE4 = 0, SweepInitE5 = 0,
+          SweepInitE6 = 0;
+    float SweepFinalE1 = 0, SweepFinalE2 = 0, SweepFinalE3 = 0, SweepFinalE4 = 0, SweepFinalE5 = 0,
+          SweepFinalE6 = 0;
     float SweepRate1 = 0, SweepRate2 = 0, SweepRate3 = 0, SweepRate4 = 0, SweepRate5 = 0,
           SweepRate6 = 0;
     float ProbeE = 0;

@@ -16,7 +16,9 @@ inline float OntoGrid(float x, float g, float c) {
 }
 
 // A value a loop may double or halve, or divide by.
-inline bool Usable(float x) { return std::isfinite(x) && x > 0; }
+inline bool Usable(float x) {
+    return std::isfinite(x) && x > 0;
+}
 
 // Saturating float -> int conversion (NaN gives 0).
 int SaturateInt(double x);

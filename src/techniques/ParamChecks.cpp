@@ -87,38 +87,47 @@ void CaWindow(CParam23F& p) {
 
 void Step2(CParam23F& p) {
     switch (p.TechniqueId) {
-    case CV: CvWindow(p); return;
-    case CA: CaWindow(p); return;
-    case OCPT: SwapIfInverted(p); return;
-    default: break;
+        case CV:
+            CvWindow(p);
+            return;
+        case CA:
+            CaWindow(p);
+            return;
+        case OCPT:
+            SwapIfInverted(p);
+            return;
+        default:
+            break;
     }
     if (!ParamRules::Step2Other(p)) ParamRules::WindowFromInitAndFinal(p);
 }
 
 void Step3(CParam23F& p) {
     switch (p.TechniqueId) {
-    case CV:
-    case LSV:
-        if (p.AuxInputOn) {
-            p.ChannelSwap = 0;
-            p.SecondElectrodeOn = 0;
-            p.Electrode2Scan = 0;
-            p.Electrode2DiffScan = 0;
-        }
-        if (p.ChannelSwap && !p.SecondElectrodeOn && !p.Electrode2Scan &&
-            !p.Electrode2DiffScan && p.ScanRate > 6.25) {
-            p.ChannelSwap = 0;
-            p.ShowWarning(18);
-        }
-        return;
-    case CA:
-        if (p.AuxInputOn) {
-            p.SecondElectrodeOn = 0;
-            p.Electrode2Scan = 0;
-            p.ChannelSwap = 0;
-        }
-        return;
-    default: ParamRules::Step3Other(p); return;
+        case CV:
+        case LSV:
+            if (p.AuxInputOn) {
+                p.ChannelSwap = 0;
+                p.SecondElectrodeOn = 0;
+                p.Electrode2Scan = 0;
+                p.Electrode2DiffScan = 0;
+            }
+            if (p.ChannelSwap && !p.SecondElectrodeOn && !p.Electrode2Scan &&
+                !p.Electrode2DiffScan && p.ScanRate > 6.25) {
+                p.ChannelSwap = 0;
+                p.ShowWarning(18);
+            }
+            return;
+        case CA:
+            if (p.AuxInputOn) {
+                p.SecondElectrodeOn = 0;
+                p.Electrode2Scan = 0;
+                p.ChannelSwap = 0;
+            }
+            return;
+        default:
+            ParamRules::Step3Other(p);
+            return;
     }
 }
 
@@ -138,7 +147,7 @@ void SweepInterval(CParam23F& p) {
         float becomes;
     };
     static const Band kBands[] = {
-        {0.0005001, 0.0009999, 0.001f}, {0.0002001, 0.0005001, 0.0005f},
+        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
         {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
         {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
         {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
@@ -220,21 +229,32 @@ void ImptInterval(CParam23F& p) {
 
 void Step4(CParam23F& p) {
     switch (p.TechniqueId) {
-    case CV:
-    case LSV: SweepInterval(p); return;
-    case CA:
-    case CC: PulseWidthGrid(p); return;
-    case BE:
-        p.SampleInterval2 = OntoGrid(p.SampleInterval2, 0.01f, 0.49f);
-        p.PreelectrolysisTime = float(std::trunc(double(p.PreelectrolysisTime) + double(0.49f)));
-        return;
-    case OCPT:
-        if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
-        if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
-        return;
-    case IMP: ImpFrequencies(p); return;
-    case IMPT: ImptInterval(p); return;
-    default: ParamRules::Step4Other(p); return;
+        case CV:
+        case LSV:
+            SweepInterval(p);
+            return;
+        case CA:
+        case CC:
+            PulseWidthGrid(p);
+            return;
+        case BE:
+            p.SampleInterval2 = OntoGrid(p.SampleInterval2, 0.01f, 0.49f);
+            p.PreelectrolysisTime =
+                float(std::trunc(double(p.PreelectrolysisTime) + double(0.49f)));
+            return;
+        case OCPT:
+            if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
+            if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
+            return;
+        case IMP:
+            ImpFrequencies(p);
+            return;
+        case IMPT:
+            ImptInterval(p);
+            return;
+        default:
+            ParamRules::Step4Other(p);
+            return;
     }
 }
 

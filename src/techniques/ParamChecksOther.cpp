@@ -13,9 +13,28 @@ using ParamRules::Usable;
 namespace {
 
 enum Id {
-    SCV = 2, DPV = 6, NPV = 7, SWV = 8, ACV = 9, SHACV = 10, IT = 11, HMV = 13, CP = 15,
-    TPA = 19, CPCR = 21, DNPV = 22, SECM = 23, PSC = 25, SSF = 27, STEP = 29, SSTEP = 31,
-    ISTEP = 32, SPC = 34, GITT = 45, PITT = 46, ACTB = 44
+    SCV = 2,
+    DPV = 6,
+    NPV = 7,
+    SWV = 8,
+    ACV = 9,
+    SHACV = 10,
+    IT = 11,
+    HMV = 13,
+    CP = 15,
+    TPA = 19,
+    CPCR = 21,
+    DNPV = 22,
+    SECM = 23,
+    PSC = 25,
+    SSF = 27,
+    STEP = 29,
+    SSTEP = 31,
+    ISTEP = 32,
+    SPC = 34,
+    GITT = 45,
+    PITT = 46,
+    ACTB = 44
 };
 
 void SwapIfInverted(CParam23F& p) {
@@ -55,8 +74,8 @@ void PittWindowAndPoints(CParam23F& p) {
     p.LowE = float(p.HighE - std::trunc(double(p.HighE - p.LowE) / p.IncrE + double(0.99f)) *
                                  double(p.IncrE));
     float& si = p.SampleInterval2;
-    float pts = 2 * (p.StepTime1 + p.StepTime2) / si * p.SweepSegments * (p.HighE - p.LowE) /
-                p.IncrE;
+    float pts =
+        2 * (p.StepTime1 + p.StepTime2) / si * p.SweepSegments * (p.HighE - p.LowE) / p.IncrE;
     if (pts > g_nDataLength) p.ShowWarning(20);
     while (Usable(si) && std::isfinite(pts) && pts > g_nDataLength) {
         si *= 2;
@@ -153,27 +172,28 @@ void PulseTiming(CParam23F& p) {
 
 void ProbeChannels(CParam23F& p) {
     switch (p.ControlMode) {
-    case 1:
-        if (p.SecondCurrentOn || p.SecondElectrodeOn) {
-            p.ShowWarning(10);
-            p.SecondCurrentOn = 0;
-            p.SecondElectrodeOn = 0;
-        }
-        break;
-    case 2:
-    case 4:
-        if (p.SecondCurrentOn) {
-            p.ShowWarning(11);
-            p.SecondCurrentOn = 0;
-        }
-        break;
-    case 3:
-        if (p.SecondCurrentOn) {
-            p.ShowWarning(14);
-            p.SecondCurrentOn = 0;
-        }
-        break;
-    default: break;
+        case 1:
+            if (p.SecondCurrentOn || p.SecondElectrodeOn) {
+                p.ShowWarning(10);
+                p.SecondCurrentOn = 0;
+                p.SecondElectrodeOn = 0;
+            }
+            break;
+        case 2:
+        case 4:
+            if (p.SecondCurrentOn) {
+                p.ShowWarning(11);
+                p.SecondCurrentOn = 0;
+            }
+            break;
+        case 3:
+            if (p.SecondCurrentOn) {
+                p.ShowWarning(14);
+                p.SecondCurrentOn = 0;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -213,131 +233,154 @@ void MotorSpeed(CParam23F& p) {
 
 bool ParamRules::Step2Other(CParam23F& p) {
     switch (p.TechniqueId) {
-    case CP:
-        SwapIfInverted(p);
-        if (p.AuxInputOn) {
-            p.StepTime3 = 0;
-            p.StepTime4 = 0;
-        }
-        return true;
-    case CPCR:
-    case ISTEP:
-    case GITT:
-    case PITT: SwapIfInverted(p); return true;
-    default: return false;
+        case CP:
+            SwapIfInverted(p);
+            if (p.AuxInputOn) {
+                p.StepTime3 = 0;
+                p.StepTime4 = 0;
+            }
+            return true;
+        case CPCR:
+        case ISTEP:
+        case GITT:
+        case PITT:
+            SwapIfInverted(p);
+            return true;
+        default:
+            return false;
     }
 }
 
 void ParamRules::Step3Other(CParam23F& p) {
     switch (p.TechniqueId) {
-    case IT:
-        if (p.AuxInputOn) {
-            p.SecondElectrodeOn = 0;
-            p.SecondCurrentOn = 0;
+        case IT:
+            if (p.AuxInputOn) {
+                p.SecondElectrodeOn = 0;
+                p.SecondCurrentOn = 0;
+            }
+            break;
+        case SSF: {
+            const float rates[6] = {p.SweepRate1, p.SweepRate2, p.SweepRate3,
+                                    p.SweepRate4, p.SweepRate5, p.SweepRate6};
+            bool fast = false;
+            for (float r : rates) fast = fast || r > 1.0001;
+            if (fast || p.RunTime < 0.000999) p.AuxInputOn = 0;
+            break;
         }
-        break;
-    case SSF: {
-        const float rates[6] = {p.SweepRate1, p.SweepRate2, p.SweepRate3,
-                                p.SweepRate4, p.SweepRate5, p.SweepRate6};
-        bool fast = false;
-        for (float r : rates) fast = fast || r > 1.0001;
-        if (fast || p.RunTime < 0.000999) p.AuxInputOn = 0;
-        break;
-    }
-    case STEP:
-        if ((p.SecondElectrodeOn || p.Electrode2Scan || p.Electrode2DiffScan) &&
-            p.SampleInterval2 < 0.0002) {
-            p.SampleInterval2 = 0.0002f;
+        case STEP:
+            if ((p.SecondElectrodeOn || p.Electrode2Scan || p.Electrode2DiffScan) &&
+                p.SampleInterval2 < 0.0002) {
+                p.SampleInterval2 = 0.0002f;
+            }
+            break;
+        case PITT: {
+            float* times[2] = {&p.StepTime1, &p.StepTime2};
+            TimesOntoIntervalGrid(p, times, 2);
+            PittWindowAndPoints(p);
+            break;
         }
-        break;
-    case PITT: {
-        float* times[2] = {&p.StepTime1, &p.StepTime2};
-        TimesOntoIntervalGrid(p, times, 2);
-        PittWindowAndPoints(p);
-        break;
-    }
-    case GITT: {
-        float* times[4] = {&p.StepTime1, &p.StepTime2, &p.StepTime3, &p.StepTime4};
-        TimesOntoIntervalGrid(p, times, 4);
-        break;
-    }
-    default: break;
+        case GITT: {
+            float* times[4] = {&p.StepTime1, &p.StepTime2, &p.StepTime3, &p.StepTime4};
+            TimesOntoIntervalGrid(p, times, 4);
+            break;
+        }
+        default:
+            break;
     }
 }
 
 void ParamRules::Step4Other(CParam23F& p) {
     switch (p.TechniqueId) {
-    case SCV: ScvIncrement(p); break;
-    case DPV:
-    case NPV:
-    case SWV:
-    case DNPV:
-        p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
-        p.PulseWidth = OntoGrid(p.PulseWidth, 0.001f, 0.1f);
-        p.PulseWidth2 = OntoGrid(p.PulseWidth2, 0.001f, 0.1f);
-        p.Period = OntoGrid(p.Period, 0.001f, 0.1f);
-        break;
-    case ACV:
-    case SHACV: p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f); break;
-    case HMV:
-        p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
-        if (p.RdeRate < p.Amplitude) p.Amplitude = p.RdeRate;
-        break;
-    case IT:
-        if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
-        if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
-        break;
-    case TPA:
-        p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
-        if (p.IncrE != 0) p.InitPN = p.FinalE < p.StepE3 ? 0.0f : 1.0f;
-        break;
-    case SSTEP: SpecialSteps(p); break;
-    case ACTB: AcAmperometryInterval(p); break;
-    case PSC:
-        if (p.XDistance == 0) {
-            p.XDistance = 1;
-            p.ShowWarning(4);
-        }
-        if (p.InstrumentModel == 2620 && p.ScanDirection == 2 &&
-            (p.ControlMode == 2 || p.ControlMode == 4)) {
-            p.ControlMode = 0;
-            p.ShowWarning(8);
-        }
-        break;
-    case SECM:
-    case SPC: ProbeIncrement(p); break;
-    default: break;
+        case SCV:
+            ScvIncrement(p);
+            break;
+        case DPV:
+        case NPV:
+        case SWV:
+        case DNPV:
+            p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+            p.PulseWidth = OntoGrid(p.PulseWidth, 0.001f, 0.1f);
+            p.PulseWidth2 = OntoGrid(p.PulseWidth2, 0.001f, 0.1f);
+            p.Period = OntoGrid(p.Period, 0.001f, 0.1f);
+            break;
+        case ACV:
+        case SHACV:
+            p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+            break;
+        case HMV:
+            p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+            if (p.RdeRate < p.Amplitude) p.Amplitude = p.RdeRate;
+            break;
+        case IT:
+            if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
+            if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
+            break;
+        case TPA:
+            p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
+            if (p.IncrE != 0) p.InitPN = p.FinalE < p.StepE3 ? 0.0f : 1.0f;
+            break;
+        case SSTEP:
+            SpecialSteps(p);
+            break;
+        case ACTB:
+            AcAmperometryInterval(p);
+            break;
+        case PSC:
+            if (p.XDistance == 0) {
+                p.XDistance = 1;
+                p.ShowWarning(4);
+            }
+            if (p.InstrumentModel == 2620 && p.ScanDirection == 2 &&
+                (p.ControlMode == 2 || p.ControlMode == 4)) {
+                p.ControlMode = 0;
+                p.ShowWarning(8);
+            }
+            break;
+        case SECM:
+        case SPC:
+            ProbeIncrement(p);
+            break;
+        default:
+            break;
     }
 }
 
 void ParamRules::Step5Other(CParam23F& p) {
     switch (p.TechniqueId) {
-    case DPV:
-    case NPV: PulseTiming(p); break;
-    case DNPV:
-        if (p.PulseWidth + p.PulseWidth2 + 0.01 > p.Period) {
-            p.PulseWidth = p.Period / 3;
-            p.PulseWidth2 = p.Period / 3;
-        }
-        if (p.SampleWidth >= p.PulseWidth) p.SampleWidth = p.PulseWidth / 2;
-        if (p.SampleWidth >= p.PulseWidth2) p.SampleWidth = p.PulseWidth2 / 2;
-        break;
-    case SCV:
-        if (p.Period - 0.0001 <= p.SampleWidth) p.SampleWidth = p.Period / 2;
-        break;
-    case SECM:
-    case PSC: ProbeChannels(p); break;
-    default: break;
+        case DPV:
+        case NPV:
+            PulseTiming(p);
+            break;
+        case DNPV:
+            if (p.PulseWidth + p.PulseWidth2 + 0.01 > p.Period) {
+                p.PulseWidth = p.Period / 3;
+                p.PulseWidth2 = p.Period / 3;
+            }
+            if (p.SampleWidth >= p.PulseWidth) p.SampleWidth = p.PulseWidth / 2;
+            if (p.SampleWidth >= p.PulseWidth2) p.SampleWidth = p.PulseWidth2 / 2;
+            break;
+        case SCV:
+            if (p.Period - 0.0001 <= p.SampleWidth) p.SampleWidth = p.Period / 2;
+            break;
+        case SECM:
+        case PSC:
+            ProbeChannels(p);
+            break;
+        default:
+            break;
     }
 }
 
 void ParamRules::Step6Other(CParam23F& p) {
     switch (p.TechniqueId) {
-    case STEP:
-        if (g_nTextPointInterval != 7561) MultiStepInterval(p);
-        break;
-    case SECM:
-    case PSC: MotorSpeed(p); break;
-    default: break;
+        case STEP:
+            if (g_nTextPointInterval != 7561) MultiStepInterval(p);
+            break;
+        case SECM:
+        case PSC:
+            MotorSpeed(p);
+            break;
+        default:
+            break;
     }
 }

@@ -57,15 +57,12 @@ TEST(Snap, ValuesGoToTheDecadeAtOrAbove) {
         float wantValue;
     };
     const Case cases[] = {
-        {0, 4, 5e-6f, 4, 1e-5f},         {0, 0, 1e-6f, 5, 1e-6f},
-        {0, 0, 1.0005e-6f, 5, 1e-6f},    {0, 9, 0.5f, 0, 0.1f},
-        {0, 9, 0.05f, 0, 0.1f},          {0, 9, 0.01f, 1, 0.01f},
-        {0, 9, 0.010005f, 1, 0.01f},     {0, 9, 0.0101f, 0, 0.1f},
-        {0, 9, 0.000002f, 4, 0.00001f},  {0, 0, 1.5e-12f, 10, 1e-11f},
-        {5, 14, 0.3f, 14, 1e-8f},        {5, 12, 1e-6f, 12, 1e-6f},
-        {5, 5, 1e-6f, 5, 1e-6f},         {4, 14, 0.3f, 0, 0.1f},
-        {0, 7, 1e-14f, 7, 1e-14f},       {0, 7, 0.0f, 7, 0.0f},
-        {0, 7, -1e-6f, 7, -1e-6f},
+        {0, 4, 5e-6f, 4, 1e-5f},      {0, 0, 1e-6f, 5, 1e-6f},   {0, 0, 1.0005e-6f, 5, 1e-6f},
+        {0, 9, 0.5f, 0, 0.1f},        {0, 9, 0.05f, 0, 0.1f},    {0, 9, 0.01f, 1, 0.01f},
+        {0, 9, 0.010005f, 1, 0.01f},  {0, 9, 0.0101f, 0, 0.1f},  {0, 9, 0.000002f, 4, 0.00001f},
+        {0, 0, 1.5e-12f, 10, 1e-11f}, {5, 14, 0.3f, 14, 1e-8f},  {5, 12, 1e-6f, 12, 1e-6f},
+        {5, 5, 1e-6f, 5, 1e-6f},      {4, 14, 0.3f, 0, 0.1f},    {0, 7, 1e-14f, 7, 1e-14f},
+        {0, 7, 0.0f, 7, 0.0f},        {0, 7, -1e-6f, 7, -1e-6f},
     };
     for (const Case& c : cases) {
         CParam23F p;
@@ -130,8 +127,10 @@ TEST_F(ChecksTest, CommonRounding) {
         float quiet, wantQuiet;
         float e, wantE;
     };
-    const Case cases[] = {{2, 2, 0.0004f, 0}, {0.25f, 0.2f, 0.0005f, 0.001f},
-                          {0.15f, 0.1f, -0.0005f, -0.001f}, {0.19f, 0.1f, 0.1234f, 0.123f},
+    const Case cases[] = {{2, 2, 0.0004f, 0},
+                          {0.25f, 0.2f, 0.0005f, 0.001f},
+                          {0.15f, 0.1f, -0.0005f, -0.001f},
+                          {0.19f, 0.1f, 0.1234f, 0.123f},
                           {0.05f, 0, -0.1236f, -0.124f}};
     for (const Case& c : cases) {
         CParam23F p = Record(3);
@@ -277,8 +276,8 @@ TEST_F(ChecksTest, StepTechniques) {
     EXPECT_FLOAT_EQ(p.LowE, 0);
     EXPECT_EQ(p.InitPN, 1);
 
-    const float widths[][2] = {{150.7f, 150}, {12.345f, 12.3f}, {2.3456f, 2.34f},
-                               {0.4567f, 0.456f}};
+    const float widths[][2] = {
+        {150.7f, 150}, {12.345f, 12.3f}, {2.3456f, 2.34f}, {0.4567f, 0.456f}};
     for (const auto& w : widths) {
         p = Record(5);
         p.PulseWidth = w[0];
@@ -476,26 +475,44 @@ TEST_F(ChecksTest, GuardsAgainstZeroAndInfiniteValues) {
     };
     const Case cases[] = {
         {17, [](CParam23F& p) { p.Frequency = 0; }},
-        {23, [](CParam23F& p) { p.IncrDist = 0; p.XDistance = 10; }},
+        {23,
+         [](CParam23F& p) {
+             p.IncrDist = 0;
+             p.XDistance = 10;
+         }},
         {34, [](CParam23F& p) { p.IncrDist = 0; }},
-        {25, [](CParam23F& p) { p.IncrTime = 0; p.IncrDist = 5; }},
+        {25,
+         [](CParam23F& p) {
+             p.IncrTime = 0;
+             p.IncrDist = 5;
+         }},
         {44, [](CParam23F& p) { p.SampleInterval2 = 0; }},
         {29, [](CParam23F& p) { p.SampleInterval2 = 0; }},
         {46, [](CParam23F& p) { p.IncrE = 0; }},
         {46, [](CParam23F& p) { p.SampleInterval2 = 0.01f; }},
         {45, [](CParam23F& p) { p.SampleInterval2 = 0; }},
         {25, [](CParam23F& p) { p.XDistance = INFINITY; }},
-        {0, [](CParam23F& p) { p.QuietTime = 1e12f; p.SweepSegments = NAN; p.FinalEOn = 1; p.SweepSegments2 = 3; }},
+        {0,
+         [](CParam23F& p) {
+             p.QuietTime = 1e12f;
+             p.SweepSegments = NAN;
+             p.FinalEOn = 1;
+             p.SweepSegments2 = 3;
+         }},
         {44, [](CParam23F& p) { p.SampleInterval2 = INFINITY; }},
-        {31, [](CParam23F& p) { p.SweepRate2 = 1; p.StepTime2 = 1; }},
+        {31,
+         [](CParam23F& p) {
+             p.SweepRate2 = 1;
+             p.StepTime2 = 1;
+         }},
     };
     (void)inf;
     for (const Case& c : cases) {
         CParam23F p = Record(c.id);
         c.set(p);
         p.CheckParams();
-        for (float v : {p.SampleInterval2, p.LowE, p.HighE, p.IncrDist, p.IncrTime,
-                        p.StepTime1, p.StepTime2, p.QuietTime}) {
+        for (float v : {p.SampleInterval2, p.LowE, p.HighE, p.IncrDist, p.IncrTime, p.StepTime1,
+                        p.StepTime2, p.QuietTime}) {
             EXPECT_FALSE(std::isnan(v)) << "technique " << c.id;
         }
     }

@@ -13,8 +13,8 @@ const char* const CParamDialog::kOkLabel = TechText::kOk;
 const char* const CParamDialog::kCancelLabel = TechText::kCancel;
 const char* const CParamDialog::kHelpLabel = TechText::kHelpAmp;
 
-void CParamDialog::Place(const char* label, int id, FieldKind kind, float* f, int* i,
-                         int order, double lo, double hi, ListSource list, int* listMode,
+void CParamDialog::Place(const char* label, int id, FieldKind kind, float* f, int* i, int order,
+                         double lo, double hi, ListSource list, int* listMode,
                          std::vector<std::string> options, std::vector<int> optionIds,
                          const char* group, int gridRow, int gridCol) {
     ControlDef d;
@@ -24,30 +24,39 @@ void CParamDialog::Place(const char* label, int id, FieldKind kind, float* f, in
     d.fMember = f;
     d.iMember = i;
     switch (kind) {
-    case FieldKind::Decimal:
-    case FieldKind::Integer:
-        d.kind = kind == FieldKind::Decimal ? ControlKind::EditFloat : ControlKind::EditInt;
-        d.hasRange = true;
-        d.min = lo;
-        d.max = hi;
-        break;
-    case FieldKind::List:
-        d.kind = ControlKind::DropList;
-        // A list left without a selection would store -1, which no run can use.
-        d.requireSelection = true;
-        m_lists.push_back({id, i, list, listMode});
-        break;
-    case FieldKind::Check: d.kind = ControlKind::Check; break;
-    case FieldKind::Radio:
-        d.kind = ControlKind::Radio;
-        d.requireSelection = true;
-        d.options = std::move(options);
-        d.optionIds = std::move(optionIds);
-        break;
-    case FieldKind::Button: d.kind = ControlKind::Button; break;
-    case FieldKind::Static: d.kind = ControlKind::Static; break;
-    case FieldKind::Group: d.kind = ControlKind::GroupBox; break;
-    case FieldKind::Member: return;
+        case FieldKind::Decimal:
+        case FieldKind::Integer:
+            d.kind = kind == FieldKind::Decimal ? ControlKind::EditFloat : ControlKind::EditInt;
+            d.hasRange = true;
+            d.min = lo;
+            d.max = hi;
+            break;
+        case FieldKind::List:
+            d.kind = ControlKind::DropList;
+            // A list left without a selection would store -1, which no run can use.
+            d.requireSelection = true;
+            m_lists.push_back({id, i, list, listMode});
+            break;
+        case FieldKind::Check:
+            d.kind = ControlKind::Check;
+            break;
+        case FieldKind::Radio:
+            d.kind = ControlKind::Radio;
+            d.requireSelection = true;
+            d.options = std::move(options);
+            d.optionIds = std::move(optionIds);
+            break;
+        case FieldKind::Button:
+            d.kind = ControlKind::Button;
+            break;
+        case FieldKind::Static:
+            d.kind = ControlKind::Static;
+            break;
+        case FieldKind::Group:
+            d.kind = ControlKind::GroupBox;
+            break;
+        case FieldKind::Member:
+            return;
     }
     if (group) d.group = group;
     d.gridRow = gridRow;

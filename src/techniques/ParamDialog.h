@@ -36,7 +36,7 @@ struct ParamRow {
     double lo = 0, hi = 0;
     double initial = 0;
     ListSource list = ListSource::None;
-    int D::*listMode = nullptr;  // member choosing the sensitivity list variant
+    int D::*listMode = nullptr;                 // member choosing the sensitivity list variant
     std::span<const char* const> options = {};  // radio labels
     std::span<const int> optionIds = {};
     const char* group = nullptr;  // group frame the control sits in
@@ -86,10 +86,9 @@ private:
     static const char* const kOkLabel;
     static const char* const kCancelLabel;
     static const char* const kHelpLabel;
-    void Place(const char* label, int id, FieldKind kind, float* f, int* i, int order,
-               double lo, double hi, ListSource list, int* listMode,
-               std::vector<std::string> options, std::vector<int> optionIds,
-               const char* group, int gridRow, int gridCol);
+    void Place(const char* label, int id, FieldKind kind, float* f, int* i, int order, double lo,
+               double hi, ListSource list, int* listMode, std::vector<std::string> options,
+               std::vector<int> optionIds, const char* group, int gridRow, int gridCol);
     struct ListFill {
         int id;
         int* member;

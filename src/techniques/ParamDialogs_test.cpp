@@ -32,10 +32,10 @@ Factory Make() {
 
 const std::vector<std::pair<const char*, Factory>>& AllDialogs() {
     static const std::vector<std::pair<const char*, Factory>> all = {
-        {"CBe23C", Make<CBe23C>()},       {"CCa23F", Make<CCa23F>()},
-        {"CCc23C", Make<CCc23C>()},       {"CCv2600d", Make<CCv2600d>()},
-        {"CLsv23C", Make<CLsv23C>()},     {"COcpt23D", Make<COcpt23D>()},
-        {"CTafel23C", Make<CTafel23C>()}, {"CImp23F", Make<CImp23F>()},
+        {"CBe23C", Make<CBe23C>()},         {"CCa23F", Make<CCa23F>()},
+        {"CCc23C", Make<CCc23C>()},         {"CCv2600d", Make<CCv2600d>()},
+        {"CLsv23C", Make<CLsv23C>()},       {"COcpt23D", Make<COcpt23D>()},
+        {"CTafel23C", Make<CTafel23C>()},   {"CImp23F", Make<CImp23F>()},
         {"CImpSns23F", Make<CImpSns23F>()}, {"CImpt23C", Make<CImpt23C>()},
         {"CImpe23C", Make<CImpe23C>()},
     };
@@ -61,9 +61,15 @@ void FillMembers(Dialog& d, bool high) {
         if (c.fMember) *c.fMember = float(v);
         if (!c.iMember) continue;
         switch (c.kind) {
-        case ControlKind::EditInt: *c.iMember = int(v); break;
-        case ControlKind::Check: *c.iMember = 1; break;
-        default: *c.iMember = 0; break;
+            case ControlKind::EditInt:
+                *c.iMember = int(v);
+                break;
+            case ControlKind::Check:
+                *c.iMember = 1;
+                break;
+            default:
+                *c.iMember = 0;
+                break;
         }
     }
 }
@@ -124,10 +130,10 @@ TEST_F(DialogsTest, EveryDialogOpensValidatesAndReturnsItsMembers) {
             host.Press(IDOK);
             EXPECT_FALSE(host.Ended());
             ASSERT_FALSE(ui.boxes.empty());
-            const std::string lo = isFloat ? FormatDialogFloat(float(bad->min))
-                                           : std::to_string(int(bad->min));
-            const std::string hi = isFloat ? FormatDialogFloat(float(bad->max))
-                                           : std::to_string(int(bad->max));
+            const std::string lo =
+                isFloat ? FormatDialogFloat(float(bad->min)) : std::to_string(int(bad->min));
+            const std::string hi =
+                isFloat ? FormatDialogFloat(float(bad->max)) : std::to_string(int(bad->max));
             EXPECT_EQ(ui.boxes.back().text, std::string(isFloat ? "Enter a number between "
                                                                 : "Enter an integer between ") +
                                                 lo + " and " + hi + ".");
@@ -303,7 +309,7 @@ TEST_F(DialogsTest, ImpedanceInitialValuesAndExchangeOrder) {
     EXPECT_EQ(imp.m_iBiasDcCurrent, 0);
     const auto rows = Exchanged(imp);
     ASSERT_EQ(rows.size(), 31u);
-    const int ids[31] = {154,  134,  159,  469,  139,  466,  467,  468,  470,  471, 1338,
+    const int ids[31] = {154,  134,  159,  469,  139,  466,  467,  468,  470,  471,  1338,
                          1429, 1428, 1427, 1426, 1425, 1424, 1423, 1420, 1421, 1422, 1419,
                          1430, 1409, 279,  280,  281,  283,  284,  282,  201};
     for (int k = 0; k < 31; ++k) EXPECT_EQ(rows[size_t(k)]->id, ids[k]) << k;

@@ -56,8 +56,10 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CCv2600d;
         m["CCv2600d"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fHighE, &P::HighE),
-            BindParam(&D::m_fLowE, &P::LowE), BindParam(&D::m_fFinalE, &P::FinalE),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fHighE, &P::HighE),
+            BindParam(&D::m_fLowE, &P::LowE),
+            BindParam(&D::m_fFinalE, &P::FinalE),
             BindParam(&D::m_fScanRate, &P::ScanRate),
             BindParam(&D::m_iSweepSegments, &P::SweepSegments2),
             BindParam(&D::m_fSampleInterval, &P::SampleInterval2),
@@ -72,7 +74,8 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CLsv23C;
         m["CLsv23C"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fFinalE, &P::FinalE),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fFinalE, &P::FinalE),
             BindParam(&D::m_fScanRate, &P::ScanRate),
             BindParam(&D::m_fSampleInterval, &P::SampleInterval2),
             BindParam(&D::m_fQuietTime, &P::QuietTime),
@@ -85,7 +88,8 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CTafel23C;
         m["CTafel23C"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fFinalE, &P::FinalE),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fFinalE, &P::FinalE),
             BindParam(&D::m_iSweepSegment, &P::SweepSegments2),
             BindParam(&D::m_fHoldTimeAtFinalE, &P::PreelectrolysisTime),
             BindParam(&D::m_fScanRate, &P::ScanRate),
@@ -97,7 +101,8 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CCa23F;
         m["CCa23F"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fHighE, &P::HighE),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fHighE, &P::HighE),
             BindParam(&D::m_fLowE, &P::LowE),
             BindParam(&D::m_iNumberOfSteps, &P::SweepSegments2),
             BindParam(&D::m_fSampleInterval, &P::SampleInterval2),
@@ -111,7 +116,8 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CCc23C;
         m["CCc23C"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fFinalE, &P::FinalE),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fFinalE, &P::FinalE),
             BindParam(&D::m_iNumberOfSteps, &P::SweepSegments2),
             BindParam(&D::m_fSampleInterval, &P::SampleInterval2),
             BindParam(&D::m_fPulseWidth, &P::PulseWidth),
@@ -173,7 +179,8 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CImpt23C;
         m["CImpt23C"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fAmplitude, &P::Amplitude),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fAmplitude, &P::Amplitude),
             BindParam(&D::m_fFrequency, &P::Frequency),
             BindParam(&D::m_iCycles, &P::Cycles1),
             BindParam(&D::m_fSampleInterval, &P::SampleInterval2),
@@ -195,8 +202,10 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
     {
         using D = CImpe23C;
         m["CImpe23C"] = Class<D>({
-            BindParam(&D::m_fInitE, &P::InitE), BindParam(&D::m_fFinalE, &P::FinalE),
-            BindParam(&D::m_fIncrE, &P::IncrE), BindParam(&D::m_fAmplitude, &P::Amplitude),
+            BindParam(&D::m_fInitE, &P::InitE),
+            BindParam(&D::m_fFinalE, &P::FinalE),
+            BindParam(&D::m_fIncrE, &P::IncrE),
+            BindParam(&D::m_fAmplitude, &P::Amplitude),
             BindParam(&D::m_fFrequency, &P::Frequency),
             BindParam(&D::m_iCycles, &P::Cycles1),
             BindParam(&D::m_fQuietTime, &P::QuietTime),
@@ -230,8 +239,12 @@ struct Case {
 void AutoSensRule(CParam23F& p, double threshold) {
     if (p.ScanRate / p.SampleInterval2 > threshold) p.AutoSensitivity = 0;
 }
-void CvBefore(CParam23F& p, bool) { AutoSensRule(p, 10.001); }
-void LsvBefore(CParam23F& p, bool second) { AutoSensRule(p, second ? 5.001 : 10.001); }
+void CvBefore(CParam23F& p, bool) {
+    AutoSensRule(p, 10.001);
+}
+void LsvBefore(CParam23F& p, bool second) {
+    AutoSensRule(p, second ? 5.001 : 10.001);
+}
 void SweepAfter(CParam23F& p, bool second) {
     AutoSensRule(p, 10.001);
     if (second && p.ScanRate > 25) p.ChannelSwap = 0;
@@ -318,7 +331,9 @@ int BandToList(int code) {
     if (code == 1) return 1;  // 1 A/V is not on the list: the nearest entry
     return code - 1;
 }
-int ListToBand(int index) { return index <= 0 ? 0 : index + 1; }
+int ListToBand(int index) {
+    return index <= 0 ? 0 : index + 1;
+}
 
 int* RecordInt(CParam23F& p, const ParamBinding& b) {
     if (b.impElement >= 0 && b.impElement < 12) return &p.ImpSensitivity[b.impElement];
@@ -346,35 +361,37 @@ void CopyIn(Dialog& d, const ParamBinding& b, CParam23F& p, Shown& shown) {
     }
     if (!mi) return;
     switch (b.conv) {
-    case ParamConv::Plain:
-    case ParamConv::Truncate:
-        if (ri) *mi = *ri;
-        if (rf) *mi = SaturateInt(std::trunc(double(*rf)));
-        break;
-    case ParamConv::TruncatePlusTenth:
-        if (rf) *mi = SaturateInt(std::trunc(*rf + 0.1f));
-        break;
-    case ParamConv::ImpBandToList:
-        if (ri) {
-            shown.code = *ri;
-            shown.index = *mi = BandToList(*ri);
-        }
-        break;
-    case ParamConv::ScalesIndex:
-        if (ri) *mi = *ri - 1;
-        break;
-    case ParamConv::FtacvTotalPoints:
-        if (rf && IndexOf(kTotalPoints, *rf) >= 0) *mi = IndexOf(kTotalPoints, *rf);
-        break;
-    case ParamConv::FtacvPointsPerSine:
-        if (rf && IndexOf(kPointsPerSine, *rf) >= 0) *mi = IndexOf(kPointsPerSine, *rf);
-        break;
-    case ParamConv::CpChannelOption:
-        *mi = 0;
-        if (p.AuxInputOn) *mi = 1;
-        if (p.SecondChannelData) *mi = 2;
-        break;
-    case ParamConv::ConstOne: *mi = 1; break;
+        case ParamConv::Plain:
+        case ParamConv::Truncate:
+            if (ri) *mi = *ri;
+            if (rf) *mi = SaturateInt(std::trunc(double(*rf)));
+            break;
+        case ParamConv::TruncatePlusTenth:
+            if (rf) *mi = SaturateInt(std::trunc(*rf + 0.1f));
+            break;
+        case ParamConv::ImpBandToList:
+            if (ri) {
+                shown.code = *ri;
+                shown.index = *mi = BandToList(*ri);
+            }
+            break;
+        case ParamConv::ScalesIndex:
+            if (ri) *mi = *ri - 1;
+            break;
+        case ParamConv::FtacvTotalPoints:
+            if (rf && IndexOf(kTotalPoints, *rf) >= 0) *mi = IndexOf(kTotalPoints, *rf);
+            break;
+        case ParamConv::FtacvPointsPerSine:
+            if (rf && IndexOf(kPointsPerSine, *rf) >= 0) *mi = IndexOf(kPointsPerSine, *rf);
+            break;
+        case ParamConv::CpChannelOption:
+            *mi = 0;
+            if (p.AuxInputOn) *mi = 1;
+            if (p.SecondChannelData) *mi = 2;
+            break;
+        case ParamConv::ConstOne:
+            *mi = 1;
+            break;
     }
 }
 
@@ -390,31 +407,32 @@ void CopyBack(Dialog& d, const ParamBinding& b, CParam23F& p, const Shown& shown
     }
     if (!mi) return;
     switch (b.conv) {
-    case ParamConv::Plain:
-    case ParamConv::Truncate:
-    case ParamConv::TruncatePlusTenth:
-        if (ri) *ri = *mi;
-        if (rf) *rf = float(*mi);
-        break;
-    case ParamConv::ImpBandToList:
-        if (ri) *ri = *mi == shown.index ? shown.code : ListToBand(*mi);
-        break;
-    case ParamConv::ScalesIndex:
-        if (ri) *ri = *mi + 1;
-        break;
-    case ParamConv::FtacvTotalPoints:
-        if (rf && *mi >= 0 && *mi < 4) *rf = kTotalPoints[*mi];
-        break;
-    case ParamConv::FtacvPointsPerSine:
-        if (rf && *mi >= 0 && *mi < 7) *rf = kPointsPerSine[*mi];
-        break;
-    case ParamConv::CpChannelOption:
-        p.AuxInputOn = 0;
-        p.SecondChannelData = 0;
-        if (*mi == 1) p.AuxInputOn = 1;
-        if (*mi == 2) p.SecondChannelData = 1;
-        break;
-    case ParamConv::ConstOne: break;
+        case ParamConv::Plain:
+        case ParamConv::Truncate:
+        case ParamConv::TruncatePlusTenth:
+            if (ri) *ri = *mi;
+            if (rf) *rf = float(*mi);
+            break;
+        case ParamConv::ImpBandToList:
+            if (ri) *ri = *mi == shown.index ? shown.code : ListToBand(*mi);
+            break;
+        case ParamConv::ScalesIndex:
+            if (ri) *ri = *mi + 1;
+            break;
+        case ParamConv::FtacvTotalPoints:
+            if (rf && *mi >= 0 && *mi < 4) *rf = kTotalPoints[*mi];
+            break;
+        case ParamConv::FtacvPointsPerSine:
+            if (rf && *mi >= 0 && *mi < 7) *rf = kPointsPerSine[*mi];
+            break;
+        case ParamConv::CpChannelOption:
+            p.AuxInputOn = 0;
+            p.SecondChannelData = 0;
+            if (*mi == 1) p.AuxInputOn = 1;
+            if (*mi == 2) p.SecondChannelData = 1;
+            break;
+        case ParamConv::ConstOne:
+            break;
     }
 }
 
@@ -454,9 +472,13 @@ void RegisterParamDialogClass(const std::string& name, ParamDialogClass cls) {
     Registry()[name] = std::move(cls);
 }
 
-void UnregisterParamDialogClass(const std::string& name) { Registry().erase(name); }
+void UnregisterParamDialogClass(const std::string& name) {
+    Registry().erase(name);
+}
 
-bool IsParamDialogRegistered(const std::string& name) { return Registry().count(name) != 0; }
+bool IsParamDialogRegistered(const std::string& name) {
+    return Registry().count(name) != 0;
+}
 
 int CParam23F::EditTechniqueParams() {
     const Case* c = FindCase(TechniqueId);

@@ -15,15 +15,15 @@ class Dialog;
 
 // How a record value reaches a dialog member and comes back.
 enum class ParamConv {
-    Plain,             // same type, or a float shown as a float
-    Truncate,          // real count into an int member, toward zero; back exact
-    TruncatePlusTenth, // (int)(value + 0.1); back exact
-    ImpBandToList,     // band-coded impedance sensitivity <-> "Automatic", "1.e-001" ... list
-    ScalesIndex,       // ScalesDuringRun - 1 in, member + 1 back
-    FtacvTotalPoints,  // index of the value in 8192, 16384, 32768, 65536
+    Plain,               // same type, or a float shown as a float
+    Truncate,            // real count into an int member, toward zero; back exact
+    TruncatePlusTenth,   // (int)(value + 0.1); back exact
+    ImpBandToList,       // band-coded impedance sensitivity <-> "Automatic", "1.e-001" ... list
+    ScalesIndex,         // ScalesDuringRun - 1 in, member + 1 back
+    FtacvTotalPoints,    // index of the value in 8192, 16384, 32768, 65536
     FtacvPointsPerSine,  // index of the value in 4, 8, ..., 256
-    CpChannelOption,   // 0 none, 1 AuxInputOn, 2 SecondChannelData
-    ConstOne,          // the member is set to 1 before the dialog
+    CpChannelOption,     // 0 none, 1 AuxInputOn, 2 SecondChannelData
+    ConstOne,            // the member is set to 1 before the dialog
 };
 enum class ParamDir { Both, In, Back };
 

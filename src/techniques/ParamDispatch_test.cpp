@@ -96,9 +96,8 @@ TEST_F(DispatchTest, IntegerMembersTruncateOnTheWayIn) {
     p.Frequency = 100;
     p.SampleInterval2 = 5;
     p.RunTime = 100;
-    QueueOk("Impedance - Time Parameters", [](HeadlessDialogHost& host) {
-        EXPECT_EQ(host.dialog().GetDlgItemText(465), "2");
-    });
+    QueueOk("Impedance - Time Parameters",
+            [](HeadlessDialogHost& host) { EXPECT_EQ(host.dialog().GetDlgItemText(465), "2"); });
     EXPECT_EQ(p.EditTechniqueParams(), 1);
     EXPECT_EQ(p.Cycles1, 2);
 }
@@ -196,8 +195,8 @@ TEST_F(DispatchTest, RegisteredClassWithCaseAdjustments) {
     // The channel option of CP: three states from two flags, and back.
     ParamDialogClass cp;
     cp.create = [] { return std::unique_ptr<Dialog>(new TestProbeDialog()); };
-    ParamBinding option = BindParam(&TestProbeDialog::m_iOption, &CParam23F::AuxInputOn,
-                                    ParamConv::CpChannelOption);
+    ParamBinding option =
+        BindParam(&TestProbeDialog::m_iOption, &CParam23F::AuxInputOn, ParamConv::CpChannelOption);
     cp.bindings = {option};
     RegisterParamDialogClass("CCp26C", cp);
     ui.QueueDialog("Probe Test", [&](HeadlessDialogHost& host) {
@@ -226,7 +225,7 @@ TEST_F(DispatchTest, ImpedanceSensitivityCodingIsShared) {
     p.RunTime = 100;
     QueueOk("Impedance - Time Parameters", [](HeadlessDialogHost& host) {
         EXPECT_EQ(host.dialog().GetCurSel(321), 0);  // automatic
-        host.Select(321, 3);                          // "1.e-003"
+        host.Select(321, 3);                         // "1.e-003"
     });
     ASSERT_EQ(p.EditTechniqueParams(), 1);
     EXPECT_EQ(p.ImpSensitivity[2], 4);
@@ -238,8 +237,7 @@ TEST_F(DispatchTest, ImpedanceSensitivityCodingIsShared) {
         ui.QueueDialog("Manual Sensitivity Setting", [](HeadlessDialogHost& sns) {
             const Dialog& d = sns.dialog();
             EXPECT_EQ(d.Controls().empty(), false);
-            EXPECT_EQ(sns.dialog().Ctl(509).items[size_t(sns.dialog().GetCurSel(509))],
-                      "1.e-003");
+            EXPECT_EQ(sns.dialog().Ctl(509).items[size_t(sns.dialog().GetCurSel(509))], "1.e-003");
             sns.Select(509, 6);  // "1.e-005" in the band list
             sns.Press(IDOK);
         });
@@ -252,17 +250,15 @@ TEST_F(DispatchTest, ImpedanceSensitivityCodingIsShared) {
     p.IncrE = 0.01f;
     p.Frequency = 100;
     QueueOk("Impedance - Potential Parameters", [](HeadlessDialogHost& host) {
-        EXPECT_EQ(host.dialog().Ctl(321).items[size_t(host.dialog().GetCurSel(321))],
-                  "1.e-005");
+        EXPECT_EQ(host.dialog().Ctl(321).items[size_t(host.dialog().GetCurSel(321))], "1.e-005");
     });
     ASSERT_EQ(p.EditTechniqueParams(), 1);
     EXPECT_EQ(p.ImpSensitivity[2], 6);
 
     // 1 A/V is not on their list: shown as "1.e-001", kept when left untouched.
     p.ImpSensitivity[2] = 1;
-    QueueOk("Impedance - Potential Parameters", [](HeadlessDialogHost& host) {
-        EXPECT_EQ(host.dialog().GetCurSel(321), 1);
-    });
+    QueueOk("Impedance - Potential Parameters",
+            [](HeadlessDialogHost& host) { EXPECT_EQ(host.dialog().GetCurSel(321), 1); });
     ASSERT_EQ(p.EditTechniqueParams(), 1);
     EXPECT_EQ(p.ImpSensitivity[2], 1);
 }

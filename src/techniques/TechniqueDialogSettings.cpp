@@ -8,13 +8,21 @@ namespace {
 TechniqueDialogSettings g_settings;
 
 // The process-wide section object "CM2360".
-int GetInt(const std::string& key, int def) { return g_sectionCM2360.GetInt(key, def); }
-void WriteInt(const std::string& key, int value) { g_sectionCM2360.WriteInt(key, value); }
+int GetInt(const std::string& key, int def) {
+    return g_sectionCM2360.GetInt(key, def);
+}
+void WriteInt(const std::string& key, int value) {
+    g_sectionCM2360.WriteInt(key, value);
+}
 }  // namespace
 
-TechniqueDialogSettings& TechniqueSettings() { return g_settings; }
+TechniqueDialogSettings& TechniqueSettings() {
+    return g_settings;
+}
 
-void ResetTechniqueDialogSettings() { g_settings = TechniqueDialogSettings(); }
+void ResetTechniqueDialogSettings() {
+    g_settings = TechniqueDialogSettings();
+}
 
 void LoadTechniqueDialogSettings() {
     TechniqueDialogSettings& s = g_settings;

@@ -18,8 +18,7 @@ inline constexpr const char* kCategorySeparator = "|";
 
 // Technique selection dialog.
 inline constexpr const char* kSelectCaption = "Electrochemical Techniques";
-inline constexpr const char* kSelectPrompt =
-    "&Technique Selection (type 'cv' to select CV, etc.):";
+inline constexpr const char* kSelectPrompt = "&Technique Selection (type 'cv' to select CV, etc.):";
 inline constexpr const char* kPolarographicMode = "&Polarographic Mode";
 inline constexpr const char* kViewAsTree = "&View as tree";
 inline constexpr const char* kShowOnStartup = "&Show on startup";
@@ -31,8 +30,12 @@ inline constexpr const char* kTechHelp = "Tech &Help";
 inline constexpr const char* kListColumnTitle = "unused column title";
 inline constexpr const char* kSelectTechnique = "Please select a technique.";
 inline constexpr const char* kCategories[7] = {
-    "Specialty",      "Potential Sweep",          "Potential Step/Pulse",
-    "Galvanostatic (controlled current)", "Time-Based", "Alternating Current (AC)",
+    "Specialty",
+    "Potential Sweep",
+    "Potential Step/Pulse",
+    "Galvanostatic (controlled current)",
+    "Time-Based",
+    "Alternating Current (AC)",
     "Other",
 };
 
@@ -229,10 +232,18 @@ inline constexpr const char* kGridGroup = "Measuring Time or Cycles and Points";
 inline constexpr const char* kAvrgCycles = "Avrg/Cycles";
 inline constexpr const char* kPointsPerDecade = "Points / Decade Freq";
 inline constexpr const char* kBands[12] = {
-    "1M - 3M Hz :",          "100K - 1M Hz :",          "10K - 100K Hz :",
-    "1K - 10K Hz :",         "100 - 1K Hz :",           "10 - 100 Hz :",
-    "1 - 10 Hz :",           "0.1 - 1 Hz (cycles):",    "0.01 - 0.1 Hz (cycles):",
-    "0.001 - 0.01 Hz (cyc):", ".0001 - .001 Hz (cyc):", ".00001 - .0001 Hz (cyc):",
+    "1M - 3M Hz :",
+    "100K - 1M Hz :",
+    "10K - 100K Hz :",
+    "1K - 10K Hz :",
+    "100 - 1K Hz :",
+    "10 - 100 Hz :",
+    "1 - 10 Hz :",
+    "0.1 - 1 Hz (cycles):",
+    "0.01 - 0.1 Hz (cycles):",
+    "0.001 - 0.01 Hz (cyc):",
+    ".0001 - .001 Hz (cyc):",
+    ".00001 - .0001 Hz (cyc):",
 };
 inline constexpr const char* kBiasDcCurrent = "Bias DC Current During Run :";
 }  // namespace Imp
@@ -242,12 +253,12 @@ inline constexpr const char* kFrequencyRange = "Frequency Range";
 inline constexpr const char* kSensitivity = "Sensitivity (A/V)";
 inline constexpr const char* kAutomatic = "&Automatic";
 inline constexpr const char* kBands[12] = {
-    "1M - &3M Hz .....................", "100K - 1&M Hz .................",
-    "10&K - 100K Hz .................", "1K - 10K &Hz .....................",
-    "100 - 1000 H&z ..................", "1&0 - 100 Hz ......................",
+    "1M - &3M Hz .....................",     "100K - 1&M Hz .................",
+    "10&K - 100K Hz .................",      "1K - 10K &Hz .....................",
+    "100 - 1000 H&z ..................",     "1&0 - 100 Hz ......................",
     "&1 - 10 Hz ..........................", "0.1 - 1 Hz .........................",
-    "0.01 - 0.1 Hz ....................", "0.001 - 0.01 Hz ................",
-    "0.0001 - 0.001 Hz ............", "0.00001 - 0.0001 Hz .......",
+    "0.01 - 0.1 Hz ....................",    "0.001 - 0.01 Hz ................",
+    "0.0001 - 0.001 Hz ............",        "0.00001 - 0.0001 Hz .......",
 };
 }  // namespace ImpSns
 
