@@ -154,3 +154,15 @@ TEST_F(Pty, FaultAfterFramesHangsUpTheLine)
     EXPECT_TRUE(port.IsLost());
     EXPECT_TRUE(pty->HungUp());
 }
+
+TEST_F(Pty, SmallerInputBufferIsReportedAndThePortStillWorks)
+{
+    TermiosSerialPort::FailNextRingAllocation();
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
+    EXPECT_EQ(port.OpenError(), 7);
+    EXPECT_TRUE(Handshake(port));
+    port.Close();
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
+    EXPECT_EQ(port.OpenError(), 0);
+}
