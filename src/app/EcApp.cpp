@@ -1,0 +1,425 @@
+#include "app/EcApp.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/AboutDlg.h"
+#include "app/AppIds.h"
+#include "app/CommandLineInfo.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "macro/Macro.h"
+#include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/Profile.h"
+#include "platform/Ui.h"
+#include "techniques/TechniqueDialogSettings.h"
+
+namespace {
+
+// Section, keys and texts of the application.
+constexpr const char kSection[] = "CEcApp";
+constexpr const char kKeyProgramVersion[] = "ProgramVersion";
+constexpr const char kKeyUseOldHelp[] = "UseOldHelp";
+constexpr const char kKeyAutoscanDisabled[] = "AutoscanDisabledOnStartup";
+constexpr const char kKeyInstrumentModel[] = "InstrumentModel";
+constexpr const char kKeyInstrumentModelExt[] = "InstrumentModelExt";
+constexpr const char kKeyHideWin8PinTip[] = "HideWin8PinTipOnStartup";
+
+constexpr const char kIniNotWritable[] = "Warning - Program INI file could not be written in Unicode.";
+constexpr const char kWinHelpCalled[] = "Error - CEcApp::WinHelp called directly";
+constexpr const char kHelpNotFoundCaption[] = "Error: File Not Found";
+constexpr const char kOpenTitle[] = "Open";
+constexpr const char kOpenFilters[] =
+    "QEL binary data files (*.bin)|*.bin|Text files (*.txt)|*.txt|"
+    "Excel Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*||";
+constexpr const char kUntitled[] = "Untitled";
+constexpr const char kRecentFileEmpty[] = "Recent File";
+
+// The instrument model check reads with these defaults to tell an absent key from a value.
+constexpr int kAbsentProbe1 = 30359;
+constexpr int kAbsentProbe2 = 30360;
+
+constexpr int kHelpContents = 11;  // the help command that opens the contents
+constexpr int kHelpIndex = 3;
+
+constexpr const char kDefaultMacroText[] =
+    "# Welcome to Macro Command!\r\n#\r\n# Use this dialog box to execute a series of commands.\r\n"
+    "# This is analogous to batch files in Windows or shell scripts in Unix/Linux.\r\n"
+    "# Click the 'Help' button for more information.\r\n# -------------------------\r\n\r\n"
+    "# Beep three times.\r\nfor: 3       ; comments following ';' are also ignored\r\n"
+    "  beep\r\n  delay: 1\r\nnext         # end of 'for...next' loop\r\n\r\n"
+    "# Run a CV with internal dummy cell (resistor).\r\n"
+    "dummyon      # Control > Cell > Test with Internal Dummy Cell\r\ntech: cv\r\nei: 0.1\r\n"
+    "eh: 0.1\r\nel: -0.1\r\nqt: 0        # Quiet Time\r\nrun\r\ndummyoff\r\n";
+
+CEcApp* g_pCurrentApp = nullptr;
+
+std::string FullPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    return p.lexically_normal().string();
+}
+
+}  // namespace
+
+CEcApp* AfxGetApp() {
+    if (g_pCurrentApp) return g_pCurrentApp;
+    // Code running without a started application (core tests) gets the settings' defaults.
+    static CEcApp fallback{CEcApp::Fallback{}};
+    return &fallback;
+}
+
+int FileExists(const std::string& path) { return Locations::FileExists(path) ? 1 : 0; }
+
+void DebugPrintf(const char* format, ...) {
+    // The debug console is never opened, so the text goes nowhere.
+    char buffer[300];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+}
+
+const char* CEcApp::DefaultMacroText() { return kDefaultMacroText; }
+
+CEcApp::CEcApp()
+    : m_strModulePath(Locations::ExecutablePath()),
+      m_pSection(std::make_unique<CProfileSection>(kSection)) {
+    m_pPrevious = g_pCurrentApp;
+    g_pCurrentApp = this;
+    SetDocHost(this);
+    BuildCommands();
+}
+
+CEcApp::CEcApp(Fallback)
+    : m_strModulePath(Locations::ExecutablePath()),
+      m_pSection(std::make_unique<CProfileSection>(kSection)) {}
+
+CEcApp::~CEcApp() {
+    // Documents still open go with the application (each writes the configuration file).
+    while (!m_docs.empty()) {
+        if (m_pFrame) m_pFrame->DestroyDocumentWindow(*m_docs.back());
+        m_docs.pop_back();
+    }
+    if (g_pCurrentApp != this) return;  // the fallback, or an application already replaced
+    g_pCurrentApp = m_pPrevious;
+    SetDocHost(g_pCurrentApp);
+}
+
+// ---- start-up -----------------------------------------------------------------------------
+
+int CEcApp::InitInstance(const std::vector<std::string>& args) {
+    g_strProgramPathNoExt = Locations::ProgramStem();
+
+    SetUpProfile();
+    m_bAutoscanDisabled = m_pSection->GetInt(kKeyAutoscanDisabled, 0);
+    m_recentFiles.ReadList();
+
+    if (!m_pFrame || !m_pFrame->CreateMainFrame()) return 0;
+
+    g_strMacroText = kDefaultMacroText;
+
+    CCommandLineInfoQEL cmdInfo;
+    cmdInfo.ParseCommandLine(args);
+    const bool fileNamed = cmdInfo.m_nShellCommand == CCommandLineInfoQEL::FileOpen;
+    if (!fileNamed && cmdInfo.m_bRunMacro) m_strStartMacro = cmdInfo.m_strMacroFile;
+
+    if (fileNamed) {
+        if (!OpenDocumentFile(cmdInfo.m_strFileName)) return 0;
+    } else {
+        if (!NewDocument()) return 0;
+    }
+
+    LoadSaveInstrumentModel(0);
+    if (!m_bModelChanged) m_pFrame->RestoreBarState();
+
+    m_pFrame->ShowMainWindow();
+    CurrentUi().SetDefaultPrinterLandscape();
+
+    StartAction(fileNamed);
+    m_bStartupComplete = 1;
+    return 1;
+}
+
+void CEcApp::SetUpProfile() {
+    // The INI file holds every setting; created empty when missing.
+    const std::string ini = Locations::ProgramStem() + ".ini";
+    if (!Profile::SetFile(ini)) AfxMessageBox(kIniNotWritable, MB_OK | MB_ICONWARNING);
+
+    const int stored = m_pSection->GetInt(kKeyProgramVersion, 0);
+    m_bVersionChanged = stored != kProgramVersion;
+    m_bBarsReset = m_bVersionChanged;
+    m_bUseOldHelp = m_pSection->GetInt(kKeyUseOldHelp, 0);
+    ChooseHelpFile(false);
+    // Nothing shows the tip here, but the user's choice survives the write at exit.
+    m_bHideWin8PinTip = m_pSection->GetInt(kKeyHideWin8PinTip, 0);
+
+    LoadTechniqueDialogSettings();
+    CMacro::LoadRunOnOkSetting();
+}
+
+void CEcApp::ChooseHelpFile(bool reportMissing) {
+    const std::string stem = Locations::ProgramStem();
+    const std::string chm = stem + ".chm";
+    const std::string hlp = stem + ".hlp";
+    if (!FileExists(hlp)) {
+        if (reportMissing && m_bUseOldHelp) ShowMessage(hlp, kHelpNotFoundCaption, MB_OK);
+        m_bUseOldHelp = 0;
+    }
+    m_strHelpFilePath = m_bUseOldHelp ? hlp : chm;
+    m_nHelpType = m_bUseOldHelp ? HelpWinHelp : HelpHtml;
+}
+
+void CEcApp::LoadSaveInstrumentModel(int save) {
+    if (save) {
+        m_pSection->WriteInt(kKeyInstrumentModel, g_nInstrumentModel);
+        m_pSection->WriteInt(kKeyInstrumentModelExt, g_nModelLetter);
+        return;
+    }
+    m_bModelChanged = 1;
+    int model = m_pSection->GetInt(kKeyInstrumentModel, kAbsentProbe1);
+    if (model == kAbsentProbe1 && m_pSection->GetInt(kKeyInstrumentModel, kAbsentProbe2) == kAbsentProbe2)
+        return;
+    int ext = m_pSection->GetInt(kKeyInstrumentModelExt, kAbsentProbe1);
+    if (ext == kAbsentProbe1 && m_pSection->GetInt(kKeyInstrumentModelExt, kAbsentProbe2) == kAbsentProbe2)
+        return;
+    m_bModelChanged = model != g_nInstrumentModel || ext != g_nModelLetter;
+}
+
+void CEcApp::StartAction(bool fileNamed) {
+    CEcDoc* doc = GetActiveDocument();
+    if (!doc || fileNamed) return;
+    if (!m_strStartMacro.empty())
+        doc->RunMacroFile(m_strStartMacro);
+    else if (TechniqueSettings().showOnStartup)
+        doc->Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE);
+    PumpMessages();
+}
+
+int CEcApp::ExitInstance() {
+    m_pSection->WriteInt(kKeyUseOldHelp, m_bUseOldHelp);
+    m_pSection->WriteInt(kKeyProgramVersion, kProgramVersion);
+    LoadSaveInstrumentModel(1);
+    m_pSection->WriteInt(kKeyHideWin8PinTip, m_bHideWin8PinTip);
+    m_pSection->WriteInt(kKeyAutoscanDisabled, m_bAutoscanDisabled);
+    SaveTechniqueDialogSettings();
+    CMacro::SaveRunOnOkSetting();
+    m_recentFiles.WriteList();
+    return 0;
+}
+
+// ---- profile ------------------------------------------------------------------------------
+
+int CEcApp::WriteProfileString(const std::string& section, const char* entry, const char* value) {
+    return Profile::WriteProfileString(section, entry, value);
+}
+
+std::string CEcApp::GetProfileString(const std::string& section, const std::string& entry,
+                                     const std::string& def) {
+    return Profile::GetProfileString(section, entry, def);
+}
+
+int CEcApp::GetProfileInt(const std::string& section, const std::string& entry, int def) {
+    return Profile::GetProfileInt(section, entry, def);
+}
+
+int CEcApp::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
+    return Profile::WriteProfileInt(section, entry, value);
+}
+
+int CEcApp::GetProfileBinary(const std::string& section, const std::string& entry,
+                             std::vector<uint8_t>& out) {
+    out.clear();
+    if (Profile::GetProfileString(section, entry, "").empty()) return 0;
+    if (!Profile::GetProfileBinary(section, entry, out)) {
+        out.clear();
+        return 0;
+    }
+    return 1;
+}
+
+// ---- help ---------------------------------------------------------------------------------
+
+void CEcApp::WinHelp(int data, int command) {
+    AfxMessageBox(kWinHelpCalled, MB_OK);
+    const int context = (command == kHelpContents || command == kHelpIndex) ? 0 : data;
+    CurrentUi().ShowHelp(m_strHelpFilePath, context);
+}
+
+void CEcApp::OnHelpOldHelp() {
+    m_bUseOldHelp = !m_bUseOldHelp;
+    ChooseHelpFile(true);
+}
+
+void CEcApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+// ---- services -----------------------------------------------------------------------------
+
+void CEcApp::SetAutoscanOnStartup(int enable) {
+    m_bAutoscanDisabled = enable ? 0 : 1;
+    m_pSection->WriteInt(kKeyAutoscanDisabled, m_bAutoscanDisabled);
+}
+
+std::string CEcApp::GetRunStateFilePath() const { return Locations::ProgramStem() + ".tmp"; }
+
+void CEcApp::ReconnectInstrument(int a, int b) {
+    CEcDoc* doc = GetActiveDocument();
+    if (!doc) return;
+    const int remembered = IsAutoscanOnStartup();
+    SetAutoscanOnStartup(1);
+    doc->RedetectInstrument(a, b);
+    SetAutoscanOnStartup(remembered);
+}
+
+int CEcApp::ReopenComPort() {
+    CEcDoc* doc = GetActiveDocument();
+    return doc && doc->OpenComPort() ? 1 : 0;
+}
+
+CEcDoc* CEcApp::GetActiveDocument() const {
+    if (!m_pFrame) return nullptr;
+    CEcDoc* doc = m_pFrame->ActiveDocument();
+    // Only documents of this application count.
+    for (const auto& d : m_docs)
+        if (d.get() == doc) return doc;
+    return nullptr;
+}
+
+void CEcApp::RunIdlePass() {
+    // The idle status hook is the state handler of Present Data Plot.
+    if (CEcDoc* doc = GetActiveDocument()) {
+        CommandState state;
+        doc->Commands().QueryState(AppIds::ID_GRAPHICS_PRESENTDATAPLOT, state);
+    }
+    if (m_pFrame) m_pFrame->RefreshCommandUI();
+}
+
+// ---- documents ----------------------------------------------------------------------------
+
+CEcDoc* CEcApp::GetDocument(int index) const {
+    if (index < 0 || index >= GetDocumentCount()) return nullptr;
+    return m_docs[size_t(index)].get();
+}
+
+CEcDoc* CEcApp::CreateDocument(const std::string* path) {
+    auto doc = std::make_unique<CEcDoc>();
+    if (!doc->Initialize()) return nullptr;  // reported by the document
+    if (!m_pFrame || !m_pFrame->CreateDocumentWindow(*doc)) return nullptr;
+    CEcDoc* raw = doc.get();
+    m_docs.push_back(std::move(doc));
+    const int ok = path ? raw->OnOpenDocument(*path) : raw->OnNewDocument();
+    if (!ok) {
+        m_pFrame->DestroyDocumentWindow(*raw);
+        m_docs.pop_back();
+        return nullptr;
+    }
+    if (path) {
+        raw->SetPathName(*path);
+        raw->SetTitle(std::filesystem::path(*path).filename().string());
+        m_recentFiles.Add(*path);
+    } else {
+        raw->SetTitle(kUntitled);
+    }
+    return raw;
+}
+
+CEcDoc* CEcApp::NewDocument() { return CreateDocument(nullptr); }
+
+CEcDoc* CEcApp::OpenDocumentFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    const std::string full = FullPath(path);
+    for (const auto& d : m_docs) {
+        if (d->GetPathName() == full) {
+            if (m_pFrame) m_pFrame->ActivateDocumentWindow(*d);
+            return d.get();
+        }
+    }
+    return CreateDocument(&full);
+}
+
+int CEcApp::CloseDocument(CEcDoc* doc) {
+    auto it = std::find_if(m_docs.begin(), m_docs.end(),
+                           [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
+    if (it == m_docs.end()) return 0;
+    if (!doc->OnCloseDocument()) return 0;
+    if (m_pFrame) m_pFrame->DestroyDocumentWindow(*doc);
+    std::unique_ptr<CEcDoc> closing = std::move(*it);
+    m_docs.erase(it);
+    return 1;
+}
+
+int CEcApp::CloseAllDocuments() {
+    // Newest first, each asking its own question.
+    for (int i = GetDocumentCount() - 1; i >= 0; --i) CloseDocument(m_docs[size_t(i)].get());
+    return m_docs.empty() ? 1 : 0;
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+void CEcApp::OnFileNew() {
+    if (!NewDocument()) return;
+    if (m_bStartupComplete && TechniqueSettings().showOnNewDocument) {
+        if (CEcDoc* doc = GetActiveDocument()) doc->Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE);
+    }
+}
+
+std::vector<std::string> CEcApp::CompleteOpenPaths(const std::vector<std::string>& chosen,
+                                                   int filterIndex) {
+    static const char* const kFilterExt[] = {".bin", ".txt", ".csv", ""};
+    const char* ext = (filterIndex >= 1 && filterIndex <= 4) ? kFilterExt[filterIndex - 1] : "";
+    if (!*ext) ext = ".bin";
+    std::vector<std::string> paths;
+    for (const std::string& p : chosen) {
+        if (p.empty()) continue;
+        paths.push_back(FileExists(p) ? p : p + ext);
+    }
+    return paths;
+}
+
+void CEcApp::OnFileOpen() {
+    FileChoice choice;
+    choice.title = kOpenTitle;
+    choice.filters = kOpenFilters;
+    choice.filterIndex = 1;
+    choice.multiple = true;
+    FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
+    if (!answer.ok) return;
+    for (const std::string& path : CompleteOpenPaths(answer.paths, answer.filterIndex))
+        OpenDocumentFile(path);
+}
+
+void CEcApp::OnOpenRecentFile(int index) {
+    const std::string path = m_recentFiles.Get(index);
+    if (path.empty()) return;
+    if (!OpenDocumentFile(path)) m_recentFiles.Remove(index);
+}
+
+void CEcApp::BuildCommands() {
+    m_commands.On(AppIds::ID_FILE_NEW, [this] { OnFileNew(); },
+                  [](CommandState& s) { s.Enable(true); });
+    m_commands.On(AppIds::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_commands.On(AppIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.On(AppIds::ID_HELP_OLDHELP, [this] { OnHelpOldHelp(); },
+                  [this](CommandState& s) { s.SetCheck(m_bUseOldHelp ? 1 : 0); });
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        m_commands.On(AppIds::ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecentFile(i); },
+                      [this, i](CommandState& s) {
+                          const std::string path = m_recentFiles.Get(i);
+                          if (path.empty()) {
+                              s.Enable(false);
+                              if (i == 0) s.SetText(kRecentFileEmpty);
+                              return;
+                          }
+                          s.Enable(true);
+                          s.SetText("&" + std::to_string(i + 1) + " " + path);
+                      });
+    }
+}

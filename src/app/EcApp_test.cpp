@@ -1,0 +1,384 @@
+#include "app/EcApp.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AboutDlg.h"
+#include "app/AppIds.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/Profile.h"
+#include "platform/ScriptedUi.h"
+#include "techniques/TechniqueDialogSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A program folder of its own (with a '.' in its name, which must not matter), the
+// scripted Ui, the virtual clock and a headless main window.
+class EcAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qel.app.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        setenv("QEL_HOME", m_dir.c_str(), 1);
+        Locations::ResetForTests();
+        SetClock(&m_clock);
+        ResetGlobalsForTests();
+        CEcDoc::ResetProcessStateForTests();
+        ResetTechniqueDialogSettings();
+        m_ui = std::make_unique<ScriptedUi>();
+    }
+    void TearDown() override {
+        m_app.reset();
+        EXPECT_EQ(m_ui->UnansweredCount(), 0);
+        m_ui.reset();
+        SetClock(nullptr);
+        ResetGlobalsForTests();
+        CEcDoc::ResetProcessStateForTests();
+        ResetTechniqueDialogSettings();
+        unsetenv("QEL_HOME");
+        Locations::ResetForTests();
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    CEcApp& NewApp() {
+        m_app.reset();
+        m_frame = HeadlessFrameLink{};
+        m_app = std::make_unique<CEcApp>();
+        m_app->SetFrameLink(&m_frame);
+        return *m_app;
+    }
+    CEcApp& Started(const std::vector<std::string>& args = {}) {
+        CEcApp& app = NewApp();
+        EXPECT_EQ(app.InitInstance(args), 1);
+        return app;
+    }
+    std::string Stem() const { return m_dir + "/" + Locations::ExecutableName(); }
+    std::string Ini() const { return Stem() + ".ini"; }
+    void WriteIni(const std::string& text) { WriteFile(Ini(), text); }
+
+    std::string m_dir;
+    VirtualClock m_clock;
+    std::unique_ptr<ScriptedUi> m_ui;
+    HeadlessFrameLink m_frame;
+    std::unique_ptr<CEcApp> m_app;
+};
+
+TEST_F(EcAppTest, FirstStartCreatesTheIniAndExitWritesTheSixKeys) {
+    CEcApp& app = Started();
+    EXPECT_TRUE(fs::exists(Ini()));
+    EXPECT_EQ(Profile::File(), Ini());
+    EXPECT_EQ(app.m_bVersionChanged, 1);
+    EXPECT_EQ(app.m_bBarsReset, 1);
+    EXPECT_EQ(app.m_bModelChanged, 1);
+    EXPECT_EQ(m_frame.barRestores, 0);  // "InstrumentModel" absent
+    EXPECT_TRUE(m_frame.created);
+    EXPECT_TRUE(m_frame.shown);
+    EXPECT_TRUE(m_ui->landscapeSet);
+    EXPECT_EQ(app.GetDocumentCount(), 1);
+    EXPECT_EQ(app.GetActiveDocument(), app.GetDocument(0));
+    EXPECT_EQ(app.IsStartupComplete(), 1);
+    EXPECT_EQ(g_strProgramPathNoExt, Stem());
+
+    EXPECT_EQ(app.ExitInstance(), 0);
+    const struct {
+        const char* key;
+        int value;
+    } keys[] = {{"UseOldHelp", 0},           {"ProgramVersion", 2405},
+                {"InstrumentModel", 2300},   {"InstrumentModelExt", 6},
+                {"HideWin8PinTipOnStartup", 0}, {"AutoscanDisabledOnStartup", 0}};
+    for (const auto& k : keys) {
+        EXPECT_TRUE(Profile::HasKey("CEcApp", k.key)) << k.key;
+        EXPECT_EQ(Profile::GetProfileInt("CEcApp", k.key, -1), k.value) << k.key;
+    }
+    // The technique dialog's settings are saved with them.
+    EXPECT_TRUE(Profile::HasKey("CM2360", "ShowOnStartup"));
+
+    // The next start finds this build's model and version: the bar layout comes back.
+    CEcApp& again = Started();
+    EXPECT_EQ(again.m_bModelChanged, 0);
+    EXPECT_EQ(again.m_bVersionChanged, 0);
+    EXPECT_EQ(again.m_bBarsReset, 0);
+    EXPECT_EQ(m_frame.barRestores, 1);
+}
+
+TEST_F(EcAppTest, PinTipChoiceSurvivesTheExit) {
+    WriteIni("[CEcApp]\nHideWin8PinTipOnStartup=1\n");
+    Started().ExitInstance();
+    EXPECT_EQ(Profile::GetProfileInt("CEcApp", "HideWin8PinTipOnStartup", -1), 1);
+}
+
+TEST_F(EcAppTest, BarLayoutIsRestoredOnlyForThisBuildsModel) {
+    const struct {
+        const char* ini;
+        int modelChanged;
+    } cases[] = {
+        {"", 1},
+        {"[CEcApp]\nInstrumentModel=2300\n", 1},                         // no extension key
+        {"[CEcApp]\nInstrumentModel=30359\nInstrumentModelExt=6\n", 1},  // present, differs
+        {"[CEcApp]\nInstrumentModel=2300\nInstrumentModelExt=5\n", 1},
+        {"[cecapp]\ninstrumentmodel = 2300\nINSTRUMENTMODELEXT=6\n", 0},
+        {"[CEcApp]\nInstrumentModel=2300\nInstrumentModelExt=6\n", 0},
+    };
+    for (const auto& c : cases) {
+        WriteIni(c.ini);
+        CEcApp& app = Started();
+        EXPECT_EQ(app.m_bModelChanged, c.modelChanged) << c.ini;
+        EXPECT_EQ(m_frame.barRestores, c.modelChanged ? 0 : 1) << c.ini;
+    }
+}
+
+TEST_F(EcAppTest, ProgramFilesLiveInTheProgramFolder) {
+    CEcApp& app = Started();
+    // The folder name holds a '.', the program name none: nothing is cut at the folder's dot.
+    EXPECT_EQ(app.GetRunStateFilePath(), Stem() + ".tmp");
+    EXPECT_EQ(app.GetHelpFilePath(), Stem() + ".chm");
+    EXPECT_EQ(app.GetHelpType(), CEcApp::HelpHtml);
+}
+
+TEST_F(EcAppTest, IniThatCannotBeCreatedWarnsAndStartsAnyway) {
+    // The program folder lies below a plain file: nothing can be created there.
+    WriteFile(m_dir + "/file", "x");
+    setenv("QEL_HOME", (m_dir + "/file/sub").c_str(), 1);
+    Locations::ResetForTests();
+    m_ui->QueueAnswer(IDOK);
+    CEcApp& app = Started();
+    ASSERT_EQ(m_ui->boxes.size(), 1u);
+    EXPECT_EQ(m_ui->boxes[0].text, "Warning - Program INI file could not be written in Unicode.");
+    EXPECT_EQ(app.GetDocumentCount(), 1);
+}
+
+TEST_F(EcAppTest, OldHelpNeedsTheHlpFile) {
+    // Chosen but missing: HTML help, and 0 is written at exit.
+    WriteIni("[CEcApp]\nUseOldHelp=1\n");
+    CEcApp& app = Started();
+    EXPECT_EQ(app.GetUseOldHelp(), 0);
+    EXPECT_EQ(app.GetHelpType(), CEcApp::HelpHtml);
+    app.ExitInstance();
+    EXPECT_EQ(Profile::GetProfileInt("CEcApp", "UseOldHelp", -1), 0);
+
+    // Present: the old help is used.
+    WriteFile(Stem() + ".hlp", "help");
+    WriteIni("[CEcApp]\nUseOldHelp=1\n");
+    CEcApp& withHlp = Started();
+    EXPECT_EQ(withHlp.GetUseOldHelp(), 1);
+    EXPECT_EQ(withHlp.GetHelpFilePath(), Stem() + ".hlp");
+    EXPECT_EQ(withHlp.GetHelpType(), CEcApp::HelpWinHelp);
+    CommandState state;
+    withHlp.Commands().QueryState(AppIds::ID_HELP_OLDHELP, state);
+    EXPECT_EQ(state.checked, 1);
+    withHlp.Commands().Invoke(AppIds::ID_HELP_OLDHELP);  // off again: no box
+    EXPECT_EQ(withHlp.GetUseOldHelp(), 0);
+    EXPECT_EQ(withHlp.GetHelpFilePath(), Stem() + ".chm");
+    EXPECT_TRUE(m_ui->boxes.empty());
+}
+
+TEST_F(EcAppTest, SwitchingOldHelpOnWithoutTheFileReportsItsPath) {
+    CEcApp& app = Started();
+    m_ui->QueueAnswer(IDOK);
+    app.Commands().Invoke(AppIds::ID_HELP_OLDHELP);
+    ASSERT_EQ(m_ui->boxes.size(), 1u);
+    EXPECT_EQ(m_ui->boxes[0].text, Stem() + ".hlp");
+    EXPECT_EQ(m_ui->boxes[0].caption, "Error: File Not Found");
+    EXPECT_EQ(app.GetUseOldHelp(), 0);
+    EXPECT_EQ(app.GetHelpType(), CEcApp::HelpHtml);
+}
+
+TEST_F(EcAppTest, WinHelpCalledDirectlyComplainsThenOpensHelp) {
+    CEcApp& app = Started();
+    m_ui->QueueAnswer(IDOK);
+    app.WinHelp(0x20090, 1);
+    ASSERT_EQ(m_ui->boxes.size(), 1u);
+    EXPECT_EQ(m_ui->boxes[0].text, "Error - CEcApp::WinHelp called directly");
+    ASSERT_EQ(m_ui->helpCalls.size(), 1u);
+    EXPECT_EQ(m_ui->helpCalls[0].first, Stem() + ".chm");
+    EXPECT_EQ(m_ui->helpCalls[0].second, 0x20090);
+}
+
+TEST_F(EcAppTest, StartMacroOnlyWithoutAFileOnTheCommandLine) {
+    CEcApp& app = Started({"-runmacro:m.mcr"});
+    EXPECT_EQ(app.m_strStartMacro, "m.mcr");
+    EXPECT_EQ(app.GetDocumentCount(), 1);
+
+    CEcApp& spelled = Started({"-RunMacro:m.mcr"});
+    EXPECT_EQ(spelled.m_strStartMacro, "");
+}
+
+TEST_F(EcAppTest, FileOnTheCommandLineThatCannotBeOpenedEndsStartUp) {
+    m_ui->QueueAnswer(IDOK);  // the data file's own message
+    CEcApp& app = NewApp();
+    EXPECT_EQ(app.InitInstance({m_dir + "/missing.bin", "-runmacro:m.mcr"}), 0);
+    EXPECT_EQ(app.GetDocumentCount(), 0);
+    EXPECT_TRUE(m_frame.windows.empty());
+    EXPECT_EQ(app.m_strStartMacro, "");
+    EXPECT_EQ(app.IsStartupComplete(), 0);
+}
+
+TEST_F(EcAppTest, MainWindowThatCannotBeCreatedEndsStartUp) {
+    CEcApp& app = NewApp();
+    m_frame.failMainFrame = true;
+    EXPECT_EQ(app.InitInstance({}), 0);
+    EXPECT_EQ(app.GetDocumentCount(), 0);
+}
+
+TEST_F(EcAppTest, DefaultMacroTextHasCrLfLines) {
+    Started();
+    EXPECT_EQ(g_strMacroText.size(), 579u);
+    EXPECT_EQ(g_strMacroText, CEcApp::DefaultMacroText());
+    EXPECT_EQ(g_strMacroText.rfind("# Welcome to Macro Command!\r\n#\r\n", 0), 0u);
+    EXPECT_EQ(g_strMacroText.substr(g_strMacroText.size() - 10), "dummyoff\r\n");
+    size_t lf = 0, crlf = 0;
+    for (size_t i = 0; i < g_strMacroText.size(); ++i) {
+        if (g_strMacroText[i] != '\n') continue;
+        ++lf;
+        if (i > 0 && g_strMacroText[i - 1] == '\r') ++crlf;
+    }
+    EXPECT_EQ(lf, crlf);
+    EXPECT_EQ(lf, 22u);
+}
+
+TEST(FileOpenPaths, MissingNamesGetTheFiltersExtension) {
+    char pattern[] = "/tmp/qel.open.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    WriteFile(dir + "/there.txt", "x");
+    WriteFile(dir + "/noext", "x");
+    const struct {
+        int filter;
+        const char* name;
+        const char* opened;
+    } cases[] = {
+        {1, "a", "a.bin"},         {2, "a", "a.txt"},       {3, "a", "a.csv"},
+        {4, "a", "a.bin"},         {0, "a", "a.bin"},       {2, "there.txt", "there.txt"},
+        {1, "noext", "noext"},     {3, "a.bin", "a.bin.csv"},
+    };
+    for (const auto& c : cases) {
+        auto paths = CEcApp::CompleteOpenPaths({dir + "/" + c.name}, c.filter);
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0], dir + "/" + c.opened) << c.name << " filter " << c.filter;
+    }
+    EXPECT_EQ(CEcApp::CompleteOpenPaths({dir + "/x", dir + "/y", dir + "/z"}, 1).size(), 3u);
+    fs::remove_all(dir);
+}
+
+TEST_F(EcAppTest, FileOpenOffersTheFourFiltersAndOpensEveryName) {
+    CEcApp& app = Started();
+    FileAnswer answer;
+    answer.ok = true;
+    answer.paths = {m_dir + "/a", m_dir + "/b", m_dir + "/c"};
+    answer.filterIndex = 1;
+    m_ui->QueueFileOpen(answer);
+    for (int i = 0; i < 3; ++i) m_ui->QueueAnswer(IDOK);  // each unreadable file reports once
+    app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+    ASSERT_EQ(m_ui->fileChoices.size(), 1u);
+    EXPECT_EQ(m_ui->fileChoices[0].title, "Open");
+    EXPECT_TRUE(m_ui->fileChoices[0].multiple);
+    EXPECT_EQ(m_ui->fileChoices[0].filters,
+              "QEL binary data files (*.bin)|*.bin|Text files (*.txt)|*.txt|"
+              "Excel Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*||");
+    EXPECT_EQ(m_ui->PendingAnswers(), 0);  // three opens were tried
+    EXPECT_EQ(app.GetDocumentCount(), 1);  // none of them is a data file
+    EXPECT_EQ(m_frame.windows.size(), 1u);
+}
+
+TEST_F(EcAppTest, NewDocumentRefusedWhileTheCircuitEditorIsOpen) {
+    CEcApp& app = Started();
+    g_bCircuitEditMode = 1;
+    app.Commands().Invoke(AppIds::ID_FILE_NEW);
+    EXPECT_EQ(app.GetDocumentCount(), 1);
+    EXPECT_EQ(m_frame.windows.size(), 1u);
+    g_bCircuitEditMode = 0;
+    app.Commands().Invoke(AppIds::ID_FILE_NEW);
+    EXPECT_EQ(app.GetDocumentCount(), 2);
+    EXPECT_EQ(app.GetActiveDocument(), app.GetDocument(1));
+    EXPECT_EQ(app.CloseAllDocuments(), 1);
+    EXPECT_EQ(app.GetDocumentCount(), 0);
+    EXPECT_TRUE(m_frame.windows.empty());
+}
+
+TEST_F(EcAppTest, RecentFilesSurviveARestartInTheirSection) {
+    WriteIni("[Recent File List]\nFile1=/d/a.bin\nFile2=/d/b.bin\nFile9=/d/stale.bin\n");
+    CEcApp& app = Started();
+    ASSERT_EQ(app.RecentFiles().GetCount(), 2);
+    CommandState state;
+    app.Commands().QueryState(AppIds::ID_FILE_MRU_FILE1 + 1, state);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.text, "&2 /d/b.bin");
+    app.Commands().QueryState(AppIds::ID_FILE_MRU_FILE1 + 2, state);
+    EXPECT_FALSE(state.enabled);
+
+    // A recent file that no longer opens leaves the list.
+    m_ui->QueueAnswer(IDOK);
+    app.Commands().Invoke(AppIds::ID_FILE_MRU_FILE1);
+    EXPECT_EQ(app.RecentFiles().GetCount(), 1);
+    EXPECT_EQ(app.RecentFiles().Get(0), "/d/b.bin");
+
+    app.RecentFiles().Add("/d/c.bin");
+    app.ExitInstance();
+    EXPECT_EQ(Profile::GetProfileString("Recent File List", "File1", ""), "/d/c.bin");
+    EXPECT_EQ(Profile::GetProfileString("Recent File List", "File2", ""), "/d/b.bin");
+    EXPECT_FALSE(Profile::HasKey("Recent File List", "File3"));
+    EXPECT_FALSE(Profile::HasKey("Recent File List", "File9"));
+}
+
+TEST_F(EcAppTest, ProfileBinaryIsStrictAboutItsLetters) {
+    WriteIni("[S]\nTwo=BAAB\nOdd=BAA\nBad=BQ\nLower=ba\nEmpty=\n");
+    CEcApp& app = Started();
+    const struct {
+        const char* key;
+        int ok;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"Two", 1, {0x01, 0x10}}, {"Odd", 1, {0x01}}, {"Bad", 0, {}},
+        {"Lower", 0, {}},         {"Empty", 0, {}},  {"Absent", 0, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out{0xEE};
+        EXPECT_EQ(app.GetProfileBinary("S", c.key, out), c.ok) << c.key;
+        EXPECT_EQ(out, c.bytes) << c.key;
+    }
+}
+
+TEST_F(EcAppTest, AutoscanSettingIsWrittenAtOnceAndReconnectRestoresIt) {
+    CEcApp& app = Started();
+    EXPECT_EQ(app.IsAutoscanOnStartup(), 1);
+    app.DisableAutoscanOnStartup();
+    EXPECT_EQ(app.IsAutoscanOnStartup(), 0);
+    EXPECT_EQ(Profile::GetProfileInt("CEcApp", "AutoscanDisabledOnStartup", -1), 1);
+
+    app.ReconnectInstrument(0, 0);
+    EXPECT_EQ(app.IsAutoscanOnStartup(), 0);
+    EXPECT_EQ(Profile::GetProfileInt("CEcApp", "AutoscanDisabledOnStartup", -1), 1);
+
+    // The setting is read at the next start.
+    CEcApp& again = Started();
+    EXPECT_EQ(again.IsAutoscanOnStartup(), 0);
+    EXPECT_EQ(AfxGetApp(), &again);
+}
+
+TEST_F(EcAppTest, AboutBoxShowsTheVersion) {
+    CEcApp& app = Started();
+    m_ui->QueueDialogResult("About QEL", IDOK);
+    app.Commands().Invoke(AppIds::ID_APP_ABOUT);
+    ASSERT_EQ(m_ui->dialogs.size(), 1u);
+    EXPECT_EQ(m_ui->dialogs[0], "About QEL");
+    EXPECT_NE(std::string(CAboutDlg::VersionLine()).find("24.05"), std::string::npos);
+}
+
+}  // namespace
