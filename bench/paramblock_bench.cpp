@@ -1,18 +1,18 @@
 // The copy of the setup set into the data set after a run, at the largest data length
-// (setting 7: 16,777,216 points per array): the field-table walk over the parameter block
-// and the two acquisition arrays copied into the data arrays.
+// (setting 7: 16,777,216 points per array): the field-table walk over the parameter block,
+// the texts and the two acquisition arrays copied into the data arrays of a real document.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
-#include <cstring>
+#include <filesystem>
 #include <memory>
 
+#include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
+#include "platform/Locations.h"
 
 namespace {
-
-constexpr int kDataLengthSetting = 7;
-constexpr size_t kPoints = size_t(0x20000) << kDataLengthSetting;
 
 void BM_CopySetupBlockToData(benchmark::State& state) {
     EcParamBlock setup{}, data{};
@@ -25,25 +25,37 @@ void BM_CopySetupBlockToData(benchmark::State& state) {
 }
 BENCHMARK(BM_CopySetupBlockToData);
 
-// The block walk plus the two array copies the document makes, with its arrays as the
-// document allocates them.
 void BM_CopySetupToDataSetting7(benchmark::State& state) {
-    EcParamBlock setup{}, data{};
-    std::unique_ptr<float[]> acqX(new float[kPoints]), acqY(new float[kPoints]);
-    std::unique_ptr<float[]> dataX(new float[kPoints]()), dataY(new float[kPoints]());
-    for (size_t i = 0; i < kPoints; ++i) {
-        acqX[i] = float(i) * 1e-6f;
-        acqY[i] = float(i) * 1e-9f;
+    // The document keeps its configuration file in a scratch program folder.
+    char tmpl[] = "/tmp/qel_bench_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        state.SkipWithError("no scratch folder");
+        return;
     }
-    for (auto _ : state) {
-        CopySetupBlockToData(setup, data, 1, 0);
-        std::memcpy(dataX.get(), acqX.get(), kPoints * sizeof(float));
-        std::memcpy(dataY.get(), acqY.get(), kPoints * sizeof(float));
-        benchmark::DoNotOptimize(dataX.get());
-        benchmark::DoNotOptimize(dataY.get());
-        benchmark::ClobberMemory();
+    setenv("QEL_HOME", tmpl, 1);
+    Locations::ResetForTests();
+    g_nDataLengthSetting = 7;
+    {
+        auto doc = std::make_unique<CEcDoc>();
+        if (!doc->Initialize() || doc->Capacity() != (0x20000 << 7)) {
+            state.SkipWithError("document arrays not allocated");
+        } else {
+            for (int i = 0; i < doc->Capacity(); ++i) {
+                doc->m_pAcqX[i] = float(i) * 1e-6f;
+                doc->m_pAcqY[i] = float(i) * 1e-9f;
+            }
+            for (auto _ : state) {
+                doc->CopySetupToData();
+                benchmark::DoNotOptimize(doc->m_pDataY.get());
+                benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(doc->Capacity()) *
+                                    int64_t(sizeof(float)));
+        }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * kPoints * sizeof(float)));
+    unsetenv("QEL_HOME");
+    Locations::ResetForTests();
+    std::filesystem::remove_all(tmpl);
 }
 BENCHMARK(BM_CopySetupToDataSetting7)->Unit(benchmark::kMillisecond);
 
