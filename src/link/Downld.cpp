@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "link/IntelHex.h"
 #include "link/LinkGlobals.h"

@@ -12,6 +12,9 @@ extern int g_bRotatorOn;          // the rotating disk was started and must be s
 extern int g_nSecondComPort;      // the second port (nothing in the program uses it)
 extern int g_bSecondPortOpen;
 extern int g_nDeviceOptionByte;   // the word the document's command 145 sends
+// Set while the link talks to the instrument outside a run (scan, firmware upload), so the
+// idle port check leaves the port alone (defined with that check).
+extern int g_bLinkExchangeActive;
 
 // The open serial port every CComPort reads and writes (the object behind g_hComPort).
 // Null while no port has been opened.
