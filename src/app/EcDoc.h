@@ -187,19 +187,47 @@ public:
     void ApplySmoothing();
     void ClampScanRate();
     void PrepareDisplayData();
-    // datafile
-    void SaveDataAs();
+    // datafile (datafile/FileCommands.cpp, FileSelection.cpp, RunLogRetrieve.cpp,
+    // TextImport.cpp)
+    // Writes the data set: m_nSaveMode 0 asks for a name, 1 and 2 write m_strSavePath.
+    // 1 when a file was written.
+    int SaveDataAs();
     void OnFileRetrieve();
+    int LoadBinaryData(const std::string& path);  // 1 when the file is now the data set
+    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
+    void OnFileOpenData();
+    void OnFileSaveAs();
+    void OnFileListdatafile();
+    void OnFileConverttotext();
+    void OnFileTextfileformat();
+    void OnFileDelete();
+    void OnFilePrintmultiplefiles();
+    void OnFileUpdateinstrumentprogram();
+    void OnFileImporttextfile();
+    void OnUpdateFileSendMail(CommandState& s);
+    // The text writer over a record (Save As ".txt"/".csv", Convert to Text).
+    void WriteTextFile(const class CDataFile& record, const std::string& textPath);
+    int SelectMultipleFiles();
+    void RememberDataFolder();
+    void ParseSelectedFiles();  // next name of m_strSeriesRest into m_strWorkPath
+    // The next file of the selection read into `record` through the installed RecordReader
+    // and derived there; 1 on success, 0 with nothing else touched (plot/SecondaryData.cpp).
+    int LoadSecondaryData(DataRecord& record);
     // export
     void ListData(int mode);
     void OnViewDatalisting();
     // plot interaction
     void OnGraphicsPresentdataplot();
+    void AddFileToOverlayList();   // m_strWorkPath unless already listed
+    void AddFileToParallelList();
     // impsim
     void OnCircuitExit();
+    void StoreImpedanceSimResult();
     // cvsim
     void OnSimMechanism();
     void EditCvSimulation(DrawContext& dc);
+    void RunCvSimulation(DrawContext& dc);
+    void RunCvFitting(DrawContext& dc);
     // macro
     int RunMacroFile(const std::string& path);
     int ExecuteMacroLine();
@@ -261,9 +289,10 @@ public:
     std::string m_strDataGraphCaption5;  // twin of g_strGraphCaption5
     std::string m_strMacroWork;          // used by the macro runner
 
-    // Circuit editor tables (the circuit editor fills them).
+    // Circuit copy of the circuit editor: element records 1..m_nCircuitElementCount and
+    // wire records 1..m_nCircuitWireCount, the 276- and 180-byte records of the circuit.
     struct ElementRecord {
-        int32_t words[8] = {};
+        int32_t words[69] = {};
     };
     struct WireRecord {
         int32_t head[3] = {2, 1, 0};
@@ -271,6 +300,22 @@ public:
     };
     ElementRecord m_circuitElements[21];
     WireRecord m_circuitWires[41];
+    int m_nCircuitElementCount = 2, m_nCircuitWireCount = 0;
+
+    // CV fit results (they travel with the data file).
+    int m_fitResult = 0;
+    float m_fitError = 1e38f, m_cvFitError = 0;
+    float m_fitKfKo[14] = {}, m_fitKbEo[14] = {}, m_fitAlpha[14] = {};
+    float m_fitCapacitance = 0;
+    // Impedance fit range and 3-D plot choice of the data set.
+    int m_iImpFit_Be = 0, m_iImpFit_End = 0, m_iVtkZplotType = 0, m_bVtkProjectionsOnly = 0;
+
+    // File dialogs of the multi-file commands.
+    std::string m_strFileFilter, m_strFileDialogTitle;
+    // Print Multiple Files: set while a record prints; the name shown on its page.
+    int m_bBatchPrint = 0;
+    std::string m_batchFileName;
+    std::string m_strDataFile;  // the file a listing names
 
     // File names.
     std::string m_strDataName, m_strSavePath, m_strWorkFileName, m_strBaseName;
@@ -370,6 +415,31 @@ public:
     };
     SimParamSet m_simSet2;
 
+    // File selection of the multi-file commands: the full list, what is left of it, the file
+    // count, and the path the next file was taken into.
+    std::string m_strSeriesList, m_strSeriesRest;
+    int m_nSeriesFiles = 0;
+    std::string m_strWorkPath, m_strWorkFolder;
+
+    // Plot state the view reads.
+    int m_nCurveInterval[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // Color Selection "Interval"
+    int m_bSimStarted = 0;         // the paint that runs a live CV simulation has begun it
+    int m_bPrintingPermitted = 1;  // 0 after a refused portrait page (multi-file print stops)
+    int m_bShowInsertedTexts = 1;  // inserted texts drawn with the plot
+    int m_bSpectrumOneShot = 0, m_bSpectrumOverride = 0;  // Fourier Spectrum display
+    int m_bXYPlotFit = 0, m_bSemilogFit = 0, m_bPeakParamLinearFit = 0;
+    int m_bPointModifying = 0;
+    int m_bCvFitResult = 0;
+    float m_fCvFitError = 1e38f;
+    // Corrosion results of the Tafel analysis: indices into the acquisition arrays (two
+    // cathodic range ends, two anodic range ends, the corrosion potential), intercepts (log i)
+    // and line gradients (log i per volt).
+    int m_bCorrosionResults = 0;
+    int m_nCorrIndex[5] = {};
+    float m_fCathodicIntercept = 0, m_fAnodicIntercept = 0;
+    float m_fCathodicGradient = 0, m_fAnodicGradient = 0;
+    std::string m_strDataNameSaved;  // the data name an analysis plot replaced
+
     // 3-D plot objects (3-D plots own them; null until built).
     void* m_zplot[21] = {};
 
@@ -398,6 +468,7 @@ public:
 
 private:
     void BuildCommandTable();
+    void AddFileCommands();  // datafile/FileCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);
 

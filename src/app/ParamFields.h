@@ -97,7 +97,8 @@
     X(SpareFlag11,              I, 1, B, 0, 0, 0, C) \
     X(SpareFlag12,              I, 1, B, 0, 0, 0, C) \
     X(AxisReverseOption1,       I, 1, B, 0, 0, 0, C) \
-    X(AxisReverseOption2,       I, 1, B, 0, 0, 0, C)
+    X(AxisReverseOption2,       I, 1, B, 0, 0, 0, C) \
+    X(CurrentDensity,           I, 1, B, 0, 0, 0, C)
 
 #define QEL_PARAM_FIELDS_G2(X) \
     X(TechniqueId,              I, 2, B, 0, 0, 0, C) \

@@ -8,8 +8,6 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
-#include "datafile/DataFile.h"
-#include "export/ListData.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 
@@ -20,39 +18,13 @@ void CEcDoc::RunExperiment(DrawContext&) {
 }
 
 // ---- results: result derivation ----------------------------------------------------------
-void CEcDoc::ApplySmoothing() {}
-
 void CEcDoc::ClampScanRate() {
     if (m_setup.TechniqueId != 0 && m_setup.TechniqueId != 1) return;
     if (m_setup.ScanRate < 1e-6f) m_setup.ScanRate = 1e-6f;
     if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
 }
 
-void CEcDoc::PrepareDisplayData() {}
-
-// ---- datafile: data files and file commands ------------------------------------------------
-int CEcDoc::OnOpenDocument(const std::string& path) {
-    if (g_bCircuitEditMode) return 0;
-    CDataFile file;
-    file.m_bLoading = 1;
-    file.m_nSignature = g_nFileSignature;
-    file.m_strPath = path;
-    return file.SerializeBin() ? 1 : 0;
-}
-
-void CEcDoc::SaveDataAs() {}
-
-void CEcDoc::OnFileRetrieve() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    if (!Locations::FileExists(Locations::ProgramStem() + ".tmp"))
-        ShowError(AppTexts::kErrNoRetrievedData);
-}
-
 // ---- export: text export and data listing -------------------------------------------------
-void CEcDoc::ListData(int mode) {
-    CListData(*this).List(mode);
-}
-
 void CEcDoc::OnViewDatalisting() {
     if (m_bRunning || g_bCircuitEditMode) return;
     ListData(0);
@@ -69,7 +41,21 @@ void CEcDoc::OnGraphicsPresentdataplot() {
         ShowError(AppTexts::kErrNoData);
 }
 
+void CEcDoc::AddFileToOverlayList() {
+    for (const std::string& f : m_overlayFiles)
+        if (f == m_strWorkPath) return;
+    m_overlayFiles.push_back(m_strWorkPath);
+}
+
+void CEcDoc::AddFileToParallelList() {
+    for (const std::string& f : m_parallelFiles)
+        if (f == m_strWorkPath) return;
+    m_parallelFiles.push_back(m_strWorkPath);
+}
+
 // ---- impsim: circuit simulation ------------------------------------------------------------
+void CEcDoc::StoreImpedanceSimResult() {}
+
 void CEcDoc::OnCircuitExit() {
     if (m_setup.TechniqueId != 14) return;
     m_nSimToolbarMode = 0;
@@ -90,6 +76,13 @@ void CEcDoc::OnSimMechanism() {
 }
 
 void CEcDoc::EditCvSimulation(DrawContext&) {}
+
+void CEcDoc::RunCvSimulation(DrawContext&) {
+    m_bSimulating = 0;
+    m_bRunning = 0;
+}
+
+void CEcDoc::RunCvFitting(DrawContext&) {}
 
 // ---- macro: macro language -----------------------------------------------------------------
 int CEcDoc::RunMacroFile(const std::string&) {

@@ -1,0 +1,44 @@
+#include "app/ChildFrame.h"
+
+#include "app/AppIds.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "platform/Ui.h"
+
+namespace {
+void SendToMainWindow(int id) {
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SendCommand(id);
+}
+}  // namespace
+
+CChildFrame::CChildFrame() { g_bSkipNextPortOpen = 1; }
+
+bool CChildFrame::OnClose(const std::string& title) {
+    if (g_bBusy) {
+        ShowMessage(kChildBusyText, "Warning", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (g_nCurrentTechnique == 14 && g_bCircuitEditMode) {
+        if (g_bImpFitRunning)
+            g_bImpFitStop = 1;
+        else
+            SendToMainWindow(AppIds::ID_CIRCUIT_EXIT);
+        return false;
+    }
+    if (g_nCurrentTechnique == 0 && g_nCvFitDepth > 0 && title == g_strCvFitTitle) {
+        SendToMainWindow(AppIds::ID_CONTROL_STOPRUN);
+        return false;
+    }
+    return true;
+}
+
+void CChildFrame::OnSize(int cx, int cy) {
+    // No nested pump here: the surface's resize requests the render pass that repaints.
+    m_rcClient = {0, 0, cx, cy};
+    g_nViewWidth = m_rcClient.right;
+    g_nViewHeight = m_rcClient.bottom;
+}

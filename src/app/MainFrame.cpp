@@ -1,0 +1,279 @@
+#include "app/MainFrame.h"
+
+#include <algorithm>
+
+#include "app/AppIds.h"
+#include "app/EcApp.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "platform/Ui.h"
+
+int g_bEditMechanismPending = 0;
+int g_bSyncToolbarOnPaint = 0;
+
+namespace {
+
+using namespace AppIds;
+
+// Help contexts of the frame's and the data-set windows' menus: asked for with the old help,
+// they open the contents.
+constexpr int kMenuContexts[] = {284, 285, 286, 287, 288, 421, 434, 473, 511, 539, 707, 737,
+                                 738, 884};
+
+constexpr const char* kTopOrder[] = {"&File",     "&Setup",    "&Control", "&Graphics",
+                                     "&DataProc", "&Analysis", "S&im",     "&View",
+                                     "&Window",   "&Help"};
+
+void AddRecentFiles(std::vector<MenuItemDef>& menu) {
+    menu.push_back({"&File", "", 0});
+    for (int i = 0; i < CEcApp::kRecentFileCount; ++i)
+        menu.push_back({"&File", "", ID_FILE_MRU_FILE1 + i});
+    menu.push_back({"&File", "", 0});
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(MainWindowPort& port) : m_port(port) { BuildCommands(); }
+
+int CMainFrame::OnCreate() {
+    ApplyWindowAspect(0);
+    m_wndToolBar.id = BarIds::kMainToolbar;
+    m_wndToolBar.name = BarTexts::kMainToolbar;
+    m_wndToolBar.buttons = CToolBarQEL::MainToolbarContents();
+    m_wndToolBar.original = m_wndToolBar.buttons;
+    m_wndToolBar.pane.visible = 1;
+
+    m_wndMenuBar.menus[0] = MenuTitles(DefaultMenu());
+    m_wndMenuBar.menus[BarIds::kDocumentMenu] = MenuTitles(DocumentMenu());
+    m_wndMenuBar.original = m_wndMenuBar.menus;
+
+    m_wndSimToolBar.id = BarIds::kSimToolbar;
+    m_wndSimToolBar.name = BarTexts::kSimToolbar;
+    m_wndSimToolBar.buttons = CToolBarQEL::SimulationToolbarContents();
+    m_wndSimToolBar.original = m_wndSimToolBar.buttons;
+    m_wndSimToolBar.pane.visible = 0;
+
+    g_bSimulationMode = 0;
+    return 0;
+}
+
+void CMainFrame::ApplyWindowAspect(int enlargeWidth) {
+    RECT rc = m_port.GetWindowRect();
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (h > w) {
+        rc.bottom = rc.top + w * 5 / 8;
+    } else if (enlargeWidth) {
+        rc.right = rc.left + h * 8 / 5;
+    } else {
+        return;
+    }
+    m_port.SetWindowRect(rc);
+}
+
+bool CMainFrame::OnClose() {
+    // The layout is written on every request outside simulation mode, refused or not.
+    if (!g_bSimulationMode) SaveBarState();
+    if (g_bBusy) {
+        ShowMessage(kFrameBusyText, "Warning", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (g_nCurrentTechnique == 14 && g_bSimulationMode == 1) {
+        const bool fitRunning = g_bImpFitRunning != 0;
+        OnSimulationExit();
+        // The fit still runs inside the view's render pass: its document must stay until it
+        // has returned, so the frame stays and the user closes again.
+        if (fitRunning) return false;
+    }
+    if (g_nCurrentTechnique == 0 && g_nCvFitDepth > 0) {
+        m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);
+        return false;
+    }
+    const int allClosed = m_port.CloseAllDocuments();
+    if (!allClosed || g_nViewCount > 0) return false;
+    return true;
+}
+
+void CMainFrame::OnSimulationStart() {
+    if (g_nCurrentTechnique == 0 || g_nCurrentTechnique == 1) {
+        g_bEditMechanismPending = 1;
+    } else if (g_nCurrentTechnique == 14) {
+        g_bCircuitEditMode = 1;
+        g_bSimulationMode = 1;
+        OnSimulationToolbar();
+    }
+}
+
+void CMainFrame::OnSimulationExit() {
+    if (g_nCurrentTechnique == 14 && g_bImpFitRunning) {
+        g_bImpFitRunning = 0;
+        g_bImpFitStop = 1;
+        return;
+    }
+    g_bSimulationMode = 0;
+    OnSimulationToolbar();
+    g_bCircuitEditMode = 0;
+    g_bRefreshOnIdle = 1;
+}
+
+void CMainFrame::OnSimulationToolbar() {
+    g_bSyncToolbarOnPaint = 0;
+    const bool sim = g_bSimulationMode != 0;
+    m_wndToolBar.pane.visible = sim ? 0 : 1;
+    m_wndSimToolBar.pane.visible = sim ? 1 : 0;
+    m_port.ShowToolbars(!sim, sim);
+    m_port.EnableQuickCustomize(!sim);
+    if (sim) {
+        m_port.MaximizeActiveChild();
+        ApplyWindowAspect(1);
+    }
+    m_port.RecalcLayout();
+}
+
+int CMainFrame::OnToolbarCustomize(int wParam) {
+    if (wParam == 0) {
+        CToolBarQEL::ApplyButtonRules(m_wndToolBar);
+        m_port.ApplyBarLayout();
+    }
+    return 1;
+}
+
+void CMainFrame::OnViewCustomize() {
+    if (g_bSimulationMode) return;
+    m_port.OpenCustomizeDialog();
+}
+
+void CMainFrame::OnUpdateViewCustomize(CommandState& s) { s.Enable(g_bSimulationMode == 0); }
+
+void CMainFrame::ShowHelpContext(int id) { WinHelp(id, kHelpContext); }
+
+void CMainFrame::WinHelp(int data, int command) {
+    CEcApp* app = AfxGetApp();
+    const std::string path = app->GetHelpFilePath();
+    if (!FileExists(path)) {
+        ShowMessage(kHelpMissingBefore + path + kHelpMissingAfter, "Help", MB_OK);
+        return;
+    }
+    if (app->GetUseOldHelp() && command == kHelpContext &&
+        std::find(std::begin(kMenuContexts), std::end(kMenuContexts), data & 0xFFFF) !=
+            std::end(kMenuContexts)) {
+        data = 0;
+        command = kHelpFinder;
+    }
+    // Contexts cannot be passed to a help file here: the file opens.
+    CurrentUi().ShowHelp(path, command == kHelpFinder ? 0 : data);
+}
+
+void CMainFrame::SaveBarState() {
+    m_port.CaptureBarLayout();
+    CToolBarQEL::SaveParameters(BarTexts::kProfileName);
+    CToolBarQEL::SaveState(m_wndToolBar, BarTexts::kProfileName);
+    CToolBarQEL::SaveMenuState(m_wndMenuBar, BarTexts::kProfileName);
+}
+
+void CMainFrame::LoadBarState() {
+    CEcApp* app = AfxGetApp();
+    CToolBarQEL::LoadParameters(BarTexts::kProfileName);
+    if (!app->m_bBarsReset)
+        CToolBarQEL::LoadState(m_wndToolBar, BarTexts::kProfileName, &CMainFrame::IsKnownCommand);
+    if (!app->m_bVersionChanged) CToolBarQEL::LoadMenuState(m_wndMenuBar, BarTexts::kProfileName);
+    m_port.ApplyBarLayout();
+}
+
+int CMainFrame::Dispatch(int id, const CommandRoute& route) {
+    const int ran = route.Invoke(id);
+    if (ran) ++BarParameters().usage[id];
+    return ran;
+}
+
+void CMainFrame::BuildCommands() {
+    m_commands.On(ID_FRAME_SIMULATION_START, [this] { OnSimulationStart(); });
+    m_commands.On(ID_FRAME_SIMULATION_EXIT, [this] { OnSimulationExit(); });
+    m_commands.On(ID_FRAME_SIMULATION_TOOLBAR, [this] { OnSimulationToolbar(); });
+    m_commands.On(BarIds::kCustomize, [this] { OnViewCustomize(); },
+                  [this](CommandState& s) { OnUpdateViewCustomize(s); });
+    auto checkedGrey = [](CommandState& s) {
+        s.SetCheck(1);
+        s.Enable(false);
+    };
+    m_commands.On(ID_VIEW_TOOLBAR, {}, checkedGrey);
+    m_commands.On(ID_VIEW_STATUS_BAR, {}, checkedGrey);
+    m_commands.On(BarIds::kContextHelp, [this] { m_port.EnterContextHelpMode(); });
+    m_commands.On(BarIds::kHelp, [this] { ShowHelpContext(m_port.ActiveHelpContext()); });
+    m_commands.On(BarIds::kHelpFinder, [this] { WinHelp(0, kHelpFinder); });
+    m_commands.On(BarIds::kDefaultHelp, [this] { WinHelp(0, kHelpFinder); });
+    m_commands.On(BarIds::kNextWindow, [this] { m_port.ActivateNextChild(false); });
+    m_commands.On(BarIds::kPrevWindow, [this] { m_port.ActivateNextChild(true); });
+    m_commands.On(BarIds::kWindowManager, [this] { m_port.RunWindowsDialog(); });
+    m_commands.On(ID_APP_EXIT, [this] { m_port.RequestClose(); });
+    m_commands.On(ID_FILE_CLOSE, [this] { m_port.CloseActiveChild(); });
+    m_commands.On(ID_WINDOW_NEW, [this] { m_port.NewWindow(); });
+    m_commands.On(ID_FILE_PRINT_SETUP, [this] { m_port.PrintSetup(); });
+    m_commands.On(ID_FILE_PRINT, [this] { m_port.PrintActiveView(false); });
+    m_commands.On(ID_FILE_PRINT_PREVIEW, [this] { m_port.PrintActiveView(true); });
+}
+
+std::vector<MenuItemDef> CMainFrame::DocumentMenu() {
+    std::vector<MenuItemDef> all;
+    all.push_back({"&File", "&New\tCtrl+N", ID_FILE_NEW});
+    for (const DocCommandInfo& c : kDocCommands) {
+        const std::string path = c.menuPath;
+        const size_t slash = path.find('/');
+        if (slash == std::string::npos || path.find('/', slash + 1) != std::string::npos) continue;
+        const std::string menu = path.substr(0, slash);
+        if (menu == "Circuit" || menu == "&Channel") continue;  // no menu of this build
+        if (c.id == ID_APP_EXIT) {
+            all.push_back({"&File", "P&rint Setup...", ID_FILE_PRINT_SETUP});
+            AddRecentFiles(all);
+        }
+        all.push_back({menu, path.substr(slash + 1), c.id});
+        if (c.id == ID_WINDOW_NEW) {
+            all.push_back({"&Window", "", -1});  // the open windows
+            all.push_back({"&Window", BarTexts::kWindowsItem, BarIds::kWindowManager});
+        }
+    }
+    all.push_back({"&Help", "&Help Topics", BarIds::kHelpFinder});
+    all.push_back({"&Help", "Use &Old Help", ID_HELP_OLDHELP});
+    all.push_back({"&Help", "", 0});
+    all.push_back({"&Help", "&About QEL...", ID_APP_ABOUT});
+    std::vector<MenuItemDef> ordered;
+    for (const char* title : kTopOrder)
+        for (const MenuItemDef& d : all)
+            if (d.menu == title) ordered.push_back(d);
+    return ordered;
+}
+
+std::vector<MenuItemDef> CMainFrame::DefaultMenu() {
+    std::vector<MenuItemDef> m = {
+        {"&File", "&New\tCtrl+N", ID_FILE_NEW},
+        {"&File", "&Open...\tCtrl+O", ID_FILE_OPEN},
+        {"&File", "P&rint Setup...", ID_FILE_PRINT_SETUP},
+    };
+    AddRecentFiles(m);
+    m.push_back({"&File", "E&xit", ID_APP_EXIT});
+    m.push_back({"&View", "&Toolbar", ID_VIEW_TOOLBAR});
+    m.push_back({"&View", "&Status Bar", ID_VIEW_STATUS_BAR});
+    m.push_back({"&Help", "&Help Topics", BarIds::kHelpFinder});
+    m.push_back({"&Help", "", 0});
+    m.push_back({"&Help", "&About QEL...", ID_APP_ABOUT});
+    return m;
+}
+
+std::vector<std::string> CMainFrame::MenuTitles(const std::vector<MenuItemDef>& items) {
+    std::vector<std::string> titles;
+    for (const MenuItemDef& d : items)
+        if (std::find(titles.begin(), titles.end(), d.menu) == titles.end())
+            titles.push_back(d.menu);
+    return titles;
+}
+
+bool CMainFrame::IsKnownCommand(int id) {
+    if (id <= 0) return false;
+    if (!CToolBarQEL::CommandString(id).empty()) return true;
+    for (const DocCommandInfo& c : kDocCommands)
+        if (c.id == id) return true;
+    for (const auto& b : CToolBarQEL::MainToolbarContents())
+        if (b.id == id) return true;
+    return false;
+}

@@ -1,0 +1,119 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/ToolBarQEL.h"
+#include "platform/Commands.h"
+
+class CEcDoc;
+
+// Set by the frame for CV techniques: the view's next paint opens the mechanism editor.
+extern int g_bEditMechanismPending;
+// Set by the view when printing ends: its next paint asks the frame to re-apply the toolbars.
+extern int g_bSyncToolbarOnPaint;
+
+// What the frame's logic needs of the toolkit's main window.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+    virtual RECT GetWindowRect() = 0;
+    // Same top-left corner, new size, brought to the top.
+    virtual void SetWindowRect(const RECT& rc) = 0;
+    virtual void ShowToolbars(bool mainVisible, bool simVisible) = 0;
+    virtual void EnableQuickCustomize(bool on) = 0;
+    virtual void MaximizeActiveChild() = 0;
+    virtual void RecalcLayout() = 0;
+    // Sends a command to every window of the frame (each view's route).
+    virtual void SendCommandToAllWindows(int id) = 0;
+    // Closes every document, each through its own close check; 1 when none is left.
+    virtual int CloseAllDocuments() = 0;
+    // Reads the bars' positions into the models (before a save) and lays the bars out from
+    // the models (after a load or a rule change).
+    virtual void CaptureBarLayout() = 0;
+    virtual void ApplyBarLayout() = 0;
+    // Evaluates the state handlers of the visible bars' buttons.
+    virtual void RefreshBars() = 0;
+    virtual void RedrawButton(int id) = 0;
+    virtual void OpenCustomizeDialog() = 0;
+    virtual void RunWindowsDialog() = 0;
+    virtual void ActivateNextChild(bool previous) = 0;
+    // File/Exit and the other requests the frame serves for the views.
+    virtual void RequestClose() = 0;
+    virtual void CloseActiveChild() = 0;
+    virtual void NewWindow() = 0;
+    virtual void PrintSetup() = 0;
+    virtual void PrintActiveView(bool preview) = 0;
+    virtual void EnterContextHelpMode() = 0;
+    // The help context of the active window (resource-derived).
+    virtual int ActiveHelpContext() = 0;
+};
+
+// A menu of the menu bar: "Title" and its items (id 0 = separator). Items with an empty
+// text take their text from the command's state (the recent files).
+struct MenuItemDef {
+    std::string menu, text;
+    int id = 0;
+};
+
+// The main frame's logic: creation of its bars, close rules, simulation mode, window aspect,
+// help routing, the bar layout in the profile and the frame's commands.
+class CMainFrame {
+public:
+    static constexpr int kHelpContext = 1;
+    static constexpr int kHelpFinder = 11;
+
+    explicit CMainFrame(MainWindowPort& port);
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Builds the bar models and sets the start state; answers 0 (created).
+    int OnCreate();
+    void ApplyWindowAspect(int enlargeWidth);
+
+    // The close request: true when the frame may go.
+    bool OnClose();
+
+    void OnSimulationStart();
+    void OnSimulationExit();
+    void OnSimulationToolbar();
+    int OnToolbarCustomize(int wParam);
+    void OnViewCustomize();
+    void OnUpdateViewCustomize(CommandState& s);
+    void RefreshCommandUI() { m_port.RefreshBars(); }
+    void RedrawPauseButton() { m_port.RedrawButton(32794); }
+
+    // Help: one service; a missing help file is reported.
+    void ShowHelpContext(int id);
+    void WinHelp(int data, int command);
+
+    void SaveBarState();
+    void LoadBarState();
+    void RestoreBarState() { LoadBarState(); }
+
+    // The frame's command table (second in the route after the active document).
+    const CommandTable& Commands() const { return m_commands; }
+    // Routes a command: active document, frame, application; counts its use.
+    static int Dispatch(int id, const CommandRoute& route);
+
+    // Menus: the data-set windows' menu and the frame's own.
+    static std::vector<MenuItemDef> DocumentMenu();
+    static std::vector<MenuItemDef> DefaultMenu();
+    static std::vector<std::string> MenuTitles(const std::vector<MenuItemDef>& items);
+    static bool IsKnownCommand(int id);
+
+    ToolBarModel m_wndSimToolBar;
+    MenuBarModel m_wndMenuBar;
+    ToolBarModel m_wndToolBar;
+
+private:
+    void BuildCommands();
+    MainWindowPort& m_port;
+    CommandTable m_commands;
+};
+
+inline constexpr const char* kFrameBusyText =
+    "Please terminate the present experiment or simulation before closing the application.";
+inline constexpr const char* kHelpMissingBefore = "Cannot find the ";
+inline constexpr const char* kHelpMissingAfter =
+    " Help file. Check to see that the file exists on your disk. If it doesn't, you need to "
+    "reinstall it.";
