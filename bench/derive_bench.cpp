@@ -1,0 +1,107 @@
+// Display derivation and axis auto-ranging on full-size data sets (16,777,216 points; the
+// impedance set 8,388,608 points, two signals) beside a plain copy of the same arrays.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+
+namespace {
+
+constexpr long kPoints = 16777216;
+
+// One document with full-size arrays, filled once.
+CEcDoc& Doc() {
+    static CEcDoc* doc = [] {
+        auto* d = new CEcDoc;
+        d->m_nCapacity = int(kPoints);
+        for (auto* p : {&d->m_pAcqX, &d->m_pAcqY, &d->m_pDataX, &d->m_pDataY, &d->m_pAuxX,
+                        &d->m_pAuxY})
+            *p = std::unique_ptr<float[]>(new float[size_t(kPoints)]());
+        return d;
+    }();
+    return *doc;
+}
+
+void Fill(CEcDoc& d, int id, long n) {
+    d.m_setup = EcParamBlock{};
+    d.m_setup.TechniqueId = id;
+    d.m_setup.PointCount = int(n);
+    d.m_setup.PlotScale2 = 1;
+    d.m_setup.ClockRate = 8e6f;
+    d.m_setup.PeakWord1 = 1;
+    float* x = d.m_pAcqX.get();
+    float* y = d.m_pAcqY.get();
+    for (long i = 0; i < kPoints; ++i) {
+        x[i] = 1e-3f * float(i % 100000 + 1);
+        y[i] = 1e-6f * std::sin(1e-3f * float(i));
+    }
+}
+
+void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcParamBlock&)) {
+    CEcDoc& d = Doc();
+    Fill(d, id, n);
+    d.m_setup.SegmentSelect = form;
+    if (setup) setup(d.m_setup);
+    d.m_data = d.m_setup;
+    for (auto _ : state) {
+        d.PrepareDisplayData();
+        benchmark::DoNotOptimize(d.m_pDataY[size_t(n / 2)]);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+    CEcDoc& d = Doc();
+    for (auto _ : state) {
+        std::memcpy(d.m_pDataX.get(), d.m_pAcqX.get(), size_t(kPoints) * sizeof(float));
+        std::memcpy(d.m_pDataY.get(), d.m_pAcqY.get(), size_t(kPoints) * sizeof(float));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void BM_DeriveCvThreeSegments(benchmark::State& state) {
+    Derive(state, 0, kPoints, 0, [](EcParamBlock& s) {
+        s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
+        s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3, s.PeakWord2 = 3;
+    });
+}
+void BM_DeriveTafelLogI(benchmark::State& state) {
+    Derive(state, 3, kPoints, 0, [](EcParamBlock& s) {
+        s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
+        s.SampleInterval = 1.0f / float(kPoints), s.PeakWord2 = 1;
+    });
+}
+void BM_DeriveCottrell(benchmark::State& state) {
+    Derive(state, 4, kPoints, 1, [](EcParamBlock& s) {
+        s.RunCountWord = int(kPoints / 2), s.SweepSegments = 2;
+    });
+}
+void BM_DeriveBode(benchmark::State& state) { Derive(state, 14, kPoints / 2, 1, nullptr); }
+
+void BM_AutoRangeAxes(benchmark::State& state) {
+    CEcDoc& d = Doc();
+    Fill(d, 0, kPoints);
+    std::memcpy(d.m_pDataX.get(), d.m_pAcqX.get(), size_t(kPoints) * sizeof(float));
+    std::memcpy(d.m_pDataY.get(), d.m_pAcqY.get(), size_t(kPoints) * sizeof(float));
+    for (auto _ : state) {
+        d.AutoRangeAxes(0, int(kPoints));
+        benchmark::DoNotOptimize(d.m_setup.AuxAxisMaxY);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveCvThreeSegments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveTafelLogI)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveCottrell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveBode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoRangeAxes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,369 @@
+#include "dataproc/DataProc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "app/Globals.h"
+
+namespace {
+constexpr int kTableSide = 49;
+constexpr int kTableCentre = 24;
+constexpr double kTwoPi = 6.28318530717959;
+
+long NextPowerOfTwo(long n) {
+    long p = 2;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+std::unique_ptr<float[]> Cleared(long n) {
+    if (n <= 0) return nullptr;
+    return std::unique_ptr<float[]>(new (std::nothrow) float[size_t(n)]());
+}
+}  // namespace
+
+CDataProc::CDataProc(long length) {
+    if (length < 0) length = g_nDataLength;
+    m_x = Cleared(length);
+    m_y = Cleared(length);
+    m_extra = Cleared(length);
+    const long fft = length > 0 ? NextPowerOfTwo(length) : 0;
+    m_re = Cleared(fft);
+    m_im = Cleared(fft);
+    m_weight = Cleared(kTableSide * kTableSide);
+    if (!m_x || !m_y || !m_extra || !m_re || !m_im || !m_weight) {
+        // No memory: every routine sees an empty object and changes nothing.
+        m_x.reset(), m_y.reset(), m_extra.reset(), m_re.reset(), m_im.reset();
+        length = 0;
+    } else {
+        m_nFftLength = fft;
+    }
+    if (m_weight) std::fill(m_weight.get(), m_weight.get() + kTableSide * kTableSide, 1.0f);
+    m_nLength = length;
+    m_pX = m_x.get();
+    m_pY = m_y.get();
+    m_pRe = m_re.get();
+    m_pIm = m_im.get();
+    m_pExtra = m_extra.get();
+    m_pWeight = m_weight.get();
+}
+
+CDataProc::~CDataProc() = default;
+
+bool CDataProc::RangeOk(int start, int end) const {
+    return start >= 0 && end > start && end <= m_nLength;
+}
+
+// ---- least squares --------------------------------------------------------------------
+
+float CDataProc::GenFactorial(int a, int b) {
+    float f = 1.0f;
+    for (int j = a - b + 1; j <= a; ++j) f *= float(j);
+    return f;
+}
+
+// The Gram polynomial of order k (its deriv-th derivative) at position i over the 2m + 1
+// points -m..m, by the three-term recurrence; every level is held in single precision.
+float CDataProc::GramPolynomial(int i, int m, int k, int deriv) {
+    if (k < 0 || deriv < 0) return 0.0f;
+    // p[kk][s] for kk = 0..k, s = 0..deriv.
+    float p[kTableSide + 2][8] = {};
+    const int sMax = std::min(deriv, 7);
+    p[0][0] = 1.0f;
+    for (int kk = 1; kk <= k && kk <= kTableSide; ++kk) {
+        const float denom = float(kk) * float(2 * m - kk + 1);
+        const float c1 = denom != 0 ? float(4 * kk - 2) / denom : 0.0f;
+        const float c2 = denom != 0 ? float((kk - 1) * (2 * m + kk)) / denom : 0.0f;
+        for (int s = 0; s <= sMax; ++s) {
+            const float prev = p[kk - 1][s];
+            const float prevD = s > 0 ? p[kk - 1][s - 1] : 0.0f;
+            const float prev2 = kk >= 2 ? p[kk - 2][s] : 0.0f;
+            p[kk][s] = c1 * (float(i) * prev + float(s) * prevD) - c2 * prev2;
+        }
+    }
+    if (k > kTableSide || deriv > sMax) return 0.0f;
+    return p[k][deriv];
+}
+
+float CDataProc::SgWeight(int i, int t, int m, int degree, int deriv) const {
+    float sum = 0.0f;
+    for (int k = 0; k <= degree; ++k)
+        sum += float(2 * k + 1) * (GenFactorial(2 * m, k) / GenFactorial(2 * m + k + 1, k + 1)) *
+               GramPolynomial(i, m, k, 0) * GramPolynomial(t, m, k, deriv);
+    return sum;
+}
+
+void CDataProc::BuildSgTable(int m, int degree, int deriv) {
+    if (!m_pWeight) return;
+    m = std::clamp(m, 0, kTableCentre);
+    for (int t = -m; t <= m; ++t)
+        for (int i = -m; i <= m; ++i)
+            m_pWeight[(t + kTableCentre) * kTableSide + (i + kTableCentre)] =
+                SgWeight(i, t, m, degree, deriv);
+}
+
+void CDataProc::SgConvolve(int start, int end) {
+    if (!RangeOk(start, end)) return;
+    const int n = end - start;
+    int m = m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2;
+    m = std::clamp(m, 0, kTableCentre);
+    BuildSgTable(m, std::max(2, m_iOrder), m_iOrder);
+    auto W = [&](int t, int j) {
+        return m_pWeight[(t + kTableCentre) * kTableSide + (j + kTableCentre)];
+    };
+    const float* y = m_pY;
+    for (int p = 0; p < m; ++p) {
+        float head = 0.0f, tail = 0.0f;
+        for (int j = -m; j <= m; ++j) {
+            head += W(p - m, j) * y[start + m + j];
+            tail += W(p + 1, j) * y[start + n - m - 1 + j];
+        }
+        m_pRe[start + p] = head;
+        m_pRe[start + n - m + p] = tail;
+    }
+    // Interior: the centre weight, then the pairs at +-j, so that antisymmetric (derivative)
+    // weights cancel exactly on a constant.
+    for (int i = m; i <= n - m - 1; ++i) {
+        float s = W(0, 0) * y[start + i];
+        for (int j = 1; j <= m; ++j) s += W(0, j) * y[start + i + j] + W(0, -j) * y[start + i - j];
+        m_pRe[start + i] = s;
+    }
+}
+
+void CDataProc::Smooth(int start, int end) {
+    if (!RangeOk(start, end)) return;
+    if (m_iSmoothMode == 0) {
+        if (end - start < 5) return;
+        m_iOrder = 0;
+        m_nWindow = m_nSmoothPoints;
+        SgConvolve(start, end);
+        std::copy(m_pRe + start, m_pRe + end, m_pY + start);
+    } else if (m_iSmoothMode == 1) {
+        FftSmooth(start, end);
+    }
+}
+
+void CDataProc::Derivative(int start, int end) {
+    if (!RangeOk(start, end) || end - start < 7) return;
+    if (m_fInterval < 0) m_fInterval = -m_fInterval;
+    m_iOrder = m_iDerivOrder;
+    m_nWindow = m_nDerivPoints;
+    SgConvolve(start, end);
+    for (int i = start; i < end; ++i) {
+        float v = m_pRe[i];
+        for (int k = 0; k < m_iDerivOrder; ++k) v /= m_fInterval;
+        m_pY[i] = v;
+    }
+}
+
+void CDataProc::SmoothTail(int start, int end) {
+    if (!RangeOk(start, end)) return;
+    const int n = end - start;
+    m_iOrder = 0;
+    m_nWindow = m_nSmoothPoints;
+    const int m = std::clamp(m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2, 0, kTableCentre);
+    if (2 * m + 1 > n) return;
+    BuildSgTable(m, 2, 0);
+    for (int p = 0; p < m; ++p) {
+        float s = 0.0f;
+        for (int j = -m; j <= m; ++j)
+            s += m_pWeight[(p + 1 + kTableCentre) * kTableSide + j + kTableCentre] *
+                 m_pY[start + n - m - 1 + j];
+        m_pRe[start + n - m + p] = s;
+    }
+    std::copy(m_pRe + end - m, m_pRe + end, m_pY + end - m);
+}
+
+void CDataProc::SmoothEnds(int start, int end) {
+    if (!RangeOk(start, end)) return;
+    const int n = end - start;
+    m_iOrder = 0;
+    m_nWindow = m_nSmoothPoints;
+    const int m = std::clamp(m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2, 0, kTableCentre);
+    if (2 * m + 1 > n) return;
+    BuildSgTable(m, 2, 0);
+    for (int p = 0; p < m; ++p) {
+        float head = 0.0f, tail = 0.0f;
+        for (int j = -m; j <= m; ++j) {
+            head += m_pWeight[(p - m + kTableCentre) * kTableSide + j + kTableCentre] *
+                    m_pY[start + m + j];
+            tail += m_pWeight[(p + 1 + kTableCentre) * kTableSide + j + kTableCentre] *
+                    m_pY[start + n - m - 1 + j];
+        }
+        m_pRe[start + p] = head;
+        m_pRe[start + n - m + p] = tail;
+    }
+    std::copy(m_pRe + start, m_pRe + start + m, m_pY + start);
+    std::copy(m_pRe + end - m, m_pRe + end, m_pY + end - m);
+}
+
+// ---- Fourier routines -----------------------------------------------------------------
+
+void CDataProc::Fft(long n) {
+    if (n < 2 || n > m_nFftLength || (n & (n - 1)) != 0) return;
+    float* re = m_pRe;
+    float* im = m_pIm;
+    for (long i = 0, j = 0; i < n; ++i) {
+        if (j > i) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+        long bit = n >> 1;
+        while (bit >= 1 && (j & bit)) {
+            j ^= bit;
+            bit >>= 1;
+        }
+        j |= bit;
+    }
+    for (long half = 1; half < n; half <<= 1) {
+        const long span = half * 2;
+        const double theta = kTwoPi / double(span);
+        const double sh = std::sin(0.5 * theta);
+        const double wpr = -2.0 * sh * sh, wpi = std::sin(theta);
+        double wr = 1.0, wi = 0.0;
+        for (long m = 0; m < half; ++m) {
+            for (long i = m; i < n; i += span) {
+                const long j = i + half;
+                const float tr = float(wr * re[j] - wi * im[j]);
+                const float ti = float(wr * im[j] + wi * re[j]);
+                re[j] = re[i] - tr;
+                im[j] = im[i] - ti;
+                re[i] += tr;
+                im[i] += ti;
+            }
+            const double wt = wr;
+            wr = wr + wr * wpr - wi * wpi;
+            wi = wi + wi * wpr + wt * wpi;
+        }
+    }
+    // The butterflies computed the e^(+i...) sum; mirroring the bins gives the forward one.
+    for (long k = 1; k < n / 2; ++k) {
+        std::swap(re[k], re[n - k]);
+        std::swap(im[k], im[n - k]);
+    }
+}
+
+void CDataProc::InverseFft(long n) {
+    for (long k = 0; k < n; ++k) {
+        m_pRe[k] /= float(n);
+        m_pIm[k] /= -float(n);
+    }
+    Fft(n);
+}
+
+void CDataProc::Trend(int start, int end, float& a, float& slope) const {
+    const int n = end - start;
+    const int k = std::min(8, n);  // shorter ranges average what they have
+    float head = 0.0f, tail = 0.0f;
+    for (int j = 0; j < k; ++j) {
+        head += m_pY[start + j];
+        tail += m_pY[end - k + j];
+    }
+    a = head / float(k);
+    slope = (tail / float(k) - a) / float(n);
+}
+
+void CDataProc::FftSmooth(int start, int end) {
+    if (!RangeOk(start, end)) return;
+    const long n = end - start;
+    const long N = NextPowerOfTwo(n);
+    if (N > m_nFftLength) return;
+    float a, slope;
+    Trend(start, end, a, slope);
+    for (long j = 0; j < n; ++j) {
+        m_pRe[j] = m_pY[start + j] - (a + slope * float(j));
+        m_pIm[j] = 0.0f;
+    }
+    std::fill(m_pRe + n, m_pRe + N, 0.0f);
+    std::fill(m_pIm + n, m_pIm + N, 0.0f);
+    Fft(N);
+    const bool sweep = m_iTechnique == 0 || m_iTechnique == 1 || m_iTechnique == 3;
+    const float dt = std::fabs(sweep ? m_fInterval / m_fScanRate : m_fInterval);
+    double kcd = std::trunc(double(N) * double(m_fCutoff) * double(dt));
+    long kc = std::isfinite(kcd) && kcd < double(N) ? long(kcd) : N;
+    if (kc < 0) kc = 0;
+    if (kc >= N / 2) kc = N / 2 - 1;
+    for (long k = kc; k <= N - kc - 1; ++k) m_pRe[k] = m_pIm[k] = 0.0f;
+    InverseFft(N);
+    for (long j = 0; j < n; ++j) m_pY[start + j] = m_pRe[j] + (a + slope * float(j));
+}
+
+void CDataProc::FftBandPass(long n, long bin) {
+    if (n < 2 || (n & (n - 1)) != 0 || n > m_nLength || n > m_nFftLength) return;
+    std::copy(m_pY, m_pY + n, m_pRe);
+    std::fill(m_pIm, m_pIm + n, 0.0f);
+    Fft(n);
+    auto zero = [&](long from, long to) {
+        from = std::max(from, 0L);
+        to = std::min(to, n);
+        for (long k = from; k < to; ++k) m_pRe[k] = m_pIm[k] = 0.0f;
+    };
+    zero(0, bin - 20);
+    zero(bin + 20, n - bin - 20);
+    zero(n - bin + 20, n);
+    InverseFft(n);
+    std::copy(m_pRe, m_pRe + n, m_pY);
+}
+
+void CDataProc::FourierSpectrum(int start, int end) {
+    if (!RangeOk(start, end)) return;
+    const long n = end - start;
+    const long N = NextPowerOfTwo(n);
+    if (N > m_nFftLength) return;
+    std::copy(m_pY + start, m_pY + end, m_pRe);
+    std::fill(m_pIm, m_pIm + N, 0.0f);
+    std::fill(m_pRe + n, m_pRe + N, 0.0f);
+    Fft(N);
+    m_nPoints = int(N);
+    auto put = [&](long index, float v) {
+        if (index >= m_nLength) return;
+        if (m_bSpecLog) v = v < 1e-38f ? -38.0f : std::log10(v);
+        m_pY[index] = v;
+    };
+    const float fn = float(N);
+    for (long k = 0; k < N; ++k) {
+        if (k < m_nLength) {
+            float x = float(k);
+            if (m_iSpecAxis != 0) {
+                x = float(k) / (fn * m_fInterval);
+                if (m_iSpecAxis == 1 && (m_iTechnique == 0 || m_iTechnique == 1)) x *= m_fScanRate;
+                else if (m_iSpecAxis == 1 && m_iTechnique == 2) x *= m_fInterval / m_fStepTime;
+            }
+            m_pX[k] = x;
+        }
+        const float re = m_pRe[k], im = m_pIm[k];
+        if (m_iSpecType == 0) {
+            put(k, std::sqrt(re * re + im * im) / fn);
+            if (N <= 32768) {
+                put(k + N, im / fn);
+                put(k + 2 * N, re / fn);
+            }
+        } else if (m_iSpecType == 1) {
+            put(k, im / fn);
+        } else {
+            put(k, re / fn);
+        }
+    }
+}
+
+// ---- regression -----------------------------------------------------------------------
+
+void CDataProc::LinearRegression(int start, int end) {
+    m_fSlope = m_fIntercept = m_fCorrCoef = 0.0f;
+    if (!RangeOk(start, end) || end - start < 3) return;
+    const double n = end - start;
+    double sx = 0, sy = 0;
+    for (int i = start; i < end; ++i) sx += m_pX[i], sy += m_pY[i];
+    const double mx = sx / n, my = sy / n;
+    double sxx = 0, syy = 0, sxy = 0;
+    for (int i = start; i < end; ++i) {
+        const double dx = m_pX[i] - mx, dy = m_pY[i] - my;
+        sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
+    }
+    if (sxx == 0) return;
+    m_fSlope = float(sxy / sxx);
+    m_fIntercept = float(my - sxy / sxx * mx);
+    const double d = std::sqrt(sxx * syy);
+    m_fCorrCoef = d != 0 ? float(sxy / d) : 0.0f;
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/EcParamBlock.h"
+#include "results/DisplayFields.h"
+
+class CEcDoc;
+
+// What one derivation works on. The document binds its setup set, data set, acquisition,
+// data and third arrays; a record binds its own parameter set in both roles and its display
+// arrays as source and destination (the record is derived in place).
+struct DeriveTarget {
+    EcParamBlock* setup = nullptr;        // the set the rules call "setup"
+    EcParamBlock* data = nullptr;         // the set the rules call "data set"
+    const EcParamBlock* docSetup = nullptr;  // the document's setup set (record comparisons)
+    const float* srcX = nullptr;          // acquisition arrays (record: the display arrays)
+    const float* srcY = nullptr;
+    float* x = nullptr;                   // display arrays
+    float* y = nullptr;
+    const float* third = nullptr;         // third acquisition array; null for records
+    long stored = 0;                      // points every array above holds
+    int* plotMode = nullptr;
+    bool record = false;
+    CEcDoc* doc = nullptr;                // error messages, zero-current potential
+    std::string identity;                 // names the data for the message memory
+};
+
+namespace Derive {
+
+// N of the target: the point count of the set that rules, within the stored points.
+inline long PointsOf(const DeriveTarget& t) {
+    const long n = Disp::PointCount(*t.setup);
+    return std::clamp(n, 0L, t.stored);
+}
+// Indexes i in [0, n) for which offset + i is a stored point.
+inline long Within(const DeriveTarget& t, long n, long offset) {
+    return std::clamp(t.stored - offset, 0L, std::max(n, 0L));
+}
+inline bool InStore(const DeriveTarget& t, long i) { return i >= 0 && i < t.stored; }
+
+// Sets [first, end) of a set, clamped to the stored points with first <= end.
+inline void SetRange(const DeriveTarget& t, EcParamBlock& set, long first, long end) {
+    first = std::clamp(first, 0L, t.stored);
+    end = std::clamp(end, first, t.stored);
+    Disp::FirstShownPoint(set) = int32_t(first);
+    Disp::ShownEnd(set) = int32_t(end);
+}
+inline void SetShown(const DeriveTarget& t, long first, long end) { SetRange(t, *t.data, first, end); }
+inline long First(const EcParamBlock& set) { return Disp::FirstShownPoint(set); }
+inline long End(const EcParamBlock& set) { return Disp::ShownEnd(set); }
+
+// An area that can divide: non-zero and finite (otherwise values are shown undivided).
+inline bool AreaUsable(float area) { return area != 0.0f && std::isfinite(area); }
+
+// Divides y over [from, to) by the area (from the source values), when it can.
+void DivideByArea(const DeriveTarget& t, long from, long to, float area);
+
+// Truncates toward zero into an index; non-finite values give 0 (below) or a far index.
+long TruncIndex(double v);
+
+void PlotModeTwoQuantities(const DeriveTarget& t);
+
+// The branches. Each starts where the frame left the target.
+void DeriveTechnique(DeriveTarget& t);
+void DeriveSweep(DeriveTarget& t);
+void DeriveTafel(DeriveTarget& t);
+void DerivePlain(DeriveTarget& t);
+void DeriveChronoamperometry(DeriveTarget& t);
+void DeriveChronocoulometry(DeriveTarget& t);
+void DeriveBulkElectrolysis(DeriveTarget& t);
+void DeriveOpenCircuit(DeriveTarget& t);
+void DeriveAcImpedance(DeriveTarget& t);
+void DeriveFixedFrequencyImpedance(DeriveTarget& t);
+// Ids the technique gate rejects; returns false for the ids that take the plain branch.
+bool DeriveOtherTechnique(DeriveTarget& t);
+
+// The record side's Current Density handling for overlays over [from, to).
+void OverlayConversion(const DeriveTarget& t, long from, long to);
+
+// Segment selection on a target: writes the setup-role set's range (and the data set's on
+// the zero-current window); the record form writes the record's range.
+void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment);
+
+}  // namespace Derive

@@ -1,0 +1,57 @@
+#pragma once
+// Test fixture of the derivation tests: a document with small arrays and a scripted Ui.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "platform/ScriptedUi.h"
+#include "results/DataRecord.h"
+#include "results/DisplayFields.h"
+
+class DeriveFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalsForTests();
+        ui = std::make_unique<ScriptedUi>();
+        Allocate(512);
+    }
+    void TearDown() override {
+        ui.reset();
+        ResetGlobalsForTests();
+    }
+
+    void Allocate(int capacity) {
+        doc.m_nCapacity = capacity;
+        for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
+                        &doc.m_pAuxY})
+            *p = std::unique_ptr<float[]>(new float[size_t(capacity)]());
+    }
+
+    // A data set of technique `id` with n points: the setup set and the data set agree, as
+    // after a run.
+    void Technique(int id, int n) {
+        doc.m_setup = EcParamBlock{};
+        doc.m_nDisplayMode = 0;
+        doc.m_setup.TechniqueId = id;
+        doc.m_setup.PointCount = n;
+        doc.m_setup.PlotScale2 = 1.0f;
+        doc.m_setup.ClockRate = 8e6f;
+        doc.m_setup.PeakWord1 = 1;
+        doc.m_setup.PeakWord2 = 1;
+        Sync();
+    }
+    void Sync() { doc.m_data = doc.m_setup; }
+
+    float* ax() { return doc.m_pAcqX.get(); }
+    float* ay() { return doc.m_pAcqY.get(); }
+    float* dx() { return doc.m_pDataX.get(); }
+    float* dy() { return doc.m_pDataY.get(); }
+    int First() const { return doc.m_data.DisplayFirstPoint; }
+    int End() const { return doc.m_data.DisplayLastPoint; }
+
+    CEcDoc doc;
+    std::unique_ptr<ScriptedUi> ui;
+};

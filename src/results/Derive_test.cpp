@@ -1,0 +1,729 @@
+#include <cmath>
+#include <cstring>
+
+#include "results/DeriveFixture.h"
+
+namespace {
+
+class FrameTest : public DeriveFixture {};
+
+TEST_F(FrameTest, EmptyDataSetShowsNothing) {
+    Technique(0, 0);
+    doc.PrepareDisplayData();
+    EXPECT_EQ(First(), 0);
+    EXPECT_EQ(End(), 0);
+}
+
+TEST_F(FrameTest, SpectrumFlagCopiesAndStops) {
+    Technique(1, 10);
+    doc.m_setup.ProcFourierSpectrum = 1;
+    doc.m_setup.ChannelDisplay = 4;  // would take logs and write X if a branch ran
+    doc.m_setup.HighE = 0.5f, doc.m_setup.LowE = -0.5f, doc.m_setup.SampleInterval = 0.001f;
+    Sync();
+    for (int i = 0; i < 10; ++i) ax()[i] = float(i), ay()[i] = float(i * i) - 3.0f;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(First(), 0);
+    EXPECT_EQ(End(), 10);
+    EXPECT_EQ(std::memcmp(dx(), ax(), 10 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(dy(), ay(), 10 * sizeof(float)), 0);
+}
+
+TEST_F(FrameTest, CvTimeDisplayStartsAtOneSampleTime) {
+    Technique(0, 4);
+    doc.m_setup.SampleInterval = 0.001f;
+    doc.m_setup.ScanRate = 0.1f;
+    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, doc.m_setup.PeakWord2 = 9;
+    Sync();
+    g_bCvTimeDisplay = 1;
+    doc.PrepareDisplayData();
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(dx()[i], 0.01f * float(i + 1)) << i;
+}
+
+TEST_F(FrameTest, SecondSignalTimeAxisOnlyForSweeps) {
+    // A chronoamperometry data set with an auxiliary voltage keeps its recorded times.
+    Technique(4, 3);
+    doc.m_setup.AuxInputOn = 1;
+    doc.m_setup.SampleInterval = 0.5f, doc.m_setup.ScanRate = 0.1f;
+    Sync();
+    for (int i = 0; i < 6; ++i) ax()[i] = 100.0f + float(i), ay()[i] = float(i);
+    g_bCvTimeDisplay = 1;
+    doc.PrepareDisplayData();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(dx()[i], 100.0f + float(i)) << i;
+}
+
+TEST_F(FrameTest, QcmMassFactor) {
+    EXPECT_NEAR(Disp::QcmMassFactor(8e6f), -1.4148e-9, 1e-13);
+}
+
+TEST_F(FrameTest, OddIdsTakeThePlainBranchAndId30SkipsTheSecondSignal) {
+    for (int id : {47, -1, 7}) {
+        Technique(id, 4);
+        doc.m_setup.SecondChannelData = 1;
+        doc.m_setup.ChannelDisplay = 1;
+        Sync();
+        doc.PrepareDisplayData();
+        EXPECT_EQ(First(), 4) << id;
+        EXPECT_EQ(End(), 8) << id;
+    }
+    Technique(30, 4);
+    doc.m_setup.QcmOn = 1;
+    Sync();
+    for (int i = 0; i < 8; ++i) ax()[i] = ay()[i] = 7.0f, dx()[i] = dy()[i] = -1.0f;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(dy()[4], -1.0f);  // the second half was not copied
+}
+
+class TafelTest : public DeriveFixture {
+protected:
+    void Fill(int form) {
+        Technique(3, 5);
+        doc.m_setup.InitE = 0, doc.m_setup.HighE = 1, doc.m_setup.LowE = -1;
+        doc.m_setup.InitPN = 1, doc.m_setup.SampleInterval = 0.001f;
+        doc.m_setup.SegmentSelect = form;
+        Sync();
+        const float y[5] = {0.0f, 1e-3f, -1e-4f, 2.0f, -5e-7f};
+        for (int i = 0; i < 5; ++i) ax()[i] = 0.1f * float(i), ay()[i] = y[i];
+    }
+};
+
+TEST_F(TafelTest, Forms) {
+    Fill(0);
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[0], -15.0f);
+    EXPECT_FLOAT_EQ(dy()[1], -3.0f);
+    EXPECT_FLOAT_EQ(dy()[2], -4.0f);
+    EXPECT_FLOAT_EQ(dx()[3], 0.3f);
+    Fill(1);
+    doc.PrepareDisplayData();
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(dy()[i], 0.1f * float(i)) << i;
+    EXPECT_FLOAT_EQ(dx()[0], -15.0f);
+    EXPECT_NEAR(dx()[4], std::log10(5e-7), 1e-6);
+}
+
+TEST_F(TafelTest, DensityDividesTheFirstSignalOnly) {
+    Fill(2);
+    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f;
+    doc.m_setup.SecondChannelData = 1;
+    Sync();
+    for (int i = 5; i < 10; ++i) ay()[i] = 1.0f;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[1], 2e-3f);
+    EXPECT_FLOAT_EQ(dy()[6], 1.0f);
+}
+
+class SegmentTest : public DeriveFixture {
+protected:
+    void SetUp() override {
+        DeriveFixture::SetUp();
+        Allocate(8192);
+        Technique(0, 3001);
+        doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.5f, doc.m_setup.LowE = -0.5f;
+        doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
+        Sync();
+    }
+    std::pair<int, int> Range(int a, int b) {
+        doc.SelectSegmentRange(a, b);
+        return {doc.m_setup.DisplayFirstPoint, doc.m_setup.DisplayLastPoint};
+    }
+};
+
+TEST_F(SegmentTest, RangesOfTheSegmentChoice) {
+    struct Case {
+        int a, b, first, end;
+    } cases[] = {
+        {1, 1, 0, 499}, {2, 2, 500, 1500}, {2, 3, 500, 2500}, {1, 5, 0, 3001},
+        {0, 1, 0, 499}, {-2, 1, 0, 499},   {3, 1, 1500, 2500},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Range(c.a, c.b), std::make_pair(c.first, c.end)) << c.a << ".." << c.b;
+    }
+    doc.m_data.ShowAllPoints = 1;  // the run was reversed
+    EXPECT_EQ(Range(2, 2), std::make_pair(0, 3001));
+}
+
+TEST_F(SegmentTest, ZeroSampleIntervalOrInvertedWindowStaysWithinTheStore) {
+    doc.m_setup.SampleInterval = 0;
+    Sync();
+    const auto r = Range(3, 4);
+    EXPECT_GE(r.first, 0);
+    EXPECT_LE(r.first, r.second);
+    EXPECT_LE(r.second, doc.m_nCapacity);
+    doc.m_setup.SampleInterval = 0.001f;
+    doc.m_setup.HighE = -2;  // below Init E with a positive start
+    doc.m_setup.SecondChannelData = 1, doc.m_setup.AuxInputOn = 1;
+    doc.m_data = doc.m_setup;
+    doc.m_data.ChannelDisplay = 1;
+    const auto r2 = Range(1, 2);
+    EXPECT_GE(r2.first, 0);
+    EXPECT_LE(r2.first, r2.second);
+    EXPECT_LE(r2.second, doc.m_nCapacity);
+}
+
+TEST_F(SegmentTest, StepRanges) {
+    Technique(4, 250);
+    doc.m_setup.RunCountWord = 100;
+    doc.SelectStepSegmentRange(1, 1);
+    EXPECT_EQ(doc.m_setup.DisplayFirstPoint, 0);
+    EXPECT_EQ(doc.m_setup.DisplayLastPoint, 100);
+    doc.SelectStepSegmentRange(3, 4);
+    EXPECT_EQ(doc.m_setup.DisplayFirstPoint, 200);
+    EXPECT_EQ(doc.m_setup.DisplayLastPoint, 250);
+}
+
+TEST_F(SegmentTest, SecondSignalChoices) {
+    Technique(0, 100);
+    doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.05f, doc.m_setup.LowE = -0.05f;
+    doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
+    doc.m_setup.SecondChannelData = 1;
+    doc.m_setup.ChannelDisplay = 1;
+    doc.m_setup.PeakWord1 = 2, doc.m_setup.PeakWord2 = 2;
+    Sync();
+    doc.PrepareDisplayData();
+    EXPECT_EQ(First(), 150);
+    EXPECT_EQ(End(), 200);
+    doc.m_setup.ChannelDisplay = 2;
+    doc.m_nDisplayMode = 1;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(First(), 0);
+    EXPECT_EQ(End(), 200);
+    doc.m_nDisplayMode = 0;
+    doc.m_setup.SecondChannelData = 0, doc.m_data.SecondChannelData = 0;
+    doc.m_setup.AuxInputOn = 1, doc.m_data.AuxInputOn = 1;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(doc.m_nDisplayMode, 3);
+}
+
+TEST_F(SegmentTest, QcmChoices) {
+    Technique(0, 4);
+    doc.m_setup.QcmOn = 1, doc.m_setup.SampleInterval = 0.001f, doc.m_setup.ScanRate = 0.1f;
+    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, doc.m_setup.PeakWord2 = 5;
+    for (int i = 0; i < 4; ++i) ax()[i] = 0.001f * float(i), ay()[i] = 1e-6f, ay()[4 + i] = -10.0f;
+    for (int i = 0; i < 4; ++i) doc.m_pAuxX[size_t(i)] = 50.0f + float(i);
+    const float f = Disp::QcmMassFactor(8e6f);
+    struct Case {
+        int choice;
+        float y0, y4;
+        int mode;
+    } cases[] = {
+        {1, 1e-8f, -10.0f, 0}, {3, 1e-6f, -10.0f * f, 0}, {5, 1e-8f, -10.0f, 3},
+        {6, 1e-6f, -10.0f * f, 3}, {7, 1e-8f, -10.0f * f, 3}, {8, 50.0f, -10.0f, 0},
+        {9, -10.0f, 50.0f, 3},
+    };
+    for (const Case& c : cases) {
+        doc.m_nDisplayMode = 0;
+        doc.m_setup.ChannelDisplay = c.choice;
+        Sync();
+        doc.PrepareDisplayData();
+        EXPECT_FLOAT_EQ(dy()[0], c.y0) << c.choice;
+        EXPECT_FLOAT_EQ(dy()[4], c.y4) << c.choice;
+        EXPECT_EQ(doc.m_nDisplayMode, c.mode) << c.choice;
+    }
+    EXPECT_FLOAT_EQ(dy()[1], -10.0f);
+}
+
+class LsvTest : public DeriveFixture {
+protected:
+    void Sweep(int choice, float e0 = 0.0126f) {
+        Technique(1, 201);
+        doc.m_setup.InitE = -0.1f, doc.m_setup.HighE = 0.1f, doc.m_setup.LowE = -0.1f;
+        doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
+        doc.m_setup.ChannelDisplay = choice;
+        Sync();
+        for (int i = 0; i < 201; ++i) {
+            ax()[i] = -0.1f + 0.001f * float(i);
+            ay()[i] = (ax()[i] - e0) * 1e-3f;
+        }
+    }
+};
+
+TEST_F(LsvTest, ZeroCurrentWindow) {
+    Sweep(1);
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(doc.m_fZeroCurrentE, 0.013f);
+    EXPECT_EQ(First(), 0);
+    EXPECT_EQ(End(), doc.m_data.PointCount);
+    EXPECT_EQ(doc.m_setup.DisplayLastPoint, doc.m_data.PointCount);
+    EXPECT_NEAR(dx()[0], -0.002f, 1.5e-3);
+    EXPECT_NEAR(dx()[End() - 1], 0.028f, 1.5e-3);
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(LsvTest, PotentialOfZeroCurrentIsRoundedAwayFromZero) {
+    const float cases[][2] = {{0.0126f, 0.013f}, {-0.0126f, -0.013f}, {0.0124f, 0.012f}};
+    for (const auto& c : cases) {
+        Sweep(1, c[0]);
+        for (int i = 0; i < 201; ++i) ay()[i] = ax()[i] < c[0] ? -1.0f : 1.0f;
+        ax()[100] = c[0];  // the crossing point itself
+        ay()[100] = 0;
+        doc.PrepareDisplayData();
+        EXPECT_FLOAT_EQ(doc.m_fZeroCurrentE, c[1]) << c[0];
+    }
+}
+
+TEST_F(LsvTest, WindowBeyondTheVertexIsRefused) {
+    Sweep(1, 0.095f);
+    doc.PrepareDisplayData();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Invalid potential window.");
+    EXPECT_EQ(doc.m_data.ChannelDisplay, 0);
+    EXPECT_EQ(doc.m_setup.ChannelDisplay, 1);
+    EXPECT_EQ(End(), 200);  // segment 1: 0.2 V at 1 mV a point
+}
+
+TEST_F(LsvTest, NegativeSweepWindow) {
+    Sweep(1);
+    for (int i = 0; i < 201; ++i) {
+        ax()[i] = 0.1f - 0.001f * float(i);
+        ay()[i] = (ax()[i] - 0.0126f) * 1e-3f;
+    }
+    doc.PrepareDisplayData();
+    ASSERT_GT(End(), 20);
+    EXPECT_GT(dx()[0], dx()[1]);
+    EXPECT_NEAR(dx()[0], 0.028f, 1.5e-3);
+    EXPECT_NEAR(dx()[End() - 1], -0.002f, 1.5e-3);
+}
+
+TEST_F(LsvTest, NoZeroCrossingShowsOneBoxOverManyPaints) {
+    Sweep(1);
+    for (int i = 0; i < 201; ++i) ay()[i] = 1e-6f + 1e-9f * float(i);
+    for (int paint = 0; paint < 50; ++paint) {
+        PaintScope scope;
+        doc.PrepareDisplayData();
+        EXPECT_EQ(End(), 200);
+        EXPECT_FLOAT_EQ(dy()[7], ay()[7]);
+    }
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Potential at zero current not found.");
+    // Choosing something else and then the window again is a new choice: one more box.
+    doc.m_setup.ChannelDisplay = 0;
+    doc.PrepareDisplayData();
+    doc.m_setup.ChannelDisplay = 1;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(ui->boxes.size(), 2u);
+}
+
+TEST_F(LsvTest, PowerAndLogForms) {
+    Sweep(3);
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[0], ax()[0] * ay()[0]);
+    EXPECT_EQ(doc.m_data.SegmentSelect, 10);
+    Sweep(4);
+    ay()[5] = 0;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dx()[5], -15.0f);
+    EXPECT_FLOAT_EQ(dy()[5], ax()[5]);
+    EXPECT_EQ(doc.m_data.SegmentSelect, 11);
+}
+
+class CaTest : public DeriveFixture {
+protected:
+    void Steps(int n, int pps, float steps, int form) {
+        Allocate(4096);
+        Technique(4, n);
+        doc.m_setup.RunCountWord = pps;
+        doc.m_setup.SweepSegments = steps;
+        doc.m_setup.SegmentSelect = form;
+        Sync();
+        for (int i = 0; i < 2 * n; ++i) ax()[i] = 0.01f * float(i % n + 1), ay()[i] = 1e-6f;
+    }
+};
+
+TEST_F(CaTest, CottrellForm) {
+    Steps(1000, 500, 2, 1);
+    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f;
+    Sync();
+    doc.PrepareDisplayData();
+    EXPECT_EQ(End(), 1000);
+    EXPECT_FLOAT_EQ(dx()[9], 1.0f / std::sqrt(0.1f));
+    const float tau = ax()[499];
+    EXPECT_FLOAT_EQ(dx()[600], 1.0f / std::sqrt(ax()[600] - tau) - 1.0f / std::sqrt(ax()[600]));
+    EXPECT_FLOAT_EQ(dy()[3], 1e-6f);  // raw current, no density
+    Steps(1000, 500, 1, 1);
+    doc.PrepareDisplayData();
+    EXPECT_EQ(End(), 500);
+}
+
+TEST_F(CaTest, NoStepStructureHasNoSecondStep) {
+    Steps(100, 0, 2, 1);
+    doc.PrepareDisplayData();
+    EXPECT_EQ(End(), 100);
+    EXPECT_FLOAT_EQ(dx()[99], 1.0f / std::sqrt(ax()[99]));
+}
+
+TEST_F(CaTest, LogFormAndSecondSignal) {
+    Steps(10, 10, 1, 2);
+    ay()[2] = 0;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[0], -6.0f);
+    EXPECT_FLOAT_EQ(dy()[2], -15.0f);
+    Steps(10, 10, 1, 2);
+    doc.m_setup.AuxInputOn = 1;
+    Sync();
+    ay()[12] = 0.25f;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(First(), 10);
+    EXPECT_EQ(End(), 20);
+    EXPECT_FLOAT_EQ(dy()[12], 0.25f);
+}
+
+TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
+    Steps(20, 10, 2, 1);
+    doc.m_setup.TechniqueId = 5;
+    Sync();
+    for (int i = 0; i < 20; ++i) ay()[i] = float(i);
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[10], 10.0f - 9.0f);
+    EXPECT_FLOAT_EQ(dx()[4], std::sqrt(ax()[4]));
+
+    Technique(12, 4);
+    doc.m_setup.SegmentSelect = 2;
+    Sync();
+    ay()[4] = 0, ay()[5] = 1e-3f;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[0], -12.0f);
+    EXPECT_FLOAT_EQ(dy()[1], -3.0f);
+
+    Technique(26, 50);
+    doc.m_setup.SegmentSelect = 2, doc.m_setup.SampleInterval = 0.1f;
+    Sync();
+    for (int i = 0; i < 50; ++i) ay()[i] = 0.25f;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[25], 1e12f);
+    EXPECT_FLOAT_EQ(dx()[25], 0.25f);
+    // Six points: the derivative leaves the potential; dt/dE is its absolute reciprocal.
+    Technique(26, 6);
+    doc.m_setup.SegmentSelect = 2;
+    Sync();
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[3], 4.0f);
+    // Forms 3..6 without a crystal: nothing changes.
+    doc.m_setup.SegmentSelect = 5;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(End(), 6);
+    EXPECT_EQ(doc.m_nDisplayMode, 0);
+}
+
+class ImpedanceTest : public DeriveFixture {
+protected:
+    void Spectrum(int id, int form, int n = 3) {
+        Technique(id, n);
+        doc.m_setup.SegmentSelect = form;
+        doc.m_setup.Frequency = 100;
+        Sync();
+        for (int i = 0; i < n; ++i) {
+            ax()[i] = 100.0f;
+            ay()[i] = 200.0f;
+            ay()[n + i] = -1000.0f;
+        }
+    }
+};
+
+TEST_F(ImpedanceTest, AcForms) {
+    Spectrum(14, 0);
+    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f, doc.m_setup.SourceFit = 1;
+    Sync();
+    for (int i = 0; i < 3; ++i) ay()[6 + i] = 10.0f, ay()[9 + i] = -20.0f;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dx()[0], 100.0f);
+    EXPECT_FLOAT_EQ(dy()[0], 500.0f);
+    EXPECT_FLOAT_EQ(dx()[3], 10.0f);  // the fitted curve is not multiplied
+    EXPECT_FLOAT_EQ(dy()[3], 20.0f);
+    EXPECT_EQ(End(), 6);
+
+    Spectrum(14, 1);
+    ay()[1] = 0, ay()[4] = 0;
+    doc.PrepareDisplayData();
+    EXPECT_EQ(End(), 3);
+    EXPECT_EQ(doc.m_nDisplayMode, 3);
+    EXPECT_FLOAT_EQ(dx()[3], dx()[0]);
+    EXPECT_FLOAT_EQ(dx()[0], 2.0f);
+    EXPECT_NEAR(dy()[3], std::atan2(1000.0, 200.0) * 180 / M_PI, 1e-4);
+    EXPECT_FLOAT_EQ(dy()[1], -10.0f);
+
+    Spectrum(14, 11);
+    ay()[4] = 0;
+    doc.PrepareDisplayData();
+    EXPECT_FLOAT_EQ(dy()[1], 1e20f);
+    EXPECT_FLOAT_EQ(dy()[0], -0.2f);
+}
+
+TEST_F(ImpedanceTest, FixedFrequencyForms) {
+    struct Case {
+        int id, form;
+        float y;
+    } cases[] = {
+        {17, 14, float(1 / (2 * M_PI * 100 * 1000))},
+        {28, 14, float(1 / (2 * M_PI * 100 * 1000))},
+        {17, 3, 200.0f},
+        {28, 4, -1000.0f},
+        {28, 2, std::sqrt(200.0f * 200.0f + 1e6f)},
+    };
+    for (const Case& c : cases) {
+        Spectrum(c.id, c.form);
+        doc.PrepareDisplayData();
+        EXPECT_NEAR(dy()[0], c.y, std::fabs(c.y) * 1e-5) << c.id << "/" << c.form;
+    }
+    // Zero impedance: the floors of each technique.
+    for (auto [id, form, y] : {std::tuple{17, 0, -3.0f}, std::tuple{28, 0, -20.0f},
+                               std::tuple{17, 7, -20.0f}, std::tuple{28, 12, -20.0f},
+                               std::tuple{17, 6, -6.0f}}) {
+        Spectrum(id, form);
+        ay()[0] = 0, ay()[3] = 0;
+        doc.PrepareDisplayData();
+        EXPECT_FLOAT_EQ(dy()[0], y) << id << "/" << form;
+    }
+    Spectrum(28, 17);
+    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f;
+    Sync();
+    doc.PrepareDisplayData();
+    const double cs = 1 / (2 * M_PI * 100 * 1000) / 0.5;
+    EXPECT_NEAR(dy()[0], 1 / (cs * cs), 1 / (cs * cs) * 1e-5);
+}
+
+class RecordTest : public DeriveFixture {
+protected:
+    DataRecord Record(int id, int n, std::vector<float> x, std::vector<float> y) {
+        DataRecord r;
+        r.m_file.m_data.TechniqueId = id;
+        r.m_file.m_data.PointCount = n;
+        r.m_file.m_data.PlotScale2 = 1;
+        r.m_file.m_data.ClockRate = 8e6f;
+        r.m_file.m_rawX = std::move(x);
+        r.m_file.m_rawY = std::move(y);
+        return r;
+    }
+};
+
+TEST_F(RecordTest, OverlayDensityConversion) {
+    struct Case {
+        int docDensity, recordDensity, plotMode;
+        float y;
+    } cases[] = {{1, 0, 1, 4.0f}, {0, 1, 1, 1.0f}, {1, 1, 1, 2.0f}, {0, 0, 1, 2.0f},
+                 {1, 0, 2, 2.0f}};
+    for (const Case& c : cases) {
+        DataRecord r = Record(4, 2, {1, 2}, {2, 2});
+        r.Params().PlotScale2 = 0.5f;
+        r.Params().CurrentDensity = c.recordDensity;
+        doc.m_setup.CurrentDensity = c.docDensity;
+        doc.m_nDisplayMode = c.plotMode;
+        doc.PrepareRecordDisplayData(r);
+        EXPECT_FLOAT_EQ(r.m_y[0], c.y) << c.docDensity << c.recordDensity << c.plotMode;
+    }
+}
+
+TEST_F(RecordTest, RecordSideDifferences) {
+    // A reversed CV record is shown as loaded.
+    DataRecord cv = Record(0, 4, {1, 2, 3, 4}, {5, 6, 7, 8});
+    cv.Params().ShowAllPoints = 1;
+    cv.Params().ChannelDisplay = 1;
+    cv.Params().SecondChannelData = 1;
+    doc.PrepareRecordDisplayData(cv);
+    EXPECT_EQ(cv.Params().DisplayFirstPoint, 0);
+    EXPECT_EQ(cv.Params().DisplayLastPoint, 4);
+    EXPECT_EQ(cv.m_y, cv.m_file.m_rawY);
+
+    // Chronoamperometry with 1.05 steps converts its second step.
+    std::vector<float> t(8), i(8, 1.0f);
+    for (int k = 0; k < 8; ++k) t[size_t(k)] = 0.1f * float(k + 1);
+    DataRecord ca = Record(4, 8, t, i);
+    ca.Params().RunCountWord = 4;
+    ca.Params().SweepSegments = 1.05f;
+    ca.Params().SegmentSelect = 1;
+    doc.PrepareRecordDisplayData(ca);
+    EXPECT_EQ(ca.Params().DisplayLastPoint, 8);
+    EXPECT_FLOAT_EQ(ca.m_x[5], 1.0f / std::sqrt(t[5] - t[3]) - 1.0f / std::sqrt(t[5]));
+
+    // A.C. impedance with a fitted spectrum: the measured one only.
+    DataRecord ac = Record(14, 2, {10, 20, 0, 0, 0, 0, 0, 0}, {1, 2, -3, -4, 9, 9, 9, 9});
+    ac.Params().SourceFit = 1;
+    doc.PrepareRecordDisplayData(ac);
+    EXPECT_EQ(ac.Params().DisplayLastPoint, 2);
+    EXPECT_FLOAT_EQ(ac.m_y[4], 9.0f);
+
+    // Impedance - potential record, zero impedance: -3.
+    DataRecord ie = Record(28, 1, {0.1f, 0}, {0, 0});
+    doc.PrepareRecordDisplayData(ie);
+    EXPECT_FLOAT_EQ(ie.m_y[0], -3.0f);
+
+    // A spectrum record is drawn as loaded.
+    DataRecord sp = Record(3, 3, {1, 2, 3}, {0, 1, 2});
+    sp.Params().ProcFourierSpectrum = 1;
+    sp.Params().DisplayLastPoint = 2;
+    doc.PrepareRecordDisplayData(sp);
+    EXPECT_EQ(sp.m_y, sp.m_file.m_rawY);
+    EXPECT_EQ(sp.Params().DisplayLastPoint, 2);
+}
+
+TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
+    Allocate(64);
+    Technique(1, 20);
+    doc.m_setup.CurrentDensity = 1;
+    Sync();
+    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
+                    &doc.m_pAuxY})
+        for (int k = 0; k < 64; ++k) (*p)[size_t(k)] = float(k) * 0.5f - 3.0f;
+    std::vector<std::vector<float>> before;
+    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
+                    &doc.m_pAuxY})
+        before.emplace_back(p->get(), p->get() + 64);
+    const EcParamBlock setup = doc.m_setup, data = doc.m_data;
+    doc.m_nDisplayMode = 1;
+    for (int k = 0; k < 10; ++k) {
+        const int id = std::array{0, 1, 3, 4, 5, 12, 14, 17, 26, 28}[size_t(k)];
+        std::vector<float> x(40), y(40);
+        for (int j = 0; j < 40; ++j) x[size_t(j)] = 0.01f * float(j + 1), y[size_t(j)] = float(j % 7) - 3;
+        DataRecord r = Record(id, 20, x, y);
+        r.Params().SegmentSelect = 1, r.Params().ChannelDisplay = 1, r.Params().QcmOn = 1;
+        r.Params().HighE = 1, r.Params().LowE = -1, r.Params().SampleInterval = 0.01f;
+        doc.PrepareRecordDisplayData(r);
+    }
+    EXPECT_EQ(std::memcmp(&setup, &doc.m_setup, sizeof setup), 0);
+    EXPECT_EQ(std::memcmp(&data, &doc.m_data, sizeof data), 0);
+    int a = 0;
+    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
+                    &doc.m_pAuxY})
+        EXPECT_EQ(std::memcmp(before[size_t(a++)].data(), p->get(), 64 * sizeof(float)), 0);
+}
+
+class AutoRangeTest : public DeriveFixture {
+protected:
+    void Values(std::vector<float> x, std::vector<float> y) {
+        for (size_t i = 0; i < x.size(); ++i) dx()[i] = x[i], dy()[i] = y[i];
+    }
+    std::array<float, 4> Limits() const {
+        const EcParamBlock& s = doc.m_setup;
+        return {s.AuxAxisMinX, s.AuxAxisMaxX, s.AuxAxisMinY, s.AuxAxisMaxY};
+    }
+};
+
+TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
+    Values({2e-6f}, {0});
+    doc.AutoRangeAxes(0, 0);
+    auto l = Limits();
+    EXPECT_FLOAT_EQ(l[0], 1.98e-6f);
+    EXPECT_FLOAT_EQ(l[1], 2.02e-6f);
+    EXPECT_FLOAT_EQ(l[2], -1e-8f);
+    EXPECT_FLOAT_EQ(l[3], 1e-8f);
+    Values({0, 0, 0}, {-5, -5, -5});
+    doc.AutoRangeAxes(0, 3);
+    l = Limits();
+    EXPECT_FLOAT_EQ(l[0], -0.01f);
+    EXPECT_FLOAT_EQ(l[1], 0.01f);
+    EXPECT_FLOAT_EQ(l[2], -5.05f);
+    EXPECT_FLOAT_EQ(l[3], -4.95f);
+    doc.m_setup.AxisOptionFlag1 = 1;  // X frozen at 1..1
+    doc.m_setup.AuxAxisMinX = doc.m_setup.AuxAxisMaxX = 1;
+    doc.AutoRangeAxes(0, 3);
+    EXPECT_FLOAT_EQ(Limits()[0], 0.99f);
+    EXPECT_FLOAT_EQ(Limits()[1], 1.01f);
+}
+
+TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
+    Values({1, 2, NAN, 3}, {4, INFINITY, 5, 6});
+    doc.m_setup.TechniqueId = 4;
+    doc.m_data.SegmentSelect = 1;
+    doc.AutoRangeAxes(0, 4);
+    auto l = Limits();
+    EXPECT_EQ(l[0], 0.0f);
+    EXPECT_EQ(l[1], 3.0f);
+    EXPECT_EQ(l[2], 4.0f);
+    EXPECT_EQ(l[3], 6.0f);
+
+    doc.m_setup.TechniqueId = 14;
+    doc.m_data.TechniqueId = 14, doc.m_data.SegmentSelect = 0;
+    Values({10, 500}, {0, 300});
+    doc.AutoRangeAxes(0, 2);
+    l = Limits();
+    EXPECT_EQ(l[0], 0.0f);
+    EXPECT_EQ(l[1], 500.0f);
+    EXPECT_EQ(l[2], 0.0f);
+    EXPECT_EQ(l[3], 500.0f);
+
+    doc.m_bStdAdditionShown = 1;
+    doc.m_fStdAddExtent = 2.5f;
+    doc.AutoRangeAxes(0, 2);
+    EXPECT_EQ(Limits()[0], -2.5f);
+
+    Values({NAN}, {NAN});
+    doc.m_bStdAdditionShown = 0;
+    doc.m_data.TechniqueId = 0;
+    doc.m_setup.AuxAxisMinX = -1, doc.m_setup.AuxAxisMaxX = 1;
+    doc.AutoRangeAxes(0, 1);
+    EXPECT_EQ(Limits()[0], -1.0f);
+    doc.AutoRangeAxes(-5, 100000);  // clamped to the stored points
+}
+
+class SmoothingTest : public DeriveFixture {};
+
+TEST_F(SmoothingTest, RangesPerSegmentAndStep) {
+    // Each range is smoothed on its own: a step between ranges stays sharp.
+    Technique(4, 400);
+    doc.m_setup.RunCountWord = 200, doc.m_setup.SweepSegments = 2;
+    Sync();
+    for (int i = 0; i < 400; ++i) ay()[i] = i < 200 ? 0.0f : 1.0f;
+    doc.m_bSmoothOverride = 0;
+    doc.ApplySmoothing();
+    EXPECT_FLOAT_EQ(dy()[199], 0.0f);
+    EXPECT_FLOAT_EQ(dy()[200], 1.0f);
+    EXPECT_EQ(doc.m_setup.ProcSmoothing, 0);
+    // One range over the step blurs it.
+    doc.m_setup.RunCountWord = 400, doc.m_setup.SweepSegments = 1;
+    doc.ApplySmoothing();
+    EXPECT_GT(dy()[199], 0.0f);
+    EXPECT_FLOAT_EQ(ay()[199], 0.0f);  // acquisition kept without Override Present Data
+    doc.m_bSmoothOverride = 1;
+    doc.ApplySmoothing();
+    EXPECT_GT(ay()[199], 0.0f);
+    EXPECT_EQ(doc.m_setup.ProcSmoothing, 1);
+}
+
+TEST_F(SmoothingTest, CvSegmentsAndSecondChannel) {
+    Technique(0, 150);
+    doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.05f, doc.m_setup.LowE = -0.05f;
+    doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1, doc.m_setup.SweepSegments = 3;
+    doc.m_setup.SecondChannelData = 1;
+    Sync();
+    // A jump at every segment end and inside the second channel's segments.
+    for (int i = 0; i < 300; ++i) ay()[i] = float((i % 150) / 50 % 2);
+    for (int i = 0; i < 300; ++i) ay()[i] += (i % 150) == 100 ? 0 : 0;
+    doc.ApplySmoothing();
+    EXPECT_FLOAT_EQ(dy()[49], 0.0f);
+    EXPECT_FLOAT_EQ(dy()[50], 1.0f);
+    EXPECT_FLOAT_EQ(dy()[199], 0.0f);
+    EXPECT_FLOAT_EQ(dy()[200], 1.0f);
+}
+
+TEST_F(SmoothingTest, ClampScanRate) {
+    struct Case {
+        int id;
+        float rate, expect;
+    } cases[] = {{0, 0, 1e-6f}, {1, 20000, 10000}, {4, 0, 0}, {0, 5, 5}};
+    for (const Case& c : cases) {
+        doc.m_setup.TechniqueId = c.id;
+        doc.m_setup.ScanRate = c.rate;
+        doc.ClampScanRate();
+        EXPECT_FLOAT_EQ(doc.m_setup.ScanRate, c.expect);
+    }
+    doc.m_setup.TechniqueId = 0;
+    doc.m_setup.ScanRate = NAN;
+    doc.ClampScanRate();
+    EXPECT_TRUE(std::isnan(doc.m_setup.ScanRate));
+}
+
+TEST_F(SmoothingTest, ApproachRoutines) {
+    // Insulating formula at v = 1 (the current far from the substrate).
+    const float l = doc.FindApproachDistance(1.0f);
+    const double fi = 1 / (0.292 + 1.5151 / l + 0.6553 * std::exp(-2.4035 / l));
+    EXPECT_NEAR(fi, 1.0, 2e-3);
+    const float half = doc.FindApproachDistance(0.5f);
+    EXPECT_NEAR(1 / (0.292 + 1.5151 / half + 0.6553 * std::exp(-2.4035 / half)), 0.5, 1e-4);
+    const float two = doc.FindApproachDistance(-2.0f);
+    EXPECT_NEAR(0.68 + 0.78377 / two + 0.3315 * std::exp(-1.0672 / two), 2.0, 1e-3);
+    double roots[4], res[4];
+    EXPECT_EQ(doc.SolveApproachEquation(2, 0, 1, 4, roots, res), 2);
+    EXPECT_DOUBLE_EQ(roots[0], 0.5);
+    EXPECT_EQ(doc.SolveApproachEquation(1, 1, 1, 2, roots, res), 4);
+    EXPECT_NEAR(1 / roots[0] + std::exp(-1 / roots[0]), 2, 1e-9);
+}
+
+}  // namespace

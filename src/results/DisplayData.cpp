@@ -1,0 +1,200 @@
+// The document's display derivation: the frame, the dispatch on the technique id, and the
+// sweep, Tafel and plain branches.
+#include <cmath>
+#include <cstring>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "results/Derive.h"
+#include "results/DocTarget.h"
+
+namespace Derive {
+
+long TruncIndex(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double kFar = 4.0e18;
+    return long(std::trunc(std::clamp(v, -kFar, kFar)));
+}
+
+void DivideByArea(const DeriveTarget& t, long from, long to, float area) {
+    from = std::clamp(from, 0L, t.stored);
+    to = std::clamp(to, from, t.stored);
+    if (!AreaUsable(area)) {
+        if (t.srcY != t.y) std::copy(t.srcY + from, t.srcY + to, t.y + from);
+        return;
+    }
+    for (long i = from; i < to; ++i) t.y[i] = t.srcY[i] / area;
+}
+
+void PlotModeTwoQuantities(const DeriveTarget& t) {
+    if (t.plotMode) *t.plotMode = 3;
+}
+
+void DeriveTechnique(DeriveTarget& t) {
+    switch (Disp::TechniqueId(*t.setup)) {
+    case 0: case 1: case 2: DeriveSweep(t); return;
+    case 3: DeriveTafel(t); return;
+    case 4: DeriveChronoamperometry(t); return;
+    case 5: DeriveChronocoulometry(t); return;
+    case 12: DeriveBulkElectrolysis(t); return;
+    case 26: DeriveOpenCircuit(t); return;
+    case 14: DeriveAcImpedance(t); return;
+    case 17: case 28: DeriveFixedFrequencyImpedance(t); return;
+    default:
+        if (!DeriveOtherTechnique(t)) DerivePlain(t);
+        return;
+    }
+}
+
+void DeriveSweep(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    EcParamBlock& d = *t.data;
+    const bool second = Disp::SecondChannel(d) != 0;
+    if (t.record) {
+        if (Disp::ScanReversed(d)) return;  // shown as loaded, every point
+        const int id = Disp::TechniqueId(d);
+        OverlayConversion(t, 0, n);
+        if (second && id <= 2) OverlayConversion(t, n, 2 * n);
+        SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
+        return;
+    }
+    if (Disp::CurrentDensity(d)) {
+        DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
+        if (second) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
+    }
+    SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
+    SetShown(t, Disp::FirstShownPoint(*t.setup), Disp::ShownEnd(*t.setup));
+}
+
+void DeriveTafel(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    EcParamBlock& d = *t.data;
+    if (t.record) {
+        OverlayConversion(t, 0, n);
+    } else if (Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d))) {
+        const float area = Disp::ElectrodeArea(d);
+        for (long i = 0; i < n; ++i) t.y[i] = t.y[i] / area;
+    }
+    SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
+    if (!t.record) SetShown(t, Disp::FirstShownPoint(*t.setup), Disp::ShownEnd(*t.setup));
+    const int form = Disp::DisplayForm(d);
+    if (form != 0 && form != 1) return;
+    for (long i = 0; i < n; ++i) {
+        float v = std::fabs(t.y[i]);
+        if (v == 0.0f) v = 1e-15f;
+        const float logI = std::log10(v);
+        if (form == 0) {
+            t.y[i] = logI;
+        } else {
+            t.y[i] = t.x[i];
+            t.x[i] = logI;
+        }
+    }
+}
+
+void DerivePlain(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    EcParamBlock& d = *t.data;
+    long first = 0, end = n;
+    if (Disp::SecondChannel(d)) {
+        if (Disp::DataChoice(d) == 1) first = n, end = 2 * n;
+        else if (Disp::DataChoice(d) == 2) first = 0, end = 2 * n;
+    }
+    SetShown(t, first, end);
+    if (Disp::CurrentDensity(d))
+        DivideByArea(t, Disp::FirstShownPoint(d), Disp::ShownEnd(d), Disp::ElectrodeArea(d));
+}
+
+}  // namespace Derive
+
+// ---- the document side --------------------------------------------------------------------
+
+DeriveTarget DocumentTarget(CEcDoc& doc) {
+    DeriveTarget t;
+    t.setup = &doc.m_setup;
+    t.data = &doc.m_data;
+    t.docSetup = &doc.m_setup;
+    t.srcX = doc.m_pAcqX.get();
+    t.srcY = doc.m_pAcqY.get();
+    t.x = doc.m_pDataX.get();
+    t.y = doc.m_pDataY.get();
+    t.third = doc.m_pAuxX.get();
+    const bool arrays = t.srcX && t.srcY && t.x && t.y && t.third;
+    t.stored = arrays ? std::max(doc.m_nCapacity, 0) : 0;
+    t.plotMode = &doc.m_nDisplayMode;
+    t.doc = &doc;
+    return t;
+}
+
+namespace {
+// The display settings the derivation carries from the setup set into the data set.
+void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
+    d.TechniqueId = s.TechniqueId;
+    d.SegmentSelect = s.SegmentSelect;
+    d.MarkerWord1 = s.MarkerWord1;
+    d.MarkerWord2 = s.MarkerWord2;
+    d.MarkerWord3 = s.MarkerWord3;
+    d.MarkerWord4 = s.MarkerWord4;
+    d.PlotWord1 = s.PlotWord1;
+    d.PlotWord2 = s.PlotWord2;
+    d.ChannelDisplay = s.ChannelDisplay;
+    d.CurrentDensity = s.CurrentDensity;
+    d.PeakShape = s.PeakShape;
+    d.PeakWord3 = s.PeakWord3;
+    d.PeakWidth = s.PeakWidth;
+    d.PeakParam2 = s.PeakParam2;
+    d.PeakParam3 = s.PeakParam3;
+    d.PlotScale1 = s.PlotScale1;
+    d.PlotScale2 = s.PlotScale2;
+    d.RunValue3 = s.RunValue3;
+    d.Phase = s.Phase;
+    d.PeakWord1 = s.PeakWord1;
+    d.PeakWord2 = s.PeakWord2;
+    d.PointCount = s.PointCount;
+    d.PointCount2 = s.PointCount2;
+    d.SecondSetPointCount = s.SecondSetPointCount;
+    d.ThirdSetPointCount = s.ThirdSetPointCount;
+    d.RunCountWord = s.RunCountWord;
+}
+
+void CopyPoints(const DeriveTarget& t, long from, long to) {
+    from = std::clamp(from, 0L, t.stored);
+    to = std::clamp(to, from, t.stored);
+    if (to > from) {
+        std::memcpy(t.x + from, t.srcX + from, size_t(to - from) * sizeof(float));
+        std::memcpy(t.y + from, t.srcY + from, size_t(to - from) * sizeof(float));
+    }
+}
+
+// (Sample Interval / Scan Rate) * (k + 1) over [from, to), k counted from `from`.
+void TimeAxis(const DeriveTarget& t, long from, long to) {
+    const float rate = Disp::ScanRate(*t.setup);
+    if (!(rate > 0.0f)) return;  // no time axis from a zero or negative scan rate
+    const float step = Disp::SampleInterval(*t.setup) / rate;
+    from = std::clamp(from, 0L, t.stored);
+    to = std::clamp(to, from, t.stored);
+    for (long i = from; i < to; ++i) t.x[i] = step * float(i - from + 1);
+}
+}  // namespace
+
+void CEcDoc::PrepareDisplayData() {
+    DeriveTarget t = DocumentTarget(*this);
+    EcParamBlock& s = m_setup;
+    EcParamBlock& d = m_data;
+    CopyDisplaySettings(s, d);
+    const long n = Derive::PointsOf(t);
+    Derive::SetShown(t, 0, n);
+    if (t.stored == 0) return;
+    CopyPoints(t, 0, n);
+    const int id = Disp::TechniqueId(s);
+    const bool sweepTime = (id == 0 || id == 1) && g_bCvTimeDisplay;
+    if (sweepTime) TimeAxis(t, 0, n);
+    if (id != 30 && (Disp::SecondChannel(d) || Disp::AuxSignalRecording(d) || Disp::QcmFlag(d))) {
+        CopyPoints(t, n, 2 * n);
+        // The second signal's time axis only where the first signal has one too.
+        if (sweepTime) TimeAxis(t, n, 2 * n);
+    }
+    if (id == 40 || id == 42) CopyPoints(t, n, 2 * n);
+    if (Disp::SpectrumDisplay(s)) return;
+    Derive::DeriveTechnique(t);
+}

@@ -1,0 +1,257 @@
+// Impedance display forms: A.C. impedance spectra (with a fitted spectrum beside them) and
+// the fixed-frequency records of impedance - time and impedance - potential.
+#include "results/Derive.h"
+
+namespace Derive {
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDegrees = 180.0f / 3.1415927f;
+
+struct Point {
+    float a = 0, b = 0;  // Z', Z''
+    float phi = 0;       // -atan2(b, a), radians
+    float m = 0;         // a^2 + b^2
+    float yr = 0, yi = 0, absY = 0;  // admittance; 0 when the impedance is 0
+};
+
+Point Quantities(float a, float b) {
+    Point p;
+    p.a = a;
+    p.b = b;
+    p.phi = -std::atan2(b, a);
+    p.m = a * a + b * b;
+    if (p.m != 0.0f) {
+        p.yr = a / p.m;
+        p.yi = -b / p.m;
+        p.absY = std::sqrt(p.yr * p.yr + p.yi * p.yi);
+    }
+    return p;
+}
+
+float Floor(float v, float substitute) { return v == 0.0f ? substitute : v; }
+
+}  // namespace
+
+void DeriveAcImpedance(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    const EcParamBlock& s = *t.setup;
+    EcParamBlock& d = *t.data;
+    const int form = Disp::DisplayForm(d);
+    const bool fitted = !t.record && Disp::FittedData(s) != 0;
+    const bool area = Disp::CurrentDensity(d) && form < 3;
+    const float areaValue = Disp::ElectrodeArea(*t.docSetup);
+    const long measured = Within(t, n, n);        // points whose Z'' is stored
+    const long fitPoints = fitted ? Within(t, n, 3 * n) : 0;
+    auto put = [&](long index, float xv, float yv) {
+        if (InStore(t, index)) t.x[index] = xv, t.y[index] = yv;
+    };
+    for (long i = 0; i < measured; ++i) {
+        float a = t.srcY[i], b = t.srcY[n + i];
+        if (area) a *= areaValue, b *= areaValue;
+        const Point p = Quantities(a, b);
+        const bool fit = i < fitPoints;
+        const Point q = fit ? Quantities(t.srcY[2 * n + i], t.srcY[3 * n + i]) : Point{};
+        const float freq = t.srcX[i];
+        const float w = freq * kTwoPi;
+        const float logF = std::log10(freq);
+        switch (form) {
+        case 0:
+            put(i, p.a, -p.b);
+            if (fit) put(n + i, q.a, -q.b);
+            break;
+        case 1:
+            put(i, logF, std::log10(std::sqrt(p.m <= 0 ? 1e-20f : p.m)));
+            put(n + i, logF, p.phi * kDegrees);
+            if (fit) {
+                put(2 * n + i, logF, std::log10(std::sqrt(q.m <= 0 ? 1e-20f : q.m)));
+                put(3 * n + i, logF, q.phi * kDegrees);
+            }
+            break;
+        case 2:
+            put(i, logF, std::log10(std::sqrt(p.m <= 0 ? 1e-20f : p.m)));
+            if (fit) put(n + i, logF, std::log10(std::sqrt(q.m <= 0 ? 1e-20f : q.m)));
+            break;
+        case 3:
+            put(i, logF, p.phi * kDegrees);
+            if (fit) put(n + i, logF, q.phi * kDegrees);
+            break;
+        case 5: {
+            const float u = std::fabs(Floor(p.a, 1e-20f)), v = std::fabs(Floor(p.b, 1e-20f));
+            put(i, logF, std::log10(v));
+            put(n + i, logF, std::log10(u));
+            if (fit) {
+                const float uf = std::fabs(Floor(q.a, 1e-20f)), vf = std::fabs(Floor(q.b, 1e-20f));
+                put(2 * n + i, logF, std::log10(vf));
+                put(3 * n + i, logF, std::log10(uf));
+            }
+            break;
+        }
+        case 6:
+            put(i, logF, p.absY == 0.0f ? -20.0f : std::log10(p.absY));
+            if (fit) {
+                // A fitted point with no admittance part shows -20 as the measured curve does.
+                float v = -20.0f;
+                if (q.m != 0.0f) {
+                    const float pr = q.a / q.m, pq = q.b / q.m;
+                    if (pr * pq != 0.0f) v = std::log10(std::sqrt(pr * pr + pq * pq));
+                }
+                put(n + i, logF, v);
+            }
+            break;
+        case 7:
+            if (p.m == 0.0f) put(i, 1e20f, 1e20f);
+            else put(i, p.yr, p.yi);
+            if (fit) {
+                if (q.m == 0.0f) put(n + i, 1e20f, 1e20f);
+                else put(n + i, q.a / q.m, -q.b / q.m);
+            }
+            break;
+        case 8: {
+            const float r = 1.0f / std::sqrt(w);
+            put(i, r, p.b);
+            put(n + i, r, p.a);
+            if (fit) {
+                put(2 * n + i, r, q.b);
+                put(3 * n + i, r, q.a);
+            }
+            break;
+        }
+        case 9:
+            put(i, w * p.b, p.a);
+            if (fit) put(n + i, w * q.b, q.a);
+            break;
+        case 10:
+            put(i, p.b / w, p.a);
+            if (fit) put(n + i, q.b / w, q.a);
+            break;
+        case 11:
+            put(i, std::sqrt(w), p.b == 0.0f ? 1e20f : p.a / p.b);
+            if (fit) put(n + i, std::sqrt(w), q.b == 0.0f ? 1e20f : q.a / q.b);
+            break;
+        case 12:
+            put(i, p.a == 0.0f ? 1e20f : 1.0f / (p.a * w), p.b == 0.0f ? 1e20f : 1.0f / (p.b * w));
+            if (fit)
+                put(n + i, q.a == 0.0f ? 1e20f : 1.0f / (q.a * w),
+                    q.b == 0.0f ? 1e20f : 1.0f / (q.b * w));
+            break;
+        case 13:
+            if (p.m == 0.0f) put(i, 1e20f, 1e20f);
+            else put(i, p.yr / w, p.yi / w);
+            if (fit) {
+                if (q.m == 0.0f) put(n + i, 1e20f, 1e20f);
+                else put(n + i, (q.a / q.m) / w, (-q.b / q.m) / w);
+            }
+            break;
+        default: break;
+        }
+    }
+    long end = n;
+    switch (form) {
+    case 0: case 1: case 2: case 3: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
+        end = fitted ? 2 * n : n;
+        break;
+    case 5: case 8:
+        end = fitted ? 4 * n : 2 * n;
+        break;
+    default: break;
+    }
+    SetShown(t, 0, end);
+    if (form == 1) PlotModeTwoQuantities(t);
+}
+
+void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    const EcParamBlock& s = *t.setup;
+    EcParamBlock& d = *t.data;
+    const int id = Disp::TechniqueId(s);
+    const int form = Disp::DisplayForm(d);
+    // Zero substitutes under the logarithms: impedance - time (and every record) 0.001 and
+    // 1e-6; impedance - potential on the document 1e-20.
+    const bool time = id == 17 || t.record;
+    const float floorZ = time ? 0.001f : 1e-20f;
+    const float floorParts = time ? 1e-6f : 1e-20f;
+    const bool density = Disp::CurrentDensity(d) != 0;
+    const bool area = density && form < 6;
+    const float areaValue = Disp::ElectrodeArea(*t.docSetup);
+    const float capArea = Disp::ElectrodeArea(d);
+    const bool divideCap = density && AreaUsable(capArea);
+    const float w = Disp::Frequency(s) * kTwoPi;
+    const long measured = Within(t, n, n);
+    auto second = [&](long i, float yv) {
+        t.x[n + i] = t.x[i];
+        t.y[n + i] = yv;
+    };
+    for (long i = 0; i < measured; ++i) {
+        float a = t.srcY[i], b = t.srcY[n + i];
+        if (area) a *= areaValue, b *= areaValue;
+        const Point p = Quantities(a, b);
+        const float bb = Floor(p.b, 1e-20f);
+        const float cs = -1.0f / (w * bb);
+        const float wac = w * p.a * cs;
+        const float qq = wac * wac;
+        switch (form) {
+        case 0: {
+            float z = std::sqrt(p.m);
+            if (z <= 0.0f) z = floorZ;
+            t.y[i] = std::log10(z);
+            break;
+        }
+        case 1: t.y[i] = p.phi * kDegrees; break;
+        case 2: t.y[i] = std::sqrt(p.m); break;
+        case 3: t.y[i] = p.a; break;
+        case 4: t.y[i] = p.b; break;
+        case 5:
+            t.y[i] = p.b;
+            second(i, p.a);
+            break;
+        case 6: {
+            const float u = std::fabs(Floor(p.a, floorParts)), v = std::fabs(Floor(p.b, floorParts));
+            t.y[i] = std::log10(v);
+            second(i, std::log10(u));
+            break;
+        }
+        case 7: t.y[i] = std::log10(std::fabs(Floor(p.absY, 1e-20f))); break;
+        case 8: t.y[i] = p.absY; break;
+        case 9: t.y[i] = p.yr; break;
+        case 10: t.y[i] = p.yi; break;
+        case 11:
+            t.y[i] = p.yi;
+            second(i, p.yr);
+            break;
+        case 12: {
+            const float sv = std::fabs(Floor(p.yi, 1e-20f)), tv = std::fabs(Floor(p.yr, 1e-20f));
+            t.y[i] = std::log10(sv);
+            second(i, std::log10(tv));
+            break;
+        }
+        case 13: t.y[i] = p.a; break;
+        case 14: t.y[i] = divideCap ? cs / capArea : cs; break;
+        case 15: t.y[i] = (qq + 1.0f) * p.a / qq; break;
+        case 16: {
+            float cp = cs / (qq + 1.0f);
+            if (divideCap) cp /= capArea;
+            t.y[i] = cp;
+            break;
+        }
+        case 17:
+            if (id == 28) {
+                const float c = divideCap ? cs / capArea : cs;
+                t.y[i] = 1.0f / (c * c);
+            }
+            break;
+        case 18:
+            if (id == 28) {
+                float cp = cs / (qq + 1.0f);
+                if (divideCap) cp /= capArea;
+                t.y[i] = 1.0f / (cp * cp);
+            }
+            break;
+        default: break;
+        }
+    }
+    const bool pairForm = form == 5 || form == 6 || form == 11 || form == 12;
+    if (pairForm) SetShown(t, 0, 2 * n);
+}
+
+}  // namespace Derive

@@ -1,0 +1,223 @@
+// Display derivation of the technique ids the technique gate rejects. No data set of these
+// techniques reaches a document or a record in this build; the branches keep the quantity and
+// the range of each form.
+#include "dataproc/DataProc.h"
+#include "results/Derive.h"
+
+namespace Derive {
+namespace {
+
+void Density(const DeriveTarget& t, long from, long to) {
+    if (Disp::CurrentDensity(*t.data)) DivideByArea(t, from, to, Disp::ElectrodeArea(*t.data));
+}
+
+// Copies signal block `from` (at from * n) into block `to`, X and Y.
+void Block(const DeriveTarget& t, long n, int from, int to) {
+    const long count = std::min(Within(t, n, long(from) * n), Within(t, n, long(to) * n));
+    for (long i = 0; i < count; ++i) {
+        t.y[long(to) * n + i] = t.srcY[long(from) * n + i];
+        t.x[long(to) * n + i] = t.srcX[long(from) * n + i];
+    }
+}
+
+// Channel choice of a second working electrode: 1 the second signal, 2 both.
+bool ChannelChoice(const DeriveTarget& t, long n) {
+    if (!Disp::SecondChannel(*t.data)) return false;
+    const int choice = Disp::DataChoice(*t.data);
+    if (choice == 1) SetShown(t, n, 2 * n);
+    else if (choice == 2) SetShown(t, 0, 2 * n);
+    return true;
+}
+
+void Charge(const DeriveTarget& t, long n) {
+    float q = 0.0f;
+    const float si = Disp::SampleInterval(*t.setup);
+    for (long i = 0; i < n; ++i) {
+        q += t.srcY[i] * si;
+        t.y[i] = q;
+    }
+}
+
+// dE/dt (1) or dt/dE (2) from a 27-point least-squares derivative.
+void Derivative(const DeriveTarget& t, long n, int form) {
+    CDataProc proc(std::max(n, 1L));
+    proc.m_iDerivOrder = 1;
+    proc.m_nDerivPoints = 27;
+    proc.m_fInterval = Disp::SampleInterval(*t.setup);
+    if (proc.Length() < n) return;
+    std::copy(t.srcY, t.srcY + n, proc.m_pY);
+    proc.Derivative(0, int(n));
+    for (long i = 0; i < n; ++i) {
+        const float d = proc.m_pY[i];
+        if (form == 1) {
+            t.y[i] = d;
+        } else {
+            const float e = t.srcY[i];
+            t.y[i] = std::fabs(d == 0.0f ? 1e12f : 1.0f / d);
+            t.x[i] = e;
+        }
+    }
+}
+
+}  // namespace
+
+bool DeriveOtherTechnique(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    EcParamBlock& d = *t.data;
+    const EcParamBlock& s = *t.setup;
+    const int form = Disp::DisplayForm(d);
+    const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
+    switch (Disp::TechniqueId(s)) {
+    case 8: {  // square wave: difference, forward at N, reverse at 2N
+        if (t.record) OverlayConversion(t, 0, 3 * n);
+        if (!t.record && ChannelChoice(t, n)) {
+            if (Disp::DataChoice(d) == 1) Block(t, n, 3, 1);
+            else if (Disp::DataChoice(d) == 2) Block(t, n, 3, 1);
+            Density(t, First(d), End(d));
+            return true;
+        }
+        const long m = Within(t, n, 2 * n);
+        switch (form) {
+        case 1: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i] + t.srcY[2 * n + i]; break;
+        case 2: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i]; break;
+        case 3:
+            for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i];
+            for (long i = 0; i < m; ++i) t.x[i] = t.srcX[n - 1 - i];
+            break;
+        case 4: SetShown(t, 0, 2 * n); break;
+        case 5: SetShown(t, 0, 3 * n); break;
+        case 6:
+            for (long i = 0; i < m; ++i) t.y[2 * n + i] = t.srcY[n + i] + t.srcY[2 * n + i];
+            SetShown(t, 0, 3 * n);
+            break;
+        default: break;
+        }
+        if (!t.record) Density(t, First(d), End(d));
+        return true;
+    }
+    case 11: case 29:
+        if (Disp::AuxSignalRecording(s)) {
+            if (form == 1) SetShown(t, n, 2 * n);
+            else if (form == 2) PlotModeTwoQuantities(t);
+        } else if (Disp::QcmFlag(s)) {
+            const long m = Within(t, n, n);
+            if (form == 1 || form == 5 || form == 7) Charge(t, n);
+            if (form == 3 || form == 6 || form == 7)
+                for (long i = 0; i < m; ++i) t.y[n + i] = t.srcY[n + i] * f;
+            if (form == 2 || form == 3) SetShown(t, n, 2 * n);
+            if (form >= 4 && form <= 7) PlotModeTwoQuantities(t);
+            if (form == 8 && t.third && !t.record) std::copy(t.third, t.third + n, t.y);
+            if (form == 9 && t.third && !t.record) {
+                for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i], t.y[n + i] = t.third[i];
+                PlotModeTwoQuantities(t);
+            }
+        } else {
+            if (!ChannelChoice(t, n) && form == 1) Charge(t, n);
+            Density(t, First(d), End(d));
+        }
+        return true;
+    case 15: case 16: case 21: case 32: case 43:
+        if (form == 1 || form == 2) Derivative(t, n, form);
+        if (Disp::TechniqueId(s) == 32 && form == 3 &&
+            (!t.record || Disp::AuxSignalRecording(d)))
+            SetShown(t, n, 2 * n);
+        if (Disp::TechniqueId(s) == 32 && form == 4) PlotModeTwoQuantities(t);
+        if (Disp::TechniqueId(s) == 43 && form == 6)
+            SetShown(t, n, n + Disp::SecondPartPointCount(s));
+        return true;
+    case 18: case 19:
+        if (!t.record && ChannelChoice(t, n)) {
+            Density(t, First(d), End(d));
+            return true;
+        }
+        if (Disp::TechniqueId(s) == 18) {
+            const long m = Within(t, n, n);
+            if (form == 0) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i];
+            if (form == 2) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i];
+            if (form == 3) SetShown(t, 0, 2 * n);
+        }
+        Density(t, First(d), End(d));
+        return true;
+    case 20: {
+        const long m = Within(t, n, 3 * n);
+        switch (form) {
+        case 0: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i]; break;
+        case 1: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i] - t.srcY[3 * n + i]; break;
+        case 2:
+            for (long i = 0; i < m; ++i) {
+                const float a = t.srcY[i] - t.srcY[n + i];
+                const float b = t.srcY[2 * n + i] - t.srcY[3 * n + i];
+                t.y[i] = a, t.y[n + i] = b, t.x[n + i] = t.srcX[i];
+            }
+            SetShown(t, 0, 2 * n);
+            break;
+        case 4: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i]; break;
+        case 5: SetShown(t, 0, 2 * n); break;
+        case 6: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i]; break;
+        case 7: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[3 * n + i]; break;
+        case 8: SetShown(t, 2 * n, 4 * n); break;
+        case 9: SetShown(t, 0, 4 * n); break;
+        default: break;
+        }
+        Density(t, First(d), End(d));
+        return true;
+    }
+    case 24:
+        if (!ChannelChoice(t, n) && form == 1) Charge(t, n);
+        else Density(t, First(d), End(d));
+        if (!t.record && Disp::FittedData(s)) SetShown(t, 0, 2 * n);
+        return true;
+    case 30:
+        if (form == 1) {
+            for (long i = 0; i < n; ++i) t.y[i] = t.srcY[i] * f;
+        } else if (!t.record && t.third && (form == 2 || form == 3)) {
+            if (form == 3) {
+                const long m = Within(t, n, n);
+                for (long i = 0; i < m; ++i) t.y[n + i] = t.third[i], t.x[n + i] = t.srcX[i];
+                PlotModeTwoQuantities(t);
+            } else {
+                std::copy(t.third, t.third + n, t.y);
+            }
+        }
+        return true;
+    case 31: {
+        if (t.record) OverlayConversion(t, 0, n);
+        const int c = (s.StepTime1 > 0) + (s.StepTime2 > 0) + (s.StepTime3 > 0);
+        if (form == 1) c >= 2 ? SetShown(t, n, 2 * n) : SetShown(t, n, n);
+        if (form == 2) c >= 3 ? SetShown(t, 2 * n, 3 * n) : SetShown(t, 2 * n, 2 * n);
+        if (form == 3) SetShown(t, 0, std::max(c, 1) * n);
+        if (!t.record) Density(t, First(d), End(d));
+        return true;
+    }
+    case 39:
+        if (form == 1) SetShown(t, n, n + Disp::SecondPartPointCount(s));
+        return true;
+    case 40: case 42:
+        if (form == 1) SetShown(t, n, 2 * n);
+        return true;
+    case 46: {
+        const int select = t.record ? Disp::DataChoice(d) : form;
+        if (select == 0) Density(t, 0, n);
+        if (select == 1) SetShown(t, n, 2 * n);
+        if (select == 2) {
+            Density(t, 0, n);
+            if (t.record) SetShown(t, 0, 2 * n);
+            else PlotModeTwoQuantities(t);
+        }
+        if (select == 3 && !t.record) {
+            Density(t, 0, n);
+            for (long i = 0; i < n; ++i) t.y[i] = std::log10(std::fabs(t.y[i]));
+        }
+        return true;
+    }
+    case 9: case 10: case 25: case 27: case 37: case 41:
+        // A.C. voltammetry, probe scans, sweep-step packing, noise spectra and FT A.C.
+        // voltammetry: shown as recorded (first signal, density applied).
+        if (Disp::TechniqueId(s) != 37 && Disp::TechniqueId(s) != 41) Density(t, 0, n);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace Derive

@@ -1,0 +1,285 @@
+// Sweep-segment selection: the shown range of a sweep data set from the chosen segments, the
+// quantities of the "Data:" choices, and the range of whole steps of the step techniques.
+#include <string>
+
+#include "app/EcDoc.h"
+#include "results/DataRecord.h"
+#include "results/Derive.h"
+#include "results/DocTarget.h"
+#include "results/ResultTexts.h"
+
+DeriveTarget RecordTarget(CEcDoc& doc, DataRecord& record);
+DeriveTarget DataSetTarget(CEcDoc& doc);
+
+namespace Derive {
+namespace {
+
+// Errors of the zero-current window: never inside a paint's drawing (PaintScope queues them)
+// and once per failing choice, not again at every derivation of the same data and choice.
+std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
+    const EcParamBlock& s = *t.setup;
+    return t.identity + "|" + std::to_string(t.doc->m_nDataGeneration) + "|" +
+           std::to_string(s.TechniqueId) + "|" + std::to_string(s.PointCount) + "|" +
+           std::to_string(Disp::DataChoice(*t.docSetup)) + "|" +
+           std::to_string(Disp::DataChoice(*t.data)) + "|" + std::to_string(a) + "|" +
+           std::to_string(b) + "|" + std::to_string(code);
+}
+
+void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
+    if (!t.doc) return;
+    std::vector<std::string>& shown = t.doc->m_derivationMessagesShown;
+    const std::string key = MessageKey(t, code, a, b);
+    if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
+    if (shown.size() >= 64) shown.erase(shown.begin());
+    shown.push_back(key);
+    t.doc->ShowError(code);
+}
+
+// A choice that asks for no window ends the silence for this data: choosing the window again
+// is a new choice and shows its message again.
+void ForgetMessages(const DeriveTarget& t) {
+    if (!t.doc) return;
+    std::vector<std::string>& shown = t.doc->m_derivationMessagesShown;
+    const std::string prefix = t.identity + "|";
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [&](const std::string& k) { return k.rfind(prefix, 0) == 0; }),
+                shown.end());
+}
+
+void CopyY(const DeriveTarget& t, long from, long to) {
+    if (t.srcY == t.y) return;
+    std::copy(t.srcY + from, t.srcY + to, t.y + from);
+}
+
+// Choice 0: the current over the range, as a density when the data set asks for one.
+void PlainCurrent(const DeriveTarget& t, long first, long end) {
+    const long n = PointsOf(t);
+    first = std::clamp(first, 0L, n);
+    end = std::clamp(end, first, n);
+    if (Disp::CurrentDensity(*t.data)) DivideByArea(t, first, end, Disp::ElectrodeArea(*t.data));
+    else CopyY(t, first, end);
+}
+
+float RoundToMillivolt(float e) {
+    const double n = e >= 0 ? std::trunc(e / 0.001 + 0.5) : std::trunc(e / 0.001 - 0.5);
+    return float(n * 0.001);
+}
+
+// The window of +-15 mV around the potential of zero current, packed at the start of the
+// arrays. Returns false (after its message) when the choice falls back to the plain current.
+bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
+    const long n = PointsOf(t);
+    const float* X = t.srcX;
+    const float* Y = t.srcY;
+    long found = -1;
+    for (long i = 0; i + 1 < n; ++i) {
+        if ((Y[i] >= 0 && Y[i + 1] <= 0) || (Y[i] <= 0 && Y[i + 1] >= 0)) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) {
+        t.doc->m_fZeroCurrentE = 0.0f;
+        Disp::DataChoice(*t.data) = 0;
+        ReportOnce(t, ResultTexts::kErrZeroCurrentNotFound, a, b);
+        return false;
+    }
+    const long i = found;
+    float e0 = std::fabs(Y[i + 1]) < std::fabs(Y[i]) ? X[i + 1] : X[i];
+    e0 = RoundToMillivolt(e0);
+    t.doc->m_fZeroCurrentE = e0;
+    const float lo = float(e0 - 0.015), hi = float(e0 + 0.015);
+    const EcParamBlock& s = *t.setup;
+    if (hi > Disp::HighE(s) || lo < Disp::LowE(s) || lo == hi) {
+        Disp::DataChoice(*t.data) = 0;
+        ReportOnce(t, ResultTexts::kErrInvalidPotentialWindow, a, b);
+        return false;
+    }
+    long i1 = 0, i2 = 0;
+    const bool negative = n > 2 && X[2] < X[1];
+    for (long k = 0; k < n; ++k) {
+        if (negative ? X[k] <= hi : X[k] >= lo) {
+            i1 = k;
+            break;
+        }
+    }
+    for (long k = 0; k < n; ++k) {
+        const float edge = negative ? lo : hi;
+        if (X[k] == edge) {
+            i2 = k;
+            break;
+        }
+        if (negative ? X[k] < lo : X[k] > hi) {
+            i2 = k - 1;
+            break;
+        }
+    }
+    const EcParamBlock& ds = *t.docSetup;  // the window converts as the document shows
+    const bool divide = Disp::CurrentDensity(ds) && AreaUsable(Disp::ElectrodeArea(ds));
+    long m = 0;
+    for (long k = i1; k <= i2 && k < n; ++k, ++m) {
+        const float xv = X[k], yv = Y[k];
+        t.x[m] = xv;
+        t.y[m] = divide ? yv / Disp::ElectrodeArea(ds) : yv;
+    }
+    if (!t.record) SetRange(t, *t.setup, 0, m);
+    SetRange(t, *t.data, 0, m);
+    Disp::PointCount(*t.data) = int32_t(m);
+    return true;
+}
+
+}  // namespace
+
+void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
+    const EcParamBlock& s = *t.setup;
+    EcParamBlock& d = *t.data;
+    const long n = PointsOf(t);
+    const float si = std::fabs(Disp::SampleInterval(s));
+    const int a = firstSegment < 1 ? 1 : firstSegment;
+    const int b = lastSegment < a ? a : lastSegment;
+    const float p = Disp::InitPN(s) != 0 ? (Disp::HighE(s) - Disp::InitE(s)) / si
+                                         : (Disp::InitE(s) - Disp::LowE(s)) / si;
+    const float seg = (Disp::HighE(s) - Disp::LowE(s)) / si;
+    long first = a == 1 ? 0 : TruncIndex(double(float(a - 2) * seg + p) + 0.001);
+    long end = b == 1 ? TruncIndex(p) : TruncIndex(double(p + float(b - 1) * seg) + 0.001);
+    if (end > n) end = n;
+    if (Disp::ScanReversed(d)) first = 0, end = n;
+
+    const int id = Disp::TechniqueId(s);
+    const bool second = Disp::SecondChannel(s) != 0, aux = Disp::AuxSignalRecording(s) != 0;
+    const bool qcm = Disp::QcmFlag(s) != 0;
+    const int choice = Disp::DataChoice(d);
+    auto finish = [&](long f, long e) { SetRange(t, *t.setup, f, e); };
+
+    if (id == 1 && !second && !aux && !qcm) {
+        if (choice != 1) ForgetMessages(t);
+        const long f = std::clamp(first, 0L, n), e = std::clamp(end, std::clamp(first, 0L, n), n);
+        switch (choice) {
+        case 1:
+            if (ZeroCurrentWindow(t, a, b)) return;
+            PlainCurrent(t, f, e);
+            break;
+        case 0: case 2:
+            PlainCurrent(t, f, e);
+            break;
+        case 3: {
+            const bool divide = Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
+            for (long i = f; i < e; ++i) {
+                const float power = t.srcY[i] * t.srcX[i];
+                t.y[i] = divide ? power / Disp::ElectrodeArea(d) : power;
+            }
+            Disp::DisplayForm(d) = 10;
+            break;
+        }
+        case 4: {
+            const bool divide = Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
+            for (long i = f; i < e; ++i) {
+                const float e0 = t.srcX[i];
+                const float cur = divide ? t.srcY[i] / Disp::ElectrodeArea(d) : t.srcY[i];
+                float v = std::fabs(cur);
+                if (v == 0.0f) v = 1e-15f;
+                t.x[i] = std::log10(v);
+                t.y[i] = e0;
+            }
+            if (!t.record) Disp::DisplayForm(d) = 11;
+            break;
+        }
+        default:
+            break;
+        }
+        finish(first, end);
+        return;
+    }
+
+    if ((id == 0 || id == 2) && second) {
+        if (choice == 1) first += n, end += n;
+        else if (choice == 2 && t.plotMode && (*t.plotMode == 1 || *t.plotMode == 2))
+            first = 0, end += n;
+    }
+    if (id == 1 && second) {
+        if (choice == 1) first += n, end += n;
+        else if (choice == 2) first = 0, end += n;
+    }
+    if ((id == 0 || id == 1) && aux) {
+        if (choice == 1) first += n, end += n;
+        else if (choice == 2) PlotModeTwoQuantities(t);
+    }
+    if ((id == 0 || id == 1) && qcm) {
+        const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
+        const long upper = Within(t, n, n);  // second-signal points that are stored
+        auto charge = [&] {
+            float q = 0.0f;
+            const float si0 = Disp::SampleInterval(s), rate = Disp::ScanRate(s);
+            for (long k = 0; k < n; ++k) {
+                q += t.srcY[k] * si0 / rate;
+                t.y[k] = q;
+            }
+        };
+        auto mass = [&] {
+            for (long i = 0; i < upper; ++i) t.y[n + i] = t.srcY[n + i] * f;
+        };
+        switch (choice) {
+        case 1:
+            charge();
+            if (!t.record) first = 0, end = n;
+            break;
+        case 2: first += n, end += n; break;
+        case 3: mass(); first += n, end += n; break;
+        case 4: PlotModeTwoQuantities(t); break;
+        case 5: charge(); PlotModeTwoQuantities(t); break;
+        case 6: mass(); PlotModeTwoQuantities(t); break;
+        case 7: charge(); mass(); PlotModeTwoQuantities(t); break;
+        case 8:
+            if (t.third) std::copy(t.third, t.third + n, t.y);
+            break;
+        case 9:
+            for (long i = 0; i < upper; ++i) {
+                t.y[i] = t.srcY[n + i];
+                if (t.third) t.y[n + i] = t.third[i];
+            }
+            PlotModeTwoQuantities(t);
+            if (t.record) first = 0, end = n;
+            break;
+        default: break;
+        }
+    }
+    finish(first, end);
+}
+
+}  // namespace Derive
+
+// ---- the document's operations ------------------------------------------------------------
+
+void CEcDoc::SelectSegmentRange(int firstSegment, int lastSegment) {
+    DeriveTarget t = DocumentTarget(*this);
+    Derive::SelectSegments(t, firstSegment, lastSegment);
+}
+
+void CEcDoc::SelectRecordSegmentRange(int firstSegment, int lastSegment) {
+    DeriveTarget t = DataSetTarget(*this);
+    Derive::SelectSegments(t, firstSegment, lastSegment);
+}
+
+void CEcDoc::SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment) {
+    DeriveTarget t = RecordTarget(*this, record);
+    Derive::SelectSegments(t, firstSegment, lastSegment);
+}
+
+void CEcDoc::SelectStepSegmentRange(int firstStep, int lastStep) {
+    const long n = std::clamp<long>(m_setup.PointCount, 0, std::max(m_nCapacity, 0));
+    const long pps = Disp::PointsPerStep(m_setup);
+    long first, end;
+    if (pps < 1) {  // no step structure: one step over every point
+        first = firstStep <= 1 ? 0 : n;
+        end = n;
+    } else {
+        first = (long(firstStep) - 1) * pps;
+        end = long(lastStep) * pps;
+    }
+    if (first > n) first = n;
+    if (end > n) end = n;
+    first = std::max(first, 0L);
+    end = std::max(end, first);
+    Disp::FirstShownPoint(m_setup) = int32_t(first);
+    Disp::ShownEnd(m_setup) = int32_t(end);
+}

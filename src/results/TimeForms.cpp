@@ -1,0 +1,229 @@
+// Display forms of chronoamperometry, chronocoulometry, bulk electrolysis and open circuit
+// potential - time.
+#include "dataproc/DataProc.h"
+#include "results/Derive.h"
+
+namespace Derive {
+namespace {
+
+// The steps of a step technique: points per step m (the whole run when there is no step
+// structure) and whether a second step follows.
+struct Steps {
+    long pps = 0;      // points per step, 0 when there is none
+    long first = 0;    // end of the first step
+    long second = 0;   // end of the second step, 0 when none
+};
+
+Steps StepsOf(const DeriveTarget& t, long n) {
+    Steps st;
+    const long pps = Disp::PointsPerStep(*t.setup);
+    if (pps < 1) {  // no step structure (a file or an import may carry 0)
+        st.first = n;
+        return st;
+    }
+    st.pps = pps;
+    st.first = std::min(pps, n);
+    const double threshold = t.record ? 1.001 : 1.1;
+    if (double(Disp::NumberOfSteps(*t.data)) > threshold) st.second = std::min(2 * pps, n);
+    return st;
+}
+
+void QcmMass(const DeriveTarget& t, long n, float f) {
+    const long upper = Within(t, n, n);
+    for (long i = 0; i < upper; ++i) t.y[n + i] = t.srcY[n + i] * f;
+}
+
+void CopySecondSignal(const DeriveTarget& t, long n) {
+    if (t.srcY == t.y) return;
+    const long upper = Within(t, n, n);
+    std::copy(t.srcX + n, t.srcX + n + upper, t.x + n);
+    std::copy(t.srcY + n, t.srcY + n + upper, t.y + n);
+}
+
+// Resistance from the third array: the first signal, or beside the second signal.
+void ResistanceOnly(const DeriveTarget& t, long n) {
+    if (t.record || !t.third) return;
+    std::copy(t.third, t.third + n, t.y);
+}
+void SignalAndResistance(const DeriveTarget& t, long n) {
+    if (t.record || !t.third) return;
+    const long upper = Within(t, n, n);
+    for (long i = 0; i < upper; ++i) {
+        t.y[i] = t.srcY[n + i];
+        t.y[n + i] = t.third[i];
+    }
+    SetShown(t, 0, n);
+    PlotModeTwoQuantities(t);
+}
+
+}  // namespace
+
+void DeriveChronoamperometry(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    const EcParamBlock& s = *t.setup;
+    EcParamBlock& d = *t.data;
+    const bool second = Disp::SecondChannel(d) != 0;
+    if (t.record) {
+        OverlayConversion(t, 0, n);
+        if (second) OverlayConversion(t, n, 2 * n);
+    } else if (Disp::CurrentDensity(d)) {
+        DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
+        if (second) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
+    }
+    const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
+    switch (Disp::DisplayForm(d)) {
+    case 0:
+        SetShown(t, 0, n);
+        if (second && Disp::DataChoice(d) == 1) SetShown(t, n, 2 * n);
+        else if (second && Disp::DataChoice(d) == 2) SetShown(t, 0, 2 * n);
+        break;
+    case 1: {  // Cottrell: current against t^-1/2, the second step against the step time
+        const Steps st = StepsOf(t, n);
+        const float tau = st.pps > 0 && InStore(t, st.pps - 1) ? t.srcX[st.pps - 1] : 0.0f;
+        for (long i = 0; i < st.first; ++i) {
+            const float time = t.srcX[i];
+            t.x[i] = 1.0f / std::sqrt(time);
+            t.y[i] = t.srcY[i];
+        }
+        SetShown(t, 0, st.first);
+        if (st.second > 0) {
+            for (long i = st.pps; i < st.second; ++i) {
+                const float time = t.srcX[i];
+                const float since = time - tau;
+                t.x[i] = 1.0f / std::sqrt(since) - 1.0f / std::sqrt(time);
+                t.y[i] = t.srcY[i];
+            }
+            SetShown(t, 0, st.second);
+        }
+        break;
+    }
+    case 2:
+        if (!Disp::QcmFlag(s) && !Disp::AuxSignalRecording(s) && !Disp::SecondChannel(s)) {
+            SetShown(t, 0, n);
+            for (long i = 0; i < n; ++i) {
+                float v = std::fabs(t.y[i]);
+                if (v == 0.0f) v = 1e-15f;  // as the Tafel forms: log10 gives -15
+                t.y[i] = std::log10(v);
+            }
+        } else {
+            CopySecondSignal(t, n);
+            SetShown(t, n, 2 * n);
+        }
+        break;
+    case 3:
+        if (Disp::AuxSignalRecording(s)) PlotModeTwoQuantities(t);
+        if (Disp::QcmFlag(s)) {
+            QcmMass(t, n, f);
+            SetShown(t, n, 2 * n);
+        }
+        break;
+    case 4: case 5:
+        if (Disp::DisplayForm(d) == 5) QcmMass(t, n, f);
+        SetShown(t, 0, n);
+        PlotModeTwoQuantities(t);
+        break;
+    case 6: ResistanceOnly(t, n); break;
+    case 7: SignalAndResistance(t, n); break;
+    default: break;
+    }
+}
+
+void DeriveChronocoulometry(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    EcParamBlock& d = *t.data;
+    if (t.record) OverlayConversion(t, 0, n);
+    else if (Disp::CurrentDensity(d)) DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
+    switch (Disp::DisplayForm(d)) {
+    case 0: SetShown(t, 0, n); break;
+    case 1: {  // Anson: charge against t^1/2; the second step relative to its start
+        const Steps st = StepsOf(t, n);
+        const float tau = st.pps > 0 && InStore(t, st.pps - 1) ? t.srcX[st.pps - 1] : 0.0f;
+        const float q = st.pps > 0 && InStore(t, st.pps - 1) ? t.srcY[st.pps - 1] : 0.0f;
+        for (long i = 0; i < st.first; ++i) {
+            t.x[i] = std::sqrt(t.srcX[i]);
+            t.y[i] = t.srcY[i];
+        }
+        SetShown(t, 0, st.first);
+        if (st.second > 0) {
+            for (long i = st.pps; i < st.second; ++i) {
+                const float time = t.srcX[i];
+                const float since = time - tau;
+                t.x[i] = std::sqrt(tau) + std::sqrt(since) - std::sqrt(time);
+                t.y[i] = t.srcY[i] - q;
+            }
+            SetShown(t, 0, st.second);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void DeriveBulkElectrolysis(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    const int form = Disp::DisplayForm(*t.data);
+    const long upper = Within(t, n, n);
+    switch (form) {
+    case 0:
+        if (t.srcY != t.y) std::copy(t.srcY, t.srcY + n, t.y);
+        break;
+    case 1:
+        for (long i = 0; i < upper; ++i) t.y[i] = t.srcY[n + i];
+        break;
+    case 2:
+        for (long i = 0; i < upper; ++i) {
+            const float cur = t.srcY[n + i];
+            t.y[i] = cur == 0.0f ? -12.0f : std::log10(std::fabs(cur));
+        }
+        break;
+    default: break;
+    }
+}
+
+// dE/dt (1) and dt/dE (2) of the first signal, from a 27-point least-squares derivative.
+void PotentialDerivative(const DeriveTarget& t, long n, int form) {
+    CDataProc proc(n);
+    proc.m_iDerivOrder = 1;
+    proc.m_nDerivPoints = 27;
+    proc.m_fInterval = Disp::SampleInterval(*t.setup);
+    if (proc.Length() < n) return;
+    std::copy(t.srcY, t.srcY + n, proc.m_pY);
+    proc.Derivative(0, int(n));
+    for (long i = 0; i < n; ++i) {
+        const float dv = proc.m_pY[i];
+        if (form == 1) {
+            t.y[i] = dv;
+        } else {
+            const float potential = t.srcY[i];
+            float r = dv == 0.0f ? 1e12f : 1.0f / dv;
+            t.y[i] = std::fabs(r);
+            t.x[i] = potential;
+        }
+    }
+}
+
+void DeriveOpenCircuit(DeriveTarget& t) {
+    const long n = PointsOf(t);
+    const EcParamBlock& s = *t.setup;
+    const int form = Disp::DisplayForm(*t.data);
+    const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
+    switch (form) {
+    case 1: case 2: PotentialDerivative(t, n, form); break;
+    case 3: case 4:
+        if (!Disp::QcmFlag(s)) break;
+        if (form == 4) QcmMass(t, n, f);
+        SetShown(t, n, 2 * n);
+        break;
+    case 5: case 6:
+        if (!Disp::QcmFlag(s)) break;
+        if (form == 6) QcmMass(t, n, f);
+        SetShown(t, 0, n);
+        PlotModeTwoQuantities(t);
+        break;
+    case 7: ResistanceOnly(t, n); break;
+    case 8: SignalAndResistance(t, n); break;
+    default: break;
+    }
+}
+
+}  // namespace Derive
