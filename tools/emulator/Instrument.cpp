@@ -388,6 +388,10 @@ void Instrument::Byte(uint8_t b)
         break;
     case ParseState::ExpectModel: {
         bool ok = m_config.modelCodes.count(b) && !m_faults.refuseAllCodes && !m_faults.refusedCodes.count(b);
+        if (ok && m_faults.refuseNextHandshakes > 0) {
+            --m_faults.refuseNextHandshakes;
+            ok = false;
+        }
         LogEntry e;
         e.kind = LogEntry::Kind::Handshake;
         e.code = b;

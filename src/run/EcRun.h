@@ -1,0 +1,554 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "link/ComPort.h"
+#include "platform/DrawContext.h"
+#include "platform/Ui.h"
+#include "plot/GraphDraw.h"
+#include "run/AutoFilter.h"
+#include "run/RunLog.h"
+
+// The run engine: one measurement from the parameters to the data. It holds a private copy
+// of every value a run needs, the link, the live-plot drawer, the filter chooser, the run
+// log, the data buffers and the parameter words of every instrument command. One engine
+// lives for one run; its owner allocates it on the heap.
+//
+// Field names, defaults and order follow the engine's field tables; the command layer sends
+// the low 16 bits of a word field (32-bit words as two halves where the layout says so).
+class CEcRun {
+public:
+    // Reader outcomes in ReadStatus.
+    enum { ReadOk = 0, ReadStopped = 1, ReadTimedOut = 2, ReadLinkLost = 3 };
+    // Once the first byte of a value has arrived, the rest must follow within this time.
+    static constexpr uint32_t kValueCompletionMs = 1000;
+    // Buffers, in allocation order (bits of s_testFailBuffers).
+    enum Buffer { BufSmallA, BufSmallB, BufMainX, BufMainY, BufProbeImage, BufProbeImage2,
+                  BufSecondX, BufSecondY, BufCount };
+    static constexpr int kProbeImageSide = 512;
+    static constexpr int kSmallBufferSize = 12;
+    static constexpr int kMinDataLength = 131072;
+
+    // capacity: points of MainX, MainY, SecondX and SecondY; 0 takes g_nDataLength.
+    explicit CEcRun(int capacity = 0);
+    ~CEcRun();
+    CEcRun(const CEcRun&) = delete;
+    CEcRun& operator=(const CEcRun&) = delete;
+
+    // ---- Embedded objects ----
+    CursorKind ArrowCursor = CursorKind::Arrow;
+    CursorKind WaitCursor = CursorKind::Wait;
+    CComPort Port;
+    CGraphDraw Plot;
+    CAutoFilter AutoFilter;
+    LogFont StatusFont;
+    FILE* LogFile = nullptr;
+
+    // ---- Options and switches ----
+    int32_t Polarographic = 0;
+    int32_t CurrentPolarity = 0;
+    int32_t PotentialAxis = 0;
+    int32_t CurrentAxis = 0;
+    int32_t XAxisReversed = 0;
+    int32_t YAxisReversed = 0;
+    int32_t XGrid = 0;
+    int32_t YGrid = 0;
+    int32_t CpEndReason = 0;
+    int32_t CpFlagA = 1;
+    int32_t ImpedancePlotFlag = 1;
+    int32_t ProgressPlotFlag = 0;
+    int32_t StrippingMode = 0;
+    int32_t DepositionEOn = 0;
+    int32_t QuietEOn = 0;
+    int32_t PrecondOn = 0;
+    int32_t PurgeDuringDeposition = 1;
+    int32_t StirDuringDeposition = 1;
+    int32_t PrecondPurgeOn = 0;
+    int32_t PrecondStirOn = 0;
+    int32_t CellOnBetweenRuns = 0;
+    int32_t ReturnToInitE = 1;
+    int32_t RotateDuringDeposition = 1;
+    int32_t RotateDuringQuiet = 0;
+    int32_t RotateDuringRun = 0;
+    int32_t RotateBetweenRuns = 0;
+    int32_t PurgeBetweenRuns = 0;
+    int32_t StirBetweenRuns = 0;
+    int32_t StirLineLevel = 0;
+    int32_t StabCapOn = 0;
+    int32_t StabCapOn2 = 0;
+    int32_t CheckConnection = 1;
+    int32_t ProbeFlagA = 1, ProbeFlagB = 1, ProbeStateA = 0, ProbeStateB = 0, ProbeStateC = 0,
+            ProbeStateD = 0, ProbeStateE = 0, StepperFlagA = 1, ProbeAxisFlagA = 1,
+            ProbeAxisFlagB = 1, ProbeAxisFlagC = 1, ProbeAxisFlagD = 1, ProbeWordB = 0;
+    int32_t SegmentsDone = 0;
+    int32_t IntDummyCell = 0;
+    int32_t FullCycle = 0;
+    int32_t FinalEOn = 0;
+    int32_t E2On = 0;
+    int32_t ReservedWord = 0;
+    int32_t SecondChannelHardware = 0;
+    int32_t InitEAtCenter = 0;
+    int32_t OcpRelative = 0;
+    int32_t LogOpen = 0;
+    int32_t SimulationOn = 0;
+    int32_t PurgeIsOn = 1;
+    int32_t StirIsOn = 1;
+    int32_t AutoSensitivity = 0;
+    int32_t GainStageIndex = 0, ImpZeroFlagA = 1, ImpZeroFlagB = 1, ImpZeroFlagC = 1,
+            ImpZeroState = 0, DcCompState = 0, ImpBandState = 0;
+    int32_t SetupFlagA = 0;
+    int32_t SetupFlagB = 0;
+    int32_t SecondChannelData = 0;
+    int32_t FourElectrodeMode = 0;
+    int32_t RedrawFlag = 0;
+    int32_t SecondElectrodeOn = 0;
+    int32_t SecondCurrentOn = 0;
+    int32_t Electrode2Scan = 0;
+    int32_t Electrode2DiffScan = 0;
+    int32_t ProbeEOn = 0;
+    int32_t ExternalTrigger = 0;
+    int32_t ReturnToOrigin = 0;
+    int32_t ProbeImageState = 0;
+    int32_t ProbeImageState2 = 0;
+    int32_t ChannelSwap = 0;
+    int32_t PacMode = 0;
+    int32_t ZeroCorrValid = 0;
+    int32_t ImpZeroState2 = 0;
+    int32_t ImpFirstPass = 0;
+
+    // ---- Texts, identity, channel, filter and display words ----
+    std::string StatusText;
+    std::string PiezoText;
+    int32_t ProbeAxisGain[8] = {64, 6, 64, 6, 64, 6, 64, 6};
+    int32_t ProbeWordC = 0;
+    int32_t ProbeStateF[4] = {};
+    int32_t PiezoCommand = 0, PiezoValue = 0;
+    int32_t PiezoCalib[4] = {};
+    int32_t TechniqueId = 0;
+    int32_t InstrumentModel = 2360;
+    int32_t SsfSegmentKind = 0;
+    int32_t SensitivityIndex = 0;
+    int32_t SensitivityIndex2 = 0;
+    int32_t NoiseMode = 0;
+    int32_t HeaderWord1 = 1;
+    int32_t Filter1 = 0;
+    int32_t Filter2 = 0;
+    int32_t GainStage = 0;
+    int32_t Filter3 = 0;
+    int32_t Filter4 = 0;
+    int32_t GainStage2 = 0;
+    int32_t Filter5 = 0;
+    int32_t IrCompMode = 0;
+    int32_t IrCompOption = 0;
+    int32_t IrCompRange = 0;
+    int32_t SmdeDrops = 1;
+    int32_t PointCount = 0;
+    int32_t PointCount2 = 0;
+    int32_t DataLength = 0;
+    int32_t BlockSize = 262120;
+    int32_t RunCountWord = 0;
+    int32_t CurrentSwitchingPolarity = 0;
+    int32_t AccessoryCode = 0;
+    int32_t LineFrequency = 60;
+    int32_t QuietAbortMode = 0;
+    int32_t CpState = 0;
+    int32_t ImpMode = 0;
+    int32_t ImpBandIndex = 0;
+    int32_t PointsPerDecade10M = 1, PointsPerDecade1M = 1, PointsPerDecade100k = 1,
+            PointsPerDecade10k = 1, PointsPerDecade1k = 1, PointsPerDecade100 = 1,
+            PointsPerDecade10 = 1, PointsPerDecade1 = 1, PointsPerDecade0_1 = 1,
+            PointsPerDecade0_01 = 1, PointsPerDecade0_001 = 1, PointsPerDecade0_0001 = 1;
+    int32_t ImpGainA = 4, ImpGainB = 4, ImpGainC = 4, DcCompStep = 9, ZeroTableWord = 0;
+    int32_t BiasMode = 0;
+    int32_t CurrentBias = 0;
+    int32_t ClientWidth = 640;
+    int32_t ClientHeight = 480;
+    int32_t AbortMode = 0;
+    int32_t QuietCurrentDisplay = 0;
+    int32_t EcnGain = 0;
+    int32_t SensitivityIndex3 = 0;
+    int32_t SensitivityIndex4 = 0;
+    int32_t Gain5 = 0;
+    int32_t ChannelDisplay = 0;
+    int32_t ImpRangeTable[12] = {};
+    int32_t GridStyle = 0;
+    int32_t CurveStyle = 0;
+    int32_t CurveSize = 0;
+    int32_t AxisThickness = 0;
+    int32_t FontSize1 = 0;
+    int32_t FontSize2 = 0;
+    int32_t LongMove = 0;
+    int32_t ControlMode = 0;
+    int32_t HeaderWord2 = 0;
+    int32_t ScanDirection = 0;
+    int32_t PositionerMode = 0;
+    int32_t PositionerMode2 = 0;
+    int32_t EndCurrentMode = 0;
+    int32_t Cmd142Word = 1;
+    int32_t ImpFrequencyIndex = 0;
+    int32_t StatusPeriod = 100;
+    COLORREF PlotColours[11] = {};
+    LogFont TitleLogFont;
+    LogFont LabelLogFont;
+    LogFont StatusLogFont;
+
+    // ---- Potentials, times and other values ----
+    float InitE = 0;
+    float InitE2 = 0;
+    float E2d = 0;
+    float FinalE = 0;
+    float HighE = 0;
+    float LowE = 0;
+    float OpenCircuitE = 0;
+    float ScanRate = 0.1f;
+    float IncrE = 0.004f;
+    float InitPN = 0;
+    float SweepSegments = 2;
+    float SweepSegments2 = 2;
+    float SampleInterval = 0.001f;
+    float SampleIntervalB = 0.001f;
+    float SampleInterval2 = 0.001f;
+    float Sensitivity = 1e-6f;
+    float Sensitivity2 = 1e-6f;
+    float QuietTime = 2;
+    float PulseWidth = 0.25f;
+    float PulseWidth2 = 0.25f;
+    float SampleWidth = 0.0167f;
+    float RunTime = 400;
+    float Period = 0.2f;
+    float Amplitude = 0.025f;
+    float Frequency = 100;
+    float Phase = 0;
+    float EndCurrentRatio = 0;
+    float PreelectrolysisE = 0;
+    float PreelectrolysisTime = 0;
+    float BeCharge = 0;
+    float LowFreq = 1;
+    float HighFreq = 100000;
+    float FreqWord = 10;
+    float MeasTime = 1;
+    float Cycles10M = 1, Cycles1M = 1, Cycles100K = 1, Cycles10K = 1, Cycles1K = 1,
+          Cycles100 = 1, Cycles1 = 1, Cycles2 = 1, Cycles3 = 1, Cycles4 = 1, Cycles5 = 1,
+          Cycles6 = 1;
+    float DepositionE = 0;
+    float QuietE = 0;
+    float DepositionTime = 15;
+    float RdeRate = 0;
+    float Current = 0;
+    float AnodicCurrent = 0;
+    float PrecondE1 = 0, PrecondE2 = 0, PrecondE3 = 0;
+    float PrecondT1 = 0, PrecondT2 = 0, PrecondT3 = 0;
+    float ImpResultA = 0, ImpResultB = 0, ImpZeroValues[4] = {}, SamplingDivisor[2] = {},
+          ImpDcLevel = 0, ImpWordsB[3] = {}, ImpSums[6] = {}, ImpScratch[2] = {};
+    float ProbeE = 0;
+    float ProbeEOnValue = 0;
+    float SubtE = 0;
+    float SubtEOnValue = 0;
+    float E2 = 0;
+    float IncrDist = 0;
+    float IncrTime = 0;
+    float XDistance = 0;
+    float YDistance = 0;
+    float MaxIncr = 0.5f;
+    float ProbeWord1 = 5;
+    float WithdrawDist = 50;
+    float G3Word1 = 100000;
+    float EndCurrentLevel = 0;
+    float CurrentMax = 0.01f;
+    float TotalPoints = 5;
+    float PositiveFeedbackR = 0;
+    float ZeroCorrValue = 0;
+    float AbortLevels[5] = {2, 0, 100000, 0, 10};
+    float AbortQuietLevel = 0;
+    float ProbeScaleX = 1;
+    float ProbeScaleY = 1;
+    float ChargeOffset = 0;
+    float PreRunResult = 0;
+    float ConversionTime = 2e-6f;
+    float AdcOffset = 0;
+    float AdcOffset2 = 0;
+    float AdcGain = 1;
+    float AdcGain2 = 1;
+    float OutputScale = 1.02564f;
+    float PiezoSpeed = 3000, PiezoRate = 50000, ProbeRange[4] = {}, ProbeRange2 = 0,
+          PiezoPosition[3] = {}, PiezoLimits[6] = {};
+    float PanelRanges[8] = {};
+    float ImpPlotRange[8] = {};
+    float PotentialResolution = 0.0001f;
+    float PotentialLimit = 3.2767f;
+    float ScvSpanLimit = 6.50001f;
+    float SpanLimit = 6.552f;
+    float AdcFullScale = 10;
+    float AdcFullScale2 = 10;
+    float OverflowLevel = 9.8f;
+    float PiezoCalibration[3] = {10000, 10000, 10000};
+    float ProbeDocValues[2] = {};
+
+    // ---- Step and segment tables ----
+    float StepE[12] = {};
+    float StepTime[12] = {};
+    float SegInitE[12] = {};
+    float SegFinalE[12] = {};
+    float SegScanRate[12] = {};
+    float ImpFreqList[31] = {}, ImpFreqList2[31] = {};
+    double ProbeTime = 0;
+    int32_t PiezoFlag = 1;
+
+    // ---- Run state and instrument command words ----
+    int32_t LinkOK = 0;
+    int32_t Stopped = 0;
+    int32_t Overflow = 0;
+    int32_t Overflow2 = 0;
+    int32_t AuxInputOn = 0;
+    int32_t Reversed = 0;
+    int32_t SweepDirection = 1;
+    int32_t PanelCount = 1;
+    int32_t StatusLineY = 0;
+    int32_t StatusLineY2 = 0;
+    int32_t StatusLineBottom = 10000;
+    int32_t GalvanoTableIndex = 10;
+    int32_t SineWords[7] = {1, 0, 0, 0, 0, 0, 0};
+    int32_t Cmd3Word = 0;
+    int32_t BiasCode = 0;
+    int32_t Cmd4Word = 0;
+    int32_t Cmd4WordFrac = 0;
+    int32_t Cmd11Word = 0;
+    int32_t Cmd57Word = 0;
+    int32_t RotatorWord = 0;
+    int32_t PiezoWords[3] = {}, ProbeWordA = 0, ProbeCodes[2] = {}, ProbeWords[4] = {},
+            ProbeWordPair[2] = {}, ProbeDefaults[2] = {2, 2}, PiezoCommandWords[3] = {},
+            PiezoAxisWords[3] = {}, Cmd78Words[7] = {}, ProbeScanWords[5] = {};
+    int32_t Cmd13Word6[2] = {};
+    int32_t PulseWords[4] = {}, SmplWord = 0, SmplWord2 = 1, PulseTimingWords[12] = {};
+    int32_t Cmd13Word4[2] = {};
+    int32_t SensitivityCode = 0;
+    int32_t Range121Word = 0;
+    int32_t Range8Words[3] = {};
+    int32_t Range123Words[3] = {};
+    int32_t Mode120Word = 0;
+    int32_t BiasSign = 0;
+    int32_t Range122Words[3] = {};
+    int32_t Switch6Words[3] = {};
+    int32_t Cmd126Words[2] = {};
+    int32_t SineWord = 0;
+    int32_t PotentialRangeFlags[2] = {1, 1};
+    int32_t SpectrometerWord = 0;
+    int32_t FanOn = 0;
+    int32_t TimerWords[4] = {};
+    int32_t Relay91Word = 0;
+    int32_t Relay94Word = 0;
+    int32_t Relay92Word = 0;
+    int32_t Relay93Word = 0;
+    int32_t Relay95Word = 0;
+    int32_t OutputRangeIndex = 1;
+    int32_t Switch86Word = 0;
+    int32_t Switch87Word = 0;
+    int32_t CurrentWords[2] = {};
+    int32_t AveragingCount = 1;
+    int32_t AveragingShift = 0;
+    int32_t AdcSampleCount = 1;
+    int32_t AdcChannel = 0;
+    int32_t RunWordA = 1;
+    int32_t RunWordB = 1;
+    int32_t RunWordC = 1;
+    int32_t TransferMode = 0;
+    int32_t RunWordD = 0;
+    int32_t RunWordE = 1;
+    int32_t RunWordF = 0;
+    int32_t TriggerWord = 0;
+    int32_t RunTailWords[8] = {};
+    int32_t Cmd64Words[2] = {};
+    int32_t ProbeTables[8][12] = {};  // table k, entry i
+    int32_t ProbeTable6[6] = {};
+    // Second word of command 14: the steps the sweep advances per timer tick (CV plan).
+    int32_t StepsPerTick = 0;
+
+    // ---- Run state values, panel ranges, clock and buffers ----
+    float StartE = 0;
+    float OffsetE = 0;
+    float StartESaved = 0;
+    float OffsetESaved = 0;
+    float ImpCheckValue = 0, ImpPhaseCorr[2] = {};
+    float YAxisMagnitude = -9;
+    float YAxisMagnitude2 = -9;
+    float CurrentFrequency = 0;
+    float TransferTimeLimit = 8.67e-5f;
+    float TransferRateLimit = 5.765f;
+    float TransferTimeLimit2 = 0.000195f;
+    float TransferRateLimit2 = 5765;
+    float ActiveSensitivity = 0;
+    float ActiveSensitivity2 = 0;
+    float SensitivityScaleValue = 0;
+    float FoldSpan = 0;
+    float RunDuration = 100;
+    float WaitRemaining = 1000000;
+    float ProbeGain = 32, ProbeValues[3] = {};
+    float PulseE = 0;
+    float PulseE2 = 0;
+    float PulseT = 0;
+    float PulseT2 = 0;
+    float Delay = 0;
+    float PanelYLow[6] = {};
+    float PanelYHigh[6] = {};
+    int32_t StartTick = 0;
+    int32_t TickState = 0;
+    std::vector<uint8_t> WordBuffer;  // grows to the longest table written at once
+
+    // Data buffers: zero-filled blocks at fixed addresses for the engine's life; a block
+    // that could not be obtained stays null.
+    float* SmallA = nullptr;
+    float* SmallB = nullptr;
+    float* MainX = nullptr;
+    float* MainY = nullptr;
+    float* ProbeImage = nullptr;
+    float* ProbeImage2 = nullptr;
+    float* SecondX = nullptr;
+    float* SecondY = nullptr;
+
+    // ---- Link health (beyond the field tables) ----
+    int32_t ReadStatus = ReadOk;   // outcome of the last reader call
+    int32_t LinkLost = 0;          // a reader or a handshake found the line dead
+    int32_t ReadSilenceLimitMs = 0;  // 0 = an untimed reader waits for its first byte forever
+
+    // The run log header, captured when the run's values are complete (before Run changes
+    // anything); OpenRunLog writes it.
+    RunLogHeader CapturedHeader;
+    int32_t HeaderCaptured = 0;
+
+    // ---- Object ----
+    int Capacity() const { return m_capacity; }
+    int MainBuffersOk() const { return MainX && MainY; }
+    int SecondBuffersOk() const { return SecondX && SecondY && SmallA && SmallB; }
+    int ProbeBuffersOk() const { return ProbeImage && ProbeImage2; }
+    // 1 when the main buffers are there; otherwise reports error 5 and returns 0 (Run calls
+    // this before it touches the instrument or the log).
+    int CheckMainBuffers();
+    void LogValue(const void* fourBytes);
+    void LogValue(float v) { LogValue(&v); }
+    // Captures the header from the engine's present values (and the local time).
+    void CaptureRunLogHeader();
+    // Creates the run log and writes the captured header, when "Save retrieve data during
+    // run" is on; silent on every failure. Sets LogOpen.
+    void OpenRunLog();
+    void CloseRunLog();
+    // Tests: the buffers whose allocation fails (bits of Buffer).
+    static unsigned s_testFailBuffers;
+
+    // ---- Command sender ----
+    void SendCommand(unsigned command);
+    void WriteWord(int value);
+    void WriteByte(int b);
+    int QueryOptions();
+    void SendCommand64();
+    void SendCommand65();
+    void SendCommand10(int channelWord);
+
+    // ---- Codes ----
+    int PotentialCode(float e) const;
+    void PotentialCode32(float e);
+    void SetBiasCode(float e);  // `BiasCode`(E): the field of the same name receives it
+    void SetCode11(float e);
+    void SetCode57(float x);
+    void StepCode32A(float e);
+    void StepCode32B(float e);
+    void CurrentCode32(float i);
+    float SensitivityScale(int index);
+    // A converter reading (mean code) in volts on channel 1 and 2, with the calibration of
+    // the potential range in force.
+    float ChannelVolts(float meanCode) const;
+    float ChannelVolts2(float meanCode) const;
+    // Amperes from a channel-1 reading in volts and a sensitivity in A/V, with the current
+    // polarity convention.
+    float CurrentFromVolts(float volts, float scale) const;
+
+    // ---- Setters ----
+    void SetPotentials(float e1, float e2);
+    void SetInitialPotential(float e);
+    void SetSecondPotential(float e);
+    void SetBiasNegative(float e);
+    void SetBiasPositive(float e);
+    void SetPotential11(float e);
+    void SetValue57(float x);
+    void SetSwitches6(int a, int b, int c);
+    void SetPositioner116And118(int a, int c);
+    void SetPositioner116(int a);
+    void SetPositioner117(int b);
+    void SetPositioner118(int c);
+    void SetPositioner126(int a, int b);
+    void SetSensitivity(int code);
+    void SetRange121(int a);
+    void SetRange123(int a, int b, int c);
+    void SetRange8Temp(int a, int b, int c);
+    void SetRange122(int a, int b, int c);
+    void SetMode120(int a, int b, int c, int d);
+    void SetRelay91(int on);
+    void SetRelay92(int on);
+    void SetRelay93(int on);
+    void SetRelay94(int on);
+    void SetRelay95(int on);
+    void SetSwitch86(int on);
+    void SetSwitch87(int on);
+    void SetOutputRange(int index);
+    void SetPotentialRange(int a, int b);
+    void PurgeOn();
+    void PurgeOff();
+    void StirOn();
+    void StirOff();
+    void RotatorOn();
+    void RotatorOff();
+    void Knock();
+    void CellOff();
+    void CellOn();
+
+    // ---- Readers ----
+    int ReadByteWait(DrawContext& dc);
+    float ReadUInt16Wait(DrawContext& dc);
+    float ReadUInt16Timed(DrawContext& dc, float timeoutMs);
+    float ReadUInt24Wait(DrawContext& dc);
+    float ReadUInt24Timed(DrawContext& dc, float timeoutMs);
+    float ReadUInt32Wait(DrawContext& dc);
+    float ReadUInt32Timed(DrawContext& dc, float timeoutMs);
+    float ReadUInt40Wait(DrawContext& dc);
+    float ReadUInt48Wait(DrawContext& dc);
+    void IdleStep(DrawContext& dc);
+
+    // Live-plot operations the idle step calls (completed by the live plot and the loops).
+    void InitLivePlot(DrawContext& dc);
+    void PlotProgress(DrawContext& dc);
+    void PlotImpedanceProgress(DrawContext& dc);
+    void RedrawSecmImage(DrawContext& dc);
+    void RedrawSecmImageDual(DrawContext& dc);
+
+    // ---- Run-time control ----
+    void PumpMessages();
+    void PumpedWait(int ms);
+    void Sleep(float ms);
+    int PollStopPause(DrawContext& dc);
+    int PauseLoop(DrawContext& dc);
+    void WaitForTrigger(DrawContext& dc);
+    int CheckAbortConditions(float x);
+    void ShowError(int code);
+    void ShowPositionerLimit(int code);
+    void AutoCalibrate();
+    float MeasureOpenCircuit();
+
+    // Draws a status text with the status font at a logical position.
+    void DrawStatus(DrawContext& dc, int x, int y, const std::string& text);
+
+private:
+    int Handshake();
+    void StopSequence(int firstGapMs);
+    float ReadValueWait(DrawContext& dc, int bytes);
+    float ReadValueTimed(DrawContext& dc, int bytes, float timeoutMs, bool shortSecond);
+    int WaitFirstByte(DrawContext& dc, bool sleepBetween);
+    int ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* dc);
+    bool PortLost() const;
+    void LinkFailure(int status);
+
+    int m_capacity = 0;
+};
+
+// Number of words after the count of a run command; -1 when the number goes out bare.
+int CommandWordCount(unsigned command);

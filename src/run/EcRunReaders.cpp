@@ -1,0 +1,248 @@
+#include <cmath>
+#include <cstdio>
+
+#include "app/EcApp.h"
+#include "app/Globals.h"
+#include "link/LinkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
+#include "run/RunTexts.h"
+
+// Reader results: the value, or 0 with ReadStatus telling why (stopped, timed out, line lost).
+namespace {
+constexpr int kGotStop = -2;
+constexpr int kGotFailure = -3;
+}  // namespace
+
+bool CEcRun::PortLost() const
+{
+    SerialPort* port = LinkPort();
+    return !port || !port->IsOpen() || port->IsLost();
+}
+
+void CEcRun::LinkFailure(int status)
+{
+    ReadStatus = status;
+    LinkOK = 0;
+    LinkLost = 1;
+}
+
+void CEcRun::StopSequence(int firstGapMs)
+{
+    WriteByte(27);
+    PumpedWait(firstGapMs);
+    WriteByte(27);
+    PumpedWait(100);
+    Stopped = 1;
+}
+
+// First byte of an untimed value: waits as long as the line lives (a first point may wait
+// for a trigger), keeping the window alive and honouring Stop.
+int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
+{
+    uint32_t start = GetTickCount();
+    for (;;) {
+        IdleStep(dc);
+        PumpMessages();
+        if (g_bStopRun) {
+            StopSequence(100);
+            ReadStatus = ReadStopped;
+            return kGotStop;
+        }
+        int b = Port.ReadByteNoWait();
+        if (b >= 0) return b;
+        if (PortLost()) {
+            LinkFailure(ReadLinkLost);
+            return kGotFailure;
+        }
+        if (ReadSilenceLimitMs > 0 && GetTickCount() - start >= uint32_t(ReadSilenceLimitMs)) {
+            LinkFailure(ReadTimedOut);
+            return kGotFailure;
+        }
+        if (sleepBetween) ::Sleep(1);
+        else LinkPollDelay();
+    }
+}
+
+// A later byte of a value: it must follow the first within kValueCompletionMs.
+int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* dc)
+{
+    for (;;) {
+        if (pumpAndStop) {
+            IdleStep(*dc);
+            PumpMessages();
+            if (g_bStopRun) {
+                StopSequence(100);
+                ReadStatus = ReadStopped;
+                return kGotStop;
+            }
+        }
+        int b = Port.ReadByteNoWait();
+        if (b >= 0) return b;
+        if (PortLost()) {
+            LinkFailure(ReadLinkLost);
+            return kGotFailure;
+        }
+        if (GetTickCount() - firstByteTick >= kValueCompletionMs) {
+            LinkFailure(ReadTimedOut);
+            return kGotFailure;
+        }
+        ::Sleep(1);
+    }
+}
+
+float CEcRun::ReadValueWait(DrawContext& dc, int bytes)
+{
+    ReadStatus = ReadOk;
+    int b = WaitFirstByte(dc, true);
+    if (b < 0) return 0;
+    uint32_t firstTick = GetTickCount();
+    float sum = float(b), scale = 256;
+    for (int i = 1; i < bytes; ++i) {
+        b = ReadRestByte(firstTick, true, &dc);
+        if (b < 0) return 0;
+        sum += float(b) * scale;
+        scale *= 256;
+    }
+    return sum;
+}
+
+int CEcRun::ReadByteWait(DrawContext& dc)
+{
+    ReadStatus = ReadOk;
+    int b = WaitFirstByte(dc, true);
+    return b < 0 ? 0 : b;
+}
+
+float CEcRun::ReadUInt16Wait(DrawContext& dc)
+{
+    ReadStatus = ReadOk;
+    int b0 = WaitFirstByte(dc, true);
+    if (b0 < 0) return 0;
+    // The second byte follows at once: read without pumping, within the completion limit.
+    int b1 = ReadRestByte(GetTickCount(), false, nullptr);
+    if (b1 < 0) return 0;
+    return float(b0) + 256.0f * float(b1);
+}
+
+float CEcRun::ReadUInt24Wait(DrawContext& dc)
+{
+    float v = ReadValueWait(dc, 3);
+    if (ReadStatus != ReadOk) return 0;
+    IdleStep(dc);
+    PumpMessages();
+    if (g_bStopRun) {
+        StopSequence(100);
+        ReadStatus = ReadStopped;
+        return 0;
+    }
+    return v;
+}
+
+float CEcRun::ReadUInt32Wait(DrawContext& dc) { return ReadValueWait(dc, 4); }
+float CEcRun::ReadUInt40Wait(DrawContext& dc) { return ReadValueWait(dc, 5); }
+float CEcRun::ReadUInt48Wait(DrawContext& dc) { return ReadValueWait(dc, 6); }
+
+float CEcRun::ReadValueTimed(DrawContext& dc, int bytes, float timeoutMs, bool shortSecond)
+{
+    ReadStatus = ReadOk;
+    const uint32_t start = GetTickCount();
+    float t = timeoutMs;
+    float sum = 0, scale = 1;
+    for (int i = 0; i < bytes; ++i) {
+        double lim = double(t) + 200;
+        uint32_t limit = std::isnan(lim) || lim < 0 ? 0 : lim > 4e9 ? 4000000000u : uint32_t(lim);
+        int b;
+        for (;;) {
+            IdleStep(dc);
+            PumpMessages();
+            if (g_bStopRun) {
+                StopSequence(100);
+                ReadStatus = ReadStopped;
+                return 0;
+            }
+            b = Port.ReadByteNoWait();
+            if (b >= 0) break;
+            if (PortLost()) {
+                LinkFailure(ReadLinkLost);
+                return 0;
+            }
+            uint32_t elapsed = GetTickCount() - start;
+            if (elapsed > limit) {
+                DebugPrintf(RunText::kTimeoutTrace, double(elapsed));
+                ReadStatus = ReadTimedOut;
+                return 0;
+            }
+            LinkPollDelay();
+        }
+        sum += float(b) * scale;
+        scale *= 256;
+        if (shortSecond) t = 0;
+    }
+    return sum;
+}
+
+float CEcRun::ReadUInt16Timed(DrawContext& dc, float t) { return ReadValueTimed(dc, 2, t, true); }
+float CEcRun::ReadUInt24Timed(DrawContext& dc, float t) { return ReadValueTimed(dc, 3, t, false); }
+float CEcRun::ReadUInt32Timed(DrawContext& dc, float t) { return ReadValueTimed(dc, 4, t, false); }
+
+namespace {
+
+bool ShowsRemainingTime(int id, int currentSwitchingPolarity)
+{
+    static const int kNoTimer[] = {12, 13, 16, 23, 24, 25, 28, 30, 34, 35, 36, 38, 39, 43, 45};
+    if (id < 0 || id > 46) return false;
+    for (int n : kNoTimer)
+        if (n == id) return false;
+    if (id == 15) return currentSwitchingPolarity != 0;
+    return true;
+}
+
+std::string Formatted(const char* format, double v)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, v);
+    return buffer;
+}
+
+}  // namespace
+
+void CEcRun::IdleStep(DrawContext& dc)
+{
+    dc.SetViewportOrg(0, ClientHeight);
+    dc.SetViewportExt(ClientWidth, -ClientHeight);
+    if (ShowsRemainingTime(TechniqueId, CurrentSwitchingPolarity)) {
+        TickState = int32_t(GetTickCount());
+        uint32_t elapsed = uint32_t(TickState) - uint32_t(StartTick);
+        float remaining = RunDuration - float(elapsed) / 1000.0f;
+        if (WaitRemaining - 0.1f >= remaining) {
+            WaitRemaining = remaining;
+            DrawStatus(dc, 7500, StatusLineBottom, Formatted(RunText::kRemainingFormat, double(WaitRemaining)));
+        }
+        if (ImpZeroFlagA && ImpZeroState2 && !ImpZeroState)
+            DrawStatus(dc, 100, StatusLineY + 100,
+                       Formatted(RunText::kCheckingRemainingFormat, double(WaitRemaining)));
+        if (ImpZeroState && ImpZeroState2) DrawStatus(dc, 100, StatusLineY + 100, RunText::kChecking);
+    }
+    if (TechniqueId == 12 && g_bRedrawRequest && PointCount > 2) PlotProgress(dc);
+    if (TechniqueId == 14 && g_bRedrawRequest && RedrawFlag) PlotImpedanceProgress(dc);
+    if (g_bLivePlotRepaint) {
+        if (TechniqueId == 23) {
+            if (SecondChannelData) RedrawSecmImageDual(dc);
+            else RedrawSecmImage(dc);
+        } else if (TechniqueId == 34) {
+            RedrawSecmImage(dc);
+        } else {
+            InitLivePlot(dc);
+        }
+    }
+}
+
+void CEcRun::DrawStatus(DrawContext& dc, int x, int y, const std::string& text)
+{
+    LogFont previous = dc.SelectFont(StatusFont);
+    dc.TextOut(x, y, text);
+    dc.SelectFont(previous);
+}

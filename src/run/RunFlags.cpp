@@ -1,0 +1,12 @@
+#include "run/RunFlags.h"
+
+int g_bLivePlotRepaint = 0;
+int g_bRedrawRequest = 0;
+int g_nProbeScanValue = 0;
+
+void ResetRunFlags()
+{
+    g_bLivePlotRepaint = 0;
+    g_bRedrawRequest = 0;
+    g_nProbeScanValue = 0;
+}

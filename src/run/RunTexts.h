@@ -1,0 +1,38 @@
+#pragma once
+
+// Texts and captions of the run engine's run-time control.
+namespace RunText {
+
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionInformation = "Information";
+inline constexpr const char* kCaptionInfo = "Info";
+
+inline const char* AbortText(int mode)
+{
+    switch (mode) {
+    case 1: return "Current overflow. Abort experiment.";
+    case 2: return "Current reached the high limit level. Abort experiment.";
+    case 3: return "Current reached the low limit level. Abort experiment.";
+    case 4: return "Charge reached the protection level. Abort experiment.";
+    case 5: return "signal change rate reached the minimum level. Abort experiment.";
+    default: return "";
+    }
+}
+
+inline const char* PositionerLimitText(int code)
+{
+    switch (code) {
+    case 1: return "Forward limit hit.";
+    case 2: return "Reverse limit hit.";
+    case 3: return "Zero position reached.";
+    default: return "";
+    }
+}
+
+inline constexpr const char* kRemainingFormat = "%.1fs remaining     ";
+inline constexpr const char* kCheckingRemainingFormat = "Wait for checking... %.1fs remaining.   ";
+inline constexpr const char* kChecking = "Wait for checking...    ";
+inline constexpr const char* kWaitingForTrigger = "Waiting for trigger...";
+inline constexpr const char* kTimeoutTrace = "t=%.1fms  \n";
+
+}  // namespace RunText

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace emu {
+
+// The instrument's own reading of the run engine's frames: the word count each counted
+// command carries and named views of the larger blocks. Kept apart from the host's table on
+// purpose, so a slip on either side shows in a test.
+namespace EngineLayouts {
+// Words after the count of a run-engine command; -1 when the number travels bare.
+int WordCount(int command);
+bool IsRunBlockCommand(int command);  // the commands carrying the 37-word run block
+}  // namespace EngineLayouts
+
+// The 37-word run-parameter block, words joined where the host splits a 32-bit value.
+struct RunBlock {
+    int initialCode = 0;        // word 1
+    int secondCode = 0;         // word 2
+    int secondFraction = 0;     // word 3
+    uint32_t stepA = 0;         // words 4 (low), 5 (high)
+    uint32_t stepB = 0;         // words 6 (high), 7 (low)
+    int sensitivity = 0;        // word 8
+    int range8 = 0;             // word 9
+    int timerPrescaler = 0;     // word 10
+    int timerCount = 0;         // word 11
+    uint32_t timerDivider = 0;  // words 12, 13
+    int current[2] = {0, 0};    // words 14, 15
+    uint32_t runWordA = 0;      // words 16, 17
+    int runWordB = 0, runWordC = 0;  // 18, 19
+    int transferMode = 0;       // 20
+    int runWordD = 0;           // 21
+    int averagingCount = 0;     // 22
+    int averagingShift = 0;     // 23
+    int runWordF = 0;           // 24
+    int segments = 0;           // 25
+    int initPN = 0;             // 26
+    int polarographic = 0;      // 27
+    int trigger = 0;            // 28
+    int tail[8] = {};           // 29..36
+    int last = 0;               // 37
+
+    // Words missing from a short frame read as 0.
+    static RunBlock Decode(const std::vector<uint16_t>& words, size_t first = 0);
+    // Seconds between samples by the block's timer words and averaging count.
+    double SampleSeconds() const;
+};
+
+// The sine generator words of commands 98 and 128, back in their field order.
+struct SineSetup {
+    int words[7] = {};  // SineWords[0..6]
+    static SineSetup Decode(const std::vector<uint16_t>& wire);
+};
+
+}  // namespace emu

@@ -1,0 +1,133 @@
+#include "EngineLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFrontEnd.h"
+#include "Instrument.h"
+#include "RunActivity.h"
+
+using emu::LogEntry;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+struct Bench {
+    emu::Instrument inst;
+    uint64_t now = 1000;
+    Bytes Send(const Bytes& b, uint64_t advanceUs = 0)
+    {
+        now += advanceUs;
+        inst.Receive(b.data(), b.size(), now);
+        return Take(0);
+    }
+    Bytes Take(uint64_t advanceUs)
+    {
+        now += advanceUs;
+        inst.Advance(now);
+        return inst.TakeDue(now);
+    }
+    void Frame(int cmd, const std::vector<int>& words)
+    {
+        Send({0x55, 0x23});
+        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()), uint8_t(words.size() >> 8)};
+        for (int w : words) {
+            f.push_back(uint8_t(w & 0xFF));
+            f.push_back(uint8_t((w >> 8) & 0xFF));
+        }
+        Send(f);
+    }
+};
+
+}  // namespace
+
+TEST(EngineLayouts, CountsOfTheEngineCommands)
+{
+    struct C { int cmd, n; };
+    const C cases[] = {{0, 1}, {1, 0}, {5, 2}, {6, 3}, {13, 37}, {14, 5}, {19, 37}, {25, 10}, {53, 13},
+                       {69, 56}, {72, 37}, {76, 43}, {81, 152}, {98, 7}, {99, 21}, {100, 17}, {145, 1},
+                       {36, -1}, {44, -1}, {146, -1}};
+    for (const C& c : cases) EXPECT_EQ(emu::EngineLayouts::WordCount(c.cmd), c.n) << c.cmd;
+    EXPECT_TRUE(emu::EngineLayouts::IsRunBlockCommand(13));
+    EXPECT_FALSE(emu::EngineLayouts::IsRunBlockCommand(19));
+}
+
+TEST(EngineLayouts, RunBlockAndSineViewsJoinTheirWords)
+{
+    std::vector<uint16_t> w(37);
+    for (size_t i = 0; i < 37; ++i) w[i] = uint16_t(100 + i);
+    w[3] = 0x2345, w[4] = 0x0001;   // step A: low first
+    w[5] = 0x0001, w[6] = 0x2345;   // step B: high first
+    w[11] = 0x2345, w[12] = 0x0001;
+    auto b = emu::RunBlock::Decode(w);
+    EXPECT_EQ(b.initialCode, 100);
+    EXPECT_EQ(b.stepA, 0x00012345u);
+    EXPECT_EQ(b.stepB, 0x00012345u);
+    EXPECT_EQ(b.timerDivider, 0x00012345u);
+    EXPECT_EQ(b.segments, 124);
+    EXPECT_EQ(b.tail[7], 135);
+    EXPECT_EQ(b.last, 136);
+    auto s = emu::SineSetup::Decode({6, 1, 0, 2, 3, 4, 5});
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.words[i], i);
+}
+
+TEST(EngineLayouts, RunActivityHoldsResumesAndStops)
+{
+    Bench b;
+    emu::StreamScript script;
+    script.generator = [](int n) -> std::optional<Bytes> { return Bytes{uint8_t(n)}; };
+    emu::PlayStreamOnRunCommands(b.inst, script, {13});
+    std::vector<int> block(37, 0);
+    block[9] = 0;
+    block[10] = 65536 - 50000;  // 500 us
+    b.Frame(13, block);
+    Bytes got = b.Take(2600);
+    EXPECT_EQ(got, (Bytes{0, 1, 2, 3, 4}));
+    b.Send({19});
+    EXPECT_TRUE(b.Take(10000).empty());
+    b.Send({17});
+    EXPECT_EQ(b.Take(1100), (Bytes{5, 6}));
+    b.Send({18});
+    b.Send({27});
+    EXPECT_TRUE(b.Take(10000).empty());
+    b.Send({27});  // nothing left to stop
+    EXPECT_TRUE(b.Take(10000).empty());
+    int controls = 0;
+    for (auto& e : b.inst.Log().Entries()) controls += e.kind == LogEntry::Kind::Control;
+    EXPECT_EQ(controls, 5);
+}
+
+TEST(EngineLayouts, RefusesTheNextHandshakesThenAccepts)
+{
+    Bench b;
+    ASSERT_EQ(b.inst.ApplyFault("refuse-next=2"), 1);
+    EXPECT_EQ(b.Send({0x55, 0x23}), (Bytes{0x55}));
+    EXPECT_EQ(b.Send({0x55, 0x23}), (Bytes{0x55}));
+    EXPECT_EQ(b.Send({0x55, 0x23}), (Bytes{0x55, 0xAA}));
+}
+
+TEST(EngineLayouts, FrontEndDecodesAndMeasuresTheCell)
+{
+    emu::Config c;
+    c.cal = emu::Config::Cal::Ideal;
+    Bench b{emu::Instrument(c)};
+    auto fe = emu::EngineFrontEnd::Attach(b.inst);
+    fe->openCircuitVolts = 0.2;
+    fe->resistanceOhm = 1000;
+    b.Frame(74, {1});
+    b.Frame(3, {32768 + 3000});  // 0.3 V
+    b.Frame(0, {3});              // 1e-3 A/V
+    b.Frame(5, {32768, 1});
+    auto p = fe->Decode();
+    EXPECT_NEAR(p.mainVolts, 0.3, 1e-9);
+    EXPECT_DOUBLE_EQ(p.sensitivity, 1e-3);
+    EXPECT_FALSE(p.cellOn);
+    EXPECT_DOUBLE_EQ(b.inst.State().ChannelVolts(2), 0.2);
+    EXPECT_DOUBLE_EQ(b.inst.State().ChannelVolts(1), 0.0);
+    b.Frame(2, {});
+    EXPECT_NEAR(b.inst.State().ChannelVolts(2), 0.3, 1e-9);
+    EXPECT_NEAR(b.inst.State().ChannelVolts(1), 0.1, 1e-9);  // 0.1 mA through 1e-3 A/V
+    b.Frame(48, {});
+    b.Frame(47, {});
+    EXPECT_EQ(fe->Raw().openCircuitBrackets, 1);
+    EXPECT_EQ(b.inst.State().lastWords[0], (std::vector<uint16_t>{3}));
+}
