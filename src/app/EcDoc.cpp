@@ -292,10 +292,10 @@ void CEcDoc::LoadZeroCorrectionTable() {
     CDataFile file;
     file.m_nSignature = g_nFileSignature;
     file.m_bLoading = 1;
-    file.m_strPath = path;
+    file.m_file.Open(path, DataFileHandle::kRead);
     if (file.SerializeBin()) {
         int stored = 0;
-        if (FillZeroTables(file.m_data.TechniqueId, file.m_data.PointCount, file.m_points,
+        if (FillZeroTables(file.m_data.TechniqueId, file.m_data.PointCount, file.m_rawY,
                            m_pZeroTable3.get(), m_pZeroTable4.get(), stored))
             m_data.PointCount = stored;
     }
@@ -483,4 +483,5 @@ void CEcDoc::BuildCommandTable() {
     on(ID_SIM_MECHANISM, [this] { OnSimMechanism(); });
     on(ID_CIRCUIT_EXIT, [this] { OnCircuitExit(); });
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
+    AddFileCommands();
 }

@@ -1,8 +1,152 @@
 #include "datafile/DataFile.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "datafile/DataFileFormat.h"
+#include "platform/BinaryFile.h"
 #include "platform/Ui.h"
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAllAt(int fd, const uint8_t* p, size_t n, long long at) {
+    while (n) {
+        const ssize_t w = at >= 0 ? pwrite(fd, p, n, off_t(at)) : write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+        if (at >= 0) at += w;
+    }
+    return true;
+}
+
+}  // namespace
+
+int DataFileHandle::Open(const std::string& path, Mode mode) {
+    Abort();
+    m_path = path;
+    m_failed = false;
+    m_bytes.clear();
+    m_hasBytes = false;
+    if (mode == kRead) {
+        struct stat st {};
+        if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+        m_mode = kRead;
+        return 1;
+    }
+    if (mode != kWrite) return 0;
+    m_mode = kWrite;
+    if (path.empty()) {  // memory
+        m_hasBytes = true;
+        return 1;
+    }
+    // A new name beside the target, created exclusively, so the rename stays in one folder
+    // and never follows someone else's file.
+    const std::string stem = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1);
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temp = stem + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0) {
+        m_temp.clear();
+        m_mode = kNone;
+        return 0;
+    }
+    return 1;
+}
+
+void DataFileHandle::OpenBytes(std::vector<uint8_t> bytes) {
+    Abort();
+    m_mode = kRead;
+    m_bytes = std::move(bytes);
+    m_hasBytes = true;
+}
+
+int DataFileHandle::Write(const void* data, size_t n, long long at) {
+    if (m_mode != kWrite || m_failed) return 0;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (m_hasBytes) {
+        if (at >= 0) {
+            if (size_t(at) + n > m_bytes.size()) m_bytes.resize(size_t(at) + n);
+            std::memcpy(m_bytes.data() + at, p, n);
+        } else {
+            m_bytes.insert(m_bytes.end(), p, p + n);
+        }
+        return 1;
+    }
+    if (!WriteAllAt(m_fd, p, n, at)) m_failed = true;
+    return m_failed ? 0 : 1;
+}
+
+int DataFileHandle::Close() {
+    if (m_mode != kWrite || m_hasBytes) {
+        m_mode = kNone;
+        return 1;
+    }
+    bool ok = !m_failed && fsync(m_fd) == 0;
+    ok = close(m_fd) == 0 && ok;
+    m_fd = -1;
+    ok = ok && rename(m_temp.c_str(), m_path.c_str()) == 0;
+    if (!ok) {
+        unlink(m_temp.c_str());
+        m_temp.clear();
+        m_mode = kNone;
+        return 0;
+    }
+    m_temp.clear();
+    m_mode = kNone;
+    // The new name reaches the disk with the folder.
+    const int dir = open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 1;
+}
+
+void DataFileHandle::Abort() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+    if (m_mode == kWrite) m_mode = kNone;
+}
+
 int CDataFile::SerializeBin() {
-    AfxMessageBox(DataFileTexts::kNotProperDataFile, MB_OK | MB_ICONWARNING);
+    if (!m_bLoading) return WriteDataFile(*this, m_file);
+    DataReadOptions opt;
+    opt.capacity = m_nCapacity;
+    opt.signature = m_nSignature;
+    DataFileStatus s = DataFileStatus::Unreadable;
+    if (m_file.GetMode() == DataFileHandle::kRead) {
+        BinaryReader in;
+        if (m_file.HasBytes()) {
+            in = BinaryReader(m_file.Bytes());
+            s = ReadDataFile(in, *this, opt);
+        } else if (in.Open(m_file.GetFilePath())) {
+            s = ReadDataFile(in, *this, opt);
+        }
+    }
+    if (s == DataFileStatus::Ok) return 1;
+    if (m_bShowErrors) {
+        MessageBeep(0);
+        ShowMessage(DataFileStatusText(s), DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+    }
     return 0;
 }

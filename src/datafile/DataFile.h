@@ -1,29 +1,124 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/EcParamBlock.h"
+#include "datafile/DataFileTable.h"
 
-// The data-file object: with m_bLoading set, SerializeBin reads one .bin data file from
-// m_strPath into the object (data set, texts, point buffer). The reader is not built yet:
-// every file is refused as "Not a proper data file.".
-class CDataFile {
-public:
-    int m_bLoading = 0;
-    int m_nSignature = 0;         // expected type code
-    std::string m_strPath;        // the file to read or write
-    EcParamBlock m_data{};        // data set of the file
-    std::vector<float> m_points;  // first N values the first array, next N the second
-    std::string m_strDataName;
-    // The record as loaded for drawing or printing: technique names, file title, header and
-    // note, and the raw X/Y arrays, each sized to the points the file stores.
-    std::string m_strTechShortName, m_strTechLongName, m_strFileTitle, m_strHeader, m_strNote;
-    std::vector<float> m_rawX, m_rawY;
-
-    // Non-zero on success; 0 after showing the message that names the format error.
-    int SerializeBin();
+// One inserted text of a plot as a data file stores it.
+struct DataAnnotation {
+    int32_t kind = 0, rotation = 0;
+    float x = 0, y = 0;
+    std::string text;
 };
 
-namespace DataFileTexts {
-inline constexpr const char* kNotProperDataFile = "Not a proper data file.";
-}
+// The file a record reads from or writes to. Reading: Open names the file (or a test hands
+// over bytes). Writing: the record's bytes go to a temporary file beside the target, and
+// Close commits it under the target name; Abort (or destruction before Close) removes it.
+class DataFileHandle {
+public:
+    DataFileHandle() = default;
+    // An open file belongs to one owner: a copied record starts without one.
+    DataFileHandle(const DataFileHandle&) noexcept {}
+    DataFileHandle& operator=(const DataFileHandle&) noexcept { return *this; }
+    ~DataFileHandle() { Abort(); }
+
+    enum Mode { kNone, kRead, kWrite };
+    // Read: 1 when the file exists and can be read. Write: 1 when the temporary file was
+    // created in the target's folder.
+    int Open(const std::string& path, Mode mode);
+    void OpenBytes(std::vector<uint8_t> bytes);  // reading from memory
+    // Writes n bytes at the end (or at offset `at` when at >= 0); 0 on a write error.
+    int Write(const void* data, size_t n, long long at = -1);
+    // Commits a written file (sync, rename over the target, sync the folder): 1 on
+    // success; on failure the temporary file is gone and the target untouched. Reading: 1.
+    int Close();
+    void Abort();
+
+    Mode GetMode() const { return m_mode; }
+    const std::string& GetFilePath() const { return m_path; }
+    const std::string& TempPath() const { return m_temp; }
+    bool HasBytes() const { return m_hasBytes; }
+    std::vector<uint8_t>& Bytes() { return m_bytes; }
+
+private:
+    Mode m_mode = kNone;
+    std::string m_path, m_temp;
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_hasBytes = false;
+    std::vector<uint8_t> m_bytes;
+};
+
+// One data set as a value: the parameter block in the data-set role, the ten strings, the
+// arrays as the file stores them, the file lists, inserted texts, circuit, CV fit block and
+// the document words of the file. The document, the records of overlays and prints, and
+// the importers all fill one of these.
+class CDataFile {
+public:
+    CDataFile() = default;
+    CDataFile(const CDataFile&) = default;
+    CDataFile& operator=(const CDataFile&) = default;
+    CDataFile(CDataFile&&) noexcept = default;
+    CDataFile& operator=(CDataFile&&) noexcept = default;
+
+    // Read (1) or write (0) in SerializeBin.
+    int m_bLoading = 0;
+    // The type code the reader expects.
+    int m_nSignature = DataFileLayout::kTypeCode;
+    // The open file (not copied with the record).
+    DataFileHandle m_file;
+    // The X array holds values of its own (always written; the flag travels with the file).
+    int m_bStoreX = 1;
+    // Boxes for refusals: off for silent callers.
+    int m_bShowErrors = 1;
+    // The receiving document's capacity in points (0: no limit, as for records).
+    long m_nCapacity = 0;
+
+    EcParamBlock m_data{};
+    // The ten strings, in file order.
+    std::string m_strTechShortName, m_strTechLongName, m_strHeader, m_strNote;
+    std::string m_strGraphCaption1, m_strGraphCaption2, m_strGraphCaption3, m_strGraphCaption4;
+    std::string m_strSerialNumber, m_strGraphCaption5;
+    // Arrays sized to what the file stores.
+    std::vector<float> m_rawX, m_rawY, m_rawAux;
+    std::vector<std::string> m_overlayFiles, m_parallelFiles;
+    int m_nAnnotationCount = 0;
+    DataAnnotation m_annotations[DataFileLayout::kAnnotationSlots];
+
+    // Equivalent circuit of an impedance data set: element records 1..E, wire records 1..W.
+    int m_bHasCircuit = 0;
+    int32_t m_nElementCount = 0, m_nWireCount = 0;
+    std::vector<uint8_t> m_elementRecords, m_wireRecords;  // 276 and 180 bytes each
+
+    // CV fit block.
+    int m_bHasCvFit = 0;
+    float m_fitError = 1e38f, m_cvFitError = 0;
+    uint32_t m_nFitSteps = 0;
+    float m_fitKfKo[14] = {}, m_fitKbEo[14] = {}, m_fitAlpha[14] = {};  // alpha[13]: µF
+    uint16_t m_stepTexts[14][8] = {};
+    std::string m_strMechanism;
+
+    // Document words of the file (section E after the three block fields).
+    int32_t m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
+            m_nGraphWordE = 0;
+    int32_t m_nFileWord1 = 2, m_nFileWord2 = 0;
+    int32_t m_iImpFit_Be = 0, m_iImpFit_End = 0, m_iVtkZplotType = 0, m_bVtkProjectionsOnly = 0;
+    int32_t m_nRomVersion = 0, m_nProgVersion = 0;
+    int32_t m_reserved[50] = {};
+
+    // ".xy" files: titles, units.
+    std::string m_strXTitle, m_strXUnit, m_strYTitle, m_strYUnit;
+
+    // Reads (m_bLoading 1) the open file into the record, or writes the record to the file
+    // the caller opened for writing. Returns 1, or 0 after the message (when shown).
+    int SerializeBin();
+    // Reads an ".xy" file (no technique, no gate): X, Y, titles, units, header and note.
+    // Returns 1, or 0 (silently) when the file is not one.
+    int ReadCompactXy(const std::string& path);
+
+    // Points stored per array: the larger of the X and Y arrays.
+    size_t StoredX() const { return m_rawX.size(); }
+    size_t StoredY() const { return m_rawY.size(); }
+};

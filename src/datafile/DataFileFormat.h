@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "datafile/DataFile.h"
+
+class BinaryReader;
+
+// The technique gate every reader asks: 1 when the id may enter a document.
+using TechniqueGate = int (*)(int techniqueId);
+// The program's gate (the offered techniques).
+int DataFileGate(int techniqueId);
+
+struct DataReadOptions {
+    TechniqueGate gate = DataFileGate;  // null: every id passes (tests of the structure)
+    long capacity = 0;                  // points per array of the receiver; 0: no limit
+    int signature = DataFileLayout::kTypeCode;
+    bool checkCrc = true;  // off only for fuzzing, so mutations reach the structure
+};
+
+// Reads one ".bin" file from the reader (a file or bytes in memory). The record changes only
+// when the whole file has passed (Ok); nothing is shown.
+DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOptions& options);
+DataFileStatus ReadDataFile(const uint8_t* data, size_t size, CDataFile& out,
+                            const DataReadOptions& options);
+
+// Writes the record to a handle opened for writing (the header last). 1 on success.
+int WriteDataFile(const CDataFile& record, DataFileHandle& out);
+// The file's bytes in memory (tests, fixtures, fuzzing seeds).
+std::vector<uint8_t> DataFileBytes(const CDataFile& record);
+
+// Values per array the writer stores for a data set: k times the point count, k from the
+// technique and the flags that double the arrays.
+long StoredValuesPerArray(const EcParamBlock& p);

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+
+// Ids, limits and texts of the data files and the file commands.
+namespace DataFileTexts {
+inline constexpr const char* kNotProperDataFile = "Not a proper data file.";
+inline constexpr const char* kNewerVersion =
+    "This file was generated with a newer software version.\nPlease update your software.";
+inline constexpr const char* kGatedTechnique =
+    "This file belongs to a non-valid technique.\nData can not be read.";
+inline constexpr const char* kTooManyPoints =
+    "The data file holds more points than the present data length allows.\nPlease select a "
+    "larger data length in System Setup and restart the program.";
+inline constexpr const char* kNoMemory = "Not enough memory for data.";
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kOverride = "Present data will be overridden!";
+inline constexpr const char* kRetrievedName = "Retrieved Data Unsaved";
+inline constexpr const char* kTextFilesExist =
+    "%d text file(s) already exist and will be replaced. Continue?";
+inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";
+inline constexpr const char* kDeleteFailed = "These files could not be deleted:";
+inline constexpr const char* kSaveFilters =
+    "QEL binary data files (*.bin)|*.bin|Text files (*.txt)|*.txt|Excel Comma Separated "
+    "Values (*.csv)|*.csv||";
+inline constexpr const char* kOpenFilters =
+    "QEL binary data files (*.bin)|*.bin|All Files (*.*)|*.*||";
+inline constexpr const char* kTextFilters =
+    "Text files (*.txt)|*.txt|Excel Comma Separated Values (*.csv)|*.csv||";
+}  // namespace DataFileTexts
+
+// Document error codes the file commands raise.
+namespace DataFileErrors {
+inline constexpr unsigned kNotBinary = 6;
+inline constexpr unsigned kNoRetrieved = 29;
+inline constexpr unsigned kInvalidTechnique = 30;
+inline constexpr unsigned kCannotWrite = 32;
+inline constexpr unsigned kNoData = 37;
+inline constexpr unsigned kBatteryInterval = 41;
+}  // namespace DataFileErrors
+
+// The ".bin" layout, version 29 (docs/data-file-format.md).
+namespace DataFileLayout {
+inline constexpr int32_t kTypeCode = 62080;
+inline constexpr int32_t kVersion = 29;
+inline constexpr uint32_t kTag = 0x46444345;  // "ECDF"
+inline constexpr uint32_t kHeaderSize = 64;
+inline constexpr uint32_t kEndTag = 0xF280F280;
+inline constexpr uint32_t kFlagStoredX = 1, kFlagCircuit = 2, kFlagCvFit = 4;
+inline constexpr uint32_t kKnownFlags = 7;
+
+inline constexpr int kG1Words = 88, kG2Words = 84, kG3Words = 109, kG4Words = 12, kG5Words = 44;
+inline constexpr int kEWords = 64, kEUsed = 14;
+inline constexpr uint32_t kOffG1 = 64;
+inline constexpr uint32_t kOffG2 = kOffG1 + 4 * kG1Words;   // 416
+inline constexpr uint32_t kOffG3 = kOffG2 + 4 * kG2Words;   // 752
+inline constexpr uint32_t kOffG4 = kOffG3 + 4 * kG3Words;   // 1188
+inline constexpr uint32_t kOffG5 = kOffG4 + 4 * kG4Words;   // 1236
+inline constexpr uint32_t kOffE = kOffG5 + 4 * kG5Words;    // 1412
+inline constexpr uint32_t kFixedSize = kOffE + 4 * kEWords;  // 1668
+
+inline constexpr int kStringCount = 10;
+inline constexpr int kAnnotationSlots = 50;
+inline constexpr uint32_t kElementRecordSize = 276, kWireRecordSize = 180;
+inline constexpr int kFitSteps = 14, kStepTextUnits = 8;
+
+// Bounds a reader holds every count to.
+inline constexpr uint32_t kMaxPoints = 16777216;
+inline constexpr uint32_t kMaxStringUnits = 65535;
+inline constexpr uint32_t kMaxListEntries = 65536;
+inline constexpr int kMinElements = 2, kMaxElements = 19, kMaxWires = 40, kMaxLinks = 19;
+inline constexpr int kMaxRoute = 19;
+}  // namespace DataFileLayout
+
+// What a reader found; the caller turns it into a message (or keeps quiet).
+enum class DataFileStatus { Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable };
+
+// The message of a status (empty for Ok).
+const char* DataFileStatusText(DataFileStatus status);

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+class CDataFile;
+class CEcDoc;
+
+// The document side of the data files: a record made from the document's setup set and
+// arrays, and a record made the document's data set.
+namespace DataFileDoc {
+// The record SaveDataAs writes: setup set, strings, acquisition arrays (k x N values, at
+// most the capacity), lists, inserted texts, circuit, CV fit block and document words.
+void BuildRecord(const CEcDoc& doc, CDataFile& rec);
+// Commits a record that has passed every check as the document's data set (arrays, the
+// rest of the capacity cleared, strings, lists, texts, circuit, fit results), then the
+// opening steps: sensitivity snap, copy to the setup set, display data, names and title.
+// `path` is the file it came from.
+void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path);
+// Writes a record to a path through a temporary file: 1, or 0 with the previous file kept.
+int WriteRecord(CDataFile& rec, const std::string& path);
+
+std::string FolderOf(const std::string& path);     // "" when there is none
+std::string FileNameOf(const std::string& path);   // without the folder
+std::string FileTitleOf(const std::string& path);  // without folder and extension
+std::string ExtensionOf(const std::string& path);  // ".bin", lower case; "" when none
+std::string WithoutExtension(const std::string& path);
+// 8-bit text as UTF-8: kept when it is valid UTF-8, else read as Windows-1252.
+std::string DecodeText8(const std::string& bytes);
+}  // namespace DataFileDoc

@@ -1,0 +1,533 @@
+// Saving and opening data files through the document, refusals and failed saves.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppIds.h"
+#include "app/DocTestFixture.h"
+#include "datafile/Crc32c.h"
+#include "datafile/DataFileFormat.h"
+#include "datafile/FileCommands.h"
+#include "export/ListData.h"
+#include "platform/BinaryFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::vector<uint8_t> b;
+    ReadWholeFile(path, b);
+    return b;
+}
+
+// Temporary files of a save are hidden names beside the target.
+int TempFilesIn(const std::string& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp") != std::string::npos &&
+            e.path().filename().string()[0] == '.')
+            ++n;
+    return n;
+}
+
+struct Variant {
+    const char* name;
+    int id;
+    std::function<void(CEcDoc&)> edit;
+};
+
+void Fill(CEcDoc& doc, int n) {
+    doc.m_setup.PointCount = n;
+    doc.m_setup.DisplayFirstPoint = 0;
+    doc.m_setup.DisplayLastPoint = n;
+    const long k = StoredValuesPerArray(doc.m_setup);
+    for (long i = 0; i < k; ++i) {
+        doc.m_pAcqX[size_t(i)] = 0.5f - 0.001f * float(i);
+        doc.m_pAcqY[size_t(i)] = 1e-6f * std::sin(float(i));
+    }
+    // Odd floats among the values: a NaN payload, a negative zero, a denormal.
+    const uint32_t nan = 0x7FC0BEEF;
+    std::memcpy(&doc.m_pAcqY[3], &nan, 4);
+    doc.m_pAcqY[4] = -0.0f;
+    doc.m_pAcqX[5] = 1e-42f;
+}
+
+}  // namespace
+
+class FileCommandsTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        CListData::Requested().clear();
+    }
+    CEcDoc& Doc() {
+        CEcDoc& d = NewDoc();
+        ui->boxes.clear();
+        return d;
+    }
+    CEcDoc& DocWith(int id, int n = 40) {
+        CEcDoc& d = Doc();
+        d.m_setup.TechniqueId = id;
+        d.SetDefaultParameters();
+        d.m_setup.HighE = 0.01f;  // a sweep window that holds points
+        d.m_setup.LowE = -0.01f;
+        d.m_setup.FinalE = 0.01f;
+        d.m_strTechShortName = "T" + std::to_string(id);
+        d.m_strTechLongName = "Technique " + std::to_string(id);
+        Fill(d, n);
+        return d;
+    }
+    int Save(CEcDoc& d, const std::string& path) {
+        d.m_nSaveMode = 1;
+        d.m_strSavePath = path;
+        return d.SaveDataAs();
+    }
+};
+
+TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
+    const Variant variants[] = {
+        {"CV", 0, [](CEcDoc&) {}},
+        {"CV aux input", 0, [](CEcDoc& d) { d.m_setup.AuxInputOn = 1; }},
+        {"CV fit", 0,
+         [](CEcDoc& d) {
+             d.m_setup.SourceFit = 1;
+             d.m_fitError = 0.125f;
+             d.m_cvFitError = 0.25f;
+             d.m_fitKfKo[0] = 3.5f;
+             d.m_fitAlpha[2] = 0.5f;
+             d.m_fitCapacitance = 12.0f;
+             d.m_nSimMechCount2 = 2;
+             d.m_nSimMatrix[9] = 65;
+             d.m_strMechanism = "A + e = B";
+         }},
+        {"stripping LSV", 1, [](CEcDoc& d) { d.m_setup.StrippingMode = 1; }},
+        {"Tafel", 3, [](CEcDoc&) {}},
+        {"CA 3 steps", 4, [](CEcDoc& d) { d.m_setup.SweepSegments = 3; }},
+        {"CC", 5, [](CEcDoc&) {}},
+        {"BE", 12, [](CEcDoc&) {}},
+        {"IMP with circuit", 14,
+         [](CEcDoc& d) {
+             d.m_nCircuitElementCount = 5;
+             d.m_nCircuitWireCount = 6;
+             for (int i = 1; i <= 5; ++i) d.m_circuitElements[i].words[3] = i % 3 + 1;  // kind
+             d.m_circuitElements[3].words[48] = 6;  // right link count: entries beyond the 4th
+             for (int k = 1; k <= 6; ++k) d.m_circuitElements[3].words[49 + k] = (k % 2 ? 1 : -2);
+             for (int w = 1; w <= 6; ++w) {
+                 d.m_circuitWires[w].head[0] = 1;
+                 d.m_circuitWires[w].head[1] = -2;
+                 d.m_circuitWires[w].head[2] = w;
+             }
+             d.m_iImpFit_Be = 2;
+             d.m_iImpFit_End = 30;
+         }},
+        {"IMPT", 17, [](CEcDoc&) {}},
+        {"OCPT", 26, [](CEcDoc&) {}},
+        {"IMPE", 28, [](CEcDoc&) {}},
+        {"Fourier spectrum CV", 0, [](CEcDoc& d) { d.m_setup.ProcFourierSpectrum = 1; }},
+        {"lists and texts", 0,
+         [](CEcDoc& d) {
+             d.m_overlayFiles = {"/d/a.bin", "/d/b.bin", "/e/c.bin"};
+             d.m_parallelFiles = {"/p/1.bin", "/p/2.bin", "/p/3.bin"};
+             d.m_nAnnotationCount = 4;
+             for (int i = 0; i < 4; ++i) {
+                 d.m_annotations[i].words[0] = i;
+                 d.m_annotations[i].words[1] = 90 * i;
+                 const float x = 0.1f * float(i);
+                 std::memcpy(&d.m_annotations[i].words[2], &x, 4);
+                 d.m_annotations[i].text = "Ä peak " + std::to_string(i) + " µA – ok";
+             }
+             d.m_strHeader = "Header ü";
+             d.m_strNote = "Note";
+             d.m_strGraphCaption3 = "cap3";
+             d.m_strSerialNumber = "SN-1";
+             g_strGraphCaption5 = "cap5";
+             d.m_nGraphWordC = 1;
+             d.m_nFileWord2 = 7;
+             d.m_bIrCompAuto = 0;
+             d.m_nIrCompMethod = 2;
+         }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        g_strGraphCaption5.clear();
+        CEcDoc& a = DocWith(v.id);
+        v.edit(a);
+        Fill(a, 40);
+        a.CopySetupToData();
+        a.PrepareDisplayData();  // as after a run
+        ui->boxes.clear();
+        const std::string path = Home() + "/" + std::to_string(v.id) + ".bin";
+        ASSERT_EQ(Save(a, path), 1);
+        EXPECT_EQ(a.m_bDataSaved, 1);
+        const EcParamBlock savedSetup = a.m_setup;
+        const std::string caption5 = g_strGraphCaption5;
+        g_strGraphCaption5 = "other";
+
+        CEcDoc& b = Doc();
+        ASSERT_EQ(b.OnOpenDocument(path), 1);
+        for (const ParamField* f : SetupParamFields()) {
+            if (!f->inData || f->copy == ParamCopy::None) continue;
+            EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&b.m_setup) + f->offset,
+                                  reinterpret_cast<const char*>(&savedSetup) + f->offset, 4),
+                      0)
+                << f->name;
+        }
+        const long k = StoredValuesPerArray(savedSetup);
+        EXPECT_EQ(std::memcmp(b.m_pAcqX.get(), a.m_pAcqX.get(), size_t(k) * 4), 0);
+        EXPECT_EQ(std::memcmp(b.m_pAcqY.get(), a.m_pAcqY.get(), size_t(k) * 4), 0);
+        EXPECT_EQ(b.m_pAcqY[size_t(k)], 0.0f);
+        EXPECT_EQ(b.m_pAcqX[size_t(b.Capacity() - 1)], 0.0f);
+        EXPECT_EQ(b.m_strTechLongName, a.m_strTechLongName);
+        EXPECT_EQ(b.m_strHeader, a.m_strHeader);
+        EXPECT_EQ(b.m_strSerialNumber, a.m_strSerialNumber);
+        EXPECT_EQ(b.m_strGraphCaption3, a.m_strGraphCaption3);
+        EXPECT_EQ(g_strGraphCaption5, caption5);
+        EXPECT_EQ(b.m_overlayFiles, a.m_overlayFiles);
+        EXPECT_EQ(b.m_parallelFiles, a.m_parallelFiles);
+        EXPECT_EQ(b.m_nAnnotationCount, a.m_nAnnotationCount);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(b.m_annotations[i].text, a.m_annotations[i].text);
+            EXPECT_EQ(std::memcmp(b.m_annotations[i].words, a.m_annotations[i].words, 16), 0);
+        }
+        EXPECT_EQ(b.m_nGraphWordC, a.m_nGraphWordC);
+        EXPECT_EQ(b.m_nFileWord2, a.m_nFileWord2);
+        EXPECT_EQ(b.m_bIrCompAuto, a.m_bIrCompAuto);
+        EXPECT_EQ(b.m_nIrCompMethod, a.m_nIrCompMethod);
+        EXPECT_EQ(b.m_iImpFit_End, a.m_iImpFit_End);
+        if (v.id == 14) {
+            EXPECT_EQ(b.m_nCircuitElementCount, 5);
+            EXPECT_EQ(b.m_nCircuitWireCount, 6);
+            for (int i = 1; i <= 5; ++i)
+                EXPECT_EQ(std::memcmp(b.m_circuitElements[i].words, a.m_circuitElements[i].words, 276), 0);
+            for (int w = 1; w <= 6; ++w)
+                EXPECT_EQ(std::memcmp(&b.m_circuitWires[w], &a.m_circuitWires[w], 180), 0);
+        }
+        if (a.m_setup.SourceFit) {
+            EXPECT_EQ(b.m_fitResult, 1);
+            EXPECT_EQ(b.m_fitError, a.m_fitError);
+            EXPECT_EQ(b.m_cvFitError, a.m_cvFitError);
+            EXPECT_EQ(b.m_fitKfKo[0], 3.5f);
+            EXPECT_EQ(b.m_fitCapacitance, 12.0f);
+            EXPECT_EQ(b.m_nSimMatrix[9], 65);
+            EXPECT_EQ(b.m_strMechanism, a.m_strMechanism);
+        }
+        EXPECT_EQ(b.m_bDataSaved, 1);
+        EXPECT_EQ(b.GetTitle(), std::to_string(v.id) + ".bin");
+        EXPECT_EQ(b.m_strDataName, std::to_string(v.id));
+        EXPECT_EQ(g_strDataFilePath, path);
+        EXPECT_EQ(g_nCurrentTechnique, v.id);
+        EXPECT_EQ(b.m_data.FileVersion, 29);
+        // Saving the opened data gives the same bytes.
+        const std::string again = Home() + "/again.bin";
+        ASSERT_EQ(Save(b, again), 1);
+        EXPECT_EQ(Bytes(again), Bytes(path));
+        EXPECT_EQ(TempFilesIn(Home()), 0);
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
+        ui->boxes.clear();
+    }
+}
+
+// A damaged or foreign file: one box with its text, result 0, the document as it was.
+TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
+    CEcDoc& src = DocWith(0, 100);
+    const std::string good = Home() + "/good.bin";
+    ASSERT_EQ(Save(src, good), 1);
+    const std::vector<uint8_t> g = Bytes(good);
+
+    CEcDoc& tooBig = DocWith(14, 40);
+    tooBig.m_setup.PointCount = tooBig.Capacity() / 4 + 1;  // 4N values: beyond the capacity
+    CDataFile big;
+    DataFileDoc::BuildRecord(tooBig, big);
+    big.m_rawX.assign(size_t(4 * big.m_data.PointCount), 1.0f);
+    big.m_rawY = big.m_rawX;
+    const std::vector<uint8_t> bigBytes = DataFileBytes(big);
+
+    auto reseal = [](std::vector<uint8_t> b) {
+        const uint32_t crc = Crc32c(b.data() + 64, b.size() - 64);
+        std::memcpy(b.data() + 24, &crc, 4);
+        return b;
+    };
+    auto with = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = g;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    CDataFile gated;
+    DataFileDoc::BuildRecord(src, gated);
+    gated.m_data.TechniqueId = 2;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"cut", std::vector<uint8_t>(g.begin(), g.begin() + 1700), DataFileTexts::kNotProperDataFile},
+        {"flipped bit", [&] { auto b = g; b[900] ^= 1; return b; }(), DataFileTexts::kNotProperDataFile},
+        {"version 30", reseal(with(4, 30)), DataFileTexts::kNewerVersion},
+        {"version 28", reseal(with(4, 28)), DataFileTexts::kNotProperDataFile},
+        {"gated", DataFileBytes(gated), DataFileTexts::kGatedTechnique},
+        {"beyond capacity", bigBytes, DataFileTexts::kTooManyPoints},
+        {"not a data file", std::vector<uint8_t>(3000, 'x'), DataFileTexts::kNotProperDataFile},
+    };
+    CEcDoc& d = DocWith(3, 25);
+    d.m_strHeader = "mine";
+    d.CopySetupToData();
+    const EcParamBlock setup = d.m_setup, data = d.m_data;
+    std::vector<float> x(d.m_pAcqX.get(), d.m_pAcqX.get() + d.Capacity());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Home() + "/bad.bin";
+        WriteFileAtomically(path, c.bytes.data(), c.bytes.size());
+        ui->boxes.clear();
+        EXPECT_EQ(d.OnOpenDocument(path), 0);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].text, c.text);
+        EXPECT_EQ(ui->boxes[0].caption, "Error");
+        EXPECT_EQ(std::memcmp(&d.m_setup, &setup, sizeof setup), 0);
+        EXPECT_EQ(std::memcmp(&d.m_data, &data, sizeof data), 0);
+        EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
+        EXPECT_EQ(d.m_strHeader, "mine");
+        EXPECT_EQ(TempFilesIn(Home()), 0);
+    }
+}
+
+TEST_F(FileCommandsTest, OpeningIsRefusedQuietlyDuringARun) {
+    CEcDoc& src = DocWith(0);
+    const std::string path = Home() + "/a.bin";
+    ASSERT_EQ(Save(src, path), 1);
+    CEcDoc& d = Doc();
+    for (int* flag : {&g_bBusy, &g_bSimulationMode}) {
+        *flag = 1;
+        EXPECT_EQ(d.OnOpenDocument(path), 0);
+        *flag = 0;
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(d.OnOpenDocument(path), 1);
+}
+
+TEST_F(FileCommandsTest, EmptyDataShowNoDataAfterLoading) {
+    CEcDoc& src = DocWith(0, 0);
+    const std::string path = Home() + "/empty.bin";
+    ASSERT_EQ(Save(src, path), 1);
+    CEcDoc& d = Doc();
+    EXPECT_EQ(d.OnOpenDocument(path), 1);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
+}
+
+TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
+    struct Case {
+        int id, index;
+        float value;
+        int wantIndex;
+        float wantValue;
+    };
+    const Case cases[] = {{0, 4, 5e-6f, 4, 1e-5f}, {5, 14, 1e-8f, 14, 1e-8f}};
+    for (const Case& c : cases) {
+        CEcDoc& src = DocWith(c.id);
+        src.m_setup.SensitivityIndex = c.index;
+        src.m_setup.Sensitivity = c.value;
+        const std::string path = Home() + "/s.bin";
+        ASSERT_EQ(Save(src, path), 1);
+        CEcDoc& d = Doc();
+        ASSERT_EQ(d.OnOpenDocument(path), 1);
+        EXPECT_EQ(d.m_setup.SensitivityIndex, c.wantIndex) << c.id;
+        EXPECT_FLOAT_EQ(d.m_setup.Sensitivity, c.wantValue) << c.id;
+    }
+}
+
+TEST_F(FileCommandsTest, SaveAsDialog) {
+    CEcDoc& d = DocWith(0);
+    // Cancel changes nothing.
+    d.m_bDataSaved = 0;
+    ui->QueueFileSave(FileAnswer{});
+    d.m_nSaveMode = 0;
+    EXPECT_EQ(d.SaveDataAs(), 0);
+    EXPECT_EQ(d.m_bDataSaved, 0);
+    // No extension: ".bin"; with "Save Text File As Well" the listing follows.
+    g_bSaveTextToo = 1;
+    ui->QueueFileSave(FileAnswer{true, {Home() + "/run1"}, 1});
+    EXPECT_EQ(d.SaveDataAs(), 1);
+    EXPECT_TRUE(fs::exists(Home() + "/run1.bin"));
+    ASSERT_EQ(CListData::Requested().size(), 1u);
+    EXPECT_EQ(CListData::Requested()[0].textFile, Home() + "/run1.txt");
+    EXPECT_EQ(d.GetTitle(), "run1.bin");
+    EXPECT_EQ(d.m_bDataSaved, 1);
+    EXPECT_EQ(g_strDataFolder, Home());
+    EXPECT_EQ(ui->fileChoices.back().defaultExt, "bin");
+    g_bSaveTextToo = 0;
+    // ".CSV": separator 0 for that write, restored after.
+    g_nTextSeparator = 2;
+    d.m_bDataSaved = 0;
+    ui->QueueFileSave(FileAnswer{true, {Home() + "/X.CSV"}, 3});
+    EXPECT_EQ(d.SaveDataAs(), 1);
+    ASSERT_EQ(CListData::Requested().size(), 2u);
+    EXPECT_EQ(CListData::Requested()[1].separator, 0);
+    EXPECT_EQ(CListData::Requested()[1].xValues, 40u);
+    EXPECT_EQ(g_nTextSeparator, 2);
+    EXPECT_EQ(d.m_bDataSaved, 1);
+    EXPECT_FALSE(fs::exists(Home() + "/X.bin"));
+}
+
+// A save that cannot finish keeps the previous file, leaves no temporary file and says so.
+TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
+    CEcDoc& d = DocWith(0, 20);
+    const std::string path = Home() + "/keep.bin";
+    ASSERT_EQ(Save(d, path), 1);
+    const std::vector<uint8_t> before = Bytes(path);
+    Fill(d, 200000);  // a far larger file
+    d.m_bDataSaved = 0;
+    ui->boxes.clear();
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        const int r = Save(d, path);
+        const bool ok = r == 0 && d.m_bDataSaved == 0 && ui->boxes.size() == 1 &&
+                        ui->boxes[0].text == "Can not open file for write." &&
+                        TempFilesIn(Home()) == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(TempFilesIn(Home()), 0);
+    // A folder that cannot take the file.
+    d.m_strSavePath = Home() + "/missing/keep.bin";
+    EXPECT_EQ(d.SaveDataAs(), 0);
+    EXPECT_EQ(d.m_bDataSaved, 0);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Can not open file for write."});
+}
+
+TEST_F(FileCommandsTest, SelectionStepsThroughNamesAndFolders) {
+    CEcDoc& d = Doc();
+    g_strDataFolder = "/data";
+    d.m_strSeriesRest = "/d/a.bin|b.bin|/e/c.bin";
+    const char* want[][2] = {{"/d/a.bin", "/d"}, {"/d/b.bin", "/d"}, {"/e/c.bin", "/e"}};
+    for (auto& w : want) {
+        d.ParseSelectedFiles();
+        EXPECT_EQ(d.m_strWorkPath, w[0]);
+        EXPECT_EQ(d.m_strWorkFolder, w[1]);
+    }
+    EXPECT_TRUE(d.m_strSeriesRest.empty());
+    EXPECT_EQ(g_strDataFolder, "/data");  // stepping never moves the data folder
+    d.m_strSeriesList = "/a.bin";
+    d.RememberDataFolder();
+    EXPECT_EQ(g_strDataFolder, "/data");
+    d.m_strSeriesList = "/x/y/a.bin";
+    d.RememberDataFolder();
+    EXPECT_EQ(g_strDataFolder, "/x/y");
+    // The dialog's answer becomes the list.
+    ui->QueueFileOpen(FileAnswer{true, {"/m/1.bin", "/m/2.bin"}, 1});
+    EXPECT_EQ(d.SelectMultipleFiles(), 1);
+    EXPECT_EQ(d.m_strSeriesList, "/m/1.bin|2.bin");
+    EXPECT_EQ(d.m_nSeriesFiles, 2);
+    EXPECT_EQ(g_strDataFolder, "/m");
+    EXPECT_TRUE(ui->fileChoices.back().multiple);
+}
+
+TEST_F(FileCommandsTest, FileCommandsAndTheirRules) {
+    CEcDoc& d = DocWith(0);
+    // List Data File of a text name: error 6.
+    ui->QueueFileOpen(FileAnswer{true, {Home() + "/a.txt"}, 1});
+    d.OnFileListdatafile();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a binary file."});
+    // Text File Format: "Mott-Shottky" off unless IMPE; battery interval held to 1.
+    ui->boxes.clear();
+    g_bTextMottSchottky = 1;
+    d.m_setup.TechniqueId = 28;
+    d.OnFileTextfileformat();
+    EXPECT_EQ(g_bTextMottSchottky, 1);
+    d.m_setup.TechniqueId = 14;
+    d.OnFileTextfileformat();
+    EXPECT_EQ(g_bTextMottSchottky, 0);
+    g_bTextBatteryCP = 1;
+    g_nTextPointInterval = 5;
+    d.OnFileTextfileformat();
+    EXPECT_EQ(g_nTextPointInterval, 1);
+    EXPECT_EQ(ui->Texts().size(), 1u);
+    // Send stays disabled.
+    CommandState s;
+    d.Commands().QueryState(AppIds::ID_FILE_SEND_MAIL, s);
+    EXPECT_FALSE(s.enabled);
+}
+
+TEST_F(FileCommandsTest, ConvertAndDelete) {
+    CEcDoc& a = DocWith(0, 30);
+    const std::string p1 = Home() + "/one.bin", p2 = Home() + "/two.bin";
+    ASSERT_EQ(Save(a, p1), 1);
+    ASSERT_EQ(Save(a, p2), 1);
+    std::ofstream(Home() + "/two.txt") << "old";
+    CEcDoc& d = DocWith(3, 10);
+    const EcParamBlock before = d.m_setup;
+    ui->QueueFileOpen(FileAnswer{true, {p1, p2}, 1});
+    ui->QueueAnswer(IDOK);
+    d.OnFileConverttotext();
+    EXPECT_EQ(ui->Texts(),
+              std::vector<std::string>{"1 text file(s) already exist and will be replaced. Continue?"});
+    ASSERT_EQ(CListData::Requested().size(), 2u);
+    EXPECT_EQ(CListData::Requested()[1].textFile, Home() + "/two.txt");
+    EXPECT_EQ(CListData::Requested()[1].technique, 0);
+    EXPECT_EQ(std::memcmp(&d.m_setup, &before, sizeof before), 0);  // the document untouched
+
+    // Delete: the open document's file stays; the box lists it.
+    ui->boxes.clear();
+    CEcDoc& open = Doc();
+    ASSERT_EQ(open.OnOpenDocument(p1), 1);
+    ui->boxes.clear();
+    ui->QueueFileOpen(FileAnswer{true, {p1, p2}, 1});
+    ui->QueueAnswer(IDYES);
+    open.OnFileDelete();
+    EXPECT_TRUE(fs::exists(p1));
+    EXPECT_FALSE(fs::exists(p2));
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].text, "Delete 2 data file(s)? This cannot be undone.");
+    EXPECT_EQ(ui->boxes[1].text, "These files could not be deleted:\n" + p1);
+}
+
+TEST_F(FileCommandsTest, CompactXyFiles) {
+    auto xy = [](uint16_t version, uint32_t n, uint32_t claimed) {
+        BinaryWriter w;
+        w.U16(62080);
+        w.U16(version);
+        const bool wide = version >= 13;
+        wide ? w.U32(claimed) : w.U16(uint16_t(claimed));
+        for (uint32_t i = 0; i < n; ++i) {
+            w.F32(float(i));
+            w.F32(float(2 * i));
+        }
+        const char* s[7] = {"1 2", "Time", "s", "Current", "A", "Head", "N\xE9te"};
+        for (const char* t : s) {
+            wide ? w.U32(uint32_t(strlen(t))) : w.U16(uint16_t(strlen(t)));
+            w.Bytes(t, strlen(t));
+        }
+        w.U16(0);
+        return w.Data();
+    };
+    struct Case {
+        uint16_t version;
+        uint32_t n, claimed;
+        int ok;
+    };
+    for (const Case& c : {Case{100, 3, 3, 1}, Case{12, 3, 3, 1}, Case{100, 3, 1000, 0}}) {
+        const std::string path = Home() + "/p.xy";
+        const std::vector<uint8_t> b = xy(c.version, c.n, c.claimed);
+        WriteFileAtomically(path, b.data(), b.size());
+        CDataFile r;
+        EXPECT_EQ(r.ReadCompactXy(path), c.ok) << c.version;
+        if (!c.ok) continue;
+        EXPECT_EQ(r.m_rawY, (std::vector<float>{0, 2, 4}));
+        EXPECT_EQ(r.m_strXTitle, "Time");
+        EXPECT_EQ(r.m_strYUnit, "A");
+        EXPECT_EQ(r.m_strNote, "N\xC3\xA9te");  // Windows-1252 read as such
+    }
+}

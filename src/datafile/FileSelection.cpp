@@ -1,0 +1,56 @@
+// Multi-file selections: the chosen names kept as one list that the commands step through.
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/FileCommands.h"
+#include "platform/Ui.h"
+
+int CEcDoc::SelectMultipleFiles() {
+    FileChoice choice;
+    choice.title = m_strFileDialogTitle;
+    choice.filters = m_strFileFilter;
+    choice.initialPath = g_strDataFolder;
+    choice.multiple = true;
+    const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
+    if (!answer.ok || answer.paths.empty()) return 0;
+    std::string list = answer.paths[0];
+    for (size_t i = 1; i < answer.paths.size(); ++i) {
+        // Further files of one selection share the first one's folder.
+        const std::string& p = answer.paths[i];
+        list += "|";
+        list += DataFileDoc::FolderOf(p) == DataFileDoc::FolderOf(answer.paths[0])
+                    ? DataFileDoc::FileNameOf(p)
+                    : p;
+    }
+    m_strSeriesList = list;
+    m_strSeriesRest = list;
+    m_nSeriesFiles = int(answer.paths.size());
+    RememberDataFolder();
+    return 1;
+}
+
+void CEcDoc::ParseSelectedFiles() {
+    // An item ends at the first "|" after its first "." (names may hold "|" before that).
+    std::string item;
+    const size_t dot = m_strSeriesRest.find('.');
+    const size_t bar = dot == std::string::npos ? std::string::npos : m_strSeriesRest.find('|', dot);
+    if (bar == std::string::npos) {
+        item = m_strSeriesRest;
+        m_strSeriesRest.clear();
+    } else {
+        item = m_strSeriesRest.substr(0, bar);
+        m_strSeriesRest.erase(0, bar + 1);
+    }
+    const size_t slash = item.find('/', 1);
+    if (slash != std::string::npos) {
+        m_strWorkPath = item;
+        m_strWorkFolder = item.substr(0, item.find_last_of('/'));
+    } else {
+        m_strWorkPath = m_strWorkFolder + "/" + item;
+    }
+}
+
+void CEcDoc::RememberDataFolder() {
+    const size_t slash = m_strSeriesList.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return;
+    g_strDataFolder = m_strSeriesList.substr(0, slash);
+}

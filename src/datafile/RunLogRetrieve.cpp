@@ -1,0 +1,285 @@
+// File/Retrieve: the points of the last run, read back from the run log.
+#include "datafile/RunLogRetrieve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/EcApp.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/FileCommands.h"
+#include "platform/Ui.h"
+#include "run/RunLog.h"
+#include "techniques/Param23F.h"
+#include "techniques/TechniqueName.h"
+
+namespace {
+
+struct IntSlot {
+    int value;
+    int32_t EcParamBlock::*field;
+};
+const IntSlot kInts[] = {
+    {9, &EcParamBlock::Polarographic},        {10, &EcParamBlock::DepositionEOn},
+    {11, &EcParamBlock::PrecondOn},           {12, &EcParamBlock::AutoSensitivity},
+    {14, &EcParamBlock::SecondElectrodeOn},   {15, &EcParamBlock::SecondCurrentOn},
+    {17, &EcParamBlock::Electrode2Scan},      {18, &EcParamBlock::Electrode2DiffScan},
+    {19, &EcParamBlock::SetupFlagA},          {20, &EcParamBlock::SetupFlagB},
+    {21, &EcParamBlock::AuxInputOn},          {22, &EcParamBlock::FullCycle},
+    {23, &EcParamBlock::FinalEOn},            {26, &EcParamBlock::InitEAtCenter},
+    {27, &EcParamBlock::QuietEOn},            {38, &EcParamBlock::SensitivityIndex},
+    {39, &EcParamBlock::Filter1},             {40, &EcParamBlock::Filter2},
+    {41, &EcParamBlock::Filter3},             {42, &EcParamBlock::Filter4},
+    {43, &EcParamBlock::Filter5},             {44, &EcParamBlock::PointCount},
+    {45, &EcParamBlock::SensitivityIndex2},   {46, &EcParamBlock::CurrentSwitchingPolarity},
+    {47, &EcParamBlock::RunCountWord},        {48, &EcParamBlock::ChannelDisplay},
+    {49, &EcParamBlock::LongMove},            {50, &EcParamBlock::ControlMode},
+    {51, &EcParamBlock::HeaderWord2},         {52, &EcParamBlock::ScanDirection},
+    {54, &EcParamBlock::PointsPerDecade1},    {55, &EcParamBlock::PointsPerDecade0_1},
+    {56, &EcParamBlock::PointsPerDecade0_01}, {57, &EcParamBlock::PointsPerDecade0_001},
+    {62, &EcParamBlock::PointsPerDecade0_0001}, {63, &EcParamBlock::ImpMode},
+};
+
+using F = float EcParamBlock::*;
+// Values 68 to 120 in order; null: logged but not part of a data set.
+const F kReals68[] = {
+    &EcParamBlock::InitE, &EcParamBlock::InitE2, &EcParamBlock::E2d, &EcParamBlock::FinalE,
+    &EcParamBlock::HighE, &EcParamBlock::LowE, &EcParamBlock::ScanRate, &EcParamBlock::IncrE,
+    &EcParamBlock::InitPN, &EcParamBlock::SweepSegments, &EcParamBlock::SampleInterval,
+    &EcParamBlock::SampleInterval2, &EcParamBlock::Sensitivity, &EcParamBlock::QuietTime,
+    &EcParamBlock::PulseWidth, &EcParamBlock::SampleWidth, &EcParamBlock::RunTime,
+    &EcParamBlock::Period, &EcParamBlock::Amplitude, &EcParamBlock::Frequency,
+    &EcParamBlock::Phase, &EcParamBlock::DepositionE, &EcParamBlock::DepositionTime,
+    &EcParamBlock::LowFreq, &EcParamBlock::HighFreq, &EcParamBlock::FreqWord,
+    &EcParamBlock::MeasTime, &EcParamBlock::Cycles1, &EcParamBlock::Cycles2,
+    &EcParamBlock::Cycles3, &EcParamBlock::Cycles4, &EcParamBlock::Cycles5,
+    &EcParamBlock::RunValue1,  // the positive-feedback resistance, as after a run
+    &EcParamBlock::RdeRate, &EcParamBlock::Current, &EcParamBlock::EndCurrentRatio,
+    &EcParamBlock::PrecondE1, &EcParamBlock::PrecondE2, &EcParamBlock::PrecondE3,
+    &EcParamBlock::PrecondT1, &EcParamBlock::PrecondT2, &EcParamBlock::PrecondT3,
+    &EcParamBlock::PreelectrolysisE, &EcParamBlock::PreelectrolysisTime,
+    nullptr,  // accumulated charge of bulk electrolysis
+    &EcParamBlock::SweepSegments2, &EcParamBlock::AnodicCurrent, &EcParamBlock::StepE2,
+    &EcParamBlock::Sensitivity2, &EcParamBlock::StepTime1, &EcParamBlock::StepTime2,
+    &EcParamBlock::QuietE, &EcParamBlock::StepE1};
+static_assert(sizeof(kReals68) / sizeof(kReals68[0]) == 53);
+
+struct RealSlot {
+    int value;
+    F field;
+};
+const RealSlot kReals[] = {
+    {121, &EcParamBlock::StepE3},      {122, &EcParamBlock::StepE4},
+    {123, &EcParamBlock::StepE5},      {124, &EcParamBlock::StepE6},
+    {125, &EcParamBlock::StepTime3},   {126, &EcParamBlock::StepTime4},
+    {127, &EcParamBlock::StepTime5},   {128, &EcParamBlock::StepTime6},
+    {129, &EcParamBlock::PulseWidth2}, {130, &EcParamBlock::ProbeE},
+    {131, &EcParamBlock::SubtE},       {132, &EcParamBlock::IncrDist},
+    {133, &EcParamBlock::IncrTime},    {134, &EcParamBlock::XDistance},
+    {135, &EcParamBlock::YDistance},   {136, &EcParamBlock::MaxIncr},
+    {137, &EcParamBlock::ProbeWord1},
+};
+const F kSweepInit[6] = {&EcParamBlock::SweepInitE1, &EcParamBlock::SweepInitE2,
+                         &EcParamBlock::SweepInitE3, &EcParamBlock::SweepInitE4,
+                         &EcParamBlock::SweepInitE5, &EcParamBlock::SweepInitE6};
+const F kSweepFinal[6] = {&EcParamBlock::SweepFinalE1, &EcParamBlock::SweepFinalE2,
+                          &EcParamBlock::SweepFinalE3, &EcParamBlock::SweepFinalE4,
+                          &EcParamBlock::SweepFinalE5, &EcParamBlock::SweepFinalE6};
+const F kSweepRate[6] = {&EcParamBlock::SweepRate1, &EcParamBlock::SweepRate2,
+                         &EcParamBlock::SweepRate3, &EcParamBlock::SweepRate4,
+                         &EcParamBlock::SweepRate5, &EcParamBlock::SweepRate6};
+
+bool WidthThree(const EcParamBlock& s) {
+    const int id = s.TechniqueId;
+    if (id == 12 || id == 14 || id == 17 || id == 28) return true;
+    return (id == 0 || id == 1 || id == 4) && s.AuxInputOn;
+}
+
+// Time-based techniques log every sample: groups of s records become one point (the mean of
+// the second value, the last X; the last third value), and a full array halves, so any log
+// fits the capacity in one pass.
+void Averaged(const std::vector<float>& v, size_t records, int width, long capacity,
+              RetrievedRun& out) {
+    const long L = width == 3 ? capacity / 2 : capacity;  // points per section
+    if (L < 2) return;
+    std::vector<float>& X = out.x;
+    std::vector<float>& Y = out.y;
+    long k = 0, s = 1, c = 1, n = 0;
+    double sum = 0;
+    for (size_t r = 0; r < records; ++r) {
+        const float* rec = &v[r * size_t(width)];
+        sum += rec[1];
+        if (--c > 0) continue;
+        X[size_t(k)] = rec[0];
+        Y[size_t(k)] = float(sum / double(s));
+        if (width == 3) Y[size_t(L + k)] = rec[2];
+        if (k == L - 1) {
+            for (long q = 0; q < L / 2; ++q) {
+                X[size_t(q)] = X[size_t(2 * q + 1)];
+                Y[size_t(q)] = (Y[size_t(2 * q)] + Y[size_t(2 * q + 1)]) / 2;
+                if (width == 3) Y[size_t(L + q)] = Y[size_t(L + 2 * q + 1)];
+            }
+            k = L / 2 - 1;
+            s *= 2;
+        }
+        sum = 0;
+        c = s;
+        ++k;
+        n = k;
+    }
+    out.n = int(n);
+    if (width == 3) {
+        // The third section follows the first: [n, 2n).
+        for (long i = 0; i < n; ++i) {
+            Y[size_t(n + i)] = Y[size_t(L + i)];
+            X[size_t(n + i)] = X[size_t(i)];
+        }
+    }
+}
+
+}  // namespace
+
+int RunLogFromBytes(const uint8_t* data, size_t size, RunLogContents* out) {
+    if (size < size_t(RunLogHeader::kBytes)) return 0;
+    *out = RunLogContents();
+    std::memcpy(out->header.raw, data, RunLogHeader::kBytes);
+    const size_t values = (size - RunLogHeader::kBytes) / 4;
+    out->values.resize(values);
+    if (values) std::memcpy(out->values.data(), data + RunLogHeader::kBytes, values * 4);
+    out->truncated = (size - RunLogHeader::kBytes) % 4 != 0;
+    return 1;
+}
+
+RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, long capacity,
+                           TechniqueGate gate, RetrievedRun& out) {
+    const RunLogHeader& h = log.header;
+    if (h.Int(1) != RunLogHeader::kVersion) return RetrieveStatus::NotThisVersion;
+    const int id = h.Int(8);
+    if (gate && !gate(id)) return RetrieveStatus::Gated;
+
+    EcParamBlock& s = out.set;
+    s = base;
+    s.TechniqueId = id;
+    EcParamBlock scratch{};
+    TechniqueDocWords words;
+    SetDefaultParameterSets(s, scratch, 0, words);
+    int32_t* date[6] = {&s.DateTime1, &s.DateTime2, &s.DateTime3,
+                        &s.DateTime4, &s.DateTime5, &s.DateTime6};
+    for (int i = 0; i < 6; ++i) *date[i] = h.Int(2 + i);
+    for (const IntSlot& slot : kInts) s.*slot.field = h.Int(slot.value);
+    for (int i = 0; i < 53; ++i)
+        if (kReals68[i]) s.*kReals68[i] = h.Real(68 + i);
+    for (const RealSlot& slot : kReals) s.*slot.field = h.Real(slot.value);
+    for (int i = 0; i < 6; ++i) {
+        s.*kSweepInit[i] = h.Real(140 + i);
+        s.*kSweepFinal[i] = h.Real(146 + i);
+        s.*kSweepRate[i] = h.Real(152 + i);
+    }
+
+    CTechniqueName names;
+    names.m_nTechnique = id;
+    names.m_bPolarographic = s.Polarographic;
+    names.m_bStripping = 0;
+    names.LoadNames();
+    out.shortName = names.m_strShortName;
+    out.longName = names.m_strLongName;
+
+    CParam23F snap;
+    snap.TechniqueId = id;
+    snap.Sensitivity = s.Sensitivity;
+    snap.SensitivityIndex = h.Int(38);
+    snap.SnapSensitivity();
+    s.Sensitivity = snap.Sensitivity;
+    s.SensitivityIndex = snap.SensitivityIndex;
+
+    out.width = WidthThree(s) ? 3 : 2;
+    const size_t records = log.values.size() / size_t(out.width);  // a partial record is dropped
+    const long cap = std::max<long>(capacity, 0);
+    out.x.assign(size_t(cap), 0.0f);
+    out.y.assign(size_t(cap), 0.0f);
+    out.n = 0;
+    out.overCapacity = false;
+    if (id == 12 || id == 26) {
+        Averaged(log.values, records, out.width, cap, out);
+    } else {
+        const long limit = out.width == 3 ? cap / 2 : cap;
+        const long n = std::min<long>(long(records), limit);
+        out.overCapacity = long(records) > limit;
+        for (long i = 0; i < n; ++i) {
+            const float* rec = &log.values[size_t(i) * size_t(out.width)];
+            out.x[size_t(i)] = rec[0];
+            out.y[size_t(i)] = rec[1];
+        }
+        if (out.width == 3)
+            for (long i = 0; i < n; ++i) {
+                out.y[size_t(n + i)] = log.values[size_t(i) * 3 + 2];
+                out.x[size_t(n + i)] = out.x[size_t(i)];
+            }
+        out.n = int(n);
+    }
+    if (out.n < 1) return RetrieveStatus::NoPoints;
+
+    s.PointCount = out.n;
+    s.DisplayFirstPoint = 0;
+    s.DisplayLastPoint = out.n;
+    if (out.width == 3 && (id == 0 || id == 1 || id == 4)) s.SecondChannelData = 1;
+    if (id == 4 || id == 5) {
+        const int logged = h.Int(47);
+        if (logged >= 1 && logged <= out.n)
+            s.RunCountWord = logged;
+        else
+            s.RunCountWord = out.n / std::max(1, int(std::trunc(s.SweepSegments + 0.001f)));
+    }
+    return RetrieveStatus::Ok;
+}
+
+void CEcDoc::OnFileRetrieve() {
+    if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
+    RunLogContents log;
+    if (!ReadRunLog(AfxGetApp()->GetRunStateFilePath(), &log)) {
+        ShowError(DataFileErrors::kNoRetrieved);
+        return;
+    }
+    if (log.header.Int(1) != RunLogHeader::kVersion) return;
+    if (!DataFileGate(log.header.Int(8))) {
+        ShowError(DataFileErrors::kInvalidTechnique);
+        return;
+    }
+    if (m_data.PointCount > 3 && !m_bDataSaved) {
+        MessageBeep(0);
+        if (ShowMessage(DataFileTexts::kOverride, DataFileTexts::kCaptionWarning,
+                        MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+            return;
+    }
+    RetrievedRun run;
+    const RetrieveStatus status = ParseRunLog(log, m_setup, m_nCapacity, DataFileGate, run);
+    if (status == RetrieveStatus::NotThisVersion) return;
+    if (status == RetrieveStatus::Gated) {
+        ShowError(DataFileErrors::kInvalidTechnique);
+        return;
+    }
+    if (status == RetrieveStatus::NoPoints) {
+        ShowError(DataFileErrors::kNoRetrieved);
+        return;
+    }
+    if (run.overCapacity && m_bShowErrors) {
+        MessageBeep(0);
+        ShowMessage(DataFileTexts::kTooManyPoints, DataFileTexts::kCaptionError,
+                    MB_OK | MB_ICONWARNING);
+    }
+    m_setup = run.set;
+    g_nCurrentTechnique = m_setup.TechniqueId;
+    m_strTechShortName = run.shortName;
+    m_strTechLongName = run.longName;
+    if (m_pAcqX) std::copy(run.x.begin(), run.x.end(), m_pAcqX.get());
+    if (m_pAcqY) std::copy(run.y.begin(), run.y.end(), m_pAcqY.get());
+    ClearResultMarkers();
+    CopySetupToData();
+    ++m_nDataGeneration;
+    PrepareDisplayData();
+    m_bDataSaved = 0;
+    m_bZeroCorrValid = 0;
+    m_strDataName = DataFileTexts::kRetrievedName;
+    UpdateAllViews();
+}

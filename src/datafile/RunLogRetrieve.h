@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/EcParamBlock.h"
+#include "datafile/DataFileFormat.h"
+
+struct RunLogContents;
+
+// What a run log holds, made into a data set: the parse of File/Retrieve. Nothing here
+// touches a document.
+struct RetrievedRun {
+    EcParamBlock set{};  // the setup set to commit
+    std::string shortName, longName;
+    std::vector<float> x, y;  // `capacity` values each, the rest zero
+    int n = 0;                // points
+    int width = 2;            // values per record
+    bool overCapacity = false;
+};
+
+enum class RetrieveStatus {
+    Ok,
+    NotThisVersion,  // silent
+    Gated,           // error 30
+    NoPoints,        // error 29
+};
+
+// The run log held in memory (tests and fuzzing); 0 when shorter than the header.
+int RunLogFromBytes(const uint8_t* data, size_t size, RunLogContents* out);
+// Parses a run log for a document of `capacity` points per array; `base` is the setup set
+// the technique's defaults are applied to.
+RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, long capacity,
+                           TechniqueGate gate, RetrievedRun& out);

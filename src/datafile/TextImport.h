@@ -1,0 +1,16 @@
+#pragma once
+#include <ctime>
+#include <string>
+
+#include "datafile/DataFileFormat.h"
+
+struct TextImportOptions {
+    int setupTechnique = 0;  // bare columns take it when it fits the column count
+    long capacity = 0;       // points per array of the receiver; 0: no limit
+    time_t modified = 0;     // the file's date when no header dates it
+    TechniqueGate gate = DataFileGate;
+};
+
+// Parses a text file of this program's export into a record; nothing is shown.
+DataFileStatus ParseTextFile(const std::string& bytes, const TextImportOptions& options,
+                             CDataFile& out);
