@@ -246,12 +246,6 @@ void CEcDoc::OnFileRetrieve() {
         ShowError(DataFileErrors::kInvalidTechnique);
         return;
     }
-    if (m_data.PointCount > 3 && !m_bDataSaved) {
-        MessageBeep(0);
-        if (ShowMessage(DataFileTexts::kOverride, DataFileTexts::kCaptionWarning,
-                        MB_OKCANCEL | MB_ICONWARNING) != IDOK)
-            return;
-    }
     RetrievedRun run;
     const RetrieveStatus status = ParseRunLog(log, m_setup, m_nCapacity, DataFileGate, run);
     if (status == RetrieveStatus::NotThisVersion) return;
@@ -262,6 +256,13 @@ void CEcDoc::OnFileRetrieve() {
     if (status == RetrieveStatus::NoPoints) {
         ShowError(DataFileErrors::kNoRetrieved);
         return;
+    }
+    // Nothing has changed yet: the question comes only when there is something to load.
+    if (m_data.PointCount > 3 && !m_bDataSaved) {
+        MessageBeep(0);
+        if (ShowMessage(DataFileTexts::kOverride, DataFileTexts::kCaptionWarning,
+                        MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+            return;
     }
     if (run.overCapacity && m_bShowErrors) {
         MessageBeep(0);

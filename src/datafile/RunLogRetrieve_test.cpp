@@ -1,0 +1,150 @@
+// File/Retrieve: the run log parse and the document commit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/DocTestFixture.h"
+#include "datafile/RunLogRetrieve.h"
+#include "platform/BinaryFile.h"
+#include "run/RunLog.h"
+
+namespace {
+std::vector<uint8_t> Log(int id, const std::vector<float>& values, int version = 105,
+                         std::function<void(RunLogHeader&)> edit = {}) {
+    RunLogHeader h;
+    h.SetInt(1, version);
+    h.SetInt(2, 2024);
+    h.SetInt(8, id);
+    h.SetReal(80, 1e-6f);  // Sensitivity
+    h.SetInt(38, 5);
+    if (edit) edit(h);
+    std::vector<uint8_t> b(RunLogHeader::kBytes + values.size() * 4);
+    std::memcpy(b.data(), h.raw, RunLogHeader::kBytes);
+    if (!values.empty()) std::memcpy(b.data() + RunLogHeader::kBytes, values.data(), values.size() * 4);
+    return b;
+}
+RetrieveStatus Parse(const std::vector<uint8_t>& b, long capacity, RetrievedRun& out) {
+    RunLogContents log;
+    if (!RunLogFromBytes(b.data(), b.size(), &log)) return RetrieveStatus::NoPoints;
+    return ParseRunLog(log, EcParamBlock{}, capacity, DataFileGate, out);
+}
+std::vector<float> Records(int n, int width) {
+    std::vector<float> v;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < width; ++k) v.push_back(float(i) + 0.1f * float(k));
+    return v;
+}
+}  // namespace
+
+TEST(RunLogParse, StatusesAndWidths) {
+    RetrievedRun r;
+    EXPECT_EQ(Parse(Log(0, Records(5, 2), 104), 100, r), RetrieveStatus::NotThisVersion);
+    EXPECT_EQ(Parse(Log(2, Records(5, 2)), 100, r), RetrieveStatus::Gated);
+    EXPECT_EQ(Parse(Log(0, {}), 100, r), RetrieveStatus::NoPoints);
+    // A partial last record is dropped.
+    std::vector<float> v = Records(10, 2);
+    v.push_back(99.0f);
+    ASSERT_EQ(Parse(Log(0, v), 100, r), RetrieveStatus::Ok);
+    EXPECT_EQ(r.n, 10);
+    EXPECT_EQ(r.set.PointCount, 10);
+    EXPECT_EQ(r.set.DisplayLastPoint, 10);
+    // CV with the auxiliary input: three values, the third packed at [n, 2n).
+    ASSERT_EQ(Parse(Log(0, Records(6, 3), 105, [](RunLogHeader& h) { h.SetInt(21, 1); }), 100, r),
+              RetrieveStatus::Ok);
+    EXPECT_EQ(r.n, 6);
+    EXPECT_EQ(r.set.SecondChannelData, 1);
+    EXPECT_FLOAT_EQ(r.y[6 + 2], 2.2f);
+    EXPECT_FLOAT_EQ(r.x[6 + 2], r.x[2]);
+    // Plain records beyond the capacity are cut there and said.
+    ASSERT_EQ(Parse(Log(0, Records(30, 2)), 20, r), RetrieveStatus::Ok);
+    EXPECT_EQ(r.n, 20);
+    EXPECT_TRUE(r.overCapacity);
+}
+
+TEST(RunLogParse, AveragedTechniquesHalve) {
+    RetrievedRun r;
+    // OCPT, capacity 8, 9 records: the halving keeps X of records 1, 3, 5, 7 and the means.
+    ASSERT_EQ(Parse(Log(26, Records(9, 2)), 8, r), RetrieveStatus::Ok);
+    EXPECT_EQ(r.n, 4);
+    EXPECT_FLOAT_EQ(r.x[0], 1.0f);
+    EXPECT_FLOAT_EQ(r.x[3], 7.0f);
+    EXPECT_FLOAT_EQ(r.y[0], 0.6f);  // (0.1 + 1.1) / 2
+    // Three times the capacity: halved twice, everything fits.
+    ASSERT_EQ(Parse(Log(26, Records(24, 2)), 8, r), RetrieveStatus::Ok);
+    EXPECT_LE(r.n, 8);
+    EXPECT_GE(r.n, 4);
+    // BE: the charge of a group is its last record's.
+    ASSERT_EQ(Parse(Log(12, Records(9, 3)), 16, r), RetrieveStatus::Ok);
+    EXPECT_EQ(r.n, 4);
+    EXPECT_FLOAT_EQ(r.y[4 + 0], 1.2f);  // record 1's third value
+}
+
+TEST(RunLogParse, ParametersFromTheHeader) {
+    RetrievedRun r;
+    auto edit = [](RunLogHeader& h) {
+        h.SetReal(68, 0.25f);   // InitE
+        h.SetReal(100, 0.7f);   // positive-feedback resistance -> RunValue1
+        h.SetReal(140, -0.3f);  // first segment's initial E
+        h.SetInt(47, 7);        // RunCountWord
+        h.SetReal(77, 3.0f);    // SweepSegments
+        h.SetInt(38, 14);       // a charge scale of chronocoulometry
+        h.SetReal(80, 1e-8f);
+    };
+    ASSERT_EQ(Parse(Log(5, Records(20, 2), 105, edit), 100, r), RetrieveStatus::Ok);
+    EXPECT_FLOAT_EQ(r.set.InitE, 0.25f);
+    EXPECT_FLOAT_EQ(r.set.RunValue1, 0.7f);
+    EXPECT_FLOAT_EQ(r.set.SweepInitE1, -0.3f);
+    EXPECT_EQ(r.set.RunCountWord, 7);
+    EXPECT_EQ(r.set.SensitivityIndex, 14);
+    EXPECT_EQ(r.set.DateTime1, 2024);
+    EXPECT_EQ(r.shortName.empty(), false);
+    // A logged count outside 1..n: n over the truncated segment count.
+    ASSERT_EQ(Parse(Log(4, Records(20, 2), 105, [&](RunLogHeader& h) {
+                        edit(h);
+                        h.SetInt(47, 50);
+                    }),
+                    100, r),
+              RetrieveStatus::Ok);
+    EXPECT_EQ(r.set.RunCountWord, 20 / 3);
+}
+
+class RetrieveTest : public DocFixture {};
+
+TEST_F(RetrieveTest, CommandOnTheDocument) {
+    CEcDoc& d = NewDoc();
+    ui->boxes.clear();
+    d.OnFileRetrieve();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
+    const std::string path = RunLogPath();
+    auto write = [&](const std::vector<uint8_t>& b) { WriteFileAtomically(path, b.data(), b.size()); };
+    // Five unsaved points and Cancel: nothing changes.
+    d.m_data.PointCount = 5;
+    d.m_bDataSaved = 0;
+    write(Log(0, Records(8, 2)));
+    ui->boxes.clear();
+    ui->QueueAnswer(IDCANCEL);
+    const EcParamBlock before = d.m_setup;
+    d.OnFileRetrieve();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Present data will be overridden!"});
+    EXPECT_EQ(std::memcmp(&before, &d.m_setup, sizeof before), 0);
+    // A gated id: error 30, unchanged.
+    write(Log(2, Records(8, 2)));
+    ui->boxes.clear();
+    d.OnFileRetrieve();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Invalid technique for this model."});
+    // Accepted.
+    d.m_bDataSaved = 1;
+    write(Log(0, Records(8, 2)));
+    ui->boxes.clear();
+    d.OnFileRetrieve();
+    EXPECT_EQ(d.m_setup.PointCount, 8);
+    EXPECT_EQ(d.m_pAcqX[3], 3.0f);
+    EXPECT_EQ(d.m_bDataSaved, 0);
+    EXPECT_EQ(d.m_strDataName, "Retrieved Data Unsaved");
+    // A header alone: error 29, the data stay.
+    write(Log(0, {}));
+    ui->boxes.clear();
+    d.OnFileRetrieve();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
+    EXPECT_EQ(d.m_setup.PointCount, 8);
+}
