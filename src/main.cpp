@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/EcApp.h"
-#include "gui/MainWindow.h"
+#include "gui/ImageSurface.h"
+#include "gui/QtMainWindow.h"
+#include "gui/QtUi.h"
 #include "platform/Clock.h"
 #include "platform/TermiosSerialPort.h"
 #include "platform/Ui.h"
@@ -44,16 +46,23 @@ int main(int argc, char** argv) {
 
     QApplication qtApp(argc, argv);
     CEcApp app;
-    SetUi(nullptr);  // message boxes on the console until the Qt front end serves them
+    QtUi ui;
+    SetUi(&ui);
     InstallTermiosSerialPortFactory();  // COM n: $QEL_COM<n> or /dev/ttyS<n-1>
-    SetPumpHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    // A wait inside a run: no painter stays active while events run, the images of passes
+    // still drawing are shown, then the queued calls and the user's input are processed.
+    SetPumpHook([] {
+        ImageSurface::PumpStep();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
     SetPostHook([](std::function<void()> fn) {
         QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
     });
 
     int status = 1;
     {
-        MainWindow window(app);
+        QtMainWindow window(app);
+        ui.SetOwner(&window);
         app.SetFrameLink(&window);
 
         // A request that arrives while start-up pumps messages waits for the event loop:
@@ -83,7 +92,9 @@ int main(int argc, char** argv) {
         }
         // Documents that are still open close before their window goes.
         app.SetFrameLink(nullptr);
+        ui.SetOwner(nullptr);
     }
+    SetUi(nullptr);
     SetPumpHook({});
     SetPostHook({});
     return status;

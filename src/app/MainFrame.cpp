@@ -10,8 +10,10 @@
 #include "impsim/ImpCircuit.h"
 #include "platform/Ui.h"
 
-int g_bEditMechanismPending = 0;
-int g_bSyncToolbarOnPaint = 0;
+// The view owns these flags; until its paint is in the build these stand in (a view's
+// definitions take precedence).
+__attribute__((weak)) int g_bEditMechanismPending = 0;
+__attribute__((weak)) int g_bSyncToolbarOnPaint = 0;
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 class CEcDoc;
 
-// Set by the frame for CV techniques: the view's next paint opens the mechanism editor.
+// The view's paint flags (owned by the view): the frame raises the mechanism editor's request
+// for CV techniques and clears the toolbar request when it re-applies the toolbars.
 extern int g_bEditMechanismPending;
-// Set by the view when printing ends: its next paint asks the frame to re-apply the toolbars.
 extern int g_bSyncToolbarOnPaint;
 
 // What the frame's logic needs of the toolkit's main window.

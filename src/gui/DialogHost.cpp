@@ -1,0 +1,413 @@
+#include "gui/DialogHost.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/Dialog.h"
+#include "platform/Ui.h"
+
+namespace {
+
+QString Text(const std::string& s) {
+    // The table's '&' marks mnemonics, as Qt's do; a lone "&&" stays an ampersand.
+    return QString::fromStdString(s);
+}
+
+// Radio buttons carry the group's first id; the option's own id sits in a property.
+constexpr const char* kOptionId = "qelOptionId";
+
+}  // namespace
+
+DialogHost::DialogHost(Dialog& dialog, QWidget* parent, bool modeless)
+    : QDialog(parent), m_dlg(dialog), m_modeless(modeless) {
+    setWindowTitle(Text(m_dlg.Caption()));
+    if (modeless) {
+        // A progress window the user cannot close.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    } else {
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    }
+    Build();
+    m_dlg.onControlChanged = [this](int id) {
+        Refresh(id);
+        if (m_modeless) repaint();  // shown at once, without the pump
+    };
+}
+
+DialogHost::~DialogHost() {
+    m_dlg.onControlChanged = nullptr;
+    for (auto& [id, t] : m_timers) t->stop();
+}
+
+int DialogHost::RunModal(Dialog& dialog, QWidget* parent) {
+    dialog.ResetRunState();
+    DialogHost host(dialog, parent);
+    host.Init();
+    if (dialog.Ended()) return dialog.Result();
+    host.exec();
+    return dialog.Ended() ? dialog.Result() : IDCANCEL;
+}
+
+void DialogHost::Init() {
+    m_dlg.OnInitDialog();
+    Refresh();
+    SyncTimers();
+    if (int f = m_dlg.FocusId())
+        if (QWidget* w = ControlWidget(f)) w->setFocus();
+}
+
+void DialogHost::Build() {
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    outer->addLayout(left, 1);
+    outer->addLayout(right);
+    auto* form = new QFormLayout;
+    left->addLayout(form);
+
+    std::map<std::string, QGroupBox*> groups;
+    std::map<std::string, QGridLayout*> grids;
+    std::map<std::string, QFormLayout*> groupForms;
+    auto placeIn = [&](const ControlDef& c, const QString& label, QWidget* w) {
+        if (!c.group.empty() && groups.count(c.group)) {
+            if (c.gridRow >= 0 && c.gridCol >= 0) {
+                QGridLayout* g = grids[c.group];
+                if (!label.isEmpty()) {
+                    auto* row = new QWidget;
+                    auto* h = new QHBoxLayout(row);
+                    h->setContentsMargins(0, 0, 0, 0);
+                    h->addWidget(new QLabel(label));
+                    h->addWidget(w, 1);
+                    g->addWidget(row, c.gridRow, c.gridCol);
+                } else {
+                    g->addWidget(w, c.gridRow, c.gridCol);
+                }
+            } else if (label.isEmpty()) {
+                groupForms[c.group]->addRow(w);
+            } else {
+                groupForms[c.group]->addRow(label, w);
+            }
+            return;
+        }
+        if (label.isEmpty())
+            form->addRow(w);
+        else
+            form->addRow(label, w);
+    };
+
+    for (const ControlDef& c : m_dlg.Controls()) {
+        const QString label = Text(c.label);
+        const int id = c.id;
+        switch (c.kind) {
+        case ControlKind::GroupBox: {
+            auto* box = new QGroupBox(label);
+            auto* v = new QVBoxLayout(box);
+            auto* gf = new QFormLayout;
+            auto* grid = new QGridLayout;
+            v->addLayout(gf);
+            v->addLayout(grid);
+            groups[c.label] = box;
+            groupForms[c.label] = gf;
+            grids[c.label] = grid;
+            form->addRow(box);
+            if (id > 0) m_widgets[id] = box;
+            break;
+        }
+        case ControlKind::Static: {
+            auto* l = new QLabel(label);
+            placeIn(c, QString(), l);
+            if (id > 0) m_widgets[id] = l;
+            break;
+        }
+        case ControlKind::EditFloat:
+        case ControlKind::EditInt:
+        case ControlKind::EditText: {
+            auto* e = new QLineEdit;
+            connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
+                if (m_syncing) return;
+                m_dlg.Ctl(id).text = t.toStdString();
+            });
+            placeIn(c, label, e);
+            m_widgets[id] = e;
+            break;
+        }
+        case ControlKind::DropList: {
+            auto* cb = new QComboBox;
+            connect(cb, &QComboBox::currentIndexChanged, this, [this, id](int i) {
+                if (m_syncing) return;
+                m_dlg.Ctl(id).sel = i;
+                m_dlg.OnSelChange(id);
+                AfterHook();
+            });
+            placeIn(c, label, cb);
+            m_widgets[id] = cb;
+            break;
+        }
+        case ControlKind::Check:
+        case ControlKind::Check3: {
+            auto* ch = new QCheckBox(label);
+            ch->setTristate(c.kind == ControlKind::Check3);
+            connect(ch, &QCheckBox::stateChanged, this, [this, id](int st) {
+                if (m_syncing) return;
+                m_dlg.Ctl(id).check = st == Qt::Checked ? 1 : st == Qt::PartiallyChecked ? 2 : 0;
+                m_dlg.OnCommand(id);
+                AfterHook();
+            });
+            placeIn(c, QString(), ch);
+            m_widgets[id] = ch;
+            break;
+        }
+        case ControlKind::Radio: {
+            auto* box = new QGroupBox(label);
+            auto* v = new QVBoxLayout(box);
+            for (size_t i = 0; i < c.options.size(); ++i) {
+                auto* rb = new QRadioButton(Text(c.options[i]));
+                const int optId = i < c.optionIds.size() ? c.optionIds[i] : id + int(i);
+                rb->setProperty(kOptionId, optId);
+                v->addWidget(rb);
+                m_widgets[optId] = rb;
+                connect(rb, &QRadioButton::toggled, this, [this, id, optId, i](bool on) {
+                    if (m_syncing || !on) return;
+                    m_dlg.Ctl(id).sel = int(i);
+                    m_dlg.Ctl(optId).check = 1;
+                    m_dlg.OnCommand(optId);
+                    AfterHook();
+                });
+            }
+            placeIn(c, QString(), box);
+            if (!m_widgets.count(id)) m_widgets[id] = box;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* b = new QPushButton(label);
+            b->setAutoDefault(id == IDOK);
+            b->setDefault(id == IDOK);
+            connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
+            right->addWidget(b);
+            m_widgets[id] = b;
+            break;
+        }
+        case ControlKind::ListView:
+        case ControlKind::MultiList: {
+            auto* lw = new QListWidget;
+            if (c.kind == ControlKind::MultiList)
+                lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            connect(lw, &QListWidget::itemSelectionChanged, this, [this, id, lw] {
+                if (m_syncing) return;
+                ControlState& st = m_dlg.Ctl(id);
+                st.multiSel.clear();
+                for (QListWidgetItem* it : lw->selectedItems()) st.multiSel.push_back(lw->row(it));
+                std::sort(st.multiSel.begin(), st.multiSel.end());
+                st.sel = lw->currentRow();
+                m_dlg.OnSelChange(id);
+                AfterHook();
+            });
+            connect(lw, &QListWidget::itemDoubleClicked, this, [this, id, lw](QListWidgetItem* it) {
+                m_dlg.Ctl(id).sel = lw->row(it);
+                m_dlg.OnDblClk(id);
+                AfterHook();
+            });
+            if (!label.isEmpty()) form->addRow(new QLabel(label));
+            placeIn(c, QString(), lw);
+            m_widgets[id] = lw;
+            break;
+        }
+        case ControlKind::TreeView: {
+            auto* tw = new QTreeWidget;
+            tw->setHeaderHidden(true);
+            connect(tw, &QTreeWidget::currentItemChanged, this, [this, id](QTreeWidgetItem* it) {
+                if (m_syncing || !it) return;
+                m_dlg.Ctl(id).sel = it->data(0, Qt::UserRole).toInt();
+                m_dlg.OnSelChange(id);
+                AfterHook();
+            });
+            connect(tw, &QTreeWidget::itemDoubleClicked, this, [this, id](QTreeWidgetItem* it) {
+                m_dlg.Ctl(id).sel = it->data(0, Qt::UserRole).toInt();
+                m_dlg.OnDblClk(id);
+                AfterHook();
+            });
+            placeIn(c, label, tw);
+            m_widgets[id] = tw;
+            break;
+        }
+        case ControlKind::Progress: {
+            auto* pb = new QProgressBar;
+            placeIn(c, label, pb);
+            m_widgets[id] = pb;
+            break;
+        }
+        }
+    }
+    right->addStretch(1);
+    left->addStretch(1);
+}
+
+QWidget* DialogHost::ControlWidget(int id) const {
+    auto it = m_widgets.find(id);
+    return it == m_widgets.end() ? nullptr : it->second;
+}
+
+void DialogHost::Refresh(int only) {
+    m_syncing = true;
+    for (const ControlDef& c : m_dlg.Controls()) {
+        if (only && c.id != only) {
+            bool optionOf = false;
+            for (int o : c.optionIds) optionOf |= o == only;
+            if (!optionOf) continue;
+        }
+        ControlState& st = m_dlg.Ctl(c.id);
+        QWidget* w = ControlWidget(c.id);
+        if (!w) continue;
+        w->setEnabled(st.enabled);
+        w->setVisible(st.visible);
+        switch (c.kind) {
+        case ControlKind::Static:
+            if (c.id > 0 && !st.text.empty()) static_cast<QLabel*>(w)->setText(Text(st.text));
+            break;
+        case ControlKind::EditFloat:
+        case ControlKind::EditInt:
+        case ControlKind::EditText: {
+            auto* e = static_cast<QLineEdit*>(w);
+            const QString t = Text(st.text);
+            if (e->text() != t) e->setText(t);
+            break;
+        }
+        case ControlKind::DropList: {
+            auto* cb = static_cast<QComboBox*>(w);
+            cb->clear();
+            for (const std::string& s : st.items) cb->addItem(Text(s));
+            cb->setCurrentIndex(st.sel);
+            break;
+        }
+        case ControlKind::Check:
+        case ControlKind::Check3:
+            static_cast<QCheckBox*>(w)->setCheckState(st.check == 1   ? Qt::Checked
+                                                      : st.check == 2 ? Qt::PartiallyChecked
+                                                                      : Qt::Unchecked);
+            break;
+        case ControlKind::Radio:
+            for (size_t i = 0; i < c.optionIds.size(); ++i) {
+                if (auto* rb = qobject_cast<QRadioButton*>(ControlWidget(c.optionIds[i]))) {
+                    const ControlState& os = m_dlg.Ctl(c.optionIds[i]);
+                    rb->setChecked(os.check || st.sel == int(i));
+                    rb->setEnabled(os.enabled);
+                    rb->setVisible(os.visible);
+                }
+            }
+            break;
+        case ControlKind::Button:
+            if (!st.text.empty()) static_cast<QPushButton*>(w)->setText(Text(st.text));
+            break;
+        case ControlKind::ListView:
+        case ControlKind::MultiList: {
+            auto* lw = static_cast<QListWidget*>(w);
+            lw->clear();
+            for (const std::string& s : st.items) lw->addItem(Text(s));
+            if (c.kind == ControlKind::MultiList) {
+                for (int i : st.multiSel)
+                    if (QListWidgetItem* it = lw->item(i)) it->setSelected(true);
+            } else if (st.sel >= 0) {
+                lw->setCurrentRow(st.sel);
+            }
+            break;
+        }
+        case ControlKind::TreeView: {
+            auto* tw = static_cast<QTreeWidget*>(w);
+            tw->clear();
+            std::vector<QTreeWidgetItem*> items;
+            for (size_t i = 0; i < st.nodes.size(); ++i) {
+                const TreeNode& n = st.nodes[i];
+                QTreeWidgetItem* parent =
+                    n.parent >= 0 && size_t(n.parent) < items.size() ? items[size_t(n.parent)] : nullptr;
+                auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tw);
+                it->setText(0, Text(n.text));
+                it->setData(0, Qt::UserRole, int(i));
+                it->setExpanded(n.expanded);
+                items.push_back(it);
+                if (int(i) == st.sel) tw->setCurrentItem(it);
+            }
+            break;
+        }
+        case ControlKind::Progress: {
+            auto* pb = static_cast<QProgressBar*>(w);
+            pb->setRange(st.progressMin, st.progressMax);
+            pb->setValue(st.progress);
+            break;
+        }
+        case ControlKind::GroupBox:
+            break;
+        }
+    }
+    if (only == 0) setWindowTitle(Text(m_dlg.Caption()));
+    m_syncing = false;
+}
+
+void DialogHost::SyncTimers() {
+    const std::map<int, int>& wanted = m_dlg.Timers();
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (!wanted.count(it->first)) {
+            it->second->stop();
+            it->second->deleteLater();
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [id, ms] : wanted) {
+        QTimer*& t = m_timers[id];
+        if (!t) {
+            t = new QTimer(this);
+            const int timerId = id;
+            connect(t, &QTimer::timeout, this, [this, timerId] {
+                m_dlg.OnTimer(timerId);
+                AfterHook();
+            });
+        }
+        if (t->interval() != ms || !t->isActive()) t->start(ms);
+    }
+}
+
+void DialogHost::AfterHook() {
+    Refresh();
+    SyncTimers();
+    if (int f = m_dlg.FocusId())
+        if (QWidget* w = ControlWidget(f)) w->setFocus();
+    if (m_dlg.Ended()) {
+        for (auto& [id, t] : m_timers) t->stop();
+        if (m_modeless)
+            hide();
+        else
+            done(m_dlg.Result() == IDOK ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+void DialogHost::Press(int id) {
+    if (id == IDOK)
+        m_dlg.OnOK();
+    else if (id == IDCANCEL)
+        m_dlg.OnCancel();
+    else
+        m_dlg.OnCommand(id);
+    AfterHook();
+}
+
+void DialogHost::accept() { Press(IDOK); }
+
+void DialogHost::reject() {
+    if (m_modeless) return;  // no close button; the owner closes it
+    Press(IDCANCEL);
+}

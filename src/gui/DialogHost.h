@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+#include <map>
+
+class Dialog;
+class QTimer;
+class QWidget;
+
+// Renders any dialog from its control table: one control a row with its label on the left,
+// in table order; radio groups and group boxes framed; push buttons in a column on the
+// right. The dialog's model and the widgets stay in step both ways; button clicks, selection
+// changes, double clicks and timers reach the dialog's hooks.
+class DialogHost : public QDialog {
+    Q_OBJECT
+public:
+    DialogHost(Dialog& dialog, QWidget* parent, bool modeless = false);
+    ~DialogHost() override;
+
+    // Runs the dialog modally: IDOK, IDCANCEL, or -1 when it cannot be shown.
+    static int RunModal(Dialog& dialog, QWidget* parent);
+
+    // Initialises the dialog (OnInitDialog) and shows the model.
+    void Init();
+    // Copies the model into every widget (or one control's).
+    void Refresh(int id = 0);
+    QWidget* ControlWidget(int id) const;
+    Dialog& Model() { return m_dlg; }
+
+protected:
+    void reject() override;
+    void accept() override;
+
+private:
+    void Build();
+    void AfterHook();
+    void SyncTimers();
+    void Press(int id);
+
+    Dialog& m_dlg;
+    bool m_modeless;
+    bool m_syncing = false;
+    std::map<int, QWidget*> m_widgets;  // control id -> widget
+    std::map<int, QTimer*> m_timers;
+};

@@ -1,0 +1,84 @@
+#include "gui/ImageSurface.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+#include "gui/QPainterDrawContext.h"
+
+namespace {
+
+std::vector<ImageSurface*>& Surfaces() {
+    static std::vector<ImageSurface*> list;
+    return list;
+}
+
+qint64 NowMs() {
+    static QElapsedTimer timer;
+    if (!timer.isValid()) timer.start();
+    return timer.elapsed();
+}
+
+QImage WhiteImage(int w, int h) {
+    QImage img(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+constexpr qint64 kShowIntervalMs = 33;  // 30 images a second while a pass draws
+
+}  // namespace
+
+ImageSurface::ImageSurface(int width, int height, std::function<void()> show)
+    : ViewSurface(width, height),
+      m_image(WhiteImage(width, height)),
+      m_dc(std::make_unique<QPainterDrawContext>(&m_image)),
+      m_show(std::move(show)) {
+    Surfaces().push_back(this);
+}
+
+ImageSurface::~ImageSurface() {
+    m_dc->End();
+    auto& list = Surfaces();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void ImageSurface::EndPainting() { m_dc->End(); }
+
+DrawContext& ImageSurface::ImageContext() { return *m_dc; }
+
+void ImageSurface::PassBegins() {
+    m_inPass = true;
+    m_lastShow = NowMs();
+}
+
+void ImageSurface::PassDone() {
+    m_inPass = false;
+    ++m_passes;
+    m_dc->End();
+    if (m_show) m_show();
+}
+
+void ImageSurface::OnResize(int w, int h) {
+    m_dc->End();
+    QImage next = WhiteImage(w, h);
+    {
+        QPainter p(&next);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(next);
+    m_dc->SetDevice(&m_image);
+}
+
+void ImageSurface::PumpStep() {
+    const std::vector<ImageSurface*> list = Surfaces();
+    const qint64 now = NowMs();
+    for (ImageSurface* s : list) {
+        s->m_dc->End();
+        if (s->m_inPass && now - s->m_lastShow >= kShowIntervalMs) {
+            s->m_lastShow = now;
+            if (s->m_show) s->m_show();
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "platform/ViewSurface.h"
+
+class QPainterDrawContext;
+
+// A view surface on a persistent QImage. Render passes draw on the image; the widget's
+// paint only copies it to the screen. The drawing context follows the image through a
+// resize, so a run's context keeps drawing on whatever image the surface holds.
+class ImageSurface : public ViewSurface {
+public:
+    // `show` asks the widget to put the image on the screen (an update, never a paint).
+    ImageSurface(int width, int height, std::function<void()> show);
+    ~ImageSurface() override;
+
+    const QImage& Image() const { return m_image; }
+    // Ends the painter on the image (the pump does it before events run).
+    void EndPainting();
+    bool PassInProgress() const { return m_inPass; }
+    int Passes() const { return m_passes; }
+
+    // The pump's step for every surface: end painters, and let a surface whose pass is still
+    // drawing show its image, at most 30 times a second.
+    static void PumpStep();
+
+    using ViewSurface::ImageContext;
+
+protected:
+    DrawContext& ImageContext() override;
+    void PassBegins() override;
+    void PassDone() override;
+    void OnResize(int w, int h) override;
+
+private:
+    QImage m_image;
+    std::unique_ptr<QPainterDrawContext> m_dc;
+    std::function<void()> m_show;
+    bool m_inPass = false;
+    int m_passes = 0;
+    qint64 m_lastShow = 0;
+};

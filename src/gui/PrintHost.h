@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class DrawContext;
+class QPrinter;
+class QWidget;
+
+// Printing one page drawn by the core: the default printer without a dialog when one
+// exists, else the print dialog (which offers a PDF file); preview through the preview
+// dialog; page set-up of the default printer.
+namespace PrintHost {
+using PagePainter = std::function<void(DrawContext&)>;
+// The process's default printer (landscape once start-up asked for it).
+QPrinter& DefaultPrinter();
+void SetDefaultLandscape();
+bool HasDefaultPrinter();
+// 1 when the page was printed.
+int Print(const std::string& jobName, bool landscape, bool showDialog, const PagePainter& paint,
+          QWidget* parent);
+// Draws the page on a printer that is ready (PDF output, tests).
+int PrintTo(QPrinter& printer, const PagePainter& paint);
+void Preview(const PagePainter& paint, QWidget* parent);
+void PageSetup(QWidget* parent);
+}  // namespace PrintHost

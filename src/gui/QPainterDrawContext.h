@@ -1,0 +1,64 @@
+#pragma once
+#include <QFont>
+#include <QPainter>
+#include <memory>
+
+#include "platform/DrawContext.h"
+
+class QPaintDevice;
+
+// The drawing context over a QPainter on an image, a printer or a PDF writer. It maps
+// coordinates itself (no scaling world transform), so glyphs keep their shape under the
+// anisotropic mapping. The painter begins lazily on the first primitive and re-applies the
+// context's state, so End() may be called between any two drawing calls (the message pump
+// does so while a run draws).
+class QPainterDrawContext : public DrawContext {
+public:
+    // A printer or PDF device draws R2_NOT in black and answers IS_PRINTER.
+    explicit QPainterDrawContext(QPaintDevice* device = nullptr, bool printer = false);
+    ~QPainterDrawContext() override;
+
+    // Ends the painter and draws on another device from the next primitive on.
+    void SetDevice(QPaintDevice* device);
+    QPaintDevice* Device() const { return m_device; }
+    void End();
+    bool Active() const;
+
+    void Polyline(const POINT* pts, int n) override;
+    void Polygon(const POINT* pts, int n) override;
+    void Rectangle(int l, int t, int r, int b) override;
+    void FillRect(const RECT& rc, COLORREF color) override;
+    void Ellipse(int l, int t, int r, int b) override;
+    void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override;
+    void SetPixel(int x, int y, COLORREF color) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    TextMetrics GetTextMetrics() override;
+    SIZE GetTextExtent(const std::string& text) override;
+    int GetDeviceCaps(int index) const override;
+
+    // The Qt font a LOGFONT gives under the present mapping (device pixel size).
+    QFont MakeFont() const;
+    static QString MapFace(const std::string& face);
+
+protected:
+    void DoLine(POINT from, POINT to) override;
+    void StateChanged() override { m_dirty = true; }
+
+private:
+    QPainter* P();
+    void Apply();
+    QPen MakePen() const;
+    QRect DeviceRect(int l, int t, int r, int b) const;
+    bool Inverting() const { return m_rop2 == R2_NOT && !m_printer; }
+
+    QPaintDevice* m_device;
+    bool m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    bool m_dirty = true;
+    // The Qt font of the current LOGFONT and scale, rebuilt only when either changes.
+    const QFont& CurrentFont();
+    QFont m_qfont;
+    bool m_fontValid = false;
+    LogFont m_fontKey;
+    double m_fontScaleX = 0, m_fontScaleY = 0;
+};

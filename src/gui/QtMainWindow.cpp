@@ -1,0 +1,483 @@
+#include "gui/QtMainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QLayout>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWhatsThis>
+#include <algorithm>
+
+#include "app/AppIds.h"
+#include "app/EcApp.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "gui/IdlePass.h"
+#include "gui/ImageSurface.h"
+#include "gui/MFCMenuBarQEL.h"
+#include "gui/MFCToolBarQEL.h"
+#include "gui/PrintHost.h"
+#include "gui/QtChildWindow.h"
+#include "gui/ToolBarCustomizeDialog.h"
+#include "gui/ViewWidget.h"
+#include "platform/Ui.h"
+
+namespace {
+
+constexpr int kFrameHelpContext = 0x20000 + 128;
+constexpr int kDocumentHelpContext = 0x20000 + BarIds::kDocumentMenu;
+
+// The fixed look: one style, one palette, tooltips no wider than 200 pixels.
+void SetApplicationLook() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette pal = QApplication::style()->standardPalette();
+    pal.setColor(QPalette::Window, QColor(0xEC, 0xEE, 0xF4));
+    pal.setColor(QPalette::Button, QColor(0xE3, 0xE8, 0xF2));
+    pal.setColor(QPalette::Highlight, QColor(0xFF, 0xD3, 0x8C));
+    pal.setColor(QPalette::HighlightedText, Qt::black);
+    pal.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE8));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    QApplication::setPalette(pal);
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(CEcApp& app) : m_app(app) {
+    setObjectName(QStringLiteral("MainFrame"));
+}
+
+QtMainWindow::~QtMainWindow() {
+    m_destroying = true;
+    if (m_app.Frame() == this) m_app.SetFrameLink(nullptr);
+    for (QtChildWindow* c : Children()) c->Release();
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+int QtMainWindow::CreateMainFrame() {
+    setWindowTitle(QStringLiteral("QEL"));
+    if (width() < 200) resize(1024, 640);
+    m_frame = std::make_unique<CMainFrame>(*this);
+    m_frame->OnCreate();  // window aspect, bar models, normal mode
+
+    SetApplicationLook();
+    m_mdi = new QMdiArea(this);
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi->setTabPosition(QTabWidget::North);
+    m_mdi->setTabsClosable(false);
+    m_mdi->setTabsMovable(true);
+    m_mdi->setDocumentMode(true);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &QtMainWindow::OnSubWindowActivated);
+    if (auto* tabs = m_mdi->findChild<QTabBar*>()) tabs->installEventFilter(this);
+
+    auto dispatch = [this](int id) { Dispatch(id); };
+    m_toolBar = new CMFCToolBarQEL(m_frame->m_wndToolBar, dispatch, this);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_menuBar = new CMFCMenuBarQEL(
+        dispatch, [this] { return Route(); },
+        [this](QMenu* m, QAction* before) { FillWindowList(m, before); }, this);
+    setMenuBar(m_menuBar);
+    LoadMenus();
+    setDockOptions(dockOptions() | QMainWindow::AnimatedDocks);
+
+    QStatusBar* status = statusBar();
+    status->setObjectName(QString::number(BarIds::kStatusBar));
+    m_statusPane = new QLabel(this);
+    m_statusPane->setMinimumWidth(220);
+    status->addPermanentWidget(m_statusPane);
+    status->showMessage(QString::fromLatin1(BarTexts::kIdlePrompt));
+    connect(status, &QStatusBar::messageChanged, this, [status](const QString& m) {
+        if (m.isEmpty()) status->showMessage(QString::fromLatin1(BarTexts::kIdlePrompt));
+    });
+
+    m_simToolBar = new CMFCToolBarQEL(m_frame->m_wndSimToolBar, dispatch, this);
+    addToolBar(Qt::TopToolBarArea, m_simToolBar);
+    m_simToolBar->hide();
+    g_bSimulationMode = 0;
+
+    InstallAccelerators();
+    setAcceptDrops(true);
+    m_idle = new IdlePass([this] { RunIdlePass(); }, this);
+    return 1;
+}
+
+void QtMainWindow::InstallAccelerators() {
+    for (const Accelerator& a : CToolBarQEL::Accelerators()) {
+        auto* act = new QAction(this);
+        act->setShortcut(QKeySequence(QString::fromLatin1(a.keys)));
+        act->setShortcutContext(Qt::WindowShortcut);
+        const int id = a.command;
+        connect(act, &QAction::triggered, this, [this, id] { Dispatch(id); });
+        addAction(act);
+    }
+}
+
+void QtMainWindow::LoadMenus() {
+    const int resource = Children().empty() ? 0 : BarIds::kDocumentMenu;
+    if (m_menuBar->LoadedMenu() == resource) return;
+    const auto items = resource ? CMainFrame::DocumentMenu() : CMainFrame::DefaultMenu();
+    m_menuBar->Load(items, m_frame->m_wndMenuBar.menus[resource]);
+    m_menuBar->SetLoadedMenu(resource);
+}
+
+ToolBarCustomizeDialog* QtMainWindow::CustomizeDialog() const { return m_pDlgCustomize.data(); }
+
+// ---- routing --------------------------------------------------------------------------------
+
+CommandRoute QtMainWindow::Route() const {
+    CommandRoute r;
+    if (QtChildWindow* c = ActiveChild()) r.Push(&c->Document().Commands());
+    if (m_frame) r.Push(&m_frame->Commands());
+    r.Push(&m_app.Commands());
+    return r;
+}
+
+void QtMainWindow::Dispatch(int id) {
+    if (!m_frame) return;
+    CMainFrame::Dispatch(id, Route());
+}
+
+void QtMainWindow::SendCommand(int id) { Dispatch(id); }
+
+void QtMainWindow::RunIdlePass() {
+    if (!m_frame) return;
+    for (QtChildWindow* c : Children()) {
+        const QString t = QString::fromStdString(c->Document().GetTitle());
+        if (c->windowTitle() != t) c->setWindowTitle(t);
+    }
+    const CommandRoute route = Route();
+    // Only the visible bars: Present Data Plot's state handler is the idle status hook.
+    if (m_toolBar->isVisibleTo(this)) m_toolBar->UpdateStates(route);
+    if (m_simToolBar->isVisibleTo(this)) m_simToolBar->UpdateStates(route);
+}
+
+void QtMainWindow::RefreshCommandUI() { RefreshBars(); }
+void QtMainWindow::RefreshBars() { RunIdlePass(); }
+void QtMainWindow::RedrawButton(int) { RunIdlePass(); }
+
+// ---- children -------------------------------------------------------------------------------
+
+std::vector<QtChildWindow*> QtMainWindow::Children() const {
+    std::vector<QtChildWindow*> out;
+    if (!m_mdi) return out;
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto* c = qobject_cast<QtChildWindow*>(w))
+            if (!c->Released()) out.push_back(c);
+    return out;
+}
+
+QtChildWindow* QtMainWindow::ActiveChild() const {
+    const auto kids = Children();
+    if (m_mdi)
+        if (auto* c = qobject_cast<QtChildWindow*>(m_mdi->activeSubWindow()))
+            if (std::find(kids.begin(), kids.end(), c) != kids.end()) return c;
+    if (std::find(kids.begin(), kids.end(), m_lastActive) != kids.end()) return m_lastActive;
+    return kids.empty() ? nullptr : kids.back();
+}
+
+QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
+    auto* child = new QtChildWindow(doc, [this](QtChildWindow* c) { ChildClosing(c); });
+    m_mdi->addSubWindow(child);
+    if (m_attach)
+        m_attach(*child);
+    else
+        doc.AddView(&child->View().Surface());
+    child->showMaximized();
+    m_lastActive = child;
+    m_mdi->setActiveSubWindow(child);
+    LoadMenus();
+    return child;
+}
+
+bool QtMainWindow::ChildClosing(QtChildWindow* child) {
+    CEcDoc& doc = child->Document();
+    int views = 0;
+    for (QtChildWindow* c : Children()) views += &c->Document() == &doc;
+    if (views > 1) {
+        // Another window shows the document: only this view goes.
+        child->Release();
+        m_mdi->removeSubWindow(child);
+        child->hide();
+        child->deleteLater();
+        LoadMenus();
+        return true;
+    }
+    // The document's last window: the document closes through its own check.
+    return m_app.CloseDocument(&doc) != 0;
+}
+
+int QtMainWindow::CreateDocumentWindow(CEcDoc& doc) {
+    if (!m_mdi) return 0;
+    AddChild(doc);
+    return 1;
+}
+
+void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
+    for (QtChildWindow* c : Children()) {
+        if (&c->Document() != &doc) continue;
+        c->Release();
+        if (m_lastActive == c) m_lastActive = nullptr;
+        m_mdi->removeSubWindow(c);
+        c->hide();
+        // Deleted once control is back in the event loop: it may be closing right now.
+        c->deleteLater();
+    }
+    if (!m_destroying) LoadMenus();
+}
+
+void QtMainWindow::ActivateDocumentWindow(CEcDoc& doc) {
+    for (QtChildWindow* c : Children())
+        if (&c->Document() == &doc) {
+            m_lastActive = c;
+            m_mdi->setActiveSubWindow(c);
+            return;
+        }
+}
+
+CEcDoc* QtMainWindow::ActiveDocument() {
+    QtChildWindow* c = ActiveChild();
+    return c ? &c->Document() : nullptr;
+}
+
+void QtMainWindow::OnSubWindowActivated(QMdiSubWindow* window) {
+    if (auto* c = qobject_cast<QtChildWindow*>(window))
+        if (!c->Released()) m_lastActive = c;
+}
+
+void QtMainWindow::FillWindowList(QMenu* menu, QAction* before) {
+    int n = 0;
+    QtChildWindow* active = ActiveChild();
+    for (QtChildWindow* c : Children()) {
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(++n).arg(c->windowTitle()), menu);
+        a->setProperty("qelWindowItem", true);
+        a->setCheckable(true);
+        a->setChecked(c == active);
+        connect(a, &QAction::triggered, this, [this, c] { Activate(intptr_t(c)); });
+        menu->insertAction(before, a);
+    }
+}
+
+// ---- FrameLink --------------------------------------------------------------------------------
+
+void QtMainWindow::ShowMainWindow() {
+    show();
+    RunIdlePass();
+}
+
+void QtMainWindow::RestoreBarState() {
+    if (m_frame) m_frame->RestoreBarState();
+}
+
+void QtMainWindow::SetWindowText(const std::string& text) {
+    setWindowTitle(QString::fromStdString(text));
+}
+
+std::string QtMainWindow::GetWindowText() { return windowTitle().toStdString(); }
+
+void QtMainWindow::SetStatusPaneText(int pane, const std::string& text) {
+    if (pane == 0)
+        statusBar()->showMessage(QString::fromStdString(text));
+    else if (m_statusPane)
+        m_statusPane->setText(QString::fromStdString(text));
+}
+
+void QtMainWindow::RestoreIfMinimized() {
+    if (isMinimized()) showNormal();
+}
+
+// ---- MainWindowPort ---------------------------------------------------------------------------
+
+RECT QtMainWindow::GetWindowRect() {
+    const QRect g = geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void QtMainWindow::SetWindowRect(const RECT& rc) {
+    setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    raise();
+}
+
+void QtMainWindow::ShowToolbars(bool mainVisible, bool simVisible) {
+    m_toolBar->setVisible(mainVisible);
+    m_simToolBar->setVisible(simVisible);
+}
+
+void QtMainWindow::EnableQuickCustomize(bool on) {
+    m_toolBar->SetQuickCustomize(on);
+    m_simToolBar->SetQuickCustomize(false);
+}
+
+void QtMainWindow::MaximizeActiveChild() {
+    if (QtChildWindow* c = ActiveChild()) c->showMaximized();
+}
+
+void QtMainWindow::RecalcLayout() {
+    if (QLayout* l = layout()) l->activate();
+}
+
+void QtMainWindow::SendCommandToAllWindows(int id) {
+    for (QtChildWindow* c : Children()) {
+        CommandRoute r;
+        r.Push(&c->Document().Commands());
+        r.Push(&m_frame->Commands());
+        r.Push(&m_app.Commands());
+        r.Invoke(id);
+    }
+}
+
+int QtMainWindow::CloseAllDocuments() { return m_app.CloseAllDocuments(); }
+
+void QtMainWindow::CaptureBarLayout() {
+    m_toolBar->CapturePane(this);
+    m_frame->m_wndMenuBar.pane.visible = 1;
+    m_frame->m_wndMenuBar.pane.alignment = kAlignTop;
+}
+
+void QtMainWindow::ApplyBarLayout() {
+    m_toolBar->Rebuild();
+    if (!g_bSimulationMode) m_toolBar->ApplyPane(this);
+    m_menuBar->SetLoadedMenu(-1);
+    LoadMenus();
+}
+
+void QtMainWindow::OpenCustomizeDialog() {
+    if (m_pDlgCustomize) {
+        m_pDlgCustomize->raise();
+        return;
+    }
+    m_pDlgCustomize = new ToolBarCustomizeDialog(
+        *m_toolBar, [this] { if (m_frame && !m_destroying) m_frame->OnToolbarCustomize(0); }, this);
+    m_pDlgCustomize->show();
+}
+
+void QtMainWindow::RunWindowsDialog() {
+    CMFCWindowsManagerDialogQEL dlg(*this, false);
+    CurrentUi().DoModal(dlg);
+}
+
+void QtMainWindow::ActivateNextChild(bool previous) {
+    if (previous)
+        m_mdi->activatePreviousSubWindow();
+    else
+        m_mdi->activateNextSubWindow();
+}
+
+void QtMainWindow::RequestClose() { close(); }
+
+void QtMainWindow::CloseActiveChild() {
+    if (QtChildWindow* c = ActiveChild()) c->close();
+}
+
+void QtMainWindow::NewWindow() {
+    if (QtChildWindow* c = ActiveChild()) AddChild(c->Document());
+}
+
+void QtMainWindow::PrintSetup() { PrintHost::PageSetup(this); }
+
+void QtMainWindow::PrintActiveView(bool preview) {
+    QtChildWindow* c = ActiveChild();
+    if (c && c->print) c->print(preview);
+}
+
+void QtMainWindow::EnterContextHelpMode() { QWhatsThis::enterWhatsThisMode(); }
+
+int QtMainWindow::ActiveHelpContext() {
+    return ActiveChild() ? kDocumentHelpContext : kFrameHelpContext;
+}
+
+// ---- MdiPort ------------------------------------------------------------------------------------
+
+QtChildWindow* QtMainWindow::FromHandle(intptr_t handle) const {
+    for (QtChildWindow* c : Children())
+        if (intptr_t(c) == handle) return c;
+    return nullptr;
+}
+
+std::vector<MdiPort::Window> QtMainWindow::Windows() {
+    std::vector<Window> out;
+    const auto stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (QtChildWindow* c = FromHandle(intptr_t(*it)))
+            out.push_back({intptr_t(c), c->windowTitle().toStdString(), false});
+    return out;
+}
+
+intptr_t QtMainWindow::ActiveWindow() { return intptr_t(ActiveChild()); }
+bool QtMainWindow::Exists(intptr_t h) { return FromHandle(h) != nullptr; }
+bool QtMainWindow::IsMinimized(intptr_t h) {
+    QtChildWindow* c = FromHandle(h);
+    return c && c->isMinimized();
+}
+void QtMainWindow::Activate(intptr_t h) {
+    if (QtChildWindow* c = FromHandle(h)) {
+        m_lastActive = c;
+        m_mdi->setActiveSubWindow(c);
+    }
+}
+void QtMainWindow::Restore(intptr_t h) {
+    if (QtChildWindow* c = FromHandle(h)) c->showNormal();
+}
+void QtMainWindow::Minimize(intptr_t h) {
+    if (QtChildWindow* c = FromHandle(h)) c->showMinimized();
+}
+void QtMainWindow::Close(intptr_t h) {
+    if (QtChildWindow* c = FromHandle(h)) c->close();
+}
+void QtMainWindow::Cascade() { m_mdi->cascadeSubWindows(); }
+void QtMainWindow::Tile(bool) { m_mdi->tileSubWindows(); }
+
+// ---- events -------------------------------------------------------------------------------------
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    if (m_destroying || !m_frame) {
+        event->accept();
+        return;
+    }
+    if (!m_frame->OnClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_pDlgCustomize) m_pDlgCustomize->close();
+    event->accept();
+}
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) m_app.OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* tabs = qobject_cast<QTabBar*>(watched);
+    if (tabs && (event->type() == QEvent::MouseButtonPress ||
+                 event->type() == QEvent::MouseButtonDblClick)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::MiddleButton) {
+            const int index = tabs->tabAt(me->position().toPoint());
+            const auto list = m_mdi->subWindowList(QMdiArea::CreationOrder);
+            if (index >= 0 && index < list.size()) {
+                QMdiSubWindow* w = list[index];
+                // Queued: the child's rules may show a box; the click itself goes on.
+                QTimer::singleShot(0, w, [w] { w->close(); });
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,175 @@
+#include "gui/QtUi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUrl>
+#include <map>
+
+#include "gui/DialogHost.h"
+#include "gui/PrintHost.h"
+#include "gui/QPainterDrawContext.h"
+#include "platform/Dialog.h"
+
+namespace {
+
+std::map<Dialog*, QPointer<DialogHost>>& Modeless() {
+    static std::map<Dialog*, QPointer<DialogHost>> open;
+    return open;
+}
+
+QString Filter(const QString& desc, const QString& pattern) {
+    QString p = pattern;
+    p.replace(QLatin1String("*.*"), QLatin1String("*"));
+    p.replace(';', ' ');
+    // The description usually repeats the pattern already.
+    if (desc.contains('(')) {
+        QString d = desc;
+        d.replace(QLatin1String("*.*"), QLatin1String("*"));
+        return d;
+    }
+    return desc + " (" + p + ")";
+}
+
+}  // namespace
+
+QStringList QtUi::NameFilters(const std::string& filters) {
+    QStringList parts = QString::fromStdString(filters).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) break;
+        out << Filter(parts[i], parts[i + 1]);
+    }
+    return out;
+}
+
+int QtUi::MessageBox(const std::string& text, const std::string& caption, int type) {
+    QMessageBox box(m_owner);
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::vector<QMessageBox::StandardButton> buttons;
+    switch (type & 0x0F) {
+    case MB_OKCANCEL: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    case MB_YESNOCANCEL: buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    case MB_YESNO: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
+    default: buttons = {QMessageBox::Ok}; break;
+    }
+    for (auto b : buttons) box.addButton(b);
+    const size_t def = (type & 0xF00) == MB_DEFBUTTON3 ? 2 : (type & 0xF00) == MB_DEFBUTTON2 ? 1 : 0;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def]);
+    box.setEscapeButton(buttons.back());
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL;
+    }
+}
+
+void QtUi::MessageBeep(int) { QApplication::beep(); }
+
+void QtUi::SetCursor(CursorKind kind) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (kind) {
+    case CursorKind::Arrow: return;
+    case CursorKind::Wait: shape = Qt::WaitCursor; break;
+    case CursorKind::Cross: shape = Qt::CrossCursor; break;
+    case CursorKind::UpArrow: shape = Qt::UpArrowCursor; break;
+    case CursorKind::SizeNS: shape = Qt::SizeVerCursor; break;
+    case CursorKind::SizeWE: shape = Qt::SizeHorCursor; break;
+    }
+    QApplication::setOverrideCursor(QCursor(shape));
+}
+
+static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) {
+    QFileDialog dlg(owner, QString::fromStdString(c.title));
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile
+                         : c.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = QtUi::NameFilters(c.filters);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        if (c.filterIndex >= 1 && c.filterIndex <= filters.size())
+            dlg.selectNameFilter(filters[c.filterIndex - 1]);
+    }
+    if (!c.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(c.defaultExt));
+    if (!c.initialPath.empty()) {
+        const QFileInfo info(QString::fromStdString(c.initialPath));
+        if (info.isDir())
+            dlg.setDirectory(info.absoluteFilePath());
+        else {
+            dlg.setDirectory(info.absolutePath());
+            dlg.selectFile(info.fileName());
+        }
+    }
+    FileAnswer a;
+    if (dlg.exec() != QDialog::Accepted) return a;
+    a.ok = true;
+    for (const QString& f : dlg.selectedFiles()) a.paths.push_back(f.toStdString());
+    a.filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    if (a.filterIndex < 1) a.filterIndex = 1;
+    return a;
+}
+
+FileAnswer QtUi::ChooseFileToOpen(const FileChoice& c) { return RunFileDialog(m_owner, c, false); }
+FileAnswer QtUi::ChooseFileToSave(const FileChoice& c) { return RunFileDialog(m_owner, c, true); }
+
+int QtUi::DoModal(Dialog& dialog) { return DialogHost::RunModal(dialog, m_owner); }
+
+int QtUi::ShowModeless(Dialog& dialog) {
+    dialog.ResetRunState();
+    auto* host = new DialogHost(dialog, m_owner, true);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    Modeless()[&dialog] = host;
+    host->Init();
+    host->show();
+    host->repaint();
+    return 1;
+}
+
+void QtUi::CloseModeless(Dialog& dialog) {
+    auto it = Modeless().find(&dialog);
+    if (it == Modeless().end()) return;
+    if (it->second) delete it->second.data();
+    Modeless().erase(it);
+}
+
+void QtUi::SetClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void QtUi::SetClipboardImage(int width, int height,
+                             const std::function<void(DrawContext&)>& paint) {
+    if (width <= 0 || height <= 0) return;
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainterDrawContext dc(&img);
+        if (paint) paint(dc);
+    }
+    QApplication::clipboard()->setImage(img.copy());
+}
+
+int QtUi::Print(const std::string& jobName, bool landscape, bool showDialog,
+                const std::function<void(DrawContext&)>& paint) {
+    return PrintHost::Print(jobName, landscape, showDialog, paint, m_owner);
+}
+
+void QtUi::ShowHelp(const std::string& helpFile, int) {
+    // One help service: the desktop's handler opens the file.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));
+}
+
+void QtUi::SetDefaultPrinterLandscape() { PrintHost::SetDefaultLandscape(); }

@@ -1,0 +1,37 @@
+#pragma once
+#include <QStringList>
+
+#include "platform/Ui.h"
+
+class QWidget;
+
+// The user-interface service on Qt: message boxes owned by the main window, file choosers,
+// cursors, dialogs through the generic host, clipboard, printing and help.
+class QtUi : public Ui {
+public:
+    explicit QtUi(QWidget* owner = nullptr) : m_owner(owner) {}
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
+    int MessageBox(const std::string& text, const std::string& caption, int type) override;
+    void MessageBeep(int type) override;
+    void SetCursor(CursorKind kind) override;
+    FileAnswer ChooseFileToOpen(const FileChoice& choice) override;
+    FileAnswer ChooseFileToSave(const FileChoice& choice) override;
+    int DoModal(Dialog& dialog) override;
+    int ShowModeless(Dialog& dialog) override;
+    void CloseModeless(Dialog& dialog) override;
+    void SetClipboardText(const std::string& text) override;
+    void SetClipboardImage(int width, int height,
+                           const std::function<void(DrawContext&)>& paint) override;
+    int Print(const std::string& jobName, bool landscape, bool showDialog,
+              const std::function<void(DrawContext&)>& paint) override;
+    void ShowHelp(const std::string& helpFile, int context) override;
+    void SetDefaultPrinterLandscape() override;
+
+    // "Desc (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt name filters; "*.*" matches names
+    // without an extension too.
+    static QStringList NameFilters(const std::string& filters);
+
+private:
+    QWidget* m_owner;
+};

@@ -1,0 +1,77 @@
+#include "gui/ViewWidget.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "gui/ImageSurface.h"
+
+ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    m_surface = std::make_unique<ImageSurface>(640, 480, [this] { update(); });
+}
+
+ViewWidget::~ViewWidget() = default;
+
+void ViewWidget::paintEvent(QPaintEvent*) {
+    // Only the copy: the core never runs from here, and the image is never touched.
+    QPainter p(this);
+    QImage img = m_surface->Image();
+    img.setDevicePixelRatio(devicePixelRatioF());
+    p.drawImage(0, 0, img);
+}
+
+void ViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const qreal dpr = devicePixelRatioF();
+    const int w = int(std::lround(width() * dpr)), h = int(std::lround(height() * dpr));
+    m_surface->Resize(w, h);
+    if (onResized) onResized(w, h);
+}
+
+QPoint ViewWidget::DevicePoint(QPointF p) const {
+    const qreal dpr = devicePixelRatioF();
+    return QPoint(int(std::lround(p.x() * dpr)), int(std::lround(p.y() * dpr)));
+}
+
+void ViewWidget::mousePressEvent(QMouseEvent* e) {
+    const QPoint d = DevicePoint(e->position());
+    if (input.press) input.press(int(e->button()), d.x(), d.y(), int(e->modifiers()));
+}
+
+void ViewWidget::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint d = DevicePoint(e->position());
+    if (input.release) input.release(int(e->button()), d.x(), d.y(), int(e->modifiers()));
+}
+
+void ViewWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint d = DevicePoint(e->position());
+    if (input.doubleClick) input.doubleClick(int(e->button()), d.x(), d.y(), int(e->modifiers()));
+}
+
+void ViewWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint d = DevicePoint(e->position());
+    if (input.move) input.move(d.x(), d.y(), int(e->buttons()));
+}
+
+void ViewWidget::wheelEvent(QWheelEvent* e) {
+    const QPoint d = DevicePoint(e->position());
+    if (input.wheel) input.wheel(e->angleDelta().y(), d.x(), d.y());
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* e) {
+    if (input.key)
+        input.key(e->key(), int(e->modifiers()));
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void ViewWidget::contextMenuEvent(QContextMenuEvent* e) {
+    const QPoint d = DevicePoint(e->pos());
+    if (input.contextMenu) input.contextMenu(d.x(), d.y());
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Instrument.h"
+
+namespace emu {
+
+// What the run engine's setters leave in the instrument, decoded to physical values, and a
+// simple analogue model of the cell behind the converters: channel 2 reads the open-circuit
+// potential while the cell is off and the applied potential while it is on; channel 1 the
+// current of a resistor between the two through the selected range. A later cell model
+// replaces the analogue part.
+class AnalogFrontEnd {
+public:
+    struct Words {
+        int sensitivity = 0;           // command 0 or 40
+        bool galvanostat = false;      // the sensitivity came with 40
+        int range8[3] = {}, range121 = 0, range122[3] = {}, range123[3] = {};
+        int switch6[3] = {};           // 6, 116..118
+        int cmd126[2] = {};
+        int relay[5] = {};             // 91..95
+        int switch86 = 0, switch87 = 0;
+        int mode120 = 0;
+        int biasCode = 0x8000, biasSign = 0;
+        int code11 = 0x8000;
+        int irRange = 0, irCode = 0;   // 46, 57
+        bool stabCap = false;          // 38 on, 39 off
+        int spectrometer = 0, adcResolution = 0;
+        int cmd64[2] = {};
+        bool cmd64Sent = false, cmd65Sent = false;
+        bool openCircuitBracket = false;  // between 48 and 47
+        int openCircuitBrackets = 0;      // completed 48 .. 47 pairs
+    };
+    struct Physical {
+        double mainVolts = 0;      // first output, by the output range
+        double secondVolts = 0;    // second output (16.16 code, high half)
+        double biasVolts = 0;      // the bias code's potential
+        int biasSign = 0;          // 1 positive, 0 negative bias path
+        double volts11 = 0;
+        double sensitivity = 0;    // A/V of the selected current range
+        bool cellOn = false, purgeOn = false, stirOn = false;
+        int stirLevel = 0;
+        bool rotating = false;
+        double rotatorRpm = 0;
+        int fan = 0;
+        int adcRange[2] = {1, 1};
+    };
+
+    // Registers the handlers and the analogue model on the instrument; the returned object
+    // stays valid as long as either side holds it.
+    static std::shared_ptr<AnalogFrontEnd> Attach(Instrument& instrument);
+
+    Words Raw() const;
+    Physical Decode() const;
+    double AppliedVolts() const;
+
+    // The cell: open-circuit potential (V) and the resistor (ohm).
+    double openCircuitVolts = 0.25;
+    double resistanceOhm = 10000;
+
+private:
+    double ChannelVolts(int channel) const;
+    double OutputResolution() const;
+    double DacVolts(int code) const;
+    Instrument* m_inst = nullptr;
+    Words m_words;
+};
+
+}  // namespace emu
