@@ -78,3 +78,8 @@ DrawContext& OffscreenViewSurface::ImageContext() { return *m_rec; }
 void OffscreenViewSurface::PassBegins() { m_lastPassStart = m_rec->Primitives().size(); }
 
 void OffscreenViewSurface::OnResize(int w, int h) { m_rec->Resize(w, h); }
+
+std::function<void(DrawContext&)> OffscreenViewSurface::ImageCopy() {
+    auto copy = std::make_shared<RecordingDrawContext>(*m_rec);
+    return [copy](DrawContext& target) { copy->Replay(target); };
+}

@@ -46,6 +46,10 @@ public:
     // Runs the render pass now (what the posted call does).
     void RenderPass();
 
+    // A deep copy of the current image, as a routine that draws it onto a context of the
+    // image's size (the clipboard copy); empty when the back-end cannot copy its image.
+    virtual std::function<void(DrawContext&)> ImageCopy() { return {}; }
+
 protected:
     explicit ViewSurface(int width = 640, int height = 480);
     // The context drawing onto the surface's current image.
@@ -75,6 +79,7 @@ public:
     OffscreenViewSurface(int width = 640, int height = 480);
     ~OffscreenViewSurface() override;
     RecordingDrawContext& Recording() { return *m_rec; }
+    std::function<void(DrawContext&)> ImageCopy() override;
     int PassCount() const { return m_passes; }
     // Index in Recording().Primitives() where the last pass drawing on the image began.
     size_t LastPassStart() const { return m_lastPassStart; }

@@ -1,0 +1,247 @@
+// The view object: construction, surface attachment, printing protocol, axis reversal, grid
+// layout and the data-to-page conversion the plot texts and the interaction code share.
+#include "plot/EcView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppIds.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "plot/Plot3DSeams.h"
+#include "plot/ViewPaint.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/Ui.h"
+#include "platform/ViewSurface.h"
+
+int g_bSyncToolbarOnPaint = 0;
+int g_bEditMechanismPending = 0;
+int g_bCopyToClipboard = 0;
+int g_nLastTechnique = 0;
+int g_nLastEditorFlag = 0;
+
+void ResetViewGlobalsForTests() {
+    g_bSyncToolbarOnPaint = 0;
+    g_bEditMechanismPending = 0;
+    g_bCopyToClipboard = 0;
+    g_nLastTechnique = 0;
+    g_nLastEditorFlag = 0;
+}
+
+CEcView::CEcView(CEcDoc& doc)
+    : m_impPlot3D(std::make_unique<CImpPlot3D>()), m_pDoc(&doc) {
+    ++g_nViewCount;
+}
+
+CEcView::~CEcView() {
+    Detach();
+    --g_nViewCount;
+}
+
+void CEcView::Attach(ViewSurface& surface) {
+    Detach();
+    m_pSurface = &surface;
+    surface.SetPaintHandler([this](DrawContext& dc) { OnDraw(dc); });
+    m_pDoc->AddView(&surface);
+}
+
+void CEcView::Detach() {
+    if (!m_pSurface) return;
+    m_pSurface->SetPaintHandler({});
+    m_pDoc->RemoveView(m_pSurface);
+    m_pSurface = nullptr;
+}
+
+void CEcView::OnUpdate() {
+    if (m_pSurface) m_pSurface->Invalidate();
+}
+
+int CEcView::ClientWidth(const DrawContext& dc) const {
+    return m_pSurface ? m_pSurface->Width() : dc.GetDeviceCaps(HORZRES);
+}
+
+int CEcView::ClientHeight(const DrawContext& dc) const {
+    return m_pSurface ? m_pSurface->Height() : dc.GetDeviceCaps(VERTRES);
+}
+
+// ---- printing ---------------------------------------------------------------------------------
+
+int CEcView::OnPreparePrinting(CPrintInfo& info) {
+    m_bPrinting = 1;
+    info.m_nMaxPage = 1;
+    // The default printer without the Print dialog; the host shows the dialog only when no
+    // default printer is set up.
+    info.m_bShowDialog = false;
+    return 1;
+}
+
+void CEcView::OnBeginPrinting(DrawContext& dc) {
+    const int h = dc.GetDeviceCaps(HORZSIZE);
+    const int v = dc.GetDeviceCaps(VERTSIZE);
+    m_fPrintAspect = v != 0 ? float(h) / float(v) : 1.0f;
+    m_bLandscape = h > v ? 1 : 0;
+}
+
+void CEcView::OnEndPrinting(DrawContext&) {
+    m_bPrinting = 0;
+    g_bSyncToolbarOnPaint = 1;
+}
+
+void CEcView::OnFilePrintPreview() {
+    // The preview runs the same protocol through the print host; afterwards the main frame
+    // re-shows its toolbars for the current editor state.
+    PrintPlot(true);
+    if (FrameLink* frame = CurrentDocHost().Frame())
+        frame->SendCommand(AppIds::ID_FRAME_SIMULATION_TOOLBAR);
+}
+
+void CEcView::PrintOnto(DrawContext& printer) {
+    CPrintInfo info;
+    OnPreparePrinting(info);
+    OnBeginPrinting(printer);
+    printer.ResetState();
+    OnDraw(printer);
+    OnEndPrinting(printer);
+}
+
+int CEcView::PrintPlot(bool landscape) {
+    CPrintInfo info;
+    OnPreparePrinting(info);
+    const int r = CurrentUi().Print(m_pDoc->GetTitle(), landscape, info.m_bShowDialog,
+                                    [this](DrawContext& dc) {
+                                        OnBeginPrinting(dc);
+                                        OnDraw(dc);
+                                    });
+    DiscardDrawContext none(1, 1);
+    OnEndPrinting(none);
+    return r;
+}
+
+// ---- view object ------------------------------------------------------------------------------
+
+int CEcView::Is3DPlotLive() const { return m_pZplot != nullptr; }
+
+void CEcView::SetGridLayout(int n) {
+    static const struct {
+        int upTo, columns, rows;
+    } kLayout[] = {{1, 1, 1},   {2, 2, 1},   {4, 2, 2},   {6, 3, 2},   {8, 4, 2},
+                   {9, 3, 3},   {12, 4, 3},  {16, 4, 4},  {20, 5, 4},  {25, 5, 5},
+                   {30, 6, 5},  {36, 6, 6},  {42, 7, 6},  {49, 7, 7},  {56, 8, 7},
+                   {64, 8, 8},  {72, 9, 8},  {81, 9, 9},  {90, 10, 9}, {100, 10, 10}};
+    if (n < 1 || n > 100) return;
+    for (const auto& l : kLayout) {
+        if (n <= l.upTo) {
+            m_nGridColumns = l.columns;
+            m_nGridRows = l.rows;
+            return;
+        }
+    }
+}
+
+namespace {
+
+bool UserChoiceOnly(const CEcDoc& doc) {
+    return doc.m_setup.ProcFourierSpectrum || doc.m_bXYPlot || doc.m_bCalibrationShown ||
+           doc.m_bStdAdditionShown || doc.m_bTimeDependenceShown || doc.m_bPeakParamPlot ||
+           doc.m_bSemilogPlot;
+}
+
+bool In(int id, std::initializer_list<int> ids) {
+    for (int i : ids)
+        if (i == id) return true;
+    return false;
+}
+
+}  // namespace
+
+int CEcView::IsXAxisReversed(const CEcDoc& doc) const {
+    return XAxisReversedFor(doc, doc.m_data);
+}
+
+int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
+    return YAxisReversedFor(doc, doc.m_data);
+}
+
+int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
+    const int user = doc.m_bXAxisReverse ? 1 : 0;
+    if (UserChoiceOnly(doc)) return user;
+    const int conv = g_bPotentialAxisLeft ? 1 - user : user;
+    const int form = d.SegmentSelect;
+    switch (d.TechniqueId) {
+    case 0:
+    case 1:
+        return g_bCvTimeDisplay ? user : conv;
+    case 2: case 6: case 7: case 8: case 9: case 10: case 13: case 22: case 28:
+        return conv;
+    case 3:
+        return doc.m_nGraphWordA == 1 ? user : conv;
+    case 19:
+        return d.IncrE != 0 ? conv : user;
+    case 27:
+        if (d.SecondChannelData) return user;
+        return form % 2 == 0 && form != 14 ? conv : user;
+    case 39:
+        if (g_bCvTimeDisplay) return user;
+        return (form == 0 && !d.SecondChannelData) || (form == 1 && d.ChannelDisplay == 0) ? conv
+                                                                                            : user;
+    case 41:
+        return form == 15 ? user : conv;
+    default:
+        return user;
+    }
+}
+
+int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
+    const int user = doc.m_bYAxisReverse ? 1 : 0;
+    if (UserChoiceOnly(doc)) return user;
+    const int conv = g_bCurrentAxisUp ? user : 1 - user;
+    const int id = d.TechniqueId;
+    if (id > 46) return user;
+    if (In(id, {3, 5, 14, 17, 23, 28, 29, 31, 34, 35, 36, 40, 42, 44})) return user;
+    if (id == 24 || id == 25) {
+        if (doc.m_setup.SourceSimulation || doc.m_setup.SourceFit) return user;
+        return conv;
+    }
+    return conv;
+}
+
+int CEcView::DataToLogicalX(float x) const {
+    const double span = double(m_fXMax) - double(m_fXMin);
+    if (!(span != 0) || !std::isfinite(span) || !std::isfinite(x)) return m_nPlotLeft;
+    const double d = double(m_nPlotRight - m_nPlotLeft) * (double(x) - m_fXMin) / span;
+    const int off = int(std::clamp(d, -1e9, 1e9));
+    return IsXAxisReversed(*m_pDoc) ? m_nPlotRight - off : m_nPlotLeft + off;
+}
+
+int CEcView::DataToLogicalY(float y) const {
+    const double span = double(m_fYMax) - double(m_fYMin);
+    if (!(span != 0) || !std::isfinite(span) || !std::isfinite(y)) return m_nPlotBottom;
+    const double d = double(m_nPlotTop - m_nPlotBottom) * (double(y) - m_fYMin) / span;
+    const int off = int(std::clamp(d, -1e9, 1e9));
+    return IsYAxisReversed(*m_pDoc) ? m_nPlotTop - off : m_nPlotBottom + off;
+}
+
+void CEcView::DataToLogical(float x, float y, int end) {
+    const int k = std::clamp(m_nLinePointCounter, 0, 2);
+    m_ptLine[k][end ? 1 : 0] = POINT{DataToLogicalX(x), DataToLogicalY(y)};
+}
+
+int CEcView::FillImpPlot3D() {
+    const CEcDoc& doc = *m_pDoc;
+    const long n = std::min<long>(doc.m_data.PointCount, CImpPlot3D::kMaxPoints);
+    m_impPlot3D->m_nPoints = 0;
+    if (n <= 0 || 2 * n > doc.m_nCapacity || !doc.m_pAcqX || !doc.m_pAcqY) return 0;
+    bool usable = false;
+    for (long i = 0; i < n; ++i) {
+        const float f = doc.m_pAcqX[i], re = doc.m_pAcqY[i], im = doc.m_pAcqY[doc.m_data.PointCount + i];
+        m_impPlot3D->m_fFreq[i] = f;
+        m_impPlot3D->m_fZre[i] = re;
+        m_impPlot3D->m_fZim[i] = im;
+        if (std::isfinite(f) && std::isfinite(re) && std::isfinite(im) && (re != 0 || im != 0))
+            usable = true;
+    }
+    m_impPlot3D->m_nPoints = int(n);
+    return usable ? 1 : 0;
+}

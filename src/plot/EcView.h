@@ -1,0 +1,176 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/DrawContext.h"
+
+class CEcDoc;
+class CGraphDraw;
+class DataRecord;
+class ViewSurface;
+class CImpPlot3D;
+class CVTKpipelineZplot;
+struct EcParamBlock;
+
+// Process-wide state of the view's paint.
+extern int g_bSyncToolbarOnPaint;    // the next paint sends command 32992 to the main frame
+extern int g_bEditMechanismPending;  // the next paint opens the CV simulation dialog
+extern int g_bCopyToClipboard;       // the next paint copies the client area to the clipboard
+extern int g_nLastTechnique;         // technique id and editor flag seen by the last paint
+extern int g_nLastEditorFlag;
+// Tests: the view's process-wide state back to its start.
+void ResetViewGlobalsForTests();
+
+// What the print host and the view agree on for one print job.
+struct CPrintInfo {
+    int m_nMinPage = 1, m_nMaxPage = 0xFFFF;
+    bool m_bShowDialog = true;  // the host shows the Print dialog (only without a default printer)
+};
+
+// The document's plot window, toolkit-free. It draws through a DrawContext as the paint
+// handler of a ViewSurface (one render pass per paint), prints through the Ui's print path
+// and keeps the page geometry of the last paint for the interaction code.
+//
+// Seams (owners replace them): the texts on the plot (result notes, result panel, header and
+// parameter lines, processing history) draw nothing until the plot-texts subsystem lands;
+// the 3-D pipeline is never built and the three-axis plot draws nothing (3-D plots); the
+// mouse, double-click and Insert Text handlers belong to the plot interaction subsystem.
+class CEcView {
+public:
+    explicit CEcView(CEcDoc& doc);
+    ~CEcView();
+    CEcView(const CEcView&) = delete;
+    CEcView& operator=(const CEcView&) = delete;
+
+    CEcDoc* GetDocument() const { return m_pDoc; }
+    // Registers OnDraw as the surface's paint handler and the surface as a view of the
+    // document; the surface must outlive the attachment (Detach or the destructor ends it).
+    void Attach(ViewSurface& surface);
+    void Detach();
+    ViewSurface* Surface() const { return m_pSurface; }
+
+    // The paint (a render pass, a print page or a preview page).
+    void OnDraw(DrawContext& dc);
+    // Invalidates the view (one coalesced render pass).
+    void OnUpdate();
+
+    // Printing protocol.
+    int OnPreparePrinting(CPrintInfo& info);
+    void OnBeginPrinting(DrawContext& dc);
+    void OnEndPrinting(DrawContext& dc);
+    void OnFilePrintPreview();
+    // File/Print: one page on the default printer through the Ui's print path; `landscape` is
+    // the page orientation the printer is set up with. Returns what the Ui's Print returned.
+    int PrintPlot(bool landscape = true);
+    // The protocol onto a given printer or PDF context (one page).
+    void PrintOnto(DrawContext& printer);
+
+    int Is3DPlotLive() const;
+    void SetGridLayout(int n);
+    int IsXAxisReversed(const CEcDoc& doc) const;
+    int IsYAxisReversed(const CEcDoc& doc) const;
+    int DataToLogicalX(float x) const;
+    int DataToLogicalY(float y) const;
+    // Converts a data point into the line point pair chosen by the line point counter
+    // (start point when `end` is 0) and stores it.
+    void DataToLogical(float x, float y, int end);
+    int FillImpPlot3D();
+
+    // Texts on the plot.
+    void DrawInsertedTexts(DrawContext& dc);
+    void DrawResultNotes(DrawContext& dc);
+    void DrawHeaderAndParameters(DrawContext& dc);
+    void DrawResultPanelIfEnabled(DrawContext& dc);
+    void DrawResultPanel(DrawContext& dc);
+    void DrawProcessingHistory(DrawContext& dc);
+    void ShowPlotMessage(int n);
+
+    // A run procedure used in place of CEcDoc::RunExperiment (tests drive the run branch).
+    std::function<void(DrawContext&)> m_fnRunProcedure;
+    // The record the paint draws in place of the document's data set (multi-file printing).
+    DataRecord* m_pPrintRecord = nullptr;
+
+    // ---- members (declaration order of the view object) ------------------------------------
+    float m_fPrintAspect = 1.0f;
+    int m_bPrinting = 0;
+    int m_bLandscape = 1;
+    int m_nMouseState[4] = {};  // [3]: left-button drag in progress
+    int m_nPaintCleared[2] = {};
+    int m_bBaselineOption = 0, m_bHeaderOption = 0, m_bAxisOption = 1, m_bParamOption = 0,
+        m_bResultOption = 0;
+    int m_nInteractWord = 0;
+    POINT m_ptCursor, m_ptLine[3][2];
+    int m_nLinePointCounter = 0;
+    int m_nInteractWords2[2] = {};
+    int m_nLineHeight = 8;
+    int m_nFontScale = 25;
+    int m_nGridColumns = 0, m_nGridRows = 0;
+    int m_nPageWidth = 600, m_nPageHeight = 400;
+    int m_nOriginX = 2000, m_nOriginY = 2000;
+    int m_nUpperOriginY = 2000, m_nLowerOriginY = 2000;
+    int m_nExtentX = 7500, m_nExtentY = 7500;
+    int m_nUpperExtentY = 7500, m_nLowerExtentY = 7500;
+    int m_nFullOriginX = 2000, m_nFullOriginY = 2000, m_nFullExtentX = 7500,
+        m_nFullExtentY = 7500;
+    int m_nPlotLeft = 2000, m_nPlotRight = 9500, m_nPlotBottom = 2000, m_nPlotTop = 9500;
+    int m_nInteractWords5[5] = {};
+    float m_fMeasure[16] = {};
+    float m_fLineIndex = 0.0f;
+    float m_fXMin = -0.1f, m_fXMax = 0.1f, m_fYMin = -1e-6f, m_fYMax = 1e-6f;
+    float m_fUpperYMin = -1e-6f, m_fUpperYMax = 1e-6f, m_fLowerYMin = -1e-6f,
+          m_fLowerYMax = 1e-6f;
+    float m_fScreenAspect = 1.0f;
+    float m_fSlope = 0, m_fIntercept = 0, m_fCorrelation = 0, m_fPeakPos = 0,
+          m_fPeakHalfPos = 0, m_fPeakHalfWidth = 0, m_fPeakCurrent = 0, m_fPeakArea = 0;
+    std::string m_szLine = " ";
+    std::string m_szNumber;
+    std::unique_ptr<CVTKpipelineZplot> m_pZplot;  // null: not built
+    unsigned char m_byInteract = 0;
+    std::unique_ptr<CImpPlot3D> m_impPlot3D;
+    int m_nContextWord = 0;
+    POINT m_ptContext;
+    int m_nKeyWord = 0;
+
+private:
+    struct Paint;
+    friend struct Paint;
+    // Page set-up, plot modes and closing steps (ViewPaint.cpp, PresentPlot.cpp,
+    // MultiPlots.cpp).
+    void DrawPage(DrawContext& dc);
+    void SetupDrawer(CGraphDraw& g, const CEcDoc& doc);
+    int PointStep(const CEcDoc& doc, int intervalIndex) const;
+    int PresentPlot(Paint& p);
+    void OverlayPlot(Paint& p);
+    void ParallelPlot(Paint& p);
+    void TwoQuantityPlot(Paint& p);
+    void ChannelPlot(Paint& p);
+    void ClosingSteps(Paint& p);
+    void SetPlotViewport(DrawContext& dc, CGraphDraw& g);
+    void ComputePresentGeometry(Paint& p);
+    void SelectCurve(Paint& p, int k, int legendWidth);
+    void DrawHeaderLine(Paint& p);
+    void ReleasePaint(Paint& p);
+    void CopyToClipboard(DrawContext& dc);
+    int ClientWidth(const DrawContext& dc) const;
+    int ClientHeight(const DrawContext& dc) const;
+
+    CEcDoc* m_pDoc;
+    ViewSurface* m_pSurface = nullptr;
+};
+
+// The points of one drawn range: first .. end by step, with the last point (end - 1) always
+// drawn. `plot(i)` is called for every drawn index. A step below 1 counts as 1.
+template <class F>
+void ForEachDrawnPoint(long first, long end, long step, F&& plot) {
+    if (step < 1) step = 1;
+    for (long i = first; i < end; i += step) {
+        plot(i);
+        const long j = i + step;
+        if (j >= end && j < end + step - 1) i = end - step - 1;
+    }
+}
+// The point step of an interval index 1..17 (another index counts as 1).
+int IntervalStep(int intervalIndex);
+// The number of points a curve of `n` shown points at most draws.
+inline constexpr long kMaxDrawnPoints = 4194304;

@@ -1,0 +1,827 @@
+#include "plot/EcView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "app/AppIds.h"
+#include "app/DocTestFixture.h"
+#include "cvsim/CvFitEngine.h"
+#include "datafile/RecordReader.h"
+#include "plot/GraphDraw.h"
+#include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ViewSurface.h"
+#include "results/DataRecord.h"
+#include "run/RunFlags.h"
+
+using Kind = RecordingDrawContext::Kind;
+
+namespace {
+
+// Records by path: what the data-file reader would have read.
+class FakeReader : public RecordReader {
+public:
+    int ReadRecord(const std::string& path, CDataFile& record) override {
+        reads.push_back(path);
+        auto it = files.find(path);
+        if (it == files.end()) return 0;
+        record = it->second;
+        return 1;
+    }
+    std::map<std::string, CDataFile> files;
+    std::vector<std::string> reads;
+};
+
+// A data set of `n` points per quantity, `parts` quantities one after the other.
+void FillData(CEcDoc& doc, int tech, long n, int parts = 1) {
+    for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+        b->TechniqueId = tech;
+        b->PointCount = int32_t(n);
+        b->DisplayFirstPoint = 0;
+        b->DisplayLastPoint = int32_t(n);
+        b->SampleInterval = 0.001f;
+        b->HighE = 1, b->LowE = -1;
+    }
+    for (long i = 0; i < n * parts && i < doc.m_nCapacity; ++i) {
+        const float x = float(i % n) / float(n);
+        const float y = float(1e-6 * std::sin(0.05 * double(i)) * (1 + i / n));
+        doc.m_pAcqX[i] = doc.m_pDataX[i] = x;
+        doc.m_pAcqY[i] = doc.m_pDataY[i] = y;
+    }
+    doc.m_bAutoRange = 1;
+    g_nLastTechnique = tech;
+}
+
+// Lines drawn with the pen of colour c.
+size_t LinesIn(const RecordingDrawContext& rec, COLORREF c) {
+    size_t k = 0;
+    for (const auto& p : rec.Primitives())
+        if (p.kind == Kind::Line && p.pen.color == c) ++k;
+    return k;
+}
+
+void SetAnnotation(CEcDoc::Annotation& a, int form, int rotation, float x, float y,
+                   const std::string& text) {
+    a.words[0] = form;
+    a.words[1] = rotation;
+    std::memcpy(&a.words[2], &x, 4);
+    std::memcpy(&a.words[3], &y, 4);
+    a.text = text;
+}
+
+}  // namespace
+
+class ViewTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetViewGlobalsForTests();
+        g_bLivePlotRepaint = 0;
+        PointDrawMode = 0;
+        SetDefaultColors();
+        SetDefaultFonts();
+        SetRecordReader(&reader);
+        doc = &NewDoc();
+        view = std::make_unique<CEcView>(*doc);
+    }
+    void TearDown() override {
+        view.reset();
+        SetRecordReader(nullptr);
+        DocFixture::TearDown();
+    }
+    // One paint on a fresh screen context.
+    std::unique_ptr<RecordingDrawContext> Paint(int w = 800, int h = 600) {
+        auto rec = std::make_unique<RecordingDrawContext>(w, h);
+        view->OnDraw(*rec);
+        return rec;
+    }
+    FakeReader reader;
+    CEcDoc* doc = nullptr;
+    std::unique_ptr<CEcView> view;
+};
+
+// ---- branch order -------------------------------------------------------------------------------
+
+TEST_F(ViewTest, BranchesThatEndThePaintDrawNothing) {
+    FillData(*doc, 0, 200);
+    // A paint nested in a run only asks the run to redraw its live plot.
+    doc->m_bRunning = 1, doc->m_bRunStarted = 1;
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(g_bLivePlotRepaint, 1);
+    doc->m_bRunning = 0;
+
+    // A settings change re-lays out every view and draws nothing.
+    OffscreenViewSurface surface;
+    view->Attach(surface);
+    doc->m_setup.TechniqueId = 4;
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(g_nLastTechnique, 4);
+    EXPECT_TRUE(surface.PassPending());
+    DrainPostedCalls();
+    doc->m_setup.TechniqueId = 0;
+    g_nLastTechnique = 0;
+
+    // New data: one pass updates the views, the next draws.
+    doc->m_bAutoRange = 0;
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(doc->m_bAutoRange, 1);
+    EXPECT_FALSE(Paint()->Primitives().empty());
+
+    // A client area below 10 and a data set without points draw nothing.
+    view->Detach();
+    EXPECT_TRUE(Paint(9, 600)->Primitives().empty());
+    doc->m_data.PointCount = 0;
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(g_nViewWidth, 800);
+    EXPECT_EQ(doc->m_bTitleShown, 0);
+}
+
+TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
+    FillData(*doc, 0, 100);
+    g_bSyncToolbarOnPaint = 1;
+    Paint();
+    ASSERT_FALSE(frame.commands.empty());
+    EXPECT_EQ(frame.commands.front(), AppIds::ID_FRAME_SIMULATION_TOOLBAR);
+
+    // The dialog request is served once and updates the views.
+    OffscreenViewSurface surface;
+    view->Attach(surface);
+    g_bEditMechanismPending = 1;
+    Paint();
+    EXPECT_EQ(g_bEditMechanismPending, 0);
+    EXPECT_TRUE(surface.PassPending());
+    DrainPostedCalls();
+
+    // The circuit editor owns the page of an impedance document.
+    FillData(*doc, 14, 50);
+    doc->m_nSimToolbarMode = 1;
+    g_nLastEditorFlag = 1;
+    g_bEditMechanismPending = 1;
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(g_bEditMechanismPending, 0);
+    EXPECT_EQ(g_nCurrentTechnique, 14);
+    EXPECT_EQ(g_bSimulationMode, 1);
+    view->Detach();
+}
+
+TEST_F(ViewTest, SimulationBranchStartsOnceThenOnlyRequestsRepaints) {
+    FillData(*doc, 0, 100);
+    doc->m_bSimulating = 1;
+    doc->m_bRunning = 1;  // a simulation is not a run
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(doc->m_bSimStarted, 1);
+    EXPECT_EQ(doc->m_bSimulating, 0);  // the stand-in ends at once
+    doc->m_bSimulating = 1;
+    EXPECT_TRUE(Paint()->Primitives().empty());
+    EXPECT_EQ(g_bLivePlotRepaint, 1);
+}
+
+// A run through the render-pass road on an off-screen surface, with a fake run procedure.
+TEST_F(ViewTest, RunStartsFromTheRenderPassAndNestedPassesOnlyRequestRepaints) {
+    FillData(*doc, 0, 100);
+    OffscreenViewSurface surface(640, 480);
+    view->Attach(surface);
+    int runs = 0, nestedSeen = 0;
+    view->m_fnRunProcedure = [&](DrawContext& dc) {
+        ++runs;
+        dc.MoveTo(1, 1);
+        dc.LineTo(2, 2);  // the live plot
+        // Passes requested during the run (a resize, an update of all views) are nested.
+        surface.Resize(700, 500);
+        doc->UpdateAllViews();
+        DrainPostedCalls();
+        nestedSeen = g_bLivePlotRepaint;
+        g_bLivePlotRepaint = 0;  // the loop redraws its live plot
+        FillData(*doc, 0, 150);
+        doc->m_bRunning = 0;
+        doc->m_bAutoRange = 0;
+    };
+    // Run Experiment arms the run and updates the views.
+    doc->m_bRunning = 1;
+    doc->m_bRunStarted = 0;
+    doc->UpdateAllViews();
+    DrainPostedCalls();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(nestedSeen, 1);
+    EXPECT_EQ(doc->m_bRunStarted, 1);
+    // The starting pass drew only the live plot.
+    const auto& prims = surface.Recording().Primitives();
+    EXPECT_EQ(prims.size() - surface.LastPassStart(), 1u);
+    EXPECT_EQ(surface.Width(), 700);
+
+    // The next pass updates the views; the one after draws the new data set.
+    surface.RenderPass();
+    EXPECT_EQ(doc->m_bAutoRange, 1);
+    EXPECT_EQ(surface.Recording().Primitives().size(), surface.LastPassStart());
+    DrainPostedCalls();
+    EXPECT_GT(surface.Recording().Primitives().size(), surface.LastPassStart() + 100);
+    EXPECT_EQ(runs, 1);
+    view->Detach();
+}
+
+// ---- printing ----------------------------------------------------------------------------------
+
+TEST_F(ViewTest, PortraitPageIsRefusedAndLandscapePrintsOnePage) {
+    FillData(*doc, 0, 100);
+    EXPECT_EQ(view->PrintPlot(false), 1);
+    ASSERT_TRUE(ui->printedPage);
+    EXPECT_TRUE(ui->printedPage->Primitives().empty());
+    ASSERT_EQ(ui->Texts().size(), 1u);
+    EXPECT_EQ(ui->Texts()[0],
+              "The print orientation should be landscape.\nPlease use Print Setup command to set "
+              "it properly.");
+    EXPECT_FALSE(ui->beeps.empty());
+    EXPECT_EQ(doc->m_bPrintingPermitted, 0);
+    EXPECT_EQ(view->m_bPrinting, 0);
+    EXPECT_EQ(g_bSyncToolbarOnPaint, 1);
+
+    g_bSyncToolbarOnPaint = 0;
+    EXPECT_EQ(view->PrintPlot(true), 1);
+    EXPECT_FALSE(ui->printedPage->Primitives().empty());
+    EXPECT_EQ(doc->m_bPrintingPermitted, 1);
+    EXPECT_EQ(view->m_nFontScale, 20);
+    EXPECT_EQ(view->m_bLandscape, 1);
+    EXPECT_GT(view->m_fPrintAspect, 1.0f);
+    EXPECT_EQ(view->m_bPrinting, 0);
+
+    // A square page counts as portrait.
+    RecordingDrawContext square(1000, 1000, true);
+    CPrintInfo info;
+    EXPECT_EQ(view->OnPreparePrinting(info), 1);
+    EXPECT_EQ(info.m_nMaxPage, 1);
+    EXPECT_FALSE(info.m_bShowDialog);
+    view->OnBeginPrinting(square);
+    EXPECT_EQ(view->m_bLandscape, 0);
+    view->OnDraw(square);
+    EXPECT_TRUE(square.Primitives().empty());
+}
+
+TEST_F(ViewTest, PageSetUpOnScreenAndPaper) {
+    FillData(*doc, 0, 100);
+    g_bShowParam = 0, g_bShowResult = 0, g_bShowHeader = 1;
+    doc->m_strHeader = "";
+    Paint(800, 600);
+    EXPECT_EQ(view->m_nFontScale, 25);
+    EXPECT_EQ(view->m_nExtentX, 800);
+    EXPECT_EQ(view->m_nExtentY, 600);  // an empty header text takes no room
+    EXPECT_FLOAT_EQ(view->m_fScreenAspect, 800.0f / 600.0f);
+
+    g_bShowParam = 1;
+    doc->m_strHeader = "Header";
+    Paint(800, 600);
+    EXPECT_EQ(view->m_nExtentX, 640);
+    EXPECT_EQ(view->m_nExtentY, 570);
+    EXPECT_EQ(view->m_nFullExtentX, 800);
+    EXPECT_EQ(view->m_nFullExtentY, 600);
+    EXPECT_EQ(view->m_nPlotLeft, 2000);
+    EXPECT_EQ(view->m_nPlotTop, 9500);
+
+    RecordingDrawContext paper(3300, 2550, true);
+    view->PrintOnto(paper);
+    EXPECT_EQ(view->m_nFontScale, 20);
+    EXPECT_EQ(view->m_nPageWidth, 3300);
+    EXPECT_TRUE(paper.HasText("Header"));
+}
+
+// ---- drawer settings, point step, end rule --------------------------------------------------------
+
+TEST_F(ViewTest, PointStepAndCap) {
+    struct Case {
+        int tech, interval;
+        long n;
+        int step;
+    } cases[] = {
+        {4, 1, 5000000, 1},  {4, 1, 9000000, 2},  {4, 3, 20000000, 4}, {5, 1, 9000000, 2},
+        {12, 1, 9000000, 1}, {14, 2, 9000000, 2}, {4, 0, 100, 1},      {4, 18, 100, 1},
+        {4, 17, 100, 512},   {4, 12, 100, 100},
+    };
+    for (const Case& c : cases) {
+        EcParamBlock s{};
+        s.TechniqueId = c.tech;
+        EXPECT_EQ(PointStepFor(s, c.interval, c.n), c.step) << c.tech << " " << c.n;
+    }
+    // A CV goes by its potential window.
+    EcParamBlock cv{};
+    cv.HighE = 1, cv.LowE = -1, cv.SampleInterval = 0.001f;  // 2000 points per sweep
+    EXPECT_EQ(PointStepFor(cv, 1, 9000000), 1);
+    cv.SampleInterval = 1e-7f;  // 20,000,000
+    EXPECT_EQ(PointStepFor(cv, 1, 9000000), 4);
+    g_bCvTimeDisplay = 1;
+    cv.SampleInterval = 0.001f;
+    EXPECT_EQ(PointStepFor(cv, 1, 9000000), 2);
+    g_bCvTimeDisplay = 0;
+}
+
+TEST_F(ViewTest, PointLoopsEndOnTheLastPoint) {
+    struct Case {
+        long first, end, step;
+        std::vector<long> drawn;
+    } cases[] = {
+        {0, 10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {0, 10, 4, {0, 4, 8, 9}},
+        {0, 9, 4, {0, 4, 8}},
+        {0, 10, 3, {0, 3, 6, 9}},
+        {5, 6, 8, {5}},
+        {3, 3, 2, {}},
+        {0, 7, 0, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        std::vector<long> got;
+        ForEachDrawnPoint(c.first, c.end, c.step, [&](long i) { got.push_back(i); });
+        EXPECT_EQ(got, c.drawn) << c.first << ".." << c.end << " by " << c.step;
+    }
+}
+
+TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
+    FillData(*doc, 4, 300);
+    doc->m_bXAxisReverse = 1;
+    doc->m_data.GraphOptionFlag1 = 1;
+    doc->m_data.CurrentDensity = 1;
+    doc->m_data.MarkerWord3 = 7;
+    g_bXGrid = 0;
+    g_nCurveLegend[0] = 0;
+    g_nCurveSize[0] = 3;
+    doc->m_nCurveInterval[0] = 3;
+    auto rec = Paint();
+    // The curve pen: width factor 3 is 30 logical units.
+    size_t curve = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line && p.pen.color == g_crCurve[0] && p.pen.width == 30) ++curve;
+    // 300 points by 4 with the end point: 76 points, 3 steps of 100 lifting the pen.
+    EXPECT_GT(curve, 60u);
+    EXPECT_LT(curve, 76u);
+    // X reversed: the first point (x = 0) is drawn at the right end.
+    const auto& prims = rec->Primitives();
+    const auto first = std::find_if(prims.begin(), prims.end(), [](const auto& p) {
+        return p.kind == Kind::Line && p.pen.width == 30;
+    });
+    ASSERT_NE(first, prims.end());
+    EXPECT_GT(first->logical[0].x, 9000);
+}
+
+// ---- present data plot ---------------------------------------------------------------------------
+
+TEST_F(ViewTest, ChronoamperometryStepsStartNewLinesInOneColour) {
+    FillData(*doc, 4, 100, 3);
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        b->PointCount = 300;
+        b->DisplayLastPoint = 300;
+        b->SweepSegments = 3;
+        b->RunCountWord = 100;
+    }
+    auto rec = Paint();
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 297u);
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 0u);
+    // One curve: no legend.
+    EXPECT_FALSE(rec->HasText("Current 1"));
+}
+
+TEST_F(ViewTest, LinearSweepReachingThePointCountStartsASecondCurve) {
+    FillData(*doc, 1, 100, 2);
+    doc->m_data.DisplayLastPoint = 200;
+    doc->m_data.SecondChannelData = 1;
+    doc->m_data.ChannelDisplay = 2;
+    auto rec = Paint();
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 99u + 1u);  // curve and its legend line
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 99u + 1u);
+    EXPECT_TRUE(rec->HasText("Current 1"));
+    EXPECT_TRUE(rec->HasText("Current 2"));
+}
+
+TEST_F(ViewTest, CvBothSignalsShareOneFrame) {
+    FillData(*doc, 0, 100, 2);
+    doc->m_data.ChannelDisplay = 2;
+    Paint();
+    // The union of both signals' ranges: the second signal is twice as large.
+    EXPECT_LE(view->m_fYMin, -1.9e-6f);
+    EXPECT_GE(view->m_fYMax, 1.9e-6f);
+    EXPECT_FLOAT_EQ(doc->m_setup.AuxAxisMaxY, view->m_fYMax);
+
+    // Data choice 1: one curve in style 1 with two legend entries (no texts without a second
+    // channel).
+    doc->m_data.ChannelDisplay = 1;
+    auto rec = Paint();
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 1u);   // legend entry 0
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 100u);  // curve and legend entry 1
+}
+
+TEST_F(ViewTest, ImpedanceLegendNamesBothParts) {
+    FillData(*doc, 14, 50, 2);
+    doc->m_data.SegmentSelect = 4;
+    doc->m_data.DisplayLastPoint = 100;
+    auto rec = Paint();
+    EXPECT_TRUE(rec->HasText("Z\""));
+    EXPECT_TRUE(rec->HasText("Z'"));
+}
+
+TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheSetupLimits) {
+    FillData(*doc, 0, 100);
+    Paint();
+    doc->m_bZoomed = 1;
+    view->m_fXMin = 0.2f, view->m_fXMax = 0.4f;
+    doc->m_setup.AuxAxisMinX = -5;
+    Paint();
+    EXPECT_NEAR(view->m_fXMin, 0.2f, 1e-6);
+    EXPECT_NEAR(view->m_fXMax, 0.4f, 1e-6);
+    // The auto-range still writes the setup limits; the rounded zoomed range is not copied back.
+    EXPECT_NEAR(doc->m_setup.AuxAxisMaxX, 0.99f, 1e-6);
+}
+
+TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
+    FillData(*doc, 4, 20);
+    doc->m_setup.ProcFourierSpectrum = 1;
+    doc->m_bSpectrumOneShot = 1;
+    auto rec = Paint();
+    // Each point a vertical bar.
+    size_t bars = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line && p.pen.color == g_crCurve[0] &&
+            p.logical[0].x == p.logical[1].x)
+            ++bars;
+    EXPECT_GE(bars, 19u);
+    EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 0);
+    EXPECT_EQ(doc->m_bSpectrumOneShot, 0);
+}
+
+TEST_F(ViewTest, TafelLinesAreDrawnInverted) {
+    FillData(*doc, 3, 100);
+    doc->m_bCorrosionResults = 1;
+    int idx[5] = {10, 30, 70, 90, 50};
+    std::copy(idx, idx + 5, doc->m_nCorrIndex);
+    doc->m_fAnodicIntercept = doc->m_fCathodicIntercept = 0;
+    doc->m_fAnodicGradient = 1e-6f, doc->m_fCathodicGradient = -1e-6f;
+    auto rec = Paint();
+    size_t inverted = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line && p.rop2 == R2_NOT) ++inverted;
+    EXPECT_EQ(inverted, 2u);
+    EXPECT_EQ(view->m_ptLine[1][0].x, 0);
+
+    // No line for a side whose indices are both 0.
+    doc->m_nCorrIndex[2] = doc->m_nCorrIndex[3] = 0;
+    rec = Paint();
+    inverted = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line && p.rop2 == R2_NOT) ++inverted;
+    EXPECT_EQ(inverted, 1u);
+    // Indices from a damaged file are not followed.
+    doc->m_nCorrIndex[4] = doc->m_nCapacity + 5;
+    EXPECT_FALSE(Paint()->Primitives().empty());
+}
+
+TEST_F(ViewTest, CvFitCurveUsesTheFitPenAndTheLimitsAreLabelled) {
+    FillData(*doc, 0, 100, 2);
+    for (int i = 0; i < 100; ++i) doc->m_pDataY[100 + i] = doc->m_pDataY[i] * 0.9f;
+    doc->m_bCvFitResult = 1;
+    doc->m_fCvFitError = 0.01f;
+    doc->m_cvFit->m_fXMin = 0, doc->m_cvFit->m_fXMax = 1;
+    doc->m_cvFit->m_fFitLimitHigh = 0.75f, doc->m_cvFit->m_fFitLimitLow = 0.25f;
+    auto rec = Paint();
+    size_t fit = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line && p.pen.color != g_crCurve[0] && p.pen.color != g_crAxis &&
+            p.pen.color != g_crGrid)
+            ++fit;
+    EXPECT_GE(fit, 90u);
+    EXPECT_TRUE(rec->HasText("0.75V"));
+    EXPECT_TRUE(rec->HasText("0.25V"));
+    EXPECT_EQ(PointDrawMode, 0);
+}
+
+TEST_F(ViewTest, FailedThreeAxisFillEndsThePaintAfterTheClearedPage) {
+    FillData(*doc, 14, 50, 2);
+    doc->m_data.SegmentSelect = 14;
+    for (int i = 0; i < 100; ++i) doc->m_pAcqY[i] = 0;
+    auto rec = Paint();
+    EXPECT_FALSE(rec->Primitives().empty());  // the cleared page
+    EXPECT_TRUE(rec->Texts().empty());        // no axes
+    EXPECT_EQ(rec->CurrentFont(), LogFont{});
+}
+
+// ---- clipboard ---------------------------------------------------------------------------------
+
+TEST_F(ViewTest, ClipboardCopyAfterDrawing) {
+    FillData(*doc, 0, 100);
+    OffscreenViewSurface surface(320, 240);
+    view->Attach(surface);
+    g_bCopyToClipboard = 1;
+    surface.RenderPass();
+    EXPECT_EQ(g_bCopyToClipboard, 0);
+    ASSERT_EQ(ui->clipboardImages, 1);
+    EXPECT_EQ(ui->clipboardImage->GetDeviceCaps(HORZRES), 320);
+    EXPECT_EQ(ui->clipboardImage->Primitives().size(), surface.Recording().Primitives().size());
+
+    // A client area of 1 is skipped.
+    surface.Resize(1, 240);
+    DrainPostedCalls();
+    g_bCopyToClipboard = 1;
+    view->Detach();
+    auto rec = Paint(1, 240);
+    EXPECT_EQ(ui->clipboardImages, 1);
+
+    // Without an image to copy: message 4.
+    g_bCopyToClipboard = 1;
+    Paint(800, 600);
+    ASSERT_EQ(ui->Texts().size(), 1u);
+    EXPECT_EQ(ui->Texts()[0], "No axis operation is taken for the range selected.");
+}
+
+// ---- view object ---------------------------------------------------------------------------------
+
+TEST_F(ViewTest, GridLayout) {
+    struct Case {
+        int n, c, r;
+    } cases[] = {{1, 1, 1},  {2, 2, 1},  {3, 2, 2},  {4, 2, 2},   {5, 3, 2},   {9, 3, 3},
+                 {10, 4, 3}, {17, 5, 4}, {50, 8, 7}, {90, 10, 9}, {100, 10, 10}};
+    for (const Case& c : cases) {
+        view->SetGridLayout(c.n);
+        EXPECT_EQ(view->m_nGridColumns, c.c) << c.n;
+        EXPECT_EQ(view->m_nGridRows, c.r) << c.n;
+    }
+    view->SetGridLayout(0);
+    view->SetGridLayout(101);
+    view->SetGridLayout(-3);
+    EXPECT_EQ(view->m_nGridColumns, 10);
+    EXPECT_EQ(view->m_nGridRows, 10);
+}
+
+TEST_F(ViewTest, AxisReversalRules) {
+    struct Case {
+        int tech, potentialLeft, currentUp, xInvert, yInvert, timeDisplay, graphWordA;
+        int x, y;
+    } cases[] = {
+        {0, 1, 1, 0, 0, 0, 0, 1, 0},   // Positive Left reverses a CV
+        {0, 1, 1, 1, 0, 0, 0, 0, 0},   // X Invert turns it back
+        {0, 1, 1, 0, 0, 1, 0, 0, 0},   // CV Time Display: only X Invert counts
+        {0, 1, 1, 1, 0, 1, 0, 1, 0},
+        {3, 1, 1, 0, 0, 0, 1, 0, 0},   // Tafel with graph mode word 1: user's choice
+        {3, 1, 1, 0, 0, 0, 0, 1, 0},
+        {17, 1, 0, 0, 0, 0, 0, 0, 0},  // impedance - time ignores both conventions
+        {4, 0, 0, 0, 0, 0, 0, 0, 1},   // Positive Down reverses CA Y
+        {5, 0, 0, 0, 0, 0, 0, 0, 0},   // not CC
+        {4, 0, 0, 0, 1, 0, 0, 0, 0},
+        {28, 1, 1, 0, 0, 0, 0, 1, 0},  // impedance - potential by convention
+        {26, 0, 0, 0, 0, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        doc->m_data.TechniqueId = c.tech;
+        g_bPotentialAxisLeft = c.potentialLeft;
+        g_bCurrentAxisUp = c.currentUp;
+        doc->m_bXAxisReverse = c.xInvert;
+        doc->m_bYAxisReverse = c.yInvert;
+        g_bCvTimeDisplay = c.timeDisplay;
+        doc->m_nGraphWordA = c.graphWordA;
+        EXPECT_EQ(view->IsXAxisReversed(*doc), c.x) << c.tech;
+        EXPECT_EQ(view->IsYAxisReversed(*doc), c.y) << c.tech;
+    }
+    // Spectrum or analysis plots: the user's choice only.
+    doc->m_data.TechniqueId = 0;
+    g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;
+    doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
+    doc->m_setup.ProcFourierSpectrum = 1;
+    EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
+    EXPECT_EQ(view->IsYAxisReversed(*doc), 0);
+    doc->m_setup.ProcFourierSpectrum = 0;
+    doc->m_bXYPlot = 1;
+    EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
+}
+
+TEST_F(ViewTest, ConstructionDefaultsAndViewCount) {
+    const int before = g_nViewCount;
+    {
+        CEcView v(*doc);
+        EXPECT_EQ(g_nViewCount, before + 1);
+        EXPECT_EQ(v.m_bLandscape, 1);
+        EXPECT_EQ(v.m_bAxisOption, 1);
+        EXPECT_EQ(v.m_nLineHeight, 8);
+        EXPECT_EQ(v.m_nFontScale, 25);
+        EXPECT_EQ(v.m_nPageWidth, 600);
+        EXPECT_EQ(v.m_szLine, " ");
+        EXPECT_FLOAT_EQ(v.m_fXMin, -0.1f);
+        EXPECT_FLOAT_EQ(v.m_fLowerYMax, 1e-6f);
+        EXPECT_EQ(v.Is3DPlotLive(), 0);
+        EXPECT_EQ(v.GetDocument(), doc);
+    }
+    EXPECT_EQ(g_nViewCount, before);
+}
+
+// ---- inserted texts ------------------------------------------------------------------------------
+
+TEST_F(ViewTest, InsertedTexts) {
+    FillData(*doc, 0, 100);
+    doc->m_setup.SegmentSelect = 0;
+    doc->m_nAnnotationCount = 3;
+    SetAnnotation(doc->m_annotations[0], 0, 90, 0.5f, 0.0f, "peak");
+    SetAnnotation(doc->m_annotations[1], 1, 0, 0.5f, 0.0f, "other form");
+    SetAnnotation(doc->m_annotations[2], 0, 0, 0.5f, 5e-6f, "far above");
+    auto rec = Paint();
+    EXPECT_FALSE(rec->HasText("other form"));
+    EXPECT_FALSE(rec->HasText("far above"));
+    const RecordingDrawContext::Primitive* peak = nullptr;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Text && p.text == "peak") peak = &p;
+    ASSERT_NE(peak, nullptr);
+    EXPECT_EQ(peak->font.escapement, 900);
+    EXPECT_EQ(peak->textColor, g_crInsertText);
+    EXPECT_EQ(peak->bkMode, TRANSPARENT);
+    EXPECT_EQ(peak->font.height, g_lfInsertText.height * 25);
+
+    // On paper: choice 0 turns the text downward, choice 1 keeps it.
+    g_nYTitleRotation = 0;
+    RecordingDrawContext paper(3300, 2550, true);
+    view->PrintOnto(paper);
+    for (const auto& p : paper.Primitives()) {
+        if (p.kind == Kind::Text && p.text == "peak") {
+            EXPECT_EQ(p.font.escapement, 2700);
+        }
+    }
+    EXPECT_TRUE(paper.HasText("peak"));
+
+    // The other display form shows its own text; a zoom that leaves the anchor hides it.
+    doc->m_setup.SegmentSelect = 1;
+    EXPECT_TRUE(Paint()->HasText("other form"));
+    doc->m_setup.SegmentSelect = 0;
+    doc->m_bZoomed = 1;
+    view->m_fXMin = 0.6f, view->m_fXMax = 0.9f;
+    EXPECT_FALSE(Paint()->HasText("peak"));
+    view->m_fXMin = 0.0f, view->m_fXMax = 0.9f;
+    EXPECT_TRUE(Paint()->HasText("peak"));
+    doc->m_bZoomed = 0;
+
+    // A count beyond the table reads 50 entries only; count 0 draws none.
+    for (int i = 0; i < 50; ++i) SetAnnotation(doc->m_annotations[i], 0, 0, 0.5f, 0.0f, "t");
+    doc->m_nAnnotationCount = 60;
+    size_t n = 0;
+    for (const std::string& t : Paint()->Texts()) n += t == "t";
+    EXPECT_EQ(n, 50u);
+    doc->m_nAnnotationCount = 0;
+    EXPECT_FALSE(Paint()->HasText("t"));
+}
+
+// ---- multi-file plots ----------------------------------------------------------------------------
+
+class MultiPlotTest : public ViewTest {
+protected:
+    // Further files f1 .. fn of `tech`, each with distinct values.
+    void AddFiles(int n, int tech = 26, long points = 50) {
+        doc->m_strSeriesList = "/data/f1.bin";
+        for (int k = 2; k <= n; ++k) doc->m_strSeriesList += "|f" + std::to_string(k) + ".bin";
+        doc->m_strSeriesRest = doc->m_strSeriesList;
+        doc->m_nSeriesFiles = n;
+        for (int k = 1; k <= n; ++k) {
+            CDataFile f;
+            f.m_data.TechniqueId = tech;
+            f.m_data.PointCount = int32_t(points);
+            f.m_data.HighE = 100.0f + float(k);  // a parameter value no document holds
+            f.m_strHeader = "file header " + std::to_string(k);
+            for (long i = 0; i < points; ++i) {
+                f.m_rawX.push_back(float(i) / float(points));
+                f.m_rawY.push_back(float(1e-6 * std::cos(0.1 * double(i + k))));
+            }
+            reader.files["/data/f" + std::to_string(k) + ".bin"] = f;
+        }
+    }
+};
+
+TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
+    for (bool empty : {false, true}) {
+        reader.reads.clear();
+        FillData(*doc, 26, 100);
+        doc->CopySetupToData();
+        doc->m_nDisplayMode = 1;
+        doc->m_strDataName = "own data";
+        AddFiles(10);
+        g_bShowResult = 1;
+        // What PrepareDisplayData and CopySetupToData write is what this paint may change.
+        doc->PrepareDisplayData();
+        if (doc->m_setup.PointCount > 0) doc->CopySetupToData();
+        // An empty setup set: nothing puts the data set back after the paint.
+        if (empty) doc->m_setup.PointCount = 0;
+        const EcParamBlock setup = doc->m_setup, data = doc->m_data;
+        std::vector<float> arrays[6];
+        const std::unique_ptr<float[]>* src[6] = {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pDataX,
+                                                  &doc->m_pDataY, &doc->m_pAuxX, &doc->m_pAuxY};
+        for (int a = 0; a < 6; ++a) arrays[a].assign(src[a]->get(), src[a]->get() + doc->m_nCapacity);
+        const std::string header = doc->m_strHeader, dataHeader = doc->m_strDataHeader;
+        const std::string title = doc->GetTitle();
+
+        auto rec = Paint();
+        EXPECT_EQ(reader.reads.size(), 10u) << empty;
+        EXPECT_EQ(doc->m_overlayFiles.size(), 10u);
+        // The tenth file is drawn in curve style 0, like the data set.
+        // Drawn in the data set's frame: with an empty one they fall outside it.
+        if (!empty) {
+            EXPECT_GT(LinesIn(*rec, g_crCurve[9]), 40u);
+        }
+        EXPECT_TRUE(rec->HasText("f9.bin"));
+        EXPECT_TRUE(rec->HasText("own data"));
+        // The document afterwards: nothing of the further files.
+        for (const ParamField& f : ParamFieldTable()) {
+            // The limits are copied from the setup set, the shown range is the derivation's.
+            // (With an empty setup set the derivation also clears the point count.)
+            if (std::strncmp(f.name, "AuxAxis", 7) == 0 || std::strncmp(f.name, "Display", 7) == 0 ||
+                (empty && std::strcmp(f.name, "PointCount") == 0))
+                continue;
+            EXPECT_EQ(GetParamValue(doc->m_data, f), GetParamValue(data, f)) << f.name << empty;
+        }
+        EXPECT_EQ(doc->m_setup.PointCount, setup.PointCount);
+        EXPECT_EQ(doc->m_setup.HighE, setup.HighE);
+        for (int a = 0; a < 6; ++a)
+            EXPECT_EQ(std::memcmp(arrays[a].data(), src[a]->get(), arrays[a].size() * 4), 0) << a;
+        EXPECT_EQ(doc->m_strHeader, header);
+        EXPECT_EQ(doc->m_strDataHeader, dataHeader);
+        EXPECT_EQ(doc->GetTitle(), title);
+        EXPECT_EQ(doc->m_strSeriesRest, doc->m_strSeriesList);  // rewound
+        EXPECT_EQ(doc->m_strWorkPath, "f10.bin");  // the legend stores the cut name back
+        doc->m_overlayFiles.clear();
+    }
+}
+
+TEST_F(MultiPlotTest, OverlaySkipsUnreadableFilesAndStopsTheLegendWhenFull) {
+    FillData(*doc, 26, 100);
+    doc->m_nDisplayMode = 1;
+    AddFiles(3);
+    reader.files.erase("/data/f2.bin");
+    g_bShowResult = 1;
+    auto rec = Paint();
+    EXPECT_EQ(doc->m_overlayFiles.size(), 2u);
+    EXPECT_EQ(LinesIn(*rec, g_crCurve[2]), 1u);  // only its legend line
+    EXPECT_GT(LinesIn(*rec, g_crCurve[3]), 40u);
+
+    // A legend font as tall as a quarter page: the legend stops early.
+    g_lfParameter.height = -100;
+    rec = Paint();
+    EXPECT_FALSE(rec->HasText("f3.bin"));
+}
+
+TEST_F(MultiPlotTest, ParallelPanels) {
+    FillData(*doc, 26, 100);
+    doc->m_nDisplayMode = 2;
+    doc->m_strDataName = "own data";
+    AddFiles(3);
+    reader.files["/data/f3.bin"].m_data.ProcFourierSpectrum = 1;
+    g_bShowHeader = 1;
+    auto rec = Paint(800, 600);
+    EXPECT_EQ(view->m_nGridColumns, 2);
+    EXPECT_EQ(view->m_nGridRows, 2);
+    EXPECT_EQ(doc->m_parallelFiles.size(), 3u);
+    EXPECT_TRUE(rec->HasText("own data"));
+    EXPECT_TRUE(rec->HasText("f2.bin"));
+    EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 0);
+    // The data set top left, the third file bottom right.
+    for (const auto& p : rec->Primitives()) {
+        if (p.kind != Kind::Text) continue;
+        if (p.text == "own data") {
+            EXPECT_LT(p.device[0].x, 400);
+            EXPECT_LT(p.device[0].y, 300);
+        }
+        if (p.text == "f3.bin") {
+            EXPECT_GT(p.device[0].x, 400);
+            EXPECT_GT(p.device[0].y, 300);
+        }
+    }
+    EXPECT_EQ(doc->m_strSeriesRest, doc->m_strSeriesList);
+
+    // More than 99 further files: 99 stored and drawn.
+    AddFiles(120, 0, 5);
+    Paint(2000, 2000);
+    EXPECT_EQ(doc->m_nSeriesFiles, 99);
+    EXPECT_EQ(view->m_nGridColumns, 10);
+    EXPECT_EQ(doc->m_parallelFiles.size(), 99u);
+}
+
+TEST_F(MultiPlotTest, TwoQuantityPlotDrawsTheSecondHalfBelow) {
+    FillData(*doc, 4, 100, 2);
+    doc->m_nDisplayMode = 3;
+    doc->m_setup.DisplayLastPoint = doc->m_data.DisplayLastPoint = 100;
+    auto rec = Paint(800, 600);
+    // Both panels: the lower one below the upper one on the device.
+    EXPECT_GT(view->m_nLowerOriginY, view->m_nUpperOriginY);
+    EXPECT_LT(view->m_fLowerYMin, -1.5e-6f);  // the second quantity is twice as large
+    EXPECT_GT(view->m_fUpperYMin, -1.5e-6f);
+    EXPECT_GT(LinesIn(*rec, g_crCurve[0]), 190u);
+}
+
+TEST_F(MultiPlotTest, LoadSecondaryDataLeavesTheRecordAloneOnFailure) {
+    AddFiles(1);
+    doc->m_strSeriesList = doc->m_strSeriesRest = "/data/missing.bin";
+    DataRecord rec;
+    rec.m_nPlotMode = 7;
+    EXPECT_EQ(doc->LoadSecondaryData(rec), 0);
+    EXPECT_EQ(rec.m_nPlotMode, 7);
+    EXPECT_EQ(doc->m_strWorkPath, "/data/missing.bin");
+    doc->m_strSeriesRest = "/data/f1.bin";
+    EXPECT_EQ(doc->LoadSecondaryData(rec), 1);
+    EXPECT_EQ(rec.Params().HighE, 101.0f);
+    EXPECT_EQ(rec.m_x.size(), 50u);
+    EXPECT_EQ(rec.Params().DisplayFirstPoint, 0);
+    EXPECT_EQ(rec.Params().DisplayLastPoint, 50);
+    // The default reader refuses every file.
+    SetRecordReader(nullptr);
+    doc->m_strSeriesRest = "/data/f1.bin";
+    EXPECT_EQ(doc->LoadSecondaryData(rec), 0);
+}

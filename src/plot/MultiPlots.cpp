@@ -1,0 +1,451 @@
+// Plot modes 1 to 4: further files overlaid on the data set or in panels of their own, the
+// two quantities of one data set in two panels, and the channels of a multi-channel run.
+// Every further file is read into a record that this paint owns; the document's data set and
+// arrays are never loaded over.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
+#include "platform/Ui.h"
+#include "results/DataRecord.h"
+
+namespace {
+
+// One pass over [first, end) of a data set with the segment rules of the multi-file plots:
+// chronoamperometry and chronocoulometry start a new line at each step, every other technique
+// at the point count and its multiples (same colour).
+void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
+                  const EcParamBlock& d, long first, long end, long step, bool bars, float foot) {
+    const long N = d.PointCount;
+    const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
+    const long perStep = d.RunCountWord;
+    const bool stepped = d.TechniqueId == 4 || d.TechniqueId == 5;
+    ForEachDrawnPoint(first, end, step, [&](long i) {
+        if (i < 0 || i >= stored) return;
+        if (stepped) {
+            if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps) : (i == 0 && steps > 0))
+                g.m_bPenUp = 1;
+        } else if (N > 0 && i > 0 && i % N == 0) {
+            g.m_bPenUp = 1;
+        }
+        if (bars) {
+            g.m_bPenUp = 1;
+            g.PlotPoint(dc, X[i], foot);
+            g.PlotPoint(dc, X[i], std::min(Y[i], g.m_fYMax));
+        } else {
+            g.PlotPoint(dc, X[i], Y[i]);
+        }
+    });
+}
+
+float BarFoot(const CGraphDraw& g, const EcParamBlock& yScaleSet) {
+    return g.m_fYMin < 0 && yScaleSet.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+}
+
+// The file name after the last folder separator.
+std::string FileNameOnly(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// What an analysis plot keeps across the loading of further files.
+struct AnalysisKeep {
+    bool on = false;
+    int32_t pointCount = 0;
+    std::string captions[4], header;
+    void Keep(CEcDoc& doc) {
+        on = true;
+        pointCount = doc.m_setup.PointCount;
+        captions[0] = doc.m_strGraphCaption1, captions[1] = doc.m_strGraphCaption2;
+        captions[2] = doc.m_strGraphCaption3, captions[3] = doc.m_strGraphCaption4;
+        header = doc.m_strHeader;
+    }
+    void Restore(CEcDoc& doc) const {
+        if (!on) return;
+        doc.m_setup.PointCount = pointCount;
+        doc.m_strGraphCaption1 = captions[0], doc.m_strGraphCaption2 = captions[1];
+        doc.m_strGraphCaption3 = captions[2], doc.m_strGraphCaption4 = captions[3];
+        doc.m_strHeader = header;
+    }
+};
+
+AnalysisKeep PrepareOwnData(CEcDoc& doc) {
+    AnalysisKeep keep;
+    if (IsAnalysisPlot(doc)) {
+        keep.Keep(doc);
+        doc.m_data.DisplayLastPoint = doc.m_data.PointCount;
+    } else {
+        doc.PrepareDisplayData();
+    }
+    return keep;
+}
+
+void Rewind(CEcDoc& doc) { doc.m_strSeriesRest = doc.m_strSeriesList; }
+
+}  // namespace
+
+// ---- overlay -----------------------------------------------------------------------------------
+
+void CEcView::OverlayPlot(Paint& p) {
+    CEcDoc& doc = p.doc;
+    DrawContext& dc = p.dc;
+    CGraphDraw& g = p.g;
+    CurrentUi().SetCursor(CursorKind::Wait);
+    ComputePresentGeometry(p);
+    const AnalysisKeep keep = PrepareOwnData(doc);
+    p.data = DrawnDataOf(doc, nullptr);
+    EcParamBlock& d = doc.m_data;
+    EcParamBlock& s = doc.m_setup;
+
+    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint);
+    if (!doc.m_bZoomed) {
+        m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
+        m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
+    }
+    g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
+    g.DrawXAxis(dc);
+    g.DrawYAxis(dc);
+    m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
+    if (!doc.m_bZoomed) {
+        s.AuxAxisMinX = m_fXMin, s.AuxAxisMaxX = m_fXMax;
+        s.AuxAxisMinY = m_fYMin, s.AuxAxisMaxY = m_fYMax;
+    }
+
+    const bool spectrum = s.ProcFourierSpectrum != 0;
+    DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
+                 d.DisplayLastPoint, p.step, spectrum, BarFoot(g, s));
+
+    const int count = std::max(doc.m_nSeriesFiles, 0);
+    for (int f = 0; f < count; ++f) {
+        CurrentUi().SetCursor(CursorKind::Wait);
+        DataRecord rec;
+        if (!doc.LoadSecondaryData(rec)) continue;
+        doc.AddFileToOverlayList();
+        const int curve = (f + 1) % 10;
+        SelectCurve(p, curve, 0);
+        EcParamBlock& r = rec.Params();
+        if (keep.on) r.DisplayLastPoint = keep.pointCount;
+        const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
+        const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
+        g.m_bPenUp = 1;
+        DrawSegments(g, dc, rec.m_x.data(), rec.m_y.data(), rec.Stored(), r,
+                     r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0);
+    }
+    CurrentUi().SetCursor(CursorKind::Arrow);
+
+    if (s.PointCount > 0) doc.CopySetupToData();
+    keep.Restore(doc);
+
+    DrawHeaderLine(p);
+    if (m_bParamOption) DrawHeaderAndParameters(dc);
+    if (m_bResultOption) DrawResultPanelIfEnabled(dc);
+    if (doc.m_bShowInsertedTexts && doc.m_nAnnotationCount > 0) DrawInsertedTexts(dc);
+    Rewind(doc);
+
+    if (m_bResultOption) {
+        // Legend of the files in the full viewport.
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(10000, 10000);
+        dc.SetViewportOrg(m_nFullOriginX, m_nFullOriginY);
+        dc.SetViewportExt(m_nFullExtentX, -m_nFullExtentY);
+        SelectFontInto(dc, p.legendFont);
+        const TextMetrics tm = dc.GetTextMetrics();
+        m_nLineHeight = tm.height + tm.externalLeading;
+        auto entry = [&](int curve, const std::string& text) {
+            SelectCurve(p, curve, 1);
+            const int y = 9500 - int(m_nLineHeight * (m_fLineIndex + 0.5));
+            if (g.m_iCurveStyle == 0) {
+                g.DrawPointAt(dc, 8000, y);
+                g.DrawPointAt(dc, 8200, y);
+            } else {
+                g.DrawPointAt(dc, 8100, y);
+            }
+            dc.SetTextColor(g_crCurve[curve]);
+            dc.TextOut(8250, 9500 - int(m_nLineHeight * m_fLineIndex), text);
+            m_fLineIndex += 1;
+        };
+        entry(0, doc.m_strDataName);
+        for (int f = 0; f < count; ++f) {
+            if (1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex) break;
+            doc.ParseSelectedFiles();
+            doc.m_strWorkPath = FileNameOnly(doc.m_strWorkPath);
+            entry((f + 1) % 10, doc.m_strWorkPath);
+        }
+    }
+    if (m_bPrinting) DrawProcessingHistory(dc);
+    Rewind(doc);
+}
+
+// ---- parallel ----------------------------------------------------------------------------------
+
+void CEcView::ParallelPlot(Paint& p) {
+    CEcDoc& doc = p.doc;
+    DrawContext& dc = p.dc;
+    CGraphDraw& g = p.g;
+    EcParamBlock& s = doc.m_setup;
+    CurrentUi().SetCursor(CursorKind::Wait);
+    const bool header = m_bHeaderOption && !doc.m_strHeader.empty();
+    const double W = m_nPageWidth;
+    const double H = header ? int(m_nPageHeight * 0.95) : m_nPageHeight;
+    doc.m_nSeriesFiles = std::clamp(doc.m_nSeriesFiles, 0, 99);
+    const int count = doc.m_nSeriesFiles;
+    SetGridLayout(count + 1);
+    const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
+    const double fx = g_fXScale, fy = g_fYScale;
+    auto panel = [&](int c, int r) {
+        m_nOriginX = (c ? int(W / C * c) : 0) + int(W / C * (1 - fx) / 2);
+        m_nOriginY = m_nPageHeight - int(H / R * (1 - fy) / 2) - int(H / R * (R - r));
+        m_nExtentX = int(W / C * fx);
+        m_nExtentY = int(H / R * fy * 0.95);
+        SetPlotViewport(dc, g);
+    };
+
+    // The data set's panel, top left.
+    panel(0, 1);
+    const AnalysisKeep keep = PrepareOwnData(doc);
+    p.data = DrawnDataOf(doc, nullptr);
+    EcParamBlock& d = doc.m_data;
+    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint);
+    g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
+    g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
+    g.DrawXAxis(dc);
+    g.DrawYAxis(dc);
+    SelectFontInto(dc, p.headerFont);
+    if (m_bHeaderOption) {
+        dc.SetTextColor(g_crHeader);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(5755, m_nPlotTop + 750, doc.m_strDataName);
+    }
+    DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
+                 d.DisplayLastPoint, p.step, s.ProcFourierSpectrum != 0, BarFoot(g, s));
+
+    int c = 0, r = 1;
+    for (int f = 0; f < count; ++f) {
+        CurrentUi().SetCursor(CursorKind::Wait);
+        if (++c >= C) c = 0, ++r;
+        panel(c, r);
+        DataRecord rec;
+        if (!doc.LoadSecondaryData(rec)) continue;
+        doc.AddFileToParallelList();
+        EcParamBlock& rp = rec.Params();
+        g.m_bPenUp = 1;
+        const bool spectrum = rp.ProcFourierSpectrum != 0;
+        g.m_bFourier = rp.ProcFourierSpectrum;
+        g.m_bCurrentDensity = rp.CurrentDensity;
+        g.m_iFtXAxis = rp.FtWord1, g.m_iFtYAxis = rp.FtWord2, g.m_iFtPart = rp.FtWord3;
+        g.m_crCurve = g_crCurve[0];
+        g.m_iCurveStyle = spectrum ? 0 : g_nCurveLegend[0];
+        g.m_iCurveWidth = spectrum ? 1 : g_nCurveSize[0];
+        g.ResetCurvePen(dc);
+        g.PrepareSymbol(dc);
+        g.m_bCustomXTitle = rp.GraphOptionFlag1;
+        g.m_bCustomYTitle = rp.GraphOptionFlag2;
+        if (keep.on) {
+            g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
+            rp.DisplayLastPoint = keep.pointCount;
+        }
+        g.m_iTechnique = rp.TechniqueId;
+        g.m_iDspData = rp.SegmentSelect;
+        g.m_bAuxVoltage = rp.AuxInputOn;
+        g.m_bQcm = rp.QcmOn;
+        g.SetAxisTitles();
+        g.m_bReverseX = XAxisReversedFor(doc, rp);
+        AutoRangeArrays(rec.m_x.data(), rec.m_y.data(), rec.Stored(), rp.DisplayFirstPoint,
+                        rp.DisplayLastPoint, rp.AuxAxisMinX, rp.AuxAxisMaxX, rp.AuxAxisMinY,
+                        rp.AuxAxisMaxY);
+        g.m_fXMin = rp.AuxAxisMinX, g.m_fXMax = rp.AuxAxisMaxX;
+        g.m_fYMin = rp.AuxAxisMinY, g.m_fYMax = rp.AuxAxisMaxY;
+        g.DrawXAxis(dc);
+        g.DrawYAxis(dc);
+        if (m_bHeaderOption) {
+            SelectFontInto(dc, p.headerFont);
+            dc.SetTextColor(g_crHeader);
+            dc.SetTextAlign(TA_CENTER | TA_TOP);
+            dc.TextOut(5755, m_nPlotTop + 750, FileNameOnly(doc.m_strWorkPath));
+        }
+        const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
+        DrawSegments(g, dc, rec.m_x.data(), rec.m_y.data(), rec.Stored(), rp,
+                     rp.DisplayFirstPoint, rp.DisplayLastPoint,
+                     PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum, BarFoot(g, rp));
+    }
+    CurrentUi().SetCursor(CursorKind::Arrow);
+
+    if (s.PointCount > 0) doc.CopySetupToData();
+    keep.Restore(doc);
+    SelectFontInto(dc, p.headerFont);
+    if (header) {
+        dc.SetViewportOrg(0, m_nPageHeight);
+        dc.SetViewportExt(m_nPageWidth, -m_nPageHeight);
+        dc.SetTextColor(g_crHeader);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(5000, m_nPlotTop + 500, doc.m_strHeader);
+    }
+    Rewind(doc);
+}
+
+// ---- two quantities ----------------------------------------------------------------------------
+
+void CEcView::TwoQuantityPlot(Paint& p) {
+    CEcDoc& doc = p.doc;
+    DrawContext& dc = p.dc;
+    CGraphDraw& g = p.g;
+    EcParamBlock& s = doc.m_setup;
+    const bool header = m_bHeaderOption && !doc.m_strHeader.empty();
+    const bool side = m_bParamOption || m_bResultOption;
+    int W = m_nExtentX, H = m_nExtentY;
+    if (header) H = int(H * 0.95);
+    if (side) W = int(W * 0.8);
+    const double fx = g_fXScale, fy = g_fYScale;
+
+    // Upper panel: the first quantity.
+    m_nOriginX = int(W * (1 - fx) / 2);
+    m_nOriginY = m_nPageHeight - int(H * (1 - fy) / 4) - int(H / 2.0);
+    m_nExtentX = int(W * fx);
+    m_nExtentY = int(H / 2.0 * fy * 0.95);
+    m_nUpperOriginY = m_nOriginY;
+    m_nUpperExtentY = m_nExtentY;
+    SetPlotViewport(dc, g);
+    g.m_iPanel = 3;
+    doc.PrepareDisplayData();
+    p.data = DrawnDataOf(doc, nullptr);
+    EcParamBlock& d = doc.m_data;
+    const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
+    doc.AutoRangeAxes(int(first), int(end));
+    g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
+    g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
+    const int tech = d.TechniqueId, form = d.SegmentSelect;
+    if (tech == 0 || tech == 1 || tech == 2) {
+        g.m_iDspData = d.ChannelDisplay;
+    } else if (tech == 14 || tech == 46) {
+        g.m_iDspData = 0;
+    } else {
+        g.m_iDspData = form;
+        if ((tech == 15 || tech == 43) && form == 11) g.m_bAuxCurrent = 0;
+    }
+    g.m_bAuxVoltage = g.m_bQcm = 0;
+    g.SetAxisTitles();
+    g.DrawXAxis(dc);
+    g.DrawYAxis(dc);
+    m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
+    m_fUpperYMin = g.m_fYMin, m_fUpperYMax = g.m_fYMax;
+    DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, false, 0);
+
+    // Lower panel: the second quantity, stored from the setup point count on.
+    m_nOriginY = m_nPageHeight - int(H * (1 - fy) / 4);
+    m_nLowerOriginY = m_nOriginY;
+    m_nLowerExtentY = m_nExtentY;
+    SetPlotViewport(dc, g);
+    const long M = s.PointCount;
+    if (tech == 0 || tech == 1 || tech == 2) {
+        g.m_iDspData = d.ChannelDisplay;
+    } else if (tech == 14 || tech == 37 || tech == 46) {
+        g.m_iDspData = 1;
+    } else {
+        g.m_iDspData = form;
+        if ((tech == 15 || tech == 43) && form == 11) g.m_bAuxCurrent = s.SecondChannelData;
+    }
+    g.m_bAuxVoltage = d.AuxInputOn;
+    g.m_bAuxCurrent = d.SecondChannelData;
+    g.m_bQcm = d.QcmOn;
+    g.SetAxisTitles();
+    g.m_bReverseX = IsXAxisReversed(doc);
+    doc.AutoRangeAuxAxes(int(M + first), int(M + end));
+    g.m_fXMin = d.AuxAxisMinX, g.m_fXMax = d.AuxAxisMaxX;
+    g.m_fYMin = d.AuxAxisMinY, g.m_fYMax = d.AuxAxisMaxY;
+    g.DrawXAxis(dc);
+    g.DrawYAxis(dc);
+    m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
+    m_fLowerYMin = g.m_fYMin, m_fLowerYMax = g.m_fYMax;
+    g.m_bPenUp = 1;
+    ForEachDrawnPoint(M + first, M + end, p.step, [&](long i) {
+        if (i >= 0 && i < p.data.stored) g.PlotPoint(dc, p.data.x[i], p.data.y[i]);
+    });
+
+    if (s.PointCount > 0) doc.CopySetupToData();
+    // The header line needs the full viewport: computed as the present data plot does.
+    {
+        int ex = m_nPageWidth, ey = m_nPageHeight;
+        if (header) ey = int(m_nPageHeight * 0.95);
+        if (side) ex = int(m_nPageWidth * 0.8);
+        m_nFullOriginX = int(ex * (1 - fx) / 2);
+        m_nFullOriginY = m_nPageHeight - int(ey * (1 - fy) / 2);
+        m_nFullExtentX = int(ex * fx);
+        m_nFullExtentY = int(ey * fy);
+        if (header) m_nFullExtentY = int(m_nFullExtentY / 0.95);
+        if (side || doc.m_bManualResults) m_nFullExtentX = int(m_nFullExtentX / 0.8);
+    }
+    DrawHeaderLine(p);
+    if (m_bParamOption) {
+        m_nFullOriginX = 0, m_nFullOriginY = m_nPageHeight;
+        m_nFullExtentX = m_nPageWidth, m_nFullExtentY = m_nPageHeight;
+        DrawHeaderAndParameters(dc);
+    }
+    if (tech == 37) DrawResultPanel(dc);
+}
+
+// ---- channels ----------------------------------------------------------------------------------
+
+void CEcView::ChannelPlot(Paint& p) {
+    // Multi-channel instruments only: the shown channels in a grid, channel 1 the data set
+    // itself, the others from the channel store.
+    CEcDoc& doc = p.doc;
+    DrawContext& dc = p.dc;
+    CGraphDraw& g = p.g;
+    struct Shown {
+        int channel;
+        const float* x;
+        const float* y;
+        long stored;
+        long n;
+    };
+    std::vector<Shown> shown;
+    p.data = DrawnDataOf(doc, nullptr);
+    shown.push_back({0, p.data.x, p.data.y, p.data.stored, doc.m_data.PointCount});
+    for (int k = 1; k < 8; ++k) {
+        const CEcDoc::ChannelEntry& e = doc.m_channels[k];
+        const long stored = long(std::min(e.x.size(), e.y.size()));
+        if (stored > 0) shown.push_back({k, e.x.data(), e.y.data(), stored, stored});
+    }
+    SetGridLayout(int(shown.size()));
+    const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
+    const double W = m_nPageWidth, H = m_nPageHeight, fx = g_fXScale, fy = g_fYScale;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const int c = int(k) % C, r = int(k) / C + 1;
+        m_nOriginX = (c ? int(W / C * c) : 0) + int(W / C * (1 - fx) / 2);
+        m_nOriginY = m_nPageHeight - int(H / R * (1 - fy) / 2) - int(H / R * (R - r));
+        m_nExtentX = int(W / C * fx);
+        m_nExtentY = int(H / R * fy * 0.95);
+        SetPlotViewport(dc, g);
+        const Shown& ch = shown[k];
+        float x0 = -0.1f, x1 = 0.1f, y0 = -1e-6f, y1 = 1e-6f;
+        AutoRangeArrays(ch.x, ch.y, ch.stored, 0, std::min(ch.n, ch.stored), x0, x1, y0, y1);
+        g.m_fXMin = x0, g.m_fXMax = x1, g.m_fYMin = y0, g.m_fYMax = y1;
+        g.DrawXAxis(dc);
+        g.DrawYAxis(dc);
+        if (m_bHeaderOption) {
+            char label[16];
+            std::snprintf(label, sizeof label, ViewTexts::kChannelLabel, ch.channel + 1);
+            SelectFontInto(dc, p.headerFont);
+            dc.SetTextColor(g_crHeader);
+            dc.SetTextAlign(TA_CENTER | TA_TOP);
+            dc.TextOut(5755, m_nPlotTop + 1000, label);
+        }
+        g.m_bPenUp = 1;
+        ForEachDrawnPoint(0, std::min(ch.n, ch.stored), p.step,
+                          [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
+    }
+    if (m_bPrinting) DrawProcessingHistory(dc);
+    if (doc.m_setup.PointCount > 0) doc.CopySetupToData();
+    if (!doc.m_strHeader.empty()) {
+        dc.SetViewportOrg(0, m_nPageHeight);
+        dc.SetViewportExt(m_nPageWidth, -m_nPageHeight);
+        SelectFontInto(dc, p.headerFont);
+        dc.SetTextColor(g_crHeader);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(5000, m_nPlotTop + 500, doc.m_strHeader);
+    }
+}

@@ -1,0 +1,258 @@
+// Plot mode 0: the document's own data set as one plot with its curves, legend, fit curve,
+// Tafel lines and the texts beside it.
+#include <algorithm>
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "plot/Plot3DSeams.h"
+#include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
+#include "platform/Ui.h"
+
+void CEcView::ComputePresentGeometry(Paint& p) {
+    const bool header = m_bHeaderOption && !p.doc.m_strHeader.empty();
+    const bool side = m_bParamOption || m_bResultOption;
+    int ex = m_nExtentX, ey = m_nExtentY;
+    if (header) ey = int(m_nPageHeight * 0.95);
+    if (side) ex = int(m_nPageWidth * 0.8);
+    const double fx = g_fXScale, fy = g_fYScale;
+    m_nOriginX = int(ex * (1 - fx) / 2);
+    m_nOriginY = m_nPageHeight - int(ey * (1 - fy) / 2);
+    m_nExtentX = int(ex * fx);
+    m_nExtentY = int(ey * fy);
+    m_nFullOriginX = m_nOriginX;
+    m_nFullOriginY = m_nOriginY;
+    m_nFullExtentX = m_nExtentX;
+    m_nFullExtentY = m_nExtentY;
+    if (header) m_nFullExtentY = int(m_nExtentY / 0.95);
+    if (side || p.doc.m_bManualResults) m_nFullExtentX = int(m_nExtentX / 0.8);
+    SetPlotViewport(p.dc, p.g);
+}
+
+namespace {
+
+// Entry texts of the legend for the offered techniques ("" when the entry has none).
+std::string LegendText(const EcParamBlock& d, int entry) {
+    if (d.TechniqueId == 14) {
+        if (d.SegmentSelect == 4 || d.SegmentSelect == 7)
+            return entry == 0 ? ViewTexts::kLegendZImag : ViewTexts::kLegendZReal;
+        return "";
+    }
+    if (d.SecondChannelData && (d.ChannelDisplay == 1 || d.ChannelDisplay == 2))
+        return entry == 0 ? ViewTexts::kLegendCurrent1 : ViewTexts::kLegendCurrent2;
+    return "";
+}
+
+}  // namespace
+
+int CEcView::PresentPlot(Paint& p) {
+    CEcDoc& doc = p.doc;
+    DrawContext& dc = p.dc;
+    CGraphDraw& g = p.g;
+    EcParamBlock& d = *p.data.set;
+    CCvFitEngine& fit = *doc.m_cvFit;
+    const float* X = p.data.x;
+    const float* Y = p.data.y;
+    const long stored = p.data.stored;
+    auto plot = [&](long i) {
+        if (i >= 0 && i < stored) g.PlotPoint(dc, X[i], Y[i]);
+    };
+
+    CurrentUi().SetCursor(CursorKind::Wait);
+    p.curve = 0;
+    ComputePresentGeometry(p);
+
+    const int dataTech = d.TechniqueId;
+    const long N = d.PointCount;
+    const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
+    const bool spectrum = doc.m_setup.ProcFourierSpectrum != 0;
+
+    // Three-axis impedance plot.
+    bool threeAxis = false;
+    if (doc.m_setup.TechniqueId == 14 && d.SegmentSelect == 14 && !doc.m_nSimToolbarMode) {
+        const int ok = FillImpPlot3D();
+        m_impPlot3D->m_bDataPresent = ok;
+        if (!ok) return 0;
+        m_impPlot3D->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+        m_impPlot3D->m_bPrinting = m_bPrinting;
+        if (!m_impPlot3D->Draw(dc)) return 0;
+        threeAxis = true;
+    }
+
+    if (!threeAxis) {
+        // Axis ranges.
+        EcParamBlock& s = doc.m_setup;
+        if (m_pPrintRecord) {
+            AutoRangeArrays(X, Y, stored, first, end, s.AuxAxisMinX, s.AuxAxisMaxX,
+                            s.AuxAxisMinY, s.AuxAxisMaxY);
+        } else {
+            doc.AutoRangeAxes(int(first), int(end));
+            if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 2 && !spectrum) {
+                const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
+                            y1 = s.AuxAxisMaxY;
+                doc.AutoRangeAxes(int(N + first), int(N + end));
+                s.AuxAxisMinX = std::min(x0, s.AuxAxisMinX);
+                s.AuxAxisMinY = std::min(y0, s.AuxAxisMinY);
+                s.AuxAxisMaxX = std::max(x1, s.AuxAxisMaxX);
+                s.AuxAxisMaxY = std::max(y1, s.AuxAxisMaxY);
+            }
+        }
+        if (!doc.m_bZoomed) {
+            m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
+            m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
+        }
+        g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
+        g.DrawXAxis(dc);
+        g.DrawYAxis(dc);
+        m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
+        if (!doc.m_bZoomed) {
+            s.AuxAxisMinX = m_fXMin, s.AuxAxisMaxX = m_fXMax;
+            s.AuxAxisMinY = m_fYMin, s.AuxAxisMaxY = m_fYMax;
+        }
+
+        // CV fit start: the fit runs here with its own live display.
+        if (doc.m_setup.TechniqueId == 0 && fit.m_bFitRequest && !fit.m_bStopRequest) {
+            fit.m_bFitRequest = 0;
+            fit.m_bHeaderShown = m_bHeaderOption && !doc.m_strHeader.empty();
+            fit.m_fXScale = float((m_nPlotRight - m_nPlotLeft) / (double(g.m_fXMin) - g.m_fXMax));
+            fit.m_fYScale = float((m_nPlotTop - m_nPlotBottom) / (double(g.m_fYMax) - g.m_fYMin));
+            fit.m_fXMax = g.m_fXMax;
+            fit.m_fXMin = g.m_fXMin;
+            if (g.m_pFont[CGraphDraw::FontLabel]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontLabel]);
+            doc.UpdateAllViews();
+            doc.RunCvFitting(dc);
+            dc.SetTextColor(0);
+            dc.SetTextAlign(0);
+            if (g.m_pFont[CGraphDraw::FontText]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontText]);
+        }
+
+        if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 1) {
+            p.curve = 1;
+            SelectCurve(p, 1, 0);
+        }
+
+        // Curves.
+        if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 2 && !spectrum) {
+            ForEachDrawnPoint(first, end, p.step, plot);
+            ++p.curve;
+            SelectCurve(p, p.curve, 0);
+            ForEachDrawnPoint(N + first, N + end, p.step, plot);
+        } else {
+            const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
+            const long perStep = d.RunCountWord;
+            const bool bars = spectrum || (dataTech == 41 && d.SegmentSelect == 11);
+            const float foot =
+                g.m_fYMin < 0 && doc.m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+            fit.m_nClientWidth = g_nViewWidth;
+            fit.m_nClientHeight = g_nViewHeight;
+            ForEachDrawnPoint(first, end, p.step, [&](long i) {
+                if (i < 0 || i >= stored) return;
+                if (dataTech == 4 || dataTech == 5) {
+                    // Each step starts a new line.
+                    if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps)
+                                    : (i == 0 && steps > 0))
+                        g.m_bPenUp = 1;
+                } else if (dataTech != 0 && dataTech != 2 && dataTech != 15 && dataTech != 43) {
+                    if (N > 0 && (i == N || i == 2 * N || i == 3 * N)) {
+                        ++p.curve;
+                        SelectCurve(p, p.curve, 0);
+                    }
+                }
+                if (bars) {
+                    g.m_bPenUp = 1;
+                    g.PlotPoint(dc, X[i], foot);
+                    g.PlotPoint(dc, X[i], std::min(Y[i], g.m_fYMax));
+                } else if (!fit.m_bLiveDisplay) {
+                    g.PlotPoint(dc, X[i], Y[i]);
+                }
+            });
+
+            // CV fit curve: the fitted current lies behind the measured one.
+            if (doc.m_setup.TechniqueId == 0 &&
+                (doc.m_setup.SourceFit ||
+                 (!fit.m_bLiveDisplay && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
+                  doc.m_fCvFitError < 1e38f))) {
+                const long M = doc.m_setup.PointCount;
+                if (M > 0 && 2 * M <= stored) {
+                    PointDrawMode = 1;
+                    g.PlotPoint(dc, X[0], Y[M]);
+                    PointDrawMode = 2;
+                    for (long i = M; i < 2 * M; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
+                    if (!(doc.m_bZoomMode && doc.m_bZoomed && !m_nMouseState[3]))
+                        fit.DrawFitWindow(dc);
+                    PointDrawMode = 0;
+                }
+            }
+        }
+
+        // Result notes and Tafel lines.
+        if ((IsAnalysisPlot(doc) && doc.m_bXYPlotFit) ||
+            (doc.m_bPeakParamPlot && doc.m_bPeakParamLinearFit) ||
+            (doc.m_bSemilogPlot && doc.m_bSemilogFit) || doc.m_bSpecialPlot)
+            DrawResultNotes(dc);
+        if (doc.m_setup.TechniqueId == 3 && doc.m_bCorrosionResults && doc.m_pAcqX) {
+            const int* idx = doc.m_nCorrIndex;
+            bool inRange = true;
+            for (int k = 0; k < 5; ++k) inRange = inRange && idx[k] >= 0 && idx[k] < doc.m_nCapacity;
+            if (inRange) {
+                const float* A = doc.m_pAcqX.get();
+                const float e0 = A[idx[4]];
+                dc.SetROP2(R2_NOT);
+                auto line = [&](float intercept, float gradient, float e) {
+                    m_nLinePointCounter = 1;
+                    DataToLogical(e0, intercept, 0);
+                    DataToLogical(e, intercept + (e - e0) * gradient, 1);
+                    const POINT s0 = m_ptLine[1][0], s1 = m_ptLine[1][1];
+                    if (s0.y != 0 && s1.y != 0) {
+                        dc.MoveTo(s1.x, s1.y);
+                        dc.LineTo(s0.x, s0.y);
+                    }
+                };
+                if (idx[2] != 0 || idx[3] != 0) {
+                    const float a1 = A[idx[2]], a2 = A[idx[3]];
+                    line(doc.m_fAnodicIntercept, doc.m_fAnodicGradient,
+                         a1 - e0 < a2 - e0 ? a2 : a1);
+                }
+                if (idx[0] != 0 || idx[1] != 0) {
+                    const float c1 = A[idx[0]], c2 = A[idx[1]];
+                    line(doc.m_fCathodicIntercept, doc.m_fCathodicGradient,
+                         e0 - c1 < e0 - c2 ? c2 : c1);
+                }
+                m_ptLine[1][0] = m_ptLine[1][1] = POINT{};
+            }
+        }
+    }
+
+    // Texts beside the plot.
+    DrawHeaderLine(p);
+    if (m_bParamOption && !PanelsBlocked(doc)) DrawHeaderAndParameters(dc);
+    if (p.curve > 0 && !d.AuxInputOn && !doc.m_setup.QcmOn) {
+        SelectFontInto(dc, p.legendFont);
+        const TextMetrics tm = dc.GetTextMetrics();
+        m_nLineHeight = tm.height + tm.externalLeading;
+        std::string text;
+        for (int e = 0; e <= p.curve; ++e) {
+            SelectCurve(p, e, 1);
+            const int y = 9500 - int(m_nLineHeight * (m_fLineIndex + 0.5));
+            if (g.m_iCurveStyle == 0) {
+                g.DrawPointAt(dc, 8000, y);
+                g.DrawPointAt(dc, 8200, y);
+            } else {
+                g.DrawPointAt(dc, 8100, y);
+            }
+            const std::string own = LegendText(d, e);
+            if (!own.empty()) text = own;
+            dc.SetTextColor(g_crCurve[e % 10]);
+            dc.TextOut(8250, 9500 - int(m_nLineHeight * m_fLineIndex), text);
+            m_fLineIndex += 1;
+        }
+        m_fLineIndex += 1;
+    }
+    if (m_bResultOption && !PanelsBlocked(doc)) DrawResultPanelIfEnabled(dc);
+    if (doc.m_bShowInsertedTexts && doc.m_nAnnotationCount > 0) DrawInsertedTexts(dc);
+    if (m_bPrinting) DrawProcessingHistory(dc);
+    CurrentUi().SetCursor(CursorKind::Arrow);
+    return 1;
+}

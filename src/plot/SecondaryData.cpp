@@ -1,0 +1,14 @@
+// Further data files of the overlay, parallel and channel plots: each is read into a record of
+// its own and derived there, so the document's data set and arrays are never written.
+#include "app/EcDoc.h"
+#include "datafile/RecordReader.h"
+#include "results/DataRecord.h"
+
+int CEcDoc::LoadSecondaryData(DataRecord& record) {
+    ParseSelectedFiles();
+    DataRecord loaded;
+    if (!CurrentRecordReader().ReadRecord(m_strWorkPath, loaded.m_file)) return 0;
+    PrepareRecordDisplayData(loaded);
+    record = std::move(loaded);
+    return 1;
+}

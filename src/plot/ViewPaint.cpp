@@ -1,0 +1,428 @@
+// The view's paint: the branches that start work armed by commands, the page set-up, the
+// drawer settings, the point step, the dispatch on the plot mode and the closing steps.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/AppIds.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "plot/Plot3DSeams.h"
+#include "plot/ViewPaint.h"
+#include "platform/Ui.h"
+#include "platform/ViewSurface.h"
+#include "results/DataRecord.h"
+#include "results/DisplayFields.h"
+#include "run/RunFlags.h"
+
+DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
+    DrawnData d;
+    if (record) {
+        d.set = &record->Params();
+        d.x = record->m_x.data();
+        d.y = record->m_y.data();
+        d.stored = long(std::min(record->m_x.size(), record->m_y.size()));
+    } else {
+        d.set = &doc.m_data;
+        d.x = doc.m_pDataX.get();
+        d.y = doc.m_pDataY.get();
+        d.stored = d.x && d.y ? std::max(doc.m_nCapacity, 0) : 0;
+    }
+    return d;
+}
+
+bool IsAnalysisPlot(const CEcDoc& doc) {
+    return doc.m_bXYPlot || doc.m_bCalibrationShown || doc.m_bStdAdditionShown ||
+           doc.m_bTimeDependenceShown;
+}
+
+bool PanelsBlocked(const CEcDoc& doc) {
+    return doc.m_bManualResults || doc.m_bPointModifying || IsAnalysisPlot(doc) ||
+           doc.m_bPeakParamPlot || doc.m_bSemilogPlot || doc.m_bSpecialPlot;
+}
+
+void AutoRangeArrays(const float* x, const float* y, long stored, long first, long end,
+                     float& xMin, float& xMax, float& yMin, float& yMax) {
+    first = std::clamp(first, 0L, stored);
+    end = std::clamp(end, first, stored);
+    auto fit = [&](const float* v, float& lo, float& hi, float zeroStep) {
+        bool any = false;
+        for (long i = first; i < end; ++i) {
+            if (!std::isfinite(v[i])) continue;
+            if (!any) lo = hi = v[i], any = true;
+            lo = std::min(lo, v[i]);
+            hi = std::max(hi, v[i]);
+        }
+        if (lo == hi) {
+            const float d = lo == 0 ? zeroStep : std::fabs(lo * 0.01f);
+            lo -= d;
+            hi += d;
+        }
+    };
+    if (x && y) {
+        fit(x, xMin, xMax, 0.01f);
+        fit(y, yMin, yMax, 1e-8f);
+    }
+}
+
+int IntervalStep(int intervalIndex) {
+    static const int kSteps[18] = {1,  1,  2,   4,   5,   8,   10,  16,  20,
+                                   32, 50, 64,  100, 128, 200, 256, 500, 512};
+    // An index the Color Selection dialog cannot produce (a damaged configuration) counts
+    // as 1, so the point loops always advance.
+    if (intervalIndex < 1 || intervalIndex > 17) return 1;
+    return kSteps[intervalIndex];
+}
+
+int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
+    long step = IntervalStep(intervalIndex);
+    if (n < kMaxDrawnPoints) return int(step);
+    const int id = setup.TechniqueId;
+    bool goOn = false;
+    if (id == 0 && !g_bCvTimeDisplay) {
+        // A CV goes by its potential window: a long record of a short window keeps its step.
+        const double span =
+            (double(setup.HighE) - double(setup.LowE)) / double(setup.SampleInterval);
+        if (std::isfinite(span) && span > kMaxDrawnPoints) {
+            n = long(std::min(span, 9e15));
+            goOn = true;
+        }
+    } else if (id == 0 || id == 4 || id == 5 || id == 11 || id == 15 || id == 29 || id == 37) {
+        goOn = true;
+    }
+    if (goOn && n / step > kMaxDrawnPoints) step = n / kMaxDrawnPoints;
+    return int(std::clamp(step, 1L, long(1) << 30));
+}
+
+int CEcView::PointStep(const CEcDoc& doc, int intervalIndex) const {
+    const EcParamBlock& d = *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set;
+    return PointStepFor(doc.m_setup, intervalIndex,
+                        long(d.DisplayLastPoint) - long(d.DisplayFirstPoint));
+}
+
+void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
+    const EcParamBlock& d = *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set;
+    const EcParamBlock& s = doc.m_setup;
+    g.m_iTechnique = d.TechniqueId;
+    g.m_iDspData = d.SegmentSelect;
+    g.m_bPenUp = 1;
+    g.m_bPrinting = m_bPrinting;
+    g.m_bDrawAxes = m_bAxisOption;
+    g.m_bReverseX = IsXAxisReversed(doc);
+    g.m_bReverseY = IsYAxisReversed(doc);
+    g.m_bGridX = g_bXGrid;
+    g.m_bGridY = g_bYGrid;
+    g.m_bCustomXTitle = d.GraphOptionFlag1;
+    g.m_bCustomYTitle = d.GraphOptionFlag2;
+    if (IsAnalysisPlot(doc) || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
+        g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
+    g.m_bFourier = s.ProcFourierSpectrum;
+    g.m_bTimeDependence = IsAnalysisPlot(doc) ? 1 : 0;
+    if (s.SourceSimulation || s.SourceFit) g.m_bDimensionless = doc.m_bSimDimensionless;
+    g.m_bEVsRef = g_bEvsReference;
+    g.m_bCurrentDensity = d.CurrentDensity;
+    g.m_bAuxCurrent = d.SecondChannelData;
+    g.m_bAuxVoltage = d.AuxInputOn;
+    g.m_bQcm = d.QcmOn;
+    g.m_bDerivative = d.ProcDerivative1;
+    g.m_b2ndDerivative = d.ProcDerivative2;
+    g.m_b3rdDerivative = d.ProcDerivative3;
+    g.m_b4thDerivative = d.ProcDerivative4;
+    g.m_b5thDerivative = d.ProcDerivative5;
+    g.m_bIntegral = d.ProcIntegration;
+    g.m_bSemiIntegral = d.ProcSemiIntegral;
+    g.m_bSemiDerivative = d.ProcSemiDerivative;
+    g.m_iGridStyle = g_nGridStyle;
+    g.m_iAxisThickness = g_nAxisThickness;
+    g.m_iTitleRotation = g_nYTitleRotation;
+    g.m_iColourScheme = g_nColorBar;
+    g.m_iFtXAxis = s.FtWord1;
+    g.m_iFtYAxis = s.FtWord2;
+    g.m_iFtPart = s.FtWord3;
+    g.m_crCurve = g_crCurve[0];
+    g.m_crBackground = g_crBackground;
+    g.m_crGrid = g_crGrid;
+    g.m_crAxis = g_crAxis;
+    g.m_crLabel = g_crAxisLabel;
+    g.m_crTitle = g_crAxisTitle;
+    g.m_lfLabel = g_lfAxisLabel;
+    g.m_lfTitle = g_lfAxisTitle;
+    g.m_iXLongDivisions = d.MarkerWord1;
+    g.m_iXShortTicks = d.MarkerWord2;
+    g.m_iYLongDivisions = d.MarkerWord3;
+    g.m_iYShortTicks = d.MarkerWord4;
+    g.m_iViewportX = m_nExtentX;
+    g.m_iViewportY = m_nExtentY;
+}
+
+void CEcView::SelectCurve(Paint& p, int k, int legendWidth) {
+    CGraphDraw& g = p.g;
+    const int c = ((k % 10) + 10) % 10;
+    g.m_crCurve = g_crCurve[c];
+    g.m_iCurveStyle = g_nCurveLegend[c];
+    g.m_iCurveWidth = g_nCurveSize[c];
+    if (legendWidth) g.m_iCurveWidth = g.m_iCurveStyle == 0 ? 1 : 4;
+    g.m_bPenUp = 1;
+    g.ResetCurvePen(p.dc);
+    g.PrepareSymbol(p.dc);
+}
+
+void CEcView::SetPlotViewport(DrawContext& dc, CGraphDraw& g) {
+    dc.SetViewportOrg(m_nOriginX, m_nOriginY);
+    dc.SetViewportExt(m_nExtentX, -m_nExtentY);
+    g.m_iViewportX = m_nExtentX;
+    g.m_iViewportY = m_nExtentY;
+}
+
+void CEcView::DrawHeaderLine(Paint& p) {
+    SelectFontInto(p.dc, p.headerFont);
+    const std::string& header = p.doc.m_strHeader;
+    if (!m_bHeaderOption || header.empty()) return;
+    p.dc.SetViewportOrg(m_nOriginX, m_nFullOriginY);
+    p.dc.SetViewportExt(m_nExtentX, -m_nFullExtentY);
+    p.dc.SetTextColor(g_crHeader);
+    p.dc.SetTextAlign(TA_CENTER | TA_TOP);
+    p.dc.TextOut(m_nPlotLeft + (m_nPlotRight - m_nPlotLeft) / 2, m_nPlotTop + 500, header);
+}
+
+// ---- the paint ------------------------------------------------------------------------------
+
+void CEcView::OnDraw(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    // 1. The 3-D pipeline shows the plot in its own window; it is drawn only for the printer.
+    if (m_pZplot) {
+        if (dc.GetDeviceCaps(IS_PRINTER))
+            m_pZplot->Draw(dc, g_nViewWidth, g_nViewHeight, m_fPrintAspect);
+        return;
+    }
+    // 2. Toolbar re-layout after printing.
+    if (g_bSyncToolbarOnPaint) {
+        if (FrameLink* frame = CurrentDocHost().Frame())
+            frame->SendCommand(AppIds::ID_FRAME_SIMULATION_TOOLBAR);
+    }
+    // 3. Settings change: re-lay out every view first.
+    const int technique = doc.m_setup.TechniqueId;
+    const int editor = doc.m_nSimToolbarMode;
+    if (technique != g_nLastTechnique || editor != g_nLastEditorFlag) {
+        g_nLastTechnique = technique;
+        g_nLastEditorFlag = editor;
+        doc.UpdateAllViews();
+        if (technique == 14 && editor) doc.OnSimMechanism();
+        return;
+    }
+    // 4.
+    g_nCurrentTechnique = technique;
+    g_bSimulationMode = editor;
+    g_nViewWidth = ClientWidth(dc);
+    g_nViewHeight = ClientHeight(dc);
+    doc.m_bPrintingPermitted = 1;
+    // 5. Portrait refusal (shown directly: no drawing is under way).
+    if (m_bPrinting && !m_bLandscape) {
+        MessageBeep(0);
+        ShowPlotMessage(1);
+        doc.m_bPrintingPermitted = 0;
+        m_bPrinting = 0;
+        return;
+    }
+    // 6. The circuit editor owns the page.
+    if (technique == 14 && editor) {
+        g_bEditMechanismPending = 0;
+        doc.m_circuit->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+        doc.m_circuit->m_bPrinting = m_bPrinting;
+        doc.m_circuit->Draw(dc);
+        doc.StoreImpedanceSimResult();
+        return;
+    }
+    // 7.
+    doc.m_bTitleShown = 0;
+    if (g_bEditMechanismPending) {
+        g_bEditMechanismPending = 0;
+        doc.EditCvSimulation(dc);
+        doc.UpdateAllViews();
+    }
+    // 8. Run: the whole run executes inside the pass that starts it; passes nested in it only
+    // ask the run to redraw its live plot.
+    if (doc.m_bRunning && !doc.m_bSimulating) {
+        if (doc.m_bRunStarted) {
+            g_bLivePlotRepaint = 1;
+        } else {
+            doc.m_bRunStarted = 1;
+            if (m_fnRunProcedure)
+                m_fnRunProcedure(dc);
+            else
+                doc.RunExperiment(dc);
+        }
+        if (!g_bAllChannels) return;
+    }
+    // 9. Live CV simulation, the same way.
+    if (doc.m_bSimulating) {
+        if (doc.m_bSimStarted) {
+            g_bLivePlotRepaint = 1;
+        } else {
+            doc.m_bSimStarted = 1;
+            doc.RunCvSimulation(dc);
+        }
+        return;
+    }
+    // 10. New data: update every view; the pass after draws.
+    if (!doc.m_bAutoRange) {
+        doc.m_bAutoRange = 1;
+        doc.UpdateAllViews();
+        return;
+    }
+    // 11. No data.
+    const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
+    if (d.PointCount <= 0 && d.SecondSetPointCount <= 0 && d.ThirdSetPointCount <= 0 &&
+        !g_bAllChannels)
+        return;
+    // 12.
+    DrawPage(dc);
+}
+
+void CEcView::DrawPage(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    // Page set-up.
+    int* options[5];
+    if (m_bPrinting) {
+        m_nPageWidth = dc.GetDeviceCaps(HORZRES);
+        m_nPageHeight = dc.GetDeviceCaps(VERTRES);
+        int* o[5] = {&g_bPrintBaseline, &g_bPrintHeader, &g_bPrintAxis, &g_bPrintParam,
+                     &g_bPrintResult};
+        std::copy(o, o + 5, options);
+        m_nFontScale = 20;
+    } else {
+        m_nPageWidth = g_nViewWidth;
+        m_nPageHeight = g_nViewHeight;
+        if (m_nPageWidth < 10 || m_nPageHeight < 10) return;
+        m_fScreenAspect = float(m_nPageWidth) / float(m_nPageHeight);
+        int* o[5] = {&g_bShowBaseline, &g_bShowHeader, &g_bShowAxis, &g_bShowParam,
+                     &g_bShowResult};
+        std::copy(o, o + 5, options);
+        m_nFontScale = 25;
+    }
+    m_bBaselineOption = *options[0];
+    m_bHeaderOption = *options[1];
+    m_bAxisOption = *options[2];
+    m_bParamOption = *options[3];
+    m_bResultOption = *options[4];
+    m_nExtentX = m_nPageWidth;
+    m_nExtentY = m_nPageHeight;
+    m_nPlotLeft = 2000, m_nPlotRight = 9500, m_nPlotBottom = 2000, m_nPlotTop = 9500;
+    m_fLineIndex = 0.0f;
+    m_nLinePointCounter = 0;
+    m_nPaintCleared[0] = m_nPaintCleared[1] = 0;
+    m_nInteractWords2[0] = 0;
+    m_nInteractWord = 0;
+
+    Paint p(dc, doc);
+    p.data = DrawnDataOf(doc, m_pPrintRecord);
+    p.fontBefore = dc.CurrentFont();
+    auto scaled = [this](LogFont lf) {
+        lf.height *= m_nFontScale;
+        lf.width *= m_nFontScale;
+        return lf;
+    };
+    p.headerFont = scaled(g_lfHeader);
+    p.legendFont = scaled(g_lfParameter);
+
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10000, 10000);
+
+    CGraphDraw& g = p.g;
+    SetupDrawer(g, doc);
+    const EcParamBlock& d = *p.data.set;
+    if (doc.m_setup.TechniqueId == 39) g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
+    g.m_crCurve = g_crCurve[0];
+    g.m_iCurveStyle = g_nCurveLegend[0];
+    g.m_iCurveWidth = g_nCurveSize[0];
+    if (doc.m_setup.ProcFourierSpectrum) g.m_iCurveStyle = 0;
+    p.step = PointStep(doc, doc.m_nCurveInterval[0]);
+    g.m_strCustomXTitle = doc.m_strGraphCaption1;
+    g.m_strCustomXUnit = doc.m_strGraphCaption2;
+    g.m_strCustomYTitle = doc.m_strGraphCaption3;
+    g.m_strCustomYUnit = doc.m_strGraphCaption4;
+    g.m_strRefElectrode = g_strGraphCaption5;
+    if ((d.TechniqueId == 0 || d.TechniqueId == 1) &&
+        (doc.m_setup.AuxInputOn || doc.m_setup.QcmOn))
+        g.m_iDspData = d.ChannelDisplay;
+    g.SetAxisTitles();
+    g.CreateTools(dc);
+    dc.SetViewportOrg(0, m_nPageHeight);
+    dc.SetViewportExt(m_nPageWidth, -m_nPageHeight);
+
+    int goOn = 1;
+    {
+        // Boxes that derivation asks for while the page is drawn are shown after it.
+        PaintScope scope;
+        g.ClearPage(dc);
+        switch (doc.m_nDisplayMode) {
+        case 0: goOn = PresentPlot(p); break;
+        case 1: OverlayPlot(p); break;
+        case 2: ParallelPlot(p); break;
+        case 3: TwoQuantityPlot(p); break;
+        case 4: ChannelPlot(p); break;
+        default: break;
+        }
+    }
+    if (goOn) ClosingSteps(p);
+    ReleasePaint(p);
+}
+
+void CEcView::ReleasePaint(Paint& p) {
+    p.g.ReleaseTools(p.dc);
+    p.dc.SelectFont(p.fontBefore);
+}
+
+void CEcView::CopyToClipboard(DrawContext& dc) {
+    const int w = ClientWidth(dc), h = ClientHeight(dc);
+    if (w <= 1 || h <= 1) return;
+    std::function<void(DrawContext&)> image;
+    if (m_pSurface) image = m_pSurface->ImageCopy();
+    if (!image) {
+        ShowPlotMessage(4);
+        return;
+    }
+    CurrentUi().SetClipboardImage(w, h, image);
+}
+
+void CEcView::ClosingSteps(Paint& p) {
+    CEcDoc& doc = p.doc;
+    DrawContext& dc = p.dc;
+    CurrentUi().SetCursor(CursorKind::Arrow);
+    if (g_bCopyToClipboard) {
+        g_bCopyToClipboard = 0;
+        CopyToClipboard(dc);
+        return;
+    }
+    // CV fit limits above the plot.
+    const CCvFitEngine& fit = *doc.m_cvFit;
+    if (doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
+        doc.m_fCvFitError < 1e38f) {
+        dc.SetTextAlign(TA_CENTER);
+        dc.SetTextColor(RGB(127, 127, 255));
+        const int y = fit.m_bHeaderShown ? 9500 : 10000;
+        const int x0 = m_nPlotLeft - 300;
+        const double scale = 5800.0 / (double(fit.m_fXMin) - double(fit.m_fXMax));
+        for (float e : {fit.m_fFitLimitHigh, fit.m_fFitLimitLow}) {
+            const double off = (double(e) - fit.m_fXMax) * scale;
+            if (!std::isfinite(off) || std::fabs(off) > 1e9) continue;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.3f", double(e));
+            std::string text = buf;
+            CCvFitEngine::TrimTrailingZeros(text);
+            dc.TextOut(int(off) + x0, y, text + "V");
+        }
+        dc.SetTextAlign(0);
+        doc.m_cvFit->DrawFitReport(dc, 1);
+        doc.m_cvFit->DrawElapsedTime(dc, 0);
+    }
+    // A spectrum shown without Override Present Data lasts one paint.
+    if (doc.m_setup.ProcFourierSpectrum && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
+        doc.m_setup.ProcFourierSpectrum = 0;
+    doc.m_bSpectrumOneShot = 0;
+    if (IsAnalysisPlot(doc)) doc.m_strDataName = doc.m_strDataNameSaved;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What one paint of the view shares between its page set-up, plot modes and closing steps
+// (private to the view's files).
+#include "app/EcParamBlock.h"
+#include "plot/EcView.h"
+#include "plot/GraphDraw.h"
+
+class CEcDoc;
+
+// The data set a paint draws: the document's own, or a record handed to the paint.
+struct DrawnData {
+    EcParamBlock* set = nullptr;
+    const float* x = nullptr;
+    const float* y = nullptr;
+    long stored = 0;  // points each array holds
+};
+
+struct CEcView::Paint {
+    Paint(DrawContext& d, CEcDoc& c) : dc(d), doc(c) {}
+    DrawContext& dc;
+    CEcDoc& doc;
+    CGraphDraw g;
+    LogFont headerFont, legendFont, fontBefore;
+    DrawnData data;
+    int step = 1;   // points advanced per drawn point of the data set
+    int curve = 0;  // curve index of the present data plot
+};
+
+// The document's data set, or the record the view was handed.
+DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record);
+// The analysis-plot flag: the data arrays hold the points of an X-Y, calibration, standard
+// addition or time dependence plot.
+bool IsAnalysisPlot(const CEcDoc& doc);
+// The flags that keep the parameter and result panels off.
+bool PanelsBlocked(const CEcDoc& doc);
+// Fits [min, max] of x and y over [first, end) of the given arrays (finite values only; flat
+// ranges widened), for data that are not the document's own.
+void AutoRangeArrays(const float* x, const float* y, long stored, long first, long end,
+                     float& xMin, float& xMax, float& yMin, float& yMax);
+// The point step of a curve: the interval index's step, raised so that a shown range of n
+// points draws at most about kMaxDrawnPoints (by the setup set's technique).
+int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n);
+// The axis reversal rules for a given data set (the document's own or a record's).
+int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& data);
+int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& data);
