@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "EngineFrontEnd.h"
+#include "AnalogFrontEnd.h"
 #include "PtyTransport.h"
 #include "RunActivity.h"
 #include "platform/TermiosSerialPort.h"
@@ -34,7 +34,7 @@ int CountFrames(emu::Instrument& inst, int command)
 TEST_F(RunFixture, SettersLeaveTheInstrumentAtThePhysicalValues)
 {
     auto inst = AttachEmulator();
-    auto fe = emu::EngineFrontEnd::Attach(*inst);
+    auto fe = emu::AnalogFrontEnd::Attach(*inst);
     auto r = NewEngine();
     r->AutoCalibrate();  // the engine's codes and the instrument's DAC gain agree from here
     ASSERT_EQ(r->LinkOK, 1);
@@ -113,7 +113,7 @@ TEST_F(RunFixture, SettersLeaveTheInstrumentAtThePhysicalValues)
 TEST_F(RunFixture, OpenCircuitMeasurementLoadsTheCalibrationOnce)
 {
     auto inst = AttachEmulator();
-    auto fe = emu::EngineFrontEnd::Attach(*inst);
+    auto fe = emu::AnalogFrontEnd::Attach(*inst);
     fe->openCircuitVolts = 0.2345;
     auto r = NewEngine();
     float e = r->MeasureOpenCircuit();
@@ -151,7 +151,7 @@ TEST_F(RunFixture, OpenCircuitOnASilentLineReturnsZeroWithoutSendingAWord)
     // A reply cut short: the converter sum times out and the result is 0.
     auto cut = AttachEmulator();
     cut->ApplyFault("truncate=2");
-    emu::EngineFrontEnd::Attach(*cut);
+    emu::AnalogFrontEnd::Attach(*cut);
     g_fAdcOff1 = 0.001f;  // loaded already
     auto r2 = NewEngine();
     EXPECT_EQ(r2->MeasureOpenCircuit(), 0.0f);

@@ -1,7 +1,7 @@
 // Readers and run-time control on virtual time against the in-process software instrument.
 #include <cmath>
 
-#include "EngineFrontEnd.h"
+#include "AnalogFrontEnd.h"
 #include "RunActivity.h"
 #include "app/Globals.h"
 #include "run/RunTestFixture.h"

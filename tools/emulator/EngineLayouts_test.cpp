@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineFrontEnd.h"
+#include "AnalogFrontEnd.h"
 #include "Instrument.h"
 #include "RunActivity.h"
 
@@ -110,7 +110,7 @@ TEST(EngineLayouts, FrontEndDecodesAndMeasuresTheCell)
     emu::Config c;
     c.cal = emu::Config::Cal::Ideal;
     Bench b{emu::Instrument(c)};
-    auto fe = emu::EngineFrontEnd::Attach(b.inst);
+    auto fe = emu::AnalogFrontEnd::Attach(b.inst);
     fe->openCircuitVolts = 0.2;
     fe->resistanceOhm = 1000;
     b.Frame(74, {1});
