@@ -60,6 +60,11 @@ QtMainWindow::QtMainWindow(CEcApp& app) : m_app(app) {
 
 QtMainWindow::~QtMainWindow() {
     m_destroying = true;
+    // No signal reaches this object while its children go.
+    delete m_idle;
+    m_idle = nullptr;
+    if (m_mdi) m_mdi->disconnect(this);
+    statusBar()->disconnect(this);
     if (m_app.Frame() == this) m_app.SetFrameLink(nullptr);
     for (QtChildWindow* c : Children()) c->Release();
 }

@@ -1,0 +1,187 @@
+#include "gui/QtMainWindow.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppIds.h"
+#include "app/ClockDlg.h"
+#include "app/MFCWindowsManagerDialogQEL.h"
+#include "app/SettingsStore_QEL.h"
+#include "gui/DialogHost.h"
+#include "gui/GuiTestBed.h"
+#include "gui/MFCMenuBarQEL.h"
+#include "gui/MFCToolBarQEL.h"
+#include "gui/QtChildWindow.h"
+
+namespace {
+
+using namespace AppIds;
+
+class MainWindowTest : public MainWindowBed {
+protected:
+    std::string IniText() {
+        std::ifstream in(Profile::File());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::vector<int> ToolbarIds(CMFCToolBarQEL* bar) {
+        std::vector<int> ids;
+        for (QAction* a : bar->actions()) ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+        return ids;
+    }
+};
+
+TEST_F(MainWindowTest, MainWindowWithItsBarsAndOneDocument) {
+    Start();
+    win->RunIdlePass();
+    Settle();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box at start-up: " << t;
+    EXPECT_EQ(win->size(), QSize(1024, 640));
+    std::vector<int> want;
+    for (const ToolButton& b : CToolBarQEL::MainToolbarContents()) want.push_back(b.id);
+    EXPECT_EQ(ToolbarIds(win->MainToolBar()), want);
+    EXPECT_EQ(win->MainToolBar()->windowTitle(), "Main Toolbar");
+    EXPECT_FALSE(win->SimToolBar()->isVisible());
+    QStringList menus;
+    for (QAction* a : win->MenuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Setup", "&Control", "&Graphics", "&DataProc",
+                                  "&Analysis", "S&im", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(win->statusBar()->currentMessage(), "For Help, press F1");
+    EXPECT_EQ(win->StatusPane()->text(), "CV       3-Electrode");
+    ASSERT_EQ(win->Children().size(), 1u);
+    EXPECT_TRUE(win->Children()[0]->isMaximized());
+    EXPECT_EQ(g_nViewCount, 1);
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("main-window.png"))));
+}
+
+TEST_F(MainWindowTest, SimulationModeSwapsTheToolbarsAndReshapesTheWindow) {
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->m_setup.TechniqueId = 14;
+    g_nCurrentTechnique = 14;
+    win->Dispatch(ID_SIM_MECHANISM);
+    Settle();
+    EXPECT_EQ(g_bSimulationMode, 1);
+    EXPECT_TRUE(win->SimToolBar()->isVisible());
+    EXPECT_FALSE(win->MainToolBar()->isVisible());
+    EXPECT_EQ(win->width(), win->height() * 8 / 5);
+    // The customise command is greyed, and quick customisation is off.
+    CommandState s;
+    win->Route().QueryState(BarIds::kCustomize, s);
+    EXPECT_FALSE(s.enabled);
+    EXPECT_FALSE(win->MainToolBar()->QuickCustomize());
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("simulation-mode.png"))));
+
+    win->Dispatch(ID_CIRCUIT_EXIT);
+    Settle();
+    EXPECT_EQ(g_bSimulationMode, 0);
+    EXPECT_TRUE(win->MainToolBar()->isVisible());
+    EXPECT_FALSE(win->SimToolBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, BusyCloseIsRefusedAfterTheLayoutIsWritten) {
+    Start();
+    ui->boxes.clear();
+    g_bBusy = 1;
+    EXPECT_FALSE(win->close());
+    EXPECT_TRUE(win->isVisible());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text,
+              "Please terminate the present experiment or simulation before closing the "
+              "application.");
+    EXPECT_EQ(ui->boxes[0].caption, "Warning");
+    const std::string ini = IniText();
+    for (const char* s : {"[MFCToolBar_MFCToolBarParameters]", "[MFCToolBar_MFCToolBar-59392]",
+                          "[MFCToolBar_MFCToolBar-593982e2]", "[MFCToolBar_MFCToolBar-593980]"})
+        EXPECT_NE(ini.find(s), std::string::npos) << s;
+    EXPECT_EQ(ini.find("CSettingsStore_QEL::CreateKey"), std::string::npos);
+    // A child window refuses too, with its own text.
+    win->Children()[0]->close();
+    Settle();
+    EXPECT_EQ(win->Children().size(), 1u);
+    EXPECT_EQ(ui->boxes.back().text,
+              "Please terminate experiment or simulation before close this window.");
+    g_bBusy = 0;
+}
+
+TEST_F(MainWindowTest, ToolbarDockSideComesBackUnlessTheVersionChanged) {
+    Start();
+    win->addToolBar(Qt::LeftToolBarArea, win->MainToolBar());
+    EXPECT_TRUE(win->close());
+    Stop();
+
+    Start();  // same model, same version
+    EXPECT_EQ(win->toolBarArea(win->MainToolBar()), Qt::LeftToolBarArea);
+    EXPECT_TRUE(win->close());
+    Stop();
+
+    Profile::WriteProfileInt("CEcApp", "ProgramVersion", 1999);
+    Start();
+    EXPECT_EQ(win->toolBarArea(win->MainToolBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(win->close());
+}
+
+TEST_F(MainWindowTest, SecondWindowAndClosingTheLastWindowClosesTheDocument) {
+    Start();
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 2u);
+    EXPECT_EQ(app->GetDocumentCount(), 1);
+    EXPECT_EQ(g_nViewCount, 2);
+    win->Children()[1]->close();
+    Settle();
+    EXPECT_EQ(win->Children().size(), 1u);
+    EXPECT_EQ(app->GetDocumentCount(), 1);
+    win->Children()[0]->close();
+    Settle();
+    EXPECT_EQ(win->Children().size(), 0u);
+    EXPECT_EQ(app->GetDocumentCount(), 0);
+    EXPECT_EQ(g_nViewCount, 0);
+    // Without a document the frame's own menu.
+    QStringList menus;
+    for (QAction* a : win->MenuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+}
+
+TEST_F(MainWindowTest, WindowsAndClockDialogsThroughTheHost) {
+    Start();
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    {
+        CMFCWindowsManagerDialogQEL dlg(*win, false);
+        DialogHost host(dlg, win.get());
+        host.Init();
+        host.show();
+        Settle();
+        auto* list = host.ControlWidget(CMFCWindowsManagerDialogQEL::kList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(host.ControlWidget(CMFCWindowsManagerDialogQEL::kHelp)->isVisible());
+        EXPECT_TRUE(host.ControlWidget(CMFCWindowsManagerDialogQEL::kActivate)->isEnabled());
+        EXPECT_FALSE(host.ControlWidget(CMFCWindowsManagerDialogQEL::kTileHorz)->isEnabled());
+        ASSERT_TRUE(host.grab().save(QString::fromStdString(EvidencePath("windows-dialog.png"))));
+        host.hide();
+    }
+    VirtualClock clock;
+    clock.SetNow({2025, 1, 1, 9, 5, 3});
+    SetClock(&clock);
+    {
+        CClock dlg;
+        DialogHost host(dlg, win.get());
+        host.Init();
+        host.show();
+        Settle();
+        EXPECT_EQ(dlg.GetDlgItemText(CClock::kDateId), "1-Jan-2025");
+        EXPECT_EQ(dlg.GetDlgItemText(CClock::kTimeId), "09 : 05 : 03");
+        ASSERT_TRUE(host.grab().save(QString::fromStdString(EvidencePath("clock-dialog.png"))));
+        host.hide();
+    }
+    SetClock(nullptr);
+}
+
+}  // namespace
