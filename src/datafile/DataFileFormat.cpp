@@ -15,11 +15,7 @@ namespace {
 
 static_assert(kFixedSize == 1668, "fixed part of the data file");
 
-const char* const kSectionEDoc[] = {"m_nGraphWordA", "m_nGraphWordB", "m_nGraphWordC",
-                                    "m_nGraphWordD", "m_nGraphWordE", "m_nFileWord1",
-                                    "m_nFileWord2",  "m_iImpFit_Be",  "m_iImpFit_End",
-                                    "m_iVtkZplotType", "m_bVtkProjectionsOnly"};
-static_assert(sizeof(kSectionEDoc) / sizeof(kSectionEDoc[0]) + 3 == kEUsed);
+// Section E: the three block fields, then eleven document words (SectionEWord).
 
 // The setup-set fields of one group in setup order.
 std::vector<const ParamField*> GroupFields(int group) {

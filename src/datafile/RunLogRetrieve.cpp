@@ -229,7 +229,13 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
         if (logged >= 1 && logged <= out.n)
             s.RunCountWord = logged;
         else
-            s.RunCountWord = out.n / std::max(1, int(std::trunc(s.SweepSegments + 0.001f)));
+        {
+            // The logged segment count may be anything: held to 1..n before the division.
+            double segs = std::trunc(double(s.SweepSegments) + 0.001);
+            if (!(segs >= 1.0)) segs = 1.0;
+            if (segs > double(out.n)) segs = double(out.n);
+            s.RunCountWord = out.n / int(segs);
+        }
     }
     return RetrieveStatus::Ok;
 }

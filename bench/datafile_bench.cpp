@@ -1,0 +1,119 @@
+// Data files at the largest data set: saving and loading a 16,777,216-point CV (128 MiB of
+// arrays) beside a plain write + fsync and a plain read of the same number of bytes. The
+// target is at least half the plain throughput each way.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "datafile/DataFile.h"
+#include "datafile/DataFileFormat.h"
+#include "platform/BinaryFile.h"
+
+namespace {
+
+constexpr size_t kPoints = 16777216;
+
+std::string Folder() {
+    static std::string folder = [] {
+        char tmpl[] = "/tmp/qel_bench_XXXXXX";
+        return std::string(mkdtemp(tmpl));
+    }();
+    return folder;
+}
+
+CDataFile& Record() {
+    static CDataFile rec = [] {
+        CDataFile r;
+        r.m_data.TechniqueId = 0;
+        r.m_data.PointCount = int(kPoints);
+        r.m_strTechShortName = "CV";
+        r.m_strTechLongName = "Cyclic Voltammetry";
+        r.m_rawX.resize(kPoints);
+        r.m_rawY.resize(kPoints);
+        for (size_t i = 0; i < kPoints; ++i) {
+            r.m_rawX[i] = float(i) * 1e-6f;
+            r.m_rawY[i] = float(i % 1000) * 1e-9f;
+        }
+        return r;
+    }();
+    return rec;
+}
+
+int64_t FileBytes() {
+    return int64_t(2 * kPoints * sizeof(float));
+}
+
+void BM_SaveDataFile(benchmark::State& state) {
+    const std::string path = Folder() + "/save.bin";
+    for (auto _ : state) {
+        CDataFile& r = Record();
+        r.m_bLoading = 0;
+        if (!r.m_file.Open(path, DataFileHandle::kWrite) || !r.SerializeBin() || !r.m_file.Close())
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+
+void BM_PlainWriteFsync(benchmark::State& state) {
+    const std::string path = Folder() + "/plain.raw";
+    const CDataFile& r = Record();
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        bool ok = fd >= 0 && write(fd, r.m_rawX.data(), kPoints * 4) == ssize_t(kPoints * 4) &&
+                  write(fd, r.m_rawY.data(), kPoints * 4) == ssize_t(kPoints * 4) && fsync(fd) == 0;
+        if (fd >= 0) close(fd);
+        if (!ok) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+
+void BM_LoadDataFile(benchmark::State& state) {
+    const std::string path = Folder() + "/load.bin";
+    {
+        CDataFile& r = Record();
+        r.m_bLoading = 0;
+        r.m_file.Open(path, DataFileHandle::kWrite);
+        r.SerializeBin();
+        r.m_file.Close();
+    }
+    for (auto _ : state) {
+        CDataFile in;
+        in.m_bLoading = 1;
+        in.m_bShowErrors = 0;
+        in.m_file.Open(path, DataFileHandle::kRead);
+        if (!in.SerializeBin()) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(in.m_rawY.data());
+    }
+    state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const std::string path = Folder() + "/plain.raw";
+    {
+        std::vector<uint8_t> zeros(size_t(FileBytes()), 1);
+        WriteFileAtomically(path, zeros.data(), zeros.size());
+    }
+    for (auto _ : state) {
+        std::vector<float> x(kPoints), y(kPoints);
+        const int fd = open(path.c_str(), O_RDONLY);
+        bool ok = fd >= 0 && read(fd, x.data(), kPoints * 4) == ssize_t(kPoints * 4) &&
+                  read(fd, y.data(), kPoints * 4) == ssize_t(kPoints * 4);
+        if (fd >= 0) close(fd);
+        if (!ok) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.SetBytesProcessed(state.iterations() * FileBytes());
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();
