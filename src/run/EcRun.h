@@ -537,6 +537,68 @@ public:
     // Draws a status text with the status font at a logical position.
     void DrawStatus(DrawContext& dc, int x, int y, const std::string& text);
 
+    // ---- Run sequence, preparation and pre-run steps ----
+    // One experiment: link, identity, calibration, preparation, live-plot set-up, the
+    // technique's loop and the resting state. 1 when a loop ran, 0 when the run was refused.
+    int Run(DrawContext& dc);
+    // Preparation stages in their order (a test can run a prefix); the int ones return 0 when
+    // the run is refused (their message shown).
+    int PrepareOpenCircuitInitE();  // stage 1
+    void PrepareTransferLimits();   // 2
+    void PrepareWindow();           // 3
+    void PrepareDuration();         // 4
+    void PrepareFastSweep();        // 5
+    int CheckWindow();              // 6
+    void PrepareSubstitutions();    // 7
+    void PrepareFilters();          // 8
+    void PrepareCentring();         // 9
+    void PreparePotentialSplit();   // 10
+    void ApplyFirstPotentials();    // 11
+    int CheckElectrodeConnection(); // 12
+    void PrepareIrComp();           // 13
+    void SettlingWait();            // 14
+    int PrepareRun();               // 1 .. 14
+    void PrepareStepCodes();        // the two step codes of CA and CC
+    // The instrument's resting state after a run or a refusal that followed set-up.
+    void RestInstrument();
+    int PreRunPreconditioning(DrawContext& dc);
+    int PreRunDeposition(DrawContext& dc);
+    int PreRunTriggerAndQuiet(DrawContext& dc);
+    // Set-up commands after the potential ranges were sent (a refusal then rests the
+    // instrument).
+    int SetupBegun = 0;
+
+    // ---- Live plot ----
+    void SetupViewport(DrawContext& dc);
+    void SetupViewportDual(DrawContext& dc);
+    void SelectPanel1(DrawContext& dc);
+    void SelectPanel2(DrawContext& dc);
+    void SelectPanel3(DrawContext& dc);
+    void SelectLeftPanel1(DrawContext& dc);
+    void SelectLeftPanel2(DrawContext& dc);
+    void SelectLeftPanel3(DrawContext& dc);
+    void SelectRightPanel1(DrawContext& dc);
+    void SelectRightPanel2(DrawContext& dc);
+    void SelectRightPanel3(DrawContext& dc);
+    void SetPlotViewport(DrawContext& dc, int x, int y, int width, int height, int panel);
+    void SelectFullPage(DrawContext& dc);
+    int PolarityConvention() const;
+    int PolarityConventionB() const;
+    void RedrawLivePlot(DrawContext& dc, int first, int end);
+    void SelectImpedancePen1(DrawContext& dc);
+    void SelectImpedancePen2(DrawContext& dc);
+    void RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, float zImag);
+    void RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag);
+    // Folds y into the drawer's Y range and plots it; a value that cannot be folded is not
+    // drawn and a line restarts after it.
+    void PlotFolded(DrawContext& dc, float x, float y);
+    void RescaleLivePlot(DrawContext& dc, float y);
+    void RescaleRightPanel(DrawContext& dc, float y);
+    void RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int panel);
+    void RescaleLogPanel(DrawContext& dc, float y);
+    void RescalePhasePanel(DrawContext& dc, float y);
+    void RescaleNyquistPanel(DrawContext& dc, float x, float y);
+
 private:
     int Handshake();
     void StopSequence(int firstGapMs);

@@ -1,0 +1,576 @@
+// Run preparation: the window, duration, resolution and checks of a technique's parameters,
+// the filters and ranges, the first potentials, the connection check and the iR compensation.
+// Each stage is one member, called by PrepareRun in this order.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Globals.h"
+#include "control/CalibrationGlobals.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/EngineErrors.h"
+#include "run/RunSequenceTexts.h"
+#include "run/RunTexts.h"
+
+namespace {
+
+bool IdIn(int id, std::initializer_list<int> ids)
+{
+    for (int k : ids)
+        if (k == id) return true;
+    return false;
+}
+
+// A mean converter code from a sum of `count` conversions, in volts at the converter (before
+// the gain), as every potential reading of the preparation takes it.
+float ConverterVolts(float sum, int count, float fullScale, float offset)
+{
+    return float((double(sum) / count - 32768) * double(fullScale) / 32768 - double(offset));
+}
+
+int SampleCount(double seconds, float conversionTime)
+{
+    double n = std::isfinite(conversionTime) && conversionTime > 0 ? seconds / double(conversionTime) : 1;
+    return int(std::clamp(std::trunc(n), 1.0, 65535.0));
+}
+
+}  // namespace
+
+int CEcRun::PrepareOpenCircuitInitE()
+{
+    if (!OcpRelative) return 1;
+    AdcSampleCount = SampleCount(0.1, ConversionTime);
+    SetupBegun = 1;
+    SendCommand(48);
+    AdcChannel = AccessoryCode == 3 ? 1 : 2;
+    SendCommand(7);
+    float raw = Port.ReadUInt32();
+    if (Port.m_bTimedOut || LinkLost) {
+        LinkOK = 0;
+        ShowError(EngineErrors::kLinkFailed);
+        return 0;
+    }
+    // The same volts as the open-circuit measurement for the same reading: positive gain.
+    float e = ConverterVolts(raw, AdcSampleCount, AdcFullScale, AdcOffset) / -AdcGain;
+    if (std::isfinite(e)) InitE = e;
+    return 1;
+}
+
+void CEcRun::PrepareTransferLimits()
+{
+    TransferTimeLimit = 8.67e-5f;
+    TransferRateLimit = 5.765f;
+    TransferTimeLimit2 = 1.95e-4f;
+    TransferRateLimit2 = 5765;
+    if (g_iBaud == 1) {
+        TransferTimeLimit /= 2.17f;
+        TransferTimeLimit2 /= 2.17f;
+        TransferRateLimit *= 2.17f;
+        TransferRateLimit2 *= 2.17f;
+    }
+}
+
+void CEcRun::PrepareWindow()
+{
+    const int id = TechniqueId;
+    if (id == 0 || id == 4) {
+        if (LowE > HighE) std::swap(LowE, HighE);
+        if (HighE < InitE) InitPN = 0;
+        if (LowE > InitE) InitPN = 1;
+        if (InitE == LowE && InitE != HighE) InitPN = 1;
+        if (InitE == HighE && InitE != LowE) InitPN = 0;
+        if (HighE == LowE && InitE != HighE) {
+            if (HighE < InitE) HighE = InitE;
+            if (LowE > InitE) LowE = InitE;
+        }
+        return;
+    }
+    if (IdIn(id, {15, 21, 26, 32, 45, 46})) return;
+    if (InitE < FinalE) {
+        HighE = FinalE;
+        LowE = InitE;
+        InitPN = 1;
+    } else {
+        HighE = InitE;
+        LowE = FinalE;
+        InitPN = 0;
+    }
+}
+
+void CEcRun::PrepareDuration()
+{
+    const float S = SweepSegments;
+    const int id = TechniqueId;
+    auto sum = [](const float* v, int from, int to) {
+        float s = 0;
+        for (int k = from; k <= to; ++k) s += v[k];
+        return s;
+    };
+    switch (id) {
+    case 0: {
+        float d = (HighE - LowE) / ScanRate * (S - 1);
+        d += InitPN == 0 ? (InitE - LowE) / ScanRate : (HighE - InitE) / ScanRate;
+        if (FinalEOn) {
+            const bool odd = (int(std::trunc(std::clamp(S, -1e9f, 1e9f))) % 2) != 0;
+            const bool lowSide = odd ? InitPN == 0 : InitPN == 1;
+            d -= lowSide ? (FinalE - LowE) / ScanRate : (HighE - FinalE) / ScanRate;
+        }
+        RunDuration = d;
+        break;
+    }
+    case 1: RunDuration = std::fabs(FinalE - InitE) / ScanRate; break;
+    case 3: RunDuration = std::fabs(FinalE - InitE) / ScanRate * S + PreelectrolysisTime; break;
+    case 4:
+    case 5: RunDuration = PulseWidth * S; break;
+    case 11: case 12: case 17: case 26: case 37: case 40: case 42: case 44: RunDuration = RunTime; break;
+    case 14:
+    case 16: RunDuration = 100; break;
+    case 2: RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S; break;
+    case 6: case 7: case 22: RunDuration = std::fabs(FinalE - InitE) / IncrE * Period; break;
+    case 8: RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency; break;
+    case 9:
+    case 10:
+        if (Period < 1 / Frequency + 0.1f) Period = 1 / Frequency + 0.1f;
+        RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
+        break;
+    case 13: RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency * S; break;
+    case 18: RunDuration = sum(StepTime, 0, 2) * S; break;
+    case 19:
+        RunDuration = IncrE == 0 ? sum(StepTime, 0, 2) * S
+                                 : sum(StepTime, 0, 2) * std::fabs((StepE[2] - FinalE) / IncrE);
+        break;
+    case 20: RunDuration = sum(StepTime, 0, 5) * S; break;
+    case 21: RunDuration = std::fabs((Current - AnodicCurrent) / ScanRate); break;
+    case 27: {
+        float d = sum(StepTime, 0, 5);
+        for (int k = 0; k < 6; ++k) d += std::fabs(SegFinalE[k] - SegInitE[k]) / SegScanRate[k];
+        RunDuration = d;
+        break;
+    }
+    case 29:
+    case 32:
+        for (int k = 0; k < 6; ++k) {
+            StepE[6 + k] = SegInitE[k];
+            StepTime[6 + k] = SegFinalE[k];
+        }
+        RunDuration = sum(StepTime, 0, 11) * S;
+        break;
+    case 31:
+    case 33: RunDuration = sum(StepTime, 0, 5) * S; break;
+    default: break;  // the others keep their value; 39, 23 and 34 are checked with the window
+    }
+}
+
+void CEcRun::PrepareFastSweep()
+{
+    if ((TechniqueId != 0 && TechniqueId != 1) || !(ScanRate > 5000)) return;
+    auto round10mV = [](float x) {
+        return x >= 0 ? float(std::trunc(x / 0.01 + 0.0001) * 0.01) : float(std::trunc(x / 0.01 - 0.0001) * 0.01);
+    };
+    InitE = round10mV(InitE);
+    HighE = round10mV(HighE);
+    LowE = round10mV(LowE);
+}
+
+int CEcRun::CheckWindow()
+{
+    PotentialResolution = 0.0001f;
+    PotentialLimit = PotentialResolution * 32767;
+    auto coarse = [this] {
+        PotentialResolution = 0.0002f;
+        PotentialLimit = 6.5534f;
+    };
+    auto refuse = [this](int code) {
+        ShowError(code);
+        return 0;
+    };
+    const int id = TechniqueId;
+    const float finalSpan = std::fabs(FinalE - InitE);
+    if (id == 0 || id == 35 || id == 4) {
+        const float top = std::max(InitE, HighE), bottom = std::min(InitE, LowE);
+        const float minimum = id == 4 ? 0.001f : 0.01f;
+        if (std::fabs(HighE - LowE) < minimum) return refuse(id == 4 ? 49 : 2);
+        if (top - bottom > SpanLimit) coarse();
+        if (top - bottom > 2 * SpanLimit) return refuse(3);
+    } else if (IdIn(id, {1, 3, 5, 22, 30, 36, 43, 6, 7, 8}) || id > 46) {
+        if (finalSpan < 0.01f) return refuse(6);
+        if (finalSpan > SpanLimit) coarse();
+        if (finalSpan > 2 * SpanLimit) return refuse(4);
+    } else if (id == 26) {
+        if (std::fabs(HighE - LowE) < 0.001f) return refuse(16);
+    } else if (IdIn(id, {9, 10, 13, 28, 41})) {
+        if (finalSpan < 0.01f) return refuse(6);
+    } else if (id == 2) {
+        if (finalSpan < 0.01f) return refuse(6);
+        if (finalSpan > ScvSpanLimit) coarse();
+        if (finalSpan > 2 * ScvSpanLimit) return refuse(21);
+    } else if (IdIn(id, {15, 32, 45, 46})) {
+        if (std::fabs(HighE - LowE) < 0.02f) return refuse(9);
+    } else if (id == 16) {
+        if (std::fabs(DepositionE - FinalE) < 0.01f) return refuse(10);
+    } else if (id == 18 || id == 19 || id == 20) {
+        float lo = std::min(InitE, FinalE), hi = std::max(InitE, FinalE);
+        const int steps = id == 20 ? 6 : 3;
+        for (int k = 0; k < steps; ++k) {
+            lo = std::min(lo, StepE[k]);
+            hi = std::max(hi, StepE[k]);
+        }
+        if (id != 20) {
+            LowE = lo;
+            HighE = hi;
+        }
+        if (hi - lo > SpanLimit) coarse();
+        if (hi - lo > 2 * SpanLimit) return refuse(13);
+        if (id == 19 && IncrE != 0 && FinalE == StepE[2]) return refuse(14);
+    } else if (id == 21) {
+        const float d = std::fabs(Current - AnodicCurrent);
+        if (d < 9.999e-10f) return refuse(11);
+        if (d / ScanRate / SampleInterval2 < 9.99f) return refuse(12);
+    } else if (IdIn(id, {23, 24, 25, 34, 42})) {
+        InitE = ProbeE;
+        StepE[1] = SubtE;
+        InitE2 = SubtE;
+    } else if (id == 39) {
+        if (std::fabs(SegFinalE[0] - SegInitE[0]) < 0.01f || std::fabs(SegFinalE[1] - SegInitE[1]) < 0.01f)
+            return refuse(6);
+    }
+    if (id == 13) {
+        const float r = std::sqrt(RdeRate) + std::sqrt(Amplitude);
+        if (r * r > 10000) return refuse(8);
+    }
+    if (AuxInputOn) PanelCount = 1;
+    Stopped = 0;
+    return 1;
+}
+
+void CEcRun::PrepareSubstitutions()
+{
+    const int id = TechniqueId;
+    if (IdIn(id, {0, 1, 4, 5, 29})) SampleInterval = SampleInterval2;
+    if (id == 27) {
+        ScanRate = *std::max_element(SegScanRate, SegScanRate + 6);
+        SampleInterval = SampleInterval2;
+    }
+    if (id == 31)
+        PulseWidth = std::min({StepTime[1] - SegScanRate[1], StepTime[3] - SegScanRate[3], StepTime[5] - SegScanRate[5]});
+}
+
+void CEcRun::PrepareFilters()
+{
+    const int id = TechniqueId;
+    SetupBegun = 1;
+    if (AccessoryCode == 2 && AutoSensitivity) AccessoryCode = 0;
+    CAutoFilter& f = AutoFilter;
+    f.m_nAccessoryCode = AccessoryCode;
+    f.m_bAutoSensitivity = AutoSensitivity;
+    f.m_nTechnique = id;
+    f.m_nSensIndex = ChannelSwap ? SensitivityIndex2 : SensitivityIndex;
+    f.m_nSensIndex2 = ChannelSwap ? SensitivityIndex : SensitivityIndex2;
+    f.m_nFilter2 = Filter2;
+    f.m_nFilter4 = Filter4;
+    f.m_fScanRate = ScanRate;
+    f.m_fPulseWidth = PulseWidth;
+    f.m_fSampleWidth = SampleWidth;
+    f.m_fPeriod = Period;
+    f.m_fFrequency = Frequency;
+    f.m_fSampleInterval = SampleInterval;
+    f.m_fSampleInterval2 = SampleInterval2;
+    f.m_fIncrTime = IncrTime;
+    f.m_fRunTime = RunTime;
+    f.m_fStepTime2 = StepTime[1];
+    f.m_fStepTime3 = StepTime[2];
+    f.m_fStepTime5 = StepTime[4];
+    f.m_fStepTime6 = StepTime[5];
+    if (id == 39) {
+        f.m_nProbeModeA = ScanDirection;
+        f.m_nProbeModeB = ChannelDisplay;
+        f.m_fSampleInterval = StepTime[0];
+        f.m_fSampleInterval39 = StepTime[1];
+        f.m_fScanRate = SegScanRate[0];
+        f.m_fScanRate39 = SegScanRate[1];
+        f.m_fPulseWidth39 = PulseWidth2;
+        f.m_nSensIndex = SensitivityIndex2;
+        f.m_nSensIndex2 = SensitivityIndex;
+    }
+    f.Choose();
+    SensitivityCode = f.m_nRange;
+    Range8Words[0] = f.m_bStageA;
+    Range8Words[1] = f.m_bStageB;
+    Range8Words[2] = f.m_bStageC;
+    Cmd64Words[0] = f.m_bFilterOn;
+    Cmd64Words[1] = f.m_nFilterWord2;
+    Range121Word = f.m_nRange2;
+    Range122Words[0] = f.m_bStage2A;
+    Range122Words[1] = f.m_bStage2B;
+    Range122Words[2] = f.m_bStage2C;
+
+    // Sensitivity overrides of the impedance techniques and of auto-sensitivity runs.
+    bool impedanceRange = IdIn(id, {14, 17, 28}) || ((id == 3 || id == 12) && AutoSensitivity);
+    if (impedanceRange) {
+        Sensitivity = AccessoryCode == 3 ? 0.01f : 0.001f;
+        SensitivityCode = AccessoryCode == 3 ? 2 : 3;
+        Range8Words[0] = 0;
+    } else if (id == 9 && AutoSensitivity) {
+        Sensitivity = AccessoryCode == 3 ? 0.001f : 1e-5f;
+        SensitivityCode = AccessoryCode == 3 ? 2 : 5;
+        Range8Words[0] = 0;
+    }
+
+    if (Filter1 == 0) Filter1 = f.SweepFilterIndex();
+    Filter2 = Filter2 == 0 ? f.FilterIndexA() : f.GainStage();
+    GainStage = f.m_nGainStage;
+    if ((id == 0 || id == 1 || id == 3) && AutoSensitivity && FourElectrodeMode && GainStage < 4) GainStage = 4;
+    if (Filter3 == 0) Filter3 = f.BaseFilterIndex();
+    SetSwitches6(Filter1, GainStage, Filter3);
+
+    Filter4 = Filter4 == 0 ? f.FilterIndexB() : f.SecondFilterIndex();
+    GainStage2 = f.m_nGainStage2;
+    if (Filter5 == 0) Filter5 = f.ProbeFilterIndex();
+    Cmd126Words[0] = GainStage2;
+    Cmd126Words[1] = Filter5;
+    SendCommand(126);
+
+    SetSensitivity(SensitivityCode);
+    SetRange8Temp(Range8Words[0], Range8Words[1], Range8Words[2]);
+
+    if (g_bFanOnDuringRun) {
+        FanOn = 1;
+    } else {
+        bool on;
+        if (SensitivityCode <= 2) on = true;
+        else if (id == 15 || id == 21) on = std::fabs(Current) > 0.02f || std::fabs(AnodicCurrent) > 0.02f;
+        else if (id == 16) on = std::fabs(Current) > 0.02f;
+        else if (id == 32) {
+            on = false;
+            for (int k = 0; k < 6; ++k) on = on || std::fabs(StepE[k]) > 0.02f || std::fabs(SegInitE[k]) > 0.02f;
+        } else {
+            on = AutoSensitivity != 0;
+        }
+        FanOn = on ? 1 : 0;
+    }
+    SendCommand(145);
+
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 0;
+        SendCommand(141);
+    }
+    if (id == 39) {
+        SendCommand(121);
+        SendCommand(122);
+    }
+    if (IdIn(id, {15, 16, 21, 32})) StabCapOn = StabCapOn2 = 1;
+    else StabCapOn2 = 0;
+    bool capOn = PositiveFeedbackR == 0 ? (id != 14 && StabCapOn) : StabCapOn2 != 0;
+    SendCommand(capOn ? 38 : 39);
+}
+
+void CEcRun::PrepareCentring()
+{
+    if (!InitEAtCenter || (TechniqueId != 0 && TechniqueId != 1)) return;
+    float e = MeasureOpenCircuit();
+    e = float(std::trunc(double(e) * 1000) / 1000);
+    OpenCircuitE = e;
+    if (TechniqueId == 0) {
+        const float span = HighE - LowE;
+        HighE = e + span / 2;
+        LowE = e - span / 2;
+        SendCommand(38);
+        Sleep(10);
+        return;
+    }
+    const float span = std::fabs(FinalE - InitE);
+    HighE = e + span / 2;
+    LowE = e - span / 2;
+    if (InitE < FinalE) {
+        InitE = LowE;
+        FinalE = HighE;
+    } else {
+        InitE = HighE;
+        FinalE = LowE;
+    }
+}
+
+namespace {
+
+// The three rules: inside the output range, the top beyond +L, the bottom beyond -L.
+void Split(float init, float high, float low, float limit, float* start, float* offset)
+{
+    *start = init;
+    *offset = 0;
+    if (high > limit) {
+        *start = init - (high - limit);
+        *offset = high - limit;
+    }
+    if (low < -limit) {
+        *start = -limit - low + init;
+        *offset = low + limit;
+    }
+}
+
+}  // namespace
+
+void CEcRun::PreparePotentialSplit()
+{
+    const int id = TechniqueId;
+    float L = PotentialLimit;
+    auto clampedOffset = [this](float e) {
+        OffsetE = std::clamp(e, -10.0f, 10.0f);
+        StartE = 0;
+    };
+    auto singleValue = [&](float e) {
+        if (std::fabs(e) <= L) {
+            StartE = e;
+            OffsetE = 0;
+        } else {
+            clampedOffset(e);
+        }
+    };
+    if (id == 0) {
+        if (InitE > HighE) Split(InitE, InitE, LowE, L, &StartE, &OffsetE);
+        else if (InitE < LowE) Split(InitE, HighE, InitE, L, &StartE, &OffsetE);
+        else Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
+    } else if (id == 4) {
+        if (InitE > HighE && InitE > L) InitE = HighE;
+        if (InitE < LowE && InitE < -L) InitE = LowE;
+        Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
+    } else if (IdIn(id, {9, 10, 13, 14, 17, 18, 19, 20, 28, 33, 38, 40, 41, 44})) {
+        clampedOffset(InitE);
+    } else if (id == 11 || id == 12) {
+        singleValue(InitE);
+    } else if (IdIn(id, {23, 24, 25, 42})) {
+        singleValue(ProbeE);
+    } else if (id == 16) {
+        singleValue(DepositionE);
+    } else if (IdIn(id, {15, 21, 26, 32, 37})) {
+        // These set their potentials in their loops.
+    } else {
+        if (HighE - LowE > 6) {
+            PotentialResolution = 0.0002f;
+            PotentialLimit = L = 6.0f;
+        } else {
+            PotentialResolution = 0.0001f;
+            PotentialLimit = L = 3.0f;
+        }
+        Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
+    }
+}
+
+void CEcRun::ApplyFirstPotentials()
+{
+    SetOutputRange(PotentialResolution > 0.0001001f ? 0 : 1);
+    StartESaved = StartE;
+    OffsetESaved = OffsetE;
+    SetPotentials(StartE, OffsetE);
+    SetPotential11(0);
+    ImpCheckValue = 0;
+}
+
+int CEcRun::CheckElectrodeConnection()
+{
+    if (!CheckConnection || IdIn(TechniqueId, {15, 16, 21, 26, 32})) return 1;
+    AveragingCount = 50000;
+    SendCommand(12);
+    float raw = Port.ReadUInt32();
+    if (Port.m_bTimedOut || LinkLost) {
+        LinkOK = 0;
+        ShowError(EngineErrors::kLinkFailed);
+        return 0;
+    }
+    const float e = -(ConverterVolts(raw, 50000, AdcFullScale, AdcOffset) / AdcGain);
+    if (e >= InitE - 0.1f && e <= InitE + 0.1f) return 1;
+    MessageBeep(MB_ICONQUESTION);
+    int answer = ShowMessage(RunText::kConnectionQuestion, RunText::kCaptionError, MB_OKCANCEL | MB_ICONQUESTION);
+    return answer == IDCANCEL ? 0 : 1;
+}
+
+void CEcRun::PrepareIrComp()
+{
+    if ((IrCompMode == 0 || IrCompMode == 1) && AutoSensitivity && PositiveFeedbackR > 0) {
+        ShowMessage(RunText::kNoPositiveFeedbackWithAutoSens, RunText::kCaptionInfo, MB_OK);
+        PositiveFeedbackR = 0;
+    }
+    if (PositiveFeedbackR != 0) {
+        float s = SensitivityScale(SensitivityCode);
+        if (AccessoryCode == 3) s /= 10;
+        float v = PositiveFeedbackR * s * (IrCompRange ? 10.0f : 100.0f);
+        if (!(v <= 10)) v = 10;  // also NaN
+        SetCode57(v);
+        SendCommand(57);
+        SendCommand(46);
+    }
+    ActiveSensitivity = Sensitivity;
+    if (SensitivityCode == 1) ActiveSensitivity = Sensitivity / g_fSens1Scale;
+    else if (AccessoryCode == 3 && SensitivityCode == 0) ActiveSensitivity = Sensitivity * 2;
+    ActiveSensitivity2 = Sensitivity2;
+}
+
+void CEcRun::SettlingWait()
+{
+    switch (std::max(Filter1, Filter2)) {
+    case 6: PumpedWait(100); break;
+    case 7: PumpedWait(1000); break;
+    case 8: PumpedWait(10000); break;
+    default: break;
+    }
+}
+
+int CEcRun::PrepareRun()
+{
+    if (!PrepareOpenCircuitInitE()) return 0;
+    PrepareTransferLimits();
+    PrepareWindow();
+    PrepareDuration();
+    // Techniques of the window checks that refuse in the duration stage.
+    if (TechniqueId == 39 &&
+        (!(TransferRateLimit > SegScanRate[0]) || !(TransferRateLimit > SegScanRate[1]) ||
+         !(StepTime[0] > TransferTimeLimit2) || !(StepTime[1] > TransferTimeLimit2))) {
+        ShowError(44);
+        return 0;
+    }
+    if (TechniqueId == 23 || TechniqueId == 34) {
+        if (std::fabs(XDistance) / IncrDist < 2) {
+            ShowError(36);
+            return 0;
+        }
+        if (std::fabs(YDistance) / IncrDist < 2) {
+            ShowError(37);
+            return 0;
+        }
+        RunDuration = XDistance / IncrDist * IncrTime * YDistance / IncrDist * IncrTime;
+    }
+    if (TechniqueId == 39)
+        RunDuration = std::fabs(SegFinalE[0] - SegInitE[0]) / SegScanRate[0] * SweepSegments +
+                      std::fabs(SegFinalE[1] - SegInitE[1]) / SegScanRate[1] * Cycles2;
+    PrepareFastSweep();
+    if (!CheckWindow()) return 0;
+    PrepareSubstitutions();
+    PrepareFilters();
+    PrepareCentring();
+    if (!LinkOK) {
+        ShowError(EngineErrors::kLinkFailed);
+        return 0;
+    }
+    PreparePotentialSplit();
+    ApplyFirstPotentials();
+    if (!CheckElectrodeConnection()) return 0;
+    PrepareIrComp();
+    SettlingWait();
+    return 1;
+}
+
+void CEcRun::PrepareStepCodes()
+{
+    Reversed = int(std::trunc(InitPN));
+    const float L = PotentialLimit;
+    float a = HighE, b = LowE;
+    if (HighE > L) {
+        a = L;
+        b = LowE - (HighE - L);
+    } else if (LowE < -L) {
+        a = -L - LowE + HighE;
+        b = -L;
+    }
+    Cmd13Word6[0] = PotentialCode(a);
+    Cmd13Word6[1] = PotentialCode(b);
+    if (Reversed == 0) std::swap(Cmd13Word6[0], Cmd13Word6[1]);
+}

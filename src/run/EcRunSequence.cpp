@@ -1,0 +1,250 @@
+// One run from the engine's filled fields to the instrument at rest: link, identity,
+// calibration, preparation, live-plot set-up, the technique's loop and the end sequence.
+#include <cmath>
+#include <string>
+
+#include "app/Globals.h"
+#include "control/CalibrationGlobals.h"
+#include "run/EcRun.h"
+#include "run/EngineErrors.h"
+#include "run/RunDispatch.h"
+#include "run/RunFlags.h"
+
+namespace {
+
+bool IdIn(int id, std::initializer_list<int> ids)
+{
+    for (int k : ids)
+        if (k == id) return true;
+    return false;
+}
+
+// The instrument's identity, asked once per process (again while the text is empty). Every
+// byte is read with a time limit; a silent instrument leaves the identity unread.
+int ReadIdentity(CEcRun& r)
+{
+    if (g_bIdentityRead && !g_strInstrumentSerial.empty()) return 1;
+    r.SendCommand(62);
+    if (r.LinkLost) return 0;
+    CComPort& port = r.Port;
+    port.m_bTimedOut = 0;
+    std::string text;
+    bool ended = false;
+    for (int k = 0; k < 16; ++k) {
+        int b = port.ReadByte();
+        if (port.m_bTimedOut) return 0;
+        // The text ends at its first NUL; other control or non-ASCII bytes would not make a
+        // readable serial number.
+        if (b == 0) ended = true;
+        if (!ended) text.push_back(b >= 32 && b < 127 ? char(b) : '?');
+    }
+    int hi = port.ReadByte();
+    int lo = port.ReadByte();
+    if (port.m_bTimedOut) return 0;
+    for (int k = 0; k < 6; ++k) port.ReadByte();
+    if (port.m_bTimedOut) return 0;
+    // The two trailer bytes may be missing.
+    port.ReadByteTimed(100);
+    port.ReadByteTimed(100);
+    port.m_bTimedOut = 0;
+    g_bIdentityRead = 1;
+    g_strInstrumentSerial = text;
+    g_nRomVersion = hi * 256 + lo;
+    return 1;
+}
+
+}  // namespace
+
+void CEcRun::RestInstrument()
+{
+    const int id = TechniqueId;
+    bool skipAccessories = false;
+    if (IdIn(id, {15, 16, 21, 26, 32})) {
+        CellOnBetweenRuns = 0;
+        CellOff();
+        SetSensitivity(3);
+        SetPotentials(0, 0);
+    } else if (CellOnBetweenRuns) {
+        if (ReturnToInitE) SetPotentials(StartESaved, OffsetESaved);
+        skipAccessories = true;
+    } else {
+        CellOff();
+        SetSensitivity(1);
+        if (ReturnToInitE) SetPotentials(0, 0);
+        SetPotential11(0);
+        ImpCheckValue = 0;
+    }
+    if (!skipAccessories && AccessoryCode == 2) SendCommand65();
+    if (FourElectrodeMode) SetRelay95(0);
+    SendCommand(39);
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 0;
+        SendCommand(141);
+    }
+    if (AccessoryCode == 3 && g_bReduce2AAmplifierPower == 0) {
+        Cmd142Word = 1;
+        SendCommand(142);
+    }
+    if (CellOnBetweenRuns == 0) {
+        SetPotential11(0);
+        IrCompRange = 0;
+        SendCommand(46);
+        SetRange8Temp(0, 0, 0);
+        SetRange123(0, 0, 0);
+    }
+    SendCommand(47);
+    if (IdIn(id, {14, 17, 28})) {
+        const int32_t sine[7] = {1, 0, 5368, 0, 0, 0, 0};
+        for (int k = 0; k < 7; ++k) SineWords[k] = sine[k];
+        SendCommand(98);
+        SetBiasNegative(0);
+    }
+    if (PurgeBetweenRuns) PurgeOn();
+    if (StirBetweenRuns) StirOn();
+    if (RotateBetweenRuns) RotatorOn();
+    else RotatorOff();
+    FanOn = g_bFanOnBetweenRuns ? 1 : 0;
+    SendCommand(145);
+}
+
+int CEcRun::Run(DrawContext& dc)
+{
+    // 1. Fresh run state and the view's size.
+    ImpFirstPass = 1;
+    DcCompState = 0;
+    ImpBandState = 0;
+    PointCount = 0;
+    SetupBegun = 0;
+    ClientWidth = g_nViewWidth;
+    ClientHeight = g_nViewHeight;
+    g_bRedrawRequest = 0;
+
+    // 2. The 10000 x 10000 logical page, y upward.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10000, 10000);
+    SelectFullPage(dc);
+
+    // 3. Status font and the heights of the status lines.
+    StatusFont = StatusLogFont;
+    StatusFont.height *= 25;
+    StatusFont.width *= 25;
+    dc.SelectFont(StatusFont);
+    const TextMetrics tm = dc.GetTextMetrics();
+    StatusLineY = tm.height + 3 * tm.externalLeading;
+    StatusLineY2 = StatusLineY + tm.height + 4 * tm.externalLeading;
+    StatusLineBottom = 10000 - 3 * tm.externalLeading;
+
+    // 4. Memory.
+    if (!CheckMainBuffers()) return 0;
+
+    // 6. The run log's header as the run procedure filled the engine; the file is written
+    // only once the run reaches its loop.
+    LogOpen = 0;
+    CaptureRunLogHeader();
+
+    // 8, 9.
+    EcnGain = SensitivityIndex2;
+    PiezoRate = 50000;
+    PiezoSpeed = 3000;  // the probe speed setting does not exist in this build
+    if (TechniqueId != 15) SecondChannelData = 0;
+    SecondChannelHardware = SecondElectrodeOn = SecondCurrentOn = 0;
+    Electrode2Scan = Electrode2DiffScan = SensitivityIndex2 = E2On = 0;
+
+    // 10. Link.
+    Port.m_nModel = InstrumentModel;
+    LinkOK = Port.Handshake();
+    if (!LinkOK) {
+        ShowError(EngineErrors::kLinkFailed);
+        return 0;
+    }
+    // 11. Identity.
+    if (!ReadIdentity(*this)) {
+        LinkOK = 0;
+        ShowError(EngineErrors::kLinkFailed);
+        return 0;
+    }
+    // 12. Calibration, while it still holds its start values.
+    if (g_fAdcOff1 == 0.0f && g_fAdcFs1 == 1.0f) {
+        AutoCalibrate();
+        if (!LinkOK) {
+            ShowError(EngineErrors::kLinkFailed);
+            return 0;
+        }
+    }
+    // 13, 14.
+    SetPotentialRange(1, 1);
+    OutputScale = g_fDacGain * 1.02564f;
+
+    // 16. Preparation, checks and set-up. A refusal after set-up began rests the instrument.
+    if (!PrepareRun()) {
+        if (SetupBegun) RestInstrument();
+        return 0;
+    }
+    OpenRunLog();
+
+    // 17. The live plot's drawer.
+    Plot.m_iTechnique = TechniqueId;
+    Plot.m_bLivePlot = 1;
+    Plot.m_bDrawAxes = 1;
+    Plot.m_bReverseX = PolarityConvention();
+    Plot.m_bReverseY = PolarityConventionB();
+    Plot.m_bGridX = XGrid;
+    Plot.m_bGridY = YGrid;
+    Plot.m_bCustomXTitle = 0;
+    Plot.m_bCustomYTitle = 0;
+    Plot.m_fXMin = LowE;
+    Plot.m_fXMax = HighE;
+    YAxisMagnitude = Sensitivity;
+    YAxisMagnitude2 = Sensitivity2;
+    Plot.m_fYMin = -YAxisMagnitude;
+    Plot.m_fYMax = YAxisMagnitude;
+    Plot.m_iViewportX = ClientWidth;
+    Plot.m_iViewportY = ClientHeight;
+    Plot.m_iAxisThickness = AxisThickness;
+    Plot.m_crCurve = PlotColours[0];
+    Plot.m_crBackground = PlotColours[2];
+    Plot.m_crGrid = PlotColours[3];
+    Plot.m_crAxis = PlotColours[4];
+    Plot.m_crLabel = PlotColours[5];
+    Plot.m_crTitle = PlotColours[6];
+    Plot.m_lfTitle = TitleLogFont;
+    Plot.m_lfLabel = LabelLogFont;
+    Plot.m_lfText = StatusLogFont;
+    Plot.m_iCurveStyle = (CurveStyle == 0 || CurveStyle == 1) ? 1 : CurveStyle;
+    Plot.m_iCurveWidth = CurveSize;
+    Plot.m_iGridStyle = GridStyle;
+    if (TechniqueId == 12) Plot.m_iDspData = 20;
+    if (AuxInputOn) Plot.m_iDspData = 21;
+    Plot.SetAxisTitles();
+    Plot.CreateTools(dc);
+    Plot.ClearPage(dc);
+
+    // 19. Final set-up.
+    PurgeIsOn = 1;
+    StirIsOn = 1;
+    PurgeOff();
+    StirOff();
+    AveragingCount = 1;
+    AveragingShift = 0;
+    RunWordF = (CellOnBetweenRuns || IdIn(TechniqueId, {3, 9, 10, 14, 17, 23, 28, 34})) ? 1 : 0;
+
+    // 21. Dispatch.
+    const RunLoop selected = SelectRunLoop(*this);
+    const RunLoopFn loop = FindRunLoop(selected);
+    if (loop) loop(*this, dc);
+    const bool linkFailed = LinkLost || !LinkOK;
+
+    // 22. End sequence.
+    if (LogOpen) CloseRunLog();
+    SelectFullPage(dc);
+    if (IdIn(TechniqueId, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 17, 18, 19, 20, 22, 28, 33, 37, 41})) {
+        StatusText = std::string(49, ' ');
+        DrawStatus(dc, 7500, StatusLineBottom, StatusText);
+    }
+    Plot.ReleaseTools(dc);
+    if (Stopped == 1) PumpedWait(100);
+    RestInstrument();
+    if (loop && linkFailed) ShowError(EngineErrors::kLinkFailed);
+    // A run that did nothing is not a data set.
+    return loop ? 1 : 0;
+}

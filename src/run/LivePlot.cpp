@@ -1,0 +1,309 @@
+// The live plot of a run: panels as viewports of the client area, axis directions, the fold
+// of a value into its panel and the full and partial redraws.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Globals.h"
+#include "run/EcRun.h"
+#include "run/NiceScale.h"
+#include "run/RunFlags.h"
+
+namespace {
+
+int Trunc(double v) { return int(std::trunc(v)); }
+
+bool IdIn(int id, std::initializer_list<int> ids)
+{
+    for (int k : ids)
+        if (k == id) return true;
+    return false;
+}
+
+// Lower edge and height of stacked band k of n (n = 2 or 3).
+void Band(int height, int k, int n, int* y0, int* h)
+{
+    const double f = n == 2 ? 0.48 : 0.32;
+    *y0 = height - Trunc(double(k - 1) * height / n + 0.02 * height);
+    *h = Trunc(height * f);
+}
+
+}  // namespace
+
+void CEcRun::SelectFullPage(DrawContext& dc)
+{
+    dc.SetViewportOrg(0, ClientHeight);
+    dc.SetViewportExt(ClientWidth, -ClientHeight);
+}
+
+int CEcRun::PolarityConvention() const
+{
+    const int follows = XAxisReversed ^ PotentialAxis;
+    const int id = TechniqueId;
+    if (IdIn(id, {0, 1, 2, 3, 6, 7, 8, 9, 10, 13, 22, 28, 39, 41})) return follows;
+    if (id == 19) return IncrE != 0 ? follows : XAxisReversed;
+    if (id == 27) return SsfSegmentKind == 1 ? XAxisReversed : follows;
+    return XAxisReversed;
+}
+
+int CEcRun::PolarityConventionB() const
+{
+    const int id = TechniqueId;
+    const bool follows = IdIn(id, {0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20,
+                                   21, 22, 26, 28, 32, 33, 41});
+    if (!follows) return YAxisReversed;
+    return CurrentAxis == 1 ? YAxisReversed : (YAxisReversed ? 0 : 1);
+}
+
+void CEcRun::SetupViewport(DrawContext& dc)
+{
+    const int w = Trunc(ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * ClientHeight);
+    dc.SetViewportOrg(Trunc(0.05 * ClientWidth), ClientHeight - Trunc(0.05 * ClientHeight));
+    dc.SetViewportExt(w, -h);
+    Plot.m_iViewportX = w;
+    Plot.m_iViewportY = h;
+    Plot.m_bReverseX = PolarityConvention();
+    Plot.m_bReverseY = PolarityConventionB();
+    Plot.m_fXMin = PanelRanges[0];
+    Plot.m_fXMax = PanelRanges[1];
+    Plot.m_fYMin = PanelRanges[2];
+    Plot.m_fYMax = PanelRanges[3];
+}
+
+void CEcRun::SetupViewportDual(DrawContext& dc)
+{
+    const int w = Trunc(ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * ClientHeight);
+    dc.SetViewportOrg(Trunc(ClientWidth / 2.0 + Trunc(0.05 * ClientWidth)),
+                      ClientHeight - Trunc(0.05 * ClientHeight));
+    dc.SetViewportExt(w, -h);
+    Plot.m_iViewportX = w;
+    Plot.m_iViewportY = h;
+    Plot.m_bReverseX = PolarityConvention();
+    Plot.m_bReverseY = PolarityConventionB();
+    Plot.m_fXMin = PanelRanges[4];
+    Plot.m_fXMax = PanelRanges[5];
+    Plot.m_fYMin = PanelRanges[6];
+    Plot.m_fYMax = PanelRanges[7];
+}
+
+void CEcRun::SetPlotViewport(DrawContext& dc, int x, int y, int width, int height, int panel)
+{
+    dc.SetViewportOrg(x, y);
+    dc.SetViewportExt(width, -height);
+    Plot.m_iViewportX = width;
+    Plot.m_iViewportY = height;
+    Plot.m_bReverseX = PolarityConvention();
+    Plot.m_bReverseY = PolarityConventionB();
+    if (panel >= 0 && panel < 6) {
+        Plot.m_fYMin = PanelYLow[panel];
+        Plot.m_fYMax = PanelYHigh[panel];
+    }
+}
+
+namespace {
+
+enum Column { Full, Left, Right };
+
+}  // namespace
+
+// Stacked panel k (1..3) of a column; see the geometry table of the live plot.
+static void SelectStacked(CEcRun& r, DrawContext& dc, int k, int column)
+{
+    const int W = r.ClientWidth, H = r.ClientHeight;
+    int x0 = 0, w = W;
+    if (column == Left) {
+        x0 = Trunc(0.025 * W);
+        w = Trunc(W / 2.0 * 0.9);
+    } else if (column == Right) {
+        x0 = Trunc(W / 2.0 + 0.025 * W);
+        w = Trunc(W / 2.0 * 0.9);
+    }
+    const int panel = (column == Right ? 3 : 0) + (k - 1);
+    const int n = r.PanelCount;
+    int y0 = 0, h = 0;
+    if (k == 1) {
+        if (n <= 1) return;  // a single panel stays the full page
+        if (n <= 3) Band(H, 1, n, &y0, &h);
+    } else if (k == 2) {
+        if (n == 2 || n == 3) Band(H, 2, n, &y0, &h);
+    } else {
+        Band(H, 3, 3, &y0, &h);
+    }
+    r.SetPlotViewport(dc, x0, y0, w, h, panel);
+}
+
+void CEcRun::SelectPanel1(DrawContext& dc) { SelectStacked(*this, dc, 1, Full); }
+void CEcRun::SelectPanel2(DrawContext& dc) { SelectStacked(*this, dc, 2, Full); }
+void CEcRun::SelectPanel3(DrawContext& dc) { SelectStacked(*this, dc, 3, Full); }
+void CEcRun::SelectLeftPanel1(DrawContext& dc) { SelectStacked(*this, dc, 1, Left); }
+void CEcRun::SelectLeftPanel2(DrawContext& dc) { SelectStacked(*this, dc, 2, Left); }
+void CEcRun::SelectLeftPanel3(DrawContext& dc) { SelectStacked(*this, dc, 3, Left); }
+void CEcRun::SelectRightPanel1(DrawContext& dc) { SelectStacked(*this, dc, 1, Right); }
+void CEcRun::SelectRightPanel2(DrawContext& dc) { SelectStacked(*this, dc, 2, Right); }
+void CEcRun::SelectRightPanel3(DrawContext& dc) { SelectStacked(*this, dc, 3, Right); }
+
+void CEcRun::PlotFolded(DrawContext& dc, float x, float y)
+{
+    FoldSpan = Plot.m_fYMax - Plot.m_fYMin;
+    float folded;
+    if (!FoldIntoRange(y, Plot.m_fYMin, Plot.m_fYMax, &folded)) {
+        Plot.m_bPenUp = 1;
+        return;
+    }
+    Plot.PlotPoint(dc, x, folded);
+}
+
+void CEcRun::SelectImpedancePen1(DrawContext& dc)
+{
+    Plot.m_iCurveStyle = 2;
+    Plot.m_iCurveWidth = 5;
+    Plot.m_crCurve = PlotColours[0];
+    Plot.ResetCurvePen(dc);
+    Plot.PrepareSymbol(dc);
+}
+
+void CEcRun::SelectImpedancePen2(DrawContext& dc)
+{
+    Plot.m_iCurveStyle = 3;
+    Plot.m_iCurveWidth = 5;
+    Plot.m_crCurve = PlotColours[1];
+    Plot.ResetCurvePen(dc);
+    Plot.PrepareSymbol(dc);
+}
+
+namespace {
+
+void TitlesAndAxes(CGraphDraw& plot, DrawContext& dc)
+{
+    plot.SetAxisTitles();
+    plot.DrawXAxis(dc);
+    plot.DrawYAxis(dc);
+}
+
+float TafelValue(float y) { return std::log10(std::fabs(y == 0 ? 1e-12f : y)); }
+
+}  // namespace
+
+void CEcRun::InitLivePlot(DrawContext& dc)
+{
+    g_bLivePlotRepaint = 0;
+    ClientWidth = g_nViewWidth;
+    ClientHeight = g_nViewHeight;
+    SelectFullPage(dc);
+    Plot.ClearPage(dc);
+
+    const int n = std::min(PointCount, DataLength);
+    const int half = DataLength / 2;
+    const int id = TechniqueId;
+    // Each panel's points are drawn together, so a line curve never joins points of two panels.
+    auto plotAll = [&](auto value) {
+        Plot.m_bPenUp = 1;
+        for (int i = 0; i < n; ++i) PlotFolded(dc, MainX[i], value(i));
+    };
+    if (!MainX || !MainY) return;
+
+    if ((id == 0 || id == 1 || id == 4) && AuxInputOn == 1) {
+        SetupViewport(dc);
+        Plot.m_bAuxVoltage = 0;
+        TitlesAndAxes(Plot, dc);
+        SetupViewportDual(dc);
+        Plot.m_bAuxVoltage = AuxInputOn;
+        TitlesAndAxes(Plot, dc);
+        SetupViewport(dc);
+        plotAll([&](int i) { return MainY[i]; });
+        SetupViewportDual(dc);
+        plotAll([&](int i) { return MainY[half + i]; });
+        return;
+    }
+    if (id == 12) {
+        TitlesAndAxes(Plot, dc);
+        // The display the loop shows: |charge| in the charge display, else the ratio of each
+        // current to the first.
+        if (ProgressPlotFlag) plotAll([&](int i) { return std::fabs(MainY[i]); });
+        else plotAll([&](int i) { return MainY[half + i] / MainY[half]; });
+        return;
+    }
+    if (id == 14) {
+        if (ImpedancePlotFlag == 1) {
+            SetupViewport(dc);
+            Plot.m_iDspData = 2;
+            TitlesAndAxes(Plot, dc);
+            PanelRanges[0] = Plot.m_fXMin;
+            PanelRanges[1] = Plot.m_fXMax;
+            PanelRanges[2] = Plot.m_fYMin;
+            PanelRanges[3] = Plot.m_fYMax;
+            SetupViewportDual(dc);
+            Plot.m_iDspData = 3;
+            TitlesAndAxes(Plot, dc);
+        } else {
+            Plot.m_iDspData = 0;
+            TitlesAndAxes(Plot, dc);
+        }
+        if (ImpZeroState2 == 1) return;
+        for (int i = 0; i < n; ++i) RedrawImpedancePlot(dc, MainX[i], MainY[i], MainY[half + i]);
+        return;
+    }
+    if (id == 17 || id == 28) {
+        SetupViewport(dc);
+        Plot.m_iDspData = 0;
+        TitlesAndAxes(Plot, dc);
+        PanelRanges[0] = Plot.m_fXMin;
+        PanelRanges[1] = Plot.m_fXMax;
+        PanelRanges[2] = Plot.m_fYMin;
+        PanelRanges[3] = Plot.m_fYMax;
+        SetupViewportDual(dc);
+        Plot.m_iDspData = 1;
+        TitlesAndAxes(Plot, dc);
+        for (int i = 0; i < n; ++i) RedrawImptPlot(dc, MainX[i], MainY[i], MainY[half + i]);
+        return;
+    }
+
+    // Standard layout.
+    if (SecondChannelData == 0) {
+        TitlesAndAxes(Plot, dc);
+        if (id == 3) plotAll([&](int i) { return TafelValue(MainY[i]); });
+        else plotAll([&](int i) { return MainY[i]; });
+        return;
+    }
+    SetupViewport(dc);
+    TitlesAndAxes(Plot, dc);
+    plotAll([&](int i) { return MainY[i]; });
+    SetupViewportDual(dc);
+    Plot.SetAxisTitles();
+    Plot.ClearPage(dc);
+    Plot.DrawXAxis(dc);
+    Plot.DrawYAxis(dc);
+    plotAll([&](int i) { return MainY[half + i]; });
+}
+
+void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end)
+{
+    g_bLivePlotRepaint = 0;
+    ClientWidth = g_nViewWidth;
+    ClientHeight = g_nViewHeight;
+    SelectFullPage(dc);
+    Plot.ClearPage(dc);
+    if (!MainX || !MainY) return;
+    if (first < 0) first = 0;
+    if (end > DataLength) end = DataLength;
+    const int half = DataLength / 2;
+    auto panel = [&](int offset) {
+        Plot.SetAxisTitles();
+        Plot.ClearPage(dc);
+        Plot.DrawXAxis(dc);
+        Plot.DrawYAxis(dc);
+        Plot.m_bPenUp = 1;
+        for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
+    };
+    if (AuxInputOn == 0) {
+        TitlesAndAxes(Plot, dc);
+        Plot.m_bPenUp = 1;
+        for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[i]);
+        return;
+    }
+    SetupViewport(dc);
+    Plot.m_iPanel = 0;
+    panel(0);
+    SetupViewportDual(dc);
+    Plot.m_iPanel = 1;
+    panel(half);
+}

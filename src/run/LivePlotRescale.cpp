@@ -1,0 +1,174 @@
+// Growth of the live plot's axes when a new value does not fit, with a replot of every point
+// acquired so far.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Globals.h"
+#include "run/EcRun.h"
+#include "run/NiceScale.h"
+#include "run/RunPlans.h"
+
+namespace {
+
+void TitlesClearAxes(CGraphDraw& plot, DrawContext& dc)
+{
+    plot.SetAxisTitles();
+    plot.ClearPage(dc);
+    plot.DrawXAxis(dc);
+    plot.DrawYAxis(dc);
+}
+
+void SaveRanges(const CGraphDraw& plot, float* four)
+{
+    four[0] = plot.m_fXMin;
+    four[1] = plot.m_fXMax;
+    four[2] = plot.m_fYMin;
+    four[3] = plot.m_fYMax;
+}
+
+float LogMagnitude(float zr, float zi)
+{
+    double z = std::sqrt(double(zr) * zr + double(zi) * zi);
+    if (!(z >= 1e-20)) z = 1e-20;
+    return float(std::log10(z));
+}
+
+bool NeedsRescale(float y, float yMax, float magnitude)
+{
+    const float a = std::fabs(y);
+    return a > yMax || a >= 1.001f * magnitude;
+}
+
+}  // namespace
+
+void CEcRun::RescaleLivePlot(DrawContext& dc, float y)
+{
+    if (g_bYFreezeDuringRun == 1) return;
+    if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude)) return;
+    float m;
+    if (!NiceMagnitude(std::fabs(y), &m)) return;  // 0 or not finite: the range stays
+    YAxisMagnitude = m;
+    Plot.m_bAuxVoltage = 0;
+    Plot.m_fYMin = TechniqueId == 12 ? 0.0f : -m;
+    Plot.m_fYMax = m;
+    TitlesClearAxes(Plot, dc);
+    SaveRanges(Plot, PanelRanges);
+    if (!MainX || !MainY) return;
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2, quarter = DataLength / 4;
+    Plot.m_bPenUp = 1;
+    for (int i = 0; i < n; ++i) {
+        float v = MainY[i];
+        if (TechniqueId == 12) v = std::fabs(v);
+        else if (TechniqueId == 18 && !SecondChannelData) v = MainY[i] - MainY[half + i];
+        else if (TechniqueId == 20) v = MainY[i] - MainY[quarter + i];
+        PlotFolded(dc, MainX[i], v);
+    }
+}
+
+void CEcRun::RescaleRightPanel(DrawContext& dc, float y)
+{
+    if (g_bYFreezeDuringRun == 1) return;
+    if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude2)) return;
+    float m;
+    if (!NiceMagnitude(std::fabs(y), &m)) return;
+    YAxisMagnitude2 = m;
+    Plot.m_bAuxVoltage = AuxInputOn;
+    Plot.m_fYMin = -m;
+    Plot.m_fYMax = m;
+    TitlesClearAxes(Plot, dc);
+    SaveRanges(Plot, PanelRanges + 4);
+    if (!MainX || !MainY) return;
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    const int threeQuarters = half + DataLength / 4;
+    Plot.m_bPenUp = 1;
+    for (int i = 0; i < n && half + i < DataLength; ++i) {
+        float v = MainY[half + i];
+        if (TechniqueId == 20 && threeQuarters + i < DataLength) v -= MainY[threeQuarters + i];
+        PlotFolded(dc, MainX[i], v);
+    }
+}
+
+void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int panel)
+{
+    const float current = panel == 1 ? YAxisMagnitude : panel == 2 ? YAxisMagnitude2 : 0.0f;
+    if (std::fabs(y) < 1.001f * current) return;
+    if (panel != 1 && panel != 2) return;
+    float m;
+    if (!NiceMagnitude(std::fabs(y), &m)) return;
+    (panel == 1 ? YAxisMagnitude : YAxisMagnitude2) = m;
+    Plot.m_iPanel = panel - 1;
+    Plot.SetAxisTitles();
+    Plot.ClearPage(dc);
+    Plot.m_fYMin = -m;
+    Plot.m_fYMax = m;
+    Plot.DrawXAxis(dc);
+    Plot.DrawYAxis(dc);
+    SaveRanges(Plot, panel == 1 ? PanelRanges : PanelRanges + 4);
+    if (!MainX || !MainY) return;
+    const int offset = panel == 1 ? 0 : DataLength / 2;
+    first = std::max(first, 0);
+    end = std::min(end, DataLength - offset);
+    Plot.m_bPenUp = 1;
+    for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
+}
+
+void CEcRun::RescaleLogPanel(DrawContext& dc, float y)
+{
+    if (Plot.m_fYMin <= y && y <= Plot.m_fYMax) return;
+    if (!GrowRangeInSteps(y, 0.1f, &Plot.m_fYMin, &Plot.m_fYMax)) return;
+    const int id = TechniqueId;
+    Plot.m_bAuxVoltage = 0;
+    if (id == 14) Plot.m_iDspData = 2;
+    else if (id == 17 || id == 25 || id == 28) Plot.m_iDspData = 0;
+    TitlesClearAxes(Plot, dc);
+    SaveRanges(Plot, PanelRanges);
+    if (!MainX || !MainY) return;
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    if (id != 3) SelectImpedancePen1(dc);
+    Plot.m_bPenUp = 1;
+    for (int i = 0; i < n; ++i) {
+        if (id == 3) {
+            float v = MainY[i] == 0 ? 1e-12f : MainY[i];
+            PlotFolded(dc, MainX[i], std::log10(std::fabs(v)));
+        } else {
+            float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
+            PlotFolded(dc, x, LogMagnitude(MainY[i], MainY[half + i]));
+        }
+    }
+}
+
+void CEcRun::RescalePhasePanel(DrawContext& dc, float y)
+{
+    if (Plot.m_fYMin <= y && y <= Plot.m_fYMax) return;
+    if (!GrowRangeInSteps(y, 5.0f, &Plot.m_fYMin, &Plot.m_fYMax)) return;
+    const int id = TechniqueId;
+    Plot.m_bAuxVoltage = 0;
+    if (id == 14) Plot.m_iDspData = 3;
+    else if (id == 17 || id == 28) Plot.m_iDspData = 1;
+    TitlesClearAxes(Plot, dc);
+    SaveRanges(Plot, PanelRanges + 4);
+    if (!MainX || !MainY) return;
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    SelectImpedancePen2(dc);
+    Plot.m_bPenUp = 1;
+    for (int i = 0; i < n; ++i) {
+        float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
+        PlotFolded(dc, x, -ImpedancePhase(MainY[i], MainY[half + i]));
+    }
+}
+
+void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y)
+{
+    if (Plot.m_fYMin < std::min(x, y) && Plot.m_fYMax > std::max(x, y)) return;
+    float low, high;
+    if (!NyquistBounds(ImpPlotRange, &low, &high)) return;
+    Plot.m_fXMax = Plot.m_fYMax = high;
+    Plot.m_fXMin = Plot.m_fYMin = low;
+    Plot.m_bAuxVoltage = 0;
+    TitlesClearAxes(Plot, dc);
+    SaveRanges(Plot, PanelRanges);
+    if (!MainX || !MainY) return;
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    Plot.m_bPenUp = 1;
+    for (int i = 0; i < n; ++i) Plot.PlotPoint(dc, MainY[i], -MainY[half + i]);
+}

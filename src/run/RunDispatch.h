@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+class CEcRun;
+class DrawContext;
+
+// The run loops a technique can be handed to. Which one a run takes is decided by
+// SelectRunLoop from the engine's fields; the loop itself comes from the loop table.
+enum class RunLoop {
+    None, Cv, CvTwoChannel, CvDualElectrode, Tafel, Ca, CaTwoChannel, Cc, Be, Ocpt,
+    ImpFt, ImpSingleFreq, ImpSingleFreqAlt, ImpGalvanostatic, Impt, Count
+};
+
+using RunLoopFn = std::function<void(CEcRun&, DrawContext&)>;
+
+const char* RunLoopName(RunLoop loop);
+
+// Applies the dispatch row of the engine's technique (second channel, quiet-time display,
+// the step codes and axes of CA and CC ...) and names the loop to call.
+RunLoop SelectRunLoop(CEcRun& r);
+
+// The loop for a selection: an installed one, else the engine's built-in member, else none
+// (an empty function).
+RunLoopFn FindRunLoop(RunLoop loop);
+
+// Installs a loop in place of the built-in one (an empty function takes it back). Tests put
+// a scripted loop here.
+void SetRunLoop(RunLoop loop, RunLoopFn fn);
+void ClearRunLoops();
