@@ -1,0 +1,150 @@
+#include "Cell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace emu {
+
+namespace {
+constexpr double kFaraday = 96485.33212;
+constexpr double kGas = 8.314462618;
+}  // namespace
+
+Cell::Cell(const CellParams& p) : m_p(p), m_rng(p.noiseSeed)
+{
+    m_f = m_p.electrons * kFaraday / (kGas * (m_p.temperatureC + 273.15));
+    m_total = std::max(0.0, m_p.oxidised) + std::max(0.0, m_p.reduced);
+    m_bulk = std::max(0.0, m_p.oxidised);
+    m_interface = m_p.restPotential;
+    const double d = m_p.diffusion > 0 ? m_p.diffusion : 1e-5;
+    // Fine enough near the electrode for sub-millisecond steps, deep enough for days.
+    const double h0 = 2e-3 * std::sqrt(d * 1e-3);
+    const double depth = m_p.layer > 0 ? m_p.layer : 6 * std::sqrt(d * 1e6);
+    const double growth = m_p.layer > 0 ? 1.0 : 1.06;
+    m_x.push_back(0);
+    double h = m_p.layer > 0 ? std::min(h0 * 10, depth / 200) : h0;
+    while (m_x.back() < depth) {
+        m_x.push_back(m_x.back() + h);
+        h *= growth;
+    }
+    if (m_p.layer > 0) m_x.back() = depth;
+    const size_t n = m_x.size();
+    m_h.resize(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) m_h[i] = m_x[i + 1] - m_x[i];
+    m_c.assign(n, m_bulk);
+    m_u.assign(n, 0);
+    m_v.assign(n, 0);
+    m_a.assign(n, 0);
+    m_b.assign(n, 1);
+    m_cc.assign(n, 0);
+    m_work.assign(n, 0);
+}
+
+// The response of the profile to a unit surface concentration (far end 0, no history): it
+// depends on dt alone.
+void Cell::SolveAuxiliary(double dt)
+{
+    const size_t n = m_x.size();
+    const double d = m_p.diffusion;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        double hl = m_h[i - 1], hr = m_h[i];
+        m_a[i] = -dt * d * 2 / ((hl + hr) * hl);
+        m_cc[i] = -dt * d * 2 / ((hl + hr) * hr);
+        m_b[i] = 1 - m_a[i] - m_cc[i];
+    }
+    std::vector<double> rhs(n, 0);
+    rhs[0] = 1;
+    // Thomas algorithm with Dirichlet rows at both ends.
+    std::vector<double> cp(n, 0), dp(n, 0);
+    cp[0] = 0;
+    dp[0] = rhs[0];
+    for (size_t i = 1; i + 1 < n; ++i) {
+        double m = m_b[i] - m_a[i] * cp[i - 1];
+        cp[i] = m_cc[i] / m;
+        dp[i] = (rhs[i] - m_a[i] * dp[i - 1]) / m;
+    }
+    m_v[n - 1] = 0;
+    for (size_t i = n - 1; i-- > 0;) m_v[i] = dp[i] - cp[i] * m_v[i + 1];
+    m_v[0] = 1;
+    m_work = cp;  // the forward sweep's ratios are the same for every right-hand side
+    m_vdt = dt;
+}
+
+double Cell::Step(double dt, double applied)
+{
+    if (!(dt > 0) || !std::isfinite(dt) || !std::isfinite(applied)) return m_current;
+    if (!m_started) {
+        m_interface = applied;
+        m_started = true;
+    }
+    const size_t n = m_x.size();
+    if (dt != m_vdt) SolveAuxiliary(dt);
+    // Profile with a zero surface concentration and the bulk at the far end.
+    {
+        std::vector<double>& cp = m_work;
+        std::vector<double> dp(n, 0);
+        dp[0] = 0;
+        for (size_t i = 1; i + 1 < n; ++i) {
+            double m = m_b[i] - m_a[i] * cp[i - 1];
+            dp[i] = (m_c[i] - m_a[i] * dp[i - 1]) / m;
+        }
+        m_u[n - 1] = m_bulk;
+        for (size_t i = n - 1; i-- > 1;) m_u[i] = dp[i] - cp[i] * m_u[i + 1];
+        m_u[0] = 0;
+    }
+    const double k = m_p.electrons * kFaraday * m_p.area * m_p.diffusion / m_h[0];
+    // Faradaic current linear in the surface concentration: i = alpha + beta * c0.
+    const double alpha = k * m_u[1];
+    const double beta = k * (m_v[1] - 1);
+    const double cap = m_p.capacitance * m_p.area;
+    const double previous = m_interface;
+    auto surface = [&](double e) { return m_total / (1 + std::exp(-m_f * (e - m_p.formalPotential))); };
+    auto residual = [&](double e) {
+        double i = alpha + beta * surface(e) - cap * (e - previous) / dt;
+        return e - applied - m_p.resistance * i;
+    };
+    // The residual rises with the interfacial potential: bisection on a wide bracket, then
+    // Newton steps kept inside it.
+    double lo = applied - 20, hi = applied + 20;
+    double e = std::clamp(previous, lo, hi);
+    for (int it = 0; it < 100; ++it) {
+        double r = residual(e);
+        if (std::fabs(r) < 1e-12) break;
+        if (r > 0) hi = e;
+        else lo = e;
+        double s = surface(e);
+        double ds = m_f * s * (1 - (m_total > 0 ? s / m_total : 0));
+        double dr = 1 - m_p.resistance * (beta * ds - cap / dt);
+        double next = dr > 0 ? e - r / dr : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (hi - lo < 1e-13) break;
+        e = next;
+    }
+    const double c0 = surface(e);
+    for (size_t i = 0; i < n; ++i) m_c[i] = m_u[i] + c0 * m_v[i];
+    const double faradaic = alpha + beta * c0;
+    m_current = faradaic - cap * (e - previous) / dt;
+    m_interface = e;
+    m_charge += faradaic * dt;
+    if (m_p.layer > 0 && m_p.volume > 0) {
+        // The stirred bulk loses what the electrode turned over.
+        m_bulk -= faradaic * dt / (m_p.electrons * kFaraday * m_p.volume);
+        m_bulk = std::clamp(m_bulk, 0.0, m_total);
+    }
+    m_time += dt;
+    if (m_p.noiseAmps > 0) return m_current + m_p.noiseAmps * m_noise(m_rng);
+    return m_current;
+}
+
+double Cell::AdvanceTo(double t, double applied, double maxStep)
+{
+    double i = m_current;
+    int guard = 0;
+    while (t - m_time > 1e-12 && guard++ < 100000000) {
+        double dt = std::min(t - m_time, maxStep);
+        i = Step(dt, applied);
+    }
+    return i;
+}
+
+}  // namespace emu

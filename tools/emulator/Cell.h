@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace emu {
+
+// An electrochemical cell behind the potentiostat: solution resistance, double-layer
+// capacitance and one reversible couple O + ne = R with equal diffusion coefficients.
+// Semi-infinite diffusion by an implicit finite-difference scheme on a fixed, geometrically
+// expanding grid (so a step costs the same however long the run); with a diffusion layer
+// thickness the cell is stirred and its bulk depletes by the charge passed. Currents are
+// positive for a reduction (cathodic).
+struct CellParams {
+    double temperatureC = 25;
+    int electrons = 1;
+    double formalPotential = 0;   // E°' (V)
+    double oxidised = 1e-6;       // bulk C*(O), mol/cm^3 (1 mM = 1e-6)
+    double reduced = 0;           // bulk C*(R), mol/cm^3
+    double diffusion = 1e-5;      // D, cm^2/s
+    double area = 0.0707;         // cm^2
+    double resistance = 10;       // Rs, ohm
+    double capacitance = 10e-6;   // Cdl, F/cm^2
+    double restPotential = 0.25;  // reading with the cell off (V)
+    double volume = 0;            // cm^3; used with a diffusion layer
+    double layer = 0;             // diffusion-layer thickness δ (cm); 0: semi-infinite
+    double noiseAmps = 0;         // standard deviation of added current noise (A)
+    uint32_t noiseSeed = 1;
+};
+
+class Cell {
+public:
+    explicit Cell(const CellParams& p);
+
+    // Holds the applied potential for dt seconds; returns the current at the end (A).
+    double Step(double dt, double applied);
+    // Advances to absolute time t (s) at the applied potential, in steps of at most maxStep.
+    double AdvanceTo(double t, double applied, double maxStep = 0.001);
+    // The cell switched off: no current; the interface stays where it was.
+    void IdleTo(double t) { m_time = t; }
+
+    double Time() const { return m_time; }
+    double Current() const { return m_current; }
+    double Interface() const { return m_interface; }
+    double BulkOxidised() const { return m_bulk; }
+    double Charge() const { return m_charge; }  // faradaic, C
+    const CellParams& Params() const { return m_p; }
+
+private:
+    void SolveAuxiliary(double dt);
+    CellParams m_p;
+    double m_f = 0;           // nF/RT
+    double m_total = 0;       // C(O) + C(R), constant everywhere
+    double m_bulk = 0;        // C(O) at the far boundary
+    std::vector<double> m_x, m_h, m_c, m_u, m_v;
+    std::vector<double> m_a, m_b, m_cc, m_work;
+    double m_vdt = -1;        // dt of the cached boundary response
+    double m_time = 0, m_current = 0, m_interface = 0, m_charge = 0;
+    bool m_started = false;
+    std::mt19937 m_rng;
+    std::normal_distribution<double> m_noise{0.0, 1.0};
+};
+
+}  // namespace emu

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Cell.h"
+
+namespace {
+
+struct Peaks {
+    double epc = 0, ipc = 0, epa = 0, ipa = 0;
+};
+
+// A staircase CV from +0.3 to -0.3 V and back; the cathodic peak current is measured above
+// the charging baseline of the first 100 mV, the anodic one above the cathodic branch's end.
+Peaks RunCv(double rate, double step = 0.0001)
+{
+    emu::CellParams p;
+    emu::Cell cell(p);
+    const double dt = step / rate;
+    std::vector<double> e, i;
+    double x = 0.3;
+    for (int dir = -1, k = 0; k < 2 * 6000; ++k) {
+        e.push_back(x);
+        i.push_back(cell.Step(dt, x));
+        x += dir * step;
+        if (x < -0.3 - 1e-9) {
+            x = -0.3 + (-0.3 - x);
+            dir = 1;
+        }
+    }
+    Peaks r;
+    // Baseline: the mean current of the first 100 mV (charging only).
+    double base = 0;
+    int nb = 1000;
+    for (int k = 0; k < nb; ++k) base += i[size_t(k)];
+    base /= nb;
+    for (size_t k = 0; k < 6000; ++k)
+        if (i[k] - base > r.ipc) {
+            r.ipc = i[k] - base;
+            r.epc = e[k];
+        }
+    for (size_t k = 6000; k < i.size(); ++k)
+        if (-i[k] > r.ipa) {
+            r.ipa = -i[k];
+            r.epa = e[k];
+        }
+    return r;
+}
+
+double RandlesSevcik(double v)
+{
+    const double F = 96485.33212, R = 8.314462618, T = 298.15;
+    return 0.4463 * F * 0.0707 * 1e-6 * std::sqrt(F * v * 1e-5 / (R * T));
+}
+
+}  // namespace
+
+TEST(Cell, ReversibleCvPeaks)
+{
+    for (double v : {0.1, 1.0}) {
+        Peaks p = RunCv(v);
+        double dEp = p.epa - p.epc;
+        EXPECT_GT(dEp, 0.057) << v;
+        EXPECT_LT(dEp, 0.061 + (v > 0.5 ? 0.002 : 0)) << v;
+        EXPECT_NEAR((p.epa + p.epc) / 2, 0.0, 0.002) << v;
+        EXPECT_NEAR(p.ipc / RandlesSevcik(v), 1.0, 0.03) << v;
+    }
+}
+
+TEST(Cell, CottrellStep)
+{
+    emu::CellParams p;
+    emu::Cell cell(p);
+    cell.Step(1e-3, 0.3);
+    const double dt = 1e-3;
+    const double expected = 96485.33212 * 0.0707 * 1e-6 * std::sqrt(1e-5 / 3.14159265);
+    double t = 0;
+    for (int k = 1; k <= 1000; ++k) {
+        double i = cell.Step(dt, -0.3);
+        t += dt;
+        if (t >= 0.1) {
+            EXPECT_NEAR(i * std::sqrt(t) / expected, 1.0, 0.03) << t;
+        }
+    }
+}
+
+TEST(Cell, StirredCellDepletes)
+{
+    emu::CellParams p;
+    p.area = 1;
+    p.volume = 1;
+    p.layer = 1e-3;
+    emu::Cell cell(p);
+    double i0 = 0, i = 0;
+    for (int k = 0; k < 4000; ++k) {
+        i = cell.Step(0.1, -0.3);
+        if (k == 10) i0 = i;
+    }
+    EXPECT_LT(i / i0, 0.05);
+    EXPECT_NEAR(cell.Charge(), 96485.33212 * 1e-6, 0.0965 * 0.05);
+    EXPECT_LT(cell.BulkOxidised(), 0.05e-6);
+}
+
+TEST(Cell, NonsenseInputsLeaveTheCellIntact)
+{
+    emu::Cell cell{emu::CellParams()};
+    cell.Step(1e-3, 0.3);
+    double before = cell.Current();
+    EXPECT_EQ(cell.Step(NAN, 0.1), before);
+    EXPECT_EQ(cell.Step(1e-3, INFINITY), before);
+    EXPECT_TRUE(std::isfinite(cell.Step(1e-3, 50)));
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "AnalogFrontEnd.h"
+#include "Cell.h"
+#include "Instrument.h"
+
+namespace emu {
+
+// One sample of the emulated cell as a run stream took it.
+struct CellSample {
+    double time = 0;         // simulated seconds
+    double applied = 0;      // V, the potential at which the reading began
+    double interfacial = 0;  // V
+    double current = 0;      // A, cathodic positive
+};
+
+// The physical cell behind the converters and the point streams of the DC techniques: the
+// sweep (13, with the fast set-up 14), the steps (16, 17), the open-circuit record (26) and
+// bulk electrolysis (27). Channel 1 reads the cell current through the range in force,
+// channel 2 the cell potential (the rest potential with the cell off).
+class EmulatedCell {
+public:
+    static std::shared_ptr<EmulatedCell> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
+                                                const CellParams& params);
+
+    Cell& Model() { return *m_cell; }
+    std::vector<CellSample>& Samples() { return m_samples; }
+    // Cell potential now: the applied potential with the cell on, else the rest potential.
+    double CellPotential() const;
+    double Resolution() const;    // volts per main-output code (command 74)
+    double RangeScale() const;    // A/V of the range in force
+    // The current now (the cell advanced to the instrument's time at the present potential).
+    double CurrentNow();
+    // A reading of `volts` on converter `adc` as the sum of n conversions (64-bit).
+    uint64_t Encode(int adc, double volts, double n) const;
+    // Auto sensitivity: the most sensitive range (code 2..12) that holds the current.
+    int AutoRange(double amps) const;
+
+    Instrument* inst = nullptr;
+    std::shared_ptr<AnalogFrontEnd> frontEnd;
+    // Command 14's words: initial code, steps per tick, first and full segment steps, Init P/N.
+    std::vector<uint16_t> fastSetup;
+    // Stream safety limit on readings when no stop arrives.
+    int maxReadings = 4000000;
+    // Cell samples kept in Samples() (the oldest are kept; the rest counted).
+    size_t sampleCap = 2000000;
+    long samplesDropped = 0;
+
+    void Record(double time, double applied, double current);
+
+private:
+    std::unique_ptr<Cell> m_cell;
+    std::vector<CellSample> m_samples;
+};
+
+}  // namespace emu
