@@ -142,3 +142,236 @@ TEST_F(RunSequenceTest, CvRunFramesFollowTheGoldenSequence)
     EXPECT_EQ(g_strInstrumentSerial, "EMULATED-INST-01");
     EXPECT_EQ(g_nRomVersion, 0x0312);
 }
+
+TEST_F(RunSequenceTest, IdentityVariants)
+{
+    // An empty text: the run goes on, and the next run asks again.
+    Attach();
+    cell->identity = emu::CellSignals::Identity::Empty;
+    auto r = CvEngine();
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(g_strInstrumentSerial, "");
+    cell->identity = emu::CellSignals::Identity::Normal;
+    inst->Log().Clear();
+    auto again = CvEngine();
+    ASSERT_EQ(again->Run(dc), 1);
+    EXPECT_EQ(Count(62), 1);
+    EXPECT_EQ(g_strInstrumentSerial, "EMULATED-INST-01");
+    EXPECT_EQ(g_bIdentityRead, 1);
+}
+
+TEST_F(RunSequenceTest, IdentityWithoutTrailerStillRuns)
+{
+    emu::Config config;
+    config.sendTail = false;
+    config.identity = "SN-0042";
+    config.romVersion = 0x0207;
+    Attach(config);
+    auto r = CvEngine();
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(g_strInstrumentSerial, "SN-0042         ");
+    EXPECT_EQ(g_nRomVersion, 0x0207);
+}
+
+TEST_F(RunSequenceTest, SilentIdentityFailsTheLinkBeforeAnySetUp)
+{
+    Attach();
+    cell->identity = emu::CellSignals::Identity::Silent;
+    auto r = CvEngine();
+    EXPECT_EQ(r->Run(dc), 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Link failed.");
+    EXPECT_EQ(ui->boxes[0].caption, "Error");
+    EXPECT_EQ(g_bIdentityRead, 0);
+    EXPECT_EQ(g_strInstrumentSerial, "");
+    EXPECT_EQ(Count(112), 0);
+    EXPECT_EQ(Count(9), 0);
+    EXPECT_EQ(loop.calls, 0);
+}
+
+TEST_F(RunSequenceTest, WideWindowsMoveTheOffset)
+{
+    Attach();
+    auto r = CvEngine();
+    r->HighE = 3.5f;
+    r->LowE = -1;
+    r->CheckConnection = 0;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_NEAR(r->StartE, -0.2233f, 1e-5);
+    EXPECT_NEAR(r->OffsetE, 0.2233f, 1e-5);
+    // The instrument held them when the loop started (the end sequence returns to 0 V).
+    auto frames = inst->Log().Frames();
+    int main = -1, second = -1;
+    for (const auto& f : frames) {
+        if (f.command == 13) break;
+        if (f.command == 3) main = f.words[0];
+        if (f.command == 4) second = f.words[0];
+    }
+    EXPECT_NEAR((main - 32768) * 0.0001, -0.2233, 0.0001);
+    const double dac = 10.0 * double(g_fDacGain * 1.02564f) / 32767;
+    EXPECT_NEAR((second - 32768) * dac, 0.2233, dac);
+
+    inst->Log().Clear();
+    auto wide = CvEngine();
+    wide->HighE = 4;
+    wide->LowE = -3;
+    wide->CheckConnection = 0;
+    ASSERT_EQ(wide->Run(dc), 1);
+    EXPECT_EQ(wide->OutputRangeIndex, 0);
+    EXPECT_EQ(wide->OffsetE, 0);
+    EXPECT_NEAR(wide->PotentialLimit, 6.5534f, 1e-6);
+    int range = -1;
+    for (const auto& f : inst->Log().Frames())
+        if (f.command == 74 && !f.words.empty()) range = f.words[0];
+    EXPECT_EQ(range, 0);
+}
+
+TEST_F(RunSequenceTest, DisconnectedElectrodeQuestion)
+{
+    Attach();
+    cell->electrodeDisconnected = true;
+    g_bFanOnBetweenRuns = 0;
+    ui->QueueAnswer(IDCANCEL);
+    auto r = CvEngine();
+    EXPECT_EQ(r->Run(dc), 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text,
+              "Reference or counter electrode may not be connected. Please check the connection.\n\nContinue to run?");
+    EXPECT_EQ(ui->boxes[0].caption, "Error");
+    EXPECT_EQ(ui->boxes[0].type, MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(loop.calls, 0);
+    // The instrument is back at rest.
+    auto p = fe->Decode();
+    EXPECT_FALSE(p.cellOn);
+    EXPECT_NEAR(p.mainVolts, 0, 1e-9);
+    EXPECT_NEAR(p.secondVolts, 0, 1e-3);
+    EXPECT_EQ(p.fan, 0);
+    bool after12 = false, saw39 = false, saw47 = false;
+    for (const auto& f : inst->Log().Frames()) {
+        if (f.command == 12) after12 = true;
+        if (after12 && f.command == 39) saw39 = true;
+        if (after12 && f.command == 47) saw47 = true;
+    }
+    EXPECT_TRUE(saw39);
+    EXPECT_TRUE(saw47);
+
+    ui->QueueAnswer(IDOK);
+    auto go = CvEngine();
+    EXPECT_EQ(go->Run(dc), 1);
+    EXPECT_EQ(loop.calls, 1);
+}
+
+TEST_F(RunSequenceTest, RunLogIsWrittenOnlyByARunThatReachedItsLoop)
+{
+    Attach();
+    g_bSaveRetrieve = 1;
+    {
+        std::ofstream old(RunLogFile(), std::ios::binary);
+        old << "previous run";
+    }
+    auto refused = CvEngine();
+    refused->HighE = 0.004f;
+    refused->LowE = 0;  // narrower than 10 mV
+    EXPECT_EQ(refused->Run(dc), 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "High E and Low E should be at least 0.010V apart.");
+    std::ifstream in(RunLogFile(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "previous run");
+
+    auto ok = CvEngine();
+    ASSERT_EQ(ok->Run(dc), 1);
+    std::ifstream after(RunLogFile(), std::ios::binary | std::ios::ate);
+    // Header plus two values per point.
+    EXPECT_EQ(long(after.tellg()), long(RunLogHeader::kBytes + 5 * 2 * 4));
+}
+
+TEST_F(RunSequenceTest, DispatchSelections)
+{
+    Attach();
+    RunLoop chosen = RunLoop::None;
+    SetRunLoop(RunLoop::CvTwoChannel, [&](CEcRun&, DrawContext&) { chosen = RunLoop::CvTwoChannel; });
+    auto r = CvEngine();
+    r->AuxInputOn = 1;
+    r->QuietCurrentDisplay = 2;
+    r->SecondElectrodeOn = 1;  // cleared by the run: the auxiliary input alone decides
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(chosen, RunLoop::CvTwoChannel);
+    EXPECT_EQ(r->QuietCurrentDisplay, 1);
+    EXPECT_EQ(r->SecondChannelData, 0);
+    EXPECT_EQ(r->PanelCount, 1);
+
+    // A technique whose loop is missing runs the end sequence and reports no data.
+    inst->Log().Clear();
+    auto ocp = CvEngine();
+    ocp->TechniqueId = 26;
+    ocp->HighE = 1;
+    ocp->LowE = -1;
+    EXPECT_EQ(ocp->Run(dc), 0);
+    EXPECT_GE(Count(47), 1);
+
+    struct Case {
+        int imp, perDecade;
+        RunLoop want;
+    } cases[] = {{0, 1, RunLoop::ImpFt},
+                 {1, 99, RunLoop::ImpSingleFreqAlt},
+                 {1, 5, RunLoop::ImpSingleFreq},
+                 {2, 1, RunLoop::ImpGalvanostatic},
+                 {3, 1, RunLoop::None}};
+    for (const Case& c : cases) {
+        auto e = NewEngine();
+        e->TechniqueId = 14;
+        e->ImpMode = c.imp;
+        e->PointsPerDecade0_0001 = c.perDecade;
+        EXPECT_EQ(SelectRunLoop(*e), c.want) << c.imp;
+    }
+}
+
+TEST_F(RunSequenceTest, WindowChecksRefuseWithTheirBoxAndSendNothingMore)
+{
+    Attach();
+    struct Case {
+        int id;
+        float init, final_, high, low;
+        const char* text;
+    } cases[] = {
+        {0, 0, 0, 0.005f, 0, "High E and Low E should be at least 0.010V apart."},
+        {0, 0, 0, 8, -5.2f, "High E - Low E should be less than 13.1 V."},
+        {1, 0, 0.005f, 0, 0, "Init E and Final E should be at least 0.010V apart."},
+        {1, -7, 7, 0, 0, "Final E - Init E should be less than 13.1 V."},
+        {4, 0, 0, 0.2f, 0.1995f, "High E and Low E should be at least 0.001V apart."},
+        {26, 0, 0, 0.2f, 0.1995f, "High E Limit and Low E Limit should be at least 0.001V apart."},
+    };
+    for (const Case& c : cases) {
+        ui->boxes.clear();
+        inst->Log().Clear();
+        auto r = CvEngine();
+        r->TechniqueId = c.id;
+        r->InitE = c.init;
+        r->FinalE = c.final_;
+        r->HighE = c.high;
+        r->LowE = c.low;
+        EXPECT_EQ(r->Run(dc), 0) << c.text;
+        ASSERT_EQ(ui->boxes.size(), 1u) << c.text;
+        EXPECT_EQ(ui->boxes[0].text, c.text);
+        EXPECT_EQ(ui->boxes[0].caption, "Error");
+        // Nothing after the potential ranges.
+        bool after9 = false;
+        for (const auto& f : inst->Log().Frames()) {
+            if (after9) ADD_FAILURE() << c.text << ": frame " << f.command << " after the refusal";
+            after9 = after9 || f.command == 9;
+        }
+    }
+}
+
+TEST_F(RunSequenceTest, ACoarseSpanIsAcceptedAtDoubleResolution)
+{
+    Attach();
+    auto r = CvEngine();
+    r->HighE = 3.5f;
+    r->LowE = -3.5f;  // 7 V
+    r->CheckConnection = 0;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_NEAR(r->PotentialLimit, 6.5534f, 1e-6);
+    EXPECT_NEAR(r->PotentialResolution, 0.0002f, 1e-9);
+}
