@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/MFCToolBarQEL.h"
 #include "gui/QtChildWindow.h"
+#include "gui/ToolBarCustomizeDialog.h"
 
 namespace {
 
@@ -147,6 +150,54 @@ TEST_F(MainWindowTest, SecondWindowAndClosingTheLastWindowClosesTheDocument) {
     QStringList menus;
     for (QAction* a : win->MenuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+}
+
+TEST_F(MainWindowTest, MiddleClickOnATabClosesItsWindowUnlessARunIsOn) {
+    Start();
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    auto* tabs = win->MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    auto middleClick = [&] {
+        const QPoint at = tabs->tabRect(1).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::MiddleButton,
+                          Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &press);
+        Settle();
+    };
+    g_bBusy = 1;
+    middleClick();
+    EXPECT_EQ(win->Children().size(), 2u);
+    EXPECT_EQ(ui->boxes.back().text,
+              "Please terminate experiment or simulation before close this window.");
+    g_bBusy = 0;
+    middleClick();
+    EXPECT_EQ(win->Children().size(), 1u);
+}
+
+TEST_F(MainWindowTest, CustomisationResetAndItsEnd) {
+    Start();
+    win->Dispatch(BarIds::kCustomize);
+    Settle();
+    ToolBarCustomizeDialog* dlg = win->CustomizeDialog();
+    ASSERT_NE(dlg, nullptr);
+    ToolBarModel& bar = win->MainToolBar()->Model();
+    bar.buttons.push_back(CToolBarQEL::MakeButton(ID_SETUP_HARDWARETEST));
+    dlg->Reset();
+    EXPECT_EQ(bar.IndexOf(ID_CONTROL_MACROCOMMAND), -1);
+    EXPECT_EQ(bar.IndexOf(BarIds::kCustomize), -1);
+    EXPECT_EQ(bar.IndexOf(ID_SETUP_HARDWARETEST), -1);
+    EXPECT_EQ(CToolBarQEL::NonEditableCommands(), std::vector<int>{ID_GRAPHICS_PRESENTDATAPLOT});
+    // A text command added during customisation shows its label when customisation ends.
+    bar.buttons.push_back(CToolBarQEL::MakeButton(ID_SETUP_HARDWARETEST));
+    dlg->close();
+    Settle();
+    EXPECT_EQ(win->CustomizeDialog(), nullptr);
+    QAction* hw = win->MainToolBar()->ActionFor(ID_SETUP_HARDWARETEST);
+    ASSERT_NE(hw, nullptr);
+    EXPECT_EQ(hw->text(), "Hardware Test");
+    EXPECT_TRUE(hw->icon().isNull());
 }
 
 TEST_F(MainWindowTest, WindowsAndClockDialogsThroughTheHost) {

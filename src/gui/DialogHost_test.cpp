@@ -1,0 +1,112 @@
+#include "gui/DialogHost.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "gui/GuiTestBed.h"
+#include "platform/Dialog.h"
+
+namespace {
+
+// A dialog of every common control kind, with a timer and a button handler.
+class SampleDialog : public Dialog {
+public:
+    SampleDialog() : Dialog(900, "Sample") {
+        AddFloat("Init E (V)", 101, &initE, 1, -10, 10);
+        AddInt("Segments", 102, &segments, 2, 1, 100);
+        AddList("Sensitivity", 103, &sens, 3, {"1e-3", "1e-6", "1e-9"});
+        AddCheck("Auto", 104, &autoSens, 4);
+        AddButton("&Apply", 105);
+        AddButton("OK", IDOK);
+        AddButton("Cancel", IDCANCEL);
+    }
+    bool OnInitDialog() override {
+        Dialog::OnInitDialog();
+        SetTimer(7, 20);
+        return true;
+    }
+    void OnCommand(int id) override {
+        if (id == 105) SetDlgItemText(101, "0.5");
+        if (id == 104) ++checkClicks;
+    }
+    void OnTimer(int id) override {
+        if (id == 7) ++ticks;
+    }
+    float initE = 0.25f;
+    int segments = 2, sens = 1, autoSens = 0;
+    int ticks = 0, checkClicks = 0;
+};
+
+class DialogHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { ui = std::make_unique<ScriptedUi>(); }
+    void TearDown() override {
+        ui.reset();
+        Settle();
+    }
+    std::unique_ptr<ScriptedUi> ui;
+};
+
+TEST_F(DialogHostTest, ModelAndWidgetsStayInStepAndOkExchanges) {
+    SampleDialog dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    auto* e = qobject_cast<QLineEdit*>(host.ControlWidget(101));
+    auto* cb = qobject_cast<QComboBox*>(host.ControlWidget(103));
+    auto* ch = qobject_cast<QCheckBox*>(host.ControlWidget(104));
+    ASSERT_TRUE(e && cb && ch);
+    EXPECT_EQ(e->text(), "0.25");
+    EXPECT_EQ(cb->currentIndex(), 1);
+    EXPECT_EQ(cb->count(), 3);
+
+    qobject_cast<QPushButton*>(host.ControlWidget(105))->click();
+    EXPECT_EQ(e->text(), "0.5");
+    ch->click();
+    EXPECT_EQ(dlg.checkClicks, 1);
+    cb->setCurrentIndex(2);
+    auto* seg = qobject_cast<QLineEdit*>(host.ControlWidget(102));
+    seg->setText("12");
+    emit seg->textEdited("12");
+
+    // The dialog's timer runs as a Qt timer.
+    QEventLoop wait;
+    QTimer::singleShot(150, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_GT(dlg.ticks, 0);
+
+    QTimer::singleShot(0, &host, [&] { qobject_cast<QPushButton*>(host.ControlWidget(IDOK))->click(); });
+    EXPECT_EQ(host.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result(), IDOK);
+    EXPECT_FLOAT_EQ(dlg.initE, 0.5f);
+    EXPECT_EQ(dlg.segments, 12);
+    EXPECT_EQ(dlg.sens, 2);
+    EXPECT_EQ(dlg.autoSens, 1);
+}
+
+TEST_F(DialogHostTest, BadValueKeepsTheDialogOpenWithTheFocusThere) {
+    SampleDialog dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    host.show();
+    auto* e = qobject_cast<QLineEdit*>(host.ControlWidget(101));
+    e->setText("abc");
+    emit e->textEdited("abc");
+    qobject_cast<QPushButton*>(host.ControlWidget(IDOK))->click();
+    EXPECT_FALSE(dlg.Ended());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Enter a number.");
+    EXPECT_EQ(dlg.FocusId(), 101);
+    EXPECT_FLOAT_EQ(dlg.initE, 0.25f);
+    // Cancel ends it without exchanging.
+    qobject_cast<QPushButton*>(host.ControlWidget(IDCANCEL))->click();
+    EXPECT_TRUE(dlg.Ended());
+    EXPECT_EQ(dlg.Result(), IDCANCEL);
+    host.hide();
+}
+
+}  // namespace
