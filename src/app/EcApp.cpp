@@ -152,7 +152,7 @@ void CEcApp::SetUpProfile() {
     if (!Profile::SetFile(ini)) AfxMessageBox(kIniNotWritable, MB_OK | MB_ICONWARNING);
 
     const int stored = m_pSection->GetInt(kKeyProgramVersion, 0);
-    m_bVersionChanged = stored != kProgramVersion;
+    m_bVersionChanged = stored != g_nProgramVersion;
     m_bBarsReset = m_bVersionChanged;
     m_bUseOldHelp = m_pSection->GetInt(kKeyUseOldHelp, 0);
     ChooseHelpFile(false);
@@ -203,7 +203,7 @@ void CEcApp::StartAction(bool fileNamed) {
 
 int CEcApp::ExitInstance() {
     m_pSection->WriteInt(kKeyUseOldHelp, m_bUseOldHelp);
-    m_pSection->WriteInt(kKeyProgramVersion, kProgramVersion);
+    m_pSection->WriteInt(kKeyProgramVersion, g_nProgramVersion);
     LoadSaveInstrumentModel(1);
     m_pSection->WriteInt(kKeyHideWin8PinTip, m_bHideWin8PinTip);
     m_pSection->WriteInt(kKeyAutoscanDisabled, m_bAutoscanDisabled);

@@ -17,7 +17,6 @@ class FrameLink;
 // call on the application.
 class CEcApp : public DocHost {
 public:
-    static constexpr int kProgramVersion = 2405;  // also g_nProgramVersion
     static constexpr int kRecentFileCount = 8;
     enum HelpType { HelpHtml = 0, HelpWinHelp = 1 };
 
