@@ -259,6 +259,8 @@ void Instrument::Trigger()
     if (auto* t = dynamic_cast<TriggerWait*>(m_activity.get())) {
         t->Fire(*this);
         m_activity.reset();
+    } else if (m_activity) {
+        m_activity->Triggered(*this, m_now);
     }
 }
 

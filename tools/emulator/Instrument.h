@@ -27,6 +27,8 @@ public:
     virtual void Control(Instrument&, int /*byte*/, uint64_t /*nowUs*/) {}
     virtual void Tick(Instrument&, uint64_t /*nowUs*/) {}
     virtual uint64_t NextWakeUs() const { return UINT64_MAX; }
+    // The external trigger input fired.
+    virtual void Triggered(Instrument&, uint64_t /*nowUs*/) {}
     bool Done() const { return m_done; }
 
 protected:

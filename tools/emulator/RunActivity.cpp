@@ -8,6 +8,18 @@ namespace emu {
 void RunActivity::Start(Instrument& inst, uint64_t nowUs)
 {
     m_next = nowUs + IntervalUs(0);
+    if (m_block.trigger == 2) {
+        m_held = m_awaitingTrigger = true;
+        m_heldAt = nowUs;
+        return;
+    }
+    Tick(inst, nowUs);
+}
+
+void RunActivity::Triggered(Instrument& inst, uint64_t nowUs)
+{
+    if (!m_awaitingTrigger) return;
+    Control(inst, 17, nowUs);
     Tick(inst, nowUs);
 }
 
@@ -28,6 +40,7 @@ void RunActivity::Control(Instrument& inst, int byte, uint64_t nowUs)
         }
         break;
     case 17:
+        m_awaitingTrigger = false;
         if (m_held) {
             m_held = false;
             m_next += nowUs - m_heldAt;

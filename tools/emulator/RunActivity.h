@@ -19,6 +19,8 @@ public:
     void Control(Instrument& inst, int byte, uint64_t nowUs) override;
     void Tick(Instrument& inst, uint64_t nowUs) override;
     uint64_t NextWakeUs() const override;
+    // A block with trigger word 2 holds its stream until the trigger or a resume byte.
+    void Triggered(Instrument& inst, uint64_t nowUs) override;
 
     const RunBlock& Block() const { return m_block; }
     bool Held() const { return m_held; }
@@ -36,6 +38,7 @@ private:
     uint64_t m_next = 0;
     uint64_t m_heldAt = 0;
     bool m_held = false;
+    bool m_awaitingTrigger = false;
     int m_sent = 0;
 };
 

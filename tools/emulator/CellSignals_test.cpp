@@ -1,0 +1,112 @@
+#include "CellSignals.h"
+
+#include <gtest/gtest.h>
+
+#include "AnalogFrontEnd.h"
+#include "Instrument.h"
+#include "RunActivity.h"
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+struct Bench {
+    std::shared_ptr<emu::Instrument> inst = std::make_shared<emu::Instrument>();
+    std::shared_ptr<emu::AnalogFrontEnd> fe = emu::AnalogFrontEnd::Attach(*inst);
+    std::shared_ptr<emu::CellSignals> cell = emu::AttachCellSignals(*inst, fe);
+    uint64_t now = 1000;
+    Bytes Take(uint64_t advanceUs)
+    {
+        now += advanceUs;
+        inst->Advance(now);
+        return inst->TakeDue(now);
+    }
+    Bytes Frame(int cmd, const std::vector<int>& words)
+    {
+        Bytes hs = {0x55, 0x23};
+        inst->Receive(hs.data(), hs.size(), now);
+        Take(0);
+        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()), uint8_t(words.size() >> 8)};
+        for (int w : words) {
+            f.push_back(uint8_t(w & 0xFF));
+            f.push_back(uint8_t((w >> 8) & 0xFF));
+        }
+        inst->Receive(f.data(), f.size(), now);
+        return Take(0);
+    }
+    static uint32_t Sum(const Bytes& b)
+    {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4 && k < b.size(); ++k) v |= uint32_t(b[k]) << (8 * k);
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST(CellSignals, IdentityVariants)
+{
+    Bench b;
+    Bytes normal = b.Frame(62, {});
+    ASSERT_EQ(normal.size(), 26u);
+    EXPECT_EQ(std::string(normal.begin(), normal.begin() + 16), "EMULATED-INST-01");
+    b.cell->identity = emu::CellSignals::Identity::Empty;
+    Bytes empty = b.Frame(62, {});
+    ASSERT_EQ(empty.size(), 26u);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(empty[size_t(k)], 0);
+    b.cell->identity = emu::CellSignals::Identity::Silent;
+    EXPECT_TRUE(b.Frame(62, {}).empty());
+    EXPECT_TRUE(b.Take(2000000).empty());
+}
+
+TEST(CellSignals, ConnectionReadingFollowsTheAppliedPotential)
+{
+    Bench b;
+    b.Frame(74, {1});        // 0.1 mV resolution
+    b.Frame(3, {32768 + 3000});  // 0.3 V on the main output
+    b.Frame(12, {1000});
+    Bytes r = b.Take(2000);
+    ASSERT_EQ(r.size(), 4u);
+    const double off = b.inst->AdcOffset(0, true), fs = b.inst->AdcFullScale(0, true);
+    auto volts = [&](uint32_t sum) { return ((sum / 1000.0 - 32768) * 10 / 32768 - off) / fs; };
+    EXPECT_NEAR(volts(Bench::Sum(r)), 0.3, 1e-3);
+    b.cell->electrodeDisconnected = true;
+    b.Frame(12, {1000});
+    EXPECT_NEAR(volts(Bench::Sum(b.Take(2000))), 0.8, 1e-3);
+}
+
+TEST(CellSignals, CurrentProfileOnTheCurrentChannel)
+{
+    Bench b;
+    b.cell->current = [](double t) { return t < 1 ? 1e-6 : 3e-6; };
+    b.Frame(0, {6});  // 1e-6 A/V
+    b.Frame(7, {1, 100});
+    const double off = b.inst->AdcOffset(0, true), fs = b.inst->AdcFullScale(0, true);
+    auto volts = [&](uint32_t sum) { return ((sum / 100.0 - 32768) * 10 / 32768 - off) / fs; };
+    EXPECT_NEAR(volts(Bench::Sum(b.Take(1000))), 1.0, 1e-3);
+    b.Take(1000000);
+    b.Frame(7, {1, 100});
+    EXPECT_NEAR(volts(Bench::Sum(b.Take(1000))), 3.0, 1e-3);
+}
+
+TEST(CellSignals, TriggeredRunBlockWaitsForTheTrigger)
+{
+    for (int release : {0, 17}) {
+        Bench b;
+        emu::StreamScript s;
+        s.items = {{1000, {7, 8}}};
+        emu::PlayStreamOnRunCommands(*b.inst, s, {13});
+        std::vector<int> block(37, 0);
+        block[27] = 2;  // trigger word
+        block[21] = 1;
+        b.Frame(13, block);
+        EXPECT_TRUE(b.Take(500000).empty());
+        if (release == 0) {
+            b.inst->Trigger();
+        } else {
+            Bytes resume = {17};
+            b.inst->Receive(resume.data(), 1, b.now);
+        }
+        EXPECT_EQ(b.Take(5000), (Bytes{7, 8})) << release;
+    }
+}
