@@ -104,7 +104,7 @@ CvPlan PlanCv(const CvPlanInput& in)
     // 5. Point limit.
     int32_t u;
     if (two) u = (k.fastScanLimit < 2 * sr ? k.fastDataLimit : in.dataLength) / 2;
-    else u = sr / si > k.fastRateLimit ? k.fastDataLimit : in.dataLength;
+    else u = sr / si > k.fastRateLimit ? std::min(k.fastDataLimit, in.dataLength) : in.dataLength;
     // 6. Fit into the arrays.
     float m = si;
     if (total / si > u) m = float(TruncInt(total / (float(u) / 1000))) / 1000 + 0.001f;

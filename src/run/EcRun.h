@@ -599,6 +599,27 @@ public:
     void RescalePhasePanel(DrawContext& dc, float y);
     void RescaleNyquistPanel(DrawContext& dc, float x, float y);
 
+    // ---- DC run loops and their services ----
+    void RunCv(DrawContext& dc);
+    // Timer and averaging words of the run frame from a sample interval (s).
+    void SetSampleTimer(float interval);
+    void SetAveragingCount(float interval);
+    static float RoundUpLeadingDigit(float x);
+    // After the run command: holds until the first data, Run Experiment or Stop when the
+    // external trigger is awaited after the quiet time.
+    void WaitForStart(DrawContext& dc);
+    // The sine synthesiser words for Frequency and Amplitude; the produced frequency.
+    float SetSineFrequency();
+    // The stop pair of the loops: 27, the stop delay, 27, 100 ms.
+    void SendStopPair();
+    // A bounded read straight from the port timed out: stop the instrument and report the
+    // link lost (the points so far stay).
+    void PortReadTimedOut();
+    // Conversions summed into one reading of the present sampling mode.
+    float ConversionsPerSample = 0;
+    // Integrator range bits of chronocoulometry (the first is frame word 9).
+    int32_t CcRangeBits[3] = {};
+
 private:
     int Handshake();
     void StopSequence(int firstGapMs);

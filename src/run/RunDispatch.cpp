@@ -17,7 +17,7 @@ struct Row {
 // The built-in loops, by selection.
 const Row kRows[] = {
     {RunLoop::None, "", nullptr},
-    {RunLoop::Cv, "RunCv", nullptr},
+    {RunLoop::Cv, "RunCv", &CEcRun::RunCv},
     {RunLoop::CvTwoChannel, "RunCvTwoChannel", nullptr},
     {RunLoop::CvDualElectrode, "RunCvDualElectrode", nullptr},
     {RunLoop::Tafel, "RunTafel", nullptr},

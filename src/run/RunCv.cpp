@@ -1,0 +1,326 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/Globals.h"
+#include "control/CalibrationGlobals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/LoopTexts.h"
+#include "run/RunFlags.h"
+#include "run/RunPlans.h"
+
+namespace {
+
+// Every way out of a sweep loop: the completed segment ends stay with the engine and a
+// reverse request is no longer taken.
+struct SweepExit {
+    CEcRun& r;
+    int& segments;
+    ~SweepExit()
+    {
+        r.SegmentsDone = segments;
+        g_bReverseAllowed = 0;
+    }
+};
+
+PlanConstants ConstantsOf(const CEcRun& r)
+{
+    PlanConstants k;
+    k.fastDataLimit = r.BlockSize;
+    k.fastRateLimit = r.TransferRateLimit2;
+    k.fastScanLimit = r.TransferRateLimit;
+    k.fastIntervalLimit = r.TransferTimeLimit2;
+    k.conversionTime = r.ConversionTime;
+    k.stepOverhead = r.TransferTimeLimit;
+    return k;
+}
+
+bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CEcRun::ReadOk; }
+
+}  // namespace
+
+void CEcRun::RunCv(DrawContext& dc)
+{
+    // 1. Plan.
+    CvPlanInput in;
+    in.initE = InitE;
+    in.highE = HighE;
+    in.lowE = LowE;
+    in.finalE = FinalE;
+    in.initPN = InitPN;
+    in.scanRate = ScanRate;
+    in.sweepSegments = SweepSegments2;
+    in.sampleInterval = SampleInterval2;
+    in.autoSens = AutoSensitivity;
+    in.enableFinalE = FinalEOn;
+    in.irCompMode = IrCompMode;
+    in.cellRcIndex = IrCompOption;
+    in.resolution = PotentialResolution;
+    in.dataLength = std::min(DataLength, Capacity());
+    in.adcFullScale = AdcFullScale;
+    in.potentialGain = g_fAdcFs1;
+    in.potentialOffset = g_fAdcOff1;
+    in.smpl1 = AveragingCount;
+    in.smpl2 = AveragingShift;
+    in.liveScale = YAxisMagnitude;
+    in.k = ConstantsOf(*this);
+    const CvPlan plan = PlanCv(in);
+    if (plan.showIrMessage) ShowMessage(LoopText::kIrCompScanRate, LoopText::kCaptionInfo, MB_OK);
+    if (!plan.ok || !MainBuffersOk()) return;
+    RunTailWords[5] = plan.currentInterrupt;
+    RunTailWords[6] = plan.secondChannel;
+    SweepDirection = plan.scanDirection;
+    SampleInterval = plan.sampleInterval;
+    ScanRate = plan.scanRate;
+    HighE = plan.highE;
+    LowE = plan.lowE;
+    SweepSegments = plan.segment;
+    RunWordA = int32_t(plan.totalPoints);
+    TransferMode = plan.mode;
+    StepsPerTick = plan.stepsPerTick;
+    RunWordB = plan.firstSweepSteps;
+    RunWordC = plan.sweepSteps;
+    RunWordD = plan.stepsPerSample;
+    AveragingCount = plan.smpl1;
+    AveragingShift = plan.smpl2;
+    RunTailWords[0] = plan.fastClockWord;
+    RunTailWords[2] = plan.stepCodeHigh;
+    RunTailWords[3] = plan.stepCodeLow;
+    RunTailWords[4] = plan.startCode;
+    ConversionsPerSample = plan.conversionsPerSample;
+    SetSampleTimer(plan.timerInterval);
+    if (plan.sendFastSetup) {
+        SendCommand(14);
+        Port.ReadByte();
+        // A silent instrument would hold the program here: give up like a lost line.
+        if (Port.m_bTimedOut) {
+            PortReadTimedOut();
+            return;
+        }
+    }
+    RunTailWords[7] = 0;
+    if (ChannelSwap) {
+        SetBiasNegative(0);
+        SetSwitch86(1);
+        SetSwitch87(0);
+        SetRange121(Range121Word);
+        SetRange122(Range122Words[0], Range122Words[1], Range122Words[2]);
+        ActiveSensitivity = Sensitivity;
+        RunTailWords[7] = 1;
+    }
+    YAxisMagnitude = plan.liveScale;
+    Plot.m_fXMin = plan.xMin;
+    Plot.m_fXMax = plan.xMax;
+    Plot.m_fYMin = -YAxisMagnitude;
+    Plot.m_fYMax = YAxisMagnitude;
+
+    // 2. Live plot frame.
+    Plot.DrawXAxis(dc);
+    Plot.DrawYAxis(dc);
+
+    // 3. Drop knock.
+    for (int n = 0; n < SmdeDrops; ++n) {
+        Knock();
+        PumpedWait(n + 1 < SmdeDrops ? 600 : 100);
+    }
+
+    // 4. Pre-run steps.
+    if ((PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) || (StrippingMode && DepositionTime > 0)) {
+        CellOn();
+        if (PreRunPreconditioning(dc)) return;
+        if (PreRunDeposition(dc)) return;
+        CellOff();
+    }
+    CellOn();
+    if (PreRunTriggerAndQuiet(dc)) return;
+
+    // 5. Start.
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    if (AutoSensitivity) SetSwitches6(Filter1, 4, 5);
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 1;
+        SendCommand(141);
+        Sleep(1);
+    }
+    SendCommand(13);
+    WaitForStart(dc);
+    int j = 0;
+    g_bReverseAllowed = 1;
+    SweepExit exit{*this, j};
+    const int mode = TransferMode;
+    const bool buffered = mode == 0 || mode == 1;
+    if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);
+    StartTick = int32_t(GetTickCount());
+    Reversed = 0;
+    bool reversePending = false;
+    uint32_t k = 0;
+    PointCount = 0;
+    ChargeOffset = 0;
+    const uint32_t n = plan.totalPoints;
+    const int f = plan.readingsPerSample;
+    const double si = SampleInterval;
+    const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;
+    double e = InitE;
+    if (si > 0.001001) {
+        double offset = buffered ? dE : std::trunc(si * 1000 / 2) / 1000;
+        e += SweepDirection ? offset : -offset;
+    }
+    const int segments = int(std::trunc(SweepSegments));
+    const uint32_t capacity = uint32_t(std::min(DataLength, Capacity()));
+
+    for (;;) {
+        // 7. End and control checks.
+        if (buffered) {
+            if (k == n || k >= capacity) return;
+        } else {
+            if (PollStopPause(dc)) {
+                if (SweepSegments > j) SweepSegments = float(j + 1);
+                return;
+            }
+            if (g_bReverseScan) {
+                WriteByte(18);
+                g_bReverseScan = 0;
+                Reversed = 1;
+                reversePending = true;
+            } else if (reversePending) {
+                // The reverse takes effect once the points already sent have been read.
+                ::Sleep(2);
+                if (Port.BytesAvailable() <= 0) {
+                    ++j;
+                    SweepDirection = 1 - SweepDirection;
+                    reversePending = false;
+                    MessageBeep(0);
+                }
+            }
+            if (j == segments || k == n || k >= capacity) {
+                SendStopPair();
+                return;
+            }
+        }
+
+        // 8. One sample.
+        float c = 0;
+        auto irReading = [&]() {
+            if (!RunTailWords[5]) return true;
+            float r = ReadUInt16Wait(dc);
+            if (ReadFailed(*this)) return false;
+            DrawStatus(dc, 100, StatusLineY2, Format(LoopText::kIrReading, double((r - 32768) * 10.256f / 32768 / 16)));
+            return true;
+        };
+        switch (mode) {
+        case 0:
+        case 1:
+            c = ReadUInt16Wait(dc);
+            if (ReadFailed(*this)) return;
+            break;
+        case 2:
+        case 3: {
+            double sum = 0;
+            for (int i = 0; i < f; ++i) {
+                sum += ReadUInt16Wait(dc);
+                if (ReadFailed(*this)) return;
+            }
+            c = float(sum / f);
+            break;
+        }
+        case 4:
+        case 5:
+        case 6: {
+            double sum = 0;
+            for (int i = 0; i < f; ++i) {
+                if (!irReading()) return;
+                sum += mode == 4 ? ReadUInt32Wait(dc) : ReadUInt40Wait(dc);
+                if (ReadFailed(*this)) return;
+            }
+            c = float(sum / f);
+            break;
+        }
+        case 14:
+            for (int i = 0; i < f; ++i) {
+                SensitivityCode = ReadByteWait(dc);
+                if (ReadFailed(*this)) return;
+                if (!irReading()) return;
+                c = ReadUInt16Wait(dc);
+                if (ReadFailed(*this)) return;
+            }
+            break;
+        default: return;
+        }
+
+        // 9 .. 11. Potential, range, signal.
+        MainX[k] = float(e);
+        if (mode == 14) {
+            ActiveSensitivity = SensitivityScale(SensitivityCode);
+            if (AccessoryCode == 3) ActiveSensitivity /= 10;
+        }
+        float v;
+        if (mode >= 4 && mode <= 6)
+            v = (AdcFullScale * (c / ConversionsPerSample - 32768) / 32768 - AdcOffset) / AdcGain;
+        else
+            v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
+
+        // 12. Overflow: the point is kept.
+        if (std::fabs(v) > OverflowLevel) {
+            if (!Overflow) MessageBeep(0);
+            DrawStatus(dc, 100, StatusLineY2, LoopText::kOverflow);
+            Overflow = 1;
+        }
+
+        // 13. Store, log, show, plot.
+        float y = -v * ActiveSensitivity;
+        if (CurrentPolarity == 0) y = -y;
+        MainY[k] = y;
+        ChargeOffset += y * SampleInterval / ScanRate;
+        LogValue(MainX[k]);
+        LogValue(MainY[k]);
+        RescaleLivePlot(dc, y);
+        const bool autoSens = mode == 14;
+        if (TechniqueId == 0) {
+            StatusText = autoSens ? Format(LoopText::kCvStatusAuto, long(j + 1), double(MainX[k]), double(y),
+                                           double(ChargeOffset), double(ActiveSensitivity))
+                                  : Format(LoopText::kCvStatus, long(j + 1), double(MainX[k]), double(y),
+                                           double(ChargeOffset));
+        } else if (InitEAtCenter) {
+            StatusText = autoSens ? Format(LoopText::kLsvEocStatusAuto, double(OpenCircuitE), double(MainX[k]),
+                                           double(y), double(ChargeOffset), double(ActiveSensitivity))
+                                  : Format(LoopText::kLsvEocStatus, double(OpenCircuitE), double(MainX[k]),
+                                           double(y), double(ChargeOffset));
+        } else {
+            StatusText = autoSens ? Format(LoopText::kLsvStatusAuto, double(MainX[k]), double(y),
+                                           double(ChargeOffset), double(ActiveSensitivity))
+                                  : Format(LoopText::kLsvStatus, double(MainX[k]), double(y), double(ChargeOffset));
+        }
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        PlotFolded(dc, MainX[k], y);
+
+        // 14. The next potential, reflected at the vertices.
+        if (SweepDirection == 0) {
+            e -= dE;
+            if (e < LowE - 1e-6) {
+                e = LowE + (LowE - e);
+                SweepDirection = 1;
+                ++j;
+            }
+        } else {
+            e += dE;
+            if (e > HighE + 1e-6) {
+                e = HighE - (e - HighE);
+                SweepDirection = 0;
+                ++j;
+            }
+        }
+
+        // 15, 16.
+        if (CheckAbortConditions(y)) return;
+        if (k < n) {
+            ++k;
+            PointCount = int32_t(k);
+        }
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+    }
+}

@@ -1,0 +1,166 @@
+// CV runs through the run sequence against the software instrument with its emulated cell,
+// on virtual time: the plan's frame on the wire, the stored points against the instrument's
+// own sampling potentials, the voltammogram's electrochemistry, Stop and Reverse.
+#include <cmath>
+
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
+#include "run/RunDispatch.h"
+#include "run/RunTestFixture.h"
+
+using emu::LogEntry;
+
+namespace {
+
+class RunCvTest : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        ClearRunLoops();
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+        inst = AttachEmulator();
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    }
+    void TearDown() override
+    {
+        ClearRunLoops();
+        RunFixture::TearDown();
+    }
+
+    std::unique_ptr<CEcRun> Engine(float rate = 0.1f)
+    {
+        auto r = NewEngine();
+        r->TechniqueId = 0;
+        r->InitE = 0.3f;
+        r->HighE = 0.3f;
+        r->LowE = -0.3f;
+        r->FinalE = 0;
+        r->ScanRate = rate;
+        r->SweepSegments = r->SweepSegments2 = 2;
+        r->QuietTime = 0;
+        r->Sensitivity = 1e-4f;
+        r->SensitivityIndex = 3;
+        r->SampleInterval = r->SampleInterval2 = 0.001f;
+        r->Filter1 = r->Filter2 = r->Filter3 = 0;
+        r->CurrentPolarity = 1;  // "Cathodic Positive"
+        return r;
+    }
+
+    std::vector<uint16_t> LastFrame(int command) const
+    {
+        std::vector<uint16_t> w;
+        for (const LogEntry& e : inst->Log().Entries())
+            if (e.kind == LogEntry::Kind::Frame && e.command == command) w = e.words;
+        return w;
+    }
+    std::vector<int> ControlBytes() const
+    {
+        std::vector<int> out;
+        for (const LogEntry& e : inst->Log().Entries())
+            if (e.kind == LogEntry::Kind::Control) out.push_back(e.byte);
+        return out;
+    }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+};
+
+}  // namespace
+
+TEST_F(RunCvTest, ReversibleCoupleGivesTheTheoreticalVoltammogram)
+{
+    for (float rate : {0.1f, 1.0f}) {
+        inst->Log().Clear();
+        cell->Samples().clear();
+        auto r = Engine(rate);
+        ASSERT_EQ(r->Run(dc), 1);
+        ASSERT_EQ(r->PointCount, 1200) << rate;
+        EXPECT_EQ(r->SegmentsDone, 1);  // the last point lies just before the second vertex
+        EXPECT_EQ(r->SweepSegments, 2);
+        // The frame of command 13: 37 words, mode and points by position.
+        std::vector<uint16_t> w = LastFrame(13);
+        ASSERT_EQ(w.size(), 37u);
+        EXPECT_EQ(w[19], rate < 0.5f ? 4 : 3);  // sampling mode
+        EXPECT_EQ(w[15], 1200);                // points, low word
+        EXPECT_EQ(w[17], 600);                 // first segment in millivolts
+        // Every stored potential is where the instrument sampled.
+        ASSERT_GE(cell->Samples().size(), 1200u);
+        for (int k = 0; k < 1200; ++k)
+            ASSERT_NEAR(cell->Samples()[size_t(k)].applied, r->MainX[k], 0.0001 + 1e-6) << k;
+        // Peaks: cathodic above the charging baseline of the first 100 mV.
+        double base = 0;
+        for (int k = 0; k < 100; ++k) base += r->MainY[k];
+        base /= 100;
+        double ipc = 0, epc = 0, ipa = 0, epa = 0;
+        for (int k = 0; k < 600; ++k)
+            if (r->MainY[k] - base > ipc) {
+                ipc = r->MainY[k] - base;
+                epc = r->MainX[k];
+            }
+        for (int k = 600; k < 1200; ++k)
+            if (-r->MainY[k] > ipa) {
+                ipa = -r->MainY[k];
+                epa = r->MainX[k];
+            }
+        const double F = 96485.33212, R = 8.314462618, T = 298.15;
+        const double theory = 0.4463 * F * 0.0707 * 1e-6 * std::sqrt(F * rate * 1e-5 / (R * T));
+        EXPECT_GT(epa - epc, 0.0565) << rate;  // 57 mV within the 1 mV point spacing
+        EXPECT_LT(epa - epc, 0.063) << rate;
+        EXPECT_NEAR((epa + epc) / 2, 0.0, 0.002) << rate;
+        EXPECT_NEAR(ipc / theory, 1.0, 0.03) << rate << " " << ipc << " " << epc << " " << epa;
+        // The natural end: the stop pair.
+        std::vector<int> control = ControlBytes();
+        ASSERT_GE(control.size(), 2u);
+        EXPECT_EQ(control[control.size() - 1], 27);
+        EXPECT_EQ(control[control.size() - 2], 27);
+    }
+}
+
+TEST_F(RunCvTest, StopInTheSecondSegmentKeepsThePointsAndLowersTheSegments)
+{
+    auto r = Engine();
+    r->SweepSegments = r->SweepSegments2 = 3;
+    int polls = 0;
+    SetPumpHook([&] {
+        if (r->PointCount >= 700 && ++polls == 1) g_bStopRun = 1;
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    EXPECT_EQ(r->SweepSegments, 2);
+    EXPECT_GE(r->PointCount, 700);
+    EXPECT_LT(r->PointCount, 710);
+    EXPECT_EQ(r->Stopped, 1);
+}
+
+TEST_F(RunCvTest, ReverseTurnsTheSweepWhereItIs)
+{
+    auto r = Engine();
+    bool sent = false;
+    SetPumpHook([&] {
+        if (!sent && r->PointCount >= 200) {
+            g_bReverseScan = 1;
+            sent = true;
+        }
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    EXPECT_EQ(r->Reversed, 1);
+    // After the turn the potentials climb again; the instrument followed (one step apart).
+    int turn = 0;
+    for (int k = 201; k < r->PointCount; ++k)
+        if (r->MainX[k] > r->MainX[k - 1]) {
+            turn = k;
+            break;
+        }
+    EXPECT_GT(turn, 200);
+    EXPECT_LT(turn, 215);
+    for (int k = 0; k < r->PointCount; ++k)
+        ASSERT_NEAR(cell->Samples()[size_t(k)].applied, r->MainX[k], 0.0011) << k;
+}
