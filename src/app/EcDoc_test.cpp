@@ -188,9 +188,12 @@ TEST_F(EcDocTest, CommandTableHoldsEveryDocumentCommand) {
     EXPECT_EQ(run->menuPath, "&Control/&Run Experiment");
     EXPECT_EQ(run->prompt, "\nRun");
     // A command nobody handles yet is disabled; one with a handler and no rule is enabled.
-    CommandState s;
-    ASSERT_TRUE(doc.Commands().QueryState(AppIds::ID_FILE_SAVE, s));
-    EXPECT_FALSE(s.enabled);
+    for (const CommandEntry& e : doc.Commands().Entries()) {
+        if (e.handler || e.update) continue;
+        CommandState s;
+        ASSERT_TRUE(doc.Commands().QueryState(e.id, s));
+        EXPECT_FALSE(s.enabled) << e.id;
+    }
     CommandState t;
     ASSERT_TRUE(doc.Commands().QueryState(AppIds::ID_VIEW_CLOCK, t));
     EXPECT_TRUE(t.enabled);

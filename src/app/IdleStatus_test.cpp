@@ -116,13 +116,16 @@ TEST_F(IdleStatusTest, MainWindowTitleFromTheModelLetter) {
 }
 
 TEST_F(IdleStatusTest, RefreshPendingRedrawsOnce) {
-    doc->m_data.DisplayLastPoint = 10;
+    // Ten points of data, so Present Data Plot has something to derive and show.
+    doc->m_data.TechniqueId = doc->m_setup.TechniqueId = 26;
+    doc->m_data.PointCount = doc->m_setup.PointCount = 10;
+    doc->m_data.DisplayLastPoint = doc->m_setup.DisplayLastPoint = 10;
     g_bRefreshOnIdle = 1;
     doc->m_nDisplayMode = 2;
     Idle();
     EXPECT_EQ(g_bRefreshOnIdle, 0);
     EXPECT_EQ(doc->m_nDisplayMode, 0);  // Present Data Plot ran
-    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.empty()) << (ui->boxes.empty() ? "" : ui->boxes.front().text);
 }
 
 TEST_F(IdleStatusTest, OwnStateNeedsDataAndNoRun) {
