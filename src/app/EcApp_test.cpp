@@ -297,6 +297,43 @@ TEST_F(EcAppTest, FileOpenOffersTheFourFiltersAndOpensEveryName) {
     EXPECT_EQ(m_frame.windows.size(), 1u);
 }
 
+std::string DataFixture() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind("/src/")) + "/testdata/datafile/cv-1000.bin";
+}
+
+TEST_F(EcAppTest, FileOpenOfThreeDataFilesMakesThreeDocuments) {
+    for (const char* name : {"a.bin", "b.bin", "c.bin"})
+        fs::copy_file(DataFixture(), m_dir + "/" + name);
+    CEcApp& app = Started();
+    FileAnswer answer;
+    answer.ok = true;
+    answer.paths = {m_dir + "/a.bin", m_dir + "/b.bin", m_dir + "/c"};  // "c" gets ".bin"
+    answer.filterIndex = 1;
+    m_ui->QueueFileOpen(answer);
+    app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+    ASSERT_EQ(app.GetDocumentCount(), 4);
+    EXPECT_EQ(app.GetDocument(1)->GetPathName(), m_dir + "/a.bin");
+    EXPECT_EQ(app.GetDocument(3)->GetPathName(), m_dir + "/c.bin");
+    EXPECT_EQ(app.GetDocument(3)->GetTitle(), "c.bin");
+    EXPECT_EQ(app.GetActiveDocument(), app.GetDocument(3));
+    EXPECT_EQ(app.RecentFiles().Get(0), m_dir + "/c.bin");
+    EXPECT_EQ(app.RecentFiles().Get(2), m_dir + "/a.bin");
+
+    // A file already open is brought to the front, not read again.
+    EXPECT_EQ(app.OpenDocumentFile(m_dir + "/./a.bin"), app.GetDocument(1));
+    EXPECT_EQ(app.GetDocumentCount(), 4);
+    EXPECT_EQ(app.GetActiveDocument(), app.GetDocument(1));
+}
+
+TEST_F(EcAppTest, AbsolutePathOnTheCommandLineOpensOnlyThatFile) {
+    fs::copy_file(DataFixture(), m_dir + "/run.bin");
+    CEcApp& app = Started({m_dir + "/run.bin", "-runmacro:m.mcr"});
+    ASSERT_EQ(app.GetDocumentCount(), 1);
+    EXPECT_EQ(app.GetDocument(0)->GetPathName(), m_dir + "/run.bin");
+    EXPECT_EQ(app.m_strStartMacro, "");  // the macro is not run when a file is named
+}
+
 TEST_F(EcAppTest, NewDocumentRefusedWhileTheCircuitEditorIsOpen) {
     CEcApp& app = Started();
     g_bCircuitEditMode = 1;
