@@ -389,6 +389,36 @@ public:
     float m_fZeroCurrentE = 0.0f;
     int m_iPeakParamPlotType = 1;
     float m_fStdAddExtent = 0.0f;
+    // Analysis results the plot texts list. Peak Parameters Plot settings ("Intercept = 0",
+    // "Report Parameter", the parameter to report and the five known values), the last
+    // Calibration Curve / Standard Addition results, and the corrosion results of Analysis/
+    // Special Analysis (all 0 until a calculation stores them).
+    int m_bPeakParamZeroIntercept = 0, m_bPeakParamReport = 0, m_iPeakParamReportParam = 4;
+    float m_fPeakParamConcentration = 0.001f, m_fPeakParamDiameter = 4.0f,
+          m_fPeakParamViscosity = 0.01f, m_fPeakParamElectrons = 1.0f,
+          m_fPeakParamDiffusion = 5e-6f;
+    float m_fConcentrationResult = 0.0f;
+    float m_fStdAddSlope = 0.0f, m_fStdAddIntercept = 0.0f, m_fStdAddCorrelation = 0.0f;
+    float m_fCathodicTafelSlope = 0, m_fAnodicTafelSlope = 0, m_fLinearPolarizationR = 0,
+          m_fCorrosionCurrent = 0, m_fCorrRateMilYear = 0, m_fCorrRateAngsMin = 0,
+          m_fCorrRateGramHour = 0;
+    // CV fit constants (the CV fitting stores them; present with m_bCvFitResult). A second
+    // constant of 1e-8 is one the fit has not decided yet.
+    struct CvFitReaction {
+        int kind = 0;  // below 3 electron transfer (Ko, Eo, alpha), else chemical (Kf, Kb)
+        float rate = 0, second = 0, alpha = 0;
+        int rateFixed = 0, secondFixed = 0, alphaFixed = 0;
+    };
+    struct CvFitResults {
+        int reactionCount = 0;
+        CvFitReaction reactions[14];
+        float capacitance = 0;  // uF
+        int capacitanceFixed = 0;
+        int capacitanceOff = 1;
+        int fitting = 0;  // a CV fit is running
+    };
+    CvFitResults m_cvFitResults;
+    uint32_t m_crFitNormal = 0x00000000, m_crFitFixed = 0x000000FF;  // fit text colours
     // Bumped whenever new data enter the document (run, load, import, processing): a
     // derivation message already shown for the same data and choice is not shown again.
     int m_nDataGeneration = 0;

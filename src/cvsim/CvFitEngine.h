@@ -27,6 +27,10 @@ public:
     void DrawFitWindow(DrawContext& dc);
     // Removes trailing zeros after the decimal point, then a trailing point; returns the length.
     static int TrimTrailingZeros(std::string& text);
+    // Shortens the exponent of a number text in place: the plus sign and the leading zeros
+    // of the exponent go (1.0e-005 -> 1.0e-5, 2.5e+003 -> 2.5e3); a zero exponent goes with
+    // its e (1.500e+000 -> 1.500).
+    static void TrimExponent(std::string& text);
 };
 
 // Number of CV fitting calls in progress (0 when none).

@@ -36,6 +36,17 @@ public:
     // Least-squares straight line over the work points [start, end).
     void LinearRegression(int start, int end);
 
+    // Peak search and measurement (PeakSearch.cpp): peaks of m_pY over [start, end) with
+    // abscissae m_pX, measured against a straight baseline into the 30-entry tables.
+    static constexpr int kMaxPeaks = 30;
+    void FindPeaks(int start, int end);
+    void FindPeaksByWidth(int start, int end);
+    int FindPeakLeft(int from, int to, int sense) const;
+    int FindPeakRight(int from, int to, int sense) const;
+    void MeasurePeak();
+    void MeasurePeakDiffusive();
+    void MeasurePeakWave();
+
     int m_iPolarity = 1;
     int m_bNotch = 0, m_bHarmonic2 = 0, m_bHarmonic3 = 0;
     int m_iTechnique = 0;
@@ -58,6 +69,32 @@ public:
     float m_fCutoff = 30.0f;
     float m_fSlope = 0, m_fIntercept = 0, m_fCorrCoef = 0;
 
+    // Peak search inputs.
+    int m_iPeakShape = 0;       // 0 symmetric peak, 1 diffusive (tailing) peak, 2 wave
+    int m_iPeakPolarity = 1;    // direction selector of the width-limited search
+    float m_fPeakDir = 0;       // direction selector of the automatic search (0 or 1)
+    float m_fPeakRef = 1e-6f;   // carried for the callers; the search does not read it
+    float m_fMinHeight = 1e-9f;
+    float m_fMinWidth = 0.5f;
+    float m_fMaxWidth = 100.0f;
+    // Peak search outputs and the peak being measured.
+    int m_iPeakSense = 0;  // 0 peaks are maxima, 1 minima
+    int m_nPeaks = 0;
+    int m_iTop = 0, m_iHalfLeft = 0, m_iHalfRight = 0, m_iBoundLeft = 0, m_iBoundRight = 0;
+    int m_iWaveLeft = 0, m_iWaveRight = 0;
+    int m_iPeakBoundLeft[kMaxPeaks] = {}, m_iPeakBoundRight[kMaxPeaks] = {};
+    float m_fHeight = 0, m_fHalfValue = 0, m_fArea = 0, m_fFoot = 0;
+    float m_fBaseX1 = 0, m_fBaseX2 = 0, m_fBaseX3 = 0, m_fBaseX4 = 0;
+    float m_fBaseY1 = 0, m_fBaseY2 = 0, m_fBaseY3 = 0, m_fBaseY4 = 0;
+    float m_fPeakX[kMaxPeaks] = {}, m_fPeakHeight[kMaxPeaks] = {}, m_fHalfX[kMaxPeaks] = {};
+    float m_fHalfWidth[kMaxPeaks] = {}, m_fPeakArea[kMaxPeaks] = {};
+    float m_fBaseStartX[kMaxPeaks] = {}, m_fBaseStartY[kMaxPeaks] = {};
+    float m_fBaseEndX[kMaxPeaks] = {}, m_fBaseEndY[kMaxPeaks] = {};
+    float m_fMarkTopX[kMaxPeaks] = {}, m_fMarkTopY[kMaxPeaks] = {};
+    float m_fMarkFootX[kMaxPeaks] = {}, m_fMarkFootY[kMaxPeaks] = {};
+    float m_fWaveMarkX[kMaxPeaks] = {}, m_fWaveMarkY[kMaxPeaks] = {};
+    float m_fWaveEndX[kMaxPeaks] = {}, m_fWaveEndY[kMaxPeaks] = {};
+
     float* m_pX = nullptr;
     float* m_pY = nullptr;
     float* m_pRe = nullptr;
@@ -70,6 +107,11 @@ private:
     void Trend(int start, int end, float& a, float& slope) const;
     void InverseFft(long n);
     bool RangeOk(int start, int end) const;
+    // Peak search helpers (PeakSearch.cpp).
+    float BaseAt(int k) const;
+    float Residual(int k) const { return m_pY[k] - BaseAt(k); }
+    bool SignTestRejects(const float* d, int i, int h) const;
+    void RecordPeak(int shape);
 
     long m_nLength = 0;
     long m_nFftLength = 0;  // size of m_pRe / m_pIm (a power of two >= m_nLength)

@@ -223,11 +223,6 @@ int CEcView::DataToLogicalY(float y) const {
     return IsYAxisReversed(*m_pDoc) ? m_nPlotTop - off : m_nPlotBottom + off;
 }
 
-void CEcView::DataToLogical(float x, float y, int end) {
-    const int k = std::clamp(m_nLinePointCounter, 0, 2);
-    m_ptLine[k][end ? 1 : 0] = POINT{DataToLogicalX(x), DataToLogicalY(y)};
-}
-
 int CEcView::FillImpPlot3D() {
     const CEcDoc& doc = *m_pDoc;
     const long n = std::min<long>(doc.m_data.PointCount, CImpPlot3D::kMaxPoints);

@@ -73,8 +73,14 @@ public:
     int DataToLogicalX(float x) const;
     int DataToLogicalY(float y) const;
     // Converts a data point into the line point pair chosen by the line point counter
-    // (start point when `end` is 0) and stores it.
+    // (start point when `end` is 0) and stores it, clamped to the plot area; storing an end
+    // point moves the counter on.
     void DataToLogical(float x, float y, int end);
+    // The same into pair 2 without clamping; a point outside the plot area is stored as (0, 0).
+    void DataToLogicalIfInside(float x, float y, int end);
+    // The visible part of the line m_fSlope x + m_fIntercept between the smallest and the
+    // largest of a, b and c, stored through DataToLogical.
+    void ClampRangeToAxis(float a, float b, float c);
     int FillImpPlot3D();
 
     // Texts on the plot.
@@ -85,6 +91,20 @@ public:
     void DrawResultPanel(DrawContext& dc);
     void DrawProcessingHistory(DrawContext& dc);
     void ShowPlotMessage(int n);
+    // The text column: the line buffer drawn as its next line, the header block, and the
+    // parameter lines of the drawn data set's technique.
+    void DrawParameterLine(DrawContext& dc);
+    void DrawHeaderLines(DrawContext& dc);
+    void DrawParameterLines(DrawContext& dc);
+    // One parameter printer by its name ("PrintInitE", "PrintStepE", ...) with its index or
+    // value argument; 0 when no printer has that name.
+    int RunPrinter(DrawContext& dc, const char* name, double arg = 0);
+    // The printers in the order of the drawn data set's technique.
+    void DrawTechniqueParameters(DrawContext& dc);
+    // The view's number texts; each result also stays in m_szNumber until the next call.
+    std::string FormatAuto(float value);
+    std::string FormatFixed(float value, int precision);
+    std::string FormatExponent(float value, int precision);
 
     // A run procedure used in place of CEcDoc::RunExperiment (tests drive the run branch).
     std::function<void(DrawContext&)> m_fnRunProcedure;

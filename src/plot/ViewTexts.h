@@ -25,4 +25,106 @@ inline const char* PlotMessage(int n) {
     default: return "";
     }
 }
+// The text column beside the plot: header block, parameter lines, processing history.
+inline constexpr const char* kMonthNames[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ",
+                                                "May ",  "June ", "July ", "Aug. ",
+                                                "Sept. ", "Oct. ", "Nov. ", "Dec. "};
+inline constexpr const char* kDayFormat = "%i";
+inline constexpr const char* kTimeFormat = "   %2.2d:%2.2d:%2.2d";
+inline constexpr const char* kTechPrefix = "Tech: ";
+inline constexpr const char* kFilePrefix = "File: ";
+inline constexpr const char* kCurrentInterrupt = "Current Interrupt iR Comp Applied";
+inline constexpr const char* kCompR = "Comp R (ohm) = ";
+inline constexpr const char* kUcR = "UC R (ohm) = ";
+inline constexpr const char* kDataProcPrefix = "DataProc:  ";
+inline constexpr const char* kHistoryFace = "Arial Narrow";
+// Processing steps in their printed order.
+inline constexpr const char* kHistorySmoothing = "Smoothing; ";
+inline constexpr const char* kHistoryDeriv[5] = {"1st Deriv; ", "2nd Deriv; ", "3rd Deriv; ",
+                                                 "4th Deriv; ", "5th Deriv; "};
+inline constexpr const char* kHistoryIntegral = "Integral; ";
+inline constexpr const char* kHistorySemiDeriv = "Semi-Deriv; ";
+inline constexpr const char* kHistorySemiInteg = "Semi-Integ; ";
+inline constexpr const char* kHistoryInterpolation = "Interpolation; ";
+inline constexpr const char* kHistoryBaseline = "Baseline; ";
+inline constexpr const char* kHistoryRemoving = "Removing; ";
+inline constexpr const char* kHistoryModifying = "Modifying; ";
+inline constexpr const char* kHistoryBkgndSub = "Bkgnd Sub; ";
+inline constexpr const char* kHistorySignalAvrg = "Signal Avrg; ";
+inline constexpr const char* kHistoryXMath = "X Math; ";
+inline constexpr const char* kHistoryYMath = "Y Math; ";
+
+// Result notes of the analysis plots.
+inline constexpr const char* kZeroCurrentE = "E (V, i=0) = %.3f ";
+inline constexpr const char* kPolarRDensity = "R = %s ohm cm^2";
+inline constexpr const char* kPolarR = "Polar. R = %s ohm";
+inline constexpr const char* kSlope = "Slp = %s";
+inline constexpr const char* kIntercept = "Int = %s";
+inline constexpr const char* kCorrelation = "Cor = %.5f";
+inline constexpr const char* kConcentration = "Conc. = %s";
+inline constexpr const char* kKineticCurrent = "ik (A) = %.3e ";
+inline constexpr const char* kElectronNumber = "Electron transfer no = %.3f ";
+inline constexpr const char* kElectronNumberReported = "Electron transfer no = %.3e ";
+inline constexpr const char* kElectrodeArea = "Electrode area (cm^2) = %.4f ";
+inline constexpr const char* kDiffusion = "Diffusion coe (cm^2/s) = %s";
+inline constexpr const char* kViscosity = "Kinetic viscosity (cm^2/s) = %.4f ";
+inline constexpr const char* kConcentrationMol = "Concentration (mol/L) = %.6f ";
+
+// Result panel: peaks.
+inline constexpr const char* kSegmentHeader = "Segment %d:";
+inline constexpr const char* kSwvHeaders[4] = {"Difference:", "Sum:", "Forward:", "Reverse:"};
+inline constexpr const char* kPeakTime = "tp = %.2fs";
+inline constexpr const char* kPeakPotential = "Ep = %.3fV";
+inline constexpr const char* kHalfPotential = "Eh = %.3fV";
+inline constexpr const char* kHalfWidthTime = "Hpw = %.3fs";
+inline constexpr const char* kHalfWidth = "Hpw = %.3fV";
+inline constexpr const char* kPeakCurrent = "ip = %sA";
+inline constexpr const char* kPeakCurrentPsa = "ip = %ss/V";
+inline constexpr const char* kDeltaPhase = "Delta Phase=%s Degree  ";
+inline constexpr const char* kDeltaCap = "Delta Cap=%sF  ";
+inline constexpr const char* kDeltaR = "Delta R=%s Ohm  ";
+inline constexpr const char* kPeakArea = "Ap = %s%s";
+inline constexpr const char* kPeakAreaDiffusive = "Ah = %s%s";
+inline constexpr const char* kWavePotential = "Ew = %.3fV";
+inline constexpr const char* kWaveCurrent = "iw = %sA";
+
+// Result panel: corrosion, polarisation and solar-cell blocks.
+inline constexpr const char* kCorrosionLines[9] = {
+    "Cat Slp (1/V)=%.3f",  "Ano Slp (1/V)=%.3f",  "Cat Int (log i)=%.3f",
+    "Ano Int (log i)=%.3f", "Lin Pol R (ohm)=%.0f", "Corr i (A)=%.3e",
+    "Rate (mil/year)=%.3e", "Rate (Angs/min)=%.3e", "Rate (gram/hr)=%.3e"};
+inline constexpr const char* kIsc = "Isc (A) = %.3e";
+inline constexpr const char* kJsc = "Jsc (A) = %.3e";
+inline constexpr const char* kVoc = "Voc (V) = %.3f";
+inline constexpr const char* kPowerMaxI = "Pwr Max i (A) = %.3e";
+inline constexpr const char* kPowerMaxE = "Pwr Max E (V) = %.3f";
+inline constexpr const char* kPowerMax = "Pwr Max (W) = %.3e";
+inline constexpr const char* kFillFactor = "FF = PM/Voc/Isc = %.4f";
+inline constexpr const char* kEfficiency = "Efficiency = %.4f%s";
+
+// Result panel: step, charge, Mott-Schottky, noise and CV fit blocks.
+inline constexpr const char* kForward = "Forward:";
+inline constexpr const char* kReverse = "Reverse:";
+inline constexpr const char* kTotalCharge = "Total Q = %sC";
+inline constexpr const char* kEndCurrent = "End i = %sA";
+inline constexpr const char* kResidueCurrent = "Residue i = %sA";
+inline constexpr const char* kFlatBand = "Ufb = %.3f";
+inline constexpr const char* kNoiseIMean = "i mean (A) =%.3e";
+inline constexpr const char* kNoiseIDev = "i Deviation (A) =%.3e";
+inline constexpr const char* kNoiseEMean = "E mean (V) =%.3e";
+inline constexpr const char* kNoiseEDev = "E Deviation (V) =%.3e";
+inline constexpr const char* kNoiseResistance = "SD Resistance (ohm) =%.3e";
+inline constexpr const char* kFitKo = "Ko%d = %.3g    ";
+inline constexpr const char* kFitKoFixed = "Ko%d fix= %.3g    ";
+inline constexpr const char* kFitKf = "Kf%d = %.3g    ";
+inline constexpr const char* kFitKfFixed = "Kf%d fix= %.3g    ";
+inline constexpr const char* kFitEo = "Eo%d = %.3g    ";
+inline constexpr const char* kFitEoFixed = "Eo%d fix= %.3g    ";
+inline constexpr const char* kFitKb = "Kb%d = %.3g    ";
+inline constexpr const char* kFitKbFixed = "Kb%d fix= %.3g    ";
+inline constexpr const char* kFitAlpha = "Alpha%d = %.3g    ";
+inline constexpr const char* kFitAlphaFixed = "Alpha%d fix= %.3g    ";
+inline constexpr const char* kFitUndecided = "DecideK    ";
+inline constexpr const char* kFitCapacitance = "C = %.3guF  ";
+inline constexpr const char* kFitCapacitanceFixed = "C fix= %.3guF  ";
 }  // namespace ViewTexts

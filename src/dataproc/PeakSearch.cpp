@@ -1,0 +1,374 @@
+// Peak search and measurement of the numerical work object: the automatic search from the
+// sign pattern of a least-squares derivative (symmetric peaks, diffusive peaks, waves) and
+// the width-limited search, each peak measured against a straight baseline.
+#include <algorithm>
+#include <cmath>
+
+#include "dataproc/DataProc.h"
+
+namespace {
+
+// Truncation toward zero of a quotient that may be huge or undefined (a tiny or zero
+// interval): held within int range so that window sizes stay defined.
+long TruncClamped(double v) {
+    if (!std::isfinite(v)) return v > 0 ? (1L << 30) : (v < 0 ? -(1L << 30) : 0);
+    return long(std::clamp(v, -1073741824.0, 1073741824.0));
+}
+
+}  // namespace
+
+float CDataProc::BaseAt(int k) const {
+    const float dx = m_fBaseX2 - m_fBaseX1;
+    // A baseline whose two points share one X is flat at its first point.
+    if (dx == 0) return m_fBaseY1;
+    return m_fBaseY1 + (m_fBaseY2 - m_fBaseY1) * (m_pX[k] - m_fBaseX1) / dx;
+}
+
+bool CDataProc::SignTestRejects(const float* d, int i, int h) const {
+    for (int j = 1; j <= h; ++j) {
+        if (m_iPeakSense == 0) {
+            if (d[i + j] > 0 || d[i - j] < 0) return true;
+        } else {
+            if (d[i + j] < 0 || d[i - j] > 0) return true;
+        }
+    }
+    return false;
+}
+
+int CDataProc::FindPeakLeft(int from, int to, int sense) const {
+    const float* d = m_pRe;
+    int best = from;
+    for (int k = from; k >= to; --k) {
+        if (sense == 0 ? d[k] > 0 : d[k] < 0) return k + 1;
+        if (sense == 0 ? d[k] > d[best] : d[k] < d[best]) best = k;
+    }
+    return best;
+}
+
+int CDataProc::FindPeakRight(int from, int to, int sense) const {
+    const float* d = m_pRe;
+    int best = from;
+    for (int k = from; k < to; ++k) {
+        if (sense == 0 ? d[k] > 0 : d[k] < 0) return k - 1;
+        if (sense == 0 ? d[k] > d[best] : d[k] < d[best]) best = k;
+    }
+    return best;
+}
+
+void CDataProc::MeasurePeak() {
+    const int left = m_iBoundLeft, right = m_iBoundRight;
+    m_iTop = left;
+    m_fHeight = 0;
+    float e = 0;
+    for (int k = left; k <= right; ++k) {
+        const float r = Residual(k);
+        if (m_iPeakSense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {
+            e = m_pY[k];
+            m_iTop = k;
+            m_fHeight = r;
+        }
+    }
+    m_fArea = 0;
+    for (int k = left; k <= right; ++k) {
+        const float r = Residual(k);
+        if (m_iPeakSense == 0 ? r <= 0 : r >= 0) continue;
+        const float dx = k < right ? m_pX[k + 1] - m_pX[k] : (k > left ? m_pX[k] - m_pX[k - 1] : 0);
+        m_fArea += r * std::fabs(dx);
+    }
+    float best = 1e20f;
+    m_iHalfLeft = left;
+    for (int k = left; k <= m_iTop; ++k) {
+        const float r = Residual(k);
+        if (std::fabs(r - m_fHeight / 2) < std::fabs(best)) {
+            best = r - m_fHeight / 2;
+            m_iHalfLeft = k;
+            m_fHalfValue = r;
+        }
+    }
+    best = 1e20f;
+    m_iHalfRight = m_iTop;
+    for (int k = m_iTop; k < right; ++k) {
+        const float r = Residual(k);
+        if (std::fabs(r - m_fHeight / 2) < std::fabs(best)) {
+            best = r - m_fHeight / 2;
+            m_iHalfRight = k;
+            m_fHalfValue = r;
+        }
+    }
+}
+
+void CDataProc::MeasurePeakDiffusive() {
+    const int left = m_iBoundLeft, right = m_iBoundRight;
+    m_iTop = left;
+    m_fHeight = 0;
+    float e = 0;
+    for (int k = left; k <= right; ++k) {
+        const float r = Residual(k);
+        if (m_iPeakSense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {
+            e = m_pY[k];
+            m_iTop = k;
+            m_fHeight = r;
+        }
+    }
+    m_fArea = 0;
+    for (int k = left; k <= m_iTop; ++k) {
+        const float r = Residual(k);
+        if (m_iPeakSense == 0 ? r <= 0 : r >= 0) continue;
+        const float dx = k < right ? m_pX[k + 1] - m_pX[k] : (k > left ? m_pX[k] - m_pX[k - 1] : 0);
+        m_fArea += r * std::fabs(dx);
+    }
+    float best = 1e20f;
+    m_iHalfLeft = left;
+    for (int k = left; k <= m_iTop; ++k) {
+        const float r = Residual(k);
+        if (std::fabs(r - m_fHeight / 2) < std::fabs(best)) {
+            best = r - m_fHeight / 2;
+            m_iHalfLeft = k;
+            m_fHalfValue = r;
+        }
+    }
+}
+
+void CDataProc::MeasurePeakWave() {
+    const int left = m_iBoundLeft;
+    m_iTop = left;
+    m_fHeight = 0;
+    m_fFoot = m_fBaseY1;
+    const float lo = std::min(m_fBaseY1, m_fBaseY4), hi = std::max(m_fBaseY1, m_fBaseY4);
+    const float upperDx = m_fBaseX4 - m_fBaseX3;
+    float best = 1e20f;
+    for (int k = left; k <= m_iWaveRight; ++k) {
+        const float y = m_pY[k];
+        if (!(lo < y && y < hi)) continue;
+        const float b1 = BaseAt(k);
+        const float b2 =
+            upperDx != 0 ? m_fBaseY4 - (m_fBaseY4 - m_fBaseY3) * (m_fBaseX4 - m_pX[k]) / upperDx
+                         : m_fBaseY4;
+        const float d = std::fabs(std::fabs((b1 + b2) / 2) - std::fabs(y));
+        if (d < best) {
+            best = d;
+            m_iTop = k;
+            m_fHeight = b2 - b1;
+            m_fFoot = b1;
+        }
+    }
+    best = 1e20f;
+    m_iHalfLeft = left;
+    for (int k = left; k <= m_iTop; ++k) {
+        const float r = Residual(k);
+        if (std::fabs(r - m_fHeight / 4) < best) {
+            best = std::fabs(r - m_fHeight / 4);
+            m_iHalfLeft = k;
+            m_fHalfValue = r;
+        }
+    }
+}
+
+void CDataProc::RecordPeak(int shape) {
+    const int n = m_nPeaks;
+    const int top = m_iTop, left = m_iBoundLeft, right = m_iBoundRight;
+    const float* X = m_pX;
+    const float* Y = m_pY;
+    m_fPeakHeight[n] = m_fHeight;
+    m_fHalfX[n] = X[m_iHalfLeft];
+    m_fBaseStartX[n] = X[left];
+    m_fBaseStartY[n] = Y[left];
+    if (shape == 2) {
+        m_fPeakX[n] = X[top];
+        m_fBaseEndX[n] = X[top];
+        m_fBaseEndY[n] = m_fFoot;
+        m_fMarkTopX[n] = X[top];
+        m_fMarkTopY[n] = m_fFoot;
+        m_fMarkFootX[n] = X[top];
+        m_fMarkFootY[n] = m_fFoot + m_fHeight;
+        m_fWaveMarkX[n] = m_fMarkFootX[n];
+        m_fWaveMarkY[n] = m_fMarkFootY[n];
+        m_fWaveEndX[n] = X[right];
+        m_fWaveEndY[n] = Y[right];
+        m_iPeakBoundLeft[n] = left;
+        m_iPeakBoundRight[n] = right;
+    } else {
+        m_fPeakX[n] = X[top];
+        m_fPeakArea[n] = m_fArea;
+        if (shape == 0) {
+            m_fHalfWidth[n] = std::fabs(X[m_iHalfLeft] - X[m_iHalfRight]);
+            m_fBaseEndX[n] = X[right];
+            m_fBaseEndY[n] = Y[right];
+        } else {
+            m_fBaseEndX[n] = X[top];
+            m_fBaseEndY[n] = Y[top] - m_fHeight;
+        }
+        m_fMarkTopX[n] = X[top];
+        m_fMarkTopY[n] = Y[top];
+        m_fMarkFootX[n] = X[top];
+        m_fMarkFootY[n] = Y[top] - m_fHeight;
+    }
+    ++m_nPeaks;
+}
+
+namespace {
+
+// Peaks are maxima (0) or minima (1) by a direction selector and the current polarity;
+// -1 for a selector other than 0 and 1 (maxima, the previous sense kept).
+int SenseOf(int selector, int polarity) {
+    if (selector == 0) return polarity != 0 ? 0 : 1;
+    if (selector == 1) return polarity == 0 ? 0 : 1;
+    return -1;
+}
+
+}  // namespace
+
+void CDataProc::FindPeaks(int start, int end) {
+    m_nPeaks = 0;
+    if (!RangeOk(start, end)) return;
+    if (m_iTechnique == 16)
+        m_fInterval =
+            std::fabs((m_pX[end - 1] - m_pX[start]) / float(end - start) / 1.25f);
+    const float dx = m_fInterval;
+    if (!(dx != 0) || !std::isfinite(dx)) return;
+    const long b = std::max(1L, std::labs(TruncClamped(double(m_fMinWidth) / dx) / 2));
+    const long w = std::clamp(2 * (TruncClamped(0.04 / double(dx)) / 2) + 1, 5L, 49L);
+    const int h = int(w / 2);
+    const int shape = m_iPeakShape;
+    // A range too short for the derivative window holds no candidate.
+    if (end - start < w + 2) return;
+
+    // An unknown selector searches for maxima and leaves the reported sense as it was.
+    const int selected = m_iTechnique == 16 ? 0 : SenseOf(int(m_fPeakDir), m_iPolarity);
+    const int keptSense = m_iPeakSense;
+    const int sense = selected >= 0 ? selected : 0;
+    m_iPeakSense = sense;
+
+    m_nWindow = int(w);
+    if (shape == 0 || shape == 1) {
+        m_iOrder = 1;
+        SgConvolve(start, end);
+    } else if (shape == 2) {
+        m_iOrder = 2;
+        SgConvolve(start, end);
+        std::copy(m_pRe + start, m_pRe + end, m_pIm + start);
+        m_iOrder = 1;
+        SgConvolve(start, end);
+    } else {
+        m_iPeakSense = selected >= 0 ? sense : keptSense;
+        return;
+    }
+    const float* d1 = m_pRe;
+    const float* test = shape == 2 ? m_pIm : m_pRe;
+    const float adx = std::fabs(dx);
+    const int bi = int(std::min(b, long(end)));
+
+    for (int i = start + h; i < end - h - 1 && m_nPeaks < kMaxPeaks; ++i) {
+        if (SignTestRejects(test, i, h)) continue;
+        const int lo = std::max(start, i - bi), hi = std::min(end, i + bi);
+        const int sL = d1[i - 1] > 0 ? 1 : 0;
+        const int sR = d1[i + 1] > 0 ? 1 : 0;
+        m_iBoundLeft = FindPeakLeft(std::max(start, i - bi / 4 - 1), lo, sL);
+        m_iBoundRight = FindPeakRight(std::min(end - 1, i + bi / 4 + 1), hi, sR);
+        m_iBoundLeft = std::clamp(m_iBoundLeft, start, end - 1);
+        m_iBoundRight = std::clamp(m_iBoundRight, start, end - 1);
+        const int left = m_iBoundLeft, right = m_iBoundRight;
+        // Tangent at the left boundary (shapes 1 and 2).
+        auto tangentAt = [&](int k) {
+            float slope = d1[k] / adx;
+            if (k + 1 < end && m_pX[k] > m_pX[k + 1]) slope = -slope;
+            return slope;
+        };
+        bool accept = false;
+        if (shape == 0) {
+            if (3L * (right - left) < 2 * b) continue;
+            m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
+            m_fBaseX2 = m_pX[right], m_fBaseY2 = m_pY[right];
+            MeasurePeak();
+            accept = !(2 * (m_iTop - m_iHalfLeft) > m_iTop - left);
+        } else {
+            if (shape == 1 ? 3L * (i - left) < b : 3L * (right - left) < 2 * b) continue;
+            m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
+            m_fBaseX2 = m_pX[right];
+            m_fBaseY2 = m_fBaseY1 + tangentAt(left) * (m_fBaseX2 - m_fBaseX1);
+            if (shape == 1) {
+                MeasurePeakDiffusive();
+            } else {
+                m_iWaveLeft = left, m_iWaveRight = right;
+                m_fBaseX4 = m_pX[right], m_fBaseY4 = m_pY[right];
+                m_fBaseX3 = m_pX[left];
+                float slope2 = d1[right] / adx;
+                if (left + 1 < end && m_pX[left] > m_pX[left + 1]) slope2 = -slope2;
+                m_fBaseY3 = m_fBaseY4 - (m_fBaseX4 - m_fBaseX3) * slope2;
+                MeasurePeakWave();
+            }
+            accept = !(2 * (m_iTop - m_iHalfLeft) > m_iTop - left) &&
+                     !(sense == 0 && m_fHeight < 0) && !(sense == 1 && m_fHeight > 0);
+        }
+        if (!accept) continue;
+        RecordPeak(shape);
+        i += bi;
+    }
+    if (selected < 0) m_iPeakSense = keptSense;
+}
+
+void CDataProc::FindPeaksByWidth(int start, int end) {
+    m_nPeaks = 0;
+    if (!RangeOk(start, end)) return;
+    const float dx = m_fInterval;
+    if (!(dx != 0) || !std::isfinite(dx)) return;
+    const long dmin = std::max(1L, TruncClamped(double(m_fMinWidth) / dx * 2.5));
+    const long dmax = std::max(1L, TruncClamped(double(m_fMaxWidth) / dx * 2.5));
+    if (end - start < 16) return;
+    m_iOrder = 1;
+    m_nWindow = 7;
+    SgConvolve(start, end);
+    const int s = SenseOf(m_iPeakPolarity, m_iPolarity);
+    if (s >= 0) m_iPeakSense = s;
+    const int keptSense = m_iPeakSense;
+    if (s < 0) m_iPeakSense = 0;
+    const float* d = m_pRe;
+    const int dm = int(std::min(dmax, long(end)));
+
+    // The tables take 28 peaks from this search; the search stops at the next one.
+    constexpr int kWidthSearchPeaks = 28;
+    for (int i = start + 7; i < end - 8 && m_nPeaks < kWidthSearchPeaks; ++i) {
+        if (SignTestRejects(d, i, 7)) continue;
+        const int lo = std::max(start, i - dm), hi = std::min(end, i + dm);
+        auto run = [&](int dir, int limit) {
+            const int sgn = d[i + dir] > 0 ? 1 : 0;
+            float v = d[i + dir];
+            int o = 2;
+            for (int k = 2; k < limit; ++k) {
+                const float dk = d[i + dir * k];
+                if (sgn == 1 ? dk > v : dk < v) {
+                    v = dk;
+                    o = k;
+                } else {
+                    break;
+                }
+            }
+            return std::pair<int, int>(o, sgn);
+        };
+        const auto [o, sL] = run(-1, i - lo);
+        const auto [o2, sR] = run(1, hi - i);
+        const int u = std::max(o, o2);
+        int left = FindPeakLeft(i - o, std::max(lo, i - o - 3 * u), sL);
+        int right = FindPeakRight(i + o2, std::min(hi, i + o2 + 3 * u), sR);
+        left = std::clamp(left, start, end - 1);
+        right = std::clamp(right, start, end - 1);
+        float hL = std::fabs(m_pY[i] - m_pY[left]), hR = std::fabs(m_pY[i] - m_pY[right]);
+        if (hR > 3 * hL || hL > 3 * hR) {
+            left = std::clamp(FindPeakLeft(left, std::max(lo, left - 10 * u), sL), start, end - 1);
+            right = std::clamp(FindPeakRight(right, std::min(hi, right + 10 * u), sR), start,
+                               end - 1);
+            hL = std::fabs(m_pY[i] - m_pY[left]);
+            hR = std::fabs(m_pY[i] - m_pY[right]);
+        }
+        if (hR > 10 * hL || hL > 10 * hR) continue;
+        if (right - left < dmin || right - left > dmax) continue;
+        m_iBoundLeft = left, m_iBoundRight = right;
+        m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
+        m_fBaseX2 = m_pX[right], m_fBaseY2 = m_pY[right];
+        MeasurePeak();
+        if (std::fabs(m_fHeight) < m_fMinHeight) continue;
+        RecordPeak(0);
+        i = right;
+    }
+    if (s < 0) m_iPeakSense = keptSense;
+}

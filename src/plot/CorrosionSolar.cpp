@@ -1,0 +1,122 @@
+// Result panel blocks of Tafel data (the stored corrosion results) and of LSV data shown as
+// "Linear Pol Res", "Solar Plot" or "Power - E".
+#include <algorithm>
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "dataproc/DataProc.h"
+#include "plot/EcView.h"
+#include "plot/ViewTextColumn.h"
+#include "plot/ViewTexts.h"
+#include "platform/TextFormat.h"
+
+void CorrosionBlock(PanelPass& p) {
+    const CEcDoc& doc = p.doc;
+    if (!doc.m_bCorrosionResults) return;
+    // Written with the colour, alignment, mapping and line height the earlier passes left.
+    p.view.m_fLineIndex += 1;
+    const float values[9] = {doc.m_fCathodicTafelSlope, doc.m_fAnodicTafelSlope,
+                             doc.m_fCathodicIntercept,  doc.m_fAnodicIntercept,
+                             doc.m_fLinearPolarizationR, doc.m_fCorrosionCurrent,
+                             doc.m_fCorrRateMilYear,    doc.m_fCorrRateAngsMin,
+                             doc.m_fCorrRateGramHour};
+    for (int k = 0; k < 9; ++k)
+        if (values[k] != 0) p.col.Note(Format(ViewTexts::kCorrosionLines[k], double(values[k])));
+}
+
+namespace {
+
+void LinearPolarisation(PanelPass& p) {
+    CEcView& v = p.view;
+    const long n = std::clamp<long>(p.N, 0, std::min(p.stored, p.proc.Length()));
+    p.CopyToWork(0, n);
+    p.proc.LinearRegression(0, int(n));
+    v.m_fSlope = p.proc.m_fSlope;
+    v.m_fIntercept = p.proc.m_fIntercept;
+    v.m_fCorrelation = p.proc.m_fCorrCoef;
+    p.MarkerMapping();
+    p.col.DrawFittedLine(v.m_fXMin, v.m_fXMin, v.m_fXMax);
+    p.dc.SetViewportOrg(0, v.m_nPageHeight);
+    p.dc.SetViewportExt(v.m_nPageWidth, -v.m_nPageHeight);
+    PolarisationNotes(v, p.col, p.x, p.y, n, p.doc.m_setup.CurrentDensity != 0);
+}
+
+void SolarCell(PanelPass& p, int choice) {
+    const bool power = choice == 3;
+    const float* X = p.x;
+    const float* Y = p.y;
+    const long first = p.first, end = p.end;
+    // The short-circuit current is read from the measured current in "Power - E".
+    const bool acqOk = p.acqY && p.acqStored >= end;
+    auto I = [&](long t) { return power ? (acqOk ? p.acqY[t] : 0.0f) : Y[t]; };
+    float pmax = 0, iP = 0, eP = 0, isc = 0, voc = 0;
+    bool iscFound = false, vocFound = false;
+    for (long t = first; t + 1 < end; ++t) {
+        if (!iscFound) {
+            if (X[t] <= 0 && X[t + 1] >= 0) isc = std::fabs(I(t)), iscFound = true;
+            if (X[t] >= 0 && X[t + 1] <= 0) isc = std::fabs(I(t)), iscFound = true;
+        }
+        if (!vocFound) {
+            if (Y[t] <= 0 && Y[t + 1] >= 0 && X[t] > 0) voc = X[t], vocFound = true;
+            if (Y[t] >= 0 && Y[t + 1] <= 0 && X[t] > 0) voc = X[t], vocFound = true;
+        }
+    }
+    // A curve that starts or ends within two potential steps above 0 V reaches 0 V.
+    if (!iscFound && end - first >= 2) {
+        const float dx = X[first + 1] - X[first];
+        if (X[first] == 0) isc = std::fabs(I(first)), iscFound = true;
+        if (dx > 0 && X[first] > 0 && X[first] < 2 * dx) isc = std::fabs(I(first)), iscFound = true;
+        if (X[end - 1] == 0) isc = std::fabs(I(end - 1)), iscFound = true;
+        if (dx < 0 && X[end - 1] > 0 && X[end - 1] < -2 * dx)
+            isc = std::fabs(I(end - 1)), iscFound = true;
+    }
+    if (iscFound && vocFound) {
+        for (long t = first; t + 1 < end; ++t) {
+            if (!(X[t] >= 0 && X[t] <= voc)) continue;
+            const float pw = power ? std::fabs(Y[t]) : std::fabs(X[t] * Y[t]);
+            if (pw > pmax) {
+                pmax = pw;
+                eP = X[t];
+                iP = power ? std::fabs(Y[t] / X[t]) : std::fabs(Y[t]);
+            }
+        }
+    }
+    const EcParamBlock& d = p.d;
+    const float area = d.PlotScale2;
+    TextColumn& col = p.col;
+    if (iscFound) {
+        if (d.CurrentDensity)
+            col.Note(Format(ViewTexts::kJsc, double(power ? isc / area : isc)));
+        else
+            col.Note(Format(ViewTexts::kIsc, double(isc)));
+    }
+    if (vocFound) col.Note(Format(ViewTexts::kVoc, double(voc)));
+    col.Note(Format(ViewTexts::kPowerMaxI, double(iP)));
+    col.Note(Format(ViewTexts::kPowerMaxE, double(eP)));
+    col.Note(Format(ViewTexts::kPowerMax, double(pmax)));
+    if (iscFound && vocFound && voc != 0 && isc != 0) {
+        const float ff = power && d.CurrentDensity ? pmax / voc / (isc / area) : pmax / voc / isc;
+        col.Note(Format(ViewTexts::kFillFactor, double(ff)));
+        // A file may carry an intensity of 0: no efficiency then.
+        const float sun = p.doc.m_setup.PlotScale1;
+        if (d.CurrentDensity && sun > 0)
+            col.Note(Format(ViewTexts::kEfficiency, double(pmax * 1000 / sun), "%"));
+    }
+}
+
+}  // namespace
+
+int LsvBlock(PanelPass& p, int choice) {
+    p.dc.SetTextColor(g_crResults);
+    p.dc.SetTextAlign(TA_LEFT | TA_TOP);
+    p.col.MeasureLine();
+    // Data of a second working electrode: the peaks of the shown curve instead.
+    if (p.doc.m_setup.SecondChannelData) return 0;
+    if (choice == 1) {
+        LinearPolarisation(p);
+        return 0;
+    }
+    SolarCell(p, choice);
+    return 1;
+}

@@ -1,0 +1,164 @@
+// The text column beside the plot: header block and parameter lines of the drawn data set,
+// the note and processing history at the foot of a printed page, and the gate in front of
+// the result panel.
+#include <string>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "plot/EcView.h"
+#include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
+#include "platform/TextFormat.h"
+#include "results/DataRecord.h"
+
+namespace {
+
+LogFont Scaled(LogFont lf, int scale) {
+    lf.height *= scale;
+    lf.width *= scale;
+    return lf;
+}
+
+// A file name without its folder and extension.
+std::string FileTitle(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+}  // namespace
+
+void CEcView::DrawHeaderAndParameters(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    if (IsAnalysisPlot(doc)) return;
+    const LogFont before = dc.SelectFont(Scaled(g_lfParameter, m_nFontScale));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10000, 10000);
+    dc.SetViewportOrg(m_nFullOriginX, m_nFullOriginY);
+    dc.SetViewportExt(m_nFullExtentX, -m_nFullExtentY);
+    dc.SetTextColor(g_crParameter);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const TextMetrics tm = dc.GetTextMetrics();
+    m_nLineHeight = tm.height + tm.externalLeading;
+    if (m_bParamOption) {
+        DrawHeaderLines(dc);
+        DrawParameterLines(dc);
+    }
+    dc.SelectFont(before);
+}
+
+void CEcView::DrawParameterLine(DrawContext& dc) {
+    const int y = 9500 - int(float(m_nLineHeight) * m_fLineIndex);
+    dc.TextOut(8000, y, m_szLine);
+    m_fLineIndex += 1;
+}
+
+void CEcView::DrawHeaderLines(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
+    // A month outside 1..12 has no abbreviation: the line begins with the day.
+    m_szLine.clear();
+    if (d.DateTime2 >= 1 && d.DateTime2 <= 12) m_szLine = ViewTexts::kMonthNames[d.DateTime2 - 1];
+    m_szLine += Format(ViewTexts::kDayFormat, d.DateTime3);
+    m_szLine += ", ";
+    m_szLine += std::to_string(d.DateTime1);
+    m_szLine += Format(ViewTexts::kTimeFormat, d.DateTime4, d.DateTime5, d.DateTime6);
+    DrawParameterLine(dc);
+
+    const bool batch = doc.m_bBatchPrint || m_pPrintRecord;
+    std::string tech = doc.m_strTechShortName;
+    std::string file = doc.m_strDataName;
+    if (batch) {
+        tech = m_pPrintRecord ? m_pPrintRecord->m_file.m_strTechShortName
+                              : doc.m_strDataTechShortName;
+        file = FileTitle(!doc.m_batchFileName.empty() ? doc.m_batchFileName : doc.m_strWorkPath);
+    }
+    m_szLine = ViewTexts::kTechPrefix + tech;
+    DrawParameterLine(dc);
+    m_szLine = ViewTexts::kFilePrefix + file;
+    DrawParameterLine(dc);
+    m_fLineIndex += 0.5f;
+}
+
+void CEcView::DrawParameterLines(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
+    DrawTechniqueParameters(dc);
+
+    const int id = d.TechniqueId;
+    const bool interrupt = d.IrCompMethod == 2;
+    if (((id == 0 || id == 1) && interrupt && d.ScanRate <= 0.04) ||
+        ((id == 4 || id == 11) && interrupt && d.SampleInterval >= 0.02)) {
+        m_szLine = ViewTexts::kCurrentInterrupt;
+        DrawParameterLine(dc);
+    }
+    // The compensation resistance the run used and, when the held test knew it, the
+    // uncompensated rest.
+    if (d.RunValue1 >= 0.001) {
+        m_szLine = ViewTexts::kCompR + FormatAuto(d.RunValue1);
+        DrawParameterLine(dc);
+        if (doc.m_bIrCompTestHeld) {
+            m_szLine = ViewTexts::kUcR + FormatAuto(d.RunValue2);
+            DrawParameterLine(dc);
+        }
+    }
+    m_fLineIndex += 0.5f;
+}
+
+void CEcView::DrawProcessingHistory(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    if (IsAnalysisPlot(doc)) return;
+    LogFont lf;
+    lf.faceName = ViewTexts::kHistoryFace;
+    lf.height = -160;
+    lf.width = 0;
+    lf.weight = FW_NORMAL;
+    lf.charSet = 0;
+    lf.outPrecision = 3;    // stroke output precision
+    lf.clipPrecision = 2;   // stroke clip precision
+    lf.quality = 1;         // draft
+    lf.pitchAndFamily = 34; // variable pitch, Swiss family
+    const LogFont before = dc.SelectFont(lf);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10000, 10000);
+    dc.SetViewportOrg(0, m_nPageHeight);
+    dc.SetViewportExt(m_nPageWidth, -m_nPageHeight);
+
+    const EcParamBlock& s = doc.m_setup;
+    std::string text;
+    if (s.ProcSmoothing) text += ViewTexts::kHistorySmoothing;
+    const int32_t deriv[5] = {s.ProcDerivative1, s.ProcDerivative2, s.ProcDerivative3,
+                              s.ProcDerivative4, s.ProcDerivative5};
+    for (int k = 0; k < 5; ++k)
+        if (deriv[k]) text += ViewTexts::kHistoryDeriv[k];
+    if (s.ProcIntegration) text += ViewTexts::kHistoryIntegral;
+    if (s.ProcSemiDerivative) text += ViewTexts::kHistorySemiDeriv;
+    if (s.ProcSemiIntegral) text += ViewTexts::kHistorySemiInteg;
+    if (s.ProcInterpolation) text += ViewTexts::kHistoryInterpolation;
+    if (s.ProcBaseline) text += ViewTexts::kHistoryBaseline;
+    if (s.ProcPointRemoving) text += ViewTexts::kHistoryRemoving;
+    if (s.ProcPointModifying) text += ViewTexts::kHistoryModifying;
+    if (s.ProcBackgroundSubtraction) text += ViewTexts::kHistoryBkgndSub;
+    if (s.ProcSignalAveraging) text += ViewTexts::kHistorySignalAvrg;
+    if (s.ProcXMath) text += ViewTexts::kHistoryXMath;
+    if (s.ProcYMath) text += ViewTexts::kHistoryYMath;
+    if (!text.empty()) {
+        dc.SetTextColor(RGB(0, 0, 0));
+        dc.SetTextAlign(TA_RIGHT | TA_TOP);
+        dc.TextOut(9850, 200, ViewTexts::kDataProcPrefix + text);
+    }
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.TextOut(150, 200, m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : doc.m_strDataNote);
+    dc.SelectFont(before);
+}
+
+void CEcView::DrawResultPanelIfEnabled(DrawContext& dc) {
+    const CEcDoc& doc = *m_pDoc;
+    if (IsAnalysisPlot(doc) || doc.m_setup.ProcFourierSpectrum) return;
+    if (!m_bResultOption && !m_bBaselineOption) return;
+    if (doc.m_nDisplayMode != 0) return;
+    DrawResultPanel(dc);
+}

@@ -1,0 +1,386 @@
+// The result panel: the peaks of each shown segment found anew at every paint, marked on the
+// curve and listed beside it, or the technique's own result block.
+#include <algorithm>
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "dataproc/DataProc.h"
+#include "plot/EcView.h"
+#include "plot/ViewPaint.h"
+#include "plot/ViewTextColumn.h"
+#include "plot/ViewTexts.h"
+#include "platform/TextFormat.h"
+#include "results/DataRecord.h"
+
+void PanelPass::MarkerMapping() {
+    dc.SetViewportOrg(view.m_nOriginX, view.m_nOriginY);
+    dc.SetViewportExt(view.m_nExtentX, -view.m_nExtentY);
+    dc.SetROP2(R2_NOT);
+}
+
+void PanelPass::TextMapping() {
+    dc.SetViewportOrg(view.m_nFullOriginX, view.m_nFullOriginY);
+    dc.SetViewportExt(view.m_nFullExtentX, -view.m_nFullExtentY);
+    dc.SetTextColor(g_crResults);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    col.MeasureLine();
+}
+
+void PanelPass::CopyToWork(long a, long b) {
+    a = std::clamp(a, 0L, std::min(stored, proc.Length()));
+    b = std::clamp(b, a, std::min(stored, proc.Length()));
+    std::copy(x + a, x + b, proc.m_pX + a);
+    std::copy(y + a, y + b, proc.m_pY + a);
+}
+
+namespace {
+
+// The peak-search inputs of the work object from the data set's Peak Definition, polarity,
+// interval and sensitivity, and the system's current polarity.
+void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
+    proc.m_iPolarity = g_bCathodicPositive;
+    proc.m_iTechnique = d.TechniqueId;
+    proc.m_iPeakShape = d.PeakShape;
+    proc.m_iPeakPolarity = d.PeakWord3;  // the second Peak Definition choice
+    proc.m_fMinWidth = d.PeakWidth;      // search range or minimum half-peak width
+    proc.m_fMaxWidth = d.PeakParam2;     // maximum half-peak width
+    proc.m_fMinHeight = d.PeakParam3;    // peak current threshold
+    proc.m_fPeakDir = d.InitPN;
+    proc.m_fInterval = d.SampleInterval;
+    proc.m_fPeakRef = d.Sensitivity;
+}
+
+bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
+    const int id = d.TechniqueId;
+    const int form = d.SegmentSelect;
+    switch (id) {
+    case 0:
+    case 1: return !((d.AuxInputOn || d.QcmOn) && d.ChannelDisplay >= 1);
+    case 16: return form == 2;
+    case 27: return form % 2 == 0 && form <= 11;
+    case 28: return form == 17 || form == 18;
+    case 39:
+        if (form == 0) return doc.m_setup.ScanDirection != 1;
+        if (form == 1) return doc.m_setup.ChannelDisplay != 1;
+        return true;
+    case 10: case 14: case 15: case 17: case 21: case 23: case 24: case 25: case 26:
+    case 29: case 30: case 31: case 32: case 34: case 36: case 42: case 43: case 44:
+    case 45: case 46:
+        return false;
+    default: return true;
+    }
+}
+
+bool ByTime(const EcParamBlock& d) {
+    const int id = d.TechniqueId;
+    return id == 11 || id == 18 || id == 20 || id == 33 || (id == 19 && d.IncrE == 0);
+}
+
+bool CvFitShown(const CEcDoc& doc) {
+    return doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
+           doc.m_fCvFitError < 1e38f;
+}
+
+void PeakMarkers(PanelPass& p, int shape) {
+    CEcView& v = p.view;
+    const CDataProc& q = p.proc;
+    if (shape < 0 || shape > 2) return;
+    if (p.d.TechniqueId == 0 && !(p.d.PeakWord1 - p.d.PeakWord2 < 2)) return;
+    const bool fitting = p.doc.m_cvFitResults.fitting || g_nCvFitDepth > 0;
+    const bool fitShown = p.doc.m_bCvFitResult != 0;
+    for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
+        if (q.m_fPeakHeight[k] == 0) continue;
+        v.DataToLogicalIfInside(q.m_fBaseStartX[k], q.m_fBaseStartY[k], 0);
+        v.DataToLogicalIfInside(q.m_fBaseEndX[k], q.m_fBaseEndY[k], 1);
+        v.m_ptLine[0][0] = v.m_ptLine[2][0];
+        v.m_ptLine[0][1] = v.m_ptLine[2][1];
+        if (shape == 2) {
+            v.DataToLogicalIfInside(q.m_fMarkTopX[k], q.m_fMarkTopY[k], 0);
+            v.DataToLogicalIfInside(q.m_fMarkFootX[k], q.m_fMarkFootY[k], 1);
+            v.m_ptLine[1][0] = v.m_ptLine[2][0];
+            v.m_ptLine[1][1] = v.m_ptLine[2][1];
+            v.DataToLogicalIfInside(q.m_fWaveMarkX[k], q.m_fWaveMarkY[k], 0);
+            v.DataToLogicalIfInside(q.m_fWaveEndX[k], q.m_fWaveEndY[k], 1);
+            bool all = true;
+            for (int j = 0; j < 3; ++j)
+                all = all && v.m_ptLine[j][0].y != 0 && v.m_ptLine[j][1].y != 0;
+            if (all)
+                for (int j = 0; j < 3; ++j) p.col.DrawPair(j);
+        } else {
+            v.DataToLogicalIfInside(q.m_fMarkTopX[k], q.m_fMarkTopY[k], 0);
+            v.DataToLogicalIfInside(q.m_fMarkFootX[k], q.m_fMarkFootY[k], 1);
+            const bool all = v.m_ptLine[0][0].y != 0 && v.m_ptLine[0][1].y != 0 &&
+                             v.m_ptLine[2][0].y != 0 && v.m_ptLine[2][1].y != 0;
+            if (!fitting && !fitShown && all) {
+                p.col.DrawPair(0);
+                p.col.DrawPair(2);
+            }
+        }
+    }
+}
+
+void PeakTexts(PanelPass& p, int shape) {
+    CEcView& v = p.view;
+    const CDataProc& q = p.proc;
+    const EcParamBlock& d = p.d;
+    const int id = d.TechniqueId;
+    if (shape < 0 || shape > 2) return;
+    for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
+        if (shape == 2) {
+            v.m_fPeakPos = q.m_fPeakX[k];
+            v.m_fPeakCurrent = q.m_fPeakHeight[k];
+            if (v.m_fPeakCurrent == 0) continue;
+            if (p.col.Full(2.5f)) return;
+            if (g_bReportPeakPotential)
+                p.col.Note(Format(ViewTexts::kWavePotential, double(v.m_fPeakPos)));
+            if (g_bReportPeakCurrent) {
+                const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
+                p.col.Note(Format(ViewTexts::kWaveCurrent, num.c_str()));
+            }
+            if (g_bReportPeakPotential || g_bReportPeakCurrent) v.m_fLineIndex += 0.5f;
+            continue;
+        }
+        v.m_fPeakPos = q.m_fPeakX[k];
+        v.m_fPeakHalfPos = q.m_fHalfX[k];
+        v.m_fPeakHalfWidth = q.m_fHalfWidth[k];
+        v.m_fPeakCurrent = q.m_fPeakHeight[k];
+        v.m_fPeakArea = q.m_fPeakArea[k];
+        if (v.m_fPeakCurrent == 0) continue;
+        if (p.col.Full(3.5f)) return;
+        const bool time = ByTime(d);
+        if (g_bReportPeakPotential)
+            p.col.Note(Format(time ? ViewTexts::kPeakTime : ViewTexts::kPeakPotential,
+                              double(v.m_fPeakPos)));
+        if (g_bReportHalfPeakPotential) {
+            if (!time) p.col.Note(Format(ViewTexts::kHalfPotential, double(v.m_fPeakHalfPos)));
+            if (shape == 0)
+                p.col.Note(Format(time ? ViewTexts::kHalfWidthTime : ViewTexts::kHalfWidth,
+                                  double(v.m_fPeakHalfWidth)));
+        }
+        if (g_bReportPeakCurrent) {
+            const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
+            const char* fmt = ViewTexts::kPeakCurrent;
+            if (id == 16) fmt = ViewTexts::kPeakCurrentPsa;
+            if (id == 9) {
+                const int form = d.SegmentSelect;
+                fmt = form == 2   ? ViewTexts::kDeltaPhase
+                      : form == 3 ? ViewTexts::kDeltaCap
+                      : form == 4 ? ViewTexts::kDeltaR
+                                  : ViewTexts::kPeakCurrent;
+            }
+            p.col.Note(Format(fmt, num.c_str()));
+        }
+        if (g_bReportPeakArea) {
+            float value = v.m_fPeakArea;
+            const char* unit = "VA";
+            bool write = true;
+            if (id == 0 || id == 1 || (id == 19 && d.IncrE == 0)) {
+                value = v.m_fPeakArea / d.ScanRate;
+                unit = "C";
+            } else if (id == 11 || id == 18 || id == 20 || id == 29 || id == 33) {
+                unit = "C";
+            } else if (id == 16) {
+                unit = "s";
+            } else if (id == 9 && d.SegmentSelect != 0 && d.SegmentSelect != 1) {
+                write = false;
+            }
+            if (!write) continue;  // this peak ends without an area line and without a gap
+            const std::string num = v.FormatExponent(value, 3);
+            p.col.Note(Format(shape == 0 ? ViewTexts::kPeakArea : ViewTexts::kPeakAreaDiffusive,
+                              num.c_str(), unit));
+        }
+        if (g_bReportPeakPotential || g_bReportPeakCurrent || g_bReportPeakArea)
+            v.m_fLineIndex += 0.5f;
+    }
+}
+
+// The set-up of one pass (segment, step form, square-wave pass, polarity).
+void PassSetup(PanelPass& p, DataRecord* record) {
+    EcParamBlock& d = p.d;
+    CDataProc& q = p.proc;
+    const int id = d.TechniqueId;
+    switch (id) {
+    case 0:
+    case 2: {
+        const int form = d.SegmentSelect;
+        if (form > 1) d.SegmentSelect = 0;
+        if (record)
+            p.doc.SelectRecordSegmentRange(*record, p.segment, p.segment);
+        else
+            p.doc.SelectRecordSegmentRange(p.segment, p.segment);
+        d.SegmentSelect = form;
+        q.m_fPeakDir = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
+        break;
+    }
+    case 4:
+    case 5: StepSetup(p); break;
+    case 8: {
+        const long n = p.N;
+        d.DisplayFirstPoint = int32_t(p.pass * n);
+        d.DisplayLastPoint = int32_t((p.pass + 1) * n);
+        const int form = d.SegmentSelect;
+        auto shape1 = [&] {
+            q.m_iPeakShape = 1;
+            d.PeakShape = 1;
+        };
+        if (form == 3) q.m_fPeakDir = 1 - d.InitPN;
+        if (form == 4) {
+            if (p.pass == 0) shape1();
+            if (p.pass == 1) shape1(), q.m_fPeakDir = 1 - d.InitPN;
+        }
+        if (form == 5 || form == 6) {
+            if (p.pass == 1) shape1();
+            if (p.pass == 2) shape1(), q.m_fPeakDir = 1 - d.InitPN;
+        }
+        break;
+    }
+    case 9:
+    case 10:
+        if (d.SegmentSelect == 0) q.m_fPeakDir = 0;
+        break;
+    case 16: q.m_fPeakDir = 0; break;
+    case 27:
+    case 39: {
+        const EcParamBlock& s = p.doc.m_setup;
+        if (id == 39 && !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
+                          (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
+            break;
+        const long f = std::clamp<long>(d.DisplayFirstPoint, 0, p.stored);
+        const long l = std::clamp<long>(long(d.DisplayLastPoint) - 1, 0, p.stored);
+        if (p.stored > 0) q.m_fPeakDir = p.x[f] < p.x[l] ? 1.0f : 0.0f;
+        break;
+    }
+    default: break;
+    }
+    p.first = std::clamp<long>(d.DisplayFirstPoint, 0, std::min(p.stored, q.Length()));
+    p.end = std::clamp<long>(d.DisplayLastPoint, p.first, std::min(p.stored, q.Length()));
+}
+
+void SwvHeader(PanelPass& p) {
+    const int form = p.d.SegmentSelect;
+    int h = -1;
+    if (form >= 0 && form <= 3) h = form;
+    if (form == 4) h = p.pass == 0 ? 2 : 3;
+    if (form == 5) h = p.pass == 0 ? 0 : p.pass == 1 ? 2 : 3;
+    if (form == 6) h = p.pass == 0 ? 1 : p.pass == 1 ? 2 : 3;
+    if (h >= 0) p.col.Note(ViewTexts::kSwvHeaders[h]);
+}
+
+}  // namespace
+
+void CEcView::DrawResultPanel(DrawContext& dc) {
+    CEcDoc& doc = *m_pDoc;
+    DataRecord* record = m_pPrintRecord;
+    const DrawnData data = DrawnDataOf(doc, record);
+    EcParamBlock& d = *data.set;
+    const long N = d.PointCount;
+    if (N < 5 || d.ShowAllPoints || d.ProcDerivative1 || d.ProcDerivative2 || d.ProcDerivative3 ||
+        d.ProcDerivative4 || d.ProcDerivative5)
+        return;
+    if (!PanelAllowed(doc, d)) return;
+    if (data.stored <= 0) return;
+
+    ResultTools tools(*this, dc);
+    CDataProc proc(data.stored);
+    if (proc.Length() < data.stored) return;  // no memory for the work arrays
+    const float* acqY = record ? record->m_file.m_rawY.data() : doc.m_pAcqY.get();
+    const long acqStored = record ? long(record->m_file.m_rawY.size())
+                                  : (doc.m_pAcqY ? long(doc.m_nCapacity) : 0);
+    PanelPass p{*this,  dc,    doc,       d,     const_cast<float*>(data.x),
+                const_cast<float*>(data.y), data.stored, acqY, acqStored, proc,
+                TextColumn(*this, dc)};
+    p.N = N;
+    p.printing = record != nullptr || doc.m_bBatchPrint;
+
+    const int id = d.TechniqueId;
+    const int savedShape = d.PeakShape;
+    const int32_t savedFirst = d.DisplayFirstPoint, savedEnd = d.DisplayLastPoint;
+    const bool segments = id == 0 || id == 2;
+    const int firstSegment = d.PeakWord1;
+    // A last shown segment below the first counts as the first: one segment.
+    const int lastSegment = d.PeakWord2 < firstSegment ? firstSegment : d.PeakWord2;
+    p.segment = segments ? firstSegment : 0;
+    SetPeakSearchInputs(proc, d);
+
+    if (id == 3) {
+        CorrosionBlock(p);
+        return;
+    }
+    if (id == 37) {
+        NoiseBlock(p);
+        return;
+    }
+
+    const int passes = id == 8 ? (d.SegmentSelect == 4 ? 2 : (d.SegmentSelect == 5 || d.SegmentSelect == 6) ? 3 : 1) : 1;
+    for (;;) {
+        PassSetup(p, record);
+        p.CopyToWork(p.first, p.end);
+        const int shape = proc.m_iPeakShape;
+
+        // LSV analyses of the shown window.
+        const int choice = doc.m_setup.ChannelDisplay;
+        if (id == 1 && choice >= 1 && choice <= 3 && LsvBlock(p, choice)) return;
+
+        // Peak search.
+        const int first = int(p.first), end = int(p.end);
+        if (id == 4 || id == 5 || id == 12 || id == 28 || id == 30) {
+        } else if (id == 11 || id == 18 || id == 20 || id == 33 || (id == 19 && d.IncrE == 0)) {
+            proc.FindPeaksByWidth(first, end);
+        } else {
+            proc.FindPeaks(first, end);
+        }
+
+        // Markers.
+        p.MarkerMapping();
+        if (id == 28) {
+            MottSchottkyMarkers(p);
+        } else if (id == 4 || id == 5) {
+            StepMarkers(p);
+        } else if (id != 12 && m_bBaselineOption) {
+            PeakMarkers(p, shape);
+        }
+
+        // Texts.
+        p.TextMapping();
+        if (m_bResultOption && !p.col.Full(3.5f)) {
+            if (CvFitShown(doc)) {
+                CvFitConstants(p);
+            } else {
+                if (segments) p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
+                if (id == 8) SwvHeader(p);
+                if (id == 12) ChargeTexts(p);
+                else if (id == 28) MottSchottkyTexts(p);
+                else if (id == 4 || id == 5) StepTexts(p);
+                else PeakTexts(p, shape);
+            }
+        }
+
+        // Next segment or pass.
+        if (segments) {
+            // A CV holds far fewer segments than this; the bound keeps a damaged
+            // selection from looping for long.
+            if (p.segment >= lastSegment || p.segment - firstSegment >= 100000) break;
+            ++p.segment;
+        } else if (++p.pass >= passes) {
+            break;
+        }
+    }
+
+    if (segments) {
+        if (record)
+            doc.SelectRecordSegmentRange(*record, firstSegment, lastSegment);
+        else
+            doc.SelectSegmentRange(firstSegment, lastSegment);
+    } else if (id == 4 || id == 5) {
+        // Undoes the Cottrell or Anson form of the pass.
+        if (record)
+            doc.PrepareRecordDisplayData(*record);
+        else if (!doc.m_bBatchPrint)
+            doc.PrepareDisplayData();
+    }
+    d.PeakShape = savedShape;
+    d.DisplayFirstPoint = savedFirst;
+    d.DisplayLastPoint = savedEnd;
+}
