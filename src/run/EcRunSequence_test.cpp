@@ -6,7 +6,9 @@
 
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
+#include "PtyTransport.h"
 #include "RunActivity.h"
+#include "platform/TermiosSerialPort.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
 #include "run/RunTestFixture.h"
@@ -229,7 +231,7 @@ TEST_F(RunSequenceTest, WideWindowsMoveTheOffset)
 TEST_F(RunSequenceTest, DisconnectedElectrodeQuestion)
 {
     Attach();
-    cell->electrodeDisconnected = true;
+    ASSERT_EQ(inst->ApplyFault("electrode-disconnected"), 1);
     g_bFanOnBetweenRuns = 0;
     ui->QueueAnswer(IDCANCEL);
     auto r = CvEngine();
@@ -374,4 +376,32 @@ TEST_F(RunSequenceTest, ACoarseSpanIsAcceptedAtDoubleResolution)
     ASSERT_EQ(r->Run(dc), 1);
     EXPECT_NEAR(r->PotentialLimit, 6.5534f, 1e-6);
     EXPECT_NEAR(r->PotentialResolution, 0.0002f, 1e-9);
+}
+
+TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal)
+{
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    SetClock(nullptr);  // real time on a real line
+    inst = std::make_shared<emu::Instrument>();
+    fe = emu::AnalogFrontEnd::Attach(*inst);
+    cell = emu::AttachCellSignals(*inst, fe);
+    emu::PlayStreamOnRunCommands(*inst, runtest::PointStream(5), {13});
+    emu::PtyTransport pty(inst);
+    ASSERT_EQ(pty.Start(), 1);
+    setenv("QEL_COM1", pty.SlavePath().c_str(), 1);
+    SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+    SerialPort* port = ReplaceLinkPort();
+    ASSERT_TRUE(port && port->Open(1, 115200));
+    SetRunLoop(RunLoop::Cv, std::ref(loop));
+    loop.points = 5;
+
+    auto r = CvEngine();
+    EXPECT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->PointCount, 5);
+    EXPECT_TRUE(ui->boxes.empty());
+    const auto golden = ReadLines(SourceRoot() + "/testdata/run/cv_run_frames.txt");
+    EXPECT_EQ(Lines(), golden);
+    CloseLinkPort();
+    pty.Stop();
+    unsetenv("QEL_COM1");
 }

@@ -33,10 +33,10 @@ std::shared_ptr<CellSignals> AttachCellSignals(Instrument& inst, std::shared_ptr
         }
         i.Reply(out);
     });
-    inst.RegisterHandler(12, [signals, fe](Instrument& i, const Instrument::Frame& f) {
+    inst.RegisterHandler(12, [fe](Instrument& i, const Instrument::Frame& f) {
         if (f.counted) i.State().lastWords[12] = f.words;
         const int n = f.words.empty() ? 0 : f.words[0];
-        double volts = fe->AppliedVolts() + (signals->electrodeDisconnected ? 0.5 : 0.0);
+        double volts = fe->AppliedVolts() + (i.Faults().electrodeDisconnected ? 0.5 : 0.0);
         std::vector<uint8_t> out;
         // The potential through ADC 1, as command 7 reads channel 2.
         PutSum(out, i.ConversionSum(0, volts, n));

@@ -70,7 +70,7 @@ TEST(CellSignals, ConnectionReadingFollowsTheAppliedPotential)
     const double off = b.inst->AdcOffset(0, true), fs = b.inst->AdcFullScale(0, true);
     auto volts = [&](uint32_t sum) { return ((sum / 1000.0 - 32768) * 10 / 32768 - off) / fs; };
     EXPECT_NEAR(volts(Bench::Sum(r)), 0.3, 1e-3);
-    b.cell->electrodeDisconnected = true;
+    ASSERT_EQ(b.inst->ApplyFault("electrode-disconnected"), 1);
     b.Frame(12, {1000});
     EXPECT_NEAR(volts(Bench::Sum(b.Take(2000))), 0.8, 1e-3);
 }

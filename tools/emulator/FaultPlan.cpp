@@ -54,6 +54,7 @@ int FaultPlan::Apply(const std::string& spec, std::string* error)
     else if (name == "no-mux") noMux = true;
     else if (name == "refuse-speed") refuseSpeedChange = true;
     else if (name == "refuse-next") { if (!need()) return 0; refuseNextHandshakes = int(v); }
+    else if (name == "electrode-disconnected") electrodeDisconnected = true;
     else {
         if (error) *error = "unknown fault " + name;
         return 0;

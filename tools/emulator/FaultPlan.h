@@ -24,10 +24,12 @@ struct FaultPlan {
     bool noMux = false;                  // no multiplexer present
     bool refuseSpeedChange = false;      // in-process port refuses SetBaud
     int refuseNextHandshakes = 0;        // the next n handshakes refused, then accepted
+    bool electrodeDisconnected = false;  // the connection reading lies 0.5 V off
 
     // "NAME[=ARG]": silence, refuse-code=HEX|all, delay-echo=MS, delay-ack=MS, delay-reply=MS,
     // stale-byte[=N], garble-reply=N, garble-input=N, truncate=K, drop-after=N,
-    // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N. Returns 0 on a bad spec.
+    // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
+    // electrode-disconnected. Returns 0 on a bad spec.
     int Apply(const std::string& spec, std::string* error = nullptr);
     void Clear() { *this = FaultPlan(); }
 };
