@@ -10,11 +10,6 @@
 #include "impsim/ImpCircuit.h"
 #include "platform/Ui.h"
 
-// The view owns these flags; until its paint is in the build these stand in (a view's
-// definitions take precedence).
-__attribute__((weak)) int g_bEditMechanismPending = 0;
-__attribute__((weak)) int g_bSyncToolbarOnPaint = 0;
-
 namespace {
 
 using namespace AppIds;

@@ -14,7 +14,6 @@ QtChildWindow::QtChildWindow(CEcDoc& doc, std::function<void(QtChildWindow*)> cl
     setWidget(m_view);
     setWindowTitle(QString::fromStdString(doc.GetTitle()));
     m_view->onResized = [this](int w, int h) { m_frame.OnSize(w, h); };
-    ++g_nViewCount;
 }
 
 QtChildWindow::~QtChildWindow() { Release(); }
@@ -22,11 +21,11 @@ QtChildWindow::~QtChildWindow() { Release(); }
 void QtChildWindow::Release() {
     if (m_released) return;
     m_released = true;
+    print = nullptr;
     viewObject.reset();  // a view object detaches itself
     ViewSurface* surface = &m_view->Surface();
     const auto& views = m_doc.Views();
     if (std::find(views.begin(), views.end(), surface) != views.end()) m_doc.RemoveView(surface);
-    --g_nViewCount;
 }
 
 void QtChildWindow::closeEvent(QCloseEvent* event) {

@@ -20,7 +20,8 @@ public:
     CEcDoc& Document() const { return m_doc; }
     ViewWidget& View() const { return *m_view; }
     CChildFrame& Frame() { return m_frame; }
-    // Ends the window's part in the document and the view count (before its removal).
+    // Ends the window's part in the document: its view object (which keeps the view count)
+    // goes, before the window is removed.
     void Release();
     bool Released() const { return m_released; }
 

@@ -33,6 +33,7 @@
 #include "gui/ToolBarCustomizeDialog.h"
 #include "gui/ViewWidget.h"
 #include "platform/Ui.h"
+#include "plot/EcView.h"
 
 namespace {
 
@@ -196,10 +197,26 @@ QtChildWindow* QtMainWindow::ActiveChild() const {
 QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
     auto* child = new QtChildWindow(doc, [this](QtChildWindow* c) { ChildClosing(c); });
     m_mdi->addSubWindow(child);
-    if (m_attach)
+    if (m_attach) {
         m_attach(*child);
-    else
-        doc.AddView(&child->View().Surface());
+    } else {
+        // The document's plot window paints the surface and prints.
+        auto view = std::make_shared<CEcView>(doc);
+        view->Attach(child->View().Surface());
+        child->viewObject = view;
+        std::weak_ptr<CEcView> weak = view;
+        child->print = [this, weak](bool preview) {
+            std::shared_ptr<CEcView> view = weak.lock();
+            if (!view) return;
+            if (!preview) {
+                view->PrintPlot(true);
+                return;
+            }
+            PrintHost::Preview([view](DrawContext& dc) { view->PrintOnto(dc); }, this);
+            // The frame shows the toolbars of the present editor state again.
+            Dispatch(AppIds::ID_FRAME_SIMULATION_TOOLBAR);
+        };
+    }
     child->showMaximized();
     m_lastActive = child;
     m_mdi->setActiveSubWindow(child);

@@ -28,7 +28,7 @@ public:
     explicit QtMainWindow(CEcApp& app);
     ~QtMainWindow() override;
 
-    // What a new view window gets attached with (the view subsystem's paint and printing).
+    // What a new view window gets attached with; by default the document's plot window.
     using ViewAttacher = std::function<void(QtChildWindow&)>;
     void SetViewAttacher(ViewAttacher attach) { m_attach = std::move(attach); }
 
