@@ -405,3 +405,108 @@ TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal)
     pty.Stop();
     unsetenv("QEL_COM1");
 }
+
+TEST_F(RunSequenceTest, CellKeptOnReturnsToTheStartPotentials)
+{
+    Attach();
+    auto r = CvEngine();
+    r->HighE = 3.5f;
+    r->LowE = -1;
+    r->CellOnBetweenRuns = 1;
+    r->ReturnToInitE = 1;
+    r->CheckConnection = 0;
+    ASSERT_EQ(r->Run(dc), 1);
+    auto p = fe->Decode();
+    EXPECT_TRUE(p.cellOn);
+    EXPECT_NEAR(p.mainVolts, -0.2233, 0.0001);
+    EXPECT_NEAR(p.secondVolts, 0.2233, 0.001);
+    EXPECT_EQ(Count(1), 0);   // no cell off
+    EXPECT_EQ(Count(46), 0);  // the cell-off items are left out
+    EXPECT_EQ(Count(47), 1);
+}
+
+TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias)
+{
+    Attach();
+    int calls = 0;
+    SetRunLoop(RunLoop::ImpFt, [&](CEcRun&, DrawContext&) { ++calls; });
+    auto r = CvEngine();
+    r->TechniqueId = 14;
+    r->ImpMode = 0;
+    r->HighFreq = 10000;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(calls, 1);
+    const auto frames = inst->Log().Frames();
+    for (const auto& f : frames)
+        if (f.command == 0) {
+            EXPECT_EQ(f.words.at(0), 3);  // the impedance range override, first sent
+            break;
+        }
+    EXPECT_EQ(r->Sensitivity, 0.001f);
+    size_t sine = frames.size();
+    for (size_t k = 0; k < frames.size(); ++k)
+        if (frames[k].command == 98) sine = k;
+    ASSERT_LT(sine + 1, frames.size());
+    // Field order 1, 0, 5368, 0, 0, 0, 0 in the command's word order.
+    EXPECT_EQ(frames[sine].words, (std::vector<uint16_t>{0, 0, 1, 5368, 0, 0, 0}));
+    EXPECT_EQ(frames[sine + 1].command, 5);
+    EXPECT_NEAR(fe->Decode().biasVolts, 0, 0.001);
+    // Technique 14 blanks the status line too.
+    EXPECT_TRUE(dc.HasText(std::string(49, ' ')));
+}
+
+TEST_F(RunSequenceTest, StatusLineBlankedOnlyForItsTechniquesAndStopWaits)
+{
+    Attach();
+    SetRunLoop(RunLoop::Be, [](CEcRun& e, DrawContext&) { e.Stopped = 1; });
+    auto r = CvEngine();
+    r->TechniqueId = 12;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_FALSE(dc.HasText(std::string(49, ' ')));
+    // A stopped run waits 100 ms before it rests the instrument.
+    uint64_t loopEnd = 0, firstRest = 0;
+    for (const auto& f : inst->Log().Frames()) {
+        if (f.command == 34) loopEnd = f.timeUs;  // the last set-up command before the loop
+        if (loopEnd && !firstRest && f.command == 1) firstRest = f.timeUs;
+    }
+    EXPECT_GE(firstRest - loopEnd, 100000u);
+
+    dc.Clear();
+    auto cv = CvEngine();
+    ASSERT_EQ(cv->Run(dc), 1);
+    bool blanked = false;
+    for (const auto& p : dc.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::Text && p.text == std::string(49, ' '))
+            blanked = blanked || (p.logical[0].x == 7500 && p.logical[0].y == cv->StatusLineBottom);
+    EXPECT_TRUE(blanked);
+}
+
+TEST_F(RunSequenceTest, OpenCircuitInitialPotentialHasTheSignOfTheMeasurement)
+{
+    Attach();
+    fe->openCircuitVolts = 0.25;
+    auto r = CvEngine();
+    r->OcpRelative = 1;
+    r->HighE = 0.8f;
+    r->LowE = -0.2f;
+    ASSERT_EQ(r->Run(dc), 1);  // the connection check agrees with the same sign
+    EXPECT_NEAR(r->InitE, 0.25f, 0.002);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(fe->Raw().openCircuitBrackets, 1);  // 48 .. 47 closed by the end sequence
+}
+
+TEST_F(RunSequenceTest, OpenCircuitCentringKeepsTheWidth)
+{
+    Attach();
+    fe->openCircuitVolts = 0.1237;
+    auto r = CvEngine();
+    r->InitEAtCenter = 1;
+    r->InitE = 0.1f;
+    r->HighE = 0.6f;
+    r->LowE = -0.4f;
+    r->CheckConnection = 0;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_NEAR(r->OpenCircuitE, 0.123f, 1e-5);  // truncated to whole millivolts
+    EXPECT_NEAR(r->HighE, 0.623f, 1e-5);
+    EXPECT_NEAR(r->LowE, -0.377f, 1e-5);
+}
