@@ -207,3 +207,60 @@ TEST_F(PreparationTest, SettlingWaitByTheSlowerFilter)
         EXPECT_EQ(GetTickCount() - t0, c.ms) << c.f1 << " " << c.f2;
     }
 }
+
+TEST_F(PreparationTest, FiltersRangesAndFan)
+{
+    // Accessory 2 is not used with automatic sensitivity.
+    r->TechniqueId = 0;
+    r->AccessoryCode = 2;
+    r->AutoSensitivity = 1;
+    r->FourElectrodeMode = 1;
+    r->ScanRate = 1;
+    r->PrepareFilters();
+    EXPECT_EQ(r->AccessoryCode, 0);
+    EXPECT_GE(r->GainStage, 4);  // four-electrode CV with automatic sensitivity
+    EXPECT_EQ(r->Switch6Words[1], r->GainStage);
+
+    struct Case {
+        int id, accessory, autoSens;
+        float sensitivity;
+        int code;
+    } cases[] = {{14, 0, 0, 0.001f, 3}, {14, 3, 0, 0.01f, 2}, {17, 0, 0, 0.001f, 3},
+                 {3, 0, 1, 0.001f, 3},  {12, 3, 1, 0.01f, 2}};
+    for (const Case& c : cases) {
+        r = NewEngine();
+        r->TechniqueId = c.id;
+        r->AccessoryCode = c.accessory;
+        r->AutoSensitivity = c.autoSens;
+        r->SensitivityIndex = 8;
+        r->Range8Words[0] = 1;
+        r->PrepareFilters();
+        EXPECT_EQ(r->Sensitivity, c.sensitivity) << c.id;
+        EXPECT_EQ(r->SensitivityCode, c.code) << c.id;
+        EXPECT_EQ(r->Range8Words[0], 0) << c.id;
+    }
+
+    // The fan: by "Fan On during Run", else by range and technique.
+    struct Fan {
+        int duringRun, id, sensIndex, autoSens;
+        float current;
+        int want;
+    } fans[] = {
+        {1, 0, 8, 0, 0, 1},
+        {0, 0, 1, 0, 0, 1},   // 1e-2 A/V: code 2
+        {0, 0, 8, 0, 0, 0},
+        {0, 4, 8, 1, 0, 1},   // automatic sensitivity
+        {0, 16, 8, 0, 0.03f, 1},
+        {0, 16, 8, 0, 0.01f, 0},
+    };
+    for (const Fan& f : fans) {
+        r = NewEngine();
+        g_bFanOnDuringRun = f.duringRun;
+        r->TechniqueId = f.id;
+        r->SensitivityIndex = f.sensIndex;
+        r->AutoSensitivity = f.autoSens;
+        r->Current = f.current;
+        r->PrepareFilters();
+        EXPECT_EQ(r->FanOn, f.want) << f.id << " " << f.sensIndex;
+    }
+}
