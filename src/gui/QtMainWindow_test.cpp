@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QEventLoop>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "app/MFCWindowsManagerDialogQEL.h"
 #include "app/SettingsStore_QEL.h"
 #include "gui/DialogHost.h"
+#include "gui/IdlePass.h"
 #include "gui/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/MFCToolBarQEL.h"
@@ -86,6 +89,35 @@ TEST_F(MainWindowTest, SimulationModeSwapsTheToolbarsAndReshapesTheWindow) {
     EXPECT_EQ(g_bSimulationMode, 0);
     EXPECT_TRUE(win->MainToolBar()->isVisible());
     EXPECT_FALSE(win->SimToolBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, IdlePassesFollowTheVisibleToolbar) {
+    Start();
+    auto idleFor = [](int ms) {
+        QEventLoop wait;
+        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+        // Something happens now and then, as input would.
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [] {});
+        tick.start(20);
+        wait.exec();
+    };
+    const int before = win->Idle()->Count();
+    idleFor(450);
+    const int passes = win->Idle()->Count() - before;
+    EXPECT_GE(passes, 1);
+    EXPECT_LE(passes, 6);  // at most ten a second
+    // The idle status hook belongs to Present Data Plot on the main toolbar: with the
+    // Simulation toolbar shown it does not run.
+    win->ActiveDocument()->m_setup.TechniqueId = 14;
+    g_nCurrentTechnique = 14;
+    win->Dispatch(ID_SIM_MECHANISM);
+    win->StatusPane()->setText("untouched");
+    idleFor(300);
+    EXPECT_EQ(win->StatusPane()->text(), "untouched");
+    win->Dispatch(ID_CIRCUIT_EXIT);
+    idleFor(300);
+    EXPECT_NE(win->StatusPane()->text(), "untouched");
 }
 
 TEST_F(MainWindowTest, BusyCloseIsRefusedAfterTheLayoutIsWritten) {
