@@ -232,6 +232,32 @@ TEST_F(MainWindowTest, CustomisationResetAndItsEnd) {
     EXPECT_TRUE(hw->icon().isNull());
 }
 
+TEST_F(MainWindowTest, AltDragMovesOrRemovesButtonsButNeverLockedOnes) {
+    Start();
+    CMFCToolBarQEL* bar = win->MainToolBar();
+    auto drag = [&](int id, QPoint dropGlobal) {
+        QWidget* button = bar->widgetForAction(bar->ActionFor(id));
+        const QPoint at = button->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::AltModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, button->mapFromGlobal(dropGlobal),
+                            dropGlobal, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+        QApplication::sendEvent(button, &release);
+        Settle();
+    };
+    const QPoint outside = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() + 200));
+    drag(ID_CONTROL_MACROCOMMAND, outside);
+    EXPECT_EQ(bar->Model().IndexOf(ID_CONTROL_MACROCOMMAND), -1);
+    // Dropped on the New button: moves in front of it.
+    QWidget* newButton = bar->widgetForAction(bar->ActionFor(ID_FILE_NEW));
+    drag(ID_FILE_PRINT, newButton->mapToGlobal(newButton->rect().center()));
+    EXPECT_EQ(bar->Model().IndexOf(ID_FILE_PRINT), 0);
+    CToolBarQEL::NonEditableCommands() = {ID_GRAPHICS_PRESENTDATAPLOT};
+    drag(ID_GRAPHICS_PRESENTDATAPLOT, outside);
+    EXPECT_NE(bar->Model().IndexOf(ID_GRAPHICS_PRESENTDATAPLOT), -1);
+}
+
 TEST_F(MainWindowTest, WindowsAndClockDialogsThroughTheHost) {
     Start();
     win->Dispatch(ID_WINDOW_NEW);
