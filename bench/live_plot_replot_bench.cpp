@@ -9,8 +9,7 @@
 
 namespace {
 
-void Fill(CEcRun& r, int n)
-{
+void Fill(CEcRun& r, int n) {
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;
         r.MainX[i] = float(t < 0.5 ? -0.2 + 1.6 * t : 1.4 - 1.6 * t);
@@ -19,8 +18,7 @@ void Fill(CEcRun& r, int n)
     r.PointCount = n;
 }
 
-void BM_RescaleReplot(benchmark::State& state)
-{
+void BM_RescaleReplot(benchmark::State& state) {
     const int n = int(state.range(0));
     CEcRun r(n);
     if (!r.MainBuffersOk()) {
@@ -45,8 +43,7 @@ void BM_RescaleReplot(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_PlainPass(benchmark::State& state)
-{
+void BM_PlainPass(benchmark::State& state) {
     const int n = int(state.range(0));
     CEcRun r(n);
     if (!r.MainBuffersOk()) {

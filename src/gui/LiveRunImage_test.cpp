@@ -11,8 +11,7 @@
 #include "run/RunTestFixture.h"
 #include "run/testing/ScriptedLoop.h"
 
-TEST_F(RunFixture, LiveCvRunFrameAsImage)
-{
+TEST_F(RunFixture, LiveCvRunFrameAsImage) {
     auto inst = AttachEmulator();
     auto fe = emu::AnalogFrontEnd::Attach(*inst);
     auto cell = emu::AttachCellSignals(*inst, fe);
@@ -21,7 +20,8 @@ TEST_F(RunFixture, LiveCvRunFrameAsImage)
     for (int k = 0; k < 400; ++k) {
         const int x = 32768 + (k < 200 ? 25 * k - 2500 : 7500 - 25 * k);
         const int y = 32768 + int(9000.0 * (x - 32768) / 5000.0) + (k < 200 ? 2000 : -2000);
-        s.items.push_back({2000, {uint8_t(x & 0xFF), uint8_t(x >> 8), uint8_t(y & 0xFF), uint8_t(y >> 8)}});
+        s.items.push_back(
+            {2000, {uint8_t(x & 0xFF), uint8_t(x >> 8), uint8_t(y & 0xFF), uint8_t(y >> 8)}});
     }
     emu::PlayStreamOnRunCommands(*inst, s, {13});
     runtest::ScriptedLoop loop;

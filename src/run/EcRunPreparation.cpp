@@ -14,8 +14,7 @@
 
 namespace {
 
-bool IdIn(int id, std::initializer_list<int> ids)
-{
+bool IdIn(int id, std::initializer_list<int> ids) {
     for (int k : ids)
         if (k == id) return true;
     return false;
@@ -23,21 +22,19 @@ bool IdIn(int id, std::initializer_list<int> ids)
 
 // A mean converter code from a sum of `count` conversions, in volts at the converter (before
 // the gain), as every potential reading of the preparation takes it.
-float ConverterVolts(float sum, int count, float fullScale, float offset)
-{
+float ConverterVolts(float sum, int count, float fullScale, float offset) {
     return float((double(sum) / count - 32768) * double(fullScale) / 32768 - double(offset));
 }
 
-int SampleCount(double seconds, float conversionTime)
-{
-    double n = std::isfinite(conversionTime) && conversionTime > 0 ? seconds / double(conversionTime) : 1;
+int SampleCount(double seconds, float conversionTime) {
+    double n =
+        std::isfinite(conversionTime) && conversionTime > 0 ? seconds / double(conversionTime) : 1;
     return int(std::clamp(std::trunc(n), 1.0, 65535.0));
 }
 
 }  // namespace
 
-int CEcRun::PrepareOpenCircuitInitE()
-{
+int CEcRun::PrepareOpenCircuitInitE() {
     if (!OcpRelative) return 1;
     AdcSampleCount = SampleCount(0.1, ConversionTime);
     SetupBegun = 1;
@@ -56,8 +53,7 @@ int CEcRun::PrepareOpenCircuitInitE()
     return 1;
 }
 
-void CEcRun::PrepareTransferLimits()
-{
+void CEcRun::PrepareTransferLimits() {
     TransferTimeLimit = 8.67e-5f;
     TransferRateLimit = 5.765f;
     TransferTimeLimit2 = 1.95e-4f;
@@ -70,8 +66,7 @@ void CEcRun::PrepareTransferLimits()
     }
 }
 
-void CEcRun::PrepareWindow()
-{
+void CEcRun::PrepareWindow() {
     const int id = TechniqueId;
     if (id == 0 || id == 4) {
         if (LowE > HighE) std::swap(LowE, HighE);
@@ -97,8 +92,7 @@ void CEcRun::PrepareWindow()
     }
 }
 
-void CEcRun::PrepareDuration()
-{
+void CEcRun::PrepareDuration() {
     const float S = SweepSegments;
     const int id = TechniqueId;
     auto sum = [](const float* v, int from, int to) {
@@ -107,73 +101,108 @@ void CEcRun::PrepareDuration()
         return s;
     };
     switch (id) {
-    case 0: {
-        float d = (HighE - LowE) / ScanRate * (S - 1);
-        d += InitPN == 0 ? (InitE - LowE) / ScanRate : (HighE - InitE) / ScanRate;
-        if (FinalEOn) {
-            const bool odd = (int(std::trunc(std::clamp(S, -1e9f, 1e9f))) % 2) != 0;
-            const bool lowSide = odd ? InitPN == 0 : InitPN == 1;
-            d -= lowSide ? (FinalE - LowE) / ScanRate : (HighE - FinalE) / ScanRate;
+        case 0: {
+            float d = (HighE - LowE) / ScanRate * (S - 1);
+            d += InitPN == 0 ? (InitE - LowE) / ScanRate : (HighE - InitE) / ScanRate;
+            if (FinalEOn) {
+                const bool odd = (int(std::trunc(std::clamp(S, -1e9f, 1e9f))) % 2) != 0;
+                const bool lowSide = odd ? InitPN == 0 : InitPN == 1;
+                d -= lowSide ? (FinalE - LowE) / ScanRate : (HighE - FinalE) / ScanRate;
+            }
+            RunDuration = d;
+            break;
         }
-        RunDuration = d;
-        break;
-    }
-    case 1: RunDuration = std::fabs(FinalE - InitE) / ScanRate; break;
-    case 3: RunDuration = std::fabs(FinalE - InitE) / ScanRate * S + PreelectrolysisTime; break;
-    case 4:
-    case 5: RunDuration = PulseWidth * S; break;
-    case 11: case 12: case 17: case 26: case 37: case 40: case 42: case 44: RunDuration = RunTime; break;
-    case 14:
-    case 16: RunDuration = 100; break;
-    case 2: RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S; break;
-    case 6: case 7: case 22: RunDuration = std::fabs(FinalE - InitE) / IncrE * Period; break;
-    case 8: RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency; break;
-    case 9:
-    case 10:
-        if (Period < 1 / Frequency + 0.1f) Period = 1 / Frequency + 0.1f;
-        RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
-        break;
-    case 13: RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency * S; break;
-    case 18: RunDuration = sum(StepTime, 0, 2) * S; break;
-    case 19:
-        RunDuration = IncrE == 0 ? sum(StepTime, 0, 2) * S
-                                 : sum(StepTime, 0, 2) * std::fabs((StepE[2] - FinalE) / IncrE);
-        break;
-    case 20: RunDuration = sum(StepTime, 0, 5) * S; break;
-    case 21: RunDuration = std::fabs((Current - AnodicCurrent) / ScanRate); break;
-    case 27: {
-        float d = sum(StepTime, 0, 5);
-        for (int k = 0; k < 6; ++k) d += std::fabs(SegFinalE[k] - SegInitE[k]) / SegScanRate[k];
-        RunDuration = d;
-        break;
-    }
-    case 29:
-    case 32:
-        for (int k = 0; k < 6; ++k) {
-            StepE[6 + k] = SegInitE[k];
-            StepTime[6 + k] = SegFinalE[k];
+        case 1:
+            RunDuration = std::fabs(FinalE - InitE) / ScanRate;
+            break;
+        case 3:
+            RunDuration = std::fabs(FinalE - InitE) / ScanRate * S + PreelectrolysisTime;
+            break;
+        case 4:
+        case 5:
+            RunDuration = PulseWidth * S;
+            break;
+        case 11:
+        case 12:
+        case 17:
+        case 26:
+        case 37:
+        case 40:
+        case 42:
+        case 44:
+            RunDuration = RunTime;
+            break;
+        case 14:
+        case 16:
+            RunDuration = 100;
+            break;
+        case 2:
+            RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S;
+            break;
+        case 6:
+        case 7:
+        case 22:
+            RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
+            break;
+        case 8:
+            RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency;
+            break;
+        case 9:
+        case 10:
+            if (Period < 1 / Frequency + 0.1f) Period = 1 / Frequency + 0.1f;
+            RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
+            break;
+        case 13:
+            RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency * S;
+            break;
+        case 18:
+            RunDuration = sum(StepTime, 0, 2) * S;
+            break;
+        case 19:
+            RunDuration = IncrE == 0 ? sum(StepTime, 0, 2) * S
+                                     : sum(StepTime, 0, 2) * std::fabs((StepE[2] - FinalE) / IncrE);
+            break;
+        case 20:
+            RunDuration = sum(StepTime, 0, 5) * S;
+            break;
+        case 21:
+            RunDuration = std::fabs((Current - AnodicCurrent) / ScanRate);
+            break;
+        case 27: {
+            float d = sum(StepTime, 0, 5);
+            for (int k = 0; k < 6; ++k) d += std::fabs(SegFinalE[k] - SegInitE[k]) / SegScanRate[k];
+            RunDuration = d;
+            break;
         }
-        RunDuration = sum(StepTime, 0, 11) * S;
-        break;
-    case 31:
-    case 33: RunDuration = sum(StepTime, 0, 5) * S; break;
-    default: break;  // the others keep their value; 39, 23 and 34 are checked with the window
+        case 29:
+        case 32:
+            for (int k = 0; k < 6; ++k) {
+                StepE[6 + k] = SegInitE[k];
+                StepTime[6 + k] = SegFinalE[k];
+            }
+            RunDuration = sum(StepTime, 0, 11) * S;
+            break;
+        case 31:
+        case 33:
+            RunDuration = sum(StepTime, 0, 5) * S;
+            break;
+        default:
+            break;  // the others keep their value; 39, 23 and 34 are checked with the window
     }
 }
 
-void CEcRun::PrepareFastSweep()
-{
+void CEcRun::PrepareFastSweep() {
     if ((TechniqueId != 0 && TechniqueId != 1) || !(ScanRate > 5000)) return;
     auto round10mV = [](float x) {
-        return x >= 0 ? float(std::trunc(x / 0.01 + 0.0001) * 0.01) : float(std::trunc(x / 0.01 - 0.0001) * 0.01);
+        return x >= 0 ? float(std::trunc(x / 0.01 + 0.0001) * 0.01)
+                      : float(std::trunc(x / 0.01 - 0.0001) * 0.01);
     };
     InitE = round10mV(InitE);
     HighE = round10mV(HighE);
     LowE = round10mV(LowE);
 }
 
-int CEcRun::CheckWindow()
-{
+int CEcRun::CheckWindow() {
     PotentialResolution = 0.0001f;
     PotentialLimit = PotentialResolution * 32767;
     auto coarse = [this] {
@@ -231,7 +260,8 @@ int CEcRun::CheckWindow()
         StepE[1] = SubtE;
         InitE2 = SubtE;
     } else if (id == 39) {
-        if (std::fabs(SegFinalE[0] - SegInitE[0]) < 0.01f || std::fabs(SegFinalE[1] - SegInitE[1]) < 0.01f)
+        if (std::fabs(SegFinalE[0] - SegInitE[0]) < 0.01f ||
+            std::fabs(SegFinalE[1] - SegInitE[1]) < 0.01f)
             return refuse(6);
     }
     if (id == 13) {
@@ -243,8 +273,7 @@ int CEcRun::CheckWindow()
     return 1;
 }
 
-void CEcRun::PrepareSubstitutions()
-{
+void CEcRun::PrepareSubstitutions() {
     const int id = TechniqueId;
     if (IdIn(id, {0, 1, 4, 5, 29})) SampleInterval = SampleInterval2;
     if (id == 27) {
@@ -252,11 +281,11 @@ void CEcRun::PrepareSubstitutions()
         SampleInterval = SampleInterval2;
     }
     if (id == 31)
-        PulseWidth = std::min({StepTime[1] - SegScanRate[1], StepTime[3] - SegScanRate[3], StepTime[5] - SegScanRate[5]});
+        PulseWidth = std::min({StepTime[1] - SegScanRate[1], StepTime[3] - SegScanRate[3],
+                               StepTime[5] - SegScanRate[5]});
 }
 
-void CEcRun::PrepareFilters()
-{
+void CEcRun::PrepareFilters() {
     const int id = TechniqueId;
     SetupBegun = 1;
     if (AccessoryCode == 2 && AutoSensitivity) AccessoryCode = 0;
@@ -319,7 +348,8 @@ void CEcRun::PrepareFilters()
     if (Filter1 == 0) Filter1 = f.SweepFilterIndex();
     Filter2 = Filter2 == 0 ? f.FilterIndexA() : f.GainStage();
     GainStage = f.m_nGainStage;
-    if ((id == 0 || id == 1 || id == 3) && AutoSensitivity && FourElectrodeMode && GainStage < 4) GainStage = 4;
+    if ((id == 0 || id == 1 || id == 3) && AutoSensitivity && FourElectrodeMode && GainStage < 4)
+        GainStage = 4;
     if (Filter3 == 0) Filter3 = f.BaseFilterIndex();
     SetSwitches6(Filter1, GainStage, Filter3);
 
@@ -337,12 +367,16 @@ void CEcRun::PrepareFilters()
         FanOn = 1;
     } else {
         bool on;
-        if (SensitivityCode <= 2) on = true;
-        else if (id == 15 || id == 21) on = std::fabs(Current) > 0.02f || std::fabs(AnodicCurrent) > 0.02f;
-        else if (id == 16) on = std::fabs(Current) > 0.02f;
+        if (SensitivityCode <= 2)
+            on = true;
+        else if (id == 15 || id == 21)
+            on = std::fabs(Current) > 0.02f || std::fabs(AnodicCurrent) > 0.02f;
+        else if (id == 16)
+            on = std::fabs(Current) > 0.02f;
         else if (id == 32) {
             on = false;
-            for (int k = 0; k < 6; ++k) on = on || std::fabs(StepE[k]) > 0.02f || std::fabs(SegInitE[k]) > 0.02f;
+            for (int k = 0; k < 6; ++k)
+                on = on || std::fabs(StepE[k]) > 0.02f || std::fabs(SegInitE[k]) > 0.02f;
         } else {
             on = AutoSensitivity != 0;
         }
@@ -358,14 +392,15 @@ void CEcRun::PrepareFilters()
         SendCommand(121);
         SendCommand(122);
     }
-    if (IdIn(id, {15, 16, 21, 32})) StabCapOn = StabCapOn2 = 1;
-    else StabCapOn2 = 0;
+    if (IdIn(id, {15, 16, 21, 32}))
+        StabCapOn = StabCapOn2 = 1;
+    else
+        StabCapOn2 = 0;
     bool capOn = PositiveFeedbackR == 0 ? (id != 14 && StabCapOn) : StabCapOn2 != 0;
     SendCommand(capOn ? 38 : 39);
 }
 
-void CEcRun::PrepareCentring()
-{
+void CEcRun::PrepareCentring() {
     if (!InitEAtCenter || (TechniqueId != 0 && TechniqueId != 1)) return;
     float e = MeasureOpenCircuit();
     e = float(std::trunc(double(e) * 1000) / 1000);
@@ -393,8 +428,7 @@ void CEcRun::PrepareCentring()
 namespace {
 
 // The three rules: inside the output range, the top beyond +L, the bottom beyond -L.
-void Split(float init, float high, float low, float limit, float* start, float* offset)
-{
+void Split(float init, float high, float low, float limit, float* start, float* offset) {
     *start = init;
     *offset = 0;
     if (high > limit) {
@@ -409,8 +443,7 @@ void Split(float init, float high, float low, float limit, float* start, float* 
 
 }  // namespace
 
-void CEcRun::PreparePotentialSplit()
-{
+void CEcRun::PreparePotentialSplit() {
     const int id = TechniqueId;
     float L = PotentialLimit;
     auto clampedOffset = [this](float e) {
@@ -426,9 +459,12 @@ void CEcRun::PreparePotentialSplit()
         }
     };
     if (id == 0) {
-        if (InitE > HighE) Split(InitE, InitE, LowE, L, &StartE, &OffsetE);
-        else if (InitE < LowE) Split(InitE, HighE, InitE, L, &StartE, &OffsetE);
-        else Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
+        if (InitE > HighE)
+            Split(InitE, InitE, LowE, L, &StartE, &OffsetE);
+        else if (InitE < LowE)
+            Split(InitE, HighE, InitE, L, &StartE, &OffsetE);
+        else
+            Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
     } else if (id == 4) {
         if (InitE > HighE && InitE > L) InitE = HighE;
         if (InitE < LowE && InitE < -L) InitE = LowE;
@@ -455,8 +491,7 @@ void CEcRun::PreparePotentialSplit()
     }
 }
 
-void CEcRun::ApplyFirstPotentials()
-{
+void CEcRun::ApplyFirstPotentials() {
     SetOutputRange(PotentialResolution > 0.0001001f ? 0 : 1);
     StartESaved = StartE;
     OffsetESaved = OffsetE;
@@ -465,8 +500,7 @@ void CEcRun::ApplyFirstPotentials()
     ImpCheckValue = 0;
 }
 
-int CEcRun::CheckElectrodeConnection()
-{
+int CEcRun::CheckElectrodeConnection() {
     if (!CheckConnection || IdIn(TechniqueId, {15, 16, 21, 26, 32})) return 1;
     AveragingCount = 50000;
     SendCommand(12);
@@ -479,12 +513,12 @@ int CEcRun::CheckElectrodeConnection()
     const float e = -(ConverterVolts(raw, 50000, AdcFullScale, AdcOffset) / AdcGain);
     if (e >= InitE - 0.1f && e <= InitE + 0.1f) return 1;
     MessageBeep(MB_ICONQUESTION);
-    int answer = ShowMessage(RunText::kConnectionQuestion, RunText::kCaptionError, MB_OKCANCEL | MB_ICONQUESTION);
+    int answer = ShowMessage(RunText::kConnectionQuestion, RunText::kCaptionError,
+                             MB_OKCANCEL | MB_ICONQUESTION);
     return answer == IDCANCEL ? 0 : 1;
 }
 
-void CEcRun::PrepareIrComp()
-{
+void CEcRun::PrepareIrComp() {
     if ((IrCompMode == 0 || IrCompMode == 1) && AutoSensitivity && PositiveFeedbackR > 0) {
         ShowMessage(RunText::kNoPositiveFeedbackWithAutoSens, RunText::kCaptionInfo, MB_OK);
         PositiveFeedbackR = 0;
@@ -499,23 +533,30 @@ void CEcRun::PrepareIrComp()
         SendCommand(46);
     }
     ActiveSensitivity = Sensitivity;
-    if (SensitivityCode == 1) ActiveSensitivity = Sensitivity / g_fSens1Scale;
-    else if (AccessoryCode == 3 && SensitivityCode == 0) ActiveSensitivity = Sensitivity * 2;
+    if (SensitivityCode == 1)
+        ActiveSensitivity = Sensitivity / g_fSens1Scale;
+    else if (AccessoryCode == 3 && SensitivityCode == 0)
+        ActiveSensitivity = Sensitivity * 2;
     ActiveSensitivity2 = Sensitivity2;
 }
 
-void CEcRun::SettlingWait()
-{
+void CEcRun::SettlingWait() {
     switch (std::max(Filter1, Filter2)) {
-    case 6: PumpedWait(100); break;
-    case 7: PumpedWait(1000); break;
-    case 8: PumpedWait(10000); break;
-    default: break;
+        case 6:
+            PumpedWait(100);
+            break;
+        case 7:
+            PumpedWait(1000);
+            break;
+        case 8:
+            PumpedWait(10000);
+            break;
+        default:
+            break;
     }
 }
 
-int CEcRun::PrepareRun()
-{
+int CEcRun::PrepareRun() {
     if (!PrepareOpenCircuitInitE()) return 0;
     PrepareTransferLimits();
     PrepareWindow();
@@ -558,8 +599,7 @@ int CEcRun::PrepareRun()
     return 1;
 }
 
-void CEcRun::PrepareStepCodes()
-{
+void CEcRun::PrepareStepCodes() {
     Reversed = int(std::trunc(InitPN));
     const float L = PotentialLimit;
     float a = HighE, b = LowE;

@@ -8,8 +8,7 @@ namespace {
 
 class PreparationTest : public RunFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RunFixture::SetUp();
         AttachAnsweringFake();
         r = NewEngine();
@@ -19,14 +18,13 @@ protected:
 
 }  // namespace
 
-TEST_F(PreparationTest, WindowAndInitialDirection)
-{
+TEST_F(PreparationTest, WindowAndInitialDirection) {
     struct Case {
         int id;
         float init, final_, high, low, initPN;
         float wantHigh, wantLow, wantPN;
     } cases[] = {
-        {0, 0, 0, -0.5f, 0.5f, 0, 0.5f, -0.5f, 0},     // Low E above High E: swapped
+        {0, 0, 0, -0.5f, 0.5f, 0, 0.5f, -0.5f, 0},      // Low E above High E: swapped
         {0, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, -0.5f, 1},  // Init E = Low E: positive first
         {0, 0.5f, 0, 0.5f, -0.5f, 1, 0.5f, -0.5f, 0},   // Init E = High E: negative first
         {0, 0.3f, 0, 0.1f, 0.1f, 1, 0.3f, 0.1f, 0},     // High E = Low E: widened to Init E
@@ -49,19 +47,18 @@ TEST_F(PreparationTest, WindowAndInitialDirection)
     }
 }
 
-TEST_F(PreparationTest, ExpectedDuration)
-{
+TEST_F(PreparationTest, ExpectedDuration) {
     struct Case {
         int id;
         float segments;
         int finalEOn;
         float initPN, want;
     } cases[] = {
-        {0, 2, 0, 1, 15},   // 10 + (0.5 - 0) / 0.1
-        {0, 3, 1, 1, 25},   // 20 + 5 - (0.5 - 0.5) / 0.1 (odd, positive: High E - Final E)
-        {0, 2, 1, 1, 5},    // 10 + 5 - (0.5 - -0.5) / 0.1 (even, positive: Final E - Low E)
-        {4, 4, 0, 1, 1},    // Pulse Width x S
-        {26, 2, 0, 1, 400}, // Run Time
+        {0, 2, 0, 1, 15},    // 10 + (0.5 - 0) / 0.1
+        {0, 3, 1, 1, 25},    // 20 + 5 - (0.5 - 0.5) / 0.1 (odd, positive: High E - Final E)
+        {0, 2, 1, 1, 5},     // 10 + 5 - (0.5 - -0.5) / 0.1 (even, positive: Final E - Low E)
+        {4, 4, 0, 1, 1},     // Pulse Width x S
+        {26, 2, 0, 1, 400},  // Run Time
         {14, 2, 0, 1, 100},
     };
     for (const Case& c : cases) {
@@ -82,8 +79,7 @@ TEST_F(PreparationTest, ExpectedDuration)
     }
 }
 
-TEST_F(PreparationTest, FastSweepsStartOnWholeTensOfMillivolts)
-{
+TEST_F(PreparationTest, FastSweepsStartOnWholeTensOfMillivolts) {
     struct Case {
         float rate, init, want;
     } cases[] = {{10000, 0.1234f, 0.12f}, {10000, -0.1234f, -0.12f}, {5000, 0.1234f, 0.1234f}};
@@ -96,8 +92,7 @@ TEST_F(PreparationTest, FastSweepsStartOnWholeTensOfMillivolts)
     }
 }
 
-TEST_F(PreparationTest, PotentialSplit)
-{
+TEST_F(PreparationTest, PotentialSplit) {
     const float L = 3.2767f;
     struct Case {
         int id;
@@ -105,12 +100,12 @@ TEST_F(PreparationTest, PotentialSplit)
         float start, offset;
     } cases[] = {
         {0, 0, 0.5f, -0.5f, 0, 0},
-        {0, 0, 3.5f, -1, -0.2233f, 0.2233f},       // top beyond +L
-        {0, 0, 1, -3.5f, 0.2233f, -0.2233f},       // bottom beyond -L
-        {0, 3.5f, 3, -1, L, 3.5f - L},             // Init above the window and beyond +L
-        {0, -3.5f, 1, -3, -L, -3.5f + L},          // Init below the window and beyond -L
+        {0, 0, 3.5f, -1, -0.2233f, 0.2233f},              // top beyond +L
+        {0, 0, 1, -3.5f, 0.2233f, -0.2233f},              // bottom beyond -L
+        {0, 3.5f, 3, -1, L, 3.5f - L},                    // Init above the window and beyond +L
+        {0, -3.5f, 1, -3, -L, -3.5f + L},                 // Init below the window and beyond -L
         {4, 3.5f, 3.4f, 0, 3.4f - (3.4f - L), 3.4f - L},  // CA clamps Init E to High E first
-        {14, 12, 0, 0, 0, 10},                     // impedance: the offset alone, within 10 V
+        {14, 12, 0, 0, 0, 10},  // impedance: the offset alone, within 10 V
         {17, -0.3f, 0, 0, 0, -0.3f},
     };
     for (const Case& c : cases) {
@@ -135,8 +130,7 @@ TEST_F(PreparationTest, PotentialSplit)
     EXPECT_EQ(r->OffsetE, 0);
 }
 
-TEST_F(PreparationTest, StepCodesOfChronoamperometry)
-{
+TEST_F(PreparationTest, StepCodesOfChronoamperometry) {
     struct Case {
         float high, low, initPN;
         float first, second;
@@ -159,8 +153,7 @@ TEST_F(PreparationTest, StepCodesOfChronoamperometry)
     }
 }
 
-TEST_F(PreparationTest, PositiveFeedbackAndActiveSensitivity)
-{
+TEST_F(PreparationTest, PositiveFeedbackAndActiveSensitivity) {
     // Not with automatic sensitivity: the resistance goes back to 0, with an "Info" box.
     r->IrCompMode = 1;
     r->AutoSensitivity = 1;
@@ -193,8 +186,7 @@ TEST_F(PreparationTest, PositiveFeedbackAndActiveSensitivity)
     EXPECT_EQ(r->ActiveSensitivity, 2);
 }
 
-TEST_F(PreparationTest, SettlingWaitByTheSlowerFilter)
-{
+TEST_F(PreparationTest, SettlingWaitByTheSlowerFilter) {
     struct Case {
         int f1, f2;
         uint32_t ms;
@@ -208,8 +200,7 @@ TEST_F(PreparationTest, SettlingWaitByTheSlowerFilter)
     }
 }
 
-TEST_F(PreparationTest, FiltersRangesAndFan)
-{
+TEST_F(PreparationTest, FiltersRangesAndFan) {
     // Accessory 2 is not used with automatic sensitivity.
     r->TechniqueId = 0;
     r->AccessoryCode = 2;
@@ -225,8 +216,11 @@ TEST_F(PreparationTest, FiltersRangesAndFan)
         int id, accessory, autoSens;
         float sensitivity;
         int code;
-    } cases[] = {{14, 0, 0, 0.001f, 3}, {14, 3, 0, 0.01f, 2}, {17, 0, 0, 0.001f, 3},
-                 {3, 0, 1, 0.001f, 3},  {12, 3, 1, 0.01f, 2}};
+    } cases[] = {{14, 0, 0, 0.001f, 3},
+                 {14, 3, 0, 0.01f, 2},
+                 {17, 0, 0, 0.001f, 3},
+                 {3, 0, 1, 0.001f, 3},
+                 {12, 3, 1, 0.01f, 2}};
     for (const Case& c : cases) {
         r = NewEngine();
         r->TechniqueId = c.id;
@@ -246,12 +240,9 @@ TEST_F(PreparationTest, FiltersRangesAndFan)
         float current;
         int want;
     } fans[] = {
-        {1, 0, 8, 0, 0, 1},
-        {0, 0, 1, 0, 0, 1},   // 1e-2 A/V: code 2
-        {0, 0, 8, 0, 0, 0},
-        {0, 4, 8, 1, 0, 1},   // automatic sensitivity
-        {0, 16, 8, 0, 0.03f, 1},
-        {0, 16, 8, 0, 0.01f, 0},
+        {1, 0, 8, 0, 0, 1},      {0, 0, 1, 0, 0, 1},  // 1e-2 A/V: code 2
+        {0, 0, 8, 0, 0, 0},      {0, 4, 8, 1, 0, 1},  // automatic sensitivity
+        {0, 16, 8, 0, 0.03f, 1}, {0, 16, 8, 0, 0.01f, 0},
     };
     for (const Fan& f : fans) {
         r = NewEngine();

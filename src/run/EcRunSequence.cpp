@@ -12,8 +12,7 @@
 
 namespace {
 
-bool IdIn(int id, std::initializer_list<int> ids)
-{
+bool IdIn(int id, std::initializer_list<int> ids) {
     for (int k : ids)
         if (k == id) return true;
     return false;
@@ -21,8 +20,7 @@ bool IdIn(int id, std::initializer_list<int> ids)
 
 // The instrument's identity, asked once per process (again while the text is empty). Every
 // byte is read with a time limit; a silent instrument leaves the identity unread.
-int ReadIdentity(CEcRun& r)
-{
+int ReadIdentity(CEcRun& r) {
     if (g_bIdentityRead && !g_strInstrumentSerial.empty()) return 1;
     r.SendCommand(62);
     if (r.LinkLost) return 0;
@@ -55,8 +53,7 @@ int ReadIdentity(CEcRun& r)
 
 }  // namespace
 
-void CEcRun::RestInstrument()
-{
+void CEcRun::RestInstrument() {
     const int id = TechniqueId;
     bool skipAccessories = false;
     if (IdIn(id, {15, 16, 21, 26, 32})) {
@@ -101,14 +98,15 @@ void CEcRun::RestInstrument()
     }
     if (PurgeBetweenRuns) PurgeOn();
     if (StirBetweenRuns) StirOn();
-    if (RotateBetweenRuns) RotatorOn();
-    else RotatorOff();
+    if (RotateBetweenRuns)
+        RotatorOn();
+    else
+        RotatorOff();
     FanOn = g_bFanOnBetweenRuns ? 1 : 0;
     SendCommand(145);
 }
 
-int CEcRun::Run(DrawContext& dc)
-{
+int CEcRun::Run(DrawContext& dc) {
     // 1. Fresh run state and the view's size.
     ImpFirstPass = 1;
     DcCompState = 0;
@@ -237,7 +235,8 @@ int CEcRun::Run(DrawContext& dc)
     // 22. End sequence.
     if (LogOpen) CloseRunLog();
     SelectFullPage(dc);
-    if (IdIn(TechniqueId, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 17, 18, 19, 20, 22, 28, 33, 37, 41})) {
+    if (IdIn(TechniqueId,
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 17, 18, 19, 20, 22, 28, 33, 37, 41})) {
         StatusText = std::string(49, ' ');
         DrawStatus(dc, 7500, StatusLineBottom, StatusText);
     }

@@ -20,21 +20,18 @@ namespace {
 
 class RunSequenceTest : public RunFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RunFixture::SetUp();
         ClearRunLoops();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ClearRunLoops();
         RunFixture::TearDown();
     }
 
-    void Attach(emu::Config config = emu::Config())
-    {
+    void Attach(emu::Config config = emu::Config()) {
         inst = AttachEmulator(std::move(config));
         fe = emu::AnalogFrontEnd::Attach(*inst);
         cell = emu::AttachCellSignals(*inst, fe);
@@ -44,8 +41,7 @@ protected:
     }
 
     // The CV of the golden sequence: 0 V start, 0.5 V .. -0.5 V, 0.1 V/s, no quiet time.
-    std::unique_ptr<CEcRun> CvEngine()
-    {
+    std::unique_ptr<CEcRun> CvEngine() {
         auto r = NewEngine();
         r->TechniqueId = 0;
         r->InitE = 0;
@@ -64,34 +60,41 @@ protected:
 
     // The instrument's log as text lines: frames with their words, replies by length, control
     // bytes and handshakes.
-    std::vector<std::string> Lines() const
-    {
+    std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         for (const LogEntry& e : inst->Log().Entries()) {
             std::ostringstream s;
             switch (e.kind) {
-            case LogEntry::Kind::Handshake: s << "handshake"; break;
-            case LogEntry::Kind::Frame:
-                s << "frame " << e.command;
-                if (e.counted) {
-                    s << " [";
-                    for (size_t k = 0; k < e.words.size(); ++k) s << (k ? " " : "") << e.words[k];
-                    s << "]";
-                }
-                break;
-            case LogEntry::Kind::Reply: s << "reply " << e.bytes.size(); break;
-            case LogEntry::Kind::Control: s << "control " << e.byte; break;
-            default: continue;
+                case LogEntry::Kind::Handshake:
+                    s << "handshake";
+                    break;
+                case LogEntry::Kind::Frame:
+                    s << "frame " << e.command;
+                    if (e.counted) {
+                        s << " [";
+                        for (size_t k = 0; k < e.words.size(); ++k)
+                            s << (k ? " " : "") << e.words[k];
+                        s << "]";
+                    }
+                    break;
+                case LogEntry::Kind::Reply:
+                    s << "reply " << e.bytes.size();
+                    break;
+                case LogEntry::Kind::Control:
+                    s << "control " << e.byte;
+                    break;
+                default:
+                    continue;
             }
             out.push_back(s.str());
         }
         return out;
     }
 
-    int Count(int command) const
-    {
+    int Count(int command) const {
         int n = 0;
-        for (const LogEntry& e : inst->Log().Entries()) n += e.kind == LogEntry::Kind::Frame && e.command == command;
+        for (const LogEntry& e : inst->Log().Entries())
+            n += e.kind == LogEntry::Kind::Frame && e.command == command;
         return n;
     }
 
@@ -101,14 +104,12 @@ protected:
     runtest::ScriptedLoop loop;
 };
 
-std::string SourceRoot()
-{
+std::string SourceRoot() {
     std::string here = __FILE__;
     return here.substr(0, here.rfind("/src/"));
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
+std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> out;
     std::ifstream in(path);
     std::string line;
@@ -119,8 +120,7 @@ std::vector<std::string> ReadLines(const std::string& path)
 
 }  // namespace
 
-TEST_F(RunSequenceTest, CvRunFramesFollowTheGoldenSequence)
-{
+TEST_F(RunSequenceTest, CvRunFramesFollowTheGoldenSequence) {
     Attach();
     auto r = CvEngine();
     ASSERT_EQ(r->Run(dc), 1);
@@ -145,8 +145,7 @@ TEST_F(RunSequenceTest, CvRunFramesFollowTheGoldenSequence)
     EXPECT_EQ(g_nRomVersion, 0x0312);
 }
 
-TEST_F(RunSequenceTest, IdentityVariants)
-{
+TEST_F(RunSequenceTest, IdentityVariants) {
     // An empty text: the run goes on, and the next run asks again.
     Attach();
     cell->identity = emu::CellSignals::Identity::Empty;
@@ -162,8 +161,7 @@ TEST_F(RunSequenceTest, IdentityVariants)
     EXPECT_EQ(g_bIdentityRead, 1);
 }
 
-TEST_F(RunSequenceTest, IdentityWithoutTrailerStillRuns)
-{
+TEST_F(RunSequenceTest, IdentityWithoutTrailerStillRuns) {
     emu::Config config;
     config.sendTail = false;
     config.identity = "SN-0042";
@@ -175,8 +173,7 @@ TEST_F(RunSequenceTest, IdentityWithoutTrailerStillRuns)
     EXPECT_EQ(g_nRomVersion, 0x0207);
 }
 
-TEST_F(RunSequenceTest, SilentIdentityFailsTheLinkBeforeAnySetUp)
-{
+TEST_F(RunSequenceTest, SilentIdentityFailsTheLinkBeforeAnySetUp) {
     Attach();
     cell->identity = emu::CellSignals::Identity::Silent;
     auto r = CvEngine();
@@ -191,8 +188,7 @@ TEST_F(RunSequenceTest, SilentIdentityFailsTheLinkBeforeAnySetUp)
     EXPECT_EQ(loop.calls, 0);
 }
 
-TEST_F(RunSequenceTest, WideWindowsMoveTheOffset)
-{
+TEST_F(RunSequenceTest, WideWindowsMoveTheOffset) {
     Attach();
     auto r = CvEngine();
     r->HighE = 3.5f;
@@ -228,8 +224,7 @@ TEST_F(RunSequenceTest, WideWindowsMoveTheOffset)
     EXPECT_EQ(range, 0);
 }
 
-TEST_F(RunSequenceTest, DisconnectedElectrodeQuestion)
-{
+TEST_F(RunSequenceTest, DisconnectedElectrodeQuestion) {
     Attach();
     ASSERT_EQ(inst->ApplyFault("electrode-disconnected"), 1);
     g_bFanOnBetweenRuns = 0;
@@ -238,7 +233,8 @@ TEST_F(RunSequenceTest, DisconnectedElectrodeQuestion)
     EXPECT_EQ(r->Run(dc), 0);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text,
-              "Reference or counter electrode may not be connected. Please check the connection.\n\nContinue to run?");
+              "Reference or counter electrode may not be connected. Please check the "
+              "connection.\n\nContinue to run?");
     EXPECT_EQ(ui->boxes[0].caption, "Error");
     EXPECT_EQ(ui->boxes[0].type, MB_OKCANCEL | MB_ICONQUESTION);
     EXPECT_EQ(loop.calls, 0);
@@ -263,8 +259,7 @@ TEST_F(RunSequenceTest, DisconnectedElectrodeQuestion)
     EXPECT_EQ(loop.calls, 1);
 }
 
-TEST_F(RunSequenceTest, RunLogIsWrittenOnlyByARunThatReachedItsLoop)
-{
+TEST_F(RunSequenceTest, RunLogIsWrittenOnlyByARunThatReachedItsLoop) {
     Attach();
     g_bSaveRetrieve = 1;
     {
@@ -288,11 +283,11 @@ TEST_F(RunSequenceTest, RunLogIsWrittenOnlyByARunThatReachedItsLoop)
     EXPECT_EQ(long(after.tellg()), long(RunLogHeader::kBytes + 5 * 2 * 4));
 }
 
-TEST_F(RunSequenceTest, DispatchSelections)
-{
+TEST_F(RunSequenceTest, DispatchSelections) {
     Attach();
     RunLoop chosen = RunLoop::None;
-    SetRunLoop(RunLoop::CvTwoChannel, [&](CEcRun&, DrawContext&) { chosen = RunLoop::CvTwoChannel; });
+    SetRunLoop(RunLoop::CvTwoChannel,
+               [&](CEcRun&, DrawContext&) { chosen = RunLoop::CvTwoChannel; });
     auto r = CvEngine();
     r->AuxInputOn = 1;
     r->QuietCurrentDisplay = 2;
@@ -329,8 +324,7 @@ TEST_F(RunSequenceTest, DispatchSelections)
     }
 }
 
-TEST_F(RunSequenceTest, WindowChecksRefuseWithTheirBoxAndSendNothingMore)
-{
+TEST_F(RunSequenceTest, WindowChecksRefuseWithTheirBoxAndSendNothingMore) {
     Attach();
     struct Case {
         int id;
@@ -366,8 +360,7 @@ TEST_F(RunSequenceTest, WindowChecksRefuseWithTheirBoxAndSendNothingMore)
     }
 }
 
-TEST_F(RunSequenceTest, ACoarseSpanIsAcceptedAtDoubleResolution)
-{
+TEST_F(RunSequenceTest, ACoarseSpanIsAcceptedAtDoubleResolution) {
     Attach();
     auto r = CvEngine();
     r->HighE = 3.5f;
@@ -378,8 +371,7 @@ TEST_F(RunSequenceTest, ACoarseSpanIsAcceptedAtDoubleResolution)
     EXPECT_NEAR(r->PotentialResolution, 0.0002f, 1e-9);
 }
 
-TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal)
-{
+TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     SetClock(nullptr);  // real time on a real line
     inst = std::make_shared<emu::Instrument>();
@@ -406,8 +398,7 @@ TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal)
     unsetenv("QEL_COM1");
 }
 
-TEST_F(RunSequenceTest, CellKeptOnReturnsToTheStartPotentials)
-{
+TEST_F(RunSequenceTest, CellKeptOnReturnsToTheStartPotentials) {
     Attach();
     auto r = CvEngine();
     r->HighE = 3.5f;
@@ -425,8 +416,7 @@ TEST_F(RunSequenceTest, CellKeptOnReturnsToTheStartPotentials)
     EXPECT_EQ(Count(47), 1);
 }
 
-TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias)
-{
+TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias) {
     Attach();
     int calls = 0;
     SetRunLoop(RunLoop::ImpFt, [&](CEcRun&, DrawContext&) { ++calls; });
@@ -455,8 +445,7 @@ TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias)
     EXPECT_TRUE(dc.HasText(std::string(49, ' ')));
 }
 
-TEST_F(RunSequenceTest, StatusLineBlankedOnlyForItsTechniquesAndStopWaits)
-{
+TEST_F(RunSequenceTest, StatusLineBlankedOnlyForItsTechniquesAndStopWaits) {
     Attach();
     SetRunLoop(RunLoop::Be, [](CEcRun& e, DrawContext&) { e.Stopped = 1; });
     auto r = CvEngine();
@@ -481,8 +470,7 @@ TEST_F(RunSequenceTest, StatusLineBlankedOnlyForItsTechniquesAndStopWaits)
     EXPECT_TRUE(blanked);
 }
 
-TEST_F(RunSequenceTest, OpenCircuitInitialPotentialHasTheSignOfTheMeasurement)
-{
+TEST_F(RunSequenceTest, OpenCircuitInitialPotentialHasTheSignOfTheMeasurement) {
     Attach();
     fe->openCircuitVolts = 0.25;
     auto r = CvEngine();
@@ -495,8 +483,7 @@ TEST_F(RunSequenceTest, OpenCircuitInitialPotentialHasTheSignOfTheMeasurement)
     EXPECT_EQ(fe->Raw().openCircuitBrackets, 1);  // 48 .. 47 closed by the end sequence
 }
 
-TEST_F(RunSequenceTest, OpenCircuitCentringKeepsTheWidth)
-{
+TEST_F(RunSequenceTest, OpenCircuitCentringKeepsTheWidth) {
     Attach();
     fe->openCircuitVolts = 0.1237;
     auto r = CvEngine();

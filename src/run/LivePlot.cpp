@@ -10,18 +10,18 @@
 
 namespace {
 
-int Trunc(double v) { return int(std::trunc(v)); }
+int Trunc(double v) {
+    return int(std::trunc(v));
+}
 
-bool IdIn(int id, std::initializer_list<int> ids)
-{
+bool IdIn(int id, std::initializer_list<int> ids) {
     for (int k : ids)
         if (k == id) return true;
     return false;
 }
 
 // Lower edge and height of stacked band k of n (n = 2 or 3).
-void Band(int height, int k, int n, int* y0, int* h)
-{
+void Band(int height, int k, int n, int* y0, int* h) {
     const double f = n == 2 ? 0.48 : 0.32;
     *y0 = height - Trunc(double(k - 1) * height / n + 0.02 * height);
     *h = Trunc(height * f);
@@ -29,14 +29,12 @@ void Band(int height, int k, int n, int* y0, int* h)
 
 }  // namespace
 
-void CEcRun::SelectFullPage(DrawContext& dc)
-{
+void CEcRun::SelectFullPage(DrawContext& dc) {
     dc.SetViewportOrg(0, ClientHeight);
     dc.SetViewportExt(ClientWidth, -ClientHeight);
 }
 
-int CEcRun::PolarityConvention() const
-{
+int CEcRun::PolarityConvention() const {
     const int follows = XAxisReversed ^ PotentialAxis;
     const int id = TechniqueId;
     if (IdIn(id, {0, 1, 2, 3, 6, 7, 8, 9, 10, 13, 22, 28, 39, 41})) return follows;
@@ -45,17 +43,15 @@ int CEcRun::PolarityConvention() const
     return XAxisReversed;
 }
 
-int CEcRun::PolarityConventionB() const
-{
+int CEcRun::PolarityConventionB() const {
     const int id = TechniqueId;
-    const bool follows = IdIn(id, {0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20,
-                                   21, 22, 26, 28, 32, 33, 41});
+    const bool follows = IdIn(id, {0,  1,  2,  4,  6,  7,  8,  9,  10, 11, 12, 13, 15,
+                                   16, 17, 18, 19, 20, 21, 22, 26, 28, 32, 33, 41});
     if (!follows) return YAxisReversed;
     return CurrentAxis == 1 ? YAxisReversed : (YAxisReversed ? 0 : 1);
 }
 
-void CEcRun::SetupViewport(DrawContext& dc)
-{
+void CEcRun::SetupViewport(DrawContext& dc) {
     const int w = Trunc(ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * ClientHeight);
     dc.SetViewportOrg(Trunc(0.05 * ClientWidth), ClientHeight - Trunc(0.05 * ClientHeight));
     dc.SetViewportExt(w, -h);
@@ -69,8 +65,7 @@ void CEcRun::SetupViewport(DrawContext& dc)
     Plot.m_fYMax = PanelRanges[3];
 }
 
-void CEcRun::SetupViewportDual(DrawContext& dc)
-{
+void CEcRun::SetupViewportDual(DrawContext& dc) {
     const int w = Trunc(ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * ClientHeight);
     dc.SetViewportOrg(Trunc(ClientWidth / 2.0 + Trunc(0.05 * ClientWidth)),
                       ClientHeight - Trunc(0.05 * ClientHeight));
@@ -85,8 +80,7 @@ void CEcRun::SetupViewportDual(DrawContext& dc)
     Plot.m_fYMax = PanelRanges[7];
 }
 
-void CEcRun::SetPlotViewport(DrawContext& dc, int x, int y, int width, int height, int panel)
-{
+void CEcRun::SetPlotViewport(DrawContext& dc, int x, int y, int width, int height, int panel) {
     dc.SetViewportOrg(x, y);
     dc.SetViewportExt(width, -height);
     Plot.m_iViewportX = width;
@@ -106,8 +100,7 @@ enum Column { Full, Left, Right };
 }  // namespace
 
 // Stacked panel k (1..3) of a column; see the geometry table of the live plot.
-static void SelectStacked(CEcRun& r, DrawContext& dc, int k, int column)
-{
+static void SelectStacked(CEcRun& r, DrawContext& dc, int k, int column) {
     const int W = r.ClientWidth, H = r.ClientHeight;
     int x0 = 0, w = W;
     if (column == Left) {
@@ -131,18 +124,35 @@ static void SelectStacked(CEcRun& r, DrawContext& dc, int k, int column)
     r.SetPlotViewport(dc, x0, y0, w, h, panel);
 }
 
-void CEcRun::SelectPanel1(DrawContext& dc) { SelectStacked(*this, dc, 1, Full); }
-void CEcRun::SelectPanel2(DrawContext& dc) { SelectStacked(*this, dc, 2, Full); }
-void CEcRun::SelectPanel3(DrawContext& dc) { SelectStacked(*this, dc, 3, Full); }
-void CEcRun::SelectLeftPanel1(DrawContext& dc) { SelectStacked(*this, dc, 1, Left); }
-void CEcRun::SelectLeftPanel2(DrawContext& dc) { SelectStacked(*this, dc, 2, Left); }
-void CEcRun::SelectLeftPanel3(DrawContext& dc) { SelectStacked(*this, dc, 3, Left); }
-void CEcRun::SelectRightPanel1(DrawContext& dc) { SelectStacked(*this, dc, 1, Right); }
-void CEcRun::SelectRightPanel2(DrawContext& dc) { SelectStacked(*this, dc, 2, Right); }
-void CEcRun::SelectRightPanel3(DrawContext& dc) { SelectStacked(*this, dc, 3, Right); }
+void CEcRun::SelectPanel1(DrawContext& dc) {
+    SelectStacked(*this, dc, 1, Full);
+}
+void CEcRun::SelectPanel2(DrawContext& dc) {
+    SelectStacked(*this, dc, 2, Full);
+}
+void CEcRun::SelectPanel3(DrawContext& dc) {
+    SelectStacked(*this, dc, 3, Full);
+}
+void CEcRun::SelectLeftPanel1(DrawContext& dc) {
+    SelectStacked(*this, dc, 1, Left);
+}
+void CEcRun::SelectLeftPanel2(DrawContext& dc) {
+    SelectStacked(*this, dc, 2, Left);
+}
+void CEcRun::SelectLeftPanel3(DrawContext& dc) {
+    SelectStacked(*this, dc, 3, Left);
+}
+void CEcRun::SelectRightPanel1(DrawContext& dc) {
+    SelectStacked(*this, dc, 1, Right);
+}
+void CEcRun::SelectRightPanel2(DrawContext& dc) {
+    SelectStacked(*this, dc, 2, Right);
+}
+void CEcRun::SelectRightPanel3(DrawContext& dc) {
+    SelectStacked(*this, dc, 3, Right);
+}
 
-void CEcRun::PlotFolded(DrawContext& dc, float x, float y)
-{
+void CEcRun::PlotFolded(DrawContext& dc, float x, float y) {
     FoldSpan = Plot.m_fYMax - Plot.m_fYMin;
     float folded;
     if (!FoldIntoRange(y, Plot.m_fYMin, Plot.m_fYMax, &folded)) {
@@ -152,8 +162,7 @@ void CEcRun::PlotFolded(DrawContext& dc, float x, float y)
     Plot.PlotPoint(dc, x, folded);
 }
 
-void CEcRun::SelectImpedancePen1(DrawContext& dc)
-{
+void CEcRun::SelectImpedancePen1(DrawContext& dc) {
     Plot.m_iCurveStyle = 2;
     Plot.m_iCurveWidth = 5;
     Plot.m_crCurve = PlotColours[0];
@@ -161,8 +170,7 @@ void CEcRun::SelectImpedancePen1(DrawContext& dc)
     Plot.PrepareSymbol(dc);
 }
 
-void CEcRun::SelectImpedancePen2(DrawContext& dc)
-{
+void CEcRun::SelectImpedancePen2(DrawContext& dc) {
     Plot.m_iCurveStyle = 3;
     Plot.m_iCurveWidth = 5;
     Plot.m_crCurve = PlotColours[1];
@@ -172,19 +180,19 @@ void CEcRun::SelectImpedancePen2(DrawContext& dc)
 
 namespace {
 
-void TitlesAndAxes(CGraphDraw& plot, DrawContext& dc)
-{
+void TitlesAndAxes(CGraphDraw& plot, DrawContext& dc) {
     plot.SetAxisTitles();
     plot.DrawXAxis(dc);
     plot.DrawYAxis(dc);
 }
 
-float TafelValue(float y) { return std::log10(std::fabs(y == 0 ? 1e-12f : y)); }
+float TafelValue(float y) {
+    return std::log10(std::fabs(y == 0 ? 1e-12f : y));
+}
 
 }  // namespace
 
-void CEcRun::InitLivePlot(DrawContext& dc)
-{
+void CEcRun::InitLivePlot(DrawContext& dc) {
     g_bLivePlotRepaint = 0;
     ClientWidth = g_nViewWidth;
     ClientHeight = g_nViewHeight;
@@ -218,8 +226,10 @@ void CEcRun::InitLivePlot(DrawContext& dc)
         TitlesAndAxes(Plot, dc);
         // The display the loop shows: |charge| in the charge display, else the ratio of each
         // current to the first.
-        if (ProgressPlotFlag) plotAll([&](int i) { return std::fabs(MainY[i]); });
-        else plotAll([&](int i) { return MainY[half + i] / MainY[half]; });
+        if (ProgressPlotFlag)
+            plotAll([&](int i) { return std::fabs(MainY[i]); });
+        else
+            plotAll([&](int i) { return MainY[half + i] / MainY[half]; });
         return;
     }
     if (id == 14) {
@@ -260,8 +270,10 @@ void CEcRun::InitLivePlot(DrawContext& dc)
     // Standard layout.
     if (SecondChannelData == 0) {
         TitlesAndAxes(Plot, dc);
-        if (id == 3) plotAll([&](int i) { return TafelValue(MainY[i]); });
-        else plotAll([&](int i) { return MainY[i]; });
+        if (id == 3)
+            plotAll([&](int i) { return TafelValue(MainY[i]); });
+        else
+            plotAll([&](int i) { return MainY[i]; });
         return;
     }
     SetupViewport(dc);
@@ -275,8 +287,7 @@ void CEcRun::InitLivePlot(DrawContext& dc)
     plotAll([&](int i) { return MainY[half + i]; });
 }
 
-void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end)
-{
+void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end) {
     g_bLivePlotRepaint = 0;
     ClientWidth = g_nViewWidth;
     ClientHeight = g_nViewHeight;

@@ -10,39 +10,34 @@
 
 namespace {
 
-void TitlesClearAxes(CGraphDraw& plot, DrawContext& dc)
-{
+void TitlesClearAxes(CGraphDraw& plot, DrawContext& dc) {
     plot.SetAxisTitles();
     plot.ClearPage(dc);
     plot.DrawXAxis(dc);
     plot.DrawYAxis(dc);
 }
 
-void SaveRanges(const CGraphDraw& plot, float* four)
-{
+void SaveRanges(const CGraphDraw& plot, float* four) {
     four[0] = plot.m_fXMin;
     four[1] = plot.m_fXMax;
     four[2] = plot.m_fYMin;
     four[3] = plot.m_fYMax;
 }
 
-float LogMagnitude(float zr, float zi)
-{
+float LogMagnitude(float zr, float zi) {
     double z = std::sqrt(double(zr) * zr + double(zi) * zi);
     if (!(z >= 1e-20)) z = 1e-20;
     return float(std::log10(z));
 }
 
-bool NeedsRescale(float y, float yMax, float magnitude)
-{
+bool NeedsRescale(float y, float yMax, float magnitude) {
     const float a = std::fabs(y);
     return a > yMax || a >= 1.001f * magnitude;
 }
 
 }  // namespace
 
-void CEcRun::RescaleLivePlot(DrawContext& dc, float y)
-{
+void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     if (g_bYFreezeDuringRun == 1) return;
     if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude)) return;
     float m;
@@ -58,15 +53,17 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y)
     Plot.m_bPenUp = 1;
     for (int i = 0; i < n; ++i) {
         float v = MainY[i];
-        if (TechniqueId == 12) v = std::fabs(v);
-        else if (TechniqueId == 18 && !SecondChannelData) v = MainY[i] - MainY[half + i];
-        else if (TechniqueId == 20) v = MainY[i] - MainY[quarter + i];
+        if (TechniqueId == 12)
+            v = std::fabs(v);
+        else if (TechniqueId == 18 && !SecondChannelData)
+            v = MainY[i] - MainY[half + i];
+        else if (TechniqueId == 20)
+            v = MainY[i] - MainY[quarter + i];
         PlotFolded(dc, MainX[i], v);
     }
 }
 
-void CEcRun::RescaleRightPanel(DrawContext& dc, float y)
-{
+void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     if (g_bYFreezeDuringRun == 1) return;
     if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude2)) return;
     float m;
@@ -88,8 +85,7 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y)
     }
 }
 
-void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int panel)
-{
+void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int panel) {
     const float current = panel == 1 ? YAxisMagnitude : panel == 2 ? YAxisMagnitude2 : 0.0f;
     if (std::fabs(y) < 1.001f * current) return;
     if (panel != 1 && panel != 2) return;
@@ -112,14 +108,15 @@ void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int p
     for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
 }
 
-void CEcRun::RescaleLogPanel(DrawContext& dc, float y)
-{
+void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
     if (Plot.m_fYMin <= y && y <= Plot.m_fYMax) return;
     if (!GrowRangeInSteps(y, 0.1f, &Plot.m_fYMin, &Plot.m_fYMax)) return;
     const int id = TechniqueId;
     Plot.m_bAuxVoltage = 0;
-    if (id == 14) Plot.m_iDspData = 2;
-    else if (id == 17 || id == 25 || id == 28) Plot.m_iDspData = 0;
+    if (id == 14)
+        Plot.m_iDspData = 2;
+    else if (id == 17 || id == 25 || id == 28)
+        Plot.m_iDspData = 0;
     TitlesClearAxes(Plot, dc);
     SaveRanges(Plot, PanelRanges);
     if (!MainX || !MainY) return;
@@ -137,14 +134,15 @@ void CEcRun::RescaleLogPanel(DrawContext& dc, float y)
     }
 }
 
-void CEcRun::RescalePhasePanel(DrawContext& dc, float y)
-{
+void CEcRun::RescalePhasePanel(DrawContext& dc, float y) {
     if (Plot.m_fYMin <= y && y <= Plot.m_fYMax) return;
     if (!GrowRangeInSteps(y, 5.0f, &Plot.m_fYMin, &Plot.m_fYMax)) return;
     const int id = TechniqueId;
     Plot.m_bAuxVoltage = 0;
-    if (id == 14) Plot.m_iDspData = 3;
-    else if (id == 17 || id == 28) Plot.m_iDspData = 1;
+    if (id == 14)
+        Plot.m_iDspData = 3;
+    else if (id == 17 || id == 28)
+        Plot.m_iDspData = 1;
     TitlesClearAxes(Plot, dc);
     SaveRanges(Plot, PanelRanges + 4);
     if (!MainX || !MainY) return;
@@ -157,8 +155,7 @@ void CEcRun::RescalePhasePanel(DrawContext& dc, float y)
     }
 }
 
-void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y)
-{
+void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y) {
     if (Plot.m_fYMin < std::min(x, y) && Plot.m_fYMax > std::max(x, y)) return;
     float low, high;
     if (!NyquistBounds(ImpPlotRange, &low, &high)) return;

@@ -16,8 +16,7 @@ constexpr COLORREF kCurve = RGB(1, 2, 3);
 
 class LivePlotTest : public RunFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RunFixture::SetUp();
         r = NewEngine();
         g_nViewWidth = 1000;
@@ -30,15 +29,13 @@ protected:
         r->Plot.m_crCurve = kCurve;
         r->Plot.CreateTools(dc);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         r->Plot.ReleaseTools(dc);
         r.reset();
         RunFixture::TearDown();
     }
     // Pixels drawn since the last Clear, with the viewport they were drawn in.
-    std::vector<RecordingDrawContext::Primitive> Pixels() const
-    {
+    std::vector<RecordingDrawContext::Primitive> Pixels() const {
         std::vector<RecordingDrawContext::Primitive> out;
         for (auto& p : dc.Primitives())
             if (p.kind == Kind::Pixel && p.color == kCurve) out.push_back(p);
@@ -49,8 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LivePlotTest, HalfWidthPanelsOfAThousandByEightHundredClient)
-{
+TEST_F(LivePlotTest, HalfWidthPanelsOfAThousandByEightHundredClient) {
     for (int k = 0; k < 8; ++k) r->PanelRanges[k] = float(k + 1);
     r->SetupViewport(dc);
     const Mapping& m = dc.GetMapping();
@@ -69,8 +65,7 @@ TEST_F(LivePlotTest, HalfWidthPanelsOfAThousandByEightHundredClient)
     EXPECT_EQ(r->Plot.m_fYMax, 8);
 }
 
-TEST_F(LivePlotTest, StackedPanelSelectors)
-{
+TEST_F(LivePlotTest, StackedPanelSelectors) {
     struct Case {
         int panelCount;
         void (CEcRun::*select)(DrawContext&);
@@ -118,15 +113,13 @@ TEST_F(LivePlotTest, StackedPanelSelectors)
     EXPECT_EQ(r->Plot.m_fYMax, 0.75f);
 }
 
-TEST_F(LivePlotTest, AxisDirectionsByTechnique)
-{
+TEST_F(LivePlotTest, AxisDirectionsByTechnique) {
     struct Case {
         int id, potentialLeft, xInvert, currentUp, yInvert, wantX, wantY;
     } cases[] = {
-        {0, 1, 1, 0, 1, 0, 0},   // both conventions cancelled by the inverts
-        {0, 1, 0, 1, 0, 1, 0},
-        {0, 0, 0, 0, 0, 0, 1},   // "Positive Down" reverses the current axis
-        {3, 1, 0, 0, 0, 1, 0},   // TAFEL: potential convention only
+        {0, 1, 1, 0, 1, 0, 0},                          // both conventions cancelled by the inverts
+        {0, 1, 0, 1, 0, 1, 0},  {0, 0, 0, 0, 0, 0, 1},  // "Positive Down" reverses the current axis
+        {3, 1, 0, 0, 0, 1, 0},                          // TAFEL: potential convention only
         {28, 1, 0, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {
@@ -153,8 +146,7 @@ TEST_F(LivePlotTest, AxisDirectionsByTechnique)
     }
 }
 
-TEST_F(LivePlotTest, ResizeRedrawsEveryPointAtTheNewSizeInTheSamePanels)
-{
+TEST_F(LivePlotTest, ResizeRedrawsEveryPointAtTheNewSizeInTheSamePanels) {
     r->TechniqueId = 0;
     r->AuxInputOn = 1;
     const int half = r->DataLength / 2;
@@ -177,15 +169,14 @@ TEST_F(LivePlotTest, ResizeRedrawsEveryPointAtTheNewSizeInTheSamePanels)
     auto px = Pixels();
     ASSERT_EQ(px.size(), 12u);
     for (size_t k = 0; k < 6; ++k) {
-        EXPECT_EQ(px[k].mapping.viewportOrg.x, 30);   // left half panel at the new size
+        EXPECT_EQ(px[k].mapping.viewportOrg.x, 30);  // left half panel at the new size
         EXPECT_EQ(px[k].mapping.viewportOrg.y, 380);
         EXPECT_EQ(px[k].mapping.viewportExt.cx, 270);
         EXPECT_EQ(px[6 + k].mapping.viewportOrg.x, 330);  // right half panel
     }
 }
 
-TEST_F(LivePlotTest, TafelZeroCurrentIsDrawnAtMinusTwelve)
-{
+TEST_F(LivePlotTest, TafelZeroCurrentIsDrawnAtMinusTwelve) {
     r->TechniqueId = 3;
     r->Plot.m_fXMin = 0;
     r->Plot.m_fXMax = 1;
@@ -199,12 +190,12 @@ TEST_F(LivePlotTest, TafelZeroCurrentIsDrawnAtMinusTwelve)
     auto px = Pixels();
     ASSERT_EQ(px.size(), 1u);
     const CGraphDraw& p = r->Plot;
-    const double want = p.m_iBottom + (p.m_iTop - p.m_iBottom) * (-12.0 - p.m_fYMin) / (p.m_fYMax - p.m_fYMin);
+    const double want =
+        p.m_iBottom + (p.m_iTop - p.m_iBottom) * (-12.0 - p.m_fYMin) / (p.m_fYMax - p.m_fYMin);
     EXPECT_NEAR(px[0].logical[0].y, want, 1.0);
 }
 
-TEST_F(LivePlotTest, FoldedAndUndrawablePoints)
-{
+TEST_F(LivePlotTest, FoldedAndUndrawablePoints) {
     r->Plot.m_fXMin = 0;
     r->Plot.m_fXMax = 10;
     r->Plot.m_fYMin = -1;
@@ -213,13 +204,12 @@ TEST_F(LivePlotTest, FoldedAndUndrawablePoints)
     r->Plot.m_bPenUp = 0;
     r->PlotFolded(dc, 1, std::nanf(""));
     EXPECT_EQ(r->Plot.m_bPenUp, 1);  // the line restarts after a value that cannot be drawn
-    r->PlotFolded(dc, 2, 6);          // 2.5 spans above: drawn half a span above Y min
+    r->PlotFolded(dc, 2, 6);         // 2.5 spans above: drawn half a span above Y min
     EXPECT_EQ(r->FoldSpan, 2);
     EXPECT_EQ(r->Plot.m_bPenUp, 0);
 }
 
-TEST_F(LivePlotTest, CurrentAxisGrowth)
-{
+TEST_F(LivePlotTest, CurrentAxisGrowth) {
     r->TechniqueId = 0;
     r->Plot.m_fXMin = -1;
     r->Plot.m_fXMax = 1;
@@ -257,8 +247,7 @@ TEST_F(LivePlotTest, CurrentAxisGrowth)
     EXPECT_TRUE(dc.Primitives().empty());
 }
 
-TEST_F(LivePlotTest, BulkElectrolysisRescaleKeepsZeroAndReplotsCharge)
-{
+TEST_F(LivePlotTest, BulkElectrolysisRescaleKeepsZeroAndReplotsCharge) {
     r->TechniqueId = 12;
     r->Plot.m_fXMin = 0;
     r->Plot.m_fXMax = 100;
@@ -277,8 +266,7 @@ TEST_F(LivePlotTest, BulkElectrolysisRescaleKeepsZeroAndReplotsCharge)
     EXPECT_EQ(Pixels().size(), 4u);  // all inside 0 .. 5e-3 as absolute values
 }
 
-TEST_F(LivePlotTest, LogPhaseAndNyquistPanels)
-{
+TEST_F(LivePlotTest, LogPhaseAndNyquistPanels) {
     r->TechniqueId = 14;
     r->Plot.m_fXMin = 0;
     r->Plot.m_fXMax = 6;

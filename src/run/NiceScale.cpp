@@ -6,8 +6,7 @@
 namespace {
 
 // v > 0 and finite: m in about 1..10 with v = m * 10^(up - down).
-float Normalise(float v, int* up, int* down)
-{
+float Normalise(float v, int* up, int* down) {
     *up = *down = 0;
     while (v > 10.0001f) {
         v /= 10;
@@ -20,19 +19,19 @@ float Normalise(float v, int* up, int* down)
     return v;
 }
 
-float Denormalise(float m, int up, int down)
-{
+float Denormalise(float m, int up, int down) {
     for (int k = 0; k < up; ++k) m *= 10;
     for (int k = 0; k < down; ++k) m /= 10;
     return m;
 }
 
-bool Usable(float v) { return std::isfinite(v) && v > 0; }
+bool Usable(float v) {
+    return std::isfinite(v) && v > 0;
+}
 
 }  // namespace
 
-int NiceMagnitude(float v, float* out)
-{
+int NiceMagnitude(float v, float* out) {
     if (!Usable(v)) return 0;
     int up, down;
     float m = Normalise(v, &up, &down);
@@ -43,8 +42,7 @@ int NiceMagnitude(float v, float* out)
     return 1;
 }
 
-int RoundedUpBound(float v, float* out)
-{
+int RoundedUpBound(float v, float* out) {
     if (v == 0) {
         *out = 0;
         return 1;
@@ -58,22 +56,23 @@ int RoundedUpBound(float v, float* out)
     return 1;
 }
 
-int NextQuietMagnitude(float m, float* out)
-{
+int NextQuietMagnitude(float m, float* out) {
     if (!Usable(m)) return 0;
     int up, down;
     float n = Normalise(m, &up, &down);
-    if (n > 4.5f) n = n < 9.999f ? 10.0f : 20.0f;
-    else if (n < 1.5f) n = 2.0f;
-    else n = 5.0f;
+    if (n > 4.5f)
+        n = n < 9.999f ? 10.0f : 20.0f;
+    else if (n < 1.5f)
+        n = 2.0f;
+    else
+        n = 5.0f;
     float r = Denormalise(n, up, down);
     if (!Usable(r)) return 0;
     *out = r;
     return 1;
 }
 
-int GrowQuietMagnitude(float i, float* m)
-{
+int GrowQuietMagnitude(float i, float* m) {
     const float a = std::fabs(i);
     if (!std::isfinite(a) || !Usable(*m)) return 0;
     int passes = 0;
@@ -86,8 +85,7 @@ int GrowQuietMagnitude(float i, float* m)
     return passes;
 }
 
-int FoldIntoRange(float y, float lo, float hi, float* out)
-{
+int FoldIntoRange(float y, float lo, float hi, float* out) {
     const double span = double(hi) - double(lo);
     if (!std::isfinite(y) || !std::isfinite(span) || !(span > 0)) return 0;
     double v = y;
@@ -103,8 +101,7 @@ int FoldIntoRange(float y, float lo, float hi, float* out)
 
 namespace {
 
-void Step(float y, float step, float* bound, int direction)
-{
+void Step(float y, float step, float* bound, int direction) {
     // direction +1: raise *bound until y <= *bound; -1: lower it until y >= *bound.
     double distance = direction > 0 ? double(y) - *bound : double(*bound) - y;
     if (distance <= 0) return;
@@ -124,16 +121,14 @@ void Step(float y, float step, float* bound, int direction)
 
 }  // namespace
 
-int GrowRangeInSteps(float y, float step, float* lo, float* hi)
-{
+int GrowRangeInSteps(float y, float step, float* lo, float* hi) {
     if (!std::isfinite(y) || !std::isfinite(*lo) || !std::isfinite(*hi) || !(step > 0)) return 0;
     Step(y, step, hi, +1);
     Step(y, step, lo, -1);
     return 1;
 }
 
-int NyquistBounds(const float tracked[4], float* low, float* high)
-{
+int NyquistBounds(const float tracked[4], float* low, float* high) {
     const float lo = std::min(tracked[0], -tracked[3]);
     const float hi = std::max(tracked[1], -tracked[2]);
     float top, bottom = 0;

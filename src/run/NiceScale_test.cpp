@@ -10,12 +10,12 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
-TEST(NiceScale, NiceMagnitudeSteps)
-{
+TEST(NiceScale, NiceMagnitudeSteps) {
     struct Case {
         float v, want;
-    } cases[] = {{3.2e-7f, 5e-7f}, {4.5e-6f, 5e-6f}, {5.0e-6f, 1e-5f}, {2.5e-6f, 5e-6f}, {1.5e-6f, 2e-6f},
-                 {1.2e-6f, 2e-6f}, {6e-6f, 1e-5f},  {12.0f, 20.0f},    {1.0f, 2.0f},     {1e-12f, 2e-12f}};
+    } cases[] = {{3.2e-7f, 5e-7f}, {4.5e-6f, 5e-6f}, {5.0e-6f, 1e-5f}, {2.5e-6f, 5e-6f},
+                 {1.5e-6f, 2e-6f}, {1.2e-6f, 2e-6f}, {6e-6f, 1e-5f},   {12.0f, 20.0f},
+                 {1.0f, 2.0f},     {1e-12f, 2e-12f}};
     for (const Case& c : cases) {
         float m = -1;
         ASSERT_EQ(NiceMagnitude(c.v, &m), 1) << c.v;
@@ -28,8 +28,7 @@ TEST(NiceScale, NiceMagnitudeSteps)
     }
 }
 
-TEST(NiceScale, RoundedUpBound)
-{
+TEST(NiceScale, RoundedUpBound) {
     struct Case {
         float v, want;
     } cases[] = {{0.05f, 0.06f}, {37, 40}, {10, 11}, {30, 40}, {1, 2}, {0, 0}};
@@ -44,8 +43,7 @@ TEST(NiceScale, RoundedUpBound)
     EXPECT_EQ(b, 3);
 }
 
-TEST(NiceScale, QuietGrowthGoesThroughTheSeriesAndPastTen)
-{
+TEST(NiceScale, QuietGrowthGoesThroughTheSeriesAndPastTen) {
     float m = 1e-6f;
     EXPECT_EQ(GrowQuietMagnitude(3e-6f, &m), 2);  // 1e-6 -> 2e-6 -> 5e-6
     EXPECT_NEAR(m, 5e-6f, 1e-11);
@@ -54,7 +52,7 @@ TEST(NiceScale, QuietGrowthGoesThroughTheSeriesAndPastTen)
     EXPECT_NEAR(m, 20, 1e-4);
     m = 1e-6f;
     EXPECT_EQ(GrowQuietMagnitude(1.0005e-6f, &m), 0);  // within the 1.001 hysteresis
-    EXPECT_EQ(GrowQuietMagnitude(1e30f, &m), 40);       // bounded
+    EXPECT_EQ(GrowQuietMagnitude(1e30f, &m), 40);      // bounded
     for (float bad : {kNaN, kInf}) {
         m = 1e-6f;
         EXPECT_EQ(GrowQuietMagnitude(bad, &m), 0);
@@ -65,8 +63,7 @@ TEST(NiceScale, QuietGrowthGoesThroughTheSeriesAndPastTen)
     EXPECT_EQ(m, 0);
 }
 
-TEST(NiceScale, FoldIntoRange)
-{
+TEST(NiceScale, FoldIntoRange) {
     struct Case {
         float y, want;
     } cases[] = {
@@ -93,8 +90,7 @@ TEST(NiceScale, FoldIntoRange)
     EXPECT_LE(out, 5e-7f);
 }
 
-TEST(NiceScale, StepGrowth)
-{
+TEST(NiceScale, StepGrowth) {
     float lo = 1.0f, hi = 2.0f;
     ASSERT_EQ(GrowRangeInSteps(2.25f, 0.1f, &lo, &hi), 1);
     EXPECT_NEAR(hi, 2.3f, 1e-5);  // three sums of 0.1

@@ -16,20 +16,20 @@ namespace {
 
 enum class Tick { Go, EndWait, Stop };
 
-bool IdIn(int id, std::initializer_list<int> ids)
-{
+bool IdIn(int id, std::initializer_list<int> ids) {
     for (int k : ids)
         if (k == id) return true;
     return false;
 }
 
-std::string Blank(const std::string& text) { return std::string(text.size(), ' '); }
+std::string Blank(const std::string& text) {
+    return std::string(text.size(), ' ');
+}
 
 // Waits `seconds` on the tick count and calls work(e) once per tick change with the time of
 // the previous change. Returns 1 when a stop (or a failed reading) ended the step.
 template <class Work>
-int TimedWait(CEcRun& r, float seconds, Work work)
-{
+int TimedWait(CEcRun& r, float seconds, Work work) {
     double ms = std::isfinite(seconds) ? std::trunc(double(seconds) * 1000) : 0;
     const uint32_t length = uint32_t(std::clamp(ms, 0.0, 4.0e9));
     const uint32_t t0 = GetTickCount();
@@ -63,14 +63,13 @@ int TimedWait(CEcRun& r, float seconds, Work work)
 
 namespace {
 
-void DrawIrLine(CEcRun& r, DrawContext& dc)
-{
+void DrawIrLine(CEcRun& r, DrawContext& dc) {
     if (r.PositiveFeedbackR >= 0.001f)
-        r.DrawStatus(dc, 100, r.StatusLineY2, Format(RunText::kIrCompFormat, double(r.PositiveFeedbackR)));
+        r.DrawStatus(dc, 100, r.StatusLineY2,
+                     Format(RunText::kIrCompFormat, double(r.PositiveFeedbackR)));
 }
 
-void OneLinePeriodSamples(CEcRun& r)
-{
+void OneLinePeriodSamples(CEcRun& r) {
     const float period = r.LineFrequency == 60 ? 0.0166667f : 0.02f;
     double n = r.ConversionTime > 0 ? std::trunc(double(period / r.ConversionTime)) : 1;
     r.AdcSampleCount = int32_t(std::clamp(n, 1.0, 65535.0));
@@ -78,8 +77,7 @@ void OneLinePeriodSamples(CEcRun& r)
 
 // The current at the working electrode. 0 when the instrument did not answer: the link is
 // then lost and the step ends as on a stop.
-int ReadCurrent(CEcRun& r, float* amperes)
-{
+int ReadCurrent(CEcRun& r, float* amperes) {
     r.AdcChannel = 1;
     r.SendCommand(7);
     float raw = r.Port.ReadUInt32();
@@ -88,13 +86,13 @@ int ReadCurrent(CEcRun& r, float* amperes)
         r.LinkOK = 0;
         return 0;
     }
-    float v = float((double(raw) / r.AdcSampleCount - 32768) * double(r.AdcFullScale) / 32768 - double(r.AdcOffset));
+    float v = float((double(raw) / r.AdcSampleCount - 32768) * double(r.AdcFullScale) / 32768 -
+                    double(r.AdcOffset));
     *amperes = r.CurrentFromVolts(v / r.AdcGain, r.ActiveSensitivity);
     return 1;
 }
 
-void StartPotentialSet(CEcRun& r, bool caVariant)
-{
+void StartPotentialSet(CEcRun& r, bool caVariant) {
     if (r.ChannelSwap) {
         if (r.SecondChannelData) {
             r.SetPotentials(0, r.InitE2);
@@ -109,17 +107,18 @@ void StartPotentialSet(CEcRun& r, bool caVariant)
     r.SetBiasNegative(r.InitE2);
 }
 
-void FinalPotentials(CEcRun& r)
-{
+void FinalPotentials(CEcRun& r) {
     r.SetRelay91(0);
-    if (r.TechniqueId == 0 || r.TechniqueId == 1) StartPotentialSet(r, false);
-    else if (r.TechniqueId == 4) StartPotentialSet(r, true);
-    else r.SetPotentials(r.StartE, r.OffsetE);
+    if (r.TechniqueId == 0 || r.TechniqueId == 1)
+        StartPotentialSet(r, false);
+    else if (r.TechniqueId == 4)
+        StartPotentialSet(r, true);
+    else
+        r.SetPotentials(r.StartE, r.OffsetE);
     r.SetRelay91(1);
 }
 
-void HoldPotential(CEcRun& r, float e)
-{
+void HoldPotential(CEcRun& r, float e) {
     r.SetRelay91(0);
     r.SetPotentials(0, e);
     r.SetRelay91(1);
@@ -127,16 +126,19 @@ void HoldPotential(CEcRun& r, float e)
 
 }  // namespace
 
-int CEcRun::PreRunPreconditioning(DrawContext& dc)
-{
+int CEcRun::PreRunPreconditioning(DrawContext& dc) {
     const float times[3] = {PrecondT1, PrecondT2, PrecondT3};
     const float potentials[3] = {PrecondE1, PrecondE2, PrecondE3};
     if (!PrecondOn || (times[0] == 0 && times[1] == 0 && times[2] == 0)) return 0;
     DrawIrLine(*this, dc);
-    if (PrecondPurgeOn) PurgeOn();
-    else PurgeOff();
-    if (PrecondStirOn) StirOn();
-    else StirOff();
+    if (PrecondPurgeOn)
+        PurgeOn();
+    else
+        PurgeOff();
+    if (PrecondStirOn)
+        StirOn();
+    else
+        StirOff();
     const int saved = SensitivityCode;
     SetSensitivity(1);
     std::string last;
@@ -153,8 +155,10 @@ int CEcRun::PreRunPreconditioning(DrawContext& dc)
     DrawStatus(dc, 100, StatusLineY, Blank(last));
     Cmd3Word = PotentialCode(StartE);
     PotentialCode32(OffsetE);
-    if (IdIn(TechniqueId, {15, 21, 26, 32})) CellOff();
-    else FinalPotentials(*this);
+    if (IdIn(TechniqueId, {15, 21, 26, 32}))
+        CellOff();
+    else
+        FinalPotentials(*this);
     if (IdIn(TechniqueId, {0, 1, 4}) && ChannelSwap) {
         // Channel 1's range goes to channel 2 and back crosswise.
         const int range121 = Range121Word;
@@ -174,23 +178,31 @@ int CEcRun::PreRunPreconditioning(DrawContext& dc)
     return 0;
 }
 
-int CEcRun::PreRunDeposition(DrawContext& dc)
-{
+int CEcRun::PreRunDeposition(DrawContext& dc) {
     if (!StrippingMode || DepositionTime == 0) return 0;
     DrawIrLine(*this, dc);
     ChargeOffset = 0;
-    if (DepositionEOn) HoldPotential(*this, DepositionE);
-    else StartPotentialSet(*this, TechniqueId == 4);
-    if (PurgeDuringDeposition) PurgeOn();
-    else PurgeOff();
-    if (StirDuringDeposition) StirOn();
-    else StirOff();
-    if (RotateDuringDeposition) RotatorOn();
-    else RotatorOff();
+    if (DepositionEOn)
+        HoldPotential(*this, DepositionE);
+    else
+        StartPotentialSet(*this, TechniqueId == 4);
+    if (PurgeDuringDeposition)
+        PurgeOn();
+    else
+        PurgeOff();
+    if (StirDuringDeposition)
+        StirOn();
+    else
+        StirOff();
+    if (RotateDuringDeposition)
+        RotatorOn();
+    else
+        RotatorOff();
     SetSwitches6(Filter1, GainStage, 5);
     OneLinePeriodSamples(*this);
     if (TechniqueId == 16) {
-        static const float kLimits[9] = {0.01f, 0.001f, 1e-4f, 1e-5f, 1e-6f, 1e-7f, 1e-8f, 1e-9f, 1e-10f};
+        static const float kLimits[9] = {0.01f, 0.001f, 1e-4f, 1e-5f, 1e-6f,
+                                         1e-7f, 1e-8f,  1e-9f, 1e-10f};
         int code = 9;
         for (int k = 0; k < 9; ++k)
             if (Current > kLimits[k]) {
@@ -222,8 +234,7 @@ int CEcRun::PreRunDeposition(DrawContext& dc)
 
 namespace {
 
-void SetQuietTitles(CGraphDraw& plot)
-{
+void SetQuietTitles(CGraphDraw& plot) {
     plot.m_strXTitle = RunText::kQuietXTitle;
     plot.m_strXUnit = RunText::kQuietXUnit;
     plot.m_strYTitle = RunText::kQuietYTitle;
@@ -232,8 +243,7 @@ void SetQuietTitles(CGraphDraw& plot)
 
 }  // namespace
 
-int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc)
-{
+int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc) {
     if (ExternalTrigger) {
         WaitForTrigger(dc);
         if (Stopped) return 1;
@@ -246,10 +256,14 @@ int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc)
 
     std::string last = Format(RunText::kQuietFormat, 0.0);
     if (QuietTime != 0) {
-        if (StrippingMode && QuietEOn) HoldPotential(*this, QuietE);
-        else StartPotentialSet(*this, TechniqueId == 4);
-        if (RotateDuringQuiet) RotatorOn();
-        else RotatorOff();
+        if (StrippingMode && QuietEOn)
+            HoldPotential(*this, QuietE);
+        else
+            StartPotentialSet(*this, TechniqueId == 4);
+        if (RotateDuringQuiet)
+            RotatorOn();
+        else
+            RotatorOff();
         const int savedDisplay = QuietCurrentDisplay;
         if (QuietAbortMode > 0 && QuietCurrentDisplay == 0) QuietCurrentDisplay = 1;
         const int mode = QuietCurrentDisplay;
@@ -258,7 +272,7 @@ int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc)
             int reverseX, reverseY, curveStyle, curveWidth;
             float xMin, xMax, yMin, yMax;
         } saved{Plot.m_bReverseX, Plot.m_bReverseY, Plot.m_iCurveStyle, Plot.m_iCurveWidth,
-                Plot.m_fXMin, Plot.m_fXMax, Plot.m_fYMin, Plot.m_fYMax};
+                Plot.m_fXMin,     Plot.m_fXMax,     Plot.m_fYMin,       Plot.m_fYMax};
         float m = YAxisMagnitude;
         if (mode == 1 || mode == 2) SetSwitches6(Filter1, GainStage, 5);
         if (mode == 2) {

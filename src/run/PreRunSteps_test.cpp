@@ -12,8 +12,7 @@ namespace {
 
 class PreRunTest : public RunFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RunFixture::SetUp();
         inst = AttachEmulator();
         fe = emu::AnalogFrontEnd::Attach(*inst);
@@ -31,25 +30,24 @@ protected:
         r->QuietTime = 0;
         inst->Log().Clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         r.reset();
         RunFixture::TearDown();
     }
-    std::vector<LogEntry> Frames(int command) const
-    {
+    std::vector<LogEntry> Frames(int command) const {
         std::vector<LogEntry> out;
         for (auto& f : inst->Log().Frames())
             if (f.command == command) out.push_back(f);
         return out;
     }
-    bool DrewTextStarting(const std::string& prefix) const
-    {
+    bool DrewTextStarting(const std::string& prefix) const {
         for (auto& t : dc.Texts())
             if (t.rfind(prefix, 0) == 0) return true;
         return false;
     }
-    double SecondOutputVolts(int code) const { return (code - 32768) * 10.0 * double(g_fDacGain * 1.02564f) / 32767; }
+    double SecondOutputVolts(int code) const {
+        return (code - 32768) * 10.0 * double(g_fDacGain * 1.02564f) / 32767;
+    }
 
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
@@ -59,8 +57,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PreRunTest, DepositionIntegratesTheCharge)
-{
+TEST_F(PreRunTest, DepositionIntegratesTheCharge) {
     cell->current = [](double) { return 1e-6; };
     r->StrippingMode = 1;
     r->DepositionTime = 10;
@@ -71,13 +68,12 @@ TEST_F(PreRunTest, DepositionIntegratesTheCharge)
     EXPECT_NEAR(r->ChargeOffset, 1e-5, 1e-7);
     EXPECT_EQ(r->PreRunResult, r->ChargeOffset);
     EXPECT_GE(GetTickCount() - t0, 10000u);
-    EXPECT_GT(Frames(7).size(), 100u);  // one reading per tick change
+    EXPECT_GT(Frames(7).size(), 100u);               // one reading per tick change
     EXPECT_EQ(Frames(7).front().words.at(1), 8333);  // one 60 Hz line period of conversions
     EXPECT_TRUE(DrewTextStarting("Deposition Time = "));
 }
 
-TEST_F(PreRunTest, StepsThatAreNotAskedForSendNothing)
-{
+TEST_F(PreRunTest, StepsThatAreNotAskedForSendNothing) {
     r->PrecondOn = 1;  // all three times 0
     EXPECT_EQ(r->PreRunPreconditioning(dc), 0);
     r->StrippingMode = 1;
@@ -87,8 +83,7 @@ TEST_F(PreRunTest, StepsThatAreNotAskedForSendNothing)
     EXPECT_TRUE(dc.Texts().empty());
 }
 
-TEST_F(PreRunTest, PreconditioningWithOnlyTheSecondTime)
-{
+TEST_F(PreRunTest, PreconditioningWithOnlyTheSecondTime) {
     r->PrecondOn = 1;
     r->PrecondT2 = 0.05f;
     r->PrecondE1 = 0.7f;
@@ -107,8 +102,7 @@ TEST_F(PreRunTest, PreconditioningWithOnlyTheSecondTime)
     EXPECT_EQ(Frames(0).back().words.at(0), 6);
 }
 
-TEST_F(PreRunTest, SkipEndsOnlyTheCurrentPreconditioningStep)
-{
+TEST_F(PreRunTest, SkipEndsOnlyTheCurrentPreconditioningStep) {
     r->PrecondOn = 1;
     r->PrecondT1 = 30;
     r->PrecondT2 = 0.05f;
@@ -124,8 +118,7 @@ TEST_F(PreRunTest, SkipEndsOnlyTheCurrentPreconditioningStep)
     EXPECT_EQ(g_bSkipWait, 0);
 }
 
-TEST_F(PreRunTest, StopDuringAStepEndsTheRunWithoutAStopByte)
-{
+TEST_F(PreRunTest, StopDuringAStepEndsTheRunWithoutAStopByte) {
     r->PrecondOn = 1;
     r->PrecondT1 = 30;
     SetPumpHook([&] { g_bStopRun = 1; });
@@ -134,8 +127,7 @@ TEST_F(PreRunTest, StopDuringAStepEndsTheRunWithoutAStopByte)
     for (auto& e : inst->Log().Entries()) EXPECT_NE(e.kind, LogEntry::Kind::Control);
 }
 
-TEST_F(PreRunTest, SilentInstrumentDuringDepositionLosesTheLink)
-{
+TEST_F(PreRunTest, SilentInstrumentDuringDepositionLosesTheLink) {
     r->StrippingMode = 1;
     r->DepositionTime = 5;
     r->DepositionEOn = 0;
@@ -148,8 +140,7 @@ TEST_F(PreRunTest, SilentInstrumentDuringDepositionLosesTheLink)
     EXPECT_EQ(r->LinkLost, 1);
 }
 
-TEST_F(PreRunTest, QuietTimePlotGrowsItsAxisAndPutsTheDrawerBack)
-{
+TEST_F(PreRunTest, QuietTimePlotGrowsItsAxisAndPutsTheDrawerBack) {
     cell->current = [](double) { return 3e-6; };
     r->QuietTime = 0.5f;
     r->QuietCurrentDisplay = 2;
@@ -187,8 +178,7 @@ TEST_F(PreRunTest, QuietTimePlotGrowsItsAxisAndPutsTheDrawerBack)
     EXPECT_TRUE(DrewTextStarting("Quiet Time = "));
 }
 
-TEST_F(PreRunTest, QuietAbortOnCurrentLevel)
-{
+TEST_F(PreRunTest, QuietAbortOnCurrentLevel) {
     cell->current = [](double) { return 2e-6; };
     r->QuietTime = 20;
     r->QuietAbortMode = 1;  // shows the current although the display is off
@@ -200,20 +190,19 @@ TEST_F(PreRunTest, QuietAbortOnCurrentLevel)
     EXPECT_EQ(r->QuietCurrentDisplay, 0);
 }
 
-TEST_F(PreRunTest, RunExperimentDuringTheTriggerWaitReleasesIt)
-{
+TEST_F(PreRunTest, RunExperimentDuringTheTriggerWaitReleasesIt) {
     r->ExternalTrigger = 1;
     g_nTriggerPoint = 0;
     SetPumpHook([] { g_bSkipWait = 1; });
     EXPECT_EQ(r->PreRunTriggerAndQuiet(dc), 0);
     bool released = false;
-    for (auto& e : inst->Log().Entries()) released = released || (e.kind == LogEntry::Kind::Control && e.byte == 17);
+    for (auto& e : inst->Log().Entries())
+        released = released || (e.kind == LogEntry::Kind::Control && e.byte == 17);
     EXPECT_TRUE(released);
     EXPECT_EQ(Frames(101).size(), 1u);
 }
 
-TEST_F(PreRunTest, DepositionRangeOfTechniqueSixteen)
-{
+TEST_F(PreRunTest, DepositionRangeOfTechniqueSixteen) {
     struct Case {
         float current;
         int code;
@@ -229,8 +218,7 @@ TEST_F(PreRunTest, DepositionRangeOfTechniqueSixteen)
     }
 }
 
-TEST_F(PreRunTest, IrCompLineOnlyForARealResistance)
-{
+TEST_F(PreRunTest, IrCompLineOnlyForARealResistance) {
     r->PositiveFeedbackR = 0.0005f;
     r->PreRunTriggerAndQuiet(dc);
     EXPECT_FALSE(DrewTextStarting("iR Comp"));

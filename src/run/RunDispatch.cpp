@@ -34,100 +34,108 @@ const Row kRows[] = {
 };
 static_assert(sizeof kRows / sizeof kRows[0] == size_t(RunLoop::Count));
 
-RunLoopFn& Installed(RunLoop loop)
-{
+RunLoopFn& Installed(RunLoop loop) {
     static RunLoopFn table[size_t(RunLoop::Count)];
     return table[size_t(loop)];
 }
 
-bool Valid(RunLoop loop) { return int(loop) >= 0 && loop < RunLoop::Count; }
+bool Valid(RunLoop loop) {
+    return int(loop) >= 0 && loop < RunLoop::Count;
+}
 
 // The second-channel rule of the dispatch: a second signal is recorded, and a quiet time
 // with a live plot only shows the number.
-void SecondChannel(CEcRun& r)
-{
+void SecondChannel(CEcRun& r) {
     r.SecondChannelData = 1;
     if (r.QuietCurrentDisplay == 2) r.QuietCurrentDisplay = 1;
 }
 
-void NumberOnlyQuietTime(CEcRun& r)
-{
+void NumberOnlyQuietTime(CEcRun& r) {
     if (r.QuietCurrentDisplay == 2) r.QuietCurrentDisplay = 1;
 }
 
 }  // namespace
 
-const char* RunLoopName(RunLoop loop) { return Valid(loop) ? kRows[size_t(loop)].name : ""; }
+const char* RunLoopName(RunLoop loop) {
+    return Valid(loop) ? kRows[size_t(loop)].name : "";
+}
 
-RunLoop SelectRunLoop(CEcRun& r)
-{
+RunLoop SelectRunLoop(CEcRun& r) {
     switch (r.TechniqueId) {
-    case 0:
-    case 1:
-        if (r.SecondElectrodeOn) {
-            SecondChannel(r);
-            return r.ChannelSwap && !r.Electrode2Scan && !r.Electrode2DiffScan ? RunLoop::CvDualElectrode
-                                                                                : RunLoop::CvTwoChannel;
-        }
-        if (r.AuxInputOn) {
+        case 0:
+        case 1:
+            if (r.SecondElectrodeOn) {
+                SecondChannel(r);
+                return r.ChannelSwap && !r.Electrode2Scan && !r.Electrode2DiffScan
+                           ? RunLoop::CvDualElectrode
+                           : RunLoop::CvTwoChannel;
+            }
+            if (r.AuxInputOn) {
+                NumberOnlyQuietTime(r);
+                return RunLoop::CvTwoChannel;
+            }
+            return RunLoop::Cv;
+        case 3:
+            return RunLoop::Tafel;
+        case 4:
+            r.PrepareStepCodes();
+            r.Plot.m_fXMin = 0;
+            r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::CaTwoChannel;
+            }
+            if (r.AuxInputOn) {
+                NumberOnlyQuietTime(r);
+                return RunLoop::CaTwoChannel;
+            }
+            return RunLoop::Ca;
+        case 5:
+            r.PrepareStepCodes();
+            r.YAxisMagnitude = r.Sensitivity * r.PulseWidth / 1000;
+            r.Plot.m_fYMin = -r.YAxisMagnitude;
+            r.Plot.m_fYMax = r.YAxisMagnitude;
+            r.Plot.m_fXMin = 0;
+            r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
+            return RunLoop::Cc;
+        case 12:
+            return RunLoop::Be;
+        case 14:
             NumberOnlyQuietTime(r);
-            return RunLoop::CvTwoChannel;
-        }
-        return RunLoop::Cv;
-    case 3: return RunLoop::Tafel;
-    case 4:
-        r.PrepareStepCodes();
-        r.Plot.m_fXMin = 0;
-        r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
-        if (r.SecondElectrodeOn || r.Electrode2Scan) {
-            SecondChannel(r);
-            return RunLoop::CaTwoChannel;
-        }
-        if (r.AuxInputOn) {
+            switch (r.ImpMode) {
+                case 0:
+                    return RunLoop::ImpFt;
+                case 1:
+                    return r.PointsPerDecade0_0001 == 99 ? RunLoop::ImpSingleFreqAlt
+                                                         : RunLoop::ImpSingleFreq;
+                case 2:
+                    return RunLoop::ImpGalvanostatic;
+                default:
+                    return RunLoop::None;
+            }
+        case 17:
+        case 28:
             NumberOnlyQuietTime(r);
-            return RunLoop::CaTwoChannel;
-        }
-        return RunLoop::Ca;
-    case 5:
-        r.PrepareStepCodes();
-        r.YAxisMagnitude = r.Sensitivity * r.PulseWidth / 1000;
-        r.Plot.m_fYMin = -r.YAxisMagnitude;
-        r.Plot.m_fYMax = r.YAxisMagnitude;
-        r.Plot.m_fXMin = 0;
-        r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
-        return RunLoop::Cc;
-    case 12: return RunLoop::Be;
-    case 14:
-        NumberOnlyQuietTime(r);
-        switch (r.ImpMode) {
-        case 0: return RunLoop::ImpFt;
-        case 1: return r.PointsPerDecade0_0001 == 99 ? RunLoop::ImpSingleFreqAlt : RunLoop::ImpSingleFreq;
-        case 2: return RunLoop::ImpGalvanostatic;
-        default: return RunLoop::None;
-        }
-    case 17:
-    case 28:
-        NumberOnlyQuietTime(r);
-        return RunLoop::Impt;
-    case 26: return RunLoop::Ocpt;
-    default: return RunLoop::None;  // the technique gate keeps every other id away
+            return RunLoop::Impt;
+        case 26:
+            return RunLoop::Ocpt;
+        default:
+            return RunLoop::None;  // the technique gate keeps every other id away
     }
 }
 
-RunLoopFn FindRunLoop(RunLoop loop)
-{
+RunLoopFn FindRunLoop(RunLoop loop) {
     if (!Valid(loop) || loop == RunLoop::None) return {};
     if (const RunLoopFn& fn = Installed(loop)) return fn;
-    if (Member m = kRows[size_t(loop)].member) return [m](CEcRun& r, DrawContext& dc) { (r.*m)(dc); };
+    if (Member m = kRows[size_t(loop)].member)
+        return [m](CEcRun& r, DrawContext& dc) { (r.*m)(dc); };
     return {};
 }
 
-void SetRunLoop(RunLoop loop, RunLoopFn fn)
-{
+void SetRunLoop(RunLoop loop, RunLoopFn fn) {
     if (Valid(loop)) Installed(loop) = std::move(fn);
 }
 
-void ClearRunLoops()
-{
+void ClearRunLoops() {
     for (int k = 0; k < int(RunLoop::Count); ++k) Installed(RunLoop(k)) = nullptr;
 }

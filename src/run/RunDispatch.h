@@ -7,8 +7,22 @@ class DrawContext;
 // The run loops a technique can be handed to. Which one a run takes is decided by
 // SelectRunLoop from the engine's fields; the loop itself comes from the loop table.
 enum class RunLoop {
-    None, Cv, CvTwoChannel, CvDualElectrode, Tafel, Ca, CaTwoChannel, Cc, Be, Ocpt,
-    ImpFt, ImpSingleFreq, ImpSingleFreqAlt, ImpGalvanostatic, Impt, Count
+    None,
+    Cv,
+    CvTwoChannel,
+    CvDualElectrode,
+    Tafel,
+    Ca,
+    CaTwoChannel,
+    Cc,
+    Be,
+    Ocpt,
+    ImpFt,
+    ImpSingleFreq,
+    ImpSingleFreqAlt,
+    ImpGalvanostatic,
+    Impt,
+    Count
 };
 
 using RunLoopFn = std::function<void(CEcRun&, DrawContext&)>;

@@ -5,7 +5,8 @@
 namespace RunText {
 
 inline constexpr const char* kConnectionQuestion =
-    "Reference or counter electrode may not be connected. Please check the connection.\n\nContinue to run?";
+    "Reference or counter electrode may not be connected. Please check the connection.\n\nContinue "
+    "to run?";
 inline constexpr const char* kNoPositiveFeedbackWithAutoSens =
     "No positive feedback iR Comp with automatic sensitivity.";
 inline constexpr const char* kIrCompFormat = "iR Comp = %.1f ohm";

@@ -6,15 +6,14 @@ namespace emu {
 
 namespace {
 
-void PutSum(std::vector<uint8_t>& out, uint32_t v)
-{
+void PutSum(std::vector<uint8_t>& out, uint32_t v) {
     for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k)));
 }
 
 }  // namespace
 
-std::shared_ptr<CellSignals> AttachCellSignals(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe)
-{
+std::shared_ptr<CellSignals> AttachCellSignals(Instrument& inst,
+                                               std::shared_ptr<AnalogFrontEnd> fe) {
     auto signals = std::make_shared<CellSignals>();
     auto lock = inst.Lock();
     inst.RegisterHandler(62, [signals](Instrument& i, const Instrument::Frame&) {
@@ -23,7 +22,8 @@ std::shared_ptr<CellSignals> AttachCellSignals(Instrument& inst, std::shared_ptr
         // An empty text is 16 NUL bytes; a set text is padded with spaces.
         std::vector<uint8_t> out(16, signals->identity == CellSignals::Identity::Empty ? 0 : ' ');
         if (signals->identity == CellSignals::Identity::Normal)
-            for (size_t k = 0; k < 16 && k < c.identity.size(); ++k) out[k] = uint8_t(c.identity[k]);
+            for (size_t k = 0; k < 16 && k < c.identity.size(); ++k)
+                out[k] = uint8_t(c.identity[k]);
         out.push_back(uint8_t((c.romVersion >> 8) & 0xFF));
         out.push_back(uint8_t(c.romVersion & 0xFF));
         for (int k = 0; k < 6; ++k) out.push_back(0);

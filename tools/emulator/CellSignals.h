@@ -21,6 +21,7 @@ struct CellSignals {
 
 // Registers command 62 (identity), 12 (connection reading) and the current channel on the
 // instrument; the returned settings may be changed at any time.
-std::shared_ptr<CellSignals> AttachCellSignals(Instrument& instrument, std::shared_ptr<AnalogFrontEnd> frontEnd);
+std::shared_ptr<CellSignals> AttachCellSignals(Instrument& instrument,
+                                               std::shared_ptr<AnalogFrontEnd> frontEnd);
 
 }  // namespace emu

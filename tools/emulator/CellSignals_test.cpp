@@ -15,18 +15,17 @@ struct Bench {
     std::shared_ptr<emu::AnalogFrontEnd> fe = emu::AnalogFrontEnd::Attach(*inst);
     std::shared_ptr<emu::CellSignals> cell = emu::AttachCellSignals(*inst, fe);
     uint64_t now = 1000;
-    Bytes Take(uint64_t advanceUs)
-    {
+    Bytes Take(uint64_t advanceUs) {
         now += advanceUs;
         inst->Advance(now);
         return inst->TakeDue(now);
     }
-    Bytes Frame(int cmd, const std::vector<int>& words)
-    {
+    Bytes Frame(int cmd, const std::vector<int>& words) {
         Bytes hs = {0x55, 0x23};
         inst->Receive(hs.data(), hs.size(), now);
         Take(0);
-        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()), uint8_t(words.size() >> 8)};
+        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()),
+                   uint8_t(words.size() >> 8)};
         for (int w : words) {
             f.push_back(uint8_t(w & 0xFF));
             f.push_back(uint8_t((w >> 8) & 0xFF));
@@ -34,8 +33,7 @@ struct Bench {
         inst->Receive(f.data(), f.size(), now);
         return Take(0);
     }
-    static uint32_t Sum(const Bytes& b)
-    {
+    static uint32_t Sum(const Bytes& b) {
         uint32_t v = 0;
         for (size_t k = 0; k < 4 && k < b.size(); ++k) v |= uint32_t(b[k]) << (8 * k);
         return v;
@@ -44,8 +42,7 @@ struct Bench {
 
 }  // namespace
 
-TEST(CellSignals, IdentityVariants)
-{
+TEST(CellSignals, IdentityVariants) {
     Bench b;
     Bytes normal = b.Frame(62, {});
     ASSERT_EQ(normal.size(), 26u);
@@ -59,10 +56,9 @@ TEST(CellSignals, IdentityVariants)
     EXPECT_TRUE(b.Take(2000000).empty());
 }
 
-TEST(CellSignals, ConnectionReadingFollowsTheAppliedPotential)
-{
+TEST(CellSignals, ConnectionReadingFollowsTheAppliedPotential) {
     Bench b;
-    b.Frame(74, {1});        // 0.1 mV resolution
+    b.Frame(74, {1});            // 0.1 mV resolution
     b.Frame(3, {32768 + 3000});  // 0.3 V on the main output
     b.Frame(12, {1000});
     Bytes r = b.Take(2000);
@@ -75,8 +71,7 @@ TEST(CellSignals, ConnectionReadingFollowsTheAppliedPotential)
     EXPECT_NEAR(volts(Bench::Sum(b.Take(2000))), 0.8, 1e-3);
 }
 
-TEST(CellSignals, CurrentProfileOnTheCurrentChannel)
-{
+TEST(CellSignals, CurrentProfileOnTheCurrentChannel) {
     Bench b;
     b.cell->current = [](double t) { return t < 1 ? 1e-6 : 3e-6; };
     b.Frame(0, {6});  // 1e-6 A/V
@@ -89,8 +84,7 @@ TEST(CellSignals, CurrentProfileOnTheCurrentChannel)
     EXPECT_NEAR(volts(Bench::Sum(b.Take(1000))), 3.0, 1e-3);
 }
 
-TEST(CellSignals, TriggeredRunBlockWaitsForTheTrigger)
-{
+TEST(CellSignals, TriggeredRunBlockWaitsForTheTrigger) {
     for (int release : {0, 17}) {
         Bench b;
         emu::StreamScript s;

@@ -15,8 +15,7 @@ struct ScriptedLoop {
     int calls = 0;          // times the loop ran
     int preRunResult = -1;  // 1 when a pre-run step ended the run
 
-    void operator()(CEcRun& r, DrawContext& dc)
-    {
+    void operator()(CEcRun& r, DrawContext& dc) {
         ++calls;
         r.CellOn();
         preRunResult = 0;
@@ -49,8 +48,7 @@ struct ScriptedLoop {
 };
 
 // The stream the loop reads: `n` points of a potential code and a current code.
-inline emu::StreamScript PointStream(int n, int firstX = 32768, int firstY = 32768)
-{
+inline emu::StreamScript PointStream(int n, int firstX = 32768, int firstY = 32768) {
     emu::StreamScript s;
     for (int k = 0; k < n; ++k) {
         emu::StreamScript::Item item;
