@@ -82,7 +82,13 @@ std::string CEcView::FormatFixed(float value, int precision) {
 }
 
 std::string CEcView::FormatExponent(float value, int precision) {
-    m_szNumber = ShortExponent(Format(ExponentFormat(precision), double(value)));
+    std::string text = Format(ExponentFormat(precision), double(value));
+    // No decimals: no point before the exponent either ("1e+5").
+    if (precision == 0) {
+        const size_t dot = text.find(".e");
+        if (dot != std::string::npos) text.erase(dot, 1);
+    }
+    m_szNumber = ShortExponent(text);
     return m_szNumber;
 }
 

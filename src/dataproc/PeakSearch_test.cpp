@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "dataproc/DataProc.h"
+
+namespace {
+
+constexpr int kPoints = 1001;
+
+// A curve over -0.5 .. 0.5 V in 1 mV steps.
+void Fill(CDataProc& p, const std::function<double(double)>& f) {
+    for (int i = 0; i < kPoints; ++i) {
+        const double x = -0.5 + 0.001 * i;
+        p.m_pX[i] = float(x);
+        p.m_pY[i] = float(f(x));
+    }
+    p.m_fInterval = 0.001f;
+}
+
+double Gauss(double x, double centre, double height, double width) {
+    const double u = (x - centre) / width;
+    return height * std::exp(-u * u);
+}
+
+}  // namespace
+
+TEST(PeakSearch, GaussianOnSlopingBaselineIsMeasuredAgainstItsBaseline) {
+    CDataProc p(kPoints);
+    Fill(p, [](double x) { return 2e-7 * x + Gauss(x, 0.05, 5e-6, 0.03); });
+    p.m_iPeakShape = 0;
+    p.m_iPolarity = 1;
+    p.m_fPeakDir = 0;
+    p.FindPeaks(0, kPoints);
+    ASSERT_EQ(p.m_nPeaks, 1);
+    EXPECT_EQ(p.m_iPeakSense, 0);
+    EXPECT_NEAR(p.m_fPeakX[0], 0.05, 0.0015);
+    EXPECT_NEAR(p.m_fPeakHeight[0], 5e-6, 0.1e-6);
+    // Full width at half height 2 * 0.03 * sqrt(ln 2); area height * width * sqrt(pi).
+    EXPECT_NEAR(p.m_fHalfWidth[0], 0.04996, 0.004);
+    EXPECT_NEAR(p.m_fPeakArea[0], 5e-6 * 0.03 * std::sqrt(M_PI), 0.2e-7);
+    // The drop marker stands under the top on the baseline.
+    EXPECT_FLOAT_EQ(p.m_fMarkTopX[0], p.m_fPeakX[0]);
+    EXPECT_NEAR(p.m_fMarkTopY[0] - p.m_fMarkFootY[0], p.m_fPeakHeight[0], 1e-12);
+    EXPECT_LT(p.m_fBaseStartX[0], p.m_fPeakX[0]);
+    EXPECT_GT(p.m_fBaseEndX[0], p.m_fPeakX[0]);
+}
+
+TEST(PeakSearch, DirectionFollowsSelectorAndPolarity) {
+    // Minima: selector 0 with polarity 0, or selector 1 with polarity 1.
+    for (int polarity : {0, 1}) {
+        CDataProc p(kPoints);
+        Fill(p, [](double x) { return -Gauss(x, -0.1, 3e-6, 0.03); });
+        p.m_iPolarity = polarity;
+        p.m_fPeakDir = polarity == 0 ? 0.0f : 1.0f;
+        p.FindPeaks(0, kPoints);
+        EXPECT_EQ(p.m_iPeakSense, 1);
+        // Flat tails may give candidates of height 0; one dip is measured.
+        int measured = 0, k0 = -1;
+        for (int k = 0; k < p.m_nPeaks; ++k)
+            if (p.m_fPeakHeight[k] != 0) ++measured, k0 = k;
+        ASSERT_EQ(measured, 1) << polarity;
+        EXPECT_NEAR(p.m_fPeakHeight[k0], -3e-6, 0.1e-6);
+        EXPECT_NEAR(p.m_fPeakX[k0], -0.1, 0.0015);
+    }
+    // Looking for maxima on a curve that only dips measures no maximum: candidates on its
+    // flat tails keep height 0, which the plot neither marks nor lists.
+    CDataProc p(kPoints);
+    Fill(p, [](double x) { return -Gauss(x, -0.1, 3e-6, 0.03); });
+    p.m_fPeakDir = 0;
+    p.FindPeaks(0, kPoints);
+    for (int k = 0; k < p.m_nPeaks; ++k) EXPECT_EQ(p.m_fPeakHeight[k], 0.0f);
+}
+
+TEST(PeakSearch, WaveHeightIsTheDistanceBetweenItsPlateaus) {
+    CDataProc p(kPoints);
+    Fill(p, [](double x) { return 1e-6 / (1 + std::exp(-x / 0.02)); });
+    p.m_iPeakShape = 2;
+    p.FindPeaks(0, kPoints);
+    ASSERT_EQ(p.m_nPeaks, 1);
+    EXPECT_NEAR(p.m_fPeakX[0], 0.0, 0.003);
+    EXPECT_NEAR(p.m_fPeakHeight[0], 1e-6, 0.05e-6);
+    // The three marker segments: lower line to the half-wave point, the rise, upper line on.
+    EXPECT_FLOAT_EQ(p.m_fBaseEndX[0], p.m_fPeakX[0]);
+    EXPECT_FLOAT_EQ(p.m_fWaveMarkY[0], p.m_fMarkFootY[0]);
+    EXPECT_NEAR(p.m_fMarkFootY[0] - p.m_fMarkTopY[0], p.m_fPeakHeight[0], 1e-12);
+    EXPECT_GT(p.m_iPeakBoundRight[0], p.m_iPeakBoundLeft[0]);
+}
+
+TEST(PeakSearch, WidthLimitedSearchKeepsPeaksWithinWidthAndHeight) {
+    auto curve = [](double x) { return Gauss(x, -0.2, 4e-6, 0.02) + Gauss(x, 0.2, 4e-10, 0.02); };
+    CDataProc p(kPoints);
+    Fill(p, curve);
+    p.m_iPeakPolarity = 0;
+    p.m_fMinWidth = 0.01f;
+    p.m_fMaxWidth = 0.2f;
+    p.m_fMinHeight = 1e-9f;
+    p.FindPeaksByWidth(0, kPoints);
+    ASSERT_EQ(p.m_nPeaks, 1);  // the second peak lies below the threshold
+    EXPECT_NEAR(p.m_fPeakX[0], -0.2, 0.0015);
+    EXPECT_NEAR(p.m_fPeakHeight[0], 4e-6, 0.2e-6);
+
+    // A minimum width beyond every peak drops them all.
+    p.m_fMinWidth = 1.0f;
+    p.FindPeaksByWidth(0, kPoints);
+    EXPECT_EQ(p.m_nPeaks, 0);
+}
+
+TEST(PeakSearch, UnusableInputFindsNothing) {
+    CDataProc p(kPoints);
+    Fill(p, [](double x) { return Gauss(x, 0, 1e-6, 0.03); });
+    p.FindPeaks(0, 8);  // shorter than the derivative window
+    EXPECT_EQ(p.m_nPeaks, 0);
+    p.FindPeaks(10, 5000);  // beyond the work arrays
+    EXPECT_EQ(p.m_nPeaks, 0);
+    p.m_fInterval = 0;
+    p.FindPeaks(0, kPoints);
+    p.FindPeaksByWidth(0, kPoints);
+    EXPECT_EQ(p.m_nPeaks, 0);
+    p.m_fInterval = NAN;
+    p.FindPeaks(0, kPoints);
+    EXPECT_EQ(p.m_nPeaks, 0);
+}

@@ -1,0 +1,833 @@
+// The texts around a plot: number formats, plot messages, parameter printers, header and
+// parameter column, processing history, result notes and the result panel. Whole columns
+// are compared with text dumps under testdata/golden/texts/ (QEL_UPDATE_GOLDEN=1 rewrites).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/DocTestFixture.h"
+#include "cvsim/CvFitEngine.h"
+#include "plot/EcView.h"
+#include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ViewSurface.h"
+
+using Kind = RecordingDrawContext::Kind;
+
+namespace {
+
+std::string GoldenFolder() {
+    std::string here = __FILE__;  // .../src/plot/PlotTexts_test.cpp
+    here = here.substr(0, here.rfind('/'));
+    here = here.substr(0, here.rfind('/'));
+    here = here.substr(0, here.rfind('/'));
+    return here + "/testdata/golden/texts/";
+}
+
+// One line per text: the text, its logical position, alignment, font and colour.
+std::string DumpTexts(const RecordingDrawContext& rec) {
+    std::ostringstream out;
+    for (const auto& p : rec.Primitives()) {
+        if (p.kind != Kind::Text) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, " | x %d y %d align %d | %s %d esc %d w %d | #%06X\n",
+                      p.logical[0].x, p.logical[0].y, p.textAlign, p.font.faceName.c_str(),
+                      p.font.height, p.font.escapement, p.font.weight, unsigned(p.textColor));
+        out << '"' << p.text << '"' << line;
+    }
+    return out.str();
+}
+
+void CompareGolden(const std::string& file, const std::string& text) {
+    const std::string path = GoldenFolder() + file;
+    if (std::getenv("QEL_UPDATE_GOLDEN")) {
+        std::ofstream(path) << text;
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "missing " << path;
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(text, want.str()) << path;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& t) {
+    for (const auto& s : texts)
+        if (s == t) return true;
+    return false;
+}
+
+bool HasPrefix(const std::vector<std::string>& texts, const std::string& prefix) {
+    for (const auto& s : texts)
+        if (s.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+double Gauss(double x, double centre, double height, double width) {
+    const double u = (x - centre) / width;
+    return height * std::exp(-u * u);
+}
+
+}  // namespace
+
+class PlotTextsTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetViewGlobalsForTests();
+        SetDefaultColors();
+        SetDefaultFonts();
+        doc = &NewDoc();
+        view = std::make_unique<CEcView>(*doc);
+        g_bShowParam = g_bShowResult = g_bShowBaseline = 0;
+    }
+    void TearDown() override {
+        view.reset();
+        DocFixture::TearDown();
+    }
+    // Both sets of technique `id` with n points, dated 5 June 2010 13:05:09.
+    void Technique(int id, long n) {
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+            b->TechniqueId = id;
+            b->PointCount = int32_t(n);
+            b->DisplayFirstPoint = 0;
+            b->DisplayLastPoint = int32_t(n);
+            b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
+            b->DateTime4 = 13, b->DateTime5 = 5, b->DateTime6 = 9;
+        }
+        doc->m_strTechShortName = doc->m_strDataTechShortName = "CV";
+        doc->m_strDataName = "cv-sample";
+        doc->m_bAutoRange = 1;
+        g_nLastTechnique = id;
+    }
+    // Acquisition points copied into the display arrays as they are.
+    void Points(long n, const std::function<void(long, float&, float&)>& f) {
+        for (long i = 0; i < n; ++i) {
+            f(i, doc->m_pAcqX[i], doc->m_pAcqY[i]);
+            doc->m_pDataX[i] = doc->m_pAcqX[i];
+            doc->m_pDataY[i] = doc->m_pAcqY[i];
+        }
+    }
+    std::unique_ptr<RecordingDrawContext> Paint(bool printer = false) {
+        auto rec = std::make_unique<RecordingDrawContext>(1000, 700, printer);
+        if (printer) view->PrintOnto(*rec);
+        else view->OnDraw(*rec);
+        return rec;
+    }
+    // The column as the paint leaves it for the text passes: line height 100, index 0.
+    std::unique_ptr<RecordingDrawContext> Column() {
+        auto rec = std::make_unique<RecordingDrawContext>(1000, 700);
+        view->m_nLineHeight = 100;
+        view->m_fLineIndex = 0;
+        return rec;
+    }
+    // A CV of three 1000-point segments from 0.5 V down to -0.5 V and back: a cathodic
+    // peak at -0.1 V on the falling segments, an anodic one at 0.0 V on the rising one.
+    void ThreeSegmentCv() {
+        Technique(0, 3000);
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+            b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
+            b->SampleInterval = 0.001f, b->ScanRate = 0.1f, b->SweepSegments = 3;
+            b->PeakWord1 = 1, b->PeakWord2 = 3, b->PeakShape = 0;
+            b->SegmentSelect = 0, b->ChannelDisplay = 0;
+        }
+        Points(3000, [](long i, float& x, float& y) {
+            const long k = i % 1000;
+            const bool falling = (i / 1000) % 2 == 0;
+            const double e = falling ? 0.5 - 0.001 * k : -0.5 + 0.001 * k;
+            x = float(e);
+            y = float(falling ? 2e-7 * e + Gauss(e, -0.1, 5e-6, 0.03)
+                              : 2e-7 * e - Gauss(e, 0.0, 4e-6, 0.03));
+        });
+        doc->PrepareDisplayData();
+    }
+    CEcDoc* doc = nullptr;
+    std::unique_ptr<CEcView> view;
+};
+
+// ---- number formats and messages -------------------------------------------------------------
+
+TEST_F(PlotTextsTest, NumberFormatsWriteTheirExamples) {
+    struct Row {
+        int kind;  // 0 auto, 1 fixed, 2 exponent
+        float value;
+        int precision;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, 2500000, 0, "2.5e+6"},    {0, 1200000, 0, "1.2e+6"},   {0, 1.5e10f, 0, "1.5e+10"},
+        {0, 0.0005f, 0, "5e-4"},      {0, -0.000123f, 0, "-1.23e-4"}, {0, 0.000998f, 0, "9.98e-4"},
+        {0, 0.000999f, 0, "0.000999"}, {0, 1000, 0, "1000"},       {0, 1000.0002f, 0, "1e+3"},
+        {0, 999.99995f, 0, "1000"},   {0, 999.9f, 0, "999.9"},     {0, 123.456f, 0, "123.5"},
+        {0, 12.5f, 0, "12.5"},        {0, -3.5f, 0, "-3.5"},       {0, 3.00001f, 0, "3"},
+        {0, 2.99999f, 0, "3."},       {0, 9.99996f, 0, "10."},     {0, 0.5f, 0, "0.5"},
+        {0, 0.3333333f, 0, "0.3333"}, {0, 0.0123f, 0, "0.0123"},   {0, 0.01f, 0, "0.01"},
+        {0, 0.0f, 0, "0"},            {0, -0.0f, 0, "0"},          {0, 5.00003f, 0, "5"},
+        {0, -2.00004f, 0, "-2"},      {0, 1e20f, 0, "1e+20"},
+        {1, 2, 0, "2"},               {1, 1.23456f, 9, "1.234560"}, {1, -0.5f, -1, "-0.500000"},
+        {1, 0, 4, "0.0000"},
+        {2, 0.000123f, 3, "1.230e-4"}, {2, 5, 2, "5.00e+0"},       {2, 123456, 0, "1e+5"},
+        {2, 1.5e-10f, 2, "1.50e-10"}, {2, 1.23456f, 9, "1.234560e+0"},
+    };
+    for (const Row& r : rows) {
+        const std::string t = r.kind == 0   ? view->FormatAuto(r.value)
+                              : r.kind == 1 ? view->FormatFixed(r.value, r.precision)
+                                            : view->FormatExponent(r.value, r.precision);
+        EXPECT_EQ(t, r.text) << r.kind << " " << r.value << " " << r.precision;
+        EXPECT_EQ(view->m_szNumber, r.text);  // kept until the next call
+    }
+}
+
+TEST_F(PlotTextsTest, PlotMessagesBeepAndShowTheirTextUnderError) {
+    const char* texts[] = {ViewTexts::kLandscape, ViewTexts::kNoReverseStep,
+                           ViewTexts::kAboveOrBelowZero, ViewTexts::kNoAxisOperation};
+    for (int code : {1, 2, 3, 4, 0, 7}) {
+        ui->QueueAnswer(IDOK);
+        ui->boxes.clear(), ui->beeps.clear();
+        view->ShowPlotMessage(code);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].caption, "Error");
+        EXPECT_EQ(ui->boxes[0].text, code >= 1 && code <= 4 ? texts[code - 1] : "");
+        EXPECT_EQ(ui->beeps.size(), 1u);
+    }
+}
+
+TEST(CvFitTextTest, TrimExponentShortensExponents) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"1.0e-005", "1.0e-5"}, {"2.5e+003", "2.5e3"}, {"1.500e+000", "1.500"},
+        {"Eo1 = 1e-008    ", "Eo1 = 1e-8    "}, {"C = 12.5uF  ", "C = 12.5uF  "}};
+    for (const auto& [in, want] : rows) {
+        std::string s = in;
+        CCvFitEngine::TrimExponent(s);
+        EXPECT_EQ(s, want);
+    }
+}
+
+// ---- parameter printers ------------------------------------------------------------------------
+
+TEST_F(PlotTextsTest, PrintersWriteTheirLineOrNothing) {
+    Technique(0, 100);
+    EcParamBlock& d = doc->m_data;
+    struct Row {
+        const char* printer;
+        double arg;
+        std::function<void()> set;
+        const char* line;  // "" : no line
+    };
+    const Row rows[] = {
+        {"PrintInitE", 0, [&] { d.InitE = 0.25f; }, "Init E (V) = 0.25"},
+        {"PrintRdeRateIfOn", 0, [&] { d.RdeRunOn = 1, d.RdeRate = 9.9f; }, ""},
+        {"PrintRdeRateIfOn", 0, [&] { d.RdeRunOn = 0, d.RdeRate = 500; }, ""},
+        {"PrintRdeRateIfOn", 0, [&] { d.RdeRunOn = 1, d.RdeRate = 500; }, "RDE Rate (rpm) = 500"},
+        {"PrintRdeRateIfOn", 0, [&] { d.RdeRate = 2000; }, "RDE Rate (rpm) = 2e+3"},
+        {"PrintRdeRate", 0, [&] { d.RdeRunOn = 0, d.RdeRate = 9.9f; }, "RDE Rate (rpm) = 9.9"},
+        {"PrintE1", 0, [&] { d.StepE1 = 0.3f, d.StepTime1 = 0.0098f; }, ""},
+        {"PrintT1", 0, [&] { d.StepTime1 = 0.0099f; }, ""},  // stored just below 0.0099
+        {"PrintT1", 0, [&] { d.StepTime1 = 0.01f; }, "t1 (s) = 0.01"},
+        {"PrintE1", 0, [&] {}, "E1 (V) = 0.3"},
+        {"PrintMeasTime", 0, [&] { d.HighFreq = 10, d.MeasTime = 2; }, ""},
+        {"PrintMeasTime", 0, [&] { d.HighFreq = 10.5f; }, "Meas Time (sec) = 2"},
+        {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 11, d.Sensitivity = 1e-12f; },
+         "Sensitivity (A/V) = 1e-12"},
+        {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 12; }, "Sensitivity (C/V) = 1e-6"},
+        {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 15; }, "Sensitivity (C/V) = 1e-9"},
+        {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 20; }, "Sensitivity (C/V) = 1e-6"},
+        {"PrintSegmentSelection", 0, [&] { d.SegmentSelect = 0; }, "Segment = 1"},
+        {"PrintSegmentSelection", 0, [&] { d.SegmentSelect = 14; }, "All Segments"},
+        {"PrintInitPN", 0, [&] { d.InitPN = 0; }, "Init P/N = N"},
+        {"PrintInitPN", 0, [&] { d.InitPN = 0.7f; }, "Init P/N = P"},
+        {"PrintImpedanceMode", 0, [&] { d.ImpMode = 2, d.ImpFtMode = 1; }, "Imp GS"},
+        {"PrintImpedanceMode", 0, [&] { d.ImpMode = 5, d.ImpFtMode = 0; }, "Imp SF"},
+        {"PrintCenterE", 0, [&] { d.CenterE = 0.1234f, d.InitEAtCenter = 1; }, "Center E (V) = 0.1234"},
+        {"PrintPreelectrolysisT", 0, [&] { d.PreelectrolysisTime = 0.0009f; }, ""},
+        {"PrintQcmF0", 0, [&] { d.QcmOn = 1; }, ""},  // model 2304: never
+        {"PrintScanDirection", 0, [&] { d.ScanDirection = 3; }, ""},
+        {"PrintScanDirection", 0, [&] { d.ScanDirection = 1; }, "Scan Direction = Y"},
+        {"PrintStepE", 2, [&] { d.StepE3 = -0.2f; }, "E3 (V) = -0.2"},
+        {"PrintStepT7", 1, [&] { d.SweepFinalE2 = 4; }, "T8 (s) = 4"},
+        {"PrintSensitivityExponent", 6, [&] {}, "Sensitivity (A/V) = 1e-6"},
+        {"PrintValueQuietTime", 2.5, [&] {}, "Quiet Time (s) = 2.5"},
+        {"PrintTotalDataPoints", 0, [&] { d.TotalPoints = 4096; }, "Total Data Points = 4096"},
+        {"PrintEndCurrentCondition", 0, [&] { d.EndCurrentMode = 1, d.EndCurrentLevel = 1e-6f; },
+         "End i Level (A) = 1e-6"},
+        {"PrintEndCurrentCondition", 0, [&] { d.EndCurrentMode = 2; }, ""},
+        {"PrintAnodicPulseTime", 0, [&] { d.StepTime3 = 1, d.StepTime1 = 2; }, "Anadic Pulse Time (s) = 2"},
+    };
+    for (const Row& r : rows) {
+        r.set();
+        auto rec = Column();
+        EXPECT_EQ(view->RunPrinter(*rec, r.printer, r.arg), 1) << r.printer;
+        const auto texts = rec->Texts();
+        if (*r.line) {
+            ASSERT_EQ(texts.size(), 1u) << r.printer;
+            EXPECT_EQ(texts[0], r.line) << r.printer;
+            EXPECT_EQ(view->m_fLineIndex, 1.0f);
+        } else {
+            EXPECT_TRUE(texts.empty()) << r.printer << " wrote " << texts[0];
+            EXPECT_EQ(view->m_fLineIndex, 0.0f);
+        }
+    }
+    auto rec = Column();
+    EXPECT_EQ(view->RunPrinter(*rec, "PrintNothing"), 0);
+}
+
+TEST_F(PlotTextsTest, SensitivityLineDescribesTheRecordedData) {
+    Technique(0, 100);
+    EcParamBlock& d = doc->m_data;
+    auto column = [&] {
+        auto rec = Column();
+        view->DrawParameterLines(*rec);
+        return rec->Texts();
+    };
+    d.ScanRate = 0.01f, d.AutoSensitivity = 1;
+    EXPECT_FALSE(HasPrefix(column(), "Sensitivity") || Has(column(), "Auto Sens"));
+    d.ScanRate = 0.02f;
+    EXPECT_TRUE(Has(column(), "Auto Sens"));
+    // The data set's own flag decides, whatever the setup set says now.
+    doc->m_setup.AutoSensitivity = 1;
+    d.AutoSensitivity = 0, d.Sensitivity = 1e-5f;
+    EXPECT_TRUE(Has(column(), "Sensitivity (A/V) = 1e-5"));
+    EXPECT_FALSE(Has(column(), "Auto Sens"));
+}
+
+TEST_F(PlotTextsTest, CompensationLinesFollowModeAndThresholds) {
+    struct Row {
+        int id;
+        float rate, interval;
+        bool interrupt;
+    };
+    const Row rows[] = {{0, 0.04f, 0.001f, true},  {0, 0.0401f, 0.001f, false},
+                        {4, 0.1f, 0.025f, true},   {4, 0.1f, 0.019f, false},
+                        {4, 0.1f, 0.02f, false},   {1, 0.01f, 0.001f, true}};
+    for (const Row& r : rows) {
+        Technique(r.id, 100);
+        doc->m_data.IrCompMethod = 2;
+        doc->m_data.ScanRate = r.rate;
+        doc->m_data.SampleInterval = r.interval;
+        auto rec = Column();
+        view->DrawParameterLines(*rec);
+        EXPECT_EQ(Has(rec->Texts(), ViewTexts::kCurrentInterrupt), r.interrupt)
+            << r.id << " " << r.rate << " " << r.interval;
+    }
+    Technique(26, 100);
+    doc->m_bIrCompTestHeld = 1;
+    doc->m_data.RunValue2 = 12;
+    for (float comp : {0.0009f, 0.001f}) {
+        doc->m_data.RunValue1 = comp;
+        auto rec = Column();
+        view->DrawParameterLines(*rec);
+        const bool shown = comp >= 0.001f;
+        EXPECT_EQ(HasPrefix(rec->Texts(), "Comp R (ohm) = "), shown);
+        EXPECT_EQ(Has(rec->Texts(), "UC R (ohm) = 12"), shown);
+    }
+    doc->m_bIrCompTestHeld = 0;
+    auto rec = Column();
+    view->DrawParameterLines(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Comp R (ohm) = 0.001"));
+    EXPECT_FALSE(HasPrefix(rec->Texts(), "UC R"));
+}
+
+TEST_F(PlotTextsTest, ImpedanceOrderPrintsTheBandsTheScanReaches) {
+    Technique(14, 100);
+    EcParamBlock& d = doc->m_data;
+    d.HighFreq = 100000, d.LowFreq = 0.05f, d.MeasTime = 3, d.ImpMode = 1;
+    d.Cycles1 = 10, d.Cycles2 = 5, d.Cycles3 = 2, d.Cycles4 = 1, d.Cycles5 = 1;
+    auto rec = Column();
+    view->DrawParameterLines(*rec);
+    const auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Imp SF"));
+    EXPECT_TRUE(Has(t, "Cycles (.1-1Hz) = 5"));
+    EXPECT_TRUE(Has(t, "Cycles (.01-.1Hz) = 2"));
+    EXPECT_FALSE(HasPrefix(t, "Cycles (.001"));
+    EXPECT_FALSE(HasPrefix(t, "Cycles (.0001"));
+    // Model 2304 never prints the measurement time or the 1-10 Hz cycles.
+    EXPECT_FALSE(HasPrefix(t, "Meas Time"));
+    EXPECT_FALSE(HasPrefix(t, "Cycles (1-10Hz)"));
+}
+
+// ---- header, parameter column and page foot ---------------------------------------------------
+
+TEST_F(PlotTextsTest, HeaderLinesNameDateTechniqueAndFile) {
+    Technique(0, 100);
+    auto rec = Column();
+    view->DrawHeaderLines(*rec);
+    const auto t = rec->Texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0], "June 5, 2010   13:05:09");
+    EXPECT_EQ(t[1], "Tech: CV");
+    EXPECT_EQ(t[2], "File: cv-sample");
+    EXPECT_EQ(view->m_fLineIndex, 3.5f);
+    // Lines stand at x 8000 from the top of the column down.
+    EXPECT_EQ(rec->Primitives()[1].logical[0].x, 8000);
+    EXPECT_EQ(rec->Primitives()[1].logical[0].y, 9400);
+
+    // A month outside 1..12 has no abbreviation and reads nothing beyond the table.
+    doc->m_data.DateTime2 = 13;
+    rec = Column();
+    view->DrawHeaderLines(*rec);
+    EXPECT_EQ(rec->Texts()[0], "5, 2010   13:05:09");
+
+    // A long title is written whole.
+    doc->m_strDataName = std::string(300, 'x');
+    rec = Column();
+    view->DrawHeaderLines(*rec);
+    EXPECT_EQ(rec->Texts()[2].size(), 306u);
+
+    // During a multi-file print the record's technique and file name.
+    doc->m_bBatchPrint = 1;
+    doc->m_strDataTechShortName = "CA";
+    doc->m_batchFileName = "/data/run7.bin";
+    rec = Column();
+    view->DrawHeaderLines(*rec);
+    EXPECT_EQ(rec->Texts()[1], "Tech: CA");
+    EXPECT_EQ(rec->Texts()[2], "File: run7");
+}
+
+TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
+    Technique(0, 200);
+    Points(200, [](long i, float& x, float& y) { x = float(i) * 0.001f, y = float(i) * 1e-8f; });
+    doc->m_setup.ProcSmoothing = doc->m_setup.ProcDerivative1 = 1;
+    doc->m_strDataNote = "sample note";
+    g_bPrintParam = g_bPrintResult = 0;
+    // Param off: no header and no parameters, on screen and on paper.
+    auto screen = Paint();
+    EXPECT_FALSE(HasPrefix(screen->Texts(), "Tech: "));
+    EXPECT_FALSE(HasPrefix(screen->Texts(), "DataProc:"));
+    EXPECT_FALSE(Has(screen->Texts(), "sample note"));
+    auto paper = Paint(true);
+    EXPECT_FALSE(HasPrefix(paper->Texts(), "Tech: "));
+    EXPECT_TRUE(Has(paper->Texts(), "DataProc:  Smoothing; 1st Deriv; "));
+    EXPECT_TRUE(Has(paper->Texts(), "sample note"));
+
+    g_bShowParam = 1;
+    EXPECT_TRUE(HasPrefix(Paint()->Texts(), "Tech: "));
+    // An analysis plot shows none of these texts.
+    doc->m_bXYPlot = 1;
+    g_bPrintParam = g_bPrintResult = 1;
+    const auto t = Paint(true)->Texts();
+    EXPECT_FALSE(HasPrefix(t, "Tech: "));
+    EXPECT_FALSE(HasPrefix(t, "DataProc:"));
+    EXPECT_FALSE(Has(t, "sample note"));
+}
+
+TEST_F(PlotTextsTest, ProcessedCvPageGolden) {
+    ThreeSegmentCv();
+    doc->m_setup.ProcSmoothing = doc->m_setup.ProcDerivative1 = 1;
+    doc->m_strDataNote = "electrode B, 0.1 M KCl";
+    g_bPrintParam = 1;
+    g_bPrintResult = 0;
+    CompareGolden("cv-processed-page.txt", DumpTexts(*Paint(true)));
+}
+
+// One parameter column per offered technique (and three that the build reaches only through
+// old data), written by the parameter pass alone.
+TEST_F(PlotTextsTest, ParameterColumnsGolden) {
+    std::string all;
+    for (int id : {0, 1, 3, 4, 5, 12, 14, 17, 26, 28, 2, 19, 29}) {
+        Technique(id, 100);
+        EcParamBlock& d = doc->m_data;
+        d.InitE = -0.2f, d.FinalE = 0.6f, d.HighE = 0.8f, d.LowE = -0.4f, d.InitPN = 1;
+        d.ScanRate = 0.05f, d.SampleInterval = 0.002f, d.QuietTime = 2, d.SweepSegments = 2;
+        d.Sensitivity = 1e-6f, d.SensitivityIndex = 5, d.PulseWidth = 0.25f, d.IncrE = 0.004f;
+        d.PreelectrolysisTime = 10, d.PreelectrolysisE = 0.1f, d.EndCurrentRatio = 1;
+        d.RunTime = 400, d.Frequency = 1000, d.Amplitude = 0.005f, d.HighFreq = 100000;
+        d.LowFreq = 0.01f, d.Cycles2 = 2, d.Cycles3 = 1, d.Cycles4 = 1, d.ImpMode = 0;
+        d.StepTime1 = 0.5f, d.StepTime2 = 1, d.StepE1 = 0.2f, d.StepE2 = -0.2f, d.StepE3 = 0.1f;
+        d.StepTime3 = 0.2f;
+        auto rec = Column();
+        view->DrawParameterLines(*rec);
+        all += "== technique " + std::to_string(id) + "\n" + DumpTexts(*rec);
+    }
+    CompareGolden("parameter-columns.txt", all);
+}
+
+// ---- result notes ---------------------------------------------------------------------------------
+
+TEST_F(PlotTextsTest, ResultNotesOfTheLine) {
+    Technique(0, 2);
+    doc->m_bXYPlot = doc->m_bXYPlotFit = 1;
+    Points(2, [](long i, float& x, float& y) { x = float(i), y = float(i); });
+    auto rec = Column();
+    view->DrawResultNotes(*rec);
+    auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Slp = 0"));
+    EXPECT_TRUE(Has(t, "Int = 0"));
+    EXPECT_TRUE(Has(t, "Cor = 0.00000"));
+    EXPECT_EQ(view->m_fLineIndex, 3.5f);
+
+    // A vertical line: nothing divides by zero.
+    doc->m_data.PointCount = 5;
+    Points(5, [](long i, float& x, float& y) { x = 1, y = float(i); });
+    rec = Column();
+    view->DrawResultNotes(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Slp = 0"));
+
+    // "Intercept = 0": the exact line through the origin over every point; ignored for the
+    // plot of Ep against the log of the scan rate.
+    const long big = 150000;
+    ASSERT_LE(big, doc->m_nCapacity);
+    doc->m_data.PointCount = int32_t(big);
+    Points(big, [](long i, float& x, float& y) { x = float(i + 1), y = 2.0f * float(i + 1) + 3; });
+    doc->m_bXYPlot = 0;
+    doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = 1;
+    doc->m_bPeakParamZeroIntercept = 1;
+    doc->m_iPeakParamPlotType = 1;
+    rec = Column();
+    view->DrawResultNotes(*rec);
+    double sxy = 0, sxx = 0;
+    for (long i = 0; i < big; ++i) sxy += double(i + 1) * (2.0 * (i + 1) + 3), sxx += double(i + 1) * (i + 1);
+    EXPECT_NEAR(view->m_fSlope, sxy / sxx, 1e-5);
+    EXPECT_TRUE(Has(rec->Texts(), "Int = 0"));
+    doc->m_iPeakParamPlotType = 2;
+    rec = Column();
+    view->DrawResultNotes(*rec);
+    EXPECT_NEAR(view->m_fSlope, 2.0, 1e-4);
+    EXPECT_NEAR(view->m_fIntercept, 3.0, 0.05);
+}
+
+TEST_F(PlotTextsTest, ConcentrationNotes) {
+    Technique(0, 5);
+    Points(5, [](long i, float& x, float& y) { x = float(i), y = float(2 * i); });
+    doc->m_fConcentrationResult = 0;
+    doc->m_bCalibrationShown = doc->m_bXYPlotFit = 1;
+    auto rec = Column();
+    view->DrawResultNotes(*rec);
+    EXPECT_FALSE(HasPrefix(rec->Texts(), "Conc."));
+    doc->m_bCalibrationShown = 0;
+    doc->m_bStdAdditionShown = 1;
+    doc->m_fStdAddSlope = 1.5f, doc->m_fStdAddIntercept = 4, doc->m_fStdAddCorrelation = 0.99f;
+    rec = Column();
+    view->DrawResultNotes(*rec);
+    const auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Conc. = 0"));
+    EXPECT_TRUE(Has(t, "Slp = 1.5"));
+    EXPECT_FALSE(HasPrefix(t, "Int ="));  // standard addition lists no intercept
+}
+
+TEST_F(PlotTextsTest, PolarisationResistanceNotes) {
+    Technique(1, 5);
+    doc->m_bSpecialPlot = 1;
+    // A flat line: resistance 1e20; it touches zero at its first point.
+    Points(5, [](long i, float& x, float& y) { x = 0.1f * float(i), y = 0; });
+    auto rec = Column();
+    view->DrawResultNotes(*rec);
+    auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "E (V, i=0) = 0.000 "));
+    EXPECT_TRUE(Has(t, "Polar. R = 1e+20 ohm"));
+    EXPECT_EQ(view->m_fLineIndex, 3.5f);
+    // An exact zero point counts as a crossing with its neighbour.
+    Points(5, [](long i, float& x, float& y) { x = 0.1f * float(i), y = 1e-6f * float(2 - i); });
+    rec = Column();
+    view->DrawResultNotes(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "E (V, i=0) = 0.200 "));
+    // Never crossing zero: no zero-current note; density gives the area unit.
+    Points(5, [](long i, float& x, float& y) { x = 0.1f * float(i), y = 1e-6f * float(i + 1); });
+    doc->m_setup.CurrentDensity = 1;
+    rec = Column();
+    view->DrawResultNotes(*rec);
+    t = rec->Texts();
+    EXPECT_FALSE(HasPrefix(t, "E (V, i=0)"));
+    EXPECT_TRUE(Has(t, "R = 1e+5 ohm cm^2"));
+    EXPECT_TRUE(Has(t, "Cor = 1.00000"));
+}
+
+TEST_F(PlotTextsTest, SteepLineIsClippedToThePlot) {
+    g_bCurrentAxisUp = 1, g_bPotentialAxisLeft = 0;
+    view->m_fXMin = 0, view->m_fXMax = 1, view->m_fYMin = 0, view->m_fYMax = 1;
+    view->m_fSlope = 10, view->m_fIntercept = 0;
+    view->m_nLinePointCounter = 1;
+    view->ClampRangeToAxis(0, 0, 1);
+    EXPECT_EQ(view->m_nLinePointCounter, 2);
+    EXPECT_EQ(view->m_ptLine[1][0].x, 2000);
+    EXPECT_EQ(view->m_ptLine[1][0].y, 2000);
+    EXPECT_EQ(view->m_ptLine[1][1].y, 9500);
+    EXPECT_EQ(view->m_ptLine[1][1].x, 2750);  // x = 0.1 on the top edge
+    view->DataToLogicalIfInside(2, 0.5f, 0);
+    EXPECT_EQ(view->m_ptLine[2][0].x, 0);
+    EXPECT_EQ(view->m_ptLine[2][0].y, 0);
+}
+
+TEST_F(PlotTextsTest, LevichReportGolden) {
+    std::string all;
+    for (int type : {3, 4}) {
+        for (int param = 0; param <= 4; ++param) {
+            Technique(0, 5);
+            Points(5, [](long i, float& x, float& y) {
+                x = float(i + 1), y = 2e-5f * float(i + 1) + 1e-5f;
+            });
+            doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = doc->m_bPeakParamReport = 1;
+            doc->m_iPeakParamPlotType = type;
+            doc->m_iPeakParamReportParam = param;
+            auto rec = Column();
+            view->DrawResultNotes(*rec);
+            all += "== type " + std::to_string(type) + " parameter " + std::to_string(param) + "\n" +
+                   DumpTexts(*rec);
+            if (type == 3 && param == 3) {
+                EXPECT_TRUE(HasPrefix(rec->Texts(), "Electron transfer no = "));
+                EXPECT_NE(rec->Texts().back().find('e'), std::string::npos);
+            }
+        }
+    }
+    CompareGolden("levich-reports.txt", all);
+}
+
+// ---- result panel ---------------------------------------------------------------------------------
+
+TEST_F(PlotTextsTest, CvPanelListsEachSegmentGolden) {
+    ThreeSegmentCv();
+    g_bShowResult = g_bShowBaseline = 1;
+    auto rec = Paint();
+    const auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Segment 1:"));
+    EXPECT_TRUE(Has(t, "Segment 2:"));
+    EXPECT_TRUE(Has(t, "Segment 3:"));
+    EXPECT_TRUE(Has(t, "Ep = -0.100V"));
+    EXPECT_TRUE(Has(t, "Ep = 0.000V"));
+    // Baselines and drops inverted on the curve: two per peak.
+    size_t inverted = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line && p.rop2 == R2_NOT) ++inverted;
+    EXPECT_GE(inverted, 6u);
+    // The shown range and peak shape are put back.
+    EXPECT_EQ(doc->m_data.PeakShape, 0);
+    CompareGolden("cv-segments-1-3.txt", DumpTexts(*rec));
+
+    // A last segment below the first: one segment.
+    doc->m_data.PeakWord1 = 2, doc->m_data.PeakWord2 = 1;
+    rec = Column();
+    view->m_bResultOption = 1;
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Segment 2:"));
+    EXPECT_FALSE(Has(rec->Texts(), "Segment 1:"));
+}
+
+TEST_F(PlotTextsTest, PanelGatesAndRoom) {
+    ThreeSegmentCv();
+    view->m_bResultOption = 1;
+    auto panel = [&] {
+        auto rec = Column();
+        view->DrawResultPanel(*rec);
+        return rec;
+    };
+    EXPECT_TRUE(Has(panel()->Texts(), "Segment 1:"));
+    doc->m_data.ProcDerivative2 = 1;
+    EXPECT_TRUE(panel()->Primitives().empty());
+    doc->m_data.ProcDerivative2 = 0;
+    doc->m_data.ShowAllPoints = 1;  // scan reversed
+    EXPECT_TRUE(panel()->Primitives().empty());
+    doc->m_data.ShowAllPoints = 0;
+    doc->m_data.QcmOn = 1, doc->m_data.ChannelDisplay = 1;
+    EXPECT_TRUE(panel()->Primitives().empty());
+    doc->m_data.QcmOn = 0, doc->m_data.ChannelDisplay = 0;
+
+    // All report options off: headers only, no half-line gaps.
+    g_bReportPeakPotential = g_bReportHalfPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 0;
+    auto rec = panel();
+    EXPECT_EQ(rec->Texts().size(), 3u);
+    EXPECT_EQ(view->m_fLineIndex, 3.0f);
+    g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
+
+    // A full column writes no texts but still marks every peak.
+    view->m_bBaselineOption = 1;
+    view->m_fXMin = -0.5f, view->m_fXMax = 0.5f, view->m_fYMin = -6e-6f, view->m_fYMax = 6e-6f;
+    rec = Column();
+    view->m_fLineIndex = 90;  // 9500 - 9000 < 3.5 line heights
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(rec->Texts().empty());
+    size_t lines = 0;
+    for (const auto& p : rec->Primitives())
+        if (p.kind == Kind::Line) ++lines;
+    EXPECT_GE(lines, 6u);
+
+    // Fewer than 5 points: nothing.
+    doc->m_data.PointCount = 4;
+    EXPECT_TRUE(panel()->Primitives().empty());
+}
+
+TEST_F(PlotTextsTest, TafelCorrosionLinesGolden) {
+    Technique(3, 100);
+    view->m_bResultOption = 1;
+    auto rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(rec->Texts().empty());  // no calculation yet
+    doc->m_bCorrosionResults = 1;
+    doc->m_fCathodicTafelSlope = -8.123f, doc->m_fCathodicIntercept = -7.5f;
+    doc->m_fLinearPolarizationR = 1234.56f, doc->m_fCorrosionCurrent = 2.5e-7f;
+    doc->m_fCorrRateMilYear = 0.114f, doc->m_fCorrRateAngsMin = 0.0482f, doc->m_fCorrRateGramHour = 2.6e-7f;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Lin Pol R (ohm)=1235"));
+    EXPECT_FALSE(HasPrefix(rec->Texts(), "Ano "));
+    EXPECT_EQ(rec->Primitives().front().logical[0].y, 9400);  // after an empty line
+    CompareGolden("tafel-corrosion.txt", DumpTexts(*rec));
+}
+
+TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
+    // -0.1 .. 0.6 V in 10 mV steps; the current changes sign between 0.50 and 0.51 V.
+    Technique(1, 71);
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 2;
+    Points(71, [](long i, float& x, float& y) {
+        x = -0.1f + 0.01f * float(i);
+        y = float(-1e-3 + 1e-3 * std::exp((x - 0.505) / 0.001) * 0 + (x > 0.505 ? 2e-3 : 0));
+    });
+    view->m_bResultOption = 1;
+    auto rec = Column();
+    view->DrawResultPanel(*rec);
+    auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Isc (A) = 1.000e-003"));
+    EXPECT_TRUE(Has(t, "Voc (V) = 0.500"));
+    EXPECT_TRUE(Has(t, "Pwr Max E (V) = 0.500"));
+    EXPECT_TRUE(HasPrefix(t, "FF = PM/Voc/Isc = "));
+    EXPECT_FALSE(HasPrefix(t, "Efficiency"));
+    std::string all = "== solar, no density\n" + DumpTexts(*rec);
+
+    // Density on: Jsc and the efficiency; an intensity of 0 gives no efficiency.
+    doc->m_data.CurrentDensity = 1;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Jsc (A) = 1.000e-003"));
+    EXPECT_TRUE(HasPrefix(t, "Efficiency = "));
+    all += "== solar, density\n" + DumpTexts(*rec);
+    doc->m_setup.PlotScale1 = 0;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_FALSE(HasPrefix(rec->Texts(), "Efficiency"));
+    doc->m_setup.PlotScale1 = 1;
+
+    // Power - E.
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 3;
+    doc->m_data.CurrentDensity = 0;
+    for (long i = 0; i < 71; ++i) doc->m_pDataY[i] = doc->m_pAcqY[i] * doc->m_pDataX[i];
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    all += "== power - E\n" + DumpTexts(*rec);
+
+    // No sign change at a positive potential: no Voc, zero maximum power, no fill factor.
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 2;
+    Points(71, [](long i, float& x, float& y) { x = 0.002f + 0.005f * float(i), y = -1e-3f; });
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Isc (A) = 1.000e-003"));  // the first point counts as 0 V
+    EXPECT_FALSE(HasPrefix(t, "Voc"));
+    EXPECT_TRUE(Has(t, "Pwr Max (W) = 0.000e+000"));
+    EXPECT_FALSE(HasPrefix(t, "FF"));
+
+    // A second working electrode: no solar lines.
+    doc->m_setup.SecondChannelData = 1;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_FALSE(HasPrefix(rec->Texts(), "Isc"));
+    doc->m_setup.SecondChannelData = 0;
+
+    // Linear Pol Res: zero crossing, resistance and correlation, then the window's peaks.
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 1;
+    Points(31, [](long i, float& x, float& y) { x = -0.015f + 0.001f * float(i), y = x / 500.0f; });
+    doc->m_data.PointCount = 31, doc->m_data.DisplayLastPoint = 31;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    t = rec->Texts();
+    EXPECT_TRUE(Has(t, "E (V, i=0) = 0.000 "));
+    EXPECT_TRUE(HasPrefix(t, "Polar. R = 500"));
+    EXPECT_TRUE(Has(t, "Cor = 1.00000"));
+    all += "== linear pol res\n" + DumpTexts(*rec);
+    CompareGolden("lsv-results.txt", all);
+}
+
+TEST_F(PlotTextsTest, StepChargeAndMottSchottkyBlocks) {
+    std::string all;
+    view->m_bResultOption = 1;
+    // Bulk electrolysis: charge in 0..N-1, current in N..2N-1.
+    Technique(12, 10);
+    Points(20, [](long i, float& x, float& y) { x = float(i % 10), y = i < 10 ? 0.01f * float(i) : 1e-4f; });
+    auto rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Total Q = 9.0000e-2C"));
+    EXPECT_TRUE(Has(rec->Texts(), "End i = 1.0000e-4A"));
+    all += "== bulk electrolysis\n" + DumpTexts(*rec);
+    doc->m_data.PreelectrolysisTime = 10, doc->m_data.ElectrolysisResult = 2.5e-6f;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Residue i = 2.5000e-6A"));
+    all += "== bulk electrolysis, preelectrolysis\n" + DumpTexts(*rec);
+
+    // Mott-Schottky: line, slope, flat-band potential; a flat line has none.
+    Technique(28, 11);
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->SegmentSelect = 17;
+    Points(11, [](long i, float& x, float& y) { x = -0.5f + 0.1f * float(i), y = 2e9f * (x + 0.2f); });
+    view->m_fXMin = -0.5f, view->m_fXMax = 0.5f, view->m_fYMin = 0, view->m_fYMax = 2e9f;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_TRUE(Has(rec->Texts(), "Ufb = -0.200"));
+    EXPECT_TRUE(Has(rec->Texts(), "Slp = 2.000e+9"));
+    all += "== mott-schottky\n" + DumpTexts(*rec);
+    Points(11, [](long i, float& x, float& y) { x = -0.5f + 0.1f * float(i), y = 1e9f; });
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_FALSE(HasPrefix(rec->Texts(), "Ufb"));
+    EXPECT_TRUE(HasPrefix(rec->Texts(), "Cor = "));
+    CompareGolden("step-charge-ms.txt", all);
+}
+
+TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
+    view->m_bResultOption = 1;
+    std::string all;
+    // One CA step of 1000 points: the line through points 200..999 of the Cottrell plot.
+    Technique(4, 1000);
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->RunCountWord = 1000, b->SweepSegments = 1;
+    Points(1000, [](long i, float& x, float& y) {
+        x = 0.001f * float(i + 1), y = float(1e-5 / std::sqrt(0.001 * double(i + 1)));
+    });
+    auto rec = Column();
+    view->DrawResultPanel(*rec);
+    auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Forward:"));
+    EXPECT_FALSE(Has(t, "Reverse:"));
+    all += "== CA one step\n" + DumpTexts(*rec);
+
+    // CC of two 500-point steps: the second fit over 600..999.
+    Technique(5, 1000);
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->RunCountWord = 500, b->SweepSegments = 2;
+    Points(1000, [](long i, float& x, float& y) {
+        x = 0.001f * float(i + 1), y = float(1e-6 * std::sqrt(0.001 * double(i + 1)));
+    });
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    t = rec->Texts();
+    EXPECT_TRUE(Has(t, "Forward:"));
+    EXPECT_TRUE(Has(t, "Reverse:"));
+    all += "== CC two steps\n" + DumpTexts(*rec);
+
+    // No step structure: one step over every point, nothing read before the arrays.
+    doc->m_setup.RunCountWord = doc->m_data.RunCountWord = 0;
+    rec = Column();
+    view->DrawResultPanel(*rec);
+    EXPECT_FALSE(Has(rec->Texts(), "Reverse:"));
+    CompareGolden("cottrell-anson.txt", all);
+}
+
+TEST_F(PlotTextsTest, CvFitConstantsGolden) {
+    ThreeSegmentCv();
+    doc->m_data.PeakWord2 = 1;
+    doc->m_bCvFitResult = 1, doc->m_fCvFitError = 0.01f;
+    CEcDoc::CvFitResults& r = doc->m_cvFitResults;
+    r.reactionCount = 2;
+    r.reactions[0] = {0, 0.012f, 1e-8f, 0.5f, 0, 0, 1};
+    r.reactions[1] = {3, 150.0f, 2.5e3f, 0, 1, 0, 0};
+    r.capacitanceOff = 0, r.capacitance = 12.5f, r.capacitanceFixed = 1;
+    view->m_bResultOption = 1;
+    auto rec = Column();
+    view->m_fLineIndex = 2;
+    view->DrawResultPanel(*rec);
+    const auto t = rec->Texts();
+    EXPECT_TRUE(Has(t, "DecideK    "));
+    EXPECT_FALSE(HasPrefix(t, "Segment"));
+    EXPECT_EQ(view->m_fLineIndex, 2.0f);  // the constants do not advance the column
+    CompareGolden("cv-fit-constants.txt", DumpTexts(*rec));
+}
