@@ -100,7 +100,7 @@ enum Column { Full, Left, Right };
 }  // namespace
 
 // Stacked panel k (1..3) of a column; see the geometry table of the live plot.
-static void SelectStacked(CEcRun& r, DrawContext& dc, int k, int column) {
+static void SelectStackedPanel(CEcRun& r, DrawContext& dc, int k, int column) {
     const int W = r.ClientWidth, H = r.ClientHeight;
     int x0 = 0, w = W;
     if (column == Left) {
@@ -125,31 +125,31 @@ static void SelectStacked(CEcRun& r, DrawContext& dc, int k, int column) {
 }
 
 void CEcRun::SelectPanel1(DrawContext& dc) {
-    SelectStacked(*this, dc, 1, Full);
+    SelectStackedPanel(*this, dc, 1, Full);
 }
 void CEcRun::SelectPanel2(DrawContext& dc) {
-    SelectStacked(*this, dc, 2, Full);
+    SelectStackedPanel(*this, dc, 2, Full);
 }
 void CEcRun::SelectPanel3(DrawContext& dc) {
-    SelectStacked(*this, dc, 3, Full);
+    SelectStackedPanel(*this, dc, 3, Full);
 }
 void CEcRun::SelectLeftPanel1(DrawContext& dc) {
-    SelectStacked(*this, dc, 1, Left);
+    SelectStackedPanel(*this, dc, 1, Left);
 }
 void CEcRun::SelectLeftPanel2(DrawContext& dc) {
-    SelectStacked(*this, dc, 2, Left);
+    SelectStackedPanel(*this, dc, 2, Left);
 }
 void CEcRun::SelectLeftPanel3(DrawContext& dc) {
-    SelectStacked(*this, dc, 3, Left);
+    SelectStackedPanel(*this, dc, 3, Left);
 }
 void CEcRun::SelectRightPanel1(DrawContext& dc) {
-    SelectStacked(*this, dc, 1, Right);
+    SelectStackedPanel(*this, dc, 1, Right);
 }
 void CEcRun::SelectRightPanel2(DrawContext& dc) {
-    SelectStacked(*this, dc, 2, Right);
+    SelectStackedPanel(*this, dc, 2, Right);
 }
 void CEcRun::SelectRightPanel3(DrawContext& dc) {
-    SelectStacked(*this, dc, 3, Right);
+    SelectStackedPanel(*this, dc, 3, Right);
 }
 
 void CEcRun::PlotFolded(DrawContext& dc, float x, float y) {
@@ -192,6 +192,151 @@ float TafelValue(float y) {
 
 }  // namespace
 
+namespace {
+
+// The layouts of the techniques behind the technique gate (their loops come with them).
+// Returns false when the technique takes the standard layout.
+bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
+    CGraphDraw& p = r.Plot;
+    const int id = r.TechniqueId, N = r.DataLength, n = std::min(r.PointCount, N);
+    const int half = N / 2, quarter = N / 4;
+    const float* X = r.MainX;
+    const float* Y = r.MainY;
+    auto plot = [&](auto value, int count, const float* xs) {
+        p.m_bPenUp = 1;
+        for (int i = 0; i < count; ++i) r.PlotFolded(dc, xs[i], value(i));
+    };
+    auto first = [&](int i) { return Y[i]; };
+    auto second = [&](int i) { return Y[half + i]; };
+    auto twoHalves = [&](auto left, auto right) {
+        r.SetupViewport(dc);
+        p.m_iDspData = 0;
+        TitlesAndAxes(p, dc);
+        plot(left, n, X);
+        r.SetupViewportDual(dc);
+        p.m_iDspData = 1;
+        p.SetAxisTitles();
+        p.ClearPage(dc);
+        p.DrawXAxis(dc);
+        p.DrawYAxis(dc);
+        plot(right, n, X);
+    };
+    if (id == 11 || id == 18 || id == 19 || id == 20 || id == 33) {
+        const int panels = r.PanelCount;
+        if ((id == 11 || id == 18 || id == 19) && r.SecondChannelData && panels == 1) return false;
+        auto firstSignal = [&](int i) { return id == 20 ? Y[i] - Y[quarter + i] : Y[i]; };
+        auto secondSignal = [&](int i) {
+            return id == 20 ? Y[half + i] - Y[half + quarter + i] : Y[half + i];
+        };
+        if (!r.SecondChannelData && id != 20) {
+            const int count = panels < 1 ? 1 : panels > 3 ? 3 : panels;
+            for (int k = 1; k <= count; ++k) {
+                SelectStackedPanel(r, dc, k, Full);
+                TitlesAndAxes(p, dc);
+                if (id == 18)
+                    plot([&](int i) { return Y[i] - Y[half + i]; }, n, X);
+                else
+                    plot(first, n, X);
+            }
+            return true;
+        }
+        if (id == 20 && panels <= 1) {
+            twoHalves(firstSignal, secondSignal);
+            return true;
+        }
+        if (panels == 2 || panels == 3) {
+            for (int k = 1; k <= panels; ++k) {
+                SelectStackedPanel(r, dc, k, Left);
+                p.m_iPanel = 0;
+                TitlesAndAxes(p, dc);
+                plot(firstSignal, n, X);
+                SelectStackedPanel(r, dc, k, Right);
+                p.m_iPanel = 1;
+                TitlesAndAxes(p, dc);
+                plot(secondSignal, n, X);
+            }
+            return true;
+        }
+        return false;
+    }
+    if (id == 15) {
+        if (!r.AuxInputOn && !r.SecondChannelData) return false;
+        r.SetupViewport(dc);
+        p.m_bAuxVoltage = 0;
+        p.m_bAuxCurrent = 0;
+        TitlesAndAxes(p, dc);
+        plot(first, n, X);
+        r.SetupViewportDual(dc);
+        p.m_bAuxVoltage = r.AuxInputOn;
+        p.m_bAuxCurrent = r.SecondChannelData;
+        TitlesAndAxes(p, dc);
+        plot(second, n, X);
+        if (r.CpEndReason) {
+            r.SetupViewport(dc);
+            p.m_iDspData = 0;
+            TitlesAndAxes(p, dc);
+            plot(first, n, X);
+            r.SetupViewportDual(dc);
+            p.m_iDspData = 22;
+            TitlesAndAxes(p, dc);
+            plot(second, std::min(r.PointCount2, half), X + half);
+        }
+        return true;
+    }
+    const bool probeValues = id == 24 || (id == 25 && r.ControlMode >= 0 && r.ControlMode <= 2);
+    if (probeValues) {
+        p.m_iImageQuantity = r.ProbeImageState;
+        auto scaledFirst = [&](int i) { return Y[i] * r.ProbeScaleX; };
+        if (!r.SecondChannelData) {
+            TitlesAndAxes(p, dc);
+            plot(scaledFirst, n, X);
+            return true;
+        }
+        r.SetupViewport(dc);
+        TitlesAndAxes(p, dc);
+        plot(scaledFirst, n, X);
+        r.SetupViewportDual(dc);
+        p.m_iImageQuantity = r.ProbeImageState2;
+        p.SetAxisTitles();
+        p.ClearPage(dc);
+        p.DrawXAxis(dc);
+        p.DrawYAxis(dc);
+        plot([&](int i) { return Y[half + i] * r.ProbeScaleY; }, n, X);
+        return true;
+    }
+    if (id == 25) {
+        if (r.ControlMode == 3) {
+            // Probe impedance points go through their own plotter, which the probe loops bring.
+            r.SetupViewport(dc);
+            p.m_iDspData = 0;
+            p.m_iTechniqueMode = 3;
+            TitlesAndAxes(p, dc);
+            r.SetupViewportDual(dc);
+            p.m_iDspData = 1;
+            TitlesAndAxes(p, dc);
+        } else if (r.ControlMode == 4) {
+            r.SetupViewport(dc);
+            p.m_iDspData = 0;
+            p.m_iTechniqueMode = 4;
+            TitlesAndAxes(p, dc);
+            plot(first, n, X);
+            r.SetupViewportDual(dc);
+            p.m_iDspData = 1;
+            p.m_iImageQuantity = r.ProbeImageState;
+            TitlesAndAxes(p, dc);
+            plot(second, n, X);
+        }
+        return true;
+    }
+    if ((id == 37 && r.NoiseMode >= 2) || id == 46) {
+        twoHalves(first, second);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CEcRun::InitLivePlot(DrawContext& dc) {
     g_bLivePlotRepaint = 0;
     ClientWidth = g_nViewWidth;
@@ -209,7 +354,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     };
     if (!MainX || !MainY) return;
 
-    if ((id == 0 || id == 1 || id == 4) && AuxInputOn == 1) {
+    if (((id == 0 || id == 1 || id == 4) || (id == 11 && PanelCount == 1)) && AuxInputOn == 1) {
         SetupViewport(dc);
         Plot.m_bAuxVoltage = 0;
         TitlesAndAxes(Plot, dc);
@@ -266,6 +411,8 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
         for (int i = 0; i < n; ++i) RedrawImptPlot(dc, MainX[i], MainY[i], MainY[half + i]);
         return;
     }
+
+    if (DrawGatedLayout(*this, dc)) return;
 
     // Standard layout.
     if (SecondChannelData == 0) {

@@ -300,3 +300,47 @@ TEST_F(LivePlotTest, LogPhaseAndNyquistPanels) {
     EXPECT_LE(r->Plot.m_fXMin, -2);
     EXPECT_GE(r->Plot.m_fXMax, 40);
 }
+
+TEST_F(LivePlotTest, LayoutsOfTheGatedTechniques) {
+    const int half = r->DataLength / 2;
+    for (int i = 0; i < 4; ++i) {
+        r->MainX[i] = 0.1f * float(i);
+        r->MainY[i] = 0.2f;
+        r->MainY[half + i] = 0.1f;
+    }
+    r->PointCount = 4;
+    const float ranges[8] = {-1, 1, -1, 1, -1, 1, -1, 1};
+    std::copy(ranges, ranges + 8, r->PanelRanges);
+    for (int k = 0; k < 6; ++k) {
+        r->PanelYLow[k] = -1;
+        r->PanelYHigh[k] = 1;
+    }
+    r->Plot.m_fXMin = -1;
+    r->Plot.m_fXMax = 1;
+    r->Plot.m_fYMin = -1;
+    r->Plot.m_fYMax = 1;
+    struct Case {
+        int id, panels, second;
+        size_t pixels, viewports;
+    } cases[] = {
+        {18, 3, 0, 12, 3},  // three stacked panels, each with every point
+        {18, 1, 1, 8, 2},   // second signal with one panel: the standard two-signal layout
+        {19, 2, 1, 16, 4},  // two columns of two panels
+        {46, 1, 0, 8, 2},   // two half-width panels
+    };
+    for (const Case& c : cases) {
+        r->TechniqueId = c.id;
+        r->PanelCount = c.panels;
+        r->SecondChannelData = c.second;
+        dc.Clear();
+        r->InitLivePlot(dc);
+        auto px = Pixels();
+        EXPECT_EQ(px.size(), c.pixels) << c.id;
+        std::vector<std::pair<int, int>> origins;
+        for (auto& p : px) {
+            std::pair<int, int> o{p.mapping.viewportOrg.x, p.mapping.viewportOrg.y};
+            if (std::find(origins.begin(), origins.end(), o) == origins.end()) origins.push_back(o);
+        }
+        EXPECT_EQ(origins.size(), c.viewports) << c.id;
+    }
+}
