@@ -226,3 +226,23 @@ TEST_F(PreRunTest, IrCompLineOnlyForARealResistance) {
     r->PreRunTriggerAndQuiet(dc);
     EXPECT_TRUE(DrewTextStarting("iR Comp = 12.3 ohm"));
 }
+
+TEST_F(PreRunTest, NoQuietTimeStillSetsTheSwitchesAndTheCurrentBias) {
+    cell->current = [](double) { return 0.0; };
+    r->QuietTime = 0;
+    r->CurrentBias = 2;
+    r->TechniqueId = 0;
+    r->PositiveFeedbackR = 5;  // one gain stage and one filter step lower for CV
+    r->Filter1 = 4;
+    r->GainStage = 3;
+    r->Filter3 = 5;
+    r->Range8Words[1] = 1;
+    EXPECT_EQ(r->PreRunTriggerAndQuiet(dc), 0);
+    auto switches = Frames(6);
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(switches[1].words, (std::vector<uint16_t>{4, 2, 4}));
+    auto readings = Frames(7);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].words, (std::vector<uint16_t>{1, 50000}));  // 0.1 s of conversions
+    EXPECT_EQ(Frames(11).size(), 1u);
+}
