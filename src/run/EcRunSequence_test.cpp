@@ -298,14 +298,15 @@ TEST_F(RunSequenceTest, DispatchSelections) {
     EXPECT_EQ(r->SecondChannelData, 0);
     EXPECT_EQ(r->PanelCount, 1);
 
-    // A technique whose loop is missing runs the end sequence and reports no data.
+    // A run that calls no loop (an impedance mode without one) runs the end sequence and
+    // reports no data.
     inst->Log().Clear();
-    auto ocp = CvEngine();
-    ocp->TechniqueId = 26;
-    ocp->HighE = 1;
-    ocp->LowE = -1;
-    EXPECT_EQ(ocp->Run(dc), 0);
-    EXPECT_GE(Count(47), 1);
+    auto none = CvEngine();
+    none->TechniqueId = 14;
+    none->ImpMode = 3;
+    EXPECT_EQ(none->Run(dc), 0);
+    EXPECT_EQ(Count(47), 1);
+    EXPECT_EQ(Count(98), 1);
 
     struct Case {
         int imp, perDecade;
