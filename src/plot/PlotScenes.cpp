@@ -1,8 +1,12 @@
 #include "plot/PlotScenes.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
+#include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/TextFormat.h"
 #include "plot/GraphDraw.h"
@@ -59,6 +63,212 @@ void Panels(DrawContext& dc, int w, int h, int cols, int rows, int count, F draw
     }
 }
 
+
+// ---- whole view pages with their texts ----------------------------------------------------------
+
+// Process-wide settings a view scene changes, put back when it ends.
+class SettingsKept {
+public:
+    SettingsKept() {
+        for (int* p : Ints()) m_ints.push_back(*p);
+    }
+    ~SettingsKept() {
+        size_t k = 0;
+        for (int* p : Ints()) *p = m_ints[k++];
+    }
+
+private:
+    static std::vector<int*> Ints() {
+        return {&g_bShowParam,   &g_bShowResult,    &g_bShowBaseline,  &g_bShowHeader,
+                &g_bPrintParam,  &g_bPrintResult,   &g_bPrintBaseline, &g_bPrintHeader,
+                &g_nViewWidth,   &g_nViewHeight,    &g_nLastTechnique, &g_nLastEditorFlag,
+                &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_nCurrentTechnique,
+                &g_bSimulationMode};
+    }
+    std::vector<int> m_ints;
+};
+
+double Bell(double x, double centre, double height, double width) {
+    const double u = (x - centre) / width;
+    return height * std::exp(-u * u);
+}
+
+// A document with small arrays, dated and named like a saved run.
+std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const char* name) {
+    auto doc = std::make_unique<CEcDoc>();
+    doc->m_nCapacity = 4096;
+    for (auto* a : {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pDataX, &doc->m_pDataY, &doc->m_pAuxX,
+                    &doc->m_pAuxY})
+        *a = std::unique_ptr<float[]>(new float[4096]());
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        b->TechniqueId = id;
+        b->PointCount = int32_t(n);
+        b->DisplayFirstPoint = 0;
+        b->DisplayLastPoint = int32_t(n);
+        b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
+        b->DateTime4 = 13, b->DateTime5 = 5, b->DateTime6 = 9;
+        b->PeakWord1 = b->PeakWord2 = 1;
+        b->PlotScale1 = b->PlotScale2 = 1;
+        b->Sensitivity = 1e-6f, b->QuietTime = 2;
+        b->PeakWidth = 0.5f, b->PeakParam2 = 100, b->PeakParam3 = 1e-9f;
+    }
+    doc->m_strTechShortName = doc->m_strDataTechShortName = tech;
+    doc->m_strDataName = name;
+    doc->m_bAutoRange = 1;
+    return doc;
+}
+
+void Fill(CEcDoc& doc, long n, const std::function<void(long, float&, float&)>& f) {
+    for (long i = 0; i < n && i < doc.m_nCapacity; ++i) {
+        f(i, doc.m_pAcqX[i], doc.m_pAcqY[i]);
+        doc.m_pDataX[i] = doc.m_pAcqX[i];
+        doc.m_pDataY[i] = doc.m_pAcqY[i];
+    }
+}
+
+// Three segments of a CV between 0.5 V and -0.5 V with one peak on each.
+std::unique_ptr<CEcDoc> CvDocument() {
+    auto doc = SceneDocument(0, 3000, "CV", "cv-ferrocyanide");
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
+        b->SampleInterval = 0.001f, b->ScanRate = 0.1f, b->SweepSegments = 3;
+        b->PeakWord1 = 1, b->PeakWord2 = 3, b->PeakShape = 0;
+    }
+    Fill(*doc, 3000, [](long i, float& x, float& y) {
+        const long k = i % 1000;
+        const bool falling = (i / 1000) % 2 == 0;
+        const double e = falling ? 0.5 - 0.001 * k : -0.5 + 0.001 * k;
+        x = float(e);
+        y = float(falling ? 2e-7 * e + Bell(e, -0.1, 5e-6, 0.03)
+                          : 2e-7 * e - Bell(e, 0.0, 4e-6, 0.03));
+    });
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
+    if (name == "cv-peaks" || name == "cv-processed") {
+        auto doc = CvDocument();
+        if (name == "cv-processed") {
+            doc->m_setup.ProcSmoothing = doc->m_setup.ProcDerivative1 = 1;
+            doc->m_strDataNote = "Pt disk, 1 mM ferrocyanide in 0.1 M KCl";
+        }
+        return doc;
+    }
+    if (name == "lsv-solar") {
+        auto doc = SceneDocument(1, 141, "LSV", "solar-cell");
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+            b->InitE = -0.1f, b->FinalE = 0.6f, b->HighE = 0.6f, b->LowE = -0.1f, b->InitPN = 1;
+            b->ScanRate = 0.01f, b->SampleInterval = 0.005f;
+            b->ChannelDisplay = 2, b->CurrentDensity = 1;
+        }
+        // A photocurrent of 20 mA/cm^2 against a diode.
+        Fill(*doc, 141, [](long i, float& x, float& y) {
+            x = -0.1f + 0.005f * float(i);
+            y = float(-0.02 + 1e-10 * (std::exp(x / 0.026) - 1));
+        });
+        doc->PrepareDisplayData();
+        return doc;
+    }
+    if (name == "tafel-corrosion") {
+        auto doc = SceneDocument(3, 301, "TAFEL", "steel-nacl");
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+            b->InitE = -0.75f, b->FinalE = -0.45f, b->ScanRate = 0.001f, b->SampleInterval = 0.001f;
+        }
+        // log|i| of a corroding electrode around -0.6 V.
+        Fill(*doc, 301, [](long i, float& x, float& y) {
+            x = -0.75f + 0.001f * float(i);
+            const double e = x + 0.6;
+            y = float(std::log10(1e-6 * std::fabs(std::exp(e / 0.05) - std::exp(-e / 0.06)) + 1e-9));
+        });
+        doc->m_nGraphWordA = 1;
+        doc->m_bCorrosionResults = 1;
+        const int idx[5] = {20, 100, 200, 280, 150};
+        for (int k = 0; k < 5; ++k) doc->m_nCorrIndex[k] = idx[k];
+        doc->m_fCathodicTafelSlope = doc->m_fCathodicGradient = -7.24f;
+        doc->m_fAnodicTafelSlope = doc->m_fAnodicGradient = 8.69f;
+        doc->m_fCathodicIntercept = doc->m_fAnodicIntercept = -6.0f;
+        doc->m_fLinearPolarizationR = 12345.6f;
+        doc->m_fCorrosionCurrent = 1.0e-6f;
+        doc->m_fCorrRateMilYear = 0.457f, doc->m_fCorrRateAngsMin = 0.221f;
+        doc->m_fCorrRateGramHour = 1.04e-6f;
+        doc->m_setup.AuxAxisMinY = -9, doc->m_setup.AuxAxisMaxY = -3;
+        return doc;
+    }
+    if (name == "ca-cottrell-fit") {
+        auto doc = SceneDocument(4, 1000, "CA", "ca-double-step");
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+            b->InitE = 0.3f, b->HighE = 0.3f, b->LowE = -0.2f, b->InitPN = 0;
+            b->PulseWidth = 0.5f, b->SampleInterval = 0.001f, b->SweepSegments = 2;
+            b->RunCountWord = 500, b->SegmentSelect = 1;
+        }
+        // Cottrell decays of the forward and the reverse step.
+        Fill(*doc, 1000, [](long i, float& x, float& y) {
+            x = 0.001f * float(i + 1);
+            const double t = x;
+            y = float(i < 500 ? 2e-6 / std::sqrt(t) + 2e-7
+                              : -2e-6 * (1 / std::sqrt(t - 0.5) - 1 / std::sqrt(t)) - 1e-7);
+        });
+        doc->PrepareDisplayData();
+        return doc;
+    }
+    if (name == "impe-ufb") {
+        auto doc = SceneDocument(28, 41, "IMPE", "n-tio2");
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+            b->InitE = -0.6f, b->FinalE = 0.2f, b->IncrE = 0.02f, b->Frequency = 1000;
+            b->Amplitude = 0.005f, b->SegmentSelect = 17;
+        }
+        // 1/C^2 against potential with a flat-band potential of -0.55 V.
+        Fill(*doc, 41, [](long i, float& x, float& y) {
+            x = -0.6f + 0.02f * float(i);
+            y = float(4e10 * (x + 0.55) + 2e9 * std::sin(3.0 * i));
+        });
+        return doc;
+    }
+    if (name == "analysis-levich") {
+        auto doc = SceneDocument(0, 6, "CV", "rde-series");
+        // Limiting current against the square root of the angular rotation rate.
+        Fill(*doc, 6, [](long i, float& x, float& y) {
+            x = float(10.0 * (i + 1));
+            y = float(2.1e-6 * x * (1 + 0.01 * std::sin(5.0 * i)));
+        });
+        doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = doc->m_bPeakParamReport = 1;
+        doc->m_iPeakParamPlotType = 3;
+        doc->m_iPeakParamReportParam = 4;
+        doc->m_strGraphCaption1 = "Sqrt(w)";
+        doc->m_strGraphCaption3 = "i";
+        doc->m_strGraphCaption4 = "A";
+        return doc;
+    }
+    return nullptr;
+}
+
+bool IsViewScene(const std::string& name) {
+    for (const char* n : {"cv-peaks", "cv-processed", "lsv-solar", "tafel-corrosion",
+                          "ca-cottrell-fit", "impe-ufb", "analysis-levich"})
+        if (name == n) return true;
+    return false;
+}
+
+// A page of the view with its texts: on screen the Param, Result and Baseline options on,
+// on paper the printer set.
+void ViewScene(const std::string& name, DrawContext& dc, bool printer) {
+    SettingsKept kept;
+    auto doc = ViewSceneDocument(name);
+    if (!doc) return;
+    g_bShowParam = g_bShowResult = g_bShowBaseline = 1;
+    g_bPrintParam = g_bPrintResult = g_bPrintBaseline = 1;
+    g_bShowHeader = g_bPrintHeader = 0;
+    g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
+    if (name == "cv-processed") g_bPrintResult = g_bPrintBaseline = 0;
+    g_nLastTechnique = doc->m_setup.TechniqueId;
+    g_nLastEditorFlag = doc->m_nSimToolbarMode;
+    CEcView view(*doc);
+    if (printer)
+        view.PrintOnto(dc);
+    else
+        view.OnDraw(dc);
+}
 }  // namespace
 
 const std::vector<PlotScene>& PlotScenes() {
@@ -67,6 +277,10 @@ const std::vector<PlotScene>& PlotScenes() {
         {"curve-styles", 1500, 900, false},  {"grid-styles", 1200, 800, false},
         {"viewport-2to1", 1200, 600, false}, {"printing", 3300, 2550, true},
         {"image-cells", 1500, 1000, false},
+        {"cv-peaks", 1200, 800, false},      {"lsv-solar", 1200, 800, false},
+        {"tafel-corrosion", 1200, 800, false}, {"ca-cottrell-fit", 1200, 800, false},
+        {"impe-ufb", 1200, 800, false},      {"analysis-levich", 1200, 800, false},
+        {"cv-processed", 3300, 2550, true},
     };
     return scenes;
 }
@@ -122,6 +336,8 @@ int DrawPlotScene(const std::string& name, DrawContext& dc) {
             CvCurve(g, dc, 100);
             g.ReleaseTools(dc);
         });
+    } else if (IsViewScene(name)) {
+        ViewScene(name, dc, scene->printer);
     } else if (name == "image-cells") {
         Panels(dc, w, h, 3, 2, 6, [&](int k, int pw, int ph) {
             CGraphDraw g;

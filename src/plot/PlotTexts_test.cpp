@@ -12,6 +12,7 @@
 #include "app/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "plot/EcView.h"
+#include "plot/PlotScenes.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
@@ -830,4 +831,32 @@ TEST_F(PlotTextsTest, CvFitConstantsGolden) {
     EXPECT_FALSE(HasPrefix(t, "Segment"));
     EXPECT_EQ(view->m_fLineIndex, 2.0f);  // the constants do not advance the column
     CompareGolden("cv-fit-constants.txt", DumpTexts(*rec));
+}
+
+// The review scenes of whole pages show the results they are named after.
+TEST(PlotTextScenes, ViewScenesShowTheirResults) {
+    ResetGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    const std::pair<const char*, std::vector<const char*>> scenes[] = {
+        {"cv-peaks", {"Segment 1:", "Segment 2:", "Segment 3:", "Ep = ", "ip = ", "Ap = "}},
+        {"lsv-solar", {"Jsc (A) = ", "Voc (V) = ", "Pwr Max (W) = ", "FF = PM/Voc/Isc = ", "Efficiency = "}},
+        {"tafel-corrosion", {"Cat Slp (1/V)=", "Lin Pol R (ohm)=", "Corr i (A)="}},
+        {"ca-cottrell-fit", {"Forward:", "Reverse:", "Slp = "}},
+        {"impe-ufb", {"Ufb = ", "Slp = "}},
+        {"analysis-levich", {"Slp = ", "Electron transfer no = ", "Diffusion coe (cm^2/s) = "}},
+        {"cv-processed", {"Tech: CV", "DataProc:  Smoothing; 1st Deriv; "}},
+    };
+    for (const auto& [name, want] : scenes) {
+        const PlotScene* scene = nullptr;
+        for (const PlotScene& s : PlotScenes())
+            if (s.name == name) scene = &s;
+        ASSERT_NE(scene, nullptr) << name;
+        RecordingDrawContext rec(scene->width, scene->height, scene->printer);
+        const int shown = g_bShowResult;
+        ASSERT_EQ(DrawPlotScene(name, rec), 1);
+        for (const char* w : want) EXPECT_TRUE(HasPrefix(rec.Texts(), w)) << name << ": " << w;
+        if (std::getenv("QEL_DUMP_SCENES")) std::fputs(DumpTexts(rec).c_str(), stderr);
+        EXPECT_EQ(g_bShowResult, shown);  // the scene's settings are put back
+    }
 }
