@@ -498,3 +498,29 @@ TEST_F(RunSequenceTest, OpenCircuitCentringKeepsTheWidth) {
     EXPECT_NEAR(r->HighE, 0.623f, 1e-5);
     EXPECT_NEAR(r->LowE, -0.377f, 1e-5);
 }
+
+TEST_F(RunSequenceTest, RefusalAfterTheOpenCircuitReadingRestsTheInstrument) {
+    Attach();
+    fe->openCircuitVolts = 0.25;
+    auto r = CvEngine();
+    r->TechniqueId = 1;
+    r->OcpRelative = 1;
+    r->FinalE = 0.252f;  // within 10 mV of the measured start
+    EXPECT_EQ(r->Run(dc), 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Init E and Final E should be at least 0.010V apart.");
+    EXPECT_EQ(fe->Raw().openCircuitBrackets, 1);  // the 48 got its 47
+    EXPECT_EQ(Count(39), 1);
+    EXPECT_EQ(Count(145), 1);
+    EXPECT_EQ(loop.calls, 0);
+}
+
+TEST_F(RunSequenceTest, LinkLostInTheLoopIsReportedOnceAfterTheEndSequence) {
+    Attach();
+    SetRunLoop(RunLoop::Cv, [](CEcRun& e, DrawContext&) { e.LinkLost = 1; });
+    auto r = CvEngine();
+    EXPECT_EQ(r->Run(dc), 1);  // the points so far are kept
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Link failed.");
+    EXPECT_EQ(Count(47), 1);
+}
