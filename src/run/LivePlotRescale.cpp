@@ -39,13 +39,56 @@ bool NeedsRescale(float y, float yMax, float magnitude) {
 
 void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     if (g_bYFreezeDuringRun == 1) return;
-    if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude)) return;
-    float m;
-    if (!NiceMagnitude(std::fabs(y), &m)) return;  // 0 or not finite: the range stays
-    YAxisMagnitude = m;
+    const int id = TechniqueId;
+    const bool probeValues = id == 24 || (id == 25 && ControlMode == 0);
+    if (id == 25 && ControlMode == 1) {
+        // This mode grows its range in steps of 0.1 and redraws after each change.
+        if (!std::isfinite(y)) return;
+        float lo = Plot.m_fYMin, hi = Plot.m_fYMax;
+        if (!GrowRangeInSteps(y, 0.1f, &lo, &hi)) return;
+        if (hi != Plot.m_fYMax) {
+            Plot.m_fYMax = hi;
+            InitLivePlot(dc);
+        }
+        if (lo != Plot.m_fYMin) {
+            Plot.m_fYMin = lo;
+            InitLivePlot(dc);
+        }
+        return;
+    }
+    if (id == 46) Plot.m_iDspData = 0;
+    bool lowerOnly = false;
+    if (probeValues) {
+        Plot.m_iImageQuantity = ProbeImageState;
+        // A value below the axis within the magnitude only lowers its bottom.
+        lowerOnly = y <= 0 && std::fabs(y) <= 1.001f * YAxisMagnitude && y < Plot.m_fYMin;
+    }
+    if (!lowerOnly) {
+        if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude)) return;
+        float m;
+        if (!NiceMagnitude(std::fabs(y), &m)) return;  // 0 or not finite: the range stays
+        YAxisMagnitude = m;
+    }
+    const float m = YAxisMagnitude;
     Plot.m_bAuxVoltage = 0;
-    Plot.m_fYMin = TechniqueId == 12 ? 0.0f : -m;
-    Plot.m_fYMax = m;
+    if (id == 15) {
+        Plot.m_bAuxCurrent = 0;
+        if (CpEndReason) Plot.m_iDspData = 0;
+    }
+    if (id == 25) {
+        Plot.m_iDspData = 0;
+        Plot.m_iTechniqueMode = ControlMode;
+    }
+    if (id == 12) {
+        Plot.m_fYMin = 0;
+        Plot.m_fYMax = m;
+    } else if (probeValues) {
+        Plot.m_fYMin = std::min(Plot.m_fYMin, y);
+        Plot.m_fYMax = m;
+    } else if (id != 25 || ControlMode == 3 || ControlMode == 4) {
+        Plot.m_fYMin = -m;
+        Plot.m_fYMax = m;
+    }
     TitlesClearAxes(Plot, dc);
     SaveRanges(Plot, PanelRanges);
     if (!MainX || !MainY) return;
@@ -53,34 +96,70 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     Plot.m_bPenUp = 1;
     for (int i = 0; i < n; ++i) {
         float v = MainY[i];
-        if (TechniqueId == 12)
+        if (id == 12)
             v = std::fabs(v);
-        else if (TechniqueId == 18 && !SecondChannelData)
+        else if (id == 18 && !SecondChannelData)
             v = MainY[i] - MainY[half + i];
-        else if (TechniqueId == 20)
+        else if (id == 20)
             v = MainY[i] - MainY[quarter + i];
+        else if (probeValues)
+            v = MainY[i] * ProbeScaleX;
         PlotFolded(dc, MainX[i], v);
     }
 }
 
 void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     if (g_bYFreezeDuringRun == 1) return;
-    if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude2)) return;
-    float m;
-    if (!NiceMagnitude(std::fabs(y), &m)) return;
-    YAxisMagnitude2 = m;
+    const int id = TechniqueId;
+    const bool probeValues = id == 24 || (id == 25 && ControlMode != 3 && ControlMode != 4);
+    bool lowerOnly = false;
+    if (probeValues) {
+        Plot.m_iImageQuantity = ProbeImageState2;
+        lowerOnly = y <= 0 && std::fabs(y) <= 1.001f * YAxisMagnitude2 && y < Plot.m_fYMin;
+    }
+    if (!lowerOnly) {
+        if (!NeedsRescale(y, Plot.m_fYMax, YAxisMagnitude2)) return;
+        float m;
+        if (!NiceMagnitude(std::fabs(y), &m)) return;
+        YAxisMagnitude2 = m;
+    }
+    const float m = YAxisMagnitude2;
     Plot.m_bAuxVoltage = AuxInputOn;
-    Plot.m_fYMin = -m;
-    Plot.m_fYMax = m;
+    if (id == 15) {
+        Plot.m_bAuxCurrent = SecondChannelData;
+        if (CpEndReason) Plot.m_iDspData = 22;
+    }
+    if (id == 25) {
+        Plot.m_iDspData = 1;
+        Plot.m_iTechniqueMode = ControlMode;
+    }
+    if (id == 46) Plot.m_iDspData = 1;
+    if (probeValues || (id == 25 && ControlMode == 3)) {
+        Plot.m_fYMin = std::min(Plot.m_fYMin, y);
+        Plot.m_fYMax = m;
+        if (probeValues) Plot.m_iImageQuantity = ProbeImageState2;
+    } else if (id != 46) {
+        Plot.m_fYMin = -m;
+        Plot.m_fYMax = m;
+    }
     TitlesClearAxes(Plot, dc);
     SaveRanges(Plot, PanelRanges + 4);
     if (!MainX || !MainY) return;
-    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    const int half = DataLength / 2;
     const int threeQuarters = half + DataLength / 4;
     Plot.m_bPenUp = 1;
-    for (int i = 0; i < n && half + i < DataLength; ++i) {
+    if (id == 15 && CpEndReason) {
+        const int n2 = std::min(PointCount2, half);
+        for (int i = 0; i < n2; ++i) PlotFolded(dc, MainX[half + i], MainY[half + i]);
+        return;
+    }
+    const int n = std::min(PointCount, half);
+    for (int i = 0; i < n; ++i) {
         float v = MainY[half + i];
-        if (TechniqueId == 20 && threeQuarters + i < DataLength) v -= MainY[threeQuarters + i];
+        if (id == 20 && threeQuarters + i < DataLength)
+            v -= MainY[threeQuarters + i];
+        else if (probeValues)
+            v *= ProbeScaleY;
         PlotFolded(dc, MainX[i], v);
     }
 }
