@@ -72,6 +72,8 @@ void DeriveChronoamperometry(DeriveTarget& t);
 void DeriveChronocoulometry(DeriveTarget& t);
 void DeriveBulkElectrolysis(DeriveTarget& t);
 void DeriveOpenCircuit(DeriveTarget& t);
+// dE/dt (form 1) or |dt/dE| against E (form 2) of the first signal.
+void PotentialDerivative(const DeriveTarget& t, long n, int form);
 void DeriveAcImpedance(DeriveTarget& t);
 void DeriveFixedFrequencyImpedance(DeriveTarget& t);
 // Ids the technique gate rejects; returns false for the ids that take the plain branch.

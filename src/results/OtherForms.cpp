@@ -38,27 +38,6 @@ void Charge(const DeriveTarget& t, long n) {
     }
 }
 
-// dE/dt (1) or dt/dE (2) from a 27-point least-squares derivative.
-void Derivative(const DeriveTarget& t, long n, int form) {
-    CDataProc proc(std::max(n, 1L));
-    proc.m_iDerivOrder = 1;
-    proc.m_nDerivPoints = 27;
-    proc.m_fInterval = Disp::SampleInterval(*t.setup);
-    if (proc.Length() < n) return;
-    std::copy(t.srcY, t.srcY + n, proc.m_pY);
-    proc.Derivative(0, int(n));
-    for (long i = 0; i < n; ++i) {
-        const float d = proc.m_pY[i];
-        if (form == 1) {
-            t.y[i] = d;
-        } else {
-            const float e = t.srcY[i];
-            t.y[i] = std::fabs(d == 0.0f ? 1e12f : 1.0f / d);
-            t.x[i] = e;
-        }
-    }
-}
-
 }  // namespace
 
 bool DeriveOtherTechnique(DeriveTarget& t) {
@@ -117,7 +96,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         }
         return true;
     case 15: case 16: case 21: case 32: case 43:
-        if (form == 1 || form == 2) Derivative(t, n, form);
+        if (form == 1 || form == 2) PotentialDerivative(t, n, form);
         if (Disp::TechniqueId(s) == 32 && form == 3 &&
             (!t.record || Disp::AuxSignalRecording(d)))
             SetShown(t, n, 2 * n);

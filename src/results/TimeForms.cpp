@@ -1,5 +1,7 @@
 // Display forms of chronoamperometry, chronocoulometry, bulk electrolysis and open circuit
 // potential - time.
+#include <algorithm>
+
 #include "dataproc/DataProc.h"
 #include "results/Derive.h"
 
@@ -182,7 +184,7 @@ void DeriveBulkElectrolysis(DeriveTarget& t) {
 
 // dE/dt (1) and dt/dE (2) of the first signal, from a 27-point least-squares derivative.
 void PotentialDerivative(const DeriveTarget& t, long n, int form) {
-    CDataProc proc(n);
+    CDataProc proc(std::max(n, 1L));
     proc.m_iDerivOrder = 1;
     proc.m_nDerivPoints = 27;
     proc.m_fInterval = Disp::SampleInterval(*t.setup);
