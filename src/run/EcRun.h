@@ -601,6 +601,18 @@ public:
 
     // ---- DC run loops and their services ----
     void RunCv(DrawContext& dc);
+    void RunCvTwoChannel(DrawContext& dc);
+    void RunCvDualElectrode(DrawContext& dc);
+    void RunTafel(DrawContext& dc);
+    void RunCa(DrawContext& dc);
+    void RunCaTwoChannel(DrawContext& dc);
+    void RunCc(DrawContext& dc);
+    void RunOcpt(DrawContext& dc);
+    void RunBe(DrawContext& dc);
+    // One bulk-electrolysis phase; RunWordD tells which (0 preelectrolysis, 1 electrolysis).
+    void RunBeElectrolysis(DrawContext& dc);
+    // 0 when a is below b, else b (kept with the bulk-electrolysis loop; nothing calls it).
+    static int ZeroBelow(int a, int b) { return a < b ? 0 : b; }
     // Timer and averaging words of the run frame from a sample interval (s).
     void SetSampleTimer(float interval);
     void SetAveragingCount(float interval);

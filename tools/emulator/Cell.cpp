@@ -126,6 +126,7 @@ double Cell::Step(double dt, double applied)
     m_current = faradaic - cap * (e - previous) / dt;
     m_interface = e;
     m_charge += faradaic * dt;
+    m_passed += m_current * dt;
     if (m_p.layer > 0 && m_p.volume > 0) {
         // The stirred bulk loses what the electrode turned over.
         m_bulk -= faradaic * dt / (m_p.electrons * kFaraday * m_p.volume);

@@ -44,6 +44,9 @@ public:
     double Interface() const { return m_interface; }
     double BulkOxidised() const { return m_bulk; }
     double Charge() const { return m_charge; }  // faradaic, C
+    // Everything that passed, charging included (C): its change over an interval divided by
+    // the interval is the mean current a converter integrating over it reads.
+    double PassedCharge() const { return m_passed; }
     const CellParams& Params() const { return m_p; }
 
 private:
@@ -55,7 +58,7 @@ private:
     std::vector<double> m_x, m_h, m_c, m_u, m_v;
     std::vector<double> m_a, m_b, m_cc, m_work;
     double m_vdt = -1;        // dt of the cached boundary response
-    double m_time = 0, m_current = 0, m_interface = 0, m_charge = 0;
+    double m_time = 0, m_current = 0, m_interface = 0, m_charge = 0, m_passed = 0;
     bool m_started = false;
     std::mt19937 m_rng;
     std::normal_distribution<double> m_noise{0.0, 1.0};

@@ -226,6 +226,207 @@ private:
     bool m_iR = false;
 };
 
+// Width in bytes of one reading of a sampling mode of the time-based streams, and the
+// conversions it sums.
+int ReadingWidth(int mode)
+{
+    switch (mode % 10) {
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 5;
+    default: return 2;
+    }
+}
+
+double SummedConversions(const RunBlock& b)
+{
+    const int m = b.transferMode % 10;
+    if (m == 3) return std::max(b.averagingCount, 1);
+    if (m == 4 || m == 5) return std::max(double(b.averagingShift) * 65536 + double(b.averagingCount), 1.0);
+    return 1;
+}
+
+// The steps of chronoamperometry and chronocoulometry (16, 17): the output alternates
+// between the codes of words 6 and 7 every word-18 samples, one reading per timer period,
+// and the stream ends by itself after the word-16/17 count. Modes 20 to 25 read a second
+// channel after the first; command 17 reads the charge integrator (modes 10 to 12), after
+// two baseline readings.
+class StepStream : public PacedStream {
+public:
+    StepStream(std::shared_ptr<EmulatedCell> cell, RunBlock block, bool integrator)
+        : PacedStream(std::move(cell), block), m_integrator(integrator)
+    {
+        const RunBlock& b = m_block;
+        m_mode = b.transferMode;
+        m_period = TimerSeconds(b);
+        m_total = long(b.runWordA);
+        m_perStep = std::max(b.runWordB, 1);
+        m_codes[0] = int(b.stepB >> 16);
+        m_codes[1] = int(b.stepB & 0xFFFF);
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+        m_width = ReadingWidth(m_mode);
+        m_n = SummedConversions(b);
+        m_two = m_mode >= 20 && m_mode <= 25;
+        m_channel2 = b.tail[6];
+        m_iR = b.tail[5] != 0 && (m_mode == 4 || m_mode == 5);
+        if (m_integrator) {
+            m_width = 2;
+            m_n = 1;
+            int word = m_cell->frontEnd ? m_cell->frontEnd->Raw().mode120 : 10;
+            int bits = ((word >> 4) & 1) + ((word >> 5) & 1) + ((word >> 6) & 1);
+            m_chargeScale = 1e-6 * std::pow(10.0, -bits);
+            m_marks = b.tail[1] != 0;
+            m_chargeAtStart = m_cell->Model().PassedCharge();
+        }
+    }
+    const char* Name() const override { return m_integrator ? "charge-steps" : "steps"; }
+
+    static constexpr double kBaselineVolts = 0.012;  // the integrator's offset at rest
+    static constexpr double kIntegratorLimit = 9.0;  // V before the integrator resets
+
+protected:
+    bool Next(Instrument&, std::vector<uint8_t>& bytes, double& seconds) override
+    {
+        if (m_integrator && m_baselines < 2) {
+            ++m_baselines;
+            Put(bytes, m_cell->Encode(0, kBaselineVolts, 1), 2);
+            seconds = 0;
+            --m_count;  // the baselines are not samples
+            return true;
+        }
+        if (m_count >= m_total) return false;
+        const long i = m_count;
+        const int code = m_codes[(i / m_perStep) % 2];
+        const double applied = (code - 32768) * m_cell->Resolution() + m_offset;
+        Cell& cell = m_cell->Model();
+        const double t = Clock() + m_period;
+        // The mean current over the sample, as the converters integrate it.
+        const double before = cell.PassedCharge(), from = cell.Time();
+        cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
+        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        m_cell->Record(t, applied, current);
+        seconds = m_period;
+        const double scale = m_cell->RangeScale();
+        if (m_integrator) {
+            m_charge = cell.PassedCharge() - m_chargeAtStart;
+            double v = (m_charge - m_reference) * m_cell->IntegratorGain() / m_chargeScale;
+            bool reset = false;
+            // Only the most sensitive range resets (and marks it); the others saturate.
+            if (m_marks && std::fabs(v) > kIntegratorLimit) {
+                // The reset also clears the integrator's rest offset.
+                m_reference = m_charge;
+                m_baselineVolts = 0;
+                v = 0;
+                reset = true;
+            }
+            uint64_t c = m_cell->Encode(0, v + m_baselineVolts, 1);
+            // On the most sensitive range an odd code marks a reset; every other code is even.
+            if (m_marks) c = reset ? (c | 1u) : (c & ~uint64_t(1));
+            Put(bytes, c, 2);
+            return true;
+        }
+        if (m_iR) Put(bytes, m_cell->Encode(0, current * cell.Params().resistance * 16 / 10.256 * 10, 1), 2);
+        Put(bytes, m_cell->Encode(0, current / scale, m_n), m_width);
+        if (m_two) {
+            // The second channel: an auxiliary input wired to the cell potential, or a second
+            // working electrode in the same solution (it carries the same current).
+            double volts = m_channel2 == 2 ? -applied : -current / scale;
+            Put(bytes, m_cell->Encode(1, volts, m_n), m_width);
+        }
+        return true;
+    }
+
+private:
+    bool m_integrator = false, m_two = false, m_iR = false, m_marks = false;
+    int m_mode = 0, m_width = 2, m_perStep = 1, m_channel2 = 0, m_baselines = 0;
+    int m_codes[2] = {32768, 32768};
+    long m_total = 0;
+    double m_period = 0.001, m_offset = 0, m_n = 1;
+    double m_chargeAtStart = 0;
+    double m_chargeScale = 1e-6, m_charge = 0, m_reference = 0, m_baselineVolts = kBaselineVolts;
+};
+
+// The open-circuit record (26): the rest potential, one reading per timer period; modes 0 and
+// 1 send the word-16/17 count of samples, the others stream until the stop byte.
+class OcptStream : public PacedStream {
+public:
+    OcptStream(std::shared_ptr<EmulatedCell> cell, RunBlock block) : PacedStream(std::move(cell), block)
+    {
+        m_period = TimerSeconds(m_block);
+        m_total = long(m_block.runWordA);
+        m_width = ReadingWidth(m_block.transferMode);
+        m_n = SummedConversions(m_block);
+    }
+    const char* Name() const override { return "open-circuit"; }
+
+protected:
+    bool Next(Instrument&, std::vector<uint8_t>& bytes, double& seconds) override
+    {
+        // The fast modes send their count and end; the others go on until the stop byte.
+        if (m_block.transferMode <= 1 && m_count >= m_total) return false;
+        const double t = Clock() + m_period;
+        const double e = m_cell->CellPotential();
+        m_cell->Model().IdleTo(std::max(t, m_cell->Model().Time()));
+        m_cell->Record(t, e, 0);
+        seconds = m_period;
+        Put(bytes, m_cell->Encode(0, e, m_n), m_width);
+        return true;
+    }
+
+private:
+    long m_total = 0;
+    int m_width = 2;
+    double m_period = 0.1, m_n = 1;
+};
+
+// Bulk electrolysis (27), one phase: the potential held, a reading per sample (mode 3 sums
+// ten 1 ms conversions into a 10 ms sample; modes 4 and 5 one timer period), led by the range
+// byte with Auto Sens (word 31), until the stop byte.
+class BeStream : public PacedStream {
+public:
+    BeStream(std::shared_ptr<EmulatedCell> cell, RunBlock block) : PacedStream(std::move(cell), block)
+    {
+        const RunBlock& b = m_block;
+        m_period = TimerSeconds(b);
+        if (b.transferMode == 3) m_period *= std::max(b.averagingCount, 1);
+        m_width = ReadingWidth(b.transferMode);
+        m_n = SummedConversions(b);
+        m_autoSens = b.tail[2] != 0;
+    }
+    const char* Name() const override { return "electrolysis"; }
+
+protected:
+    bool Next(Instrument&, std::vector<uint8_t>& bytes, double& seconds) override
+    {
+        const double t = Clock() + m_period;
+        // The run command connects the cell at the outputs' potential.
+        double e = m_cell->CellPotential();
+        if (m_cell->frontEnd) {
+            AnalogFrontEnd::Physical p = m_cell->frontEnd->Decode();
+            e = p.mainVolts + p.secondVolts;
+        }
+        Cell& cell = m_cell->Model();
+        const double before = cell.PassedCharge(), from = cell.Time();
+        cell.AdvanceTo(t, e, std::min(m_period, 0.01));
+        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        m_cell->Record(t, e, current);
+        seconds = m_period;
+        double scale = m_cell->RangeScale();
+        if (m_autoSens) {
+            const int k = m_cell->AutoRange(current);
+            bytes.push_back(uint8_t(k));
+            scale = std::pow(10.0, -k);
+        }
+        Put(bytes, m_cell->Encode(0, current / scale, m_n), m_width);
+        return true;
+    }
+
+private:
+    int m_width = 4;
+    double m_period = 0.01, m_n = 1;
+    bool m_autoSens = false;
+};
+
 }  // namespace
 
 std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
@@ -260,7 +461,40 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
         self->Model().AdvanceTo(double(i.Now()) / 1e6, self->CellPotential(), 0.01);
         i.StartActivity(std::make_unique<SweepStream>(self, RunBlock::Decode(f.words)));
     });
+    auto startWith = [weak](int command, auto make) {
+        return [weak, command, make](Instrument& i, const Instrument::Frame& f) {
+            i.State().lastWords[command] = f.words;
+            auto self = weak.lock();
+            if (!self) return;
+            const double now = double(i.Now()) / 1e6;
+            if (self->frontEnd && self->frontEnd->Decode().cellOn) self->Model().AdvanceTo(now, self->CellPotential(), 0.01);
+            else self->Model().IdleTo(std::max(now, self->Model().Time()));
+            i.StartActivity(make(self, RunBlock::Decode(f.words)));
+        };
+    };
+    inst.RegisterHandler(16, startWith(16, [](std::shared_ptr<EmulatedCell> c, RunBlock b) -> std::unique_ptr<Activity> {
+        return std::make_unique<StepStream>(c, b, false);
+    }));
+    inst.RegisterHandler(17, startWith(17, [](std::shared_ptr<EmulatedCell> c, RunBlock b) -> std::unique_ptr<Activity> {
+        return std::make_unique<StepStream>(c, b, true);
+    }));
+    inst.RegisterHandler(26, startWith(26, [](std::shared_ptr<EmulatedCell> c, RunBlock b) -> std::unique_ptr<Activity> {
+        return std::make_unique<OcptStream>(c, b);
+    }));
+    inst.RegisterHandler(27, startWith(27, [](std::shared_ptr<EmulatedCell> c, RunBlock b) -> std::unique_ptr<Activity> {
+        return std::make_unique<BeStream>(c, b);
+    }));
     return cell;
+}
+
+double EmulatedCell::IntegratorGain() const
+{
+    // Calibration word 9, as the host loads it (a value far from 1 is not used).
+    const std::vector<uint8_t>& m = inst->Memory();
+    const int w = m[18] | (m[19] << 8);
+    if (m[18] == 0xFF && m[19] == 0xFF) return 1.0;
+    const double g = w / 32768.0;
+    return (g > 0.85 && g < 1.15) ? g : 1.0;
 }
 
 double EmulatedCell::Resolution() const

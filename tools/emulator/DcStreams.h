@@ -35,6 +35,8 @@ public:
     double CurrentNow();
     // A reading of `volts` on converter `adc` as the sum of n conversions (64-bit).
     uint64_t Encode(int adc, double volts, double n) const;
+    // The charge integrator's gain (the calibration memory's word 9, 1 when unset).
+    double IntegratorGain() const;
     // Auto sensitivity: the most sensitive range (code 2..12) that holds the current.
     int AutoRange(double amps) const;
 

@@ -1,0 +1,39 @@
+#pragma once
+// Pieces the DC run loops share: the plan constants from the engine, the read check, a
+// reading of a given width and the pre-run sequence of the time-based loops.
+#include "run/EcRun.h"
+#include "run/RunPlans.h"
+
+namespace loops {
+
+PlanConstants ConstantsOf(const CEcRun& r);
+
+// A read ended the loop: Stop, a time-out or a lost line (the points so far stay).
+inline bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CEcRun::ReadOk; }
+
+// One unsigned little-endian reading of 2, 3, 4 or 5 bytes through the engine's readers.
+float ReadWidth(CEcRun& r, DrawContext& dc, int bytes);
+
+// Drop knocks: each followed by a pumped wait, `betweenMs` after all but the last and
+// `lastMs` after the last.
+void Knocks(CEcRun& r, int betweenMs, int lastMs);
+
+// Knocks, preconditioning, cell on, the trigger and the quiet time, the rotator. 1 when the
+// run goes on, 0 when a step was stopped or the link failed.
+int StepPreRun(CEcRun& r, DrawContext& dc);
+
+}  // namespace loops
+
+// The step plan of chronoamperometry or chronocoulometry from the engine's values.
+StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange);
+
+namespace loops {
+
+// The second-channel rearrangement of the two-channel loops, on every way out: channel 2 moves
+// from Y[D/2 + k] to Y[M + k] beside its X.
+struct SecondChannelExit {
+    CEcRun& r;
+    ~SecondChannelExit();
+};
+
+}  // namespace loops
