@@ -1,0 +1,86 @@
+// Tafel runs of the emulated cell: the turn after the first segment, the hold at Final E with
+// its fresh sweep, and a silent instrument during the hold.
+#include <cmath>
+#include <string>
+
+#include "run/DcLoopFixture.h"
+
+namespace {
+
+class RunTafelTest : public DcLoopFixture {
+protected:
+    std::unique_ptr<CEcRun> Tafel()
+    {
+        auto r = Engine(3);
+        r->InitE = 0.25f;
+        r->FinalE = 0;
+        r->ScanRate = 0.01f;
+        r->SweepSegments = r->SweepSegments2 = 2;
+        r->PreelectrolysisTime = 0;  // no hold
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(RunTafelTest, TwoSegmentsTurnAtFinalE)
+{
+    Attach();
+    g_bSaveRetrieve = 1;
+    auto r = Tafel();
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 500);
+    std::vector<uint16_t> w = LastFrame(13);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[15], 500);
+    EXPECT_EQ(w[17], 250);
+    EXPECT_EQ(w[19], 4);
+    EXPECT_NEAR(r->MainX[0], 0.25, 1e-6);
+    EXPECT_NEAR(r->MainX[249], 0.001, 1e-5);
+    EXPECT_NEAR(r->MainX[250], 0.0, 1e-5);
+    EXPECT_NEAR(r->MainX[251], 0.001, 1e-5);
+    for (int k = 0; k < 500; ++k) ASSERT_NEAR(cell->Samples()[size_t(k)].applied, r->MainX[k], 0.0001 + 1e-5) << k;
+    // A reduction near E°' on the way down, its reoxidation on the way back.
+    EXPECT_GT(r->MainY[249], 0);
+    EXPECT_LT(r->MainY[285], 0);  // 35 mV above E°'
+    EXPECT_EQ(RunLogRecordBytes(), 500 * 2 * 4);
+    EXPECT_FLOAT_EQ(r->InitPN, 0);  // Final E below Init E
+    // The natural end sends the stop pair twice.
+    std::vector<int> stop = ControlBytesAfter(13);
+    EXPECT_EQ(stop, (std::vector<int>{27, 27, 27, 27}));
+    EXPECT_EQ(LastText("E = ").rfind("E = +0.249V  i = ", 0), 0u) << LastText("E = ");
+    g_bSaveRetrieve = 0;
+}
+
+TEST_F(RunTafelTest, HoldAtFinalEThenAFreshSweepBack)
+{
+    Attach();
+    auto r = Tafel();
+    r->PreelectrolysisTime = 0.5f;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(FrameCount(13), 2);
+    EXPECT_GE(FrameCount(7), 4);
+    EXPECT_LE(FrameCount(7), 6);
+    ASSERT_EQ(r->PointCount, 502);  // both segments with their end points
+    EXPECT_NEAR(r->MainX[250], 0.0, 1e-5);
+    EXPECT_NEAR(r->MainX[251], 0.0, 1e-5);  // the second segment starts at Final E
+    EXPECT_NEAR(r->MainX[252], 0.001, 1e-5);
+    EXPECT_NEAR(r->MainX[501], 0.25, 1e-5);
+    EXPECT_NE(LastText("Hold Time = ").find("i = +"), std::string::npos);
+}
+
+TEST_F(RunTafelTest, SilentHoldEndsTheRunAsALostLink)
+{
+    Attach();
+    inst->RegisterHandler(7, [](emu::Instrument&, const emu::Instrument::Frame&) {});
+    auto r = Tafel();
+    r->PreelectrolysisTime = 10;
+    const uint32_t before = clock.TickCount();
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->PointCount, 251);
+    EXPECT_EQ(r->LinkLost, 1);
+    EXPECT_EQ(LinkFailedBoxes(), 1);
+    EXPECT_EQ(FrameCount(13), 1);
+    const uint32_t spent = clock.TickCount() - before;
+    EXPECT_LT(spent, 25000u + 8000u);  // the first segment and about a second more
+}
