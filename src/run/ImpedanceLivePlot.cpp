@@ -1,0 +1,272 @@
+// Live impedance points (Bode, Nyquist, and against time or potential) and the redraws a
+// double-click asks for during an impedance or bulk-electrolysis run.
+#include <algorithm>
+#include <cmath>
+
+#include "run/EcRun.h"
+#include "run/NiceScale.h"
+#include "run/RunFlags.h"
+#include "run/RunPlans.h"
+
+namespace {
+
+float LogMagnitude(float zr, float zi)
+{
+    double z = std::sqrt(double(zr) * zr + double(zi) * zi);
+    if (!(z > 0)) z = 1e-20;
+    return float(std::log10(z));
+}
+
+void KeepRanges(const CGraphDraw& plot, float* four)
+{
+    four[0] = plot.m_fXMin;
+    four[1] = plot.m_fXMax;
+    four[2] = plot.m_fYMin;
+    four[3] = plot.m_fYMax;
+}
+
+void TitlesAndAxes(CGraphDraw& plot, DrawContext& dc)
+{
+    plot.SetAxisTitles();
+    plot.DrawXAxis(dc);
+    plot.DrawYAxis(dc);
+}
+
+// The first log-magnitude point frames its panel a tenth of a decade either side.
+void FrameLogPanel(CGraphDraw& plot, DrawContext& dc, float logZ)
+{
+    plot.SetAxisTitles();
+    plot.ClearPage(dc);
+    if (std::isfinite(logZ)) {
+        plot.m_fYMin = std::trunc(10 * logZ) / 10 - 0.1f;
+        plot.m_fYMax = std::trunc(10 * logZ) / 10 + 0.1f;
+    }
+    plot.DrawXAxis(dc);
+    plot.DrawYAxis(dc);
+}
+
+// Doubling of an axis end that `x` passed, computed in one step (a bound of 0 or below, or a
+// value that is not finite, gives no growth).
+float Doubled(float xMax, float x)
+{
+    if (!(xMax > 0) || !std::isfinite(x) || !std::isfinite(xMax)) return xMax;
+    const double doublings = std::ceil(std::log2(double(x) / double(xMax)));
+    return doublings > 0 ? float(double(xMax) * std::exp2(std::min(doublings, 100.0))) : xMax;
+}
+
+}  // namespace
+
+void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
+{
+    const float logZ = LogMagnitude(zReal, zImag);
+    const float phase = -ImpedancePhase(zReal, zImag);
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    // 1. Impedance - time: the time axis doubles and both panels are drawn again.
+    if (TechniqueId == 17 && x > PanelRanges[1]) {
+        const float xMax = Doubled(PanelRanges[1], x);
+        if (xMax != PanelRanges[1]) {
+            PanelRanges[1] = PanelRanges[5] = xMax;
+            SetupViewport(dc);
+            Plot.m_iDspData = 0;
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            Plot.DrawXAxis(dc);
+            Plot.DrawYAxis(dc);
+            PanelRanges[1] = Plot.m_fXMax;
+            SelectImpedancePen1(dc);
+            Plot.m_bPenUp = 1;
+            if (MainX && MainY)
+                for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], LogMagnitude(MainY[p], MainY[half + p]));
+            SetupViewportDual(dc);
+            Plot.m_iDspData = 1;
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            Plot.DrawXAxis(dc);
+            Plot.DrawYAxis(dc);
+            PanelRanges[5] = Plot.m_fXMax;
+            SelectImpedancePen2(dc);
+            Plot.m_bPenUp = 1;
+            if (MainX && MainY)
+                for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], -ImpedancePhase(MainY[p], MainY[half + p]));
+        }
+    }
+    // 2, 3. The left panel: log |Z|.
+    SetupViewport(dc);
+    if (!RedrawFlag) {
+        Plot.m_iDspData = 0;
+        FrameLogPanel(Plot, dc, logZ);
+        KeepRanges(Plot, PanelRanges);
+    }
+    Plot.m_fYMin = PanelRanges[2];
+    Plot.m_fYMax = PanelRanges[3];
+    RescaleLogPanel(dc, logZ);
+    SelectImpedancePen1(dc);
+    PlotFolded(dc, x, logZ);
+    // 4. The right panel: -phase.
+    SetupViewportDual(dc);
+    if (!RedrawFlag) {
+        RedrawFlag = 1;
+        Plot.m_iDspData = 1;
+    }
+    Plot.m_fYMin = PanelRanges[6];
+    Plot.m_fYMax = PanelRanges[7];
+    RescalePhasePanel(dc, phase);
+    SelectImpedancePen2(dc);
+    PlotFolded(dc, x, phase);
+    // 5.
+    SelectFullPage(dc);
+}
+
+void CEcRun::RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, float zImag)
+{
+    // 1. The point and the extremes of the run.
+    const float logZ = LogMagnitude(zReal, zImag);
+    const float phase = -ImpedancePhase(zReal, zImag);
+    const float logF = frequency > 0 ? std::log10(frequency) : NAN;
+    float* z = ImpPlotRange;
+    if (!RedrawFlag) {
+        z[0] = z[1] = zReal;
+        z[2] = z[3] = zImag;
+        z[4] = z[5] = logZ;
+        z[6] = z[7] = phase;
+    } else {
+        const float v[4] = {zReal, zImag, logZ, phase};
+        for (int k = 0; k < 4; ++k) {
+            if (!std::isfinite(v[k])) continue;
+            z[2 * k] = std::min(z[2 * k], v[k]);
+            z[2 * k + 1] = std::max(z[2 * k + 1], v[k]);
+        }
+    }
+    // 2. A pending double-click switches the display first.
+    PlotImpedanceProgress(dc);
+    // 3. Nyquist.
+    if (!ImpedancePlotFlag) {
+        SelectFullPage(dc);
+        Plot.m_fXMin = PanelRanges[0];
+        Plot.m_fXMax = PanelRanges[1];
+        Plot.m_fYMin = PanelRanges[2];
+        Plot.m_fYMax = PanelRanges[3];
+        RescaleNyquistPanel(dc, zReal, -zImag);
+        SelectImpedancePen1(dc);
+        if (std::isfinite(zReal) && std::isfinite(zImag)) Plot.PlotPoint(dc, zReal, -zImag);
+        // The first point drawn lets a double-click switch the display.
+        RedrawFlag = 1;
+        return;
+    }
+    // 4. Bode: log |Z| left, -phase right, against log f.
+    SetupViewport(dc);
+    if (!RedrawFlag) {
+        Plot.m_iDspData = 2;
+        FrameLogPanel(Plot, dc, logZ);
+        KeepRanges(Plot, PanelRanges);
+    }
+    Plot.m_fYMin = PanelRanges[2];
+    Plot.m_fYMax = PanelRanges[3];
+    RescaleLogPanel(dc, logZ);
+    SelectImpedancePen1(dc);
+    if (std::isfinite(logF)) PlotFolded(dc, logF, logZ);
+    SetupViewportDual(dc);
+    if (!RedrawFlag) {
+        RedrawFlag = 1;
+        z[6] = z[7] = phase;
+    }
+    Plot.m_fYMin = PanelRanges[6];
+    Plot.m_fYMax = PanelRanges[7];
+    RescalePhasePanel(dc, phase);
+    SelectImpedancePen2(dc);
+    if (std::isfinite(logF)) PlotFolded(dc, logF, phase);
+    SelectFullPage(dc);
+}
+
+void CEcRun::PlotImpedanceProgress(DrawContext& dc)
+{
+    if (!g_bRedrawRequest || !RedrawFlag) return;
+    g_bRedrawRequest = 0;
+    ImpedancePlotFlag = ImpedancePlotFlag ? 0 : 1;
+    SelectFullPage(dc);
+    Plot.ClearPage(dc);
+    const float* z = ImpPlotRange;
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    const bool data = MainX && MainY;
+    if (ImpedancePlotFlag) {
+        // Bode.
+        const float x0 = LowFreq > 0 ? std::log10(LowFreq) : 0.0f, x1 = HighFreq > 0 ? std::log10(HighFreq) : 1.0f;
+        SetupViewport(dc);
+        Plot.m_fXMin = x0;
+        Plot.m_fXMax = x1;
+        if (std::isfinite(z[4]) && std::isfinite(z[5])) {
+            Plot.m_fYMin = std::trunc(10 * z[4]) / 10 - 0.1f;
+            Plot.m_fYMax = std::trunc(10 * z[5]) / 10 + 0.1f;
+        }
+        Plot.m_iDspData = 2;
+        TitlesAndAxes(Plot, dc);
+        KeepRanges(Plot, PanelRanges);
+        SelectImpedancePen1(dc);
+        Plot.m_bPenUp = 1;
+        if (data)
+            for (int p = 0; p < n; ++p)
+                if (MainX[p] > 0) PlotFolded(dc, std::log10(MainX[p]), LogMagnitude(MainY[p], MainY[half + p]));
+        SetupViewportDual(dc);
+        Plot.m_fXMin = x0;
+        Plot.m_fXMax = x1;
+        float yMin = -5, yMax = 45;
+        if (!(PanelRanges[6] > -5) && std::isfinite(z[6])) yMin = std::trunc(z[6] / 5) * 5 - 5;
+        if (!(PanelRanges[7] < 45) && std::isfinite(z[7])) yMax = std::trunc(z[7] / 5) * 5 + 5;
+        Plot.m_fYMin = yMin;
+        Plot.m_fYMax = yMax;
+        Plot.m_iDspData = 3;
+        TitlesAndAxes(Plot, dc);
+        KeepRanges(Plot, PanelRanges + 4);
+        SelectImpedancePen2(dc);
+        Plot.m_bPenUp = 1;
+        if (data)
+            for (int p = 0; p < n; ++p)
+                if (MainX[p] > 0) PlotFolded(dc, std::log10(MainX[p]), -ImpedancePhase(MainY[p], MainY[half + p]));
+        SelectFullPage(dc);
+        return;
+    }
+    // Nyquist: a square frame from the extremes (unchanged when they give none).
+    float low, high;
+    if (NyquistBounds(z, &low, &high)) {
+        Plot.m_fXMin = Plot.m_fYMin = low;
+        Plot.m_fXMax = Plot.m_fYMax = high;
+    }
+    Plot.m_iDspData = 0;
+    TitlesAndAxes(Plot, dc);
+    KeepRanges(Plot, PanelRanges);
+    SelectImpedancePen1(dc);
+    Plot.m_bPenUp = 1;
+    if (data)
+        for (int p = 0; p < n; ++p)
+            if (std::isfinite(MainY[p]) && std::isfinite(MainY[half + p])) Plot.PlotPoint(dc, MainY[p], -MainY[half + p]);
+}
+
+void CEcRun::PlotProgress(DrawContext& dc)
+{
+    if (!g_bRedrawRequest || PointCount <= 2) return;
+    g_bRedrawRequest = 0;
+    ProgressPlotFlag = ProgressPlotFlag ? 0 : 1;
+    SelectFullPage(dc);
+    Plot.ClearPage(dc);
+    const int n = std::min(PointCount, DataLength), half = DataLength / 2;
+    const bool data = MainX && MainY;
+    if (ProgressPlotFlag) {
+        // The charge.
+        const float q = std::fabs(ChargeOffset);
+        Plot.m_fYMin = 0;
+        if (q > 0 && std::isfinite(q)) Plot.m_fYMax = q;
+        Plot.m_iDspData = 0;
+        TitlesAndAxes(Plot, dc);
+        Plot.m_bPenUp = 1;
+        if (data)
+            for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], std::fabs(MainY[p]));
+        return;
+    }
+    // The current relative to the first stored current (none when that is 0).
+    Plot.m_fYMax = 1.1f;
+    Plot.m_iDspData = 20;
+    TitlesAndAxes(Plot, dc);
+    Plot.m_bPenUp = 1;
+    if (data && MainY[half] != 0)
+        for (int p = 0; p < n && half + p < DataLength; ++p) PlotFolded(dc, MainX[p], MainY[half + p] / MainY[half]);
+}
