@@ -484,4 +484,5 @@ void CEcDoc::BuildCommandTable() {
     on(ID_CIRCUIT_EXIT, [this] { OnCircuitExit(); });
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
+    AddRunCommands();
 }

@@ -239,6 +239,37 @@ public:
     // variants
     void RetrieveChannelFiles();
 
+    // ---- run procedure, Setup and Control menus, batches (run/) -------------------------
+    void DoSetupTechnique() { OnSetupTechnique(); }
+    void OnSetupTechnique();
+    void OnSetupParameters();
+    void OnSetupSystem();
+    void OnSetupHardwaretest();
+    void OnControlRunexperiment();
+    void OnControlPauseresume();
+    void OnControlStoprun();
+    void OnControlReversescan();
+    void OnControlZerocurrent();
+    void OnControlZerotime();
+    void OnControlRunstatus();
+    void OnControlRepetitiveruns();
+    void OnControlMultiplexer();
+    void OnControlOpencircuitpotential();
+    void OnControlIrcompensation();
+    void OnControlFiltersetting();
+    void OnControlCell();
+    void OnControlStepfunctions();
+    void OnControlPreconditioning();
+    void OnControlRotatingdiskelectrode();
+    void OnControlOther();
+    void OnControlStrippingmode();
+    void OnControlSecmprobe();
+    void SleepMs(int ms);
+    void SaveChannelData(int channel);
+    void PollPiezoPositions();
+    float ReadReplyLong();
+    float ConvertPiezoReading(int raw, int second);
+
     // ---- result derivation (results/) ------------------------------------------------------
     // A further data file loaded for drawing or printing is derived in its own record; the
     // document's sets and arrays are never touched by it.
@@ -371,6 +402,29 @@ public:
     int m_nMuxChannelWord = 0, m_nMuxChannelWord2 = 0, m_nMuxReply = 0;
     int m_bMuxRelay = 0, m_nDigitalLineCommand = 0, m_nDigitalLineValue = 0;  // 108, 114
     int m_nSaveMode = 0;
+    // Run procedure, Run Status, iR compensation and the Control-menu settings (run/).
+    int m_nAccessoryCode = 0, m_bClearNote = 1;
+    int m_b3DPlot = 0;  // A.C. impedance shown as a 3-D plot
+    float m_fZeroCorrAmplitude = 0, m_fZeroCorrFrequency = 0, m_fZeroCorrValue = 0;
+    float m_fProbeEOffset1 = 0, m_fProbeEOffset2 = 0;
+    int m_nAbortMode = 0, m_nQuietAbortMode = 0, m_nCurrentBias = 0, m_bE2On = 0;
+    float m_fAbortCurrentAbove = 2.0f, m_fAbortCurrentBelow = 0, m_fAbortCharge = 100000.0f,
+          m_fAbortChange10s = 0, m_fAbortChangeAbove = 10.0f, m_fQuietAbortLevel = 0;
+    float m_fBiasCurrent = 0, m_fE2 = 0;
+    int m_bIrCompAlways = 0, m_nIrCompFilter = 0;
+    float m_fIrCompTestE = 0, m_fIrCompStepAmp = 0.05f, m_fIrCompCompLevel = 100.0f,
+          m_fIrCompOvershoot = 2.0f, m_fIrCompManualR = 0, m_fIrCompTestR = 0,
+          m_fIrCompTestRc = 0, m_fIrCompTestLevel = 0;
+    float m_fCellOnPotential = 0;
+    int m_bPrecondStir = 0, m_bPrecondPurge = 0;
+    int m_bPurgeDuringDeposition = 1, m_bStirDuringDeposition = 1;
+    float m_fStepFnStartE = 0, m_fStepFnDuration = 0, m_fStepFnE1 = 0, m_fStepFnTime1 = 0.1f,
+          m_fStepFnE2 = 0, m_fStepFnTime2 = 0.1f, m_fStepFnSegments = 2.0f;
+    int m_bStepFnGalvanostatic = 0;
+    int m_bRepAveraging = 0, m_bRepReport = 0;
+    float m_fPiezoPosition[3] = {};
+    int m_nPiezoRaw[3] = {}, m_nPiezoSecond[3] = {}, m_nPiezoChannel = 0;
+    int m_nReplyBytes[4] = {};
     int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
     int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
         m_nGraphWordE = 0;
@@ -499,6 +553,7 @@ public:
 private:
     void BuildCommandTable();
     void AddFileCommands();  // datafile/FileCommands.cpp
+    void AddRunCommands();   // run/EcDocRunCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);
 

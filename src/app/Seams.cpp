@@ -11,12 +11,6 @@
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 
-// ---- run: the run procedure --------------------------------------------------------------
-void CEcDoc::RunExperiment(DrawContext&) {
-    m_bRunning = 0;
-    m_bRunStarted = 0;
-}
-
 // ---- results: result derivation ----------------------------------------------------------
 void CEcDoc::ClampScanRate() {
     if (m_setup.TechniqueId != 0 && m_setup.TechniqueId != 1) return;

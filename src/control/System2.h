@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Dialog.h"
+
+// "System Setup": the process-wide settings of the configuration file, exchanged with the
+// caller's members. "&Set Com Port" marks itself pressed and closes the dialog as OK; the
+// port detection and the ADC calibration stay with the service dialogs.
+class CSystem2 : public Dialog {
+public:
+    CSystem2();
+    void OnCommand(int id) override;
+
+    int m_nPortIndex = 0;  // port - 1
+    int m_iBaud = 0;
+    int m_nLineFreqIndex = 0;  // 0 = 60 Hz, 1 = 50 Hz
+    int m_nDataLength = 0;
+    int m_nLanguage = 0;
+    int m_nPolarity = 0;   // 0 cathodic positive, 1 anodic positive
+    int m_nPotAxis = 0;    // 0 positive left, 1 positive right
+    int m_nCurrAxis = 0;   // 0 positive up, 1 positive down
+    int m_bOverrideWarning = 0, m_bAutoSave = 0, m_bSaveRetrieve = 0, m_bSaveTextToo = 0;
+    int m_bCheckComIdle = 0, m_bAutoDetect = 0;
+    int m_nModel = 2360;
+    int m_bSetComPort = 0;
+};

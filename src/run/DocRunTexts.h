@@ -1,0 +1,72 @@
+#pragma once
+
+// Texts, captions and status prompts of the document's Setup and Control commands, the
+// run procedure and the batches.
+namespace DocRunText {
+
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kCaptionWarningBang = "Warning!";
+inline constexpr const char* kCaptionInform = "Inform";
+inline constexpr const char* kCaptionError = "Error";
+
+// Setup menu.
+inline constexpr const char* kTechniqueOverride =
+    "Present data will be lost if a different technique is selected!";
+inline constexpr const char* kRunNow =
+    "Run the experiment now?\n\nDisable this question using Setup > Technique.";
+inline constexpr const char* kDataLengthChanged =
+    "System data length has been changed, Please quit and restart the program.";
+inline constexpr const char* kPortChanged = "Serial port change successful.";
+inline constexpr const char* kThreeElectrode = "       3-Electrode";
+inline constexpr const char* kFourElectrode = "       4-Electrode";
+inline constexpr const char* kBaudDebug = "g_iBaud=%d\n";
+
+// Run Experiment and the run procedure.
+inline constexpr const char* kDataOverridden = "Present data will be overridden!";
+inline constexpr const char* kRunUnsaved = "Run Unsaved";
+inline constexpr const char* kBoosterIntegrator =
+    "True integrator can not be used when Amp Booster is connected.\nSensitivity scale is "
+    "change to 1e-5A/V.";
+inline constexpr const char* kLiquidAdapter =
+    "L/L Interfac Adapter exists. Lowest sensitivity is 1e-3 A/V.\nSensitivity scale will be "
+    "altered automatically.";
+inline constexpr const char* kAutoSaveFormat = "%s/%d%.2d%.2d_%.2d%.2d%.2d_%s.bin";
+inline constexpr const char* kChannelSaveFormat = "%s/%d%.2d%.2d_%.2d%.2d%.2d_CH%d_%s.bin";
+
+// Control-menu settings.
+inline constexpr const char* kIrLinkFailed = "Link Failed.";
+inline constexpr const char* kManualRAdjusted =
+    "Manual compensation resistance can not be greater than the current sensing resistance. "
+    "It is adjusted.";
+inline constexpr const char* kEmpty = "Empty";
+
+// Batches.
+inline constexpr const char* kNoBaseName =
+    "No file base name is given. Data will not be saved. Do you still want to continue?";
+inline constexpr const char* kFilesOverridden =
+    " files will be overridden. Do you still want to continue?";
+inline constexpr const char* kCannotOpenReport = "Can not open file for write.";
+inline constexpr const char* kBinFilter = "Data Files (*.bin) |*.bin||";
+
+// Status texts of the command table.
+struct CommandPrompt {
+    int id;
+    const char* prompt;
+};
+inline constexpr CommandPrompt kPrompts[] = {
+    {32789, "Select an electrochemical technique\nTechnique"},
+    {32790, "Enter experimental parameters\nParameters"},
+    {32791, "Adjust system parameters\nSystem Setup"},
+    {32792, "Test the system hardware\nHardware Test"},
+    {32793, "Run experiment\nRun"},
+    {32794, "Pause or resume experiment\nPause/Resume"},
+    {32795, "Stop running experiment\nStop"},
+    {32796, "Reverse scan direction in CV\nReverse Scan"},
+    {32981, "Bias current to zero\nZero Current"},
+    {32984, "Reset the time to zero"},
+    {32798, "Set certain conditions for running experiment\nRun Status"},
+    {32797, "Run a series of experiments\nRepetitive Runs"},
+    {32972, "Run experiment with multiplexer"},
+};
+
+}  // namespace DocRunText

@@ -1,0 +1,519 @@
+// The document's side of one measurement: prepare the setup set, build and fill an engine,
+// run it, and land the result, date and identity in the document.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppTexts.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "link/InstCmd.h"
+#include "link/LinkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/AutoFilter.h"
+#include "run/DocRunTexts.h"
+#include "run/EcRun.h"
+#include "run/RunProcedure.h"
+
+namespace RunProcedure {
+
+void FillEngine(const CEcDoc& doc, CEcRun& e) {
+    const EcParamBlock& s = doc.m_setup;
+#define QEL_P(name) e.name = s.name;
+    // Mode flags.
+    QEL_P(Polarographic) QEL_P(StrippingMode) QEL_P(DepositionEOn) QEL_P(QuietEOn)
+    QEL_P(PrecondOn) QEL_P(SecondElectrodeOn) QEL_P(SecondCurrentOn) QEL_P(SecondChannelData)
+    QEL_P(Electrode2Scan) QEL_P(Electrode2DiffScan) QEL_P(ChannelSwap) QEL_P(AuxInputOn)
+    QEL_P(AutoSensitivity) QEL_P(SetupFlagA) QEL_P(SetupFlagB) QEL_P(FullCycle) QEL_P(FinalEOn)
+    QEL_P(InitEAtCenter) QEL_P(ProbeEOn)
+    // Header words.
+    QEL_P(TechniqueId) QEL_P(InstrumentModel) QEL_P(SensitivityIndex) QEL_P(SensitivityIndex2)
+    QEL_P(SensitivityIndex3) QEL_P(SensitivityIndex4) QEL_P(Gain5)
+    QEL_P(Filter1) QEL_P(Filter2) QEL_P(Filter3) QEL_P(Filter4) QEL_P(Filter5)
+    QEL_P(NoiseMode) QEL_P(ImpMode) QEL_P(HeaderWord1) QEL_P(HeaderWord2) QEL_P(BiasMode)
+    QEL_P(RunCountWord) QEL_P(ChannelDisplay) QEL_P(EndCurrentMode) QEL_P(ScanDirection)
+    QEL_P(PositionerMode) QEL_P(CurrentSwitchingPolarity) QEL_P(LongMove) QEL_P(ControlMode)
+    QEL_P(PointsPerDecade10M) QEL_P(PointsPerDecade1M) QEL_P(PointsPerDecade100k)
+    QEL_P(PointsPerDecade10k) QEL_P(PointsPerDecade1k) QEL_P(PointsPerDecade100)
+    QEL_P(PointsPerDecade10) QEL_P(PointsPerDecade1) QEL_P(PointsPerDecade0_1)
+    QEL_P(PointsPerDecade0_01) QEL_P(PointsPerDecade0_001) QEL_P(PointsPerDecade0_0001)
+    // Values.
+    QEL_P(InitE) QEL_P(InitE2) QEL_P(E2d) QEL_P(FinalE) QEL_P(HighE) QEL_P(LowE) QEL_P(ScanRate)
+    QEL_P(IncrE) QEL_P(InitPN) QEL_P(SweepSegments) QEL_P(SweepSegments2) QEL_P(SampleInterval)
+    QEL_P(SampleInterval2) QEL_P(Sensitivity) QEL_P(Sensitivity2) QEL_P(QuietTime)
+    QEL_P(PulseWidth) QEL_P(PulseWidth2) QEL_P(SampleWidth) QEL_P(RunTime) QEL_P(Period)
+    QEL_P(Amplitude) QEL_P(Frequency) QEL_P(Phase) QEL_P(EndCurrentRatio)
+    QEL_P(PreelectrolysisE) QEL_P(PreelectrolysisTime) QEL_P(LowFreq) QEL_P(HighFreq)
+    QEL_P(FreqWord) QEL_P(MeasTime)
+    QEL_P(Cycles10M) QEL_P(Cycles1M) QEL_P(Cycles100K) QEL_P(Cycles10K) QEL_P(Cycles1K)
+    QEL_P(Cycles100) QEL_P(Cycles1) QEL_P(Cycles2) QEL_P(Cycles3) QEL_P(Cycles4) QEL_P(Cycles5)
+    QEL_P(Cycles6)
+    QEL_P(DepositionE) QEL_P(QuietE) QEL_P(DepositionTime) QEL_P(RdeRate) QEL_P(Current)
+    QEL_P(AnodicCurrent) QEL_P(G3Word1) QEL_P(PrecondE1) QEL_P(PrecondE2) QEL_P(PrecondE3)
+    QEL_P(PrecondT1) QEL_P(PrecondT2) QEL_P(PrecondT3) QEL_P(ProbeE) QEL_P(ProbeEOnValue)
+    QEL_P(SubtE) QEL_P(SubtEOnValue) QEL_P(PulseE) QEL_P(PulseE2) QEL_P(PulseT) QEL_P(PulseT2)
+    QEL_P(Delay) QEL_P(IncrDist) QEL_P(IncrTime) QEL_P(XDistance) QEL_P(YDistance)
+    QEL_P(MaxIncr) QEL_P(ProbeWord1) QEL_P(WithdrawDist) QEL_P(EndCurrentLevel)
+    QEL_P(CurrentMax) QEL_P(TotalPoints)
+#undef QEL_P
+    const float stepE[6] = {s.StepE1, s.StepE2, s.StepE3, s.StepE4, s.StepE5, s.StepE6};
+    const float stepT[6] = {s.StepTime1, s.StepTime2, s.StepTime3,
+                            s.StepTime4, s.StepTime5, s.StepTime6};
+    const float segI[6] = {s.SweepInitE1, s.SweepInitE2, s.SweepInitE3,
+                           s.SweepInitE4, s.SweepInitE5, s.SweepInitE6};
+    const float segF[6] = {s.SweepFinalE1, s.SweepFinalE2, s.SweepFinalE3,
+                           s.SweepFinalE4, s.SweepFinalE5, s.SweepFinalE6};
+    const float segR[6] = {s.SweepRate1, s.SweepRate2, s.SweepRate3,
+                           s.SweepRate4, s.SweepRate5, s.SweepRate6};
+    for (int i = 0; i < 6; ++i) {
+        e.StepE[i] = stepE[i];
+        e.StepTime[i] = stepT[i];
+        e.SegInitE[i] = segI[i];
+        e.SegFinalE[i] = segF[i];
+        e.SegScanRate[i] = segR[i];
+    }
+    // The second copy of the gain-stage words and of the positioner kind.
+    e.Range8Words[0] = s.SensitivityIndex3;
+    e.Range8Words[1] = s.SensitivityIndex4;
+    e.Range8Words[2] = s.Gain5;
+    e.PositionerMode2 = s.PositionerMode;
+
+    // Document members.
+    e.ArrowCursor = CursorKind::Arrow;
+    e.WaitCursor = CursorKind::Wait;
+    e.SecondChannelHardware = doc.m_bAltDialogs;
+    e.PacMode = doc.m_nPacMode;
+    e.SimulationOn = doc.m_bSimulationOn;
+    e.IntDummyCell = doc.m_bIntDummyCell;
+    e.ImpRangeTable[0] = doc.m_nImpSensitivity[0];
+    e.ImpRangeTable[1] = doc.m_nImpSensitivity[1];
+    e.ImpRangeTable[11] = doc.m_nImpSensitivity[11];
+    e.ProbeDocValues[0] = doc.m_fProbeEOffset1;
+    e.ProbeDocValues[1] = doc.m_fProbeEOffset2;
+    e.AccessoryCode = doc.m_nAccessoryCode;
+    e.OcpRelative = doc.m_bOcpRelative;
+    e.XAxisReversed = doc.m_bXAxisReverse;
+    e.YAxisReversed = doc.m_bYAxisReverse;
+    e.StabCapOn = doc.m_bStabCapOn;
+    e.PurgeDuringDeposition = doc.m_bPurgeDuringDeposition;
+    e.StirDuringDeposition = doc.m_bStirDuringDeposition;
+    e.PrecondPurgeOn = doc.m_bPrecondPurge;
+    e.PrecondStirOn = doc.m_bPrecondStir;
+    e.E2On = doc.m_bE2On;
+    e.E2 = doc.m_fE2;
+    e.SmdeDrops = doc.m_nDropsBeforeRun;
+    e.AbortMode = doc.m_nAbortMode;
+    e.AbortLevels[0] = doc.m_fAbortCurrentAbove;
+    e.AbortLevels[1] = doc.m_fAbortCurrentBelow;
+    e.AbortLevels[2] = doc.m_fAbortCharge;
+    e.AbortLevels[3] = doc.m_fAbortChange10s;
+    e.AbortLevels[4] = doc.m_fAbortChangeAbove;
+    e.QuietAbortMode = doc.m_nQuietAbortMode;
+    e.AbortQuietLevel = doc.m_fQuietAbortLevel;
+    e.CurrentBias = doc.m_nCurrentBias;
+    // The compensation method applies only when compensation is asked for the next run.
+    e.IrCompMode = doc.m_bIrCompNextRun ? doc.m_nIrCompMethod : 0;
+    e.IrCompOption = doc.m_nIrCompCellRc;
+
+    // Process-wide settings.
+    e.LineFrequency = g_nLineFrequency;
+    e.CurrentPolarity = g_bCathodicPositive;
+    e.PotentialAxis = g_bPotentialAxisLeft;
+    e.CurrentAxis = g_bCurrentAxisUp;
+    e.FourElectrodeMode = g_bFourElectrodeMode;
+    e.CheckConnection = g_bCheckConnection;
+    e.ExternalTrigger = g_bExternalTrigger;
+    e.PurgeBetweenRuns = g_bPurgeBetweenRuns;
+    e.StirBetweenRuns = g_bStirBetweenRuns;
+    e.QuietCurrentDisplay = g_nQuietCurrentDisplay;
+    e.PanelCount = g_nScalesDuringRun;
+    e.ReturnToOrigin = g_bReturnToOrigin;
+    e.CellOnBetweenRuns = g_bCellOnBetweenRuns;
+    e.ReturnToInitE = g_bReturnToInitE;
+    e.StirLineLevel = g_nStirLineLevel;
+    e.RotateDuringDeposition = g_bRotateDeposition;
+    e.RotateDuringQuiet = g_bRotateQuiet;
+    e.RotateDuringRun = g_bRotateRun;
+    e.RotateBetweenRuns = g_bRotateBetweenRuns;
+    e.XGrid = g_bXGrid;
+    e.YGrid = g_bYGrid;
+    e.GridStyle = g_nGridStyle;
+    e.CurveStyle = g_nCurveLegend[0];
+    e.CurveSize = g_nCurveSize[0];
+    e.AxisThickness = g_nAxisThickness;
+    e.FontSize1 = g_nFontSize[0];
+    e.FontSize2 = g_nFontSize[1];
+    const COLORREF colours[11] = {g_crCurve[0],   g_crCurve[1],     g_crBackground,
+                                  g_crGrid,       g_crAxis,         g_crAxisLabel,
+                                  g_crAxisTitle,  g_crHeader,       g_crParameter,
+                                  g_crResults,    g_crNumerical};
+    std::copy(std::begin(colours), std::end(colours), e.PlotColours);
+    e.TitleLogFont = g_lfAxisTitle;
+    e.LabelLogFont = g_lfAxisLabel;
+    e.StatusLogFont = g_lfNumerical;
+}
+
+void TakeRunResults(const CEcRun& e, CEcDoc& doc) {
+    EcParamBlock& s = doc.m_setup;
+    // What the run produced. RunValue3, DisplayFlag2, ShowAllPoints and the IntTable words
+    // have no engine counterpart and keep their setup values.
+    s.SecondChannelData = e.SecondChannelData;
+    s.PointCount = e.PointCount;
+    s.RunCountWord = e.RunCountWord;
+    s.AuxInputOn = e.AuxInputOn;
+    s.CenterE = e.OpenCircuitE;
+    s.RunResultValue = e.PreRunResult;
+    s.PointCount2 = e.PointCount2;
+    // Parameters the run may have changed.
+#define QEL_R(name) s.name = e.name;
+    QEL_R(InitE) QEL_R(FinalE) QEL_R(HighE) QEL_R(LowE) QEL_R(ScanRate) QEL_R(IncrE)
+    QEL_R(InitPN) QEL_R(SweepSegments) QEL_R(SampleInterval) QEL_R(PulseWidth)
+    QEL_R(PulseWidth2) QEL_R(SampleWidth) QEL_R(RunTime) QEL_R(Period) QEL_R(Amplitude)
+    QEL_R(Frequency) QEL_R(LowFreq) QEL_R(HighFreq) QEL_R(Current) QEL_R(AnodicCurrent)
+#undef QEL_R
+    s.RunValue1 = e.PositiveFeedbackR;
+    float* stepT[6] = {&s.StepTime1, &s.StepTime2, &s.StepTime3,
+                       &s.StepTime4, &s.StepTime5, &s.StepTime6};
+    float* stepE[6] = {&s.StepE1, &s.StepE2, &s.StepE3, &s.StepE4, &s.StepE5, &s.StepE6};
+    float* segI[6] = {&s.SweepInitE1, &s.SweepInitE2, &s.SweepInitE3,
+                      &s.SweepInitE4, &s.SweepInitE5, &s.SweepInitE6};
+    float* segF[6] = {&s.SweepFinalE1, &s.SweepFinalE2, &s.SweepFinalE3,
+                      &s.SweepFinalE4, &s.SweepFinalE5, &s.SweepFinalE6};
+    float* segR[6] = {&s.SweepRate1, &s.SweepRate2, &s.SweepRate3,
+                      &s.SweepRate4, &s.SweepRate5, &s.SweepRate6};
+    for (int i = 0; i < 6; ++i) {
+        *stepT[i] = e.StepTime[i];
+        *stepE[i] = e.StepE[i];
+        *segI[i] = e.SegInitE[i];
+        *segF[i] = e.SegFinalE[i];
+        *segR[i] = e.SegScanRate[i];
+    }
+    s.ElectrolysisResult = e.BeCharge;
+    s.RuCorr = 0.0f;
+    s.CdCorr = 0.0f;
+}
+
+float RoundToMillivolt(float value) {
+    const double n = value >= 0 ? value / 0.001 + 0.5 : value / 0.001 - 0.5;
+    return float(std::trunc(n) * 0.001);
+}
+
+int ApplyOptionQuery(CEcDoc& doc, int r) {
+    EcParamBlock& s = doc.m_setup;
+    const int S = s.SensitivityIndex;
+    switch (r) {
+    case 0:
+        return 0;
+    case 1:
+    case 2:
+        if (S > (s.TechniqueId == 5 ? 15 : 11)) MessageBeep(MB_OK);
+        return 0;
+    case 3:
+        return S > 7 ? 1 : 0;
+    case 4:
+        if (s.TechniqueId == 14) return 22;
+        return S > 6 ? 2 : 0;
+    case 5:
+        if (s.TechniqueId == 5 && S > 11) {
+            MessageBeep(MB_OK);
+            ShowMessage(DocRunText::kBoosterIntegrator, DocRunText::kCaptionWarning,
+                        MB_OK | MB_ICONINFORMATION);
+            s.SensitivityIndex = 4;
+            s.Sensitivity = 1e-5f;
+        }
+        return 3;
+    case 6:
+        if (S < 2) {
+            MessageBeep(MB_OK);
+            ShowMessage(DocRunText::kLiquidAdapter, DocRunText::kCaptionWarning,
+                        MB_OK | MB_ICONINFORMATION);
+        }
+        return 4;
+    case 12:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+std::string AutoSaveName(const std::string& folder, const int dt[6],
+                         const std::string& shortName) {
+    const std::string name = Format(DocRunText::kAutoSaveFormat, folder.c_str(), dt[0], dt[1],
+                                    dt[2], dt[3], dt[4], dt[5], shortName.c_str());
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) return name;
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int k = 2; k < 100000; ++k) {
+        const std::string candidate = stem + "_" + std::to_string(k) + ".bin";
+        if (!std::filesystem::exists(candidate, ec)) return candidate;
+    }
+    return name;
+}
+
+namespace {
+EngineRun& EngineRunSlot() {
+    static EngineRun run;
+    return run;
+}
+}  // namespace
+
+void SetEngineRun(EngineRun run) {
+    EngineRunSlot() = std::move(run);
+}
+
+int CallEngineRun(CEcRun& engine, DrawContext& dc) {
+    if (EngineRunSlot()) return EngineRunSlot()(engine, dc);
+    return RunEngineDefault(engine, dc);
+}
+
+}  // namespace RunProcedure
+
+namespace {
+
+void ClearRunRequests() {
+    g_bSkipWait = g_bReverseAllowed = g_bStopRun = g_bPauseRun = 0;
+    g_bReverseScan = g_bZeroCurrent = g_bZeroTime = 0;
+}
+
+// The filter choice the run will make, as far as the iR compensation needs it.
+int ChosenRange(CEcDoc& doc) {
+    const EcParamBlock& s = doc.m_setup;
+    CAutoFilter f;
+    f.m_nAccessoryCode = doc.m_nAccessoryCode;
+    f.m_nTechnique = s.TechniqueId;
+    f.m_nSensIndex = s.SensitivityIndex;
+    f.m_fScanRate = s.ScanRate;
+    f.m_fPulseWidth = s.PulseWidth;
+    f.m_fSampleWidth = s.SampleWidth;
+    f.m_fPeriod = s.Period;
+    f.m_fFrequency = s.Frequency;
+    f.m_fSampleInterval = s.SampleInterval;
+    f.m_fSampleInterval2 = s.SampleInterval2;
+    f.m_fRunTime = s.RunTime;
+    f.m_fStepTime2 = s.StepTime2;
+    f.m_fStepTime3 = s.StepTime3;
+    f.m_fStepTime5 = s.StepTime5;
+    f.m_fStepTime6 = s.StepTime6;
+    f.Choose();
+    return f.m_nRange;
+}
+
+}  // namespace
+
+// Exposed to the Run Status command: the held iR test is dropped when the run would choose
+// another current range than the one it was made at.
+void DropStaleIrTest(CEcDoc& doc) {
+    if (doc.m_bIrCompAuto && doc.m_nIrCompFilter != ChosenRange(doc)) {
+        doc.m_bIrCompTestHeld = doc.m_bIrCompNextRun = doc.m_nIrCompWord = 0;
+        doc.m_nIrCompState = 0;
+        doc.m_setup.RunValueSetup = doc.m_setup.RunValue1 = doc.m_setup.RunValue2 = 0.0f;
+    }
+}
+
+void CEcDoc::RunExperiment(DrawContext& dc) {
+    using namespace RunProcedure;
+    EcParamBlock& s = m_setup;
+    // 1.-3.
+    m_bZoomed = 0;
+    RedetectInstrument(0, 0);
+    CInstCmd cmd;
+    cmd.m_nModel = s.InstrumentModel;
+    m_nAccessoryCode = 0;
+    // 4.
+    ClearRunRequests();
+    s.ShowAllPoints = 0;
+    m_bRunning = 1;
+    g_bBusy = 1;
+    auto fail = [this] {
+        ClearRunRequests();
+        m_bRunning = 0;
+        g_bBusy = 0;
+        m_bRunFailed = 1;
+        m_nDisplayMode = 0;
+    };
+    // 5. Per-run increments of the macro language.
+    s.InitE += m_fIncrInitE;
+    s.ProbeE += m_fIncrInitE;
+    s.FinalE += m_fIncrFinalE;
+    s.HighE += m_fIncrHighE;
+    s.LowE += m_fIncrLowE;
+    s.InitE2 += m_fIncrE2;
+    s.ProbeE += m_fIncrProbeE;
+    s.SubtE += m_fIncrSubtE;
+    s.StepE2 += m_fIncrE2;
+    s.StepE3 += m_fIncrE3;
+    s.StepE4 += m_fIncrE4;
+    s.StepE5 += m_fIncrE5;
+    s.StepE6 += m_fIncrE6;
+    s.StepE7 += m_fIncrE7;
+    s.StepE8 += m_fIncrE8;
+    // 6. Potentials given against the open circuit.
+    if (m_bUseOcpAsInitE || m_bInitEOcpOffset || m_bFinalEOcpOffset || m_bHighEAtOcp ||
+        m_bLowEAtOcp || m_bFinalEAtOcp) {
+        CurrentUi().SetCursor(CursorKind::Wait);
+        float ocp = 0.0f;
+        if (!s.InitEAtCenter) {
+            auto probe = std::make_unique<CEcRun>(m_nCapacity);
+            probe->ArrowCursor = CursorKind::Arrow;
+            probe->WaitCursor = CursorKind::Wait;
+            probe->LineFrequency = g_nLineFrequency;
+            probe->InstrumentModel = s.InstrumentModel;
+            probe->InitEAtCenter = s.InitEAtCenter;
+            ocp = probe->MeasureOpenCircuit();
+            // A failed measurement must not become a potential of the run.
+            if (!probe->LinkOK) {
+                probe.reset();
+                CurrentUi().SetCursor(CursorKind::Arrow);
+                fail();
+                ShowError(12);
+                return;
+            }
+        }
+        if (m_bUseOcpAsInitE || m_bInitEOcpOffset || m_bFinalEOcpOffset) {
+            s.InitE = ocp;
+            if (m_bFinalEOcpOffset) s.FinalE = s.InitE + m_fFinalEOcpOffset;
+            if (m_bInitEOcpOffset) s.InitE += m_fInitEOcpOffset;
+            s.InitE = RoundToMillivolt(s.InitE);
+        }
+        if (m_bHighEAtOcp) s.HighE = RoundToMillivolt(ocp);
+        if (m_bLowEAtOcp) s.LowE = RoundToMillivolt(ocp);
+        if (m_bFinalEAtOcp) s.FinalE = RoundToMillivolt(ocp);
+        CurrentUi().SetCursor(CursorKind::Arrow);
+    }
+    // 7.-8.
+    ClampScanRate();
+    m_nAccessoryCode = ApplyOptionQuery(*this, cmd.QueryOptions());
+    // 9.
+    auto engine = std::make_unique<CEcRun>(m_nCapacity);
+    FillEngine(*this, *engine);
+    // 10.-11. Filter choice and a held iR compensation.
+    const int range = ChosenRange(*this);
+    if (m_bIrCompAuto && m_nIrCompFilter != range) {
+        m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
+        s.RunValueSetup = s.RunValue1 = s.RunValue2 = 0.0f;
+    } else {
+        engine->IrCompRange = m_nIrCompState;
+        if (m_bIrCompTestHeld) {
+            engine->PositiveFeedbackR = s.RunValueSetup;
+            s.RunValue2 = m_fIrCompTestR - s.RunValueSetup;
+        } else {
+            engine->PositiveFeedbackR = m_fIrCompManualR;
+            s.RunValue2 = 0.0f;
+        }
+    }
+    if (!m_bIrCompNextRun) {
+        engine->IrCompMode = 0;
+        engine->IrCompRange = 0;
+        engine->PositiveFeedbackR = 0.0f;
+    }
+    // 12. Impedance zero correction.
+    const int id = s.TechniqueId;
+    const bool impedance = id == 14 || id == 17 || id == 28;
+    if (impedance) {
+        if (m_bZeroCorrValid && s.Amplitude != m_fZeroCorrAmplitude) m_bZeroCorrValid = 0;
+        engine->ZeroCorrValid = m_bZeroCorrValid;
+        engine->ZeroCorrValue = m_fZeroCorrValue;
+        for (int i = 2; i <= 10; ++i) engine->ImpRangeTable[i] = m_nImpSensitivity[i];
+    }
+    // 13.-15.
+    m_bRunFailed = 0;
+    const int ok = CallEngineRun(*engine, dc);
+    ClearRunRequests();
+    m_bRunning = 0;
+    g_bBusy = 0;
+    if (!ok) {
+        m_bRunFailed = 1;
+        m_nDisplayMode = 0;
+        return;
+    }
+    // A line lost during the run keeps the points acquired, as after a stop, so a batch or a
+    // macro ends instead of running on a dead line.
+    if (engine->LinkLost) m_bRunStopped = 1;
+    // 16.-17.
+    const LocalDateTime now = GetLocalDateTime();
+    s.DateTime1 = now.year;
+    s.DateTime2 = now.month;
+    s.DateTime3 = now.day;
+    s.DateTime4 = now.hour;
+    s.DateTime5 = now.minute;
+    s.DateTime6 = now.second;
+    s.DataModel = s.InstrumentModel;
+    s.ModelLetter = g_nModelLetter;
+    m_nRomVersion = g_nRomVersion;
+    m_nProgVersion = g_nProgramVersion;
+    s.FourElectrode = g_bFourElectrodeMode;
+    s.SourceExperiment = 1;
+    s.SourceIntDummy = m_bIntDummyCell ? 1 : 0;
+    s.SourceSimulation = 0;
+    s.SourceFit = 0;
+    s.DisplayFlag4 = 1;
+    for (int32_t* f :
+         {&s.ProcSmoothing, &s.ProcDerivative1, &s.ProcDerivative2, &s.ProcDerivative3,
+          &s.ProcDerivative4, &s.ProcDerivative5, &s.ProcIntegration, &s.ProcSemiIntegral,
+          &s.ProcSemiDerivative, &s.ProcInterpolation, &s.ProcBaseline, &s.ProcPointRemoving,
+          &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
+          &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
+        *f = 0;
+    // 18.-23.
+    if (m_bClearNote) m_strNote.clear();
+    TakeRunResults(*engine, *this);
+    if (impedance) {
+        m_bZeroCorrValid = 1;
+        m_fZeroCorrFrequency = engine->Frequency;
+        m_fZeroCorrValue = engine->ZeroCorrValue;
+        m_fZeroCorrAmplitude = s.Amplitude;
+    }
+    if (g_nTextPointInterval == 7561) s.ProcPointRemoving = 1;
+    m_strSerialNumber = m_strDataSerialNumber = g_strInstrumentSerial;
+    // 24. Display defaults.
+    if (id == 0 || id == 1 || id == 3) {
+        m_nGraphWordA = 1;
+        s.PeakWord1 = 1;
+        s.PeakWord2 = int32_t(s.SweepSegments);
+    } else if (!impedance) {
+        m_nGraphWordB = m_nGraphWordD = 0;
+        s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
+        m_nGraphWordA = 0;
+    }
+    s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
+    s.DisplayFirstPoint = 0;
+    s.DisplayLastPoint = s.PointCount;
+    // 25. The whole buffers, bounded by the smaller capacity.
+    if (engine->MainX && engine->MainY && m_pAcqX && m_pAcqY) {
+        const int n = std::min(engine->Capacity(), m_nCapacity);
+        std::copy(engine->MainX, engine->MainX + n, m_pAcqX.get());
+        std::copy(engine->MainY, engine->MainY + n, m_pAcqY.get());
+    }
+    // 26.-28.
+    if (g_bSmoothAfterRun && id != 12 && id != 14) {
+        const int former = m_bSmoothingRun;
+        m_bSmoothingRun = 1;
+        ApplySmoothing();
+        m_bSmoothingRun = former;
+    }
+    if (!m_bIrCompAlways) m_bIrCompNextRun = 0;
+    m_bAutoRange = m_bZoomMode = m_bZoomed = 0;
+    s.ProcFourierSpectrum = 0;
+    ++m_nDataGeneration;
+    // 29.
+    if (!m_bBatchRun) {
+        CopySetupToData();
+        m_strDataName = DocRunText::kRunUnsaved;
+        m_bDataSaved = 0;
+        m_nDisplayMode = 0;
+        PrepareDisplayData();
+        MessageBeep(MB_OK);
+    }
+    // 30.-32.
+    const int dt[6] = {s.DateTime1, s.DateTime2, s.DateTime3,
+                       s.DateTime4, s.DateTime5, s.DateTime6};
+    m_strSavePath = AutoSaveName(GetProgramFolder(), dt, m_strTechShortName);
+    if (g_bAutoSave) {
+        m_nSaveMode = 1;
+        SaveDataAs();
+    }
+}

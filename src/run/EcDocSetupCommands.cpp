@@ -1,0 +1,134 @@
+// The Setup menu: technique, parameters, system settings and the hardware test.
+#include "app/DocHost.h"
+#include "app/EcApp.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "control/System2.h"
+#include "control/Test23F.h"
+#include "platform/Ui.h"
+#include "run/DocRunTexts.h"
+#include "techniques/M2360.h"
+#include "techniques/Param23F.h"
+#include "techniques/TechniqueName.h"
+
+void CEcDoc::OnSetupTechnique() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    if (g_bOverrideWarning && !m_bDataSaved) {
+        MessageBeep(MB_OK);
+        if (ShowMessage(DocRunText::kTechniqueOverride, DocRunText::kCaptionWarning,
+                        MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL)
+            return;
+    }
+    CM2360 dlg;
+    dlg.m_nTechnique = m_setup.TechniqueId;
+    dlg.m_bPolarographic = m_setup.Polarographic;
+    dlg.m_bStripping = m_setup.StrippingMode;
+    if (dlg.DoModal() == IDCANCEL) return;
+    const int previous = m_setup.TechniqueId;
+    m_setup.TechniqueId = dlg.m_nTechnique;
+    g_nCurrentTechnique = m_setup.TechniqueId;
+    const bool changed =
+        dlg.m_nTechnique != previous || dlg.m_bPolarographic != m_setup.Polarographic;
+    if (!changed && !CM2360::GetAlwaysShowParams()) return;
+    m_setup.Polarographic = dlg.m_bPolarographic;
+    m_setup.StrippingMode = 0;
+    CTechniqueName names;
+    names.m_nTechnique = m_setup.TechniqueId;
+    names.m_bPolarographic = m_setup.Polarographic;
+    names.m_bStripping = m_setup.StrippingMode;
+    names.LoadNames();
+    m_strTechShortName = names.m_strShortName;
+    m_strTechLongName = names.m_strLongName;
+    if (changed) SetDefaultParameters();
+    if (FrameLink* frame = CurrentDocHost().Frame())
+        frame->SetStatusPaneText(1, m_strTechShortName + (g_bFourElectrodeMode
+                                                              ? DocRunText::kFourElectrode
+                                                              : DocRunText::kThreeElectrode));
+    if (m_bTitlePending) {
+        SetTitle(m_strDataName);
+        m_bTitlePending = 0;
+    }
+    m_b3DPlot = m_setup.TechniqueId == 14 && m_nGraphWordB == 4 ? 1 : 0;
+    OnSetupParameters();
+}
+
+void CEcDoc::OnSetupParameters() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    ClampScanRate();
+    CParam23F rec;
+    LoadParamRecord(*this, rec);
+    const int result = rec.EditTechniqueParams();
+    // A cancelled dialog changes nothing.
+    if (result != 1) return;
+    StoreParamRecord(rec, *this);
+    if (m_bRunning || g_bCircuitEditMode || g_bBusy || !CM2360::GetRunNow()) return;
+    if (AfxMessageBox(DocRunText::kRunNow, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+        IDYES)
+        OnControlRunexperiment();
+}
+
+void CEcDoc::OnSetupSystem() {
+    if (g_bBusy || m_bRunning || g_bCircuitEditMode) return;
+    CSystem2 dlg;
+    dlg.m_nPortIndex = g_nComPort - 1;
+    dlg.m_iBaud = g_iBaud;
+    dlg.m_nLineFreqIndex = g_nLineFrequency == 60 ? 0 : 1;
+    dlg.m_nDataLength = g_nDataLengthSetting;
+    dlg.m_nLanguage = g_nWindowsLanguage;
+    dlg.m_nPolarity = g_bCathodicPositive ? 0 : 1;
+    dlg.m_nPotAxis = g_bPotentialAxisLeft ? 0 : 1;
+    dlg.m_nCurrAxis = g_bCurrentAxisUp ? 0 : 1;
+    dlg.m_bOverrideWarning = g_bOverrideWarning;
+    dlg.m_bAutoSave = g_bAutoSave;
+    dlg.m_bSaveRetrieve = g_bSaveRetrieve;
+    dlg.m_bSaveTextToo = g_bSaveTextToo;
+    dlg.m_bCheckComIdle = g_bCheckComIdle;
+    dlg.m_bAutoDetect = CurrentDocHost().IsAutoscanOnStartup();
+    dlg.m_nModel = m_setup.InstrumentModel;
+    const int port = g_nComPort, baud = g_iBaud, length = g_nDataLengthSetting;
+    const int polarity = g_bCathodicPositive, potAxis = g_bPotentialAxisLeft,
+              currAxis = g_bCurrentAxisUp;
+    if (dlg.DoModal() == IDCANCEL) return;
+    g_nComPort = dlg.m_nPortIndex + 1;
+    g_iBaud = dlg.m_iBaud;
+    g_nLineFrequency = dlg.m_nLineFreqIndex == 0 ? 60 : 50;
+    g_nDataLengthSetting = dlg.m_nDataLength;
+    g_nWindowsLanguage = dlg.m_nLanguage;
+    g_bCathodicPositive = dlg.m_nPolarity == 0 ? 1 : 0;
+    g_bPotentialAxisLeft = dlg.m_nPotAxis == 0 ? 1 : 0;
+    g_bCurrentAxisUp = dlg.m_nCurrAxis == 0 ? 1 : 0;
+    g_bOverrideWarning = dlg.m_bOverrideWarning;
+    g_bAutoSave = dlg.m_bAutoSave;
+    g_bSaveRetrieve = dlg.m_bSaveRetrieve;
+    g_bSaveTextToo = dlg.m_bSaveTextToo;
+    g_bCheckComIdle = dlg.m_bCheckComIdle;
+    if (auto* app = dynamic_cast<CEcApp*>(&CurrentDocHost()))
+        app->SetAutoscanOnStartup(dlg.m_bAutoDetect);
+    DebugPrintf(DocRunText::kBaudDebug, g_iBaud);
+    if (g_nDataLengthSetting != length)
+        ShowMessage(DocRunText::kDataLengthChanged, DocRunText::kCaptionInform, MB_OK);
+    if (g_nComPort != port || g_iBaud != baud || dlg.m_bSetComPort) {
+        g_bLinkOK = 0;
+        if (OpenComPort())
+            ShowMessage(DocRunText::kPortChanged, DocRunText::kCaptionInform, MB_OK);
+    }
+    if (g_bCathodicPositive != polarity || g_bPotentialAxisLeft != potAxis ||
+        g_bCurrentAxisUp != currAxis) {
+        m_nMarkState1 = 0;
+        m_bAutoRange = 1;
+        UpdateAllViews();
+    }
+    WriteConfigFile(0);
+}
+
+void CEcDoc::OnSetupHardwaretest() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    CTest23F test;
+    test.m_iModel = m_setup.InstrumentModel;
+    test.m_iLineFreq = g_nLineFrequency;
+    test.m_hArrow = CursorKind::Arrow;
+    test.m_hWait = CursorKind::Wait;
+    RedetectInstrument(1, 1);
+    test.RunSelfTest();
+}
