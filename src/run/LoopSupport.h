@@ -24,6 +24,12 @@ int StepPreRun(CEcRun& r, DrawContext& dc);
 
 }  // namespace loops
 
+// The two-channel sweeps' shared steps: both panels framed, and one point's two readings
+// converted, stored, logged, shown and drawn (1 when an abort condition ended the run).
+void FrameTwoPanels(CEcRun& r, DrawContext& dc, float xMin, float xMax, bool aux);
+int TwoChannelPoint(CEcRun& r, DrawContext& dc, uint32_t k, float e, float a, float b, bool summed, int segment,
+                    bool autoSens);
+
 // The step plan of chronoamperometry or chronocoulometry from the engine's values.
 StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange);
 

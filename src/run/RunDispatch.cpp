@@ -18,8 +18,8 @@ struct Row {
 const Row kRows[] = {
     {RunLoop::None, "", nullptr},
     {RunLoop::Cv, "RunCv", &CEcRun::RunCv},
-    {RunLoop::CvTwoChannel, "RunCvTwoChannel", nullptr},
-    {RunLoop::CvDualElectrode, "RunCvDualElectrode", nullptr},
+    {RunLoop::CvTwoChannel, "RunCvTwoChannel", &CEcRun::RunCvTwoChannel},
+    {RunLoop::CvDualElectrode, "RunCvDualElectrode", &CEcRun::RunCvDualElectrode},
     {RunLoop::Tafel, "RunTafel", &CEcRun::RunTafel},
     {RunLoop::Ca, "RunCa", &CEcRun::RunCa},
     {RunLoop::CaTwoChannel, "RunCaTwoChannel", &CEcRun::RunCaTwoChannel},

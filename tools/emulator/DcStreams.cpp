@@ -127,7 +127,21 @@ public:
     SweepStream(std::shared_ptr<EmulatedCell> cell, RunBlock block) : PacedStream(std::move(cell), block)
     {
         const RunBlock& b = m_block;
-        m_mode = b.transferMode;
+        // The two-channel sweeps pace like their single-channel counterparts and read a
+        // second channel after the first.
+        m_wire = b.transferMode;
+        m_two = m_wire >= 40 && m_wire < 80;
+        switch (m_wire) {
+        case 40: case 60: m_mode = 0; break;
+        case 41: case 61: m_mode = 1; break;
+        case 42: case 62: m_mode = 3; break;
+        case 44: case 64: m_mode = 4; break;
+        case 45: case 65: m_mode = 5; break;
+        case 46: m_mode = 6; break;
+        case 54: case 74: m_mode = 14; break;
+        default: m_mode = m_wire; break;
+        }
+        m_channel2 = b.tail[6];
         m_res = m_cell->Resolution();
         m_start = m_cell->CellPotential();
         m_dir = b.initPN ? 1 : -1;
@@ -158,6 +172,23 @@ public:
             firstSteps *= unit;
             spanSteps *= unit;
         }
+        if (m_wire >= 60 && m_wire < 80) {
+            // Dual electrode: the ramp moves a millivolt per tick, a reading pair every
+            // word-30 ticks, the segment words in samples.
+            const int mv = std::max(1, int(std::lround(0.001 / m_res)));
+            const int perSample = std::max(b.tail[1], 1);
+            m_period = TimerSeconds(b);
+            m_stepPerTick = mv;
+            m_ticksPerReading = perSample;
+            firstSteps = long(first) * perSample * mv;
+            spanSteps = long(full) * perSample * mv;
+            // With the electrodes swapped, electrode 1 sweeps from the bias path's potential.
+            if (m_cell->frontEnd) {
+                AnalogFrontEnd::Physical p = m_cell->frontEnd->Decode();
+                m_start = p.biasSign ? p.biasVolts : -p.biasVolts;
+            }
+        }
+        m_swapped = b.tail[7] != 0;
         if (m_dir > 0) {
             m_high = firstSteps;
             m_low = firstSteps - spanSteps;
@@ -165,14 +196,20 @@ public:
             m_low = -firstSteps;
             m_high = m_low + spanSteps;
         }
-        m_buffered = m_mode == 0 || m_mode == 1 || m_mode == 40 || m_mode == 41 || m_mode == 60 || m_mode == 61;
+        m_buffered = m_mode == 0 || m_mode == 1;
         m_limit = m_buffered ? long(b.runWordA) : long(m_cell->maxReadings);
+        if (m_wire == 40) m_limit /= 2;  // the count is sent doubled
         m_iR = b.tail[5] != 0 && (m_mode == 4 || m_mode == 5 || m_mode == 6 || m_mode == 14);
         double c = double(b.averagingShift) * 65536 + double(b.averagingCount);
         if (m_mode == 4 || m_mode == 5) m_n = c * std::max(b.runWordD, 1);
         else if (m_mode == 6) m_n = c;
         else m_n = 1;
         if (m_mode == 14 && m_n <= 0) m_n = 1;
+        // Two channels share the sample: 8 (or 4) conversions each where one took 10 (or 5).
+        const double shared = m_res < 0.000101 ? 8 : 4;
+        if (m_wire == 44 || m_wire == 45 || m_wire == 54) m_n = c * shared;
+        if (m_wire == 64 || m_wire == 65 || m_wire == 74) m_n = c;
+        if (m_two) m_iR = false;
     }
     const char* Name() const override { return "sweep"; }
 
@@ -202,6 +239,28 @@ protected:
         m_cell->Record(t, e0, i);
         seconds = m_period * m_ticksPerReading;
         double scale = m_cell->RangeScale();
+        if (m_two) {
+            // The second channel: an auxiliary input wired to the cell potential, or a second
+            // working electrode in the same solution (it carries the same current).
+            const int width = (m_mode == 4 || m_mode == 14) ? 4 : (m_mode == 5 || m_mode == 6) ? 5 : 2;
+            const double n = width == 2 ? 1 : m_n;
+            if (m_mode == 14) {
+                const int k = m_cell->AutoRange(i);
+                bytes.push_back(uint8_t(k));
+                Put(bytes, m_cell->Encode(0, i / std::pow(10.0, -k), n), width);
+                bytes.push_back(uint8_t(k - 1));  // the second channel's byte is on the index scale
+                Put(bytes, m_cell->Encode(1, -i / std::pow(10.0, -k), n), width);
+            } else {
+                std::vector<uint8_t> first, second;
+                Put(first, m_cell->Encode(0, i / scale, n), width);
+                Put(second, m_cell->Encode(1, m_channel2 == 2 ? -e0 : -i / scale, n), width);
+                // Swapped electrodes report the second electrode's converter first.
+                if (m_swapped) std::swap(first, second);
+                bytes.insert(bytes.end(), first.begin(), first.end());
+                bytes.insert(bytes.end(), second.begin(), second.end());
+            }
+            return true;
+        }
         if (m_iR) Put(bytes, m_cell->Encode(0, i * cell.Params().resistance * 16 / 10.256 * 10, 1), 2);
         switch (m_mode) {
         case 14: {
@@ -219,7 +278,8 @@ protected:
     }
 
 private:
-    int m_mode = 0;
+    int m_mode = 0, m_wire = 0, m_channel2 = 0;
+    bool m_two = false, m_swapped = false;
     double m_res = 0.0001, m_start = 0, m_period = 0.001, m_n = 1;
     long m_idx = 0, m_high = 0, m_low = 0, m_limit = 0;
     int m_dir = 1, m_stepPerTick = 1, m_ticksPerReading = 1;

@@ -1,0 +1,333 @@
+// CV and LSV with a second signal beside the working electrode's current: a second working
+// electrode's current or an auxiliary voltage, drawn in a right-hand panel and stored behind
+// the first channel when the run ends, however it ends.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/Globals.h"
+#include "control/CalibrationGlobals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/LoopSupport.h"
+#include "run/LoopTexts.h"
+#include "run/RunFlags.h"
+#include "run/RunPlans.h"
+
+using loops::ReadFailed;
+
+namespace {
+
+struct SweepExit {
+    CEcRun& r;
+    int& segments;
+    ~SweepExit()
+    {
+        r.SegmentsDone = segments;
+        g_bReverseAllowed = 0;
+    }
+};
+
+// The status line of a two-channel point: technique row, i2 or V, with or without the
+// auto-sensitivity scales.
+std::string TwoChannelStatus(const CEcRun& r, bool aux, bool autoSens, int segment, float e, float i1, float q1,
+                             float second)
+{
+    const double E = e, I1 = i1, Q1 = q1, S = second, A1 = r.ActiveSensitivity, A2 = r.ActiveSensitivity2;
+    const double eoc = r.OpenCircuitE;
+    if (r.TechniqueId == 0) {
+        if (aux)
+            return autoSens ? Format(LoopText::kCv2VAuto, long(segment), E, I1, Q1, A1, S)
+                            : Format(LoopText::kCv2V, long(segment), E, I1, Q1, S);
+        return autoSens ? Format(LoopText::kCv2I2Auto, long(segment), E, I1, Q1, S, A1, A2)
+                        : Format(LoopText::kCv2I2, long(segment), E, I1, Q1, S);
+    }
+    if (r.InitEAtCenter) {
+        if (aux)
+            return autoSens ? Format(LoopText::kLsv2EocVAuto, eoc, E, I1, Q1, A1, S)
+                            : Format(LoopText::kLsv2EocV, eoc, E, I1, Q1, S);
+        return autoSens ? Format(LoopText::kLsv2EocI2Auto, eoc, E, I1, Q1, S, A1, A2)
+                        : Format(LoopText::kLsv2EocI2, eoc, E, I1, Q1, S);
+    }
+    if (aux) return autoSens ? Format(LoopText::kLsv2VAuto, E, I1, Q1, A1, S) : Format(LoopText::kLsv2V, E, I1, Q1, S);
+    return autoSens ? Format(LoopText::kLsv2I2Auto, E, I1, Q1, S, A1, A2) : Format(LoopText::kLsv2I2, E, I1, Q1, S);
+}
+
+}  // namespace
+
+// Per point of a two-channel sweep after its readings: both channels converted, checked,
+// stored, logged, shown and drawn. 1 when an abort condition ended the run.
+int TwoChannelPoint(CEcRun& r, DrawContext& dc, uint32_t k, float e, float a, float b, bool summed, int segment,
+                    bool autoSens)
+{
+    const int half = std::min(r.DataLength, r.Capacity()) / 2;
+    if (r.ChannelSwap) std::swap(a, b);
+    if (summed) {
+        a /= r.ConversionsPerSample;
+        b /= r.ConversionsPerSample;
+    }
+    const float v1 = ((a - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
+    const float v2 = ((b - 32768) * r.AdcFullScale2 / 32768 - r.AdcOffset2) / r.AdcGain2;
+    if (std::fabs(v1) > r.OverflowLevel || std::fabs(v2) > r.OverflowLevel) {
+        if (!r.Overflow) MessageBeep(0);
+        if (std::fabs(v1) > r.OverflowLevel) r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow);
+        if (std::fabs(v2) > r.OverflowLevel) r.DrawStatus(dc, 5100, r.StatusLineY2, LoopText::kOverflow2);
+        r.Overflow = 1;
+    }
+    const bool aux = r.RunTailWords[6] == 2;
+    float y1 = -v1 * r.ActiveSensitivity;
+    float y2 = aux ? -v2 : -v2 * r.ActiveSensitivity2;
+    if (r.CurrentPolarity == 0) {
+        y1 = -y1;
+        y2 = -y2;
+    }
+    r.MainX[k] = e;
+    r.MainY[k] = y1;
+    r.MainY[half + k] = y2;
+    r.ChargeOffset += y1 * r.SampleInterval / r.ScanRate;
+    r.LogValue(e);
+    r.LogValue(y1);
+    r.LogValue(y2);
+    r.StatusText = TwoChannelStatus(r, aux, autoSens, segment, e, y1, r.ChargeOffset, y2);
+    r.SelectFullPage(dc);
+    r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+    r.SetupViewport(dc);
+    r.RescaleLivePlot(dc, y1);
+    r.PlotFolded(dc, e, y1);
+    r.SetupViewportDual(dc);
+    r.RescaleRightPanel(dc, y2);
+    r.PlotFolded(dc, e, y2);
+    r.SelectFullPage(dc);
+    return r.CheckAbortConditions(y1) || r.CheckAbortConditions(y2);
+}
+
+// Both panels framed from the panel ranges, titles and axes drawn, ranges kept.
+void FrameTwoPanels(CEcRun& r, DrawContext& dc, float xMin, float xMax, bool aux)
+{
+    r.PanelRanges[0] = r.PanelRanges[4] = xMin;
+    r.PanelRanges[1] = r.PanelRanges[5] = xMax;
+    r.PanelRanges[2] = -r.YAxisMagnitude;
+    r.PanelRanges[3] = r.YAxisMagnitude;
+    r.PanelRanges[6] = -r.YAxisMagnitude2;
+    r.PanelRanges[7] = r.YAxisMagnitude2;
+    r.SetupViewport(dc);
+    r.Plot.m_bAuxVoltage = 0;
+    r.Plot.SetAxisTitles();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    r.PanelRanges[0] = r.Plot.m_fXMin;
+    r.PanelRanges[1] = r.Plot.m_fXMax;
+    r.PanelRanges[2] = r.Plot.m_fYMin;
+    r.PanelRanges[3] = r.Plot.m_fYMax;
+    r.SetupViewportDual(dc);
+    r.Plot.m_bAuxVoltage = aux ? 1 : 0;
+    r.Plot.SetAxisTitles();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    r.PanelRanges[4] = r.Plot.m_fXMin;
+    r.PanelRanges[5] = r.Plot.m_fXMax;
+    r.PanelRanges[6] = r.Plot.m_fYMin;
+    r.PanelRanges[7] = r.Plot.m_fYMax;
+    r.SelectFullPage(dc);
+}
+
+void CEcRun::RunCvTwoChannel(DrawContext& dc)
+{
+    // Plan.
+    CvPlanInput in;
+    in.initE = InitE;
+    in.highE = HighE;
+    in.lowE = LowE;
+    in.finalE = FinalE;
+    in.initPN = InitPN;
+    in.scanRate = ScanRate;
+    in.sweepSegments = SweepSegments2;
+    in.sampleInterval = SampleInterval2;
+    in.autoSens = AutoSensitivity;
+    in.enableFinalE = FinalEOn;
+    in.auxSignal = AuxInputOn;
+    in.resolution = PotentialResolution;
+    in.dataLength = std::min(DataLength, Capacity());
+    in.adcFullScale = AdcFullScale;
+    in.potentialGain = g_fAdcFs1;
+    in.potentialOffset = g_fAdcOff1;
+    in.smpl1 = AveragingCount;
+    in.smpl2 = AveragingShift;
+    in.liveScale = YAxisMagnitude;
+    in.variant = CvVariant::TwoChannel;
+    in.k = loops::ConstantsOf(*this);
+    const CvPlan plan = PlanCv(in);
+    if (!plan.ok || !MainBuffersOk()) return;
+    RunTailWords[5] = 0;
+    RunTailWords[6] = plan.secondChannel;
+    SweepDirection = plan.scanDirection;
+    SampleInterval = plan.sampleInterval;
+    ScanRate = plan.scanRate;
+    HighE = plan.highE;
+    LowE = plan.lowE;
+    SweepSegments = plan.segment;
+    RunWordA = int32_t(plan.totalPoints);
+    TransferMode = plan.mode;
+    StepsPerTick = plan.stepsPerTick;
+    RunWordB = plan.firstSweepSteps;
+    RunWordC = plan.sweepSteps;
+    RunWordD = plan.stepsPerSample;
+    AveragingCount = plan.smpl1;
+    AveragingShift = plan.smpl2;
+    RunTailWords[0] = plan.fastClockWord;
+    ConversionsPerSample = plan.conversionsPerSample;
+    SetSampleTimer(plan.timerInterval);
+    if (plan.sendFastSetup) {
+        SendCommand(14);
+        Port.ReadByte();
+        if (Port.m_bTimedOut) {
+            PortReadTimedOut();
+            return;
+        }
+    }
+    RunTailWords[7] = 0;
+    if (ChannelSwap && Electrode2DiffScan) {
+        SetPotentials(0, E2d);
+        SetBiasNegative(-E2d);
+    }
+    YAxisMagnitude = plan.liveScale;
+    YAxisMagnitude2 = plan.liveScale2;
+    const bool aux = AuxInputOn != 0;
+    FrameTwoPanels(*this, dc, plan.xMin, plan.xMax, aux);
+
+    // Drop knock, pre-run steps.
+    loops::Knocks(*this, 600, 100);
+    if ((PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) || (StrippingMode && DepositionTime > 0)) {
+        CellOn();
+        if (PreRunPreconditioning(dc)) return;
+        if (PreRunDeposition(dc)) return;
+        CellOff();
+    }
+    CellOn();
+    if (PreRunTriggerAndQuiet(dc)) return;
+
+    // Start.
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    if (AutoSensitivity) {
+        SetSwitches6(Filter1, 4, 5);
+        SetPositioner126(0, 5);
+    }
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 1;
+        SendCommand(141);
+        Sleep(1);
+    }
+    PointCount = 0;
+    loops::SecondChannelExit rearrange{*this};
+    SendCommand(13);
+    WaitForStart(dc);
+    int j = 0;
+    g_bReverseAllowed = 1;
+    SweepExit exit{*this, j};
+    const int mode = TransferMode;
+    const bool buffered = mode == 40 || mode == 41;
+    if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);
+    StartTick = int32_t(GetTickCount());
+    Reversed = 0;
+    bool reversePending = false;
+    uint32_t k = 0;
+    ChargeOffset = 0;
+    const uint32_t n = plan.totalPoints;
+    const uint32_t last = mode == 40 ? n / 2 : n;
+    const int f = plan.readingsPerSample;
+    const double si = SampleInterval;
+    const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;
+    double e = InitE;
+    if (si > 0.001001) {
+        const double offset = (buffered || mode == 54) ? dE : std::trunc(si * 1000 / 2) / 1000;
+        e += SweepDirection ? offset : -offset;
+    }
+    const int segments = int(std::trunc(SweepSegments));
+    const uint32_t capacity = uint32_t(std::min(DataLength, Capacity()) / 2);
+    const int width = mode == 44 || mode == 54 ? 4 : (mode == 45 || mode == 46) ? 5 : 2;
+    const bool summed = mode >= 44;
+
+    for (;;) {
+        if (buffered) {
+            if (k == last || k >= capacity) return;
+        } else {
+            if (PollStopPause(dc)) {
+                if (SweepSegments > j) SweepSegments = float(j + 1);
+                return;
+            }
+            if (g_bReverseScan) {
+                WriteByte(18);
+                g_bReverseScan = 0;
+                Reversed = 1;
+                reversePending = true;
+            } else if (reversePending) {
+                ::Sleep(2);
+                if (Port.BytesAvailable() <= 0) {
+                    ++j;
+                    SweepDirection = 1 - SweepDirection;
+                    reversePending = false;
+                    MessageBeep(0);
+                }
+            }
+            if (j == segments || k == n || k >= capacity) {
+                SendStopPair();
+                return;
+            }
+        }
+
+        // Readings: first channel then second, F pairs averaged (mode 54 keeps the last).
+        double sumA = 0, sumB = 0;
+        float a = 0, b = 0;
+        const int pairs = buffered ? 1 : f;
+        for (int i = 0; i < pairs; ++i) {
+            if (mode == 54) {
+                SensitivityCode = ReadByteWait(dc);
+                if (ReadFailed(*this)) return;
+            }
+            a = loops::ReadWidth(*this, dc, width);
+            if (ReadFailed(*this)) return;
+            if (mode == 54) {
+                Range121Word = ReadByteWait(dc);
+                if (ReadFailed(*this)) return;
+            }
+            b = loops::ReadWidth(*this, dc, width);
+            if (ReadFailed(*this)) return;
+            sumA += a;
+            sumB += b;
+        }
+        if (mode != 54) {
+            a = float(sumA / pairs);
+            b = float(sumB / pairs);
+        } else {
+            ActiveSensitivity = SensitivityScale(SensitivityCode);
+            if (AccessoryCode == 3) ActiveSensitivity /= 10;
+            // The second channel reports its range on the index scale (one decade below).
+            ActiveSensitivity2 = SensitivityScale(Range121Word + 1);
+        }
+        if (TwoChannelPoint(*this, dc, k, float(e), a, b, summed, j + 1, mode == 54)) return;
+
+        // The next potential, reflected at the vertices.
+        if (SweepDirection == 0) {
+            e -= dE;
+            if (e < LowE - 1e-6) {
+                e = LowE + (LowE - e);
+                SweepDirection = 1;
+                ++j;
+            }
+        } else {
+            e += dE;
+            if (e > HighE + 1e-6) {
+                e = HighE - (e - HighE);
+                SweepDirection = 0;
+                ++j;
+            }
+        }
+        ++k;
+        PointCount = int32_t(k);
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+    }
+}
