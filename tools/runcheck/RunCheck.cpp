@@ -1,0 +1,316 @@
+// qel-runcheck: runs one DC technique through the run engine against the in-process software
+// instrument with its emulated cell, on virtual time, and prints the run's figures beside
+// what electrochemistry predicts. Exit status 0 when every figure is within its tolerance.
+//
+//   qel-runcheck cv [--rate V/s] [--csv FILE]
+//   qel-runcheck ca [--csv FILE]
+//   qel-runcheck be [--csv FILE]
+//   qel-runcheck ocpt [--csv FILE]
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
+#include "EmulatorPort.h"
+#include "Instrument.h"
+#include "app/Globals.h"
+#include "control/CalibrationGlobals.h"
+#include "link/LinkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+#include "platform/SerialPort.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
+
+namespace {
+
+constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15, kPi = 3.14159265358979;
+
+// A private program folder, the virtual clock and the instrument on an in-process port.
+class Bench {
+public:
+    explicit Bench(const emu::CellParams& params)
+    {
+        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
+        if (mkdtemp(tmpl)) m_home = tmpl;
+        setenv("QEL_HOME", m_home.c_str(), 1);
+        Locations::ResetForTests();
+        SetClock(&m_clock);
+        ResetGlobalsForTests();
+        g_nDataLength = CEcRun::kMinDataLength;
+        ResetLinkGlobals();
+        ResetCalibrationGlobals();
+        ResetRunFlags();
+        m_ui = std::make_unique<ScriptedUi>();
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+        inst = std::make_shared<emu::Instrument>();
+        std::shared_ptr<emu::Instrument> keep = inst;
+        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
+        SerialPort* port = ReplaceLinkPort();
+        if (port) port->Open(1, 115200);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, params);
+    }
+    ~Bench()
+    {
+        ResetLinkGlobals();
+        SetSerialPortFactory({});
+        SetClock(nullptr);
+        m_ui.reset();
+        std::error_code ec;
+        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
+    }
+    std::unique_ptr<CEcRun> Engine(int technique)
+    {
+        auto r = std::make_unique<CEcRun>();
+        r->TechniqueId = technique;
+        r->QuietTime = 0;
+        r->Filter1 = r->Filter2 = r->Filter3 = 0;
+        r->CurrentPolarity = 1;  // "Cathodic Positive"
+        return r;
+    }
+    int Run(CEcRun& r) { return r.Run(m_dc); }
+    DrawContext& Context() { return m_dc; }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+
+private:
+    VirtualClock m_clock{1000};
+    std::unique_ptr<ScriptedUi> m_ui;
+    DiscardDrawContext m_dc{800, 600};
+    std::string m_home;
+};
+
+struct Options {
+    std::string technique;
+    std::string csv;
+    double rate = 0.1;
+};
+
+int g_failures = 0;
+
+void Figure(const char* name, double value, const char* unit, double low, double high)
+{
+    const bool ok = value >= low && value <= high && std::isfinite(value);
+    if (!ok) ++g_failures;
+    std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
+}
+
+void WriteCsv(const std::string& path, const float* x, const float* y, int n)
+{
+    if (path.empty()) return;
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "qel-runcheck: cannot write %s\n", path.c_str());
+        ++g_failures;
+        return;
+    }
+    for (int k = 0; k < n; ++k) std::fprintf(f, "%.7g,%.7g\n", double(x[k]), double(y[k]));
+    std::fclose(f);
+}
+
+// n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm, Cdl = 10 uF/cm², 25 °C;
+// 0.3 -> -0.3 -> 0.3 V at 1 mV per point.
+void CheckCv(const Options& o)
+{
+    Bench b{emu::CellParams()};
+    auto r = b.Engine(0);
+    r->InitE = r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->ScanRate = float(o.rate);
+    r->SweepSegments = r->SweepSegments2 = 2;
+    r->Sensitivity = 1e-4f;
+    r->SensitivityIndex = 3;
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    if (!b.Run(*r) || r->PointCount < 200) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    const int n = r->PointCount, half = n / 2;
+    double base = 0;
+    for (int k = 0; k < 100; ++k) base += r->MainY[k];
+    base /= 100;
+    // The peaks by a least-squares parabola over 8 points either side of the largest (the
+    // points lie 1 mV apart and the converter's steps can flatten the top).
+    auto peak = [&](int from, int to, double sign, double offset, double* at) {
+        int best = from;
+        for (int k = from; k < to; ++k)
+            if (sign * r->MainY[k] > sign * r->MainY[best]) best = k;
+        *at = r->MainX[best];
+        const int w = 8;
+        if (best - w < from || best + w >= to) return sign * r->MainY[best] - offset;
+        double n = 0, su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
+        for (int u = -w; u <= w; ++u) {
+            const double y = sign * r->MainY[best + u];
+            n += 1;
+            su2 += u * u;
+            su4 += double(u) * u * u * u;
+            sy += y;
+            suy += u * y;
+            su2y += u * u * y;
+        }
+        const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2);
+        const double bb = suy / su2;
+        const double a = (sy - c * su2) / n;
+        if (!(c < 0)) return sign * r->MainY[best] - offset;
+        const double u = std::clamp(-bb / (2 * c), -double(w), double(w));
+        *at = r->MainX[best] + u * (r->MainX[best + 1] - r->MainX[best - 1]) / 2;
+        return a + bb * u + c * u * u - offset;
+    };
+    double epc = 0, epa = 0;
+    const double ipc = peak(0, half, 1, base, &epc);
+    peak(half, n, -1, 0, &epa);
+    const double theory = 0.4463 * kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
+    std::printf("cv at %g V/s: %d points\n", o.rate, n);
+    Figure("peak separation dEp", (epa - epc) * 1000, "mV", 57, 61);
+    Figure("mid-peak potential (Epa+Epc)/2", (epa + epc) / 2 * 1000, "mV", -2, 2);
+    Figure("cathodic peak current ipc", ipc, "A", theory * 0.97, theory * 1.03);
+    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik prediction", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, n);
+}
+
+// The same cell stepped from +0.3 to -0.3 V for 1 s at 1 ms.
+void CheckCa(const Options& o)
+{
+    Bench b{emu::CellParams()};
+    auto r = b.Engine(4);
+    r->InitE = r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->InitPN = 0;
+    r->SweepSegments = r->SweepSegments2 = 1;
+    r->PulseWidth = 1;
+    r->Sensitivity = 1e-4f;
+    r->SensitivityIndex = 3;
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    if (!b.Run(*r) || r->PointCount < 1000) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
+    double lo = 1e9, hi = -1e9;
+    for (int k = 99; k < 1000; ++k) {
+        const double v = r->MainY[k] * std::sqrt(double(r->MainX[k]));
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    std::printf("ca: %d points\n", r->PointCount);
+    Figure("lowest i*sqrt(t), 0.1..1 s", lo, "A s^.5", theory * 0.97, theory * 1.03);
+    Figure("highest i*sqrt(t), 0.1..1 s", hi, "A s^.5", theory * 0.97, theory * 1.03);
+    std::printf("%-34s %14.6g A s^.5\n", "  Cottrell prediction", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+}
+
+// A stirred cell: V = 1 cm³, A = 1 cm², δ = 10 um; electrolysed at -0.3 V to 5 % of the
+// initial current.
+void CheckBe(const Options& o)
+{
+    emu::CellParams p;
+    p.area = 1;
+    p.volume = 1;
+    p.layer = 1e-3;
+    Bench b{p};
+    auto r = b.Engine(12);
+    r->InitE = -0.3f;
+    r->Sensitivity = 1e-3f;
+    r->SensitivityIndex = 2;
+    r->SampleInterval = r->SampleInterval2 = 1;
+    r->RunTime = 10000;
+    r->EndCurrentRatio = 5;
+    if (!b.Run(*r) || r->PointCount < 3) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    const int m = r->PointCount;
+    const double charge = r->MainY[m - 1];
+    const double full = kF * 1 * 1e-6;
+    std::printf("be: %d points, %.0f s\n", m, double(r->MainX[m - 1]));
+    Figure("final current / initial", 100 * r->MainY[2 * m - 1] / r->MainY[m], "%", 4.5, 5.0);
+    Figure("charge", charge, "C", 0.95 * full * 0.98, 0.95 * full * 1.02);
+    std::printf("%-34s %14.6g C\n", "  0.95 n F V C", 0.95 * full);
+    WriteCsv(o.csv, r->MainX, r->MainY, m);
+}
+
+// The rest potential recorded at 0.1 s for 10 s, then 262120 samples at 10 us that fill the
+// 131072-point arrays.
+void CheckOcpt(const Options& o)
+{
+    emu::CellParams p;
+    p.restPotential = 0.2468;
+    {
+        Bench b{p};
+        auto r = b.Engine(26);
+        r->SampleInterval = r->SampleInterval2 = 0.1f;
+        r->RunTime = 10;
+        r->HighE = 1;
+        r->LowE = -1;
+        b.Run(*r);
+        double worst = 0;
+        for (int k = 0; k < r->PointCount; ++k) worst = std::max(worst, std::fabs(r->MainY[k] - p.restPotential));
+        std::printf("ocpt at 0.1 s: %d points\n", r->PointCount);
+        Figure("points", r->PointCount, "", 100, 100);
+        Figure("largest error of the potential", worst * 1e6, "uV", 0, 10.0 / 32768 * 1e6);
+        WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+    }
+    Bench b{p};
+    auto r = b.Engine(26);
+    r->SampleInterval = r->SampleInterval2 = 1e-5f;
+    r->RunTime = 2.6212f;
+    r->HighE = 1;
+    r->LowE = -1;
+    b.Run(*r);
+    const int m = r->PointCount;
+    std::printf("ocpt at 10 us: %d points of %d samples\n", m, 262120);
+    Figure("points after halving", m, "", 65536 + 65524, 65536 + 65524);
+    Figure("final interval", r->SampleInterval * 1e6, "us", 19.999, 20.001);
+    Figure("last potential", m > 0 ? r->MainY[m - 1] : NAN, "V", p.restPotential - 10.0 / 32768,
+           p.restPotential + 10.0 / 32768);
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt [--rate V/s] [--csv FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--csv" && i + 1 < argc) o.csv = argv[++i];
+        else if (a == "--rate" && i + 1 < argc) {
+            char* end = nullptr;
+            o.rate = std::strtod(argv[++i], &end);
+            if (!end || *end || !(o.rate > 0) || o.rate > 100) return Usage();
+        } else if (a == "--png") {
+            std::printf("--png: the plot images are drawn by the graphical front end; not available here\n");
+        } else if (o.technique.empty() && a[0] != '-') o.technique = a;
+        else return Usage();
+    }
+    if (o.technique == "cv") CheckCv(o);
+    else if (o.technique == "ca") CheckCa(o);
+    else if (o.technique == "be") CheckBe(o);
+    else if (o.technique == "ocpt") CheckOcpt(o);
+    else return Usage();
+    return g_failures ? 1 : 0;
+}
