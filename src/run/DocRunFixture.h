@@ -12,6 +12,8 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
+#include "link/LinkGlobals.h"
+#include "platform/SerialPort.h"
 
 class DocRunFixture : public DocFixture {
 protected:
@@ -31,7 +33,7 @@ protected:
         DocFixture::TearDown();
     }
 
-    // The stand-in loop: `points` points, X = i * 0.001, Y = yScale * (i + 1) (run-dependent
+    // The stand-in loop: `points` points, X = (i + 1) * 0.001, Y = yScale * (i + 1) (run-dependent
     // through `runs`), or a failure when `failNext` is set.
     int FakeRun(CEcRun& e) {
         ++runs;
@@ -49,7 +51,7 @@ protected:
         }
         e.PointCount = points;
         for (int i = 0; i < points && i < e.Capacity(); ++i) {
-            e.MainX[i] = float(i) * 0.001f;
+            e.MainX[i] = float(i + 1) * 0.001f;
             e.MainY[i] = yScale * float(runs) * float(i + 1);
         }
         return 1;
@@ -60,6 +62,48 @@ protected:
         doc->Commands().Invoke(32793);
         PumpMessages();
     }
+
+    // A port that answers every handshake (0x55 answered by 0x55, the next byte by 0xAA) and
+    // records the frames: the command word as two single bytes, then the parameter bytes
+    // until the next handshake. The multiplexer commands 108 and 109 get `muxReply`.
+    void AttachAnsweringPort() {
+        SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
+        auto* port = static_cast<FakeSerialPort*>(ReplaceLinkPort());
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        port->onWrite = [this](FakeSerialPort& p, const uint8_t* d, size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t b = d[i];
+                if ((step == 0 || step == 4) && b == 0x55) {
+                    p.Feed({0x55});
+                    step = 1;
+                } else if (step == 1) {
+                    p.Feed({0xAA});
+                    step = 2;
+                } else if (step == 2) {
+                    low = b;
+                    step = 3;
+                } else if (step == 3) {
+                    words.push_back(low | (b << 8));
+                    params.emplace_back();
+                    step = 4;
+                } else {
+                    if (params.empty()) params.emplace_back();
+                    params.back().push_back(b);
+                    if ((words.back() == 108 || words.back() == 109) && params.back().size() == 4)
+                        p.Feed({uint8_t(muxReply)});
+                }
+            }
+        };
+        g_bLinkOK = 1;
+    }
+    bool Sent(int command) const {
+        for (int w : words)
+            if (w == command) return true;
+        return false;
+    }
+    std::vector<int> words;                   // command words in order
+    std::vector<std::vector<uint8_t>> params;  // the bytes after each command word
+    int step = 0, low = 0, muxReply = 1;
 
     struct CapturedInputs {
         float InitE = 0, ProbeE = 0, InitE2 = 0, StepE2 = 0, PositiveFeedbackR = 0;

@@ -18,46 +18,7 @@
 
 namespace {
 
-class DocCommandsTest : public DocRunFixture {
-protected:
-    // A port that answers every handshake and records the command words and control bytes.
-    void AttachAnsweringPort() {
-        SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
-        auto* port = static_cast<FakeSerialPort*>(ReplaceLinkPort());
-        ASSERT_TRUE(port && port->Open(1, 115200));
-        // The handshake (0x55 answered by 0x55, the next byte by 0xAA), then the command
-        // word as two single bytes; the rest until the next handshake are parameters.
-        port->onWrite = [this](FakeSerialPort& p, const uint8_t* d, size_t n) {
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t b = d[i];
-                if ((step == 0 || step == 4) && b == 0x55) {
-                    p.Feed({0x55});
-                    step = 1;
-                } else if (step == 1) {
-                    p.Feed({0xAA});
-                    step = 2;
-                } else if (step == 2) {
-                    low = b;
-                    step = 3;
-                } else if (step == 3) {
-                    words.push_back(low | (b << 8));
-                    step = 4;
-                } else {
-                    bytes.push_back(b);
-                }
-            }
-        };
-        g_bLinkOK = 1;
-    }
-    bool Sent(int command) const {
-        for (int w : words)
-            if (w == command) return true;
-        return false;
-    }
-    std::vector<int> words;
-    std::vector<uint8_t> bytes;
-    int step = 0, low = 0;
-};
+class DocCommandsTest : public DocRunFixture {};
 
 TEST_F(DocCommandsTest, RunExperimentChecks) {
     // Unsaved data with the warning on: one question; Cancel leaves everything but the lists.

@@ -43,7 +43,7 @@ TEST_F(RunProcedureTest, MainRoadArmsThenRunsInTheRenderPassAndSavesAutomaticall
     EXPECT_EQ(rec.m_data.PointCount, 100);
     ASSERT_GE(rec.m_rawY.size(), 100u);
     EXPECT_FLOAT_EQ(rec.m_rawY[41], 42e-6f);
-    EXPECT_FLOAT_EQ(rec.m_rawX[41], 0.041f);
+    EXPECT_FLOAT_EQ(rec.m_rawX[41], 0.042f);
 
     // A second run in the same second keeps the first file.
     RunCommand();

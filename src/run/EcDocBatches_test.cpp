@@ -1,0 +1,261 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
+#include "platform/HeadlessDialogHost.h"
+#include "run/BatchPaths.h"
+#include "run/BatchReport.h"
+#include "run/DocRunFixture.h"
+#include "run/DocRunTexts.h"
+#include "run/RepetitiveRunDialogs.h"
+
+namespace {
+
+class BatchTest : public DocRunFixture {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        // Chronoamperometry, two steps of 50 points each.
+        doc->m_setup.TechniqueId = 4;
+        doc->m_setup.RunCountWord = 50;
+        doc->m_setup.SweepSegments = 2;
+        base = Home() + "/rep";
+    }
+    void QueueRepetitive(int count, bool averaging, bool report, const std::string& name,
+                         int prompt = 0, int interval = 0) {
+        ui->QueueDialog("Repetitive Runs", [=](HeadlessDialogHost& h) {
+            h.SetText(301, std::to_string(count));
+            h.SetText(305, std::to_string(interval));
+            h.SelectRadio(201, prompt);
+            h.SetCheck(450, averaging ? 1 : 0);
+            h.SetCheck(452, report ? 1 : 0);
+            h.SetText(298, name);
+            h.Press(1309);
+        });
+    }
+    static CDataFile Read(const std::string& path) {
+        CDataFile rec;
+        EXPECT_EQ(CurrentRecordReader().ReadRecord(path, rec), 1) << path;
+        return rec;
+    }
+    std::string base;
+};
+
+TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
+    QueueRepetitive(3, true, true, base);
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(runs, 3);
+    for (int k = 0; k <= 3; ++k)
+        EXPECT_TRUE(std::filesystem::exists(base + std::to_string(k) + ".bin")) << k;
+    const CDataFile avg = Read(base + "0.bin");
+    const CDataFile r1 = Read(base + "1.bin"), r2 = Read(base + "2.bin"), r3 = Read(base + "3.bin");
+    for (size_t i : {size_t(0), size_t(10), size_t(99)})
+        EXPECT_FLOAT_EQ(avg.m_rawY[i], (r1.m_rawY[i] + r2.m_rawY[i] + r3.m_rawY[i]) / 3.0f);
+    EXPECT_FLOAT_EQ(r2.m_rawY[9], 2 * 10e-6f);
+    std::ifstream f(base + "Rep.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string text = ss.str();
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(text.substr(from, at - from));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(from, text.size());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(lines[size_t(k)].rfind(base + std::to_string(k + 1) + ".bin\t", 0), 0u);
+        size_t sets = 0;
+        for (size_t at = 0; (at = lines[size_t(k)].find("Slp = ", at)) != std::string::npos; ++at)
+            ++sets;
+        EXPECT_EQ(sets, 2u);
+        EXPECT_NE(lines[size_t(k)].find("Cor = "), std::string::npos) << lines[size_t(k)];
+    }
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    EXPECT_EQ(doc->m_strDataName, base + "0.bin");
+
+    // Again with the files there: the question counts them; No ends the command.
+    QueueRepetitive(3, true, true, base);
+    ui->QueueAnswer(IDNO);
+    ui->boxes.clear();
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(ui->Texts(),
+              (std::vector<std::string>{"4 files will be overridden. Do you still want to continue?"}));
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(BatchTest, StoppedSecondRunLeavesTheDataArraysAlone) {
+    for (int i = 0; i < 10; ++i) doc->m_pDataX[size_t(i)] = float(i) + 0.5f;
+    onRun = [&](CEcRun& e) {
+        if (runs == 2) {
+            doc->OnControlStoprun();
+            e.Stopped = 1;
+        }
+    };
+    QueueRepetitive(3, true, true, base);
+    ui->beeps.clear();
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(runs, 2);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(doc->m_pDataX[size_t(i)], float(i) + 0.5f);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    ASSERT_FALSE(ui->events.empty());
+    EXPECT_EQ(ui->events.back(), "beep");
+    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(base + "2.bin"));
+    EXPECT_FALSE(std::filesystem::exists(base + "0.bin"));
+}
+
+TEST_F(BatchTest, PromptsBetweenRuns) {
+    // One run with an interval: no countdown.
+    QueueRepetitive(1, false, false, base, 0, 10);
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(runs, 1);
+    // Manual: prompts before runs 2..n only; "&End Run" at the second prompt ends the batch.
+    std::vector<int> next;
+    ui->QueueDialog("Run Prompt", [&](HeadlessDialogHost& h) {
+        next.push_back(static_cast<CMrunPrm2&>(h.dialog()).m_nNextRun);
+        h.Press(IDOK);
+    });
+    ui->QueueDialog("Run Prompt", [&](HeadlessDialogHost& h) {
+        next.push_back(static_cast<CMrunPrm2&>(h.dialog()).m_nNextRun);
+        h.Press(IDCANCEL);
+    });
+    QueueRepetitive(4, false, false, Home() + "/man", 1);
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(next, (std::vector<int>{2, 3}));
+    EXPECT_EQ(runs, 3);
+    // Countdown: Pause stops the count, Resume continues from the remaining time.
+    int remainingAfterPause = -1;
+    ui->QueueDialog("Repetitive Run Prompt", [&](HeadlessDialogHost& h) {
+        m_clock.Advance(2000);
+        h.FireTimer(2);
+        h.Press(307);
+        m_clock.Advance(5000);
+        h.FireTimer(2);
+        remainingAfterPause = static_cast<CMrunPrm1&>(h.dialog()).m_nRemaining;
+        h.Press(307);
+        m_clock.Advance(8000);
+        h.FireTimer(2);
+    });
+    QueueRepetitive(2, false, false, Home() + "/cd", 0, 10);
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(remainingAfterPause, 8);
+    EXPECT_EQ(runs, 5);
+    // An empty base name with Yes: runs without saving.
+    ui->QueueAnswer(IDYES);
+    QueueRepetitive(2, true, true, "");
+    ui->boxes.clear();
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kNoBaseName}));
+    EXPECT_EQ(runs, 7);
+    EXPECT_FALSE(std::filesystem::exists("Rep.txt"));
+}
+
+TEST_F(BatchTest, BaseNamesKeepTheirFolders) {
+    struct Case {
+        const char *in, *cut, *folder;
+    } cases[] = {{"runs/v1.2/sample", "runs/v1.2/sample", "runs/v1.2"},
+                 {"runs/v1.2/sample.bin", "runs/v1.2/sample", "runs/v1.2"},
+                 {"c:\\data\\rep.1.bin", "c:\\data\\rep", "c:\\data"},
+                 {"rep", "rep", ""},
+                 {"/x/.bin", "/x/.bin", "/x"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(BatchPaths::CutExtension(c.in), c.cut);
+        EXPECT_EQ(BatchPaths::FolderOf(BatchPaths::CutExtension(c.in)), c.folder);
+    }
+}
+
+TEST_F(BatchTest, ReportLines) {
+    CDataFile rec;
+    EcParamBlock& d = rec.m_data;
+    d.DateTime1 = 2026, d.DateTime2 = 3, d.DateTime3 = 7, d.DateTime4 = 9, d.DateTime5 = 5,
+    d.DateTime6 = 1;
+    d.TechniqueId = 0;
+    EXPECT_EQ(BatchReportLine(rec, "f1.bin"), "f1.bin\tMar. 7, 2026\t09:05:01\t");
+    d.DateTime2 = 9;
+    EXPECT_EQ(BatchReportLine(rec, "f1.bin"), "f1.bin\tSept. 7, 2026\t09:05:01\t");
+    d.DateTime2 = 13;
+    EXPECT_EQ(BatchReportLine(rec, "f1.bin"), "f1.bin\t72026\t09:05:01\t");
+    // Bulk electrolysis: charge curve, then current curve.
+    d.DateTime2 = 1;
+    d.TechniqueId = 12;
+    d.PointCount = 2;
+    rec.m_rawX = {1, 2, 3, 4};
+    rec.m_rawY = {1e-3f, 2e-3f, 1e-6f, 5e-7f};
+    EXPECT_NE(BatchReportLine(rec, "b").find("Total Q (C) = 2.000e-003\tEnd i (A) = 5.000e-007\t"),
+              std::string::npos);
+    d.PreelectrolysisTime = 10;
+    d.ElectrolysisResult = 1e-7f;
+    EXPECT_NE(BatchReportLine(rec, "b").find("Residue i (A) = 1.000e-007\t"), std::string::npos);
+    // No points, or fewer stored than claimed: file, date and time only.
+    d.PointCount = 0;
+    EXPECT_EQ(BatchReportLine(rec, "b"), "b\tJan. 7, 2026\t09:05:01\t");
+    d.PointCount = 3;
+    EXPECT_EQ(BatchReportLine(rec, "b"), "b\tJan. 7, 2026\t09:05:01\t");
+    // Chronoamperometry with one step: one set; t = 0 points are left out.
+    d.TechniqueId = 4;
+    d.RunCountWord = 10;
+    d.PointCount = 10;
+    d.SweepSegments = 1;
+    rec.m_rawX.clear();
+    rec.m_rawY.clear();
+    for (int j = 0; j < 10; ++j) {
+        rec.m_rawX.push_back(float(j));
+        rec.m_rawY.push_back(j ? 2.0f / std::sqrt(float(j)) + 1.0f : 0.0f);
+    }
+    const std::string line = BatchReportLine(rec, "c");
+    EXPECT_NE(line.find("Slp = 2.000e+000\tInt = 1.000e+000\tCor = 1.00000\t"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("Slp = ", line.find("Slp = ") + 1), std::string::npos);
+}
+
+TEST_F(BatchTest, Multiplexer) {
+    // Without a link: "Link failed." before any run, no file, the batch flag down.
+    g_bMuxChannel[2] = g_bMuxChannel[6] = 1;
+    auto queue = [&](const std::string& name) {
+        ui->QueueDialog("Multiplexer", [=](HeadlessDialogHost& h) {
+            h.SetText(298, name);
+            h.SelectRadio(201, 0);
+            h.SetText(1311, "1");
+            h.SelectRadio(204, 0);
+            h.Press(1310);
+        });
+    };
+    queue(Home() + "/base");
+    doc->OnControlMultiplexer();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link failed."}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    // No multiplexer behind the link.
+    AttachAnsweringPort();
+    muxReply = 0;
+    ui->boxes.clear();
+    queue(Home() + "/base");
+    doc->OnControlMultiplexer();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"No multiplexer found."}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    // Channels 3 and 7.
+    muxReply = 1;
+    words.clear();
+    params.clear();
+    queue(Home() + "/base");
+    doc->OnControlMultiplexer();
+    EXPECT_EQ(runs, 2);
+    std::vector<int> channelWords;
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i] == 109 && params[i].size() >= 4)
+            channelWords.push_back(params[i][2] | (params[i][3] << 8));
+    EXPECT_EQ(channelWords, (std::vector<int>{0x0350, 0x0710}));
+    EXPECT_TRUE(std::filesystem::exists(Home() + "/base3.bin"));
+    EXPECT_TRUE(std::filesystem::exists(Home() + "/base7.bin"));
+    EXPECT_EQ(doc->m_nRepCount, 7);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    // A later single run is an ordinary one.
+    RunCommand();
+    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+}
+
+}  // namespace
