@@ -258,4 +258,38 @@ TEST_F(BatchTest, Multiplexer) {
     EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
 }
 
+TEST_F(BatchTest, TriggerPromptAndEndRun) {
+    AttachAnsweringPort();
+    // "&Resume": the stop byte leaves the instrument's wait and the run starts.
+    ui->QueueDialog("Run External Trigger Waiting", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    // "&End Run" before the second run: the stop byte on the document's link, then the end.
+    ui->QueueDialog("Run External Trigger Waiting",
+                    [](HeadlessDialogHost& h) { h.Press(IDCANCEL); });
+    QueueRepetitive(3, false, false, base, 2);
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(runs, 1);
+    std::vector<std::vector<uint8_t>> triggerParams;
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i] == 101) triggerParams.push_back(params[i]);
+    ASSERT_EQ(triggerParams.size(), 2u);
+    EXPECT_EQ(triggerParams[0], (std::vector<uint8_t>{0, 0, 27}));
+    EXPECT_EQ(triggerParams[1], (std::vector<uint8_t>{0, 0, 27}));
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
+}
+
+TEST_F(BatchTest, PiezoReadings) {
+    struct Case {
+        int raw, second, mode;
+        float value;
+    } cases[] = {{32768, 0, 0, 0.0f},
+                 {34768, 1, 0, 17.0f},
+                 {32768, 65535, 0, -16.0f},
+                 {34768, 1, 2, 8.5f}};
+    for (const Case& c : cases) {
+        doc->m_setup.PositionerMode = c.mode;
+        EXPECT_FLOAT_EQ(doc->ConvertPiezoReading(c.raw, c.second), c.value);
+    }
+}
+
 }  // namespace

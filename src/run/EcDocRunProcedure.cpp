@@ -9,6 +9,7 @@
 #include "app/AppTexts.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "link/ComPort.h"
 #include "link/InstCmd.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
@@ -516,4 +517,76 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         m_nSaveMode = 1;
         SaveDataAs();
     }
+}
+
+// ---- document routines of the eight-channel instrument and the positioner ----------------
+
+float g_fPiezoFactor = 16000.0f;
+
+void CEcDoc::SaveChannelData(int channel) {
+    if (channel < 0 || channel > 7) return;
+    const ChannelEntry& c = m_channels[channel];
+    const size_t cap = size_t(std::max(m_nCapacity, 0));
+    auto copy = [cap](const std::vector<float>& from, float* to) {
+        if (!to) return;
+        const size_t n = std::min(from.size(), cap);
+        std::copy(from.begin(), from.begin() + long(n), to);
+    };
+    copy(c.x, m_pAcqX.get());
+    copy(c.y, m_pAcqY.get());
+    copy(c.aux, m_pAuxY.get());
+    LoadChannelParams(channel);
+    m_setup.PointCount = c.PointCount;
+    m_setup.PointCount2 = c.PointCount2;
+    m_strSavePath = Format(DocRunText::kChannelSaveFormat, GetProgramFolder().c_str(),
+                           c.DateTime[0], c.DateTime[1], c.DateTime[2], c.DateTime[3],
+                           c.DateTime[4], c.DateTime[5], channel + 1, m_strTechShortName.c_str());
+    if (g_bAutoSave) {
+        const int shown = g_nChannel;
+        g_nChannel = channel + 1;
+        m_nSaveMode = 1;
+        SaveDataAs();
+        g_nChannel = shown;
+    }
+}
+
+float CEcDoc::ReadReplyLong() {
+    CComPort port;  // the one open line
+    for (int& b : m_nReplyBytes) {
+        const int v = port.ReadByte();
+        b = v >= 0 && v <= 255 ? v : 0;
+    }
+    return float(double(m_nReplyBytes[3]) * 16777216.0 + double(m_nReplyBytes[2]) * 65536.0 +
+                 double(m_nReplyBytes[1]) * 256.0 + double(m_nReplyBytes[0]));
+}
+
+float CEcDoc::ConvertPiezoReading(int raw, int second) {
+    const int s = second > 32767 ? second - 65536 : second;
+    double v = ((raw - 32768) / 2 + double(g_fPiezoFactor) * s) / 1000.0;
+    if (m_setup.PositionerMode == 2) v /= 2;
+    return float(v);
+}
+
+void CEcDoc::PollPiezoPositions() {
+    bool moved = false;
+    for (int ch = 1; ch <= 3; ++ch) {
+        SleepMs(5);
+        m_nPiezoChannel = ch;
+        SendDeviceCommand(134);
+        if (!m_bLinkStatus) {
+            ShowError(1);
+            return;
+        }
+        SleepMs(20);
+        ReadReplyLong();
+        const int raw = m_nReplyBytes[1] * 256 + m_nReplyBytes[0];
+        const int second = m_nReplyBytes[3] * 256 + m_nReplyBytes[2];
+        const float before = ConvertPiezoReading(m_nPiezoRaw[ch - 1], m_nPiezoSecond[ch - 1]);
+        const float now = ConvertPiezoReading(raw, second);
+        m_nPiezoRaw[ch - 1] = raw;
+        m_nPiezoSecond[ch - 1] = second;
+        m_fPiezoPosition[ch - 1] = now;
+        if (std::fabs(now - before) > 0.1f) moved = true;
+    }
+    if (moved) SendDeviceCommand(137);
 }

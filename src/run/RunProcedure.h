@@ -43,3 +43,6 @@ int RunEngineDefault(CEcRun& engine, DrawContext& dc);
 // The held iR test is dropped when the run would choose another current range than the one
 // it was made at (the run procedure and Run Status).
 void DropStaleIrTest(CEcDoc& doc);
+
+// Micrometres per unit of the positioner's second reading word.
+extern float g_fPiezoFactor;
