@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "control/Filter23.h"
+#include "control/Rde.h"
+#include "control/RunSta26C.h"
+#include "control/System2.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+TEST(RunOptionDialogs, RunStatusSmoothingAndCompensationStates) {
+    ScriptedUi ui;
+    // Bulk electrolysis: smoothing shows indeterminate and stays off.
+    CRunSta26C be;
+    be.m_technique = 12;
+    be.m_smoothAfterRun = 1;
+    HeadlessDialogHost h(be);
+    h.Init();
+    EXPECT_EQ(be.Ctl(363).check, 2);
+    h.Press(363);
+    EXPECT_EQ(be.m_smoothAfterRun, 0);
+    EXPECT_EQ(be.Ctl(363).check, 2);
+    // Automatic compensation without a held test: "next run" is indeterminate and locked.
+    EXPECT_EQ(be.Ctl(372).check, 2);
+    h.Press(372);
+    EXPECT_EQ(be.m_nextRun, 0);
+    // "&Run" closes as OK with the request.
+    h.Press(361);
+    EXPECT_EQ(be.m_runRequested, 1);
+    EXPECT_EQ(h.Result(), IDOK);
+}
+
+TEST(RunOptionDialogs, RangesAreChecked) {
+    ScriptedUi ui;
+    CRde rde;
+    HeadlessDialogHost h(rde);
+    h.Init();
+    h.SetText(451, "10001");
+    h.Press(IDOK);
+    EXPECT_FALSE(h.Ended());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    h.SetText(451, "10000");
+    h.Press(IDOK);
+    EXPECT_TRUE(h.Ended());
+    EXPECT_FLOAT_EQ(rde.m_rotationSpeed, 10000.0f);
+}
+
+TEST(RunOptionDialogs, SetComPortClosesAsOk) {
+    ScriptedUi ui;
+    CSystem2 dlg;
+    HeadlessDialogHost h(dlg);
+    h.Init();
+    h.Press(1598);
+    EXPECT_EQ(dlg.m_bSetComPort, 1);
+    EXPECT_EQ(h.Result(), IDOK);
+}
+
+TEST(RunOptionDialogs, FilterShowsTheAutomaticChoice) {
+    ScriptedUi ui;
+    CFilter23 dlg;
+    dlg.m_potentialFilter = 0;
+    dlg.m_converterFilter = 4;
+    HeadlessDialogHost h(dlg);
+    h.Init();
+    EXPECT_FALSE(dlg.GetDlgItemText(314).empty());
+    EXPECT_EQ(dlg.GetDlgItemText(315), "320 Hz");
+    h.Select(318, 1);
+    EXPECT_EQ(dlg.GetDlgItemText(315), "None");
+}
+
+}  // namespace
