@@ -18,9 +18,9 @@ void Put(std::vector<uint8_t>& out, uint64_t v, int width)
 // divider).
 double TimerSeconds(const RunBlock& b)
 {
-    double ticks = 65536.0 - double(b.timerPrescaler & 0xFFFF);
+    double ticks = 65536.0 - double(b.timerReload & 0xFFFF);
     double d = b.timerDivider ? double(b.timerDivider) : 1.0;
-    switch (b.timerCount) {
+    switch (b.timerMode) {
     case 0: break;
     case 1: ticks *= 12; break;
     case 2: ticks *= d; break;

@@ -67,8 +67,8 @@ RunBlock RunBlock::Decode(const std::vector<uint16_t>& w, size_t f)
     b.stepB = uint32_t(at(6)) << 16 | uint32_t(at(7));
     b.sensitivity = at(8);
     b.range8 = at(9);
-    b.timerPrescaler = at(10);
-    b.timerCount = at(11);
+    b.timerReload = at(10);
+    b.timerMode = at(11);
     b.timerDivider = uint32_t(at(12)) | uint32_t(at(13)) << 16;
     b.current[0] = at(14);
     b.current[1] = at(15);
@@ -91,10 +91,10 @@ RunBlock RunBlock::Decode(const std::vector<uint16_t>& w, size_t f)
 
 double RunBlock::SampleSeconds() const
 {
-    // The sample timer: (65536 - count) ticks of 10 ns, scaled by the prescaler mode.
-    double ticks = 65536.0 - double(timerCount & 0xFFFF);
+    // The sample timer: (65536 - reload) ticks of 10 ns, scaled by the timer mode.
+    double ticks = 65536.0 - double(timerReload & 0xFFFF);
     double d = timerDivider ? double(timerDivider) : 1.0;
-    switch (timerPrescaler) {
+    switch (timerMode) {
     case 0: break;
     case 1: ticks *= 12; break;
     case 2: ticks *= d; break;

@@ -23,8 +23,8 @@ struct RunBlock {
     uint32_t stepB = 0;         // words 6 (high), 7 (low)
     int sensitivity = 0;        // word 8
     int range8 = 0;             // word 9
-    int timerPrescaler = 0;     // word 10
-    int timerCount = 0;         // word 11
+    int timerReload = 0;        // word 10: 65536 minus the timer ticks per period
+    int timerMode = 0;          // word 11: 0 10 ns ticks, 1 /12, 2 with divider, 3 /12 with divider
     uint32_t timerDivider = 0;  // words 12, 13
     int current[2] = {0, 0};    // words 14, 15
     uint32_t runWordA = 0;      // words 16, 17

@@ -77,8 +77,8 @@ TEST(EngineLayouts, RunActivityHoldsResumesAndStops)
     script.generator = [](int n) -> std::optional<Bytes> { return Bytes{uint8_t(n)}; };
     emu::PlayStreamOnRunCommands(b.inst, script, {13});
     std::vector<int> block(37, 0);
-    block[9] = 0;
-    block[10] = 65536 - 50000;  // 500 us
+    block[9] = 65536 - 50000;  // word 10, the reload: 500 us
+    block[10] = 0;             // word 11, the timer mode
     b.Frame(13, block);
     Bytes got = b.Take(2600);
     EXPECT_EQ(got, (Bytes{0, 1, 2, 3, 4}));
