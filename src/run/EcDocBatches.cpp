@@ -16,6 +16,7 @@
 #include "run/BatchReport.h"
 #include "run/DocRunTexts.h"
 #include "run/RepetitiveRunDialogs.h"
+#include "run/RunProcedure.h"
 
 namespace {
 
@@ -151,8 +152,7 @@ void CEcDoc::OnControlRepetitiveruns() {
             break;
         }
         if (saving) {
-            if (sum && m_pAcqY)
-                for (int k = 0; k < n; ++k) sum[size_t(k)] += m_pAcqY[size_t(k)];
+            if (sum && m_pAcqY) RunProcedure::AddRunToSum(sum.get(), m_pAcqY.get(), n);
             SaveBatchRun(*this, base + std::to_string(i + 1));
             ++saved;
         }

@@ -255,6 +255,16 @@ std::string AutoSaveName(const std::string& folder, const int dt[6],
     return name;
 }
 
+void CopyRunBuffers(const float* x, const float* y, int n, float* toX, float* toY) {
+    if (n <= 0) return;
+    std::copy(x, x + n, toX);
+    std::copy(y, y + n, toY);
+}
+
+void AddRunToSum(float* sum, const float* y, int n) {
+    for (int k = 0; k < n; ++k) sum[k] += y[k];
+}
+
 namespace {
 EngineRun& EngineRunSlot() {
     static EngineRun run;
@@ -485,9 +495,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     s.DisplayLastPoint = s.PointCount;
     // 25. The whole buffers, bounded by the smaller capacity.
     if (engine->MainX && engine->MainY && m_pAcqX && m_pAcqY) {
-        const int n = std::min(engine->Capacity(), m_nCapacity);
-        std::copy(engine->MainX, engine->MainX + n, m_pAcqX.get());
-        std::copy(engine->MainY, engine->MainY + n, m_pAcqY.get());
+        CopyRunBuffers(engine->MainX, engine->MainY, std::min(engine->Capacity(), m_nCapacity),
+                       m_pAcqX.get(), m_pAcqY.get());
     }
     // 26.-28.
     if (g_bSmoothAfterRun && id != 12 && id != 14) {

@@ -30,6 +30,11 @@ int ApplyOptionQuery(CEcDoc& doc, int queryResult);
 std::string AutoSaveName(const std::string& folder, const int dateTime[6],
                          const std::string& shortName);
 
+// The post-run copy of the engine's buffers into the acquisition arrays (n points each) and
+// one accumulation pass of a batch's running sum.
+void CopyRunBuffers(const float* x, const float* y, int n, float* toX, float* toY);
+void AddRunToSum(float* sum, const float* y, int n);
+
 // How the procedure calls the engine's Run. Tests put a stand-in here; an empty function
 // restores the engine's own Run.
 using EngineRun = std::function<int(CEcRun&, DrawContext&)>;
