@@ -164,3 +164,22 @@ TEST_F(RunCvTest, ReverseTurnsTheSweepWhereItIs)
     for (int k = 0; k < r->PointCount; ++k)
         ASSERT_NEAR(cell->Samples()[size_t(k)].applied, r->MainX[k], 0.0011) << k;
 }
+
+TEST_F(RunCvTest, LinearSweepRunsOnTheSweepLoopWithItsOwnStatus)
+{
+    for (int vsEoc : {0, 1}) {
+        inst->Log().Clear();
+        auto r = Engine();
+        r->TechniqueId = 1;
+        r->InitE = 0.3f;
+        r->FinalE = -0.3f;
+        r->InitEAtCenter = vsEoc;
+        r->SweepSegments = r->SweepSegments2 = 1;
+        ASSERT_EQ(r->Run(dc), 1);
+        EXPECT_EQ(r->PointCount, 600) << vsEoc;
+        std::string status;
+        for (const std::string& t : dc.Texts())
+            if (t.rfind("E = ", 0) == 0 || t.rfind("Eoc = ", 0) == 0) status = t;
+        EXPECT_EQ(status.rfind(vsEoc ? "Eoc = " : "E = ", 0), 0u) << status;
+    }
+}

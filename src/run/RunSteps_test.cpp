@@ -154,3 +154,30 @@ TEST_F(RunStepsTest, SilentIntegratorBaselineEndsTheRunAsALostLink)
     EXPECT_GE(spent, 1000u);
     EXPECT_LT(spent, 8000u);
 }
+
+TEST_F(RunStepsTest, PauseHoldsTheInstrumentAndMovesTheStartTick)
+{
+    Attach();
+    auto r = Step(4);
+    uint32_t pausedAt = 0;
+    int32_t startBefore = 0;
+    SetPumpHook([&] {
+        if (r->PointCount >= 300 && pausedAt == 0) {
+            pausedAt = clock.TickCount();
+            startBefore = r->StartTick;
+            g_bPauseRun = 1;
+        } else if (g_bPauseRun && clock.TickCount() - pausedAt >= 2000) {
+            g_bPauseRun = 0;
+        }
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    EXPECT_EQ(r->PointCount, 1000);
+    std::vector<int> c = ControlBytesAfter(16);
+    ASSERT_GE(c.size(), 2u);
+    EXPECT_EQ(c[0], 19);
+    EXPECT_EQ(c[1], 17);
+    const int32_t moved = r->StartTick - startBefore;
+    EXPECT_GE(moved, 2000);
+    EXPECT_LT(moved, 2300);
+}
