@@ -183,3 +183,20 @@ TEST_F(RunCvTest, LinearSweepRunsOnTheSweepLoopWithItsOwnStatus)
         EXPECT_EQ(status.rfind(vsEoc ? "Eoc = " : "E = ", 0), 0u) << status;
     }
 }
+
+TEST_F(RunCvTest, SilentFastSetUpEndsTheRunAsALostLink)
+{
+    // The fast set-up is taken but never acknowledged.
+    inst->RegisterHandler(14, [](emu::Instrument& i, const emu::Instrument::Frame& f) { i.State().lastWords[14] = f.words; });
+    auto r = Engine(300);
+    const uint32_t before = clock.TickCount();
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->PointCount, 0);
+    EXPECT_EQ(r->LinkLost, 1);
+    int boxes = 0;
+    for (const std::string& t : ui->Texts()) boxes += t == "Link failed.";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(LastFrame(14).size(), 5u);
+    EXPECT_TRUE(LastFrame(13).empty());  // the run command was never sent
+    EXPECT_LT(clock.TickCount() - before, 8000u);
+}
