@@ -186,7 +186,7 @@ TEST_F(EcDocTest, CommandTableHoldsEveryDocumentCommand) {
     }
     const CommandEntry* run = doc.Commands().Find(AppIds::ID_CONTROL_RUNEXPERIMENT);
     EXPECT_EQ(run->menuPath, "&Control/&Run Experiment");
-    EXPECT_EQ(run->prompt, "\nRun");
+    EXPECT_EQ(run->prompt, "Run experiment\nRun");
     // A command nobody handles yet is disabled; one with a handler and no rule is enabled.
     for (const CommandEntry& e : doc.Commands().Entries()) {
         if (e.handler || e.update) continue;

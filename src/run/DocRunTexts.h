@@ -48,25 +48,4 @@ inline constexpr const char* kFilesOverridden =
 inline constexpr const char* kCannotOpenReport = "Can not open file for write.";
 inline constexpr const char* kBinFilter = "Data Files (*.bin) |*.bin||";
 
-// Status texts of the command table.
-struct CommandPrompt {
-    int id;
-    const char* prompt;
-};
-inline constexpr CommandPrompt kPrompts[] = {
-    {32789, "Select an electrochemical technique\nTechnique"},
-    {32790, "Enter experimental parameters\nParameters"},
-    {32791, "Adjust system parameters\nSystem Setup"},
-    {32792, "Test the system hardware\nHardware Test"},
-    {32793, "Run experiment\nRun"},
-    {32794, "Pause or resume experiment\nPause/Resume"},
-    {32795, "Stop running experiment\nStop"},
-    {32796, "Reverse scan direction in CV\nReverse Scan"},
-    {32981, "Bias current to zero\nZero Current"},
-    {32984, "Reset the time to zero"},
-    {32798, "Set certain conditions for running experiment\nRun Status"},
-    {32797, "Run a series of experiments\nRepetitive Runs"},
-    {32972, "Run experiment with multiplexer"},
-};
-
 }  // namespace DocRunText

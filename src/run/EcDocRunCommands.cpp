@@ -14,8 +14,6 @@
 
 void CEcDoc::AddRunCommands() {
     using namespace AppIds;
-    for (const DocRunText::CommandPrompt& p : DocRunText::kPrompts)
-        if (CommandEntry* e = m_commands.Find(p.id)) e->prompt = p.prompt;
     auto on = [this](int id, void (CEcDoc::*handler)()) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };
