@@ -375,4 +375,37 @@ TEST_F(DocCommandsTest, RunStatus) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(DocCommandsTest, SetupTechnique) {
+    // The override warning comes before the list; Cancel changes nothing.
+    g_bOverrideWarning = 1;
+    doc->m_bDataSaved = 0;
+    ui->QueueAnswer(IDCANCEL);
+    doc->OnSetupTechnique();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kTechniqueOverride}));
+    EXPECT_TRUE(ui->dialogs.empty());
+    g_bOverrideWarning = 0;
+    // The same technique with "Always confirm parameters" off: nothing after the list.
+    TechniqueSettings().alwaysShowParams = 0;
+    doc->m_bTitlePending = 1;
+    ui->QueueDialog("Electrochemical Techniques", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    doc->OnSetupTechnique();
+    EXPECT_EQ(ui->dialogs, (std::vector<std::string>{"Electrochemical Techniques"}));
+    EXPECT_EQ(doc->m_bTitlePending, 1);
+    // On: the parameter dialog with the present values, stripping off, the status pane set.
+    TechniqueSettings().alwaysShowParams = 1;
+    doc->m_setup.StrippingMode = 1;
+    doc->m_setup.InitE = 0.123f;
+    ui->QueueDialog("Electrochemical Techniques", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    ui->QueueDialog("Cyclic Voltammetry Parameters",
+                    [](HeadlessDialogHost& h) { h.Press(IDCANCEL); });
+    doc->OnSetupTechnique();
+    EXPECT_EQ(ui->dialogs.size(), 3u);
+    EXPECT_EQ(doc->m_setup.StrippingMode, 0);
+    EXPECT_FLOAT_EQ(doc->m_setup.InitE, 0.123f);
+    EXPECT_EQ(doc->m_bTitlePending, 0);
+    ASSERT_GT(frame.statusPanes.size(), 1u);
+    EXPECT_EQ(frame.statusPanes[1], "CV       3-Electrode");
+    TechniqueSettings().alwaysShowParams = 0;
+}
+
 }  // namespace
