@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "gui/QPainterDrawContext.h"
@@ -69,6 +70,21 @@ void ImageSurface::OnResize(int w, int h) {
     }
     m_image = std::move(next);
     m_dc->SetDevice(&m_image);
+}
+
+std::function<void(DrawContext&)> ImageSurface::ImageCopy() {
+    if (m_image.isNull()) return {};
+    // A deep copy of the client area as drawn so far; the pass's painter begins again on its
+    // next primitive.
+    m_dc->End();
+    auto copy = std::make_shared<QImage>(m_image.copy());
+    return [copy](DrawContext& target) {
+        auto* q = dynamic_cast<QPainterDrawContext*>(&target);
+        if (!q || !q->Device()) return;
+        q->End();
+        QPainter p(q->Device());
+        p.drawImage(0, 0, *copy);
+    };
 }
 
 void ImageSurface::PumpStep() {

@@ -27,6 +27,9 @@ public:
     static void PumpStep();
 
     using ViewSurface::ImageContext;
+    // The image as drawn so far, drawn by the returned call onto a Qt context (the
+    // clipboard's image).
+    std::function<void(DrawContext&)> ImageCopy() override;
 
 protected:
     DrawContext& ImageContext() override;

@@ -2,7 +2,15 @@
 // and replayed through the QPainter context onto an image.
 //   qel-plotshots [--out DIR] [scene ...]   writes DIR/<scene>.png (all scenes by default)
 //   qel-plotshots --dump <scene>            prints the scene's primitive list
+//   qel-plotshots [--out DIR] --pdf <scene> prints a page of the plot window through the print
+//                                           path to DIR/<scene>.pdf (one landscape page)
+// The plot window's pages (view scenes) are drawn straight onto the image, as a render pass
+// draws them on screen.
 #include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
@@ -10,20 +18,51 @@
 #include <string>
 #include <vector>
 
+#include "gui/PrintHost.h"
 #include "gui/QPainterDrawContext.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
+#include "plot/ViewScenes.h"
 
 namespace {
 
 const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : PlotScenes())
         if (s.name == name) return &s;
+    for (const PlotScene& s : ViewScenes())
+        if (s.name == name) return &s;
     return nullptr;
 }
 
+bool IsViewScene(const std::string& name) {
+    for (const PlotScene& s : ViewScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
+// Either kind of scene on any context.
+void DrawScene(const std::string& name, DrawContext& dc) {
+    if (IsViewScene(name))
+        DrawViewScene(name, dc);
+    else
+        DrawPlotScene(name, dc);
+}
+
+// A landscape letter page of the printer path into a PDF file.
+int WritePdf(const std::string& name, const std::string& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PrintHost::PrintTo(printer, [&](DrawContext& dc) { DrawScene(name, dc); });
+    return QFileInfo(QString::fromStdString(path)).size() > 0;
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: qel-plotshots [--out DIR] [scene ...] | --dump scene\n");
+    std::fprintf(stderr,
+                 "usage: qel-plotshots [--out DIR] [scene ...] | --dump scene | [--out DIR] "
+                 "--pdf scene\n");
     return 2;
 }
 
@@ -32,7 +71,7 @@ int Usage() {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    std::string out = ".", dump;
+    std::string out = ".", dump, pdf;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -40,6 +79,8 @@ int main(int argc, char** argv) {
             out = argv[++i];
         else if (a == "--dump" && i + 1 < argc)
             dump = argv[++i];
+        else if (a == "--pdf" && i + 1 < argc)
+            pdf = argv[++i];
         else if (!a.empty() && a[0] == '-')
             return Usage();
         else
@@ -52,12 +93,27 @@ int main(int argc, char** argv) {
             return 1;
         }
         RecordingDrawContext rec(s->width, s->height, s->printer);
-        DrawPlotScene(s->name, rec);
+        DrawScene(s->name, rec);
         std::fputs(DumpPrimitives(rec).c_str(), stdout);
         return 0;
     }
+    if (!pdf.empty()) {
+        if (!FindScene(pdf)) {
+            std::fprintf(stderr, "qel-plotshots: no scene %s\n", pdf.c_str());
+            return 1;
+        }
+        QDir().mkpath(QString::fromStdString(out));
+        const std::string path = out + "/" + pdf + ".pdf";
+        if (!WritePdf(pdf, path)) {
+            std::fprintf(stderr, "qel-plotshots: no page written to %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+        return 0;
+    }
     if (names.empty())
-        for (const PlotScene& s : PlotScenes()) names.push_back(s.name);
+        for (const auto* list : {&PlotScenes(), &ViewScenes()})
+            for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
     for (const std::string& name : names) {
@@ -67,11 +123,14 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        RecordingDrawContext rec(s->width, s->height, s->printer);
-        DrawPlotScene(s->name, rec);
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
-        {
+        if (IsViewScene(name)) {
+            QPainterDrawContext dc(&img, s->printer);
+            DrawViewScene(name, dc);
+        } else {
+            RecordingDrawContext rec(s->width, s->height, s->printer);
+            DrawPlotScene(s->name, rec);
             QPainterDrawContext dc(&img, s->printer);
             rec.Replay(dc);
         }

@@ -1,0 +1,125 @@
+// The plot window on the Qt back-end: the clipboard copy of a render pass and one printed
+// page through the print host (a landscape PDF, the refusal of a portrait page).
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "app/EcDoc.h"
+#include "gui/GuiTestBed.h"
+#include "gui/ImageSurface.h"
+#include "gui/PrintHost.h"
+#include "gui/QPainterDrawContext.h"
+#include "gui/QtUi.h"
+#include "plot/EcView.h"
+#include "plot/ViewScenes.h"
+
+namespace {
+
+class EcViewOnQtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalsForTests();
+        ResetViewGlobalsForTests();
+    }
+    void TearDown() override {
+        ResetGlobalsForTests();
+        ResetViewGlobalsForTests();
+        Settle();
+    }
+    static int InkPixels(const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    }
+    // One page of the CV scene through the print host onto a PDF printer of `orientation`.
+    static void PrintCv(const QString& path, QPageLayout::Orientation orientation) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(orientation);
+        PrintHost::PrintTo(printer, [](DrawContext& dc) { DrawViewScene("cv", dc); });
+    }
+};
+
+}  // namespace
+
+// Copy to Clipboard arms the copy; the next render pass draws the plot and puts an image of
+// the client area, as drawn, on the clipboard.
+TEST_F(EcViewOnQtTest, CopyToClipboardPutsTheClientAreaOnTheClipboard) {
+    QtUi qtUi;
+    Ui* before = &CurrentUi();
+    SetUi(&qtUi);
+    QApplication::clipboard()->clear();
+    auto doc = ViewSceneDocument("cv");
+    ASSERT_TRUE(doc);
+    g_nLastTechnique = doc->m_setup.TechniqueId;
+    {
+        ImageSurface surface(500, 320, [] {});
+        CEcView view(*doc);
+        view.Attach(surface);
+        g_bCopyToClipboard = 1;
+        surface.RenderPass();
+        EXPECT_EQ(g_bCopyToClipboard, 0);
+        const QImage clip = QApplication::clipboard()->image();
+        ASSERT_FALSE(clip.isNull());
+        EXPECT_EQ(clip.size(), QSize(500, 320));
+        EXPECT_GT(InkPixels(clip), 2000);  // axes, labels and the curve
+        EXPECT_EQ(clip.convertToFormat(QImage::Format_RGB32),
+                  surface.Image().convertToFormat(QImage::Format_RGB32));
+        clip.save(QString::fromStdString(EvidencePath("view-clipboard.png")));
+
+        // A client area of one pixel is not copied.
+        QApplication::clipboard()->clear();
+        surface.Resize(1, 320);
+        g_bCopyToClipboard = 1;
+        surface.RenderPass();
+        EXPECT_TRUE(QApplication::clipboard()->image().isNull());
+        view.Detach();
+    }
+    SetUi(before);
+}
+
+// The print path of File/Print and of the PDF evidence: a landscape page is printed, a
+// portrait page is refused with the message and produces no page at all.
+TEST_F(EcViewOnQtTest, PrintsOneLandscapePageAndRefusesAPortraitPage) {
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString portrait = dir.filePath("portrait.pdf");
+    PrintCv(portrait, QPageLayout::Portrait);
+    EXPECT_FALSE(QFile::exists(portrait) && QFile(portrait).size() > 0);
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0],
+              "The print orientation should be landscape.\nPlease use Print Setup command to set "
+              "it properly.");
+    EXPECT_FALSE(ui.beeps.empty());
+
+    const QString landscape = dir.filePath("landscape.pdf");
+    PrintCv(landscape, QPageLayout::Landscape);
+    QFile pdf(landscape);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                  bytes.count("/Type /Page/") + bytes.count("/Type /Page "),
+              1);
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 792"));  // 11 x 8.5 inches
+    EXPECT_EQ(ui.Texts().size(), 1u);
+
+    // The same page on a landscape image in printer mode, for review.
+    QImage page(1650, 1275, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainterDrawContext dc(&page, true);
+        DrawViewScene("cv", dc);
+    }
+    EXPECT_GT(InkPixels(page), 10000);
+    page.save(QString::fromStdString(EvidencePath("view-cv-paper.png")));
+}

@@ -1,0 +1,609 @@
+// Fixture documents drawn by the plot window: what the PNG program shows for review and what
+// the stored primitive lists pin down. The data are made up but shaped like real records
+// (a reversible couple, a corroding electrode, Cottrell decays, a Randles cell ...) so a
+// wrong scale, a missing pen lift or a lost curve is plain to see.
+#include "plot/ViewScenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
+#include "plot/EcView.h"
+#include "platform/TextFormat.h"
+#include "techniques/TechniqueName.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRtF = 0.0257;  // RT/F at 25 C, volts
+
+// ---- settings ----------------------------------------------------------------------------------
+
+// The process-wide settings a scene changes, put back when it ends.
+class SettingsKept {
+public:
+    SettingsKept() {
+        for (int* p : Ints()) m_ints.push_back(*p);
+        std::copy(g_nCurveLegend, g_nCurveLegend + 10, m_legend);
+        std::copy(g_nCurveSize, g_nCurveSize + 10, m_size);
+        m_reader = &CurrentRecordReader();
+    }
+    ~SettingsKept() {
+        size_t k = 0;
+        for (int* p : Ints()) *p = m_ints[k++];
+        std::copy(m_legend, m_legend + 10, g_nCurveLegend);
+        std::copy(m_size, m_size + 10, g_nCurveSize);
+        SetRecordReader(m_reader);
+    }
+
+private:
+    static std::vector<int*> Ints() {
+        return {&g_bShowParam,       &g_bShowResult,      &g_bShowBaseline,    &g_bShowHeader,
+                &g_bShowAxis,        &g_bPrintParam,      &g_bPrintResult,     &g_bPrintBaseline,
+                &g_bPrintHeader,     &g_bPrintAxis,       &g_nViewWidth,       &g_nViewHeight,
+                &g_nLastTechnique,   &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
+                &g_bCurrentAxisUp,   &g_nCurrentTechnique, &g_bSimulationMode, &g_bCvTimeDisplay,
+                &g_bSyncToolbarOnPaint};
+    }
+    std::vector<int> m_ints;
+    int m_legend[10], m_size[10];
+    RecordReader* m_reader;
+};
+
+// ---- documents ---------------------------------------------------------------------------------
+
+// A document of technique `id` with `n` points, dated and named like a saved run; both
+// parameter sets agree as after a run. Arrays of `capacity` points; without `acquisition`
+// only the data arrays (the data set cannot be derived again).
+std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* name,
+                                    bool acquisition = true) {
+    auto doc = std::make_unique<CEcDoc>();
+    doc->m_nCapacity = int(capacity);
+    auto alloc = [&](std::unique_ptr<float[]>& a) {
+        a = std::unique_ptr<float[]>(new float[size_t(capacity)]());
+    };
+    alloc(doc->m_pDataX);
+    alloc(doc->m_pDataY);
+    if (acquisition)
+        for (auto* a : {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pAuxX, &doc->m_pAuxY}) alloc(*a);
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        b->TechniqueId = id;
+        b->PointCount = int32_t(n);
+        b->DisplayFirstPoint = 0;
+        b->DisplayLastPoint = int32_t(n);
+        b->DateTime1 = 2011, b->DateTime2 = 3, b->DateTime3 = 14;
+        b->DateTime4 = 10, b->DateTime5 = 42, b->DateTime6 = 7;
+        b->PeakWord1 = b->PeakWord2 = 1;
+        b->PlotScale1 = b->PlotScale2 = 1;
+        b->ClockRate = 8e6f;
+        b->Sensitivity = 1e-5f, b->QuietTime = 2;
+        b->PeakWidth = 0.5f, b->PeakParam2 = 100, b->PeakParam3 = 1e-9f;
+    }
+    CTechniqueName names;
+    names.m_nTechnique = id;
+    names.LoadNames();
+    doc->m_strTechShortName = doc->m_strDataTechShortName = names.m_strShortName;
+    doc->m_strTechLongName = doc->m_strDataTechLongName = names.m_strLongName;
+    doc->m_strDataName = name;
+    doc->m_bAutoRange = 1;
+    return doc;
+}
+
+// Sets a parameter in both sets.
+void Both(CEcDoc& doc, const std::function<void(EcParamBlock&)>& set) {
+    set(doc.m_setup);
+    set(doc.m_data);
+}
+
+// Acquisition (and data) points [0, count) from f(i, x, y).
+void Acquire(CEcDoc& doc, long count, const std::function<void(long, float&, float&)>& f) {
+    count = std::min(count, long(doc.m_nCapacity));
+    for (long i = 0; i < count; ++i) {
+        float x = 0, y = 0;
+        f(i, x, y);
+        if (doc.m_pAcqX) doc.m_pAcqX[i] = x, doc.m_pAcqY[i] = y;
+        doc.m_pDataX[i] = x, doc.m_pDataY[i] = y;
+    }
+}
+
+double Wave(double s) { return 1.0 / (1.0 + std::exp(-s)); }
+// A diffusion peak: a wave rising over s ~ 0, decaying as 1/sqrt past it.
+double DiffusionPeak(double s) { return Wave(2 * s) / std::sqrt(1.0 + std::max(0.0, s)); }
+
+// One cycle 0.6 V -> -0.2 V -> 0.6 V of a reversible couple at 0.22 V, 400 points a
+// segment; `scale` multiplies the faradaic current (the scan-rate series). With `collector`
+// a second electrode's steady collection current follows at [N, 2N).
+std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool collector = false) {
+    const long seg = 400, n = 2 * seg;
+    auto doc = NewDocument(0, n, 2 * n, name);
+    Both(*doc, [&](EcParamBlock& b) {
+        b.InitE = 0.6f, b.HighE = 0.6f, b.LowE = -0.2f, b.InitPN = 0;
+        b.ScanRate = 0.1f, b.SampleInterval = 0.002f, b.SweepSegments = 2;
+        b.PeakWord1 = 1, b.PeakWord2 = 2;
+        b.SecondChannelData = collector ? 1 : 0;
+        b.ChannelDisplay = collector ? 2 : 0;
+    });
+    const double ip = 5e-6 * scale, e0 = 0.22;
+    Acquire(*doc, collector ? 2 * n : n, [&](long k, float& x, float& y) {
+        const long i = k % n;
+        const bool down = i < seg;
+        const double e = down ? 0.6 - 0.002 * double(i) : -0.2 + 0.002 * double(i - seg);
+        x = float(e);
+        if (k >= n) {  // the collector oxidises what the disk reduced
+            y = float(0.4 * ip * Wave((e0 - e) / kRtF) + 2e-8);
+            return;
+        }
+        const double cap = down ? -3e-7 : 3e-7;
+        double current;
+        if (down) {
+            current = -ip * DiffusionPeak((e0 - e) / kRtF);
+        } else {
+            // The reduction tail of the forward scan dies away as the oxidation sets in.
+            const double tail = -ip * DiffusionPeak((e0 + 0.2) / kRtF);
+            const double s = (e - e0) / kRtF;
+            current = ip * DiffusionPeak(s) + tail * (1.0 - Wave(2 * s));
+        }
+        y = float(current + cap);
+    });
+    doc->m_strHeader = "1 mM ferricyanide in 0.1 M KCl, Pt disk";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> LsvDocument(const char* name) {
+    const long n = 401;
+    auto doc = NewDocument(1, n, 2 * n, name);
+    Both(*doc, [](EcParamBlock& b) {
+        b.InitE = -0.2f, b.FinalE = 0.6f, b.HighE = 0.6f, b.LowE = -0.2f, b.InitPN = 1;
+        b.ScanRate = 0.01f, b.SampleInterval = 0.002f, b.RdeRate = 1600;
+    });
+    // A rotating disk: a steady oxidation wave at 0.25 V over a small background slope.
+    Acquire(*doc, n, [](long i, float& x, float& y) {
+        const double e = -0.2 + 0.002 * double(i);
+        x = float(e);
+        y = float(4e-6 * Wave((e - 0.25) / kRtF) + 2e-7 * e);
+    });
+    doc->m_strHeader = "Rotating disk, 1600 rpm";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> TafelDocument(const char* name) {
+    const long n = 300;
+    auto doc = NewDocument(3, n, 2 * n, name);
+    Both(*doc, [](EcParamBlock& b) {
+        b.InitE = -0.75f, b.FinalE = -0.45f, b.HighE = -0.45f, b.LowE = -0.75f, b.InitPN = 1;
+        b.ScanRate = 0.001f, b.SampleInterval = 0.001f, b.QuietTime = 2;
+    });
+    // A corroding electrode: Ecorr -0.6 V, icorr 1 uA, anodic 60 mV and cathodic 120 mV a
+    // decade.
+    const double ecorr = -0.6004, icorr = 1e-6, ba = 0.06, bc = 0.12;
+    Acquire(*doc, n, [&](long i, float& x, float& y) {
+        const double e = -0.75 + 0.001 * double(i);
+        x = float(e);
+        y = float(icorr * (std::pow(10.0, (e - ecorr) / ba) - std::pow(10.0, -(e - ecorr) / bc)));
+    });
+    doc->PrepareDisplayData();
+    // The corrosion results: Tafel regions of both branches and the corrosion potential.
+    doc->m_bCorrosionResults = 1;
+    const int idx[5] = {20, 60, 200, 240, 150};
+    std::copy(idx, idx + 5, doc->m_nCorrIndex);
+    doc->m_fAnodicGradient = float(1 / ba), doc->m_fCathodicGradient = float(-1 / bc);
+    doc->m_fAnodicTafelSlope = float(1 / ba), doc->m_fCathodicTafelSlope = float(-1 / bc);
+    doc->m_fAnodicIntercept = doc->m_fCathodicIntercept = -6.0f;
+    doc->m_fCorrosionCurrent = float(icorr);
+    doc->m_fLinearPolarizationR = 17370.0f;
+    doc->m_fCorrRateMilYear = 0.457f, doc->m_fCorrRateAngsMin = 0.221f;
+    doc->m_fCorrRateGramHour = 1.04e-6f;
+    doc->m_strHeader = "Mild steel in 3.5 % NaCl";
+    return doc;
+}
+
+// Chronoamperometry of `steps` steps of `perStep` points, alternating reduction and
+// oxidation; the display form `form` (0 current - time, 1 Cottrell).
+std::unique_ptr<CEcDoc> CaDocument(const char* name, int steps, long perStep, int form) {
+    const long n = steps * perStep;
+    auto doc = NewDocument(4, n, 2 * n, name);
+    const float dt = 0.0025f;
+    Both(*doc, [&](EcParamBlock& b) {
+        b.InitE = 0.4f, b.HighE = 0.4f, b.LowE = -0.3f, b.InitPN = 0;
+        b.PulseWidth = dt * float(perStep), b.SampleInterval = dt;
+        b.SweepSegments = float(steps), b.RunCountWord = int32_t(perStep);
+        b.SegmentSelect = form;
+    });
+    const double tau = double(dt) * double(perStep);
+    Acquire(*doc, n, [&](long i, float& x, float& y) {
+        const double t = double(dt) * double(i + 1);
+        x = float(t);
+        const long k = i / perStep;
+        if (k == 0) {
+            y = float(-2e-6 / std::sqrt(t) - 5e-8);
+        } else if (k % 2 == 1) {  // back to the start: the reduced species is reoxidised
+            y = float(2e-6 * (1 / std::sqrt(t - tau * double(k)) - 1 / std::sqrt(t)) + 5e-8);
+        } else {
+            y = float(-2e-6 / std::sqrt(t - tau * double(k)) - 5e-8);
+        }
+    });
+    doc->m_strHeader = form ? "Double potential step" : "Three potential steps";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> CcDocument(const char* name) {
+    const long perStep = 250, n = 2 * perStep;
+    auto doc = NewDocument(5, n, 2 * n, name);
+    const float dt = 0.002f;
+    Both(*doc, [&](EcParamBlock& b) {
+        b.InitE = 0.4f, b.FinalE = -0.3f, b.HighE = 0.4f, b.LowE = -0.3f, b.InitPN = 0;
+        b.PulseWidth = dt * float(perStep), b.SampleInterval = dt;
+        b.SweepSegments = 2, b.RunCountWord = int32_t(perStep), b.SegmentSelect = 1;
+    });
+    // Diffusion charge with a double-layer and an adsorbed part; the reverse step gives back
+    // what the forward step passed.
+    const double tau = double(dt) * double(perStep), kd = 4e-6, q0 = 3e-7;
+    Acquire(*doc, n, [&](long i, float& x, float& y) {
+        const double t = double(dt) * double(i + 1);
+        x = float(t);
+        if (i < perStep)
+            y = float(q0 + kd * std::sqrt(t));
+        else
+            y = float(q0 * 0.2 + kd * (std::sqrt(t) - std::sqrt(t - tau)));
+    });
+    doc->m_strHeader = "Anson plot, double step";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> BeDocument(const char* name) {
+    const long n = 300;
+    auto doc = NewDocument(12, n, 2 * n, name);
+    Both(*doc, [](EcParamBlock& b) {
+        b.InitE = -0.35f, b.SampleInterval = 1.0f, b.RunTime = 300, b.SegmentSelect = 0;
+        b.EndCurrentRatio = 1;
+    });
+    // Charge at [0, N), current at [N, 2N): an exhaustive electrolysis over five minutes.
+    Acquire(*doc, 2 * n, [](long k, float& x, float& y) {
+        const double t = double(k % n) + 1;
+        x = float(t);
+        y = float(k < n ? 0.08 * (1 - std::exp(-t / 80)) + 2e-6 * t
+                        : 1e-3 * std::exp(-t / 80) + 2e-6);
+    });
+    doc->m_strHeader = "Bulk electrolysis, charge";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> OcptDocument(const char* name) {
+    const long n = 400;
+    auto doc = NewDocument(26, n, 2 * n, name);
+    Both(*doc, [](EcParamBlock& b) {
+        b.SampleInterval = 0.5f, b.RunTime = 200, b.HighE = 1, b.LowE = -1;
+    });
+    Acquire(*doc, n, [](long i, float& x, float& y) {
+        const double t = 0.5 * double(i + 1);
+        x = float(t);
+        y = float(0.21 + 0.06 * std::exp(-t / 40) + 0.002 * std::sin(t / 7));
+    });
+    doc->m_strHeader = "Open circuit after polishing";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+// Z' at [0, N) and Z'' at [N, 2N) of z(i), X at both from x(i).
+void AcquireImpedance(CEcDoc& doc, long n, const std::function<double(long)>& x,
+                      const std::function<std::complex<double>(long)>& z) {
+    Acquire(doc, 2 * n, [&](long k, float& xv, float& yv) {
+        const long i = k % n;
+        xv = float(x(i));
+        const std::complex<double> v = z(i);
+        yv = float(k < n ? v.real() : v.imag());
+    });
+}
+
+// A Randles cell: 100 ohm solution, 1 kohm charge transfer, 20 uF, Warburg 200 ohm s^-1/2;
+// 1e5 .. 0.1 Hz, ten points a decade.
+std::unique_ptr<CEcDoc> ImpDocument(const char* name, int form) {
+    const long n = 61;
+    auto doc = NewDocument(14, n, 4 * n, name);
+    Both(*doc, [&](EcParamBlock& b) {
+        b.InitE = 0.22f, b.HighFreq = 1e5f, b.LowFreq = 0.1f, b.Amplitude = 0.005f;
+        b.QuietTime = 2, b.SegmentSelect = form;
+    });
+    auto freq = [](long i) { return std::pow(10.0, 5.0 - 0.1 * double(i)); };
+    AcquireImpedance(*doc, n, freq, [&](long i) {
+        const double w = 2 * kPi * freq(i);
+        const std::complex<double> j(0, 1);
+        const std::complex<double> warburg = 200.0 * (1.0 - j) / std::sqrt(w);
+        return 100.0 + 1.0 / (j * w * 20e-6 + 1.0 / (1000.0 + warburg));
+    });
+    doc->m_strHeader = form == 0 ? "Randles cell, Nyquist" : "Randles cell, Bode";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> ImptDocument(const char* name) {
+    const long n = 200;
+    auto doc = NewDocument(17, n, 4 * n, name);
+    Both(*doc, [](EcParamBlock& b) {
+        b.InitE = 0, b.Frequency = 1000, b.Amplitude = 0.005f, b.SampleInterval = 5;
+        b.RunTime = 1000, b.SegmentSelect = 0;
+    });
+    // A coating losing its resistance over a quarter of an hour.
+    const double w = 2 * kPi * 1000;
+    AcquireImpedance(
+        *doc, n, [](long i) { return 5.0 * double(i + 1); },
+        [&](long i) {
+            const double t = 5.0 * double(i + 1);
+            const double rp = 1e5 * std::exp(-t / 300) + 500;
+            return 50.0 + rp / std::complex<double>(1.0, w * rp * 1e-8);
+        });
+    doc->m_strHeader = "Coating at 1 kHz";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> ImpeDocument(const char* name) {
+    const long n = 41;
+    auto doc = NewDocument(28, n, 4 * n, name);
+    Both(*doc, [](EcParamBlock& b) {
+        b.InitE = -0.5f, b.FinalE = 0.3f, b.IncrE = 0.02f, b.Frequency = 1000;
+        b.Amplitude = 0.005f, b.SegmentSelect = 17;
+    });
+    // An n-type electrode: 1/C^2 rises linearly from the flat-band potential -0.6 V.
+    const double w = 2 * kPi * 1000;
+    AcquireImpedance(
+        *doc, n, [](long i) { return -0.5 + 0.02 * double(i); },
+        [&](long i) {
+            const double e = -0.5 + 0.02 * double(i);
+            const double c = 1.0 / std::sqrt(2e12 * (e + 0.6 - kRtF));
+            return std::complex<double>(50.0, -1.0 / (w * c));
+        });
+    doc->m_strHeader = "n-TiO2, Mott-Schottky";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+// 16,777,216 shown points in two steps: the drawn-point cap raises the step to 4.
+std::unique_ptr<CEcDoc> HugeCaDocument() {
+    const long perStep = 8388608, n = 2 * perStep;
+    auto doc = NewDocument(4, n, n, "ca-16m-points", false);
+    const float dt = 1e-5f;
+    Both(*doc, [&](EcParamBlock& b) {
+        b.InitE = 0.4f, b.HighE = 0.4f, b.LowE = -0.3f, b.PulseWidth = dt * float(perStep);
+        b.SampleInterval = dt, b.SweepSegments = 2, b.RunCountWord = int32_t(perStep);
+    });
+    const double tau = double(dt) * double(perStep);
+    float* X = doc->m_pDataX.get();
+    float* Y = doc->m_pDataY.get();
+    for (long i = 0; i < n; ++i) {
+        const double t = double(dt) * double(i + 1);
+        // Decays seen from half a second after each step, a stirred cell's ripple and a
+        // mains pick-up that only a dense drawing shows as a band.
+        const double since = i < perStep ? t + 0.5 : t - tau + 0.5;
+        const double cottrell = i < perStep ? -2e-6 / std::sqrt(since)
+                                            : 2e-6 * (1 / std::sqrt(since) - 1 / std::sqrt(t + 0.5));
+        X[i] = float(t);
+        Y[i] = float(cottrell + 1e-7 * std::sin(2 * kPi * t / 3.7) +
+                     3e-8 * std::sin(2 * kPi * 50 * t));
+    }
+    doc->m_strHeader = "16,777,216 points";
+    return doc;
+}
+
+// ---- further files -----------------------------------------------------------------------------
+
+// Further data files held in memory, by path.
+class SceneReader : public RecordReader {
+public:
+    int ReadRecord(const std::string& path, CDataFile& out) override {
+        auto it = m_files.find(path);
+        if (it == m_files.end()) return 0;
+        out = it->second;
+        return 1;
+    }
+    // The document's setup set and acquisition arrays as a data file.
+    void Add(const std::string& path, const CEcDoc& doc) {
+        CDataFile f;
+        f.m_data = doc.m_setup;
+        f.m_strTechShortName = doc.m_strTechShortName;
+        f.m_strTechLongName = doc.m_strTechLongName;
+        f.m_strHeader = doc.m_strHeader;
+        const long stored = std::min(long(doc.m_nCapacity), 4L * std::max(doc.m_setup.PointCount, 0));
+        f.m_rawX.assign(doc.m_pAcqX.get(), doc.m_pAcqX.get() + stored);
+        f.m_rawY.assign(doc.m_pAcqY.get(), doc.m_pAcqY.get() + stored);
+        m_files[path] = std::move(f);
+    }
+
+private:
+    std::map<std::string, CDataFile> m_files;
+};
+
+void SelectFiles(CEcDoc& doc, const std::string& folder, const std::vector<std::string>& names) {
+    doc.m_strSeriesList.clear();
+    for (size_t k = 0; k < names.size(); ++k)
+        doc.m_strSeriesList += (k ? "|" : folder + "/") + names[k];
+    doc.m_strSeriesRest = doc.m_strSeriesList;
+    doc.m_nSeriesFiles = int(names.size());
+}
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+const char* const kTechniqueScenes[] = {
+    "cv",          "cv-both-electrodes", "lsv",         "tafel",    "ca-3-steps",
+    "ca-cottrell", "cc-anson",           "be-charge",   "ocpt",     "imp-nyquist",
+    "imp-bode",    "impt",               "impe-mott-schottky",
+};
+
+void StoreFloat(int32_t& word, float v) { std::memcpy(&word, &v, sizeof v); }
+
+// The scene's document; further files go to `reader`.
+std::unique_ptr<CEcDoc> SceneDocument(const std::string& name, SceneReader& reader) {
+    if (auto doc = ViewSceneDocument(name)) return doc;
+    if (name == "overlay-10") {
+        // The same couple at ten further scan rates; symbols thinned by their intervals.
+        auto doc = CvDocument("cv-100mVs");
+        std::vector<std::string> files;
+        for (int k = 1; k <= 10; ++k) {
+            const int rate = 10 * k + (k > 9 ? 100 : 0);
+            const std::string file = Format("cv-%03dmVs.bin", rate);
+            auto further = CvDocument(file.c_str(), std::sqrt(rate / 100.0));
+            reader.Add("/data/scan-rates/" + file, *further);
+            files.push_back(file);
+        }
+        SelectFiles(*doc, "/data/scan-rates", files);
+        doc->m_nDisplayMode = 1;
+        doc->m_strHeader = "Scan rates 10 to 200 mV/s";
+        for (int c = 0; c < 10; ++c) {
+            g_nCurveLegend[c] = c;  // curve 0 a line, the others symbols
+            g_nCurveSize[c] = c ? 3 : 1;
+            doc->m_nCurveInterval[c] = c ? 6 : 1;
+        }
+        return doc;
+    }
+    if (name == "parallel-4") {
+        auto doc = CvDocument("cv-ferricyanide");
+        auto lsv = LsvDocument("lsv");
+        auto ca = CaDocument("ca", 3, 200, 0);
+        auto ocp = OcptDocument("ocp");
+        reader.Add("/data/screening/lsv-rde.bin", *lsv);
+        reader.Add("/data/screening/ca-three-steps.bin", *ca);
+        reader.Add("/data/screening/ocp-relaxation.bin", *ocp);
+        SelectFiles(*doc, "/data/screening",
+                    {"lsv-rde.bin", "ca-three-steps.bin", "ocp-relaxation.bin"});
+        doc->m_nDisplayMode = 2;
+        doc->m_strHeader = "Electrode screening";
+        return doc;
+    }
+    if (name == "two-quantity") {
+        // Chronoamperometry with the crystal microbalance: current above, the mass change
+        // from the crystal frequency below.
+        const long n = 400;
+        auto doc = NewDocument(4, n, 2 * n, "ca-qcm");
+        Both(*doc, [&](EcParamBlock& b) {
+            b.InitE = 0.2f, b.HighE = 0.2f, b.LowE = -0.4f, b.PulseWidth = 20;
+            b.SampleInterval = 0.1f, b.SweepSegments = 2, b.RunCountWord = 200;
+            b.QcmOn = 1, b.SegmentSelect = 5;
+        });
+        Acquire(*doc, 2 * n, [&](long k, float& x, float& y) {
+            const long i = k % n;
+            const double t = 0.1 * double(i + 1);
+            x = float(t);
+            const bool deposit = i < 200;
+            const double since = deposit ? t : t - 20;
+            if (k < n)
+                y = float((deposit ? -1 : 1) * (3e-5 / std::sqrt(since) + 2e-6));
+            else  // the frequency falls while metal deposits and comes back as it strips
+                y = float(deposit ? -40 * std::sqrt(t) : -40 * std::sqrt(20.0) * std::exp(-since / 4));
+        });
+        doc->m_strHeader = "Copper deposition and stripping";
+        doc->PrepareDisplayData();
+        return doc;
+    }
+    if (name == "inserted-texts") {
+        auto doc = CvDocument("cv-ferricyanide");
+        struct Text {
+            int form, rotation;
+            float x, y;
+            const char* text;
+        } texts[] = {
+            {0, 0, 0.36f, 2.6e-6f, "oxidation peak"},
+            {0, 90, 0.16f, -3.0e-6f, "reduction peak"},
+            {0, 45, -0.15f, 1.0e-6f, "rising 45"},
+            {0, -30, 0.45f, -1.0e-6f, "falling 30"},
+            {0, 180, 0.05f, -0.4e-6f, "upside down"},
+            {0, 0, 2.0f, 0.0f, "outside the axes"},        // beyond the X range: hidden
+            {3, 0, 0.2f, 0.0f, "another display form"},    // for the Anson form: hidden
+        };
+        int k = 0;
+        for (const Text& t : texts) {
+            CEcDoc::Annotation& a = doc->m_annotations[k++];
+            a.words[0] = t.form;
+            a.words[1] = t.rotation;
+            StoreFloat(a.words[2], t.x);
+            StoreFloat(a.words[3], t.y);
+            a.text = t.text;
+        }
+        doc->m_nAnnotationCount = k;
+        doc->m_bShowInsertedTexts = 1;
+        return doc;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
+    if (name == "cv") return CvDocument("cv-ferricyanide");
+    if (name == "cv-both-electrodes") return CvDocument("rrde-collection", 1.0, true);
+    if (name == "lsv") return LsvDocument("lsv-rde");
+    if (name == "tafel") return TafelDocument("steel-nacl");
+    if (name == "ca-3-steps") return CaDocument("ca-three-steps", 3, 200, 0);
+    if (name == "ca-cottrell") return CaDocument("ca-double-step", 2, 250, 1);
+    if (name == "cc-anson") return CcDocument("cc-double-step");
+    if (name == "be-charge") return BeDocument("be-exhaustive");
+    if (name == "ocpt") return OcptDocument("ocp-relaxation");
+    if (name == "imp-nyquist") return ImpDocument("randles-cell", 0);
+    if (name == "imp-bode") return ImpDocument("randles-cell", 1);
+    if (name == "impt") return ImptDocument("coating-1khz");
+    if (name == "impe-mott-schottky") return ImpeDocument("n-tio2");
+    if (name == "huge-ca") return HugeCaDocument();
+    return nullptr;
+}
+
+const std::vector<PlotScene>& ViewScenes() {
+    static const std::vector<PlotScene> scenes = [] {
+        std::vector<PlotScene> v;
+        for (const char* n : kTechniqueScenes) v.push_back({n, 1200, 800, false});
+        for (const char* n : {"overlay-10", "parallel-4", "two-quantity", "inserted-texts"})
+            v.push_back({n, 1200, 800, false});
+        v.push_back({"huge-ca", 1920, 1080, false});
+        return v;
+    }();
+    return scenes;
+}
+
+std::vector<std::string> TechniqueViewScenes() {
+    return std::vector<std::string>(std::begin(kTechniqueScenes), std::end(kTechniqueScenes));
+}
+
+int DrawViewScene(const std::string& name, DrawContext& dc, bool textColumn) {
+    bool known = false;
+    for (const PlotScene& s : ViewScenes()) known = known || s.name == name;
+    if (!known) return 0;
+    SettingsKept kept;
+    SceneReader reader;
+    SetRecordReader(&reader);
+    auto doc = SceneDocument(name, reader);
+    if (!doc) return 0;
+    g_bShowParam = g_bShowResult = g_bPrintParam = g_bPrintResult = textColumn ? 1 : 0;
+    // The file legend of the overlay plot goes with the result column.
+    if (name == "overlay-10") g_bShowResult = g_bPrintResult = 1;
+    g_bShowBaseline = g_bPrintBaseline = 1;
+    g_bShowHeader = g_bPrintHeader = 1;
+    g_bShowAxis = g_bPrintAxis = 1;
+    g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
+    g_bCvTimeDisplay = 0;
+    // The scene's document is the one the last paint saw: no settings-change pass.
+    g_nLastTechnique = doc->m_setup.TechniqueId;
+    g_nLastEditorFlag = doc->m_nSimToolbarMode;
+    CEcView view(*doc);
+    if (dc.GetDeviceCaps(IS_PRINTER)) {
+        // The print path's protocol: one page, refused when the page is portrait.
+        CPrintInfo info;
+        view.OnPreparePrinting(info);
+        view.OnBeginPrinting(dc);
+        view.OnDraw(dc);
+        view.OnEndPrinting(dc);
+    } else {
+        view.OnDraw(dc);
+    }
+    return 1;
+}
