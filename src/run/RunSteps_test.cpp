@@ -3,6 +3,10 @@
 // second channel behind the first, and a silent instrument at the baseline.
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "RunActivity.h"
+#include "control/CalibrationGlobals.h"
 
 #include "run/DcLoopFixture.h"
 
@@ -180,4 +184,29 @@ TEST_F(RunStepsTest, PauseHoldsTheInstrumentAndMovesTheStartTick)
     const int32_t moved = r->StartTick - startBefore;
     EXPECT_GE(moved, 2000);
     EXPECT_LT(moved, 2300);
+}
+
+TEST_F(RunStepsTest, ResetMarksOnTheFirstPointsAreRepairedWithoutEarlierPoints)
+{
+    Attach();
+    // Two baselines at rest, then integrator readings whose first two carry the reset mark.
+    emu::StreamScript script;
+    for (int index = 0; index < 102; ++index) {
+        const int k = index - 2;
+        const uint64_t code = index < 2 ? 32768 : k < 2 ? 32769 : 32768 + 2 * uint64_t(k);
+        script.items.push_back({10000, emu::StreamScript::Value(code, 2)});
+    }
+    emu::PlayStreamOnRunCommands(*inst, script, {17});
+    g_fCcCap = 1;
+    auto r = Step(5);
+    r->SensitivityIndex = 12;
+    r->SampleInterval = r->SampleInterval2 = 0.01f;
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 100);
+    EXPECT_EQ(LastFrame(17)[29], 1);
+    // The odd first reading: +-0.06 x 1e-6 C with no slope to extend; the second, also marked,
+    // extends by nothing either; from the third the charge follows the readings again.
+    for (int k = 0; k < 100; ++k) ASSERT_TRUE(std::isfinite(r->MainY[k])) << k;
+    EXPECT_NEAR(std::fabs(r->MainY[0]), 0.06e-6, 1e-9);
+    EXPECT_GT(std::fabs(r->MainY[50] - r->MainY[40]), 0);
 }
