@@ -549,6 +549,12 @@ public:
         std::vector<float> x, y, aux;
     };
     ChannelEntry m_channels[8];
+    // The all-channels plot: the channels shown (0 is the data set itself, 1..7 the stored
+    // channels), the instrument's channel count that sizes the panel grid, and the layout
+    // (0 a panel per channel, 1 all channels in one frame).
+    int m_bChannelShown[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    int m_nChannelCount = 8;
+    int m_nChannelLayout = 0;
 
 private:
     void BuildCommandTable();

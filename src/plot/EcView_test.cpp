@@ -825,3 +825,45 @@ TEST_F(MultiPlotTest, LoadSecondaryDataLeavesTheRecordAloneOnFailure) {
     doc->m_strSeriesRest = "/data/f1.bin";
     EXPECT_EQ(doc->LoadSecondaryData(rec), 0);
 }
+
+// The all-channels plot: the shown channels in a grid sized by the channel count, or in one
+// frame whose Y range covers them all, each channel in its own curve with a legend; the
+// channels are drawn from the channel store, the data arrays stay as they were.
+TEST_F(ViewTest, ChannelPlotGridAndOneFrame) {
+    FillData(*doc, 0, 100);
+    doc->m_nDisplayMode = 4;
+    for (int k = 1; k <= 3; ++k) {
+        CEcDoc::ChannelEntry& e = doc->m_channels[k];
+        for (int i = 0; i < 80; ++i) {
+            e.x.push_back(float(i) / 80);
+            e.y.push_back(float(k * 2e-6 * std::cos(0.1 * i)));
+        }
+    }
+    const int shown[8] = {1, 1, 0, 1, 0, 0, 0, 0};  // channels 1, 2 and 4
+    std::copy(shown, shown + 8, doc->m_bChannelShown);
+    doc->m_nChannelCount = 3;
+    g_bShowHeader = 1;
+    const std::vector<float> dataY(doc->m_pDataY.get(), doc->m_pDataY.get() + 300);
+
+    auto grid = Paint(800, 600);
+    EXPECT_EQ(view->m_nGridColumns, 2);
+    EXPECT_EQ(view->m_nGridRows, 2);
+    EXPECT_TRUE(grid->HasText("CH 1 "));
+    EXPECT_TRUE(grid->HasText("CH 2 "));
+    EXPECT_TRUE(grid->HasText("CH 4 "));
+    EXPECT_FALSE(grid->HasText("CH 3 "));
+    EXPECT_GT(LinesIn(*grid, g_crCurve[0]), 250u);  // three curves in curve 0's colour
+
+    doc->m_nChannelLayout = 1;
+    g_bShowResult = 1;
+    auto frame = Paint(800, 600);
+    EXPECT_GE(view->m_fYMax, 5.9e-6f);  // channel 4's range is in the common frame
+    EXPECT_LE(view->m_fYMin, -5.9e-6f);
+    EXPECT_GT(LinesIn(*frame, g_crCurve[0]), 98u);
+    EXPECT_GT(LinesIn(*frame, g_crCurve[1]), 78u);
+    EXPECT_GT(LinesIn(*frame, g_crCurve[3]), 78u);
+    EXPECT_EQ(LinesIn(*frame, g_crCurve[2]), 0u);
+    for (const char* label : {"CH 1", "CH 2", "CH 4"}) EXPECT_TRUE(frame->HasText(label)) << label;
+    EXPECT_FALSE(frame->HasText("CH 3"));
+    EXPECT_TRUE(std::equal(dataY.begin(), dataY.end(), doc->m_pDataY.get()));
+}

@@ -390,8 +390,9 @@ void CEcView::TwoQuantityPlot(Paint& p) {
 // ---- channels ----------------------------------------------------------------------------------
 
 void CEcView::ChannelPlot(Paint& p) {
-    // Multi-channel instruments only: the shown channels in a grid, channel 1 the data set
-    // itself, the others from the channel store.
+    // Multi-channel instruments only: the shown channels in a grid of panels or in one frame;
+    // channel 0 is the data set itself, the others come from the channel store and are drawn
+    // from there (the data arrays are not written).
     CEcDoc& doc = p.doc;
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
@@ -399,48 +400,118 @@ void CEcView::ChannelPlot(Paint& p) {
         int channel;
         const float* x;
         const float* y;
-        long stored;
-        long n;
+        long n;  // points drawn
     };
     std::vector<Shown> shown;
     p.data = DrawnDataOf(doc, nullptr);
-    shown.push_back({0, p.data.x, p.data.y, p.data.stored, doc.m_data.PointCount});
-    for (int k = 1; k < 8; ++k) {
+    for (int k = 0; k < 8; ++k) {
+        if (!doc.m_bChannelShown[k]) continue;
+        if (k == 0) {
+            const long n = std::clamp(long(doc.m_data.PointCount), 0L, p.data.stored);
+            shown.push_back({0, p.data.x, p.data.y, n});
+            continue;
+        }
+        // The channel's own Y array against its own X array, or the data set's X array when
+        // the store kept none.
         const CEcDoc::ChannelEntry& e = doc.m_channels[k];
-        const long stored = long(std::min(e.x.size(), e.y.size()));
-        if (stored > 0) shown.push_back({k, e.x.data(), e.y.data(), stored, stored});
+        const bool ownX = e.x.size() >= e.y.size();
+        const float* x = ownX ? e.x.data() : p.data.x;
+        long n = long(ownX ? e.y.size() : std::min(e.y.size(), size_t(p.data.stored)));
+        if (e.PointCount > 0) n = std::min(n, long(e.PointCount));
+        shown.push_back({k, x, e.y.data(), n});
     }
-    SetGridLayout(int(shown.size()));
-    const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
-    const double W = m_nPageWidth, H = m_nPageHeight, fx = g_fXScale, fy = g_fYScale;
-    for (size_t k = 0; k < shown.size(); ++k) {
-        const int c = int(k) % C, r = int(k) / C + 1;
-        m_nOriginX = (c ? int(W / C * c) : 0) + int(W / C * (1 - fx) / 2);
-        m_nOriginY = m_nPageHeight - int(H / R * (1 - fy) / 2) - int(H / R * (R - r));
-        m_nExtentX = int(W / C * fx);
-        m_nExtentY = int(H / R * fy * 0.95);
-        SetPlotViewport(dc, g);
-        const Shown& ch = shown[k];
-        float x0 = -0.1f, x1 = 0.1f, y0 = -1e-6f, y1 = 1e-6f;
-        AutoRangeArrays(ch.x, ch.y, ch.stored, 0, std::min(ch.n, ch.stored), x0, x1, y0, y1);
-        g.m_fXMin = x0, g.m_fXMax = x1, g.m_fYMin = y0, g.m_fYMax = y1;
+    const double fx = g_fXScale, fy = g_fYScale;
+
+    if (doc.m_nChannelLayout == 1) {
+        // One frame: the Y range covers every shown channel, each channel in its own curve.
+        ComputePresentGeometry(p);
+        float x0 = -0.1f, x1 = 0.1f, y0 = 0, y1 = 0;
+        bool any = false;
+        for (const Shown& ch : shown) {
+            if (ch.n <= 0) continue;
+            float a = -0.1f, b = 0.1f, c = -1e-6f, d = 1e-6f;
+            AutoRangeArrays(ch.x, ch.y, ch.n, 0, ch.n, a, b, c, d);
+            if (!any) x0 = a, x1 = b, y0 = c, y1 = d;
+            y0 = std::min(y0, c), y1 = std::max(y1, d);
+            any = true;
+        }
+        if (!any) y0 = -1e-6f, y1 = 1e-6f;
+        if (!doc.m_bZoomed) m_fXMin = x0, m_fXMax = x1, m_fYMin = y0, m_fYMax = y1;
+        g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
         g.DrawXAxis(dc);
         g.DrawYAxis(dc);
-        if (m_bHeaderOption) {
-            char label[16];
-            std::snprintf(label, sizeof label, ViewTexts::kChannelLabel, ch.channel + 1);
-            SelectFontInto(dc, p.headerFont);
-            dc.SetTextColor(g_crHeader);
-            dc.SetTextAlign(TA_CENTER | TA_TOP);
-            dc.TextOut(5755, m_nPlotTop + 1000, label);
+        m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
+        for (const Shown& ch : shown) {
+            const int curve = ch.channel % 10;
+            SelectCurve(p, curve, 0);
+            const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[curve], ch.n);
+            ForEachDrawnPoint(0, ch.n, step, [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
         }
-        g.m_bPenUp = 1;
-        ForEachDrawnPoint(0, std::min(ch.n, ch.stored), p.step,
-                          [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
+        DrawHeaderLine(p);
+        if (m_bParamOption) DrawHeaderAndParameters(dc);
+        if (m_bResultOption) DrawResultPanelIfEnabled(dc);
+        if (m_bResultOption) {
+            // Legend of the channels in the full viewport, while the page has room.
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(10000, 10000);
+            dc.SetViewportOrg(m_nFullOriginX, m_nFullOriginY);
+            dc.SetViewportExt(m_nFullExtentX, -m_nFullExtentY);
+            SelectFontInto(dc, p.legendFont);
+            const TextMetrics tm = dc.GetTextMetrics();
+            m_nLineHeight = tm.height + tm.externalLeading;
+            for (const Shown& ch : shown) {
+                if (1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex) break;
+                const int curve = ch.channel % 10;
+                SelectCurve(p, curve, 1);
+                const int y = 9500 - int(m_nLineHeight * (m_fLineIndex + 0.5));
+                if (g.m_iCurveStyle == 0) {
+                    g.DrawPointAt(dc, 8000, y);
+                    g.DrawPointAt(dc, 8200, y);
+                } else {
+                    g.DrawPointAt(dc, 8100, y);
+                }
+                char label[16];
+                std::snprintf(label, sizeof label, ViewTexts::kChannelLegend, ch.channel + 1);
+                dc.SetTextColor(g_crCurve[curve]);
+                dc.TextOut(8250, 9500 - int(m_nLineHeight * m_fLineIndex), label);
+                m_fLineIndex += 1;
+            }
+        }
+    } else {
+        // A panel per shown channel, in reading order from the top left.
+        SetGridLayout(doc.m_nChannelCount);
+        const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
+        const double W = m_nPageWidth, H = m_nPageHeight;
+        for (size_t k = 0; k < shown.size() && int(k) < C * R; ++k) {
+            const int c = int(k) % C, r = int(k) / C + 1;
+            m_nOriginX = (c ? int(W / C * c) : 0) + int(W / C * (1 - fx) / 2);
+            m_nOriginY = m_nPageHeight - int(H / R * (1 - fy) / 2) - int(H / R * (R - r));
+            m_nExtentX = int(W / C * fx);
+            m_nExtentY = int(H / R * fy * 0.95);
+            SetPlotViewport(dc, g);
+            const Shown& ch = shown[k];
+            float x0 = -0.1f, x1 = 0.1f, y0 = -1e-6f, y1 = 1e-6f;
+            AutoRangeArrays(ch.x, ch.y, ch.n, 0, ch.n, x0, x1, y0, y1);
+            g.m_fXMin = x0, g.m_fXMax = x1, g.m_fYMin = y0, g.m_fYMax = y1;
+            g.SetAxisTitles();  // the axes put their scale into the titles
+            g.DrawXAxis(dc);
+            g.DrawYAxis(dc);
+            if (m_bHeaderOption) {
+                char label[16];
+                std::snprintf(label, sizeof label, ViewTexts::kChannelLabel, ch.channel + 1);
+                SelectFontInto(dc, p.headerFont);
+                dc.SetTextColor(g_crHeader);
+                dc.SetTextAlign(TA_CENTER | TA_TOP);
+                dc.TextOut(5755, m_nPlotTop + 1000, label);
+            }
+            g.m_bPenUp = 1;
+            ForEachDrawnPoint(0, ch.n, p.step, [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
+        }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);
     if (doc.m_setup.PointCount > 0) doc.CopySetupToData();
-    if (!doc.m_strHeader.empty()) {
+    // The page's header text; the one-frame layout has drawn it as its header line already.
+    if (!doc.m_strHeader.empty() && doc.m_nChannelLayout != 1) {
         dc.SetViewportOrg(0, m_nPageHeight);
         dc.SetViewportExt(m_nPageWidth, -m_nPageHeight);
         SelectFontInto(dc, p.headerFont);
