@@ -243,7 +243,14 @@ void QPainterDrawContext::TextOut(int x, int y, const std::string& text) {
     // Text is never inverted.
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->translate(d.x, d.y);
-    if (m_font.escapement) p->rotate(-m_font.escapement / 10.0);
+    // The escapement turns counter-clockwise in the page's own axes: on a page whose y axis
+    // points up (the plot pages) 2700 reads upward, as the axis titles' placement expects.
+    if (m_font.escapement) {
+        const bool yFlipped = m_map.mode != MM_TEXT &&
+                              (double(m_map.viewportExt.cy) * m_map.windowExt.cy < 0) !=
+                                  (double(m_map.viewportExt.cx) * m_map.windowExt.cx < 0);
+        p->rotate((yFlipped ? 1 : -1) * m_font.escapement / 10.0);
+    }
     if (m_bkMode == OPAQUE)
         p->fillRect(QRectF(dx, baseline - ascent, w, ascent + descent), ToQColor(m_bkColor));
     p->setPen(ToQColor(m_textColor));

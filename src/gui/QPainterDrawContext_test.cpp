@@ -189,6 +189,27 @@ TEST_F(DrawContextTest, FontsPensAndTextPlacement) {
         const QRect box = InkBox(img);
         EXPECT_GT(box.height(), 2 * box.width());
     }
+    // On the y-up plot page escapement 2700 reads upward from its start, with the glyph tops
+    // facing left: the axis titles are placed for that (start below the middle, body to the
+    // right of x).
+    {
+        QImage img = White();
+        QPainterDrawContext dc(&img);
+        PageMapping(dc, kW, kH);
+        LogFont f;
+        f.height = -400;
+        f.escapement = f.orientation = 2700;
+        dc.SelectFont(f);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        dc.TextOut(3000, 3000, "Current / A");
+        dc.End();
+        const QRect box = InkBox(img);
+        const POINT start = dc.LPtoDP({3000, 3000});
+        EXPECT_GT(box.height(), 2 * box.width());
+        EXPECT_LE(box.bottom(), start.y + 2);  // above the start point
+        EXPECT_GE(box.left(), start.x - 2);    // right of it
+    }
     // A negative height is the character height, a positive one the cell: the cell font is
     // smaller at the same number.
     {
