@@ -84,8 +84,15 @@ static void RunIdleMacro(CEcDoc& doc) {
     for (;;) {
         ++g_nIdleMacroRuns;
         if (!doc.Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT)) break;
+        // A run that was not armed, or that no view started, ends the repetition too.
+        if (!doc.m_bRunning) break;
         PumpMessages();
-        if (doc.m_bRunStopped || g_bProgramClosing) break;
+        if (doc.m_bRunning) {
+            doc.m_bRunning = 0;
+            g_bBusy = 0;
+            break;
+        }
+        if (doc.m_bRunStopped || doc.m_bRunFailed || g_bProgramClosing) break;
     }
 }
 
