@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <cstring>
 #include <map>
 
@@ -181,10 +183,18 @@ TEST_F(ViewTest, SimulationBranchStartsOnceThenOnlyRequestsRepaints) {
 }
 
 // A run through the render-pass road on an off-screen surface, with a fake run procedure.
+// The posted calls are taken one at a time, as the event loop would.
 TEST_F(ViewTest, RunStartsFromTheRenderPassAndNestedPassesOnlyRequestRepaints) {
     FillData(*doc, 0, 100);
     OffscreenViewSurface surface(640, 480);
     view->Attach(surface);
+    std::deque<std::function<void()>> posted;
+    SetPostHook([&](std::function<void()> fn) { posted.push_back(std::move(fn)); });
+    auto next = [&] {
+        auto fn = std::move(posted.front());
+        posted.pop_front();
+        fn();
+    };
     int runs = 0, nestedSeen = 0;
     view->m_fnRunProcedure = [&](DrawContext& dc) {
         ++runs;
@@ -193,7 +203,7 @@ TEST_F(ViewTest, RunStartsFromTheRenderPassAndNestedPassesOnlyRequestRepaints) {
         // Passes requested during the run (a resize, an update of all views) are nested.
         surface.Resize(700, 500);
         doc->UpdateAllViews();
-        DrainPostedCalls();
+        while (!posted.empty()) next();
         nestedSeen = g_bLivePlotRepaint;
         g_bLivePlotRepaint = 0;  // the loop redraws its live plot
         FillData(*doc, 0, 150);
@@ -204,22 +214,27 @@ TEST_F(ViewTest, RunStartsFromTheRenderPassAndNestedPassesOnlyRequestRepaints) {
     doc->m_bRunning = 1;
     doc->m_bRunStarted = 0;
     doc->UpdateAllViews();
-    DrainPostedCalls();
+    ASSERT_EQ(posted.size(), 1u);
+    next();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(nestedSeen, 1);
     EXPECT_EQ(doc->m_bRunStarted, 1);
-    // The starting pass drew only the live plot.
+    // The starting pass drew only the live plot, and asked for the next pass itself.
     const auto& prims = surface.Recording().Primitives();
     EXPECT_EQ(prims.size() - surface.LastPassStart(), 1u);
     EXPECT_EQ(surface.Width(), 700);
+    ASSERT_EQ(posted.size(), 1u);
 
     // The next pass updates the views; the one after draws the new data set.
-    surface.RenderPass();
+    next();
     EXPECT_EQ(doc->m_bAutoRange, 1);
     EXPECT_EQ(surface.Recording().Primitives().size(), surface.LastPassStart());
-    DrainPostedCalls();
+    ASSERT_EQ(posted.size(), 1u);
+    next();
     EXPECT_GT(surface.Recording().Primitives().size(), surface.LastPassStart() + 100);
+    EXPECT_TRUE(posted.empty());
     EXPECT_EQ(runs, 1);
+    SetPostHook({});
     view->Detach();
 }
 

@@ -255,6 +255,10 @@ void CEcView::OnDraw(DrawContext& dc) {
                 m_fnRunProcedure(dc);
             else
                 doc.RunExperiment(dc);
+            // The image holds the live plot; nothing else asks for a pass once the run is
+            // over, so ask here: the next pass updates the views (branch 10), the one after
+            // draws the data set (or the former one after a failed run).
+            if (!doc.m_bRunning) doc.UpdateAllViews();
         }
         if (!g_bAllChannels) return;
     }
