@@ -177,6 +177,9 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
         s.*kSweepRate[i] = h.Real(152 + i);
     }
 
+    // The sweeps show every logged segment, as after the run.
+    if (id == 0 || id == 1 || id == 2) s.PeakWord2 = int32_t(s.SweepSegments);
+
     CTechniqueName names;
     names.m_nTechnique = id;
     names.m_bPolarographic = s.Polarographic;
