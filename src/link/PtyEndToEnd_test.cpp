@@ -15,9 +15,14 @@
 #include "link/ComPort.h"
 #include "link/InstCmd.h"
 #include "link/LinkGlobals.h"
+#include "control/CalibrationGlobals.h"
 #include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TermiosSerialPort.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
 
 namespace {
 
@@ -106,4 +111,71 @@ TEST(PtyEndToEnd, HandshakePurgeAndIdentityThroughQelEmu)
     EXPECT_NE(text.find("handshake code=0x23 accepted"), std::string::npos) << text;
     EXPECT_NE(text.find("frame 31 counted []"), std::string::npos) << text;
     EXPECT_NE(text.find("frame 62 counted []"), std::string::npos) << text;
+}
+
+// What scripts/run attaches: the program's instrument streams the points of a sweep from its
+// emulated cell, so a CV run through the engine completes on the real line.
+TEST(PtyEndToEnd, CvRunThroughQelEmu)
+{
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    std::string program = EmulatorProgram();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    char tmpl[] = "/tmp/qel_ptycv_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string home = tmpl;
+    setenv("QEL_HOME", home.c_str(), 1);
+    Locations::ResetForTests();
+
+    EmuProcess emuProc;
+    ASSERT_TRUE(emuProc.Start(program, home + "/frames.txt"));
+    setenv("QEL_COM1", emuProc.path.c_str(), 1);
+    SetClock(nullptr);
+    ScriptedUi ui;
+    ResetGlobalsForTests();
+    g_nDataLength = CEcRun::kMinDataLength;
+    ResetLinkGlobals();
+    ResetCalibrationGlobals();
+    ResetRunFlags();
+    InstallTermiosSerialPortFactory();
+    g_nComPort = 1;
+    g_nViewWidth = 800;
+    g_nViewHeight = 600;
+    SerialPort* port = ReplaceLinkPort();
+    ASSERT_TRUE(port && port->Open(1, 115200));
+    g_bLinkOK = 1;
+
+    // 0.2 -> -0.2 -> 0.2 V at 1 V/s: 800 points in 0.8 s.
+    auto r = std::make_unique<CEcRun>();
+    r->TechniqueId = 0;
+    r->QuietTime = 0;
+    r->CurrentPolarity = 1;
+    r->InitE = r->HighE = 0.2f;
+    r->LowE = -0.2f;
+    r->ScanRate = 1.0f;
+    r->SweepSegments = r->SweepSegments2 = 2;
+    r->Sensitivity = 1e-4f;
+    r->SensitivityIndex = 3;
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    DiscardDrawContext dc(800, 600);
+    EXPECT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->LinkLost, 0);
+    EXPECT_GE(r->PointCount, 780);
+    EXPECT_LE(r->PointCount, 820);
+    // The reduction peak of the cell's couple lies near its formal potential, 0 V.
+    int peak = 0;
+    for (int k = 0; k < r->PointCount / 2; ++k)
+        if (r->MainY[k] > r->MainY[peak]) peak = k;
+    EXPECT_GT(r->MainY[peak], 2e-5f);
+    EXPECT_NEAR(r->MainX[peak], -0.03f, 0.02f);
+    for (const std::string& t : ui.Texts()) ADD_FAILURE() << "box: " << t;
+
+    r.reset();
+    ResetLinkGlobals();
+    SetSerialPortFactory({});
+    unsetenv("QEL_COM1");
+    EXPECT_EQ(emuProc.Stop(), 0);
+    unsetenv("QEL_HOME");
+    Locations::ResetForTests();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
 }

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
 #include "PtyTransport.h"
 
 namespace {
@@ -76,6 +79,10 @@ int main(int argc, char** argv)
     }
 
     auto inst = std::make_shared<emu::Instrument>(cfg);
+    // The physical cell behind the converters, so the run commands stream points.
+    auto frontEnd = emu::AnalogFrontEnd::Attach(*inst);
+    auto cellSignals = emu::AttachCellSignals(*inst, frontEnd);
+    auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, emu::CellParams());
     for (const auto& f : faults) {
         std::string err;
         if (!inst->ApplyFault(f, &err)) {
