@@ -27,6 +27,15 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A label without a buddy shows '&' as it is: the mnemonic marks go, "&&" stays one '&'.
+QString LabelText(const std::string& s) {
+    QString t = QString::fromStdString(s);
+    t.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    t.remove(QLatin1Char('&'));
+    t.replace(QChar(0xE000), QLatin1Char('&'));
+    return t;
+}
+
 // Radio buttons carry the group's first id; the option's own id sits in a property.
 constexpr const char* kOptionId = "qelOptionId";
 
@@ -128,7 +137,7 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Static: {
-            auto* l = new QLabel(label);
+            auto* l = new QLabel(LabelText(c.label));
             placeIn(c, QString(), l);
             if (id > 0) m_widgets[id] = l;
             break;
@@ -172,7 +181,10 @@ void DialogHost::Build() {
             break;
         }
         case ControlKind::Radio: {
-            auto* box = new QGroupBox(label);
+            // The frame's caption is the group's name unless the group has a frame of its own;
+            // the label is only the first button's.
+            const bool framed = !c.group.empty() && groups.count(c.group);
+            auto* box = new QGroupBox(framed ? QString() : Text(c.group));
             auto* v = new QVBoxLayout(box);
             for (size_t i = 0; i < c.options.size(); ++i) {
                 auto* rb = new QRadioButton(Text(c.options[i]));
@@ -252,6 +264,26 @@ void DialogHost::Build() {
         }
         }
     }
+    // A modal table that declares neither OK nor Cancel gets both, as every such dialog has.
+    if (!m_modeless) {
+        bool ok = false, cancel = false;
+        for (const ControlDef& c : m_dlg.Controls()) {
+            if (c.kind != ControlKind::Button) continue;
+            ok = ok || c.id == IDOK;
+            cancel = cancel || c.id == IDCANCEL;
+        }
+        if (!ok && !cancel) {
+            int at = 0;  // at the head of the button column
+            for (int id : {IDOK, IDCANCEL}) {
+                auto* b = new QPushButton(id == IDOK ? tr("OK") : tr("Cancel"));
+                b->setAutoDefault(id == IDOK);
+                b->setDefault(id == IDOK);
+                connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
+                right->insertWidget(at++, b);
+                m_widgets[id] = b;
+            }
+        }
+    }
     right->addStretch(1);
     left->addStretch(1);
 }
@@ -276,7 +308,7 @@ void DialogHost::Refresh(int only) {
         w->setVisible(st.visible);
         switch (c.kind) {
         case ControlKind::Static:
-            if (c.id > 0 && !st.text.empty()) static_cast<QLabel*>(w)->setText(Text(st.text));
+            if (c.id > 0 && !st.text.empty()) static_cast<QLabel*>(w)->setText(LabelText(st.text));
             break;
         case ControlKind::EditFloat:
         case ControlKind::EditInt:

@@ -1,6 +1,8 @@
 #include "gui/DialogHost.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,3 +112,50 @@ TEST_F(DialogHostTest, BadValueKeepsTheDialogOpenWithTheFocusThere) {
 }
 
 }  // namespace
+
+// A settings table as the Control and Setup menus declare them: radio groups named by their
+// group, a caption with a mnemonic, and no OK or Cancel of its own.
+namespace {
+class SettingsDialog : public Dialog {
+public:
+    SettingsDialog() : Dialog(901, "Settings") {
+        AddStatic("&Technique Selection (type 'cv')");
+        AddRadio({"Com &1", "Com &2"}, {201, 202}, &port, 1).group = "Communication Port";
+        AddCheck("Auto data save after run", 203, &autoSave, 2);
+        AddButton("&Set Com Port", 204);
+    }
+    int port = 0, autoSave = 0;
+};
+}  // namespace
+
+TEST_F(DialogHostTest, TableWithoutOkOrCancelGetsBothAndGroupsShowTheirNames) {
+    SettingsDialog dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    ASSERT_TRUE(host.ControlWidget(201));
+    auto* box = qobject_cast<QGroupBox*>(host.ControlWidget(201)->parentWidget());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title(), "Communication Port");
+    bool caption = false;
+    for (QLabel* l : host.findChildren<QLabel*>())
+        caption = caption || l->text() == "Technique Selection (type 'cv')";
+    EXPECT_TRUE(caption);
+    auto* ok = qobject_cast<QPushButton*>(host.ControlWidget(IDOK));
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(host.ControlWidget(IDCANCEL));
+    EXPECT_EQ(ok->text(), "OK");
+    qobject_cast<QCheckBox*>(host.ControlWidget(203))->click();
+    ok->click();
+    EXPECT_TRUE(dlg.Ended());
+    EXPECT_EQ(dlg.Result(), IDOK);
+    EXPECT_EQ(dlg.autoSave, 1);
+
+    // Cancel leaves the members alone.
+    SettingsDialog second;
+    DialogHost host2(second, nullptr);
+    host2.Init();
+    qobject_cast<QCheckBox*>(host2.ControlWidget(203))->click();
+    qobject_cast<QPushButton*>(host2.ControlWidget(IDCANCEL))->click();
+    EXPECT_EQ(second.Result(), IDCANCEL);
+    EXPECT_EQ(second.autoSave, 0);
+}
