@@ -1,113 +1,295 @@
-// The run road end to end on the software instrument: the command arms the run, the render
-// pass runs the run procedure, the engine's Run drives the instrument with the scripted loop
-// in the CV row, and the data, date and file land in the document.
+// The run road end to end on the software instrument with its emulated cell: the command arms
+// the run, the render pass runs the run procedure, the engine's Run drives the instrument
+// through the real CV and CA loops, and the data, date, run log and file land where the
+// program keeps them. Once in process on virtual time, once over a pseudo-terminal in real
+// time.
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
 
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
+#include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "PtyTransport.h"
+#include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
 #include "run/RunDispatch.h"
-#include "run/testing/ScriptedLoop.h"
+#include "run/RunLog.h"
+
+using namespace AppIds;
 
 namespace {
+
+// Real ticks for a real line, with the local time fixed for the file name.
+class RealTicksFixedDate : public Clock {
+public:
+    uint32_t TickCount() override {
+        using namespace std::chrono;
+        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void PreciseDelay(uint32_t us) override {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    }
+    LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
+};
 
 class DocRunEndToEnd : public DocRunFixture {
 protected:
     void SetUp() override {
         DocRunFixture::SetUp();
-        RunProcedure::SetEngineRun({});
+        RunProcedure::SetEngineRun({});  // the engine's own Run
         ResetCalibrationGlobals();
         ClearRunLoops();
-        doc->m_setup.QuietTime = 0;
-        doc->m_setup.InitE = 0;
-        doc->m_setup.HighE = 0.5f;
-        doc->m_setup.LowE = -0.5f;
-        doc->m_setup.ScanRate = 1.0f;
-        doc->m_setup.SweepSegments = 2;
+        doc->m_setup.Sensitivity = 1e-4f;
+        doc->m_setup.SensitivityIndex = 3;
     }
     void TearDown() override {
+        CloseLinkPort();
+        if (pty) pty->Stop();
+        unsetenv("QEL_COM1");
         ClearRunLoops();
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
     }
-    void Attach(int points) {
-        inst = std::make_shared<emu::Instrument>(emu::Config());
+    void AttachCell(const std::shared_ptr<emu::Instrument>& i) {
+        inst = i;
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    }
+    // The instrument in process, on the fixture's virtual clock.
+    void AttachInProcess() {
+        AttachCell(std::make_shared<emu::Instrument>(emu::Config()));
         SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::AttachCellSignals(*inst, fe);
-        emu::PlayStreamOnRunCommands(*inst, runtest::PointStream(points), {13});
-        loop.points = points;
-        SetRunLoop(RunLoop::Cv, std::ref(loop));
     }
+    // The instrument behind a pseudo-terminal, in real time.
+    void AttachOverPty() {
+        SetClock(&realClock);
+        AttachCell(std::make_shared<emu::Instrument>(emu::Config()));
+        pty = std::make_unique<emu::PtyTransport>(inst);
+        ASSERT_EQ(pty->Start(), 1);
+        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
+        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+    }
+    // CV parameters typed into Setup/Parameters.
+    void EnterCvParameters() {
+        ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
+            h.SetText(134, "0");
+            h.SetText(149, "0.5");
+            h.SetText(150, "-0.5");
+            h.SetText(128, "2");
+            h.SetText(137, "1");
+            h.SetText(138, "0.001");
+            h.SetText(139, "0");
+            h.Press(IDOK);
+        });
+        doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+        ASSERT_EQ(doc->m_setup.TechniqueId, 0);
+        ASSERT_FLOAT_EQ(doc->m_setup.HighE, 0.5f);
+        ASSERT_FLOAT_EQ(doc->m_setup.SweepSegments, 2);
+    }
+    int Count(int command) const {
+        int n = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) n += e.command == command;
+        return n;
+    }
+    std::vector<int> ControlBytes() const {
+        std::vector<int> out;
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind == emu::LogEntry::Kind::Control) out.push_back(e.byte);
+        return out;
+    }
+    bool Shown(const std::string& text) const {
+        for (const std::string& t : ui->Texts())
+            if (t == text) return true;
+        return false;
+    }
+    static CDataFile Read(const std::string& path) {
+        CDataFile rec;
+        EXPECT_EQ(CurrentRecordReader().ReadRecord(path, rec), 1) << path;
+        return rec;
+    }
+
+    // The main road: parameters, the command, the pump; then everything the run leaves.
+    void MainRoad() {
+        g_bAutoSave = 1;
+        g_bSaveRetrieve = 1;
+        m_clock.SetNow({2024, 3, 15, 9, 30, 5});
+        EnterCvParameters();
+        ui->beeps.clear();
+        inst->Log().Clear();
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        EXPECT_EQ(doc->m_bRunning, 1);
+        EXPECT_TRUE(inst->Log().Frames().empty());  // armed, not started
+        PumpMessages();
+
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+        EXPECT_EQ(doc->m_bRunning, 0);
+        EXPECT_EQ(g_bBusy, 0);
+        for (int f : {g_bSkipWait, g_bReverseAllowed, g_bStopRun, g_bPauseRun, g_bReverseScan,
+                      g_bZeroCurrent, g_bZeroTime})
+            EXPECT_EQ(f, 0);
+        EXPECT_EQ(Count(13), 1);
+        const EcParamBlock& s = doc->m_setup;
+        ASSERT_EQ(s.PointCount, 1500);
+        // The acquisition arrays hold the cell's sweep: where the instrument sampled, and the
+        // current it read there.
+        ASSERT_GE(cell->Samples().size(), 1500u);
+        double peak = 0;
+        for (const emu::CellSample& c : cell->Samples()) peak = std::max(peak, std::fabs(c.current));
+        ASSERT_GT(peak, 1e-5);
+        for (int k = 0; k < 1500; ++k) {
+            const emu::CellSample& c = cell->Samples()[size_t(k)];
+            ASSERT_NEAR(doc->m_pAcqX[size_t(k)], c.applied, 0.0001 + 1e-6) << k;
+            ASSERT_NEAR(doc->m_pAcqY[size_t(k)], c.current, 0.02 * peak) << k;
+        }
+        // The first vertex follows the 500th point, on the side of the initial polarity.
+        EXPECT_FLOAT_EQ(doc->m_pAcqX[499], s.InitPN ? 0.499f : -0.499f);
+        const int date[6] = {s.DateTime1, s.DateTime2, s.DateTime3,
+                             s.DateTime4, s.DateTime5, s.DateTime6};
+        EXPECT_EQ(std::vector<int>(date, date + 6), (std::vector<int>{2024, 3, 15, 9, 30, 5}));
+        EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+        EXPECT_EQ(doc->m_bDataSaved, 1);
+        EXPECT_EQ(ui->beeps.size(), 1u);
+
+        const std::string file = Home() + "/20240315_093005_CV.bin";
+        EXPECT_EQ(doc->m_strSavePath, file);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        const CDataFile rec = Read(file);
+        EXPECT_EQ(rec.m_data.TechniqueId, 0);
+        EXPECT_EQ(rec.m_data.PointCount, 1500);
+        EXPECT_FLOAT_EQ(rec.m_data.InitE, 0);
+        EXPECT_FLOAT_EQ(rec.m_data.HighE, 0.5f);
+        EXPECT_FLOAT_EQ(rec.m_data.LowE, -0.5f);
+        EXPECT_FLOAT_EQ(rec.m_data.ScanRate, 1);
+        EXPECT_FLOAT_EQ(rec.m_data.SweepSegments, 2);
+        EXPECT_FLOAT_EQ(rec.m_data.SampleInterval, 0.001f);
+        EXPECT_EQ(rec.m_data.DateTime1, 2024);
+        EXPECT_EQ(rec.m_data.DateTime6, 5);
+        ASSERT_GE(rec.m_rawX.size(), 1500u);
+        ASSERT_GE(rec.m_rawY.size(), 1500u);
+        for (int k = 0; k < 1500; ++k) {
+            ASSERT_EQ(rec.m_rawX[size_t(k)], doc->m_pAcqX[size_t(k)]) << k;
+            ASSERT_EQ(rec.m_rawY[size_t(k)], doc->m_pAcqY[size_t(k)]) << k;
+        }
+        std::error_code ec;
+        EXPECT_EQ(long(std::filesystem::file_size(RunLogPath(), ec)),
+                  RunLogHeader::kBytes + 8L * 1500);
+        EXPECT_EQ(RunLogHeader::kBytes, 676);
+    }
+
+    RealTicksFixedDate realClock;
+    std::unique_ptr<emu::PtyTransport> pty;
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cell;
-    runtest::ScriptedLoop loop;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(DocRunEndToEnd, MainRoad) {
-    Attach(20);
-    g_bAutoSave = 1;
-    g_bSaveRetrieve = 1;
-    m_clock.SetNow({2024, 3, 15, 9, 30, 5});
-    doc->Commands().Invoke(32793);
-    EXPECT_EQ(loop.calls, 0);
+    AttachInProcess();
+    MainRoad();
+    // A second run in the same second keeps the first file.
+    doc->m_bDataSaved = 1;
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
-    EXPECT_EQ(loop.calls, 1);
-    EXPECT_EQ(doc->m_bRunFailed, 0);
-    EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
-    EXPECT_EQ(doc->m_setup.PointCount, 20);
-    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
-    EXPECT_EQ(doc->m_bDataSaved, 1);
-    const std::string file = Home() + "/20240315_093005_CV.bin";
-    ASSERT_TRUE(std::filesystem::exists(file));
-    CDataFile rec;
-    ASSERT_EQ(CurrentRecordReader().ReadRecord(file, rec), 1);
-    EXPECT_EQ(rec.m_data.PointCount, 20);
-    EXPECT_FLOAT_EQ(rec.m_rawX[3], doc->m_pAcqX[3]);
-    EXPECT_FLOAT_EQ(rec.m_rawY[3], doc->m_pAcqY[3]);
+    EXPECT_EQ(doc->m_strSavePath, Home() + "/20240315_093005_CV_2.bin");
+    EXPECT_TRUE(std::filesystem::exists(Home() + "/20240315_093005_CV_2.bin"));
+    EXPECT_TRUE(std::filesystem::exists(Home() + "/20240315_093005_CV.bin"));
+}
+
+TEST_F(DocRunEndToEnd, MainRoadOverAPseudoTerminal) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    AttachOverPty();
+    MainRoad();
 }
 
 TEST_F(DocRunEndToEnd, SilentInstrumentFailsTheRunAndKeepsTheData) {
-    // The fixture's port answers nothing.
+    // A finished run first: its data set, name, path and run log must survive.
+    AttachInProcess();
+    g_bAutoSave = 0;
+    g_bSaveRetrieve = 1;
+    EnterCvParameters();
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    ASSERT_EQ(doc->m_bRunFailed, 0);
+    doc->m_strDataName = "first.bin";
+    const std::string path = doc->m_strSavePath;
+    const int32_t points = doc->m_data.PointCount;
+    const float y100 = doc->m_pDataY[100];
+    std::ifstream log(RunLogPath(), std::ios::binary);
+    std::stringstream before;
+    before << log.rdbuf();
+    log.close();
+
+    // The fixture's own port answers nothing.
+    SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
+    ReplaceLinkPort()->Open(1, 115200);
     g_bAutoSave = 1;
-    const std::string name = doc->m_strDataName, path = doc->m_strSavePath;
-    doc->Commands().Invoke(32793);
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
     EXPECT_EQ(doc->m_bRunFailed, 1);
     EXPECT_EQ(doc->m_bRunning, 0);
     EXPECT_EQ(g_bBusy, 0);
-    EXPECT_EQ(doc->m_strDataName, name);
+    EXPECT_EQ(doc->m_strDataName, "first.bin");
     EXPECT_EQ(doc->m_strSavePath, path);
-    bool linkFailed = false;
-    for (const std::string& t : ui->Texts()) linkFailed = linkFailed || t == "Link failed.";
-    EXPECT_TRUE(linkFailed);
+    EXPECT_EQ(doc->m_data.PointCount, points);
+    EXPECT_EQ(doc->m_pDataY[100], y100);
+    EXPECT_TRUE(Shown("Link failed."));
     for (auto& e : std::filesystem::directory_iterator(Home()))
-        EXPECT_NE(e.path().extension(), ".bin");
+        EXPECT_NE(e.path().extension(), ".bin") << e.path();
+    std::ifstream after(RunLogPath(), std::ios::binary);
+    std::stringstream now;
+    now << after.rdbuf();
+    EXPECT_EQ(now.str(), before.str());
 }
 
 TEST_F(DocRunEndToEnd, StopDuringTheRun) {
-    Attach(400);
-    int pumps = 0;
+    AttachInProcess();
+    EnterCvParameters();
+    bool sent = false;
     SetPumpHook([&] {
-        if (doc->m_bRunning && ++pumps == 50) doc->Commands().Invoke(32795);
+        if (doc->m_bRunning && !sent && cell->Samples().size() >= 200) {
+            sent = true;
+            doc->Commands().Invoke(ID_CONTROL_STOPRUN);
+        }
     });
-    doc->Commands().Invoke(32793);
+    inst->Log().Clear();
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
     SetPumpHook({});
     EXPECT_EQ(doc->m_bRunStopped, 1);
     EXPECT_EQ(doc->m_bRunFailed, 0);
-    EXPECT_GT(doc->m_setup.PointCount, 0);
-    EXPECT_LT(doc->m_setup.PointCount, 400);
+    EXPECT_GE(doc->m_setup.PointCount, 190);
+    EXPECT_LT(doc->m_setup.PointCount, 1500);
+    // The stop pair: 27, a pause of at least 100 ms, 27.
+    std::vector<std::pair<int, uint64_t>> stops;
+    for (const emu::LogEntry& e : inst->Log().Entries())
+        if (e.kind == emu::LogEntry::Kind::Control && e.byte == 27) stops.push_back({27, e.timeUs});
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_GE(stops[1].second - stops[0].second, 100000u);
+    // The points acquired are the cell's.
+    for (int k = 0; k < doc->m_setup.PointCount; k += 50)
+        EXPECT_NEAR(doc->m_pAcqX[size_t(k)], cell->Samples()[size_t(k)].applied, 0.0001 + 1e-6);
 }
 
 }  // namespace
