@@ -292,4 +292,116 @@ TEST_F(DocRunEndToEnd, StopDuringTheRun) {
         EXPECT_NEAR(doc->m_pAcqX[size_t(k)], cell->Samples()[size_t(k)].applied, 0.0001 + 1e-6);
 }
 
+// Chronoamperometry, two steps of 0.25 s from 0.3 V to -0.3 V and back, in a repetitive
+// batch of three runs with averaging and the report.
+class RepetitiveEndToEnd : public DocRunEndToEnd {
+protected:
+    void SetUp() override {
+        DocRunEndToEnd::SetUp();
+        EcParamBlock& s = doc->m_setup;
+        s.TechniqueId = 4;
+        s.InitE = 0.3f;
+        s.HighE = 0.3f;
+        s.LowE = -0.3f;
+        s.InitPN = 0;
+        s.SweepSegments = s.SweepSegments2 = 2;
+        s.PulseWidth = 0.25f;
+        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        s.QuietTime = 0;
+        base = Home() + "/rep";
+        m_clock.SetNow({2024, 3, 15, 9, 30, 5});
+        AttachInProcess();
+    }
+    void QueueBatch(int count) {
+        ui->QueueDialog("Repetitive Runs", [=, this](HeadlessDialogHost& h) {
+            h.SetText(301, std::to_string(count));
+            h.SetText(305, "0");
+            h.SelectRadio(201, 0);  // "None"
+            h.SetCheck(450, 1);
+            h.SetCheck(452, 1);
+            h.SetText(298, base);
+            h.Press(1309);
+        });
+    }
+    std::string base;
+};
+
+TEST_F(RepetitiveEndToEnd, ThreeCottrellRunsAveragedAndReported) {
+    QueueBatch(3);
+    doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
+    EXPECT_EQ(Count(16), 3);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    CDataFile runs[4];
+    for (int k = 0; k <= 3; ++k) runs[k] = Read(base + std::to_string(k) + ".bin");
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(runs[k].m_data.PointCount, 500) << k;
+        EXPECT_EQ(runs[k].m_data.RunCountWord, 250) << k;
+    }
+    // The averaged file: the point-wise mean of the three runs.
+    ASSERT_EQ(runs[0].m_data.PointCount, 500);
+    for (size_t i = 0; i < 500; ++i)
+        ASSERT_FLOAT_EQ(runs[0].m_rawY[i],
+                        (runs[1].m_rawY[i] + runs[2].m_rawY[i] + runs[3].m_rawY[i]) / 3.0f)
+            << i;
+    // The report: a line per run, each with the Cottrell line of both steps.
+    std::ifstream f(base + "Rep.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string text = ss.str();
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(text.substr(from, at - from));
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(from, text.size());
+    for (int k = 0; k < 3; ++k) {
+        const std::string& line = lines[size_t(k)];
+        EXPECT_EQ(line.rfind(base + std::to_string(k + 1) + ".bin\tMar. 15, 2024\t", 0), 0u)
+            << line;
+        std::vector<double> cor;
+        for (size_t at = 0; (at = line.find("Cor = ", at)) != std::string::npos; ++at)
+            cor.push_back(std::atof(line.c_str() + at + 6));
+        ASSERT_EQ(cor.size(), 2u) << line;
+        EXPECT_NE(line.find("\t09:30:05\tSlp = "), std::string::npos) << line;
+        for (double c : cor) EXPECT_GT(std::fabs(c), 0.99) << line;  // Cottrell: a straight line
+    }
+
+    // Again with the files there: four files counted; No ends the command, nothing written.
+    const auto written = std::filesystem::last_write_time(base + "1.bin");
+    QueueBatch(3);
+    ui->QueueAnswer(IDNO);
+    ui->boxes.clear();
+    doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
+    EXPECT_EQ(ui->Texts(),
+              (std::vector<std::string>{"4 files will be overridden. Do you still want to continue?"}));
+    EXPECT_EQ(Count(16), 3);
+    EXPECT_EQ(std::filesystem::last_write_time(base + "1.bin"), written);
+}
+
+TEST_F(RepetitiveEndToEnd, StoppedSecondRunLeavesTheDataXArrayAsItWas) {
+    const int n = doc->m_nCapacity;
+    for (int i = 0; i < n; ++i) doc->m_pDataX[size_t(i)] = float(i) * 0.5f;
+    bool sent = false;
+    SetPumpHook([&] {
+        if (doc->m_bRunning && !sent && Count(16) == 2 && cell->Samples().size() > 600) {
+            sent = true;
+            doc->Commands().Invoke(ID_CONTROL_STOPRUN);
+        }
+    });
+    QueueBatch(3);
+    ui->beeps.clear();
+    doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
+    SetPumpHook({});
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(Count(16), 2);
+    EXPECT_EQ(doc->m_bRunStopped, 1);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(doc->m_pDataX[size_t(i)], float(i) * 0.5f) << i;
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    ASSERT_FALSE(ui->events.empty());
+    EXPECT_EQ(ui->events.back(), "beep");
+    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(base + "2.bin"));
+    EXPECT_FALSE(std::filesystem::exists(base + "0.bin"));
+}
+
 }  // namespace
