@@ -36,6 +36,11 @@ public:
     // Least-squares straight line over the work points [start, end).
     void LinearRegression(int start, int end);
 
+    // Semi-integral of m_pY over [start, end) in place (SemiIntegral.cpp); SemiIntegDeriv
+    // gives the semi-derivative with m_iSemiMode 0, else the semi-integral.
+    void SemiIntegral(int start, int end);
+    void SemiIntegDeriv(int start, int end);
+
     // Peak search and measurement (PeakSearch.cpp): peaks of m_pY over [start, end) with
     // abscissae m_pX, measured against a straight baseline into the 30-entry tables.
     static constexpr int kMaxPeaks = 30;

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dataproc/DataProc.h"
+
+namespace {
+
+// The semi-integral of 1 and the semi-derivative of t are both 2·sqrt(t/pi); the first-order
+// sum lags the exact value by about half a step.
+TEST(SemiIntegralTest, ConstantAndLineGiveTheSquareRootLaw) {
+    const int n = 1000;
+    const float h = 0.001f;
+    struct Case {
+        int mode;
+        bool line;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        CDataProc p(n);
+        p.m_fInterval = -h;  // the sign is dropped
+        p.m_iSemiMode = c.mode;
+        for (int i = 0; i < n; ++i) p.m_pY[i] = c.line ? float(i) * h : 1.0f;
+        p.SemiIntegDeriv(0, n);
+        EXPECT_FLOAT_EQ(p.m_fInterval, h);
+        for (int i : {99, 499, 999}) {
+            const double t = (i + 0.5) * h;
+            EXPECT_NEAR(p.m_pY[i], 2 * std::sqrt(t / M_PI), 0.01 * std::sqrt(t)) << c.mode << " " << i;
+        }
+    }
+}
+
+TEST(SemiIntegralTest, ShortOrBadRangesChangeNothing) {
+    CDataProc p(10);
+    for (int i = 0; i < 10; ++i) p.m_pY[i] = float(i);
+    p.m_fInterval = 0.01f;
+    p.SemiIntegDeriv(2, 6);    // four points
+    p.SemiIntegDeriv(5, 11);   // beyond the arrays
+    p.SemiIntegDeriv(-1, 5);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(p.m_pY[i], float(i));
+    // Only the range is touched.
+    p.m_iSemiMode = 1;
+    p.SemiIntegDeriv(3, 9);
+    EXPECT_EQ(p.m_pY[2], 2.0f);
+    EXPECT_EQ(p.m_pY[9], 9.0f);
+    EXPECT_FLOAT_EQ(p.m_pY[3], 3.0f * 0.1f);
+}
+
+}  // namespace
