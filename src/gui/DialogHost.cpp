@@ -185,12 +185,16 @@ void DialogHost::Build() {
             // the label is only the first button's.
             const bool framed = !c.group.empty() && groups.count(c.group);
             auto* box = new QGroupBox(framed ? QString() : Text(c.group));
-            auto* v = new QVBoxLayout(box);
-            for (size_t i = 0; i < c.options.size(); ++i) {
+            // Pairs side by side and long groups in three columns, so a settings table of
+            // many groups still fits a laptop screen.
+            auto* v = new QGridLayout(box);
+            const size_t n = c.options.size();
+            const size_t columns = n <= 2 ? 2 : n > 4 ? 3 : 1;
+            for (size_t i = 0; i < n; ++i) {
                 auto* rb = new QRadioButton(Text(c.options[i]));
                 const int optId = i < c.optionIds.size() ? c.optionIds[i] : id + int(i);
                 rb->setProperty(kOptionId, optId);
-                v->addWidget(rb);
+                v->addWidget(rb, int(i / columns), int(i % columns));
                 m_widgets[optId] = rb;
                 connect(rb, &QRadioButton::toggled, this, [this, id, optId, i](bool on) {
                     if (m_syncing || !on) return;

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "control/System2.h"
 #include "gui/GuiTestBed.h"
 #include "platform/Dialog.h"
 
@@ -158,4 +159,13 @@ TEST_F(DialogHostTest, TableWithoutOkOrCancelGetsBothAndGroupsShowTheirNames) {
     qobject_cast<QPushButton*>(host2.ControlWidget(IDCANCEL))->click();
     EXPECT_EQ(second.Result(), IDCANCEL);
     EXPECT_EQ(second.autoSave, 0);
+}
+
+// The longest settings table, System Setup, fits a screen of 768 lines with room for a title.
+TEST_F(DialogHostTest, SystemSetupFitsALaptopScreen) {
+    CSystem2 dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    EXPECT_LE(host.sizeHint().height(), 740);
+    ASSERT_TRUE(host.ControlWidget(IDOK));
 }
