@@ -1,5 +1,6 @@
 #include "run/BatchReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -80,6 +81,85 @@ void StepResults(const CDataFile& rec, std::string& out) {
     RegressionSet(xs, ys, out);
 }
 
+// The peaks the search found, in the order found.
+void PeakResults(const CDataProc& proc, int shape, bool sweep, float scanRate, std::string& out) {
+    for (int k = 0; k < proc.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
+        const double height = proc.m_fPeakHeight[k];
+        if (height == 0) continue;
+        if (shape == 2) {
+            out += Format("Ew (V) = %.3f\t", double(proc.m_fPeakX[k]));
+            out += Format("iw (A) = %.3e\t", height);
+            continue;
+        }
+        out += Format("Ep (V) = %.3f\t", double(proc.m_fPeakX[k]));
+        out += Format("ip (A) = %.3e\t", height);
+        const double area = sweep ? double(proc.m_fPeakArea[k]) / double(scanRate)
+                                  : double(proc.m_fPeakArea[k]);
+        out += Format(shape == 0 ? "Ap (%s) = %.3e\t" : "Ah (%s) = %.3e\t", sweep ? "C" : "VA",
+                      area);
+    }
+}
+
+// Cyclic voltammetry: the peaks of every sweep segment, the segment found from the potentials
+// and the sample interval, the search on the raw curve or on its chosen transform.
+void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string& out) {
+    const EcParamBlock& d = rec.m_data;
+    const double dx = d.SampleInterval;
+    // No segment can be found without a sample interval, nor an area without a scan rate.
+    if (!(dx > 0) || !std::isfinite(dx) || !(d.ScanRate > 0) || !std::isfinite(d.ScanRate))
+        return;
+    const long stored = long(std::min(rec.m_rawX.size(), rec.m_rawY.size()));
+    const long count = std::min<long>(d.PointCount, stored);
+    if (count <= 0) return;
+    const double p1 = d.InitPN != 0 ? (double(d.HighE) - d.InitE) / dx
+                                    : (double(d.InitE) - d.LowE) / dx;
+    const double w = (double(d.HighE) - d.LowE) / dx;
+    if (!std::isfinite(p1) || !std::isfinite(w)) return;
+    auto index = [](double v) { return long(std::clamp(v, -1.0, 2147483647.0)); };
+
+    CDataProc proc(count);
+    if (proc.Length() < count) return;  // no memory for the work arrays
+    const int shape = set.peakShape != 0 ? set.peakShape - 1 : 1;
+    proc.m_iPolarity = set.polarity;
+    proc.m_iTechnique = d.TechniqueId;
+    proc.m_iPeakShape = shape;
+    proc.m_iPeakPolarity = set.peakWord3;
+    proc.m_fMinWidth = set.peakWidth;
+    proc.m_fMaxWidth = set.peakParam2;
+    proc.m_fMinHeight = set.peakParam3;
+    proc.m_fPeakRef = d.Sensitivity;
+    proc.m_fScanRate = d.ScanRate;
+    for (long g = 1;; ++g) {
+        long from = 0, to = index(p1);
+        if (g > 1) {
+            from = index(double(g - 2) * w + p1 + 0.001);
+            to = index(double(g - 1) * w + p1 + 0.001);
+        }
+        from = std::max(from, 0L);
+        to = std::min(to, count);
+        if (from >= count) break;
+        if (to > from) {
+            std::copy(rec.m_rawX.begin() + from, rec.m_rawX.begin() + to, proc.m_pX + from);
+            std::copy(rec.m_rawY.begin() + from, rec.m_rawY.begin() + to, proc.m_pY + from);
+            proc.m_fInterval = float(dx);
+            if (set.dataType == 1) {
+                proc.m_iSemiMode = 0;
+                proc.SemiIntegDeriv(int(from), int(to));
+            } else if (set.dataType == 2) {
+                proc.m_iDerivOrder = 1;
+                proc.m_nDerivPoints = 15;
+                proc.Derivative(int(from), int(to));
+            }
+            proc.m_fInterval = float(dx);
+            proc.m_fPeakDir = float(g % 2 == 1 ? d.InitPN : 1 - d.InitPN);
+            proc.FindPeaks(int(from), int(to));
+            PeakResults(proc, shape, true, d.ScanRate, out);
+        }
+        // A segment count beyond the points, or no full segment, ends the passes.
+        if (double(g) >= double(d.SweepSegments) || !(w >= 1)) break;
+    }
+}
+
 void ElectrolysisResults(const CDataFile& rec, std::string& out) {
     const EcParamBlock& d = rec.m_data;
     const long n = d.PointCount;
@@ -102,7 +182,8 @@ void ElectrolysisResults(const CDataFile& rec, std::string& out) {
 
 }  // namespace
 
-std::string BatchReportLine(const CDataFile& rec, const std::string& fileField) {
+std::string BatchReportLine(const CDataFile& rec, const std::string& fileField,
+                            const BatchReportSettings& settings) {
     const EcParamBlock& d = rec.m_data;
     std::string line = fileField + "\t";
     line += DateField(d) + "\t";
@@ -115,12 +196,27 @@ std::string BatchReportLine(const CDataFile& rec, const std::string& fileField) 
     case 12:
         ElectrolysisResults(rec, line);
         break;
+    case 0:
+        CvResults(rec, settings, line);
+        break;
     default:
-        // The peak search of the other techniques is not available: their lines carry the
+        // No analysis range is defined for the other techniques: their lines carry the
         // file, date and time.
         break;
     }
     return line;
+}
+
+BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
+    BatchReportSettings s;
+    s.peakShape = g_nRepPeakShape;
+    s.dataType = g_nRepDataType;
+    s.polarity = g_bCathodicPositive;
+    s.peakWord3 = doc.m_setup.PeakWord3;
+    s.peakWidth = doc.m_setup.PeakWidth;
+    s.peakParam2 = doc.m_setup.PeakParam2;
+    s.peakParam3 = doc.m_setup.PeakParam3;
+    return s;
 }
 
 void WriteBatchReport(CEcDoc& doc, const std::string& baseName, int runs) {
@@ -131,13 +227,14 @@ void WriteBatchReport(CEcDoc& doc, const std::string& baseName, int runs) {
         ShowMessage(DocRunText::kCannotOpenReport, DocRunText::kCaptionError, MB_OK);
         return;
     }
+    const BatchReportSettings settings = BatchReportSettings::Of(doc);
     for (int k = 1; k <= runs; ++k) {
         const std::string name = baseName + std::to_string(k) + ".bin";
         doc.m_strSavePath = name;
         CDataFile rec;
         if (!CurrentRecordReader().ReadRecord(name, rec)) break;
         const std::string line =
-            BatchReportLine(rec, Format("%s%d.bin", baseName.c_str(), k)) + "\r\n";
+            BatchReportLine(rec, Format("%s%d.bin", baseName.c_str(), k), settings) + "\r\n";
         std::fwrite(line.data(), 1, line.size(), f);
     }
     std::fclose(f);

@@ -23,6 +23,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
+#include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
 
@@ -402,6 +403,63 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunLeavesTheDataXArrayAsItWas) {
     EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
     EXPECT_FALSE(std::filesystem::exists(base + "2.bin"));
     EXPECT_FALSE(std::filesystem::exists(base + "0.bin"));
+}
+
+// Cyclic voltammograms of the reversible couple at 0 V: the report gives the cathodic peak
+// of the first segment, then the anodic peak of the second, 57 mV apart, on the raw curve;
+// with "Semi-derivative" one symmetric peak a segment, both at the half-wave potential.
+TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
+    EcParamBlock& s = doc->m_setup;
+    s.TechniqueId = 0;
+    s.InitE = s.HighE = 0.3f;
+    s.LowE = -0.3f;
+    s.FinalE = 0;
+    s.InitPN = 0;
+    s.ScanRate = 0.1f;
+    s.SweepSegments = s.SweepSegments2 = 2;
+    s.SampleInterval = s.SampleInterval2 = 0.001f;
+    g_bCathodicPositive = 1;
+    struct Case {
+        int shape, dataType;
+        const char* potential;
+    };
+    for (const Case c : {Case{0, 0, "Ep (V) = "}, Case{1, 1, "Ep (V) = "}}) {
+        std::error_code ec;
+        for (int k = 0; k <= 2; ++k) std::filesystem::remove(base + std::to_string(k) + ".bin", ec);
+        g_nRepPeakShape = c.shape;
+        g_nRepDataType = c.dataType;
+        QueueBatch(2);
+        doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
+        g_nRepPeakShape = g_nRepDataType = 0;
+        std::ifstream f(base + "Rep.txt", std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        const std::string text = ss.str();
+        std::vector<std::string> lines;
+        size_t from = 0;
+        for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+            lines.push_back(text.substr(from, at - from));
+        ASSERT_EQ(lines.size(), 2u) << text;
+        for (const std::string& line : lines) {
+            std::vector<double> ep, ip;
+            for (size_t at = 0; (at = line.find(c.potential, at)) != std::string::npos; ++at) {
+                ep.push_back(std::atof(line.c_str() + at + 9));
+                ip.push_back(std::atof(line.c_str() + line.find("ip (A) = ", at) + 9));
+            }
+            ASSERT_EQ(ep.size(), 2u) << line;
+            EXPECT_GT(ip[0], 0) << line;  // cathodic, positive
+            EXPECT_LT(ip[1], 0) << line;
+            if (c.dataType == 0) {
+                EXPECT_NE(line.find("Ah (C) = "), std::string::npos) << line;
+                EXPECT_NEAR(ep[0], -0.0285, 0.004) << line;
+                EXPECT_NEAR(ep[1], 0.0285, 0.004) << line;
+            } else {
+                EXPECT_NE(line.find("Ap (C) = "), std::string::npos) << line;
+                EXPECT_NEAR(ep[0], 0.0, 0.004) << line;
+                EXPECT_NEAR(ep[1], 0.0, 0.004) << line;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -209,6 +209,26 @@ TEST_F(BatchTest, ReportLines) {
     EXPECT_NE(line.find("Slp = 2.000e+000\tInt = 1.000e+000\tCor = 1.00000\t"), std::string::npos)
         << line;
     EXPECT_EQ(line.find("Slp = ", line.find("Slp = ") + 1), std::string::npos);
+
+    // Cyclic voltammetry that cannot be cut into segments, or with a segment count far beyond
+    // its points: file, date and time, and an end.
+    d.TechniqueId = 0;
+    d.PointCount = 10;
+    d.InitE = d.HighE = 0.3f;
+    d.LowE = -0.3f;
+    d.ScanRate = 0.1f;
+    struct Cv {
+        float interval, segments, scanRate;
+    };
+    for (const Cv c : {Cv{0, 2, 0.1f}, Cv{-0.001f, 2, 0.1f}, Cv{NAN, 2, 0.1f},
+                       Cv{0.001f, 2, 0}, Cv{0.001f, 2e9f, 0.1f}, Cv{0.1f, 2e9f, 0.1f}}) {
+        d.SampleInterval = c.interval;
+        d.SweepSegments = c.segments;
+        d.ScanRate = c.scanRate;
+        EXPECT_EQ(BatchReportLine(rec, "v"), "v\tJan. 7, 2026\t09:05:01\t") << c.interval;
+    }
+    d.HighE = d.LowE = 0.3f;  // no full segment
+    EXPECT_EQ(BatchReportLine(rec, "v"), "v\tJan. 7, 2026\t09:05:01\t");
 }
 
 TEST_F(BatchTest, Multiplexer) {
