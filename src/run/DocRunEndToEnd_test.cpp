@@ -15,6 +15,7 @@
 #include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "Multiplexer.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
@@ -22,7 +23,9 @@
 #include "datafile/RecordReader.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
+#include "app/Globals.h"
 #include "run/DocRunFixture.h"
+#include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
@@ -72,8 +75,8 @@ protected:
         cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
     }
     // The instrument in process, on the fixture's virtual clock.
-    void AttachInProcess() {
-        AttachCell(std::make_shared<emu::Instrument>(emu::Config()));
+    void AttachInProcess(emu::Config config = emu::Config()) {
+        AttachCell(std::make_shared<emu::Instrument>(std::move(config)));
         SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
@@ -460,6 +463,203 @@ TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
             }
         }
     }
+}
+
+// The trigger prompt on the instrument: 101 with no words before every run; the trigger
+// fired by the test ends the prompt by itself, "&Resume" leaves the wait with 27 on the
+// prompt's link, "&End Run" with 27 on the document's link and ends the batch.
+TEST_F(RepetitiveEndToEnd, ExternalTriggerPromptOnTheInstrument) {
+    ui->QueueDialog("Run External Trigger Waiting", [this](HeadlessDialogHost& h) {
+        inst->Trigger();
+        h.FireTimer(2);  // the prompt's polling timer
+        EXPECT_TRUE(h.Ended());
+    });
+    ui->QueueDialog("Run External Trigger Waiting", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    ui->QueueDialog("Run External Trigger Waiting",
+                    [](HeadlessDialogHost& h) { h.Press(IDCANCEL); });
+    ui->QueueDialog("Repetitive Runs", [this](HeadlessDialogHost& h) {
+        h.SetText(301, "3");
+        h.SelectRadio(201, 2);
+        h.SetCheck(450, 0);
+        h.SetCheck(452, 0);
+        h.SetText(298, base);
+        h.Press(1309);
+    });
+    doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
+    EXPECT_TRUE(std::filesystem::exists(base + "2.bin"));
+    EXPECT_FALSE(std::filesystem::exists(base + "3.bin"));
+    // What the instrument saw around its trigger waits.
+    std::vector<std::string> seen;
+    for (const emu::LogEntry& e : inst->Log().Entries()) {
+        if (e.kind == emu::LogEntry::Kind::Frame && e.command == 101) {
+            EXPECT_TRUE(e.words.empty());
+            seen.push_back("101");
+        } else if (e.kind == emu::LogEntry::Kind::Frame && e.command == 16) {
+            seen.push_back("run");
+        } else if (e.kind == emu::LogEntry::Kind::Event && e.text == "trigger") {
+            seen.push_back("trigger");
+        } else if (e.kind == emu::LogEntry::Kind::Control && e.byte == 27 &&
+                   e.text == "trigger-wait") {
+            seen.push_back("27 left the wait");
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"101", "trigger", "run", "101", "27 left the wait",
+                                              "run", "101", "27 left the wait"}));
+}
+
+// The multiplexer's channels each hold their own cell: channel c a concentration of
+// c x 0.1 mM, so a run tells which channel it measured.
+class MultiplexerEndToEnd : public DocRunEndToEnd {
+protected:
+    void SetUp() override {
+        DocRunEndToEnd::SetUp();
+        EcParamBlock& s = doc->m_setup;
+        s.TechniqueId = 0;
+        s.InitE = s.HighE = 0.3f;
+        s.LowE = -0.3f;
+        s.InitPN = 0;
+        s.ScanRate = 0.1f;
+        s.SweepSegments = s.SweepSegments2 = 2;
+        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        s.QuietTime = 0;
+        s.Sensitivity = 1e-5f;
+        s.SensitivityIndex = 4;
+        g_bMuxChannel[2] = g_bMuxChannel[6] = 1;
+    }
+    void TearDown() override {
+        for (int& c : g_bMuxChannel) c = 0;
+        DocRunEndToEnd::TearDown();
+    }
+    void Attach(bool present) {
+        emu::Config config;
+        config.muxPresent = present;
+        AttachInProcess(config);
+        mux = emu::Multiplexer::Attach(*inst, cell, [](int channel) {
+            emu::CellParams p;
+            p.oxidised = channel * 1e-7;
+            return p;
+        });
+    }
+    void QueueMultiplexer() {
+        ui->QueueDialog("Multiplexer", [this](HeadlessDialogHost& h) {
+            h.SetText(298, Home() + "/base");
+            h.SelectRadio(201, 0);
+            h.SetText(1311, "1");
+            h.SelectRadio(204, 0);
+            h.Press(1310);
+        });
+    }
+    static float PeakOf(const CDataFile& rec) {
+        float peak = 0;
+        for (int k = 0; k < rec.m_data.PointCount; ++k) peak = std::max(peak, rec.m_rawY[size_t(k)]);
+        return peak;
+    }
+    std::shared_ptr<emu::Multiplexer> mux;
+};
+
+TEST_F(MultiplexerEndToEnd, ChannelsThreeAndSevenMeasureTheirOwnCells) {
+    Attach(true);
+    QueueMultiplexer();
+    doc->Commands().Invoke(ID_CONTROL_MULTIPLEXER);
+    std::vector<int> channelWords;
+    for (const emu::LogEntry& e : inst->Log().Frames())
+        if (e.command == 109 && !e.words.empty()) channelWords.push_back(e.words[0]);
+    EXPECT_EQ(channelWords, (std::vector<int>{0x0350, 0x0710}));
+    EXPECT_EQ(Count(13), 2);
+    EXPECT_EQ(mux->Channel(), 7);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    const CDataFile three = Read(Home() + "/base3.bin");
+    const CDataFile seven = Read(Home() + "/base7.bin");
+    ASSERT_EQ(three.m_data.PointCount, 1200);
+    ASSERT_EQ(seven.m_data.PointCount, 1200);
+    EXPECT_NE(three.m_rawY, seven.m_rawY);
+    // The cathodic peak grows with the channel's concentration.
+    EXPECT_NEAR(PeakOf(seven) / PeakOf(three), 7.0 / 3.0, 0.1);
+    // A later single run is an ordinary one, on the channel last selected.
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+}
+
+TEST_F(MultiplexerEndToEnd, WithoutAMultiplexerNothingRuns) {
+    Attach(false);
+    QueueMultiplexer();
+    doc->Commands().Invoke(ID_CONTROL_MULTIPLEXER);
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"No multiplexer found."}));
+    EXPECT_EQ(Count(13), 0);
+    EXPECT_EQ(doc->m_bBatchRun, 0);
+    for (auto& e : std::filesystem::directory_iterator(Home()))
+        EXPECT_NE(e.path().extension(), ".bin") << e.path();
+}
+
+// The accessory table from the instrument's option byte, read by the 200 ms query.
+TEST_F(DocRunEndToEnd, AccessoryFromTheOptionByte) {
+    RunProcedure::SetEngineRun([this](CEcRun& e, DrawContext&) { return FakeRun(e); });
+    struct Case {
+        int optionByte, sens, accessory;
+    } cases[] = {{0, 8, 0},   {1, 8, 1},   {1, 7, 0},    {2, 7, 2},  {2, 6, 0},  {3, 2, 3},
+                 {4, 3, 4},   {10, 3, 10}, {255, 10, 0}, {-1, 10, 0}};
+    for (const Case& c : cases) {
+        emu::Config config;
+        config.optionByte = c.optionByte;
+        AttachInProcess(config);
+        doc->m_setup.SensitivityIndex = c.sens;
+        doc->m_nAccessoryCode = -1;
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        EXPECT_EQ(doc->m_bRunFailed, 0) << c.optionByte;
+        EXPECT_EQ(doc->m_nAccessoryCode, c.accessory) << c.optionByte << " S " << c.sens;
+        EXPECT_EQ(Count(63), 1) << c.optionByte;
+    }
+}
+
+// Control-menu commands against the instrument.
+TEST_F(DocRunEndToEnd, ControlCommandsOnTheInstrument) {
+    AttachInProcess();
+    // Open Circuit Potential: the cell's rest potential, "%.5f".
+    std::string shown;
+    ui->QueueDialog("Open Circuit Potential Measurement", [&](HeadlessDialogHost& h) {
+        shown = h.dialog().GetDlgItemText(359);
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(ID_CONTROL_OPENCIRCUITPOTENTIAL);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.size(), shown.find('.') + 6) << shown;
+    EXPECT_NEAR(std::atof(shown.c_str()), cell->Model().Params().restPotential, 0.0002) << shown;
+
+    // Run Status with OK: one purge and one stir command.
+    inst->Log().Clear();
+    ui->QueueDialog("Run Status", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    doc->Commands().Invoke(ID_CONTROL_RUNSTATUS);
+    EXPECT_EQ(Count(31) + Count(32), 1);
+    EXPECT_EQ(Count(33) + Count(34), 1);
+
+    // Cell, stir and purge together with only "Stir Between Run": stir on, purge on.
+    inst->Log().Clear();
+    g_bStirPurgeTogether = 1;
+    g_bStirBetweenRuns = 1;
+    g_bPurgeBetweenRuns = 0;
+    std::filesystem::remove(doc->m_strCfgPath);
+    ui->QueueDialog("Cell Control", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    doc->Commands().Invoke(ID_CONTROL_CELL);
+    EXPECT_EQ(Count(33), 1);
+    EXPECT_EQ(Count(31), 1);
+    EXPECT_TRUE(inst->State().stirOn);
+    EXPECT_TRUE(inst->State().purgeOn);
+    EXPECT_TRUE(std::filesystem::exists(doc->m_strCfgPath));
+
+    // iR Compensation with the instrument silent: "Link Failed.", no setting changed.
+    std::string error;
+    ASSERT_EQ(inst->ApplyFault("silence", &error), 1) << error;
+    doc->m_fIrCompManualR = 123.0f;
+    doc->m_nIrCompMethod = 1;
+    ui->boxes.clear();
+    doc->Commands().Invoke(ID_CONTROL_IRCOMPENSATION);
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link Failed."}));
+    EXPECT_FLOAT_EQ(doc->m_fIrCompManualR, 123.0f);
+    EXPECT_EQ(doc->m_nIrCompMethod, 1);
 }
 
 }  // namespace

@@ -231,71 +231,23 @@ TEST_F(BatchTest, ReportLines) {
     EXPECT_EQ(BatchReportLine(rec, "v"), "v\tJan. 7, 2026\t09:05:01\t");
 }
 
-TEST_F(BatchTest, Multiplexer) {
-    // Without a link: "Link failed." before any run, no file, the batch flag down.
+// The multiplexer and trigger prompt on the software instrument are in DocRunEndToEnd_test.
+TEST_F(BatchTest, MultiplexerWithoutALink) {
+    // "Link failed." before any run, no file, the batch flag down.
     g_bMuxChannel[2] = g_bMuxChannel[6] = 1;
-    auto queue = [&](const std::string& name) {
-        ui->QueueDialog("Multiplexer", [=](HeadlessDialogHost& h) {
-            h.SetText(298, name);
-            h.SelectRadio(201, 0);
-            h.SetText(1311, "1");
-            h.SelectRadio(204, 0);
-            h.Press(1310);
-        });
-    };
-    queue(Home() + "/base");
+    ui->QueueDialog("Multiplexer", [this](HeadlessDialogHost& h) {
+        h.SetText(298, Home() + "/base");
+        h.SelectRadio(201, 0);
+        h.SetText(1311, "1");
+        h.SelectRadio(204, 0);
+        h.Press(1310);
+    });
     doc->OnControlMultiplexer();
+    g_bMuxChannel[2] = g_bMuxChannel[6] = 0;
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link failed."}));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(doc->m_bBatchRun, 0);
-    // No multiplexer behind the link.
-    AttachAnsweringPort();
-    muxReply = 0;
-    ui->boxes.clear();
-    queue(Home() + "/base");
-    doc->OnControlMultiplexer();
-    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"No multiplexer found."}));
-    EXPECT_EQ(runs, 0);
-    EXPECT_EQ(doc->m_bBatchRun, 0);
-    // Channels 3 and 7.
-    muxReply = 1;
-    words.clear();
-    params.clear();
-    queue(Home() + "/base");
-    doc->OnControlMultiplexer();
-    EXPECT_EQ(runs, 2);
-    std::vector<int> channelWords;
-    for (size_t i = 0; i < words.size(); ++i)
-        if (words[i] == 109 && params[i].size() >= 4)
-            channelWords.push_back(params[i][2] | (params[i][3] << 8));
-    EXPECT_EQ(channelWords, (std::vector<int>{0x0350, 0x0710}));
-    EXPECT_TRUE(std::filesystem::exists(Home() + "/base3.bin"));
-    EXPECT_TRUE(std::filesystem::exists(Home() + "/base7.bin"));
-    EXPECT_EQ(doc->m_nRepCount, 7);
-    EXPECT_EQ(doc->m_bBatchRun, 0);
-    // A later single run is an ordinary one.
-    RunCommand();
-    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
-}
-
-TEST_F(BatchTest, TriggerPromptAndEndRun) {
-    AttachAnsweringPort();
-    // "&Resume": the stop byte leaves the instrument's wait and the run starts.
-    ui->QueueDialog("Run External Trigger Waiting", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    // "&End Run" before the second run: the stop byte on the document's link, then the end.
-    ui->QueueDialog("Run External Trigger Waiting",
-                    [](HeadlessDialogHost& h) { h.Press(IDCANCEL); });
-    QueueRepetitive(3, false, false, base, 2);
-    doc->OnControlRepetitiveruns();
-    EXPECT_EQ(runs, 1);
-    std::vector<std::vector<uint8_t>> triggerParams;
-    for (size_t i = 0; i < words.size(); ++i)
-        if (words[i] == 101) triggerParams.push_back(params[i]);
-    ASSERT_EQ(triggerParams.size(), 2u);
-    EXPECT_EQ(triggerParams[0], (std::vector<uint8_t>{0, 0, 27}));
-    EXPECT_EQ(triggerParams[1], (std::vector<uint8_t>{0, 0, 27}));
-    EXPECT_EQ(doc->m_bBatchRun, 0);
-    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/base3.bin"));
 }
 
 TEST_F(BatchTest, PiezoReadings) {

@@ -547,6 +547,18 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     return cell;
 }
 
+void EmulatedCell::SelectModel(int key, const CellParams& params, double now)
+{
+    if (key == m_modelKey) return;
+    std::unique_ptr<Cell>& parked = m_parked[key];
+    std::unique_ptr<Cell> next = parked ? std::move(parked) : std::make_unique<Cell>(params);
+    m_parked.erase(key);
+    m_parked[m_modelKey] = std::move(m_cell);
+    m_cell = std::move(next);
+    m_modelKey = key;
+    m_cell->IdleTo(std::max(now, m_cell->Time()));
+}
+
 double EmulatedCell::IntegratorGain() const
 {
     // Calibration word 9, as the host loads it (a value far from 1 is not used).

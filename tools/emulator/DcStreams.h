@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
                                                 const CellParams& params);
 
     Cell& Model() { return *m_cell; }
+    // Puts the cell of `key` behind the converters (made with `params` when first asked for)
+    // and parks the present one under its key: a multiplexer's channels each keep their own
+    // cell. The cell taken in has idled until now.
+    void SelectModel(int key, const CellParams& params, double now);
+    int ModelKey() const { return m_modelKey; }
     std::vector<CellSample>& Samples() { return m_samples; }
     // Cell potential now: the applied potential with the cell on, else the rest potential.
     double CellPotential() const;
@@ -54,6 +60,8 @@ public:
 
 private:
     std::unique_ptr<Cell> m_cell;
+    int m_modelKey = 0;
+    std::map<int, std::unique_ptr<Cell>> m_parked;
     std::vector<CellSample> m_samples;
 };
 

@@ -31,6 +31,7 @@ std::string LogEntry::ToText() const
     case Kind::Control:
         std::snprintf(buf, sizeof buf, "control %d", byte);
         s += buf;
+        if (!text.empty()) s += " (" + text + ")";
         break;
     case Kind::Stray:
         std::snprintf(buf, sizeof buf, "stray 0x%02X", byte);

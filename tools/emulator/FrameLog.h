@@ -15,7 +15,7 @@ struct LogEntry {
     enum class Kind {
         Handshake,    // code, accepted
         Frame,        // command, counted, words
-        Control,      // byte (27, 19, 17, 18)
+        Control,      // byte (27, 19, 17, 18), text: the activity it reached
         Stray,        // byte that belongs to nothing (or arrived while the line was silent)
         Reply,        // bytes sent back
         Speed,        // value = new line speed

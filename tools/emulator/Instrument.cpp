@@ -376,6 +376,8 @@ void Instrument::Byte(uint8_t b)
             LogEntry e;
             e.kind = LogEntry::Kind::Control;
             e.byte = b;
+            // The activity the byte reached (a stop that left a trigger wait, a pause of a run).
+            if (m_activity) e.text = m_activity->Name();
             Add(std::move(e));
             if (m_activity) {
                 m_activity->Control(*this, b, m_now);
@@ -675,7 +677,10 @@ void Instrument::RegisterBuiltins()
         }
         i.Reply(out);
     };
-    m_handlers[63] = [](Instrument& i, const Frame&) { i.Reply({uint8_t(i.m_config.optionByte)}); };
+    // A negative option byte: an instrument that does not answer the option query.
+    m_handlers[63] = [](Instrument& i, const Frame&) {
+        if (i.m_config.optionByte >= 0) i.Reply({uint8_t(i.m_config.optionByte)});
+    };
     m_handlers[101] = [](Instrument& i, const Frame&) { i.StartActivity(std::make_unique<TriggerWait>()); };
     auto muxPresent = [](Instrument& i) { return i.m_config.muxPresent && !i.m_faults.noMux; };
     m_handlers[108] = [w, muxPresent](Instrument& i, const Frame& f) {

@@ -77,7 +77,7 @@ struct Config {
     std::string identity = "EMULATED-INST-01";  // 16 characters on the wire
     int romVersion = 0x0312;
     bool sendTail = true;   // the two last identity bytes
-    int optionByte = 0;
+    int optionByte = 0;  // the option query's answer; negative: no answer
     bool muxPresent = true;
     std::set<int> modelCodes = {0x23};
     Cal cal = Cal::Default;
