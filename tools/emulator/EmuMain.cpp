@@ -14,6 +14,7 @@
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
+#include "Multiplexer.h"
 #include "PtyTransport.h"
 
 namespace {
@@ -83,6 +84,13 @@ int main(int argc, char** argv)
     auto frontEnd = emu::AnalogFrontEnd::Attach(*inst);
     auto cellSignals = emu::AttachCellSignals(*inst, frontEnd);
     auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, emu::CellParams());
+    // Behind the multiplexer every channel is a cell of its own: 10 ohm more solution
+    // resistance per channel, so the files of a multiplexer batch show their channel.
+    auto mux = emu::Multiplexer::Attach(*inst, cell, [](int channel) {
+        emu::CellParams p;
+        p.resistance += 10.0 * channel;
+        return p;
+    });
     for (const auto& f : faults) {
         std::string err;
         if (!inst->ApplyFault(f, &err)) {
