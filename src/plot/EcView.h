@@ -168,6 +168,7 @@ private:
     void ClosingSteps(Paint& p);
     void SetPlotViewport(DrawContext& dc, CGraphDraw& g);
     void ComputePresentGeometry(Paint& p);
+    void DrawAxesOverAuxRange(Paint& p);
     void SelectCurve(Paint& p, int k, int legendWidth);
     void DrawHeaderLine(Paint& p);
     void ReleasePaint(Paint& p);

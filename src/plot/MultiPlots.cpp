@@ -102,18 +102,7 @@ void CEcView::OverlayPlot(Paint& p) {
     EcParamBlock& s = doc.m_setup;
 
     doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint);
-    if (!doc.m_bZoomed) {
-        m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
-        m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
-    }
-    g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
-    g.DrawXAxis(dc);
-    g.DrawYAxis(dc);
-    m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
-    if (!doc.m_bZoomed) {
-        s.AuxAxisMinX = m_fXMin, s.AuxAxisMaxX = m_fXMax;
-        s.AuxAxisMinY = m_fYMin, s.AuxAxisMaxY = m_fYMax;
-    }
+    DrawAxesOverAuxRange(p);
 
     const bool spectrum = s.ProcFourierSpectrum != 0;
     DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,

@@ -31,6 +31,26 @@ void CEcView::ComputePresentGeometry(Paint& p) {
     SetPlotViewport(p.dc, p.g);
 }
 
+// Unzoomed, the axes take the auto range kept in the setup's auxiliary range and hand the
+// rounded range back to it; zoomed, they keep the view's range.
+void CEcView::DrawAxesOverAuxRange(Paint& p) {
+    EcParamBlock& s = p.doc.m_setup;
+    CGraphDraw& g = p.g;
+    const bool zoomed = p.doc.m_bZoomed;
+    if (!zoomed) {
+        m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
+        m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
+    }
+    g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
+    g.DrawXAxis(p.dc);
+    g.DrawYAxis(p.dc);
+    m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
+    if (!zoomed) {
+        s.AuxAxisMinX = m_fXMin, s.AuxAxisMaxX = m_fXMax;
+        s.AuxAxisMinY = m_fYMin, s.AuxAxisMaxY = m_fYMax;
+    }
+}
+
 namespace {
 
 // Entry texts of the legend for the offered techniques ("" when the entry has none).
@@ -99,18 +119,7 @@ int CEcView::PresentPlot(Paint& p) {
                 s.AuxAxisMaxY = std::max(y1, s.AuxAxisMaxY);
             }
         }
-        if (!doc.m_bZoomed) {
-            m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
-            m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
-        }
-        g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
-        g.DrawXAxis(dc);
-        g.DrawYAxis(dc);
-        m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
-        if (!doc.m_bZoomed) {
-            s.AuxAxisMinX = m_fXMin, s.AuxAxisMaxX = m_fXMax;
-            s.AuxAxisMinY = m_fYMin, s.AuxAxisMaxY = m_fYMax;
-        }
+        DrawAxesOverAuxRange(p);
 
         // CV fit start: the fit runs here with its own live display.
         if (doc.m_setup.TechniqueId == 0 && fit.m_bFitRequest && !fit.m_bStopRequest) {
