@@ -116,6 +116,8 @@ private:
     float BaseAt(int k) const;
     float Residual(int k) const { return m_pY[k] - BaseAt(k); }
     bool SignTestRejects(const float* d, int i, int h) const;
+    void MeasureTopAndArea(bool areaToTop);
+    int NearestHalfHeight(int first, int last);
     void RecordPeak(int shape);
 
     long m_nLength = 0;

@@ -55,7 +55,10 @@ int CDataProc::FindPeakRight(int from, int to, int sense) const {
     return best;
 }
 
-void CDataProc::MeasurePeak() {
+// The top: the point furthest out in the peak's sense whose residual has that sense; its
+// residual is the height. The area sums the residuals of that sense from the left bound
+// through the right bound, or only through the top with `areaToTop`.
+void CDataProc::MeasureTopAndArea(bool areaToTop) {
     const int left = m_iBoundLeft, right = m_iBoundRight;
     m_iTop = left;
     m_fHeight = 0;
@@ -69,64 +72,41 @@ void CDataProc::MeasurePeak() {
         }
     }
     m_fArea = 0;
-    for (int k = left; k <= right; ++k) {
+    const int areaLast = areaToTop ? m_iTop : right;
+    for (int k = left; k <= areaLast; ++k) {
         const float r = Residual(k);
         if (m_iPeakSense == 0 ? r <= 0 : r >= 0) continue;
         const float dx = k < right ? m_pX[k + 1] - m_pX[k] : (k > left ? m_pX[k] - m_pX[k - 1] : 0);
         m_fArea += r * std::fabs(dx);
-    }
-    float best = 1e20f;
-    m_iHalfLeft = left;
-    for (int k = left; k <= m_iTop; ++k) {
-        const float r = Residual(k);
-        if (std::fabs(r - m_fHeight / 2) < std::fabs(best)) {
-            best = r - m_fHeight / 2;
-            m_iHalfLeft = k;
-            m_fHalfValue = r;
-        }
-    }
-    best = 1e20f;
-    m_iHalfRight = m_iTop;
-    for (int k = m_iTop; k < right; ++k) {
-        const float r = Residual(k);
-        if (std::fabs(r - m_fHeight / 2) < std::fabs(best)) {
-            best = r - m_fHeight / 2;
-            m_iHalfRight = k;
-            m_fHalfValue = r;
-        }
     }
 }
 
-void CDataProc::MeasurePeakDiffusive() {
-    const int left = m_iBoundLeft, right = m_iBoundRight;
-    m_iTop = left;
-    m_fHeight = 0;
-    float e = 0;
-    for (int k = left; k <= right; ++k) {
-        const float r = Residual(k);
-        if (m_iPeakSense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {
-            e = m_pY[k];
-            m_iTop = k;
-            m_fHeight = r;
-        }
-    }
-    m_fArea = 0;
-    for (int k = left; k <= m_iTop; ++k) {
-        const float r = Residual(k);
-        if (m_iPeakSense == 0 ? r <= 0 : r >= 0) continue;
-        const float dx = k < right ? m_pX[k + 1] - m_pX[k] : (k > left ? m_pX[k] - m_pX[k - 1] : 0);
-        m_fArea += r * std::fabs(dx);
-    }
+// The point of first..last whose residual lies nearest half the height (`first` when none
+// does); the residual there becomes the half value.
+int CDataProc::NearestHalfHeight(int first, int last) {
     float best = 1e20f;
-    m_iHalfLeft = left;
-    for (int k = left; k <= m_iTop; ++k) {
+    int at = first;
+    for (int k = first; k <= last; ++k) {
         const float r = Residual(k);
         if (std::fabs(r - m_fHeight / 2) < std::fabs(best)) {
             best = r - m_fHeight / 2;
-            m_iHalfLeft = k;
+            at = k;
             m_fHalfValue = r;
         }
     }
+    return at;
+}
+
+void CDataProc::MeasurePeak() {
+    MeasureTopAndArea(false);
+    m_iHalfLeft = NearestHalfHeight(m_iBoundLeft, m_iTop);
+    m_iHalfRight = NearestHalfHeight(m_iTop, m_iBoundRight - 1);
+}
+
+// A diffusive peak tails off to the right: its area and half width stop at the top.
+void CDataProc::MeasurePeakDiffusive() {
+    MeasureTopAndArea(true);
+    m_iHalfLeft = NearestHalfHeight(m_iBoundLeft, m_iTop);
 }
 
 void CDataProc::MeasurePeakWave() {
