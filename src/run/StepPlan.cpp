@@ -29,6 +29,29 @@ void SplitLongCount(float v, int32_t* s1, int32_t* s2)
     *s1 = int32_t(c & 0xFFFF);
 }
 
+// The slow sampling modes base+3, +4 and +5: a one-byte count, a two-word count or a long
+// count (at most `cap`) of conversions in what the interval leaves after three, four or
+// five step overheads. Returns the conversions per sample.
+float SlowSampleWords(float si, float overhead, float t, float cap, int base, StepPlan& o)
+{
+    float v = (si - 3 * overhead) / t;
+    // A count of exactly 255 also fits the 3-byte sum.
+    if (v <= 255) {
+        o.mode = base + 3;
+        o.smpl1 = TruncInt(v);
+        o.smpl2 = 0;
+    } else {
+        v = (si - 4 * overhead) / t;
+        if (v <= 65536) o.mode = base + 4;
+        else {
+            o.mode = base + 5;
+            v = std::min((si - 5 * overhead) / t, cap);
+        }
+        SplitLongCount(v, &o.smpl1, &o.smpl2);
+    }
+    return float(o.smpl2) * 65536 + float(o.smpl1);
+}
+
 }  // namespace
 
 StepPlan PlanSteps(const StepPlanInput& in)
@@ -97,22 +120,7 @@ StepPlan PlanSteps(const StepPlanInput& in)
             o.smpl1 = a.count;
             o.smpl2 = a.shift;
         } else {
-            float v = (si - 3 * c) / t;
-            // A count of exactly 255 also fits the 3-byte sum.
-            if (v <= 255) {
-                o.mode = 3;
-                o.smpl1 = TruncInt(v);
-                o.smpl2 = 0;
-            } else {
-                v = (si - 4 * c) / t;
-                if (v <= 65536) o.mode = 4;
-                else {
-                    o.mode = 5;
-                    v = std::min((si - 5 * c) / t, 16777216.0f);
-                }
-                SplitLongCount(v, &o.smpl1, &o.smpl2);
-            }
-            n = float(o.smpl2) * 65536 + float(o.smpl1);
+            n = SlowSampleWords(si, c, t, 16777216.0f, 0, o);
         }
         if (cc && in.chargeRange) o.mode = std::min(o.mode + 10, 12);
     } else {
@@ -130,21 +138,8 @@ StepPlan PlanSteps(const StepPlanInput& in)
             o.smpl1 = a.count;
             o.smpl2 = a.shift;
         } else {
-            float v = (si - 6 * c) / t;
-            if (v <= 255) {
-                o.mode = 23;
-                o.smpl1 = TruncInt(v);
-                o.smpl2 = 0;
-            } else {
-                v = (si - 8 * c) / t;
-                if (v <= 65536) o.mode = 24;
-                else {
-                    o.mode = 25;
-                    v = std::min((si - 10 * c) / t, 16776960.0f);
-                }
-                SplitLongCount(v, &o.smpl1, &o.smpl2);
-            }
-            n = float(o.smpl2) * 65536 + float(o.smpl1);
+            // Both channels sample within the interval: twice the overheads.
+            n = SlowSampleWords(si, 2 * c, t, 16776960.0f, 20, o);
         }
     }
     o.conversionsPerSample = n;
