@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "app/Globals.h"
+#include "platform/Clock.h"
+#include "platform/Ui.h"
+
 namespace loops {
 
 PlanConstants ConstantsOf(const CEcRun& r)
@@ -14,6 +18,62 @@ PlanConstants ConstantsOf(const CEcRun& r)
     k.conversionTime = r.ConversionTime;
     k.stepOverhead = r.TransferTimeLimit;
     return k;
+}
+
+CvPlanInput CvInputOf(const CEcRun& r)
+{
+    CvPlanInput in;
+    in.initE = r.InitE;
+    in.highE = r.HighE;
+    in.lowE = r.LowE;
+    in.finalE = r.FinalE;
+    in.initPN = r.InitPN;
+    in.scanRate = r.ScanRate;
+    in.sweepSegments = r.SweepSegments2;
+    in.sampleInterval = r.SampleInterval2;
+    in.autoSens = r.AutoSensitivity;
+    in.enableFinalE = r.FinalEOn;
+    in.resolution = r.PotentialResolution;
+    in.dataLength = std::min(r.DataLength, r.Capacity());
+    in.smpl1 = r.AveragingCount;
+    in.smpl2 = r.AveragingShift;
+    in.liveScale = r.YAxisMagnitude;
+    in.k = ConstantsOf(r);
+    return in;
+}
+
+SweepExit::~SweepExit()
+{
+    r.SegmentsDone = segments;
+    g_bReverseAllowed = 0;
+}
+
+int LiveSweepChecks(CEcRun& r, DrawContext& dc, int& j, bool& reversePending, int segments, bool full)
+{
+    if (r.PollStopPause(dc)) {
+        if (r.SweepSegments > j) r.SweepSegments = float(j + 1);
+        return 1;
+    }
+    if (g_bReverseScan) {
+        r.WriteByte(18);
+        g_bReverseScan = 0;
+        r.Reversed = 1;
+        reversePending = true;
+    } else if (reversePending) {
+        // The reverse takes effect once the points already sent have been read.
+        ::Sleep(2);
+        if (r.Port.BytesAvailable() <= 0) {
+            ++j;
+            r.SweepDirection = 1 - r.SweepDirection;
+            reversePending = false;
+            MessageBeep(0);
+        }
+    }
+    if (j == segments || full) {
+        r.SendStopPair();
+        return 1;
+    }
+    return 0;
 }
 
 float ReadWidth(CEcRun& r, DrawContext& dc, int bytes)

@@ -22,6 +22,23 @@ void Knocks(CEcRun& r, int betweenMs, int lastMs);
 // run goes on, 0 when a step was stopped or the link failed.
 int StepPreRun(CEcRun& r, DrawContext& dc);
 
+// The sweep plan input every CV loop fills from the engine the same way; each loop adds its
+// own fields.
+CvPlanInput CvInputOf(const CEcRun& r);
+
+// Every way out of a sweep loop: the completed segment ends stay with the engine and a
+// reverse request is no longer taken.
+struct SweepExit {
+    CEcRun& r;
+    int& segments;
+    ~SweepExit();
+};
+
+// The live sweep's checks before a point: Stop or Pause, a reverse request sent, and taken
+// once the points already sent have been read, and the end after `segments` segments or when
+// `full`. 1 when the loop ends here.
+int LiveSweepChecks(CEcRun& r, DrawContext& dc, int& j, bool& reversePending, int segments, bool full);
+
 }  // namespace loops
 
 // The two-channel sweeps' shared steps: both panels framed, and one point's two readings

@@ -8,65 +8,22 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
+#include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
 
-namespace {
-
-// Every way out of a sweep loop: the completed segment ends stay with the engine and a
-// reverse request is no longer taken.
-struct SweepExit {
-    CEcRun& r;
-    int& segments;
-    ~SweepExit()
-    {
-        r.SegmentsDone = segments;
-        g_bReverseAllowed = 0;
-    }
-};
-
-PlanConstants ConstantsOf(const CEcRun& r)
-{
-    PlanConstants k;
-    k.fastDataLimit = r.BlockSize;
-    k.fastRateLimit = r.TransferRateLimit2;
-    k.fastScanLimit = r.TransferRateLimit;
-    k.fastIntervalLimit = r.TransferTimeLimit2;
-    k.conversionTime = r.ConversionTime;
-    k.stepOverhead = r.TransferTimeLimit;
-    return k;
-}
-
-bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CEcRun::ReadOk; }
-
-}  // namespace
+using loops::ReadFailed;
 
 void CEcRun::RunCv(DrawContext& dc)
 {
     // 1. Plan.
-    CvPlanInput in;
-    in.initE = InitE;
-    in.highE = HighE;
-    in.lowE = LowE;
-    in.finalE = FinalE;
-    in.initPN = InitPN;
-    in.scanRate = ScanRate;
-    in.sweepSegments = SweepSegments2;
-    in.sampleInterval = SampleInterval2;
-    in.autoSens = AutoSensitivity;
-    in.enableFinalE = FinalEOn;
+    CvPlanInput in = loops::CvInputOf(*this);
     in.irCompMode = IrCompMode;
     in.cellRcIndex = IrCompOption;
-    in.resolution = PotentialResolution;
-    in.dataLength = std::min(DataLength, Capacity());
     in.adcFullScale = AdcFullScale;
     in.potentialGain = g_fAdcFs1;
     in.potentialOffset = g_fAdcOff1;
-    in.smpl1 = AveragingCount;
-    in.smpl2 = AveragingShift;
-    in.liveScale = YAxisMagnitude;
-    in.k = ConstantsOf(*this);
     const CvPlan plan = PlanCv(in);
     if (plan.showIrMessage) ShowMessage(LoopText::kIrCompScanRate, LoopText::kCaptionInfo, MB_OK);
     if (!plan.ok || !MainBuffersOk()) return;
@@ -151,7 +108,7 @@ void CEcRun::RunCv(DrawContext& dc)
     WaitForStart(dc);
     int j = 0;
     g_bReverseAllowed = 1;
-    SweepExit exit{*this, j};
+    loops::SweepExit exit{*this, j};
     const int mode = TransferMode;
     const bool buffered = mode == 0 || mode == 1;
     if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);
@@ -178,29 +135,8 @@ void CEcRun::RunCv(DrawContext& dc)
         if (buffered) {
             if (k == n || k >= capacity) return;
         } else {
-            if (PollStopPause(dc)) {
-                if (SweepSegments > j) SweepSegments = float(j + 1);
+            if (loops::LiveSweepChecks(*this, dc, j, reversePending, segments, k == n || k >= capacity))
                 return;
-            }
-            if (g_bReverseScan) {
-                WriteByte(18);
-                g_bReverseScan = 0;
-                Reversed = 1;
-                reversePending = true;
-            } else if (reversePending) {
-                // The reverse takes effect once the points already sent have been read.
-                ::Sleep(2);
-                if (Port.BytesAvailable() <= 0) {
-                    ++j;
-                    SweepDirection = 1 - SweepDirection;
-                    reversePending = false;
-                    MessageBeep(0);
-                }
-            }
-            if (j == segments || k == n || k >= capacity) {
-                SendStopPair();
-                return;
-            }
         }
 
         // 8. One sample.

@@ -15,42 +15,12 @@
 
 using loops::ReadFailed;
 
-namespace {
-
-struct DualExit {
-    CEcRun& r;
-    int& segments;
-    ~DualExit()
-    {
-        r.SegmentsDone = segments;
-        g_bReverseAllowed = 0;
-    }
-};
-
-}  // namespace
-
 void CEcRun::RunCvDualElectrode(DrawContext& dc)
 {
     // 1 .. 6. Plan.
     RunTailWords[6] = 1;
     SweepDirection = int(InitPN);
-    CvPlanInput in;
-    in.initE = InitE;
-    in.highE = HighE;
-    in.lowE = LowE;
-    in.finalE = FinalE;
-    in.initPN = InitPN;
-    in.scanRate = ScanRate;
-    in.sweepSegments = SweepSegments2;
-    in.sampleInterval = SampleInterval2;
-    in.autoSens = AutoSensitivity;
-    in.enableFinalE = FinalEOn;
-    in.resolution = PotentialResolution;
-    in.dataLength = std::min(DataLength, Capacity());
-    in.smpl1 = AveragingCount;
-    in.smpl2 = AveragingShift;
-    in.liveScale = YAxisMagnitude;
-    in.k = loops::ConstantsOf(*this);
+    CvPlanInput in = loops::CvInputOf(*this);
     const DualPlan plan = PlanCvDual(in);
     if (!plan.ok || !MainBuffersOk()) return;
     SweepDirection = plan.scanDirection;
@@ -106,7 +76,7 @@ void CEcRun::RunCvDualElectrode(DrawContext& dc)
     WaitForStart(dc);
     int j = 0;
     g_bReverseAllowed = 1;
-    DualExit exit{*this, j};
+    loops::SweepExit exit{*this, j};
     const int mode = TransferMode;
     const bool buffered = mode == 60 || mode == 61;
     if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);

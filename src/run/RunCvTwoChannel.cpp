@@ -20,16 +20,6 @@ using loops::ReadFailed;
 
 namespace {
 
-struct SweepExit {
-    CEcRun& r;
-    int& segments;
-    ~SweepExit()
-    {
-        r.SegmentsDone = segments;
-        g_bReverseAllowed = 0;
-    }
-};
-
 // The status line of a two-channel point: technique row, i2 or V, with or without the
 // auto-sensitivity scales.
 std::string TwoChannelStatus(const CEcRun& r, bool aux, bool autoSens, int segment, float e, float i1, float q1,
@@ -136,28 +126,12 @@ void FrameTwoPanels(CEcRun& r, DrawContext& dc, float xMin, float xMax, bool aux
 void CEcRun::RunCvTwoChannel(DrawContext& dc)
 {
     // Plan.
-    CvPlanInput in;
-    in.initE = InitE;
-    in.highE = HighE;
-    in.lowE = LowE;
-    in.finalE = FinalE;
-    in.initPN = InitPN;
-    in.scanRate = ScanRate;
-    in.sweepSegments = SweepSegments2;
-    in.sampleInterval = SampleInterval2;
-    in.autoSens = AutoSensitivity;
-    in.enableFinalE = FinalEOn;
+    CvPlanInput in = loops::CvInputOf(*this);
     in.auxSignal = AuxInputOn;
-    in.resolution = PotentialResolution;
-    in.dataLength = std::min(DataLength, Capacity());
     in.adcFullScale = AdcFullScale;
     in.potentialGain = g_fAdcFs1;
     in.potentialOffset = g_fAdcOff1;
-    in.smpl1 = AveragingCount;
-    in.smpl2 = AveragingShift;
-    in.liveScale = YAxisMagnitude;
     in.variant = CvVariant::TwoChannel;
-    in.k = loops::ConstantsOf(*this);
     const CvPlan plan = PlanCv(in);
     if (!plan.ok || !MainBuffersOk()) return;
     RunTailWords[5] = 0;
@@ -227,7 +201,7 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
     WaitForStart(dc);
     int j = 0;
     g_bReverseAllowed = 1;
-    SweepExit exit{*this, j};
+    loops::SweepExit exit{*this, j};
     const int mode = TransferMode;
     const bool buffered = mode == 40 || mode == 41;
     if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);
@@ -255,28 +229,8 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
         if (buffered) {
             if (k == last || k >= capacity) return;
         } else {
-            if (PollStopPause(dc)) {
-                if (SweepSegments > j) SweepSegments = float(j + 1);
+            if (loops::LiveSweepChecks(*this, dc, j, reversePending, segments, k == n || k >= capacity))
                 return;
-            }
-            if (g_bReverseScan) {
-                WriteByte(18);
-                g_bReverseScan = 0;
-                Reversed = 1;
-                reversePending = true;
-            } else if (reversePending) {
-                ::Sleep(2);
-                if (Port.BytesAvailable() <= 0) {
-                    ++j;
-                    SweepDirection = 1 - SweepDirection;
-                    reversePending = false;
-                    MessageBeep(0);
-                }
-            }
-            if (j == segments || k == n || k >= capacity) {
-                SendStopPair();
-                return;
-            }
         }
 
         // Readings: first channel then second, F pairs averaged (mode 54 keeps the last).
