@@ -157,14 +157,23 @@ void CDataProc::Derivative(int start, int end) {
     }
 }
 
-void CDataProc::SmoothTail(int start, int end) {
-    if (!RangeOk(start, end)) return;
+// The half window of the end smoothing over start..end with its weights built; -1 when the
+// range is bad or shorter than one window.
+int CDataProc::EndSmoothingWindow(int start, int end) {
+    if (!RangeOk(start, end)) return -1;
     const int n = end - start;
     m_iOrder = 0;
     m_nWindow = m_nSmoothPoints;
     const int m = std::clamp(m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2, 0, kTableCentre);
-    if (2 * m + 1 > n) return;
+    if (2 * m + 1 > n) return -1;
     BuildSgTable(m, 2, 0);
+    return m;
+}
+
+void CDataProc::SmoothTail(int start, int end) {
+    const int m = EndSmoothingWindow(start, end);
+    if (m < 0) return;
+    const int n = end - start;
     for (int p = 0; p < m; ++p) {
         float s = 0.0f;
         for (int j = -m; j <= m; ++j)
@@ -176,13 +185,9 @@ void CDataProc::SmoothTail(int start, int end) {
 }
 
 void CDataProc::SmoothEnds(int start, int end) {
-    if (!RangeOk(start, end)) return;
+    const int m = EndSmoothingWindow(start, end);
+    if (m < 0) return;
     const int n = end - start;
-    m_iOrder = 0;
-    m_nWindow = m_nSmoothPoints;
-    const int m = std::clamp(m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2, 0, kTableCentre);
-    if (2 * m + 1 > n) return;
-    BuildSgTable(m, 2, 0);
     for (int p = 0; p < m; ++p) {
         float head = 0.0f, tail = 0.0f;
         for (int j = -m; j <= m; ++j) {

@@ -112,6 +112,7 @@ private:
     void Trend(int start, int end, float& a, float& slope) const;
     void InverseFft(long n);
     bool RangeOk(int start, int end) const;
+    int EndSmoothingWindow(int start, int end);
     // Peak search helpers (PeakSearch.cpp).
     float BaseAt(int k) const;
     float Residual(int k) const { return m_pY[k] - BaseAt(k); }
