@@ -1,10 +1,12 @@
 #include "run/LoopSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "run/LoopTexts.h"
 
 namespace loops {
 
@@ -40,6 +42,15 @@ CvPlanInput CvInputOf(const CEcRun& r)
     in.liveScale = r.YAxisMagnitude;
     in.k = ConstantsOf(r);
     return in;
+}
+
+void MarkOverflow(CEcRun& r, DrawContext& dc, float v)
+{
+    if (std::fabs(v) > r.OverflowLevel) {
+        if (!r.Overflow) MessageBeep(0);
+        r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow);
+        r.Overflow = 1;
+    }
 }
 
 SweepExit::~SweepExit()

@@ -22,6 +22,19 @@ void Knocks(CEcRun& r, int betweenMs, int lastMs);
 // run goes on, 0 when a step was stopped or the link failed.
 int StepPreRun(CEcRun& r, DrawContext& dc);
 
+// An overflowing signal: a beep on the run's first, the overflow line and mark (the point is
+// kept).
+void MarkOverflow(CEcRun& r, DrawContext& dc, float v);
+
+// The current of a converted signal at the active sensitivity, signed by the current
+// polarity.
+inline float CurrentOf(const CEcRun& r, float v)
+{
+    float y = -v * r.ActiveSensitivity;
+    if (r.CurrentPolarity == 0) y = -y;
+    return y;
+}
+
 // The sweep plan input every CV loop fills from the engine the same way; each loop adds its
 // own fields.
 CvPlanInput CvInputOf(const CEcRun& r);

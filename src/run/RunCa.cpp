@@ -105,13 +105,8 @@ void CEcRun::RunCa(DrawContext& dc)
         if (ReadFailed(*this)) break;
         if (mode >= 3) c /= n;
         const float v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, LoopText::kOverflow);
-            Overflow = 1;
-        }
-        float y = -v * ActiveSensitivity;
-        if (CurrentPolarity == 0) y = -y;
+        loops::MarkOverflow(*this, dc, v);
+        const float y = loops::CurrentOf(*this, v);
         MainY[i] = y;
         ChargeOffset += y * si;
         StatusText = Format(LoopText::kCaStatus, double(MainX[i]), double(y));

@@ -112,11 +112,7 @@ void CEcRun::RunCc(DrawContext& dc)
         if (integrator) a -= baseline;
         const bool odd = marks && (int64_t(c + 0.001f) & 1) != 0;
         // 9. Overflow: the point is kept.
-        if (std::fabs(a) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, LoopText::kOverflow);
-            Overflow = 1;
-        }
+        loops::MarkOverflow(*this, dc, a);
         // 10. Charge.
         if (!integrator) {
             q += -a * s * si;

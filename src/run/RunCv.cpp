@@ -201,15 +201,10 @@ void CEcRun::RunCv(DrawContext& dc)
             v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
 
         // 12. Overflow: the point is kept.
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, LoopText::kOverflow);
-            Overflow = 1;
-        }
+        loops::MarkOverflow(*this, dc, v);
 
         // 13. Store, log, show, plot.
-        float y = -v * ActiveSensitivity;
-        if (CurrentPolarity == 0) y = -y;
+        const float y = loops::CurrentOf(*this, v);
         MainY[k] = y;
         ChargeOffset += y * SampleInterval / ScanRate;
         LogValue(MainX[k]);

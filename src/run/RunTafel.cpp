@@ -141,15 +141,10 @@ void CEcRun::RunTafel(DrawContext& dc)
         float v;
         if (mode == 14) v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
         else v = (AdcFullScale * (c / ConversionsPerSample - 32768) / 32768 - AdcOffset) / AdcGain;
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, LoopText::kOverflow);
-            Overflow = 1;
-        }
+        loops::MarkOverflow(*this, dc, v);
         // 18 .. 20. Store, log, show.
         const int at = s + l;
-        float y = -v * ActiveSensitivity;
-        if (CurrentPolarity == 0) y = -y;
+        const float y = loops::CurrentOf(*this, v);
         MainY[at] = y;
         LogValue(MainX[at]);
         LogValue(MainY[at]);
