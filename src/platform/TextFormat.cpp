@@ -25,12 +25,12 @@ private:
     locale_t m_prev;
 };
 
-void AppendF(std::string& out, const char* spec, ...) __attribute__((format(printf, 2, 3)));
-void AppendF(std::string& out, const char* spec, ...) {
+void AppendF(std::string& out, const char* conversion, ...) __attribute__((format(printf, 2, 3)));
+void AppendF(std::string& out, const char* conversion, ...) {
     char buf[512];
     va_list ap;
-    va_start(ap, spec);
-    int n = vsnprintf(buf, sizeof buf, spec, ap);
+    va_start(ap, conversion);
+    int n = vsnprintf(buf, sizeof buf, conversion, ap);
     va_end(ap);
     if (n < 0) return;
     if (size_t(n) < sizeof buf) {
@@ -38,8 +38,8 @@ void AppendF(std::string& out, const char* spec, ...) {
         return;
     }
     std::string big(size_t(n) + 1, '\0');
-    va_start(ap, spec);
-    vsnprintf(big.data(), big.size(), spec, ap);
+    va_start(ap, conversion);
+    vsnprintf(big.data(), big.size(), conversion, ap);
     va_end(ap);
     out.append(big.data(), size_t(n));
 }
@@ -143,8 +143,8 @@ std::string FormatV(const char* fmt, va_list args) {
         }
         ++p;
 
-        // Rebuild one clean specification with the resolved width and precision.
-        auto spec = [&](bool withWidth, const char* len, char c) {
+        // Rebuild one clean conversion with the resolved width and precision.
+        auto conversion = [&](bool withWidth, const char* len, char c) {
             std::string s = "%" + flags;
             if (!withWidth) {
                 std::string f;
@@ -171,40 +171,40 @@ std::string FormatV(const char* fmt, va_list args) {
         case 'X': {
             bool isSigned = conv == 'd' || conv == 'i';
             if (length == "ll" || length == "q" || length == "j") {
-                if (isSigned) AppendF(out, spec(true, "ll", conv).c_str(), (long long)va_arg(ap, long long));
-                else AppendF(out, spec(true, "ll", conv).c_str(), (unsigned long long)va_arg(ap, unsigned long long));
+                if (isSigned) AppendF(out, conversion(true, "ll", conv).c_str(), (long long)va_arg(ap, long long));
+                else AppendF(out, conversion(true, "ll", conv).c_str(), (unsigned long long)va_arg(ap, unsigned long long));
             } else if (length == "l" || length == "z" || length == "t") {
-                if (isSigned) AppendF(out, spec(true, "l", conv).c_str(), (long)va_arg(ap, long));
-                else AppendF(out, spec(true, "l", conv).c_str(), (unsigned long)va_arg(ap, unsigned long));
+                if (isSigned) AppendF(out, conversion(true, "l", conv).c_str(), (long)va_arg(ap, long));
+                else AppendF(out, conversion(true, "l", conv).c_str(), (unsigned long)va_arg(ap, unsigned long));
             } else {
                 const char* len = length == "h" ? "h" : length == "hh" ? "hh" : "";
-                if (isSigned) AppendF(out, spec(true, len, conv).c_str(), va_arg(ap, int));
-                else AppendF(out, spec(true, len, conv).c_str(), va_arg(ap, unsigned int));
+                if (isSigned) AppendF(out, conversion(true, len, conv).c_str(), va_arg(ap, int));
+                else AppendF(out, conversion(true, len, conv).c_str(), va_arg(ap, unsigned int));
             }
             break;
         }
         case 'c':
-            if (length == "l") AppendF(out, spec(true, "l", 'c').c_str(), (wint_t)va_arg(ap, wint_t));
-            else AppendF(out, spec(true, "", 'c').c_str(), va_arg(ap, int));
+            if (length == "l") AppendF(out, conversion(true, "l", 'c').c_str(), (wint_t)va_arg(ap, wint_t));
+            else AppendF(out, conversion(true, "", 'c').c_str(), va_arg(ap, int));
             break;
         case 's':
             if (length == "l") {
                 const wchar_t* w = va_arg(ap, const wchar_t*);
-                AppendF(out, spec(true, "l", 's').c_str(), w ? w : L"(null)");
+                AppendF(out, conversion(true, "l", 's').c_str(), w ? w : L"(null)");
             } else {
                 const char* s = va_arg(ap, const char*);
-                AppendF(out, spec(true, "", 's').c_str(), s ? s : "(null)");
+                AppendF(out, conversion(true, "", 's').c_str(), s ? s : "(null)");
             }
             break;
         case 'p':
-            AppendF(out, spec(true, "", 'p').c_str(), va_arg(ap, void*));
+            AppendF(out, conversion(true, "", 'p').c_str(), va_arg(ap, void*));
             break;
         case 'f':
         case 'F':
         case 'a':
         case 'A':
-            if (length == "L") AppendF(out, spec(true, "L", conv).c_str(), va_arg(ap, long double));
-            else AppendF(out, spec(true, "", conv).c_str(), va_arg(ap, double));
+            if (length == "L") AppendF(out, conversion(true, "L", conv).c_str(), va_arg(ap, long double));
+            else AppendF(out, conversion(true, "", conv).c_str(), va_arg(ap, double));
             break;
         case 'e':
         case 'E':
@@ -215,8 +215,8 @@ std::string FormatV(const char* fmt, va_list args) {
                 flags.find('#') == std::string::npos)
                 flags += '#';
             std::string piece;
-            if (length == "L") AppendF(piece, spec(false, "L", conv).c_str(), va_arg(ap, long double));
-            else AppendF(piece, spec(false, "", conv).c_str(), va_arg(ap, double));
+            if (length == "L") AppendF(piece, conversion(false, "L", conv).c_str(), va_arg(ap, long double));
+            else AppendF(piece, conversion(false, "", conv).c_str(), va_arg(ap, double));
             WidenExponent(piece);
             PadToWidth(piece, width, flags.find('-') != std::string::npos,
                        flags.find('0') != std::string::npos);

@@ -16,13 +16,13 @@ bool ParseInt(const std::string& s, long* out, int base = 10)
 }
 }  // namespace
 
-int FaultPlan::Apply(const std::string& spec, std::string* error)
+int FaultPlan::Apply(const std::string& fault, std::string* error)
 {
-    std::string name = spec, arg;
-    size_t eq = spec.find('=');
+    std::string name = fault, arg;
+    size_t eq = fault.find('=');
     if (eq != std::string::npos) {
-        name = spec.substr(0, eq);
-        arg = spec.substr(eq + 1);
+        name = fault.substr(0, eq);
+        arg = fault.substr(eq + 1);
     }
     long v = 0;
     auto need = [&](int base = 10) {

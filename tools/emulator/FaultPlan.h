@@ -29,8 +29,8 @@ struct FaultPlan {
     // "NAME[=ARG]": silence, refuse-code=HEX|all, delay-echo=MS, delay-ack=MS, delay-reply=MS,
     // stale-byte[=N], garble-reply=N, garble-input=N, truncate=K, drop-after=N,
     // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
-    // electrode-disconnected. Returns 0 on a bad spec.
-    int Apply(const std::string& spec, std::string* error = nullptr);
+    // electrode-disconnected. Returns 0 on a bad fault description.
+    int Apply(const std::string& fault, std::string* error = nullptr);
     void Clear() { *this = FaultPlan(); }
 };
 

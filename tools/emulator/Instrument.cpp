@@ -279,10 +279,10 @@ void Instrument::Reset()
     Add(std::move(e));
 }
 
-int Instrument::ApplyFault(const std::string& spec, std::string* error)
+int Instrument::ApplyFault(const std::string& fault, std::string* error)
 {
     auto lock = Lock();
-    return m_faults.Apply(spec, error);
+    return m_faults.Apply(fault, error);
 }
 
 void Instrument::ClearFaults()

@@ -119,7 +119,7 @@ public:
     // Control side (API, console).
     void Trigger();
     void Reset();
-    int ApplyFault(const std::string& spec, std::string* error = nullptr);
+    int ApplyFault(const std::string& fault, std::string* error = nullptr);
     void ClearFaults();
     FaultPlan& Faults() { return m_faults; }
     const FaultPlan& Faults() const { return m_faults; }
