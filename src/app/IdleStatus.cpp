@@ -117,13 +117,22 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
         const bool quiet = !m_bRunning && !g_bBusy && !g_bLinkExchangeActive;
         if (quiet && (!m_bIdlePortChecked || now - m_nIdlePortTick >= kIdlePortCheckMs)) {
             Sleep(1);
+            // A window opened since the last pass leaves a one-shot skip that this open
+            // spends without touching the port: the link stays as it was, and the real
+            // probe is the next pass (else the pane reads "No COM" until then).
+            const int skipping = g_bSkipNextPortOpen;
+            const int linkBefore = g_bLinkOK;
             m_bShowErrors = 0;
             g_bLinkOK = 0;
             OpenComPort();
             m_bShowErrors = 1;
-            m_bIdlePortChecked = true;
-            m_nIdlePortTick = GetTickCount();
-            m_bIdleLinkOK = g_bLinkOK;
+            if (skipping) {
+                g_bLinkOK = linkBefore;
+            } else {
+                m_bIdlePortChecked = true;
+                m_nIdlePortTick = GetTickCount();
+                m_bIdleLinkOK = g_bLinkOK;
+            }
         }
         const int ok = m_bIdlePortChecked ? m_bIdleLinkOK : g_bLinkOK;
         status += ok ? AppTexts::kComOk : AppTexts::kNoCom;

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
+#include "app/ChildFrame.h"
 #include "app/DocTestFixture.h"
 
 namespace {
@@ -81,6 +82,28 @@ TEST_F(IdleStatusTest, NoReopeningDuringARunOrAnExchange) {
     g_bLinkExchangeActive = 0;
     Idle();
     EXPECT_EQ(opens, 1);
+}
+
+TEST_F(IdleStatusTest, ANewWindowDoesNotFlashNoCom) {
+    g_bCheckComIdle = 1;
+    InstallPorts(true);
+    Idle();
+    ASSERT_EQ(Pane(), "CV       3-Electrode        COM OK");
+    const int before = opens;
+    // A second document: its window arms the one-shot skip of the next open.
+    CEcDoc& second = NewDoc();
+    CChildFrame secondFrame;
+    doc = &second;
+    g_bCheckComIdle = 1;  // the new document read the settings afresh
+    m_clock.Advance(1000);
+    Idle();
+    EXPECT_EQ(Pane(), "CV       3-Electrode        COM OK");
+    EXPECT_EQ(g_bLinkOK, 1);
+    EXPECT_EQ(g_bSkipNextPortOpen, 0);
+    EXPECT_EQ(opens, before);
+    Idle();  // the real probe follows at once
+    EXPECT_EQ(opens, before + 1);
+    EXPECT_EQ(Pane(), "CV       3-Electrode        COM OK");
 }
 
 TEST_F(IdleStatusTest, PendingTitleAndWindowTitleAreAppliedOnce) {
