@@ -183,11 +183,13 @@ void DialogHost::Build() {
         case ControlKind::Radio: {
             // The frame's caption is the group's name unless the group has a frame of its own;
             // the label is only the first button's.
+            // Inside a framed group the buttons sit in a bare container, not a second frame.
             const bool framed = !c.group.empty() && groups.count(c.group);
-            auto* box = new QGroupBox(framed ? QString() : Text(c.group));
+            QWidget* box = framed ? new QWidget : new QGroupBox(Text(c.group));
             // Pairs side by side and long groups in three columns, so a settings table of
             // many groups still fits a laptop screen.
             auto* v = new QGridLayout(box);
+            if (framed) v->setContentsMargins(0, 0, 0, 0);
             const size_t n = c.options.size();
             const size_t columns = n <= 2 ? 2 : n > 4 ? 3 : 1;
             for (size_t i = 0; i < n; ++i) {

@@ -127,7 +127,34 @@ public:
     }
     int port = 0, autoSave = 0;
 };
+
+// Radio buttons placed inside a group frame of their own table.
+class FramedRadioDialog : public Dialog {
+public:
+    FramedRadioDialog() : Dialog(902, "Framed") {
+        ControlDef frame;
+        frame.label = "Measurement Mode";
+        frame.kind = ControlKind::GroupBox;
+        Add(frame);
+        AddRadio({"Single", "Multi"}, {301, 302}, &mode, 1).group = "Measurement Mode";
+    }
+    int mode = 0;
+};
 }  // namespace
+
+TEST_F(DialogHostTest, RadiosInAFramedGroupGetNoSecondFrame) {
+    FramedRadioDialog dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    ASSERT_TRUE(host.ControlWidget(301));
+    int frames = 0;
+    for (QWidget* w = host.ControlWidget(301)->parentWidget(); w && w != &host; w = w->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            ++frames;
+            EXPECT_EQ(g->title(), "Measurement Mode");
+        }
+    EXPECT_EQ(frames, 1);
+}
 
 TEST_F(DialogHostTest, TableWithoutOkOrCancelGetsBothAndGroupsShowTheirNames) {
     SettingsDialog dlg;
