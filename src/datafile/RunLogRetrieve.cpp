@@ -178,7 +178,13 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     }
 
     // The sweeps show every logged segment, as after the run.
-    if (id == 0 || id == 1 || id == 2) s.PeakWord2 = int32_t(s.SweepSegments);
+    // The count comes from the file: a damaged value is held to a count an int can carry.
+    if (id == 0 || id == 1 || id == 2) {
+        const float segments = s.SweepSegments;
+        s.PeakWord2 = std::isfinite(segments) && segments > 0
+                          ? int32_t(std::min(segments, 1.0e9f))
+                          : 0;
+    }
 
     CTechniqueName names;
     names.m_nTechnique = id;
