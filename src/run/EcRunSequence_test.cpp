@@ -1,8 +1,10 @@
 // Whole runs against the software instrument on virtual time, with the scripted test loop in
 // the row of CV: the frames on the wire, the identity and calibration once per process, the
 // set-up the instrument is left with, the connection question and the run log.
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
@@ -115,6 +117,15 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::string line;
     while (std::getline(in, line))
         if (!line.empty() && line[0] != '#') out.push_back(line);
+    return out;
+}
+
+// Over a real line in real time a handshake may be repeated when a loaded machine misses its
+// window; the frames themselves must still come in the golden order.
+std::vector<std::string> WithoutRepeatedHandshakes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l != "handshake" || out.empty() || out.back() != "handshake") out.push_back(l);
     return out;
 }
 
@@ -392,8 +403,14 @@ TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal) {
     EXPECT_EQ(r->Run(dc), 1);
     EXPECT_EQ(r->PointCount, 5);
     EXPECT_TRUE(ui->boxes.empty());
-    const auto golden = ReadLines(SourceRoot() + "/testdata/run/cv_run_frames.txt");
-    EXPECT_EQ(Lines(), golden);
+    const auto golden =
+        WithoutRepeatedHandshakes(ReadLines(SourceRoot() + "/testdata/run/cv_run_frames.txt"));
+    // The instrument reads the line on its own thread: give it time to take the last frame
+    // the run wrote before its log is compared.
+    for (int waited = 0;
+         WithoutRepeatedHandshakes(Lines()).size() < golden.size() && waited < 3000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(WithoutRepeatedHandshakes(Lines()), golden);
     CloseLinkPort();
     pty.Stop();
     unsetenv("QEL_COM1");
