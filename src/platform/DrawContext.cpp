@@ -123,81 +123,30 @@ SIZE DrawContext::SetViewportExt(int cx, int cy) {
 }
 
 POINT DrawContext::SetWindowOrg(int x, int y) {
-    const POINT old = m_map.windowOrg;
-    m_map.windowOrg = {x, y};
-    StateChanged();
-    return old;
+    return Exchange(m_map.windowOrg, POINT{x, y});
 }
 
 POINT DrawContext::SetViewportOrg(int x, int y) {
-    const POINT old = m_map.viewportOrg;
-    m_map.viewportOrg = {x, y};
-    StateChanged();
-    return old;
+    return Exchange(m_map.viewportOrg, POINT{x, y});
 }
 
-LogPen DrawContext::SelectPen(const LogPen& pen) {
-    LogPen old = m_pen;
-    m_pen = pen;
-    StateChanged();
-    return old;
-}
+LogPen DrawContext::SelectPen(const LogPen& pen) { return Exchange(m_pen, pen); }
 
-LogBrush DrawContext::SelectBrush(const LogBrush& brush) {
-    LogBrush old = m_brush;
-    m_brush = brush;
-    StateChanged();
-    return old;
-}
+LogBrush DrawContext::SelectBrush(const LogBrush& brush) { return Exchange(m_brush, brush); }
 
-LogFont DrawContext::SelectFont(const LogFont& font) {
-    LogFont old = m_font;
-    m_font = font;
-    StateChanged();
-    return old;
-}
+LogFont DrawContext::SelectFont(const LogFont& font) { return Exchange(m_font, font); }
 
-COLORREF DrawContext::SetTextColor(COLORREF c) {
-    const COLORREF old = m_textColor;
-    m_textColor = c;
-    StateChanged();
-    return old;
-}
+COLORREF DrawContext::SetTextColor(COLORREF c) { return Exchange(m_textColor, c); }
 
-COLORREF DrawContext::SetBkColor(COLORREF c) {
-    const COLORREF old = m_bkColor;
-    m_bkColor = c;
-    StateChanged();
-    return old;
-}
+COLORREF DrawContext::SetBkColor(COLORREF c) { return Exchange(m_bkColor, c); }
 
-int DrawContext::SetBkMode(int mode) {
-    const int old = m_bkMode;
-    m_bkMode = mode;
-    StateChanged();
-    return old;
-}
+int DrawContext::SetBkMode(int mode) { return Exchange(m_bkMode, mode); }
 
-int DrawContext::SetTextAlign(int align) {
-    const int old = m_textAlign;
-    m_textAlign = align;
-    StateChanged();
-    return old;
-}
+int DrawContext::SetTextAlign(int align) { return Exchange(m_textAlign, align); }
 
-int DrawContext::SetROP2(int rop) {
-    const int old = m_rop2;
-    m_rop2 = rop;
-    StateChanged();
-    return old;
-}
+int DrawContext::SetROP2(int rop) { return Exchange(m_rop2, rop); }
 
-int DrawContext::SetPolyFillMode(int mode) {
-    const int old = m_fillMode;
-    m_fillMode = mode;
-    StateChanged();
-    return old;
-}
+int DrawContext::SetPolyFillMode(int mode) { return Exchange(m_fillMode, mode); }
 
 POINT DrawContext::MoveTo(int x, int y) {
     const POINT old = m_pos;

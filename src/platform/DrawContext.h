@@ -172,6 +172,14 @@ protected:
     virtual void DoLine(POINT from, POINT to) = 0;
     // Back-ends that keep their own state (QPainter) hear about every change.
     virtual void StateChanged() {}
+    // Sets one piece of state, tells the back-end and returns what it was.
+    template <typename T>
+    T Exchange(T& field, const T& value) {
+        T old = field;
+        field = value;
+        StateChanged();
+        return old;
+    }
 
     Mapping m_map;
     LogPen m_pen;
