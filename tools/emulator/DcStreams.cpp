@@ -77,6 +77,10 @@ public:
                 Finish();
                 break;
             }
+            if (inst.Faults().StallsAt(m_count)) {
+                m_stalled = true;
+                break;
+            }
             std::vector<uint8_t> bytes;
             double seconds = 0;
             if (!Next(inst, bytes, seconds)) {
@@ -93,7 +97,7 @@ public:
     }
     uint64_t NextWakeUs() const override
     {
-        return (Done() || m_paused || m_triggerHeld) ? UINT64_MAX : m_nextUs;
+        return (Done() || m_paused || m_triggerHeld || m_stalled) ? UINT64_MAX : m_nextUs;
     }
 
 protected:
@@ -117,6 +121,7 @@ private:
     uint64_t m_nextUs = 0, m_pausedAt = 0;
     double m_clock = 0;
     bool m_paused = false, m_triggerHeld = false;
+    bool m_stalled = false;  // the stall-after fault froze the stream
 };
 
 // The sweep: the instrument steps its ramp one resolution step (p steps in the fast mode)
