@@ -220,14 +220,27 @@ TEST_F(EcAppTest, StartMacroOnlyWithoutAFileOnTheCommandLine) {
     EXPECT_EQ(spelled.m_strStartMacro, "");
 }
 
-TEST_F(EcAppTest, FileOnTheCommandLineThatCannotBeOpenedEndsStartUp) {
-    m_ui->QueueAnswer(IDOK);  // the data file's own message
-    CEcApp& app = NewApp();
-    EXPECT_EQ(app.InitInstance({m_dir + "/missing.bin", "-runmacro:m.mcr"}), 0);
-    EXPECT_EQ(app.GetDocumentCount(), 0);
-    EXPECT_TRUE(m_frame.windows.empty());
-    EXPECT_EQ(app.m_strStartMacro, "");
-    EXPECT_EQ(app.IsStartupComplete(), 0);
+TEST_F(EcAppTest, FileOnTheCommandLineThatIsRefusedLeavesAnEmptyDocument) {
+    fs::create_directory(m_dir + "/folder.bin");
+    WriteFile(m_dir + "/junk.bin", std::string(3000, 'x'));
+    struct Case {
+        std::string file, text;
+    } cases[] = {
+        {m_dir + "/missing.bin", "Cannot open file " + m_dir + "/missing.bin\nNo such file or directory"},
+        {m_dir + "/folder.bin", "Cannot open file " + m_dir + "/folder.bin\nIs a directory"},
+        {m_dir + "/junk.bin", "Not a proper data file."},
+    };
+    for (const Case& c : cases) {
+        m_ui->boxes.clear();
+        CEcApp& app = NewApp();
+        EXPECT_EQ(app.InitInstance({c.file, "-runmacro:m.mcr"}), 1) << c.file;
+        EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{c.text});
+        ASSERT_EQ(app.GetDocumentCount(), 1);
+        EXPECT_EQ(m_frame.windows.size(), 1u);
+        EXPECT_EQ(app.GetActiveDocument()->GetPathName(), "");
+        EXPECT_EQ(app.m_strStartMacro, "");
+        EXPECT_EQ(app.IsStartupComplete(), 1);
+    }
 }
 
 TEST_F(EcAppTest, MainWindowThatCannotBeCreatedEndsStartUp) {

@@ -290,6 +290,8 @@ public:
     static int DocumentsCreated();
     // Tests: the allocation of the data arrays fails after `afterArrays` arrays.
     static void FailAllocationForTests(int afterArrays);
+    // Tests: arrays of more than `points` points cannot be allocated (0: no limit).
+    static void LimitAllocationForTests(int points);
 
     // ---- data ---------------------------------------------------------------------------
     EcParamBlock m_setup{};  // what the next run uses

@@ -4,6 +4,8 @@
 // Ids, limits and texts of the data files and the file commands.
 namespace DataFileTexts {
 inline constexpr const char* kNotProperDataFile = "Not a proper data file.";
+// Followed by the file's name, then the system's reason on a line of its own.
+inline constexpr const char* kCannotOpenFile = "Cannot open file ";
 inline constexpr const char* kNewerVersion =
     "This file was generated with a newer software version.\nPlease update your software.";
 inline constexpr const char* kGatedTechnique =

@@ -2,7 +2,10 @@
 // Text File Format, Delete, Print Multiple Files, Update Instrument Program, Import.
 #include "datafile/FileCommands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -384,7 +387,30 @@ int CEcDoc::OnOpenDocument(const std::string& path) {
     return LoadBinaryData(path);
 }
 
+namespace {
+// Why `path` cannot be read as a file ("Cannot open file " + name and the system's reason);
+// empty when it can.
+std::string OpenFailureText(const std::string& path) {
+    struct stat st {};
+    int error = 0;
+    if (::stat(path.c_str(), &st) != 0) error = errno;
+    else if (S_ISDIR(st.st_mode)) error = EISDIR;
+    else if (::access(path.c_str(), R_OK) != 0) error = errno;
+    if (!error) return "";
+    return DataFileTexts::kCannotOpenFile + path + "\n" + std::strerror(error);
+}
+}  // namespace
+
 int CEcDoc::LoadBinaryData(const std::string& path) {
+    // A missing file or a folder is not a damaged data file: say what the system says.
+    const std::string failure = OpenFailureText(path);
+    if (!failure.empty()) {
+        if (m_bShowErrors) {
+            MessageBeep(0);
+            ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+        }
+        return 0;
+    }
     CDataFile rec;
     rec.m_bLoading = 1;
     rec.m_nSignature = g_nFileSignature;

@@ -248,6 +248,11 @@ int QtMainWindow::CreateDocumentWindow(CEcDoc& doc) {
 }
 
 void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
+    // Removing a maximised window restores the next one to a normal size it never had (a bare
+    // title bar): the window that comes to the front stays maximised.
+    bool maximised = false;
+    for (QtChildWindow* c : Children())
+        if (&c->Document() == &doc && c->isMaximized()) maximised = true;
     for (QtChildWindow* c : Children()) {
         if (&c->Document() != &doc) continue;
         c->Release();
@@ -256,6 +261,15 @@ void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
         c->hide();
         // Deleted once control is back in the event loop: it may be closing right now.
         c->deleteLater();
+    }
+    if (maximised && !m_destroying) {
+        auto keep = [this] {
+            QtChildWindow* c = ActiveChild();
+            if (!c && !Children().empty()) c = Children().back();
+            if (c && !c->Released() && !c->isMaximized()) c->showMaximized();
+        };
+        keep();
+        QTimer::singleShot(0, this, keep);
     }
     if (!m_destroying) LoadMenus();
 }

@@ -443,6 +443,13 @@ public:
 
     // ---- Command sender ----
     void SendCommand(unsigned command);
+    // The bytes of a command's frame after the handshake: the word, the count, the words.
+    std::vector<uint8_t> FrameBytes(unsigned command) const;
+    // Commands whose handshake failed, so the instrument never got them.
+    int32_t CommandsRefused = 0;
+    // While set, SendCommand also keeps every frame in RecordedFrames.
+    int32_t RecordFrames = 0;
+    std::vector<std::vector<uint8_t>> RecordedFrames;
     void WriteWord(int value);
     void WriteByte(int b);
     int QueryOptions();

@@ -21,11 +21,14 @@
 #include "app/AppIds.h"
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
+#include "link/ComPort.h"
+#include "link/LinkGlobals.h"
 #include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
 #include "run/RunTestFixture.h"
+#include "run/RunTexts.h"
 
 namespace {
 
@@ -276,6 +279,74 @@ TEST_F(StalledRun, CvOverAPseudoTerminal) {
     std::printf(
         "CV over a pseudo-terminal: points kept %d, stop bytes after %.0f ms (limit %.0f ms)\n",
         o.points, o.stallToStopMs, limit);
+}
+
+// The instrument stops listening in the middle of a run (frozen: silent and its stream
+// stalled; or answering 5 s late): the
+// end sequence cannot reach it, so the user learns that the cell may still be on, and the
+// first handshake after the fault clears sends the rest commands first.
+class UnrestedCell : public StalledRun {
+protected:
+    void RunWithFaultFromTheMiddle(const std::vector<std::string>& faults) {
+        Cv(doc->m_setup);
+        doc->m_setup.TechniqueId = 0;
+        bool applied = false;
+        SetPumpHook([&] {
+            if (!applied && cell->Samples().size() >= 300) {
+                applied = true;
+                for (const std::string& f : faults) EXPECT_EQ(inst->ApplyFault(f), 1);
+            }
+        });
+        doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        SetPumpHook({});
+        EXPECT_TRUE(applied);
+    }
+    // After the fault clears and the line drains: one handshake, and what the instrument got.
+    void ClearAndTalk() {
+        ASSERT_TRUE(inst->State().cellOn);
+        inst->ClearFaults();
+        CComPort port;
+        port.WriteByte(27);  // a run the frozen instrument never ended stops now
+        ::Sleep(6000);
+        while (LinkPort()->ReadByte() >= 0) {
+        }
+        inst->Log().Clear();
+        EXPECT_EQ(port.Handshake(), 1);
+        ::Sleep(200);
+        const auto frames = inst->Log().Frames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.front().command, 1);  // cell off first
+        EXPECT_FALSE(inst->State().cellOn);
+        EXPECT_TRUE(PendingRestFrames().empty());
+    }
+};
+
+TEST_F(UnrestedCell, SilenceOrLateAnswersFromTheMiddleOfARun) {
+    const std::vector<std::vector<std::string>> faults = {{"silence", "stall-after=0"},
+                                                          {"delay-reply=5000"}};
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.front());
+        AttachInProcess();
+        ui->boxes.clear();
+        RunWithFaultFromTheMiddle(fault);
+        EXPECT_EQ(ui->Texts(),
+                  std::vector<std::string>{std::string("Link failed.\n") + RunText::kCellMayBeOn});
+        EXPECT_GT(doc->m_setup.PointCount, 0);
+        EXPECT_FALSE(PendingRestFrames().empty());
+        ClearAndTalk();
+        CloseLinkPort();
+    }
+}
+
+TEST_F(UnrestedCell, SilenceOverAPseudoTerminal) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    AttachOverPty();
+    RunWithFaultFromTheMiddle({"silence", "stall-after=0"});
+    EXPECT_EQ(ui->Texts(),
+              std::vector<std::string>{std::string("Link failed.\n") + RunText::kCellMayBeOn});
+    EXPECT_FALSE(PendingRestFrames().empty());
+    ClearAndTalk();
 }
 
 }  // namespace
