@@ -42,15 +42,15 @@ double CImpCircuit::CircleRadius(double x1, double y1, double x2, double y2, dou
 }
 
 // Two connectors meet at one node: the same connector, wired directly, or through the list of
-// one other connector that belongs to no estimated element.
-static bool SameNode(const ImpElement* el, const int* estimated, int p, int q, bool direct) {
+// one other connector (whatever its element, it only names the node).
+static bool SameNode(const ImpElement* el, int p, int q, bool direct) {
     if (p == q || Holds(el, p, q)) return true;
     if (direct) return false;
     int n;
     const int32_t* l = List(el, p, n);
     for (int k = 1; k <= n; ++k) {
         const int x = l[k];
-        if (x == 0 || estimated[x < 0 ? -x : x]) continue;
+        if (x == 0) continue;
         if (x == q || Holds(el, x, q)) return true;
     }
     return false;
@@ -84,10 +84,10 @@ void CImpCircuit::FindParallelPair(const int* estimated, int& resistor, int& par
             if (!isResistor(i) || !Connected(i)) continue;
             for (int j = 3; j <= E; ++j) {
                 if (j == i || !isPartner(j) || !Connected(j)) continue;
-                const bool same = SameNode(el, estimated, -j, -i, direct) &&
-                                  SameNode(el, estimated, j, i, direct);
-                const bool crossed = SameNode(el, estimated, -j, i, direct) &&
-                                     SameNode(el, estimated, j, -i, direct);
+                const bool same = SameNode(el, -j, -i, direct) &&
+                                  SameNode(el, j, i, direct);
+                const bool crossed = SameNode(el, -j, i, direct) &&
+                                     SameNode(el, j, -i, direct);
                 if (same || crossed) {
                     resistor = i;
                     partner = j;
