@@ -705,3 +705,21 @@ TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
     EXPECT_GT(seconds, 6.5);
     EXPECT_LT(seconds, 8.5);
 }
+
+// A technique the build has no loop for (an impedance mode without one) says so once and
+// leaves the data set in memory as it was.
+TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
+    AttachInProcess();
+    doc->m_data.PointCount = 3;
+    doc->m_pAcqX[1] = 0.25f;
+    doc->m_setup.TechniqueId = 14;
+    doc->m_setup.ImpMode = 3;
+    ui->boxes.clear();
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    EXPECT_EQ(doc->m_bRunning, 0);
+    EXPECT_EQ(doc->m_bRunFailed, 1);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"This build has no run loop for this technique. Nothing was measured."});
+    EXPECT_EQ(doc->m_data.PointCount, 3);
+    EXPECT_EQ(doc->m_pAcqX[1], 0.25f);
+}
