@@ -110,6 +110,32 @@ void EndLayout(CEcRun& r)
     std::fill(r.MainY + 2 * m, r.MainY + d, 0.0f);
 }
 
+std::vector<float> ScanFrequencies(const CEcRun& r)
+{
+    const int32_t ppd[kImpBands] = {r.PointsPerDecade10M, r.PointsPerDecade1M,   r.PointsPerDecade100k,
+                                    r.PointsPerDecade10k, r.PointsPerDecade1k,   r.PointsPerDecade100,
+                                    r.PointsPerDecade10,  r.PointsPerDecade1,    r.PointsPerDecade0_1,
+                                    r.PointsPerDecade0_01, r.PointsPerDecade0_001, r.PointsPerDecade0_0001};
+    return ImpFrequencyList(r.HighFreq, r.LowFreq, ppd);
+}
+
+BandCounts BandCountsOf(const CEcRun& r, float f)
+{
+    const float cycles[kImpBands] = {r.Cycles10M, r.Cycles1M, r.Cycles100K, r.Cycles10K, r.Cycles1K, r.Cycles100,
+                                     r.Cycles1,   r.Cycles2,  r.Cycles3,    r.Cycles4,   r.Cycles5,  r.Cycles6};
+    const int b = ImpBandOf(f);
+    BandCounts c;
+    if (b >= 7) c.periods = CountOf(cycles[b], 1000);
+    else c.repeats = CountOf(cycles[b], 1000);
+    return c;
+}
+
+void StartPointCountdown(CEcRun& r, float f, const BandCounts& c)
+{
+    r.StartTick = int32_t(GetTickCount());
+    r.RunDuration = r.WaitRemaining = PointSeconds(f, c.periods, c.repeats);
+}
+
 float PointSeconds(float f, int periods, int repeats)
 {
     if (!(f > 0)) return 0;
