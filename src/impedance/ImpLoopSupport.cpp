@@ -41,6 +41,10 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax)
 {
     r.Plot.m_fXMin = xMin;
     r.Plot.m_fXMax = xMax;
+    // The two panels (log |Z| and phase, or Z' and Z'') share the X range; their Y ranges
+    // follow the first point and grow with the rest.
+    const float panels[8] = {xMin, xMax, 0, 4, xMin, xMax, 0, 90};
+    std::copy(panels, panels + 8, r.PanelRanges);
     r.InitLivePlot(dc);
     loops::Knocks(r, 600, 100);
     r.CellOn();

@@ -117,6 +117,9 @@ TEST_F(ImpLoopTest, SingleFrequencyScanMatchesTheCircuit)
     EXPECT_EQ(RunLogRecordBytes(), 12 * 73);
     EXPECT_EQ(r->Frequency, ComputeSine(asked.back(), 0.005f).produced);
     EXPECT_NEAR(r->Frequency, 0.0999868, 1e-6);
+    // The live plot's panels span the scan.
+    EXPECT_NEAR(r->PanelRanges[0], -1, 1e-6);
+    EXPECT_NEAR(r->PanelRanges[1], 5, 1e-6);
     // Above 10 kHz the run first reads the zero-correction record.
     EXPECT_EQ(LastFrame(112), (std::vector<uint16_t>{128, 16}));
     // The synthesiser is parked at the end.
