@@ -240,7 +240,7 @@ TEST(Dialog, MultiLineText) {
     host.SetText(501, "typed");
     EXPECT_EQ(d.GetDlgItemText(501), "one\r\ntwo");
     host.SetText(500, "line 1\r\nline 2");
-    EXPECT_EQ(d.GetDlgItemText(500), "line 1\r\nl");
+    EXPECT_EQ(d.GetDlgItemText(500), "line 1\r\nli");
     host.Press(IDOK);
-    EXPECT_EQ(d.text, "line 1\r\nl");
+    EXPECT_EQ(d.text, "line 1\r\nli");
 }
