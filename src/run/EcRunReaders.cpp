@@ -248,3 +248,21 @@ void CEcRun::DrawStatus(DrawContext& dc, int x, int y, const std::string& text)
     dc.TextOut(x, y, text);
     dc.SelectFont(previous);
 }
+
+// A two-byte reply, least significant first, each byte bounded by the port's own time
+// limit; a silent instrument is a lost link, never a reply of 0.
+float CEcRun::ReadReplyWord()
+{
+    ReadStatus = ReadOk;
+    Port.m_bTimedOut = 0;
+    for (int k = 0; k < 2; ++k) {
+        int b = Port.ReadByte();
+        if (Port.m_bTimedOut || b < 0) {
+            m_iReply[0] = m_iReply[1] = 0;
+            LinkFailure(PortLost() ? ReadLinkLost : ReadTimedOut);
+            return 0;
+        }
+        m_iReply[k] = b;
+    }
+    return float(m_iReply[1] * 256 + m_iReply[0]);
+}
