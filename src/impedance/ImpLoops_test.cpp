@@ -334,3 +334,30 @@ TEST_F(ImpLoopTest, PreRunCheckReadsTheZeroCorrectionRecord)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImpLoopTest, DcCurrentIsCompensatedBeforeTheRecord)
+{
+    // 0.3 V from equilibrium drives 0.27 mA through 1.1 kohm: the current converter would sit
+    // far off centre without the bias.
+    const Randles c;
+    AttachCell(c);
+    auto r = Scan(1, 1000, 100, 2);
+    r->InitE = 0.3f;
+    r->BiasMode = 4;  // "On"
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 3);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_GT(FrameCount(7), 0);
+    // The bias is the DC current times the range resistance of the step in force: the
+    // current converter's input returns to zero.
+    const double range = std::pow(10.0, ImpGainStagesOf(r->ImpGainStep).range);
+    EXPECT_NEAR(r->m_bias, 0.3 / 1100 * range, 0.02 * 0.3 / 1100 * range);
+    for (int i = 0; i < 3; ++i)
+        ExpectImpedance(c.Z(r->MainX[i]), r->MainY[i], r->MainY[3 + i], "point " + std::to_string(i));
+    // The records after the bias sit inside the converter's range.
+    EXPECT_LT(std::max(std::fabs(r->m_fWaveMax), std::fabs(r->m_fWaveMin)), 9.0f);
+}
+
+}  // namespace
