@@ -361,3 +361,30 @@ TEST_F(ImpLoopTest, DcCurrentIsCompensatedBeforeTheRecord)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImpLoopTest, PotentialStepsDownAndALargeAmplitudeIsNoted)
+{
+    const Randles c;
+    AttachCell(c);
+    auto r = Engine(28);
+    r->Frequency = 1000;
+    r->Amplitude = 1.0f;  // more than the synthesiser's 0.707 V rms
+    r->InitE = 0.5f;
+    r->FinalE = 0;
+    r->IncrE = 0.15f;  // does not divide the span
+    r->HighE = 0.5f;
+    r->LowE = 0;
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 4);
+    const float expected[4] = {0.5f, 0.35f, 0.2f, 0.05f};
+    const float fp = ComputeSine(1000, 1.0f).produced;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(r->MainX[i], expected[i], 1e-6) << i;
+        ExpectImpedance(c.Z(fp), r->MainY[i], r->MainY[4 + i], "point " + std::to_string(i));
+    }
+    EXPECT_EQ(LastText("Amplitude limited"), "Amplitude limited to 0.707 V rms");
+}
+
+}  // namespace
