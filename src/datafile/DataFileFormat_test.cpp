@@ -17,7 +17,7 @@ using namespace DataFileLayout;
 namespace {
 
 std::string Root() {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/datafile/DataFileFormat_test.cpp";
     return here.substr(0, here.rfind("/src/"));
 }
 std::string FixturePath() {

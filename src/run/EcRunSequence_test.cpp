@@ -107,7 +107,7 @@ protected:
 };
 
 std::string SourceRoot() {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/run/EcRunSequence_test.cpp";
     return here.substr(0, here.rfind("/src/"));
 }
 
