@@ -1,5 +1,8 @@
 #pragma once
 // The record reader and transform the impedance primitive and the probe routines share.
+#include <string>
+#include <vector>
+
 #include "run/EcRun.h"
 
 namespace imp {
@@ -10,8 +13,9 @@ namespace imp {
 int ReadRecords(CEcRun& r, DrawContext& dc, int n, int conversions, float gain);
 
 // Transforms both records and sets m_fZMod and m_fZPhase from one bin near `bin`, chosen on the
-// potential spectrum. 0 when the record or the bin is unusable.
-int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude);
+// potential spectrum; the sine amplitudes come back where asked. 0 when the record or the bin
+// is unusable.
+int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude, float* potentialAmplitude);
 
 // The usable data length of the engine's arrays.
 int DataPoints(const CEcRun& r);
@@ -42,6 +46,19 @@ void NoteAmplitudeLimit(CEcRun& r, DrawContext& dc);
 
 // The stored layout, however the loop ended: X and Z'' beside the Z' block, the rest zero.
 void EndLayout(CEcRun& r);
+
+// The scan's frequency list from the engine's bands; empty when there is nothing to measure.
+std::vector<float> ScanFrequencies(const CEcRun& r);
+
+// A scan point's periods per coherent record (bands 7..11) and records averaged (0..6),
+// from its band's cycles field.
+struct BandCounts {
+    int periods = 1, repeats = 1;
+};
+BandCounts BandCountsOf(const CEcRun& r, float f);
+
+// Starts the countdown of one scan point.
+void StartPointCountdown(CEcRun& r, float f, const BandCounts& c);
 
 // Seconds one point is expected to take, for the countdown.
 float PointSeconds(float f, int periods, int repeats);

@@ -41,6 +41,10 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax)
 {
     r.Plot.m_fXMin = xMin;
     r.Plot.m_fXMax = xMax;
+    // The two panels (log |Z| and phase, or Z' and Z'') share the X range; their Y ranges
+    // follow the first point and grow with the rest.
+    const float panels[8] = {xMin, xMax, 0, 4, xMin, xMax, 0, 90};
+    std::copy(panels, panels + 8, r.PanelRanges);
     r.InitLivePlot(dc);
     loops::Knocks(r, 600, 100);
     r.CellOn();
@@ -108,6 +112,32 @@ void EndLayout(CEcRun& r)
     }
     std::fill(r.MainX + 2 * m, r.MainX + d, 0.0f);
     std::fill(r.MainY + 2 * m, r.MainY + d, 0.0f);
+}
+
+std::vector<float> ScanFrequencies(const CEcRun& r)
+{
+    const int32_t ppd[kImpBands] = {r.PointsPerDecade10M, r.PointsPerDecade1M,   r.PointsPerDecade100k,
+                                    r.PointsPerDecade10k, r.PointsPerDecade1k,   r.PointsPerDecade100,
+                                    r.PointsPerDecade10,  r.PointsPerDecade1,    r.PointsPerDecade0_1,
+                                    r.PointsPerDecade0_01, r.PointsPerDecade0_001, r.PointsPerDecade0_0001};
+    return ImpFrequencyList(r.HighFreq, r.LowFreq, ppd);
+}
+
+BandCounts BandCountsOf(const CEcRun& r, float f)
+{
+    const float cycles[kImpBands] = {r.Cycles10M, r.Cycles1M, r.Cycles100K, r.Cycles10K, r.Cycles1K, r.Cycles100,
+                                     r.Cycles1,   r.Cycles2,  r.Cycles3,    r.Cycles4,   r.Cycles5,  r.Cycles6};
+    const int b = ImpBandOf(f);
+    BandCounts c;
+    if (b >= 7) c.periods = CountOf(cycles[b], 1000);
+    else c.repeats = CountOf(cycles[b], 1000);
+    return c;
+}
+
+void StartPointCountdown(CEcRun& r, float f, const BandCounts& c)
+{
+    r.StartTick = int32_t(GetTickCount());
+    r.RunDuration = r.WaitRemaining = PointSeconds(f, c.periods, c.repeats);
 }
 
 float PointSeconds(float f, int periods, int repeats)

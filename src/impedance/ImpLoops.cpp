@@ -11,28 +11,20 @@
 
 namespace {
 
-void ScanLoop(CEcRun& r, DrawContext& dc, int galvanostatic)
+void ScanLoop(CEcRun& r, DrawContext& dc)
 {
     if (!imp::BuffersReady(r)) return;
-    const int32_t ppd[kImpBands] = {r.PointsPerDecade10M, r.PointsPerDecade1M, r.PointsPerDecade100k,
-                                    r.PointsPerDecade10k, r.PointsPerDecade1k,  r.PointsPerDecade100,
-                                    r.PointsPerDecade10,  r.PointsPerDecade1,   r.PointsPerDecade0_1,
-                                    r.PointsPerDecade0_01, r.PointsPerDecade0_001, r.PointsPerDecade0_0001};
-    const float cycles[kImpBands] = {r.Cycles10M, r.Cycles1M, r.Cycles100K, r.Cycles10K, r.Cycles1K, r.Cycles100,
-                                     r.Cycles1,   r.Cycles2,  r.Cycles3,    r.Cycles4,   r.Cycles5,  r.Cycles6};
-    const std::vector<float> list = ImpFrequencyList(r.HighFreq, r.LowFreq, ppd);
+    const std::vector<float> list = imp::ScanFrequencies(r);
     if (list.empty()) {
         imp::RefuseNoFrequency(r);
         return;
     }
     if (imp::StartLoop(r, dc, std::log10(r.LowFreq), std::log10(r.HighFreq))) {
         for (float f : list) {
-            const int b = ImpBandOf(f);
-            const int periods = b >= 7 ? imp::CountOf(cycles[b], 1000) : 1;
-            const int repeats = b <= 6 ? imp::CountOf(cycles[b], 1000) : 1;
-            r.StartTick = int32_t(GetTickCount());
-            r.RunDuration = r.WaitRemaining = imp::PointSeconds(f, periods, repeats);
-            const CEcRun::ImpPoint p = r.MeasureImpedancePoint(dc, f, galvanostatic, periods, repeats, r.ImpRangeTable[b]);
+            const imp::BandCounts c = imp::BandCountsOf(r, f);
+            imp::StartPointCountdown(r, f, c);
+            const CEcRun::ImpPoint p =
+                r.MeasureImpedancePoint(dc, f, 0, c.periods, c.repeats, r.ImpRangeTable[ImpBandOf(f)]);
             if (p.status != CEcRun::ImpPoint::Ok) break;
             const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
             if (imp::StorePoint(r, dc, p.fp, p, status)) break;
@@ -45,13 +37,13 @@ void ScanLoop(CEcRun& r, DrawContext& dc, int galvanostatic)
 
 }  // namespace
 
-void CEcRun::RunImpSingleFreq(DrawContext& dc) { ScanLoop(*this, dc, 0); }
+void CEcRun::RunImpSingleFreq(DrawContext& dc) { ScanLoop(*this, dc); }
 
 // The alternative single-frequency mode (99 points per decade below 1 mHz) measures alike.
-void CEcRun::RunImpSingleFreqAlt(DrawContext& dc) { ScanLoop(*this, dc, 0); }
+void CEcRun::RunImpSingleFreqAlt(DrawContext& dc) { ScanLoop(*this, dc); }
 
 void CEcRun::RunImpFt(DrawContext& dc)
 {
     if (!ZeroCorrValid) ZeroCorrValue = 0;
-    ScanLoop(*this, dc, 0);
+    ScanLoop(*this, dc);
 }

@@ -44,7 +44,7 @@ int ReadRecords(CEcRun& r, DrawContext& dc, int n, int conversions, float gain)
     return CEcRun::ImpPoint::Ok;
 }
 
-int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude)
+int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude, float* potentialAmplitude)
 {
     if (!r.SecondX || !r.SecondY || 2 * n > r.Capacity() || bin < 1 || bin >= n) return 0;
     float* iRe = r.SecondX;
@@ -70,6 +70,7 @@ int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude)
     r.m_fZMod = float(std::abs(v) / std::abs(i));
     r.m_fZPhase = float((std::arg(v) - std::arg(i)) * 180 / M_PI);
     if (currentAmplitude) *currentAmplitude = float(2 * std::abs(i) / n);
+    if (potentialAmplitude) *potentialAmplitude = float(2 * std::abs(v) / n);
     return 1;
 }
 
@@ -96,6 +97,21 @@ void SetInputGainCode(CEcRun& r, int gain)
 {
     r.SetRange123(gain >= 100, gain >= 10, 0);
     r.ImpInputGain = gain;
+}
+
+// The galvanostat's range, and the current reading amplified by as many stages as the
+// potential input gain has decades.
+void SetGalvanostaticGains(CEcRun& r, int inputGain)
+{
+    r.SetSensitivity(r.ImpGalvanoRange);
+    r.SendCommand(40);
+    const int stages = inputGain >= 100 ? 2 : inputGain >= 10 ? 1 : 0;
+    r.Range8Words[0] = stages >= 1;
+    r.Range8Words[1] = stages >= 2;
+    r.Range8Words[2] = 0;
+    r.SendCommand(8);
+    r.Sleep(5);
+    r.ActiveSensitivity = r.SensitivityScale(r.ImpGalvanoRange) * float(std::pow(10.0, -stages));
 }
 
 }  // namespace
@@ -125,13 +141,22 @@ CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int gal
     RunTailWords[7] = 0;
     TransferMode = 23;
     m_iComp = plan.bin;
-    // 3. Gains: a manual range is fixed; automatic starts where the last point ended.
-    const bool manual = rangeCode >= 1;
-    int n = manual ? rangeCode - 1 : ImpGainStep >= 0 ? ImpGainStep : 3;
+    // 3. Gains: a manual range is fixed; automatic starts where the last point ended. The
+    // galvanostat's range is its loop's business.
+    const bool manual = rangeCode >= 1 || galvanostatic;
+    int n = rangeCode >= 1 ? rangeCode - 1 : ImpGainStep >= 0 ? ImpGainStep : 3;
     n = std::clamp(n, 0, kImpMaxGainStep);
-    SetImpGainAndFilter(n, fp);
-    SetImpInputGain(fp, 0);
-    // 4. DC compensation.
+    if (galvanostatic) {
+        SetGalvanostaticGains(*this, ImpInputGainOf(fp, m_fImpAmplitude, 0));
+        SetImpInputGain(fp, 0);
+    } else {
+        SetImpGainAndFilter(n, fp);
+        SetImpInputGain(fp, 0);
+    }
+    // 4. DC compensation, by the bias setting and the frequency (never after it hit its limit).
+    const bool biasWanted = BiasMode == 4 || (BiasMode == 1 && f < 0.01f) || (BiasMode == 2 && f < 1) ||
+                            (BiasMode == 3 && f < 100);
+    m_iImpPointFlag = biasWanted && !galvanostatic && !ImpBiasClamped;
     CompensateImpDcCurrent();
     if (LinkLost) {
         out.status = ImpPoint::LinkLost;
@@ -182,7 +207,7 @@ CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int gal
                 return out;
             }
         }
-        if (!imp::TransformRecords(*this, kImpRecordLength, plan.bin, &out.currentAmplitude)) {
+        if (!imp::TransformRecords(*this, kImpRecordLength, plan.bin, &out.currentAmplitude, &out.potentialAmplitude)) {
             m_fZMod = 0;
             m_fZPhase = 0;
         }

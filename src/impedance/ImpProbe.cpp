@@ -65,5 +65,5 @@ int CEcRun::ReadImpWaveforms(DrawContext& dc, float gain)
 
 int CEcRun::ComputeImpedanceFromWaveforms()
 {
-    return imp::TransformRecords(*this, RunWordA, m_iComp, nullptr);
+    return imp::TransformRecords(*this, RunWordA, m_iComp, nullptr, nullptr);
 }

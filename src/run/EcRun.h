@@ -646,6 +646,7 @@ public:
     float m_fSampleDivisor = 1;
     int32_t m_iReply[4] = {};
     int32_t ImpGainStep = -1;     // gain step of the last point; -1 before the first
+    int32_t ImpGalvanoRange = 3;  // galvanostat range: the sine drives 10^-r A/V
     int32_t ImpInputGain = 1;     // potential input gain in force
     float ImpPotentialPeak = 0;   // largest potential converter reading of the last record
     float ImpTimerFrequency = -1; // m_freq the sample timer was last set for
@@ -658,7 +659,8 @@ public:
         enum { Ok, Stopped, LinkLost, Refused };
         int status = Refused;
         float fp = 0, zReal = 0, zImag = 0;
-        float currentAmplitude = 0;  // A, of the sine in the current
+        float currentAmplitude = 0;    // A, of the sine in the current
+        float potentialAmplitude = 0;  // V, of the sine at the cell
     };
     // One impedance point at the frequency asked: potentiostatic (53) or galvanostatic (58),
     // K periods in a coherent record, R records averaged, a manual range code or 0.
