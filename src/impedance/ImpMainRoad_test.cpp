@@ -2,10 +2,11 @@
 // run through Control/Run Experiment, the software instrument with a Randles cell behind a
 // pseudo-terminal on a compressed clock. The document holds Z' and Z'' where its files and
 // fits expect them, the automatic save reads back, and the zero correction is kept.
+#include <stdlib.h>
+
 #include <chrono>
 #include <complex>
 #include <filesystem>
-#include <stdlib.h>
 #include <thread>
 
 #include "AnalogFrontEnd.h"
@@ -28,27 +29,27 @@ namespace {
 
 class SteadyClock : public Clock {
 public:
-    uint32_t TickCount() override
-    {
+    uint32_t TickCount() override {
         using namespace std::chrono;
-        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        return uint32_t(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
     void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void PreciseDelay(uint32_t us) override { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+    void PreciseDelay(uint32_t us) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
     LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
 };
 
 class ImpMainRoad : public DocRunFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocRunFixture::SetUp();
         RunProcedure::SetEngineRun({});
         ResetCalibrationGlobals();
         ClearRunLoops();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CloseLinkPort();
         if (pty) pty->Stop();
         unsetenv("QEL_COM1");
@@ -64,8 +65,7 @@ protected:
     std::shared_ptr<emu::EmulatedCell> cell;
 };
 
-TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile)
-{
+TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     SetClock(&steady);
     emu::Config config;
@@ -87,13 +87,15 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile)
     doc->m_setup.TechniqueId = 14;
     doc->m_setup.ImpMode = 1;
     ui->QueueDialog("A.C. Impedance Parameters", [](HeadlessDialogHost& h) {
-        h.SetText(134, "0");       // Init E
-        h.SetText(159, "1e5");     // High Freq
-        h.SetText(469, "100");     // Low Freq
-        h.SetText(154, "0.005");   // Amplitude
-        h.SetText(139, "0");       // Quiet Time
-        for (int id : {1430, 1419, 1420, 1421, 1422, 1423, 1424, 1425, 1426, 1427, 1428, 1429}) h.SetText(id, "4");
-        for (int id : {284, 283, 279, 280, 281, 282, 1409, 466, 467, 468, 470, 471}) h.SetText(id, "1");  // cycles
+        h.SetText(134, "0");      // Init E
+        h.SetText(159, "1e5");    // High Freq
+        h.SetText(469, "100");    // Low Freq
+        h.SetText(154, "0.005");  // Amplitude
+        h.SetText(139, "0");      // Quiet Time
+        for (int id : {1430, 1419, 1420, 1421, 1422, 1423, 1424, 1425, 1426, 1427, 1428, 1429})
+            h.SetText(id, "4");
+        for (int id : {284, 283, 279, 280, 281, 282, 1409, 466, 467, 468, 470, 471})
+            h.SetText(id, "1");  // cycles
         h.Press(IDOK);
     });
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
@@ -115,7 +117,8 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile)
     float last = 0;
     for (int i = 0; i < n; ++i) {
         const double f = doc->m_pAcqX[i];
-        const std::complex<double> want = 100.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f * 1e-6) + 1e-3);
+        const std::complex<double> want =
+            100.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f * 1e-6) + 1e-3);
         const std::complex<double> got(doc->m_pAcqY[i], doc->m_pAcqY[n + i]);
         EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f << " got " << got;
         last = doc->m_pAcqX[i];

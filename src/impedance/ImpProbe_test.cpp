@@ -12,8 +12,7 @@ namespace {
 
 class ImpEngineTest : public RunFixture {
 protected:
-    std::unique_ptr<CEcRun> Engine()
-    {
+    std::unique_ptr<CEcRun> Engine() {
         port = AttachAnsweringFake();
         auto r = NewEngine();
         r->LinkOK = 1;
@@ -22,11 +21,13 @@ protected:
     FakeSerialPort* port = nullptr;
 };
 
-TEST_F(ImpEngineTest, AcquisitionTimingByDivisor)
-{
+TEST_F(ImpEngineTest, AcquisitionTimingByDivisor) {
     auto r = Engine();
     r->RunWordA = 2048;
-    const struct { float divisor; int delay, sum; } cases[] = {{1000, 13, 19}, {10000, 137, 3}, {100000, 255, 3}};
+    const struct {
+        float divisor;
+        int delay, sum;
+    } cases[] = {{1000, 13, 19}, {10000, 137, 3}, {100000, 255, 3}};
     for (const auto& c : cases) {
         r->TransferMode = 13;
         r->m_fSampleDivisor = c.divisor;
@@ -42,8 +43,7 @@ TEST_F(ImpEngineTest, AcquisitionTimingByDivisor)
     EXPECT_EQ(r->RunWordE, 7);
 }
 
-TEST_F(ImpEngineTest, OutputRangeLeavesTheCalibrationAlone)
-{
+TEST_F(ImpEngineTest, OutputRangeLeavesTheCalibrationAlone) {
     auto r = Engine();
     g_fDacScale[1] = 1.2f;
     r->SetAcAmplitudeRange(0.05f);
@@ -54,8 +54,7 @@ TEST_F(ImpEngineTest, OutputRangeLeavesTheCalibrationAlone)
     EXPECT_EQ(frameBytes[frameBytes.size() - 2], 3);
 }
 
-TEST_F(ImpEngineTest, WaveformsAreNotReadWithoutATimerOrConversions)
-{
+TEST_F(ImpEngineTest, WaveformsAreNotReadWithoutATimerOrConversions) {
     auto r = Engine();
     r->RunWordA = 2048;
     r->m_freq = 1000;
@@ -74,8 +73,7 @@ TEST_F(ImpEngineTest, WaveformsAreNotReadWithoutATimerOrConversions)
     EXPECT_EQ(r->ReadImpWaveforms(dc, 100), 0);
 }
 
-TEST_F(ImpEngineTest, SilentReplyIsALostLink)
-{
+TEST_F(ImpEngineTest, SilentReplyIsALostLink) {
     auto r = Engine();
     EXPECT_EQ(r->ReadReplyWord(), 0.0f);
     EXPECT_EQ(r->LinkLost, 1);
@@ -96,8 +94,7 @@ TEST_F(ImpEngineTest, SilentReplyIsALostLink)
     EXPECT_EQ(c->ImpZeroState2, 0);
 }
 
-TEST_F(ImpEngineTest, StoredLayoutHowEverTheLoopEnded)
-{
+TEST_F(ImpEngineTest, StoredLayoutHowEverTheLoopEnded) {
     auto r = NewEngine();
     const int d = r->DataLength;
     for (int m : {0, 1, 7, d / 2}) {
