@@ -194,7 +194,10 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     const QImage bode = view.Surface().Image().copy();
     EXPECT_GT(Ink(bode), 2000);
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-run-main-window.png"))));
+    // The Nyquist choice: one form on the present page (the Bode form had asked for two
+    // quantities, and derivation does not take that back).
     doc->m_setup.SegmentSelect = doc->m_data.SegmentSelect = 0;
+    doc->m_nDisplayMode = 0;
     doc->PrepareDisplayData();
     doc->UpdateAllViews();
     Settle();
