@@ -225,6 +225,7 @@ public:
     float PreelectrolysisE = 0;
     float PreelectrolysisTime = 0;
     float BeCharge = 0;
+    float BeInitialCurrent = 0;  // the phase's first displayed current: the live ratio's reference
     float LowFreq = 1;
     float HighFreq = 100000;
     float FreqWord = 10;
@@ -611,6 +612,9 @@ public:
     void RunBe(DrawContext& dc);
     // One bulk-electrolysis phase; RunWordD tells which (0 preelectrolysis, 1 electrolysis).
     void RunBeElectrolysis(DrawContext& dc);
+    // |current / BeInitialCurrent|, as the live plot and its redraws show it; NaN (not drawn)
+    // while there is no reference.
+    float BeRelativeCurrent(float current) const;
     // 0 when a is below b, else b (kept with the bulk-electrolysis loop; nothing calls it).
     static int ZeroBelow(int a, int b) { return a < b ? 0 : b; }
     // Timer and averaging words of the run frame from a sample interval (s).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -216,8 +217,9 @@ void CEcRun::IdleStep(DrawContext& dc)
     if (ShowsRemainingTime(TechniqueId, CurrentSwitchingPolarity)) {
         TickState = int32_t(GetTickCount());
         uint32_t elapsed = uint32_t(TickState) - uint32_t(StartTick);
-        float remaining = RunDuration - float(elapsed) / 1000.0f;
-        if (WaitRemaining - 0.1f >= remaining) {
+        // A run that outlasts its estimate holds at zero rather than counting below it.
+        const float remaining = std::max(0.0f, RunDuration - float(elapsed) / 1000.0f);
+        if (WaitRemaining - 0.1f >= remaining || (remaining == 0 && WaitRemaining >= 0.05f)) {
             WaitRemaining = remaining;
             DrawStatus(dc, 7500, StatusLineBottom, Formatted(RunText::kRemainingFormat, double(WaitRemaining)));
         }

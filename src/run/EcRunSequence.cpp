@@ -5,10 +5,12 @@
 
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
+#include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
 #include "run/RunFlags.h"
+#include "run/RunTexts.h"
 
 namespace {
 
@@ -253,6 +255,7 @@ int CEcRun::Run(DrawContext& dc) {
     if (Stopped == 1) PumpedWait(100);
     RestInstrument();
     if (loop && linkFailed) ShowError(EngineErrors::kLinkFailed);
+    if (!loop) ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
     // A run that did nothing, or whose loop refused it, is not a data set.
     return loop && !LoopRefused ? 1 : 0;
 }
