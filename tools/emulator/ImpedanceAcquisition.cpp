@@ -186,8 +186,9 @@ void ImpedanceAcquisition::Tick(Instrument& inst, uint64_t nowUs)
         bytes.insert(bytes.end(), record, record + 6);
         ++m_sent;
     }
-    // Each record leaves once its conversions are done; those due by now go together.
-    if (!bytes.empty()) inst.ReplyAt(std::move(bytes), DueUs(m_sent - 1));
+    // Each record leaves once its conversions are done; those due by now go together. A
+    // silenced instrument goes on sampling, but nothing reaches the line.
+    if (!bytes.empty() && !inst.Faults().silent) inst.ReplyAt(std::move(bytes), DueUs(m_sent - 1));
     if (m_sent >= m_request.records) Finish();
 }
 

@@ -276,7 +276,7 @@ TEST(ImpedanceAcquisition, DiffusionCellShowsTheWarburgImpedanceOfItsCouple)
     EXPECT_NEAR(std::arg(expected) * 180 / kPi, -45, 5);
 }
 
-TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27)
+TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27OrSilence)
 {
     const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     Bench b(&p);
@@ -295,6 +295,15 @@ TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27)
     b.RunFor(1.0);
     EXPECT_EQ(b.replies.size(), 6 * ready);
     EXPECT_EQ(b.inst->CurrentActivity(), nullptr);
+    // Silenced in the middle of a record: what was sent stays, nothing more comes.
+    b.replies.clear();
+    b.Send(53, Acquisition(kN, 255, 24841, 1));
+    b.RunFor(settle + 10 * si);
+    const size_t before = b.replies.size();
+    EXPECT_GT(before, 0u);
+    b.inst->Faults().silent = true;
+    b.RunFor(3000 * si);
+    EXPECT_EQ(b.replies.size(), before);
 }
 
 TEST(ImpedanceAcquisition, CountsOutsideTheirRangeAreRefusedWithoutReply)

@@ -327,7 +327,7 @@ void CheckImp(const Options& o)
         zim[size_t(i)] = float(im);
         const std::complex<double> z = circuit.Impedance(fp, 0);
         const double error = std::abs(std::complex<double>(re, im) - z) / std::abs(z);
-        // Each part within 1 % where it is at least 1 % of |Z|.
+        // Z' and Z" each within 1 % where the value is at least 1 % of |Z|.
         auto partOk = [&](double got, double want) {
             return std::fabs(want) < 0.01 * std::abs(z) || std::fabs(got - want) <= 0.01 * std::fabs(want);
         };
