@@ -16,6 +16,7 @@
 #include "datafile/DataFileFormat.h"
 #include "export/ListData.h"
 #include "export/TextForm.h"
+#include "impsim/ImpCircuit.h"
 #include "link/Downld.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -192,6 +193,8 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
         for (int i = 0; i < rec.m_nWireCount; ++i)
             std::memcpy(&doc.m_circuitWires[i + 1], rec.m_wireRecords.data() + size_t(i) * 180,
                         180);
+        doc.m_circuit->TakeStoredCircuit(rec.m_elementRecords.data(), rec.m_nElementCount,
+                                         rec.m_wireRecords.data(), rec.m_nWireCount);
     }
     doc.m_fitResult = 0;
     doc.m_fitError = 1e38f;

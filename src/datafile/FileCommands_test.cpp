@@ -16,6 +16,7 @@
 #include "datafile/FileCommands.h"
 #include "app/Globals.h"
 #include "export/ListData.h"
+#include "impsim/ImpCircuit.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/BinaryFile.h"
 
@@ -129,6 +130,8 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
              d.m_nCircuitElementCount = 5;
              d.m_nCircuitWireCount = 6;
              for (int i = 1; i <= 5; ++i) d.m_circuitElements[i].words[3] = i % 3 + 1;  // kind
+             const float r47 = 47.0f;
+             std::memcpy(&d.m_circuitElements[3].words[7], &r47, 4);  // parameter 0
              d.m_circuitElements[3].words[48] = 6;  // right link count: entries beyond the 4th
              for (int k = 1; k <= 6; ++k) d.m_circuitElements[3].words[49 + k] = (k % 2 ? 1 : -2);
              for (int w = 1; w <= 6; ++w) {
@@ -220,6 +223,16 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
                 EXPECT_EQ(std::memcmp(b.m_circuitElements[i].words, a.m_circuitElements[i].words, 276), 0);
             for (int w = 1; w <= 6; ++w)
                 EXPECT_EQ(std::memcmp(&b.m_circuitWires[w], &a.m_circuitWires[w], 180), 0);
+            // The circuit itself takes the records, as a fresh history with fixed values.
+            const CImpCircuit& c = *b.m_circuit;
+            EXPECT_EQ(c.m_nElementCount, 5);
+            EXPECT_EQ(c.m_nWireCount, 6);
+            EXPECT_EQ(c.m_nHistoryLevel, 0);
+            EXPECT_EQ(c.m_history[0].elementCount, 5);
+            EXPECT_EQ(c.m_elements[3].param[0], 47.0f);
+            EXPECT_EQ(c.m_fixedValues[3][0], 47.0f);
+            EXPECT_EQ(c.m_elements[3].rightCount, 6);
+            EXPECT_EQ(c.m_wires[6].n, 6);
         }
         if (a.m_setup.SourceFit) {
             EXPECT_EQ(b.m_fitResult, 1);
