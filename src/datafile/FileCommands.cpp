@@ -312,7 +312,7 @@ void CEcDoc::OnFileSaveAs() {
 
 // ---- listing --------------------------------------------------------------------------------
 
-namespace {
+namespace DataFileDoc {
 // The listing's record of a data set: the text-format, reference-electrode and peak-report
 // settings, the data set's parameters (the same fields the plot's parameter lines read) and
 // the k x N values it stores, never the arrays' full length.
@@ -413,7 +413,7 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
     l.m_bQcmRes = d.QcmOn && !l.m_pWork1.empty();
     return 1;
 }
-}  // namespace
+}  // namespace DataFileDoc
 
 void CEcDoc::ListData(int mode) {
     CDataFile rec;

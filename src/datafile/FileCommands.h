@@ -3,6 +3,7 @@
 
 class CDataFile;
 class CEcDoc;
+class CListData;
 
 // The document side of the data files: a record made from the document's setup set and
 // arrays, and a record made the document's data set.
@@ -23,4 +24,9 @@ std::string FileNameOf(const std::string& path);   // without the folder
 std::string FileTitleOf(const std::string& path);  // without folder and extension
 std::string ExtensionOf(const std::string& path);  // ".bin", lower case; "" when none
 std::string WithoutExtension(const std::string& path);
+// The listing record of a data set (File/Convert to Text, Save As text, the listings): the
+// text-format, reference-electrode and peak-report settings, the data set's parameters and
+// the values it stores; `setupModel` is the model of the setup set. 0 when the values could
+// not be copied (the memory message has been shown).
+int FillListRecord(CListData& list, const CDataFile& rec, int setupModel);
 }  // namespace DataFileDoc
