@@ -1,6 +1,9 @@
 // File/Import Text File in the running program: ordinary two-column files become a data set
 // named after the file, with every row drawn; a refused file leaves no window behind.
 #include <QMdiArea>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "app/AppIds.h"
@@ -29,10 +32,15 @@ protected:
     }
 };
 
+// A sweep from 0 to 0.5 V with a current wave over it.
 std::string Rows(int n, const char* sep, const char* eol) {
     std::string s;
-    for (int i = 0; i < n; ++i)
-        s += std::to_string(0.001 * i) + sep + std::to_string(1e-6 * (i % 97)) + eol;
+    for (int i = 0; i < n; ++i) {
+        const double x = 0.5 * i / std::max(1, n - 1);
+        char row[64];
+        std::snprintf(row, sizeof row, "%.6g%s%.6g%s", x, sep, 1e-6 * std::sin(12.0 * x), eol);
+        s += row;
+    }
     return s;
 }
 
