@@ -175,7 +175,8 @@ int RowIndexOf(QToolBar* bar, QMainWindow* frame) {
                                 : at < along(bar);
         if (before && std::find(rows.begin(), rows.end(), at) == rows.end()) rows.push_back(at);
     }
-    return int(rows.size());
+    // A break before the bar opens a row of its own even when the row above is empty.
+    return std::max(int(rows.size()), frame->toolBarBreak(bar) ? 1 : 0);
 }
 }  // namespace
 
@@ -206,20 +207,22 @@ void CMFCToolBarQEL::ApplyPane(QMainWindow* frame) {
     if (p.alignment & kAlignLeft) area = Qt::LeftToolBarArea;
     else if (p.alignment & kAlignRight) area = Qt::RightToolBarArea;
     else if (p.alignment & kAlignBottom) area = Qt::BottomToolBarArea;
-    if (frame->toolBarArea(this) != area) frame->addToolBar(area, this);
-    // A bar below others of its side starts a row of its own.
-    if (p.rowIndex > 0 && !frame->toolBarBreak(this))
-        frame->insertToolBarBreak(this);
-    else if (p.rowIndex <= 0 && frame->toolBarBreak(this))
-        frame->removeToolBarBreak(this);
     const RECT& r = p.recentFloat;
     if (p.floating && r.right > r.left && r.bottom > r.top) {
         // Floating where it was left: a tool window of its own, as a dragged-off bar is.
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    } else if (isFloating()) {
-        setWindowFlags(Qt::Widget);
-        frame->addToolBar(area, this);
+    } else {
+        if (isFloating()) setWindowFlags(Qt::Widget);
+        if (isFloating() || frame->toolBarArea(this) != area) frame->addToolBar(area, this);
+        // A bar below others of its side starts a row of its own after them (a row before
+        // the first bar of a side does not exist).
+        if (p.rowIndex > 0 && !frame->toolBarBreak(this)) {
+            frame->addToolBarBreak(area);
+            frame->addToolBar(area, this);
+        } else if (p.rowIndex <= 0 && frame->toolBarBreak(this)) {
+            frame->removeToolBarBreak(this);
+        }
     }
     setVisible(p.visible != 0);
 }

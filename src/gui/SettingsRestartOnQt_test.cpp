@@ -105,3 +105,40 @@ TEST_F(SettingsRestartTest, ToolbarButtonsKeepTheirKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floating main toolbar comes back where it floated; a docked one in its row.
+TEST_F(SettingsRestartTest, ToolbarFloatingPlaceAndRowComeBack) {
+    Start();
+    win->show();
+    CMFCToolBarQEL* bar = win->MainToolBar();
+    bar->Model().pane.floating = 1;
+    bar->Model().pane.recentFloat = RECT{100, 120, 900, 160};
+    bar->ApplyPane(win.get());
+    Settle();
+    ASSERT_TRUE(bar->isFloating());
+    const QRect floated = bar->geometry();
+    Exit();
+
+    Start();
+    win->show();
+    Settle();
+    bar = win->MainToolBar();
+    EXPECT_TRUE(bar->isFloating());
+    EXPECT_EQ(bar->geometry(), floated);
+    // Docked again, below a row of its own: the row is kept.
+    bar->Model().pane.floating = 0;
+    bar->Model().pane.rowIndex = 1;
+    bar->ApplyPane(win.get());
+    Settle();
+    EXPECT_FALSE(bar->isFloating());
+    EXPECT_TRUE(win->toolBarBreak(bar));
+    Exit();
+    EXPECT_NE(Ini().find("RecentRowIndex=1"), std::string::npos);
+    Start();
+    EXPECT_FALSE(win->MainToolBar()->isFloating());
+    EXPECT_TRUE(win->toolBarBreak(win->MainToolBar()));
+}
+
+}  // namespace
