@@ -33,18 +33,6 @@ int PrintTo(QPrinter& printer, const PagePainter& paint) {
     return 1;
 }
 
-int Print(const std::string& jobName, bool landscape, bool showDialog, const PagePainter& paint,
-          QWidget* parent) {
-    QPrinter& printer = DefaultPrinter();
-    printer.setDocName(QString::fromStdString(jobName));
-    if (landscape) printer.setPageOrientation(QPageLayout::Landscape);
-    if (showDialog || !HasDefaultPrinter()) {
-        QPrintDialog dlg(&printer, parent);
-        if (dlg.exec() != QDialog::Accepted) return 0;
-    }
-    return PrintTo(printer, paint);
-}
-
 namespace {
 // Asked before the first page, so a job that cannot start is reported once.
 bool CanTakeJob(QPrinter& printer) {
@@ -82,6 +70,17 @@ int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int 
         if (dlg.exec() != QDialog::Accepted) return 0;
     }
     return PrintPagesTo(printer, pages, paint);
+}
+
+int Print(const std::string& jobName, bool landscape, bool showDialog, const PagePainter& paint,
+          QWidget* parent) {
+    const int pages = PrintPages(jobName, landscape, showDialog, 1,
+                                 [&paint](int, DrawContext& dc) {
+                                     if (paint) paint(dc);
+                                     return true;
+                                 },
+                                 parent);
+    return pages > 0 ? 1 : 0;
 }
 
 void Preview(const PagePainter& paint, QWidget* parent) {
