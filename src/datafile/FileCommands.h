@@ -16,6 +16,8 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec);
 // opening steps: sensitivity snap, copy to the setup set, display data, names and title.
 // `path` is the file it came from.
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path);
+// Reads a ".bin" file into a record; a failure is reported when `showErrors` is set.
+int ReadRecord(const std::string& path, CDataFile& rec, int showErrors);
 // Writes a record to a path through a temporary file: 1, or 0 with the previous file kept.
 int WriteRecord(CDataFile& rec, const std::string& path);
 
