@@ -20,49 +20,6 @@
 #include "techniques/Param26D.h"
 #include "techniques/TechniqueName.h"
 
-namespace DataFileDoc {
-
-std::string DecodeText8(const std::string& b) {
-    // Valid UTF-8 stays; anything else is Windows-1252.
-    size_t i = 0;
-    bool utf8 = true;
-    while (i < b.size() && utf8) {
-        const unsigned char c = static_cast<unsigned char>(b[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || (extra && c < 0xC2) || i + size_t(extra) >= b.size() + (extra ? 0 : 1)) {
-            utf8 = extra == 0;
-            if (!utf8) break;
-        }
-        for (int k = 1; k <= extra && utf8; ++k)
-            if (i + size_t(k) >= b.size() || (static_cast<unsigned char>(b[i + size_t(k)]) >> 6) != 2)
-                utf8 = false;
-        i += size_t(extra) + 1;
-    }
-    if (utf8) return b;
-    static const char16_t k80[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    for (unsigned char c : b) {
-        char32_t u = c < 0x80 ? c : c < 0xA0 ? k80[c - 0x80] : c;
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
-}  // namespace DataFileDoc
-
-
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -274,6 +231,37 @@ void SetDefaults(EcParamBlock& p, int id) {
     SetDefaultParameterSets(p, scratch, 0, words);
 }
 
+// A file that does not tell how its potentials were swept: the sweep is read off the
+// potentials themselves (start, limits, first direction, turns, step), and every row is
+// shown, since no segment plan of the instrument's describes the rows.
+void SweepFromRows(EcParamBlock& p, const std::vector<std::vector<double>>& rows) {
+    p.ShowAllPoints = 1;
+    if (rows.empty()) return;
+    double lo = rows[0][0], hi = lo, step = 0;
+    int direction = 0, turns = 0, first = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const double x = rows[i][0], d = x - rows[i - 1][0];
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        if (d == 0) continue;
+        const int s = d > 0 ? 1 : -1;
+        if (direction == 0) {
+            first = s;
+            step = std::fabs(d);
+        } else if (s != direction) {
+            ++turns;
+        }
+        direction = s;
+    }
+    p.InitE = float(rows[0][0]);
+    p.FinalE = float(rows.back()[0]);
+    p.HighE = float(hi);
+    p.LowE = float(lo);
+    p.InitPN = first < 0 ? 0.0f : 1.0f;
+    p.SweepSegments = float(turns + 1);
+    if (step > 0) p.SampleInterval = float(step);
+}
+
 double ValueAfter(const std::string& line, const char* label) {
     return std::strtod(line.c_str() + std::strlen(label), nullptr);
 }
@@ -287,7 +275,7 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return DataFileStatus::NotProper;
     }
-    text = DataFileDoc::DecodeText8(text);
+    text = DecodeText8(text);
     const Lines lines = SplitLines(text);
 
     CDataFile rec;
@@ -447,6 +435,11 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
         if (p.SampleInterval == 0) p.SampleInterval = 0.001f;
     }
     if (id == 0 && finalE) p.FinalEOn = 1;
+    // Bare columns, or a caption line alone: nothing tells the sweep.
+    const bool planned = !params.empty() || dated || digisimCycles >= 0 || !std::isnan(eswitch);
+    if (!planned && (id == 0 || id == 1)) SweepFromRows(p, rows);
+    if (!planned && rows.size() >= 2 && rows[1][0] > rows[0][0] && id != 0 && id != 1)
+        p.SampleInterval = float(rows[1][0] - rows[0][0]);
 
     // Sensitivity: the importer's snap from index 4; "Auto Sens" keeps value 0.
     if (autoSens) {
@@ -523,5 +516,6 @@ int CEcDoc::ImportTextFile(const std::string& path) {
         return 0;
     }
     DataFileDoc::CommitRecord(*this, rec, path);
-    return 1;
+    // Rows that leave nothing to show have been reported: no empty window stays behind.
+    return m_setup.DisplayLastPoint > m_setup.DisplayFirstPoint ? 1 : 0;
 }

@@ -103,12 +103,15 @@ void CDataProc::BuildSgTable(int m, int degree, int deriv) {
                 SgWeight(i, t, m, degree, deriv);
 }
 
-void CDataProc::SgConvolve(int start, int end) {
-    if (!RangeOk(start, end)) return;
+bool CDataProc::SgConvolve(int start, int end) {
+    if (!RangeOk(start, end) || !m_pWeight) return false;
     const int n = end - start;
     int m = m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2;
     m = std::clamp(m, 0, kTableCentre);
-    BuildSgTable(m, std::max(2, m_iOrder), m_iOrder);
+    const int degree = std::max(2, m_iOrder);
+    // A window no wider than the degree has no unique polynomial (the recurrence divides by 0).
+    if (2 * m + 1 <= degree) return false;
+    BuildSgTable(m, degree, m_iOrder);
     auto W = [&](int t, int j) {
         return m_pWeight[(t + kTableCentre) * kTableSide + (j + kTableCentre)];
     };
@@ -129,6 +132,7 @@ void CDataProc::SgConvolve(int start, int end) {
         for (int j = 1; j <= m; ++j) s += W(0, j) * y[start + i + j] + W(0, -j) * y[start + i - j];
         m_pRe[start + i] = s;
     }
+    return true;
 }
 
 void CDataProc::Smooth(int start, int end) {
@@ -137,8 +141,7 @@ void CDataProc::Smooth(int start, int end) {
         if (end - start < 5) return;
         m_iOrder = 0;
         m_nWindow = m_nSmoothPoints;
-        SgConvolve(start, end);
-        std::copy(m_pRe + start, m_pRe + end, m_pY + start);
+        if (SgConvolve(start, end)) std::copy(m_pRe + start, m_pRe + end, m_pY + start);
     } else if (m_iSmoothMode == 1) {
         FftSmooth(start, end);
     }
@@ -147,9 +150,10 @@ void CDataProc::Smooth(int start, int end) {
 void CDataProc::Derivative(int start, int end) {
     if (!RangeOk(start, end) || end - start < 7) return;
     if (m_fInterval < 0) m_fInterval = -m_fInterval;
+    if (m_fInterval == 0 || !std::isfinite(m_fInterval)) return;  // no X step: no slope
     m_iOrder = m_iDerivOrder;
     m_nWindow = m_nDerivPoints;
-    SgConvolve(start, end);
+    if (!SgConvolve(start, end)) return;
     for (int i = start; i < end; ++i) {
         float v = m_pRe[i];
         for (int k = 0; k < m_iDerivOrder; ++k) v /= m_fInterval;
@@ -165,7 +169,7 @@ int CDataProc::EndSmoothingWindow(int start, int end) {
     m_iOrder = 0;
     m_nWindow = m_nSmoothPoints;
     const int m = std::clamp(m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2, 0, kTableCentre);
-    if (2 * m + 1 > n) return -1;
+    if (2 * m + 1 > n || 2 * m + 1 <= 2 || !m_pWeight) return -1;
     BuildSgTable(m, 2, 0);
     return m;
 }
@@ -269,12 +273,17 @@ void CDataProc::Trend(int start, int end, float& a, float& slope) const {
     slope = (tail / float(k) - a) / float(n);
 }
 
-void CDataProc::FftSmooth(int start, int end) {
-    if (!RangeOk(start, end)) return;
+float CDataProc::FilterStep() const {
+    const bool sweep = m_iTechnique == 0 || m_iTechnique == 1 || m_iTechnique == 3;
+    const float dt = std::fabs(sweep ? m_fInterval / m_fScanRate : m_fInterval);
+    return std::isfinite(dt) ? dt : 0.0f;
+}
+
+long CDataProc::TransformDetrended(int start, int end, float& a, float& slope) {
+    if (!RangeOk(start, end)) return 0;
     const long n = end - start;
     const long N = NextPowerOfTwo(n);
-    if (N > m_nFftLength) return;
-    float a, slope;
+    if (N > m_nFftLength) return 0;
     Trend(start, end, a, slope);
     for (long j = 0; j < n; ++j) {
         m_pRe[j] = m_pY[start + j] - (a + slope * float(j));
@@ -283,15 +292,45 @@ void CDataProc::FftSmooth(int start, int end) {
     std::fill(m_pRe + n, m_pRe + N, 0.0f);
     std::fill(m_pIm + n, m_pIm + N, 0.0f);
     Fft(N);
-    const bool sweep = m_iTechnique == 0 || m_iTechnique == 1 || m_iTechnique == 3;
-    const float dt = std::fabs(sweep ? m_fInterval / m_fScanRate : m_fInterval);
-    double kcd = std::trunc(double(N) * double(m_fCutoff) * double(dt));
+    return N;
+}
+
+void CDataProc::FftSmooth(int start, int end) {
+    const float dt = FilterStep();
+    if (dt == 0) return;
+    float a, slope;
+    const long N = TransformDetrended(start, end, a, slope);
+    if (N == 0) return;
+    const double kcd = std::trunc(double(N) * double(m_fCutoff) * double(dt));
     long kc = std::isfinite(kcd) && kcd < double(N) ? long(kcd) : N;
     if (kc < 0) kc = 0;
     if (kc >= N / 2) kc = N / 2 - 1;
     for (long k = kc; k <= N - kc - 1; ++k) m_pRe[k] = m_pIm[k] = 0.0f;
     InverseFft(N);
-    for (long j = 0; j < n; ++j) m_pY[start + j] = m_pRe[j] + (a + slope * float(j));
+    for (long j = 0; j < end - start; ++j) m_pY[start + j] = m_pRe[j] + (a + slope * float(j));
+}
+
+void CDataProc::FftNotch(int start, int end) {
+    const float dt = FilterStep();
+    if (dt == 0) return;
+    float a, slope;
+    const long N = TransformDetrended(start, end, a, slope);
+    if (N == 0) return;
+    m_bNotch = 1;
+    const int harmonics[3] = {1, m_bHarmonic2 ? 2 : 0, m_bHarmonic3 ? 3 : 0};
+    for (int h : harmonics) {
+        if (h == 0) continue;
+        const double f0 = double(h) * m_iLineFreq, w = m_fNotchWidth;
+        const double k1d = std::trunc((f0 - w) * double(N) * dt);
+        const double k2d = std::trunc((f0 + w) * double(N) * dt);
+        if (!(k1d < double(N / 2 - 1))) break;  // this band and the higher ones lie beyond
+        const long k1 = std::max(0L, long(k1d));
+        const long k2 = k2d >= double(N / 2) ? N / 2 - 1 : long(k2d);
+        for (long k = k1; k <= k2; ++k) m_pRe[k] = m_pIm[k] = 0.0f;
+        for (long k = N - k2; k <= N - k1 && k < N; ++k) m_pRe[k] = m_pIm[k] = 0.0f;
+    }
+    InverseFft(N);
+    for (long j = 0; j < end - start; ++j) m_pY[start + j] = m_pRe[j] + (a + slope * float(j));
 }
 
 void CDataProc::FftBandPass(long n, long bin) {
@@ -309,6 +348,31 @@ void CDataProc::FftBandPass(long n, long bin) {
     zero(n - bin + 20, n);
     InverseFft(n);
     std::copy(m_pRe, m_pRe + n, m_pY);
+}
+
+// Zero insertion in the middle of the spectrum: the record is resampled f times more densely,
+// the original points keeping their values f positions apart.
+void CDataProc::FftInterpolate(int start, int end, int factor) {
+    if (!RangeOk(start, end) || end - start < 2 || factor < 1) return;
+    const long n = end - start;
+    const long N = NextPowerOfTwo(n);
+    const long M = N * factor;
+    if (M > m_nFftLength || start + n * factor > m_nLength) return;
+    float a, slope;
+    if (TransformDetrended(start, end, a, slope) == 0) return;
+    for (long k = N - 1; k >= N / 2; --k) {  // from the top down: the ranges may overlap
+        m_pRe[k + M - N] = m_pRe[k];
+        m_pIm[k + M - N] = m_pIm[k];
+    }
+    std::fill(m_pRe + N / 2, m_pRe + M - N / 2, 0.0f);
+    std::fill(m_pIm + N / 2, m_pIm + M - N / 2, 0.0f);
+    for (long k = 0; k < M; ++k) {
+        m_pRe[k] /= float(N);
+        m_pIm[k] /= -float(N);
+    }
+    Fft(M);
+    const float step = slope / float(factor);
+    for (long j = 0; j < n * factor; ++j) m_pY[start + j] = m_pRe[j] + a + float(j) * step;
 }
 
 void CDataProc::FourierSpectrum(int start, int end) {
@@ -338,16 +402,18 @@ void CDataProc::FourierSpectrum(int start, int end) {
             m_pX[k] = x;
         }
         const float re = m_pRe[k], im = m_pIm[k];
+        // Type 1 is the real part and type 2 the imaginary part; the magnitude layout keeps
+        // Re/N at [N, 2N) and Im/N at [2N, 3N), in the order the listing names them.
         if (m_iSpecType == 0) {
             put(k, std::sqrt(re * re + im * im) / fn);
             if (N <= 32768) {
-                put(k + N, im / fn);
-                put(k + 2 * N, re / fn);
+                put(k + N, re / fn);
+                put(k + 2 * N, im / fn);
             }
         } else if (m_iSpecType == 1) {
-            put(k, im / fn);
-        } else {
             put(k, re / fn);
+        } else {
+            put(k, im / fn);
         }
     }
 }

@@ -15,11 +15,14 @@ public:
     CDataProc& operator=(const CDataProc&) = delete;
 
     long Length() const { return m_nLength; }
+    // False when the work arrays could not be allocated: every routine then does nothing.
+    bool IsValid() const { return m_nLength > 0; }
 
     // Least squares (Savitzky-Golay).
     void Smooth(int start, int end);
     void Derivative(int start, int end);
-    void SgConvolve(int start, int end);
+    // False (and m_pRe untouched) when the range or the window cannot carry the polynomial.
+    bool SgConvolve(int start, int end);
     void BuildSgTable(int m, int degree, int deriv);
     float SgWeight(int i, int t, int m, int degree, int deriv) const;
     static float GramPolynomial(int i, int m, int k, int deriv);
@@ -30,8 +33,14 @@ public:
     // Fourier routines.
     void Fft(long n);
     void FftSmooth(int start, int end);
+    void FftNotch(int start, int end);
     void FftBandPass(long n, long bin);
+    void FftInterpolate(int start, int end, int factor);
     void FourierSpectrum(int start, int end);
+
+    // Integration and arithmetic (Integration.cpp).
+    void Integrate(int start, int end);
+    void MathOperation(int code);
 
     // Least-squares straight line over the work points [start, end).
     void LinearRegression(int start, int end);
@@ -40,6 +49,21 @@ public:
     // gives the semi-derivative with m_iSemiMode 0, else the semi-integral.
     void SemiIntegral(int start, int end);
     void SemiIntegDeriv(int start, int end);
+    void SemiIntegFft(int start, int end);
+    // Above this many points the semi-integral convolves by transform instead of directly.
+    static constexpr int kDirectSemiLimit = 65536;
+
+    // Polynomial baseline (Baseline.cpp). Matrices are indexed from 1.
+    static constexpr int kMatrixSide = 31;
+    using Matrix = double[kMatrixSide][kMatrixSide];
+    void FitBaselineOrthogonal(int fitPoints, int order);
+    void FitBaselineSampled();
+    double ChiSquare(const double* coef) const;
+    static void FitPolynomial(int order, const double* x, const double* y, double* coef);
+    void EvaluateBaseline(const double* coef);
+    static void InvertMatrix(int n, Matrix& a, Matrix& inverse);
+    static void GaussJordan(int n, Matrix& a);
+    static void MatrixTimesVector(int n, const Matrix& m, const double* v, double* out);
 
     // Peak search and measurement (PeakSearch.cpp): peaks of m_pY over [start, end) with
     // abscissae m_pX, measured against a straight baseline into the 30-entry tables.
@@ -71,7 +95,9 @@ public:
     float m_fScanRate = 0.1f;
     float m_fInterval = 0.001f;
     float m_fStepTime = 0.1f;
+    float m_fOperand = 0;
     float m_fCutoff = 30.0f;
+    float m_fNotchWidth = 10.0f;
     float m_fSlope = 0, m_fIntercept = 0, m_fCorrCoef = 0;
 
     // Peak search inputs.
@@ -100,6 +126,8 @@ public:
     float m_fWaveMarkX[kMaxPeaks] = {}, m_fWaveMarkY[kMaxPeaks] = {};
     float m_fWaveEndX[kMaxPeaks] = {}, m_fWaveEndY[kMaxPeaks] = {};
 
+    double m_dCoef[kMatrixSide] = {};
+
     float* m_pX = nullptr;
     float* m_pY = nullptr;
     float* m_pRe = nullptr;
@@ -110,6 +138,11 @@ public:
 private:
     // Trend line of the Fourier filters: mean of the first and of the last 8 points.
     void Trend(int start, int end, float& a, float& slope) const;
+    // Detrended range zero-padded to N in m_pRe/m_pIm and transformed; 0 when N does not fit.
+    long TransformDetrended(int start, int end, float& a, float& slope);
+    // |dt| of the filters, 0 when it is zero or not finite.
+    float FilterStep() const;
+    void SemiIntegralByTransform(int start, int end, double g);
     void InverseFft(long n);
     bool RangeOk(int start, int end) const;
     int EndSmoothingWindow(int start, int end);

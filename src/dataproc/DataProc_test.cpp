@@ -84,7 +84,7 @@ TEST(DataProcTest, FourierRoutines) {
     // The spectrum of a constant: Y[0] = c n / N, zeros elsewhere (-38 in log form).
     CDataProc p(1024);
     for (int i = 0; i < 1000; ++i) p.m_pY[i] = 2.0f;
-    p.m_iSpecType = 2;
+    p.m_iSpecType = 1;  // the real part
     p.FourierSpectrum(0, 1000);
     EXPECT_EQ(p.m_nPoints, 1024);
     EXPECT_NEAR(p.m_pY[0], 2.0 * 1000 / 1024, 1e-5);
@@ -106,6 +106,29 @@ TEST(DataProcTest, FourierRoutines) {
     for (int i = 0; i < 100; ++i) s.m_pY[i] = float(i) + ((i % 3) ? 0.5f : -1.0f);
     s.Smooth(0, 100);
     EXPECT_NEAR(s.m_pY[50] - s.m_pY[49], s.m_pY[2] - s.m_pY[1], 1e-3);
+}
+
+TEST(DataProcTest, SpectrumBlocksHoldMagnitudeRealAndImaginaryParts) {
+    // cos on bin 5 has X[5] = N/2 (real); sin on bin 9 has X[9] = -iN/2 (imaginary).
+    constexpr int N = 64;
+    CDataProc p(3 * N);
+    for (int i = 0; i < N; ++i)
+        p.m_pY[i] = float(std::cos(2 * M_PI * 5 * i / N) + 2 * std::sin(2 * M_PI * 9 * i / N));
+    p.FourierSpectrum(0, N);
+    EXPECT_NEAR(p.m_pY[5], 0.5, 1e-6);
+    EXPECT_NEAR(p.m_pY[9], 1.0, 1e-6);
+    EXPECT_NEAR(p.m_pY[N + 5], 0.5, 1e-6);      // Re/N
+    EXPECT_NEAR(p.m_pY[2 * N + 5], 0.0, 1e-6);
+    EXPECT_NEAR(p.m_pY[N + 9], 0.0, 1e-6);
+    EXPECT_NEAR(p.m_pY[2 * N + 9], -1.0, 1e-6);  // Im/N
+    // The single-part types pick the same parts.
+    for (int type : {1, 2}) {
+        CDataProc q(N);
+        for (int i = 0; i < N; ++i) q.m_pY[i] = float(std::sin(2 * M_PI * 9 * i / N));
+        q.m_iSpecType = type;
+        q.FourierSpectrum(0, N);
+        EXPECT_NEAR(q.m_pY[9], type == 1 ? 0.0 : -0.5, 1e-6) << type;
+    }
 }
 
 TEST(DataProcTest, RegressionAndBadRanges) {

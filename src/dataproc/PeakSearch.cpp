@@ -62,7 +62,8 @@ void CDataProc::MeasureTopAndArea(bool areaToTop) {
     const int left = m_iBoundLeft, right = m_iBoundRight;
     m_iTop = left;
     m_fHeight = 0;
-    float e = 0;
+    // The extreme starts beyond every value, so a maximum below zero is still measured.
+    float e = m_iPeakSense == 0 ? -INFINITY : INFINITY;
     for (int k = left; k <= right; ++k) {
         const float r = Residual(k);
         if (m_iPeakSense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {

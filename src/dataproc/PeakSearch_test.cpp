@@ -122,3 +122,24 @@ TEST(PeakSearch, UnusableInputFindsNothing) {
     p.FindPeaks(0, kPoints);
     EXPECT_EQ(p.m_nPeaks, 0);
 }
+
+TEST(PeakSearch, PeaksOnAnOffsetOfTheOtherSignAreMeasured) {
+    // A maximum whose raw values all lie below zero, and a minimum above zero.
+    struct Case {
+        double offset, height;
+        int polarity;
+    } cases[] = {{-1e-5, 5e-6, 1}, {+1e-5, -5e-6, 0}};
+    for (const Case& c : cases) {
+        CDataProc p(kPoints);
+        Fill(p, [&](double x) { return c.offset + 2e-7 * x + Gauss(x, 0.05, c.height, 0.03); });
+        p.m_iPolarity = c.polarity;
+        p.m_fPeakDir = 0;
+        p.FindPeaks(0, kPoints);
+        int measured = 0, k0 = -1;
+        for (int k = 0; k < p.m_nPeaks; ++k)
+            if (std::fabs(p.m_fPeakHeight[k]) > 1e-7) ++measured, k0 = k;
+        ASSERT_EQ(measured, 1) << c.offset;
+        EXPECT_NEAR(p.m_fPeakX[k0], 0.05, 0.0015);
+        EXPECT_NEAR(p.m_fPeakHeight[k0], c.height, 0.1e-6);
+    }
+}

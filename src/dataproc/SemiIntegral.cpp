@@ -1,8 +1,76 @@
 // Semi-integration by the first-order Grünwald sum (the weights are the coefficients of
-// (1 - z)^(-1/2)), and the semi-derivative as the semi-integral of the first derivative.
+// (1 - z)^(-1/2)), the semi-derivative as the semi-integral of the first derivative, and the
+// Fourier form with the 1/sqrt(k + 1) kernel.
 #include <cmath>
+#include <complex>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "dataproc/DataProc.h"
+
+namespace {
+using Complex = std::complex<double>;
+
+// In-place radix-2 transform of length n (a power of two); sign -1 forward, +1 backward
+// (unscaled). The twiddle advances by multiplication and is re-anchored every 32 steps, so
+// its error stays near the rounding of one product.
+void TransformInPlace(Complex* z, long n, int sign) {
+    for (long i = 0, j = 0; i < n; ++i) {
+        if (j > i) std::swap(z[i], z[j]);
+        long bit = n >> 1;
+        while (bit >= 1 && (j & bit)) {
+            j ^= bit;
+            bit >>= 1;
+        }
+        j |= bit;
+    }
+    for (long half = 1; half < n; half <<= 1) {
+        const double theta = sign * M_PI / double(half);
+        const Complex step = std::polar(1.0, theta);
+        Complex w = 1.0;
+        for (long m = 0; m < half; ++m) {
+            if (m % 32 == 0) w = std::polar(1.0, theta * double(m));
+            for (long i = m; i < n; i += 2 * half) {
+                const Complex t = w * z[i + half];
+                z[i + half] = z[i] - t;
+                z[i] += t;
+            }
+            w *= step;
+        }
+    }
+}
+}  // namespace
+
+// The same sum as the direct form, as one linear convolution of the data with the weights:
+// both real sequences share one complex transform (data real, weights imaginary).
+void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
+    const long n = end - start;
+    long M = 2;
+    while (M < 2 * n) M <<= 1;
+    std::unique_ptr<Complex[]> z(new (std::nothrow) Complex[size_t(M)]);
+    if (!z) {  // no room for the transform: the direct sum gives the same numbers, slowly
+        for (long i = 0; i < n; ++i) {
+            double sum = 0;
+            for (long j = 0; j <= i; ++j) sum += double(m_pRe[i - j]) * double(m_pY[start + j]);
+            m_pIm[start + i] = float(g * sum);
+        }
+        return;
+    }
+    for (long j = 0; j < M; ++j) z[j] = j < n ? Complex(m_pY[start + j], m_pRe[j]) : Complex();
+    TransformInPlace(z.get(), M, -1);
+    // Y_k = (Z_k + conj Z_-k) / 2, W_k = (Z_k - conj Z_-k) / 2i; the product replaces both.
+    for (long k = 0; k <= M / 2; ++k) {
+        const long c = (M - k) % M;
+        const Complex zk = z[k], zc = z[c];
+        const Complex yk = (zk + std::conj(zc)) * 0.5, wk = (zk - std::conj(zc)) * Complex(0, -0.5);
+        const Complex yc = (zc + std::conj(zk)) * 0.5, wc = (zc - std::conj(zk)) * Complex(0, -0.5);
+        z[k] = yk * wk;
+        z[c] = yc * wc;
+    }
+    TransformInPlace(z.get(), M, +1);
+    for (long i = 0; i < n; ++i) m_pIm[start + i] = float(g * z[i].real() / double(M));
+}
 
 void CDataProc::SemiIntegral(int start, int end) {
     if (!RangeOk(start, end)) return;
@@ -11,10 +79,14 @@ void CDataProc::SemiIntegral(int start, int end) {
     const double g = std::sqrt(double(m_fInterval));
     m_pRe[0] = 1.0f;
     for (int k = 1; k < n; ++k) m_pRe[k] = m_pRe[k - 1] * float(2 * k - 1) / float(2 * k);
-    for (int i = 0; i < n; ++i) {
-        double sum = 0;
-        for (int j = 0; j <= i; ++j) sum += double(m_pRe[i - j]) * double(m_pY[start + j]);
-        m_pIm[start + i] = float(g * sum);
+    if (n > kDirectSemiLimit) {
+        SemiIntegralByTransform(start, end, g);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            double sum = 0;
+            for (int j = 0; j <= i; ++j) sum += double(m_pRe[i - j]) * double(m_pY[start + j]);
+            m_pIm[start + i] = float(g * sum);
+        }
     }
     for (int i = start; i < end; ++i) m_pY[i] = m_pIm[i];
 }
@@ -23,10 +95,46 @@ void CDataProc::SemiIntegDeriv(int start, int end) {
     if (!RangeOk(start, end) || end - start < 5) return;
     if (m_fInterval < 0) m_fInterval = -m_fInterval;
     if (m_iSemiMode == 0) {
+        if (m_fInterval == 0 || !std::isfinite(m_fInterval)) return;
         m_iOrder = 1;
         m_nWindow = 7;
-        SgConvolve(start, end);
+        if (!SgConvolve(start, end)) return;
         for (int i = start; i < end; ++i) m_pY[i] = m_pRe[i] / m_fInterval;
     }
     SemiIntegral(start, end);
+}
+
+// The Fourier form: the range padded to twice its power of two, multiplied (semi-integral)
+// or divided (semi-derivative) bin by bin by the transform of 1/sqrt(k + 1).
+void CDataProc::SemiIntegFft(int start, int end) {
+    if (!RangeOk(start, end) || end - start < 14) return;
+    const long n = end - start;
+    long N = 2;
+    while (N < n) N <<= 1;
+    N *= 2;
+    if (N > m_nLength || N > m_nFftLength) return;
+    if (m_fInterval < 0) m_fInterval = -m_fInterval;
+    const double g = std::sqrt(double(m_fInterval));
+    if (g == 0 || !std::isfinite(g)) return;
+    std::vector<float> dRe(size_t(N), 0.0f), dIm(size_t(N), 0.0f);
+    std::copy(m_pY + start, m_pY + end, dRe.begin());
+    std::swap_ranges(dRe.begin(), dRe.end(), m_pRe);
+    std::swap_ranges(dIm.begin(), dIm.end(), m_pIm);
+    Fft(N);
+    std::swap_ranges(dRe.begin(), dRe.end(), m_pRe);  // D now in dRe/dIm
+    std::swap_ranges(dIm.begin(), dIm.end(), m_pIm);
+    for (long k = 0; k < N; ++k) {
+        m_pRe[k] = k < N / 2 ? float(1.0 / std::sqrt(double(k + 1))) : 0.0f;
+        m_pIm[k] = 0.0f;
+    }
+    Fft(N);
+    for (long k = 0; k < N; ++k) {
+        const std::complex<float> d(dRe[k], dIm[k]), kk(m_pRe[k], m_pIm[k]);
+        const std::complex<float> r = m_iSemiMode == 0 ? d / kk : d * kk;
+        m_pRe[k] = r.real() / float(N);
+        m_pIm[k] = -r.imag() / float(N);
+    }
+    Fft(N);
+    for (long i = 0; i < n; ++i)
+        m_pY[start + i] = m_iSemiMode == 0 ? float(m_pRe[i] / g) : float(m_pRe[i] * g);
 }

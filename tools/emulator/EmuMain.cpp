@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AnalogFrontEnd.h"
@@ -28,6 +29,7 @@ void Usage(FILE* out = stderr)
                  "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
+                 "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n"
                  "               [--help]\n");
 }
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
     std::string logPath;
     std::vector<std::string> faults;
     bool codesGiven = false;
+    std::optional<emu::RandlesParams> randles;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -103,8 +106,17 @@ int main(int argc, char** argv)
         else if (a == "--help" || a == "-h") {
             Help();
             return 0;
-        }
-        else {
+        } else if (a == "--cell" && value(&v)) {
+            // The diffusion cell is the default; "randles:" puts the equivalent circuit in.
+            emu::RandlesParams p;
+            std::string err;
+            if (v.rfind("randles:", 0) != 0 || !emu::ParseRandlesCircuit(v.substr(8), &p, &err)) {
+                if (!err.empty()) std::fprintf(stderr, "qel-emu: %s\n", err.c_str());
+                Usage();
+                return 2;
+            }
+            randles = p;
+        } else {
             Usage();
             return 2;
         }
@@ -115,6 +127,7 @@ int main(int argc, char** argv)
     auto frontEnd = emu::AnalogFrontEnd::Attach(*inst);
     auto cellSignals = emu::AttachCellSignals(*inst, frontEnd);
     auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, emu::CellParams());
+    if (randles) cell->UseRandles(*randles);
     // Behind the multiplexer every channel is a cell of its own: 10 ohm more solution
     // resistance per channel, so the files of a multiplexer batch show their channel.
     auto mux = emu::Multiplexer::Attach(*inst, cell, [](int channel) {
