@@ -6,6 +6,7 @@
 //   qel-runcheck ca [--csv FILE]
 //   qel-runcheck be [--csv FILE]
 //   qel-runcheck ocpt [--csv FILE]
+//   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
 #include <stdlib.h>
 
@@ -118,6 +119,22 @@ void Figure(const char* name, double value, const char* unit, double low, double
     std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
 }
 
+// The most sensitive range whose full scale holds twice the largest current the run should
+// see (A), so no point overflows.
+void ChooseRange(CEcRun& r, double amps)
+{
+    int k = 12;
+    while (k > 2 && 2 * amps > 9.8 * std::pow(10.0, -k)) --k;
+    r.Sensitivity = float(std::pow(10.0, -k));
+    r.SensitivityIndex = k - 1;
+}
+
+// A run is only checked where every point was measured: an overflowing point fails it.
+void NoOverflow(const CEcRun& r)
+{
+    Figure("overflowing points", r.Overflow + r.Overflow2, "", 0, 0);
+}
+
 void WriteCsv(const std::string& path, const float* x, const float* y, int n)
 {
     if (path.empty()) return;
@@ -141,8 +158,8 @@ void CheckCv(const Options& o)
     r->LowE = -0.3f;
     r->ScanRate = float(o.rate);
     r->SweepSegments = r->SweepSegments2 = 2;
-    r->Sensitivity = 1e-4f;
-    r->SensitivityIndex = 3;
+    const double params = kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
+    ChooseRange(*r, 0.4463 * params + 10e-6 * 0.0707 * o.rate);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
     if (!b.Run(*r) || r->PointCount < 200) {
         std::printf("the run did not complete (%d points)\n", r->PointCount);
@@ -185,6 +202,7 @@ void CheckCv(const Options& o)
     peak(half, n, -1, 0, &epa);
     const double theory = 0.4463 * kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
     std::printf("cv at %g V/s: %d points\n", o.rate, n);
+    NoOverflow(*r);
     Figure("peak separation dEp", (epa - epc) * 1000, "mV", 57, 61);
     Figure("mid-peak potential (Epa+Epc)/2", (epa + epc) / 2 * 1000, "mV", -2, 2);
     Figure("cathodic peak current ipc", ipc, "A", theory * 0.97, theory * 1.03);
@@ -202,15 +220,15 @@ void CheckCa(const Options& o)
     r->InitPN = 0;
     r->SweepSegments = r->SweepSegments2 = 1;
     r->PulseWidth = 1;
-    r->Sensitivity = 1e-4f;
-    r->SensitivityIndex = 3;
+    // The first 1 ms sample: the double layer's charge and 2 nFAC sqrt(D t / pi) over it.
+    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
+    ChooseRange(*r, (10e-6 * 0.0707 * 0.6 + 2 * theory * std::sqrt(1e-3)) / 1e-3);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
     if (!b.Run(*r) || r->PointCount < 1000) {
         std::printf("the run did not complete (%d points)\n", r->PointCount);
         ++g_failures;
         return;
     }
-    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
     double lo = 1e9, hi = -1e9;
     for (int k = 99; k < 1000; ++k) {
         const double v = r->MainY[k] * std::sqrt(double(r->MainX[k]));
@@ -218,6 +236,7 @@ void CheckCa(const Options& o)
         hi = std::max(hi, v);
     }
     std::printf("ca: %d points\n", r->PointCount);
+    NoOverflow(*r);
     Figure("lowest i*sqrt(t), 0.1..1 s", lo, "A s^.5", theory * 0.97, theory * 1.03);
     Figure("highest i*sqrt(t), 0.1..1 s", hi, "A s^.5", theory * 0.97, theory * 1.03);
     std::printf("%-34s %14.6g A s^.5\n", "  Cottrell prediction", theory);
@@ -249,6 +268,7 @@ void CheckBe(const Options& o)
     const double charge = r->MainY[m - 1];
     const double full = kF * 1 * 1e-6;
     std::printf("be: %d points, %.0f s\n", m, double(r->MainX[m - 1]));
+    NoOverflow(*r);
     Figure("final current / initial", 100 * r->MainY[2 * m - 1] / r->MainY[m], "%", 4.5, 5.0);
     Figure("charge", charge, "C", 0.95 * full * 0.98, 0.95 * full * 1.02);
     std::printf("%-34s %14.6g C\n", "  0.95 n F V C", 0.95 * full);
@@ -289,6 +309,77 @@ void CheckOcpt(const Options& o)
     Figure("final interval", r->SampleInterval * 1e6, "us", 19.999, 20.001);
     Figure("last potential", m > 0 ? r->MainY[m - 1] : NAN, "V", p.restPotential - 10.0 / 32768,
            p.restPotential + 10.0 / 32768);
+}
+
+// A 1 s step from 0.25 V to -0.3 V (O reduced at the diffusion limit), then the open-circuit
+// potential every 10 ms for 11 s. With equal D, C_O(0, tau + s) / C* = 1 - (2 / pi) atan
+// sqrt(tau / s) and E(s) = E°' + (RT / nF) ln(C_O / (C* - C_O)).
+void CheckOcpAfterStep(const Options& o)
+{
+    emu::CellParams p;
+    Bench b{p};
+    auto step = b.Engine(4);
+    step->InitE = step->HighE = 0.25f;
+    step->LowE = -0.3f;
+    step->InitPN = 0;
+    step->SweepSegments = step->SweepSegments2 = 1;
+    step->PulseWidth = 1;
+    const double cottrell = kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    ChooseRange(*step, (p.capacitance * p.area * 0.55 + 2 * cottrell * std::sqrt(1e-3)) / 1e-3);
+    step->SampleInterval = step->SampleInterval2 = 0.001f;
+    if (!b.Run(*step) || step->PointCount < 1000) {
+        std::printf("the step did not complete (%d points)\n", step->PointCount);
+        ++g_failures;
+        return;
+    }
+    // The step ends with its last sample at -0.3 V.
+    double stepEnd = NAN;
+    for (const emu::CellSample& c : b.cell->Samples())
+        if (std::fabs(c.applied + 0.3) < 1e-3) stepEnd = c.time;
+    const size_t first = b.cell->Samples().size();
+    auto r = b.Engine(26);
+    r->SampleInterval = r->SampleInterval2 = 0.01f;
+    r->RunTime = 11;
+    r->HighE = 1;
+    r->LowE = -1;
+    b.Run(*r);
+    const std::vector<emu::CellSample>& samples = b.cell->Samples();
+    const int m = r->PointCount;
+    std::printf("ocp after a 1 s step to -0.3 V: %d points\n", m);
+    // The record's points are the instrument's samples in order (a last one may follow the stop).
+    if (m < 1000 || samples.size() < first + size_t(m) || !std::isfinite(stepEnd)) {
+        std::printf("the open-circuit record does not match the instrument's samples\n");
+        ++g_failures;
+        return;
+    }
+    const double rtf = kR * kT / kF;
+    auto closedForm = [&](double s) {
+        const double c = 1 - 2 / kPi * std::atan(std::sqrt(1.0 / s));
+        return p.formalPotential + rtf * std::log(c / (1 - c));
+    };
+    double worst = 0;
+    for (int k = 0; k < m; ++k) {
+        const double s = samples[first + size_t(k)].time - stepEnd;
+        if (s <= 10) worst = std::max(worst, std::fabs(r->MainY[k] - closedForm(s)));
+    }
+    // The run's own preparation takes a moment: the record starts some way into the relaxation.
+    const double earliest = samples[first].time - stepEnd;
+    std::printf("%-34s %14.6g s\n", "  first point after the step", earliest);
+    for (double want : {0.05, 0.1, 0.5, 1.0, 5.0, 10.0}) {
+        if (want < earliest - 0.01) continue;
+        int best = 0;
+        for (int k = 0; k < m; ++k)
+            if (std::fabs(samples[first + size_t(k)].time - stepEnd - want) <
+                std::fabs(samples[first + size_t(best)].time - stepEnd - want))
+                best = k;
+        const double s = samples[first + size_t(best)].time - stepEnd;
+        char name[64];
+        std::snprintf(name, sizeof name, "E at s = %.3f s", s);
+        const double e = closedForm(s) * 1000;
+        Figure(name, r->MainY[best] * 1000, "mV", e - 2, e + 2);
+    }
+    Figure("largest error up to s = 10 s", worst * 1000, "mV", 0, 2);
+    WriteCsv(o.csv, r->MainX, r->MainY, m);
 }
 
 // A.C. impedance by single frequencies, 100 kHz -> 0.1 Hz at 12 points per decade, 5 mV rms
@@ -353,7 +444,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -378,6 +469,7 @@ int main(int argc, char** argv)
     else if (o.technique == "ca") CheckCa(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
+    else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
     else if (o.technique == "imp") CheckImp(o);
     else return Usage();
     return g_failures ? 1 : 0;
