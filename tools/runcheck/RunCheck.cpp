@@ -3,6 +3,7 @@
 // what electrochemistry predicts. Exit status 0 when every figure is within its tolerance.
 //
 //   qel-runcheck cv [--rate V/s] [--csv FILE]
+//   qel-runcheck lsv [--rate V/s] [--csv FILE]
 //   qel-runcheck ca [--csv FILE]
 //   qel-runcheck be [--csv FILE]
 //   qel-runcheck ocpt [--csv FILE]
@@ -148,6 +149,36 @@ void WriteCsv(const std::string& path, const float* x, const float* y, int n)
     std::fclose(f);
 }
 
+// A peak by a least-squares parabola over 8 points either side of the largest (the
+// points lie 1 mV apart and the converter's steps can flatten the top).
+double Peak(const CEcRun& run, int from, int to, double sign, double offset, double* at)
+{
+    const CEcRun* r = &run;
+    int best = from;
+    for (int k = from; k < to; ++k)
+        if (sign * r->MainY[k] > sign * r->MainY[best]) best = k;
+    *at = r->MainX[best];
+    const int w = 8;
+    if (best - w < from || best + w >= to) return sign * r->MainY[best] - offset;
+    double n = 0, su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
+    for (int u = -w; u <= w; ++u) {
+        const double y = sign * r->MainY[best + u];
+        n += 1;
+        su2 += u * u;
+        su4 += double(u) * u * u * u;
+        sy += y;
+        suy += u * y;
+        su2y += u * u * y;
+    }
+    const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2);
+    const double bb = suy / su2;
+    const double a = (sy - c * su2) / n;
+    if (!(c < 0)) return sign * r->MainY[best] - offset;
+    const double u = std::clamp(-bb / (2 * c), -double(w), double(w));
+    *at = r->MainX[best] + u * (r->MainX[best + 1] - r->MainX[best - 1]) / 2;
+    return a + bb * u + c * u * u - offset;
+}
+
 // n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm, Cdl = 10 uF/cm², 25 °C;
 // 0.3 -> -0.3 -> 0.3 V at 1 mV per point.
 void CheckCv(const Options& o)
@@ -170,36 +201,9 @@ void CheckCv(const Options& o)
     double base = 0;
     for (int k = 0; k < 100; ++k) base += r->MainY[k];
     base /= 100;
-    // The peaks by a least-squares parabola over 8 points either side of the largest (the
-    // points lie 1 mV apart and the converter's steps can flatten the top).
-    auto peak = [&](int from, int to, double sign, double offset, double* at) {
-        int best = from;
-        for (int k = from; k < to; ++k)
-            if (sign * r->MainY[k] > sign * r->MainY[best]) best = k;
-        *at = r->MainX[best];
-        const int w = 8;
-        if (best - w < from || best + w >= to) return sign * r->MainY[best] - offset;
-        double n = 0, su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
-        for (int u = -w; u <= w; ++u) {
-            const double y = sign * r->MainY[best + u];
-            n += 1;
-            su2 += u * u;
-            su4 += double(u) * u * u * u;
-            sy += y;
-            suy += u * y;
-            su2y += u * u * y;
-        }
-        const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2);
-        const double bb = suy / su2;
-        const double a = (sy - c * su2) / n;
-        if (!(c < 0)) return sign * r->MainY[best] - offset;
-        const double u = std::clamp(-bb / (2 * c), -double(w), double(w));
-        *at = r->MainX[best] + u * (r->MainX[best + 1] - r->MainX[best - 1]) / 2;
-        return a + bb * u + c * u * u - offset;
-    };
     double epc = 0, epa = 0;
-    const double ipc = peak(0, half, 1, base, &epc);
-    peak(half, n, -1, 0, &epa);
+    const double ipc = Peak(*r, 0, half, 1, base, &epc);
+    Peak(*r, half, n, -1, 0, &epa);
     const double theory = 0.4463 * kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
     std::printf("cv at %g V/s: %d points\n", o.rate, n);
     NoOverflow(*r);
@@ -210,20 +214,63 @@ void CheckCv(const Options& o)
     WriteCsv(o.csv, r->MainX, r->MainY, n);
 }
 
-// The same cell stepped from +0.3 to -0.3 V for 1 s at 1 ms.
-void CheckCa(const Options& o)
+// Chronoamperometry: one 1 s step from `from` to `to` V sampled every 1 ms, on the range that
+// holds the first sample (the double layer's charge and 2 nFAC sqrt(D t / pi) over 1 ms).
+std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double from, double to)
 {
-    Bench b{emu::CellParams()};
     auto r = b.Engine(4);
-    r->InitE = r->HighE = 0.3f;
-    r->LowE = -0.3f;
+    r->InitE = r->HighE = float(from);
+    r->LowE = float(to);
     r->InitPN = 0;
     r->SweepSegments = r->SweepSegments2 = 1;
     r->PulseWidth = 1;
-    // The first 1 ms sample: the double layer's charge and 2 nFAC sqrt(D t / pi) over it.
-    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
-    ChooseRange(*r, (10e-6 * 0.0707 * 0.6 + 2 * theory * std::sqrt(1e-3)) / 1e-3);
+    const double cottrell = kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double layer = p.capacitance * p.area * std::fabs(from - to);
+    ChooseRange(*r, (layer + 2 * cottrell * std::sqrt(1e-3)) / 1e-3);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
+    return r;
+}
+
+// One sweep from 0.3 to -0.3 V at 0.1 V/s: the reversible peak at E°' - 1.109 RT/nF (shifted
+// by ip Rs) with Randles-Sevcik's current.
+void CheckLsv(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = b.Engine(1);
+    r->InitE = r->HighE = 0.3f;
+    r->LowE = r->FinalE = -0.3f;
+    r->ScanRate = float(o.rate);
+    r->SweepSegments = r->SweepSegments2 = 1;
+    const double theory = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * o.rate * p.diffusion / (kR * kT));
+    ChooseRange(*r, theory + p.capacitance * p.area * o.rate);
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    if (!b.Run(*r) || r->PointCount < 200) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    double base = 0;
+    for (int k = 0; k < 100; ++k) base += r->MainY[k];
+    base /= 100;
+    double ep = 0;
+    const double ip = Peak(*r, 0, r->PointCount, 1, base, &ep);
+    const double expected = p.formalPotential - 1.109 * kR * kT / kF + ip * p.resistance;
+    std::printf("lsv at %g V/s: %d points\n", o.rate, r->PointCount);
+    NoOverflow(*r);
+    Figure("peak potential Ep", ep * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
+    Figure("peak current ip", ip, "A", theory * 0.99, theory * 1.01);
+    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik prediction", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+}
+
+// The same cell stepped from +0.3 to -0.3 V for 1 s at 1 ms.
+void CheckCa(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = StepEngine(b, p, 0.3, -0.3);
+    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
     if (!b.Run(*r) || r->PointCount < 1000) {
         std::printf("the run did not complete (%d points)\n", r->PointCount);
         ++g_failures;
@@ -318,15 +365,7 @@ void CheckOcpAfterStep(const Options& o)
 {
     emu::CellParams p;
     Bench b{p};
-    auto step = b.Engine(4);
-    step->InitE = step->HighE = 0.25f;
-    step->LowE = -0.3f;
-    step->InitPN = 0;
-    step->SweepSegments = step->SweepSegments2 = 1;
-    step->PulseWidth = 1;
-    const double cottrell = kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
-    ChooseRange(*step, (p.capacitance * p.area * 0.55 + 2 * cottrell * std::sqrt(1e-3)) / 1e-3);
-    step->SampleInterval = step->SampleInterval2 = 0.001f;
+    auto step = StepEngine(b, p, 0.25, -0.3);
     if (!b.Run(*step) || step->PointCount < 1000) {
         std::printf("the step did not complete (%d points)\n", step->PointCount);
         ++g_failures;
@@ -444,7 +483,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -466,6 +505,7 @@ int main(int argc, char** argv)
         else return Usage();
     }
     if (o.technique == "cv") CheckCv(o);
+    else if (o.technique == "lsv") CheckLsv(o);
     else if (o.technique == "ca") CheckCa(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
