@@ -423,8 +423,8 @@ protected:
         // The fast modes send their count and end; the others go on until the stop byte.
         if (m_block.transferMode <= 1 && m_count >= m_total) return false;
         const double t = Clock() + m_period;
-        const double e = m_cell->CellPotential();
         m_cell->Model().IdleTo(std::max(t, m_cell->Model().Time()));
+        const double e = m_cell->CellPotential();
         m_cell->Record(t, e, 0);
         seconds = m_period;
         Put(bytes, m_cell->Encode(0, e, m_n), m_width);
@@ -504,7 +504,11 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
             double scale = self->RangeScale();
             return scale > 0 ? self->CurrentNow() / scale : 0.0;
         }
-        if (channel == 2) return self->CellPotential();
+        if (channel == 2) {
+            // With the cell off the reading is the relaxing electrode's own potential.
+            if (!self->frontEnd || !self->frontEnd->Decode().cellOn) self->CurrentNow();
+            return self->CellPotential();
+        }
         return model ? model(channel) : 0.0;
     };
     inst.RegisterHandler(14, [weak](Instrument& i, const Instrument::Frame& f) {
@@ -577,7 +581,8 @@ double EmulatedCell::CellPotential() const
 {
     if (!frontEnd) return 0;
     AnalogFrontEnd::Physical p = frontEnd->Decode();
-    return p.cellOn ? p.mainVolts + p.secondVolts : RestPotential();
+    if (p.cellOn) return p.mainVolts + p.secondVolts;
+    return m_randles ? m_randles->RestPotential() : m_cell->OpenCircuitPotential();
 }
 
 double EmulatedCell::RestPotential() const
