@@ -298,7 +298,7 @@ TEST_F(EcAppTest, FileOpenOffersTheFourFiltersAndOpensEveryName) {
 }
 
 std::string DataFixture() {
-    const std::string here = __FILE__;
+    const std::string here = QEL_SOURCE_DIR "/src/app/EcApp_test.cpp";
     return here.substr(0, here.rfind("/src/")) + "/testdata/datafile/cv-1000.bin";
 }
 

@@ -18,12 +18,6 @@ void CEcDoc::ClampScanRate() {
     if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
 }
 
-// ---- export: text export and data listing -------------------------------------------------
-void CEcDoc::OnViewDatalisting() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    ListData(0);
-}
-
 // ---- plot/interact: plot interaction and graph options --------------------------------------
 void CEcDoc::OnGraphicsPresentdataplot() {
     if (m_bRunning || g_bCircuitEditMode) return;

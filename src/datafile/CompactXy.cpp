@@ -3,6 +3,7 @@
 
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
+#include "platform/TextFormat.h"
 #include "platform/BinaryFile.h"
 
 int CDataFile::ReadCompactXy(const std::string& path) {
@@ -29,7 +30,7 @@ int CDataFile::ReadCompactXy(const std::string& path) {
         if (!in.ok() || len > in.Remaining()) return 0;
         t.resize(len);
         if (len && !in.Bytes(t.data(), len)) return 0;
-        t = DataFileDoc::DecodeText8(t);
+        t = DecodeText8(t);
     }
     if (!in.ok()) return 0;
     m_rawX = std::move(x);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "datafile/Crc32c.h"
+#include "impsim/CircuitRecords.h"
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "techniques/M2360.h"
@@ -296,32 +297,6 @@ private:
     uint32_t m_crc = 0;
 };
 
-bool ConnectorOk(int32_t c, int32_t elements) {
-    return c != 0 && c >= -elements && c <= elements;
-}
-
-bool CircuitOk(const CDataFile& r) {
-    const int32_t E = r.m_nElementCount;
-    for (int32_t i = 0; i < E; ++i) {
-        const uint8_t* e = r.m_elementRecords.data() + size_t(i) * kElementRecordSize;
-        const int32_t kind = GetI32(e + 12);
-        if (!((kind >= 0 && kind <= 10) || kind == 89 || kind == 90)) return false;
-        for (uint32_t listOff : {108u, 192u}) {
-            const int32_t n = GetI32(e + listOff);
-            if (n < 0 || n > kMaxLinks) return false;
-            for (int32_t k = 1; k <= n; ++k)
-                if (!ConnectorOk(GetI32(e + listOff + 4 + 4 * k), E)) return false;
-        }
-    }
-    for (int32_t i = 0; i < r.m_nWireCount; ++i) {
-        const uint8_t* w = r.m_wireRecords.data() + size_t(i) * kWireRecordSize;
-        if (!ConnectorOk(GetI32(w), E) || !ConnectorOk(GetI32(w + 4), E)) return false;
-        const int32_t n = GetI32(w + 8);
-        if (n < 0 || n > kMaxRoute) return false;
-    }
-    return true;
-}
-
 bool ListOk(BodyReader& b, std::vector<std::string>& list) {
     const uint32_t m = b.U32();
     if (!b.ok() || m > kMaxListEntries || size_t(m) * 4 > b.Remaining()) return b.Fail();
@@ -401,7 +376,8 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
         rec.m_elementRecords.resize(size_t(E) * kElementRecordSize);
         rec.m_wireRecords.resize(size_t(W) * kWireRecordSize);
         if (!b.Get(rec.m_elementRecords.data(), rec.m_elementRecords.size()) ||
-            !b.Get(rec.m_wireRecords.data(), rec.m_wireRecords.size()) || !CircuitOk(rec))
+            !b.Get(rec.m_wireRecords.data(), rec.m_wireRecords.size()) ||
+            !ValidateCircuitBytes(rec.m_elementRecords.data(), E, rec.m_wireRecords.data(), W))
             return DataFileStatus::NotProper;
     }
     if (rec.m_bHasCvFit) {

@@ -17,7 +17,7 @@ using namespace DataFileLayout;
 namespace {
 
 std::string Root() {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/datafile/DataFileFormat_test.cpp";
     return here.substr(0, here.rfind("/src/"));
 }
 std::string FixturePath() {
@@ -330,6 +330,7 @@ TEST(DataFileFormat, CircuitAndFitBounds) {
          },
          true},
         {"route 20", 5, 1, [](CDataFile& r) { SetI32(r.m_wireRecords, 8, 20); }, false},
+        {"NaN parameter", 5, 0, [](CDataFile& r) { SetI32(r.m_elementRecords, 276 * 2 + 28, 0x7FC00000); }, false},
         {"fit steps 15", 5, 0, [](CDataFile& r) { r.m_bHasCvFit = 1; r.m_nFitSteps = 15; }, false},
         {"fit steps 14", 5, 0, [](CDataFile& r) { r.m_bHasCvFit = 1; r.m_nFitSteps = 14; }, true},
     };

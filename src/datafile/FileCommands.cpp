@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "app/AppIds.h"
+#include "app/AppTexts.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "export/ListData.h"
+#include "export/TextForm.h"
+#include "impsim/ImpCircuit.h"
 #include "link/Downld.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -190,6 +193,8 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
         for (int i = 0; i < rec.m_nWireCount; ++i)
             std::memcpy(&doc.m_circuitWires[i + 1], rec.m_wireRecords.data() + size_t(i) * 180,
                         180);
+        doc.m_circuit->TakeStoredCircuit(rec.m_elementRecords.data(), rec.m_nElementCount,
+                                         rec.m_wireRecords.data(), rec.m_nWireCount);
     }
     doc.m_fitResult = 0;
     doc.m_fitError = 1e38f;
@@ -308,28 +313,105 @@ void CEcDoc::OnFileSaveAs() {
 // ---- listing --------------------------------------------------------------------------------
 
 namespace {
-// The listing's record of a data set: the k x N values the listing reads, not the arrays.
-void FillListRecord(CListData& list, const CDataFile& rec) {
-    list.m_record.m_data = rec.m_data;
-    list.m_record.m_strTechShortName = rec.m_strTechShortName;
-    list.m_record.m_strTechLongName = rec.m_strTechLongName;
-    list.m_record.m_strHeader = rec.m_strHeader;
-    list.m_record.m_strNote = rec.m_strNote;
-    list.m_record.m_bHasCvFit = rec.m_bHasCvFit;
-    if (rec.m_data.TechniqueId == 0 && rec.m_data.SourceFit) {
-        list.m_record.m_fitError = rec.m_fitError;
-        std::copy(std::begin(rec.m_fitKfKo), std::end(rec.m_fitKfKo), list.m_record.m_fitKfKo);
-        std::copy(std::begin(rec.m_fitKbEo), std::end(rec.m_fitKbEo), list.m_record.m_fitKbEo);
-        std::copy(std::begin(rec.m_fitAlpha), std::end(rec.m_fitAlpha), list.m_record.m_fitAlpha);
-        list.m_record.m_strMechanism = rec.m_strMechanism;
-    }
-    const size_t n = size_t(StoredValuesPerArray(rec.m_data));
-    list.m_record.m_rawX.assign(rec.m_rawX.begin(), rec.m_rawX.begin() + std::min(n, rec.m_rawX.size()));
-    list.m_record.m_rawY.assign(rec.m_rawY.begin(), rec.m_rawY.begin() + std::min(n, rec.m_rawY.size()));
+// The listing's record of a data set: the text-format, reference-electrode and peak-report
+// settings, the data set's parameters (the same fields the plot's parameter lines read) and
+// the k x N values it stores, never the arrays' full length.
+int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
     if (!g_bTextCvSelectedSegments) {
         g_nTextSegmentFrom = 1;
         g_nTextSegmentTo = int(rec.m_data.SweepSegments);
     }
+    l.m_bMemo = g_bTextMemo, l.m_bParams = g_bTextParameters;
+    l.m_bResults = g_bTextResults, l.m_bNumData = g_bTextNumericData;
+    l.m_bNanoscope = g_bTextNanoscopeHeader, l.m_bDigiSim = g_bTextDigiSimFormat;
+    l.m_bExcel3D = g_bTextExcel3D, l.m_b3ColImp = g_bTextImpedance3Col;
+    l.m_bCharge = g_bTextCharge, l.m_bTime = g_bTextTime, l.m_bMottSchottky = g_bTextMottSchottky;
+    l.m_bSegSeparator = g_bTextSegmentSeparator, l.m_bBattery = g_bTextBatteryCP;
+    l.m_bChargeReset = g_bTextChargeResetPerSegment;
+    l.m_iSeparator = g_nTextSeparator, l.m_nSigFigs = g_nTextSigFigures;
+    l.m_iTextInt = g_nTextPointInterval, l.m_nCompare = g_nTextCompareLimit;
+    l.m_iSegFrom = g_nTextSegmentFrom, l.m_iSegTo = g_nTextSegmentTo;
+    l.m_bRefElectrode = g_bEvsReference, l.m_strRefElectrode = g_strGraphCaption5;
+    l.m_iPolarity = g_bCathodicPositive;
+    l.m_bRepPeakE = g_bReportPeakPotential, l.m_bRepHalfE = g_bReportHalfPeakPotential;
+    l.m_bRepPeakI = g_bReportPeakCurrent, l.m_bRepArea = g_bReportPeakArea;
+
+    const EcParamBlock& d = rec.m_data;
+    l.m_bPolar = d.Polarographic, l.m_b4Electrode = d.FourElectrode;
+    l.m_bExperiment = d.SourceExperiment, l.m_bIntDummy = d.SourceIntDummy;
+    l.m_bSimulation = d.SourceSimulation, l.m_bFit = d.SourceFit;
+    const int32_t proc[18] = {d.ProcSmoothing, d.ProcDerivative1, d.ProcDerivative2, d.ProcDerivative3,
+                              d.ProcDerivative4, d.ProcDerivative5, d.ProcIntegration, d.ProcSemiIntegral,
+                              d.ProcSemiDerivative, d.ProcInterpolation, d.ProcBaseline,
+                              d.ProcPointRemoving, d.ProcPointModifying, d.ProcBackgroundSubtraction,
+                              d.ProcSignalAveraging, d.ProcFourierSpectrum, d.ProcXMath, d.ProcYMath};
+    std::copy(std::begin(proc), std::end(proc), l.m_bProc);
+    l.m_bStrip = d.StrippingMode, l.m_bDepositE = d.DepositionEOn, l.m_bRde = d.RdeRunOn;
+    l.m_bPrecond = d.PrecondOn, l.m_bFinalE = d.FinalEOn, l.m_bImpFt = d.ImpFtMode;
+    l.m_bSecondWE = d.SecondChannelData, l.m_bExtVoltage = d.AuxInputOn, l.m_bQcmFreq = d.QcmOn;
+    l.m_bAutoSens = d.AutoSensitivity, l.m_bCenterE = d.InitEAtCenter;
+    l.m_iTechnique = d.TechniqueId, l.m_iModel = setupModel;
+    l.m_iModelNo = d.DataModel, l.m_iModelLetter = d.ModelLetter;
+    l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = d.PeakWord3;
+    l.m_iSens = d.SensitivityIndex, l.m_nPoints = std::max(0, d.PointCount);
+    l.m_nStepPoints = d.RunCountWord;
+    l.m_iFirst = d.DisplayFirstPoint, l.m_iLast = d.DisplayLastPoint;
+    l.m_iYear = d.DateTime1, l.m_iMonth = d.DateTime2, l.m_iDay = d.DateTime3;
+    l.m_iHour = d.DateTime4, l.m_iMinute = d.DateTime5, l.m_iSecond = d.DateTime6;
+    l.m_iSwitchPolarity = d.CurrentSwitchingPolarity, l.m_iIrComp = d.IrCompMethod;
+    l.m_iImpMode = d.ImpMode, l.m_iImpFit_Be = rec.m_iImpFit_Be, l.m_iImpFit_End = rec.m_iImpFit_End;
+    l.m_fInitE = d.InitE, l.m_fFinalE = d.FinalE, l.m_fHighE = d.HighE, l.m_fLowE = d.LowE;
+    l.m_fCenterE = d.CenterE, l.m_fScanRate = d.ScanRate, l.m_fIncrE = d.IncrE;
+    l.m_fInitPN = d.InitPN, l.m_fSegments = d.SweepSegments, l.m_fSampleInterval = d.SampleInterval;
+    l.m_fSens = d.Sensitivity, l.m_fQuietTime = d.QuietTime, l.m_fPulseWidth = d.PulseWidth;
+    l.m_fPulseWidth2 = d.PulseWidth2, l.m_fSampleWidth = d.SampleWidth, l.m_fRunTime = d.RunTime;
+    l.m_fPeriod = d.Period, l.m_fAmplitude = d.Amplitude, l.m_fFrequency = d.Frequency;
+    l.m_fPhase = d.Phase, l.m_fEndCurrentRatio = d.EndCurrentRatio;
+    l.m_fPreelecE = d.PreelectrolysisE, l.m_fPreelecTime = d.PreelectrolysisTime;
+    l.m_fResidueI = d.ElectrolysisResult, l.m_fLowFreq = d.LowFreq, l.m_fHighFreq = d.HighFreq;
+    l.m_fMeasTime = d.MeasTime;
+    const float cycles[6] = {d.Cycles1, d.Cycles2, d.Cycles3, d.Cycles4, d.Cycles5, d.Cycles6};
+    std::copy(std::begin(cycles), std::end(cycles), l.m_fCycles);
+    l.m_fDepositE = d.DepositionE, l.m_fDepositTime = d.DepositionTime;
+    l.m_fCompR = d.RunValue1, l.m_fUcR = d.RunValue2, l.m_fRdeRate = d.RdeRate;
+    l.m_fCurrent1 = d.Current, l.m_fCurrent2 = d.AnodicCurrent;
+    l.m_fHoldTime1 = d.HighEHoldTime, l.m_fHoldTime2 = d.LowEHoldTime;
+    l.m_fPrecondE[0] = d.PrecondE1, l.m_fPrecondE[1] = d.PrecondE2, l.m_fPrecondE[2] = d.PrecondE3;
+    l.m_fPrecondT[0] = d.PrecondT1, l.m_fPrecondT[1] = d.PrecondT2, l.m_fPrecondT[2] = d.PrecondT3;
+    l.m_fProbeE = d.ProbeE, l.m_fProbeEOn = d.ProbeEOnValue, l.m_fSubtE = d.SubtE;
+    l.m_fSubtEOn = d.SubtEOnValue, l.m_fIncrDist = d.IncrDist, l.m_fIncrTime = d.IncrTime;
+    l.m_fXDist = d.XDistance, l.m_fYDist = d.YDistance, l.m_fMaxIncr = d.MaxIncr;
+    l.m_fWithdrawDist = d.WithdrawDist, l.m_fEndCurrentLevel = d.EndCurrentLevel;
+    l.m_fTotalPoints = d.TotalPoints;
+    l.m_fPeakRange = d.PeakWidth, l.m_fPeakWidthMax = d.PeakParam2, l.m_fPeakThreshold = d.PeakParam3;
+
+    l.m_strTechnique = rec.m_strTechLongName;
+    l.m_strHeader = rec.m_strHeader, l.m_strNote = rec.m_strNote;
+    if (d.TechniqueId == 0 && d.SourceFit) {
+        l.m_fFitError = rec.m_fitError;
+        l.m_nFitSteps = int(std::min<uint32_t>(rec.m_nFitSteps, 14));
+        std::copy(std::begin(rec.m_fitKfKo), std::end(rec.m_fitKfKo), l.m_fFitKf);
+        std::copy(std::begin(rec.m_fitKbEo), std::end(rec.m_fitKbEo), l.m_fFitKb);
+        std::copy(std::begin(rec.m_fitAlpha), std::end(rec.m_fitAlpha), l.m_fFitAlpha);
+        for (int k = 0; k < 14; ++k)
+            for (int j = 0; j < 8; ++j) l.m_szFitStep[k][j] = char16_t(rec.m_stepTexts[k][j]);
+    }
+    // The values stored: X up to 3N, Y up to 4N, the resistance N.
+    const size_t stored = size_t(StoredValuesPerArray(d));
+    const size_t n = size_t(l.m_nPoints);
+    try {
+        l.m_pX.assign(rec.m_rawX.begin(), rec.m_rawX.begin() + std::min(stored, rec.m_rawX.size()));
+        l.m_pY.assign(rec.m_rawY.begin(), rec.m_rawY.begin() + std::min(stored, rec.m_rawY.size()));
+        l.m_pWork1.assign(rec.m_rawAux.begin(), rec.m_rawAux.begin() + std::min(n, rec.m_rawAux.size()));
+    } catch (const std::bad_alloc&) {
+        CListData::FreeBlock(l.m_pX);
+        CListData::FreeBlock(l.m_pY);
+        CListData::FreeBlock(l.m_pWork1);
+        ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    l.m_bQcmRes = d.QcmOn && !l.m_pWork1.empty();
+    return 1;
 }
 }  // namespace
 
@@ -342,15 +424,28 @@ void CEcDoc::ListData(int mode) {
     rec.m_strNote = m_strDataNote;
     rec.m_bHasCvFit = m_data.TechniqueId == 0 && m_data.SourceFit;
     rec.m_fitError = m_fitError;
+    rec.m_nFitSteps = uint32_t(std::clamp(m_nSimMechCount2, 0, 14));
     std::copy(std::begin(m_fitKfKo), std::end(m_fitKfKo), rec.m_fitKfKo);
     std::copy(std::begin(m_fitKbEo), std::end(m_fitKbEo), rec.m_fitKbEo);
     std::copy(std::begin(m_fitAlpha), std::end(m_fitAlpha), rec.m_fitAlpha);
+    rec.m_fitAlpha[13] = m_fitCapacitance;
+    std::memcpy(rec.m_stepTexts, m_nSimMatrix, sizeof rec.m_stepTexts);
     rec.m_strMechanism = m_strMechanism;
-    const size_t n = size_t(std::min<long>(StoredValuesPerArray(m_data), m_nCapacity));
-    if (m_pDataX) rec.m_rawX.assign(m_pDataX.get(), m_pDataX.get() + n);
-    if (m_pDataY) rec.m_rawY.assign(m_pDataY.get(), m_pDataY.get() + n);
+    rec.m_iImpFit_Be = m_iImpFit_Be;
+    rec.m_iImpFit_End = m_iImpFit_End;
+    const size_t n = size_t(std::max(0L, std::min<long>(StoredValuesPerArray(m_data), m_nCapacity)));
+    try {
+        if (m_pDataX) rec.m_rawX.assign(m_pDataX.get(), m_pDataX.get() + n);
+        if (m_pDataY) rec.m_rawY.assign(m_pDataY.get(), m_pDataY.get() + n);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+        return;
+    }
     CListData list(*this);
-    FillListRecord(list, rec);
+    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return;
+    // The listing holds its own copy now.
+    std::vector<float>().swap(rec.m_rawX);
+    std::vector<float>().swap(rec.m_rawY);
     list.m_strDataFile = m_strDataName;
     if (mode == 0) {
         list.m_bScreen = 1;
@@ -365,13 +460,15 @@ void CEcDoc::ListData(int mode) {
 void CEcDoc::WriteTextFile(const CDataFile& rec, const std::string& textPath) {
     CurrentUi().SetCursor(CursorKind::Wait);
     CListData list(*this);
-    FillListRecord(list, rec);
-    list.m_record.m_data.DataModel = m_data.DataModel;
-    list.m_record.m_data.ModelLetter = m_data.ModelLetter;
-    list.m_bScreen = 0;
-    list.m_strTextFile = textPath;
-    list.m_strDataFile = textPath;
-    list.WriteTextFile();
+    if (FillListRecord(list, rec, m_setup.InstrumentModel)) {
+        // A converted file names the model of the document that converts it.
+        list.m_iModelNo = m_data.DataModel;
+        list.m_iModelLetter = m_data.ModelLetter;
+        list.m_bScreen = 0;
+        list.m_strTextFile = textPath;
+        list.m_strDataFile = textPath;
+        list.WriteTextFile();
+    }
     CurrentUi().SetCursor(CursorKind::Arrow);
 }
 
@@ -444,7 +541,7 @@ void CEcDoc::OnFileListdatafile() {
     if (!ReadRecord(path, rec, m_bShowErrors)) return;
     m_strDataFile = FileNameOf(path);
     CListData list(*this);
-    FillListRecord(list, rec);
+    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return;
     list.m_strDataFile = m_strDataFile;
     list.m_bScreen = 1;
     list.DoModal();
@@ -476,12 +573,36 @@ void CEcDoc::OnFileConverttotext() {
 
 void CEcDoc::OnFileTextfileformat() {
     if (m_bRunning || g_bCircuitEditMode) return;
-    // The Text File Format dialog belongs to the text export; its store rules are these.
+    CTextForm dlg;
+    dlg.m_bMemo = g_bTextMemo, dlg.m_bNumData = g_bTextNumericData;
+    dlg.m_bParams = g_bTextParameters, dlg.m_bResults = g_bTextResults;
+    dlg.m_nSigFigs = g_nTextSigFigures, dlg.m_bNanoscope = g_bTextNanoscopeHeader;
+    dlg.m_bExcel3D = g_bTextExcel3D, dlg.m_iTextInt = g_nTextPointInterval;
+    dlg.m_iSeparator = g_nTextSeparator, dlg.m_bDigiSim = g_bTextDigiSimFormat;
+    dlg.m_b3ColImp = g_bTextImpedance3Col, dlg.m_bCharge = g_bTextCharge;
+    dlg.m_bSegSeparator = g_bTextSegmentSeparator, dlg.m_bTime = g_bTextTime;
+    dlg.m_bBattery = g_bTextBatteryCP, dlg.m_bChargeReset = g_bTextChargeResetPerSegment;
+    dlg.m_nCompare = g_nTextCompareLimit, dlg.m_iSegFrom = g_nTextSegmentFrom;
+    dlg.m_iSegTo = g_nTextSegmentTo, dlg.m_bCvSelected = g_bTextCvSelectedSegments;
+    dlg.m_bMottSchottky = g_bTextMottSchottky, dlg.m_fSegments = m_setup.SweepSegments;
+    if (dlg.DoModal() == IDCANCEL) return;
+    g_bTextMemo = dlg.m_bMemo, g_bTextNumericData = dlg.m_bNumData;
+    g_bTextParameters = dlg.m_bParams, g_bTextResults = dlg.m_bResults;
+    g_nTextSigFigures = dlg.m_nSigFigs, g_bTextNanoscopeHeader = dlg.m_bNanoscope;
+    g_bTextExcel3D = dlg.m_bExcel3D, g_nTextPointInterval = dlg.m_iTextInt;
+    g_nTextSeparator = dlg.m_iSeparator, g_bTextDigiSimFormat = dlg.m_bDigiSim;
+    g_bTextImpedance3Col = dlg.m_b3ColImp, g_bTextCharge = dlg.m_bCharge;
+    g_bTextSegmentSeparator = dlg.m_bSegSeparator, g_bTextTime = dlg.m_bTime;
+    g_bTextBatteryCP = dlg.m_bBattery, g_bTextChargeResetPerSegment = dlg.m_bChargeReset;
+    g_nTextCompareLimit = dlg.m_nCompare, g_nTextSegmentFrom = dlg.m_iSegFrom;
+    g_nTextSegmentTo = dlg.m_iSegTo, g_bTextCvSelectedSegments = dlg.m_bCvSelected;
+    g_bTextMottSchottky = dlg.m_bMottSchottky;
     if (m_setup.TechniqueId != 28) g_bTextMottSchottky = 0;
     if (g_bTextBatteryCP && g_nTextPointInterval > 1) {
         g_nTextPointInterval = 1;
         ShowError(DataFileErrors::kBatteryInterval);
     }
+    WriteConfigFile(0);
 }
 
 void CEcDoc::OnFileDelete() {

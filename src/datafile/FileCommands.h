@@ -23,6 +23,4 @@ std::string FileNameOf(const std::string& path);   // without the folder
 std::string FileTitleOf(const std::string& path);  // without folder and extension
 std::string ExtensionOf(const std::string& path);  // ".bin", lower case; "" when none
 std::string WithoutExtension(const std::string& path);
-// 8-bit text as UTF-8: kept when it is valid UTF-8, else read as Windows-1252.
-std::string DecodeText8(const std::string& bytes);
 }  // namespace DataFileDoc

@@ -14,7 +14,10 @@
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
+#include "app/Globals.h"
 #include "export/ListData.h"
+#include "impsim/ImpCircuit.h"
+#include "platform/HeadlessDialogHost.h"
 #include "platform/BinaryFile.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +28,17 @@ std::vector<uint8_t> Bytes(const std::string& path) {
     std::vector<uint8_t> b;
     ReadWholeFile(path, b);
     return b;
+}
+
+std::string Text(const std::string& path) {
+    const std::vector<uint8_t> b = Bytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+std::string ToUpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
 }
 
 // Temporary files of a save are hidden names beside the target.
@@ -65,7 +79,6 @@ class FileCommandsTest : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        CListData::Requested().clear();
     }
     CEcDoc& Doc() {
         CEcDoc& d = NewDoc();
@@ -117,6 +130,8 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
              d.m_nCircuitElementCount = 5;
              d.m_nCircuitWireCount = 6;
              for (int i = 1; i <= 5; ++i) d.m_circuitElements[i].words[3] = i % 3 + 1;  // kind
+             const float r47 = 47.0f;
+             std::memcpy(&d.m_circuitElements[3].words[7], &r47, 4);  // parameter 0
              d.m_circuitElements[3].words[48] = 6;  // right link count: entries beyond the 4th
              for (int k = 1; k <= 6; ++k) d.m_circuitElements[3].words[49 + k] = (k % 2 ? 1 : -2);
              for (int w = 1; w <= 6; ++w) {
@@ -208,6 +223,16 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
                 EXPECT_EQ(std::memcmp(b.m_circuitElements[i].words, a.m_circuitElements[i].words, 276), 0);
             for (int w = 1; w <= 6; ++w)
                 EXPECT_EQ(std::memcmp(&b.m_circuitWires[w], &a.m_circuitWires[w], 180), 0);
+            // The circuit itself takes the records, as a fresh history with fixed values.
+            const CImpCircuit& c = *b.m_circuit;
+            EXPECT_EQ(c.m_nElementCount, 5);
+            EXPECT_EQ(c.m_nWireCount, 6);
+            EXPECT_EQ(c.m_nHistoryLevel, 0);
+            EXPECT_EQ(c.m_history[0].elementCount, 5);
+            EXPECT_EQ(c.m_elements[3].param[0], 47.0f);
+            EXPECT_EQ(c.m_fixedValues[3][0], 47.0f);
+            EXPECT_EQ(c.m_elements[3].rightCount, 6);
+            EXPECT_EQ(c.m_wires[6].n, 6);
         }
         if (a.m_setup.SourceFit) {
             EXPECT_EQ(b.m_fitResult, 1);
@@ -355,8 +380,7 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     ui->QueueFileSave(FileAnswer{true, {Home() + "/run1"}, 1});
     EXPECT_EQ(d.SaveDataAs(), 1);
     EXPECT_TRUE(fs::exists(Home() + "/run1.bin"));
-    ASSERT_EQ(CListData::Requested().size(), 1u);
-    EXPECT_EQ(CListData::Requested()[0].textFile, Home() + "/run1.txt");
+    EXPECT_TRUE(fs::exists(Home() + "/run1.txt"));
     EXPECT_EQ(d.GetTitle(), "run1.bin");
     EXPECT_EQ(d.m_bDataSaved, 1);
     EXPECT_EQ(g_strDataFolder, Home());
@@ -367,9 +391,12 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     d.m_bDataSaved = 0;
     ui->QueueFileSave(FileAnswer{true, {Home() + "/X.CSV"}, 3});
     EXPECT_EQ(d.SaveDataAs(), 1);
-    ASSERT_EQ(CListData::Requested().size(), 2u);
-    EXPECT_EQ(CListData::Requested()[1].separator, 0);
-    EXPECT_EQ(CListData::Requested()[1].xValues, 40u);
+    // Comma-separated whatever the stored separator; the points of the two sweep segments
+    // (30 of the 40 stored: the rest lies past the data set's segment count).
+    const std::string csv = Text(Home() + "/X.CSV");
+    EXPECT_NE(csv.find("\r\nPotential/V, Current/A\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n0.471, "), std::string::npos);
+    EXPECT_EQ(csv.find("\r\n0.470, "), std::string::npos);
     EXPECT_EQ(g_nTextSeparator, 2);
     EXPECT_EQ(d.m_bDataSaved, 1);
     EXPECT_FALSE(fs::exists(Home() + "/X.bin"));
@@ -445,16 +472,24 @@ TEST_F(FileCommandsTest, FileCommandsAndTheirRules) {
     ui->boxes.clear();
     g_bTextMottSchottky = 1;
     d.m_setup.TechniqueId = 28;
+    ui->QueueDialogResult("Text File Format", IDOK);
     d.OnFileTextfileformat();
     EXPECT_EQ(g_bTextMottSchottky, 1);
     d.m_setup.TechniqueId = 14;
+    ui->QueueDialogResult("Text File Format", IDOK);
     d.OnFileTextfileformat();
     EXPECT_EQ(g_bTextMottSchottky, 0);
     g_bTextBatteryCP = 1;
     g_nTextPointInterval = 5;
+    ui->QueueDialogResult("Text File Format", IDOK);
     d.OnFileTextfileformat();
     EXPECT_EQ(g_nTextPointInterval, 1);
     EXPECT_EQ(ui->Texts().size(), 1u);
+    // Cancel stores nothing.
+    g_nTextPointInterval = 5;
+    ui->QueueDialogResult("Text File Format", IDCANCEL);
+    d.OnFileTextfileformat();
+    EXPECT_EQ(g_nTextPointInterval, 5);
     // Send stays disabled.
     CommandState s;
     d.Commands().QueryState(AppIds::ID_FILE_SEND_MAIL, s);
@@ -474,9 +509,11 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
     d.OnFileConverttotext();
     EXPECT_EQ(ui->Texts(),
               std::vector<std::string>{"1 text file(s) already exist and will be replaced. Continue?"});
-    ASSERT_EQ(CListData::Requested().size(), 2u);
-    EXPECT_EQ(CListData::Requested()[1].textFile, Home() + "/two.txt");
-    EXPECT_EQ(CListData::Requested()[1].technique, 0);
+    // Both converted; the text names its own path and the converted technique.
+    const std::string two = Text(Home() + "/two.txt");
+    EXPECT_NE(two.find("Cyclic Voltammetry\r\n"), std::string::npos);
+    EXPECT_NE(two.find("File: " + ToUpperAscii(Home()) + "/TWO.TXT\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Home() + "/one.txt"));
     EXPECT_EQ(std::memcmp(&d.m_setup, &before, sizeof before), 0);  // the document untouched
 
     // Delete: the open document's file stays; the box lists it.
@@ -530,4 +567,139 @@ TEST_F(FileCommandsTest, CompactXyFiles) {
         EXPECT_EQ(r.m_strYUnit, "A");
         EXPECT_EQ(r.m_strNote, "N\xC3\xA9te");  // Windows-1252 read as such
     }
+}
+
+// Every member of the listing record comes from its own source: a distinct value in each
+// source shows up in its member and nowhere else.
+TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
+    CEcDoc& d = DocWith(0, 30);
+    d.CopySetupToData();
+    EcParamBlock& p = d.m_data;
+    struct FloatCase {
+        float* source;
+        float CListData::* member;
+    };
+    const FloatCase floats[] = {
+        {&p.InitE, &CListData::m_fInitE}, {&p.FinalE, &CListData::m_fFinalE},
+        {&p.HighE, &CListData::m_fHighE}, {&p.LowE, &CListData::m_fLowE},
+        {&p.CenterE, &CListData::m_fCenterE}, {&p.ScanRate, &CListData::m_fScanRate},
+        {&p.IncrE, &CListData::m_fIncrE}, {&p.InitPN, &CListData::m_fInitPN},
+        {&p.SweepSegments, &CListData::m_fSegments}, {&p.SampleInterval, &CListData::m_fSampleInterval},
+        {&p.Sensitivity, &CListData::m_fSens}, {&p.QuietTime, &CListData::m_fQuietTime},
+        {&p.PulseWidth, &CListData::m_fPulseWidth}, {&p.PulseWidth2, &CListData::m_fPulseWidth2},
+        {&p.SampleWidth, &CListData::m_fSampleWidth}, {&p.RunTime, &CListData::m_fRunTime},
+        {&p.Period, &CListData::m_fPeriod}, {&p.Amplitude, &CListData::m_fAmplitude},
+        {&p.Frequency, &CListData::m_fFrequency}, {&p.Phase, &CListData::m_fPhase},
+        {&p.EndCurrentRatio, &CListData::m_fEndCurrentRatio}, {&p.PreelectrolysisE, &CListData::m_fPreelecE},
+        {&p.PreelectrolysisTime, &CListData::m_fPreelecTime}, {&p.ElectrolysisResult, &CListData::m_fResidueI},
+        {&p.LowFreq, &CListData::m_fLowFreq}, {&p.HighFreq, &CListData::m_fHighFreq},
+        {&p.MeasTime, &CListData::m_fMeasTime}, {&p.DepositionE, &CListData::m_fDepositE},
+        {&p.DepositionTime, &CListData::m_fDepositTime}, {&p.RunValue1, &CListData::m_fCompR},
+        {&p.RunValue2, &CListData::m_fUcR}, {&p.RdeRate, &CListData::m_fRdeRate},
+        {&p.Current, &CListData::m_fCurrent1}, {&p.AnodicCurrent, &CListData::m_fCurrent2},
+        {&p.HighEHoldTime, &CListData::m_fHoldTime1}, {&p.LowEHoldTime, &CListData::m_fHoldTime2},
+        {&p.ProbeE, &CListData::m_fProbeE}, {&p.ProbeEOnValue, &CListData::m_fProbeEOn},
+        {&p.SubtE, &CListData::m_fSubtE}, {&p.SubtEOnValue, &CListData::m_fSubtEOn},
+        {&p.IncrDist, &CListData::m_fIncrDist}, {&p.IncrTime, &CListData::m_fIncrTime},
+        {&p.XDistance, &CListData::m_fXDist}, {&p.YDistance, &CListData::m_fYDist},
+        {&p.MaxIncr, &CListData::m_fMaxIncr}, {&p.WithdrawDist, &CListData::m_fWithdrawDist},
+        {&p.EndCurrentLevel, &CListData::m_fEndCurrentLevel}, {&p.TotalPoints, &CListData::m_fTotalPoints},
+        {&p.PeakWidth, &CListData::m_fPeakRange}, {&p.PeakParam2, &CListData::m_fPeakWidthMax},
+        {&p.PeakParam3, &CListData::m_fPeakThreshold},
+    };
+    for (size_t i = 0; i < std::size(floats); ++i) *floats[i].source = 100.0f + float(i);
+    const float cycles[6] = {1.25f, 2.25f, 3.25f, 4.25f, 5.25f, 6.25f};
+    p.Cycles1 = cycles[0], p.Cycles2 = cycles[1], p.Cycles3 = cycles[2];
+    p.Cycles4 = cycles[3], p.Cycles5 = cycles[4], p.Cycles6 = cycles[5];
+    p.PrecondE1 = 7.5f, p.PrecondE2 = 8.5f, p.PrecondE3 = 9.5f;
+    p.PrecondT1 = 10.5f, p.PrecondT2 = 11.5f, p.PrecondT3 = 12.5f;
+
+    struct IntCase {
+        int32_t* source;
+        int CListData::* member;
+    };
+    const IntCase ints[] = {
+        {&p.Polarographic, &CListData::m_bPolar}, {&p.FourElectrode, &CListData::m_b4Electrode},
+        {&p.SourceExperiment, &CListData::m_bExperiment}, {&p.SourceIntDummy, &CListData::m_bIntDummy},
+        {&p.SourceSimulation, &CListData::m_bSimulation}, {&p.SourceFit, &CListData::m_bFit},
+        {&p.StrippingMode, &CListData::m_bStrip}, {&p.DepositionEOn, &CListData::m_bDepositE},
+        {&p.RdeRunOn, &CListData::m_bRde}, {&p.PrecondOn, &CListData::m_bPrecond},
+        {&p.FinalEOn, &CListData::m_bFinalE}, {&p.ImpFtMode, &CListData::m_bImpFt},
+        {&p.SecondChannelData, &CListData::m_bSecondWE}, {&p.AuxInputOn, &CListData::m_bExtVoltage},
+        {&p.QcmOn, &CListData::m_bQcmFreq}, {&p.AutoSensitivity, &CListData::m_bAutoSens},
+        {&p.InitEAtCenter, &CListData::m_bCenterE}, {&p.DataModel, &CListData::m_iModelNo},
+        {&p.ModelLetter, &CListData::m_iModelLetter}, {&p.PeakShape, &CListData::m_iPeakShape},
+        {&p.PeakWord3, &CListData::m_iPeakPolarity}, {&p.SensitivityIndex, &CListData::m_iSens},
+        {&p.RunCountWord, &CListData::m_nStepPoints}, {&p.DisplayFirstPoint, &CListData::m_iFirst},
+        {&p.DisplayLastPoint, &CListData::m_iLast}, {&p.DateTime1, &CListData::m_iYear},
+        {&p.DateTime2, &CListData::m_iMonth}, {&p.DateTime3, &CListData::m_iDay},
+        {&p.DateTime4, &CListData::m_iHour}, {&p.DateTime5, &CListData::m_iMinute},
+        {&p.DateTime6, &CListData::m_iSecond}, {&p.CurrentSwitchingPolarity, &CListData::m_iSwitchPolarity},
+        {&p.IrCompMethod, &CListData::m_iIrComp}, {&p.ImpMode, &CListData::m_iImpMode},
+    };
+    for (size_t i = 0; i < std::size(ints); ++i) *ints[i].source = 200 + int(i);
+    const int32_t* procFlags[18] = {&p.ProcSmoothing, &p.ProcDerivative1, &p.ProcDerivative2,
+        &p.ProcDerivative3, &p.ProcDerivative4, &p.ProcDerivative5, &p.ProcIntegration,
+        &p.ProcSemiIntegral, &p.ProcSemiDerivative, &p.ProcInterpolation, &p.ProcBaseline,
+        &p.ProcPointRemoving, &p.ProcPointModifying, &p.ProcBackgroundSubtraction,
+        &p.ProcSignalAveraging, &p.ProcFourierSpectrum, &p.ProcXMath, &p.ProcYMath};
+    for (int i = 0; i < 18; ++i) *const_cast<int32_t*>(procFlags[i]) = 300 + i;
+    p.ProcFourierSpectrum = 0;  // a spectrum stores three blocks; this one keeps the data
+    p.ProcIntegration = 0;      // integrated data lose the charge column on screen
+    d.m_setup.InstrumentModel = 2205;
+    d.m_iImpFit_Be = 3, d.m_iImpFit_End = 9;
+    d.m_strDataHeader = "head", d.m_strDataNote = "note", d.m_strDataName = "name";
+    d.m_strDataTechLongName = "Long";
+
+    struct GlobalCase {
+        int* source;
+        int CListData::* member;
+    };
+    const GlobalCase globals[] = {
+        {&g_bTextMemo, &CListData::m_bMemo}, {&g_bTextParameters, &CListData::m_bParams},
+        {&g_bTextResults, &CListData::m_bResults}, {&g_bTextNumericData, &CListData::m_bNumData},
+        {&g_bTextNanoscopeHeader, &CListData::m_bNanoscope}, {&g_bTextDigiSimFormat, &CListData::m_bDigiSim},
+        {&g_bTextExcel3D, &CListData::m_bExcel3D}, {&g_bTextImpedance3Col, &CListData::m_b3ColImp},
+        {&g_bTextCharge, &CListData::m_bCharge}, {&g_bTextTime, &CListData::m_bTime},
+        {&g_bTextMottSchottky, &CListData::m_bMottSchottky}, {&g_bTextSegmentSeparator, &CListData::m_bSegSeparator},
+        {&g_bTextBatteryCP, &CListData::m_bBattery}, {&g_bTextChargeResetPerSegment, &CListData::m_bChargeReset},
+        {&g_nTextSeparator, &CListData::m_iSeparator}, {&g_nTextSigFigures, &CListData::m_nSigFigs},
+        {&g_nTextPointInterval, &CListData::m_iTextInt}, {&g_nTextCompareLimit, &CListData::m_nCompare},
+        {&g_nTextSegmentFrom, &CListData::m_iSegFrom}, {&g_nTextSegmentTo, &CListData::m_iSegTo},
+        {&g_bEvsReference, &CListData::m_bRefElectrode}, {&g_bCathodicPositive, &CListData::m_iPolarity},
+        {&g_bReportPeakPotential, &CListData::m_bRepPeakE}, {&g_bReportHalfPeakPotential, &CListData::m_bRepHalfE},
+        {&g_bReportPeakCurrent, &CListData::m_bRepPeakI}, {&g_bReportPeakArea, &CListData::m_bRepArea},
+    };
+    for (size_t i = 0; i < std::size(globals); ++i) *globals[i].source = 400 + int(i);
+    g_bTextCvSelectedSegments = 1;
+    g_strGraphCaption5 = "Ag/AgCl";
+
+    bool checked = false;
+    ui->QueueDialog("Data List", [&](HeadlessDialogHost& host) {
+        const auto& l = dynamic_cast<CListData&>(host.dialog());
+        for (const FloatCase& c : floats) EXPECT_EQ(l.*c.member, *c.source);
+        for (const IntCase& c : ints) EXPECT_EQ(l.*c.member, *c.source);
+        for (const GlobalCase& c : globals) EXPECT_EQ(l.*c.member, *c.source);
+        for (int i = 0; i < 18; ++i) EXPECT_EQ(l.m_bProc[i], i == 15 || i == 6 ? 0 : 300 + i) << i;
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(l.m_fCycles[i], cycles[i]);
+        EXPECT_EQ(l.m_fPrecondE[2], 9.5f);
+        EXPECT_EQ(l.m_fPrecondT[0], 10.5f);
+        EXPECT_EQ(l.m_iTechnique, 0);
+        EXPECT_EQ(l.m_nPoints, 30);
+        EXPECT_EQ(l.m_iModel, 2205);
+        EXPECT_EQ(l.m_iImpFit_Be, 3);
+        EXPECT_EQ(l.m_iImpFit_End, 9);
+        EXPECT_EQ(l.m_strRefElectrode, "Ag/AgCl");
+        EXPECT_EQ(l.m_strHeader, "head");
+        EXPECT_EQ(l.m_strNote, "note");
+        EXPECT_EQ(l.m_strDataFile, "name");
+        EXPECT_EQ(l.m_bScreen, 1);
+        // The values stored (k x N with the second channel), not the arrays' length.
+        EXPECT_EQ(l.m_bQcmRes, 0);  // no resistance array stored
+        checked = true;
+        host.Press(IDOK);
+    });
+    // The listing dialog copies the display arrays; keep the blocks for the checks above.
+    d.ListData(0);
+    EXPECT_TRUE(checked);
 }

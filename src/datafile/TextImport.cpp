@@ -20,49 +20,6 @@
 #include "techniques/Param26D.h"
 #include "techniques/TechniqueName.h"
 
-namespace DataFileDoc {
-
-std::string DecodeText8(const std::string& b) {
-    // Valid UTF-8 stays; anything else is Windows-1252.
-    size_t i = 0;
-    bool utf8 = true;
-    while (i < b.size() && utf8) {
-        const unsigned char c = static_cast<unsigned char>(b[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || (extra && c < 0xC2) || i + size_t(extra) >= b.size() + (extra ? 0 : 1)) {
-            utf8 = extra == 0;
-            if (!utf8) break;
-        }
-        for (int k = 1; k <= extra && utf8; ++k)
-            if (i + size_t(k) >= b.size() || (static_cast<unsigned char>(b[i + size_t(k)]) >> 6) != 2)
-                utf8 = false;
-        i += size_t(extra) + 1;
-    }
-    if (utf8) return b;
-    static const char16_t k80[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    for (unsigned char c : b) {
-        char32_t u = c < 0x80 ? c : c < 0xA0 ? k80[c - 0x80] : c;
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
-}  // namespace DataFileDoc
-
-
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -287,7 +244,7 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return DataFileStatus::NotProper;
     }
-    text = DataFileDoc::DecodeText8(text);
+    text = DecodeText8(text);
     const Lines lines = SplitLines(text);
 
     CDataFile rec;

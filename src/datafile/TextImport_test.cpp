@@ -6,7 +6,7 @@
 
 namespace {
 std::string Fixture(const std::string& name) {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/datafile/TextImport_test.cpp";
     std::vector<uint8_t> b;
     ReadWholeFile(here.substr(0, here.rfind("/src/")) + "/testdata/import/" + name, b);
     return std::string(b.begin(), b.end());

@@ -1,43 +1,150 @@
+// The listing frame: the dialog, the two sinks, the section order, separators.
 #include "export/ListData.h"
 
-#include "app/Globals.h"
+#include <unistd.h>
 
-std::vector<CListData::Request>& CListData::Requested() {
-    static std::vector<Request> requests;
-    return requests;
-}
+#include <cerrno>
+#include <cstdio>
+
+#include "app/AppTexts.h"
+#include "export/ExportTable.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+
+using namespace ExportIds;
 
 namespace {
-void Record(const CListData& l) {
-    CListData::Request r;
-    r.screen = l.m_bScreen;
-    r.textFile = l.m_strTextFile;
-    r.dataFile = l.m_strDataFile;
-    r.separator = l.m_nSeparator;
-    r.technique = l.m_record.m_data.TechniqueId;
-    r.points = l.m_record.m_data.PointCount;
-    r.xValues = l.m_record.m_rawX.size();
-    r.yValues = l.m_record.m_rawY.size();
-    r.header = l.m_record.m_strHeader;
-    CListData::Requested().push_back(r);
-}
+
+class ScreenSink : public ListSink {
+public:
+    explicit ScreenSink(std::string& text) : m_text(text) {}
+    void Line(const std::string& utf8) override {
+        m_text += utf8;
+        m_text += "\r\n";
+    }
+
+private:
+    std::string& m_text;
+};
+
+// Streams Windows-1252 lines with CR LF into a temporary file beside the target; Commit
+// renames it into place only when every write, the flush and the close succeeded.
+class FileSink : public ListSink {
+public:
+    explicit FileSink(const std::string& path) : m_path(path), m_temp(path + ".part") {
+        m_file = std::fopen(m_temp.c_str(), "wb");
+        m_ok = m_file != nullptr;
+    }
+    ~FileSink() override {
+        if (m_file) std::fclose(m_file);
+        if (!m_committed) ::unlink(m_temp.c_str());
+    }
+    bool Opened() const { return m_file != nullptr; }
+    void Line(const std::string& utf8) override {
+        if (!m_ok) return;
+        std::string bytes = EncodeWindows1252(utf8);
+        bytes += "\r\n";
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_ok = false;
+    }
+    bool Commit() {
+        if (!m_file) return false;
+        if (std::fflush(m_file) != 0) m_ok = false;
+        if (m_ok && ::fsync(::fileno(m_file)) != 0) m_ok = false;
+        if (std::fclose(m_file) != 0) m_ok = false;
+        m_file = nullptr;
+        if (m_ok && std::rename(m_temp.c_str(), m_path.c_str()) != 0) m_ok = false;
+        m_committed = m_ok;
+        return m_ok;
+    }
+
+private:
+    std::string m_path, m_temp;
+    std::FILE* m_file = nullptr;
+    bool m_ok = false, m_committed = false;
+};
+
 }  // namespace
 
-void CListData::List(int mode) {
-    (void)m_doc;
-    m_bScreen = mode == 0 ? 1 : 0;
-    Record(*this);
+CListData::CListData() : Dialog(IDD_DATA_LIST, ExportTexts::kDataListCaption, 439, 339) {
+    AddMultiLine(IDC_LISTING, &m_strShown, 1, true);
+    AddButton("OK", IDOK);
+}
+
+bool CListData::SideFormatFile() const {
+    if (m_bScreen) return false;
+    const int id = m_iTechnique;
+    return ((m_bNanoscope || m_bExcel3D) && (id == 23 || id == 34)) ||
+           (m_bDigiSim && (id == 0 || id == 1)) ||
+           (m_b3ColImp && (id == 14 || id == 17 || id == 28));
+}
+
+void CListData::WriteSections() {
+    if (m_bMemo) WriteHeader();
+    if (m_bParams) WriteParameters();
+    if (m_bResults) WriteResults();
+    if (m_bNumData) WriteDataSection();
+}
+
+const std::string& CListData::BuildScreenListing() {
+    m_bScreen = 1;
+    m_strListing.clear();
+    // Integrated data carry their charge already: no charge column on screen.
+    if (m_bProc[ExportTexts::kProcIntegration]) m_bCharge = 0;
+    ScreenSink sink(m_strListing);
+    m_sink = &sink;
+    WriteSections();
+    m_sink = nullptr;
+    FreeBlocks();
+    if (m_bNoMemory) {
+        m_strListing.clear();
+        ShowMessage(AppTexts::kNotEnoughMemory, "Error", MB_OK | MB_ICONWARNING);
+    }
+    return m_strListing;
+}
+
+bool CListData::OnInitDialog() {
+    m_strShown = BuildScreenListing();
+    return Dialog::OnInitDialog();
 }
 
 int CListData::WriteTextFile() {
     m_bScreen = 0;
-    m_nSeparator = g_nTextSeparator;
-    Record(*this);
-    return 1;
+    FileSink sink(m_strTextFile);
+    int ok = 0;
+    if (sink.Opened()) {
+        m_sink = &sink;
+        WriteSections();
+        m_sink = nullptr;
+        if (m_bNoMemory) {
+            FreeBlocks();
+            ShowMessage(AppTexts::kNotEnoughMemory, "Error", MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+        ok = sink.Commit() ? 1 : 0;
+    }
+    FreeBlocks();
+    if (!ok) ShowMessage(ExportTexts::kCannotWrite, "Error", MB_OK | MB_ICONWARNING);
+    return ok;
 }
 
-int CListData::DoModal() {
-    m_bScreen = 1;
-    Record(*this);
-    return 1;
+void CListData::FreeBlocks() {
+    FreeBlock(m_pX);
+    FreeBlock(m_pY);
+    FreeBlock(m_pWork2);
+    FreeBlock(m_pWork3);
+}
+
+void CListData::EmitLine() {
+    if (m_sink) m_sink->Line(m_szLine);
+    m_szLine.clear();
+}
+
+void CListData::AppendSeparator() {
+    if (m_bScreen) {
+        m_szLine += ExportTexts::kScreenSeparator;
+    } else if (m_iSeparator == 3) {
+        EmitLine();
+    } else {
+        m_szLine += SeparatorText(m_iSeparator);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +152,32 @@ void DialogHost::Build() {
                 m_dlg.Ctl(id).text = t.toStdString();
             });
             placeIn(c, label, e);
+            m_widgets[id] = e;
+            break;
+        }
+        case ControlKind::MultiLineText: {
+            // A block-based editor, so a listing of millions of lines stays responsive.
+            auto* e = new QPlainTextEdit;
+            e->setReadOnly(c.readOnly);
+            e->setLineWrapMode(QPlainTextEdit::NoWrap);
+            e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            e->setMinimumSize(std::min(c.readOnly ? 760 : 560, 1200), 420);
+            const int limit = c.maxChars;
+            connect(e, &QPlainTextEdit::textChanged, this, [this, id, e, limit] {
+                if (m_syncing) return;
+                QString t = e->toPlainText();
+                if (limit > 0 && t.size() > limit) {
+                    t.truncate(limit);
+                    m_syncing = true;
+                    e->setPlainText(t);
+                    e->moveCursor(QTextCursor::End);
+                    m_syncing = false;
+                }
+                t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+                m_dlg.Ctl(id).text = t.toStdString();
+            });
+            form->addRow(e);
             m_widgets[id] = e;
             break;
         }
@@ -322,6 +349,13 @@ void DialogHost::Refresh(int only) {
             auto* e = static_cast<QLineEdit*>(w);
             const QString t = Text(st.text);
             if (e->text() != t) e->setText(t);
+            break;
+        }
+        case ControlKind::MultiLineText: {
+            auto* e = static_cast<QPlainTextEdit*>(w);
+            QString t = Text(st.text);
+            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (e->toPlainText() != t) e->setPlainText(t);
             break;
         }
         case ControlKind::DropList: {

@@ -2,5 +2,3 @@
 
 int g_bImpFitRunning = 0;
 int g_bImpFitStop = 0;
-
-int CImpCircuit::Draw(DrawContext&) { return 0; }

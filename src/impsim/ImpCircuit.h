@@ -1,16 +1,175 @@
 #pragma once
+#include <string>
+
+#include "impsim/CircuitRecords.h"
+#include "impsim/ImpSimTable.h"
 #include "platform/DrawContext.h"
 
-// The document's equivalent-circuit model. Until the circuit editor is built it holds only what
-// the view stores in it, and Draw draws nothing.
+// The document's equivalent circuit: two terminals and up to 17 user elements joined by up to
+// 40 wires, its undo history, the simulation of its spectrum and the fit of its parameters to
+// a measured spectrum. Every table is a fixed member, so editing, history, simulation and
+// fitting never allocate.
 class CImpCircuit {
 public:
-    CImpCircuit() = default;
+    CImpCircuit();
     ~CImpCircuit() = default;
-    RECT m_rcWindow;       // the view's window rectangle
-    int m_bPrinting = 0;   // the view draws for the printer
-    // Draws the circuit and carries out the editor's pending action; 0 when skipped.
+    CImpCircuit(const CImpCircuit&) = delete;
+    CImpCircuit& operator=(const CImpCircuit&) = delete;
+
+    // ---- Circuit tables
+    ImpElement m_elements[impsim::kMaxRecords];  // 0 unused, 1 and 2 terminals, 3..19 user
+    int m_nElementCount = 2;                     // last record in use; 2 = terminals only
+    ImpWire m_wires[impsim::kMaxWires + 1];      // 0 unused
+    int m_nWireCount = 0;
+    float m_fixedValues[impsim::kMaxRecords][5];  // value a fixed parameter is held at
+    int m_shorted[impsim::kMaxRecords];           // 1 = the element's connectors are joined
+    int m_nModel = 0;                             // 0 drawn or read, 1..10 a built-in model
+    std::string m_modelTitles[21];
+    std::string m_strFileName;                    // circuit file last read or written
+
+    // ---- Editor state (set by the view and the editor's commands)
+    int m_nPendingMode = 0;
+    int m_nPendingKey = 0;        // scan code of the last editor key, 0 = none
+    int m_nMoveDirection = 0;     // 0 none, 1 right, 2 left, 3 up, 4 down
+    int m_nRearrangement = 0;     // layout variant 0, 1, 2
+    int m_nSelectedElement = 0, m_nSelectedWire = 0, m_nSelectedRoutePoint = 0;
+    int m_bFileChosen = 0;        // the last circuit-file dialog was confirmed
+    int m_bEditRequest = 0, m_bButtonDown = 0, m_bButtonUp = 0, m_bDoubleClick = 0,
+        m_bMouseMoved = 0;
+    POINT m_ptButtonDown{}, m_ptButtonUp{}, m_ptDoubleClick{}, m_ptMouseMove{};
+    POINT m_ptDrag[6]{};          // mouse move in circuit units, rubber-band end, grab offset,
+                                  // previous and current drag position, spare
+    int m_nGrabbed = 0, m_bDragging = 0, m_nSegmentDrag = 0, m_nSegmentDirection = 0;
+    int m_nHoverRight = 0, m_nHoverLeft = 0, m_nStartRight = 0, m_nStartLeft = 0;
+    int m_nEndRight = 0, m_nEndLeft = 0;
+    int m_bLayoutSnapshot = 0;
+    int m_bShowFitStatus = 0;
+
+    // ---- Drawing state
+    RECT m_rcWindow{};
+    int m_bPrinting = 0;
+    float m_fElementScale = 1.0f, m_fScaleX = 1.0f, m_fScaleY = 1.0f;
+    int m_nCharWidth = 0, m_nLineHeight = 0;
+    char m_text[70]{};
+
+    // ---- Simulation settings and curves
+    float m_fLowFreq = 0.01f, m_fHighFreq = 1000.0f;
+    int m_nPointsPerDecade = 12;
+    int m_bSettingsChosen = 0;
+    float m_f[impsim::kCurveSize], m_zRe[impsim::kCurveSize], m_zIm[impsim::kCurveSize];
+    int m_nPointCount = 0;
+    int m_nMeasuredCount = 0;
+    int m_nResultCurve = 0;       // 1 a simulated spectrum waits, 2 a fitted curve
+    int m_nFirstPoint = 0, m_nEndPoint = 0, m_nWindowCount = 0;
+    float m_circuitRe = 0, m_circuitIm = 0;
+
+    // ---- Fit storage
+    float m_omega[impsim::kFitSize], m_sqrtOmega[impsim::kFitSize];
+    float m_measRe[impsim::kFitSize], m_measIm[impsim::kFitSize];
+    float m_simRe[impsim::kFitSize], m_simIm[impsim::kFitSize];
+    float m_weight[impsim::kFitSize];
+    float m_simplex[impsim::kMaxFree + 2][impsim::kMaxFree];
+    float m_vertexError[impsim::kMaxFree + 1];
+    int m_vertexOrder[impsim::kMaxFree + 1];
+    float m_best[impsim::kMaxFree];
+    float m_fTolerance = 1e-6f;
+    float m_fError = 1e20f, m_fBestError = 1e20f;
+    int m_nFreeTotal = 0;
+    unsigned m_nStartTick = 0, m_nElapsedMs = 0;
+    int m_nProgressY = impsim::kStatusY;
+    long m_nSimulations = 0;      // SimulateAll calls since the last PrepareFitData
+
+    // ---- Undo history: level 0 the newest
+    struct HistoryLevel {
+        int elementCount = 2, wireCount = 0, model = 0;
+        std::string fileName;
+        ImpElement elements[impsim::kMaxRecords];
+        ImpWire wires[impsim::kMaxWires + 1];
+    };
+    HistoryLevel m_history[impsim::kHistoryLevels];
+    int m_nHistoryLevel = 0;
+
+    // ---- Model and housekeeping
+    void Reset();
+    void ClearHistory();
+    void PushHistory();
+    void StepHistory(int back);
+    bool IsComplete() const;
+    bool CircuitTest() const;  // the short test the commands use
+    void ConnectorsAt(int x, int y, int* rightSide, int* leftSide) const;
+    void InitResistor();
+    void InitCapacitor();
+    void InitInductor();
+    void InitWarburg();
+    void InitCpe();
+    void InitOpenDiffusion();
+    void Beep();
+    void RemoveRepeatedLinks();
+    // Adds a wire between connectors a and b to the tables and both link lists; 0 when full.
+    int Connect(int a, int b);
+
+    // ---- Circuit file
+    int ChooseImpFile(int open);
+    static int FileNameFromPath(std::string& name, const std::string& path);
+    int WriteImpFile();
+    int ReadImpFile();
+    // The circuit stored with an impedance data set (records already checked) becomes the
+    // circuit: tables, a fresh history, fixed values from the parameters.
+    void TakeStoredCircuit(const uint8_t* elements, int E, const uint8_t* wires, int W);
+
+    // ---- Impedances and simulation
+    void ElementImpedance(int element, float omega, float sqrtOmega);
+    static void ComplexTanh(double x, double y, double& re, double& im);
+    static void ComplexCoth(double x, double y, double& re, double& im);
+    static void ParallelImpedance(float a, float b, float c, float d, double& re, double& im);
+    int Simulate(DrawContext& dc);
+    void MakeFrequencyGrid();
+    void SimulateAll();
+    void ReduceCircuit();
+    void ModelImpedance();
+    void LoadModel(int model);
+    void RouteWire(int wire);
+
+    // ---- Texts
+    const char* FormatValue(float v);
+    static int CompactExponent(char* text);
+    const char* FormatInt(int v);
+
+    // ---- Drawing (the editor's drawing fills these)
     int Draw(DrawContext& dc);
+    void DrawCircuit(DrawContext& dc);
+    void DrawElementLabel(DrawContext& dc, int element);
+
+    // ---- Fit
+    int PrepareFitData();
+    void SetFitWindow();
+    float FitError();
+    void SetParameterBounds(int element);
+    void RestoreFixed();
+    float FitModel2();
+    void SimulateModel2(float rs, float rp, float c);
+    void StoreResultCurve(int type);
+    void Fit(DrawContext& dc);
+    void FitPassCoordinate(int pass, DrawContext& dc);
+    void FitPassSimplex(int pass, DrawContext& dc);
+    void BuildSimplex(int pass);
+    void ApplyVertex(int estimate, float* vector);
+    void RankVertices();
+    int SimplexStep(DrawContext& dc, int n, const int* order);
+    void EstimateParameters();
+    static double CircleRadius(double x1, double y1, double x2, double y2, double x3, double y3);
+    void FindParallelPair(const int* estimated, int& resistor, int& partner) const;
+
+
+private:
+    bool Connected(int element) const;  // wired on both sides
+    bool TakesNoPart(int element) const;
+    void ExcludeElement(int element);
+    int CollectFree(float* out) const;
+    void DrawStatus(DrawContext& dc, int x, COLORREF color, const char* text);
+    void DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color);
+    void DrawTime(DrawContext& dc);
+    void DrawAllLabels(DrawContext& dc);
 };
 
 // A circuit fit runs / is asked to stop.

@@ -19,7 +19,7 @@ namespace {
 std::string Fixture(const std::string& name)
 {
     // This file sits in <root>/src/link/.
-    auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    auto root = std::filesystem::path(QEL_SOURCE_DIR "/src/link/Downld_test.cpp").parent_path().parent_path().parent_path();
     return (root / "testdata" / "firmware" / name).string();
 }
 

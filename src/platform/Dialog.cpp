@@ -226,13 +226,14 @@ int Dialog::DoDataExchange(bool save) {
             break;
         }
         case ControlKind::EditText:
+        case ControlKind::MultiLineText:
         case ControlKind::Static:
         case ControlKind::GroupBox:
         case ControlKind::Button:
             if (!d.sMember) break;
             if (!save)
                 c.text = *d.sMember;
-            else if (d.kind == ControlKind::EditText)
+            else if (d.kind == ControlKind::EditText || d.kind == ControlKind::MultiLineText)
                 *d.sMember = c.text;
             break;
         case ControlKind::DropList: {
@@ -404,6 +405,17 @@ ControlDef& Dialog::AddText(const std::string& label, int id, std::string* m, in
     d.kind = ControlKind::EditText;
     d.order = order;
     d.sMember = m;
+    return Add(std::move(d));
+}
+
+ControlDef& Dialog::AddMultiLine(int id, std::string* m, int order, bool readOnly, int maxChars) {
+    ControlDef d;
+    d.id = id;
+    d.kind = ControlKind::MultiLineText;
+    d.order = order;
+    d.sMember = m;
+    d.readOnly = readOnly;
+    d.maxChars = maxChars;
     return Add(std::move(d));
 }
 

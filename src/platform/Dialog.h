@@ -25,6 +25,7 @@ enum class ControlKind {
     Progress,    // progress bar
     MultiList,   // multi-select list: multiSel
     GroupBox,    // frame with a label
+    MultiLineText,  // std::string member: lines end in "\r\n"; both scroll bars
 };
 
 struct ControlDef {
@@ -37,6 +38,10 @@ struct ControlDef {
     bool requireSelection = false;  // DropList/Radio: saving without selection fails
     std::vector<std::string> options;  // Radio: button labels; DropList: initial items
     std::vector<int> optionIds;        // Radio: ids of the buttons
+    // MultiLineText: read-only, or editable with Return starting a new line; a character
+    // limit when above 0.
+    bool readOnly = false;
+    int maxChars = 0;
     // Binding (one of them, matching the kind).
     float* fMember = nullptr;
     int* iMember = nullptr;
@@ -148,6 +153,7 @@ protected:
     ControlDef& AddButton(const std::string& label, int id);
     ControlDef& AddStatic(const std::string& label, int id = -1);
     ControlDef& AddControl(const std::string& label, int id, ControlKind kind);
+    ControlDef& AddMultiLine(int id, std::string* m, int order, bool readOnly, int maxChars = 0);
 
 private:
     void Changed(int id) { if (onControlChanged) onControlChanged(id); }

@@ -216,3 +216,31 @@ TEST(Dialog, HeadlessHostDrivesHooksAsAUserCould) {
 }
 
 }  // namespace
+
+namespace {
+class NotesDialog : public Dialog {
+public:
+    NotesDialog() : Dialog(301, "Notes") {
+        AddMultiLine(500, &text, 1, false, 10);
+        AddMultiLine(501, &shown, 2, true);
+    }
+    std::string text = "a\r\nb", shown = "one\r\ntwo";
+};
+}  // namespace
+
+// A multi-line text moves with its member; a read-only one takes no typing, an editable one
+// no more than its limit.
+TEST(Dialog, MultiLineText) {
+    ScriptedUi ui;
+    NotesDialog d;
+    HeadlessDialogHost host(d);
+    host.Init();
+    EXPECT_EQ(d.GetDlgItemText(500), "a\r\nb");
+    EXPECT_EQ(d.GetDlgItemText(501), "one\r\ntwo");
+    host.SetText(501, "typed");
+    EXPECT_EQ(d.GetDlgItemText(501), "one\r\ntwo");
+    host.SetText(500, "line 1\r\nline 2");
+    EXPECT_EQ(d.GetDlgItemText(500), "line 1\r\nli");
+    host.Press(IDOK);
+    EXPECT_EQ(d.text, "line 1\r\nli");
+}

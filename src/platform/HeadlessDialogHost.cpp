@@ -1,5 +1,6 @@
 #include "platform/HeadlessDialogHost.h"
 
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
 HeadlessDialogHost::HeadlessDialogHost(Dialog& dialog) : m_dlg(dialog) {}
@@ -9,7 +10,18 @@ void HeadlessDialogHost::Init() {
     m_dlg.OnInitDialog();
 }
 
-void HeadlessDialogHost::SetText(int id, const std::string& text) { m_dlg.Ctl(id).text = text; }
+void HeadlessDialogHost::SetText(int id, const std::string& text) {
+    const ControlDef* d = m_dlg.FindControl(id);
+    if (d && d->kind == ControlKind::MultiLineText) {
+        // A user types nothing into a read-only text, and no more than its limit.
+        if (d->readOnly) return;
+        if (d->maxChars > 0 && Utf8ToUtf16(text).size() > size_t(d->maxChars)) {
+            m_dlg.Ctl(id).text = Utf16ToUtf8(Utf8ToUtf16(text).substr(0, size_t(d->maxChars)));
+            return;
+        }
+    }
+    m_dlg.Ctl(id).text = text;
+}
 
 void HeadlessDialogHost::SetCheck(int id, int check) {
     m_dlg.Ctl(id).check = check;

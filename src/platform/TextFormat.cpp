@@ -361,3 +361,58 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
     }
     return true;
 }
+
+namespace {
+// Windows-1252 bytes 0x80..0x9F; the rest of the upper half is Latin-1.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+}  // namespace
+
+std::string EncodeWindows1252(const std::string& utf8) {
+    const std::u16string u = Utf8ToUtf16(utf8);
+    std::string out;
+    out.reserve(u.size());
+    for (size_t i = 0; i < u.size(); ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += char(c);
+            continue;
+        }
+        char byte = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kCp1252High[k] == c && c != 0xFFFD) byte = char(0x80 + k);
+        // A character beyond the basic plane is one "?", not two.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size()) ++i;
+        out += byte;
+    }
+    return out;
+}
+
+std::string DecodeWindows1252(const std::string& bytes) {
+    std::u16string u;
+    u.reserve(bytes.size());
+    for (unsigned char c : bytes) u += c < 0x80 ? char16_t(c) : c < 0xA0 ? kCp1252High[c - 0x80] : char16_t(c);
+    return Utf16ToUtf8(u);
+}
+
+std::string DecodeText8(const std::string& b) {
+    // Valid UTF-8 stays; anything else is Windows-1252.
+    size_t i = 0;
+    bool utf8 = true;
+    while (i < b.size() && utf8) {
+        const unsigned char c = static_cast<unsigned char>(b[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || (extra && c < 0xC2) || i + size_t(extra) >= b.size() + (extra ? 0 : 1)) {
+            utf8 = extra == 0;
+            if (!utf8) break;
+        }
+        for (int k = 1; k <= extra && utf8; ++k)
+            if (i + size_t(k) >= b.size() || (static_cast<unsigned char>(b[i + size_t(k)]) >> 6) != 2)
+                utf8 = false;
+        i += size_t(extra) + 1;
+    }
+    return utf8 ? b : DecodeWindows1252(b);
+}
+

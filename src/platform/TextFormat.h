@@ -22,3 +22,11 @@ std::string ToCrLf(const std::string& text);
 std::string ToLower(std::string s);
 std::string Trim(const std::string& s);
 bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// Windows-1252, the code page of the text files the program writes and of its peers' files.
+// Encoding takes UTF-8; a character outside the code page becomes "?".
+std::string EncodeWindows1252(const std::string& utf8);
+// Every byte read as Windows-1252 (the five unassigned bytes become U+FFFD).
+std::string DecodeWindows1252(const std::string& bytes);
+// 8-bit text as UTF-8: kept when it is valid UTF-8, else read as Windows-1252.
+std::string DecodeText8(const std::string& bytes);

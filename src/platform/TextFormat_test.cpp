@@ -78,3 +78,27 @@ TEST(TextFormat, SmallStringHelpers) {
     EXPECT_TRUE(EqualsNoCase("InstrumentModel", "INSTRUMENTMODEL"));
     EXPECT_FALSE(EqualsNoCase("InstrumentModel", "InstrumentModelExt"));
 }
+
+// Windows-1252 out of UTF-8, "?" for what the code page lacks, and back.
+TEST(TextFormat, Windows1252RoundTrip) {
+    const struct {
+        const char* utf8;
+        const char* bytes;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xC2\xB5", "caf\xE9 \xB5"},
+        {"\xE2\x82\xAC \xE2\x80\x94 \xC5\x93", "\x80 \x97 \x9C"},
+        {"\xE6\xB0\xB4", "?"},
+        {"\xF0\x9F\x98\x80!", "?!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeWindows1252(c.utf8), c.bytes) << c.utf8;
+        if (std::string(c.bytes).find('?') == std::string::npos) {
+            EXPECT_EQ(DecodeWindows1252(c.bytes), c.utf8);
+        }
+    }
+    // The decoder keeps valid UTF-8 and reads anything else as Windows-1252.
+    EXPECT_EQ(DecodeText8("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(DecodeText8("caf\xE9"), "caf\xC3\xA9");
+    EXPECT_EQ(DecodeText8("\x93quoted\x94"), "\xE2\x80\x9Cquoted\xE2\x80\x9D");
+}

@@ -12,7 +12,7 @@
 namespace {
 
 std::string GoldenPath(const std::string& scene) {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/plot/PlotScenes_test.cpp";
     return here.substr(0, here.rfind('/')) + "/../../testdata/plot/" + scene + ".txt";
 }
 

@@ -23,7 +23,7 @@ using Kind = RecordingDrawContext::Kind;
 namespace {
 
 std::string GoldenFolder() {
-    std::string here = __FILE__;  // .../src/plot/PlotTexts_test.cpp
+    std::string here = QEL_SOURCE_DIR "/src/plot/PlotTexts_test.cpp";  // .../src/plot/PlotTexts_test.cpp
     here = here.substr(0, here.rfind('/'));
     here = here.substr(0, here.rfind('/'));
     here = here.substr(0, here.rfind('/'));

@@ -14,7 +14,7 @@
 namespace {
 
 std::string GoldenPath(const std::string& scene) {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/plot/ViewScenes_test.cpp";
     return here.substr(0, here.rfind('/')) + "/../../testdata/golden/view/" + scene + ".txt";
 }
 

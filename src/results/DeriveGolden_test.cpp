@@ -13,7 +13,7 @@
 namespace {
 
 std::string GoldenFolder() {
-    std::string here = __FILE__;  // .../src/results/DeriveGolden_test.cpp
+    std::string here = QEL_SOURCE_DIR "/src/results/DeriveGolden_test.cpp";  // .../src/results/DeriveGolden_test.cpp
     here = here.substr(0, here.rfind('/'));
     here = here.substr(0, here.rfind('/'));
     here = here.substr(0, here.rfind('/'));

@@ -663,3 +663,63 @@ TEST_F(DocRunEndToEnd, ControlCommandsOnTheInstrument) {
 }
 
 }  // namespace
+
+// A linear sweep typed into its dialog (which has no segment count: the record keeps the
+// CV default of 2) runs once from Init E to Final E and no further.
+TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
+    AttachInProcess();
+    doc->m_setup.TechniqueId = 1;
+    ui->QueueDialog("Linear Sweep Voltammetry Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0");
+        h.SetText(135, "0.5");
+        h.SetText(137, "0.1");
+        h.SetText(138, "0.001");
+        h.SetText(139, "2");
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+    ASSERT_EQ(doc->m_setup.TechniqueId, 1);
+    ASSERT_FLOAT_EQ(doc->m_setup.SweepSegments, 2);
+    const uint32_t t0 = m_clock.TickCount();
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    const double seconds = (m_clock.TickCount() - t0) / 1000.0;
+
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(Count(13), 1);
+    const int n = doc->m_setup.PointCount;
+    EXPECT_NEAR(n, int(0.5 / 0.001), 1);
+    ASSERT_GT(n, 2);
+    for (int k = 1; k < n; ++k) ASSERT_GT(doc->m_pAcqX[k], doc->m_pAcqX[k - 1]) << k;
+    EXPECT_NEAR(doc->m_pAcqX[n - 1], 0.5, 0.001);
+    // The instrument's ramp went up only, and no further than Final E.
+    double top = 0, previous = -1;
+    for (const emu::CellSample& c : cell->Samples()) {
+        ASSERT_GE(c.applied, previous - 1e-9);
+        previous = c.applied;
+        top = std::max(top, c.applied);
+    }
+    EXPECT_LE(top, 0.5 + 0.001);
+    EXPECT_FLOAT_EQ(doc->m_setup.SweepSegments, 1);
+    // The 2 s quiet time and 5 s of sweep, not a sweep back.
+    EXPECT_GT(seconds, 6.5);
+    EXPECT_LT(seconds, 8.5);
+}
+
+// A technique the build has no loop for (an impedance mode without one) says so once and
+// leaves the data set in memory as it was.
+TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
+    AttachInProcess();
+    doc->m_data.PointCount = 3;
+    doc->m_pAcqX[1] = 0.25f;
+    doc->m_setup.TechniqueId = 14;
+    doc->m_setup.ImpMode = 3;
+    ui->boxes.clear();
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    EXPECT_EQ(doc->m_bRunning, 0);
+    EXPECT_EQ(doc->m_bRunFailed, 1);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"This build has no run loop for this technique. Nothing was measured."});
+    EXPECT_EQ(doc->m_data.PointCount, 3);
+    EXPECT_EQ(doc->m_pAcqX[1], 0.25f);
+}

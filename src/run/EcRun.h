@@ -225,6 +225,7 @@ public:
     float PreelectrolysisE = 0;
     float PreelectrolysisTime = 0;
     float BeCharge = 0;
+    float BeInitialCurrent = 0;  // the phase's first displayed current: the live ratio's reference
     float LowFreq = 1;
     float HighFreq = 100000;
     float FreqWord = 10;
@@ -611,6 +612,9 @@ public:
     void RunBe(DrawContext& dc);
     // One bulk-electrolysis phase; RunWordD tells which (0 preelectrolysis, 1 electrolysis).
     void RunBeElectrolysis(DrawContext& dc);
+    // |current / BeInitialCurrent|, as the live plot and its redraws show it; NaN (not drawn)
+    // while there is no reference.
+    float BeRelativeCurrent(float current) const;
     // 0 when a is below b, else b (kept with the bulk-electrolysis loop; nothing calls it).
     static int ZeroBelow(int a, int b) { return a < b ? 0 : b; }
     // Timer and averaging words of the run frame from a sample interval (s).
@@ -631,6 +635,60 @@ public:
     float ConversionsPerSample = 0;
     // Integrator range bits of chronocoulometry (the first is frame word 9).
     int32_t CcRangeBits[3] = {};
+
+    // ---- Impedance measurement (src/impedance/) ----
+    // The single-frequency routines' state, under the names the probe runs use.
+    float m_freq = 0;             // frequency of the probe routines (Hz)
+    float m_si = 0;               // their sample interval (s)
+    int32_t m_iComp = 0;          // the transform bin of the sine
+    float m_bias = 0;             // DC offset compensation (V, command 11)
+    int32_t m_iImpBand = 0;
+    int32_t m_iImpPointFlag = 0;  // compensate the DC current before each record
+    float m_fImpAmplitude = 0;    // rms amplitude the input gain is chosen for
+    float m_fZMod = 0, m_fZPhase = 0;
+    float m_fWaveMax = -10, m_fWaveMin = 10;  // current record extremes (V)
+    float m_fSampleDivisor = 1;
+    int32_t m_iReply[4] = {};
+    int32_t ImpGainStep = -1;     // gain step of the last point; -1 before the first
+    int32_t ImpGalvanoRange = 3;  // galvanostat range: the sine drives 10^-r A/V
+    int32_t ImpInputGain = 1;     // potential input gain in force
+    float ImpPotentialPeak = 0;   // largest potential converter reading of the last record
+    float ImpTimerFrequency = -1; // m_freq the sample timer was last set for
+    int32_t ImpBiasClamped = 0;   // the bias limit was reported this run
+    float ImpFigure = 0;          // 0.8 / (s x N) of the acquisition timing
+    // A loop refused its run (its message shown): Run reports no data set.
+    int32_t LoopRefused = 0;
+
+    struct ImpPoint {
+        enum { Ok, Stopped, LinkLost, Refused };
+        int status = Refused;
+        float fp = 0, zReal = 0, zImag = 0;
+        float currentAmplitude = 0;    // A, of the sine in the current
+        float potentialAmplitude = 0;  // V, of the sine at the cell
+    };
+    // One impedance point at the frequency asked: potentiostatic (53) or galvanostatic (58),
+    // K periods in a coherent record, R records averaged, a manual range code or 0.
+    ImpPoint MeasureImpedancePoint(DrawContext& dc, float f, int galvanostatic, int periods, int repeats,
+                                   int rangeCode);
+    float ReadReplyWord();
+    int ImpPreRunCheck(DrawContext& dc);
+    void ChooseImpGainStages(int step, float f);
+    void SetImpGainAndFilter(int step, float f);
+    int ClampFilterIndex(int a, int b);
+    int SetImpInputGain(float f, int flag);
+    void SetAcAmplitudeRange(float peak);
+    int ReadImpWaveforms(DrawContext& dc, float gain);
+    int ComputeImpedanceFromWaveforms();
+    void CompensateImpDcCurrent();
+    void SnapImpFrequency();
+    void FindImpSampleDivisor(float f);
+    void SetImpSineFrequency();
+    void SetImpAcquisitionTiming();
+    void RunImpSingleFreq(DrawContext& dc);
+    void RunImpSingleFreqAlt(DrawContext& dc);
+    void RunImpFt(DrawContext& dc);
+    void RunImpGalvanostatic(DrawContext& dc);
+    void RunImpt(DrawContext& dc);
 
 private:
     int Handshake();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -216,8 +217,9 @@ void CEcRun::IdleStep(DrawContext& dc)
     if (ShowsRemainingTime(TechniqueId, CurrentSwitchingPolarity)) {
         TickState = int32_t(GetTickCount());
         uint32_t elapsed = uint32_t(TickState) - uint32_t(StartTick);
-        float remaining = RunDuration - float(elapsed) / 1000.0f;
-        if (WaitRemaining - 0.1f >= remaining) {
+        // A run that outlasts its estimate holds at zero rather than counting below it.
+        const float remaining = std::max(0.0f, RunDuration - float(elapsed) / 1000.0f);
+        if (WaitRemaining - 0.1f >= remaining || (remaining == 0 && WaitRemaining >= 0.05f)) {
             WaitRemaining = remaining;
             DrawStatus(dc, 7500, StatusLineBottom, Formatted(RunText::kRemainingFormat, double(WaitRemaining)));
         }
@@ -245,4 +247,22 @@ void CEcRun::DrawStatus(DrawContext& dc, int x, int y, const std::string& text)
     LogFont previous = dc.SelectFont(StatusFont);
     dc.TextOut(x, y, text);
     dc.SelectFont(previous);
+}
+
+// A two-byte reply, least significant first, each byte bounded by the port's own time
+// limit; a silent instrument is a lost link, never a reply of 0.
+float CEcRun::ReadReplyWord()
+{
+    ReadStatus = ReadOk;
+    Port.m_bTimedOut = 0;
+    for (int k = 0; k < 2; ++k) {
+        int b = Port.ReadByte();
+        if (Port.m_bTimedOut || b < 0) {
+            m_iReply[0] = m_iReply[1] = 0;
+            LinkFailure(PortLost() ? ReadLinkLost : ReadTimedOut);
+            return 0;
+        }
+        m_iReply[k] = b;
+    }
+    return float(m_iReply[1] * 256 + m_iReply[0]);
 }

@@ -1,4 +1,5 @@
 // Readers and run-time control on virtual time against the in-process software instrument.
+#include <algorithm>
 #include <cmath>
 
 #include "AnalogFrontEnd.h"
@@ -124,7 +125,7 @@ TEST_F(RunFixture, TimedReadersGiveUpAtTheirLimits)
     }
 }
 
-TEST_F(RunFixture, RemainingTimeTextCountsDownInTenthsAndNeverRises)
+TEST_F(RunFixture, RemainingTimeTextCountsDownInTenthsToZeroAndNeverRises)
 {
     auto r = NewEngine();
     r->TechniqueId = 4;
@@ -143,9 +144,12 @@ TEST_F(RunFixture, RemainingTimeTextCountsDownInTenthsAndNeverRises)
     for (const std::string& t : texts) {
         float v = std::stof(t);
         EXPECT_LE(v, last - 0.0999f);
+        EXPECT_GE(v, 0.0f) << t;
         last = v;
     }
-    EXPECT_LT(last, 0.0f);
+    // A run longer than its estimate ends the count at zero, drawn once.
+    EXPECT_EQ(texts.back(), "0.0s remaining     ");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), texts.back()), 1);
 
     // Techniques without a timer, and 15 only with current switching.
     for (int id : {12, 13, 16, 23, 24, 25, 28, 30, 34, 35, 36, 38, 39, 43, 45, 15}) {

@@ -5,10 +5,12 @@
 
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
+#include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
 #include "run/RunFlags.h"
+#include "run/RunTexts.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ int CEcRun::Run(DrawContext& dc) {
     ImpBandState = 0;
     PointCount = 0;
     SetupBegun = 0;
+    LoopRefused = 0;
     ClientWidth = g_nViewWidth;
     ClientHeight = g_nViewHeight;
     g_bRedrawRequest = 0;
@@ -132,8 +135,12 @@ int CEcRun::Run(DrawContext& dc) {
     StatusLineY2 = StatusLineY + tm.height + 4 * tm.externalLeading;
     StatusLineBottom = 10000 - 3 * tm.externalLeading;
 
-    // 4. Memory.
+    // 4. Memory. The impedance loops transform their records in the second arrays.
     if (!CheckMainBuffers()) return 0;
+    if (IdIn(TechniqueId, {14, 17, 28}) && (!SecondX || !SecondY)) {
+        ShowError(EngineErrors::kNoMemory);
+        return 0;
+    }
 
     // 6. The run log's header as the run procedure filled the engine; the file is written
     // only once the run reaches its loop.
@@ -226,6 +233,10 @@ int CEcRun::Run(DrawContext& dc) {
     AveragingShift = 0;
     RunWordF = (CellOnBetweenRuns || IdIn(TechniqueId, {3, 9, 10, 14, 17, 23, 28, 34})) ? 1 : 0;
 
+    // 20. The instrument's impedance zero-correction record, before high frequencies.
+    if ((TechniqueId == 14 && HighFreq > 10000) || (IdIn(TechniqueId, {17, 28}) && Frequency > 10000))
+        ImpPreRunCheck(dc);
+
     // 21. Dispatch.
     const RunLoop selected = SelectRunLoop(*this);
     const RunLoopFn loop = FindRunLoop(selected);
@@ -244,6 +255,7 @@ int CEcRun::Run(DrawContext& dc) {
     if (Stopped == 1) PumpedWait(100);
     RestInstrument();
     if (loop && linkFailed) ShowError(EngineErrors::kLinkFailed);
-    // A run that did nothing is not a data set.
-    return loop ? 1 : 0;
+    if (!loop) ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    // A run that did nothing, or whose loop refused it, is not a data set.
+    return loop && !LoopRefused ? 1 : 0;
 }

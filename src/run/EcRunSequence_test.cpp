@@ -107,7 +107,7 @@ protected:
 };
 
 std::string SourceRoot() {
-    std::string here = __FILE__;
+    std::string here = QEL_SOURCE_DIR "/src/run/EcRunSequence_test.cpp";
     return here.substr(0, here.rfind("/src/"));
 }
 
@@ -309,15 +309,19 @@ TEST_F(RunSequenceTest, DispatchSelections) {
     EXPECT_EQ(r->SecondChannelData, 0);
     EXPECT_EQ(r->PanelCount, 1);
 
-    // A run that calls no loop (an impedance mode without one) runs the end sequence and
-    // reports no data.
+    // A run that calls no loop (an impedance mode without one) runs the end sequence, reports
+    // no data and says why in one box.
     inst->Log().Clear();
+    ui->boxes.clear();
     auto none = CvEngine();
     none->TechniqueId = 14;
     none->ImpMode = 3;
     EXPECT_EQ(none->Run(dc), 0);
     EXPECT_EQ(Count(47), 1);
     EXPECT_EQ(Count(98), 1);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "This build has no run loop for this technique. Nothing was measured.");
+    EXPECT_EQ(ui->boxes[0].caption, "Information");
 
     struct Case {
         int imp, perDecade;

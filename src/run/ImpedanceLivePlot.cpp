@@ -262,11 +262,12 @@ void CEcRun::PlotProgress(DrawContext& dc)
             for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], std::fabs(MainY[p]));
         return;
     }
-    // The current relative to the first stored current (none when that is 0).
+    // The current relative to the run's initial current, as the live points (none without it).
     Plot.m_fYMax = 1.1f;
     Plot.m_iDspData = 20;
     TitlesAndAxes(Plot, dc);
     Plot.m_bPenUp = 1;
-    if (data && MainY[half] != 0)
-        for (int p = 0; p < n && half + p < DataLength; ++p) PlotFolded(dc, MainX[p], MainY[half + p] / MainY[half]);
+    if (data)
+        for (int p = 0; p < n && half + p < DataLength; ++p)
+            PlotFolded(dc, MainX[p], BeRelativeCurrent(MainY[half + p]));
 }

@@ -369,12 +369,12 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     }
     if (id == 12) {
         TitlesAndAxes(Plot, dc);
-        // The display the loop shows: |charge| in the charge display, else the ratio of each
-        // current to the first.
+        // The display the loop shows: |charge| in the charge display, else each current
+        // relative to the run's initial current, as the live points are.
         if (ProgressPlotFlag)
             plotAll([&](int i) { return std::fabs(MainY[i]); });
         else
-            plotAll([&](int i) { return MainY[half + i] / MainY[half]; });
+            plotAll([&](int i) { return BeRelativeCurrent(MainY[half + i]); });
         return;
     }
     if (id == 14) {

@@ -31,7 +31,8 @@ CvPlanInput CvInputOf(const CEcRun& r)
     in.finalE = r.FinalE;
     in.initPN = r.InitPN;
     in.scanRate = r.ScanRate;
-    in.sweepSegments = r.SweepSegments2;
+    // A linear sweep is one segment from Init E to Final E; its dialog has no segment count.
+    in.sweepSegments = r.TechniqueId == 1 ? 1.0f : r.SweepSegments2;
     in.sampleInterval = r.SampleInterval2;
     in.autoSens = r.AutoSensitivity;
     in.enableFinalE = r.FinalEOn;

@@ -45,6 +45,13 @@ float BackgroundCurrent(const CEcRun& r)
 
 }  // namespace
 
+float CEcRun::BeRelativeCurrent(float current) const
+{
+    const float i0 = BeInitialCurrent;
+    if (i0 == 0 || !std::isfinite(i0)) return NAN;
+    return std::fabs(current / i0);
+}
+
 void CEcRun::RunBe(DrawContext& dc)
 {
     if (!MainBuffersOk()) return;
@@ -159,7 +166,7 @@ void CEcRun::RunBeElectrolysis(DrawContext& dc)
     const int width = mode == 3 ? 3 : mode == 5 ? 5 : 4;
     const float n = ConversionsPerSample > 0 ? ConversionsPerSample : 1;
     double time = 0, pointSum = 0, displaySum = 0, i0Sum = 0;
-    float i0 = 0;
+    BeInitialCurrent = 0;
     int j = 0, inPoint = 0, inDisplay = 0;
     long samples = 0;
     ChargeOffset = 0;
@@ -186,7 +193,7 @@ void CEcRun::RunBeElectrolysis(DrawContext& dc)
         ++samples;
         if (samples <= samplesPerDisplay) {
             i0Sum += i;
-            if (samples == samplesPerDisplay) i0 = float(i0Sum / samplesPerDisplay);
+            if (samples == samplesPerDisplay) BeInitialCurrent = float(i0Sum / samplesPerDisplay);
         }
         if (electrolysis) {
             LogValue(float(time));
@@ -217,8 +224,9 @@ void CEcRun::RunBeElectrolysis(DrawContext& dc)
         // ratio to show or to end on.
         if (++inDisplay == samplesPerDisplay) {
             const float current = float(displaySum / samplesPerDisplay);
-            const bool ratioKnown = i0 != 0 && std::isfinite(i0);
-            const float ratio = ratioKnown ? std::fabs(current / i0 * 100) : 0.0f;
+            const float relative = BeRelativeCurrent(current);
+            const bool ratioKnown = std::isfinite(relative);
+            const float ratio = ratioKnown ? relative * 100 : 0.0f;
             if (electrolysis)
                 StatusText = Format(AutoSensitivity ? LoopText::kBeStatusAuto : LoopText::kBeStatusManual, time,
                                     double(current), LoopText::kPercent, double(ratio), double(ChargeOffset),
@@ -236,14 +244,14 @@ void CEcRun::RunBeElectrolysis(DrawContext& dc)
                 Plot.m_bPenUp = 1;
                 for (int p = 0; p < j; ++p) {
                     if (ProgressPlotFlag) PlotFolded(dc, MainX[p], std::fabs(MainY[p]));
-                    else if (ratioKnown) PlotFolded(dc, MainX[p], MainY[half + p] / i0);
+                    else PlotFolded(dc, MainX[p], BeRelativeCurrent(MainY[half + p]));
                 }
             }
             if (ProgressPlotFlag) {
                 RescaleLivePlot(dc, ChargeOffset);
                 PlotFolded(dc, float(time), std::fabs(ChargeOffset));
             } else if (ratioKnown) {
-                PlotFolded(dc, float(time), ratio / 100);
+                PlotFolded(dc, float(time), relative);
             }
             displaySum = 0;
             inDisplay = 0;

@@ -26,11 +26,11 @@ const Row kRows[] = {
     {RunLoop::Cc, "RunCc", &CEcRun::RunCc},
     {RunLoop::Be, "RunBe", &CEcRun::RunBe},
     {RunLoop::Ocpt, "RunOcpt", &CEcRun::RunOcpt},
-    {RunLoop::ImpFt, "RunImpFt", nullptr},
-    {RunLoop::ImpSingleFreq, "RunImpSingleFreq", nullptr},
-    {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", nullptr},
-    {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
-    {RunLoop::Impt, "RunImpt", nullptr},
+    {RunLoop::ImpFt, "RunImpFt", &CEcRun::RunImpFt},
+    {RunLoop::ImpSingleFreq, "RunImpSingleFreq", &CEcRun::RunImpSingleFreq},
+    {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", &CEcRun::RunImpSingleFreqAlt},
+    {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", &CEcRun::RunImpGalvanostatic},
+    {RunLoop::Impt, "RunImpt", &CEcRun::RunImpt},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == size_t(RunLoop::Count));
 

@@ -29,6 +29,9 @@ inline const char* PositionerLimitText(int code)
     }
 }
 
+// A technique whose run loop this build does not have: the run ends without data.
+inline constexpr const char* kNoRunLoop = "This build has no run loop for this technique. Nothing was measured.";
+
 inline constexpr const char* kRemainingFormat = "%.1fs remaining     ";
 inline constexpr const char* kCheckingRemainingFormat = "Wait for checking... %.1fs remaining.   ";
 inline constexpr const char* kChecking = "Wait for checking...    ";

@@ -27,11 +27,21 @@ std::shared_ptr<AnalogFrontEnd> AnalogFrontEnd::Attach(Instrument& inst)
             fn(fe->m_words, f);
         });
     };
-    on(0, [](Words& w, const Instrument::Frame& f) { w.sensitivity = W(f, 0); w.galvanostat = false; });
-    on(40, [](Words& w, const Instrument::Frame& f) { w.sensitivity = W(f, 0); w.galvanostat = true; });
+    on(0, [](Words& w, const Instrument::Frame& f) { w.sensitivity = w.currentRange = W(f, 0); });
+    on(40, [](Words& w, const Instrument::Frame& f) {
+        w.sensitivity = w.currentRange = W(f, 0);
+        w.galvanostat = true;
+    });
+    on(41, [](Words& w, const Instrument::Frame&) { w.galvanostat = false; });
     on(5, [](Words& w, const Instrument::Frame& f) { w.biasCode = W(f, 0); w.biasSign = W(f, 1); });
     on(6, [](Words& w, const Instrument::Frame& f) { for (size_t k = 0; k < 3; ++k) w.switch6[k] = W(f, k); });
-    on(8, [](Words& w, const Instrument::Frame& f) { for (size_t k = 0; k < 3; ++k) w.range8[k] = W(f, k); });
+    on(8, [](Words& w, const Instrument::Frame& f) {
+        w.gainStages = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            w.range8[k] = W(f, k);
+            if (w.range8[k]) w.gainStages |= 1 << k;
+        }
+    });
     on(11, [](Words& w, const Instrument::Frame& f) { w.code11 = W(f, 0); });
     on(38, [](Words& w, const Instrument::Frame&) { w.stabCap = true; });
     on(39, [](Words& w, const Instrument::Frame&) { w.stabCap = false; });
@@ -50,7 +60,11 @@ std::shared_ptr<AnalogFrontEnd> AnalogFrontEnd::Attach(Instrument& inst)
         on(91 + r, [r](Words& w, const Instrument::Frame& f) { w.relay[r] = W(f, 0); });
     for (int k = 0; k < 3; ++k)
         on(116 + k, [k](Words& w, const Instrument::Frame& f) { w.switch6[k] = W(f, 0); });
-    on(120, [](Words& w, const Instrument::Frame& f) { w.mode120 = W(f, 0); });
+    on(120, [](Words& w, const Instrument::Frame& f) {
+        w.mode120 = W(f, 0);
+        w.currentRange = w.mode120 & 15;
+        w.gainStages = (w.mode120 >> 4) & 7;
+    });
     on(121, [](Words& w, const Instrument::Frame& f) { w.range121 = W(f, 0); });
     on(122, [](Words& w, const Instrument::Frame& f) { for (size_t k = 0; k < 3; ++k) w.range122[k] = W(f, k); });
     on(123, [](Words& w, const Instrument::Frame& f) { for (size_t k = 0; k < 3; ++k) w.range123[k] = W(f, k); });
@@ -103,8 +117,11 @@ AnalogFrontEnd::Physical AnalogFrontEnd::Decode() const
     p.biasVolts = DacVolts(m_words.biasCode);
     p.biasSign = m_words.biasSign;
     p.volts11 = DacVolts(m_words.code11);
-    int k = m_words.sensitivity;
-    p.sensitivity = k == 1 ? 0.1 / CalWord(*m_inst, 8) : std::pow(10.0, -k);
+    p.sensitivity = RangeScale(m_words.sensitivity);
+    p.rangeSensitivity = RangeScale(m_words.currentRange);
+    p.gainStages = (m_words.gainStages & 1) + ((m_words.gainStages >> 1) & 1) + ((m_words.gainStages >> 2) & 1);
+    p.inputGain = std::pow(10.0, (m_words.range123[0] ? 1 : 0) + (m_words.range123[1] ? 1 : 0));
+    p.galvanostat = m_words.galvanostat;
     p.cellOn = s.cellOn;
     p.purgeOn = s.purgeOn;
     p.stirOn = s.stirOn;
@@ -118,6 +135,11 @@ AnalogFrontEnd::Physical AnalogFrontEnd::Decode() const
     return p;
 }
 
+double AnalogFrontEnd::RangeScale(int code) const
+{
+    return code == 1 ? 0.1 / CalWord(*m_inst, 8) : std::pow(10.0, -code);
+}
+
 double AnalogFrontEnd::ChannelVolts(int channel) const
 {
     const FrontEnd& s = m_inst->State();
@@ -127,8 +149,7 @@ double AnalogFrontEnd::ChannelVolts(int channel) const
     case 2: return cell;
     case 1: {
         if (!s.cellOn || resistanceOhm <= 0) return 0;
-        int k = m_words.sensitivity;
-        double scale = k == 1 ? 0.1 / CalWord(*m_inst, 8) : std::pow(10.0, -k);
+        double scale = RangeScale(m_words.sensitivity);
         // A code above mid-scale is a positive (cathodic) current.
         return (applied - openCircuitVolts) / resistanceOhm / scale;
     }

@@ -15,7 +15,10 @@ class AnalogFrontEnd {
 public:
     struct Words {
         int sensitivity = 0;           // command 0 or 40
-        bool galvanostat = false;      // the sensitivity came with 40
+        bool galvanostat = false;      // between 40 and 41
+        // The current converter's range and gain stages (bit k: stage k + 1) as the last of
+        // 0, 40 (range), 8 (stages) and 120 (both) left them.
+        int currentRange = 0, gainStages = 0;
         int range8[3] = {}, range121 = 0, range122[3] = {}, range123[3] = {};
         int switch6[3] = {};           // 6, 116..118
         int cmd126[2] = {};
@@ -39,6 +42,12 @@ public:
         int biasSign = 0;          // 1 positive, 0 negative bias path
         double volts11 = 0;
         double sensitivity = 0;    // A/V of the selected current range
+        // The current converter: v1 = 10^gainStages (-I / rangeSensitivity + volts11), I
+        // anodic positive; the potential converter: v2 = inputGain (E - secondVolts).
+        double rangeSensitivity = 0;
+        int gainStages = 0;
+        double inputGain = 1;
+        bool galvanostat = false;
         bool cellOn = false, purgeOn = false, stirOn = false;
         int stirLevel = 0;
         bool rotating = false;
@@ -61,6 +70,7 @@ public:
 
 private:
     double ChannelVolts(int channel) const;
+    double RangeScale(int code) const;  // A/V
     double OutputResolution() const;
     double DacVolts(int code) const;
     Instrument* m_inst = nullptr;

@@ -148,4 +148,23 @@ double Cell::AdvanceTo(double t, double applied, double maxStep)
     return i;
 }
 
+std::complex<double> Cell::SmallSignalImpedance(double hz, double dcVolts) const
+{
+    const double w = 2 * 3.141592653589793 * hz;
+    if (!(w > 0) || !std::isfinite(w)) return {INFINITY, 0};
+    const std::complex<double> j(0, 1);
+    const double oxidised = m_total / (1 + std::exp(-m_f * (dcVolts - m_p.formalPotential)));
+    const double reduced = m_total - oxidised;
+    std::complex<double> faradaic(0, 0);  // admittance of the couple
+    const double d = m_p.diffusion;
+    if (oxidised > 0 && reduced > 0 && d > 0 && m_p.area > 0) {
+        const double sigma = 1 / (m_f * m_p.electrons * kFaraday * m_p.area * std::sqrt(2 * d)) *
+                             (1 / oxidised + 1 / reduced);
+        faradaic = 1.0 / (sigma * (1.0 - j) / std::sqrt(w));
+    }
+    const std::complex<double> admittance = j * w * m_p.capacitance * m_p.area + faradaic;
+    if (admittance == 0.0) return {INFINITY, 0};
+    return m_p.resistance + 1.0 / admittance;
+}
+
 }  // namespace emu

@@ -1,4 +1,5 @@
 #pragma once
+#include <complex>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -48,6 +49,13 @@ public:
     // the interval is the mean current a converter integrating over it reads.
     double PassedCharge() const { return m_passed; }
     const CellParams& Params() const { return m_p; }
+    // The small-signal impedance about a DC potential held long enough for the surface to
+    // follow Nernst (ohm, E / I with anodic current positive): Rs in series with the double
+    // layer parallel to the couple's Warburg impedance, whose coefficient grows as either
+    // surface concentration runs out.
+    std::complex<double> SmallSignalImpedance(double hz, double dcVolts) const;
+    // A: one draw of the current noise (0 without noise).
+    double NoiseDraw() { return m_p.noiseAmps > 0 ? m_p.noiseAmps * m_noise(m_rng) : 0; }
 
 private:
     void SolveAuxiliary(double dt);

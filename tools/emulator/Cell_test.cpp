@@ -111,3 +111,35 @@ TEST(Cell, NonsenseInputsLeaveTheCellIntact)
     EXPECT_EQ(cell.Step(1e-3, INFINITY), before);
     EXPECT_TRUE(std::isfinite(cell.Step(1e-3, 50)));
 }
+
+TEST(Cell, SmallSignalImpedanceMatchesTheCellDrivenByASine)
+{
+    // The couple at equilibrium (both halves 0.5 mM at the formal potential), a 5 mV sine on
+    // top, the current's fundamental against the potential's after the start has died away.
+    emu::CellParams p;
+    p.oxidised = p.reduced = 0.5e-6;
+    for (double hz : {1.0, 100.0}) {
+        emu::Cell cell(p);
+        const int perPeriod = 2000, settle = 12, measured = 4;
+        const double dt = 1 / hz / perPeriod, w = 2 * 3.14159265358979 * hz;
+        std::complex<double> e(0), i(0);
+        for (int k = 1; k <= (settle + measured) * perPeriod; ++k) {
+            const double theta = w * k * dt;
+            const double applied = 0.005 * std::sin(theta);
+            const double amps = -cell.Step(dt, applied);  // anodic positive
+            if (k > settle * perPeriod) {
+                e += applied * std::polar(1.0, -theta);
+                i += amps * std::polar(1.0, -theta);
+            }
+        }
+        const std::complex<double> expected = cell.SmallSignalImpedance(hz, 0);
+        EXPECT_LT(std::abs(e / i - expected), 0.02 * std::abs(expected)) << hz << " Hz: " << e / i << " vs " << expected;
+    }
+    // Without the reduced half at the surface there is no faradaic path: the double layer
+    // alone.
+    emu::CellParams blocked;
+    blocked.reduced = 0;
+    const std::complex<double> z = emu::Cell(blocked).SmallSignalImpedance(1000, 0.8);
+    EXPECT_NEAR(z.real(), blocked.resistance, 0.01);
+    EXPECT_NEAR(-1 / (2 * 3.14159265358979 * 1000 * z.imag()), blocked.capacitance * blocked.area, 1e-9);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EngineLayouts.h"
+#include "ImpedanceAcquisition.h"
 
 namespace emu {
 
@@ -18,15 +19,7 @@ void Put(std::vector<uint8_t>& out, uint64_t v, int width)
 // divider).
 double TimerSeconds(const RunBlock& b)
 {
-    double ticks = 65536.0 - double(b.timerReload & 0xFFFF);
-    double d = b.timerDivider ? double(b.timerDivider) : 1.0;
-    switch (b.timerMode) {
-    case 0: break;
-    case 1: ticks *= 12; break;
-    case 2: ticks *= d; break;
-    default: ticks *= 12 * d; break;
-    }
-    return std::max(ticks * 1e-8, 1e-7);
+    return std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
 }
 
 // The common control of a paced stream: pause (19/17), a trigger hold released by 17 (word
@@ -544,6 +537,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     inst.RegisterHandler(27, startWith(27, [](std::shared_ptr<EmulatedCell> c, RunBlock b) -> std::unique_ptr<Activity> {
         return std::make_unique<BeStream>(c, b);
     }));
+    cell->ac = AttachImpedance(inst, fe, weak);
     return cell;
 }
 
@@ -578,7 +572,27 @@ double EmulatedCell::CellPotential() const
 {
     if (!frontEnd) return 0;
     AnalogFrontEnd::Physical p = frontEnd->Decode();
-    return p.cellOn ? p.mainVolts + p.secondVolts : m_cell->Params().restPotential;
+    return p.cellOn ? p.mainVolts + p.secondVolts : RestPotential();
+}
+
+double EmulatedCell::RestPotential() const
+{
+    return m_randles ? m_randles->RestPotential() : m_cell->Params().restPotential;
+}
+
+std::complex<double> EmulatedCell::Impedance(double hz, double dcVolts) const
+{
+    return m_randles ? m_randles->Impedance(hz, dcVolts) : m_cell->SmallSignalImpedance(hz, dcVolts);
+}
+
+double EmulatedCell::ConversionNoise()
+{
+    return m_randles ? m_randles->ConversionNoise() : m_cell->NoiseDraw();
+}
+
+double EmulatedCell::ConversionNoiseAmps() const
+{
+    return m_randles ? m_randles->Params().noiseAmps : m_cell->Params().noiseAmps;
 }
 
 double EmulatedCell::RangeScale() const
@@ -593,6 +607,8 @@ double EmulatedCell::CurrentNow()
         m_cell->IdleTo(std::max(t, m_cell->Time()));
         return 0;
     }
+    // The circuit's current is anodic positive; the converters read cathodic positive.
+    if (m_randles) return -m_randles->DcCurrent(CellPotential());
     return m_cell->AdvanceTo(t, CellPotential(), 0.001);
 }
 

@@ -6,8 +6,11 @@
 #include "AnalogFrontEnd.h"
 #include "Cell.h"
 #include "Instrument.h"
+#include "RandlesCell.h"
 
 namespace emu {
+
+struct AcState;
 
 // One sample of the emulated cell as a run stream took it.
 struct CellSample {
@@ -20,13 +23,24 @@ struct CellSample {
 // The physical cell behind the converters and the point streams of the DC techniques: the
 // sweep (13, with the fast set-up 14), the steps (16, 17), the open-circuit record (26) and
 // bulk electrolysis (27). Channel 1 reads the cell current through the range in force,
-// channel 2 the cell potential (the rest potential with the cell off).
+// channel 2 the cell potential (the rest potential with the cell off). The impedance
+// acquisitions read the cell's small-signal impedance about its DC potential; a Randles
+// circuit may stand in for the diffusion cell there and in the converter readings (the DC
+// streams keep the diffusion cell).
 class EmulatedCell {
 public:
     static std::shared_ptr<EmulatedCell> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
                                                 const CellParams& params);
 
     Cell& Model() { return *m_cell; }
+    void UseRandles(const RandlesParams& params) { m_randles = std::make_unique<RandlesCell>(params); }
+    const RandlesCell* Randles() const { return m_randles.get(); }
+    // Ohm, E / I with anodic current positive, at `hz` about the DC potential.
+    std::complex<double> Impedance(double hz, double dcVolts) const;
+    double RestPotential() const;
+    // A: one draw of the current noise of a conversion, and its standard deviation.
+    double ConversionNoise();
+    double ConversionNoiseAmps() const;
     // Puts the cell of `key` behind the converters (made with `params` when first asked for)
     // and parks the present one under its key: a multiplexer's channels each keep their own
     // cell. The cell taken in has idled until now.
@@ -48,6 +62,7 @@ public:
 
     Instrument* inst = nullptr;
     std::shared_ptr<AnalogFrontEnd> frontEnd;
+    std::shared_ptr<AcState> ac;  // the synthesiser and acquisitions
     // Command 14's words: initial code, steps per tick, first and full segment steps, Init P/N.
     std::vector<uint16_t> fastSetup;
     // Stream safety limit on readings when no stop arrives.
@@ -60,6 +75,7 @@ public:
 
 private:
     std::unique_ptr<Cell> m_cell;
+    std::unique_ptr<RandlesCell> m_randles;
     int m_modelKey = 0;
     std::map<int, std::unique_ptr<Cell>> m_parked;
     std::vector<CellSample> m_samples;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AnalogFrontEnd.h"
@@ -27,7 +28,8 @@ void Usage()
     std::fprintf(stderr,
                  "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
-                 "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n");
+                 "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
+                 "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n");
 }
 
 std::string Trim(const std::string& s)
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
     std::string logPath;
     std::vector<std::string> faults;
     bool codesGiven = false;
+    std::optional<emu::RandlesParams> randles;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -73,7 +76,17 @@ int main(int argc, char** argv)
         else if (a == "--no-mux") cfg.muxPresent = false;
         else if (a == "--auto-trigger") cfg.autoTrigger = true;
         else if (a == "--fault" && value(&v)) faults.push_back(v);
-        else {
+        else if (a == "--cell" && value(&v)) {
+            // The diffusion cell is the default; "randles:" puts the equivalent circuit in.
+            emu::RandlesParams p;
+            std::string err;
+            if (v.rfind("randles:", 0) != 0 || !emu::ParseRandlesSpec(v.substr(8), &p, &err)) {
+                if (!err.empty()) std::fprintf(stderr, "qel-emu: %s\n", err.c_str());
+                Usage();
+                return 2;
+            }
+            randles = p;
+        } else {
             Usage();
             return 2;
         }
@@ -84,6 +97,7 @@ int main(int argc, char** argv)
     auto frontEnd = emu::AnalogFrontEnd::Attach(*inst);
     auto cellSignals = emu::AttachCellSignals(*inst, frontEnd);
     auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, emu::CellParams());
+    if (randles) cell->UseRandles(*randles);
     // Behind the multiplexer every channel is a cell of its own: 10 ohm more solution
     // resistance per channel, so the files of a multiplexer batch show their channel.
     auto mux = emu::Multiplexer::Attach(*inst, cell, [](int channel) {

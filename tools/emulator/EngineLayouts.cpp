@@ -89,18 +89,22 @@ RunBlock RunBlock::Decode(const std::vector<uint16_t>& w, size_t f)
     return b;
 }
 
-double RunBlock::SampleSeconds() const
+double TimerPeriodSeconds(int reload, int mode, uint32_t divider)
 {
-    // The sample timer: (65536 - reload) ticks of 10 ns, scaled by the timer mode.
-    double ticks = 65536.0 - double(timerReload & 0xFFFF);
-    double d = timerDivider ? double(timerDivider) : 1.0;
-    switch (timerMode) {
+    double ticks = 65536.0 - double(reload & 0xFFFF);
+    const double d = divider ? double(divider) : 1.0;
+    switch (mode) {
     case 0: break;
     case 1: ticks *= 12; break;
     case 2: ticks *= d; break;
     default: ticks *= 12 * d; break;
     }
-    return (ticks * 1e-8 + 3.5e-6) * std::max(averagingCount, 1);
+    return ticks * 1e-8;
+}
+
+double RunBlock::SampleSeconds() const
+{
+    return (TimerPeriodSeconds(timerReload, timerMode, timerDivider) + 3.5e-6) * std::max(averagingCount, 1);
 }
 
 SineSetup SineSetup::Decode(const std::vector<uint16_t>& wire)

@@ -47,6 +47,10 @@ struct RunBlock {
     double SampleSeconds() const;
 };
 
+// The sample timer's period in seconds: (65536 - reload) ticks of 10 ns, 12 times that in
+// modes 1 and 3, times the divider (0 read as 1) in modes 2 and 3.
+double TimerPeriodSeconds(int reload, int mode, uint32_t divider);
+
 // The sine generator words of commands 98 and 128, back in their field order.
 struct SineSetup {
     int words[7] = {};  // SineWords[0..6]

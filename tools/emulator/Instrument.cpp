@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CommandForms.h"
+#include "EngineLayouts.h"
 #include "link/IntelHex.h"
 
 namespace emu {
@@ -64,15 +65,7 @@ public:
 
 double TimeBaseSeconds(int count, int mode, uint32_t divider)
 {
-    double ticks = 65536.0 - double(count & 0xFFFF);
-    double d = divider ? double(divider) : 1.0;
-    switch (mode) {
-    case 0: break;
-    case 1: ticks *= 12; break;
-    case 2: ticks *= d; break;
-    default: ticks *= 12 * d; break;
-    }
-    return ticks * 1e-8 + 3.5e-6;
+    return TimerPeriodSeconds(count, mode, divider) + 3.5e-6;
 }
 
 }  // namespace
@@ -296,6 +289,13 @@ void Instrument::RegisterHandler(int command, Handler handler)
 {
     auto lock = Lock();
     m_handlers[command] = std::move(handler);
+}
+
+Instrument::Handler Instrument::HandlerFor(int command) const
+{
+    auto lock = Lock();
+    auto it = m_handlers.find(command);
+    return it == m_handlers.end() ? Handler() : it->second;
 }
 
 void Instrument::StartActivity(std::unique_ptr<Activity> activity)

@@ -132,6 +132,8 @@ public:
 
     // Extension points.
     void RegisterHandler(int command, Handler handler);
+    // The handler in force for a command (empty when none), so a later one can hand on.
+    Handler HandlerFor(int command) const;
     void StartActivity(std::unique_ptr<Activity> activity);
     Activity* CurrentActivity() { return m_activity.get(); }
     // Called when a handshake completes (code, accepted): tests observe host state here.

@@ -1,0 +1,79 @@
+// The host side of one impedance point: 2 x 2048 converter sums to volts and amperes, both
+// records transformed, Z at the sine's bin. Beside it, a plain single-bin sum over the same
+// records (what a transform of one bin costs at least), and the wire time of one record
+// (12,288 bytes, about 0.49 s at 250000 baud): the host must keep far ahead of the line.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "impedance/ImpEngine.h"
+#include "impedance/ImpPlans.h"
+#include "run/EcRun.h"
+
+namespace {
+
+constexpr int kN = kImpRecordLength;
+constexpr int kBin = 9;
+constexpr double kWireSeconds = 6.0 * kN * 10 / 250000;
+
+struct Sums {
+    std::vector<float> current, potential;
+    Sums() : current(kN), potential(kN)
+    {
+        for (int j = 0; j < kN; ++j) {
+            const double t = 2 * M_PI * kBin * j / kN;
+            current[j] = float(2 * (32768 + 8000 * std::sin(t)));
+            potential[j] = float(2 * (32768 + 5000 * std::sin(t + 0.6)));
+        }
+    }
+};
+
+void Convert(CEcRun& r, const Sums& s)
+{
+    for (int j = 0; j < kN; ++j) {
+        r.SecondX[j] = r.ChannelVolts(s.current[j] / 2) * -r.ActiveSensitivity;
+        r.SecondY[j] = r.ChannelVolts2(s.potential[j] / 2) / 100;
+    }
+}
+
+void BM_HostSideOfOnePoint(benchmark::State& state)
+{
+    CEcRun r(4 * kN);
+    r.ActiveSensitivity = 1e-3f;
+    const Sums s;
+    for (auto _ : state) {
+        Convert(r, s);
+        float amplitude = 0;
+        benchmark::DoNotOptimize(imp::TransformRecords(r, kN, kBin, &amplitude, nullptr));
+        benchmark::DoNotOptimize(r.m_fZMod);
+    }
+    state.counters["points/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["wire s/record"] = kWireSeconds;
+}
+BENCHMARK(BM_HostSideOfOnePoint)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same conversion and one bin of each record by a direct sum.
+void BM_ConvertAndOneBinBySum(benchmark::State& state)
+{
+    CEcRun r(4 * kN);
+    r.ActiveSensitivity = 1e-3f;
+    const Sums s;
+    for (auto _ : state) {
+        Convert(r, s);
+        std::complex<double> v = 0, i = 0;
+        for (int j = 0; j < kN; ++j) {
+            const std::complex<double> w = std::polar(1.0, -2 * M_PI * kBin * j / kN);
+            i += double(r.SecondX[j]) * w;
+            v += double(r.SecondY[j]) * w;
+        }
+        benchmark::DoNotOptimize(std::abs(v) / std::abs(i));
+    }
+    state.counters["points/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConvertAndOneBinBySum)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+class CListData;
+
+// One column of the data section: its caption and the value a data line writes under it.
+// The caption line and the data lines are both written from one list, so they cannot
+// disagree about the number or the order of the fields.
+enum class ColValue {
+    XSweep,        // X fixed 3 (4 when the sample interval is 0.000999 or less)
+    XFixed3,       // X fixed 3
+    XExp,          // X exp
+    XSig,          // X fixed s - 1
+    Y,             // Y[i] exp
+    Y2,            // Y[N+i] exp
+    Resistance,    // Z[i] fixed 1
+    Charge,        // the running charge exp
+    Time,          // the running time exp
+    LogCurrent,    // log10 |Y[i]| exp, 0 read as 1e-20
+    ImpMagnitude,  // sqrt(Z'^2 + Z''^2) exp
+    ImpPhase,      // atan2(Z'', Z') in degrees, fixed 1
+    Cs, InvCs2, Cp, InvCp2,  // Mott-Schottky values exp
+};
+
+struct Column {
+    const char* caption;
+    ColValue value;
+};
+
+// The columns of the record's technique, channels and options.
+std::vector<Column> DataColumns(const CListData& r);

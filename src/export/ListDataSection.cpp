@@ -1,0 +1,172 @@
+// The data section: caption, one line per written point, segment and step separators.
+#include <cmath>
+#include <limits>
+
+#include "export/ListColumns.h"
+#include "export/ListData.h"
+#include "platform/TextFormat.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927410125732f;
+constexpr float kTwoPi = 6.2831854820251465f;
+
+bool PositiveFinite(float v) { return std::isfinite(v) && v > 0; }
+
+// The running sums of one call: the charge advances once per data line, over the points
+// since the previous line; the time by the interval's share of the sweep.
+struct Running {
+    float q = 0, t = 0;
+    float qStep = 0;  // time per point (0 when the stored values give none)
+    float tStep = 0;  // time per data line
+};
+
+}  // namespace
+
+void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float t) {
+    const long n = m_nPoints;
+    const int digits = m_nSigFigs - 1;
+    bool first = true;
+    for (const Column& c : cols) {
+        if (!first) AppendSeparator();
+        first = false;
+        switch (c.value) {
+        case ColValue::XSweep:
+            m_szLine += FormatFixed(X(i), m_fSampleInterval <= 0.000999f ? 4 : 3);
+            break;
+        case ColValue::XFixed3: m_szLine += FormatFixed(X(i), 3); break;
+        case ColValue::XExp: m_szLine += FormatExp(X(i), digits); break;
+        case ColValue::XSig: m_szLine += FormatFixed(X(i), digits); break;
+        case ColValue::Y: m_szLine += FormatExp(Y(i), digits); break;
+        case ColValue::Y2: m_szLine += FormatExp(Y(n + i), digits); break;
+        case ColValue::Resistance: m_szLine += FormatFixed(Z(i), 1); break;
+        case ColValue::Charge: m_szLine += FormatExp(q, digits); break;
+        case ColValue::Time: m_szLine += FormatExp(t, digits); break;
+        case ColValue::LogCurrent: {
+            float a = std::fabs(Y(i));
+            if (a == 0) a = 1e-20f;
+            m_szLine += FormatExp(std::log10(a), digits);
+            break;
+        }
+        case ColValue::ImpMagnitude: {
+            const float a = Y(i), b = Y(n + i);
+            m_szLine += FormatExp(std::sqrt(a * a + b * b), digits);
+            break;
+        }
+        case ColValue::ImpPhase:
+            m_szLine += FormatFixed(std::atan2(Y(n + i), Y(i)) * 180.0f / kPi, 1);
+            break;
+        case ColValue::Cs:
+        case ColValue::InvCs2:
+        case ColValue::Cp:
+        case ColValue::InvCp2: {
+            const float omega = kTwoPi * m_fFrequency;
+            float z2 = Y(n + i);
+            if (z2 == 0) z2 = 1e-20f;
+            const float cs = -1.0f / (omega * z2);
+            const float wzc = omega * Y(i) * cs;
+            const float cp = cs / (wzc * wzc + 1.0f);
+            const float v = c.value == ColValue::Cs       ? cs
+                            : c.value == ColValue::InvCs2 ? 1.0f / (cs * cs)
+                            : c.value == ColValue::Cp     ? cp
+                                                          : 1.0f / (cp * cp);
+            m_szLine += FormatExp(v, digits);
+            break;
+        }
+        }
+    }
+}
+
+void CListData::WriteDataSection() {
+    const int id = m_iTechnique;
+    const long n = std::max(0, m_nPoints);
+    const long k = std::max(1, m_iTextInt);
+    const bool sweep = id == 0 || id == 1;
+    const bool steps = id == 4 || id == 5;
+    const bool preamble = m_bMemo || m_bParams || m_bResults;
+    const bool digiSim = !m_bScreen && m_bDigiSim && sweep;
+    const bool threeColFile = !m_bScreen && m_b3ColImp && (id == 14 || id == 17 || id == 28);
+
+    // Segment boundaries of CV and LSV; stored sweep values that give none make the data
+    // one segment.
+    const float si = m_fSampleInterval;
+    const float f0 = m_fInitPN == 0 ? (m_fInitE - m_fLowE) / si + 0.1f : (m_fHighE - m_fInitE) / si + 0.1f;
+    const float width = (m_fHighE - m_fLowE) / si;
+    auto boundary = [&](long g, long& b) {
+        const float v = g == 1 ? f0 : float(g - 1) * width + f0 + 0.001f;
+        if (!std::isfinite(v) || v < -2147483648.0f || v > 2147483520.0f) return false;
+        b = long(v);
+        return true;
+    };
+    long probe = 0;
+    const bool segmented = sweep && !digiSim && PositiveFinite(si) && std::isfinite(width) && boundary(1, probe);
+
+    if (preamble && !threeColFile) {
+        if (digiSim) WriteDigiSimHeader();
+        if (id == 23 || id == 34) {
+            WriteProbeImages();
+            return;
+        }
+        if (!digiSim) {
+            m_szLine = CaptionLine();
+            EmitLine();
+            EmitLine();
+        }
+        if (segmented && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
+        if (steps && m_bSegSeparator) m_szLine = "Step 1:", EmitLine();
+    }
+    if (Spectrum()) {
+        WriteSpectrum();
+        return;
+    }
+
+    const std::vector<Column> cols = DataColumns(*this);
+    Running run;
+    if (sweep && PositiveFinite(m_fScanRate) && PositiveFinite(si)) {
+        run.qStep = si / m_fScanRate;
+        run.tStep = float(k) * si / m_fScanRate;
+    } else if (id == 3 && PositiveFinite(m_fScanRate)) {
+        run.tStep = float(k) * si / m_fScanRate;
+    } else if (id == 4 || id == 11) {
+        run.qStep = std::isfinite(si) ? si : 0.0f;
+    }
+    const long stepPoints = m_nStepPoints;
+    long stepCount = 0;
+    if (std::isfinite(m_fSegments) && m_fSegments < 2147483520.0f) stepCount = long(m_fSegments + 0.001f);
+    long g = 1;
+    for (long i = k - 1; i < n; i += k) {
+        const bool inRange = digiSim ? true : !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
+        if (inRange) {
+            for (long j = i - k + 1; j <= i; ++j) run.q += Y(j) * run.qStep;
+            run.t += run.tStep;
+            if (digiSim) {
+                m_szLine = Format("%.3f, %+.3e", double(X(i)), double(Y(i)));
+            } else {
+                DataLine(i, cols, run.q, run.t);
+            }
+            EmitLine();
+        }
+        if (segmented) {
+            long b = 0;
+            if (boundary(g, b) && b - k <= i && i < b && i < n - k - 2) {
+                ++g;
+                if (m_bChargeReset) run.q = 0;
+                if (preamble && m_bSegSeparator && g >= m_iSegFrom && g <= m_iSegTo) {
+                    EmitLine();
+                    m_szLine = Format("Segment %ld:", g);
+                    EmitLine();
+                }
+            }
+        }
+        // Step j ends after this line when i < j * S <= i + k.
+        if (steps && preamble && m_bSegSeparator && stepPoints > 0) {
+            for (long j = i / stepPoints + 1; j <= (i + k) / stepPoints && j < stepCount; ++j) {
+                if (j * stepPoints <= i) continue;
+                EmitLine();
+                m_szLine = Format("Step %ld:", j + 1);
+                EmitLine();
+            }
+        }
+    }
+    if (id == 14 && m_bFit) WriteImpedanceFit();
+}

@@ -1,0 +1,31 @@
+// The input layout of a CV simulator: a block of "name: value" lines before the data.
+#include <algorithm>
+#include <cmath>
+
+#include "export/ListData.h"
+#include "platform/TextFormat.h"
+
+void CListData::WriteDigiSimHeader() {
+    const long k = std::max(1, m_iTextInt);
+    const bool positive = m_fInitPN != 0;
+    long cycles = 0;
+    if (std::isfinite(m_fSegments) && m_fSegments > -2147483648.0f && m_fSegments < 2147483520.0f)
+        cycles = long(m_fSegments) / 2;
+    // The file describes the whole experiment: every point at the interval is written, and
+    // the couples line counts the lines that follow.
+    const long couples = std::max(0, m_nPoints) / k;
+    const char* lines[] = {"source program: DIGISIM WINDOWS", "program version: 3.05", "file type: CV", "",
+                           "experimental parameters:"};
+    for (const char* l : lines) m_szLine = l, EmitLine();
+    m_szLine = Format("Estart (V): %.3f", double(m_fInitE)), EmitLine();
+    m_szLine = Format("Eswitch (V): %.3f", double(positive ? m_fHighE : m_fLowE)), EmitLine();
+    m_szLine = Format("Eend (V): %.3f", double(positive ? m_fLowE : m_fHighE)), EmitLine();
+    m_szLine = Format("v (V/s): %.3e", double(m_fScanRate)), EmitLine();
+    m_szLine = "temperature (K): 298.2", EmitLine();
+    m_szLine = "Ru (Ohms): 0", EmitLine();
+    m_szLine = "Cdl (F): 0", EmitLine();
+    m_szLine = Format("cycles: %ld", cycles), EmitLine();
+    EmitLine();
+    m_szLine = "experimental CV curve:", EmitLine();
+    m_szLine = Format("number of E(V), I(A) couples: %ld", couples), EmitLine();
+}

@@ -1,0 +1,261 @@
+// The results section: the peaks of each CV segment or of an LSV, the Cottrell and Anson
+// lines of chronoamperometry and chronocoulometry, the charge of bulk electrolysis.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dataproc/DataProc.h"
+#include "export/ExportTable.h"
+#include "export/ListData.h"
+#include "platform/TextFormat.h"
+
+namespace {
+
+bool NoResults(int id) {
+    switch (id) {
+    case 3: case 14: case 15: case 16: case 17: case 21: case 23: case 24: case 25: case 26:
+    case 27: case 28: case 29: case 30: case 32: case 34: case 37: case 43: case 45: case 46:
+        return true;
+    default: return false;
+    }
+}
+
+bool Amperometric(int id) { return id == 11 || id == 18 || id == 20 || id == 33; }
+
+// A truncation that a file's numbers cannot make undefined.
+bool ToIndex(float v, long& out) {
+    if (!std::isfinite(v) || v < -2147483648.0f || v > 2147483520.0f) return false;
+    out = long(v);
+    return true;
+}
+
+// The CV segments of one current: [first, end) of segment k, or false when the stored sweep
+// values give no usable boundaries (the data are then one segment).
+struct CvSegments {
+    bool usable = false;
+    float t = 0, w = 0;
+    bool Range(int k, long n, bool second, long& first, long& end) const {
+        long a = 0, b = 0;
+        if (k == 1) {
+            if (!ToIndex(second ? t : t + 0.1f, b)) return false;
+        } else if (!ToIndex(float(k - 2) * w + t + 0.001f, a) ||
+                   !ToIndex(float(k - 1) * w + t + 0.001f, b)) {
+            return false;
+        }
+        first = std::clamp(a, 0L, n);
+        end = std::clamp(b, first, n);
+        return true;
+    }
+};
+
+CvSegments SegmentsOf(const CListData& r, bool second) {
+    CvSegments s;
+    const float si = r.m_fSampleInterval;
+    if (!std::isfinite(si) || si <= 0) return s;
+    const float d = r.m_fInitPN != 0 ? (r.m_fHighE - r.m_fInitE) / si : (r.m_fInitE - r.m_fLowE) / si;
+    s.t = second ? d : d + 0.1f;
+    s.w = (r.m_fHighE - r.m_fLowE) / si;
+    long probe = 0;
+    s.usable = std::isfinite(s.t) && std::isfinite(s.w) && ToIndex(s.t + 0.1f, probe);
+    return s;
+}
+
+// The points of [a, end) whose transformed X is finite, packed from a; the packed end.
+long PackFinite(CDataProc& p, long a, long end) {
+    long out = a;
+    for (long i = a; i < end; ++i) {
+        if (!std::isfinite(p.m_pX[i]) || !std::isfinite(p.m_pY[i])) continue;
+        p.m_pX[out] = p.m_pX[i];
+        p.m_pY[out] = p.m_pY[i];
+        ++out;
+    }
+    return out;
+}
+
+}  // namespace
+
+void CListData::SetPeakInputs(CDataProc& proc) const {
+    proc.m_iPolarity = m_iPolarity;
+    proc.m_iTechnique = m_iTechnique;
+    proc.m_iPeakShape = m_iPeakShape;
+    proc.m_iPeakPolarity = m_iPeakPolarity;
+    proc.m_fMinWidth = m_fPeakRange;
+    proc.m_fMaxWidth = m_fPeakWidthMax;
+    proc.m_fMinHeight = m_fPeakThreshold;
+    proc.m_fPeakDir = m_fInitPN;
+    proc.m_fInterval = m_fSampleInterval;
+    proc.m_fPeakRef = m_fSens;
+}
+
+void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
+    if (proc.m_nPeaks <= 0) {
+        EmitLine();
+        return;
+    }
+    const int id = m_iTechnique;
+    const bool timed = !secondCurrent && (Amperometric(id) || (id == 19 && m_fIncrE == 0));
+    for (int p = 0; p < std::min(proc.m_nPeaks, CDataProc::kMaxPeaks); ++p) {
+        const float h = proc.m_fPeakHeight[p];
+        if (h == 0) continue;
+        if (m_iPeakShape == 2) {
+            if (m_bRepPeakE) m_szLine = Format("Ew = %.3fV", double(proc.m_fPeakX[p])), EmitLine();
+            if (m_bRepPeakI) m_szLine = "iw = " + FormatExp(h, 3) + "A", EmitLine();
+            EmitLine();
+            continue;
+        }
+        if (m_bRepPeakE) {
+            m_szLine = timed ? Format("tp = %.2fs", double(proc.m_fPeakX[p]))
+                             : Format("Ep = %.3fV", double(proc.m_fPeakX[p]));
+            EmitLine();
+        }
+        if (m_bRepHalfE) m_szLine = Format("Eh = %.3fV", double(proc.m_fHalfX[p])), EmitLine();
+        if (m_bRepHalfE && m_iPeakShape == 0)
+            m_szLine = Format("Ehw = %.3fV", double(proc.m_fHalfWidth[p])), EmitLine();
+        if (m_bRepPeakI) m_szLine = "ip = " + FormatExp(h, 3) + "A", EmitLine();
+        if (m_bRepArea) {
+            float area = proc.m_fPeakArea[p];
+            const char* unit = "VA";
+            if (secondCurrent || id == 0 || id == 1 || (id == 19 && m_fIncrE == 0)) {
+                area /= m_fScanRate;
+                unit = "C";
+            } else if (Amperometric(id)) {
+                unit = "C";
+            }
+            m_szLine = (m_iPeakShape == 0 ? "Ap = " : "Ah = ") + FormatExp(area, 3) + unit;
+            EmitLine();
+        }
+        EmitLine();
+    }
+}
+
+void CListData::WriteResults() {
+    const int id = m_iTechnique;
+    if (m_nPoints <= 4 || Spectrum() || NoResults(id)) return;
+    if (!m_bScreen && ((m_bDigiSim && (id == 0 || id == 1)) || (m_b3ColImp && (id == 14 || id == 17 || id == 28))))
+        return;
+    const int first = m_iFirst, last = m_iLast, shape = m_iPeakShape;
+    WriteChannelResults(1);
+    if (m_bSecondWE) {
+        m_szLine = "Current 2:";
+        EmitLine();
+        EmitLine();
+        WriteSecondCurrent();
+    }
+    m_iFirst = first, m_iLast = last, m_iPeakShape = shape;
+}
+
+namespace {
+
+// Chronoamperometry (Cottrell: i against 1/sqrt(t)) and chronocoulometry (Anson: Q against
+// sqrt(t)) work points of the forward and, with two steps, the reverse step. `base` is the
+// block offset (N for the second current).
+void CopySteps(const CListData& r, CDataProc& p, long n, long s, long base, bool coulometry) {
+    auto x = [&](long i) { return r.X(base + i); };
+    auto y = [&](long i) { return r.Y(base + i); };
+    for (long i = 0; i < std::min(s, n); ++i) {
+        p.m_pX[i] = coulometry ? std::sqrt(x(i)) : 1.0f / std::sqrt(x(i));
+        p.m_pY[i] = y(i);
+    }
+    if (r.m_fSegments <= 1.1f || s <= 0) return;
+    for (long i = s; i < std::min(2 * s, n); ++i) {
+        const float dt = x(i) - x(s - 1);
+        if (coulometry) {
+            p.m_pX[i] = std::sqrt(x(s - 1)) + std::sqrt(dt) - std::sqrt(x(i));
+            p.m_pY[i] = y(i) - y(s - 1);
+        } else {
+            p.m_pX[i] = 1.0f / std::sqrt(dt) - 1.0f / std::sqrt(x(i));
+            p.m_pY[i] = y(i);
+        }
+    }
+}
+
+}  // namespace
+
+void CListData::WriteChannelResults(int channel) {
+    if (channel == 1) {
+        m_szLine = "Results:";
+        EmitLine();
+        EmitLine();
+    }
+    m_szLine = Format("Channel %d:", channel);
+    EmitLine();
+    EvaluateCurrent(false);
+}
+
+void CListData::WriteSecondCurrent() { EvaluateCurrent(true); }
+
+// One current: the first (second false) or the second working electrode's, read from the
+// second blocks of X and Y at the same indexes.
+void CListData::EvaluateCurrent(bool second) {
+    const long n = m_nPoints;
+    const int id = m_iTechnique;
+    CDataProc proc(n);
+    if (proc.Length() < n) {
+        m_bNoMemory = true;
+        return;
+    }
+    SetPeakInputs(proc);
+    if (second && (id == 5 || id == 12)) {
+        EmitLine();  // nothing is evaluated for the second current of these
+        return;
+    }
+    if (id == 4 || id == 5) {
+        const long s = std::max(0, m_nStepPoints);
+        CopySteps(*this, proc, n, s, second ? n : 0, id == 5);
+        const int written = m_fSegments < 1.999f ? 1 : 2;
+        for (int k = 0; k < written; ++k) {
+            // The first fifth of each step is left out.
+            const long a = s * 2 / 10 + k * s;
+            const long end = std::max(a, std::min((k + 1) * s, n));
+            proc.LinearRegression(int(a), int(PackFinite(proc, a, end)));
+            m_szLine = k == 0 ? "Forward:" : "Reverse:";
+            EmitLine();
+            m_szLine = "Slp = " + FormatExp(proc.m_fSlope, 3), EmitLine();
+            m_szLine = "Int = " + FormatExp(proc.m_fIntercept, 3), EmitLine();
+            m_szLine = Format("Cor = %.5f", double(proc.m_fCorrCoef)), EmitLine();
+            EmitLine();
+        }
+        return;
+    }
+    if (id == 12) {
+        m_szLine = "Total Q = " + FormatExp(Y(n - 1), 4) + "C", EmitLine();
+        if (m_fPreelecTime < 0.00001f)
+            m_szLine = "End i = " + FormatExp(Y(2 * n - 1), 4) + "A";
+        else
+            m_szLine = "Residue i = " + FormatExp(m_fResidueI, 4) + "A";
+        EmitLine();
+        EmitLine();
+        return;
+    }
+
+    const long base = second ? n : 0;
+    auto search = [&](long a, long end) {
+        for (long i = a; i < end; ++i) proc.m_pX[i] = X(base + i), proc.m_pY[i] = Y(base + i);
+        m_iFirst = int(a), m_iLast = int(end);
+        if (!second && (Amperometric(id) || (id == 19 && m_fIncrE == 0)))
+            proc.FindPeaksByWidth(int(a), int(end));
+        else
+            proc.FindPeaks(int(a), int(end));
+    };
+    const CvSegments seg = id == 0 ? SegmentsOf(*this, second) : CvSegments{};
+    if (id == 0 && seg.usable) {
+        long segments = 1;
+        ToIndex(m_fSegments, segments);
+        for (int k = 1; k <= std::max(1L, segments); ++k) {
+            if (k < m_iSegFrom || k > m_iSegTo) continue;
+            long a = 0, end = 0;
+            if (!seg.Range(k, n, second, a, end)) break;
+            proc.m_fPeakDir = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
+            search(a, end);
+            m_szLine = Format("Segment %d:", k);
+            EmitLine();
+            PeakLines(proc, second);
+        }
+        return;
+    }
+    // LSV and the rest: the caller's working range, the whole data set when it gives none.
+    long a = std::clamp<long>(m_iFirst, 0, n), end = std::clamp<long>(m_iLast, 0, n);
+    if (end <= a) a = 0, end = n;
+    search(a, end);
+    PeakLines(proc, second);
+}

@@ -1,0 +1,213 @@
+// A.C. impedance from Control/Run Experiment of the main window's menu bar, against the
+// software instrument with a Randles cell behind a pseudo-terminal: the run starts in the
+// render pass, every point matches the circuit, the automatic save reads back, and the Bode
+// and Nyquist pages are drawn.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <stdlib.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
+#include "Instrument.h"
+#include "PtyTransport.h"
+#include "RandlesCell.h"
+#include "app/AppIds.h"
+#include "control/CalibrationGlobals.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
+#include "gui/GuiTestBed.h"
+#include "gui/MFCMenuBarQEL.h"
+#include "gui/QtChildWindow.h"
+#include "gui/ViewWidget.h"
+#include "platform/TermiosSerialPort.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
+#include "run/RunProcedure.h"
+#include "techniques/TechniqueName.h"
+
+namespace {
+
+std::complex<double> RandlesZ(double f)
+{
+    const std::complex<double> jwc(0, 2 * M_PI * f * 1e-6);
+    return 100.0 + 1.0 / (jwc + 1.0 / 1000.0);
+}
+
+class PaintDepth : public QObject {
+public:
+    int depth = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || depth > 0) return false;
+        ++depth;
+        static_cast<QObject*>(watched)->event(e);
+        --depth;
+        return true;
+    }
+};
+
+class ImpedanceRunOnQt : public MainWindowBed {
+protected:
+    void SetUp() override
+    {
+        MainWindowBed::SetUp();
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        ResetCalibrationGlobals();
+        ResetRunFlags();
+        emu::Config config;
+        config.speedFactor = 20;  // the records come faster; the host's waits stay real
+        inst = std::make_shared<emu::Instrument>(config);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        cellSignals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+        cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
+        pty = std::make_unique<emu::PtyTransport>(inst);
+        ASSERT_EQ(pty->Start(), 1);
+        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
+        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        TakeQtWarnings();
+    }
+    void TearDown() override
+    {
+        RunProcedure::SetEngineRun({});
+        MainWindowBed::TearDown();
+        if (pty) pty->Stop();
+        unsetenv("QEL_COM1");
+        ResetRunFlags();
+        ResetCalibrationGlobals();
+    }
+    QAction* MenuAction(int id)
+    {
+        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
+            if (a->data().toInt() == id) return a;
+        return nullptr;
+    }
+    static int Ink(const QImage& img)
+    {
+        const QRgb background = img.pixel(img.width() - 2, img.height() - 2);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != background;
+        return n;
+    }
+
+    std::unique_ptr<emu::PtyTransport> pty;
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> cellSignals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+};
+
+TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit)
+{
+    Start();
+    win->show();
+    Settle();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(win->Children().size(), 1u);
+    ViewWidget& view = win->Children()[0]->View();
+    PaintDepth paint;
+    view.installEventFilter(&paint);
+
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        b->TechniqueId = 14;
+        b->ImpMode = 1;  // single frequency
+        b->HighFreq = 100000;
+        b->LowFreq = 1;
+        b->Amplitude = 0.005f;
+        b->InitE = 0;
+        b->QuietTime = 0;
+        b->SegmentSelect = 1;  // Bode
+        for (int32_t* p : {&b->PointsPerDecade10M, &b->PointsPerDecade1M, &b->PointsPerDecade100k,
+                           &b->PointsPerDecade10k, &b->PointsPerDecade1k, &b->PointsPerDecade100,
+                           &b->PointsPerDecade10, &b->PointsPerDecade1, &b->PointsPerDecade0_1,
+                           &b->PointsPerDecade0_01, &b->PointsPerDecade0_001, &b->PointsPerDecade0_0001})
+            *p = 6;
+    }
+    CTechniqueName names;
+    names.m_nTechnique = 14;
+    names.LoadNames();
+    doc->m_strTechShortName = names.m_strShortName;
+    doc->m_strTechLongName = names.m_strLongName;
+    g_bAutoSave = 1;
+
+    int runs = 0, runsInPaint = 0;
+    QImage live;
+    RunProcedure::SetEngineRun([&](CEcRun& engine, DrawContext& dc) {
+        ++runs;
+        runsInPaint += paint.depth > 0;
+        const int ok = RunProcedure::RunEngineDefault(engine, dc);
+        live = view.Surface().Image().copy();
+        return ok;
+    });
+
+    QAction* run = MenuAction(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    ASSERT_NE(run, nullptr);
+    if (!run->isEnabled())
+        if (auto* menu = qobject_cast<QMenu*>(run->parent())) emit menu->aboutToShow();
+    ASSERT_TRUE(run->isEnabled());
+    run->trigger();
+    EXPECT_EQ(runs, 0);  // armed; the render pass starts it
+
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 120000 && (runs == 0 || doc->m_bRunning))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle();
+    for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(runsInPaint, 0);
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(doc->m_bRunning, 0);
+
+    // 100 kHz to 1 Hz at 6 a decade: 31 points, Z' at [0, N) and Z'' at [N, 2N).
+    const int n = 31;
+    ASSERT_GE(doc->m_data.PointCount, n);
+    for (int i = 0; i < n; ++i) {
+        const double f = doc->m_pAcqX[i];
+        const std::complex<double> want = RandlesZ(f);
+        const std::complex<double> got(doc->m_pAcqY[i], doc->m_pAcqY[n + i]);
+        EXPECT_EQ(doc->m_pAcqX[n + i], doc->m_pAcqX[i]) << i;
+        EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f << " got " << got << " want " << want;
+        EXPECT_NEAR(std::abs(got), std::abs(want), 0.01 * std::abs(want)) << f;
+        const double phase = std::arg(got) * 180 / M_PI, wantPhase = std::arg(want) * 180 / M_PI;
+        EXPECT_NEAR(phase, wantPhase, std::max(0.01 * std::fabs(wantPhase), 0.2)) << f;
+    }
+
+    // The automatic save reads back with the same points.
+    ASSERT_FALSE(doc->m_strSavePath.empty());
+    ASSERT_TRUE(std::filesystem::exists(doc->m_strSavePath)) << doc->m_strSavePath;
+    CDataFile rec;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
+    EXPECT_EQ(rec.m_data.PointCount, doc->m_data.PointCount);
+    for (int i : {0, 15, n - 1}) {
+        EXPECT_FLOAT_EQ(rec.m_rawY[i], doc->m_pAcqY[i]);
+        EXPECT_FLOAT_EQ(rec.m_rawY[n + i], doc->m_pAcqY[n + i]);
+    }
+
+    // The live plot at the last point, the finished Bode page, and the Nyquist choice.
+    ASSERT_FALSE(live.isNull());
+    EXPECT_GT(Ink(live), 2000);
+    ASSERT_TRUE(live.save(QString::fromStdString(EvidencePath("imp-live-plot.png"))));
+    const QImage bode = view.Surface().Image().copy();
+    EXPECT_GT(Ink(bode), 2000);
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-run-main-window.png"))));
+    doc->m_setup.SegmentSelect = doc->m_data.SegmentSelect = 0;
+    doc->PrepareDisplayData();
+    doc->UpdateAllViews();
+    Settle();
+    const QImage nyquist = view.Surface().Image().copy();
+    EXPECT_GT(Ink(nyquist), 2000);
+    EXPECT_NE(nyquist, bode);
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-nyquist.png"))));
+    for (const std::string& w : TakeQtWarnings()) ADD_FAILURE() << "Qt warning: " << w;
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Galvanostatic A.C. impedance: the synthesiser drives the current through the galvanostat,
+// whose range keeps the potential answer near the size of the drive.
+#include <algorithm>
+#include <cmath>
+
+#include "impedance/ImpEngine.h"
+#include "impedance/ImpPlans.h"
+#include "impedance/ImpedanceTexts.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "run/EcRun.h"
+
+namespace {
+
+// The rest potential with the cell off: channel 2 over 0.1 s.
+float RestPotential(CEcRun& r)
+{
+    r.SendCommand(48);
+    r.AdcChannel = 2;
+    const double samples = r.ConversionTime > 0 ? 0.1 / double(r.ConversionTime) : 1;
+    r.AdcSampleCount = int32_t(std::clamp(std::trunc(samples), 1.0, 65535.0));
+    r.SendCommand(7);
+    r.Port.m_bTimedOut = 0;
+    const float raw = r.Port.ReadUInt32();
+    const bool timedOut = r.Port.m_bTimedOut != 0;
+    r.SendCommand(47);
+    if (timedOut) {
+        r.PortReadTimedOut();
+        return 0;
+    }
+    const float e = r.ChannelVolts2(raw / float(r.AdcSampleCount));
+    return std::isfinite(e) ? e : 0.0f;
+}
+
+constexpr int kLowestRange = 1, kHighestRange = 9, kMostChanges = 6;
+
+}  // namespace
+
+void CEcRun::RunImpGalvanostatic(DrawContext& dc)
+{
+    if (!imp::BuffersReady(*this)) return;
+    const std::vector<float> list = imp::ScanFrequencies(*this);
+    if (list.empty()) {
+        imp::RefuseNoFrequency(*this);
+        return;
+    }
+    const float rest = RestPotential(*this);
+    if (!LinkLost) {
+        // The potential converter centred on the rest potential.
+        SetPotentials(0, rest);
+        ImpGalvanoRange = 3;
+        if (imp::StartLoop(*this, dc, std::log10(LowFreq), std::log10(HighFreq))) {
+            const float drivePeak = Amplitude / 0.707f;
+            for (float f : list) {
+                const imp::BandCounts c = imp::BandCountsOf(*this, f);
+                imp::StartPointCountdown(*this, f, c);
+                ImpPoint p;
+                for (int changes = 0;; ++changes) {
+                    p = MeasureImpedancePoint(dc, f, 1, c.periods, c.repeats, 0);
+                    if (p.status != ImpPoint::Ok || changes >= kMostChanges) break;
+                    const float ratio = p.potentialAmplitude / drivePeak;
+                    if (ratio > 5 && ImpGalvanoRange < kHighestRange) ++ImpGalvanoRange;
+                    else if (ratio < 0.2f && ImpGalvanoRange > kLowestRange) --ImpGalvanoRange;
+                    else break;
+                }
+                if (p.status != ImpPoint::Ok) break;
+                const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
+                if (imp::StorePoint(*this, dc, p.fp, p, status)) break;
+            }
+            if (CurrentFrequency > 0) Frequency = CurrentFrequency;
+        }
+        SendCommand(41);
+        SetPotentials(StartE, OffsetE);
+    }
+    imp::EndLayout(*this);
+}

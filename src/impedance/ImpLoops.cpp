@@ -1,0 +1,49 @@
+// A.C. impedance: a frequency scan from high to low, one measured point per frequency.
+#include <algorithm>
+#include <cmath>
+
+#include "impedance/ImpEngine.h"
+#include "impedance/ImpPlans.h"
+#include "impedance/ImpedanceTexts.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "run/EcRun.h"
+
+namespace {
+
+void ScanLoop(CEcRun& r, DrawContext& dc)
+{
+    if (!imp::BuffersReady(r)) return;
+    const std::vector<float> list = imp::ScanFrequencies(r);
+    if (list.empty()) {
+        imp::RefuseNoFrequency(r);
+        return;
+    }
+    if (imp::StartLoop(r, dc, std::log10(r.LowFreq), std::log10(r.HighFreq))) {
+        for (float f : list) {
+            const imp::BandCounts c = imp::BandCountsOf(r, f);
+            imp::StartPointCountdown(r, f, c);
+            const CEcRun::ImpPoint p =
+                r.MeasureImpedancePoint(dc, f, 0, c.periods, c.repeats, r.ImpRangeTable[ImpBandOf(f)]);
+            if (p.status != CEcRun::ImpPoint::Ok) break;
+            const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
+            if (imp::StorePoint(r, dc, p.fp, p, status)) break;
+        }
+        // The frequency measured last (the run procedure keeps it with the zero correction).
+        if (r.CurrentFrequency > 0) r.Frequency = r.CurrentFrequency;
+    }
+    imp::EndLayout(r);
+}
+
+}  // namespace
+
+void CEcRun::RunImpSingleFreq(DrawContext& dc) { ScanLoop(*this, dc); }
+
+// The alternative single-frequency mode (99 points per decade below 1 mHz) measures alike.
+void CEcRun::RunImpSingleFreqAlt(DrawContext& dc) { ScanLoop(*this, dc); }
+
+void CEcRun::RunImpFt(DrawContext& dc)
+{
+    if (!ZeroCorrValid) ZeroCorrValue = 0;
+    ScanLoop(*this, dc);
+}

@@ -1,0 +1,109 @@
+#include <cmath>
+
+#include "impsim/ImpCircuit.h"
+
+using namespace impsim;
+
+namespace {
+
+// tanh (sign +1) or coth (sign -1) of x + jy.
+void HyperbolicRatio(double x, double y, double sign, double& re, double& im) {
+    double E = std::exp(2 * x);
+    if (x > 154) E = std::exp(154.0);
+    if (x < -154) E = std::exp(-154.0);
+    if (E < kFloor) E = kFloor;
+    const double S = E + 1 / E;
+    double D = S + sign * 2 * std::cos(2 * y);
+    if (D >= 0 && D < kFloor) D = kFloor;
+    if (D < 0 && D > -kFloor) D = -kFloor;
+    re = (E - 1 / E) / D;
+    im = sign * 2 * std::sin(2 * y) / D;
+}
+
+}  // namespace
+
+void CImpCircuit::ComplexTanh(double x, double y, double& re, double& im) {
+    HyperbolicRatio(x, y, 1, re, im);
+}
+
+void CImpCircuit::ComplexCoth(double x, double y, double& re, double& im) {
+    HyperbolicRatio(x, y, -1, re, im);
+}
+
+void CImpCircuit::ElementImpedance(int element, float omegaF, float sqrtOmegaF) {
+    ImpElement& e = m_elements[element];
+    const double w = omegaF, sw = sqrtOmegaF;
+    const double p0 = e.param[0], p1 = e.param[1], p2 = e.param[2];
+    double re = 0, im = 0;
+    switch (e.kind) {
+    case kResistor:
+        re = p0;
+        break;
+    case kCapacitor:
+        im = (w > kFloor && p0 > kFloor) ? -1 / (w * p0) : -kUnbounded;
+        break;
+    case kInductor:
+        im = w * p0;
+        break;
+    case kWarburg:
+        re = (sw != 0 && p0 != 0) ? float(1 / (p0 * kSqrt2 * sw)) : kUnbounded;
+        im = -re;
+        break;
+    case kCpe: {
+        const double P = powf(omegaF, e.param[1]);  // single precision by design
+        if (P == 0 || p0 == 0) {
+            re = kUnbounded;
+            im = -kUnbounded;
+        } else {
+            re = std::cos(-p1 * kHalfPi) / (p0 * P);
+            im = std::sin(-p1 * kHalfPi) / (p0 * P);
+        }
+        break;
+    }
+    case kColeCole: {
+        const double wt = w * p2;
+        const double X = wt > 0 ? std::exp(p1 * std::log(wt)) : 0;
+        const double A = 1 + X * std::cos(p1 * kHalfPi), B = X * std::sin(p1 * kHalfPi);
+        double D = A * A + B * B;
+        if (D < kFloor) D = kFloor;
+        re = p0 * A / D;
+        im = -p0 * B / D;
+        break;
+    }
+    case kColeDavidson: {
+        const double wt = w * p2;
+        const float s = std::sqrt(float(1 + wt * wt));
+        double M = std::exp(p1 * std::log(double(s)));
+        if (M < kFloor) M = kFloor;
+        const double theta = std::atan(wt);
+        re = p0 * std::cos(p1 * theta) / M;
+        im = -p0 * std::sin(p1 * theta) / M;
+        break;
+    }
+    case kOpenDiffusion:
+    case kFiniteDiffusion: {
+        const double x = p1 * sw / std::sqrt(2.0);
+        double T1, T2;
+        if (e.kind == kOpenDiffusion)
+            ComplexTanh(x, x, T1, T2);
+        else
+            ComplexCoth(x, x, T1, T2);
+        double D = sw * p0 * std::sqrt(2.0);
+        if (D < kFloor) D = kFloor;
+        re = (T1 + T2) / D;
+        im = (T2 - T1) / D;
+        break;
+    }
+    case kGerischer: {
+        const double theta = std::atan(w / p1);
+        const double D = p0 * std::sqrt(std::sqrt(p1 * p1 + w * w));
+        re = std::cos(theta / 2) / D;
+        im = -std::sin(theta / 2) / D;
+        break;
+    }
+    default:
+        return;  // terminals and empty records keep what they had
+    }
+    e.zRe = float(re);
+    e.zIm = float(im);
+}

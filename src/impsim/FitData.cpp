@@ -1,0 +1,176 @@
+#include <algorithm>
+#include <cmath>
+
+#include "impsim/ImpCircuit.h"
+#include "platform/Clock.h"
+#include "platform/DrawContext.h"
+
+using namespace impsim;
+
+int CImpCircuit::PrepareFitData() {
+    const int n = m_nMeasuredCount;
+    if (n < 2 || n > kMaxFitPoints) return 0;
+    for (int i = 0; i < n; ++i) {
+        m_omega[i] = m_f[i] * kTwoPiFit;
+        m_measRe[i] = m_zRe[i];
+        m_measIm[i] = m_zIm[i];
+        m_sqrtOmega[i] = sqrtf(m_omega[i]);
+        m_weight[i] = m_zRe[i] * m_zRe[i] + m_zIm[i] * m_zIm[i];
+    }
+    m_fTolerance = 1e-12f * float(n);
+    m_nSimulations = 0;
+    return 1;
+}
+
+void CImpCircuit::SetFitWindow() {
+    const int n = std::clamp(m_nMeasuredCount, 0, kMaxFitPoints);
+    int first = 0, end = n;
+    if (n > 0) {
+        const float* f = m_f;
+        const float fL = m_fLowFreq, fH = m_fHighFreq;
+        const bool descending = f[n / 2] < f[0];
+        auto nearHigh = [&](int i) { return std::fabs(f[i] - fH) < 0.01f || f[i] < fH; };
+        auto nearLow = [&](int i) { return std::fabs(f[i] - fL) < 1e-5f || f[i] > fL; };
+        auto firstOf = [&](auto test) {
+            for (int i = 0; i < n; ++i)
+                if (test(i)) return i;
+            return 0;
+        };
+        auto endOf = [&](auto test) {
+            for (int i = n - 1; i >= 1; --i)
+                if (test(i)) return i + 1;
+            return n;
+        };
+        if (descending) {
+            first = f[0] <= fH ? 0 : firstOf(nearHigh);
+            end = f[n - 1] >= fL ? n : endOf(nearLow);
+        } else {
+            first = f[0] >= fL ? 0 : firstOf(nearLow);
+            end = f[n - 1] <= fH ? n : endOf(nearHigh);
+        }
+    }
+    if (first > end) std::swap(first, end);
+    first = std::max(first, 0);
+    end = std::min(end, n);
+    m_nFirstPoint = first;
+    m_nEndPoint = end;
+    m_nWindowCount = end - first;
+    if (m_nWindowCount < 1) {
+        m_nEndPoint = first + 1;
+        m_nWindowCount = 1;
+    }
+}
+
+float CImpCircuit::FitError() {
+    if (m_nWindowCount < 1 || m_nEndPoint == m_nFirstPoint) return 1e30f;
+    const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
+    float sum = 0;
+    for (int i = first; i < end; ++i) {
+        if (std::fabs(m_simRe[i]) < 1e-20f) m_simRe[i] = 0;
+        if (std::fabs(m_simIm[i]) < 1e-20f) m_simIm[i] = 0;
+        if (m_weight[i] <= 0) return 1e30f;
+        const float dr = m_simRe[i] - m_measRe[i], di = m_simIm[i] - m_measIm[i];
+        const float term = (dr * dr + di * di) / m_weight[i];
+        // An undefined point must not look like a perfect one.
+        if (!std::isfinite(term)) return 1e30f;
+        if (term > 0) sum += term;
+    }
+    if (sum < 0 || !std::isfinite(sum)) return 1e30f;
+    return sum;
+}
+
+void CImpCircuit::SetParameterBounds(int element) {
+    ImpElement& e = m_elements[element];
+    if (e.kind < 1 || e.kind > 10) return;
+    const BoundsRow& b = kBounds[e.kind];
+    e.paramCount = b.paramCount;
+    for (int j = 0; j < b.paramCount; ++j) {
+        e.lower[j] = b.lower[j];
+        e.upper[j] = b.upper[j];
+    }
+}
+
+void CImpCircuit::RestoreFixed() {
+    for (int i = 3; i <= m_nElementCount; ++i) {
+        ImpElement& e = m_elements[i];
+        for (int k = 0; k < std::min(e.paramCount, 5); ++k)
+            if (e.fixed[k]) e.param[k] = e.lower[k] = e.upper[k] = m_fixedValues[i][k];
+    }
+}
+
+void CImpCircuit::SimulateModel2(float rs, float rp, float c) {
+    const int n = std::min(m_nMeasuredCount, kFitSize);
+    for (int i = 0; i < n; ++i) {
+        double re, im;
+        ParallelImpedance(0, float(-1 / (double(m_omega[i]) * c)), rp, 0, re, im);
+        m_simRe[i] = float(re + rs);
+        m_simIm[i] = float(im);
+    }
+    ++m_nSimulations;
+}
+
+// Every pair of points gives the three values in closed form; the pair whose curve fits best
+// wins. The pump and the stop request are served every 4096 pairs, so the window stays alive.
+float CImpCircuit::FitModel2() {
+    const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
+    const float* w = m_omega;
+    const float* zr = m_measRe;
+    const float* zi = m_measIm;
+    m_fError = 1e30f;
+    float bestRs = m_elements[3].param[0], bestRp = m_elements[4].param[0],
+          bestC = m_elements[5].param[0];
+    long pairs = 0;
+    bool stopped = false;
+    for (int i = 0; i < n && !stopped; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (++pairs % 4096 == 0) {
+                PumpMessages();
+                if (g_bImpFitStop) {
+                    stopped = true;
+                    break;
+                }
+            }
+            const float C = (zi[j] * w[i] - zi[i] * w[j]) / (zi[i] * zi[j] * (w[j] * w[j] - w[i] * w[i]));
+            const float Rp = std::sqrt(std::fabs(-zi[j] / (zi[j] * w[j] * w[j] * C * C + w[j] * C)));
+            const float Rs = zr[i] - Rp / (w[i] * w[i] * C * C * Rp * Rp + 1);
+            if (!std::isfinite(C) || C <= 0 || !std::isfinite(Rp) || Rp <= 0 || !std::isfinite(Rs))
+                continue;
+            SimulateModel2(Rs, Rp, C);
+            const float e = FitError();
+            if (e < m_fError) {
+                m_fError = e;
+                bestRs = Rs;
+                bestRp = Rp;
+                bestC = C;
+            }
+        }
+    }
+    m_elements[3].param[0] = bestRs;
+    m_elements[4].param[0] = bestRp;
+    m_elements[5].param[0] = bestC;
+    SimulateModel2(bestRs, bestRp, bestC);
+    m_fError = FitError();
+    return m_fError;
+}
+
+void CImpCircuit::StoreResultCurve(int type) {
+    const int n = std::clamp(m_nMeasuredCount, 0, kFitSize);
+    m_nPointCount = n;
+    if (type == 1) {
+        for (int i = 0; i < n; ++i) {
+            m_f[i] = m_omega[i] / kTwoPiFit;
+            m_zRe[i] = m_simRe[i];
+            m_zIm[i] = m_simIm[i];
+        }
+    } else if (type == 2) {
+        const int first = std::clamp(m_nFirstPoint, 0, std::max(n - 1, 0));
+        const int last = std::clamp(m_nEndPoint - 1, first, std::max(n - 1, 0));
+        for (int i = 0; i < n; ++i) {
+            const int k = std::clamp(i, first, last);
+            m_f[kFitSize + i] = m_omega[i] / kTwoPiFit;
+            m_zRe[kFitSize + i] = m_simRe[k];
+            m_zIm[kFitSize + i] = m_simIm[k];
+        }
+    }
+    m_nResultCurve = type;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "impsim/ImpSimTesting.h"
+#include "platform/Clock.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+
+using namespace impsim;
+using impsim_test::Add;
+
+namespace {
+
+struct FitData : testing::Test {
+    ScriptedUi ui;
+    VirtualClock clock;
+    std::unique_ptr<CImpCircuit> c = std::make_unique<CImpCircuit>();
+    FitData() { SetClock(&clock); }
+    ~FitData() override { SetClock(nullptr); }
+    // n frequencies, one a decade from `first` up (or down), with a plain resistive spectrum.
+    void Data(int n, float first, float factor) {
+        float f = first;
+        for (int i = 0; i < n; ++i, f *= factor) {
+            c->m_f[i] = f;
+            c->m_zRe[i] = 10;
+            c->m_zIm[i] = -1;
+        }
+        c->m_nMeasuredCount = n;
+    }
+};
+
+}  // namespace
+
+TEST_F(FitData, PointCountLimits) {
+    Data(2599, 1, 1.001f);
+    EXPECT_EQ(c->PrepareFitData(), 1);
+    EXPECT_FLOAT_EQ(c->m_fTolerance, 1e-12f * 2599);
+    EXPECT_FLOAT_EQ(c->m_omega[0], 6.283185f);
+    EXPECT_FLOAT_EQ(c->m_weight[0], 101);
+    Data(2600, 1, 1.001f);
+    EXPECT_EQ(c->PrepareFitData(), 0);
+    Data(1, 1, 1);
+    EXPECT_EQ(c->PrepareFitData(), 0);
+}
+
+TEST_F(FitData, WindowFromTheFrequencyLimits) {
+    struct Case {
+        const char* what;
+        float first, factor, low, high;
+        int begin, end;
+    };
+    // Eleven points a decade apart: 1e5 Hz down to 1e-5 Hz, or 1e-3 Hz up to 1e7 Hz.
+    // clang-format off
+    const Case cases[] = {
+        {"descending, all",          1e5f,  0.1f, 1e-6f, 1e6f,    0, 11},
+        {"descending, high limit",   1e5f,  0.1f, 1e-6f, 150,     3, 11},
+        {"descending, high within",  1e5f,  0.1f, 1e-6f, 99.995f, 3, 11},
+        {"descending, low limit",    1e5f,  0.1f, 0.5f,  1e6f,    0, 6},
+        {"ascending, low limit",     1e-3f, 10,   0.05f, 1e8f,    2, 11},
+        {"ascending, both",          1e-3f, 10,   0.05f, 500,     2, 6},
+        {"between two points",       1e-3f, 10,   0.5f,  0.5f,    3, 4},
+    };
+    // clang-format on
+    for (const Case& k : cases) {
+        Data(11, k.first, k.factor);
+        c->m_fLowFreq = k.low;
+        c->m_fHighFreq = k.high;
+        c->SetFitWindow();
+        EXPECT_EQ(c->m_nFirstPoint, k.begin) << k.what;
+        EXPECT_EQ(c->m_nEndPoint, k.end) << k.what;
+        EXPECT_EQ(c->m_nWindowCount, k.end - k.begin) << k.what;
+    }
+}
+
+TEST_F(FitData, ObjectiveAndResultCurve) {
+    Data(11, 1e5f, 0.1f);
+    ASSERT_EQ(c->PrepareFitData(), 1);
+    c->m_nFirstPoint = 2;
+    c->m_nEndPoint = 8;
+    c->m_nWindowCount = 6;
+    for (int i = 0; i < 11; ++i) {
+        c->m_simRe[i] = 10 + float(i);
+        c->m_simIm[i] = -1;
+    }
+    float want = 0;
+    for (int i = 2; i < 8; ++i) want += float(i * i) / 101.0f;
+    EXPECT_FLOAT_EQ(c->FitError(), want);
+    // The fitted curve is flat outside the window.
+    c->StoreResultCurve(2);
+    EXPECT_EQ(c->m_nResultCurve, 2);
+    EXPECT_EQ(c->m_zRe[kFitSize + 0], 12);
+    EXPECT_EQ(c->m_zRe[kFitSize + 5], 15);
+    EXPECT_EQ(c->m_zRe[kFitSize + 10], 17);
+    EXPECT_FLOAT_EQ(c->m_f[kFitSize + 10], 1e-5f);
+    // A measured point of zero magnitude inside the window makes every evaluation 1e30.
+    c->m_weight[4] = 0;
+    EXPECT_EQ(c->FitError(), 1e30f);
+}
+
+TEST_F(FitData, ZeroMagnitudePointKeepsTheStartingValues) {
+    const int r = Add(*c, kResistor, {7});
+    c->Connect(1, -r);
+    c->Connect(r, -2);
+    Data(11, 1e5f, 0.1f);
+    c->m_zRe[3] = c->m_zIm[3] = 0;
+    c->m_nFirstPoint = 0;
+    c->m_nEndPoint = c->m_nWindowCount = 11;
+    ASSERT_EQ(c->PrepareFitData(), 1);
+    g_bImpFitStop = 0;
+    RecordingDrawContext dc;
+    c->Fit(dc);
+    EXPECT_EQ(c->m_elements[r].param[0], 7);
+}
+
+TEST_F(FitData, EstimatorReadsSeriesCapacitorsAndSemicircles) {
+    // A capacitor alone on a terminal: the flat low end pins it to -1/(w Z'').
+    const int cap = Add(*c, kCapacitor), res = Add(*c, kResistor);
+    c->Connect(1, -cap);
+    c->Connect(cap, -res);
+    c->Connect(res, -2);
+    const double C = 3.3e-6, R = 50;
+    Data(20, 0.1f, 1.5f);
+    for (int i = 0; i < 20; ++i) {
+        c->m_zRe[i] = float(R);
+        c->m_zIm[i] = float(-1 / (2 * M_PI * c->m_f[i] * C));
+    }
+    ASSERT_EQ(c->PrepareFitData(), 1);
+    c->EstimateParameters();
+    EXPECT_NEAR(c->m_elements[cap].param[0], C, 0.005 * C);
+    EXPECT_NEAR(c->m_elements[res].param[0], R, 1e-3);
+
+    // One Randles semicircle: the parallel pair starts at the diameter and the capacitance
+    // the circle gives.
+    c = std::make_unique<CImpCircuit>();
+    const int rs = Add(*c, kResistor), rct = Add(*c, kResistor), cdl = Add(*c, kCapacitor);
+    c->Connect(1, -rs);
+    c->Connect(rs, -rct);
+    c->Connect(rs, -cdl);
+    c->Connect(rct, -2);
+    c->Connect(cdl, -2);
+    const double Rs = 20, Rct = 500, Cdl = 2e-5;
+    Data(61, 1e5f, 0.8912509f);
+    for (int i = 0; i < 61; ++i) {
+        const std::complex<double> zc = 1.0 / (std::complex<double>(0, 1) * (2 * M_PI * c->m_f[i]) * Cdl);
+        const std::complex<double> z = Rs + Rct * zc / (Rct + zc);
+        c->m_zRe[i] = float(z.real());
+        c->m_zIm[i] = float(z.imag());
+    }
+    ASSERT_EQ(c->PrepareFitData(), 1);
+    c->EstimateParameters();
+    EXPECT_NEAR(c->m_elements[rct].param[0], Rct, 0.2 * Rct);
+    EXPECT_GT(c->m_elements[cdl].param[0], 0);
+    EXPECT_LT(c->m_elements[cdl].lower[0], c->m_elements[cdl].upper[0]);
+
+    // The same cell over 2599 points, the semicircle far beyond the 600th point.
+    Data(2599, 1e5f, 0.998f);
+    for (int i = 0; i < 2599; ++i) {
+        const std::complex<double> zc = 1.0 / (std::complex<double>(0, 1) * (2 * M_PI * c->m_f[i]) * Cdl);
+        const std::complex<double> z = Rs + Rct * zc / (Rct + zc);
+        c->m_zRe[i] = float(z.real());
+        c->m_zIm[i] = float(z.imag());
+    }
+    c->m_elements[rct].param[0] = 1;
+    ASSERT_EQ(c->PrepareFitData(), 1);
+    c->EstimateParameters();
+    EXPECT_NEAR(c->m_elements[rct].param[0], Rct, 0.2 * Rct);
+
+    // Collinear points have no circle.
+    EXPECT_EQ(CImpCircuit::CircleRadius(0, 0, 1, 1, 2, 2), 1e20);
+    EXPECT_NEAR(CImpCircuit::CircleRadius(0, 0, 2, 0, 1, 1), 1, 1e-12);
+}

@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "impsim/ImpCircuit.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+
+using namespace impsim;
+
+namespace {
+constexpr int kPasses = 40;
+constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0);
+enum Method { kSimplex = 1, kCoordinate = 2 };
+
+// What the fit may change of an element that takes no part, put back at the end.
+struct Flags {
+    int32_t freeCount;
+    uint8_t fixed[5];
+    float lower[5], upper[5];
+};
+}  // namespace
+
+bool CImpCircuit::Connected(int i) const {
+    return m_elements[i].leftCount >= 1 && m_elements[i].rightCount >= 1;
+}
+
+bool CImpCircuit::TakesNoPart(int i) const { return !Connected(i) || m_shorted[i]; }
+
+// An unconnected or shorted element is held where it is: its value stays, only the fit's
+// view of it (flags, bounds, fixed value) changes.
+void CImpCircuit::ExcludeElement(int i) {
+    ImpElement& e = m_elements[i];
+    e.freeCount = 0;
+    for (int j = 0; j < 5; ++j) {
+        e.fixed[j] = 1;
+        m_fixedValues[i][j] = e.lower[j] = e.upper[j] = e.param[j];
+    }
+}
+
+int CImpCircuit::CollectFree(float* out) const {
+    int n = 0;
+    for (int i = 3; i <= m_nElementCount; ++i) {
+        const ImpElement& e = m_elements[i];
+        if (e.freeCount <= 0) continue;
+        for (int k = 0; k < std::min(e.paramCount, 5); ++k)
+            if (!e.fixed[k] && n < kMaxFree) out[n++] = e.param[k];
+    }
+    return n;
+}
+
+void CImpCircuit::DrawStatus(DrawContext& dc, int x, COLORREF color, const char* text) {
+    dc.SetTextColor(color);
+    dc.TextOut(x, m_nProgressY, text);
+}
+
+void CImpCircuit::DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color) {
+    const float rms = m_nWindowCount > 0 ? std::sqrt(sum / float(m_nWindowCount)) : 0.0f;
+    char text[70];
+    std::strncpy(text, Format(format, double(rms)).c_str(), sizeof text - 1);
+    text[sizeof text - 1] = 0;
+    CompactExponent(text);
+    DrawStatus(dc, kErrorX, color, text);
+}
+
+void CImpCircuit::DrawTime(DrawContext& dc) {
+    m_nElapsedMs = GetTickCount() - m_nStartTick;
+    DrawStatus(dc, kTimeX, kRed, Format(kTimeLine, m_nElapsedMs / 1000.0).c_str());
+}
+
+void CImpCircuit::DrawAllLabels(DrawContext& dc) {
+    for (int i = 3; i <= m_nElementCount; ++i) DrawElementLabel(dc, i);
+}
+
+void CImpCircuit::Fit(DrawContext& dc) {
+    if (m_nModel == 2) {
+        FitModel2();
+        PushHistory();
+        return;
+    }
+    const float tol = m_fTolerance;
+    auto converged = [tol](float e) { return e >= 0 && e <= tol; };
+    float history[kPasses + 1];
+    std::fill(std::begin(history), std::end(history), 1e20f);
+    static thread_local float snapshot[kPasses + 1][kMaxRecords][5];
+    for (auto& pass : snapshot)
+        for (auto& row : pass) std::fill(std::begin(row), std::end(row), 1.0f);
+    Flags saved[kMaxRecords];
+    bool excluded[kMaxRecords] = {};
+
+    CurrentUi().SetCursor(CursorKind::Wait);
+    DrawCircuit(dc);
+    SimulateAll();
+    m_fError = FitError();
+    dc.SetTextColor(kBlue);
+    if (m_nWindowCount > 0) {
+        DrawErrorLine(dc, kErrorLine, m_fError, kBlue);
+    } else {
+        m_fError = 0;
+        DrawStatus(dc, kErrorX, kBlue, kErrorZero);
+    }
+    if (!converged(m_fError)) {
+        for (int i = 3; i <= m_nElementCount; ++i) {
+            const ImpElement& e = m_elements[i];
+            saved[i].freeCount = e.freeCount;
+            std::memcpy(saved[i].fixed, e.fixed, 5);
+            std::memcpy(saved[i].lower, e.lower, sizeof e.lower);
+            std::memcpy(saved[i].upper, e.upper, sizeof e.upper);
+            if (TakesNoPart(i)) {
+                excluded[i] = true;
+                ExcludeElement(i);
+            }
+        }
+        m_nStartTick = GetTickCount();
+        m_nFreeTotal = CollectFree(m_simplex[0]);
+        std::copy(m_simplex[0], m_simplex[0] + m_nFreeTotal, m_best);
+        if (m_nFreeTotal > 0 && m_nWindowCount >= 1) {
+            g_bImpFitRunning = 1;
+            g_bImpFitStop = 0;
+            PushHistory();
+            history[0] = m_fBestError = m_fError;
+            for (int i = 0; i <= m_nElementCount; ++i) {
+                ImpElement& e = m_elements[i];
+                if (i < 3 || e.paramCount > 4) {
+                    e.paramCount = 0;
+                    continue;
+                }
+                for (int k = 0; k < e.paramCount; ++k) m_fixedValues[i][k] = e.param[k];
+                std::copy(e.param, e.param + 5, snapshot[0][i]);
+            }
+            int method[kPasses] = {};
+            int r = 1;
+            bool done = false;
+            for (; r < kPasses; ++r) {
+                if (r <= 3)
+                    method[r] = kSimplex;
+                else if (history[r - 2] > history[r - 1])
+                    method[r] = method[r - 1];
+                else if (r > 13)
+                    method[r] = kCoordinate;
+                else
+                    method[r] = r % 3 != 0 ? kCoordinate : kSimplex;
+                // A search that keeps landing on an error seen before is thrown elsewhere.
+                if (r > 8 && history[r - 2] <= history[r - 1]) {
+                    bool repeated = false;
+                    for (int j = r - 2; j >= 1 && !repeated; --j) repeated = history[r - 1] == history[j];
+                    if (repeated) {
+                        for (int i = 3; i <= m_nElementCount; ++i) {
+                            ImpElement& e = m_elements[i];
+                            if (e.freeCount <= 0) continue;
+                            for (int k = 0; k < std::min(e.paramCount, 5); ++k) {
+                                if (e.fixed[k]) continue;
+                                e.param[k] /= 6.0f * float(r);
+                                e.param[k] = std::clamp(e.param[k], e.lower[k], std::max(e.lower[k], e.upper[k]));
+                            }
+                        }
+                    }
+                }
+                if (method[r] == kSimplex)
+                    FitPassSimplex(r, dc);
+                else
+                    FitPassCoordinate(r, dc);
+                if (converged(m_fBestError)) {
+                    done = true;
+                    break;
+                }
+                history[r] = FitError();
+                if (m_fBestError > 0 && history[r] < m_fBestError) {
+                    m_fBestError = history[r];
+                    if (m_fBestError <= tol) {
+                        done = true;
+                        break;
+                    }
+                }
+                for (int i = 3; i <= m_nElementCount; ++i)
+                    std::copy(m_elements[i].param, m_elements[i].param + 5, snapshot[r][i]);
+                if (g_bImpFitStop) break;
+            }
+            r = std::min(r, 39);
+            if (!done && history[r] > tol && history[r] > 0) {
+                // The best pass whose free values are all physical; fixed ones may be anything.
+                int chosen = 0;
+                for (int p = 1; p <= r; ++p) {
+                    if (!(history[p] < history[chosen])) continue;
+                    bool negative = false;
+                    for (int i = 3; i <= m_nElementCount && !negative; ++i) {
+                        const ImpElement& e = m_elements[i];
+                        if (e.freeCount <= 0) continue;
+                        for (int k = 0; k < std::min(e.paramCount, 5); ++k)
+                            if (!e.fixed[k] && snapshot[p][i][k] < 0) negative = true;
+                    }
+                    if (!negative) chosen = p;
+                }
+                m_fError = m_fBestError = history[chosen];
+                for (int i = 3; i <= m_nElementCount; ++i)
+                    std::copy(snapshot[chosen][i], snapshot[chosen][i] + 5, m_elements[i].param);
+                RestoreFixed();
+            }
+        }
+    }
+    PushHistory();
+    SimulateAll();
+    m_fError = FitError();
+    if (m_nWindowCount > 0) {
+        m_fError = std::sqrt(m_fError / float(m_nWindowCount));
+        char text[70];
+        std::strncpy(text, Format(kErrorLineEnd, double(m_fError)).c_str(), sizeof text - 1);
+        text[sizeof text - 1] = 0;
+        CompactExponent(text);
+        DrawStatus(dc, kErrorX, kRed, text);
+    } else {
+        DrawStatus(dc, kErrorX, kRed, kErrorZeroEnd);
+    }
+    for (int i = 3; i <= m_nElementCount; ++i) {
+        if (!excluded[i]) continue;
+        ImpElement& e = m_elements[i];
+        e.freeCount = saved[i].freeCount;
+        std::memcpy(e.fixed, saved[i].fixed, 5);
+        std::memcpy(e.lower, saved[i].lower, sizeof e.lower);
+        std::memcpy(e.upper, saved[i].upper, sizeof e.upper);
+    }
+    g_bImpFitRunning = 0;
+    g_bImpFitStop = 1;
+    Beep();
+    CurrentUi().SetCursor(CursorKind::Arrow);
+}

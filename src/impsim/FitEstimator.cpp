@@ -1,0 +1,231 @@
+#include <algorithm>
+#include <cmath>
+
+#include "impsim/ImpCircuit.h"
+
+using namespace impsim;
+
+namespace {
+
+const int32_t* List(const ImpElement* el, int c, int& count) {
+    const ImpElement& e = el[c < 0 ? -c : c];
+    count = std::clamp(c < 0 ? e.leftCount : e.rightCount, 0, kMaxLinks);
+    return c < 0 ? e.left : e.right;
+}
+
+bool Holds(const ImpElement* el, int c, int wanted) {
+    int n;
+    const int32_t* l = List(el, c, n);
+    for (int k = 1; k <= n; ++k)
+        if (l[k] == wanted) return true;
+    return false;
+}
+
+void Pin(ImpElement& e, double value, double lowFactor, double highFactor) {
+    e.param[0] = float(value);
+    e.lower[0] = float(value * lowFactor);
+    e.upper[0] = float(value * highFactor);
+}
+
+}  // namespace
+
+double CImpCircuit::CircleRadius(double x1, double y1, double x2, double y2, double x3,
+                                 double y3) {
+    const double a11 = 2 * (x2 - x1), a12 = 2 * (y2 - y1);
+    const double b1 = x2 * x2 - x1 * x1 + y2 * y2 - y1 * y1;
+    const double a21 = 2 * (x3 - x1), a22 = 2 * (y3 - y1);
+    const double b2 = x3 * x3 - x1 * x1 + y3 * y3 - y1 * y1;
+    const double det = a11 * a22 - a21 * a12;
+    if (std::fabs(det) <= 1e-20) return 1e20;
+    const double cx = (b1 * a22 - b2 * a12) / det, cy = (a11 * b2 - a21 * b1) / det;
+    return std::hypot(cx - x1, cy - y1);
+}
+
+// Two connectors meet at one node: the same connector, wired directly, or through the list of
+// one other connector (whatever its element, it only names the node).
+static bool SameNode(const ImpElement* el, int p, int q, bool direct) {
+    if (p == q || Holds(el, p, q)) return true;
+    if (direct) return false;
+    int n;
+    const int32_t* l = List(el, p, n);
+    for (int k = 1; k <= n; ++k) {
+        const int x = l[k];
+        if (x == 0) continue;
+        if (x == q || Holds(el, x, q)) return true;
+    }
+    return false;
+}
+
+void CImpCircuit::FindParallelPair(const int* estimated, int& resistor, int& partner) const {
+    resistor = partner = 0;
+    const ImpElement* el = m_elements;
+    auto isPartner = [&](int j) {
+        return (el[j].kind == kCapacitor || el[j].kind == kInductor) && !estimated[j];
+    };
+    auto isResistor = [&](int i) { return el[i].kind == kResistor && !estimated[i]; };
+    const int E = m_nElementCount;
+    const ImpElement &L = el[1], &R = el[2];
+    if (E >= 4 && L.rightCount == 2 && R.leftCount == 2 &&
+        ((L.right[1] == -3 && L.right[2] == -4) || (L.right[1] == -4 && L.right[2] == -3)) &&
+        ((R.left[1] == 3 && R.left[2] == 4) || (R.left[1] == 4 && R.left[2] == 3))) {
+        if (isResistor(3) && isPartner(4)) {
+            resistor = 3;
+            partner = 4;
+            return;
+        }
+        if (isResistor(4) && isPartner(3)) {
+            resistor = 4;
+            partner = 3;
+            return;
+        }
+    }
+    for (bool direct : {true, false})
+        for (int i = 3; i <= E; ++i) {
+            if (!isResistor(i) || !Connected(i)) continue;
+            for (int j = 3; j <= E; ++j) {
+                if (j == i || !isPartner(j) || !Connected(j)) continue;
+                const bool same = SameNode(el, -j, -i, direct) &&
+                                  SameNode(el, j, i, direct);
+                const bool crossed = SameNode(el, -j, i, direct) &&
+                                     SameNode(el, j, -i, direct);
+                if (same || crossed) {
+                    resistor = i;
+                    partner = j;
+                    return;
+                }
+            }
+        }
+}
+
+void CImpCircuit::EstimateParameters() {
+    const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
+    const int last = m_nElementCount;
+    if (n < 4) return RestoreFixed();
+    static thread_local double zr[kFitSize], zi[kFitSize];
+    static thread_local bool used[kFitSize];
+    for (int i = 0; i < n; ++i) {
+        zr[i] = m_measRe[i];
+        zi[i] = m_measIm[i];
+        used[i] = false;
+    }
+    int count[11] = {}, estimated[kMaxRecords] = {};
+    for (int i = 3; i <= last; ++i) {
+        const int k = m_elements[i].kind;
+        if (k >= 1 && k <= 10 && !m_shorted[i]) ++count[k];
+    }
+    const float* w = m_omega;
+    const bool ascending = w[n - 1] > w[0], descending = w[n - 1] < w[0];
+    auto flat = [&](int a, int b, int c, int d) {
+        return std::fabs(zr[a] - zr[b]) <= 1e-6 && std::fabs(zr[b] - zr[c]) <= 1e-6 &&
+               std::fabs(zr[c] - zr[d]) <= 1e-6;
+    };
+    double Ce = 0, Le = 0;
+    if (flat(0, 1, 2, 3)) {
+        if (ascending) Ce = -1 / (w[0] * zi[0]);
+        if (descending) Le = w[0] != 0 ? zi[0] / w[0] : 1;
+    }
+    if (flat(n - 1, n - 2, n - 3, n - 4)) {
+        if (ascending) Le = zi[n - 1] / w[n - 1];
+        if (descending) Ce = -1 / (w[n - 1] * zi[n - 1]);
+    }
+    const ImpElement &L = m_elements[1], &R = m_elements[2];
+    auto aloneOnTerminal = [&](int i) {
+        const ImpElement& e = m_elements[i];
+        return (e.leftCount == 1 && e.left[1] == 1 && L.rightCount == 1 && L.right[1] == -i) ||
+               (e.rightCount == 1 && e.right[1] == -2 && R.leftCount == 1 && R.left[1] == i);
+    };
+    auto firstOf = [&](int kind, auto test) {
+        for (int i = 3; i <= last; ++i)
+            if (m_elements[i].kind == kind && test(i)) return i;
+        return 0;
+    };
+    if (Ce > 0 && Ce <= 1) {
+        if (const int i = firstOf(kCapacitor, aloneOnTerminal)) {
+            Pin(m_elements[i], Ce, 0.995, 1.005);
+            estimated[i] = 1;
+            for (int k = 0; k < n; ++k) zi[k] += 1 / (w[k] * Ce);
+        }
+    }
+    if (Le > 0 && Le <= 1) {
+        const int i = firstOf(kInductor, [&](int j) {
+            const ImpElement& e = m_elements[j];
+            return (e.leftCount == 1 && e.left[1] == 1) || (e.rightCount == 1 && e.right[1] == -2);
+        });
+        if (i) {
+            Pin(m_elements[i], Le, 0.995, 1.005);
+            estimated[i] = 1;
+            for (int k = 0; k < n; ++k) zi[k] -= w[k] * Le;
+        }
+    }
+    const bool resistive = count[kResistor] > 0 && !(count[kCapacitor] > 0 && count[kInductor] > 0);
+    if (resistive) {
+        const int m = int(std::min_element(zr, zr + n) - zr);
+        double Re = zr[m];
+        if (Re > 0) {
+            if (const int i = firstOf(kResistor, aloneOnTerminal)) {
+                ImpElement& e = m_elements[i];
+                e.param[0] = float(Re);
+                if (std::fabs(zi[m]) > 0.1) {
+                    const int m2 = m > n - 2 ? m - 1 : m + 1;
+                    Re -= 1.07 * std::fabs((zr[m2] - zr[m]) * zi[m2] / zi[m]);
+                }
+                e.lower[0] = float(Re - 0.005 * Re);
+                e.upper[0] = float(Re + 0.005 * Re);
+                estimated[i] = 1;
+            }
+        }
+    }
+    for (int k = 6; k <= 10; ++k)
+        if (count[k] > 0) return RestoreFixed();
+    if ((count[kWarburg] > 0) != (count[kCpe] > 0)) {
+        const int ref = descending ? n - 1 : 0;
+        for (int i = 3; i <= last; ++i) {
+            ImpElement& e = m_elements[i];
+            if (estimated[i] || m_shorted[i] || e.fixed[0]) continue;
+            switch (e.kind) {
+            case kResistor: e.param[0] = 10000; break;
+            case kCapacitor:
+            case kInductor: e.param[0] = 0.618f; break;
+            case kWarburg: Pin(e, -1 / (1.414 * zi[ref] * m_sqrtOmega[ref]), 0.95, 1.05); break;
+            case kCpe: {
+                const double ne = e.param[1];
+                Pin(e, std::cos(ne * kPi / 2) / (std::pow(double(w[ref]), ne) * zr[ref]), 0.95, 1.05);
+                break;
+            }
+            default: break;
+            }
+        }
+    } else if (resistive) {
+        double previous = 0;
+        int hits = 0;
+        for (int k = 1; k < n - 3; ++k) {
+            if (used[k]) continue;
+            const double r = CircleRadius(zr[k], zi[k], zr[k + 1], zi[k + 1], zr[k + 2], zi[k + 2]);
+            if (r > 1e-20 && r < 1e20 && std::fabs(r - previous) < 0.0382 * r)
+                ++hits;
+            else
+                hits = 0;
+            previous = r;
+            if (hits < 3) continue;
+            used[k] = used[k + 1] = used[k + 2] = true;
+            const double D = 2 * r;
+            double Cc = 1, Lc = 1;
+            if (w[k] > 1e-20) {
+                Cc = std::sqrt(D / zr[k] - 1) / (w[k] * D);
+                Lc = D * std::sqrt(zr[k]) / (w[k] * std::sqrt(D - zr[k]));
+            }
+            int ri, pj;
+            FindParallelPair(estimated, ri, pj);
+            const double partnerValue = pj ? (m_elements[pj].kind == kCapacitor ? Cc : Lc) : 0;
+            // An undefined estimate would poison the search: such a pair keeps its values.
+            if (ri && std::isfinite(partnerValue) && partnerValue > 0) {
+                estimated[ri] = estimated[pj] = 1;
+                Pin(m_elements[ri], D, 0.8, 1.2);
+                Pin(m_elements[pj], partnerValue, 0.8, 1.2);
+            }
+            hits = 0;
+            previous = 0;
+        }
+    }
+    RestoreFixed();
+}

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <memory>
+
+#include "impsim/ImpSimTesting.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+
+using namespace impsim;
+using impsim_test::Add;
+using impsim_test::ImpedanceAt;
+using cd = std::complex<double>;
+
+namespace {
+
+struct Sim : testing::Test {
+    ScriptedUi ui;
+    RecordingDrawContext dc;
+    std::unique_ptr<CImpCircuit> c = std::make_unique<CImpCircuit>();
+};
+
+void ExpectNear(cd got, cd want, double rel) {
+    EXPECT_LT(std::abs(got - want), rel * std::max(std::abs(want), 1e-12)) << got << " vs " << want;
+}
+
+cd Par(cd a, cd b) { return a * b / (a + b); }
+
+}  // namespace
+
+TEST_F(Sim, FrequencyGridAndItsLimits) {
+    const int r = Add(*c, kResistor, {10});
+    c->Connect(1, -r);
+    c->Connect(r, -2);
+    ASSERT_EQ(c->Simulate(dc), 1);
+    EXPECT_EQ(c->m_nMeasuredCount, 60);  // the upper limit falls just outside the grid
+    EXPECT_NEAR(c->m_omega[0] / kTwoPiSim, 825.41, 0.01);
+    EXPECT_FLOAT_EQ(c->m_omega[59], 0.01f * kTwoPiSim);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(cd(c->m_simRe[i], c->m_simIm[i]), cd(10, 0));
+
+    c->m_fLowFreq = 1e-5f;
+    c->m_fHighFreq = 1e8f;
+    c->m_nPointsPerDecade = 200;
+    ASSERT_EQ(c->Simulate(dc), 1);
+    EXPECT_EQ(c->m_nMeasuredCount, 2600);
+
+    c->m_fLowFreq = 1000;  // swapped limits are put in order
+    c->m_fHighFreq = 10;
+    c->m_nPointsPerDecade = 0;
+    ASSERT_EQ(c->Simulate(dc), 1);
+    EXPECT_EQ(c->m_fLowFreq, 10);
+    EXPECT_EQ(c->m_nPointsPerDecade, 12);
+
+    for (float low : {50.0f, 0.0f}) {
+        c->m_fLowFreq = low;
+        c->m_fHighFreq = 50;
+        EXPECT_EQ(c->Simulate(dc), 0);
+        EXPECT_EQ(ui.boxes.back().text, "total n out of range");
+        EXPECT_EQ(ui.boxes.back().caption, "    ERROR");
+    }
+}
+
+TEST_F(Sim, AnUnwiredTerminalIsRefused) {
+    const int r = Add(*c, kResistor, {10});
+    c->Connect(1, -r);
+    EXPECT_EQ(c->Simulate(dc), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Inanition circuit!");
+    EXPECT_EQ(ui.boxes[0].caption, "Error!");
+    EXPECT_EQ(ui.beeps.size(), 1u);
+}
+
+TEST_F(Sim, SeriesParallelAndLadderMatchClosedForms) {
+    const float w = 500;
+    const cd j(0, 1);
+    // R1 + (R2 | C) + L, then a second rung of R3 | C2 behind it: a two-section ladder.
+    const int r1 = Add(*c, kResistor, {10}), r2 = Add(*c, kResistor, {200}),
+              c1 = Add(*c, kCapacitor, {5e-6f}), l = Add(*c, kInductor, {2e-3f}),
+              r3 = Add(*c, kResistor, {330}), c2 = Add(*c, kCapacitor, {1e-6f});
+    c->Connect(1, -r1);
+    c->Connect(r1, -r2);
+    c->Connect(r1, -c1);
+    c->Connect(r2, -l);
+    c->Connect(c1, -l);
+    c->Connect(l, -r3);
+    c->Connect(l, -c2);
+    c->Connect(r3, -2);
+    c->Connect(c2, -2);
+    const cd zc1 = 1.0 / (j * double(w) * 5e-6), zc2 = 1.0 / (j * double(w) * 1e-6);
+    const cd want = 10.0 + Par(200, zc1) + j * double(w) * 2e-3 + Par(330, zc2);
+    ExpectNear(ImpedanceAt(*c, w), want, 1e-6);
+}
+
+TEST_F(Sim, OpenShortedAndBridgeNetworks) {
+    // Two elements hanging from the terminals and never joined: open.
+    const int a = Add(*c, kResistor, {10}), b = Add(*c, kResistor, {20});
+    c->Connect(1, -a);
+    c->Connect(b, -2);
+    EXPECT_EQ(ImpedanceAt(*c, 10), cd(1e37f, 1e37f));
+
+    // A resistor with a stray wire across it is a short.
+    c = std::make_unique<CImpCircuit>();
+    const int r = Add(*c, kResistor, {10});
+    c->Connect(1, -r);
+    c->Connect(r, -2);
+    c->Connect(-r, r);
+    EXPECT_EQ(ImpedanceAt(*c, 10), cd(0, 0));
+
+    // Wheatstone bridges: R1 (A-B), R2 (A-C), R3 (B-D), R4 (C-D), R5 (B-C), A left, D right.
+    for (float r5 : {470.0f, 1.0f}) {
+        for (bool balanced : {true, false}) {
+            c = std::make_unique<CImpCircuit>();
+            const double R1 = 100, R2 = 200, R3 = 300, R4 = balanced ? 600 : 150;
+            const int e1 = Add(*c, kResistor, {float(R1)}), e2 = Add(*c, kResistor, {float(R2)}),
+                      e3 = Add(*c, kResistor, {float(R3)}), e4 = Add(*c, kResistor, {float(R4)}),
+                      e5 = Add(*c, kResistor, {r5});
+            c->Connect(1, -e1);
+            c->Connect(1, -e2);
+            c->Connect(e1, -e3);
+            c->Connect(e1, -e5);
+            c->Connect(e2, -e4);
+            c->Connect(e2, e5);
+            c->Connect(e3, -2);
+            c->Connect(e4, -2);
+            // The bridge formula through the delta-star transform of R1, R2, R5.
+            const double S = R1 + R2 + r5;
+            const double ra = R1 * R2 / S, rb = R1 * r5 / S, rc = R2 * r5 / S;
+            const double want = ra + (rb + R3) * (rc + R4) / (rb + R3 + rc + R4);
+            if (balanced) {
+                EXPECT_NEAR(want, (R1 + R3) * (R2 + R4) / (R1 + R2 + R3 + R4), 1e-9);
+            }
+            ExpectNear(ImpedanceAt(*c, 10), cd(want, 0), 2e-7);
+        }
+    }
+}
+
+TEST_F(Sim, ANodeWithMoreThanNineteenLinksReduces) {
+    // Seventeen resistors of 17 ohm in parallel, every connector wired to every other one
+    // at each node through the terminals' lists: each node carries 17 elements.
+    for (int k = 0; k < 17; ++k) {
+        const int e = Add(*c, kResistor, {17});
+        c->Connect(1, -e);
+        c->Connect(e, -2);
+    }
+    ASSERT_EQ(c->m_nWireCount, 34);
+    ExpectNear(ImpedanceAt(*c, 10), cd(1, 0), 1e-6);
+}
+
+TEST_F(Sim, RandomNetworksReproduceTheirReferenceImpedances) {
+    for (int n = 0; n < 20; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "networks/net%02d", n);
+        SCOPED_TRACE(name);
+        c = std::make_unique<CImpCircuit>();
+        c->m_strFileName = impsim_test::TestData(std::string(name) + ".imp");
+        ASSERT_EQ(c->ReadImpFile(), 1);
+        std::ifstream ref(impsim_test::TestData(std::string(name) + ".txt"));
+        std::string header;
+        std::getline(ref, header);
+        double f, re, im;
+        int points = 0;
+        while (ref >> f >> re >> im) {
+            ExpectNear(ImpedanceAt(*c, float(2 * M_PI * f)), cd(re, im), 1e-5);
+            ++points;
+        }
+        EXPECT_EQ(points, 5);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(Sim, ClosedFormsAgreeWithTheReductionOfTheDrawnModel) {
+    for (int model = 1; model <= 10; ++model) {
+        for (bool edited : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << (edited ? " edited" : ""));
+            c = std::make_unique<CImpCircuit>();
+            c->LoadModel(model);
+            if (edited)  // values spread over decades so every branch matters somewhere
+                for (int i = 3; i <= c->m_nElementCount; ++i) {
+                    ImpElement& e = c->m_elements[i];
+                    e.param[0] *= e.kind == kResistor ? 37.0f * float(i) : 0.13f * float(i);
+                    if (e.kind == kCpe) e.param[1] = 0.8f;
+                }
+            c->m_fLowFreq = 0.01f;
+            c->m_fHighFreq = 1e5f;
+            c->m_nPointsPerDecade = 10;
+            ASSERT_EQ(c->Simulate(dc), 1);
+            const int n = c->m_nMeasuredCount;
+            std::vector<cd> closed(n);
+            for (int i = 0; i < n; ++i) closed[i] = {c->m_simRe[i], c->m_simIm[i]};
+            c->m_nModel = 0;
+            c->SimulateAll();
+            for (int i = 0; i < n; ++i) ExpectNear(cd(c->m_simRe[i], c->m_simIm[i]), closed[i], 2e-6);
+        }
+    }
+}
+
+TEST_F(Sim, ModelsBuildTheirCircuitsAndLimits) {
+    c->LoadModel(1);
+    EXPECT_EQ(c->m_nModel, 1);
+    EXPECT_EQ(c->m_nElementCount, 6);
+    EXPECT_EQ(c->m_nWireCount, 6);
+    EXPECT_TRUE(c->IsComplete());
+    for (int model : {7, 8}) {
+        c->LoadModel(model);
+        EXPECT_EQ(c->m_elements[5].fixed[1], 0) << model;
+        EXPECT_EQ(c->m_elements[5].freeCount, 2) << model;
+    }
+    // Model 5 with its defaults: 1 + 1 ohm at low frequency, a short at high frequency.
+    c->LoadModel(5);
+    EXPECT_NEAR(ImpedanceAt(*c, 1e-4f).real(), 2.0, 1e-6);
+    EXPECT_LT(std::abs(ImpedanceAt(*c, 1e9f)), 1e-3);
+    // Model 2 goes through the reduction and equals R1 + (R2 | C).
+    c->LoadModel(2);
+    const cd j(0, 1);
+    ExpectNear(ImpedanceAt(*c, 1e5f), 1.0 + Par(1, 1.0 / (j * 1e5 * 1e-6)), 1e-6);
+    // A part of the grid computes only that part.
+    c->LoadModel(6);
+    for (int i = 0; i < 10; ++i) c->m_omega[i] = float(10 * (i + 1)), c->m_simRe[i] = -1;
+    c->m_nFirstPoint = 3;
+    c->m_nEndPoint = 6;
+    c->SimulateAll();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(c->m_simRe[i] == -1, i < 3 || i >= 6) << i;
+}

@@ -1,0 +1,195 @@
+// A resize during a run: the live plot is redrawn at the new size, and the points the loop
+// draws afterwards must land where a fresh full redraw at that size puts them, for the live
+// plot of every offered technique the DC loops run.
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RunActivity.h"
+#include "run/DcLoopFixture.h"
+
+namespace {
+
+using Kind = RecordingDrawContext::Kind;
+constexpr COLORREF kCurve = RGB(200, 0, 0);
+
+struct Dot {
+    POINT device;
+    Mapping mapping;
+    bool operator==(const Dot& o) const {
+        return device.x == o.device.x && device.y == o.device.y &&
+               o.mapping.viewportOrg.x == mapping.viewportOrg.x &&
+               o.mapping.viewportOrg.y == mapping.viewportOrg.y &&
+               o.mapping.viewportExt.cx == mapping.viewportExt.cx &&
+               o.mapping.viewportExt.cy == mapping.viewportExt.cy;
+    }
+};
+
+// The curve's pixels drawn after the last clear of the whole client area of `w` x `h`.
+std::vector<Dot> CurveSinceLastFullClear(const RecordingDrawContext& dc, int w, int h) {
+    const auto& prims = dc.Primitives();
+    size_t from = 0;
+    for (size_t k = 0; k < prims.size(); ++k) {
+        const auto& p = prims[k];
+        if (p.kind == Kind::Rectangle && p.logical.size() == 2 && p.logical[0].x == 0 &&
+            p.logical[1].x == 10000 && p.mapping.viewportOrg.x == 0 &&
+            p.mapping.viewportOrg.y == h && p.mapping.viewportExt.cx == w &&
+            p.mapping.viewportExt.cy == -h)
+            from = k;
+    }
+    // A point drawn twice in a row (a replot that already held the newest point) counts once.
+    std::vector<Dot> out;
+    for (size_t k = from; k < prims.size(); ++k) {
+        if (prims[k].kind != Kind::Pixel || prims[k].color != kCurve) continue;
+        const Dot d{prims[k].device[0], prims[k].mapping};
+        if (out.empty() || !(out.back() == d)) out.push_back(d);
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    int technique;
+    std::function<void(CEcRun&)> set;
+    // An instrument that streams these readings in place of the emulated cell's.
+    std::function<emu::StreamScript()> readings = nullptr;
+};
+
+// Electrolysis readings (3-byte sums of ten conversions) whose current decays through zero
+// and changes sign, as a blank's residual current can.
+emu::StreamScript CurrentThroughZero() {
+    emu::StreamScript s;
+    s.generator = [](int n) -> std::optional<std::vector<uint8_t>> {
+        const int code = 32768 + int(3000 * std::exp(-n / 60.0)) - 600;
+        return emu::StreamScript::Value(uint64_t(10 * code), 3);
+    };
+    return s;
+}
+
+class LivePlotResize : public DcLoopFixture, public ::testing::WithParamInterface<Case> {};
+
+const Case kCases[] = {
+    {"CV", 0,
+     [](CEcRun& r) {
+         r.InitE = 0;
+         r.HighE = 0.2f;
+         r.LowE = -0.2f;
+         r.InitPN = 1;
+         r.ScanRate = 0.1f;
+         r.SampleInterval = r.SampleInterval2 = 0.002f;
+         r.SweepSegments = r.SweepSegments2 = 2;
+     }},
+    {"LSV", 1,
+     [](CEcRun& r) {
+         r.InitE = -0.2f;
+         r.FinalE = 0.2f;
+         r.ScanRate = 0.1f;
+         r.SampleInterval = r.SampleInterval2 = 0.002f;
+     }},
+    {"Tafel", 3,
+     [](CEcRun& r) {
+         r.InitE = 0.25f;
+         r.FinalE = 0;
+         r.ScanRate = 0.01f;
+         r.SweepSegments = r.SweepSegments2 = 1;
+     }},
+    {"CA", 4,
+     [](CEcRun& r) {
+         r.InitE = r.HighE = 0.3f;
+         r.LowE = -0.3f;
+         r.SweepSegments = r.SweepSegments2 = 2;
+         r.PulseWidth = 0.25f;
+         r.SampleInterval = r.SampleInterval2 = 0.001f;
+     }},
+    {"CC", 5,
+     [](CEcRun& r) {
+         r.InitE = 0.3f;
+         r.FinalE = -0.3f;
+         r.SweepSegments = r.SweepSegments2 = 2;
+         r.PulseWidth = 0.25f;
+         r.SampleInterval = r.SampleInterval2 = 0.001f;
+     }},
+    {"BE", 12,  // the dialog's defaults
+     [](CEcRun& r) {
+         r.InitE = 0;
+         r.AutoSensitivity = 1;
+         r.SampleInterval = r.SampleInterval2 = 1;
+         r.RunTime = 40000;
+     }},
+    {"BeCurrentThroughZero", 12,
+     [](CEcRun& r) {
+         r.SampleInterval = r.SampleInterval2 = 0.05f;
+         r.RunTime = 40000;
+     },
+     CurrentThroughZero},
+    {"BeCharge", 12,
+     [](CEcRun& r) {
+         r.InitE = -0.3f;
+         r.SampleInterval = r.SampleInterval2 = 1;
+         r.RunTime = 200;
+         r.ProgressPlotFlag = 1;
+     }},
+    {"OCPT", 26,
+     [](CEcRun& r) {
+         r.SampleInterval = r.SampleInterval2 = 0.1f;
+         r.RunTime = 20;
+         r.HighE = 1;
+         r.LowE = -1;
+     }},
+};
+
+}  // namespace
+
+TEST_P(LivePlotResize, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
+    const Case& c = GetParam();
+    constexpr int kResizeAt = 40, kCompareAt = 120, kW = 1200, kH = 900;
+    if (c.readings) {
+        inst = AttachEmulator();
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        emu::PlayStreamOnRunCommands(*inst, c.readings(), {27});
+    } else {
+        Attach();
+    }
+    auto r = Engine(c.technique);
+    c.set(*r);
+    r->PlotColours[0] = kCurve;
+    bool resized = false, compared = false;
+    std::vector<Dot> live, fresh;
+    SetPumpHook([&] {
+        if (!resized && r->PointCount >= kResizeAt) {
+            // What the view does when the window is enlarged during a run.
+            resized = true;
+            g_nViewWidth = kW;
+            g_nViewHeight = kH;
+            g_bLivePlotRepaint = 1;
+        } else if (resized && !compared && !g_bLivePlotRepaint && r->PointCount >= kCompareAt) {
+            compared = true;
+            live = CurveSinceLastFullClear(dc, kW, kH);
+            RecordingDrawContext again(kW, kH);
+            again.SetMapMode(MM_ANISOTROPIC);
+            again.SetWindowExt(10000, 10000);
+            r->InitLivePlot(again);
+            fresh = CurveSinceLastFullClear(again, kW, kH);
+            g_bStopRun = 1;
+        }
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    ASSERT_TRUE(compared) << r->PointCount;
+    ASSERT_GT(fresh.size(), size_t(kResizeAt) / 2);
+    ASSERT_EQ(live.size(), fresh.size());
+    // From the last point back: the points drawn live after the resize first.
+    for (size_t k = live.size(); k-- > 0;)
+        ASSERT_TRUE(live[k] == fresh[k])
+            << "dot " << k << " of " << live.size() << ": live (" << live[k].device.x << ", "
+            << live[k].device.y << "), redraw (" << fresh[k].device.x << ", " << fresh[k].device.y
+            << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLiveLayout, LivePlotResize, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.name);
+                         });

@@ -1,0 +1,108 @@
+// qel-impsim simulate (--model N | FILE.imp) LOW HIGH PPD   -> f, Z', Z'' rows
+// qel-impsim fit (--model N | FILE.imp) DATA.txt            -> parameters, error, simulations, time
+// DATA.txt holds rows "f Z' Z''" (lines starting with '#' are skipped).
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "impsim/ImpCircuit.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/Ui.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: qel-impsim simulate (--model N | FILE.imp) LOW HIGH PPD\n"
+                 "       qel-impsim fit (--model N | FILE.imp) DATA.txt\n");
+    return 2;
+}
+
+// Loads the circuit named by argv[i] (and argv[i+1] for --model); returns the next index or 0.
+int LoadCircuit(CImpCircuit& c, int argc, char** argv, int i) {
+    if (i < argc && std::string(argv[i]) == "--model" && i + 1 < argc) {
+        const int model = std::atoi(argv[i + 1]);
+        if (model < 1 || model > 10) return 0;
+        c.LoadModel(model);
+        return i + 2;
+    }
+    if (i >= argc) return 0;
+    c.m_strFileName = argv[i];
+    return c.ReadImpFile() ? i + 1 : 0;
+}
+
+int Simulate(CImpCircuit& c, int argc, char** argv, int i) {
+    if (i + 3 != argc) return Usage();
+    c.m_fLowFreq = std::strtof(argv[i], nullptr);
+    c.m_fHighFreq = std::strtof(argv[i + 1], nullptr);
+    c.m_nPointsPerDecade = std::atoi(argv[i + 2]);
+    DiscardDrawContext dc(10000, 10000);
+    if (!c.Simulate(dc)) return 1;
+    c.StoreResultCurve(1);
+    for (int k = 0; k < c.m_nPointCount; ++k)
+        std::printf("%.7g %.7g %.7g\n", c.m_f[k], c.m_zRe[k], c.m_zIm[k]);
+    return 0;
+}
+
+int Fit(CImpCircuit& c, int argc, char** argv, int i) {
+    if (i + 1 != argc) return Usage();
+    std::ifstream in(argv[i]);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", argv[i]);
+        return 1;
+    }
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        float f, re, im;
+        if (!(words >> f >> re >> im)) continue;
+        if (n >= impsim::kMaxFitPoints) {
+            std::fprintf(stderr, "more than %d points\n", impsim::kMaxFitPoints);
+            return 1;
+        }
+        c.m_f[n] = f;
+        c.m_zRe[n] = re;
+        c.m_zIm[n] = im;
+        ++n;
+    }
+    c.m_nMeasuredCount = c.m_nPointCount = n;
+    c.m_nFirstPoint = 0;
+    c.m_nEndPoint = c.m_nWindowCount = n;
+    if (!c.PrepareFitData()) {
+        std::fprintf(stderr, "need 2 to %d points\n", impsim::kMaxFitPoints);
+        return 1;
+    }
+    c.m_fError = 1e20f;
+    g_bImpFitStop = 0;
+    DiscardDrawContext dc(10000, 10000);
+    const auto t0 = std::chrono::steady_clock::now();
+    c.Fit(dc);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (int e = 3; e <= c.m_nElementCount; ++e) {
+        const ImpElement& el = c.m_elements[e];
+        std::printf("%s", el.name);
+        for (int k = 0; k < el.paramCount; ++k) std::printf(" %.7g", el.param[k]);
+        std::printf("\n");
+    }
+    std::printf("error %.7g\nsimulations %ld\ntime %.3f s\n", c.m_fError, c.m_nSimulations, seconds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    auto c = std::make_unique<CImpCircuit>();
+    const int next = LoadCircuit(*c, argc, argv, 2);
+    if (next == 0) return Usage();
+    if (command == "simulate") return Simulate(*c, argc, argv, next);
+    if (command == "fit") return Fit(*c, argc, argv, next);
+    return Usage();
+}
