@@ -23,6 +23,19 @@ void Fill(CDataProc& p, long n) {
     p.m_fInterval = 0.001f;
 }
 
+// Each iteration refills the points untimed, then times `work` over them.
+template <class Routine>
+void Refilled(benchmark::State& state, long n, Routine work) {
+    CDataProc& p = Work();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill(p, n);
+        state.ResumeTiming();
+        work(p);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_PlainPass(benchmark::State& state) {
     CDataProc& p = Work();
     const long n = state.range(0);
@@ -35,45 +48,23 @@ void BM_PlainPass(benchmark::State& state) {
 BENCHMARK(BM_PlainPass)->Arg(kPoints)->Arg(kSemiPoints)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothLeastSquares(benchmark::State& state) {
-    CDataProc& p = Work();
-    p.m_iSmoothMode = 0;
-    p.m_nSmoothPoints = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fill(p, kPoints);
-        state.ResumeTiming();
-        p.Smooth(0, int(kPoints));
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    Work().m_iSmoothMode = 0;
+    Work().m_nSmoothPoints = int(state.range(0));
+    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); });
 }
 BENCHMARK(BM_SmoothLeastSquares)->Arg(7)->Arg(49)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothFourier(benchmark::State& state) {
-    CDataProc& p = Work();
-    p.m_iSmoothMode = 1;
-    p.m_iTechnique = 4;
-    p.m_fCutoff = 30;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fill(p, kPoints);
-        state.ResumeTiming();
-        p.Smooth(0, int(kPoints));
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    CDataProc& w = Work();
+    w.m_iSmoothMode = 1, w.m_iTechnique = 4, w.m_fCutoff = 30;
+    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); });
 }
 BENCHMARK(BM_SmoothFourier)->Unit(benchmark::kMillisecond);
 
 void BM_Derivative(benchmark::State& state) {
-    CDataProc& p = Work();
-    p.m_iDerivOrder = int(state.range(0));
-    p.m_nDerivPoints = int(state.range(1));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fill(p, kPoints);
-        state.ResumeTiming();
-        p.Derivative(0, int(kPoints));
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    Work().m_iDerivOrder = int(state.range(0));
+    Work().m_nDerivPoints = int(state.range(1));
+    Refilled(state, kPoints, [&](CDataProc& p) { p.Derivative(0, int(kPoints)); });
 }
 BENCHMARK(BM_Derivative)->Args({1, 7})->Args({3, 15})->Unit(benchmark::kMillisecond);
 
@@ -101,14 +92,7 @@ void BM_Integrate(benchmark::State& state) {
 BENCHMARK(BM_Integrate)->Unit(benchmark::kMillisecond);
 
 void BM_SemiIntegral(benchmark::State& state) {
-    CDataProc& p = Work();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fill(p, kSemiPoints);
-        state.ResumeTiming();
-        p.SemiIntegral(0, int(kSemiPoints));
-    }
-    state.SetItemsProcessed(state.iterations() * kSemiPoints);
+    Refilled(state, kSemiPoints, [&](CDataProc& p) { p.SemiIntegral(0, int(kSemiPoints)); });
 }
 BENCHMARK(BM_SemiIntegral)->Unit(benchmark::kMillisecond);
 

@@ -246,4 +246,49 @@ TEST_F(DataProcCommandsTest, BackgroundRefusalsAndNothingDuringARun) {
     EXPECT_EQ(ui->dialogs.size(), 0u);
 }
 
+TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
+    CEcDoc& d = NewDoc();
+    const int n = 50;
+    d.m_setup.TechniqueId = 14;
+    d.m_setup.PointCount = n;
+    for (int i = 0; i < n; ++i) {
+        d.m_pAcqX[i] = float(std::pow(10.0, i / 10.0));
+        d.m_pAcqY[i] = i == 0 ? 0.0f : 100.0f;
+        d.m_pAcqY[n + i] = -10.0f;
+    }
+    d.CopySetupToData();
+    d.m_nModifyChoice = 0;
+    Answer("Data Point Modifying");
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
+    EXPECT_EQ(d.m_data.SegmentSelect, 50);
+    EXPECT_FLOAT_EQ(d.m_pDataX[20], 2.0f);
+    EXPECT_FLOAT_EQ(d.m_pDataY[20], 2.0f);
+    EXPECT_FLOAT_EQ(d.m_pDataY[0], -3.0f);  // a non-positive value shows as -3
+    EXPECT_EQ(d.m_nMarkState2, 1);
+    Answer("Data Point Modifying", [](HeadlessDialogHost& h) { h.Select(266, 1); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
+    EXPECT_EQ(d.m_data.SegmentSelect, 51);
+    EXPECT_EQ(d.m_data.DisplayFirstPoint, n);
+    EXPECT_FLOAT_EQ(d.m_pDataY[n + 3], 1.0f);
+}
+
+TEST_F(DataProcCommandsTest, AutomaticFeetNeedAnOpenSweepOfFortyPoints) {
+    CEcDoc& d = ChronoDoc(30, false, 6);
+    std::fill(d.m_fBaselineWindow, d.m_fBaselineWindow + 10, 0.5f);
+    EXPECT_EQ(d.FindPeakBoundaries(), 0);
+    CEcDoc& closed = ChronoDoc(400, false, 6);
+    closed.m_pAcqX[399] = closed.m_pAcqX[0];
+    EXPECT_EQ(closed.FindPeakBoundaries(), 0);
+    // A peak on a flat line: one window from foot to foot around it.
+    CEcDoc& g = ChronoDoc(400, false, 6);
+    for (int i = 0; i < 400; ++i) {
+        const double u = (g.m_pAcqX[i] - 2.0) / 0.2;
+        g.m_pAcqY[i] = std::fabs(u) < 2.5 ? float(std::exp(-u * u)) : 0.0f;
+    }
+    EXPECT_EQ(g.FindPeakBoundaries(), 1);
+    EXPECT_LT(g.m_fBaselineWindow[0], 2.0f);
+    EXPECT_GT(g.m_fBaselineWindow[1], 2.0f);
+    EXPECT_EQ(d.m_fBaselineWindow[0], 0.5f);  // the short record's windows untouched
+}
+
 }  // namespace
