@@ -20,8 +20,7 @@ constexpr double kWireSeconds = 6.0 * kN * 10 / 250000;
 
 struct Sums {
     std::vector<float> current, potential;
-    Sums() : current(kN), potential(kN)
-    {
+    Sums() : current(kN), potential(kN) {
         for (int j = 0; j < kN; ++j) {
             const double t = 2 * M_PI * kBin * j / kN;
             current[j] = float(2 * (32768 + 8000 * std::sin(t)));
@@ -30,16 +29,14 @@ struct Sums {
     }
 };
 
-void Convert(CEcRun& r, const Sums& s)
-{
+void Convert(CEcRun& r, const Sums& s) {
     for (int j = 0; j < kN; ++j) {
         r.SecondX[j] = r.ChannelVolts(s.current[j] / 2) * -r.ActiveSensitivity;
         r.SecondY[j] = r.ChannelVolts2(s.potential[j] / 2) / 100;
     }
 }
 
-void BM_HostSideOfOnePoint(benchmark::State& state)
-{
+void BM_HostSideOfOnePoint(benchmark::State& state) {
     CEcRun r(4 * kN);
     r.ActiveSensitivity = 1e-3f;
     const Sums s;
@@ -49,14 +46,14 @@ void BM_HostSideOfOnePoint(benchmark::State& state)
         benchmark::DoNotOptimize(imp::TransformRecords(r, kN, kBin, &amplitude, nullptr));
         benchmark::DoNotOptimize(r.m_fZMod);
     }
-    state.counters["points/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["wire s/record"] = kWireSeconds;
 }
 BENCHMARK(BM_HostSideOfOnePoint)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same conversion and one bin of each record by a direct sum.
-void BM_ConvertAndOneBinBySum(benchmark::State& state)
-{
+void BM_ConvertAndOneBinBySum(benchmark::State& state) {
     CEcRun r(4 * kN);
     r.ActiveSensitivity = 1e-3f;
     const Sums s;
@@ -70,7 +67,8 @@ void BM_ConvertAndOneBinBySum(benchmark::State& state)
         }
         benchmark::DoNotOptimize(std::abs(v) / std::abs(i));
     }
-    state.counters["points/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertAndOneBinBySum)->Unit(benchmark::kMicrosecond);
 

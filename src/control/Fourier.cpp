@@ -5,12 +5,13 @@
 
 namespace {
 
-bool PowerOfTwo(int n) { return n >= 1 && n <= kMaxFourierLength && (n & (n - 1)) == 0; }
+bool PowerOfTwo(int n) {
+    return n >= 1 && n <= kMaxFourierLength && (n & (n - 1)) == 0;
+}
 
 }  // namespace
 
-int FourierTransform(float* re, float* im, int n)
-{
+int FourierTransform(float* re, float* im, int n) {
     if (!re || !im || !PowerOfTwo(n)) return 0;
     // Bit-reversed order.
     for (int i = 1, j = 0; i < n; ++i) {
@@ -48,4 +49,6 @@ int FourierTransform(float* re, float* im, int n)
     return 1;
 }
 
-float SinF(float x) { return float(std::sin(double(x))); }
+float SinF(float x) {
+    return float(std::sin(double(x)));
+}

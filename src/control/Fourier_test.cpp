@@ -8,8 +8,7 @@
 
 // A sum of two complex exponentials and a constant: its transform is three spikes of known
 // height, and zero elsewhere.
-TEST(Fourier, TransformOfExponentialsHasItsClosedForm)
-{
+TEST(Fourier, TransformOfExponentialsHasItsClosedForm) {
     for (int n : {1, 2, 8, 64, 2048}) {
         std::vector<float> re(n), im(n);
         const int k1 = n > 2 ? 3 % n : 0, k2 = n > 8 ? n - 5 : 0;
@@ -32,8 +31,7 @@ TEST(Fourier, TransformOfExponentialsHasItsClosedForm)
     }
 }
 
-TEST(Fourier, RealSineLandsOnTwoConjugateBins)
-{
+TEST(Fourier, RealSineLandsOnTwoConjugateBins) {
     const int n = 2048, k = 9;
     std::vector<float> re(n), im(n, 0);
     for (int j = 0; j < n; ++j) re[j] = SinF(float(2 * M_PI * k * j / n));
@@ -44,10 +42,10 @@ TEST(Fourier, RealSineLandsOnTwoConjugateBins)
     EXPECT_NEAR(re[k], 0, 0.01);
 }
 
-TEST(Fourier, RefusesLengthsThatAreNotPowersOfTwo)
-{
+TEST(Fourier, RefusesLengthsThatAreNotPowersOfTwo) {
     std::vector<float> re(4096, 1), im(4096, 0);
-    for (int n : {0, -2, 3, 1000, 4096}) EXPECT_EQ(FourierTransform(re.data(), im.data(), n), 0) << n;
+    for (int n : {0, -2, 3, 1000, 4096})
+        EXPECT_EQ(FourierTransform(re.data(), im.data(), n), 0) << n;
     EXPECT_EQ(FourierTransform(nullptr, im.data(), 8), 0);
     EXPECT_EQ(re[0], 1);  // untouched
 }

@@ -20,6 +20,8 @@ inline constexpr const char* kTextFilesExist =
     "%d text file(s) already exist and will be replaced. Continue?";
 inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";
 inline constexpr const char* kDeleteFailed = "These files could not be deleted:";
+inline constexpr const char* kPrintFailed =
+    "The files could not be printed.\nPlease check the printer or the output file.";
 inline constexpr const char* kSaveFilters =
     "QEL binary data files (*.bin)|*.bin|Text files (*.txt)|*.txt|Excel Comma Separated "
     "Values (*.csv)|*.csv||";

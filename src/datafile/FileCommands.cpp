@@ -312,7 +312,7 @@ void CEcDoc::OnFileSaveAs() {
 
 // ---- listing --------------------------------------------------------------------------------
 
-namespace {
+namespace DataFileDoc {
 // The listing's record of a data set: the text-format, reference-electrode and peak-report
 // settings, the data set's parameters (the same fields the plot's parameter lines read) and
 // the k x N values it stores, never the arrays' full length.
@@ -413,7 +413,7 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
     l.m_bQcmRes = d.QcmOn && !l.m_pWork1.empty();
     return 1;
 }
-}  // namespace
+}  // namespace DataFileDoc
 
 void CEcDoc::ListData(int mode) {
     CDataFile rec;
@@ -512,16 +512,13 @@ void CEcDoc::OnFileImporttextfile() {
 
 // ---- other file commands --------------------------------------------------------------------
 
-namespace {
-// Reads a ".bin" file into a record with the document's messages.
-int ReadRecord(const std::string& path, CDataFile& rec, int showErrors) {
+int DataFileDoc::ReadRecord(const std::string& path, CDataFile& rec, int showErrors) {
     rec.m_bLoading = 1;
     rec.m_nSignature = g_nFileSignature;
     rec.m_bShowErrors = showErrors;
     rec.m_file.Open(path, DataFileHandle::kRead);
     return rec.SerializeBin();
 }
-}  // namespace
 
 void CEcDoc::OnFileListdatafile() {
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -630,27 +627,6 @@ void CEcDoc::OnFileDelete() {
         if (open || unlink(p.c_str()) != 0) failed += "\n" + p;
     }
     if (!failed.empty()) AfxMessageBox(std::string(DataFileTexts::kDeleteFailed) + failed);
-}
-
-void CEcDoc::OnFilePrintmultiplefiles() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    m_strFileFilter = DataFileTexts::kOpenFilters;
-    m_strFileDialogTitle = "Print Multiple Files";
-    if (!SelectMultipleFiles()) return;
-    const int files = m_nSeriesFiles;
-    for (int i = 0; i < files && !m_strSeriesRest.empty(); ++i) {
-        ParseSelectedFiles();
-        DataRecord record;
-        if (!ReadRecord(m_strWorkPath, record.m_file, m_bShowErrors)) continue;
-        PrepareRecordDisplayData(record);
-        m_bBatchPrint = 1;
-        m_batchFileName = FileTitleOf(m_strWorkPath);
-        const int printed = CurrentUi().Print(m_batchFileName, true, false, [](DrawContext&) {});
-        m_bBatchPrint = 0;
-        if (!printed) break;
-    }
-    m_batchFileName.clear();
-    CopySetupToData();
 }
 
 void CEcDoc::OnFileUpdateinstrumentprogram() {

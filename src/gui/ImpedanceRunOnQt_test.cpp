@@ -2,11 +2,11 @@
 // software instrument with a Randles cell behind a pseudo-terminal: the run starts in the
 // render pass, every point matches the circuit, the automatic save reads back, and the Bode
 // and Nyquist pages are drawn.
+#include <stdlib.h>
+
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <stdlib.h>
-
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -33,8 +33,7 @@
 
 namespace {
 
-std::complex<double> RandlesZ(double f)
-{
+std::complex<double> RandlesZ(double f) {
     const std::complex<double> jwc(0, 2 * M_PI * f * 1e-6);
     return 100.0 + 1.0 / (jwc + 1.0 / 1000.0);
 }
@@ -42,8 +41,7 @@ std::complex<double> RandlesZ(double f)
 class PaintDepth : public QObject {
 public:
     int depth = 0;
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::Paint || depth > 0) return false;
         ++depth;
         static_cast<QObject*>(watched)->event(e);
@@ -54,8 +52,7 @@ public:
 
 class ImpedanceRunOnQt : public MainWindowBed {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MainWindowBed::SetUp();
         if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
         ResetCalibrationGlobals();
@@ -73,8 +70,7 @@ protected:
         SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
         TakeQtWarnings();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         RunProcedure::SetEngineRun({});
         MainWindowBed::TearDown();
         if (pty) pty->Stop();
@@ -82,14 +78,12 @@ protected:
         ResetRunFlags();
         ResetCalibrationGlobals();
     }
-    QAction* MenuAction(int id)
-    {
+    QAction* MenuAction(int id) {
         for (QAction* a : win->MenuBar()->findChildren<QAction*>())
             if (a->data().toInt() == id) return a;
         return nullptr;
     }
-    static int Ink(const QImage& img)
-    {
+    static int Ink(const QImage& img) {
         const QRgb background = img.pixel(img.width() - 2, img.height() - 2);
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -104,8 +98,7 @@ protected:
     std::shared_ptr<emu::EmulatedCell> cell;
 };
 
-TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit)
-{
+TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     Start();
     win->show();
     Settle();
@@ -125,10 +118,11 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit)
         b->InitE = 0;
         b->QuietTime = 0;
         b->SegmentSelect = 1;  // Bode
-        for (int32_t* p : {&b->PointsPerDecade10M, &b->PointsPerDecade1M, &b->PointsPerDecade100k,
-                           &b->PointsPerDecade10k, &b->PointsPerDecade1k, &b->PointsPerDecade100,
-                           &b->PointsPerDecade10, &b->PointsPerDecade1, &b->PointsPerDecade0_1,
-                           &b->PointsPerDecade0_01, &b->PointsPerDecade0_001, &b->PointsPerDecade0_0001})
+        for (int32_t* p :
+             {&b->PointsPerDecade10M, &b->PointsPerDecade1M, &b->PointsPerDecade100k,
+              &b->PointsPerDecade10k, &b->PointsPerDecade1k, &b->PointsPerDecade100,
+              &b->PointsPerDecade10, &b->PointsPerDecade1, &b->PointsPerDecade0_1,
+              &b->PointsPerDecade0_01, &b->PointsPerDecade0_001, &b->PointsPerDecade0_0001})
             *p = 6;
     }
     CTechniqueName names;
@@ -175,7 +169,8 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit)
         const std::complex<double> want = RandlesZ(f);
         const std::complex<double> got(doc->m_pAcqY[i], doc->m_pAcqY[n + i]);
         EXPECT_EQ(doc->m_pAcqX[n + i], doc->m_pAcqX[i]) << i;
-        EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f << " got " << got << " want " << want;
+        EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want))
+            << "f " << f << " got " << got << " want " << want;
         EXPECT_NEAR(std::abs(got), std::abs(want), 0.01 * std::abs(want)) << f;
         const double phase = std::arg(got) * 180 / M_PI, wantPhase = std::arg(want) * 180 / M_PI;
         EXPECT_NEAR(phase, wantPhase, std::max(0.01 * std::fabs(wantPhase), 0.2)) << f;
@@ -199,7 +194,10 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit)
     const QImage bode = view.Surface().Image().copy();
     EXPECT_GT(Ink(bode), 2000);
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-run-main-window.png"))));
+    // The Nyquist choice: one form on the present page (the Bode form had asked for two
+    // quantities, and derivation does not take that back).
     doc->m_setup.SegmentSelect = doc->m_data.SegmentSelect = 0;
+    doc->m_nDisplayMode = 0;
     doc->PrepareDisplayData();
     doc->UpdateAllViews();
     Settle();

@@ -182,6 +182,11 @@ int QtUi::Print(const std::string& jobName, bool landscape, bool showDialog,
     return PrintHost::Print(jobName, landscape, showDialog, paint, m_owner);
 }
 
+int QtUi::PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
+                     const std::function<bool(int, DrawContext&)>& paint) {
+    return PrintHost::PrintPages(jobName, landscape, showDialog, pages, paint, m_owner);
+}
+
 void QtUi::ShowHelp(const std::string& helpFile, int) {
     // One help service: the desktop's handler opens the file.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));

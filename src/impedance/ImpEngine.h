@@ -39,7 +39,8 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax);
 
 // After a measured point: stored at PointCount, logged, drawn, shown; abort, count, Stop and
 // Pause, the repaint. `status` is the status line already formatted. 1 when the loop ends.
-int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p, const std::string& status);
+int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p,
+               const std::string& status);
 
 // The first point's note when the synthesiser could not give the amplitude asked.
 void NoteAmplitudeLimit(CEcRun& r, DrawContext& dc);

@@ -5,8 +5,7 @@
 #include "impedance/ImpPlans.h"
 #include "run/EcRun.h"
 
-void CEcRun::ChooseImpGainStages(int step, float /*f*/)
-{
+void CEcRun::ChooseImpGainStages(int step, float /*f*/) {
     const ImpGainStages g = ImpGainStagesOf(step);
     SensitivityCode = g.range;
     Range8Words[0] = g.s1;
@@ -16,8 +15,7 @@ void CEcRun::ChooseImpGainStages(int step, float /*f*/)
     ActiveSensitivity = SensitivityScale(g.range) * float(std::pow(10.0, -g.Stages()));
 }
 
-void CEcRun::SetImpGainAndFilter(int step, float f)
-{
+void CEcRun::SetImpGainAndFilter(int step, float f) {
     ChooseImpGainStages(step, f);
     SendCommand(120);
     Sleep(5);
@@ -25,18 +23,18 @@ void CEcRun::SetImpGainAndFilter(int step, float f)
     Sleep(10);
 }
 
-int CEcRun::ClampFilterIndex(int a, int b) { return ClampFilterIndexOf(a, b); }
+int CEcRun::ClampFilterIndex(int a, int b) {
+    return ClampFilterIndexOf(a, b);
+}
 
-int CEcRun::SetImpInputGain(float f, int flag)
-{
+int CEcRun::SetImpInputGain(float f, int flag) {
     const int g = ImpInputGainOf(f, m_fImpAmplitude, flag);
     SetRange123(g >= 100, g >= 10, 0);
     ImpInputGain = g;
     return g;
 }
 
-void CEcRun::SetAcAmplitudeRange(float peak)
-{
+void CEcRun::SetAcAmplitudeRange(float peak) {
     const AcAmplitudeRange r = AcAmplitudeRangeOf(peak, g_fDacScale);
     OutputRangeIndex = r.index;
     PotentialResolution = r.resolution;

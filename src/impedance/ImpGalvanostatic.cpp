@@ -13,8 +13,7 @@
 namespace {
 
 // The rest potential with the cell off: channel 2 over 0.1 s.
-float RestPotential(CEcRun& r)
-{
+float RestPotential(CEcRun& r) {
     r.SendCommand(48);
     r.AdcChannel = 2;
     const double samples = r.ConversionTime > 0 ? 0.1 / double(r.ConversionTime) : 1;
@@ -36,8 +35,7 @@ constexpr int kLowestRange = 1, kHighestRange = 9, kMostChanges = 6;
 
 }  // namespace
 
-void CEcRun::RunImpGalvanostatic(DrawContext& dc)
-{
+void CEcRun::RunImpGalvanostatic(DrawContext& dc) {
     if (!imp::BuffersReady(*this)) return;
     const std::vector<float> list = imp::ScanFrequencies(*this);
     if (list.empty()) {
@@ -59,12 +57,16 @@ void CEcRun::RunImpGalvanostatic(DrawContext& dc)
                     p = MeasureImpedancePoint(dc, f, 1, c.periods, c.repeats, 0);
                     if (p.status != ImpPoint::Ok || changes >= kMostChanges) break;
                     const float ratio = p.potentialAmplitude / drivePeak;
-                    if (ratio > 5 && ImpGalvanoRange < kHighestRange) ++ImpGalvanoRange;
-                    else if (ratio < 0.2f && ImpGalvanoRange > kLowestRange) --ImpGalvanoRange;
-                    else break;
+                    if (ratio > 5 && ImpGalvanoRange < kHighestRange)
+                        ++ImpGalvanoRange;
+                    else if (ratio < 0.2f && ImpGalvanoRange > kLowestRange)
+                        --ImpGalvanoRange;
+                    else
+                        break;
                 }
                 if (p.status != ImpPoint::Ok) break;
-                const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
+                const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp),
+                                                  double(p.zReal), double(p.zImag));
                 if (imp::StorePoint(*this, dc, p.fp, p, status)) break;
             }
             if (CurrentFrequency > 0) Frequency = CurrentFrequency;

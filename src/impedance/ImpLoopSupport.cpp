@@ -16,29 +16,25 @@
 
 namespace imp {
 
-int CountOf(float v, int most)
-{
+int CountOf(float v, int most) {
     if (!std::isfinite(v)) return 1;
     return int(std::clamp(std::round(double(v)), 1.0, double(most)));
 }
 
-int BuffersReady(CEcRun& r)
-{
+int BuffersReady(CEcRun& r) {
     if (r.MainBuffersOk() && r.SecondX && r.SecondY) return 1;
     r.ShowError(EngineErrors::kNoMemory);
     r.LoopRefused = 1;
     return 0;
 }
 
-void RefuseNoFrequency(CEcRun& r)
-{
+void RefuseNoFrequency(CEcRun& r) {
     MessageBeep(MB_ICONERROR);
     ShowMessage(ImpText::kNoFrequency, RunText::kCaptionError, MB_OK | MB_ICONERROR);
     r.LoopRefused = 1;
 }
 
-int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax)
-{
+int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax) {
     r.Plot.m_fXMin = xMin;
     r.Plot.m_fXMax = xMax;
     // The two panels (log |Z| and phase, or Z' and Z'') share the X range; their Y ranges
@@ -48,7 +44,8 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax)
     r.InitLivePlot(dc);
     loops::Knocks(r, 600, 100);
     r.CellOn();
-    if (r.PreRunPreconditioning(dc) || r.PreRunDeposition(dc) || r.PreRunTriggerAndQuiet(dc)) return 0;
+    if (r.PreRunPreconditioning(dc) || r.PreRunDeposition(dc) || r.PreRunTriggerAndQuiet(dc))
+        return 0;
     if (!r.LinkOK || r.Stopped) return 0;
     // The acquisition commands carry no trigger word: wait for the trigger here.
     if (r.TriggerWord == 2) {
@@ -65,8 +62,8 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax)
     return 1;
 }
 
-int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p, const std::string& status)
-{
+int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p,
+               const std::string& status) {
     const int d = DataPoints(r);
     const int i = r.PointCount;
     if (i >= d / 2) return 1;
@@ -76,8 +73,10 @@ int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p, c
     r.LogValue(x);
     r.LogValue(p.zReal);
     r.LogValue(p.zImag);
-    if (r.TechniqueId == 14) r.RedrawImpedancePlot(dc, x, p.zReal, p.zImag);
-    else r.RedrawImptPlot(dc, x, p.zReal, p.zImag);
+    if (r.TechniqueId == 14)
+        r.RedrawImpedancePlot(dc, x, p.zReal, p.zImag);
+    else
+        r.RedrawImptPlot(dc, x, p.zReal, p.zImag);
     r.RedrawFlag = 1;
     r.StatusText = status;
     r.DrawStatus(dc, 100, r.StatusLineY, status);
@@ -89,20 +88,19 @@ int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p, c
     return r.PointCount >= d / 2 ? 1 : 0;
 }
 
-void NoteAmplitudeLimit(CEcRun& r, DrawContext& dc)
-{
+void NoteAmplitudeLimit(CEcRun& r, DrawContext& dc) {
     // The synthesiser stops at 0.707 V rms before its high-frequency boost (the ratio of two
     // small-amplitude codes, where nothing clips).
     const float f = r.CurrentFrequency;
-    const float boost = float(ComputeSine(f, 0.009f).amplitude) / float(ComputeSine(100, 0.009f).amplitude);
+    const float boost =
+        float(ComputeSine(f, 0.009f).amplitude) / float(ComputeSine(100, 0.009f).amplitude);
     if (!(boost > 0)) return;
     const float produced = 0.707f / boost;
     if (produced < 0.99f * r.Amplitude)
         r.DrawStatus(dc, 100, r.StatusLineY2, Format(ImpText::kAmplitudeLimited, double(produced)));
 }
 
-void EndLayout(CEcRun& r)
-{
+void EndLayout(CEcRun& r) {
     if (!r.MainX || !r.MainY) return;
     const int d = DataPoints(r);
     const int m = std::clamp(int(r.PointCount), 0, d / 2);
@@ -114,34 +112,34 @@ void EndLayout(CEcRun& r)
     std::fill(r.MainY + 2 * m, r.MainY + d, 0.0f);
 }
 
-std::vector<float> ScanFrequencies(const CEcRun& r)
-{
-    const int32_t ppd[kImpBands] = {r.PointsPerDecade10M, r.PointsPerDecade1M,   r.PointsPerDecade100k,
-                                    r.PointsPerDecade10k, r.PointsPerDecade1k,   r.PointsPerDecade100,
-                                    r.PointsPerDecade10,  r.PointsPerDecade1,    r.PointsPerDecade0_1,
-                                    r.PointsPerDecade0_01, r.PointsPerDecade0_001, r.PointsPerDecade0_0001};
+std::vector<float> ScanFrequencies(const CEcRun& r) {
+    const int32_t ppd[kImpBands] = {
+        r.PointsPerDecade10M,  r.PointsPerDecade1M,    r.PointsPerDecade100k,
+        r.PointsPerDecade10k,  r.PointsPerDecade1k,    r.PointsPerDecade100,
+        r.PointsPerDecade10,   r.PointsPerDecade1,     r.PointsPerDecade0_1,
+        r.PointsPerDecade0_01, r.PointsPerDecade0_001, r.PointsPerDecade0_0001};
     return ImpFrequencyList(r.HighFreq, r.LowFreq, ppd);
 }
 
-BandCounts BandCountsOf(const CEcRun& r, float f)
-{
-    const float cycles[kImpBands] = {r.Cycles10M, r.Cycles1M, r.Cycles100K, r.Cycles10K, r.Cycles1K, r.Cycles100,
-                                     r.Cycles1,   r.Cycles2,  r.Cycles3,    r.Cycles4,   r.Cycles5,  r.Cycles6};
+BandCounts BandCountsOf(const CEcRun& r, float f) {
+    const float cycles[kImpBands] = {r.Cycles10M, r.Cycles1M,  r.Cycles100K, r.Cycles10K,
+                                     r.Cycles1K,  r.Cycles100, r.Cycles1,    r.Cycles2,
+                                     r.Cycles3,   r.Cycles4,   r.Cycles5,    r.Cycles6};
     const int b = ImpBandOf(f);
     BandCounts c;
-    if (b >= 7) c.periods = CountOf(cycles[b], 1000);
-    else c.repeats = CountOf(cycles[b], 1000);
+    if (b >= 7)
+        c.periods = CountOf(cycles[b], 1000);
+    else
+        c.repeats = CountOf(cycles[b], 1000);
     return c;
 }
 
-void StartPointCountdown(CEcRun& r, float f, const BandCounts& c)
-{
+void StartPointCountdown(CEcRun& r, float f, const BandCounts& c) {
     r.StartTick = int32_t(GetTickCount());
     r.RunDuration = r.WaitRemaining = PointSeconds(f, c.periods, c.repeats);
 }
 
-float PointSeconds(float f, int periods, int repeats)
-{
+float PointSeconds(float f, int periods, int repeats) {
     if (!(f > 0)) return 0;
     const double record = std::max(kImpRecordLength * kImpShortestInterval, periods / double(f));
     const double transfer = 6.0 * kImpRecordLength * 10 / 115200;

@@ -11,8 +11,7 @@
 
 namespace {
 
-void ScanLoop(CEcRun& r, DrawContext& dc)
-{
+void ScanLoop(CEcRun& r, DrawContext& dc) {
     if (!imp::BuffersReady(r)) return;
     const std::vector<float> list = imp::ScanFrequencies(r);
     if (list.empty()) {
@@ -23,10 +22,11 @@ void ScanLoop(CEcRun& r, DrawContext& dc)
         for (float f : list) {
             const imp::BandCounts c = imp::BandCountsOf(r, f);
             imp::StartPointCountdown(r, f, c);
-            const CEcRun::ImpPoint p =
-                r.MeasureImpedancePoint(dc, f, 0, c.periods, c.repeats, r.ImpRangeTable[ImpBandOf(f)]);
+            const CEcRun::ImpPoint p = r.MeasureImpedancePoint(dc, f, 0, c.periods, c.repeats,
+                                                               r.ImpRangeTable[ImpBandOf(f)]);
             if (p.status != CEcRun::ImpPoint::Ok) break;
-            const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
+            const std::string status =
+                Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
             if (imp::StorePoint(r, dc, p.fp, p, status)) break;
         }
         // The frequency measured last (the run procedure keeps it with the zero correction).
@@ -37,13 +37,16 @@ void ScanLoop(CEcRun& r, DrawContext& dc)
 
 }  // namespace
 
-void CEcRun::RunImpSingleFreq(DrawContext& dc) { ScanLoop(*this, dc); }
+void CEcRun::RunImpSingleFreq(DrawContext& dc) {
+    ScanLoop(*this, dc);
+}
 
 // The alternative single-frequency mode (99 points per decade below 1 mHz) measures alike.
-void CEcRun::RunImpSingleFreqAlt(DrawContext& dc) { ScanLoop(*this, dc); }
+void CEcRun::RunImpSingleFreqAlt(DrawContext& dc) {
+    ScanLoop(*this, dc);
+}
 
-void CEcRun::RunImpFt(DrawContext& dc)
-{
+void CEcRun::RunImpFt(DrawContext& dc) {
     if (!ZeroCorrValid) ZeroCorrValue = 0;
     ScanLoop(*this, dc);
 }

@@ -17,8 +17,7 @@ namespace {
 struct Randles {
     double rs = 100, rct = 1000, cdl = 1e-6;
     double slope = 0, flatBand = 0;  // 1/C^2 = slope (E - flatBand) when slope > 0
-    std::complex<double> Z(double f, double e = 0) const
-    {
+    std::complex<double> Z(double f, double e = 0) const {
         const double c = slope > 0 ? 1 / std::sqrt(slope * (e - flatBand)) : cdl;
         const std::complex<double> jwc(0, 2 * M_PI * f * c);
         return rs + 1.0 / (jwc + 1.0 / rct);
@@ -27,8 +26,7 @@ struct Randles {
 
 class ImpLoopTest : public DcLoopFixture {
 protected:
-    void AttachCell(const Randles& c)
-    {
+    void AttachCell(const Randles& c) {
         Attach();
         emu::RandlesParams p;
         p.rs = c.rs;
@@ -38,26 +36,27 @@ protected:
         p.flatBand = c.flatBand;
         cell->UseRandles(p);
     }
-    std::unique_ptr<CEcRun> Scan(int mode, float high, float low, int ppd)
-    {
+    std::unique_ptr<CEcRun> Scan(int mode, float high, float low, int ppd) {
         auto r = Engine(14);
         r->ImpMode = mode;
         r->HighFreq = high;
         r->LowFreq = low;
         r->Amplitude = 0.005f;
         r->InitE = 0;
-        for (int32_t* p : {&r->PointsPerDecade10M, &r->PointsPerDecade1M, &r->PointsPerDecade100k,
-                           &r->PointsPerDecade10k, &r->PointsPerDecade1k, &r->PointsPerDecade100,
-                           &r->PointsPerDecade10, &r->PointsPerDecade1, &r->PointsPerDecade0_1,
-                           &r->PointsPerDecade0_01, &r->PointsPerDecade0_001, &r->PointsPerDecade0_0001})
+        for (int32_t* p :
+             {&r->PointsPerDecade10M, &r->PointsPerDecade1M, &r->PointsPerDecade100k,
+              &r->PointsPerDecade10k, &r->PointsPerDecade1k, &r->PointsPerDecade100,
+              &r->PointsPerDecade10, &r->PointsPerDecade1, &r->PointsPerDecade0_1,
+              &r->PointsPerDecade0_01, &r->PointsPerDecade0_001, &r->PointsPerDecade0_0001})
             *p = ppd;
         return r;
     }
     // |Z - Z(f_p)| within 1 % of |Z(f_p)|; each part within 1 % where it is at least 1 % of |Z|.
-    static void ExpectImpedance(std::complex<double> want, float zr, float zi, const std::string& where)
-    {
+    static void ExpectImpedance(std::complex<double> want, float zr, float zi,
+                                const std::string& where) {
         const std::complex<double> got(zr, zi);
-        EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << where << " got " << got << " want " << want;
+        EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want))
+            << where << " got " << got << " want " << want;
         if (std::fabs(want.real()) >= 0.01 * std::abs(want)) {
             EXPECT_NEAR(zr, want.real(), 0.01 * std::fabs(want.real())) << where;
         }
@@ -65,24 +64,23 @@ protected:
             EXPECT_NEAR(zi, want.imag(), 0.01 * std::fabs(want.imag())) << where;
         }
     }
-    std::vector<std::vector<uint16_t>> Frames(int command) const
-    {
+    std::vector<std::vector<uint16_t>> Frames(int command) const {
         std::vector<std::vector<uint16_t>> out;
         for (const emu::LogEntry& e : inst->Log().Entries())
-            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) out.push_back(e.words);
+            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command)
+                out.push_back(e.words);
         return out;
     }
-    std::vector<uint64_t> FrameTimesUs(int command) const
-    {
+    std::vector<uint64_t> FrameTimesUs(int command) const {
         std::vector<uint64_t> out;
         for (const emu::LogEntry& e : inst->Log().Entries())
-            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) out.push_back(e.timeUs);
+            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command)
+                out.push_back(e.timeUs);
         return out;
     }
 };
 
-TEST_F(ImpLoopTest, SingleFrequencyScanMatchesTheCircuit)
-{
+TEST_F(ImpLoopTest, SingleFrequencyScanMatchesTheCircuit) {
     const Randles c;
     AttachCell(c);
     g_bSaveRetrieve = 1;
@@ -97,11 +95,16 @@ TEST_F(ImpLoopTest, SingleFrequencyScanMatchesTheCircuit)
     for (int i = 0; i < 73; ++i) {
         // The stored X is the frequency the synthesiser produced for the one asked.
         EXPECT_EQ(r->MainX[i], ComputeSine(asked[i], 0.005f).produced) << i;
-        ExpectImpedance(c.Z(r->MainX[i]), r->MainY[i], r->MainY[73 + i], "point " + std::to_string(i));
+        ExpectImpedance(c.Z(r->MainX[i]), r->MainY[i], r->MainY[73 + i],
+                        "point " + std::to_string(i));
     }
     // Spot values of the closed form at f_p.
-    const struct { int i; float f, zr, zi; } spots[] = {
-        {24, 999.868f, 124.711f, -155.243f}, {36, 99.9868f, 817.010f, -450.451f}, {48, 9.99868f, 1096.07f, -62.5766f}};
+    const struct {
+        int i;
+        float f, zr, zi;
+    } spots[] = {{24, 999.868f, 124.711f, -155.243f},
+                 {36, 99.9868f, 817.010f, -450.451f},
+                 {48, 9.99868f, 1096.07f, -62.5766f}};
     for (const auto& s : spots) {
         EXPECT_NEAR(r->MainX[s.i], s.f, 0.001);
         EXPECT_NEAR(r->MainY[s.i], s.zr, 0.01 * std::fabs(s.zr));
@@ -127,8 +130,7 @@ TEST_F(ImpLoopTest, SingleFrequencyScanMatchesTheCircuit)
     g_bSaveRetrieve = 0;
 }
 
-TEST_F(ImpLoopTest, FirstRecordWords)
-{
+TEST_F(ImpLoopTest, FirstRecordWords) {
     AttachCell(Randles());
     auto r = Scan(1, 1000, 1000, 12);
     ASSERT_EQ(r->Run(dc), 1);
@@ -143,8 +145,7 @@ TEST_F(ImpLoopTest, FirstRecordWords)
     for (const auto& w : acq) EXPECT_GE(w[2], 3);
 }
 
-TEST_F(ImpLoopTest, GalvanostaticAndFtModesMeetTheSameBound)
-{
+TEST_F(ImpLoopTest, GalvanostaticAndFtModesMeetTheSameBound) {
     const Randles c;
     for (int mode : {2, 0}) {
         AttachCell(c);
@@ -163,8 +164,7 @@ TEST_F(ImpLoopTest, GalvanostaticAndFtModesMeetTheSameBound)
     }
 }
 
-TEST_F(ImpLoopTest, ImpedanceAgainstTime)
-{
+TEST_F(ImpLoopTest, ImpedanceAgainstTime) {
     const Randles c;
     AttachCell(c);
     auto r = Engine(17);
@@ -186,14 +186,15 @@ TEST_F(ImpLoopTest, ImpedanceAgainstTime)
     for (const emu::LogEntry& e : inst->Log().Entries()) {
         if (e.kind != emu::LogEntry::Kind::Frame) continue;
         if (e.command == 128) lastSine = e.timeUs;
-        if (e.command == 53 && (starts.empty() || lastSine > starts.back())) starts.push_back(e.timeUs);
+        if (e.command == 53 && (starts.empty() || lastSine > starts.back()))
+            starts.push_back(e.timeUs);
     }
     ASSERT_EQ(starts.size(), 10u);
-    for (size_t k = 1; k < starts.size(); ++k) EXPECT_NEAR(double(starts[k] - starts[k - 1]) / 1e6, 2.0, 0.02) << k;
+    for (size_t k = 1; k < starts.size(); ++k)
+        EXPECT_NEAR(double(starts[k] - starts[k - 1]) / 1e6, 2.0, 0.02) << k;
 }
 
-TEST_F(ImpLoopTest, ImpedanceAgainstPotentialGivesTheFlatBand)
-{
+TEST_F(ImpLoopTest, ImpedanceAgainstPotentialGivesTheFlatBand) {
     Randles c;
     c.rct = 1e9;
     c.slope = 2e12;
@@ -227,8 +228,7 @@ TEST_F(ImpLoopTest, ImpedanceAgainstPotentialGivesTheFlatBand)
     EXPECT_NEAR(-intercept / slope, -0.5, 0.005);
 }
 
-TEST_F(ImpLoopTest, RangingFromStepThreeOnASmallResistance)
-{
+TEST_F(ImpLoopTest, RangingFromStepThreeOnASmallResistance) {
     Randles c;
     c.rs = 100;
     c.rct = 1e-3;  // effectively 100 ohm
@@ -249,8 +249,7 @@ TEST_F(ImpLoopTest, RangingFromStepThreeOnASmallResistance)
     for (const auto& w : Frames(120)) EXPECT_EQ(w[0], 34);  // step 3
 }
 
-TEST_F(ImpLoopTest, StopAfterFivePointsKeepsThem)
-{
+TEST_F(ImpLoopTest, StopAfterFivePointsKeepsThem) {
     AttachCell(Randles());
     auto r = Scan(1, 100000, 1, 12);
     g_bSaveRetrieve = 1;
@@ -269,22 +268,21 @@ TEST_F(ImpLoopTest, StopAfterFivePointsKeepsThem)
     g_bSaveRetrieve = 0;
 }
 
-TEST_F(ImpLoopTest, SilenceInARecordEndsTheRunOnce)
-{
+TEST_F(ImpLoopTest, SilenceInARecordEndsTheRunOnce) {
     AttachCell(Randles());
     auto r = Scan(1, 100000, 1, 12);
     CEcRun* engine = r.get();
     auto instrument = inst;
     SetPumpHook([engine, instrument] {
-        if (engine->PointCount == 3 && instrument->Log().Entries().size() > 0) instrument->Faults().silent = true;
+        if (engine->PointCount == 3 && instrument->Log().Entries().size() > 0)
+            instrument->Faults().silent = true;
     });
     EXPECT_EQ(r->Run(dc), 1);
     EXPECT_EQ(r->PointCount, 3);
     EXPECT_EQ(LinkFailedBoxes(), 1);
 }
 
-TEST_F(ImpLoopTest, MissingSecondArraysRefuseBeforeAnyCommand)
-{
+TEST_F(ImpLoopTest, MissingSecondArraysRefuseBeforeAnyCommand) {
     AttachCell(Randles());
     CEcRun::s_testFailBuffers = 1u << CEcRun::BufSecondX;
     auto r = Scan(1, 100000, 1, 12);
@@ -294,8 +292,7 @@ TEST_F(ImpLoopTest, MissingSecondArraysRefuseBeforeAnyCommand)
     EXPECT_TRUE(Commands().empty());
 }
 
-TEST_F(ImpLoopTest, NothingToMeasureIsRefused)
-{
+TEST_F(ImpLoopTest, NothingToMeasureIsRefused) {
     AttachCell(Randles());
     auto r = Scan(1, 100000, 1, 0);
     EXPECT_EQ(r->Run(dc), 0);
@@ -310,8 +307,7 @@ TEST_F(ImpLoopTest, NothingToMeasureIsRefused)
     EXPECT_EQ(FrameCount(53), 0);
 }
 
-TEST_F(ImpLoopTest, PreRunCheckReadsTheZeroCorrectionRecord)
-{
+TEST_F(ImpLoopTest, PreRunCheckReadsTheZeroCorrectionRecord) {
     AttachCell(Randles());
     auto r = NewEngine();
     r->Port.m_nModel = r->InstrumentModel;
@@ -331,6 +327,59 @@ TEST_F(ImpLoopTest, PreRunCheckReadsTheZeroCorrectionRecord)
     EXPECT_EQ(r->ImpZeroState2, 0);
     EXPECT_EQ(FrameCount(111), 0);
     EXPECT_EQ(LastFrame(112), (std::vector<uint16_t>{128, 16}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImpLoopTest, DcCurrentIsCompensatedBeforeTheRecord) {
+    // 0.3 V from equilibrium drives 0.27 mA through 1.1 kohm: the current converter would sit
+    // far off centre without the bias.
+    const Randles c;
+    AttachCell(c);
+    auto r = Scan(1, 1000, 100, 2);
+    r->InitE = 0.3f;
+    r->BiasMode = 4;  // "On"
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 3);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_GT(FrameCount(7), 0);
+    // The bias is the DC current times the range resistance of the step in force: the
+    // current converter's input returns to zero.
+    const double range = std::pow(10.0, ImpGainStagesOf(r->ImpGainStep).range);
+    EXPECT_NEAR(r->m_bias, 0.3 / 1100 * range, 0.02 * 0.3 / 1100 * range);
+    for (int i = 0; i < 3; ++i)
+        ExpectImpedance(c.Z(r->MainX[i]), r->MainY[i], r->MainY[3 + i],
+                        "point " + std::to_string(i));
+    // The records after the bias sit inside the converter's range.
+    EXPECT_LT(std::max(std::fabs(r->m_fWaveMax), std::fabs(r->m_fWaveMin)), 9.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImpLoopTest, PotentialStepsDownAndALargeAmplitudeIsNoted) {
+    const Randles c;
+    AttachCell(c);
+    auto r = Engine(28);
+    r->Frequency = 1000;
+    r->Amplitude = 1.0f;  // more than the synthesiser's 0.707 V rms
+    r->InitE = 0.5f;
+    r->FinalE = 0;
+    r->IncrE = 0.15f;  // does not divide the span
+    r->HighE = 0.5f;
+    r->LowE = 0;
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 4);
+    const float expected[4] = {0.5f, 0.35f, 0.2f, 0.05f};
+    const float fp = ComputeSine(1000, 1.0f).produced;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(r->MainX[i], expected[i], 1e-6) << i;
+        ExpectImpedance(c.Z(fp), r->MainY[i], r->MainY[4 + i], "point " + std::to_string(i));
+    }
+    EXPECT_EQ(LastText("Amplitude limited"), "Amplitude limited to 0.707 V rms");
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 
 namespace imp {
 
-int DataPoints(const CEcRun& r) { return std::min(r.DataLength, r.Capacity()); }
+int DataPoints(const CEcRun& r) {
+    return std::min(r.DataLength, r.Capacity());
+}
 
-int ReadRecords(CEcRun& r, DrawContext& dc, int n, int conversions, float gain)
-{
+int ReadRecords(CEcRun& r, DrawContext& dc, int n, int conversions, float gain) {
     if (!r.SecondX || !r.SecondY || n < 1 || 2 * n > r.Capacity() || conversions < 1 || !(gain > 0))
         return CEcRun::ImpPoint::Refused;
     r.m_fWaveMax = -10;
@@ -44,8 +45,8 @@ int ReadRecords(CEcRun& r, DrawContext& dc, int n, int conversions, float gain)
     return CEcRun::ImpPoint::Ok;
 }
 
-int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude, float* potentialAmplitude)
-{
+int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude,
+                     float* potentialAmplitude) {
     if (!r.SecondX || !r.SecondY || 2 * n > r.Capacity() || bin < 1 || bin >= n) return 0;
     float* iRe = r.SecondX;
     float* iIm = r.SecondX + n;
@@ -78,31 +79,30 @@ int TransformRecords(CEcRun& r, int n, int bin, float* currentAmplitude, float* 
 
 namespace {
 
-constexpr double kTransferSeconds = 6.0 * kImpRecordLength * 10 / 115200;  // 3-byte sums, slowest line
+constexpr double kTransferSeconds =
+    6.0 * kImpRecordLength * 10 / 115200;  // 3-byte sums, slowest line
 
 // Sends the acquisition and reads its record; the silence limit covers the settle, the
 // record and its transfer.
-int Acquire(CEcRun& r, DrawContext& dc, int command, const ImpRecordPlan& plan, float fp)
-{
+int Acquire(CEcRun& r, DrawContext& dc, int command, const ImpRecordPlan& plan, float fp) {
     const double seconds = 1 / double(fp) + kImpRecordLength * plan.intervalQ + kTransferSeconds;
     const int32_t savedLimit = r.ReadSilenceLimitMs;
     r.ReadSilenceLimitMs = int32_t(std::min(seconds * 1000 + 2000, 2e9));
     r.SendCommand(unsigned(command));
-    const int status = imp::ReadRecords(r, dc, kImpRecordLength, plan.conversions, float(r.ImpInputGain));
+    const int status =
+        imp::ReadRecords(r, dc, kImpRecordLength, plan.conversions, float(r.ImpInputGain));
     r.ReadSilenceLimitMs = savedLimit;
     return status;
 }
 
-void SetInputGainCode(CEcRun& r, int gain)
-{
+void SetInputGainCode(CEcRun& r, int gain) {
     r.SetRange123(gain >= 100, gain >= 10, 0);
     r.ImpInputGain = gain;
 }
 
 // The galvanostat's range, and the current reading amplified by as many stages as the
 // potential input gain has decades.
-void SetGalvanostaticGains(CEcRun& r, int inputGain)
-{
+void SetGalvanostaticGains(CEcRun& r, int inputGain) {
     r.SetSensitivity(r.ImpGalvanoRange);
     r.SendCommand(40);
     const int stages = inputGain >= 100 ? 2 : inputGain >= 10 ? 1 : 0;
@@ -116,9 +116,8 @@ void SetGalvanostaticGains(CEcRun& r, int inputGain)
 
 }  // namespace
 
-CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int galvanostatic, int periods, int repeats,
-                                               int rangeCode)
-{
+CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int galvanostatic,
+                                               int periods, int repeats, int rangeCode) {
     ImpPoint out;
     if (!ImpFrequencyUsable(f) || !SecondX || !SecondY) return out;
     // 1. The source.
@@ -154,8 +153,8 @@ CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int gal
         SetImpInputGain(fp, 0);
     }
     // 4. DC compensation, by the bias setting and the frequency (never after it hit its limit).
-    const bool biasWanted = BiasMode == 4 || (BiasMode == 1 && f < 0.01f) || (BiasMode == 2 && f < 1) ||
-                            (BiasMode == 3 && f < 100);
+    const bool biasWanted = BiasMode == 4 || (BiasMode == 1 && f < 0.01f) ||
+                            (BiasMode == 2 && f < 1) || (BiasMode == 3 && f < 100);
     m_iImpPointFlag = biasWanted && !galvanostatic && !ImpBiasClamped;
     CompensateImpDcCurrent();
     if (LinkLost) {
@@ -207,7 +206,8 @@ CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int gal
                 return out;
             }
         }
-        if (!imp::TransformRecords(*this, kImpRecordLength, plan.bin, &out.currentAmplitude, &out.potentialAmplitude)) {
+        if (!imp::TransformRecords(*this, kImpRecordLength, plan.bin, &out.currentAmplitude,
+                                   &out.potentialAmplitude)) {
             m_fZMod = 0;
             m_fZPhase = 0;
         }
@@ -221,8 +221,7 @@ CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int gal
     return out;
 }
 
-void CEcRun::CompensateImpDcCurrent()
-{
+void CEcRun::CompensateImpDcCurrent() {
     if (!m_iImpPointFlag) return;
     const float f = CurrentFrequency;
     const float limit = f >= 10000 ? 2.5f : 9.9f;

@@ -21,7 +21,8 @@ bool ImpFrequencyUsable(double f);
 
 // The scan from high to low: in a band with points per decade above 0, one point per
 // 10^(1/ppd); a band at 0 is skipped. Empty when nothing can be measured.
-std::vector<float> ImpFrequencyList(float highFreq, float lowFreq, const int32_t pointsPerDecade[kImpBands]);
+std::vector<float> ImpFrequencyList(float highFreq, float lowFreq,
+                                    const int32_t pointsPerDecade[kImpBands]);
 
 // ---- Record geometry ----
 inline constexpr int kImpRecordLength = 2048;
@@ -31,13 +32,13 @@ inline constexpr double kImpConversionTime = 2e-6;
 struct ImpRecordPlan {
     int ok = 0;
     int coherent = 0;
-    int periods = 0;          // M: signal periods in the record
-    float interval = 0;       // asked of the sample timer
+    int periods = 0;     // M: signal periods in the record
+    float interval = 0;  // asked of the sample timer
     SampleTimerWords timer;
-    double intervalQ = 0;     // what the timer words give back
-    int conversions = 1;      // C per sample
-    int runWordE = 3;         // C + 2
-    int bin = 0;              // k
+    double intervalQ = 0;  // what the timer words give back
+    int conversions = 1;   // C per sample
+    int runWordE = 3;      // C + 2
+    int bin = 0;           // k
 };
 // f_p the produced frequency, K the periods wanted in a coherent record.
 ImpRecordPlan PlanImpRecord(double fp, int periodsWanted, uint32_t previousDivider);

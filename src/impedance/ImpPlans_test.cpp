@@ -5,16 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
-TEST(ImpSchedule, BandOfFrequency)
-{
-    const struct { double f; int band; } cases[] = {
-        {3e6, 0}, {1e6, 1}, {100000, 2}, {1000, 4}, {1, 7}, {1e-5, 11}, {1.5e6, 0}, {0.5, 7}, {1e-7, 11},
+TEST(ImpSchedule, BandOfFrequency) {
+    const struct {
+        double f;
+        int band;
+    } cases[] = {
+        {3e6, 0},   {1e6, 1},   {100000, 2}, {1000, 4},  {1, 7},
+        {1e-5, 11}, {1.5e6, 0}, {0.5, 7},    {1e-7, 11},
     };
     for (const auto& c : cases) EXPECT_EQ(ImpBandOf(c.f), c.band) << c.f;
 }
 
-TEST(ImpSchedule, ListFollowsPointsPerDecadeBandByBand)
-{
+TEST(ImpSchedule, ListFollowsPointsPerDecadeBandByBand) {
     int32_t ppd[kImpBands];
     std::fill(ppd, ppd + kImpBands, 12);
     std::vector<float> list = ImpFrequencyList(100000, 1, ppd);
@@ -43,18 +45,17 @@ TEST(ImpSchedule, ListFollowsPointsPerDecadeBandByBand)
     std::fill(ppd, ppd + kImpBands, 0);
     EXPECT_TRUE(ImpFrequencyList(100000, 1, ppd).empty());
     std::fill(ppd, ppd + kImpBands, 12);
-    for (float bad : {0.0f, -1.0f, NAN, INFINITY, 5e6f}) EXPECT_TRUE(ImpFrequencyList(bad, 1, ppd).empty()) << bad;
+    for (float bad : {0.0f, -1.0f, NAN, INFINITY, 5e6f})
+        EXPECT_TRUE(ImpFrequencyList(bad, 1, ppd).empty()) << bad;
 }
 
-TEST(ImpSchedule, ListStopsAtTheFitLimit)
-{
+TEST(ImpSchedule, ListStopsAtTheFitLimit) {
     int32_t ppd[kImpBands];
     std::fill(ppd, ppd + kImpBands, 1000000);
     EXPECT_EQ(ImpFrequencyList(3e6f, 1e-5f, ppd).size(), size_t(kImpMaxPoints));
 }
 
-TEST(ImpRecordPlan, GeometryOfTheRecord)
-{
+TEST(ImpRecordPlan, GeometryOfTheRecord) {
     // 1000 Hz as the synthesiser makes it: undersampled over 9 periods.
     const double fp1k = 5368 * 5e7 / 268435456.0;
     ImpRecordPlan p = PlanImpRecord(fp1k, 1, 0);
@@ -86,8 +87,7 @@ TEST(ImpRecordPlan, GeometryOfTheRecord)
     EXPECT_FALSE(PlanImpRecord(NAN, 1, 0).ok);
 }
 
-TEST(ImpRecordPlan, BinStaysClearOfZeroAndHalfOverTheWholeRange)
-{
+TEST(ImpRecordPlan, BinStaysClearOfZeroAndHalfOverTheWholeRange) {
     for (double f = 3e6; f > 1e-5; f /= 1.0717) {
         const ImpRecordPlan p = PlanImpRecord(f, 1, 0);
         ASSERT_TRUE(p.ok) << f;
@@ -100,8 +100,7 @@ TEST(ImpRecordPlan, BinStaysClearOfZeroAndHalfOverTheWholeRange)
     }
 }
 
-TEST(ImpGains, StepTable)
-{
+TEST(ImpGains, StepTable) {
     const int word120[13] = {0, 1, 33, 34, 35, 51, 52, 116, 117, 118, 119, 120, 121};
     for (int n = 0; n <= 12; ++n) {
         const ImpGainStages g = ImpGainStagesOf(n);
@@ -113,19 +112,30 @@ TEST(ImpGains, StepTable)
     EXPECT_EQ(ImpGainStagesOf(-2).Word120(), 0);
 }
 
-TEST(ImpGains, FilterInputGainAndOutputRange)
-{
-    const struct { int a, b, want; } filters[] = {{0, 0, 5}, {0, 1, 4}, {-2, 4, 0}, {-3, 9, 0}, {3, 0, 6}};
-    for (const auto& c : filters) EXPECT_EQ(ClampFilterIndexOf(c.a, c.b), c.want) << c.a << "," << c.b;
+TEST(ImpGains, FilterInputGainAndOutputRange) {
+    const struct {
+        int a, b, want;
+    } filters[] = {{0, 0, 5}, {0, 1, 4}, {-2, 4, 0}, {-3, 9, 0}, {3, 0, 6}};
+    for (const auto& c : filters)
+        EXPECT_EQ(ClampFilterIndexOf(c.a, c.b), c.want) << c.a << "," << c.b;
 
-    const struct { double f, a; int flag, want; } gains[] = {
-        {1000, 0.005, 0, 100}, {1000, 0.1, 0, 10}, {1000, 0.7, 0, 1}, {20000, 0.02, 0, 10}, {1000, 0.02, 1, 10},
+    const struct {
+        double f, a;
+        int flag, want;
+    } gains[] = {
+        {1000, 0.005, 0, 100}, {1000, 0.1, 0, 10},  {1000, 0.7, 0, 1},
+        {20000, 0.02, 0, 10},  {1000, 0.02, 1, 10},
     };
-    for (const auto& c : gains) EXPECT_EQ(ImpInputGainOf(c.f, c.a, c.flag), c.want) << c.f << " " << c.a;
+    for (const auto& c : gains)
+        EXPECT_EQ(ImpInputGainOf(c.f, c.a, c.flag), c.want) << c.f << " " << c.a;
 
     const float scale[4] = {1, 1, 1, 1};
-    const struct { float peak; int index; } ranges[] = {{4, 0}, {3.2767f, 1}, {0.58f, 2}, {0.089f, 3}, {0.0089f, 5}, {0.01f, 4}};
-    for (const auto& c : ranges) EXPECT_EQ(AcAmplitudeRangeOf(c.peak, scale).index, c.index) << c.peak;
+    const struct {
+        float peak;
+        int index;
+    } ranges[] = {{4, 0}, {3.2767f, 1}, {0.58f, 2}, {0.089f, 3}, {0.0089f, 5}, {0.01f, 4}};
+    for (const auto& c : ranges)
+        EXPECT_EQ(AcAmplitudeRangeOf(c.peak, scale).index, c.index) << c.peak;
     EXPECT_FLOAT_EQ(AcAmplitudeRangeOf(4, scale).resolution, 0.0002f);
     const float off[4] = {1, 1.2f, 1, 1};
     EXPECT_FLOAT_EQ(AcAmplitudeRangeOf(0.05f, off).resolution, 0.1f / 32768);
@@ -133,8 +143,7 @@ TEST(ImpGains, FilterInputGainAndOutputRange)
     EXPECT_FLOAT_EQ(AcAmplitudeRangeOf(0.05f, on).resolution, 1.05f * 0.1f / 32768);
 }
 
-TEST(ImpResult, PhaseRuleGivesAnodicImpedance)
-{
+TEST(ImpResult, PhaseRuleGivesAnodicImpedance) {
     // A 100 ohm resistor measured against the cathodic current: phase 180 (or -180).
     for (float phase : {180.0f, -180.0f}) {
         const ImpResult z = ImpResultOf(100, phase);
@@ -147,21 +156,21 @@ TEST(ImpResult, PhaseRuleGivesAnodicImpedance)
     EXPECT_NEAR(c.zImag, -50, 1e-3);
 }
 
-TEST(ImpProbe, SnapToTheBandGrid)
-{
-    const struct { double f; int band; double want; } cases[] = {
-        {949.905, 3, 195 * 10000.0 / 2048},
-        {134 * 1e7 / 2048, 0, 129 * 1e7 / 2048},
-        {64 * 1e7 / 2048, 0, 66 * 1e7 / 2048},
-        {205 * 1e6 / 2048, 1, 206 * 1e6 / 2048},
-        {2001 * 1e5 / 2048, 2, 2000 * 1e5 / 2048},
-        {123.4, 5, 123.4},
+TEST(ImpProbe, SnapToTheBandGrid) {
+    const struct {
+        double f;
+        int band;
+        double want;
+    } cases[] = {
+        {949.905, 3, 195 * 10000.0 / 2048},        {134 * 1e7 / 2048, 0, 129 * 1e7 / 2048},
+        {64 * 1e7 / 2048, 0, 66 * 1e7 / 2048},     {205 * 1e6 / 2048, 1, 206 * 1e6 / 2048},
+        {2001 * 1e5 / 2048, 2, 2000 * 1e5 / 2048}, {123.4, 5, 123.4},
     };
-    for (const auto& c : cases) EXPECT_NEAR(SnapImpFrequencyOf(c.f, c.band, 2048), c.want, 1e-6 * c.want) << c.f;
+    for (const auto& c : cases)
+        EXPECT_NEAR(SnapImpFrequencyOf(c.f, c.band, 2048), c.want, 1e-6 * c.want) << c.f;
 }
 
-TEST(ImpProbe, DivisorHoldsWholePeriods)
-{
+TEST(ImpProbe, DivisorHoldsWholePeriods) {
     int periods = 0;
     // 2048 samples at 50 MHz / d hold 128/3125 x d periods of 1000 Hz: whole first at d 3125.
     const int d = ImpSampleDivisorOf(1000, 2048, &periods);

@@ -6,8 +6,7 @@
 #include "app/Globals.h"
 #include "run/EcRun.h"
 
-int CEcRun::ImpPreRunCheck(DrawContext& /*dc*/)
-{
+int CEcRun::ImpPreRunCheck(DrawContext& /*dc*/) {
     ImpZeroState2 = 1;
     TransferMode = 128;
     ZeroTableWord = 16;

@@ -7,18 +7,15 @@
 #include "impedance/ImpPlans.h"
 #include "run/EcRun.h"
 
-void CEcRun::SnapImpFrequency()
-{
+void CEcRun::SnapImpFrequency() {
     m_freq = float(SnapImpFrequencyOf(m_freq, m_iImpBand, RunWordA));
 }
 
-void CEcRun::FindImpSampleDivisor(float f)
-{
+void CEcRun::FindImpSampleDivisor(float f) {
     m_fSampleDivisor = float(ImpSampleDivisorOf(f, RunWordA, nullptr));
 }
 
-void CEcRun::SetImpSineFrequency()
-{
+void CEcRun::SetImpSineFrequency() {
     Frequency = m_freq;
     const float fp = SetSineFrequency();
     if (std::fabs(fp - m_freq) > 0.001f * m_freq) m_freq = fp;
@@ -33,8 +30,7 @@ void CEcRun::SetImpSineFrequency()
     ImpTimerFrequency = m_freq;
 }
 
-void CEcRun::SetImpAcquisitionTiming()
-{
+void CEcRun::SetImpAcquisitionTiming() {
     if (TransferMode != 13) return;
     const double s = 1 / (5e7 / double(m_fSampleDivisor));
     const double delay = std::trunc((s - 1.02e-6) / 1.45e-6);
@@ -51,11 +47,11 @@ void CEcRun::SetImpAcquisitionTiming()
     RunWordE = int32_t(std::clamp(std::isfinite(sum) ? sum : 0.0, 3.0, 63.0));
 }
 
-int CEcRun::ReadImpWaveforms(DrawContext& dc, float gain)
-{
+int CEcRun::ReadImpWaveforms(DrawContext& dc, float gain) {
     // A stale record (no timer for this frequency) or a conversion count of 0 or less would
     // give a wrong impedance.
-    if (ImpTimerFrequency != m_freq || RunWordE <= 2 || RunWordA < 1 || RunWordA > kImpRecordLength) return 0;
+    if (ImpTimerFrequency != m_freq || RunWordE <= 2 || RunWordA < 1 || RunWordA > kImpRecordLength)
+        return 0;
     PumpedWait(50);
     SendCommand(99);
     const int status = imp::ReadRecords(*this, dc, RunWordA, RunWordE - 2, gain);
@@ -63,7 +59,6 @@ int CEcRun::ReadImpWaveforms(DrawContext& dc, float gain)
     return status == ImpPoint::Ok ? 1 : 0;
 }
 
-int CEcRun::ComputeImpedanceFromWaveforms()
-{
+int CEcRun::ComputeImpedanceFromWaveforms() {
     return imp::TransformRecords(*this, RunWordA, m_iComp, nullptr, nullptr);
 }

@@ -5,15 +5,18 @@
 
 #include "impedance/ImpPlans.h"
 
-double SampleTimerInterval(const SampleTimerWords& w)
-{
+double SampleTimerInterval(const SampleTimerWords& w) {
     const double ticks = 65536.0 - w.reload;
     const double divider = w.divider ? double(w.divider) : 1.0;
     switch (w.mode) {
-    case 0: return ticks * 1e-8;
-    case 1: return ticks * 12e-8;
-    case 2: return ticks * divider * 1e-8;
-    default: return ticks * divider * 12e-8;
+        case 0:
+            return ticks * 1e-8;
+        case 1:
+            return ticks * 12e-8;
+        case 2:
+            return ticks * divider * 1e-8;
+        default:
+            return ticks * divider * 12e-8;
     }
 }
 
@@ -22,8 +25,7 @@ namespace {
 // Bins within this distance of 0 or N/2 are not trusted (DC and the folding point).
 constexpr int kBinMargin = 8;
 
-void Quantise(ImpRecordPlan& p, double fp, uint32_t previousDivider)
-{
+void Quantise(ImpRecordPlan& p, double fp, uint32_t previousDivider) {
     p.interval = float(p.periods / (fp * kImpRecordLength));
     p.timer = ComputeSampleTimer(p.interval, previousDivider);
     p.intervalQ = SampleTimerInterval(p.timer);
@@ -31,8 +33,7 @@ void Quantise(ImpRecordPlan& p, double fp, uint32_t previousDivider)
 
 }  // namespace
 
-ImpRecordPlan PlanImpRecord(double fp, int periodsWanted, uint32_t previousDivider)
-{
+ImpRecordPlan PlanImpRecord(double fp, int periodsWanted, uint32_t previousDivider) {
     ImpRecordPlan p;
     if (!(fp > 0) || !std::isfinite(fp)) return p;
     const int n = kImpRecordLength;
@@ -50,7 +51,9 @@ ImpRecordPlan PlanImpRecord(double fp, int periodsWanted, uint32_t previousDivid
             Quantise(p, fp, previousDivider);
             const double cycles = std::fmod(std::round(fp * p.intervalQ * n), double(n));
             p.bin = int(cycles);
-            if (p.bin >= kBinMargin && p.bin <= n - kBinMargin && std::abs(p.bin - n / 2) >= kBinMargin) break;
+            if (p.bin >= kBinMargin && p.bin <= n - kBinMargin &&
+                std::abs(p.bin - n / 2) >= kBinMargin)
+                break;
         }
     }
     const double c = std::floor(p.intervalQ / kImpConversionTime);

@@ -4,24 +4,22 @@
 
 #include "impedance/ImpPlans.h"
 
-int ImpBandOf(double f)
-{
+int ImpBandOf(double f) {
     if (!(f > 0) || !std::isfinite(f)) return kImpBands - 1;
     const double b = 6 - std::floor(std::log10(f * (1 - 1e-6)));
     return int(std::clamp(b, 0.0, double(kImpBands - 1)));
 }
 
-bool ImpFrequencyUsable(double f)
-{
-    return std::isfinite(f) && f >= kImpLowestFrequency * (1 - 1e-6) && f <= kImpHighestFrequency * (1 + 1e-6);
+bool ImpFrequencyUsable(double f) {
+    return std::isfinite(f) && f >= kImpLowestFrequency * (1 - 1e-6) &&
+           f <= kImpHighestFrequency * (1 + 1e-6);
 }
 
 namespace {
 
 // A frequency in single precision, never rounded up: a decade point stays in the band below it
 // (0.1 Hz is synthesised on the clock of (0.01, 0.1], not on the coarser one above).
-float BandFloat(double f)
-{
+float BandFloat(double f) {
     float x = float(f);
     if (double(x) > f) x = std::nextafter(x, 0.0f);
     return x;
@@ -29,8 +27,7 @@ float BandFloat(double f)
 
 }  // namespace
 
-std::vector<float> ImpFrequencyList(float highFreq, float lowFreq, const int32_t ppd[kImpBands])
-{
+std::vector<float> ImpFrequencyList(float highFreq, float lowFreq, const int32_t ppd[kImpBands]) {
     std::vector<float> out;
     if (!ImpFrequencyUsable(highFreq) || !ImpFrequencyUsable(lowFreq)) return out;
     const double end = double(lowFreq) * (1 - 1e-6);

@@ -15,8 +15,7 @@ namespace {
 
 // A pumped wait until `target` (ms on the tick clock) with the countdown shown; 1 when Stop
 // ended it.
-int WaitUntil(CEcRun& r, DrawContext& dc, uint32_t target)
-{
+int WaitUntil(CEcRun& r, DrawContext& dc, uint32_t target) {
     for (;;) {
         const int32_t left = int32_t(target - GetTickCount());
         if (left <= 0) return 0;
@@ -26,16 +25,14 @@ int WaitUntil(CEcRun& r, DrawContext& dc, uint32_t target)
     }
 }
 
-int PointsOf(double n, int most)
-{
+int PointsOf(double n, int most) {
     if (!std::isfinite(n)) return 1;
     return int(std::clamp(n, 0.0, double(most)));
 }
 
 }  // namespace
 
-void CEcRun::RunImpt(DrawContext& dc)
-{
+void CEcRun::RunImpt(DrawContext& dc) {
     if (!imp::BuffersReady(*this)) return;
     const float f = Frequency;
     if (!ImpFrequencyUsable(f)) {
@@ -51,7 +48,8 @@ void CEcRun::RunImpt(DrawContext& dc)
         xMin = 0;
         xMax = RunTime;
     } else {
-        n = PointsOf(std::trunc(std::fabs(double(FinalE) - InitE) / double(IncrE) + 0.001) + 1, half);
+        n = PointsOf(std::trunc(std::fabs(double(FinalE) - InitE) / double(IncrE) + 0.001) + 1,
+                     half);
         xMin = LowE;
         xMax = HighE;
     }
@@ -82,7 +80,9 @@ void CEcRun::RunImpt(DrawContext& dc)
             const ImpPoint p = MeasureImpedancePoint(dc, f, 0, periods, 1, ImpRangeTable[2]);
             if (p.status != ImpPoint::Ok) break;
             const char* format = byTime ? ImpText::kTimeStatus : ImpText::kPotentialStatus;
-            if (imp::StorePoint(*this, dc, x, p, Format(format, double(x), double(p.zReal), double(p.zImag)))) break;
+            if (imp::StorePoint(*this, dc, x, p,
+                                Format(format, double(x), double(p.zReal), double(p.zImag))))
+                break;
             if (byTime) {
                 // A late point is followed by the next grid time, never a burst.
                 const double elapsed = double(GetTickCount() - start);

@@ -10,7 +10,6 @@ namespace {
 
 void ClearElement(ImpElement& e) { std::memset(&e, 0, sizeof e); }
 
-// The list of a connector number: the left list of -c, the right list of +c.
 }  // namespace
 
 CImpCircuit::CImpCircuit() {
@@ -29,6 +28,11 @@ CImpCircuit::CImpCircuit() {
     for (int i = 0; i < kFitSize; ++i) {
         m_omega[i] = m_sqrtOmega[i] = m_weight[i] = 1.0f;
         m_measRe[i] = m_measIm[i] = m_simRe[i] = m_simIm[i] = 0;
+    }
+    // Levels never pushed may still be stepped to: they hold zeros, not leftovers.
+    for (HistoryLevel& h : m_history) {
+        std::memset(h.elements, 0, sizeof h.elements);
+        std::memset(h.wires, 0, sizeof h.wires);
     }
     Reset();
     ClearHistory();

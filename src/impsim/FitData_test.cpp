@@ -167,6 +167,23 @@ TEST_F(FitData, EstimatorReadsSeriesCapacitorsAndSemicircles) {
     c->EstimateParameters();
     EXPECT_NEAR(c->m_elements[rct].param[0], Rct, 0.2 * Rct);
 
+    // With a Cole-Cole element present only the series resistor is read; a fixed value stays.
+    c = std::make_unique<CImpCircuit>();
+    const int r1 = Add(*c, kResistor, {1}), cc = Add(*c, kColeCole), r2 = Add(*c, kResistor, {77});
+    c->m_elements[r2].fixed[0] = 1;
+    c->Connect(1, -r1);
+    c->Connect(r1, -cc);
+    c->Connect(r1, -r2);
+    c->Connect(cc, -2);
+    c->Connect(r2, -2);
+    Data(61, 1e5f, 0.8912509f);
+    for (int i = 0; i < 61; ++i) c->m_zRe[i] = 30 + float(i), c->m_zIm[i] = -5;
+    ASSERT_EQ(c->PrepareFitData(), 1);
+    c->EstimateParameters();
+    EXPECT_EQ(c->m_elements[r1].param[0], 30);
+    EXPECT_EQ(c->m_elements[cc].param[0], 1000);
+    EXPECT_EQ(c->m_elements[r2].param[0], 77);
+
     // Collinear points have no circle.
     EXPECT_EQ(CImpCircuit::CircleRadius(0, 0, 1, 1, 2, 2), 1e20);
     EXPECT_NEAR(CImpCircuit::CircleRadius(0, 0, 2, 0, 1, 1), 1, 1e-12);

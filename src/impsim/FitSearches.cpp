@@ -155,7 +155,7 @@ void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
                     }
                 }
             }
-            DrawErrorLine(dc, "Error = %10.4g    ", m_fBestError, kBlue);
+            DrawErrorLine(dc, kErrorLinePass, m_fBestError, kBlue);
             DrawTime(dc);
             if (m_fError < m_fBestError) {
                 m_fBestError = m_fError;
@@ -212,7 +212,7 @@ void CImpCircuit::FitPassSimplex(int a, DrawContext& dc) {
             if (m_vertexError[best] < m_fBestError) {
                 m_fBestError = m_vertexError[best];
                 if (m_nWindowCount > 0) {
-                    DrawErrorLine(dc, "Error = %10.4g     ", m_fBestError, kRed);
+                    DrawErrorLine(dc, kErrorLine, m_fBestError, kRed);
                 } else {
                     m_fBestError = 1e20f;
                     dc.SetTextColor(kRed);
@@ -273,10 +273,8 @@ void CImpCircuit::RankVertices() {
         float largest = -1;
         for (int r = 0; r <= n; ++r)
             if (!listed[r] && (pick < 0 || m_vertexError[r] > largest)) {
-                if (pick < 0 || m_vertexError[r] > largest) {
-                    pick = r;
-                    largest = m_vertexError[r];
-                }
+                pick = r;
+                largest = m_vertexError[r];
             }
         listed[pick] = true;
         m_vertexOrder[pos] = pick;

@@ -8,10 +8,9 @@ using namespace impsim;
 
 namespace {
 
-// Extended precision: a nearly shorted branch beside large ones makes the system stiff.
+constexpr int kConnectors = 2 * kMaxElement + 1;  // connector numbers -19..19
+// Extended precision: a nearly shorted branch beside large ones makes the nodal system stiff.
 using Cx = std::complex<long double>;
-constexpr int kConnectors = 2 * kMaxElement + 1;  // -19..19
-constexpr int kMaxNodes = kConnectors;
 
 struct Nodes {
     int parent[kConnectors];
@@ -19,20 +18,49 @@ struct Nodes {
     explicit Nodes(int elements) : E(elements) {
         for (int i = 0; i < kConnectors; ++i) parent[i] = i;
     }
-    int Find(int c) {
-        int i = c + E;
+    int Root(int i) {
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     }
-    void Join(int a, int b) { parent[Find(a)] = Find(b); }
+    int Find(int connector) { return Root(connector + E); }
+    void Join(int p, int q) { parent[Root(p)] = Root(q); }
+};
+
+struct Branch {
+    int p, q;  // nodes
+    float re, im;
+    bool live;
 };
 
 bool Valid(int c, int E) { return c != 0 && c >= -E && c <= E; }
 
-bool Open(const ImpElement& e) { return e.zRe >= 1e20f && e.zIm >= 1e20f; }
+// Two impedances side by side, rounded as stored; the guards of an unbounded or zero side.
+void Parallel(float& a, float& b, float c, float e) {
+    if ((a == 0 && b == 0) || (c == 0 && e == 0)) {
+        a = b = 0;
+        return;
+    }
+    if (c >= 1e20f && e >= 1e20f) return;
+    if (a >= 1e20f && b >= 1e20f) {
+        if (c < 1e20f) a = c;
+        if (e < 1e20f) b = e;
+        return;
+    }
+    const double A = a, B = b, C = c, Ee = e;
+    const float D = float((A + C) * (A + C) + (B + Ee) * (B + Ee));
+    const float Nr = float((A * C - B * Ee) * (A + C) + (A * Ee + B * C) * (B + Ee));
+    const float Ni = float((A * Ee + B * C) * (A + C) - (A * C - B * Ee) * (B + Ee));
+    if (D > 0) {
+        a = float(double(Nr) / D);
+        b = float(double(Ni) / D);
+    } else {
+        a = 1e20f;
+        b = Ni > 0 ? 1e20f : (Ni < 0 ? -1e20f : 0.0f);
+    }
+}
 
 // Solves Y v = i in place by Gaussian elimination with partial pivoting; false when singular.
-bool Solve(Cx (&Y)[kMaxNodes][kMaxNodes], Cx* v, int n) {
+bool Solve(Cx (&Y)[kConnectors][kConnectors], Cx* v, int n) {
     for (int col = 0; col < n; ++col) {
         int pivot = col;
         for (int r = col + 1; r < n; ++r)
@@ -56,12 +84,53 @@ bool Solve(Cx (&Y)[kMaxNodes][kMaxNodes], Cx* v, int n) {
     return true;
 }
 
+// The impedance between nodes a and b of what series and parallel steps left: a complex nodal
+// solve with b as the reference. Terminals that no path joins stay open.
+bool NodalSolve(const Branch* br, int nb, int a, int b, float& re, float& im) {
+    bool reached[kConnectors] = {};
+    reached[a] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int k = 0; k < nb; ++k)
+            if (br[k].live && reached[br[k].p] != reached[br[k].q]) {
+                reached[br[k].p] = reached[br[k].q] = true;
+                grew = true;
+            }
+    }
+    if (!reached[b]) return false;
+    int index[kConnectors], n = 0;
+    for (int i = 0; i < kConnectors; ++i) index[i] = (reached[i] && i != b) ? n++ : -1;
+    static thread_local Cx Y[kConnectors][kConnectors];
+    Cx v[kConnectors];
+    for (int r = 0; r < n; ++r) {
+        v[r] = 0;
+        for (int c = 0; c < n; ++c) Y[r][c] = 0;
+    }
+    for (int k = 0; k < nb; ++k) {
+        if (!br[k].live || !reached[br[k].p]) continue;
+        const Cx y = 1.0L / Cx(br[k].re, br[k].im);
+        const int p = index[br[k].p], q = index[br[k].q];
+        if (p >= 0) Y[p][p] += y;
+        if (q >= 0) Y[q][q] += y;
+        if (p >= 0 && q >= 0) {
+            Y[p][q] -= y;
+            Y[q][p] -= y;
+        }
+    }
+    v[index[a]] = 1.0L;
+    if (!Solve(Y, v, n)) return false;
+    re = float(v[index[a]].real());
+    im = float(v[index[a]].imag());
+    return true;
+}
+
 }  // namespace
 
-// The impedance between the terminals, found by a complex nodal solve over the element
-// impedances: the link lists join connectors into nodes, an element of exactly zero impedance
-// joins its two nodes and one with both parts at 1e20 or more is open. Terminals that no path
-// joins give the open-circuit value.
+// The impedance between the terminals. The link lists join connectors into nodes; dangling
+// elements drop out, elements on one pair of nodes combine in parallel and an inner node with
+// two elements combines them in series, each result rounded to single precision. Whatever
+// those steps cannot reduce (a bridge, say) is solved on its nodes. An element of exactly zero
+// impedance joins its two nodes; one with both parts at 1e20 or more is open.
 void CImpCircuit::ReduceCircuit() {
     const int E = std::min(m_nElementCount, kMaxElement);
     m_circuitRe = m_circuitIm = kOpen;
@@ -71,66 +140,112 @@ void CImpCircuit::ReduceCircuit() {
     for (int i = 1; i <= E; ++i) {
         const ImpElement& e = m_elements[i];
         for (int k = 1; k <= std::min(e.leftCount, kMaxLinks); ++k)
-            if (Valid(e.left[k], E)) nodes.Join(-i, e.left[k]);
+            if (Valid(e.left[k], E)) nodes.Join(-i + E, e.left[k] + E);
         for (int k = 1; k <= std::min(e.rightCount, kMaxLinks); ++k)
-            if (Valid(e.right[k], E)) nodes.Join(i, e.right[k]);
+            if (Valid(e.right[k], E)) nodes.Join(i + E, e.right[k] + E);
     }
-    // Branches: user elements wired on both sides; a dangling element carries no current.
-    int branch[kMaxRecords], nb = 0;
+    Branch br[kMaxRecords];
+    int nb = 0;
     for (int i = 3; i <= E; ++i) {
         const ImpElement& e = m_elements[i];
-        if (e.leftCount < 1 || e.rightCount < 1 || Open(e)) continue;
+        if (e.leftCount < 1 || e.rightCount < 1 || (e.zRe >= 1e20f && e.zIm >= 1e20f)) continue;
         if (e.zRe == 0 && e.zIm == 0)
-            nodes.Join(-i, i);
+            nodes.Join(-i + E, i + E);
         else
-            branch[nb++] = i;
+            br[nb++] = {-i, i, e.zRe, e.zIm, true};
     }
-    const int a = nodes.Find(1), b = nodes.Find(-2);
+    for (int k = 0; k < nb; ++k) {
+        br[k].p = nodes.Find(br[k].p);
+        br[k].q = nodes.Find(br[k].q);
+    }
+    int a = nodes.Find(1), b = nodes.Find(-2);
+    // A zero result of a step joins its nodes; every branch then follows the merge.
+    auto join = [&](int p, int q) {
+        nodes.parent[nodes.Root(p)] = nodes.Root(q);
+        for (int k = 0; k < nb; ++k) {
+            br[k].p = nodes.Root(br[k].p);
+            br[k].q = nodes.Root(br[k].q);
+        }
+        a = nodes.Root(a);
+        b = nodes.Root(b);
+    };
+    for (bool changed = true; changed && a != b;) {
+        changed = false;
+        int degree[kConnectors] = {};
+        for (int k = 0; k < nb; ++k) {
+            Branch& x = br[k];
+            if (!x.live) continue;
+            if (x.p == x.q) {  // both ends on one node: no current
+                x.live = false;
+                changed = true;
+                continue;
+            }
+            ++degree[x.p];
+            ++degree[x.q];
+        }
+        for (int k = 0; k < nb && !changed; ++k) {
+            Branch& x = br[k];
+            if (!x.live) continue;
+            for (int end : {x.p, x.q})
+                if (end != a && end != b && degree[end] == 1) {
+                    x.live = false;
+                    changed = true;
+                }
+        }
+        for (int d = 0; d < nb && !changed; ++d) {
+            Branch& x = br[d];
+            if (!x.live) continue;
+            for (int k = d + 1; k < nb && !changed; ++k) {
+                Branch& y = br[k];
+                if (!y.live || !((y.p == x.p && y.q == x.q) || (y.p == x.q && y.q == x.p))) continue;
+                Parallel(x.re, x.im, y.re, y.im);  // an unbounded y leaves x as it was
+                y.live = false;
+                changed = true;
+                if (x.re == 0 && x.im == 0) {
+                    x.live = false;
+                    join(x.p, x.q);
+                }
+            }
+        }
+        for (int node = 0; node < kConnectors && !changed; ++node) {
+            if (node == a || node == b || degree[node] != 2) continue;
+            int pair[2], m = 0;
+            for (int k = 0; k < nb && m < 2; ++k)
+                if (br[k].live && (br[k].p == node || br[k].q == node)) pair[m++] = k;
+            Branch &x = br[pair[0]], &y = br[pair[1]];
+            const int far = y.p == node ? y.q : y.p;
+            if (x.p == node)
+                x.p = far;
+            else
+                x.q = far;
+            x.re = float(double(x.re) + y.re);
+            x.im = float(double(x.im) + y.im);
+            y.live = false;
+            changed = true;
+            if (x.re == 0 && x.im == 0) {
+                x.live = false;
+                join(x.p, x.q);
+            }
+        }
+    }
     if (a == b) {
         m_circuitRe = m_circuitIm = 0;
         return;
     }
-    // Nodes reachable from the left terminal; the right terminal is the reference.
-    int index[kConnectors];
-    for (int& v : index) v = -1;
-    bool reached[kConnectors] = {};
-    reached[a] = true;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int k = 0; k < nb; ++k) {
-            const int p = nodes.Find(-branch[k]), q = nodes.Find(branch[k]);
-            if (reached[p] != reached[q]) {
-                reached[p] = reached[q] = true;
-                grew = true;
-            }
+    int left = 0, only = -1;
+    for (int k = 0; k < nb; ++k)
+        if (br[k].live) {
+            ++left;
+            only = k;
         }
+    if (left == 1 && ((br[only].p == a && br[only].q == b) || (br[only].p == b && br[only].q == a))) {
+        m_circuitRe = br[only].re;
+        m_circuitIm = br[only].im;
+        return;
     }
-    if (!reached[b]) return;
-    int n = 0;
-    for (int i = 0; i < kConnectors; ++i)
-        if (reached[i] && i != b && nodes.parent[i] == i) index[i] = n++;
-
-    static thread_local Cx Y[kMaxNodes][kMaxNodes];
-    Cx v[kMaxNodes];
-    for (int r = 0; r < n; ++r) {
-        v[r] = 0;
-        for (int c = 0; c < n; ++c) Y[r][c] = 0;
+    float re, im;
+    if (left > 0 && NodalSolve(br, nb, a, b, re, im)) {
+        m_circuitRe = re;
+        m_circuitIm = im;
     }
-    for (int k = 0; k < nb; ++k) {
-        const ImpElement& e = m_elements[branch[k]];
-        const int p = index[nodes.Find(-branch[k])], q = index[nodes.Find(branch[k])];
-        if (!reached[nodes.Find(branch[k])]) continue;
-        const Cx y = 1.0L / Cx(e.zRe, e.zIm);
-        if (p >= 0) Y[p][p] += y;
-        if (q >= 0) Y[q][q] += y;
-        if (p >= 0 && q >= 0) {
-            Y[p][q] -= y;
-            Y[q][p] -= y;
-        }
-    }
-    v[index[a]] = 1.0L;
-    if (!Solve(Y, v, n)) return;
-    const Cx z = v[index[a]];
-    m_circuitRe = float(z.real());
-    m_circuitIm = float(z.imag());
 }

@@ -132,6 +132,21 @@ int ScriptedUi::Print(const std::string& jobName, bool landscape, bool,
     return printResult;
 }
 
+int ScriptedUi::PrintPages(const std::string& jobName, bool landscape, bool, int pages,
+                           const std::function<bool(int, DrawContext&)>& paint) {
+    printJobs.push_back(jobName);
+    events.push_back("print:" + jobName);
+    printedPages.clear();
+    if (printResult <= 0) return printResult < 0 ? -1 : 0;
+    for (int i = 0; i < pages; ++i) {
+        auto page = landscape ? std::make_shared<RecordingDrawContext>(kPageHeight, kPageWidth, true)
+                              : std::make_shared<RecordingDrawContext>(kPageWidth, kPageHeight, true);
+        printedPages.push_back(page);
+        if (paint && !paint(i, *page)) break;
+    }
+    return int(printedPages.size());
+}
+
 void ScriptedUi::ShowHelp(const std::string& file, int context) {
     helpCalls.emplace_back(file, context);
     events.push_back("help:" + file);

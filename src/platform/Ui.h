@@ -68,6 +68,11 @@ public:
     // Prints one page drawn by `paint`; returns 1 when printed.
     virtual int Print(const std::string& jobName, bool landscape, bool showDialog,
                       const std::function<void(DrawContext&)>& paint);
+    // Prints `pages` pages as one job, page i drawn by `paint(i, dc)`, which answers false to
+    // end the job after that page. Returns the pages printed, 0 when the user cancelled, -1
+    // when the printer or file could not take the job.
+    virtual int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
+                           const std::function<bool(int, DrawContext&)>& paint);
     virtual void ShowHelp(const std::string& helpFile, int context) = 0;  // context 0: contents
     // A help window at a context that stays open beside the program. `besideDialog` asks
     // the host to place it right of that dialog the first time it shows. Returns a handle

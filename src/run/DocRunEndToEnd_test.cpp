@@ -221,6 +221,41 @@ TEST_F(DocRunEndToEnd, MainRoad) {
     EXPECT_TRUE(std::filesystem::exists(Home() + "/20240315_093005_CV.bin"));
 }
 
+// "Save Text File As Well" leaves the listing beside the automatic data file: its data lines
+// are the run's points to the printed precision, and the text import reads it back.
+TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
+    AttachInProcess();
+    g_bSaveTextToo = 1;
+    MainRoad();
+    const std::string text = Home() + "/20240315_093005_CV.txt";
+    ASSERT_TRUE(std::filesystem::exists(text));
+    std::ifstream in(text, std::ios::binary);
+    std::string line;
+    bool data = false;
+    int k = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "Potential/V, Current/A") {
+            data = true;
+            continue;
+        }
+        if (!data || line.empty()) continue;
+        float e = 0, i = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%f, %f", &e, &i), 2) << line;
+        ASSERT_LT(k, 1500);
+        EXPECT_NEAR(e, doc->m_pDataX[size_t(k)], 0.0005 + 1e-6) << k;
+        EXPECT_NEAR(i, doc->m_pDataY[size_t(k)], 0.0005 * std::fabs(doc->m_pDataY[size_t(k)]) + 1e-12) << k;
+        ++k;
+    }
+    EXPECT_EQ(k, 1500);
+    ASSERT_EQ(doc->ImportTextFile(text), 1);
+    EXPECT_EQ(doc->m_setup.TechniqueId, 0);
+    EXPECT_EQ(doc->m_setup.PointCount, 1500);
+    EXPECT_FLOAT_EQ(doc->m_setup.HighE, 0.5f);
+    EXPECT_FLOAT_EQ(doc->m_setup.ScanRate, 1);
+    g_bSaveTextToo = 0;
+}
+
 TEST_F(DocRunEndToEnd, MainRoadOverAPseudoTerminal) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     AttachOverPty();

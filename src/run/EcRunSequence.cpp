@@ -240,7 +240,8 @@ int CEcRun::Run(DrawContext& dc) {
     // 21. Dispatch.
     const RunLoop selected = SelectRunLoop(*this);
     const RunLoopFn loop = FindRunLoop(selected);
-    if (loop) loop(*this, dc);
+    // A line lost in the zero-correction check takes no loop.
+    if (loop && !LinkLost) loop(*this, dc);
     const bool linkFailed = LinkLost || !LinkOK;
 
     // 22. End sequence.

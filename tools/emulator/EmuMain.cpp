@@ -80,7 +80,7 @@ int main(int argc, char** argv)
             // The diffusion cell is the default; "randles:" puts the equivalent circuit in.
             emu::RandlesParams p;
             std::string err;
-            if (v.rfind("randles:", 0) != 0 || !emu::ParseRandlesSpec(v.substr(8), &p, &err)) {
+            if (v.rfind("randles:", 0) != 0 || !emu::ParseRandlesCircuit(v.substr(8), &p, &err)) {
                 if (!err.empty()) std::fprintf(stderr, "qel-emu: %s\n", err.c_str());
                 Usage();
                 return 2;

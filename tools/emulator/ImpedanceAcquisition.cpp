@@ -140,7 +140,9 @@ void RecordSynthesiser::Record(int index, uint8_t out[6])
             double v = d.offset[k] + std::imag(d.amplitude[k] * turn);
             if (k == 0 && m_noise) v += d.noiseVoltsPerAmp * m_noise();
             double code = v * d.adc[k].perVolt + d.adc[k].atZero;
-            code = std::isfinite(code) ? std::clamp(code, 0.0, 65535.0) : 32768.0;
+            // An input beyond either end reads as that end (an open cell driven by the
+            // galvanostat), an undefined one as mid-scale.
+            code = std::isnan(code) ? 32768.0 : std::clamp(code, 0.0, 65535.0);
             sum[k] += uint32_t(std::floor(code + 0.5));
         }
         turn *= m_step;
@@ -184,8 +186,9 @@ void ImpedanceAcquisition::Tick(Instrument& inst, uint64_t nowUs)
         bytes.insert(bytes.end(), record, record + 6);
         ++m_sent;
     }
-    // Each record leaves once its conversions are done; those due by now go together.
-    if (!bytes.empty()) inst.ReplyAt(std::move(bytes), DueUs(m_sent - 1));
+    // Each record leaves once its conversions are done; those due by now go together. A
+    // silenced instrument goes on sampling, but nothing reaches the line.
+    if (!bytes.empty() && !inst.Faults().silent) inst.ReplyAt(std::move(bytes), DueUs(m_sent - 1));
     if (m_sent >= m_request.records) Finish();
 }
 

@@ -129,15 +129,6 @@ Complex ImpedanceOf(const std::vector<double>& v1, const std::vector<double>& v2
     return e / i;
 }
 
-RandlesParams Randles(double rs = 100, double rct = 1000, double cdl = 1e-6)
-{
-    RandlesParams p;
-    p.rs = rs;
-    p.rct = rct;
-    p.cdl = cdl;
-    return p;
-}
-
 }  // namespace
 
 TEST(ImpedanceAcquisition, TimerWordsReadBackTheIntervalTheHostEncoded)
@@ -215,7 +206,7 @@ TEST(ImpedanceAcquisition, PotentiostaticRecordsGiveTheRandlesImpedance)
         {k100kHz, 65136, 0, 2, 819},
         {kTenthHz, 24841, 1, 255, 1},  // ten seconds of records, on virtual time
     };
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     for (const Case& c : cases) {
         Bench b(&p);
         b.Potentiostat(4, 0, 1, 1);  // 1e-4 A/V, G = 100
@@ -232,7 +223,7 @@ TEST(ImpedanceAcquisition, PotentiostaticRecordsGiveTheRandlesImpedance)
 
 TEST(ImpedanceAcquisition, GalvanostatDrivesTheCurrentAndGainStagesComeFromCommand8)
 {
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     Bench b(&p);
     b.Send(2, {});
     b.Send(40, {3});          // 1 mA per volt of sine
@@ -285,9 +276,9 @@ TEST(ImpedanceAcquisition, DiffusionCellShowsTheWarburgImpedanceOfItsCouple)
     EXPECT_NEAR(std::arg(expected) * 180 / kPi, -45, 5);
 }
 
-TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27)
+TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27OrSilence)
 {
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     Bench b(&p);
     b.Potentiostat(4, 0, 1, 1);
     b.Send(128, kTenthHz.Words());
@@ -304,6 +295,15 @@ TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27)
     b.RunFor(1.0);
     EXPECT_EQ(b.replies.size(), 6 * ready);
     EXPECT_EQ(b.inst->CurrentActivity(), nullptr);
+    // Silenced in the middle of a record: what was sent stays, nothing more comes.
+    b.replies.clear();
+    b.Send(53, Acquisition(kN, 255, 24841, 1));
+    b.RunFor(settle + 10 * si);
+    const size_t before = b.replies.size();
+    EXPECT_GT(before, 0u);
+    b.inst->Faults().silent = true;
+    b.RunFor(3000 * si);
+    EXPECT_EQ(b.replies.size(), before);
 }
 
 TEST(ImpedanceAcquisition, CountsOutsideTheirRangeAreRefusedWithoutReply)
@@ -312,7 +312,7 @@ TEST(ImpedanceAcquisition, CountsOutsideTheirRangeAreRefusedWithoutReply)
         int records, wordE;
     };
     const Case cases[] = {{0, 4}, {2049, 4}, {2048, 2}, {2048, 0}, {2048, 258}, {65535, 4}};
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     for (const Case& c : cases) {
         Bench b(&p);
         b.Potentiostat(4, 0, 1, 1);
@@ -331,7 +331,7 @@ TEST(ImpedanceAcquisition, CountsOutsideTheirRangeAreRefusedWithoutReply)
 
 TEST(ImpedanceAcquisition, ProbeAcquisitionTakesItsOwnSineAndTheLastDivider)
 {
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     Bench b(&p);
     b.Potentiostat(4, 0, 1, 1);
     // 99: the sine words, N, the second timer word, two sampling words, the transfer mode,
@@ -353,7 +353,7 @@ TEST(ImpedanceAcquisition, ProbeAcquisitionTakesItsOwnSineAndTheLastDivider)
 TEST(ImpedanceAcquisition, Command7ReadsTheCurrentConverterMeanWithStagesAndBias)
 {
     // Randles at 0.11 V from equilibrium: 100 uA anodic through the 1 mA/V range is -0.1 V.
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     struct Case {
         int stageBits;
         double biasVolts;
@@ -424,7 +424,7 @@ TEST(ImpedanceAcquisition, OverAPseudoTerminalARecordAndTheZeroTableReadBack)
     auto inst = std::make_shared<Instrument>();
     auto fe = AnalogFrontEnd::Attach(*inst);
     auto cell = EmulatedCell::Attach(*inst, fe, CellParams());
-    const RandlesParams p = Randles();
+    const RandlesParams p;  // Rs 100 ohm, Rct 1 kohm, Cdl 1 uF
     cell->UseRandles(p);
     PtyTransport pty(inst);
     ASSERT_EQ(pty.Start(), 1);

@@ -40,7 +40,7 @@ double RandlesCell::ConversionNoise()
     return m_p.noiseAmps > 0 ? m_p.noiseAmps * m_noise(m_rng) : 0;
 }
 
-bool ParseRandlesSpec(const std::string& spec, RandlesParams* out, std::string* error)
+bool ParseRandlesCircuit(const std::string& text, RandlesParams* out, std::string* error)
 {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -48,10 +48,10 @@ bool ParseRandlesSpec(const std::string& spec, RandlesParams* out, std::string* 
     };
     std::map<std::string, double> values;
     size_t at = 0;
-    while (at <= spec.size()) {
-        size_t comma = spec.find(',', at);
-        if (comma == std::string::npos) comma = spec.size();
-        const std::string item = spec.substr(at, comma - at);
+    while (at <= text.size()) {
+        size_t comma = text.find(',', at);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(at, comma - at);
         const size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0) return fail("expected NAME=VALUE, got \"" + item + "\"");
         const std::string name = item.substr(0, eq), text = item.substr(eq + 1);

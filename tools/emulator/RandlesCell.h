@@ -47,6 +47,6 @@ private:
 
 // Reads "Rs=..,Rct=..,Cdl=..[,sigma=..][,a=..,Efb=..]" (what follows "randles:" on the
 // command line). False with a reason on a missing, unknown or out-of-range value.
-bool ParseRandlesSpec(const std::string& spec, RandlesParams* out, std::string* error);
+bool ParseRandlesCircuit(const std::string& text, RandlesParams* out, std::string* error);
 
 }  // namespace emu

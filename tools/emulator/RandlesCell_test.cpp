@@ -96,17 +96,17 @@ TEST(RandlesCell, NoiseIsSeededAndOfTheGivenSize)
     EXPECT_EQ(RandlesCell(Cell(1, 1, 1)).ConversionNoise(), 0);
 }
 
-TEST(RandlesCell, CommandLineSpecIsReadOrRefusedWithAReason)
+TEST(RandlesCell, CommandLineCircuitIsReadOrRefusedWithAReason)
 {
     RandlesParams p;
     std::string why;
-    ASSERT_TRUE(emu::ParseRandlesSpec("Rs=100,Rct=1000,Cdl=1e-6", &p, &why)) << why;
+    ASSERT_TRUE(emu::ParseRandlesCircuit("Rs=100,Rct=1000,Cdl=1e-6", &p, &why)) << why;
     EXPECT_EQ(p.rs, 100);
     EXPECT_EQ(p.rct, 1000);
     EXPECT_EQ(p.cdl, 1e-6);
     EXPECT_EQ(p.sigma, 0);
     EXPECT_EQ(p.slope, 0);
-    ASSERT_TRUE(emu::ParseRandlesSpec("Rs=100,Rct=1e9,Cdl=1e-6,sigma=30,a=2e12,Efb=-0.5", &p, &why)) << why;
+    ASSERT_TRUE(emu::ParseRandlesCircuit("Rs=100,Rct=1e9,Cdl=1e-6,sigma=30,a=2e12,Efb=-0.5", &p, &why)) << why;
     EXPECT_EQ(p.sigma, 30);
     EXPECT_EQ(p.slope, 2e12);
     EXPECT_EQ(p.flatBand, -0.5);
@@ -115,12 +115,12 @@ TEST(RandlesCell, CommandLineSpecIsReadOrRefusedWithAReason)
                          "Rs=-1,Rct=1,Cdl=1", "Rs=1,Rct=0,Cdl=1",     "Rs=1,Rct=1,Cdl=0",
                          "Rs=1,Rct=1,Cdl=1,sigma=-2", "Rs=1,Rct=1,Cdl=1,a=0,Efb=0", "Rs=1,Rct=inf,Cdl=1",
                          "Rs=1,Rct=1,Cdl=nan", "Rs=1 ,Rct=1,Cdl=1"};
-    for (const char* spec : bad) {
+    for (const char* text : bad) {
         RandlesParams q;
         q.rs = 42;
         why.clear();
-        EXPECT_FALSE(emu::ParseRandlesSpec(spec, &q, &why)) << spec;
-        EXPECT_FALSE(why.empty()) << spec;
-        EXPECT_EQ(q.rs, 42) << spec;  // untouched
+        EXPECT_FALSE(emu::ParseRandlesCircuit(text, &q, &why)) << text;
+        EXPECT_FALSE(why.empty()) << text;
+        EXPECT_EQ(q.rs, 42) << text;  // untouched
     }
 }

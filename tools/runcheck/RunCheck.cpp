@@ -6,21 +6,25 @@
 //   qel-runcheck ca [--csv FILE]
 //   qel-runcheck be [--csv FILE]
 //   qel-runcheck ocpt [--csv FILE]
+//   qel-runcheck imp [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "RandlesCell.h"
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
@@ -29,8 +33,10 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "impedance/ImpPlans.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
+#include "run/RunPlans.h"
 
 namespace {
 
@@ -39,7 +45,7 @@ constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15, kPi = 3.141592
 // A private program folder, the virtual clock and the instrument on an in-process port.
 class Bench {
 public:
-    explicit Bench(const emu::CellParams& params)
+    explicit Bench(const emu::CellParams& params, const emu::RandlesParams* randles = nullptr)
     {
         char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
         if (mkdtemp(tmpl)) m_home = tmpl;
@@ -62,6 +68,7 @@ public:
         fe = emu::AnalogFrontEnd::Attach(*inst);
         signals = emu::AttachCellSignals(*inst, fe);
         cell = emu::EmulatedCell::Attach(*inst, fe, params);
+        if (randles) cell->UseRandles(*randles);
     }
     ~Bench()
     {
@@ -284,9 +291,69 @@ void CheckOcpt(const Options& o)
            p.restPotential + 10.0 / 32768);
 }
 
+// A.C. impedance by single frequencies, 100 kHz -> 0.1 Hz at 12 points per decade, 5 mV rms
+// about 0 V, on a Randles cell (Rs 100 ohm, Rct 1 kohm, Cdl 1 uF, Eeq 0): every point at the
+// frequency the synthesiser produced and within 1 % of the circuit's impedance there.
+void CheckImp(const Options& o)
+{
+    emu::RandlesParams cell;
+    cell.rs = 100;
+    cell.rct = 1000;
+    cell.cdl = 1e-6;
+    Bench b{emu::CellParams(), &cell};
+    auto r = b.Engine(14);
+    r->ImpMode = 1;
+    r->InitE = 0;
+    r->Amplitude = 0.005f;
+    r->HighFreq = 100000;
+    r->LowFreq = 0.1f;
+    int32_t* ppd[kImpBands] = {&r->PointsPerDecade10M, &r->PointsPerDecade1M, &r->PointsPerDecade100k,
+                               &r->PointsPerDecade10k, &r->PointsPerDecade1k,  &r->PointsPerDecade100,
+                               &r->PointsPerDecade10,  &r->PointsPerDecade1,   &r->PointsPerDecade0_1,
+                               &r->PointsPerDecade0_01, &r->PointsPerDecade0_001, &r->PointsPerDecade0_0001};
+    int32_t perDecade[kImpBands];
+    for (int k = 0; k < kImpBands; ++k) *ppd[k] = perDecade[k] = 12;
+    const std::vector<float> asked = ImpFrequencyList(r->HighFreq, r->LowFreq, perDecade);
+    b.Run(*r);
+    const int m = r->PointCount;
+    std::printf("imp, single frequency: %d points\n", m);
+    Figure("points", m, "", double(asked.size()), double(asked.size()));
+    const emu::RandlesCell circuit(cell);
+    std::printf("%12s %12s %12s %12s %12s %9s\n", "f/Hz", "Z'/ohm", "Z\"/ohm", "closed Z'", "closed Z\"", "error/%");
+    std::vector<float> zim(size_t(std::max(m, 0)));
+    int bad = 0;
+    for (int i = 0; i < m && i < int(asked.size()); ++i) {
+        const double fp = r->MainX[i], re = r->MainY[i], im = r->MainY[m + i];
+        zim[size_t(i)] = float(im);
+        const std::complex<double> z = circuit.Impedance(fp, 0);
+        const double error = std::abs(std::complex<double>(re, im) - z) / std::abs(z);
+        // Z' and Z" each within 1 % where the value is at least 1 % of |Z|.
+        auto partOk = [&](double got, double want) {
+            return std::fabs(want) < 0.01 * std::abs(z) || std::fabs(got - want) <= 0.01 * std::fabs(want);
+        };
+        const bool ok = error <= 0.01 && partOk(re, z.real()) && partOk(im, z.imag()) &&
+                        float(fp) == ComputeSine(asked[size_t(i)], r->Amplitude).produced;
+        if (!ok) ++bad;
+        std::printf("%12.6g %12.6g %12.6g %12.6g %12.6g %9.4f%s\n", fp, re, im, z.real(), z.imag(), 100 * error,
+                    ok ? "" : "  OUT OF RANGE");
+    }
+    if (bad) ++g_failures;
+    if (!o.csv.empty()) {
+        FILE* f = std::fopen(o.csv.c_str(), "w");
+        if (!f) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", o.csv.c_str());
+            ++g_failures;
+            return;
+        }
+        for (int i = 0; i < m; ++i)
+            std::fprintf(f, "%.7g,%.7g,%.7g\n", double(r->MainX[i]), double(r->MainY[i]), double(zim[size_t(i)]));
+        std::fclose(f);
+    }
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -311,6 +378,7 @@ int main(int argc, char** argv)
     else if (o.technique == "ca") CheckCa(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
+    else if (o.technique == "imp") CheckImp(o);
     else return Usage();
     return g_failures ? 1 : 0;
 }

@@ -1,0 +1,142 @@
+// An A.C. impedance run on the program's main road: parameters through Setup/Parameters, the
+// run through Control/Run Experiment, the software instrument with a Randles cell behind a
+// pseudo-terminal on a compressed clock. The document holds Z' and Z'' where its files and
+// fits expect them, the automatic save reads back, and the zero correction is kept.
+#include <stdlib.h>
+
+#include <chrono>
+#include <complex>
+#include <filesystem>
+#include <thread>
+
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
+#include "Instrument.h"
+#include "PtyTransport.h"
+#include "RandlesCell.h"
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "control/CalibrationGlobals.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/TermiosSerialPort.h"
+#include "run/DocRunFixture.h"
+#include "run/RunDispatch.h"
+
+namespace {
+
+class SteadyClock : public Clock {
+public:
+    uint32_t TickCount() override {
+        using namespace std::chrono;
+        return uint32_t(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void PreciseDelay(uint32_t us) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
+    LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
+};
+
+class ImpMainRoad : public DocRunFixture {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        RunProcedure::SetEngineRun({});
+        ResetCalibrationGlobals();
+        ClearRunLoops();
+    }
+    void TearDown() override {
+        CloseLinkPort();
+        if (pty) pty->Stop();
+        unsetenv("QEL_COM1");
+        ResetCalibrationGlobals();
+        DocRunFixture::TearDown();
+    }
+
+    SteadyClock steady;
+    std::unique_ptr<emu::PtyTransport> pty;
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+};
+
+TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    SetClock(&steady);
+    emu::Config config;
+    config.speedFactor = 20;
+    inst = std::make_shared<emu::Instrument>(config);
+    fe = emu::AnalogFrontEnd::Attach(*inst);
+    signals = emu::AttachCellSignals(*inst, fe);
+    cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
+    pty = std::make_unique<emu::PtyTransport>(inst);
+    ASSERT_EQ(pty->Start(), 1);
+    setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
+    SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+    SerialPort* port = ReplaceLinkPort();
+    ASSERT_TRUE(port && port->Open(1, 115200));
+    g_bLinkOK = 1;
+    g_bAutoSave = 1;
+
+    doc->m_setup.TechniqueId = 14;
+    doc->m_setup.ImpMode = 1;
+    ui->QueueDialog("A.C. Impedance Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0");      // Init E
+        h.SetText(159, "1e5");    // High Freq
+        h.SetText(469, "100");    // Low Freq
+        h.SetText(154, "0.005");  // Amplitude
+        h.SetText(139, "0");      // Quiet Time
+        for (int id : {1430, 1419, 1420, 1421, 1422, 1423, 1424, 1425, 1426, 1427, 1428, 1429})
+            h.SetText(id, "4");
+        for (int id : {284, 283, 279, 280, 281, 282, 1409, 466, 467, 468, 470, 471})
+            h.SetText(id, "1");  // cycles
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    ASSERT_EQ(ui->PendingAnswers(), 0);
+    ASSERT_EQ(doc->m_setup.TechniqueId, 14);
+    ASSERT_FLOAT_EQ(doc->m_setup.HighFreq, 1e5f);
+    ASSERT_FLOAT_EQ(doc->m_setup.LowFreq, 100);
+
+    doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(doc->m_bRunning, 0);
+
+    // 1e5 .. 100 Hz at 4 a decade: 13 points, Z' at [0, N), Z'' at [N, 2N).
+    const int n = 13;
+    ASSERT_GE(doc->m_setup.PointCount, n);
+    float last = 0;
+    for (int i = 0; i < n; ++i) {
+        const double f = doc->m_pAcqX[i];
+        const std::complex<double> want =
+            100.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f * 1e-6) + 1e-3);
+        const std::complex<double> got(doc->m_pAcqY[i], doc->m_pAcqY[n + i]);
+        EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f << " got " << got;
+        last = doc->m_pAcqX[i];
+    }
+    EXPECT_NEAR(last, 100, 0.1);
+
+    ASSERT_FALSE(doc->m_strSavePath.empty());
+    ASSERT_TRUE(std::filesystem::exists(doc->m_strSavePath));
+    CDataFile rec;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
+    EXPECT_EQ(rec.m_data.TechniqueId, 14);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(rec.m_rawX[size_t(i)], doc->m_pAcqX[i]) << i;
+        EXPECT_EQ(rec.m_rawY[size_t(i)], doc->m_pAcqY[i]) << i;
+        EXPECT_EQ(rec.m_rawY[size_t(n + i)], doc->m_pAcqY[n + i]) << i;
+    }
+    EXPECT_EQ(doc->m_bZeroCorrValid, 1);
+    EXPECT_EQ(doc->m_fZeroCorrFrequency, last);
+}
+
+}  // namespace
