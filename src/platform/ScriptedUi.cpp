@@ -59,6 +59,7 @@ FileAnswer ScriptedUi::ChooseFileToOpen(const FileChoice& choice) {
     }
     FileAnswer a = std::move(m_opens.front());
     m_opens.pop_front();
+    if (a.checkState < 0) a.checkState = choice.checkState;
     return a;
 }
 

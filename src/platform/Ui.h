@@ -33,12 +33,16 @@ struct FileChoice {
     std::string initialPath;   // folder or file
     int filterIndex = 1;       // 1-based, as chosen
     bool multiple = false;
+    // An optional check box under the file name (no box when the label is empty).
+    std::string checkLabel;
+    int checkState = 0;
 };
 
 struct FileAnswer {
     bool ok = false;
     std::vector<std::string> paths;
     int filterIndex = 1;
+    int checkState = -1;  // the check box's final state; -1 left as the request had it
 };
 
 // The user interface the core talks to. The GUI implements it with Qt; tests with
