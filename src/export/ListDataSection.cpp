@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
@@ -56,6 +57,20 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
         case ColValue::ImpPhase:
             m_szLine += FormatFixed(std::atan2(Y(n + i), Y(i)) * 180.0f / kPi, 1);
             break;
+        case ColValue::Y3: m_szLine += FormatExp(Y(2 * n + i), digits); break;
+        case ColValue::Y4: m_szLine += FormatExp(Y(3 * n + i), digits); break;
+        case ColValue::YDiff: m_szLine += FormatExp(Y(i) - Y(n + i), digits); break;
+        case ColValue::YFixed1: m_szLine += FormatFixed(Y(i), 1); break;
+        case ColValue::YFixed2: m_szLine += FormatFixed(Y(i), 2); break;
+        case ColValue::Y2Fixed4: m_szLine += FormatFixed(Y(n + i), 4); break;
+        case ColValue::Y2Fixed6: m_szLine += FormatFixed(Y(n + i), 6); break;
+        case ColValue::Harmonic: m_szLine += FormatExp(HarmonicValue(i), digits); break;
+        case ColValue::CpCharge: {
+            const float current = int(m_fInitPN) == 1 ? m_fCurrent2 : -m_fCurrent1;
+            m_szLine += FormatExp(current * m_fSampleInterval * float(i + 1), digits);
+            break;
+        }
+        case ColValue::End: break;
         case ColValue::Cs:
         case ColValue::InvCs2:
         case ColValue::Cp:
@@ -74,6 +89,25 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
             break;
         }
         }
+    }
+}
+
+// The AC voltammetry value the harmonic kind selects, from the in-phase (A) and the
+// out-of-phase (B) currents.
+float CListData::HarmonicValue(long i) const {
+    const long n = m_nPoints;
+    const float a = Y(n + i);
+    float b = Y(2 * n + i);
+    const float phi = std::atan2(b, a);
+    const float sum = a * a + b * b;
+    const float amplitude = m_fAmplitude * 0.6366199851036072f;
+    switch (m_iHarmonic) {
+    case 1: return std::sqrt(sum) * std::cos(phi - m_fPhase * kPi / 180.0f);
+    case 2: return -phi * 180.0f / kPi;
+    case 3:
+        if (b == 0) b = 1e-20f;
+        return sum / b / (amplitude * kTwoPi * m_fFrequency);
+    default: return amplitude / (sum / a);
     }
 }
 
@@ -112,6 +146,7 @@ void CListData::WriteDataSection() {
             EmitLine();
             EmitLine();
         }
+        if (id == 39) m_szLine = "Substrate:", EmitLine();
         if (segmented && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
         if (steps && m_bSegSeparator) m_szLine = "Step 1:", EmitLine();
     }
@@ -119,7 +154,16 @@ void CListData::WriteDataSection() {
         WriteSpectrum();
         return;
     }
+    if (id == 29 && (m_iTextInt == 1234 || m_bProc[ExportTexts::kProcPointRemoving])) {
+        WriteStepPairs();
+        return;
+    }
 
+    const bool chronopotentiometry = id == 15 || id == 43;
+    if (chronopotentiometry && m_bBattery) {
+        WriteBattery();
+        return;
+    }
     const std::vector<Column> cols = DataColumns(*this);
     Running run;
     if (sweep && PositiveFinite(m_fScanRate) && PositiveFinite(si)) {
@@ -127,8 +171,10 @@ void CListData::WriteDataSection() {
         run.tStep = float(k) * si / m_fScanRate;
     } else if (id == 3 && PositiveFinite(m_fScanRate)) {
         run.tStep = float(k) * si / m_fScanRate;
-    } else if (id == 4 || id == 11) {
+    } else if (id == 4 || id == 11 || id == 16 || id == 21 || id == 29 || id == 32 || id == 38) {
         run.qStep = std::isfinite(si) ? si : 0.0f;
+    } else if (id == 41 && PositiveFinite(m_fFrequency * m_fRunTime)) {
+        run.tStep = 1.0f / (m_fFrequency * m_fRunTime);
     }
     const long stepPoints = m_nStepPoints;
     long stepCount = 0;
@@ -169,4 +215,7 @@ void CListData::WriteDataSection() {
         }
     }
     if (id == 14 && m_bFit) WriteImpedanceFit();
+    if (id == 39 && preamble) WriteProbeCurrents();
+    if (id == 41) WriteHarmonics();
+    if (chronopotentiometry && m_bCpHold) WriteHoldTimes();
 }
