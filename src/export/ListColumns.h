@@ -29,6 +29,8 @@ enum class ColValue {
     Y2Fixed6,      // Y[N+i] fixed 6
     Harmonic,      // the AC value the harmonic kind selects, exp
     CpCharge,      // the constant current of the initial direction times the time, exp
+    SsfPotential,  // X in a sweep segment, the step's potential in a step segment, exp
+    CaptionOnly,   // a caption without a value of its own (alternative column names)
     End,           // no value, only the separator that closes the line
 };
 

@@ -126,6 +126,35 @@ std::vector<Column> Probe(const CListData& r) {
     return Channels(r, {"Distance/um", C::XSig}, y);
 }
 
+// A record of sweep and step segments: a line holds the potential (sweep) or the time (step)
+// and the currents, so the caption names both forms; with "Time" it holds the potential,
+// the time and the currents.
+std::vector<Column> SweepAndStep(const CListData& r) {
+    const bool charge = r.m_bCharge;
+    std::vector<Column> c;
+    if (r.m_bTime) {
+        c = {{"Potential/V", C::SsfPotential}, {"Time/sec", C::Time}, {"i/A", C::Y}};
+        if (r.m_bExtVoltage) c.push_back({"Voltage/V", C::Y2});
+        else if (r.m_bSecondWE) c.push_back({"i2/A", C::Y2});
+        if (charge) c.push_back({"Q1/C", C::Charge});
+        return c;
+    }
+    if (r.m_bSecondWE) {
+        c = {{"Potential/V", C::CaptionOnly}, {"i1/A", C::CaptionOnly}, {"i2/A__or__Time/sec", C::XExp},
+             {"i1/A", C::Y}, {"i2/A", C::Y2}};
+        if (charge) c.push_back({"Q1/C", C::Charge});
+    } else if (r.m_bExtVoltage) {
+        c = {{"Potential/V", C::CaptionOnly}, {"Current/A", C::CaptionOnly}, {"Voltage/V__or__Time/sec", C::XExp},
+             {"Current/A", C::Y}, {"Voltage/V", C::Y2}};
+        if (charge) c.push_back({"Charge/C", C::Charge});
+    } else {
+        c = {{"Potential/V", C::CaptionOnly}, {charge ? "i/A  or  Time/sec" : "i/A__or__Time/sec", C::XExp},
+             {"i/A", C::Y}};
+        if (charge) c.push_back({"Charge/C", C::Charge});
+    }
+    return c;
+}
+
 }  // namespace
 
 std::vector<Column> OtherColumns(const CListData& r) {
@@ -158,7 +187,8 @@ std::vector<Column> OtherColumns(const CListData& r) {
         if (r.m_iTextInt == 1234 || r.m_bProc[ExportTexts::kProcPointRemoving])
             return {{"Time/sec", C::XExp}, {"Current 1/A", C::Y}, {"Curren 2/A", C::Y}};
         return Chronoamperometry(r, r.m_bCharge);
-    case 27: case 33: return Chronoamperometry(r, false);
+    case 27: return SweepAndStep(r);
+    case 33: return Chronoamperometry(r, false);
     case 30: {
         std::vector<Column> c{{"Time/sec", C::XFixed3}, {"dF/Hz", C::YFixed2}};
         if (r.m_bQcmRes) c.push_back({"dR/ohm", C::Resistance});

@@ -156,6 +156,8 @@ private:
     void WriteStepPairs();
     void WriteProbeCurrents();
     void WriteHarmonics();
+    void SsfSteps(float& qStep, float& tStep) const;
+    void SsfSegments(long i, bool separators);
     void SetPeakInputs(CDataProc& proc) const;
     ListSink* m_sink = nullptr;
     std::string m_strShown;  // the text bound to control 349

@@ -29,6 +29,7 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
     const int digits = m_nSigFigs - 1;
     bool first = true;
     for (const Column& c : cols) {
+        if (c.value == ColValue::CaptionOnly) continue;
         if (!first) AppendSeparator();
         first = false;
         switch (c.value) {
@@ -70,6 +71,13 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
             m_szLine += FormatExp(current * m_fSampleInterval * float(i + 1), digits);
             break;
         }
+        case ColValue::SsfPotential: {
+            const int step = m_iDataWork / 2 - 1;
+            const float e = m_iDataWork % 2 ? X(i) : step >= 0 && step < 20 ? m_fStepE[step] : 0.0f;
+            m_szLine += FormatExp(e, digits);
+            break;
+        }
+        case ColValue::CaptionOnly:
         case ColValue::End: break;
         case ColValue::Cs:
         case ColValue::InvCs2:
@@ -111,6 +119,41 @@ float CListData::HarmonicValue(long i) const {
     }
 }
 
+// The time and charge steps of the running segment of a sweep-and-step record: a sweep
+// segment (odd number) advances by the sample interval over its sweep rate, a step segment
+// by the step sample interval.
+void CListData::SsfSteps(float& qStep, float& tStep) const {
+    float v = m_fRunTime;
+    if (m_iDataWork % 2) {
+        const int sweep = m_iDataWork / 2;
+        const float rate = sweep >= 0 && sweep < 6 ? m_fSweepRate[sweep] : 0.0f;
+        v = PositiveFinite(rate) ? m_fSampleInterval / rate : 0.0f;
+    }
+    qStep = tStep = std::isfinite(v) ? v : 0.0f;
+}
+
+// After point i: the running segment number and the "Segment" separator lines.
+void CListData::SsfSegments(long i, bool separators) {
+    const long k = std::max(1, m_iTextInt);
+    separators = separators && m_bSegSeparator;
+    auto separator = [&](int segment) {
+        if (!separators) return;
+        EmitLine();
+        m_szLine = Format("Segment %d:", segment);
+        EmitLine();
+    };
+    if (i + 1 == m_iSsfSeg[0] && m_iSsfSeg[0] > 3) {
+        m_iDataWork = 2;
+        separator(2);
+    }
+    for (int l = 1; l <= 10; ++l) {
+        const long end = m_iSsfSeg[l];
+        if (i < m_iSsfSeg[l - 1] || i >= end) continue;
+        m_iDataWork = l + 1;
+        if (i >= end - k) separator(l + 2);
+    }
+}
+
 void CListData::WriteDataSection() {
     const int id = m_iTechnique;
     const long n = std::max(0, m_nPoints);
@@ -147,6 +190,10 @@ void CListData::WriteDataSection() {
             EmitLine();
         }
         if (id == 39) m_szLine = "Substrate:", EmitLine();
+        if (id == 27 && m_iSsfSeg[1] - m_iSsfSeg[0] >= 4) {
+            m_iDataWork = 1;
+            if (m_bSegSeparator) m_szLine = "Segment 1:", EmitLine();
+        }
         if (segmented && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
         if (steps && m_bSegSeparator) m_szLine = "Step 1:", EmitLine();
     }
@@ -182,6 +229,7 @@ void CListData::WriteDataSection() {
     long g = 1;
     for (long i = k - 1; i < n; i += k) {
         const bool inRange = digiSim ? true : !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
+        if (id == 27) SsfSteps(run.qStep, run.tStep);
         if (inRange) {
             for (long j = i - k + 1; j <= i; ++j) run.q += Y(j) * run.qStep;
             run.t += run.tStep;
@@ -204,6 +252,7 @@ void CListData::WriteDataSection() {
                 }
             }
         }
+        if (id == 27) SsfSegments(i, preamble);
         // Step j ends after this line when i < j * S <= i + k.
         if (steps && preamble && m_bSegSeparator && stepPoints > 0) {
             for (long j = i / stepPoints + 1; j <= (i + k) / stepPoints && j < stepCount; ++j) {

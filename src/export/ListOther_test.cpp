@@ -141,6 +141,7 @@ TEST(ListOther, CaptionAndRowsAgreeForEveryFlagSet) {
     ScriptedUi ui;
     for (int id = 2; id <= 46; ++id) {
         if (id == 23 || id == 34) continue;  // image listings
+        if (id == 27) continue;              // its caption names the sweep and the step forms
         for (int bits = 0; bits < (1 << 9); ++bits) {
             auto l = FourBlocks(id);
             l->m_bCharge = bits & 1, l->m_bTime = bits >> 1 & 1, l->m_bSecondWE = bits >> 2 & 1;
@@ -279,4 +280,48 @@ TEST(ListOther, HarmonicSections) {
     auto second = section("Second harmonic ACV data: E/V, i/A");
     EXPECT_EQ(*second, "0.005,  0.000e+0");
     EXPECT_EQ(section("Third harmonic ACV data: E/V, i/A") - second, 32 + 4);
+}
+
+TEST(ListOther, SweepAndStepSegments) {
+    ScriptedUi ui;
+    // A sweep (points 0-4, 0.1 V/s), a step to 0.3 V (5-9, 0.5 s per point) and a sweep at
+    // 0.05 V/s (10-14), 1 mA throughout: a sweep point adds 1 mV / (0.1 V/s) = 10 ms and
+    // 10 uC, a step point 0.5 s and 0.5 mC.
+    auto l = FourBlocks(27);
+    l->m_nPoints = 15, l->m_bMemo = 1, l->m_bSegSeparator = 1, l->m_bTime = 1, l->m_bCharge = 1;
+    l->m_pX.resize(15), l->m_pY.assign(15, 1e-3f);
+    for (int i = 0; i < 15; ++i) l->m_pX[size_t(i)] = 0.1f * float(i);
+    l->m_iSsfSeg[0] = 5, l->m_iSsfSeg[1] = 10, l->m_iSsfSeg[2] = 15;
+    l->m_fSweepRate[0] = 0.1f, l->m_fSweepRate[1] = 0.05f, l->m_fStepE[0] = 0.3f, l->m_fRunTime = 0.5f;
+    const auto lines = ScreenLines(*l);
+    auto at = std::find(lines.begin(), lines.end(), "Potential/V,  Time/sec,  i/A,  Q1/C");
+    ASSERT_NE(at, lines.end());
+    const std::vector<std::string> want{
+        "", "Segment 1:", "0.000e+0,  1.000e-2,  1.000e-3,  1.000e-5", "1.000e-1,  2.000e-2,  1.000e-3,  2.000e-5",
+        "2.000e-1,  3.000e-2,  1.000e-3,  3.000e-5", "3.000e-1,  4.000e-2,  1.000e-3,  4.000e-5",
+        "4.000e-1,  5.000e-2,  1.000e-3,  5.000e-5", "", "Segment 2:",
+        "3.000e-1,  5.500e-1,  1.000e-3,  5.500e-4", "3.000e-1,  1.050e+0,  1.000e-3,  1.050e-3",
+        "3.000e-1,  1.550e+0,  1.000e-3,  1.550e-3", "3.000e-1,  2.050e+0,  1.000e-3,  2.050e-3",
+        "3.000e-1,  2.550e+0,  1.000e-3,  2.550e-3", "", "Segment 3:",
+        // The segment number follows the point after the line, so the first point of the
+        // new sweep still counts as a step point.
+        "3.000e-1,  3.050e+0,  1.000e-3,  3.050e-3", "1.100e+0,  3.070e+0,  1.000e-3,  3.070e-3"};
+    ASSERT_GE(lines.end() - at, long(want.size()) + 1);
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + long(want.size())), want);
+
+    const struct {
+        std::function<void(CListData&)> edit;
+        const char* caption;
+    } captions[] = {
+        {[](CListData&) {}, "Potential/V,  i/A__or__Time/sec,  i/A"},
+        {[](CListData& l) { l.m_bCharge = 1; }, "Potential/V,  i/A  or  Time/sec,  i/A,  Charge/C"},
+        {[](CListData& l) { l.m_bSecondWE = l.m_bExtVoltage = 1; }, "Potential/V,  i1/A,  i2/A__or__Time/sec,  i1/A,  i2/A"},
+        {[](CListData& l) { l.m_bExtVoltage = l.m_bCharge = 1; }, "Potential/V,  Current/A,  Voltage/V__or__Time/sec,  Current/A,  Voltage/V,  Charge/C"},
+        {[](CListData& l) { l.m_bExtVoltage = l.m_bTime = 1; }, "Potential/V,  Time/sec,  i/A,  Voltage/V"},
+    };
+    for (const auto& c : captions) {
+        auto r = FourBlocks(27);
+        c.edit(*r);
+        EXPECT_EQ(r->CaptionLine(), c.caption);
+    }
 }
