@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/ExportTable.h"
 #include "export/ListData.h"
 
 namespace {
@@ -125,14 +126,16 @@ void CListData::WriteBattery() {
         charging = !charging;
     }
 
-    m_szLine.clear();
-    EmitLine();
-    EmitLine();
-    m_szLine = "Summary:";
-    EmitLine();
-    m_szLine = "Time/sec, Potential/V, Step, Cycle, Current/A, Charge Capacity (Ah), Discharge Capacity (Ah), "
-               "Charge Energy (Wh), Discharge Energy (Wh), dV/dt(V/s), dt/dV(s/V)";
-    EmitLine();
+    auto heading = [&](const char* caption) {
+        m_szLine.clear();
+        EmitLine();
+        EmitLine();
+        m_szLine = "Summary:";
+        EmitLine();
+        m_szLine = caption;
+        EmitLine();
+    };
+    heading(ExportTexts::kBatterySummary);
     for (const Summary& r : table) {
         m_szLine = FormatFixed(r.t, 3);
         for (const std::string& v : {FormatFixed(r.e, 4), FormatFixed(float(r.step), 0),
@@ -146,14 +149,7 @@ void CListData::WriteBattery() {
         EmitLine();
     }
 
-    m_szLine.clear();
-    EmitLine();
-    EmitLine();
-    m_szLine = "Summary:";
-    EmitLine();
-    m_szLine = "Cycle, Charge Capacity (Ah), Discharge Capacity (Ah), Chrg_Q/Dis_Q, Charge Energy (Wh), "
-               "Discharge Energy (Wh), Chrg_Wh/Dis_Wh, Chrg_E(V), Dis_E(V) ";
-    EmitLine();
+    heading(ExportTexts::kCycleSummary);
     auto ratio = [&](float a, float b) { return a == 0 || b == 0 ? std::string() : FormatFixed(std::fabs(a / b), s); };
     auto cycleLine = [&](long c, float cq, float dq, float cw, float dw, const std::string& e1, const std::string& e2) {
         m_szLine = FormatFixed(float(c), 0);
@@ -185,7 +181,7 @@ void CListData::WriteHoldTimes() {
     if (HoldCount(HoldTime(true), dt) <= 0 && HoldCount(HoldTime(false), dt) <= 0) return;
     m_szLine.clear();
     EmitLine();
-    m_szLine = "Hold Time/sec, Current/A";
+    m_szLine = ExportTexts::kHoldTimeCaption;
     EmitLine();
     const long n = std::max(0, m_nPoints);
     float t = 0;

@@ -27,17 +27,7 @@ namespace {
 
 std::vector<Column> Sweep(const CListData& r) {
     const Variant v = VariantOf(r);
-    std::vector<Column> c{{"Potential/V", C::XSweep}};
-    if (r.m_bCurrentCol) c.push_back({v == Variant::SecondWE ? "i1/A" : "Current/A", C::Y});
-    // clang-format off
-    switch (v) {
-    case Variant::None:       break;
-    case Variant::SecondWE:   c.push_back({"i2/A", C::Y2}); break;
-    case Variant::ExtVoltage: c.push_back({"Voltage/V", C::Y2}); break;
-    case Variant::Qcm:        c.push_back({"Frequency/Hz", C::Y2}); break;
-    case Variant::QcmRes:     c.push_back({"Frequency/Hz", C::Y2}); c.push_back({"Resistance/ohm", C::Resistance}); break;
-    }
-    // clang-format on
+    std::vector<Column> c = Channels(r, {"Potential/V", C::XSweep}, "Current/A");
     const bool charge = (r.m_bCharge || r.m_bChargeReset) && r.m_bCurrentCol;
     if (charge) c.push_back({v == Variant::SecondWE ? "Q1/C" : "Charge/C", C::Charge});
     if (r.m_iTechnique == 0 && r.m_bFit)

@@ -44,6 +44,9 @@ std::vector<Column> DataColumns(const CListData& r);
 // The columns of the techniques this build does not offer (and of unknown ids).
 std::vector<Column> OtherColumns(const CListData& r);
 std::vector<Column> Chronoamperometry(const CListData& r, bool charge);
+// X, the first signal (captioned y, or "i1/A" beside a second electrode) and the channel
+// columns of the data set's variant.
+std::vector<Column> Channels(const CListData& r, Column x, const char* y);
 std::vector<Column> Impedance(const CListData& r, const char* xCaption);
 
 // The channel variant of a data set: the last that holds in this order wins.

@@ -10,7 +10,8 @@ namespace {
 
 using C = ColValue;
 
-// X, the first signal and the channel columns of the plain layouts.
+}  // namespace
+
 std::vector<Column> Channels(const CListData& r, Column x, const char* y) {
     const Variant v = VariantOf(r);
     std::vector<Column> c{x};
@@ -26,6 +27,8 @@ std::vector<Column> Channels(const CListData& r, Column x, const char* y) {
     // clang-format on
     return c;
 }
+
+namespace {
 
 // Time-based layouts whose QCM frequency comes after an accumulated charge.
 std::vector<Column> TimeWithCharge(const CListData& r, const char* y) {

@@ -5,20 +5,11 @@
 #include <cmath>
 
 #include "dataproc/DataProc.h"
+#include "export/ExportTable.h"
 #include "export/ListData.h"
 
 namespace {
 
-// clang-format off
-constexpr const char* kHarmonicTitles[6] = {
-    "First harmonic ACV data: E/V, i/A",
-    "Second harmonic ACV data: E/V, i/A",
-    "Third harmonic ACV data: E/V, i/A",
-    "Fourth harmonic ACV data: E/V, i/A",
-    "Fifth harmonic ACV data: E/V, i/A",
-    "Sixth harmonic ACV data: E/V, i/A",
-};
-// clang-format on
 
 long Count(float v) { return std::isfinite(v) && v >= 0 && v < 1e8f ? long(v) : 0; }
 
@@ -64,8 +55,8 @@ void CListData::WriteHarmonics() {
 
     std::vector<float> y(size_t(n), 0.0f);
     for (long j = 0; j < n; ++j) y[size_t(j)] = Y(j);
-    section("Absolute ACV data: E/V, i/A", period, y.data(), false);
-    section("DC Voltammetry data: E/V, i/A", period, y.data(), true);
+    section(ExportTexts::kAbsoluteAcv, period, y.data(), false);
+    section(ExportTexts::kDcVoltammetry, period, y.data(), true);
     if (total < period) return;
 
     // The baseline through the means of the first and the last period.
@@ -82,6 +73,6 @@ void CListData::WriteHarmonics() {
         std::fill(proc.m_pY, proc.m_pY + n, 0.0f);
         std::copy(y.begin(), y.begin() + total, proc.m_pY);
         proc.FftBandPass(total, h * (total / period));
-        section(kHarmonicTitles[h - 1], length, proc.m_pY, false);
+        section(ExportTexts::kHarmonicTitles[h - 1], length, proc.m_pY, false);
     }
 }

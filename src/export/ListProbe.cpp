@@ -12,30 +12,6 @@ namespace {
 constexpr float kPi = 3.1415927410125732f;
 constexpr long kRow = 512;  // values per stored image row
 
-// clang-format off
-constexpr const char* kNanoscopeHeader[] = {
-    "Data_File",
-    "z_average[0] =  0",
-    "z_average[1] =  0",
-    "z_average[2] =  0",
-    "z_average[3] =  0",
-    "number_of_samples =     200",
-    "scan_size =",
-    "z_scale =",
-    "z_angstroms/d-a =       1.0000000E+000",
-    "z_angstroms/volt =      3.500000E+001",
-    "xy_angstroms/volt =     7.500000E+001",
-    "setpoint = 1.000000E+000",
-    "bias_voltage = 1.500000E+000",
-    "time =  Thu Jan 28 10:05:00 1992",
-    "label = Cr Image",
-    "z_nanoamps/lsb =        0.000000E+000",
-    "z_angstroms/logI =      1.000000E+000",
-    "current-image = 0",
-    "log_input =     0",
-    " ",
-};
-// clang-format on
 
 // Grid points along a scan distance; 0 when the stored values give none.
 long GridCount(float distance, float step) {
@@ -82,7 +58,7 @@ void CListData::WriteProbeImages() {
     }
 
     if (m_bNanoscope && !m_bScreen)
-        for (const char* text : kNanoscopeHeader) m_szLine = text, EmitLine();
+        for (const char* text : ExportTexts::kNanoscopeHeader) m_szLine = text, EmitLine();
     std::vector<std::string> captions{"X/um", "Y/um"};
     // clang-format off
     switch (m_iProbeMode) {
