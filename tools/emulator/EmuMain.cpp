@@ -29,6 +29,8 @@ void Usage(FILE* out = stderr)
                  "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
+                 "               [--true NAME=VALUE]... (the instrument's real errors: adcoff1..4,\n"
+                 "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12)\n"
                  "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n"
                  "               [--help]\n");
 }
@@ -93,10 +95,12 @@ int main(int argc, char** argv)
             double f = std::atof(v.c_str());
             cfg.speedFactor = f > 0 ? f : 1.0;
         } else if (a == "--cal" && value(&v)) {
-            if (v == "ideal") cfg.cal = emu::Config::Cal::Ideal;
+            if (v == "ideal") cfg.cal = emu::Config::Cal::Ideal, cfg.truth = emu::TrueConstants::Ideal();
             else if (v == "erased") cfg.cal = emu::Config::Cal::Erased;
             else if (v == "default") cfg.cal = emu::Config::Cal::Default;
             else { Usage(); return 2; }
+        } else if (a == "--true" && value(&v)) {
+            if (!cfg.truth.Set(v)) { Usage(); return 2; }
         } else if (a == "--serial" && value(&v)) cfg.identity = v;
         else if (a == "--rom" && value(&v)) cfg.romVersion = int(std::strtol(v.c_str(), nullptr, 16) & 0xFFFF);
         else if (a == "--options" && value(&v)) cfg.optionByte = std::atoi(v.c_str()) & 0xFF;
