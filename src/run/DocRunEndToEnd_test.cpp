@@ -22,8 +22,10 @@
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/TermiosSerialPort.h"
 #include "app/Globals.h"
+#include "plot/EcView.h"
 #include "run/DocRunFixture.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
@@ -248,6 +250,31 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
         ++k;
     }
     EXPECT_EQ(k, 1500);
+
+    // The "Segment n:" results give the peaks the plot's result panel shows, within one
+    // sample interval.
+    std::vector<double> listed, shown;
+    in.clear();
+    in.seekg(0);
+    while (std::getline(in, line))
+        if (line.rfind("Ep = ", 0) == 0) listed.push_back(std::atof(line.c_str() + 5));
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_bShowResult = 1;
+    {
+        CEcView view(*doc);
+        RecordingDrawContext rec(1000, 700);
+        view.OnDraw(rec);
+        for (const std::string& t : rec.Texts())
+            if (t.rfind("Ep = ", 0) == 0) shown.push_back(std::atof(t.c_str() + 5));
+    }
+    g_bShowResult = 0;
+    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(listed.size(), shown.size());
+    for (size_t p = 0; p < listed.size(); ++p)
+        EXPECT_NEAR(listed[p], shown[p], doc->m_data.SampleInterval + 1e-6) << p;
+
     ASSERT_EQ(doc->ImportTextFile(text), 1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 0);
     EXPECT_EQ(doc->m_setup.PointCount, 1500);
