@@ -437,9 +437,15 @@ void CEcDoc::ListData(int mode) {
     rec.m_iImpFit_Be = m_iImpFit_Be;
     rec.m_iImpFit_End = m_iImpFit_End;
     const size_t n = size_t(std::max(0L, std::min<long>(StoredValuesPerArray(m_data), m_nCapacity)));
+    // An impedance set's display arrays hold its derived Bode or Nyquist form; its columns
+    // (frequency, time or potential, Z', Z'') are the stored values.
+    const int id = m_data.TechniqueId;
+    const bool impedance = id == 14 || id == 17 || id == 28;
+    const float* x = impedance ? m_pAcqX.get() : m_pDataX.get();
+    const float* y = impedance ? m_pAcqY.get() : m_pDataY.get();
     try {
-        if (m_pDataX) rec.m_rawX.assign(m_pDataX.get(), m_pDataX.get() + n);
-        if (m_pDataY) rec.m_rawY.assign(m_pDataY.get(), m_pDataY.get() + n);
+        if (x) rec.m_rawX.assign(x, x + n);
+        if (y) rec.m_rawY.assign(y, y + n);
     } catch (const std::bad_alloc&) {
         ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         return;

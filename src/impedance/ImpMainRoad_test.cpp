@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <complex>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "AnalogFrontEnd.h"
@@ -53,6 +56,7 @@ protected:
         CloseLinkPort();
         if (pty) pty->Stop();
         unsetenv("QEL_COM1");
+        g_bSaveTextToo = 0;
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
     }
@@ -83,6 +87,7 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     ASSERT_TRUE(port && port->Open(1, 115200));
     g_bLinkOK = 1;
     g_bAutoSave = 1;
+    g_bSaveTextToo = 1;
 
     doc->m_setup.TechniqueId = 14;
     doc->m_setup.ImpMode = 1;
@@ -137,6 +142,37 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     }
     EXPECT_EQ(doc->m_bZeroCorrValid, 1);
     EXPECT_EQ(doc->m_fZeroCorrFrequency, last);
+
+    // "Save Text File As Well": the listing beside the data file holds every point to the
+    // printed precision (4 significant figures, the phase to 0.1 degree), not the derived
+    // display form.
+    std::filesystem::path text(doc->m_strSavePath);
+    text.replace_extension(".txt");
+    std::ifstream in(text, std::ios::binary);
+    ASSERT_TRUE(in.good()) << text;
+    std::string line;
+    bool data = false;
+    int k = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "Freq/Hz, Z'/ohm, Z\"/ohm, Z/ohm, Phase/deg") {
+            data = true;
+            continue;
+        }
+        if (!data || line.empty()) continue;
+        double f = 0, zr = 0, zi = 0, zm = 0, ph = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf, %lf, %lf, %lf, %lf", &f, &zr, &zi, &zm, &ph), 5)
+            << line;
+        ASSERT_LT(k, n);
+        const double wr = doc->m_pAcqY[k], wi = doc->m_pAcqY[n + k];
+        EXPECT_NEAR(f, doc->m_pAcqX[k], 5e-4 * doc->m_pAcqX[k]) << k;
+        EXPECT_NEAR(zr, wr, 5e-4 * std::fabs(wr) + 1e-9) << k;
+        EXPECT_NEAR(zi, wi, 5e-4 * std::fabs(wi) + 1e-9) << k;
+        EXPECT_NEAR(zm, std::hypot(wr, wi), 5e-4 * std::hypot(wr, wi)) << k;
+        EXPECT_NEAR(ph, std::atan2(wi, wr) * 180 / M_PI, 0.051) << k;
+        ++k;
+    }
+    EXPECT_EQ(k, n);
 }
 
 }  // namespace
