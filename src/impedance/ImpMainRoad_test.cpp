@@ -173,6 +173,12 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
         ++k;
     }
     EXPECT_EQ(k, n);
+    in.close();
+    ASSERT_EQ(doc->ImportTextFile(text.string()), 1);
+    EXPECT_EQ(doc->m_setup.TechniqueId, 14);
+    EXPECT_EQ(doc->m_setup.PointCount, n);
+    EXPECT_NEAR(doc->m_pAcqX[0], 1e5, 50);
+    EXPECT_NEAR(doc->m_pAcqY[n - 1], 817.0, 1.0);
 }
 
 }  // namespace
