@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,25 @@ namespace {
 
 constexpr size_t kPoints = 16777216;
 
-std::string Folder() {
-    static std::string folder = [] {
+// A scratch folder per benchmark, removed with everything in it when the benchmark ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
         char tmpl[] = "/tmp/qel_bench_XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
-    return folder;
-}
+        if (mkdtemp(tmpl)) m_path = tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool Ok() const { return !m_path.empty(); }
+    std::string File(const char* name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
 
 CDataFile& Record() {
     static CDataFile rec = [] {
@@ -49,7 +62,12 @@ int64_t FileBytes() {
 }
 
 void BM_SaveDataFile(benchmark::State& state) {
-    const std::string path = Folder() + "/save.bin";
+    const ScratchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string path = folder.File("save.bin");
     for (auto _ : state) {
         CDataFile& r = Record();
         r.m_bLoading = 0;
@@ -60,7 +78,12 @@ void BM_SaveDataFile(benchmark::State& state) {
 }
 
 void BM_PlainWriteFsync(benchmark::State& state) {
-    const std::string path = Folder() + "/plain.raw";
+    const ScratchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string path = folder.File("plain.raw");
     const CDataFile& r = Record();
     for (auto _ : state) {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -73,7 +96,12 @@ void BM_PlainWriteFsync(benchmark::State& state) {
 }
 
 void BM_LoadDataFile(benchmark::State& state) {
-    const std::string path = Folder() + "/load.bin";
+    const ScratchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string path = folder.File("load.bin");
     {
         CDataFile& r = Record();
         r.m_bLoading = 0;
@@ -93,7 +121,12 @@ void BM_LoadDataFile(benchmark::State& state) {
 }
 
 void BM_PlainRead(benchmark::State& state) {
-    const std::string path = Folder() + "/plain.raw";
+    const ScratchFolder folder;
+    if (!folder.Ok()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string path = folder.File("plain.raw");
     {
         std::vector<uint8_t> zeros(size_t(FileBytes()), 1);
         WriteFileAtomically(path, zeros.data(), zeros.size());
@@ -112,8 +145,8 @@ void BM_PlainRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_MAIN();

@@ -57,7 +57,7 @@ void BM_CopySetupToDataSetting7(benchmark::State& state) {
     Locations::ResetForTests();
     std::filesystem::remove_all(tmpl);
 }
-BENCHMARK(BM_CopySetupToDataSetting7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySetupToDataSetting7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -131,7 +131,7 @@ void BM_BufferedCvThroughTheLoop(benchmark::State& state)
     unsetenv("QEL_HOME");
     Locations::ResetForTests();
 }
-BENCHMARK(BM_BufferedCvThroughTheLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BufferedCvThroughTheLoop)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 

@@ -45,7 +45,7 @@ void BM_RunLogAppend(benchmark::State& state)
     unsetenv("QEL_HOME");
     Locations::ResetForTests();
 }
-BENCHMARK(BM_RunLogAppend);
+BENCHMARK(BM_RunLogAppend)->UseRealTime();
 
 }  // namespace
 

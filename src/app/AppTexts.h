@@ -81,6 +81,9 @@ inline constexpr const char* kPiezoWarnings[10] = {
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kNotEnoughMemory = "Not enough memory for data.";
+// Followed by the names of the settings, ", " between them, and ".".
+inline constexpr const char* kConfigRepaired =
+    "The configuration file held invalid values; defaults were used for: ";
 inline constexpr const char* kCloseUnsaved = "Present data has not been saved! Close without saving?!";
 inline constexpr const char* kCloseUnsavedCaption = "Are you sure??";
 inline constexpr const char* kOnChannelMisuse =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ConfigRepair.h"
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
@@ -277,6 +278,12 @@ int ReadConfigFile(const std::string& path, const ConfigDocFields& doc) {
     return ReadConfigBytes(std::move(bytes), doc);
 }
 
+int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired) {
+    const int ok = ReadConfigFile(path, doc);
+    repaired = ok ? RepairConfigValues(doc) : std::vector<std::string>();
+    return ok;
+}
+
 std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc) {
     BinaryWriter w;
     w.Reserve(4096);
@@ -332,9 +339,11 @@ int WriteConfigFile(const std::string& path, const ConfigDocFields& doc) {
 
 std::string LoadOrCreateConfigFile(const ConfigDocFields& doc) {
     const std::string path = ConfigFilePath();
-    if (Locations::FileExists(path))
-        ReadConfigFile(path, doc);
-    else
+    std::vector<std::string> repaired;
+    if (Locations::FileExists(path)) {
+        LoadConfigFile(path, doc, repaired);
+        if (!repaired.empty()) WriteConfigFile(path, doc);
+    } else
         WriteConfigFile(path, doc);
     return path;
 }
@@ -342,9 +351,15 @@ std::string LoadOrCreateConfigFile(const ConfigDocFields& doc) {
 // ---- the document's entry points ----
 
 int CEcDoc::ReadConfigFile() {
-    const int ok = ::ReadConfigFile(m_strCfgPath, ConfigFieldsOf(*this));
+    std::vector<std::string> repaired;
+    const int ok = LoadConfigFile(m_strCfgPath, ConfigFieldsOf(*this), repaired);
     m_cfgStatus.fullPath = m_strCfgPath;
     m_cfgStatus.exists = Locations::FileExists(m_strCfgPath);
+    // The repaired values replace the damaged file at once, so the next start is clean.
+    if (!repaired.empty()) {
+        NoteConfigRepairs(repaired);
+        WriteConfigFile(0);
+    }
     return ok;
 }
 

@@ -42,10 +42,14 @@ ConfigDocFields ConfigFieldsOf(CEcDoc& doc);
 // Program folder + "/" + executable name + ".cfg".
 std::string ConfigFilePath();
 
-// Loads the file into the settings. Returns 1 when the header matched (the fields the file
-// holds were taken), 0 when the file is missing, unreadable or of another kind or layout.
+// Loads the file into the settings as the layout has them. Returns 1 when the header matched
+// (the fields the file holds were taken), 0 when the file is missing, unreadable or of
+// another kind or layout.
 int ReadConfigFile(const std::string& path, const ConfigDocFields& doc);
 int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc);
+// ReadConfigFile, then every setting range-checked (ConfigRepair.h): the names of those that
+// became their defaults go to `repaired`.
+int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired);
 // Writes every setting (atomically); 1 on success.
 int WriteConfigFile(const std::string& path, const ConfigDocFields& doc);
 std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc);

@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <random>
 
+#include "app/ConfigRepair.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "platform/BinaryFile.h"
@@ -386,3 +390,90 @@ TEST_F(ConfigFileTest, LongTextsAndFaceNamesAreCutToWhatTheFileHolds) {
 }
 
 }  // namespace
+
+namespace {
+void PutF32(std::vector<uint8_t>& b, size_t at, float v) {
+    int32_t i;
+    std::memcpy(&i, &v, 4);
+    PutI32(b, at, i);
+}
+}  // namespace
+
+// A damaged value never reaches the program: it becomes the setting's default, its name is
+// reported once, and the file written afterwards loads without a repair.
+TEST_F(ConfigFileTest, OutOfRangeValuesBecomeDefaultsAndAreNamed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        size_t offset;
+        bool isFloat;
+        int32_t i;
+        float f;
+        const char* name;
+        std::function<bool()> isDefault;
+    } cases[] = {
+        {544, false, 1000, 0, "data length", [] { return g_nDataLengthSetting == 1; }},
+        {544, false, -3, 0, "data length", [] { return g_nDataLengthSetting == 1; }},
+        {600, false, 1000000000, 0, "curve sizes", [] { return g_nCurveSize[0] == 1; }},
+        {604, false, 0, 0, "curve sizes", [] { return g_nCurveSize[1] == 1; }},
+        {560, false, 15, 0, "curve legends", [] { return g_nCurveLegend[0] == 0; }},
+        {640, false, 6, 0, "grid style", [] { return g_nGridStyle == 0; }},
+        {644, false, 0, 0, "axis thickness", [] { return g_nAxisThickness == 1; }},
+        {644, false, 11, 0, "axis thickness", [] { return g_nAxisThickness == 1; }},
+        {536, false, 0, 0, "COM port", [] { return g_nComPort == 1; }},
+        {540, false, 55, 0, "line frequency", [] { return g_nLineFrequency == 60; }},
+        {552, false, 2, 0, "Number of Significant Figures", [] { return g_nTextSigFigures == 4; }},
+        {648, false, 0, 0, "font sizes", [] { return g_nFontSize[0] == 11; }},
+        {700, false, 6, 0, "Color Bar", [] { return g_nColorBar == 1; }},
+        {92, false, 2, 0, "current polarity", [] { return g_bCathodicPositive == 1; }},
+        {232, false, -1, 0, "multiplexer channels", [] { return g_bMuxChannel[0] == 0; }},
+        {748, true, 0, nan, "X Scale", [] { return g_fXScale == 1; }},
+        {748, true, 0, inf, "X Scale", [] { return g_fXScale == 1; }},
+        {752, true, 0, 0.05f, "Y Scale", [] { return g_fYScale == 1; }},
+        {752, true, 0, 2, "Y Scale", [] { return g_fYScale == 1; }},
+        {1104, false, 0x01FFFFFF, 0, "colours", [] { return g_crBackground == 0xFFFFFF; }},
+    };
+    const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
+    const std::string path = (m_dir / "damaged.cfg").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.offset));
+        std::vector<uint8_t> b = base;
+        if (c.isFloat) PutF32(b, c.offset, c.f);
+        else PutI32(b, c.offset, c.i);
+        ASSERT_EQ(WriteFileAtomically(path, b.data(), b.size()), 1);
+        ResetGlobalsForTests();
+        DocStore doc;
+        std::vector<std::string> repaired;
+        ASSERT_EQ(LoadConfigFile(path, doc.Fields(), repaired), 1);
+        EXPECT_EQ(repaired, std::vector<std::string>{c.name});
+        EXPECT_TRUE(c.isDefault());
+        EXPECT_EQ(ConfigBytes(doc.Fields()), base);  // what the repaired file holds
+    }
+    EXPECT_EQ(ConfigRepairMessage({"data length", "curve sizes"}),
+              "The configuration file held invalid values; defaults were used for: data length, curve "
+              "sizes.");
+}
+
+TEST_F(ConfigFileTest, RandomBodiesBehindAValidHeaderLoadRepaired) {
+    std::mt19937 random(18);
+    const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
+    const std::string path = (m_dir / "random.cfg").string();
+    int repairedFiles = 0;
+    for (int n = 0; n < 40; ++n) {
+        std::vector<uint8_t> b(base.begin(), base.begin() + 8);
+        const size_t length = random() % (2 * base.size());
+        for (size_t k = 0; k < length; ++k) b.push_back(uint8_t(random()));
+        ASSERT_EQ(WriteFileAtomically(path, b.data(), b.size()), 1);
+        ResetGlobalsForTests();
+        DocStore doc;
+        std::vector<std::string> repaired;
+        ASSERT_EQ(LoadConfigFile(path, doc.Fields(), repaired), 1) << n;
+        repairedFiles += !repaired.empty();
+        EXPECT_TRUE(RepairConfigValues(doc.Fields()).empty()) << n;
+        ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
+        DocStore again;
+        ASSERT_EQ(LoadConfigFile(path, again.Fields(), repaired), 1);
+        EXPECT_TRUE(repaired.empty()) << n;
+    }
+    EXPECT_GE(repairedFiles, 35);  // a random body almost always holds a bad value
+}

@@ -7,6 +7,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
+#include "app/AppTexts.h"
+#include "app/ConfigRepair.h"
 #include "app/CommandLineInfo.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
@@ -130,7 +132,8 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     if (!fileNamed && cmdInfo.m_bRunMacro) m_strStartMacro = cmdInfo.m_strMacroFile;
 
     if (fileNamed) {
-        if (!OpenDocumentFile(cmdInfo.m_strFileName)) return 0;
+        // A refused file leaves the program open with an empty document.
+        if (!OpenDocumentFile(cmdInfo.m_strFileName) && !NewDocument()) return 0;
     } else {
         if (!NewDocument()) return 0;
     }
@@ -140,6 +143,11 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
 
     m_pFrame->ShowMainWindow();
     CurrentUi().SetDefaultPrinterLandscape();
+    const std::string repaired = TakeConfigRepairNotice();
+    if (!repaired.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        ShowMessage(repaired, AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
+    }
 
     StartAction(fileNamed);
     m_bStartupComplete = 1;

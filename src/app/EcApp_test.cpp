@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
+#include "app/ConfigFile.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "platform/BinaryFile.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/Profile.h"
@@ -220,14 +223,27 @@ TEST_F(EcAppTest, StartMacroOnlyWithoutAFileOnTheCommandLine) {
     EXPECT_EQ(spelled.m_strStartMacro, "");
 }
 
-TEST_F(EcAppTest, FileOnTheCommandLineThatCannotBeOpenedEndsStartUp) {
-    m_ui->QueueAnswer(IDOK);  // the data file's own message
-    CEcApp& app = NewApp();
-    EXPECT_EQ(app.InitInstance({m_dir + "/missing.bin", "-runmacro:m.mcr"}), 0);
-    EXPECT_EQ(app.GetDocumentCount(), 0);
-    EXPECT_TRUE(m_frame.windows.empty());
-    EXPECT_EQ(app.m_strStartMacro, "");
-    EXPECT_EQ(app.IsStartupComplete(), 0);
+TEST_F(EcAppTest, FileOnTheCommandLineThatIsRefusedLeavesAnEmptyDocument) {
+    fs::create_directory(m_dir + "/folder.bin");
+    WriteFile(m_dir + "/junk.bin", std::string(3000, 'x'));
+    struct Case {
+        std::string file, text;
+    } cases[] = {
+        {m_dir + "/missing.bin", "Cannot open file " + m_dir + "/missing.bin\nNo such file or directory"},
+        {m_dir + "/folder.bin", "Cannot open file " + m_dir + "/folder.bin\nIs a directory"},
+        {m_dir + "/junk.bin", "Not a proper data file."},
+    };
+    for (const Case& c : cases) {
+        m_ui->boxes.clear();
+        CEcApp& app = NewApp();
+        EXPECT_EQ(app.InitInstance({c.file, "-runmacro:m.mcr"}), 1) << c.file;
+        EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{c.text});
+        ASSERT_EQ(app.GetDocumentCount(), 1);
+        EXPECT_EQ(m_frame.windows.size(), 1u);
+        EXPECT_EQ(app.GetActiveDocument()->GetPathName(), "");
+        EXPECT_EQ(app.m_strStartMacro, "");
+        EXPECT_EQ(app.IsStartupComplete(), 1);
+    }
 }
 
 TEST_F(EcAppTest, MainWindowThatCannotBeCreatedEndsStartUp) {
@@ -418,4 +434,58 @@ TEST_F(EcAppTest, AboutBoxShowsTheVersion) {
     EXPECT_NE(std::string(CAboutDlg::VersionLine()).find("24.05"), std::string::npos);
 }
 
+// A configuration file with a data length of 1000 and a curve width of 1e9: the program
+// starts with the defaults, says so once after start-up, and the file it writes starts clean.
+TEST_F(EcAppTest, DamagedConfigurationStartsWithDefaultsAndOneMessage) {
+    const std::string cfg = Stem() + ".cfg";
+    Started();
+    m_app.reset();
+    std::vector<uint8_t> b;
+    ASSERT_EQ(ReadWholeFile(cfg, b), 1);
+    auto put = [&](size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); };
+    put(544, 1000);
+    put(600, 1000000000);
+    ASSERT_EQ(WriteFileAtomically(cfg, b.data(), b.size()), 1);
+
+    ResetGlobalsForTests();
+    CEcDoc::ResetProcessStateForTests();
+    m_ui->boxes.clear();
+    CEcApp& app = Started();
+    EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{"The configuration file held invalid values; defaults "
+                                                      "were used for: data length, curve sizes."});
+    ASSERT_EQ(app.GetDocumentCount(), 1);
+    EXPECT_EQ(g_nDataLength, 0x40000);
+    EXPECT_EQ(g_nCurveSize[0], 1);
+    std::vector<uint8_t> repaired;
+    ASSERT_EQ(ReadWholeFile(cfg, repaired), 1);
+    int32_t length = 0, width = 0;
+    std::memcpy(&length, &repaired[544], 4);
+    std::memcpy(&width, &repaired[600], 4);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(width, 1);
+
+    m_app.reset();
+    ResetGlobalsForTests();
+    CEcDoc::ResetProcessStateForTests();
+    m_ui->boxes.clear();
+    Started();
+    EXPECT_TRUE(m_ui->Texts().empty());
+}
+
+// Memory that cannot hold the configured data length: today's message, then the smallest
+// data length instead of no program at all.
+TEST_F(EcAppTest, DataLengthThatCannotBeAllocatedFallsBackToTheSmallest) {
+    g_nDataLengthSetting = 7;
+    CEcDoc::LimitAllocationForTests(0x20000);
+    m_ui->QueueAnswer(IDOK);
+    CEcApp& app = NewApp();
+    // The file on disk does not exist yet: the document writes the settings it has.
+    EXPECT_EQ(app.InitInstance({}), 1);
+    EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{"Not enough memory for data."});
+    ASSERT_EQ(app.GetDocumentCount(), 1);
+    EXPECT_EQ(g_nDataLength, 0x20000);
+    EXPECT_EQ(g_nDataLengthSetting, 0);
+}
+
 }  // namespace
+

@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/ConfigRepair.h"
 #include "app/DocHost.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
@@ -20,6 +21,7 @@ namespace {
 int s_nDocumentsCreated = 0;
 // Tests: the number of arrays allocated before an allocation is refused (-1: never).
 int s_nAllocationsBeforeFailure = -1;
+size_t s_nLargestAllocation = 0;  // 0: no limit
 
 constexpr int kInstrumentModel = 2304;
 constexpr int kModelLetter = 6;
@@ -31,6 +33,7 @@ void SetField(EcParamBlock& b, const char* name, double value) {
 
 std::unique_ptr<float[]> AllocateCleared(size_t n) {
     if (s_nAllocationsBeforeFailure == 0) return nullptr;
+    if (s_nLargestAllocation && n > s_nLargestAllocation) return nullptr;
     if (s_nAllocationsBeforeFailure > 0) --s_nAllocationsBeforeFailure;
     return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
 }
@@ -221,8 +224,15 @@ int CEcDoc::Initialize() {
     if (!AllocateArrays(g_nDataLength)) {
         MessageBeep(0);
         ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
-        ++s_nDocumentsCreated;
-        return 0;
+        // The first document may still fix the smallest data length for the process, so a
+        // setting this machine cannot hold never keeps the program from starting.
+        const int smallest = DataLengthForSetting(0, g_nDataLength);
+        if (!first || g_nDataLength == smallest || !AllocateArrays(smallest)) {
+            ++s_nDocumentsCreated;
+            return 0;
+        }
+        g_nDataLength = smallest;
+        g_nDataLengthSetting = 0;
     }
 
     // 18. Zero-correction table.
@@ -306,6 +316,12 @@ void CEcDoc::LoadZeroCorrectionTable() {
 void CEcDoc::ResetProcessStateForTests() {
     s_nDocumentsCreated = 0;
     s_nAllocationsBeforeFailure = -1;
+    s_nLargestAllocation = 0;
+    TakeConfigRepairNotice();
+}
+
+void CEcDoc::LimitAllocationForTests(int points) {
+    s_nLargestAllocation = points > 0 ? size_t(points) : 0;
 }
 
 int CEcDoc::DocumentsCreated() {
@@ -485,4 +501,5 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
+    AddDataProcCommands();
 }

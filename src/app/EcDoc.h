@@ -270,6 +270,22 @@ public:
     float ReadReplyLong();
     float ConvertPiezoReading(int raw, int second);
 
+    // ---- DataProc commands (dataproc/) --------------------------------------------------------
+    void OnDataprocSmooth();
+    void OnDataprocDerivatives();
+    void OnDataprocIntegration();
+    void OnDataprocSemiintegandsemideriv();
+    void OnDataprocInterpolation();
+    void OnDataprocLinearbaselinecorrection();
+    void OnDataprocDatapointremoving();
+    void OnDataprocDatapointmodifying();
+    void OnDataprocBackgroundsubtraction();
+    void OnDataprocSignalaveraging();
+    void OnDataprocMathematicaloperation();
+    void OnDataprocFourierspectrum();
+    void OnDataprocBaselinefittingsubtraction();
+    int FindPeakBoundaries();  // 1 when the search completed, 0 when it gave up
+
     // ---- result derivation (results/) ------------------------------------------------------
     // A further data file loaded for drawing or printing is derived in its own record; the
     // document's sets and arrays are never touched by it.
@@ -290,6 +306,8 @@ public:
     static int DocumentsCreated();
     // Tests: the allocation of the data arrays fails after `afterArrays` arrays.
     static void FailAllocationForTests(int afterArrays);
+    // Tests: arrays of more than `points` points cannot be allocated (0: no limit).
+    static void LimitAllocationForTests(int points);
 
     // ---- data ---------------------------------------------------------------------------
     EcParamBlock m_setup{};  // what the next run uses
@@ -440,6 +458,18 @@ public:
     // potential of the LSV window, the analysis-plot values the auto-range reads.
     int m_nSmoothMethod = 0, m_nSmoothPoints = 7, m_bSmoothOverride = 1;
     float m_fSmoothCutoff = 30.0f;
+    // DataProc settings: the dialogs' last values and each command's override option.
+    int m_nDerivOrder = 1, m_nDerivPoints = 7, m_bDerivOverride = 1;
+    int m_bIntegOverride = 1, m_nSemiMode = 0, m_bSemiOverride = 1;
+    int m_nInterpFactor = 2, m_bInterpOverride = 1;
+    float m_fBaselineWindow[10] = {};  // five (From, To) pairs; (0, 0) unused
+    int m_nBaselineOrder = 6, m_nBaselineAction = 0, m_nBaselineAlgorithm = 0;
+    int m_bBaselineOverride = 1, m_bRemoveOverride = 1, m_bModifyOverride = 1;
+    int m_nModifyChoice = 1, m_bBkgndOverride = 1, m_bAverageOverride = 1;
+    int m_bMathOverride = 1, m_nMathOperation = 0, m_nMathData = 1;
+    float m_fMathOperand = 1.0f;
+    int m_bFourierOverride = 1, m_nFourierXScale = 0, m_nFourierYScale = 0,
+        m_nFourierExpression = 0;
     float m_fZeroCurrentE = 0.0f;
     int m_iPeakParamPlotType = 1;
     float m_fStdAddExtent = 0.0f;
@@ -560,6 +590,7 @@ private:
     void BuildCommandTable();
     void AddFileCommands();  // datafile/FileCommands.cpp
     void AddRunCommands();   // run/EcDocRunCommands.cpp
+    void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);
 

@@ -170,6 +170,10 @@ void SetDefaultFonts() {
     g_nInsertTextSize = 6;
 }
 
+LogFont DefaultFontRecord(int index) {
+    return MakeDefaultFont(index < 0 || index > 7 ? 0 : index);
+}
+
 std::string GetProgramFolder() {
     return Locations::ProgramFolder();
 }

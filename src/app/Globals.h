@@ -132,6 +132,8 @@ extern CProfileSection g_sectionCMacro;  // macro dialog setting
 void SetDefaultColors();
 // The eight plot fonts and their point sizes.
 void SetDefaultFonts();
+// The default record of plot font `index` (0..7, in the order of the configuration file).
+LogFont DefaultFontRecord(int index);
 // Folder of the running program (the configuration file, data files and run log live there).
 std::string GetProgramFolder();
 

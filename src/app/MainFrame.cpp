@@ -143,23 +143,79 @@ void CMainFrame::OnViewCustomize() {
 
 void CMainFrame::OnUpdateViewCustomize(CommandState& s) { s.Enable(g_bSimulationMode == 0); }
 
-void CMainFrame::ShowHelpContext(int id) { WinHelp(id, kHelpContext); }
+void CMainFrame::ShowHelpContext(int id) {
+    if (AfxGetApp()->GetUseOldHelp())
+        WinHelp(id, kHelpContext);
+    else
+        HtmlHelp(id, kHhHelpContext);
+}
 
-void CMainFrame::WinHelp(int data, int command) {
+void CMainFrame::HelpRequest(int data, int command) {
+    if (AfxGetApp()->GetHelpType() == CEcApp::HelpWinHelp)
+        WinHelp(data, command);
+    else
+        HtmlHelp(data, command == kHelpFinder ? kHhDisplayToc : kHhHelpContext);
+}
+
+void CMainFrame::HtmlHelp(int data, int command) {
     CEcApp* app = AfxGetApp();
     const std::string path = app->GetHelpFilePath();
     if (!FileExists(path)) {
         ShowMessage(kHelpMissingBefore + path + kHelpMissingAfter, "Help", MB_OK);
         return;
     }
-    if (app->GetUseOldHelp() && command == kHelpContext &&
+    if (app->GetUseOldHelp()) {
+        AfxMessageBox(kHtmlHelpRedirected, MB_OK);
+        WinHelp(data, command);
+        return;
+    }
+    OpenHelpFile(command == kHhHelpContext ? data : 0);
+}
+
+void CMainFrame::WinHelp(int data, int command) {
+    CEcApp* app = AfxGetApp();
+    if (!app->GetUseOldHelp()) {
+        AfxMessageBox(kWinHelpRedirected, MB_OK);
+        HtmlHelp(data, command);
+        return;
+    }
+    if (command == kHelpContext &&
         std::find(std::begin(kMenuContexts), std::end(kMenuContexts), data & 0xFFFF) !=
             std::end(kMenuContexts)) {
         data = 0;
         command = kHelpFinder;
     }
-    // Contexts cannot be passed to a help file here: the file opens.
-    CurrentUi().ShowHelp(path, command == kHelpFinder ? 0 : data);
+    OpenHelpFile(command == kHelpContext ? data : 0);
+}
+
+void CMainFrame::OpenHelpFile(int context) {
+    const std::string path = AfxGetApp()->GetHelpFilePath();
+    if (!FileExists(path)) {
+        ShowMessage(kHelpMissingBefore + path + kHelpMissingAfter, "Help", MB_OK);
+        return;
+    }
+    CurrentUi().ShowHelp(path, context);
+}
+
+void CMainFrame::OnContextHelp() {
+    m_bHelpMode = true;
+    m_port.EnterContextHelpMode();
+}
+
+void CMainFrame::CommandHelp(int id) {
+    CancelHelpMode();
+    HelpRequest(kHidBaseCommand + id, kHelpContext);
+}
+
+void CMainFrame::WindowHelp() {
+    CancelHelpMode();
+    HelpRequest(m_port.ActiveHelpContext(), kHelpContext);
+}
+
+void CMainFrame::CancelHelpMode() {
+    if (!m_bHelpMode) return;
+    m_bHelpMode = false;
+    m_port.LeaveContextHelpMode();
 }
 
 void CMainFrame::SaveBarState() {
@@ -196,12 +252,14 @@ void CMainFrame::BuildCommands() {
     };
     m_commands.On(ID_VIEW_TOOLBAR, {}, checkedGrey);
     m_commands.On(ID_VIEW_STATUS_BAR, {}, checkedGrey);
-    m_commands.On(BarIds::kContextHelp, [this] { m_port.EnterContextHelpMode(); });
-    m_commands.On(BarIds::kHelp, [this] { ShowHelpContext(m_port.ActiveHelpContext()); });
-    m_commands.On(BarIds::kHelpFinder, [this] { WinHelp(0, kHelpFinder); });
-    m_commands.On(BarIds::kDefaultHelp, [this] { WinHelp(0, kHelpFinder); });
+    m_commands.On(BarIds::kContextHelp, [this] { OnContextHelp(); });
+    m_commands.On(BarIds::kHelp, [this] { HelpRequest(m_port.ActiveHelpContext(), kHelpContext); });
+    m_commands.On(BarIds::kHelpFinder, [this] { HelpRequest(0, kHelpFinder); });
+    m_commands.On(BarIds::kDefaultHelp, [this] { HelpRequest(0, kHelpFinder); });
     m_commands.On(BarIds::kNextWindow, [this] { m_port.ActivateNextChild(false); });
     m_commands.On(BarIds::kPrevWindow, [this] { m_port.ActivateNextChild(true); });
+    m_commands.On(BarIds::kNextPane, [this] { m_port.ActivateNextPane(false); });
+    m_commands.On(BarIds::kPrevPane, [this] { m_port.ActivateNextPane(true); });
     m_commands.On(BarIds::kWindowManager, [this] { m_port.RunWindowsDialog(); });
     m_commands.On(ID_APP_EXIT, [this] { m_port.RequestClose(); });
     m_commands.On(ID_FILE_CLOSE, [this] { m_port.CloseActiveChild(); });

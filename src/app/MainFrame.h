@@ -37,13 +37,17 @@ public:
     virtual void OpenCustomizeDialog() = 0;
     virtual void RunWindowsDialog() = 0;
     virtual void ActivateNextChild(bool previous) = 0;
+    // F6 / Shift+F6: the keyboard goes to the next / previous pane of the active window.
+    virtual void ActivateNextPane(bool previous) = 0;
     // File/Exit and the other requests the frame serves for the views.
     virtual void RequestClose() = 0;
     virtual void CloseActiveChild() = 0;
     virtual void NewWindow() = 0;
     virtual void PrintSetup() = 0;
     virtual void PrintActiveView(bool preview) = 0;
+    // Help mode: a help cursor until a command or a window is chosen, or Escape.
     virtual void EnterContextHelpMode() = 0;
+    virtual void LeaveContextHelpMode() = 0;
     // The help context of the active window (resource-derived).
     virtual int ActiveHelpContext() = 0;
 };
@@ -59,8 +63,11 @@ struct MenuItemDef {
 // help routing, the bar layout in the profile and the frame's commands.
 class CMainFrame {
 public:
-    static constexpr int kHelpContext = 1;
+    static constexpr int kHelpContext = 1;   // the old help's commands
     static constexpr int kHelpFinder = 11;
+    static constexpr int kHhDisplayToc = 1;  // the HTML help's commands
+    static constexpr int kHhHelpContext = 15;
+    static constexpr int kHidBaseCommand = 0x10000;  // a command's help context: base + id
 
     explicit CMainFrame(MainWindowPort& port);
     CMainFrame(const CMainFrame&) = delete;
@@ -82,9 +89,22 @@ public:
     void RefreshCommandUI() { m_port.RefreshBars(); }
     void RedrawPauseButton() { m_port.RedrawButton(32794); }
 
-    // Help: one service; a missing help file is reported.
+    // Help. ShowHelpContext picks the help system the user chose; HelpRequest is the road of
+    // F1, Help Topics and help mode, by the application's help type; HtmlHelp and WinHelp
+    // serve a request made in the other system after saying so. A missing help file is
+    // reported and nothing opens.
     void ShowHelpContext(int id);
+    void HelpRequest(int data, int command);
+    void HtmlHelp(int data, int command);
     void WinHelp(int data, int command);
+
+    // Shift+F1: the next command chosen asks for its help instead of running; a click on a
+    // window asks for the window's help.
+    void OnContextHelp();
+    bool InHelpMode() const { return m_bHelpMode; }
+    void CommandHelp(int id);
+    void WindowHelp();
+    void CancelHelpMode();
 
     void SaveBarState();
     void LoadBarState();
@@ -107,12 +127,18 @@ public:
 
 private:
     void BuildCommands();
+    void OpenHelpFile(int context);
     MainWindowPort& m_port;
     CommandTable m_commands;
+    bool m_bHelpMode = false;
 };
 
 inline constexpr const char* kFrameBusyText =
     "Please terminate the present experiment or simulation before closing the application.";
+inline constexpr const char* kHtmlHelpRedirected =
+    "Error - CMainFrame::HtmlHelp redirected to WinHelp";
+inline constexpr const char* kWinHelpRedirected =
+    "Error - CMainFrame::WinHelp redirected to htmlhelp\n";
 inline constexpr const char* kHelpMissingBefore = "Cannot find the ";
 inline constexpr const char* kHelpMissingAfter =
     " Help file. Check to see that the file exists on your disk. If it doesn't, you need to "

@@ -40,6 +40,8 @@ public:
     void PrintSetup() override {}
     void PrintActiveView(bool) override {}
     void EnterContextHelpMode() override {}
+    void LeaveContextHelpMode() override {}
+    void ActivateNextPane(bool) override {}
     int ActiveHelpContext() override { return 0x20000 + 738; }
 
     RECT rect{0, 0, 1024, 640};

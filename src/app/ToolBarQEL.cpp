@@ -129,12 +129,6 @@ std::vector<int> KnownOnly(const std::vector<int>& ids, const CToolBarQEL::Known
     return out;
 }
 
-std::vector<int> IdsOf(const std::vector<ToolButton>& buttons) {
-    std::vector<int> ids;
-    for (const ToolButton& b : buttons) ids.push_back(b.id);
-    return ids;
-}
-
 }  // namespace
 
 int ToolBarModel::IndexOf(int command) const {
@@ -337,6 +331,51 @@ int CToolBarQEL::DecodeIds(const std::vector<uint8_t>& blob, std::vector<int>& i
     return 1;
 }
 
+// Each button with its kind, so a text button stays text and an image button an image:
+// count, then per button its command, its flags (1 = text only) and its label.
+std::vector<uint8_t> CToolBarQEL::EncodeButtons(const std::vector<ToolButton>& buttons) {
+    std::vector<uint8_t> out;
+    PutLe32(out, uint32_t(buttons.size()));
+    for (const ToolButton& b : buttons) {
+        PutLe32(out, uint32_t(b.id));
+        PutLe32(out, b.textOnly ? 1u : 0u);
+        PutLe32(out, uint32_t(b.textOnly ? b.text.size() : 0));
+        if (b.textOnly) out.insert(out.end(), b.text.begin(), b.text.end());
+    }
+    return out;
+}
+
+int CToolBarQEL::DecodeButtons(const std::vector<uint8_t>& blob, std::vector<ToolButton>& buttons) {
+    std::vector<int> ids;
+    if (DecodeIds(blob, ids)) {
+        // A list of commands alone: the buttons as the toolbar resource builds them.
+        buttons.clear();
+        for (int id : ids) buttons.push_back(MakeButton(id));
+        return 1;
+    }
+    if (blob.size() < 4) return 0;
+    const uint32_t n = GetLe32(blob, 0);
+    size_t at = 4;
+    std::vector<ToolButton> out;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (blob.size() - at < 12) return 0;
+        const uint32_t id = GetLe32(blob, at), flags = GetLe32(blob, at + 4),
+                       len = GetLe32(blob, at + 8);
+        at += 12;
+        if (id > 0xFFFF || flags > 1 || len > blob.size() - at) return 0;
+        ToolButton b = MakeButton(int(id));
+        if (flags & 1) {
+            b.textOnly = true;
+            b.text.assign(blob.begin() + long(at), blob.begin() + long(at + len));
+        }
+        at += len;
+        out.push_back(std::move(b));
+    }
+    if (at != blob.size()) return 0;
+    buttons = std::move(out);
+    return 1;
+}
+
 std::vector<uint8_t> CToolBarQEL::EncodeUsage(const std::map<int, uint32_t>& usage) {
     std::vector<uint8_t> out;
     PutLe32(out, uint32_t(usage.size()));
@@ -413,7 +452,7 @@ int CToolBarQEL::SaveState(const ToolBarModel& bar, const std::string& profile) 
     CSettingsStore_QEL store;
     if (store.CreateKey(section)) {
         store.Write("Name", bar.name);
-        store.Write("Buttons", EncodeIds(IdsOf(bar.buttons)));
+        store.Write("Buttons", EncodeButtons(bar.buttons));
         if (!bar.resetItems.empty()) store.Write("OrigResetItems", EncodeIds(bar.resetItems));
     }
     PaneState pane = bar.pane;
@@ -428,20 +467,21 @@ int CToolBarQEL::LoadState(ToolBarModel& bar, const std::string& profile,
     std::vector<uint8_t> blob;
     const int got = ReadBlob(section, "Buttons", blob);
     if (got == 0) return 0;
-    std::vector<int> ids;
-    bool good = got > 0 && DecodeIds(blob, ids);
+    std::vector<ToolButton> stored;
+    bool good = got > 0 && DecodeButtons(blob, stored);
     if (good) {
-        const std::vector<int> kept = KnownOnly(ids, known);
+        std::vector<ToolButton> kept;
+        for (const ToolButton& b : stored)
+            if (b.id == 0 || !known || known(b.id)) kept.push_back(b);
         // A list of which nothing is known is no layout of this program.
-        const bool anyCommand = std::any_of(ids.begin(), ids.end(), [](int id) { return id; });
-        const bool keptCommand = std::any_of(kept.begin(), kept.end(), [](int id) { return id; });
-        if (anyCommand && !keptCommand) good = false;
-        ids = kept;
+        auto command = [](const ToolButton& b) { return b.id != 0; };
+        if (std::any_of(stored.begin(), stored.end(), command) &&
+            !std::any_of(kept.begin(), kept.end(), command))
+            good = false;
+        stored = std::move(kept);
     }
     if (good) {
-        bar.buttons.clear();
-        for (int id : ids) bar.buttons.push_back(MakeButton(id));
-        ApplyButtonRules(bar);
+        bar.buttons = std::move(stored);
     } else {
         bar.buttons = bar.original;  // the archive-error road: back to the bar as built
     }

@@ -147,6 +147,8 @@ public:
     // Blob codecs (documented in docs/bar-layout.md). Decoders answer 0 on a malformed blob.
     static std::vector<uint8_t> EncodeIds(const std::vector<int>& ids);
     static int DecodeIds(const std::vector<uint8_t>& blob, std::vector<int>& ids);
+    static std::vector<uint8_t> EncodeButtons(const std::vector<ToolButton>& buttons);
+    static int DecodeButtons(const std::vector<uint8_t>& blob, std::vector<ToolButton>& buttons);
     static std::vector<uint8_t> EncodeUsage(const std::map<int, uint32_t>& usage);
     static int DecodeUsage(const std::vector<uint8_t>& blob, std::map<int, uint32_t>& usage);
     static std::vector<uint8_t> EncodeTitles(const std::vector<std::string>& titles);

@@ -1,13 +1,17 @@
 #pragma once
+#include <cstdint>
+
+#include "control/CalibrationBlock.h"
 #include "link/ComPort.h"
 #include "platform/Ui.h"
 
-// The hardware-test object as a service object: its own link, its command sender and the
-// calibration load the run engine relies on. Reads are bounded: a reply that does not come
-// counts as a failed link and leaves the calibration values as they were.
+// The hardware-test object as a service object: its own link, its command sender, the
+// setters that send one command each, the converter readings and the calibration block.
+// Reads are bounded: a reply that does not come counts as a failed link and leaves the
+// calibration values as they were.
 class CTest23F {
 public:
-    CTest23F();  // resets the multi-sine calibration tables
+    CTest23F() = default;
 
     int m_iModel = 2360;
     CComPort m_port;
@@ -17,18 +21,103 @@ public:
     int m_iCalAddr = 1;
     int m_iCalCount = 0;
     int m_iLastLo = 0, m_iLastHi = 0;
+    float m_fAdcRange1 = 10, m_fAdcRange2 = 10;
+    float m_fAdcOff1 = 0, m_fAdcOff2 = 0;
+    float m_fAdcFs1 = 1, m_fAdcFs2 = 1;
     float m_fOffsetLimit = 0.12f;
     float m_fScaleMax = 1.1f;
     float m_fScaleMin = 0.9f;
     float m_fRefVolts = 5.0f;
+    int m_iOutputRange = 0;
+    float m_fI1 = 0, m_fE = 0, m_fI2 = 0, m_fExt = 0;
+    int m_iGalvanostat = 0, m_iSecondChannel = 0;
     int m_iLineFreq = 60;
+    int m_bAdcTestOk = 0;
+    int m_bFtOk = 0;
+    CalibrationBlock m_cal;  // what the calibration measures before anything is committed
+    int m_bCalibrating = 0;  // no calibration load from inside the calibration
+    float m_fRe[2048] = {}, m_fIm[2048] = {};
+    float m_fRefRe[12] = {}, m_fRefIm[12] = {};
+
+    // The words the command table sends (what the setters last set).
+    int m_iSens1 = 0, m_iSens2 = 0, m_iGalvSens = 0;
+    int m_iE1Code = 32768, m_iE2Code = 32768, m_iEBiasCode = 32768, m_iIBiasCode = 32768;
+    int m_iIrCode = 0, m_iRdeCode = 32768;
+    int m_iFilter[3] = {0, 0, 0};
+    int m_iFilter2[2] = {0, 0};
+    int m_iAdcChannel = 1, m_iAdcAverages = 50000;
+    int m_iGain[3] = {0, 0, 0}, m_iGain2[3] = {0, 0, 0}, m_iEGain[3] = {0, 0, 0};
+    int m_iAdcFlag[2] = {1, 1};
+    int m_iSelectChannel = 0;
+    int m_iSineWords[3] = {0, 0, 0};         // command 23
+    int m_iSine[7] = {0, 0, 0, 0, 0, 0, 0};  // command 98
+    int m_iLoop[5] = {0, 0, 0, 0, 0};        // command 90
+    int m_iSwitch[5] = {0, 0, 0, 0, 0};      // commands 91..95
+    int m_iInputMode = 0;
+    int m_iTrim[3] = {0, 0, 0};              // command 113: DAC, sub-function, value
+    int m_iWord58 = 0, m_iWord77 = 0, m_iWord102 = 0, m_iWord143 = 0;
+    // Timer words of command 103 and of the acquisition block.
+    int m_iReload = 0, m_iStage = 0;
+    uint32_t m_uExtra = 0;
+    // Acquisition block words (commands 52, 56).
+    uint32_t m_uBlockCount = 0;
+    int m_iBlockPoints = 0, m_iBlockWord19 = 0, m_iBlockMode = 0;
+    float m_fBlockWord25 = 0;
+    int m_iBlockSettings[3] = {0, 0, 0};
 
     void SendCommand(int command);
     void WriteWord(int value);
     void WriteByte(int value);
     float ReadWord();  // hi * 256 + lo; a missing byte clears m_bLinkOk
+    float ReadLong();  // four bytes, little-endian; a missing byte clears m_bLinkOk
     void ReadDacGainFactor();
     void LoadCalibration();
-    // The full self test with its own dialogs; completed with the service dialogs.
+
+    void SetSensitivity(int k);
+    void SetSensitivity2(int k);
+    void SetOutputRange(int r);
+    void SetAdcRanges(int a, int b);
+    void SetE1(float volts);
+    void SetE2(float volts);
+    void SetEBias(float volts);
+    void SetIBias(float volts);
+    void SetIrLevel(float volts);
+    void SetRdeSpeed(float volts);
+    void ZeroDacs();
+    void SetGainStages(int a, int b, int c);
+    void SetGain2Stages(int a, int b, int c);
+    void SetEGainStages(int a, int b, int c);
+    void SetInputMode(int a, int b, int c, int d);
+    void SetSwitch91(int x);
+    void SetSwitch92(int x);
+    void SetSwitch93(int x);
+    void SetSwitch94(int x);
+
+    int E1Code(float volts);
+    int DacCode(float volts) const;           // E2, E bias, i bias, rotator speed
+    static int IrLevelCode(float volts);
+
+    int ReadOptions();  // 0 no link, 1 nothing attached, else the option byte + 2
+    void ReadAdc(int channel);
+    void ShowError(int code);
+    void UpdateModelFlags();
+
+    // ADC calibration: measures into a scratch set, writes the block, and only once the
+    // instrument confirmed the write takes the values written.
+    void CalibrateAdc();
+    void MeasureAdcCalibration();
+    void MeasureFtCalibration();
+    void SetTimeBase(float seconds);
+    // The multi-sine checks of one component from its potential and reference bins.
+    static void FtComponent(float pRe, float pIm, float rRe, float rIm, float* gain, float* phase, int* ok);
+
+    // The full self test with its report.
     void RunSelfTest() {}
+
+private:
+    bool WriteCalibrationBlock(const CalibrationWords& words);  // true once the instrument stored it
+    int AwaitByte(int expected, uint32_t ms);
+    double SumVolts(double sum, float range, float off, float fs) const;
+    void SetSwitch(int index, int x, int sleepMs);
+    float AdcVolts(double sum, int adc) const;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 #include "EmulatorPort.h"
@@ -99,17 +101,116 @@ TEST_F(CalibrationSeam, LoadsAndDecodesTheBlock)
     }
 }
 
-TEST_F(CalibrationSeam, ErasedMemoryAsksOnceAndChangesNothing)
+TEST_F(CalibrationSeam, ErasedMemoryAsksOnceAndCancelChangesNothing)
 {
     inst->FillCalibration(emu::Config::Cal::Erased);
     g_fAdcOff1 = 0.01f;
-    ui->QueueAnswer(IDOK);
+    ui->QueueAnswer(IDCANCEL);
+    inst->Log().Clear();
     EXPECT_EQ(Load(), 1);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "No ADC calibration data is stored. \nDo you want to calibrate now?");
     EXPECT_EQ(ui->boxes[0].caption, "Error");
     EXPECT_EQ(g_fAdcOff1, 0.01f);
     EXPECT_EQ(g_fAdcFs1, 1.0f);
+    // Cancel returns at once: only the two reads went out.
+    std::vector<int> commands;
+    for (const emu::LogEntry& e : inst->Log().Frames()) commands.push_back(e.command);
+    EXPECT_EQ(commands, (std::vector<int>{112, 112}));
+}
+
+TEST_F(CalibrationSeam, SenderWritesTheTableWordsAndBareCommands)
+{
+    CTest23F t;
+    t.m_iSens1 = 4;
+    t.SendCommand(0);
+    t.SendCommand(200);
+    t.SendCommand(42);
+    t.m_iSine[0] = 7, t.m_iSine[6] = 1;
+    t.SendCommand(98);
+    t.m_iCalAddr = 84, t.m_iCalCount = 4;
+    t.SendCommand(111);  // the write exchange does not follow: the instrument drops it
+    auto frames = inst->Log().Frames();
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[0].command, 0);
+    EXPECT_EQ(frames[0].words, (std::vector<uint16_t>{4}));
+    EXPECT_EQ(frames[1].command, 200);
+    EXPECT_FALSE(frames[1].counted);
+    EXPECT_EQ(frames[2].command, 42);
+    EXPECT_TRUE(frames[2].words.empty());
+    EXPECT_EQ(frames[3].words, (std::vector<uint16_t>{7, 0, 0, 0, 0, 0, 1}));
+
+    inst->Log().Clear();
+    inst->Settings().modelCodes.clear();  // the handshake is refused: nothing follows
+    t.SendCommand(3);
+    EXPECT_EQ(t.m_bLinkOk, 0);
+    EXPECT_TRUE(inst->Log().Frames().empty());
+}
+
+TEST_F(CalibrationSeam, PotentialAndDacCodes)
+{
+    inst->FillCalibration(emu::Config::Cal::Ideal);
+    CTest23F t;
+    g_fAdcOff1 = 0.001f;  // loaded: no calibration read from the codes
+    struct Case { int range; float volts; int code; };
+    const Case cases[] = {
+        {1, 5.0f, 65535}, {1, -5.0f, 1}, {0, 0.0f, 32768}, {1, 0.0f, 32768}, {2, 0.0f, 32768},
+        {5, 0.0f, 32768}, {0, 1.0f, 32768 + 5000}, {1, 1.0f, 42768}, {3, 0.05f, 32768 + 16384},
+        {3, 1.0f, 65536 - 1}, {7, 0.1f, 33768},
+    };
+    for (const Case& c : cases) {
+        t.m_iOutputRange = c.range;
+        EXPECT_EQ(t.E1Code(c.volts), c.code) << c.range << " " << c.volts;
+    }
+    g_fDacScale[1] = 1.02f;  // range 3 full scale 0.102 V
+    t.m_iOutputRange = 3;
+    EXPECT_EQ(t.E1Code(0.102f), 65535);
+    EXPECT_EQ(t.E1Code(0.051f), 32768 + 16384);
+
+    EXPECT_EQ(t.DacCode(0), 32768);
+    EXPECT_EQ(t.DacCode(10), 32768 + int(32767 / double(1.02564f)));
+    EXPECT_EQ(t.DacCode(100), 65535);  // clamped, not wrapped
+    EXPECT_EQ(t.DacCode(-100), 0);
+    EXPECT_EQ(CTest23F::IrLevelCode(10), 65535);
+    EXPECT_EQ(CTest23F::IrLevelCode(5), 32767);
+    EXPECT_EQ(CTest23F::IrLevelCode(std::nanf("")), 0);
+}
+
+TEST_F(CalibrationSeam, OptionByte)
+{
+    struct Case { int byte; int result; };
+    const Case cases[] = {{0, 2}, {3, 5}, {4, 6}, {255, 1}, {-1, 1}};
+    for (const Case& c : cases) {
+        inst->Settings().optionByte = c.byte;
+        CTest23F t;
+        EXPECT_EQ(t.ReadOptions(), c.result) << c.byte;
+    }
+    inst->Settings().modelCodes.clear();
+    CTest23F t;
+    EXPECT_EQ(t.ReadOptions(), 0);
+}
+
+TEST_F(CalibrationSeam, ReadAdcConvertsEachChannelWithItsSet)
+{
+    inst->FillCalibration(emu::Config::Cal::Ideal);
+    inst->State().volts[1] = 2.0;
+    inst->State().volts[3] = -1.0;
+    CTest23F t;
+    t.m_fAdcOff1 = 0.5f;
+    t.m_fAdcFs2 = 2.0f;
+    t.ReadAdc(1);
+    EXPECT_NEAR(t.m_fI1, 1.5, 1e-3);
+    t.ReadAdc(3);
+    EXPECT_NEAR(t.m_fI2, -0.5, 1e-3);
+    t.SetAdcRanges(0, 0);
+    inst->State().volts[1] = 1.0;
+    t.ReadAdc(1);
+    EXPECT_NEAR(t.m_fI1, 0.5, 1e-3);
+
+    inst->ApplyFault("silence");
+    t.ReadAdc(1);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Link failed.");
 }
 
 TEST_F(CalibrationSeam, SilentOrShortRepliesKeepTheValues)

@@ -4,6 +4,8 @@
 // Ids, limits and texts of the data files and the file commands.
 namespace DataFileTexts {
 inline constexpr const char* kNotProperDataFile = "Not a proper data file.";
+// Followed by the file's name, then the system's reason on a line of its own.
+inline constexpr const char* kCannotOpenFile = "Cannot open file ";
 inline constexpr const char* kNewerVersion =
     "This file was generated with a newer software version.\nPlease update your software.";
 inline constexpr const char* kGatedTechnique =
@@ -20,6 +22,8 @@ inline constexpr const char* kTextFilesExist =
     "%d text file(s) already exist and will be replaced. Continue?";
 inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";
 inline constexpr const char* kDeleteFailed = "These files could not be deleted:";
+inline constexpr const char* kPrintFailed =
+    "The files could not be printed.\nPlease check the printer or the output file.";
 inline constexpr const char* kSaveFilters =
     "QEL binary data files (*.bin)|*.bin|Text files (*.txt)|*.txt|Excel Comma Separated "
     "Values (*.csv)|*.csv||";

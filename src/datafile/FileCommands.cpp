@@ -2,7 +2,10 @@
 // Text File Format, Delete, Print Multiple Files, Update Instrument Program, Import.
 #include "datafile/FileCommands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -312,7 +315,7 @@ void CEcDoc::OnFileSaveAs() {
 
 // ---- listing --------------------------------------------------------------------------------
 
-namespace {
+namespace DataFileDoc {
 // The listing's record of a data set: the text-format, reference-electrode and peak-report
 // settings, the data set's parameters (the same fields the plot's parameter lines read) and
 // the k x N values it stores, never the arrays' full length.
@@ -413,7 +416,7 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
     l.m_bQcmRes = d.QcmOn && !l.m_pWork1.empty();
     return 1;
 }
-}  // namespace
+}  // namespace DataFileDoc
 
 void CEcDoc::ListData(int mode) {
     CDataFile rec;
@@ -481,7 +484,30 @@ int CEcDoc::OnOpenDocument(const std::string& path) {
     return LoadBinaryData(path);
 }
 
+namespace {
+// Why `path` cannot be read as a file ("Cannot open file " + name and the system's reason);
+// empty when it can.
+std::string OpenFailureText(const std::string& path) {
+    struct stat st {};
+    int error = 0;
+    if (::stat(path.c_str(), &st) != 0) error = errno;
+    else if (S_ISDIR(st.st_mode)) error = EISDIR;
+    else if (::access(path.c_str(), R_OK) != 0) error = errno;
+    if (!error) return "";
+    return DataFileTexts::kCannotOpenFile + path + "\n" + std::strerror(error);
+}
+}  // namespace
+
 int CEcDoc::LoadBinaryData(const std::string& path) {
+    // A missing file or a folder is not a damaged data file: say what the system says.
+    const std::string failure = OpenFailureText(path);
+    if (!failure.empty()) {
+        if (m_bShowErrors) {
+            MessageBeep(0);
+            ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+        }
+        return 0;
+    }
     CDataFile rec;
     rec.m_bLoading = 1;
     rec.m_nSignature = g_nFileSignature;
@@ -512,16 +538,13 @@ void CEcDoc::OnFileImporttextfile() {
 
 // ---- other file commands --------------------------------------------------------------------
 
-namespace {
-// Reads a ".bin" file into a record with the document's messages.
-int ReadRecord(const std::string& path, CDataFile& rec, int showErrors) {
+int DataFileDoc::ReadRecord(const std::string& path, CDataFile& rec, int showErrors) {
     rec.m_bLoading = 1;
     rec.m_nSignature = g_nFileSignature;
     rec.m_bShowErrors = showErrors;
     rec.m_file.Open(path, DataFileHandle::kRead);
     return rec.SerializeBin();
 }
-}  // namespace
 
 void CEcDoc::OnFileListdatafile() {
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -630,27 +653,6 @@ void CEcDoc::OnFileDelete() {
         if (open || unlink(p.c_str()) != 0) failed += "\n" + p;
     }
     if (!failed.empty()) AfxMessageBox(std::string(DataFileTexts::kDeleteFailed) + failed);
-}
-
-void CEcDoc::OnFilePrintmultiplefiles() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    m_strFileFilter = DataFileTexts::kOpenFilters;
-    m_strFileDialogTitle = "Print Multiple Files";
-    if (!SelectMultipleFiles()) return;
-    const int files = m_nSeriesFiles;
-    for (int i = 0; i < files && !m_strSeriesRest.empty(); ++i) {
-        ParseSelectedFiles();
-        DataRecord record;
-        if (!ReadRecord(m_strWorkPath, record.m_file, m_bShowErrors)) continue;
-        PrepareRecordDisplayData(record);
-        m_bBatchPrint = 1;
-        m_batchFileName = FileTitleOf(m_strWorkPath);
-        const int printed = CurrentUi().Print(m_batchFileName, true, false, [](DrawContext&) {});
-        m_bBatchPrint = 0;
-        if (!printed) break;
-    }
-    m_batchFileName.clear();
-    CopySetupToData();
 }
 
 void CEcDoc::OnFileUpdateinstrumentprogram() {

@@ -3,6 +3,7 @@
 
 class CDataFile;
 class CEcDoc;
+class CListData;
 
 // The document side of the data files: a record made from the document's setup set and
 // arrays, and a record made the document's data set.
@@ -15,6 +16,8 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec);
 // opening steps: sensitivity snap, copy to the setup set, display data, names and title.
 // `path` is the file it came from.
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path);
+// Reads a ".bin" file into a record; a failure is reported when `showErrors` is set.
+int ReadRecord(const std::string& path, CDataFile& rec, int showErrors);
 // Writes a record to a path through a temporary file: 1, or 0 with the previous file kept.
 int WriteRecord(CDataFile& rec, const std::string& path);
 
@@ -23,4 +26,9 @@ std::string FileNameOf(const std::string& path);   // without the folder
 std::string FileTitleOf(const std::string& path);  // without folder and extension
 std::string ExtensionOf(const std::string& path);  // ".bin", lower case; "" when none
 std::string WithoutExtension(const std::string& path);
+// The listing record of a data set (File/Convert to Text, Save As text, the listings): the
+// text-format, reference-electrode and peak-report settings, the data set's parameters and
+// the values it stores; `setupModel` is the model of the setup set. 0 when the values could
+// not be copied (the memory message has been shown).
+int FillListRecord(CListData& list, const CDataFile& rec, int setupModel);
 }  // namespace DataFileDoc

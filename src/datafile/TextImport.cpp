@@ -231,6 +231,37 @@ void SetDefaults(EcParamBlock& p, int id) {
     SetDefaultParameterSets(p, scratch, 0, words);
 }
 
+// A file that does not tell how its potentials were swept: the sweep is read off the
+// potentials themselves (start, limits, first direction, turns, step), and every row is
+// shown, since no segment plan of the instrument's describes the rows.
+void SweepFromRows(EcParamBlock& p, const std::vector<std::vector<double>>& rows) {
+    p.ShowAllPoints = 1;
+    if (rows.empty()) return;
+    double lo = rows[0][0], hi = lo, step = 0;
+    int direction = 0, turns = 0, first = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const double x = rows[i][0], d = x - rows[i - 1][0];
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        if (d == 0) continue;
+        const int s = d > 0 ? 1 : -1;
+        if (direction == 0) {
+            first = s;
+            step = std::fabs(d);
+        } else if (s != direction) {
+            ++turns;
+        }
+        direction = s;
+    }
+    p.InitE = float(rows[0][0]);
+    p.FinalE = float(rows.back()[0]);
+    p.HighE = float(hi);
+    p.LowE = float(lo);
+    p.InitPN = first < 0 ? 0.0f : 1.0f;
+    p.SweepSegments = float(turns + 1);
+    if (step > 0) p.SampleInterval = float(step);
+}
+
 double ValueAfter(const std::string& line, const char* label) {
     return std::strtod(line.c_str() + std::strlen(label), nullptr);
 }
@@ -404,6 +435,11 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
         if (p.SampleInterval == 0) p.SampleInterval = 0.001f;
     }
     if (id == 0 && finalE) p.FinalEOn = 1;
+    // Bare columns, or a caption line alone: nothing tells the sweep.
+    const bool planned = !params.empty() || dated || digisimCycles >= 0 || !std::isnan(eswitch);
+    if (!planned && (id == 0 || id == 1)) SweepFromRows(p, rows);
+    if (!planned && rows.size() >= 2 && rows[1][0] > rows[0][0] && id != 0 && id != 1)
+        p.SampleInterval = float(rows[1][0] - rows[0][0]);
 
     // Sensitivity: the importer's snap from index 4; "Auto Sens" keeps value 0.
     if (autoSens) {
@@ -480,5 +516,6 @@ int CEcDoc::ImportTextFile(const std::string& path) {
         return 0;
     }
     DataFileDoc::CommitRecord(*this, rec, path);
-    return 1;
+    // Rows that leave nothing to show have been reported: no empty window stays behind.
+    return m_setup.DisplayLastPoint > m_setup.DisplayFirstPoint ? 1 : 0;
 }

@@ -92,3 +92,26 @@ TEST(TextImport, ParametersDatesAndSensitivities) {
     o.capacity = 2;
     EXPECT_EQ(ParseTextFile("1 2\n3 4\n5 6\n", o, r), DataFileStatus::TooLarge);
 }
+
+// A file that gives no sweep: it is read off the potentials, and every row is shown.
+TEST(TextImport, SweepOfBareColumnsComesFromThePotentials) {
+    TextImportOptions o;
+    o.capacity = 1000;
+    CDataFile r;
+    const std::string up_down = "0.1,1\n0.2,2\n0.3,3\n0.2,4\n0.1,5\n0.0,6\n";
+    ASSERT_EQ(ParseTextFile(up_down, o, r), DataFileStatus::Ok);
+    const EcParamBlock& p = r.m_data;
+    EXPECT_EQ(p.TechniqueId, 0);
+    EXPECT_EQ(p.ShowAllPoints, 1);
+    EXPECT_FLOAT_EQ(p.InitE, 0.1f);
+    EXPECT_FLOAT_EQ(p.HighE, 0.3f);
+    EXPECT_FLOAT_EQ(p.LowE, 0.0f);
+    EXPECT_FLOAT_EQ(p.InitPN, 1.0f);
+    EXPECT_FLOAT_EQ(p.SweepSegments, 2.0f);
+    EXPECT_NEAR(p.SampleInterval, 0.1f, 1e-6);
+    EXPECT_EQ(p.PointCount, 6);
+    // A listing names its sweep: that plan stays.
+    ASSERT_EQ(ParseTextFile(Fixture("cv-listing.txt"), o, r), DataFileStatus::Ok);
+    EXPECT_EQ(r.m_data.ShowAllPoints, 0);
+    EXPECT_FLOAT_EQ(r.m_data.HighE, 0.5f);
+}

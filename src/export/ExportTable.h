@@ -63,4 +63,53 @@ inline constexpr const char* kFitTableHead =
     "Fitting data:                          fk          fb(Eo)        alpha";
 inline constexpr const char* kZReal = "Z'/ohm";
 inline constexpr const char* kZImag = "Z\"/ohm";
+
+// The battery test's summaries and hold-time section.
+inline constexpr const char* kBatterySummary =
+    "Time/sec, Potential/V, Step, Cycle, Current/A, Charge Capacity (Ah), Discharge Capacity (Ah), "
+    "Charge Energy (Wh), Discharge Energy (Wh), dV/dt(V/s), dt/dV(s/V)";
+inline constexpr const char* kCycleSummary =
+    "Cycle, Charge Capacity (Ah), Discharge Capacity (Ah), Chrg_Q/Dis_Q, Charge Energy (Wh), "
+    "Discharge Energy (Wh), Chrg_Wh/Dis_Wh, Chrg_E(V), Dis_E(V) ";
+inline constexpr const char* kHoldTimeCaption = "Hold Time/sec, Current/A";
+
+// The fixed head of a probe image listing for microscope software.
+// clang-format off
+inline constexpr const char* kNanoscopeHeader[] = {
+    "Data_File",
+    "z_average[0] =  0",
+    "z_average[1] =  0",
+    "z_average[2] =  0",
+    "z_average[3] =  0",
+    "number_of_samples =     200",
+    "scan_size =",
+    "z_scale =",
+    "z_angstroms/d-a =       1.0000000E+000",
+    "z_angstroms/volt =      3.500000E+001",
+    "xy_angstroms/volt =     7.500000E+001",
+    "setpoint = 1.000000E+000",
+    "bias_voltage = 1.500000E+000",
+    "time =  Thu Jan 28 10:05:00 1992",
+    "label = Cr Image",
+    "z_nanoamps/lsb =        0.000000E+000",
+    "z_angstroms/logI =      1.000000E+000",
+    "current-image = 0",
+    "log_input =     0",
+    " ",
+};
+// clang-format on
+
+// The sections of Fourier-transform AC voltammetry.
+inline constexpr const char* kAbsoluteAcv = "Absolute ACV data: E/V, i/A";
+inline constexpr const char* kDcVoltammetry = "DC Voltammetry data: E/V, i/A";
+// clang-format off
+inline constexpr const char* kHarmonicTitles[6] = {
+    "First harmonic ACV data: E/V, i/A",
+    "Second harmonic ACV data: E/V, i/A",
+    "Third harmonic ACV data: E/V, i/A",
+    "Fourth harmonic ACV data: E/V, i/A",
+    "Fifth harmonic ACV data: E/V, i/A",
+    "Sixth harmonic ACV data: E/V, i/A",
+};
+// clang-format on
 }  // namespace ExportTexts

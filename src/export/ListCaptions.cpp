@@ -9,8 +9,7 @@ namespace {
 
 using C = ColValue;
 
-// The channel variant of a data set: the last that holds in this order wins.
-enum class Variant { None, SecondWE, ExtVoltage, Qcm, QcmRes };
+}  // namespace
 
 Variant VariantOf(const CListData& r) {
     Variant v = Variant::None;
@@ -24,19 +23,11 @@ Variant VariantOf(const CListData& r) {
     return v;
 }
 
+namespace {
+
 std::vector<Column> Sweep(const CListData& r) {
     const Variant v = VariantOf(r);
-    std::vector<Column> c{{"Potential/V", C::XSweep}};
-    if (r.m_bCurrentCol) c.push_back({v == Variant::SecondWE ? "i1/A" : "Current/A", C::Y});
-    // clang-format off
-    switch (v) {
-    case Variant::None:       break;
-    case Variant::SecondWE:   c.push_back({"i2/A", C::Y2}); break;
-    case Variant::ExtVoltage: c.push_back({"Voltage/V", C::Y2}); break;
-    case Variant::Qcm:        c.push_back({"Frequency/Hz", C::Y2}); break;
-    case Variant::QcmRes:     c.push_back({"Frequency/Hz", C::Y2}); c.push_back({"Resistance/ohm", C::Resistance}); break;
-    }
-    // clang-format on
+    std::vector<Column> c = Channels(r, {"Potential/V", C::XSweep}, "Current/A");
     const bool charge = (r.m_bCharge || r.m_bChargeReset) && r.m_bCurrentCol;
     if (charge) c.push_back({v == Variant::SecondWE ? "Q1/C" : "Charge/C", C::Charge});
     if (r.m_iTechnique == 0 && r.m_bFit)
@@ -45,7 +36,9 @@ std::vector<Column> Sweep(const CListData& r) {
     return c;
 }
 
-std::vector<Column> Chronoamperometry(const CListData& r) {
+}  // namespace
+
+std::vector<Column> Chronoamperometry(const CListData& r, bool charge) {
     const Variant v = VariantOf(r);
     std::vector<Column> c{{"Time/sec", C::XExp}};
     if (r.m_bCurrentCol) c.push_back({v == Variant::None ? "Current/A" : "i1/A", C::Y});
@@ -58,7 +51,7 @@ std::vector<Column> Chronoamperometry(const CListData& r) {
     case Variant::QcmRes:     c.push_back({"Charge/C", C::Charge}); c.push_back({"Frequency/Hz", C::Y2}); c.push_back({"Resistance/ohm", C::Resistance}); break;
     }
     // clang-format on
-    if (r.m_bCharge) c.push_back({v == Variant::SecondWE ? "Q1/C" : "Charge/C", C::Charge});
+    if (charge) c.push_back({v == Variant::SecondWE ? "Q1/C" : "Charge/C", C::Charge});
     return c;
 }
 
@@ -76,29 +69,14 @@ std::vector<Column> Impedance(const CListData& r, const char* xCaption) {
     return c;
 }
 
+namespace {
+
 std::vector<Column> OpenCircuit(const CListData& r) {
     const Variant v = VariantOf(r);
     std::vector<Column> c{{"Time/sec", C::XExp}};
     if (r.m_bCurrentCol) c.push_back({"Potential/V", C::Y});
     if (v == Variant::Qcm || v == Variant::QcmRes) c.push_back({"Frequency/Hz", C::Y2});
     if (v == Variant::QcmRes) c.push_back({"Resistance/ohm", C::Resistance});
-    return c;
-}
-
-// The layout of the techniques this build does not offer (and of unknown ids).
-std::vector<Column> Default(const CListData& r) {
-    const Variant v = VariantOf(r);
-    std::vector<Column> c{{"Potential/V", C::XSig}};
-    if (r.m_bCurrentCol) c.push_back({v == Variant::SecondWE ? "i1/A" : "Current/A", C::Y});
-    // clang-format off
-    switch (v) {
-    case Variant::None:       break;
-    case Variant::SecondWE:   c.push_back({"i2/A", C::Y2}); break;
-    case Variant::ExtVoltage: c.push_back({"Voltage/V", C::Y2}); break;
-    case Variant::Qcm:        c.push_back({"Frequency/Hz", C::Y2}); break;
-    case Variant::QcmRes:     c.push_back({"Frequency/Hz", C::Y2}); c.push_back({"Resistance/ohm", C::Resistance}); break;
-    }
-    // clang-format on
     return c;
 }
 
@@ -113,26 +91,36 @@ std::vector<Column> DataColumns(const CListData& r) {
         if (r.m_bTime) c.push_back({"Time/s", C::Time});
         return c;
     }
-    case 4: return Chronoamperometry(r);
+    case 4: return Chronoamperometry(r, r.m_bCharge);
     case 5: return {{"Time/sec", C::XExp}, {"Charge/C", C::Y}};
     case 12: return {{"Time/sec", C::XFixed3}, {"Charge/C", C::Y}, {"Current/A", C::Y2}};
     case 14: return Impedance(r, "Freq/Hz");
     case 17: return Impedance(r, "time/s");
     case 26: return OpenCircuit(r);
     case 28: return Impedance(r, "Potential/V");
-    default: return Default(r);
+    default: return OtherColumns(r);
     }
+}
+
+std::string CListData::CaptionSeparator() const {
+    return m_bScreen ? ExportTexts::kScreenSeparator : SeparatorText(m_iSeparator == 3 ? 0 : m_iSeparator);
 }
 
 std::string CListData::CaptionLine() {
     // Captions stay on one line even when the values stand one per line.
-    const std::string sep = m_bScreen ? ExportTexts::kScreenSeparator
-                                      : SeparatorText(m_iSeparator == 3 ? 0 : m_iSeparator);
+    const std::string sep = CaptionSeparator();
     if (m_iTechnique == 0) WriteFitTable();
     std::string line;
+    bool first = true;
     for (const Column& c : DataColumns(*this)) {
-        if (!line.empty()) line += sep;
-        line += c.caption;
+        // The phase-selective column names its phase; a closing separator has no caption.
+        const std::string caption = c.caption ? std::string(c.caption)
+                                    : c.value == ColValue::Harmonic ? Format("%.1f_deg(i/A)", double(m_fPhase))
+                                                                    : std::string();
+        if (caption.empty()) continue;
+        if (!first) line += sep;
+        first = false;
+        line += caption;
     }
     return line;
 }

@@ -20,6 +20,18 @@ enum class ColValue {
     ImpMagnitude,  // sqrt(Z'^2 + Z''^2) exp
     ImpPhase,      // atan2(Z'', Z') in degrees, fixed 1
     Cs, InvCs2, Cp, InvCp2,  // Mott-Schottky values exp
+    Y3,            // Y[2N+i] exp
+    Y4,            // Y[3N+i] exp
+    YDiff,         // Y[i] - Y[N+i] exp
+    YFixed1,       // Y[i] fixed 1
+    YFixed2,       // Y[i] fixed 2
+    Y2Fixed4,      // Y[N+i] fixed 4
+    Y2Fixed6,      // Y[N+i] fixed 6
+    Harmonic,      // the AC value the harmonic kind selects, exp
+    CpCharge,      // the constant current of the initial direction times the time, exp
+    SsfPotential,  // X in a sweep segment, the step's potential in a step segment, exp
+    CaptionOnly,   // a caption without a value of its own (alternative column names)
+    End,           // no value, only the separator that closes the line
 };
 
 struct Column {
@@ -29,3 +41,14 @@ struct Column {
 
 // The columns of the record's technique, channels and options.
 std::vector<Column> DataColumns(const CListData& r);
+// The columns of the techniques this build does not offer (and of unknown ids).
+std::vector<Column> OtherColumns(const CListData& r);
+std::vector<Column> Chronoamperometry(const CListData& r, bool charge);
+// X, the first signal (captioned y, or "i1/A" beside a second electrode) and the channel
+// columns of the data set's variant.
+std::vector<Column> Channels(const CListData& r, Column x, const char* y);
+std::vector<Column> Impedance(const CListData& r, const char* xCaption);
+
+// The channel variant of a data set: the last that holds in this order wins.
+enum class Variant { None, SecondWE, ExtVoltage, Qcm, QcmRes };
+Variant VariantOf(const CListData& r);

@@ -41,6 +41,7 @@ public:
     void WriteChannelResults(int channel);
     void WriteDataSection();
     std::string CaptionLine();
+    std::string CaptionSeparator() const;  // captions stay on one line
     void WriteFitTable();
     void WriteDigiSimHeader();
     void WriteSpectrum();
@@ -149,6 +150,14 @@ private:
     void WriteSecondCurrent();
     void EvaluateCurrent(bool second);
     void DataLine(long i, const std::vector<Column>& cols, float q, float t);
+    float HarmonicValue(long i) const;
+    float HoldTime(bool high) const;
+    bool HalfCycleEnds(long i, bool charging) const;
+    void WriteStepPairs();
+    void WriteProbeCurrents();
+    void WriteHarmonics();
+    void SsfSteps(float& qStep, float& tStep) const;
+    void SsfSegments(long i, bool separators);
     void SetPeakInputs(CDataProc& proc) const;
     ListSink* m_sink = nullptr;
     std::string m_strShown;  // the text bound to control 349

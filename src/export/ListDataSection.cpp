@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
@@ -28,6 +29,7 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
     const int digits = m_nSigFigs - 1;
     bool first = true;
     for (const Column& c : cols) {
+        if (c.value == ColValue::CaptionOnly) continue;
         if (!first) AppendSeparator();
         first = false;
         switch (c.value) {
@@ -56,6 +58,27 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
         case ColValue::ImpPhase:
             m_szLine += FormatFixed(std::atan2(Y(n + i), Y(i)) * 180.0f / kPi, 1);
             break;
+        case ColValue::Y3: m_szLine += FormatExp(Y(2 * n + i), digits); break;
+        case ColValue::Y4: m_szLine += FormatExp(Y(3 * n + i), digits); break;
+        case ColValue::YDiff: m_szLine += FormatExp(Y(i) - Y(n + i), digits); break;
+        case ColValue::YFixed1: m_szLine += FormatFixed(Y(i), 1); break;
+        case ColValue::YFixed2: m_szLine += FormatFixed(Y(i), 2); break;
+        case ColValue::Y2Fixed4: m_szLine += FormatFixed(Y(n + i), 4); break;
+        case ColValue::Y2Fixed6: m_szLine += FormatFixed(Y(n + i), 6); break;
+        case ColValue::Harmonic: m_szLine += FormatExp(HarmonicValue(i), digits); break;
+        case ColValue::CpCharge: {
+            const float current = int(m_fInitPN) == 1 ? m_fCurrent2 : -m_fCurrent1;
+            m_szLine += FormatExp(current * m_fSampleInterval * float(i + 1), digits);
+            break;
+        }
+        case ColValue::SsfPotential: {
+            const int step = m_iDataWork / 2 - 1;
+            const float e = m_iDataWork % 2 ? X(i) : step >= 0 && step < 20 ? m_fStepE[step] : 0.0f;
+            m_szLine += FormatExp(e, digits);
+            break;
+        }
+        case ColValue::CaptionOnly:
+        case ColValue::End: break;
         case ColValue::Cs:
         case ColValue::InvCs2:
         case ColValue::Cp:
@@ -74,6 +97,60 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
             break;
         }
         }
+    }
+}
+
+// The AC voltammetry value the harmonic kind selects, from the in-phase (A) and the
+// out-of-phase (B) currents.
+float CListData::HarmonicValue(long i) const {
+    const long n = m_nPoints;
+    const float a = Y(n + i);
+    float b = Y(2 * n + i);
+    const float phi = std::atan2(b, a);
+    const float sum = a * a + b * b;
+    const float amplitude = m_fAmplitude * 0.6366199851036072f;
+    switch (m_iHarmonic) {
+    case 1: return std::sqrt(sum) * std::cos(phi - m_fPhase * kPi / 180.0f);
+    case 2: return -phi * 180.0f / kPi;
+    case 3:
+        if (b == 0) b = 1e-20f;
+        return sum / b / (amplitude * kTwoPi * m_fFrequency);
+    default: return amplitude / (sum / a);
+    }
+}
+
+// The time and charge steps of the running segment of a sweep-and-step record: a sweep
+// segment (odd number) advances by the sample interval over its sweep rate, a step segment
+// by the step sample interval.
+void CListData::SsfSteps(float& qStep, float& tStep) const {
+    float v = m_fRunTime;
+    if (m_iDataWork % 2) {
+        const int sweep = m_iDataWork / 2;
+        const float rate = sweep >= 0 && sweep < 6 ? m_fSweepRate[sweep] : 0.0f;
+        v = PositiveFinite(rate) ? m_fSampleInterval / rate : 0.0f;
+    }
+    qStep = tStep = std::isfinite(v) ? v : 0.0f;
+}
+
+// After point i: the running segment number and the "Segment" separator lines.
+void CListData::SsfSegments(long i, bool separators) {
+    const long k = std::max(1, m_iTextInt);
+    separators = separators && m_bSegSeparator;
+    auto separator = [&](int segment) {
+        if (!separators) return;
+        EmitLine();
+        m_szLine = Format("Segment %d:", segment);
+        EmitLine();
+    };
+    if (i + 1 == m_iSsfSeg[0] && m_iSsfSeg[0] > 3) {
+        m_iDataWork = 2;
+        separator(2);
+    }
+    for (int l = 1; l <= 10; ++l) {
+        const long end = m_iSsfSeg[l];
+        if (i < m_iSsfSeg[l - 1] || i >= end) continue;
+        m_iDataWork = l + 1;
+        if (i >= end - k) separator(l + 2);
     }
 }
 
@@ -112,6 +189,11 @@ void CListData::WriteDataSection() {
             EmitLine();
             EmitLine();
         }
+        if (id == 39) m_szLine = "Substrate:", EmitLine();
+        if (id == 27 && m_iSsfSeg[1] - m_iSsfSeg[0] >= 4) {
+            m_iDataWork = 1;
+            if (m_bSegSeparator) m_szLine = "Segment 1:", EmitLine();
+        }
         if (segmented && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
         if (steps && m_bSegSeparator) m_szLine = "Step 1:", EmitLine();
     }
@@ -119,7 +201,16 @@ void CListData::WriteDataSection() {
         WriteSpectrum();
         return;
     }
+    if (id == 29 && (m_iTextInt == 1234 || m_bProc[ExportTexts::kProcPointRemoving])) {
+        WriteStepPairs();
+        return;
+    }
 
+    const bool chronopotentiometry = id == 15 || id == 43;
+    if (chronopotentiometry && m_bBattery) {
+        WriteBattery();
+        return;
+    }
     const std::vector<Column> cols = DataColumns(*this);
     Running run;
     if (sweep && PositiveFinite(m_fScanRate) && PositiveFinite(si)) {
@@ -127,8 +218,10 @@ void CListData::WriteDataSection() {
         run.tStep = float(k) * si / m_fScanRate;
     } else if (id == 3 && PositiveFinite(m_fScanRate)) {
         run.tStep = float(k) * si / m_fScanRate;
-    } else if (id == 4 || id == 11) {
+    } else if (id == 4 || id == 11 || id == 16 || id == 21 || id == 29 || id == 32 || id == 38) {
         run.qStep = std::isfinite(si) ? si : 0.0f;
+    } else if (id == 41 && PositiveFinite(m_fFrequency * m_fRunTime)) {
+        run.tStep = 1.0f / (m_fFrequency * m_fRunTime);
     }
     const long stepPoints = m_nStepPoints;
     long stepCount = 0;
@@ -136,6 +229,7 @@ void CListData::WriteDataSection() {
     long g = 1;
     for (long i = k - 1; i < n; i += k) {
         const bool inRange = digiSim ? true : !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
+        if (id == 27) SsfSteps(run.qStep, run.tStep);
         if (inRange) {
             for (long j = i - k + 1; j <= i; ++j) run.q += Y(j) * run.qStep;
             run.t += run.tStep;
@@ -158,6 +252,7 @@ void CListData::WriteDataSection() {
                 }
             }
         }
+        if (id == 27) SsfSegments(i, preamble);
         // Step j ends after this line when i < j * S <= i + k.
         if (steps && preamble && m_bSegSeparator && stepPoints > 0) {
             for (long j = i / stepPoints + 1; j <= (i + k) / stepPoints && j < stepCount; ++j) {
@@ -169,4 +264,7 @@ void CListData::WriteDataSection() {
         }
     }
     if (id == 14 && m_bFit) WriteImpedanceFit();
+    if (id == 39 && preamble) WriteProbeCurrents();
+    if (id == 41) WriteHarmonics();
+    if (chronopotentiometry && m_bCpHold) WriteHoldTimes();
 }

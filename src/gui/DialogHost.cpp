@@ -13,10 +13,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QStyle>
 #include <algorithm>
+#include <vector>
 
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
@@ -39,6 +42,64 @@ QString LabelText(const std::string& s) {
 
 // Radio buttons carry the group's first id; the option's own id sits in a property.
 constexpr const char* kOptionId = "qelOptionId";
+
+// Every dialog fits a 1366 x 768 screen with its title bar and the desktop's panel.
+constexpr int kMaxWidth = 1366;
+constexpr int kMaxHeight = 740;
+// A column of rows stops growing at this height; the rest goes to the next column.
+constexpr int kColumnHeight = 600;
+
+int RowHeight(const QFormLayout::TakeRowResult& r) {
+    int h = 0;
+    for (QLayoutItem* it : {r.labelItem, r.fieldItem})
+        if (it) h = std::max(h, it->sizeHint().height());
+    return h;
+}
+
+void AddRow(QFormLayout* form, const QFormLayout::TakeRowResult& r) {
+    QWidget* label = r.labelItem ? r.labelItem->widget() : nullptr;
+    QWidget* field = r.fieldItem ? r.fieldItem->widget() : nullptr;
+    if (label && field)
+        form->addRow(label, field);
+    else if (field || label)
+        form->addRow(field ? field : label);
+    delete r.labelItem;
+    delete r.fieldItem;
+}
+
+// A form taller than a column goes into columns side by side, rows kept in table order.
+void SpreadRows(QFormLayout* form) {
+    const int n = form->rowCount();
+    const int spacing = std::max(0, form->verticalSpacing());
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        int h = 0;
+        for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+            if (QLayoutItem* it = form->itemAt(i, role)) h = std::max(h, it->sizeHint().height());
+        total += h + spacing;
+    }
+    if (total <= kColumnHeight) return;
+    const int columns = (total + kColumnHeight - 1) / kColumnHeight;
+    const int target = total / columns + 1;
+    std::vector<QFormLayout::TakeRowResult> rows;
+    for (int i = 0; i < n; ++i) rows.push_back(form->takeRow(0));
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* column = nullptr;
+    int used = 0;
+    for (const QFormLayout::TakeRowResult& r : rows) {
+        const int rh = RowHeight(r) + spacing;
+        if (!column || (used > 0 && used + rh > target)) {
+            column = new QFormLayout;
+            h->addLayout(column, 1);
+            used = 0;
+        }
+        AddRow(column, r);
+        used += rh;
+    }
+    form->addRow(holder);
+}
 
 }  // namespace
 
@@ -82,9 +143,11 @@ void DialogHost::Init() {
 
 void DialogHost::Build() {
     auto* outer = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
+    auto* leftPane = new QWidget;
+    auto* left = new QVBoxLayout(leftPane);
+    left->setContentsMargins(0, 0, 0, 0);
     auto* right = new QVBoxLayout;
-    outer->addLayout(left, 1);
+    outer->addWidget(leftPane, 1);
     outer->addLayout(right);
     auto* form = new QFormLayout;
     left->addLayout(form);
@@ -225,9 +288,12 @@ void DialogHost::Build() {
                 rb->setProperty(kOptionId, optId);
                 v->addWidget(rb, int(i / columns), int(i % columns));
                 m_widgets[optId] = rb;
-                connect(rb, &QRadioButton::toggled, this, [this, id, optId, i](bool on) {
+                const std::vector<int> group = c.optionIds;
+                connect(rb, &QRadioButton::toggled, this, [this, id, optId, i, group](bool on) {
                     if (m_syncing || !on) return;
                     m_dlg.Ctl(id).sel = int(i);
+                    // One option of the group is checked: the exchange reads the first one.
+                    for (int other : group) m_dlg.Ctl(other).check = 0;
                     m_dlg.Ctl(optId).check = 1;
                     m_dlg.OnCommand(optId);
                     AfterHook();
@@ -319,6 +385,25 @@ void DialogHost::Build() {
     }
     right->addStretch(1);
     left->addStretch(1);
+
+    // Long tables: groups first, then the dialog's own rows, into columns; what is still
+    // too large for the screen scrolls.
+    for (auto& [name, gf] : groupForms) SpreadRows(gf);
+    SpreadRows(form);
+    const QSize content = leftPane->sizeHint();
+    const QSize whole = sizeHint();
+    if (whole.width() > kMaxWidth || whole.height() > kMaxHeight) {
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        outer->removeWidget(leftPane);
+        scroll->setWidget(leftPane);
+        const int spareW = whole.width() - content.width(), spareH = whole.height() - content.height();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        scroll->setMinimumSize(std::min(content.width() + bar, kMaxWidth - spareW - bar),
+                               std::min(content.height() + bar, kMaxHeight - spareH - bar));
+        outer->insertWidget(0, scroll, 1);
+    }
 }
 
 QWidget* DialogHost::ControlWidget(int id) const {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -186,6 +187,26 @@ TEST_F(DialogHostTest, TableWithoutOkOrCancelGetsBothAndGroupsShowTheirNames) {
     qobject_cast<QPushButton*>(host2.ControlWidget(IDCANCEL))->click();
     EXPECT_EQ(second.Result(), IDCANCEL);
     EXPECT_EQ(second.autoSave, 0);
+}
+
+// A click on the second option of a group is what OK stores, in every group of the table.
+TEST_F(DialogHostTest, ARadioClickIsWhatOkStores) {
+    CSystem2 dlg;
+    dlg.m_nPotAxis = 0;
+    dlg.m_nCurrAxis = 0;
+    dlg.m_nPolarity = 0;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    for (int id : {206, 208, 204}) {
+        auto* rb = qobject_cast<QRadioButton*>(host.ControlWidget(id));
+        ASSERT_NE(rb, nullptr) << id;
+        rb->click();
+    }
+    qobject_cast<QPushButton*>(host.ControlWidget(IDOK))->click();
+    EXPECT_EQ(dlg.Result(), IDOK);
+    EXPECT_EQ(dlg.m_nPotAxis, 1);
+    EXPECT_EQ(dlg.m_nCurrAxis, 1);
+    EXPECT_EQ(dlg.m_nPolarity, 1);
 }
 
 // The longest settings table, System Setup, fits a screen of 768 lines with room for a title.

@@ -158,8 +158,31 @@ bool CMFCToolBarQEL::eventFilter(QObject* watched, QEvent* event) {
     return QToolBar::eventFilter(watched, event);
 }
 
+namespace {
+// The dock row of a bar: how many rows of other docked, shown bars of its side lie before it.
+int RowIndexOf(QToolBar* bar, QMainWindow* frame) {
+    const Qt::ToolBarArea area = frame->toolBarArea(bar);
+    const bool vertical = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea;
+    auto along = [vertical](QWidget* w) { return vertical ? w->x() : w->y(); };
+    std::vector<int> rows;
+    for (QToolBar* other : frame->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (other == bar || other->isFloating() || other->isHidden() ||
+            frame->toolBarArea(other) != area)
+            continue;
+        const int at = along(other);
+        const bool before = area == Qt::BottomToolBarArea || area == Qt::RightToolBarArea
+                                ? at > along(bar)
+                                : at < along(bar);
+        if (before && std::find(rows.begin(), rows.end(), at) == rows.end()) rows.push_back(at);
+    }
+    // A break before the bar opens a row of its own even when the row above is empty.
+    return std::max(int(rows.size()), frame->toolBarBreak(bar) ? 1 : 0);
+}
+}  // namespace
+
 void CMFCToolBarQEL::CapturePane(QMainWindow* frame) {
     PaneState& p = m_model.pane;
+    if (!isFloating()) p.rowIndex = RowIndexOf(this, frame);
     p.floating = isFloating() ? 1 : 0;
     p.visible = isVisible() || (!isHidden() && !frame->isVisible()) ? 1 : 0;
     const QRect g = isFloating() ? geometry() : QRect(pos(), size());
@@ -184,6 +207,22 @@ void CMFCToolBarQEL::ApplyPane(QMainWindow* frame) {
     if (p.alignment & kAlignLeft) area = Qt::LeftToolBarArea;
     else if (p.alignment & kAlignRight) area = Qt::RightToolBarArea;
     else if (p.alignment & kAlignBottom) area = Qt::BottomToolBarArea;
-    if (frame->toolBarArea(this) != area) frame->addToolBar(area, this);
+    const RECT& r = p.recentFloat;
+    if (p.floating && r.right > r.left && r.bottom > r.top) {
+        // Floating where it was left: a tool window of its own, as a dragged-off bar is.
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else {
+        if (isFloating()) setWindowFlags(Qt::Widget);
+        if (isFloating() || frame->toolBarArea(this) != area) frame->addToolBar(area, this);
+        // A bar below others of its side starts a row of its own after them (a row before
+        // the first bar of a side does not exist).
+        if (p.rowIndex > 0 && !frame->toolBarBreak(this)) {
+            frame->addToolBarBreak(area);
+            frame->addToolBar(area, this);
+        } else if (p.rowIndex <= 0 && frame->toolBarBreak(this)) {
+            frame->removeToolBarBreak(this);
+        }
+    }
     setVisible(p.visible != 0);
 }

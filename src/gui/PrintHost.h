@@ -20,6 +20,13 @@ int Print(const std::string& jobName, bool landscape, bool showDialog, const Pag
           QWidget* parent);
 // Draws the page on a printer that is ready (PDF output, tests).
 int PrintTo(QPrinter& printer, const PagePainter& paint);
+// Several pages as one job on the default printer (or the print dialog's choice): page i
+// drawn by `paint(i, dc)`, which answers false to end the job. The pages printed, 0 when
+// cancelled, -1 when the printer or file refused the job.
+int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
+               const std::function<bool(int, DrawContext&)>& paint, QWidget* parent);
+// The same on a printer that is ready (PDF output, tests).
+int PrintPagesTo(QPrinter& printer, int pages, const std::function<bool(int, DrawContext&)>& paint);
 void Preview(const PagePainter& paint, QWidget* parent);
 void PageSetup(QWidget* parent);
 }  // namespace PrintHost

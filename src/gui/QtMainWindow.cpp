@@ -17,7 +17,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QWhatsThis>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QToolBar>
 #include <algorithm>
 
 #include "app/AppIds.h"
@@ -61,6 +63,7 @@ QtMainWindow::QtMainWindow(CEcApp& app) : m_app(app) {
 
 QtMainWindow::~QtMainWindow() {
     m_destroying = true;
+    LeaveContextHelpMode();
     // No signal reaches this object while its children go.
     delete m_idle;
     m_idle = nullptr;
@@ -73,7 +76,7 @@ QtMainWindow::~QtMainWindow() {
 // ---- creation -------------------------------------------------------------------------------
 
 int QtMainWindow::CreateMainFrame() {
-    setWindowTitle(QStringLiteral("QEL"));
+    SetWindowText("QEL");
     if (width() < 200) resize(1024, 640);
     m_frame = std::make_unique<CMainFrame>(*this);
     m_frame->OnCreate();  // window aspect, bar models, normal mode
@@ -153,6 +156,10 @@ CommandRoute QtMainWindow::Route() const {
 
 void QtMainWindow::Dispatch(int id) {
     if (!m_frame) return;
+    if (m_frame->InHelpMode()) {
+        m_frame->CommandHelp(id);  // in help mode a command asks for its help
+        return;
+    }
     CMainFrame::Dispatch(id, Route());
 }
 
@@ -164,6 +171,7 @@ void QtMainWindow::RunIdlePass() {
         const QString t = QString::fromStdString(c->Document().GetTitle());
         if (c->windowTitle() != t) c->setWindowTitle(t);
     }
+    UpdateTitle();
     const CommandRoute route = Route();
     // Only the visible bars: Present Data Plot's state handler is the idle status hook.
     if (m_toolBar->isVisibleTo(this)) m_toolBar->UpdateStates(route);
@@ -248,6 +256,11 @@ int QtMainWindow::CreateDocumentWindow(CEcDoc& doc) {
 }
 
 void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
+    // Removing a maximised window restores the next one to a normal size it never had (a bare
+    // title bar): the window that comes to the front stays maximised.
+    bool maximised = false;
+    for (QtChildWindow* c : Children())
+        if (&c->Document() == &doc && c->isMaximized()) maximised = true;
     for (QtChildWindow* c : Children()) {
         if (&c->Document() != &doc) continue;
         c->Release();
@@ -257,7 +270,18 @@ void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
         // Deleted once control is back in the event loop: it may be closing right now.
         c->deleteLater();
     }
-    if (!m_destroying) LoadMenus();
+    if (m_destroying) return;
+    if (maximised) {
+        auto keep = [this] {
+            QtChildWindow* c = ActiveChild();
+            if (!c && !Children().empty()) c = Children().back();
+            if (c && !c->Released() && !c->isMaximized()) c->showMaximized();
+        };
+        keep();
+        QTimer::singleShot(0, this, keep);
+    }
+    LoadMenus();
+    UpdateTitle();
 }
 
 void QtMainWindow::ActivateDocumentWindow(CEcDoc& doc) {
@@ -277,6 +301,7 @@ CEcDoc* QtMainWindow::ActiveDocument() {
 void QtMainWindow::OnSubWindowActivated(QMdiSubWindow* window) {
     if (auto* c = qobject_cast<QtChildWindow*>(window))
         if (!c->Released()) m_lastActive = c;
+    UpdateTitle();
 }
 
 void QtMainWindow::FillWindowList(QMenu* menu, QAction* before) {
@@ -304,10 +329,19 @@ void QtMainWindow::RestoreBarState() {
 }
 
 void QtMainWindow::SetWindowText(const std::string& text) {
-    setWindowTitle(QString::fromStdString(text));
+    m_frameText = QString::fromStdString(text);
+    UpdateTitle();
 }
 
-std::string QtMainWindow::GetWindowText() { return windowTitle().toStdString(); }
+std::string QtMainWindow::GetWindowText() { return m_frameText.toStdString(); }
+
+void QtMainWindow::UpdateTitle() {
+    // The data-set windows are maximised tabs: the frame's title names the active one.
+    QString t = m_frameText;
+    if (QtChildWindow* c = m_destroying ? nullptr : ActiveChild())
+        t += QStringLiteral(" - [%1]").arg(QString::fromStdString(c->Document().GetTitle()));
+    if (windowTitle() != t) setWindowTitle(t);
+}
 
 void QtMainWindow::SetStatusPaneText(int pane, const std::string& text) {
     if (pane == 0)
@@ -414,7 +448,54 @@ void QtMainWindow::PrintActiveView(bool preview) {
     if (c && c->print) c->print(preview);
 }
 
-void QtMainWindow::EnterContextHelpMode() { QWhatsThis::enterWhatsThisMode(); }
+namespace {
+// Help mode's clicks and keys: a click on a button or a menu item runs its action, which the
+// frame turns into that command's help; a click anywhere else asks for the window's help;
+// Escape leaves the mode.
+class HelpModeFilter : public QObject {
+public:
+    HelpModeFilter(CMainFrame& frame, QObject* parent) : QObject(parent), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_frame.CancelHelpMode();
+            return true;
+        }
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget())
+            if (qobject_cast<QToolBar*>(w) || qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w))
+                return false;
+        if (!qobject_cast<QWidget*>(watched)) return false;
+        m_frame.WindowHelp();
+        return true;
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+}  // namespace
+
+void QtMainWindow::EnterContextHelpMode() {
+    if (m_helpModeFilter) return;
+    m_helpModeFilter = new HelpModeFilter(*m_frame, this);
+    qApp->installEventFilter(m_helpModeFilter);
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+}
+
+void QtMainWindow::LeaveContextHelpMode() {
+    if (!m_helpModeFilter) return;
+    qApp->removeEventFilter(m_helpModeFilter);
+    m_helpModeFilter->deleteLater();
+    m_helpModeFilter = nullptr;
+    QApplication::restoreOverrideCursor();
+}
+
+void QtMainWindow::ActivateNextPane(bool) {
+    // A data-set window holds one pane, its plot: next and previous both lead there.
+    if (QtChildWindow* c = ActiveChild()) c->View().setFocus(Qt::OtherFocusReason);
+}
 
 int QtMainWindow::ActiveHelpContext() {
     return ActiveChild() ? kDocumentHelpContext : kFrameHelpContext;

@@ -79,12 +79,14 @@ public:
     void OpenCustomizeDialog() override;
     void RunWindowsDialog() override;
     void ActivateNextChild(bool previous) override;
+    void ActivateNextPane(bool previous) override;
     void RequestClose() override;
     void CloseActiveChild() override;
     void NewWindow() override;
     void PrintSetup() override;
     void PrintActiveView(bool preview) override;
     void EnterContextHelpMode() override;
+    void LeaveContextHelpMode() override;
     int ActiveHelpContext() override;
 
     // MdiPort (the Windows dialog)
@@ -113,6 +115,8 @@ private:
     void FillWindowList(QMenu* menu, QAction* before);
     void InstallAccelerators();
     QtChildWindow* FromHandle(intptr_t handle) const;
+    // The frame's own text followed by the active data set's name.
+    void UpdateTitle();
 
     CEcApp& m_app;
     std::unique_ptr<CMainFrame> m_frame;
@@ -126,4 +130,6 @@ private:
     ViewAttacher m_attach;
     QtChildWindow* m_lastActive = nullptr;
     bool m_destroying = false;
+    QObject* m_helpModeFilter = nullptr;
+    QString m_frameText;
 };

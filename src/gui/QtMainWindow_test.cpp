@@ -22,6 +22,7 @@
 #include "gui/MFCToolBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ToolBarCustomizeDialog.h"
+#include "gui/ViewWidget.h"
 
 namespace {
 
@@ -182,6 +183,38 @@ TEST_F(MainWindowTest, SecondWindowAndClosingTheLastWindowClosesTheDocument) {
     QStringList menus;
     for (QAction* a : win->MenuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+}
+
+// File/Close of one document, or a document refused by File/Open, leaves the other window as
+// it was: maximised, with its plot.
+TEST_F(MainWindowTest, ClosingADocumentKeepsTheOtherWindowMaximised) {
+    Start();
+    win->resize(1024, 640);
+    Settle();
+    const QSize full = win->Children()[0]->size();
+    win->Dispatch(ID_FILE_NEW);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 2u);
+    win->Dispatch(ID_FILE_CLOSE);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 1u);
+    QtChildWindow* rest = win->Children()[0];
+    EXPECT_TRUE(rest->isMaximized());
+    EXPECT_EQ(rest->size(), full);
+    EXPECT_GT(rest->View().height(), full.height() / 2);
+
+    const std::string junk = EvidencePath("not-a-data-file.bin");
+    {
+        std::ofstream out(junk, std::ios::binary);
+        out << std::string(3000, 'x');
+    }
+    EXPECT_EQ(app->OpenDocumentFile(junk), nullptr);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 1u);
+    EXPECT_TRUE(win->Children()[0]->isMaximized());
+    EXPECT_EQ(win->Children()[0]->size(), full);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a proper data file."});
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("close-keeps-maximised.png"))));
 }
 
 TEST_F(MainWindowTest, MiddleClickOnATabClosesItsWindowUnlessARunIsOn) {

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -114,9 +116,22 @@ static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) 
             dlg.selectFile(info.fileName());
         }
     }
+    QCheckBox* box = nullptr;
+    if (!c.checkLabel.empty()) {
+        // The platform dialog offers no place for a box: Qt's own dialog takes one under
+        // the file name row.
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            box = new QCheckBox(QString::fromStdString(c.checkLabel), &dlg);
+            box->setChecked(c.checkState != 0);
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     FileAnswer a;
+    a.checkState = c.checkState;
     if (dlg.exec() != QDialog::Accepted) return a;
     a.ok = true;
+    if (box) a.checkState = box->isChecked() ? 1 : 0;
     for (const QString& f : dlg.selectedFiles()) a.paths.push_back(f.toStdString());
     a.filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
     if (a.filterIndex < 1) a.filterIndex = 1;
@@ -165,6 +180,11 @@ void QtUi::SetClipboardImage(int width, int height,
 int QtUi::Print(const std::string& jobName, bool landscape, bool showDialog,
                 const std::function<void(DrawContext&)>& paint) {
     return PrintHost::Print(jobName, landscape, showDialog, paint, m_owner);
+}
+
+int QtUi::PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
+                     const std::function<bool(int, DrawContext&)>& paint) {
+    return PrintHost::PrintPages(jobName, landscape, showDialog, pages, paint, m_owner);
 }
 
 void QtUi::ShowHelp(const std::string& helpFile, int) {

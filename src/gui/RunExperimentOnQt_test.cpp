@@ -18,6 +18,8 @@
 #include "gui/GuiTestBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
+#include "platform/HeadlessDialogHost.h"
+#include "run/RunSequenceTexts.h"
 #include "run/RunFlags.h"
 #include "techniques/TechniqueName.h"
 
@@ -150,6 +152,48 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     EXPECT_GT(Count(img, qRgb(0, 0, 255)), 100);  // the peaks in the result panel
 }
 
+// "Check Connection Before Run" set in Control/Run Status and an instrument whose reference
+// or counter electrode is off: Run Experiment from the menu asks before the run, and
+// declining ends it before the run command.
+TEST_F(RunExperimentOnQt, DisconnectedElectrodeIsReportedBeforeTheRun) {
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EcParamBlock& s = doc->m_setup;
+    s.InitE = s.HighE = 0.3f;
+    s.LowE = -0.3f;
+    s.ScanRate = 1.0f;
+    s.SweepSegments = 2;
+    s.SampleInterval = 0.001f;
+    s.QuietTime = 0;
+    ui->QueueDialog("Run Status", [](HeadlessDialogHost& h) {
+        h.SetCheck(506, 1);
+        h.Press(IDOK);
+    });
+    win->Dispatch(AppIds::ID_CONTROL_RUNSTATUS);
+    Settle();
+    ASSERT_EQ(g_bCheckConnection, 1);
+    ASSERT_EQ(inst->ApplyFault("electrode-disconnected"), 1);
+    inst->Log().Clear();
+
+    ui->QueueAnswer(IDCANCEL);
+    win->Dispatch(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    QElapsedTimer t;
+    t.start();
+    while (doc->m_bRunning && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle();
+    EXPECT_EQ(doc->m_bRunning, 0);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{RunText::kConnectionQuestion});
+    int runCommands = 0, checks = 0;
+    for (const emu::LogEntry& e : inst->Log().Frames()) {
+        runCommands += e.command == 13;
+        checks += e.command == 12;
+    }
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(runCommands, 0);
+    EXPECT_EQ(doc->m_bRunFailed, 1);
+}
+
 // A linear sweep goes once from Init E to Final E; the record's segment count of 2, which
 // the LSV dialog never shows, does not send it back.
 TEST_F(RunExperimentOnQt, LinearSweepGoesOnceToFinalE) {
@@ -235,3 +279,4 @@ TEST_F(RunExperimentOnQt, BulkElectrolysisKeepsOneCurveWhenTheWindowGrows) {
 }
 
 }  // namespace
+

@@ -199,7 +199,28 @@ int CComPort::Handshake()
             return 0;
         }
         int b = ReadByteNoWait();
-        if (b == 0xAA) return 1;
+        if (b == 0xAA) break;
         if (b < 0) LinkPollDelay();
     }
+    return SendPendingRest() ? Handshake() : 1;
+}
+
+// Right after a handshake: the rest commands a failed end sequence left behind go first,
+// each behind a handshake of its own, so a cell left on is switched off at the first chance.
+bool CComPort::SendPendingRest()
+{
+    static bool sending = false;
+    if (sending || PendingRestFrames().empty()) return false;
+    sending = true;
+    std::vector<std::vector<uint8_t>> frames = PendingRestFrames();
+    SetPendingRestFrames({});
+    for (size_t k = 0; k < frames.size(); ++k) {
+        if (k > 0 && !Handshake()) {
+            SetPendingRestFrames(std::vector<std::vector<uint8_t>>(frames.begin() + long(k), frames.end()));
+            break;
+        }
+        WriteBlock(frames[k].data(), frames[k].size());
+    }
+    sending = false;
+    return true;
 }

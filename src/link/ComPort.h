@@ -49,6 +49,7 @@ public:
     int m_bWriteFailed = 0;
 
 private:
+    bool SendPendingRest();
     float ReadBlocking(int bytes);
     float ReadTimed(int bytes, uint32_t ms);
 };

@@ -49,8 +49,20 @@ SerialPort* ReplaceSecondLinkPort()
     return Second().get();
 }
 
+namespace {
+std::vector<std::vector<uint8_t>>& RestFrames()
+{
+    static std::vector<std::vector<uint8_t>> frames;
+    return frames;
+}
+}  // namespace
+
+void SetPendingRestFrames(std::vector<std::vector<uint8_t>> frames) { RestFrames() = std::move(frames); }
+const std::vector<std::vector<uint8_t>>& PendingRestFrames() { return RestFrames(); }
+
 void ResetLinkGlobals()
 {
+    RestFrames().clear();
     CloseLinkPort();
     if (Second()) Second()->Close();
     Second().reset();

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class SerialPort;
 
@@ -25,6 +27,11 @@ SerialPort* ReplaceLinkPort();
 void CloseLinkPort();
 SerialPort* SecondLinkPort();
 SerialPort* ReplaceSecondLinkPort();
+
+// The rest commands of an end sequence the instrument did not take (the cell may still be
+// on): each frame's bytes after its handshake. The next successful handshake sends them first.
+void SetPendingRestFrames(std::vector<std::vector<uint8_t>> frames);
+const std::vector<std::vector<uint8_t>>& PendingRestFrames();
 
 // Test fixtures: closes the ports and puts every link global back to its start value.
 void ResetLinkGlobals();

@@ -59,6 +59,7 @@ FileAnswer ScriptedUi::ChooseFileToOpen(const FileChoice& choice) {
     }
     FileAnswer a = std::move(m_opens.front());
     m_opens.pop_front();
+    if (a.checkState < 0) a.checkState = choice.checkState;
     return a;
 }
 
@@ -129,6 +130,21 @@ int ScriptedUi::Print(const std::string& jobName, bool landscape, bool,
                       : std::make_shared<RecordingDrawContext>(kPageWidth, kPageHeight, true);
     if (paint) paint(*printedPage);
     return printResult;
+}
+
+int ScriptedUi::PrintPages(const std::string& jobName, bool landscape, bool, int pages,
+                           const std::function<bool(int, DrawContext&)>& paint) {
+    printJobs.push_back(jobName);
+    events.push_back("print:" + jobName);
+    printedPages.clear();
+    if (printResult <= 0) return printResult < 0 ? -1 : 0;
+    for (int i = 0; i < pages; ++i) {
+        auto page = landscape ? std::make_shared<RecordingDrawContext>(kPageHeight, kPageWidth, true)
+                              : std::make_shared<RecordingDrawContext>(kPageWidth, kPageHeight, true);
+        printedPages.push_back(page);
+        if (paint && !paint(i, *page)) break;
+    }
+    return int(printedPages.size());
 }
 
 void ScriptedUi::ShowHelp(const std::string& file, int context) {

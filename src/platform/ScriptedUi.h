@@ -49,6 +49,8 @@ public:
     void SetClipboardImage(int w, int h, const std::function<void(DrawContext&)>& paint) override;
     int Print(const std::string& jobName, bool landscape, bool showDialog,
               const std::function<void(DrawContext&)>& paint) override;
+    int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
+                   const std::function<bool(int, DrawContext&)>& paint) override;
     void ShowHelp(const std::string& file, int context) override;
     // Help windows: recorded in helpCalls; each gets the next handle; a test closes one by
     // clearing helpWindowOpen.
@@ -88,6 +90,8 @@ public:
     std::vector<Dialog*> modeless;  // open modeless dialogs
     // The last clipboard image and printed page, drawn on recording contexts.
     std::shared_ptr<RecordingDrawContext> clipboardImage, printedPage;
+    // The pages of the last job printed through PrintPages.
+    std::vector<std::shared_ptr<RecordingDrawContext>> printedPages;
 
 private:
     Ui* m_previous = nullptr;

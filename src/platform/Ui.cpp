@@ -54,6 +54,11 @@ int Ui::Print(const std::string&, bool, bool, const std::function<void(DrawConte
     return 0;
 }
 
+int Ui::PrintPages(const std::string&, bool, bool, int,
+                   const std::function<bool(int, DrawContext&)>&) {
+    return -1;
+}
+
 int ConsoleUi::MessageBox(const std::string& text, const std::string& caption, int type) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return DefaultAnswer(type);

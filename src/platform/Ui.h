@@ -33,12 +33,16 @@ struct FileChoice {
     std::string initialPath;   // folder or file
     int filterIndex = 1;       // 1-based, as chosen
     bool multiple = false;
+    // An optional check box under the file name (no box when the label is empty).
+    std::string checkLabel;
+    int checkState = 0;
 };
 
 struct FileAnswer {
     bool ok = false;
     std::vector<std::string> paths;
     int filterIndex = 1;
+    int checkState = -1;  // the check box's final state; -1 left as the request had it
 };
 
 // The user interface the core talks to. The GUI implements it with Qt; tests with
@@ -64,6 +68,11 @@ public:
     // Prints one page drawn by `paint`; returns 1 when printed.
     virtual int Print(const std::string& jobName, bool landscape, bool showDialog,
                       const std::function<void(DrawContext&)>& paint);
+    // Prints `pages` pages as one job, page i drawn by `paint(i, dc)`, which answers false to
+    // end the job after that page. Returns the pages printed, 0 when the user cancelled, -1
+    // when the printer or file could not take the job.
+    virtual int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
+                           const std::function<bool(int, DrawContext&)>& paint);
     virtual void ShowHelp(const std::string& helpFile, int context) = 0;  // context 0: contents
     // A help window at a context that stays open beside the program. `besideDialog` asks
     // the host to place it right of that dialog the first time it shows. Returns a handle

@@ -89,7 +89,7 @@ protected:
     {
         int n = 0;
         for (const std::string& t : ui->Texts())
-            if (t == "Link failed.") ++n;
+            if (t.rfind("Link failed.", 0) == 0) ++n;  // alone, or with the cell-on line
         return n;
     }
     // The last text drawn that starts with `prefix` ("" when none).

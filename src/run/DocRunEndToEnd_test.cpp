@@ -22,8 +22,10 @@
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/TermiosSerialPort.h"
 #include "app/Globals.h"
+#include "plot/EcView.h"
 #include "run/DocRunFixture.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
@@ -219,6 +221,66 @@ TEST_F(DocRunEndToEnd, MainRoad) {
     EXPECT_EQ(doc->m_strSavePath, Home() + "/20240315_093005_CV_2.bin");
     EXPECT_TRUE(std::filesystem::exists(Home() + "/20240315_093005_CV_2.bin"));
     EXPECT_TRUE(std::filesystem::exists(Home() + "/20240315_093005_CV.bin"));
+}
+
+// "Save Text File As Well" leaves the listing beside the automatic data file: its data lines
+// are the run's points to the printed precision, and the text import reads it back.
+TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
+    AttachInProcess();
+    g_bSaveTextToo = 1;
+    MainRoad();
+    const std::string text = Home() + "/20240315_093005_CV.txt";
+    ASSERT_TRUE(std::filesystem::exists(text));
+    std::ifstream in(text, std::ios::binary);
+    std::string line;
+    bool data = false;
+    int k = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "Potential/V, Current/A") {
+            data = true;
+            continue;
+        }
+        if (!data || line.empty()) continue;
+        float e = 0, i = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%f, %f", &e, &i), 2) << line;
+        ASSERT_LT(k, 1500);
+        EXPECT_NEAR(e, doc->m_pDataX[size_t(k)], 0.0005 + 1e-6) << k;
+        EXPECT_NEAR(i, doc->m_pDataY[size_t(k)], 0.0005 * std::fabs(doc->m_pDataY[size_t(k)]) + 1e-12) << k;
+        ++k;
+    }
+    EXPECT_EQ(k, 1500);
+
+    // The "Segment n:" results give the peaks the plot's result panel shows, within one
+    // sample interval.
+    std::vector<double> listed, shown;
+    in.clear();
+    in.seekg(0);
+    while (std::getline(in, line))
+        if (line.rfind("Ep = ", 0) == 0) listed.push_back(std::atof(line.c_str() + 5));
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_bShowResult = 1;
+    {
+        CEcView view(*doc);
+        RecordingDrawContext rec(1000, 700);
+        view.OnDraw(rec);
+        for (const std::string& t : rec.Texts())
+            if (t.rfind("Ep = ", 0) == 0) shown.push_back(std::atof(t.c_str() + 5));
+    }
+    g_bShowResult = 0;
+    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(listed.size(), shown.size());
+    for (size_t p = 0; p < listed.size(); ++p)
+        EXPECT_NEAR(listed[p], shown[p], doc->m_data.SampleInterval + 1e-6) << p;
+
+    ASSERT_EQ(doc->ImportTextFile(text), 1);
+    EXPECT_EQ(doc->m_setup.TechniqueId, 0);
+    EXPECT_EQ(doc->m_setup.PointCount, 1500);
+    EXPECT_FLOAT_EQ(doc->m_setup.HighE, 0.5f);
+    EXPECT_FLOAT_EQ(doc->m_setup.ScanRate, 1);
+    g_bSaveTextToo = 0;
 }
 
 TEST_F(DocRunEndToEnd, MainRoadOverAPseudoTerminal) {

@@ -524,7 +524,12 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     m_strSavePath = AutoSaveName(GetProgramFolder(), dt, m_strTechShortName);
     if (g_bAutoSave) {
         m_nSaveMode = 1;
-        SaveDataAs();
+        // "Save Text File As Well": the listing of the new data set beside the data file.
+        if (SaveDataAs() && g_bSaveTextToo) {
+            const std::string& bin = m_strSavePath;
+            m_strTextPath = bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) + ".txt";
+            ListData(1);
+        }
     }
 }
 

@@ -412,6 +412,11 @@ public:
     int32_t ReadStatus = ReadOk;   // outcome of the last reader call
     int32_t LinkLost = 0;          // a reader or a handshake found the line dead
     int32_t ReadSilenceLimitMs = 0;  // 0 = an untimed reader waits for its first byte forever
+    // The silence rule of the point stream (src/run/PointSilence.h), armed by ExpectPoints.
+    int32_t PointRuleOn = 0;
+    int32_t AwaitingFirstPoint = 0;
+    double FirstPointDueMs = 0;
+    double PointPeriodMs = 0;
 
     // The run log header, captured when the run's values are complete (before Run changes
     // anything); OpenRunLog writes it.
@@ -439,6 +444,13 @@ public:
 
     // ---- Command sender ----
     void SendCommand(unsigned command);
+    // The bytes of a command's frame after the handshake: the word, the count, the words.
+    std::vector<uint8_t> FrameBytes(unsigned command) const;
+    // Commands whose handshake failed, so the instrument never got them.
+    int32_t CommandsRefused = 0;
+    // While set, SendCommand also keeps every frame in RecordedFrames.
+    int32_t RecordFrames = 0;
+    std::vector<std::vector<uint8_t>> RecordedFrames;
     void WriteWord(int value);
     void WriteByte(int b);
     int QueryOptions();
@@ -631,6 +643,13 @@ public:
     // A bounded read straight from the port timed out: stop the instrument and report the
     // link lost (the points so far stay).
     void PortReadTimedOut();
+    // From here on every untimed reader waits for its first byte at most the silence rule's
+    // limit: the first point is due `firstDueMs` after the wait starts, each later one a sample
+    // period `periodMs` after the one before. A stall ends the run as a lost link (the stop
+    // bytes, the points kept).
+    void ExpectPoints(double firstDueMs, double periodMs);
+    // The limit for the present wait in ms; 0 while no loop armed the rule.
+    uint32_t PointSilenceLimitMs() const;
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
     // Integrator range bits of chronocoulometry (the first is frame word 9).

@@ -365,8 +365,26 @@ int CEcRun::Handshake()
     return ok;
 }
 
+std::vector<uint8_t> CEcRun::FrameBytes(unsigned command) const
+{
+    std::vector<uint8_t> out;
+    auto word = [&](int v) {
+        out.push_back(uint8_t(v & 0xFF));
+        out.push_back(uint8_t((v >> 8) & 0xFF));
+    };
+    word(int(command & 0xFFFF));
+    if (command > 145) return out;
+    const auto& row = TheLayouts().rows[command];
+    if (!row) return out;
+    word(int(row->size()));
+    for (const Word& w : *row) word(ValueOf(*this, w));
+    return out;
+}
+
 void CEcRun::SendCommand(unsigned command)
 {
+    const std::vector<uint8_t> frame = FrameBytes(command);
+    if (RecordFrames) RecordedFrames.push_back(frame);
     if (!Handshake()) {
         // A line already known dead gets one attempt, so an end sequence stays short.
         int retries = LinkLost ? 0 : 10;
@@ -376,15 +394,11 @@ void CEcRun::SendCommand(unsigned command)
         }
         if (!LinkOK) {
             LinkLost = 1;
+            ++CommandsRefused;
             return;
         }
     }
-    WriteWord(int(command & 0xFFFF));
-    if (command > 145) return;
-    const auto& row = TheLayouts().rows[command];
-    if (!row) return;
-    WriteWord(int(row->size()));
-    for (const Word& w : *row) WriteWord(ValueOf(*this, w));
+    for (size_t k = 0; k + 1 < frame.size(); k += 2) WriteWord(frame[k] | (frame[k + 1] << 8));
 }
 
 void CEcRun::WriteWord(int value)

@@ -44,6 +44,7 @@ void CEcRun::StopSequence(int firstGapMs)
 int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
 {
     uint32_t start = GetTickCount();
+    const uint32_t pointLimit = PointSilenceLimitMs();
     for (;;) {
         IdleStep(dc);
         PumpMessages();
@@ -53,9 +54,17 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
             return kGotStop;
         }
         int b = Port.ReadByteNoWait();
-        if (b >= 0) return b;
+        if (b >= 0) {
+            AwaitingFirstPoint = 0;
+            return b;
+        }
         if (PortLost()) {
             LinkFailure(ReadLinkLost);
+            return kGotFailure;
+        }
+        // A stalled instrument: stop it and end the run like a lost line.
+        if (pointLimit > 0 && GetTickCount() - start >= pointLimit) {
+            PortReadTimedOut();
             return kGotFailure;
         }
         if (ReadSilenceLimitMs > 0 && GetTickCount() - start >= uint32_t(ReadSilenceLimitMs)) {

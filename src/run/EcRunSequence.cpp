@@ -11,6 +11,8 @@
 #include "run/RunDispatch.h"
 #include "run/RunFlags.h"
 #include "run/RunTexts.h"
+#include "link/LinkGlobals.h"
+#include "platform/Ui.h"
 
 namespace {
 
@@ -254,8 +256,22 @@ int CEcRun::Run(DrawContext& dc) {
     }
     Plot.ReleaseTools(dc);
     if (Stopped == 1) PumpedWait(100);
+    // The rest commands must reach the instrument: those it did not take wait for the next
+    // handshake, and the user learns that the cell may still be on.
+    const int refusedBefore = CommandsRefused;
+    Port.m_bWriteFailed = 0;
+    RecordedFrames.clear();
+    RecordFrames = 1;
     RestInstrument();
-    if (loop && linkFailed) ShowError(EngineErrors::kLinkFailed);
+    RecordFrames = 0;
+    if (CommandsRefused != refusedBefore || Port.m_bWriteFailed) {
+        SetPendingRestFrames(std::move(RecordedFrames));
+        MessageBeep(MB_ICONERROR);
+        ShowMessage(std::string(EngineErrors::Text(EngineErrors::kLinkFailed)) + "\n" + RunText::kCellMayBeOn,
+                    RunText::kCaptionError, MB_OK | MB_ICONERROR);
+    } else if (loop && linkFailed) {
+        ShowError(EngineErrors::kLinkFailed);
+    }
     if (!loop) ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
     // A run that did nothing, or whose loop refused it, is not a data set.
     return loop && !LoopRefused ? 1 : 0;

@@ -88,6 +88,14 @@ int LiveSweepChecks(CEcRun& r, DrawContext& dc, int& j, bool& reversePending, in
     return 0;
 }
 
+void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points)
+{
+    const double periodMs = double(r.SampleInterval) / double(r.ScanRate) * 1000;
+    r.ExpectPoints(buffered ? periodMs * points : periodMs, periodMs);
+}
+
+void ExpectTimedPoints(CEcRun& r, double seconds) { r.ExpectPoints(seconds * 1000, seconds * 1000); }
+
 float ReadWidth(CEcRun& r, DrawContext& dc, int bytes)
 {
     switch (bytes) {

@@ -14,6 +14,12 @@ inline bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CE
 // One unsigned little-endian reading of 2, 3, 4 or 5 bytes through the engine's readers.
 float ReadWidth(CEcRun& r, DrawContext& dc, int bytes);
 
+// The silence rule armed for a sweep's points, one every sample interval at the scan rate; a
+// buffered sweep sends its `points` only after the whole sweep.
+void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points);
+// The silence rule armed for points that come every `seconds`.
+void ExpectTimedPoints(CEcRun& r, double seconds);
+
 // Drop knocks: each followed by a pumped wait, `betweenMs` after all but the last and
 // `lastMs` after the last.
 void Knocks(CEcRun& r, int betweenMs, int lastMs);

@@ -148,6 +148,7 @@ void CEcRun::RunBeElectrolysis(DrawContext& dc)
         k = 1;
     }
     const int samplesPerDisplay = k;
+    loops::ExpectTimedPoints(*this, dt);
     // 3. Live plot.
     float xMax = std::min(1000 * SampleInterval, RunTime);
     if (!electrolysis && PreelectrolysisTime < 1000 * SampleInterval) xMax = PreelectrolysisTime;

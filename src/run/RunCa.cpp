@@ -85,6 +85,7 @@ void CEcRun::RunCa(DrawContext& dc)
     SendCommand(16);
     WaitForStart(dc);
     StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(*this, SampleInterval);
     ChargeOffset = 0;
     PointCount = 0;
     const int mode = TransferMode;
@@ -187,6 +188,7 @@ void CEcRun::RunCaTwoChannel(DrawContext& dc)
     SendCommand(16);
     WaitForStart(dc);
     StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(*this, SampleInterval);
     ChargeOffset = 0;
     PointCount = 0;
     const int mode = TransferMode;

@@ -73,6 +73,7 @@ void CEcRun::RunCc(DrawContext& dc)
     SendCommand(integrator ? 17 : 16);
     WaitForStart(dc);
     StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(*this, SampleInterval);
     const float n = float(AveragingShift) * 65536 + float(AveragingCount);
     float q = 0, previous = 0, baseline = 0;
     const float s = ActiveSensitivity;

@@ -119,6 +119,7 @@ void CEcRun::RunCv(DrawContext& dc)
     PointCount = 0;
     ChargeOffset = 0;
     const uint32_t n = plan.totalPoints;
+    loops::ExpectSweepPoints(*this, buffered, n);
     const int f = plan.readingsPerSample;
     const double si = SampleInterval;
     const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;

@@ -87,6 +87,7 @@ void CEcRun::RunCvDualElectrode(DrawContext& dc)
     uint32_t k = 0;
     ChargeOffset = 0;
     const uint32_t n = plan.totalPoints;
+    loops::ExpectSweepPoints(*this, buffered, n);
     const double si = SampleInterval;
     const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;
     // 9. The first offset.

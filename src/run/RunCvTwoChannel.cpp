@@ -211,6 +211,7 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
     uint32_t k = 0;
     ChargeOffset = 0;
     const uint32_t n = plan.totalPoints;
+    loops::ExpectSweepPoints(*this, buffered, n);
     const uint32_t last = mode == 40 ? n / 2 : n;
     const int f = plan.readingsPerSample;
     const double si = SampleInterval;

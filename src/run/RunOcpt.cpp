@@ -67,6 +67,7 @@ void CEcRun::RunOcpt(DrawContext& dc)
     SendCommand(26);
     WaitForStart(dc);
     StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(*this, plan.sampleInterval);
 
     const int mode = TransferMode;
     const bool fast = mode == 0 || mode == 1;

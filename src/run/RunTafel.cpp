@@ -77,6 +77,7 @@ void CEcRun::RunTafel(DrawContext& dc)
     SendCommand(13);
     WaitForStart(dc);
     StartTick = int32_t(GetTickCount());
+    loops::ExpectSweepPoints(*this, false, 0);
     g_bReverseAllowed = 1;
     ReverseExit reverseExit;
     Reversed = 0;

@@ -4,6 +4,8 @@
 namespace RunText {
 
 inline constexpr const char* kCaptionError = "Error";
+// The second line of "Link failed." when the end sequence did not reach the instrument.
+inline constexpr const char* kCellMayBeOn = "The cell may still be switched on.";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionInfo = "Info";
 

@@ -476,6 +476,17 @@ void UnregisterParamDialogClass(const std::string& name) {
     Registry().erase(name);
 }
 
+std::vector<std::string> ParamDialogClassNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, cls] : Registry()) names.push_back(name);
+    return names;
+}
+
+std::unique_ptr<Dialog> CreateParamDialog(const std::string& name) {
+    auto it = Registry().find(name);
+    return it == Registry().end() || !it->second.create ? nullptr : it->second.create();
+}
+
 bool IsParamDialogRegistered(const std::string& name) {
     return Registry().count(name) != 0;
 }

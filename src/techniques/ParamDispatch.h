@@ -74,3 +74,7 @@ struct ParamDialogClass {
 void RegisterParamDialogClass(const std::string& name, ParamDialogClass cls);
 void UnregisterParamDialogClass(const std::string& name);
 bool IsParamDialogRegistered(const std::string& name);
+// The registered classes, by name (every parameter dialog the program can show).
+std::vector<std::string> ParamDialogClassNames();
+// A new dialog of a registered class; none for an unknown name.
+std::unique_ptr<Dialog> CreateParamDialog(const std::string& name);

@@ -1,5 +1,6 @@
 #include "AnalogFrontEnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace emu {
@@ -7,13 +8,11 @@ namespace emu {
 namespace {
 int W(const Instrument::Frame& f, size_t i) { return i < f.words.size() ? f.words[i] : 0; }
 
-double CalWord(const Instrument& inst, int word)
+const TrueConstants& Truth(const Instrument& inst)
 {
-    auto& m = const_cast<Instrument&>(inst).Memory();
-    if (m[0] == 0xFF && m[1] == 0xFF) return 1.0;
-    int w = m[size_t(2 * word)] | (m[size_t(2 * word + 1)] << 8);
-    return w / 32768.0;
+    return const_cast<Instrument&>(inst).Settings().truth;
 }
+constexpr double kInternalOhm = 1000;  // the test resistor of the internal path
 }  // namespace
 
 std::shared_ptr<AnalogFrontEnd> AnalogFrontEnd::Attach(Instrument& inst)
@@ -71,12 +70,101 @@ std::shared_ptr<AnalogFrontEnd> AnalogFrontEnd::Attach(Instrument& inst)
     on(126, [](Words& w, const Instrument::Frame& f) { w.cmd126[0] = W(f, 0); w.cmd126[1] = W(f, 1); });
     on(141, [](Words& w, const Instrument::Frame& f) { w.spectrometer = W(f, 0); });
     on(142, [](Words& w, const Instrument::Frame& f) { w.adcResolution = W(f, 0); });
+    AttachTestPaths(inst, fe);
     std::weak_ptr<AnalogFrontEnd> weak = fe;
     inst.State().analog = [weak](int channel) {
         auto self = weak.lock();
         return self ? self->ChannelVolts(channel) : 0.0;
     };
     return fe;
+}
+
+namespace {
+// The harmonics (of a 5120-sample period) at which the potential path has its true error.
+constexpr int kTestHarmonic[12] = {99, 83, 68, 56, 47, 38, 32, 26, 22, 18, 15, 12};
+constexpr int kTablePeriod = 5120;
+
+void PutLong(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k)));
+}
+void PutShort(std::vector<uint8_t>& out, int v)
+{
+    out.push_back(uint8_t(v & 0xFF));
+    out.push_back(uint8_t((v >> 8) & 0xFF));
+}
+}  // namespace
+
+void AnalogFrontEnd::AttachTestPaths(Instrument& inst, const std::shared_ptr<AnalogFrontEnd>& fe)
+{
+    std::weak_ptr<AnalogFrontEnd> weak = fe;
+    // The charge integrator: 5 V per volt of the first output over its gate, read through
+    // ADC 1 as two 16-bit words (before, after).
+    inst.RegisterHandler(103, [weak](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        if (!self) return;
+        i.State().lastWords[103] = f.words;
+        double e1 = (W(f, 0) - 32768) * self->OutputResolution();
+        bool ten = i.State().adcRangeFlag[0] != 0;
+        double range = ten ? 10.0 : 3.0;
+        auto code = [&](double v) {
+            double c = (v * i.AdcFullScale(0, ten) + i.AdcOffset(0, ten)) * 32768 / range + 32768;
+            return int(std::clamp(std::round(c), 0.0, 65535.0));
+        };
+        std::vector<uint8_t> out;
+        PutShort(out, code(0));
+        PutShort(out, code(5 * e1 * i.Settings().truth.ccCap));
+        i.Reply(out, 5000);
+    });
+    // The multi-sine acquisition on the internal path: point k is the table at step 10 k;
+    // the potential path carries the true error of each test harmonic.
+    Instrument::Handler before = inst.HandlerFor(56);
+    inst.RegisterHandler(56, [weak, before](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        const std::vector<uint16_t>& table = i.SineTable();
+        if (!self || i.State().cellOn || int(table.size()) < kTablePeriod) {
+            if (before) before(i, f);
+            return;
+        }
+        i.State().lastWords[56] = f.words;
+        int points = std::clamp(W(f, 17), 0, 2048);
+        int n = std::max(W(f, 24) - 1, 0) * W(f, 18);
+        double res = self->OutputResolution();
+        double e2 = self->DacVolts(i.State().out2Code);
+        std::vector<double> e(kTablePeriod);
+        for (int p = 0; p < kTablePeriod; ++p) e[size_t(p)] = (table[size_t(p)] - 32768) * res;
+        double a[12], b[12];
+        for (int h = 0; h < 12; ++h) {
+            double c = 0, s = 0;
+            for (int p = 0; p < kTablePeriod; ++p) {
+                double th = 2 * M_PI * kTestHarmonic[h] * p / kTablePeriod;
+                c += e[size_t(p)] * std::cos(th);
+                s += e[size_t(p)] * std::sin(th);
+            }
+            a[h] = 2 * c / kTablePeriod;
+            b[h] = 2 * s / kTablePeriod;
+        }
+        const TrueConstants& t = i.Settings().truth;
+        Words w = self->m_words;
+        int stages = (w.gainStages & 1) + ((w.gainStages >> 1) & 1) + ((w.gainStages >> 2) & 1);
+        int eStages = (w.range123[0] ? 1 : 0) + (w.range123[1] ? 1 : 0) + (w.range123[2] ? 1 : 0);
+        std::vector<uint8_t> out;
+        for (int k = 0; k < points; ++k) {
+            int p = (10 * k) % kTablePeriod;
+            double applied = e[size_t(p)] + e2;
+            double potential = applied;
+            for (int h = 0; h < 12; ++h) {
+                double th = 2 * M_PI * kTestHarmonic[h] * p / kTablePeriod;
+                double phi = t.ftPhase[h] * M_PI / 180;
+                potential += t.ftGain[h] * (a[h] * std::cos(th + phi) + b[h] * std::sin(th + phi)) -
+                             (a[h] * std::cos(th) + b[h] * std::sin(th));
+            }
+            double current = applied / kInternalOhm / self->RangeScale(w.currentRange) * std::pow(10.0, stages);
+            PutLong(out, i.ConversionSum(0, current, n));
+            PutLong(out, i.ConversionSum(1, potential * std::pow(10.0, eStages), n));
+        }
+        i.Reply(out, 1000);
+    });
 }
 
 AnalogFrontEnd::Words AnalogFrontEnd::Raw() const
@@ -90,7 +178,7 @@ double AnalogFrontEnd::OutputResolution() const
     static const double kFullScale[4] = {0.65535, 0.1, 0.05, 0.01};
     int r = m_inst->State().outputRange;
     if (r == 0) return 0.0002;
-    if (r >= 2 && r <= 5) return CalWord(*m_inst, 10 + r - 2) * kFullScale[r - 2] / 32768;
+    if (r >= 2 && r <= 5) return Truth(*m_inst).dacScale[r - 2] * kFullScale[r - 2] / 32768;
     return 0.0001;
 }
 
@@ -137,7 +225,7 @@ AnalogFrontEnd::Physical AnalogFrontEnd::Decode() const
 
 double AnalogFrontEnd::RangeScale(int code) const
 {
-    return code == 1 ? 0.1 / CalWord(*m_inst, 8) : std::pow(10.0, -code);
+    return code == 1 ? 0.1 / Truth(*m_inst).sens1 : std::pow(10.0, -code);
 }
 
 double AnalogFrontEnd::ChannelVolts(int channel) const
@@ -145,7 +233,22 @@ double AnalogFrontEnd::ChannelVolts(int channel) const
     const FrontEnd& s = m_inst->State();
     double applied = (s.out1Code - 32768) * OutputResolution() + DacVolts(s.out2Code);
     double cell = s.cellOn ? applied : openCircuitVolts;
+    if (!s.cellOn && !m_words.openCircuitBracket) {
+        // The internal test path: the outputs through a 1 kOhm resistor into the current
+        // converter, and the outputs straight into the potential amplifiers.
+        int stages = (m_words.gainStages & 1) + ((m_words.gainStages >> 1) & 1) + ((m_words.gainStages >> 2) & 1);
+        int eStages = (m_words.range123[0] ? 1 : 0) + (m_words.range123[1] ? 1 : 0) + (m_words.range123[2] ? 1 : 0);
+        switch (channel) {
+        case 1:
+            if (m_words.relay[2]) return 0;
+            return applied / kInternalOhm / RangeScale(m_words.currentRange) * std::pow(10.0, stages);
+        case 2: return applied * std::pow(10.0, stages);
+        case 5: return applied * std::pow(10.0, eStages);
+        default: break;
+        }
+    }
     switch (channel) {
+    case 5: return cell;
     case 2: return cell;
     case 1: {
         if (!s.cellOn || resistanceOhm <= 0) return 0;

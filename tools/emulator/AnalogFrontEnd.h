@@ -69,6 +69,8 @@ public:
     double resistanceOhm = 10000;
 
 private:
+    // Commands 103 and 56 on the instrument's internal test path (cell off).
+    static void AttachTestPaths(Instrument& instrument, const std::shared_ptr<AnalogFrontEnd>& fe);
     double ChannelVolts(int channel) const;
     double RangeScale(int code) const;  // A/V
     double OutputResolution() const;

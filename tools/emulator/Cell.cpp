@@ -8,6 +8,13 @@ namespace emu {
 namespace {
 constexpr double kFaraday = 96485.33212;
 constexpr double kGas = 8.314462618;
+// A jump of the applied potential larger than kJump RT/nF is a step, not a sweep.
+constexpr double kJump = 0.4;
+// Steps after a jump or a switch: the first one, then a fixed fraction of the time since.
+constexpr double kFirstStep = 1e-8;
+constexpr double kGrowth = 0.003;
+// Below this fraction of the total a form counts as absent from the surface.
+constexpr double kTrace = 1e-9;
 }  // namespace
 
 Cell::Cell(const CellParams& p) : m_p(p), m_rng(p.noiseSeed)
@@ -75,8 +82,29 @@ double Cell::Step(double dt, double applied)
     if (!(dt > 0) || !std::isfinite(dt) || !std::isfinite(applied)) return m_current;
     if (!m_started) {
         m_interface = applied;
+        m_applied = applied;
         m_started = true;
     }
+    // A sweep moves by a fraction of RT/nF a step and one implicit step per interval follows it;
+    // a larger jump (a potential step, the cell switched on) needs short steps at first.
+    if (std::fabs(applied - m_applied) > kJump / m_f || m_off) m_sinceJump = 0;
+    m_applied = applied;
+    m_off = false;
+    double left = dt;
+    double i = m_current;
+    while (left > 0) {
+        double h = std::min(left, std::max(kFirstStep, kGrowth * m_sinceJump));
+        if (h >= left * 0.999) h = left;
+        i = Implicit(h, applied);
+        left -= h;
+        m_sinceJump += h;
+    }
+    if (m_p.noiseAmps > 0) return i + m_p.noiseAmps * m_noise(m_rng);
+    return i;
+}
+
+double Cell::Implicit(double dt, double applied)
+{
     const size_t n = m_x.size();
     if (dt != m_vdt) SolveAuxiliary(dt);
     // Profile with a zero surface concentration and the bulk at the far end.
@@ -133,8 +161,60 @@ double Cell::Step(double dt, double applied)
         m_bulk = std::clamp(m_bulk, 0.0, m_total);
     }
     m_time += dt;
-    if (m_p.noiseAmps > 0) return m_current + m_p.noiseAmps * m_noise(m_rng);
     return m_current;
+}
+
+void Cell::IdleTo(double t)
+{
+    if (!(t > m_time) || !std::isfinite(t)) return;
+    if (!m_off) {
+        m_off = true;
+        m_sinceOff = 0;
+    }
+    m_current = 0;
+    if (m_started) m_interface = OpenCircuitPotential();
+    // Steps growing with the time since the switch, as after a potential step.
+    while (t - m_time > 1e-12) {
+        double h = std::min(t - m_time, std::max(kFirstStep, kGrowth * m_sinceOff));
+        RelaxOpen(h);
+        m_sinceOff += h;
+        m_time += h;
+    }
+    if (m_started) m_interface = OpenCircuitPotential();
+}
+
+// One implicit diffusion step with no flux through the electrode and the bulk at the far end.
+void Cell::RelaxOpen(double dt)
+{
+    const size_t n = m_x.size();
+    const double d = m_p.diffusion;
+    std::vector<double> cp(n, 0), dp(n, 0);
+    // The surface cell is half a grid step wide: (h0/2) dc0/dt = D (c1 - c0) / h0.
+    const double r0 = 2 * dt * d / (m_h[0] * m_h[0]);
+    cp[0] = -r0 / (1 + r0);
+    dp[0] = m_c[0] / (1 + r0);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double hl = m_h[i - 1], hr = m_h[i];
+        const double a = -dt * d * 2 / ((hl + hr) * hl), c = -dt * d * 2 / ((hl + hr) * hr);
+        const double m = 1 - a - c - a * cp[i - 1];
+        cp[i] = c / m;
+        dp[i] = (m_c[i] - a * dp[i - 1]) / m;
+    }
+    m_c[n - 1] = m_bulk;
+    for (size_t i = n - 1; i-- > 0;) m_c[i] = dp[i] - cp[i] * m_c[i + 1];
+}
+
+double Cell::OpenCircuitPotential() const
+{
+    const double oxidised = std::clamp(m_c[0], 0.0, m_total), reduced = m_total - oxidised;
+    const double rest = m_p.restPotential;
+    if (!(oxidised > kTrace * m_total) || !(reduced > kTrace * m_total)) return rest;
+    const double nernst = m_p.formalPotential + std::log(oxidised / reduced) / m_f;
+    // The bulk holds one form only: the couple's potential runs towards it without end, and
+    // the solution's own rest potential takes over where they meet.
+    if (m_p.reduced <= 0 && m_p.oxidised > 0) return std::min(nernst, std::max(rest, m_p.formalPotential));
+    if (m_p.oxidised <= 0 && m_p.reduced > 0) return std::max(nernst, std::min(rest, m_p.formalPotential));
+    return nernst;
 }
 
 double Cell::AdvanceTo(double t, double applied, double maxStep)

@@ -33,12 +33,19 @@ class Cell {
 public:
     explicit Cell(const CellParams& p);
 
-    // Holds the applied potential for dt seconds; returns the current at the end (A).
+    // Holds the applied potential for dt seconds; returns the current at the end (A). After a
+    // jump of the applied potential the interval is cut into steps that grow with the time
+    // since the jump, so the early currents of a potential step follow the diffusion exactly.
     double Step(double dt, double applied);
     // Advances to absolute time t (s) at the applied potential, in steps of at most maxStep.
     double AdvanceTo(double t, double applied, double maxStep = 0.001);
-    // The cell switched off: no current; the interface stays where it was.
-    void IdleTo(double t) { m_time = t; }
+    // The cell switched off: no net current (a single couple has no faradaic current at open
+    // circuit), and the profile relaxes by diffusion.
+    void IdleTo(double t);
+    // The reading with the cell off: the Nernst potential of the surface once both forms are
+    // there, until it passes the rest potential the solution holds without the couple's other
+    // form (the fresh cell reads the rest potential).
+    double OpenCircuitPotential() const;
 
     double Time() const { return m_time; }
     double Current() const { return m_current; }
@@ -59,6 +66,8 @@ public:
 
 private:
     void SolveAuxiliary(double dt);
+    double Implicit(double dt, double applied);
+    void RelaxOpen(double dt);
     CellParams m_p;
     double m_f = 0;           // nF/RT
     double m_total = 0;       // C(O) + C(R), constant everywhere
@@ -67,7 +76,11 @@ private:
     std::vector<double> m_a, m_b, m_cc, m_work;
     double m_vdt = -1;        // dt of the cached boundary response
     double m_time = 0, m_current = 0, m_interface = 0, m_charge = 0, m_passed = 0;
+    double m_applied = 0;     // the applied potential of the last step (V)
+    double m_sinceJump = 1e9; // s since the applied potential last jumped
+    double m_sinceOff = 0;    // s since the cell was switched off
     bool m_started = false;
+    bool m_off = false;
     std::mt19937 m_rng;
     std::normal_distribution<double> m_noise{0.0, 1.0};
 };

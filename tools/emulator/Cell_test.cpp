@@ -68,21 +68,72 @@ TEST(Cell, ReversibleCvPeaks)
     }
 }
 
-TEST(Cell, CottrellStep)
+// nFAC*sqrt(D/pi) of the default cell (A s^1/2).
+const double kCottrell = 96485.33212 * 0.0707 * 1e-6 * std::sqrt(1e-5 / 3.14159265358979);
+
+TEST(Cell, CottrellCurrentOfEverySample)
 {
-    emu::CellParams p;
-    emu::Cell cell(p);
+    // The mean current over each 1 ms sample (as the converters integrate it) against the
+    // exact mean of nFAC sqrt(D / pi t) over the same interval.
+    emu::Cell cell{emu::CellParams()};
     cell.Step(1e-3, 0.3);
     const double dt = 1e-3;
-    const double expected = 96485.33212 * 0.0707 * 1e-6 * std::sqrt(1e-5 / 3.14159265);
-    double t = 0;
+    double worstFrom2 = 0, worstFrom10 = 0;
     for (int k = 1; k <= 1000; ++k) {
-        double i = cell.Step(dt, -0.3);
-        t += dt;
-        if (t >= 0.1) {
-            EXPECT_NEAR(i * std::sqrt(t) / expected, 1.0, 0.03) << t;
-        }
+        const double before = cell.PassedCharge();
+        cell.Step(dt, -0.3);
+        const double mean = (cell.PassedCharge() - before) / dt;
+        const double exact = 2 * kCottrell * (std::sqrt(k * dt) - std::sqrt((k - 1) * dt)) / dt;
+        const double error = std::fabs(mean / exact - 1);
+        if (k >= 2) worstFrom2 = std::max(worstFrom2, error);
+        if (k >= 10) worstFrom10 = std::max(worstFrom10, error);
     }
+    EXPECT_LT(worstFrom2, 0.01);
+    EXPECT_LT(worstFrom10, 0.002);
+}
+
+TEST(Cell, AnsonPlotOfAStep)
+{
+    // Q against sqrt(t) over 0.1 .. 1 s: slope 2nFAC sqrt(D / pi), intercept the double
+    // layer's charge Cdl A dE.
+    emu::CellParams p;
+    emu::Cell cell(p);
+    cell.Step(1e-3, 0.25);
+    const double start = cell.PassedCharge();
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int m = 0;
+    for (int k = 1; k <= 1000; ++k) {
+        cell.Step(1e-3, -0.3);
+        if (k < 100) continue;
+        const double x = std::sqrt(k * 1e-3), y = cell.PassedCharge() - start;
+        sx += x, sy += y, sxx += x * x, sxy += x * y, ++m;
+    }
+    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    const double intercept = (sy - slope * sx) / m;
+    EXPECT_NEAR(slope / (2 * kCottrell), 1.0, 0.005);
+    EXPECT_NEAR(intercept / (p.capacitance * p.area * 0.55), 1.0, 0.01);
+}
+
+TEST(Cell, OpenCircuitRelaxesAfterAStep)
+{
+    // After a 1 s step where O is reduced at the diffusion limit, the cell is switched off:
+    // C_O(0, tau + s) / C* = 1 - (2 / pi) atan(sqrt(tau / s)) and the reading is the Nernst
+    // potential of the surface.
+    emu::CellParams p;
+    emu::Cell cell(p);
+    EXPECT_EQ(cell.OpenCircuitPotential(), p.restPotential);  // O only: the rest potential
+    cell.Step(1e-3, 0.25);
+    cell.AdvanceTo(1.001, -0.3);
+    const double rtf = 8.314462618 * 298.15 / 96485.33212;
+    for (double s : {0.05, 0.1, 0.5, 1.0, 5.0, 10.0}) {
+        cell.IdleTo(1.001 + s);
+        EXPECT_EQ(cell.Current(), 0);
+        const double c = 1 - 2 / 3.14159265358979 * std::atan(std::sqrt(1.0 / s));
+        EXPECT_NEAR(cell.OpenCircuitPotential(), rtf * std::log(c / (1 - c)), 0.002) << s;
+    }
+    // Long after, O has come back to the surface and the rest potential holds again.
+    cell.IdleTo(1e9);
+    EXPECT_EQ(cell.OpenCircuitPotential(), p.restPotential);
 }
 
 TEST(Cell, StirredCellDepletes)

@@ -70,6 +70,10 @@ public:
                 Finish();
                 break;
             }
+            if (inst.Faults().StallsAt(m_count)) {
+                m_stalled = true;
+                break;
+            }
             std::vector<uint8_t> bytes;
             double seconds = 0;
             if (!Next(inst, bytes, seconds)) {
@@ -86,7 +90,7 @@ public:
     }
     uint64_t NextWakeUs() const override
     {
-        return (Done() || m_paused || m_triggerHeld) ? UINT64_MAX : m_nextUs;
+        return (Done() || m_paused || m_triggerHeld || m_stalled) ? UINT64_MAX : m_nextUs;
     }
 
 protected:
@@ -110,6 +114,7 @@ private:
     uint64_t m_nextUs = 0, m_pausedAt = 0;
     double m_clock = 0;
     bool m_paused = false, m_triggerHeld = false;
+    bool m_stalled = false;  // the stall-after fault froze the stream
 };
 
 // The sweep: the instrument steps its ramp one resolution step (p steps in the fast mode)
@@ -418,8 +423,8 @@ protected:
         // The fast modes send their count and end; the others go on until the stop byte.
         if (m_block.transferMode <= 1 && m_count >= m_total) return false;
         const double t = Clock() + m_period;
-        const double e = m_cell->CellPotential();
         m_cell->Model().IdleTo(std::max(t, m_cell->Model().Time()));
+        const double e = m_cell->CellPotential();
         m_cell->Record(t, e, 0);
         seconds = m_period;
         Put(bytes, m_cell->Encode(0, e, m_n), m_width);
@@ -499,7 +504,11 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
             double scale = self->RangeScale();
             return scale > 0 ? self->CurrentNow() / scale : 0.0;
         }
-        if (channel == 2) return self->CellPotential();
+        if (channel == 2) {
+            // With the cell off the reading is the relaxing electrode's own potential.
+            if (!self->frontEnd || !self->frontEnd->Decode().cellOn) self->CurrentNow();
+            return self->CellPotential();
+        }
         return model ? model(channel) : 0.0;
     };
     inst.RegisterHandler(14, [weak](Instrument& i, const Instrument::Frame& f) {
@@ -572,7 +581,8 @@ double EmulatedCell::CellPotential() const
 {
     if (!frontEnd) return 0;
     AnalogFrontEnd::Physical p = frontEnd->Decode();
-    return p.cellOn ? p.mainVolts + p.secondVolts : RestPotential();
+    if (p.cellOn) return p.mainVolts + p.secondVolts;
+    return m_randles ? m_randles->RestPotential() : m_cell->OpenCircuitPotential();
 }
 
 double EmulatedCell::RestPotential() const

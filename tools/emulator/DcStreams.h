@@ -23,9 +23,9 @@ struct CellSample {
 // The physical cell behind the converters and the point streams of the DC techniques: the
 // sweep (13, with the fast set-up 14), the steps (16, 17), the open-circuit record (26) and
 // bulk electrolysis (27). Channel 1 reads the cell current through the range in force,
-// channel 2 the cell potential (the rest potential with the cell off). The impedance
-// acquisitions read the cell's small-signal impedance about its DC potential; a Randles
-// circuit may stand in for the diffusion cell there and in the converter readings (the DC
+// channel 2 the cell potential (the electrode's open-circuit potential with the cell off). The
+// impedance acquisitions read the cell's small-signal impedance about its DC potential; a
+// Randles circuit may stand in for the diffusion cell there and in the converter readings (the DC
 // streams keep the diffusion cell).
 class EmulatedCell {
 public:
@@ -47,7 +47,7 @@ public:
     void SelectModel(int key, const CellParams& params, double now);
     int ModelKey() const { return m_modelKey; }
     std::vector<CellSample>& Samples() { return m_samples; }
-    // Cell potential now: the applied potential with the cell on, else the rest potential.
+    // Cell potential now: the applied potential with the cell on, else the open-circuit potential.
     double CellPotential() const;
     double Resolution() const;    // volts per main-output code (command 74)
     double RangeScale() const;    // A/V of the range in force

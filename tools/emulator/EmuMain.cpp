@@ -23,13 +23,42 @@ namespace {
 volatile sig_atomic_t g_quit = 0;
 void OnSignal(int) { g_quit = 1; }
 
-void Usage()
+void Usage(FILE* out = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
-                 "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n");
+                 "               [--true NAME=VALUE]... (the instrument's real errors: adcoff1..4,\n"
+                 "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12)\n"
+                 "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n"
+                 "               [--help]\n");
+}
+
+void Help()
+{
+    Usage(stdout);
+    std::fprintf(stdout,
+                 "faults (--fault, or \"fault NAME[=ARG]\" on the console; \"clear\" lifts them):\n"
+                 "  silence               no echo, no reply, nothing at all\n"
+                 "  refuse-code=HEX|all   refuse these model codes in the handshake\n"
+                 "  refuse-next=N         refuse the next N handshakes, then accept\n"
+                 "  delay-echo=MS         the handshake echo comes MS late\n"
+                 "  delay-ack=MS          the handshake acknowledgement comes MS late\n"
+                 "  delay-reply=MS        every reply and data byte comes MS late\n"
+                 "  stale-byte[=N]        a stray byte ahead of every echo\n"
+                 "  garble-reply=N        the N-th reply byte inverted\n"
+                 "  garble-input=N        the N-th received byte inverted\n"
+                 "  truncate=K            every reply cut after K bytes\n"
+                 "  drop-after=N          silent after N frames\n"
+                 "  hangup-after=N        the line closed after N frames\n"
+                 "  stall-after=N         a run's stream stops after N readings (one per point in\n"
+                 "                        most modes); the line stays open and commands are answered\n"
+                 "  wrong-echo=K          the boot loader answers step K (1..4) wrongly\n"
+                 "  no-ready              the boot loader never says ready\n"
+                 "  no-mux                no multiplexer present\n"
+                 "  refuse-speed          the line refuses a speed change (in process only)\n"
+                 "  electrode-disconnected  the connection check reads 0.5 V off\n");
 }
 
 std::string Trim(const std::string& s)
@@ -66,17 +95,22 @@ int main(int argc, char** argv)
             double f = std::atof(v.c_str());
             cfg.speedFactor = f > 0 ? f : 1.0;
         } else if (a == "--cal" && value(&v)) {
-            if (v == "ideal") cfg.cal = emu::Config::Cal::Ideal;
+            if (v == "ideal") cfg.cal = emu::Config::Cal::Ideal, cfg.truth = emu::TrueConstants::Ideal();
             else if (v == "erased") cfg.cal = emu::Config::Cal::Erased;
             else if (v == "default") cfg.cal = emu::Config::Cal::Default;
             else { Usage(); return 2; }
+        } else if (a == "--true" && value(&v)) {
+            if (!cfg.truth.Set(v)) { Usage(); return 2; }
         } else if (a == "--serial" && value(&v)) cfg.identity = v;
         else if (a == "--rom" && value(&v)) cfg.romVersion = int(std::strtol(v.c_str(), nullptr, 16) & 0xFFFF);
         else if (a == "--options" && value(&v)) cfg.optionByte = std::atoi(v.c_str()) & 0xFF;
         else if (a == "--no-mux") cfg.muxPresent = false;
         else if (a == "--auto-trigger") cfg.autoTrigger = true;
         else if (a == "--fault" && value(&v)) faults.push_back(v);
-        else if (a == "--cell" && value(&v)) {
+        else if (a == "--help" || a == "-h") {
+            Help();
+            return 0;
+        } else if (a == "--cell" && value(&v)) {
             // The diffusion cell is the default; "randles:" puts the equivalent circuit in.
             emu::RandlesParams p;
             std::string err;

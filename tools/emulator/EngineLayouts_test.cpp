@@ -121,13 +121,17 @@ TEST(EngineLayouts, FrontEndDecodesAndMeasuresTheCell)
     EXPECT_NEAR(p.mainVolts, 0.3, 1e-9);
     EXPECT_DOUBLE_EQ(p.sensitivity, 1e-3);
     EXPECT_FALSE(p.cellOn);
+    b.Frame(48, {});  // the open-circuit input; outside it the internal test path answers
     EXPECT_DOUBLE_EQ(b.inst.State().ChannelVolts(2), 0.2);
     EXPECT_DOUBLE_EQ(b.inst.State().ChannelVolts(1), 0.0);
+    b.Frame(47, {});
+    EXPECT_NEAR(b.inst.State().ChannelVolts(2), 0.3, 1e-9);
+    EXPECT_NEAR(b.inst.State().ChannelVolts(1), 0.3 / 1000 / 1e-3, 1e-9);
     b.Frame(2, {});
     EXPECT_NEAR(b.inst.State().ChannelVolts(2), 0.3, 1e-9);
     EXPECT_NEAR(b.inst.State().ChannelVolts(1), 0.1, 1e-9);  // 0.1 mA through 1e-3 A/V
     b.Frame(48, {});
     b.Frame(47, {});
-    EXPECT_EQ(fe->Raw().openCircuitBrackets, 1);
+    EXPECT_EQ(fe->Raw().openCircuitBrackets, 2);
     EXPECT_EQ(b.inst.State().lastWords[0], (std::vector<uint16_t>{3}));
 }

@@ -55,6 +55,7 @@ int FaultPlan::Apply(const std::string& fault, std::string* error)
     else if (name == "refuse-speed") refuseSpeedChange = true;
     else if (name == "refuse-next") { if (!need()) return 0; refuseNextHandshakes = int(v); }
     else if (name == "electrode-disconnected") electrodeDisconnected = true;
+    else if (name == "stall-after") { if (!need()) return 0; stallAfterReadings = int(v); }
     else {
         if (error) *error = "unknown fault " + name;
         return 0;

@@ -25,11 +25,15 @@ struct FaultPlan {
     bool refuseSpeedChange = false;      // in-process port refuses SetBaud
     int refuseNextHandshakes = 0;        // the next n handshakes refused, then accepted
     bool electrodeDisconnected = false;  // the connection reading lies 0.5 V off
+    int stallAfterReadings = -1;         // a run's stream stops after n readings, the line stays
+
+    // A run stream that has sent `readings` stops here (stall-after).
+    bool StallsAt(int readings) const { return stallAfterReadings >= 0 && readings >= stallAfterReadings; }
 
     // "NAME[=ARG]": silence, refuse-code=HEX|all, delay-echo=MS, delay-ack=MS, delay-reply=MS,
     // stale-byte[=N], garble-reply=N, garble-input=N, truncate=K, drop-after=N,
     // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
-    // electrode-disconnected. Returns 0 on a bad fault description.
+    // electrode-disconnected, stall-after=N. Returns 0 on a bad fault description.
     int Apply(const std::string& fault, std::string* error = nullptr);
     void Clear() { *this = FaultPlan(); }
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "CommandForms.h"
 #include "EngineLayouts.h"
@@ -74,67 +76,127 @@ double FrontEnd::ChannelVolts(int channel) const
 {
     if (analog) return analog(channel);
     if (channel >= 1 && channel <= 4) return volts[channel];
+    if (channel == 5) return volts[2];  // the potential through the potential amplifiers
     return 0;
 }
 
 Instrument::Instrument(Config config) : m_config(std::move(config)), m_memory(kMemorySize, 0xFF)
 {
     m_lineSpeed = m_config.lineSpeed;
+    const TrueConstants truth = m_config.truth;
     FillCalibration(m_config.cal);
+    // Constants set before construction win over the block's (erased memory keeps them).
+    const TrueConstants standard = TrueConstants::Default();
+    bool customised = std::memcmp(&truth, &standard, sizeof truth) != 0;
+    if (customised) m_config.truth = truth;
     RegisterBuiltins();
 }
 
 Instrument::~Instrument() = default;
+
+namespace {
+// A value the block stores exactly: trunc(x * 32768) / 32768 (offsets around 32768).
+double Factor(double x) { return std::trunc(x * 32768) / 32768; }
+double Offset(double x) { return (std::trunc(x * 32768 + 32768) - 32768) / 32768; }
+}  // namespace
+
+TrueConstants TrueConstants::Default()
+{
+    TrueConstants t{};
+    const double off[4] = {0.0012, -0.0008, 0.0021, -0.0015};
+    const double fs[4] = {1.0023, 0.9981, 1.0012, 0.9994};
+    for (int i = 0; i < 4; ++i) {
+        t.adcOff[i] = Offset(off[i]);
+        t.adcFs[i] = Factor(fs[i]);
+        t.dacScale[i] = Factor(1.001 + 0.001 * i);
+    }
+    t.sens1 = Factor(1.004);
+    t.ccCap = Factor(0.997);
+    t.dacGain = double(uint32_t(1.0007 * 2147483648.0)) / 2147483648.0;
+    // The multi-sine path: errors up to 0.5 % and 0.5 degrees.
+    for (int i = 0; i < 12; ++i) {
+        t.ftGain[i] = 1 + 0.005 * std::sin(1.3 * i);
+        t.ftPhase[i] = 0.5 * std::cos(0.7 * i);
+    }
+    return t;
+}
+
+TrueConstants TrueConstants::Ideal()
+{
+    TrueConstants t{};
+    for (int i = 0; i < 4; ++i) t.adcFs[i] = t.dacScale[i] = 1;
+    t.sens1 = t.ccCap = t.dacGain = 1;
+    for (double& g : t.ftGain) g = 1;
+    return t;
+}
+
+bool TrueConstants::Set(const std::string& assignment)
+{
+    size_t eq = assignment.find('=');
+    if (eq == std::string::npos) return false;
+    std::string name = assignment.substr(0, eq);
+    char* end = nullptr;
+    std::string text = assignment.substr(eq + 1);
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !std::isfinite(v)) return false;
+    struct Field { const char* name; double* values; int count; };
+    const Field fields[] = {{"adcoff", adcOff, 4}, {"adcfs", adcFs, 4}, {"dacscale", dacScale, 4},
+                            {"ftgain", ftGain, 12}, {"ftphase", ftPhase, 12}, {"sens1", &sens1, 1},
+                            {"cccap", &ccCap, 1}, {"dacgain", &dacGain, 1}};
+    for (const Field& f : fields) {
+        std::string base = f.name;
+        if (f.count == 1) {
+            if (name != base) continue;
+            *f.values = v;
+            return true;
+        }
+        if (name.compare(0, base.size(), base) != 0) continue;
+        int k = std::atoi(name.c_str() + base.size());
+        if (k < 1 || k > f.count || name.size() > base.size() + 2) return false;
+        f.values[k - 1] = v;
+        return true;
+    }
+    return false;
+}
 
 void Instrument::FillCalibration(Config::Cal cal)
 {
     auto lock = Lock();
     std::fill(m_memory.begin(), m_memory.begin() + 88, 0xFF);
     if (cal == Config::Cal::Erased) return;
-    bool ideal = cal == Config::Cal::Ideal;
-    // Slightly non-ideal values by default, so a host loads them once and never mistakes
-    // them for its own start-of-process values.
-    const double off[4] = {0.0012, -0.0008, 0.0021, -0.0015};
-    const double fs[4] = {1.0023, 0.9981, 1.0012, 0.9994};
+    const TrueConstants t = cal == Config::Cal::Ideal ? TrueConstants::Ideal() : TrueConstants::Default();
+    m_config.truth = t;
+    auto factor = [](double x) { return int(std::trunc(x * 32768)); };
     for (int i = 0; i < 4; ++i) {
-        PutWord(m_memory, size_t(2 * i), ideal ? 32768 : int(off[i] * 32768 + 32768));
-        PutWord(m_memory, size_t(2 * (4 + i)), ideal ? 32768 : int(fs[i] * 32768));
+        PutWord(m_memory, size_t(2 * i), int(std::trunc(t.adcOff[i] * 32768 + 32768)));
+        PutWord(m_memory, size_t(2 * (4 + i)), factor(t.adcFs[i]));
+        PutWord(m_memory, size_t(20 + 2 * i), factor(t.dacScale[i]));
     }
-    PutWord(m_memory, 16, ideal ? 32768 : int(1.004 * 32768));  // sensitivity 1e-1 factor
-    PutWord(m_memory, 18, ideal ? 32768 : int(0.997 * 32768));  // integrator factor
-    for (int i = 0; i < 4; ++i) PutWord(m_memory, size_t(20 + 2 * i), ideal ? 32768 : int((1.001 + 0.001 * i) * 32768));
+    PutWord(m_memory, 16, factor(t.sens1));
+    PutWord(m_memory, 18, factor(t.ccCap));
+    // The stored multi-sine table is the neutral one: the host measures the real errors.
     for (int i = 0; i < 12; ++i) {
         PutWord(m_memory, size_t(28 + 2 * i), 30000);
         PutWord(m_memory, size_t(52 + 2 * i), 32768);
     }
     for (int i = 76; i < 84; ++i) m_memory[size_t(i)] = 128;
-    uint32_t k = ideal ? 0x80000000u : uint32_t(1.0007 * 2147483648.0);
+    uint32_t k = uint32_t(t.dacGain * 2147483648.0);
     for (int i = 0; i < 4; ++i) m_memory[size_t(84 + i)] = uint8_t(k >> (8 * i));
 }
 
 double Instrument::DacGain() const
 {
-    uint32_t k = 0;
-    for (int i = 0; i < 4; ++i) k |= uint32_t(m_memory[size_t(84 + i)]) << (8 * i);
-    if (k == 0xFFFFFFFFu) return 1.0;
-    double g = double(k) / 2147483648.0;
-    return (g >= 0.98 && g <= 1.02) ? g : 1.0;
+    return m_config.truth.dacGain;
 }
 
 double Instrument::AdcOffset(int adc, bool tenVolt) const
 {
-    size_t word = size_t(adc + (tenVolt ? 0 : 2));
-    int w = m_memory[2 * word] | (m_memory[2 * word + 1] << 8);
-    if (m_memory[0] == 0xFF && m_memory[1] == 0xFF) return 0;
-    return (w - 32768) / 32768.0;
+    return m_config.truth.adcOff[adc + (tenVolt ? 0 : 2)];
 }
 
 double Instrument::AdcFullScale(int adc, bool tenVolt) const
 {
-    size_t word = size_t(4 + adc + (tenVolt ? 0 : 2));
-    int w = m_memory[2 * word] | (m_memory[2 * word + 1] << 8);
-    if (m_memory[0] == 0xFF && m_memory[1] == 0xFF) return 1;
-    return w / 32768.0;
+    return m_config.truth.adcFs[adc + (tenVolt ? 0 : 2)];
 }
 
 uint32_t Instrument::ConversionSum(int adc, double volts, int conversions) const
@@ -205,6 +267,7 @@ uint64_t Instrument::NextEventUs() const
     case ParseState::Exchange:
     case ParseState::ProgramData:
     case ParseState::MemoryData: next = std::min(next, m_lastByteUs + kProgramSilenceUs); break;
+    case ParseState::RawTable: next = std::min(next, m_lastByteUs + kRawTableGapUs); break;
     default: next = std::min(next, m_lastByteUs + kFrameStallUs); break;
     }
     return next;
@@ -317,6 +380,9 @@ void Instrument::Advance(uint64_t nowUs)
         break;
     case ParseState::ProgramData:
         if (m_now - m_lastByteUs >= kProgramSilenceUs) EndProgramMode();
+        break;
+    case ParseState::RawTable:
+        if (m_now - m_lastByteUs >= kRawTableGapUs) EndRawTable();
         break;
     case ParseState::ExpectModel:
     case ParseState::ExpectCmdLo:
@@ -457,6 +523,9 @@ void Instrument::Byte(uint8_t b)
     case ParseState::ProgramData:
         ProgramByte(b);
         break;
+    case ParseState::RawTable:
+        m_raw.push_back(b);
+        break;
     case ParseState::MemoryData:
         m_memData.push_back(b);
         if (int(m_memData.size()) >= m_memCount) {
@@ -491,6 +560,12 @@ void Instrument::Dispatch()
     auto it = m_handlers.find(f.command);
     if (it != m_handlers.end()) it->second(*this, f);
     else if (f.counted) m_front.lastWords[f.command] = f.words;
+    if (f.command == 23) {  // a sine table follows raw
+        m_state = ParseState::RawTable;
+        m_tableSlot = f.words.size() > 1 ? f.words[1] : 0;
+        m_raw.clear();
+        m_lastByteUs = m_now;
+    }
     if (m_faults.dropAfterFrames >= 0 && m_framesSeen >= m_faults.dropAfterFrames) m_dropped = true;
     if (m_faults.hangupAfterFrames >= 0 && m_framesSeen >= m_faults.hangupAfterFrames) {
         m_hangup = true;
@@ -534,6 +609,19 @@ void Instrument::ExchangeByte(uint8_t b)
             Reply({1});
         }
     }
+}
+
+void Instrument::EndRawTable()
+{
+    std::vector<uint16_t>& table = m_sineTables[m_tableSlot];
+    table.clear();
+    for (size_t k = 0; k + 1 < m_raw.size(); k += 2) table.push_back(uint16_t(m_raw[k] | (m_raw[k + 1] << 8)));
+    LogEntry e;
+    e.kind = LogEntry::Kind::Event;
+    e.text = "sine table " + std::to_string(table.size());
+    Add(std::move(e));
+    m_state = ParseState::Idle;
+    Reply({1});
 }
 
 void Instrument::ProgramByte(uint8_t b)
@@ -643,8 +731,9 @@ void Instrument::RegisterBuiltins()
             for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k)));
         };
         if (ch == 5) {
+            // The second converter reads the potential through the potential amplifiers.
             put(i.ConversionSum(0, i.m_front.ChannelVolts(1), n));
-            put(i.ConversionSum(1, i.m_front.ChannelVolts(2), n));
+            put(i.ConversionSum(1, i.m_front.ChannelVolts(5), n));
         } else {
             put(i.ConversionSum(ch >= 3 ? 1 : 0, i.m_front.ChannelVolts(ch), n));
         }

@@ -72,6 +72,24 @@ struct FrontEnd {
     double ChannelVolts(int channel) const;
 };
 
+// The instrument's real converter and DAC errors, which its calibration memory may or may
+// not describe. Default: slightly non-ideal, each exactly a value the memory block can hold.
+struct TrueConstants {
+    double adcOff[4];   // ADC 1, ADC 2 on the 10 V range, then on the 3 V range (V)
+    double adcFs[4];    // full-scale factors, same order
+    double sens1;       // the 0.1 A/V range is 0.1 / sens1
+    double ccCap;       // charge integrator
+    double dacScale[4]; // potential output ranges 2..5
+    double dacGain;
+    double ftGain[12];  // the potential path's error at each multi-sine test harmonic
+    double ftPhase[12]; // degrees
+    static TrueConstants Default();
+    static TrueConstants Ideal();
+    // "name=value" (adcoff1..4, adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12,
+    // ftphase1..12); false for an unknown name or a bad number.
+    bool Set(const std::string& assignment);
+};
+
 struct Config {
     enum class Cal { Default, Ideal, Erased };
     std::string identity = "EMULATED-INST-01";  // 16 characters on the wire
@@ -81,6 +99,7 @@ struct Config {
     bool muxPresent = true;
     std::set<int> modelCodes = {0x23};
     Cal cal = Cal::Default;
+    TrueConstants truth = TrueConstants::Default();
     double speedFactor = 1.0;  // > 1 compresses paced activities
     bool autoTrigger = false;
     int lineSpeed = 115200;
@@ -143,16 +162,22 @@ public:
     void Reply(std::vector<uint8_t> bytes, uint64_t delayUs = 0);
     void ReplyAt(std::vector<uint8_t> bytes, uint64_t dueUs);
     uint64_t Now() const { return m_now; }
-    double DacGain() const;                  // from the emulator's own calibration memory
+    double DacGain() const;                  // the true constants, whatever the memory holds
     double AdcOffset(int adc, bool tenVolt) const;
     double AdcFullScale(int adc, bool tenVolt) const;
     uint32_t ConversionSum(int adc, double volts, int conversions) const;
+    // The last table written raw after command 23 (16-bit samples) into the slot its second
+    // word names, acknowledged by one byte once the line has been quiet for kRawTableGapUs.
+    const std::vector<uint16_t>& SineTable(int slot = 0) { return m_sineTables[slot]; }
+    static constexpr uint64_t kRawTableGapUs = 2000;
+    // Default and Ideal write the block of those constants and make them the true ones;
+    // Erased erases the memory only.
     void FillCalibration(Config::Cal cal);
 
 private:
     enum class ParseState {
         Idle, ExpectModel, ExpectCmdLo, ExpectCmdHi, ExpectCountLo, ExpectCountHi, ExpectWords,
-        Exchange, ProgramData, MemoryData,
+        Exchange, ProgramData, MemoryData, RawTable,
     };
     void Byte(uint8_t b);
     void Abandon(const std::string& why);
@@ -194,6 +219,10 @@ private:
     int m_exchangeStep = 0;
     int m_memAddr = 0, m_memCount = 0;
     std::vector<uint8_t> m_memData;
+    std::vector<uint8_t> m_raw;
+    std::map<int, std::vector<uint16_t>> m_sineTables;
+    int m_tableSlot = 0;
+    void EndRawTable();
     std::string m_hexLine;
     int m_records = 0, m_dataBytes = 0, m_checksumErrors = 0;
 };

@@ -55,6 +55,10 @@ void RunActivity::Control(Instrument& inst, int byte, uint64_t nowUs)
 void RunActivity::Tick(Instrument& inst, uint64_t nowUs)
 {
     while (!Done() && !m_held && nowUs >= m_next) {
+        if (inst.Faults().StallsAt(m_sent)) {
+            m_stalled = true;
+            break;
+        }
         auto bytes = Sample(inst, m_sent);
         if (!bytes) {
             Finish();
@@ -68,7 +72,7 @@ void RunActivity::Tick(Instrument& inst, uint64_t nowUs)
 
 uint64_t RunActivity::NextWakeUs() const
 {
-    return (Done() || m_held) ? UINT64_MAX : m_next;
+    return (Done() || m_held || m_stalled) ? UINT64_MAX : m_next;
 }
 
 std::vector<uint8_t> StreamScript::Value(uint64_t v, int width)

@@ -39,6 +39,7 @@ private:
     uint64_t m_heldAt = 0;
     bool m_held = false;
     bool m_awaitingTrigger = false;
+    bool m_stalled = false;  // the stall-after fault froze the stream
     int m_sent = 0;
 };
 

@@ -3,9 +3,11 @@
 // what electrochemistry predicts. Exit status 0 when every figure is within its tolerance.
 //
 //   qel-runcheck cv [--rate V/s] [--csv FILE]
+//   qel-runcheck lsv [--rate V/s] [--csv FILE]
 //   qel-runcheck ca [--csv FILE]
 //   qel-runcheck be [--csv FILE]
 //   qel-runcheck ocpt [--csv FILE]
+//   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
 #include <stdlib.h>
 
@@ -118,6 +120,22 @@ void Figure(const char* name, double value, const char* unit, double low, double
     std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
 }
 
+// The most sensitive range whose full scale holds twice the largest current the run should
+// see (A), so no point overflows.
+void ChooseRange(CEcRun& r, double amps)
+{
+    int k = 12;
+    while (k > 2 && 2 * amps > 9.8 * std::pow(10.0, -k)) --k;
+    r.Sensitivity = float(std::pow(10.0, -k));
+    r.SensitivityIndex = k - 1;
+}
+
+// A run is only checked where every point was measured: an overflowing point fails it.
+void NoOverflow(const CEcRun& r)
+{
+    Figure("overflowing points", r.Overflow + r.Overflow2, "", 0, 0);
+}
+
 void WriteCsv(const std::string& path, const float* x, const float* y, int n)
 {
     if (path.empty()) return;
@@ -131,6 +149,36 @@ void WriteCsv(const std::string& path, const float* x, const float* y, int n)
     std::fclose(f);
 }
 
+// A peak by a least-squares parabola over 8 points either side of the largest (the
+// points lie 1 mV apart and the converter's steps can flatten the top).
+double Peak(const CEcRun& run, int from, int to, double sign, double offset, double* at)
+{
+    const CEcRun* r = &run;
+    int best = from;
+    for (int k = from; k < to; ++k)
+        if (sign * r->MainY[k] > sign * r->MainY[best]) best = k;
+    *at = r->MainX[best];
+    const int w = 8;
+    if (best - w < from || best + w >= to) return sign * r->MainY[best] - offset;
+    double n = 0, su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
+    for (int u = -w; u <= w; ++u) {
+        const double y = sign * r->MainY[best + u];
+        n += 1;
+        su2 += u * u;
+        su4 += double(u) * u * u * u;
+        sy += y;
+        suy += u * y;
+        su2y += u * u * y;
+    }
+    const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2);
+    const double bb = suy / su2;
+    const double a = (sy - c * su2) / n;
+    if (!(c < 0)) return sign * r->MainY[best] - offset;
+    const double u = std::clamp(-bb / (2 * c), -double(w), double(w));
+    *at = r->MainX[best] + u * (r->MainX[best + 1] - r->MainX[best - 1]) / 2;
+    return a + bb * u + c * u * u - offset;
+}
+
 // n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm, Cdl = 10 uF/cm², 25 °C;
 // 0.3 -> -0.3 -> 0.3 V at 1 mV per point.
 void CheckCv(const Options& o)
@@ -141,8 +189,8 @@ void CheckCv(const Options& o)
     r->LowE = -0.3f;
     r->ScanRate = float(o.rate);
     r->SweepSegments = r->SweepSegments2 = 2;
-    r->Sensitivity = 1e-4f;
-    r->SensitivityIndex = 3;
+    const double params = kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
+    ChooseRange(*r, 0.4463 * params + 10e-6 * 0.0707 * o.rate);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
     if (!b.Run(*r) || r->PointCount < 200) {
         std::printf("the run did not complete (%d points)\n", r->PointCount);
@@ -153,38 +201,12 @@ void CheckCv(const Options& o)
     double base = 0;
     for (int k = 0; k < 100; ++k) base += r->MainY[k];
     base /= 100;
-    // The peaks by a least-squares parabola over 8 points either side of the largest (the
-    // points lie 1 mV apart and the converter's steps can flatten the top).
-    auto peak = [&](int from, int to, double sign, double offset, double* at) {
-        int best = from;
-        for (int k = from; k < to; ++k)
-            if (sign * r->MainY[k] > sign * r->MainY[best]) best = k;
-        *at = r->MainX[best];
-        const int w = 8;
-        if (best - w < from || best + w >= to) return sign * r->MainY[best] - offset;
-        double n = 0, su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
-        for (int u = -w; u <= w; ++u) {
-            const double y = sign * r->MainY[best + u];
-            n += 1;
-            su2 += u * u;
-            su4 += double(u) * u * u * u;
-            sy += y;
-            suy += u * y;
-            su2y += u * u * y;
-        }
-        const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2);
-        const double bb = suy / su2;
-        const double a = (sy - c * su2) / n;
-        if (!(c < 0)) return sign * r->MainY[best] - offset;
-        const double u = std::clamp(-bb / (2 * c), -double(w), double(w));
-        *at = r->MainX[best] + u * (r->MainX[best + 1] - r->MainX[best - 1]) / 2;
-        return a + bb * u + c * u * u - offset;
-    };
     double epc = 0, epa = 0;
-    const double ipc = peak(0, half, 1, base, &epc);
-    peak(half, n, -1, 0, &epa);
+    const double ipc = Peak(*r, 0, half, 1, base, &epc);
+    Peak(*r, half, n, -1, 0, &epa);
     const double theory = 0.4463 * kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
     std::printf("cv at %g V/s: %d points\n", o.rate, n);
+    NoOverflow(*r);
     Figure("peak separation dEp", (epa - epc) * 1000, "mV", 57, 61);
     Figure("mid-peak potential (Epa+Epc)/2", (epa + epc) / 2 * 1000, "mV", -2, 2);
     Figure("cathodic peak current ipc", ipc, "A", theory * 0.97, theory * 1.03);
@@ -192,25 +214,68 @@ void CheckCv(const Options& o)
     WriteCsv(o.csv, r->MainX, r->MainY, n);
 }
 
-// The same cell stepped from +0.3 to -0.3 V for 1 s at 1 ms.
-void CheckCa(const Options& o)
+// Chronoamperometry: one 1 s step from `from` to `to` V sampled every 1 ms, on the range that
+// holds the first sample (the double layer's charge and 2 nFAC sqrt(D t / pi) over 1 ms).
+std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double from, double to)
 {
-    Bench b{emu::CellParams()};
     auto r = b.Engine(4);
-    r->InitE = r->HighE = 0.3f;
-    r->LowE = -0.3f;
+    r->InitE = r->HighE = float(from);
+    r->LowE = float(to);
     r->InitPN = 0;
     r->SweepSegments = r->SweepSegments2 = 1;
     r->PulseWidth = 1;
-    r->Sensitivity = 1e-4f;
-    r->SensitivityIndex = 3;
+    const double cottrell = kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double layer = p.capacitance * p.area * std::fabs(from - to);
+    ChooseRange(*r, (layer + 2 * cottrell * std::sqrt(1e-3)) / 1e-3);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
+    return r;
+}
+
+// One sweep from 0.3 to -0.3 V at 0.1 V/s: the reversible peak at E°' - 1.109 RT/nF (shifted
+// by ip Rs) with Randles-Sevcik's current.
+void CheckLsv(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = b.Engine(1);
+    r->InitE = r->HighE = 0.3f;
+    r->LowE = r->FinalE = -0.3f;
+    r->ScanRate = float(o.rate);
+    r->SweepSegments = r->SweepSegments2 = 1;
+    const double theory = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * o.rate * p.diffusion / (kR * kT));
+    ChooseRange(*r, theory + p.capacitance * p.area * o.rate);
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    if (!b.Run(*r) || r->PointCount < 200) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    double base = 0;
+    for (int k = 0; k < 100; ++k) base += r->MainY[k];
+    base /= 100;
+    double ep = 0;
+    const double ip = Peak(*r, 0, r->PointCount, 1, base, &ep);
+    const double expected = p.formalPotential - 1.109 * kR * kT / kF + ip * p.resistance;
+    std::printf("lsv at %g V/s: %d points\n", o.rate, r->PointCount);
+    NoOverflow(*r);
+    Figure("peak potential Ep", ep * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
+    Figure("peak current ip", ip, "A", theory * 0.99, theory * 1.01);
+    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik prediction", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+}
+
+// The same cell stepped from +0.3 to -0.3 V for 1 s at 1 ms.
+void CheckCa(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = StepEngine(b, p, 0.3, -0.3);
+    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
     if (!b.Run(*r) || r->PointCount < 1000) {
         std::printf("the run did not complete (%d points)\n", r->PointCount);
         ++g_failures;
         return;
     }
-    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
     double lo = 1e9, hi = -1e9;
     for (int k = 99; k < 1000; ++k) {
         const double v = r->MainY[k] * std::sqrt(double(r->MainX[k]));
@@ -218,6 +283,7 @@ void CheckCa(const Options& o)
         hi = std::max(hi, v);
     }
     std::printf("ca: %d points\n", r->PointCount);
+    NoOverflow(*r);
     Figure("lowest i*sqrt(t), 0.1..1 s", lo, "A s^.5", theory * 0.97, theory * 1.03);
     Figure("highest i*sqrt(t), 0.1..1 s", hi, "A s^.5", theory * 0.97, theory * 1.03);
     std::printf("%-34s %14.6g A s^.5\n", "  Cottrell prediction", theory);
@@ -249,6 +315,7 @@ void CheckBe(const Options& o)
     const double charge = r->MainY[m - 1];
     const double full = kF * 1 * 1e-6;
     std::printf("be: %d points, %.0f s\n", m, double(r->MainX[m - 1]));
+    NoOverflow(*r);
     Figure("final current / initial", 100 * r->MainY[2 * m - 1] / r->MainY[m], "%", 4.5, 5.0);
     Figure("charge", charge, "C", 0.95 * full * 0.98, 0.95 * full * 1.02);
     std::printf("%-34s %14.6g C\n", "  0.95 n F V C", 0.95 * full);
@@ -289,6 +356,69 @@ void CheckOcpt(const Options& o)
     Figure("final interval", r->SampleInterval * 1e6, "us", 19.999, 20.001);
     Figure("last potential", m > 0 ? r->MainY[m - 1] : NAN, "V", p.restPotential - 10.0 / 32768,
            p.restPotential + 10.0 / 32768);
+}
+
+// A 1 s step from 0.25 V to -0.3 V (O reduced at the diffusion limit), then the open-circuit
+// potential every 10 ms for 11 s. With equal D, C_O(0, tau + s) / C* = 1 - (2 / pi) atan
+// sqrt(tau / s) and E(s) = E°' + (RT / nF) ln(C_O / (C* - C_O)).
+void CheckOcpAfterStep(const Options& o)
+{
+    emu::CellParams p;
+    Bench b{p};
+    auto step = StepEngine(b, p, 0.25, -0.3);
+    if (!b.Run(*step) || step->PointCount < 1000) {
+        std::printf("the step did not complete (%d points)\n", step->PointCount);
+        ++g_failures;
+        return;
+    }
+    // The step ends with its last sample at -0.3 V.
+    double stepEnd = NAN;
+    for (const emu::CellSample& c : b.cell->Samples())
+        if (std::fabs(c.applied + 0.3) < 1e-3) stepEnd = c.time;
+    const size_t first = b.cell->Samples().size();
+    auto r = b.Engine(26);
+    r->SampleInterval = r->SampleInterval2 = 0.01f;
+    r->RunTime = 11;
+    r->HighE = 1;
+    r->LowE = -1;
+    b.Run(*r);
+    const std::vector<emu::CellSample>& samples = b.cell->Samples();
+    const int m = r->PointCount;
+    std::printf("ocp after a 1 s step to -0.3 V: %d points\n", m);
+    // The record's points are the instrument's samples in order (a last one may follow the stop).
+    if (m < 1000 || samples.size() < first + size_t(m) || !std::isfinite(stepEnd)) {
+        std::printf("the open-circuit record does not match the instrument's samples\n");
+        ++g_failures;
+        return;
+    }
+    const double rtf = kR * kT / kF;
+    auto closedForm = [&](double s) {
+        const double c = 1 - 2 / kPi * std::atan(std::sqrt(1.0 / s));
+        return p.formalPotential + rtf * std::log(c / (1 - c));
+    };
+    double worst = 0;
+    for (int k = 0; k < m; ++k) {
+        const double s = samples[first + size_t(k)].time - stepEnd;
+        if (s <= 10) worst = std::max(worst, std::fabs(r->MainY[k] - closedForm(s)));
+    }
+    // The run's own preparation takes a moment: the record starts some way into the relaxation.
+    const double earliest = samples[first].time - stepEnd;
+    std::printf("%-34s %14.6g s\n", "  first point after the step", earliest);
+    for (double want : {0.05, 0.1, 0.5, 1.0, 5.0, 10.0}) {
+        if (want < earliest - 0.01) continue;
+        int best = 0;
+        for (int k = 0; k < m; ++k)
+            if (std::fabs(samples[first + size_t(k)].time - stepEnd - want) <
+                std::fabs(samples[first + size_t(best)].time - stepEnd - want))
+                best = k;
+        const double s = samples[first + size_t(best)].time - stepEnd;
+        char name[64];
+        std::snprintf(name, sizeof name, "E at s = %.3f s", s);
+        const double e = closedForm(s) * 1000;
+        Figure(name, r->MainY[best] * 1000, "mV", e - 2, e + 2);
+    }
+    Figure("largest error up to s = 10 s", worst * 1000, "mV", 0, 2);
+    WriteCsv(o.csv, r->MainX, r->MainY, m);
 }
 
 // A.C. impedance by single frequencies, 100 kHz -> 0.1 Hz at 12 points per decade, 5 mV rms
@@ -353,7 +483,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|ca|be|ocpt|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -375,9 +505,11 @@ int main(int argc, char** argv)
         else return Usage();
     }
     if (o.technique == "cv") CheckCv(o);
+    else if (o.technique == "lsv") CheckLsv(o);
     else if (o.technique == "ca") CheckCa(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
+    else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
     else if (o.technique == "imp") CheckImp(o);
     else return Usage();
     return g_failures ? 1 : 0;

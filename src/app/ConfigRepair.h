@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+struct ConfigDocFields;
+
+// Every setting the configuration file supplies, checked against the range its dialog or its
+// use allows (floats also against NaN and infinity). A value outside becomes the setting's
+// default. Returns the names of the settings that were replaced, once each, in file order;
+// empty when everything was in range.
+std::vector<std::string> RepairConfigValues(const ConfigDocFields& doc);
+
+// The one message after start-up that names them.
+std::string ConfigRepairMessage(const std::vector<std::string>& names);
+
+// The settings repaired since the last take are kept for the message: the text to show once
+// (empty when nothing was repaired).
+void NoteConfigRepairs(const std::vector<std::string>& names);
+std::string TakeConfigRepairNotice();

@@ -1,0 +1,195 @@
+// DataProc/Signal Averaging, Mathematical Operation and Fourier Spectrum.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/EcDoc.h"
+#include "datafile/DataFile.h"
+#include "dataproc/DataProc.h"
+#include "dataproc/DataProcDialogs.h"
+#include "dataproc/DataProcFrame.h"
+#include "dataproc/DataProcTable.h"
+#include "platform/Ui.h"
+
+using namespace DataProcFrame;
+using namespace DataProcText;
+
+namespace {
+// Points of the stored signals, held inside the arrays.
+long StoredPoints(const CEcDoc& doc) {
+    const long n = long(std::max(doc.m_setup.PointCount, 0)) * StoredSignals(doc.m_setup.TechniqueId);
+    return std::min<long>(n, doc.Capacity());
+}
+
+// Every X of the file within two steps of the document's X over the first `count` points.
+bool SameX(const float* x, const std::vector<float>& fileX, long count) {
+    const float dx = std::fabs(x[1] - x[0]);
+    if (long(fileX.size()) < count) return false;
+    for (long l = 0; l < count; ++l)
+        if (x[l] < fileX[size_t(l)] - 2 * dx || x[l] > fileX[size_t(l)] + 2 * dx) return false;
+    return true;
+}
+}  // namespace
+
+// The sum builds in a scratch array and reaches the data only when every file was read, so a
+// stop leaves the data as they were.
+void CEcDoc::OnDataprocSignalaveraging() {
+    if (Blocked(*this)) return;
+    m_strFileFilter = kDataFilter;
+    m_strFileDialogTitle = kAveragingTitle;
+    if (!SelectMultipleFiles()) return;
+    const long C = StoredPoints(*this);
+    const int N = m_setup.PointCount;
+    std::vector<double> sum(m_pAcqY.get(), m_pAcqY.get() + C);
+    int sets = 1;
+    WaitCursor();
+    for (int k = 0; k < m_nSeriesFiles; ++k) {
+        ParseSelectedFiles();
+        CDataFile rec;
+        if (!rec.m_file.Open(m_strWorkPath, DataFileHandle::kRead)) {
+            ShowMessage(kCannotOpen, kCaptionError, MB_OK);
+            return;
+        }
+        rec.m_bLoading = 1;
+        rec.m_nSignature = DataFileLayout::kTypeCode;
+        const int ok = rec.SerializeBin();
+        CurrentUi().SetCursor(CursorKind::Arrow);
+        if (!ok) continue;
+        m_strWorkFileName = m_strWorkPath;
+        if (rec.m_data.TechniqueId != m_setup.TechniqueId) {
+            ShowError(10);
+            continue;
+        }
+        if (rec.m_data.PointCount != N) {
+            ShowError(11);
+            continue;
+        }
+        if (!SameX(m_pAcqX.get(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
+            ShowError(9);
+            return;
+        }
+        for (long l = 0; l < C; ++l) sum[size_t(l)] += rec.m_rawY[size_t(l)];
+        ++sets;
+        WaitCursor();
+    }
+    for (long l = 0; l < C; ++l) m_pDataY[l] = float(sum[size_t(l)] / sets);
+    std::memcpy(m_pDataX.get(), m_pAcqX.get(), size_t(C) * sizeof(float));
+    if (m_bAverageOverride) std::memcpy(m_pAcqY.get(), m_pDataY.get(), size_t(C) * sizeof(float));
+    Finish(*this, m_bAverageOverride, kTitleAveraging,
+           [](EcParamBlock& b) { b.ProcSignalAveraging = 1; });
+}
+
+void CEcDoc::OnDataprocMathematicaloperation() {
+    if (Blocked(*this)) return;
+    CMathOp dlg;
+    dlg.m_override = m_bMathOverride;
+    dlg.m_operation = m_nMathOperation;
+    dlg.m_data = m_nMathData;
+    dlg.m_operand = m_fMathOperand;
+    if (dlg.DoModal() != IDOK) return;
+    m_bMathOverride = dlg.m_override;
+    m_nMathOperation = dlg.m_operation;
+    m_nMathData = dlg.m_data;
+    m_fMathOperand = dlg.m_operand;
+    // Only a division needs a non-zero operand.
+    if (m_nMathOperation == 3 && m_fMathOperand == 0) {
+        m_fMathOperand = 1;
+        ShowError(0);
+        return;
+    }
+    const long base = StoredPoints(*this);
+    long C = base;
+    float* data = nullptr;
+    float* acq = nullptr;
+    if (m_nMathData == 0) {
+        if (AnySecondSignal(*this)) C = std::min<long>(2 * base, Capacity());
+        data = m_pDataX.get(), acq = m_pAcqX.get();
+    } else if (m_nMathData == 2) {
+        if (!AnySecondSignal(*this)) {
+            ShowError(34);
+            return;
+        }
+        C = std::min<long>(base, Capacity() - base);
+        data = m_pDataY.get() + base, acq = m_pAcqY.get() + base;
+    } else {
+        data = m_pDataY.get(), acq = m_pAcqY.get();
+    }
+    CDataProc proc(std::max(C, 1L));
+    if (!Ready(proc)) return;
+    WaitCursor();
+    std::memcpy(proc.m_pY, acq, size_t(C) * sizeof(float));
+    proc.m_nPoints = int(C);
+    proc.m_fOperand = m_fMathOperand;
+    proc.MathOperation(m_nMathOperation);
+    std::memcpy(data, proc.m_pY, size_t(C) * sizeof(float));
+    if (m_bMathOverride) std::memcpy(acq, proc.m_pY, size_t(C) * sizeof(float));
+    const int selection = m_nMathData;
+    Finish(*this, m_bMathOverride, kTitleMathOp, [selection](EcParamBlock& b) {
+        if (selection == 0) b.ProcXMath = 1;
+        else if (selection == 1) b.ProcYMath = 1;
+    });
+}
+
+void CEcDoc::OnDataprocFourierspectrum() {
+    if (Blocked(*this)) return;
+    CFt dlg;
+    dlg.m_technique = m_setup.TechniqueId;
+    dlg.m_override = m_bFourierOverride;
+    dlg.m_xScale = m_nFourierXScale;
+    dlg.m_yScale = m_nFourierYScale;
+    dlg.m_expression = m_nFourierExpression;
+    if (dlg.DoModal() != IDOK) return;
+    m_bFourierOverride = dlg.m_override;
+    m_nFourierXScale = dlg.m_xScale;
+    m_nFourierYScale = dlg.m_yScale;
+    m_nFourierExpression = dlg.m_expression;
+    const long N = std::min<long>(std::max(m_setup.PointCount, 0), Capacity());
+    if (N < 2) {
+        ShowError(37);
+        return;
+    }
+    long pow2 = 2;
+    while (pow2 < N) pow2 <<= 1;
+    // The side blocks reach 3 times the transform length.
+    CDataProc proc(std::max<long>(N, pow2 <= 32768 ? 3 * pow2 : pow2));
+    if (!Ready(proc)) return;
+    WaitCursor();
+    proc.m_iTechnique = m_setup.TechniqueId;
+    proc.m_nPoints = int(N);
+    proc.m_fInterval = m_setup.SampleInterval;
+    proc.m_fScanRate = m_setup.ScanRate;
+    proc.m_fStepTime = m_setup.StepTime1;
+    proc.m_iSpecAxis = m_nFourierXScale;
+    proc.m_bSpecLog = m_nFourierYScale;
+    proc.m_iSpecType = m_nFourierExpression;
+    std::memcpy(proc.m_pX, m_pAcqX.get(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pY, m_pAcqY.get(), size_t(N) * sizeof(float));
+    proc.FourierSpectrum(0, int(N));
+    const long M = std::min<long>(proc.m_nPoints, Capacity());
+    m_data.PointCount = int(M);
+    m_data.DisplayFirstPoint = 0;
+    m_data.DisplayLastPoint = int(M);
+    m_data.FtWord1 = m_nFourierXScale;
+    m_data.FtWord2 = m_nFourierYScale;
+    m_data.FtWord3 = m_nFourierExpression;
+    std::memcpy(m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
+    long written = M;
+    if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, Capacity());
+    std::memcpy(m_pDataY.get(), proc.m_pY, size_t(written) * sizeof(float));
+    ClearResultMarkers();
+    if (m_bFourierOverride) {
+        CopyDataToSetup();
+        MarkUnsaved(*this, kTitleFourier);
+        m_setup.ProcFourierSpectrum = 1;  // the spectrum is shown as it stands
+        PrepareDisplayData();
+    }
+    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
+        ShowError(37);
+        return;
+    }
+    m_bSpectrumOneShot = 1;
+    m_bSpectrumOverride = m_bFourierOverride;
+    m_setup.ProcFourierSpectrum = m_data.ProcFourierSpectrum = 1;
+    ShowResult(*this);
+}

@@ -1,0 +1,194 @@
+// DataProc/Baseline Fitting & Subtraction and the automatic search for the peak feet that
+// proposes its exclusion windows.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/EcDoc.h"
+#include "dataproc/DataProc.h"
+#include "dataproc/DataProcDialogs.h"
+#include "dataproc/DataProcFrame.h"
+#include "dataproc/DataProcTable.h"
+#include "platform/Ui.h"
+
+using namespace DataProcFrame;
+using namespace DataProcText;
+
+namespace DataProcFrame {
+void PrepareFirstSegmentDisplay(CEcDoc& doc);  // BackgroundCommands.cpp
+}
+
+namespace {
+// The previous automatic result, shared by every document of the process.
+float g_previousAutoWindows[10] = {};
+
+float Milli(float x) { return float(std::trunc(double(x) * 1000.0) / 1000.0); }
+
+void Refuse(const char* text) {
+    MessageBeep(MB_ICONWARNING);
+    ShowMessage(text, kCaptionError, MB_OK | MB_ICONWARNING);
+}
+}  // namespace
+
+int CEcDoc::FindPeakBoundaries() {
+    constexpr int h = 16;
+    const int N = int(std::min<long>(std::max(m_setup.PointCount, 0), Capacity()));
+    if (N < 40) return 0;  // the tail window would reach before the first point
+    const float* X = m_pAcqX.get();
+    const float* Y = m_pAcqY.get();
+    const float SI = m_setup.SampleInterval;
+    if (X[0] == X[N - 1]) return 0;
+    const bool rising = X[0] < X[N - 1];
+    int top = -1;
+    float largest = -1;
+    for (int i = 0; i < N; ++i)
+        if (std::fabs(Y[i]) > largest) largest = std::fabs(Y[i]), top = i;
+    if (top < 0 || !std::isfinite(largest)) return 0;
+    const bool up = Y[top] > 0;
+    std::vector<float> peaks, feet;
+    int previousPeak = -1000;
+    auto footCount = [&](int o, int from, int to) {
+        int c = 0;
+        for (int p = from; p <= to; ++p) c += up ? Y[p] >= Y[o] : Y[p] <= Y[o];
+        return c;
+    };
+    for (int o = h; o <= N - h - 1; ++o) {
+        int below = 0;
+        for (int p = o - h; p <= o + h - 1; ++p) below += up ? Y[p] < Y[o] : Y[p] > Y[o];
+        if (below > int(h * 1.6)) {
+            if (o - previousPeak > 2 || peaks.empty()) peaks.push_back(Milli(X[o]));
+            else peaks.back() = Milli(X[o]);
+            previousPeak = o;
+            if (peaks.size() >= 20) return 0;
+        }
+        if (footCount(o, o - h, o + h - 1) > int(h * 1.6) && feet.size() < 200)
+            feet.push_back(Milli(X[o]));
+    }
+    for (int o = N - 2 * h; o <= N - h / 2 - 1; ++o)
+        if (footCount(o, o - 8, o + 7) > int(8 * 1.6) && feet.size() < 200) feet.push_back(Milli(X[o]));
+    if (peaks.empty() || feet.empty()) return 0;
+    std::vector<float> pairs;  // From, To, From, To, ...
+    for (size_t k = 1; k < feet.size(); ++k) {
+        const float a = feet[k - 1], b = feet[k], d = b - a;
+        if (!(rising ? d > 2 * SI : d < 2 * SI)) continue;
+        const bool holds = std::any_of(peaks.begin(), peaks.end(), [&](float q) {
+            return rising ? a <= q && q <= b : b <= q && q <= a;
+        });
+        if (!holds) continue;
+        if (pairs.size() / 2 == 9) return 0;
+        pairs.push_back(a);
+        pairs.push_back(b);
+    }
+    const float q0 = peaks[0];
+    const float from = pairs.empty() ? 0 : pairs[0], to = pairs.empty() ? 0 : pairs[1];
+    const bool outside = rising ? (q0 < from || q0 > to) : (q0 > from || q0 < to);
+    if (outside) {
+        pairs.insert(pairs.begin(), q0 + q0 / 2);
+        pairs.insert(pairs.begin(), q0 / 2);
+    }
+    float result[10] = {};
+    for (size_t k = 0; k < 10 && k < pairs.size(); ++k) result[k] = pairs[k];
+    bool changed = false;
+    for (int k = 0; k < 10; ++k) changed |= std::fabs(result[k] - g_previousAutoWindows[k]) > 1e-6f;
+    if (changed) std::copy(result, result + 10, m_fBaselineWindow);
+    std::copy(result, result + 10, g_previousAutoWindows);
+    return 1;
+}
+
+void CEcDoc::OnDataprocBaselinefittingsubtraction() {
+    if (Blocked(*this)) return;
+    FindPeakBoundaries();
+    CBaseCorr dlg;
+    std::copy(m_fBaselineWindow, m_fBaselineWindow + 10, dlg.m_windows);
+    dlg.m_order = m_nBaselineOrder;
+    dlg.m_action = m_nBaselineAction;
+    dlg.m_algorithm = m_nBaselineAlgorithm;
+    if (dlg.DoModal() != IDOK) return;
+    std::copy(dlg.m_windows, dlg.m_windows + 10, m_fBaselineWindow);
+    m_nBaselineOrder = dlg.m_order;
+    m_nBaselineAction = dlg.m_action;
+    m_nBaselineAlgorithm = dlg.m_algorithm;
+    ClearResultMarkers();
+    PrepareFirstSegmentDisplay(*this);
+    const int first = m_data.DisplayFirstPoint, end = std::min(m_data.DisplayLastPoint, Capacity());
+    if (end - first < 1 || first < 0) {
+        ShowError(37);
+        return;
+    }
+    const float* ax = m_pAcqX.get();
+    float* ay = m_pAcqY.get();
+    float lo[5], hi[5];
+    const float si = std::fabs(m_setup.SampleInterval);
+    const float v = std::min(ax[first], ax[end - 1]) - si, w = std::max(ax[first], ax[end - 1]) + si;
+    for (int k = 0; k < 5; ++k) {
+        lo[k] = std::min(m_fBaselineWindow[2 * k], m_fBaselineWindow[2 * k + 1]);
+        hi[k] = std::max(m_fBaselineWindow[2 * k], m_fBaselineWindow[2 * k + 1]);
+        if ((lo[k] != 0 || hi[k] != 0) && !(v < lo[k] && hi[k] < w)) {
+            Refuse(kBeyondLimit);
+            return;
+        }
+    }
+    const int n = end - first;
+    CDataProc proc(n);
+    if (!Ready(proc)) return;
+    int kept = 0;
+    for (int i = first; i < end; ++i) {
+        const int k = i - first;
+        proc.m_pX[k] = ax[i];
+        proc.m_pY[k] = ay[i];
+        bool excluded = false;
+        for (int q = 0; q < 5; ++q) excluded |= lo[q] < ax[i] && ax[i] < hi[q];
+        if (excluded) continue;
+        proc.m_pRe[kept] = ax[i];
+        proc.m_pIm[kept] = ay[i];
+        ++kept;
+    }
+    const int order = m_nBaselineOrder;
+    // Kept points that share one abscissa carry no polynomial: refused like too few points.
+    const bool oneAbscissa =
+        kept > 0 && std::all_of(proc.m_pRe, proc.m_pRe + kept, [&](float x) { return x == proc.m_pRe[0]; });
+    if (kept < order + 1 || (order >= 1 && oneAbscissa)) {
+        Refuse(kNotEnoughPoints);
+        return;
+    }
+    proc.m_nPoints = n;
+    proc.m_nFitPoints = kept;
+    proc.m_iOrder = order;
+    if (m_nBaselineAlgorithm == 0) proc.FitBaselineOrthogonal(kept, order);
+    else if (m_nBaselineAlgorithm == 1) proc.FitBaselineSampled();
+    const float* b = proc.m_pExtra;
+    float* dx = m_pDataX.get();
+    float* dy = m_pDataY.get();
+    if (dlg.m_viewBaseline || (!dlg.m_viewDifference && m_nBaselineAction == 0)) {
+        for (int i = first; i < end; ++i) dy[i] = ay[i];
+        // The baseline follows the data; past the arrays it is written with a stride.
+        const int room = Capacity() - end;
+        int stride = 1;
+        if (n > room)
+            for (stride = 2; stride < n && (n + stride - 1) / stride + 1 > room;) ++stride;
+        int written = 0;
+        if (room >= 1) {
+            for (int k = 0; k < n && written < room; k += stride, ++written) {
+                dy[end + written] = b[k];
+                dx[end + written] = ax[first + k];
+            }
+            if (stride > 1 && written < room && (n - 1) % stride != 0) {
+                dy[end + written] = b[n - 1];
+                dx[end + written] = ax[end - 1];
+                ++written;
+            }
+        }
+        m_data.DisplayLastPoint = end + written;
+    } else if (dlg.m_viewDifference) {
+        for (int i = first; i < end; ++i) dy[i] -= b[i - first];
+    } else if (m_nBaselineAction == 1 || m_nBaselineAction == 2) {
+        for (int i = first; i < end; ++i) {
+            ay[i] = m_nBaselineAction == 1 ? ay[i] - b[i - first] : b[i - first];
+            dy[i] = m_nBaselineAction == 1 ? dy[i] - b[i - first] : b[i - first];
+        }
+        // The stored data changed: ask before they are lost.
+        m_setup.ProcBaseline = m_data.ProcBaseline = 1;
+        MarkUnsaved(*this, kTitleBaseline);
+    }
+    UpdateAllViews();
+}

@@ -1,0 +1,133 @@
+// The DataProc menu: command registration and the frame the commands share.
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppIds.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "dataproc/DataProc.h"
+#include "dataproc/DataProcFrame.h"
+#include "dataproc/DataProcTable.h"
+#include "platform/Ui.h"
+#include "results/DisplayFields.h"
+
+void CEcDoc::AddDataProcCommands() {
+    using namespace AppIds;
+    auto on = [this](int id, void (CEcDoc::*handler)()) {
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+    };
+    on(ID_DATAPROC_SMOOTH, &CEcDoc::OnDataprocSmooth);
+    on(ID_DATAPROC_DERIVATIVES, &CEcDoc::OnDataprocDerivatives);
+    on(ID_DATAPROC_INTEGRATION, &CEcDoc::OnDataprocIntegration);
+    on(ID_DATAPROC_SEMIINTEG, &CEcDoc::OnDataprocSemiintegandsemideriv);
+    on(ID_DATAPROC_INTERPOLATION, &CEcDoc::OnDataprocInterpolation);
+    on(ID_DATAPROC_LINEARBASELINE, &CEcDoc::OnDataprocLinearbaselinecorrection);
+    on(ID_DATAPROC_POINTREMOVING, &CEcDoc::OnDataprocDatapointremoving);
+    on(ID_DATAPROC_POINTMODIFYING, &CEcDoc::OnDataprocDatapointmodifying);
+    on(ID_DATAPROC_BACKGROUNDSUBTRACTION, &CEcDoc::OnDataprocBackgroundsubtraction);
+    on(ID_DATAPROC_SIGNALAVERAGING, &CEcDoc::OnDataprocSignalaveraging);
+    on(ID_DATAPROC_MATHOPERATION, &CEcDoc::OnDataprocMathematicaloperation);
+    on(ID_DATAPROC_FOURIERSPECTRUM, &CEcDoc::OnDataprocFourierspectrum);
+    on(ID_DATAPROC_BASELINEFITTING, &CEcDoc::OnDataprocBaselinefittingsubtraction);
+}
+
+namespace DataProcFrame {
+
+bool Blocked(const CEcDoc& doc) { return doc.m_bRunning || g_bCircuitEditMode; }
+
+int StoredSignals(int id) {
+    if (id >= 8 && id <= 10) return 3;
+    if (id == 12 || id == 14 || id == 17 || id == 28) return 2;
+    return 1;
+}
+
+bool SecondSignal(const CEcDoc& doc) { return doc.m_setup.SecondChannelData != 0; }
+
+bool AnySecondSignal(const CEcDoc& doc) {
+    return doc.m_setup.SecondChannelData || doc.m_setup.AuxInputOn || doc.m_setup.QcmOn;
+}
+
+float CommandStep(const CEcDoc& doc) {
+    const int id = doc.m_setup.TechniqueId;
+    if (id == 0 || id == 1) return doc.m_setup.SampleInterval / doc.m_setup.ScanRate;
+    return doc.m_setup.SampleInterval;
+}
+
+Blocks ProcessingBlocks(CEcDoc& doc, bool semi) {
+    const int N = std::max(doc.m_setup.PointCount, 0);
+    const int id = doc.m_setup.TechniqueId;
+    const bool second = SecondSignal(doc);
+    Blocks b;
+    auto signals = [&](int count) {
+        for (int s = 0; s < count; ++s) b.push_back({s * N, (s + 1) * N});
+    };
+    if (id == 4 || id == 5) {
+        signals(second && !semi ? 2 : 1);
+    } else if (id >= 8 && id <= 10) {
+        signals(second ? 6 : 3);
+    } else if (id == 17 || id == 28) {
+        signals(2);
+    } else if (id == 27) {
+        int prev = 0;
+        for (int k = 0; k < 12; ++k) {
+            const int end = Disp::SegmentBoundary(doc.m_setup, k);
+            if (end - prev > 3) {
+                b.push_back({prev, end});
+                if (second && !semi) b.push_back({prev + N, end + N});
+            }
+            prev = std::max(prev, end);
+        }
+    } else {
+        signals(second ? 2 : 1);
+    }
+    // Nothing outside the arrays, whatever the stored counts say.
+    const int cap = doc.Capacity();
+    Blocks kept;
+    for (auto [a, e] : b) {
+        a = std::clamp(a, 0, cap);
+        e = std::clamp(e, a, cap);
+        if (e > a) kept.push_back({a, e});
+    }
+    return kept;
+}
+
+bool Ready(const CDataProc& proc) {
+    if (proc.IsValid()) return true;
+    MessageBeep(0);
+    ShowMessage(DataProcText::kNoMemory, DataProcText::kCaptionError, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void WaitCursor() { CurrentUi().SetCursor(CursorKind::Wait); }
+
+void MarkUnsaved(CEcDoc& doc, const char* title) {
+    doc.SetTitle(title);
+    doc.m_bDataSaved = 0;
+    doc.SetModifiedFlag(1);
+    ++doc.m_nDataGeneration;
+}
+
+void ShowResult(CEcDoc& doc) {
+    if (doc.m_data.DisplayLastPoint <= doc.m_data.DisplayFirstPoint) {
+        doc.ShowError(37);
+        return;
+    }
+    CurrentUi().SetCursor(CursorKind::Arrow);
+    doc.UpdateAllViews();
+}
+
+void Finish(CEcDoc& doc, bool override, const char* title,
+            const std::function<void(EcParamBlock&)>& setHistory) {
+    doc.ClearResultMarkers();
+    if (override) {
+        MarkUnsaved(doc, title);
+        if (setHistory) {
+            setHistory(doc.m_setup);
+            setHistory(doc.m_data);
+        }
+        doc.PrepareDisplayData();
+    }
+    ShowResult(doc);
+}
+
+}  // namespace DataProcFrame

@@ -1,0 +1,294 @@
+// The DataProc commands driven through the command table on fixture documents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "app/AppIds.h"
+#include "app/DocTestFixture.h"
+#include "dataproc/DataProcFrame.h"
+#include "platform/HeadlessDialogHost.h"
+
+using namespace AppIds;
+
+namespace {
+
+class DataProcCommandsTest : public DocFixture {
+protected:
+    // A chronoamperometry record: y = t^2 (and 3 t on the second signal) at 10 ms steps.
+    CEcDoc& ChronoDoc(int n, bool second, int technique = 4) {
+        CEcDoc& d = NewDoc();
+        d.m_setup.TechniqueId = technique;
+        d.m_setup.PointCount = n;
+        d.m_setup.SampleInterval = 0.01f;
+        d.m_setup.SecondChannelData = second;
+        for (int i = 0; i < n; ++i) {
+            const float t = 0.01f * float(i);
+            d.m_pAcqX[i] = t, d.m_pAcqY[i] = t * t;
+            d.m_pAcqX[n + i] = t, d.m_pAcqY[n + i] = second ? 3 * t : 0.0f;
+        }
+        d.CopySetupToData();
+        d.m_bAutoRange = 1;
+        d.PrepareDisplayData();
+        return d;
+    }
+    void Answer(const char* caption, std::function<void(HeadlessDialogHost&)> script = {}) {
+        ui->QueueDialog(caption, [script](HeadlessDialogHost& h) {
+            if (script) script(h);
+            h.Press(IDOK);
+        });
+    }
+    std::vector<std::string> Boxes() const { return ui->Texts(); }
+};
+
+TEST_F(DataProcCommandsTest, IntegrationOfBothSignalsWithAndWithoutOverride) {
+    for (int override : {1, 0}) {
+        CEcDoc& d = ChronoDoc(200, true);
+        Answer("Integration", [override](HeadlessDialogHost& h) { h.SetCheck(172, override); });
+        ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_INTEGRATION));
+        // Trapezoid of t^2 at t = k h: h^3 (k^3/3 + k/6); of 3t: 1.5 t^2.
+        const double h = 0.01;
+        for (int k : {10, 199}) {
+            EXPECT_NEAR(d.m_pDataY[k], h * h * h * (k * k * k / 3.0 + k / 6.0), 1e-5) << k;
+            EXPECT_NEAR(d.m_pDataY[200 + k], 1.5 * (k * h) * (k * h), 1e-4) << k;
+        }
+        if (override) {
+            EXPECT_EQ(d.GetTitle(), "Integration Unsaved");
+            EXPECT_EQ(d.m_setup.ProcIntegration, 1);
+            EXPECT_EQ(d.m_data.ProcIntegration, 1);
+            EXPECT_EQ(d.m_pAcqY[199], d.m_pDataY[199]);
+        } else {
+            EXPECT_FLOAT_EQ(d.m_pAcqY[199], 1.99f * 1.99f);  // stored data untouched
+            EXPECT_EQ(d.m_setup.ProcIntegration, 0);
+        }
+    }
+}
+
+TEST_F(DataProcCommandsTest, DerivativeOverTimeAndItsHistoryFlag) {
+    CEcDoc& d = ChronoDoc(100, false);
+    Answer("Derivative", [](HeadlessDialogHost& h) { h.Select(1003, 1); });  // 2nd order
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_DERIVATIVES));
+    EXPECT_EQ(d.m_nDerivOrder, 2);
+    for (int i : {0, 50, 99}) EXPECT_NEAR(d.m_pDataY[i], 2.0, 2e-2) << i;
+    EXPECT_EQ(d.m_setup.ProcDerivative2, 1);
+    EXPECT_EQ(d.m_data.ProcDerivative2, 1);
+    EXPECT_EQ(d.GetTitle(), "Derivative Unsaved");
+    // The CV step is a time step: the sample interval over the scan rate.
+    CEcDoc& cv = NewDoc();
+    cv.m_setup.TechniqueId = 0;
+    cv.m_setup.ScanRate = 0.1f;
+    cv.m_setup.SampleInterval = 0.001f;
+    EXPECT_FLOAT_EQ(DataProcFrame::CommandStep(cv), 0.01f);
+}
+
+TEST_F(DataProcCommandsTest, InterpolationRefusedBeforeAnythingChanges) {
+    CEcDoc& d = ChronoDoc(1000, false);
+    d.m_setup.PointCount = d.Capacity() / 3;
+    d.m_data.PointCount = 17;
+    Answer("Interpolation", [](HeadlessDialogHost& h) { h.Select(1004, 2); });  // x8
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_INTERPOLATION));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Too many data points for interpolation."});
+    EXPECT_EQ(d.m_data.PointCount, 17);
+    EXPECT_EQ(d.m_nInterpFactor, 8);
+}
+
+TEST_F(DataProcCommandsTest, InterpolatedSweepTurnsAtTheVertices) {
+    CEcDoc& d = NewDoc();
+    const int n = 1000;
+    d.m_setup.TechniqueId = 0;
+    d.m_setup.PointCount = n;
+    d.m_setup.HighE = 0.5f, d.m_setup.LowE = -0.5f, d.m_setup.InitE = 0;
+    d.m_setup.InitPN = 1;
+    d.m_setup.SweepSegments = 3;
+    d.m_setup.SampleInterval = 0.004f;
+    float x = 0, dir = 1;
+    for (int i = 0; i < n; ++i) {
+        d.m_pAcqX[i] = x;
+        d.m_pAcqY[i] = x;
+        x += dir * 0.004f;
+        if (x > 0.5f + 1e-6f) x = 1.0f - x, dir = -dir;
+        if (x < -0.5f - 1e-6f) x = -1.0f - x, dir = -dir;
+    }
+    d.CopySetupToData();
+    d.m_nInterpFactor = 4;
+    Answer("Interpolation");
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_INTERPOLATION));
+    EXPECT_EQ(d.m_setup.PointCount, 4 * n);
+    float hi = -9, lo = 9;
+    for (int q = 0; q < 4 * n; ++q) hi = std::max(hi, d.m_pAcqX[q]), lo = std::min(lo, d.m_pAcqX[q]);
+    EXPECT_NEAR(hi, 0.5f, 1e-5);
+    EXPECT_NEAR(lo, -0.5f, 1e-5);
+    EXPECT_NEAR(d.m_pAcqX[4 * 125], 0.5f, 1e-4);  // the first vertex where the sweep had it
+    EXPECT_EQ(d.GetTitle(), "Interpolation Unsaved");
+}
+
+TEST_F(DataProcCommandsTest, MathOperationGuards) {
+    CEcDoc& d = ChronoDoc(200, false);
+    // Division by zero is refused; multiplication by zero is not.
+    Answer("Math Operation", [](HeadlessDialogHost& h) {
+        h.SelectRadio(201, 3);
+        h.SetText(1762, "0");
+    });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_MATHOPERATION));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Cannot divide by zero."});
+    EXPECT_EQ(d.m_fMathOperand, 1.0f);
+    EXPECT_FLOAT_EQ(d.m_pAcqY[100], 1.0f);
+    Answer("Math Operation", [](HeadlessDialogHost& h) {
+        h.SelectRadio(201, 2);
+        h.SetText(1762, "0");
+    });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_MATHOPERATION));
+    EXPECT_EQ(d.m_pAcqY[100], 0.0f);
+    EXPECT_EQ(d.m_setup.ProcYMath, 1);
+    EXPECT_EQ(d.GetTitle(), "MathOp Unsaved");
+    // The second signal is asked for where there is none.
+    Answer("Math Operation", [](HeadlessDialogHost& h) { h.SelectRadio(201, 0), h.SelectRadio(210, 2); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_MATHOPERATION));
+    EXPECT_EQ(Boxes().back(), "No data available for this channel.");
+}
+
+TEST_F(DataProcCommandsTest, SpectrumBecomesTheDataSet) {
+    CEcDoc& d = ChronoDoc(1000, false);
+    for (int i = 0; i < 1000; ++i) d.m_pAcqY[i] = 2.0f;
+    Answer("Fourier Spectrum");
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+    EXPECT_EQ(d.m_setup.PointCount, 1024);
+    EXPECT_NEAR(d.m_pAcqY[0], 2.0 * 1000 / 1024, 1e-5);
+    EXPECT_EQ(d.m_setup.ProcFourierSpectrum, 1);
+    EXPECT_EQ(d.m_bSpectrumOneShot, 1);
+    EXPECT_EQ(d.GetTitle(), "FT Unsaved");
+}
+
+TEST_F(DataProcCommandsTest, RemovingChecksAndCuts) {
+    CEcDoc& d = ChronoDoc(300, false, 6);  // a single-signal record
+    Answer("Data Point Removing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1), h.SetText(349, "100"), h.SetText(350, "100"); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTREMOVING));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"No more than 1/2 data points can be removed at a time."});
+    EXPECT_EQ(d.m_setup.PointCount, 300);
+    Answer("Data Point Removing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1), h.SetText(349, "20"), h.SetText(350, "30"); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTREMOVING));
+    EXPECT_EQ(d.m_setup.PointCount, 250);
+    EXPECT_FLOAT_EQ(d.m_pAcqX[0], 0.2f);
+    EXPECT_FLOAT_EQ(d.m_pAcqX[249], 2.69f);
+    EXPECT_EQ(d.GetTitle(), "Data Removing Unsaved");
+}
+
+TEST_F(DataProcCommandsTest, ImpedanceFitCurveMovesWithTheRecord) {
+    CEcDoc& d = NewDoc();
+    const int n = 400;
+    d.m_setup.TechniqueId = 14;
+    d.m_setup.PointCount = n;
+    d.m_setup.SourceFit = 1;
+    for (int i = 0; i < 4 * n; ++i) d.m_pAcqY[i] = float(i), d.m_pAcqX[i] = float(i);
+    d.CopySetupToData();
+    Answer("Data Point Removing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1), h.SetText(349, "10"); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTREMOVING));
+    const int m = n - 10;
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(d.m_pAcqY[s * m], float(s * n + 10)) << s;
+    EXPECT_EQ(d.m_pAcqX[2 * m], float(2 * n + 10));
+}
+
+TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
+    CEcDoc& d = ChronoDoc(400, false, 6);
+    // A line under a bump: the order-1 fit of the points outside (1, 3) is the line.
+    for (int i = 0; i < 400; ++i) {
+        const float t = d.m_pAcqX[i];
+        d.m_pAcqY[i] = 1 + 0.5f * t + (t > 1.5f && t < 2.5f ? 1.0f : 0.0f);
+    }
+    Answer("Baseline Fitting & Subtraction", [](HeadlessDialogHost& h) {
+        h.SetText(1314, "1");
+        h.SetText(349, "1"), h.SetText(350, "3");
+        for (int id : {353, 354, 355, 356, 357, 358, 359, 360}) h.SetText(id, "0");
+        h.SelectRadio(201, 1);
+        h.SelectRadio(204, 0);
+    });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BASELINEFITTING));
+    EXPECT_NEAR(d.m_pAcqY[50], 0.0f, 1e-4);
+    EXPECT_NEAR(d.m_pAcqY[200], 1.0f, 1e-4);
+    EXPECT_EQ(d.m_setup.ProcBaseline, 1);
+    EXPECT_EQ(d.GetTitle(), "Baseline Corr Unsaved");
+    EXPECT_EQ(d.m_bDataSaved, 0);
+    // Order 9 with the window covering nearly everything: refused before writing.
+    Answer("Baseline Fitting & Subtraction", [](HeadlessDialogHost& h) {
+        h.SetText(1314, "9");
+        h.SetText(349, "0.005"), h.SetText(350, "3.985");
+    });
+    const float before = d.m_pAcqY[100];
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BASELINEFITTING));
+    EXPECT_EQ(Boxes().back(), "Not enough data points for baseline fitting.");
+    EXPECT_EQ(d.m_pAcqY[100], before);
+}
+
+TEST_F(DataProcCommandsTest, BackgroundRefusalsAndNothingDuringARun) {
+    CEcDoc& d = ChronoDoc(100, false);
+    FileAnswer txt;
+    txt.ok = true;
+    txt.paths = {Home() + "/bkg.txt"};
+    txt.checkState = 0;
+    ui->QueueFileOpen(txt);
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BACKGROUNDSUBTRACTION));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Not a binary file."});
+    EXPECT_EQ(d.m_bBkgndOverride, 0);  // the box's answer is kept even on refusal
+    EXPECT_EQ(ui->fileChoices.back().checkLabel, "Override");
+    FileAnswer missing;
+    missing.ok = true;
+    missing.paths = {Home() + "/none.BIN"};
+    ui->QueueFileOpen(missing);
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BACKGROUNDSUBTRACTION));
+    EXPECT_EQ(ui->boxes.back().text, "Can not open file for read.");
+    EXPECT_EQ(ui->boxes.back().caption, "Error");
+    // A run holds the data: no dialog, no change.
+    d.m_bRunning = 1;
+    for (int id : {ID_DATAPROC_SMOOTH, ID_DATAPROC_INTEGRATION, ID_DATAPROC_MATHOPERATION})
+        d.Commands().Invoke(id);
+    d.m_bRunning = 0;
+    EXPECT_EQ(ui->dialogs.size(), 0u);
+}
+
+TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
+    CEcDoc& d = NewDoc();
+    const int n = 50;
+    d.m_setup.TechniqueId = 14;
+    d.m_setup.PointCount = n;
+    for (int i = 0; i < n; ++i) {
+        d.m_pAcqX[i] = float(std::pow(10.0, i / 10.0));
+        d.m_pAcqY[i] = i == 0 ? 0.0f : 100.0f;
+        d.m_pAcqY[n + i] = -10.0f;
+    }
+    d.CopySetupToData();
+    d.m_nModifyChoice = 0;
+    Answer("Data Point Modifying");
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
+    EXPECT_EQ(d.m_data.SegmentSelect, 50);
+    EXPECT_FLOAT_EQ(d.m_pDataX[20], 2.0f);
+    EXPECT_FLOAT_EQ(d.m_pDataY[20], 2.0f);
+    EXPECT_FLOAT_EQ(d.m_pDataY[0], -3.0f);  // a non-positive value shows as -3
+    EXPECT_EQ(d.m_nMarkState2, 1);
+    Answer("Data Point Modifying", [](HeadlessDialogHost& h) { h.Select(266, 1); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
+    EXPECT_EQ(d.m_data.SegmentSelect, 51);
+    EXPECT_EQ(d.m_data.DisplayFirstPoint, n);
+    EXPECT_FLOAT_EQ(d.m_pDataY[n + 3], 1.0f);
+}
+
+TEST_F(DataProcCommandsTest, AutomaticFeetNeedAnOpenSweepOfFortyPoints) {
+    CEcDoc& d = ChronoDoc(30, false, 6);
+    std::fill(d.m_fBaselineWindow, d.m_fBaselineWindow + 10, 0.5f);
+    EXPECT_EQ(d.FindPeakBoundaries(), 0);
+    CEcDoc& closed = ChronoDoc(400, false, 6);
+    closed.m_pAcqX[399] = closed.m_pAcqX[0];
+    EXPECT_EQ(closed.FindPeakBoundaries(), 0);
+    // A peak on a flat line: one window from foot to foot around it.
+    CEcDoc& g = ChronoDoc(400, false, 6);
+    for (int i = 0; i < 400; ++i) {
+        const double u = (g.m_pAcqX[i] - 2.0) / 0.2;
+        g.m_pAcqY[i] = std::fabs(u) < 2.5 ? float(std::exp(-u * u)) : 0.0f;
+    }
+    EXPECT_EQ(g.FindPeakBoundaries(), 1);
+    EXPECT_LT(g.m_fBaselineWindow[0], 2.0f);
+    EXPECT_GT(g.m_fBaselineWindow[1], 2.0f);
+    EXPECT_EQ(d.m_fBaselineWindow[0], 0.5f);  // the short record's windows untouched
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// DataProc/Data Point Removing and Data Point Modifying.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/EcDoc.h"
+#include "dataproc/DataProcDialogs.h"
+#include "dataproc/DataProcFrame.h"
+#include "dataproc/DataProcTable.h"
+#include "platform/Ui.h"
+
+using namespace DataProcFrame;
+using namespace DataProcText;
+
+namespace {
+// Cuts `first` points from the start (or `last` from the end) of each of `signals` signals of
+// n points, in X arrays of `xSignals` signals and Y arrays of `signals`. Returns the new n.
+long CutSignals(float* x, float* y, long n, int signals, int xSignals, long first, long last) {
+    const long m = n - first - last;
+    for (int s = 0; s < signals; ++s) {
+        std::memmove(y + s * m, y + s * n + first, size_t(m) * sizeof(float));
+        if (s < xSignals) std::memmove(x + s * m, x + s * n + first, size_t(m) * sizeof(float));
+    }
+    return m;
+}
+
+int RangeEndFor(int id, int display, long m) {
+    if (id != 8) return int(m);
+    if (display == 4) return int(2 * m);
+    if (display == 5 || display == 6) return int(3 * m);
+    return int(m);
+}
+}  // namespace
+
+void CEcDoc::OnDataprocDatapointremoving() {
+    if (Blocked(*this)) return;
+    CRemove dlg;
+    dlg.m_technique = m_setup.TechniqueId;
+    dlg.m_override = m_bRemoveOverride;
+    if (dlg.DoModal() != IDOK) return;
+    const long N = std::max(m_setup.PointCount, 0);
+    m_data.PointCount = int(N);
+    m_bRemoveOverride = dlg.m_override;
+    const long F = dlg.m_beginning, B = dlg.m_ending;
+    if (F == 0 && B == 0) return;
+    if (F + B >= N - 100) {
+        ShowError(13);
+        return;
+    }
+    const int id = m_setup.TechniqueId;
+    int signals = StoredSignals(id), xSignals = signals;
+    // A fitted impedance curve travels with its record: X[2N, 3N) and Y[2N, 4N).
+    if (id == 14 && m_setup.SourceFit) signals = 4, xSignals = 3;
+    if (long(signals) * N > Capacity()) return;
+    const int display = m_setup.SegmentSelect;
+    if (m_bRemoveOverride) {
+        long n = N;
+        if (F > 0) n = CutSignals(m_pAcqX.get(), m_pAcqY.get(), n, signals, xSignals, F, 0);
+        if (B > 0) n = CutSignals(m_pAcqX.get(), m_pAcqY.get(), n, signals, xSignals, 0, B);
+        m_setup.PointCount = m_data.PointCount = int(n);
+        m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
+        m_setup.ProcPointRemoving = m_data.ProcPointRemoving = 1;
+        MarkUnsaved(*this, kTitleRemoving);
+        ClearResultMarkers();
+        PrepareDisplayData();
+        ShowResult(*this);
+        return;
+    }
+    long n = N;
+    if (F > 0) n = CutSignals(m_pDataX.get(), m_pDataY.get(), n, signals, xSignals, F, 0);
+    if (B > 0) n = CutSignals(m_pDataX.get(), m_pDataY.get(), n, signals, xSignals, 0, B);
+    m_data.PointCount = int(n);
+    m_data.DisplayLastPoint = RangeEndFor(id, display, n);
+    ClearResultMarkers();
+    UpdateAllViews();
+}
+
+void CEcDoc::OnDataprocDatapointmodifying() {
+    if (Blocked(*this)) return;
+    const int oldFirst = m_data.DisplayFirstPoint, oldEnd = m_data.DisplayLastPoint;
+    CModifySelector sel;
+    sel.m_override = m_bModifyOverride;
+    sel.m_technique = m_setup.TechniqueId;
+    sel.m_choice = m_nModifyChoice;
+    if (!sel.Ask()) return;
+    const int id = m_setup.TechniqueId;
+    int choice = sel.m_choice;
+    m_bModifyOverride = sel.m_override;
+    if ((id == 0 || id == 2 || id == 3) && choice > int(m_setup.SweepSegments))
+        choice = int(m_setup.SweepSegments);
+    m_nModifyChoice = choice;
+    const long N = std::clamp<long>(m_setup.PointCount, 0, Capacity());
+    m_data.TechniqueId = id;
+    m_data.SegmentSelect = 0;
+    m_data.ChannelDisplay = 0;
+    m_data.PeakWord1 = m_data.PeakWord2 = choice;
+    long first = 0, end = N;
+    const long copy = std::min<long>(N * StoredSignals(id), Capacity());
+    std::memcpy(m_pDataX.get(), m_pAcqX.get(), size_t(copy) * sizeof(float));
+    std::memcpy(m_pDataY.get(), m_pAcqY.get(), size_t(copy) * sizeof(float));
+    const float* ax = m_pAcqX.get();
+    const float* ay = m_pAcqY.get();
+    switch (id) {
+    case 0: case 1: case 2: case 3:
+        SelectSegmentRange(choice, choice);
+        first = m_setup.DisplayFirstPoint, end = m_setup.DisplayLastPoint;
+        m_data.SegmentSelect = id == 3 ? 1 : 0;
+        break;
+    case 8: case 9: case 10:
+        if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
+        break;
+    case 12:
+        if (choice == 1) first = N, end = 2 * N;
+        m_data.SegmentSelect = choice;
+        break;
+    case 14: {
+        // Logarithms of the real or the negated imaginary part against log frequency.
+        const long base = choice == 1 ? N : 0;
+        for (long i = 0; i < N && base + i < Capacity(); ++i) {
+            const float v = choice == 1 ? -ay[base + i] : ay[base + i];
+            m_pDataX[base + i] = ax[i] > 0 ? std::log10(ax[i]) : -3.0f;
+            m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
+        }
+        first = base, end = base + N;
+        m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        break;
+    }
+    case 17: case 28:
+        if (choice == 1) first = N, end = 2 * N;
+        m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        break;
+    default: break;
+    }
+    m_data.DisplayFirstPoint = int(first);
+    m_data.DisplayLastPoint = int(end);
+    m_nMarkState1 = 0;  // mouse baseline
+    m_bZoomMode = 0;
+    m_nManualResultsMode = 0;
+    m_bAutoRange = 1;
+    m_nMarkState2 = 1;  // point modifying
+    m_bPointModifying = 1;
+    if (id == 14 || id == 17 || id == 28 || first != oldFirst || end != oldEnd) {
+        m_bZoomed = 0;
+        UpdateAllViews();
+    }
+}

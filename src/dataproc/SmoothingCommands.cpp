@@ -1,0 +1,189 @@
+// DataProc/Smooth, Derivatives, Integration, Semiinteg and Semideriv, Interpolation.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "dataproc/DataProc.h"
+#include "dataproc/DataProcDialogs.h"
+#include "dataproc/DataProcFrame.h"
+#include "dataproc/DataProcTable.h"
+#include "plot/ViewTexts.h"
+#include "platform/Ui.h"
+
+using namespace DataProcFrame;
+using namespace DataProcText;
+
+namespace {
+
+// Reads the whole acquisition Y array into a work object, runs `work` on each block, and
+// writes the result to the data Y array (and, with `override`, the acquisition Y array).
+bool ProcessBlocks(CEcDoc& doc, bool semi, bool override,
+                   const std::function<void(CDataProc&)>& setup,
+                   const std::function<void(CDataProc&, int, int)>& work) {
+    const int cap = doc.Capacity();
+    CDataProc proc(std::max(cap, 1));
+    if (!Ready(proc) || proc.Length() < cap) return false;
+    WaitCursor();
+    setup(proc);
+    std::memcpy(proc.m_pY, doc.m_pAcqY.get(), size_t(cap) * sizeof(float));
+    for (const auto& [a, e] : ProcessingBlocks(doc, semi)) work(proc, a, e);
+    std::memcpy(doc.m_pDataY.get(), proc.m_pY, size_t(cap) * sizeof(float));
+    if (override) std::memcpy(doc.m_pAcqY.get(), doc.m_pDataY.get(), size_t(cap) * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+void CEcDoc::OnDataprocSmooth() {
+    if (Blocked(*this)) return;
+    CSmooth dlg;
+    dlg.m_method = m_nSmoothMethod;
+    dlg.m_pointsIndex = std::clamp((m_nSmoothPoints - 5) / 2, 0, 22);
+    dlg.m_cutoff = m_fSmoothCutoff;
+    dlg.m_smoothAfterRun = g_bSmoothAfterRun;
+    dlg.m_override = m_bSmoothOverride;
+    if (dlg.DoModal() != IDOK) return;
+    m_nSmoothMethod = dlg.m_method;
+    m_nSmoothPoints = 5 + 2 * dlg.m_pointsIndex;
+    m_fSmoothCutoff = dlg.m_cutoff;
+    g_bSmoothAfterRun = dlg.m_smoothAfterRun;
+    m_bSmoothOverride = dlg.m_override;
+    WaitCursor();
+    if (m_setup.PointCount < 1) {
+        CurrentUi().SetCursor(CursorKind::Arrow);
+        return;
+    }
+    ApplySmoothing();
+    Finish(*this, m_bSmoothOverride, kTitleSmooth,
+           [](EcParamBlock& b) { b.ProcSmoothing = 1; });
+}
+
+void CEcDoc::OnDataprocDerivatives() {
+    if (Blocked(*this)) return;
+    CDeriv dlg;
+    dlg.m_orderIndex = std::clamp(m_nDerivOrder - 1, 0, 4);
+    dlg.m_pointsIndex = std::clamp((m_nDerivPoints - 5) / 2, 0, 22);
+    dlg.m_override = m_bDerivOverride;
+    if (dlg.DoModal() != IDOK) return;
+    m_nDerivOrder = dlg.m_orderIndex + 1;
+    m_nDerivPoints = 5 + 2 * dlg.m_pointsIndex;
+    m_bDerivOverride = dlg.m_override;
+    const int order = m_nDerivOrder;
+    if (!ProcessBlocks(
+            *this, false, m_bDerivOverride,
+            [&](CDataProc& p) {
+                p.m_iDerivOrder = order;
+                p.m_nDerivPoints = m_nDerivPoints;
+                p.m_fInterval = CommandStep(*this);
+            },
+            [](CDataProc& p, int a, int e) { p.Derivative(a, e); }))
+        return;
+    Finish(*this, m_bDerivOverride, kTitleDerivative, [order](EcParamBlock& b) {
+        int32_t* flags[5] = {&b.ProcDerivative1, &b.ProcDerivative2, &b.ProcDerivative3,
+                             &b.ProcDerivative4, &b.ProcDerivative5};
+        *flags[std::clamp(order, 1, 5) - 1] = 1;
+    });
+}
+
+void CEcDoc::OnDataprocIntegration() {
+    if (Blocked(*this)) return;
+    CInteg dlg;
+    dlg.m_override = m_bIntegOverride;
+    if (dlg.DoModal() != IDOK) return;
+    m_bIntegOverride = dlg.m_override;
+    if (!ProcessBlocks(
+            *this, false, m_bIntegOverride,
+            [&](CDataProc& p) { p.m_fInterval = CommandStep(*this); },
+            [](CDataProc& p, int a, int e) { p.Integrate(a, e); }))
+        return;
+    Finish(*this, m_bIntegOverride, kTitleIntegration,
+           [](EcParamBlock& b) { b.ProcIntegration = 1; });
+}
+
+void CEcDoc::OnDataprocSemiintegandsemideriv() {
+    if (Blocked(*this)) return;
+    CConvo dlg;
+    dlg.m_mode = m_nSemiMode;
+    dlg.m_override = m_bSemiOverride;
+    if (dlg.DoModal() != IDOK) return;
+    m_nSemiMode = dlg.m_mode;
+    m_bSemiOverride = dlg.m_override;
+    const int mode = m_nSemiMode;
+    if (!ProcessBlocks(
+            *this, true, m_bSemiOverride,
+            [&](CDataProc& p) {
+                p.m_iSemiMode = mode;
+                p.m_fInterval = CommandStep(*this);
+                p.m_fScanRate = m_setup.ScanRate;
+            },
+            [](CDataProc& p, int a, int e) { p.SemiIntegDeriv(a, e); }))
+        return;
+    Finish(*this, m_bSemiOverride, kTitleConvolution, [mode](EcParamBlock& b) {
+        (mode == 0 ? b.ProcSemiDerivative : b.ProcSemiIntegral) = 1;
+    });
+}
+
+void CEcDoc::OnDataprocInterpolation() {
+    if (Blocked(*this)) return;
+    CInsert dlg;
+    dlg.m_factor = m_nInterpFactor;
+    dlg.m_override = m_bInterpOverride;
+    if (dlg.DoModal() != IDOK) return;
+    m_nInterpFactor = dlg.m_factor;
+    m_bInterpOverride = dlg.m_override;
+    const int f = std::clamp(m_nInterpFactor, 1, 64);
+    const long N = std::max(m_setup.PointCount, 0);
+    const int id = m_setup.TechniqueId;
+    const int blocks = (id == 4 || id == 5 || id == 17 || id == 28) ? 2 : (id >= 8 && id <= 10) ? 3 : 1;
+    // Checked before anything changes, so a refusal leaves the point count as it was.
+    if (long(blocks) * N * f > Capacity() || N < 2) {
+        ShowError(5);
+        return;
+    }
+    long pow2 = 2;
+    while (pow2 < N) pow2 <<= 1;
+    CDataProc proc(pow2 * f);
+    if (!Ready(proc)) return;
+    WaitCursor();
+    const long M = N * f;
+    m_data.PointCount = int(M);
+    float* acqX = m_pAcqX.get();
+    float* acqY = m_pAcqY.get();
+    float* dataX = m_pDataX.get();
+    float* dataY = m_pDataY.get();
+    for (int b = 0; b < blocks; ++b) {
+        std::memcpy(proc.m_pY, acqY + b * N, size_t(N) * sizeof(float));
+        proc.FftInterpolate(0, int(N), f);
+        std::memcpy(dataY + b * M, proc.m_pY, size_t(M) * sizeof(float));
+    }
+    const float dX = acqX[1] - acqX[0];
+    m_data.SampleInterval = m_setup.SampleInterval / float(f);
+    if (id == 0 || id == 2 || id == 3) {
+        // The potential axis of a sweep, generated again and reflected at the vertices.
+        const float high = m_setup.HighE, low = m_setup.LowE, step = std::fabs(dX / float(f));
+        float x = acqX[0] - dX / float(f);
+        float dir = m_setup.InitPN == 1 ? 1.0f : -1.0f;
+        for (long q = 0; q < M; ++q) {
+            x += dir * step;
+            if (x > high) x = high - (x - high), dir = -dir;
+            else if (x < low) x = low + (low - x), dir = -dir;
+            dataX[q] = x;
+        }
+    } else {
+        for (long q = 0; q < M; ++q) dataX[q] = acqX[q / f] + float(q % f) * dX / float(f);
+        for (int b = 1; b < blocks; ++b) std::memcpy(dataX + b * M, dataX, size_t(M) * sizeof(float));
+    }
+    m_data.DisplayFirstPoint = 0;
+    m_data.DisplayLastPoint = int(id == 8 ? 3 * M : M);
+    ClearResultMarkers();
+    if (m_bInterpOverride) {
+        CopyDataToSetup();
+        m_setup.ProcInterpolation = m_data.ProcInterpolation = 1;
+        MarkUnsaved(*this, kTitleInterpolation);
+        PrepareDisplayData();
+    }
+    ShowResult(*this);
+}

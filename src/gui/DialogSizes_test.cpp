@@ -1,0 +1,104 @@
+// Every dialog the program shows fits a 1366 x 768 screen when the generic host lays it out.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+
+#include "app/AboutDlg.h"
+#include "app/ClockDlg.h"
+#include "app/MFCWindowsManagerDialogQEL.h"
+#include "control/Cell.h"
+#include "control/Filter23.h"
+#include "control/IRComp2.h"
+#include "control/Mplexer.h"
+#include "control/PreCond.h"
+#include "control/Rde.h"
+#include "control/RunSta26C.h"
+#include "control/Step.h"
+#include "control/Strip.h"
+#include "control/System2.h"
+#include "control/Test23F.h"
+#include "datafile/DataInfo.h"
+#include "gui/DialogHost.h"
+#include "gui/GuiTestBed.h"
+#include "link/AutoScan.h"
+#include "link/AutoScanProgress.h"
+#include "link/Downld.h"
+#include "run/OpenCirE.h"
+#include "run/Other.h"
+#include "run/RepetitiveRunDialogs.h"
+#include "techniques/M2360.h"
+#include "techniques/ParamDispatch.h"
+
+namespace {
+
+class NoWindows : public MdiPort {
+public:
+    std::vector<Window> Windows() override { return {}; }
+    intptr_t ActiveWindow() override { return 0; }
+    bool Exists(intptr_t) override { return false; }
+    bool IsMinimized(intptr_t) override { return false; }
+    void Activate(intptr_t) override {}
+    void Restore(intptr_t) override {}
+    void Minimize(intptr_t) override {}
+    void Close(intptr_t) override {}
+    void Cascade() override {}
+    void Tile(bool) override {}
+};
+
+template <class D>
+std::function<std::unique_ptr<Dialog>()> Make() {
+    return [] { return std::make_unique<D>(); };
+}
+
+TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
+    NoWindows mdi;
+    std::vector<std::pair<std::string, std::function<std::unique_ptr<Dialog>()>>> all = {
+        {"CAboutDlg", Make<CAboutDlg>()},
+        {"CClock", Make<CClock>()},
+        {"CMFCWindowsManagerDialogQEL",
+         [&mdi] { return std::make_unique<CMFCWindowsManagerDialogQEL>(mdi, false); }},
+        {"CCell", Make<CCell>()},
+        {"CFilter23", Make<CFilter23>()},
+        {"CIRComp2", Make<CIRComp2>()},
+        {"CMplexer", Make<CMplexer>()},
+        {"CPreCond", Make<CPreCond>()},
+        {"CRde", Make<CRde>()},
+        {"CRunSta26C", Make<CRunSta26C>()},
+        {"CStep", Make<CStep>()},
+        {"CStrip", Make<CStrip>()},
+        {"CSystem2", Make<CSystem2>()},
+        {"CDataInfo", Make<CDataInfo>()},
+        {"CAutoScan", Make<CAutoScan>()},
+        {"CAutoScanProgress", Make<CAutoScanProgress>()},
+        {"CDownld", Make<CDownld>()},
+        {"COpenCirE", Make<COpenCirE>()},
+        {"COther", Make<COther>()},
+        {"CMrun", Make<CMrun>()},
+        {"CMrunPrm1", Make<CMrunPrm1>()},
+        {"CMrunPrm2", Make<CMrunPrm2>()},
+        {"CMrunPrm3", Make<CMrunPrm3>()},
+        {"CM2360", Make<CM2360>()},
+    };
+    for (const std::string& name : ParamDialogClassNames())
+        all.push_back({name, [name] { return CreateParamDialog(name); }});
+    ASSERT_GT(all.size(), 30u);
+
+    for (const auto& [name, make] : all) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Dialog> dlg = make();
+        ASSERT_NE(dlg, nullptr);
+        DialogHost host(*dlg, nullptr);
+        host.Init();
+        const QSize hint = host.sizeHint();
+        EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
+        EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
+        if (name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo") {
+            host.resize(hint);
+            host.grab().save(QString::fromStdString(EvidencePath("dialog-" + name + ".png")));
+        }
+    }
+}
+
+}  // namespace

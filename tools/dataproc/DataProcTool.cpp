@@ -1,0 +1,145 @@
+// qel-dataproc ROUTINE FILE [--name value ...]: reads X, Y (and a third column, ignored) from
+// FILE, runs one routine of the numerical work object and prints its result columns with 9
+// significant digits, so any data can be put through the routines and compared elsewhere.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataproc/DataProc.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: qel-dataproc smooth|deriv|integrate|semi|fft|spectrum|lowpass|"
+                 "interpolate|peaks|baseline|regress FILE [--name value ...]\n"
+                 "  --points N --order N --mode N --cutoff F --technique N --scanrate F\n"
+                 "  --factor N --type N --axis N --log 0|1 --shape N --dir F --polarity N\n"
+                 "  --from X --to X (baseline: exclude from < x < to)\n");
+    return 2;
+}
+
+bool ReadColumns(const std::string& path, std::vector<float>& x, std::vector<float>& y) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        for (char& c : line)
+            if (c == ',' || c == ';' || c == '\t') c = ' ';
+        std::istringstream row(line);
+        double a, b;
+        if (row >> a >> b) x.push_back(float(a)), y.push_back(float(b));
+    }
+    return !x.empty();
+}
+
+void Print(const float* x, const float* y, long n) {
+    for (long i = 0; i < n; ++i) std::printf("%.9g %.9g\n", double(x[i]), double(y[i]));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string routine = argv[1];
+    std::map<std::string, double> opt;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name.rfind("--", 0) != 0) return Usage();
+        opt[name.substr(2)] = std::strtod(argv[i + 1], nullptr);
+    }
+    auto get = [&](const char* k, double d) { return opt.count(k) ? opt[k] : d; };
+    std::vector<float> x, y;
+    if (!ReadColumns(argv[2], x, y)) {
+        std::fprintf(stderr, "qel-dataproc: no X Y columns read from %s\n", argv[2]);
+        return 1;
+    }
+    const long n = long(x.size());
+    const int factor = int(get("factor", 2));
+    long size = 1;
+    while (size < n) size <<= 1;
+    size *= 4 * std::max(factor, 1);
+    CDataProc p(size);
+    if (!p.IsValid()) {
+        std::fprintf(stderr, "qel-dataproc: not enough memory\n");
+        return 1;
+    }
+    for (long i = 0; i < n; ++i) p.m_pX[i] = x[size_t(i)], p.m_pY[i] = y[size_t(i)];
+    p.m_fInterval = n > 1 ? x[1] - x[0] : 1.0f;
+    p.m_nSmoothPoints = p.m_nDerivPoints = int(get("points", 7));
+    p.m_iDerivOrder = int(get("order", 1));
+    p.m_iSmoothMode = routine == "lowpass" ? 1 : int(get("mode", 0));
+    p.m_iSemiMode = int(get("mode", 1));
+    p.m_fCutoff = float(get("cutoff", 30));
+    p.m_iTechnique = int(get("technique", 4));
+    p.m_fScanRate = float(get("scanrate", 0.1));
+    p.m_iSpecType = int(get("type", 0));
+    p.m_iSpecAxis = int(get("axis", 0));
+    p.m_bSpecLog = int(get("log", 0));
+    p.m_iPeakShape = int(get("shape", 0));
+    p.m_fPeakDir = float(get("dir", 0));
+    p.m_iPolarity = int(get("polarity", 1));
+    const int N = int(n);
+    if (routine == "smooth" || routine == "lowpass") p.Smooth(0, N);
+    else if (routine == "deriv") p.Derivative(0, N);
+    else if (routine == "integrate") p.Integrate(0, N);
+    else if (routine == "semi") p.SemiIntegDeriv(0, N);
+    else if (routine == "interpolate") {
+        p.FftInterpolate(0, N, factor);
+        for (long q = 0; q < n * factor; ++q)
+            p.m_pX[q] = x[size_t(q / factor)] + float(q % factor) * p.m_fInterval / float(factor);
+        Print(p.m_pX, p.m_pY, n * factor);
+        return 0;
+    } else if (routine == "fft") {
+        long m = 2;
+        while (m < n) m <<= 1;
+        for (long i = 0; i < m; ++i) p.m_pRe[i] = i < n ? y[size_t(i)] : 0.0f, p.m_pIm[i] = 0;
+        p.Fft(m);
+        for (long k = 0; k < m; ++k) std::printf("%ld %.9g %.9g\n", k, double(p.m_pRe[k]), double(p.m_pIm[k]));
+        return 0;
+    } else if (routine == "spectrum") {
+        p.FourierSpectrum(0, N);
+        const long m = p.m_nPoints;
+        for (long k = 0; k < m; ++k) {
+            std::printf("%.9g %.9g", double(p.m_pX[k]), double(p.m_pY[k]));
+            if (p.m_iSpecType == 0 && m <= 32768) std::printf(" %.9g %.9g", double(p.m_pY[m + k]), double(p.m_pY[2 * m + k]));
+            std::printf("\n");
+        }
+        return 0;
+    } else if (routine == "peaks") {
+        p.FindPeaks(0, N);
+        for (int k = 0; k < p.m_nPeaks; ++k)
+            std::printf("%.9g %.9g %.9g %.9g\n", double(p.m_fPeakX[k]), double(p.m_fPeakHeight[k]),
+                        double(p.m_fHalfWidth[k]), double(p.m_fPeakArea[k]));
+        return 0;
+    } else if (routine == "baseline") {
+        const double from = get("from", 0), to = get("to", 0);
+        int kept = 0;
+        for (long i = 0; i < n; ++i)
+            if (!(from < x[size_t(i)] && x[size_t(i)] < to)) p.m_pRe[kept] = x[size_t(i)], p.m_pIm[kept++] = y[size_t(i)];
+        p.m_nPoints = N;
+        p.m_nFitPoints = kept;
+        p.m_iOrder = int(get("order", 2));
+        if (kept < p.m_iOrder + 1) {
+            std::fprintf(stderr, "qel-dataproc: not enough points for the order\n");
+            return 1;
+        }
+        if (int(get("mode", 0)) == 1) p.FitBaselineSampled();
+        else p.FitBaselineOrthogonal(kept, p.m_iOrder);
+        Print(p.m_pX, p.m_pExtra, n);
+        return 0;
+    } else if (routine == "regress") {
+        p.LinearRegression(0, N);
+        std::printf("%.9g %.9g %.9g\n", double(p.m_fSlope), double(p.m_fIntercept), double(p.m_fCorrCoef));
+        return 0;
+    } else {
+        return Usage();
+    }
+    Print(p.m_pX, p.m_pY, n);
+    return 0;
+}

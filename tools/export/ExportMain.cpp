@@ -1,0 +1,123 @@
+// qel-export: a data file as the text File/Convert to Text writes, for reviewers and
+// scripts. The text-format settings come from the configuration file in QEL_HOME unless
+// an option overrides them.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/ConfigFile.h"
+#include "app/EcParamBlock.h"
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/FileCommands.h"
+#include "export/ListData.h"
+#include "platform/BinaryFile.h"
+#include "platform/Locations.h"
+#include "platform/TextFormat.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: qel-export [--csv|--txt|--screen] [--sections mprn] [--separator 0..3]\n"
+                 "                  [--figures 3..10] [--interval 1..10000] IN.bin OUT\n"
+                 "  --sections: the letters of the sections written (memo, parameters,\n"
+                 "  results, numeric data); --screen writes the Data List text.\n");
+    return 2;
+}
+
+bool IntOption(const char* text, int lo, int hi, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < lo || v > hi) return false;
+    out = int(v);
+    return true;
+}
+
+// The settings the document keeps in the configuration file beside the text format; read
+// into storage of their own, since no document is open here.
+struct ConfigStorage {
+    int flags[7] = {};
+    float values[3] = {};
+    float tables[62] = {};
+    int16_t codes[122] = {};
+    std::string mechanism;
+    EcParamBlock setup{};
+    ConfigDocFields Fields() {
+        ConfigDocFields f;
+        f.m_bSimShowProfile = &flags[0], f.m_bSimEquilibrium = &flags[1];
+        f.m_bSimDimensionless = &flags[2], f.m_nCvSimMode = &flags[3], f.m_nSimSystem = &flags[4];
+        f.m_nSimMechCount1 = &flags[5], f.m_nSimMechCount2 = &flags[6];
+        f.m_fSimTemperature = &values[0], f.m_fSimResistance = &values[1];
+        f.m_fSimCapacitance = &values[2];
+        f.m_fSimTableA = tables, f.m_fSimTableB = tables + 14, f.m_fSimTableC = tables + 28;
+        f.m_fSimTableD = tables + 42, f.m_fSimTableE = tables + 52;
+        f.m_nSimCodes = codes, f.m_nSimMatrix = codes + 10;
+        f.m_strMechanism = &mechanism;
+        f.m_setup = &setup;
+        return f;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    enum { Txt, Csv, Screen } mode = Txt;
+    std::string sections;
+    int separator = -1, figures = -1, interval = -1;
+    std::string in, out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--csv") mode = Csv;
+        else if (a == "--txt") mode = Txt;
+        else if (a == "--screen") mode = Screen;
+        else if (a == "--sections" && more) sections = argv[++i];
+        else if (a == "--separator" && more) { if (!IntOption(argv[++i], 0, 3, separator)) return Usage(); }
+        else if (a == "--figures" && more) { if (!IntOption(argv[++i], 3, 10, figures)) return Usage(); }
+        else if (a == "--interval" && more) { if (!IntOption(argv[++i], 1, 10000, interval)) return Usage(); }
+        else if (!a.empty() && a[0] == '-') return Usage();
+        else if (in.empty()) in = a;
+        else if (out.empty()) out = a;
+        else return Usage();
+    }
+    if (in.empty() || out.empty()) return Usage();
+
+    ConfigStorage storage;
+    const std::string cfg = Locations::InFolder("qel.cfg");
+    if (Locations::FileExists(cfg)) ReadConfigFile(cfg, storage.Fields());
+    if (!sections.empty()) {
+        auto on = [&](char c) { return sections.find(c) != std::string::npos ? 1 : 0; };
+        g_bTextMemo = on('m'), g_bTextParameters = on('p'), g_bTextResults = on('r');
+        g_bTextNumericData = on('n');
+    }
+    if (separator >= 0) g_nTextSeparator = separator;
+    if (figures >= 0) g_nTextSigFigures = figures;
+    if (interval >= 0) g_nTextPointInterval = interval;
+    if (mode == Csv) g_nTextSeparator = 0;  // as Save As does for a ".csv" name
+
+    CDataFile rec;
+    rec.m_bLoading = 1;
+    rec.m_bShowErrors = 0;
+    rec.m_file.Open(in, DataFileHandle::kRead);
+    if (!rec.SerializeBin()) {
+        std::fprintf(stderr, "qel-export: %s is not a readable data file\n", in.c_str());
+        return 1;
+    }
+    // A fresh document's setup and data sets name the model, as Convert to Text does.
+    EcParamBlock fresh{};
+    for (const ParamField& f : ParamFieldTable()) SetParamValue(fresh, f, f.defaultValue);
+    CListData list;
+    if (!DataFileDoc::FillListRecord(list, rec, fresh.InstrumentModel)) return 1;
+    list.m_iModelNo = fresh.DataModel;
+    list.m_iModelLetter = fresh.ModelLetter;
+    if (mode == Screen) {
+        list.m_strDataFile = DataFileDoc::FileNameOf(in);  // as File/List Data File names it
+        const std::string text = EncodeWindows1252(list.BuildScreenListing());
+        return WriteFileAtomically(out, text.data(), text.size()) ? 0 : 1;
+    }
+    list.m_strTextFile = out;
+    list.m_strDataFile = out;
+    return list.WriteTextFile() ? 0 : 1;
+}
