@@ -49,6 +49,10 @@ POINT Mapping::ToLogical(POINT device) const {
     return {RoundToInt(x + windowOrg.x), RoundToInt(y + windowOrg.y)};
 }
 
+void Mapping::SignedScales(double& sx, double& sy) const {
+    Scales(*this, sx, sy);
+}
+
 double Mapping::ScaleX() const {
     double sx, sy;
     Scales(*this, sx, sy);

@@ -93,6 +93,8 @@ struct Mapping {
     // Device size of a logical length along x and y (absolute values).
     double ScaleX() const;
     double ScaleY() const;
+    // Device units per logical unit along each axis, with signs (what ToDevice multiplies by).
+    void SignedScales(double& sx, double& sy) const;
 };
 
 // Everything a context selects or sets, as one value (saved and restored around a borrowed

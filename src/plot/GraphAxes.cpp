@@ -179,6 +179,7 @@ void CGraphDraw::CompleteTitle(std::string& title, const std::string& unit, floa
 }
 
 void CGraphDraw::DrawXAxis(DrawContext& dc) {
+    SettleCurve(dc);
     const int expression = g_nXLabelStyle;
     const int technique = m_bTimeDependence ? 14 : m_iTechnique;
     if (m_bDrawAxes) {
@@ -258,6 +259,7 @@ void CGraphDraw::DrawXAxis(DrawContext& dc) {
 }
 
 void CGraphDraw::DrawYAxis(DrawContext& dc) {
+    SettleCurve(dc);
     if (m_iTechnique != 35) {
         const int expression = g_nYLabelStyle;
         AxisScale s;

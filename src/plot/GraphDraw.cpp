@@ -88,6 +88,7 @@ void CGraphDraw::CreateTools(DrawContext& dc) {
 }
 
 void CGraphDraw::ReleaseTools(DrawContext& dc) {
+    SettleCurve(dc);
     if (!m_bToolsCreated) return;
     m_bFitPenSelected = false;
     dc.SelectPen(m_pOldPen);
@@ -100,6 +101,7 @@ void CGraphDraw::ReleaseTools(DrawContext& dc) {
 }
 
 void CGraphDraw::ResetCurvePen(DrawContext& dc) {
+    SettleCurve(dc);
     m_bFitPenSelected = false;
     dc.SelectPen(m_pOldPen);
     dc.SelectBrush(m_pOldBrush);
@@ -116,6 +118,7 @@ void CGraphDraw::ResetCurvePen(DrawContext& dc) {
 }
 
 void CGraphDraw::SelectAltCurvePen(DrawContext& dc) {
+    SettleCurve(dc);
     m_bFitPenSelected = false;
     dc.SelectPen(m_pOldPen);
     m_pPen[PenCell] = LogPen{PS_SOLID, 1, m_crCell};
@@ -123,6 +126,7 @@ void CGraphDraw::SelectAltCurvePen(DrawContext& dc) {
 }
 
 void CGraphDraw::SelectAltFillBrush(DrawContext& dc) {
+    SettleCurve(dc);
     dc.SelectBrush(m_pOldBrush);
     m_pBrush[BrushFill] = LogBrush{BS_SOLID, m_crCell};
     dc.SelectBrush(*m_pBrush[BrushFill]);
@@ -137,6 +141,7 @@ void CGraphDraw::CreateScaledFont(int slot, LogFont lf) {
 }
 
 void CGraphDraw::ClearPage(DrawContext& dc) {
+    SettleCurve(dc);
     dc.SetBkColor(m_crBackground);
     dc.SetBkMode(TRANSPARENT);
     SelectBrushSlot(dc, BrushBackground);
@@ -145,6 +150,7 @@ void CGraphDraw::ClearPage(DrawContext& dc) {
 }
 
 void CGraphDraw::ClearPlotArea(DrawContext& dc) {
+    SettleCurve(dc);
     SelectBrushSlot(dc, BrushBackground);
     dc.FillRect(RECT{m_iLeft, m_iTop, m_iRight, m_iBottom}, m_crBackground);
     SelectPenSlot(dc, PenFrame);

@@ -1,8 +1,10 @@
 #pragma once
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "platform/DrawContext.h"
+#include "plot/ColumnEnvelope.h"
 
 // The one 2-D graph drawer: a framed x-y plot on the 10000 x 10000 logical page with
 // rounded axis ranges, ticks, labels, titles, grids and a curve drawn point by point.
@@ -141,6 +143,10 @@ public:
     void PrepareSymbol(DrawContext& dc);
     void PlotPoint(DrawContext& dc, float x, float y);
     void DrawPointAt(DrawContext& dc, int x, int y);
+    // Between these two, dense runs of points are drawn by their column envelope: the same
+    // pixels, far fewer primitives. EndCurve draws what is still held.
+    void BeginCurve() { m_envelope.Begin(); }
+    void EndCurve(DrawContext& dc) { m_envelope.End(dc); }
 
     void DrawSecmImageFrame(DrawContext& dc);
     void FillImageCell(DrawContext& dc, int column, int row, float value);
@@ -166,12 +172,39 @@ private:
     void SelectBrushSlot(DrawContext& dc, int slot);
     void SelectFontSlot(DrawContext& dc, int slot);
     void EndFitPen(DrawContext& dc);
+    // Draws what the envelope holds before the drawer changes a tool or draws anything else.
+    void SettleCurve(DrawContext& dc);
     // a x b held to +-1e6: sizes from a damaged configuration cannot overflow.
     static int Times(int a, int b);
+
+    // The mapping of values onto the page, kept while the ranges and the frame stay.
+    struct PageScale {
+        float xMin = NAN, xMax = NAN, yMin = NAN, yMax = NAN;
+        int left = 0, right = 0, bottom = 0, top = 0;
+        float xLow = 0, xHigh = 0;
+        double xSpan = 0, ySpan = 0, xInv = 0, yInv = 0;
+        bool ok = false;
+    };
+    const PageScale& Scale();
+    PageScale m_scale;
 
     bool m_bToolsCreated = false;
     bool m_bFitPenSelected = false;
     LogPen m_penBeforeFit;
+    ColumnEnvelope m_envelope;
+};
+
+// Holds a drawer's curve envelope open for one scope (one loop over the points).
+class CurveScope {
+public:
+    CurveScope(CGraphDraw& g, DrawContext& dc) : m_g(g), m_dc(dc) { m_g.BeginCurve(); }
+    ~CurveScope() { m_g.EndCurve(m_dc); }
+    CurveScope(const CurveScope&) = delete;
+    CurveScope& operator=(const CurveScope&) = delete;
+
+private:
+    CGraphDraw& m_g;
+    DrawContext& m_dc;
 };
 
 // Selects a font and returns the one it replaced (a single context here: no separate

@@ -20,9 +20,45 @@ int ToLogical(double v) {
     return int(v);
 }
 
+// (num x d) / span cut towards zero as ToLogical does, through the reciprocal of span: a
+// quotient so near a whole number that the reciprocal's rounding could cross it is divided.
+int ScaledOffset(double num, double d, double span, double inv) {
+    const double p = num * d;
+    const double q = p * inv;
+    if (!(std::fabs(q) < 1e9)) return ToLogical(p / span);
+    const double whole = double(int64_t(q));
+    const double frac = std::fabs(q - whole);
+    if (frac < 1e-6 || frac > 1 - 1e-6) return ToLogical(p / span);
+    return int(whole);
+}
+
 }  // namespace
 
+const CGraphDraw::PageScale& CGraphDraw::Scale() {
+    PageScale& s = m_scale;
+    if (s.xMin == m_fXMin && s.xMax == m_fXMax && s.yMin == m_fYMin && s.yMax == m_fYMax &&
+        s.left == m_iLeft && s.right == m_iRight && s.bottom == m_iBottom && s.top == m_iTop)
+        return s;
+    s.xMin = m_fXMin, s.xMax = m_fXMax, s.yMin = m_fYMin, s.yMax = m_fYMax;
+    s.left = m_iLeft, s.right = m_iRight, s.bottom = m_iBottom, s.top = m_iTop;
+    const float tol = std::fabs(m_fXMax - m_fXMin) * 1e-6f;
+    s.xLow = m_fXMin - tol;
+    s.xHigh = m_fXMax + tol;
+    s.xSpan = double(m_fXMax) - m_fXMin;
+    s.ySpan = double(m_fYMax) - m_fYMin;
+    s.ok = s.xSpan != 0 && s.ySpan != 0 && std::isfinite(s.xSpan) && std::isfinite(s.ySpan);
+    s.xInv = s.ok ? 1 / s.xSpan : 0;
+    s.yInv = s.ok ? 1 / s.ySpan : 0;
+    return s;
+}
+
+void CGraphDraw::SettleCurve(DrawContext& dc) {
+    m_envelope.Flush(dc);
+    m_envelope.ForgetSymbol();
+}
+
 void CGraphDraw::PrepareSymbol(DrawContext& dc) {
+    SettleCurve(dc);
     const int64_t vx = m_iViewportX > 0 ? m_iViewportX : 1;
     const int64_t vy = m_iViewportY > 0 ? m_iViewportY : 1;
     if (vx >= vy) {
@@ -88,28 +124,29 @@ void CGraphDraw::PrepareSymbol(DrawContext& dc) {
 
 void CGraphDraw::PlotPoint(DrawContext& dc, float x, float y) {
     const int style = m_bFourier ? 0 : m_iCurveStyle;
-    const float tol = std::fabs(m_fXMax - m_fXMin) * 1e-6f;
+    const PageScale& s = Scale();
     // A non-finite value counts as outside: it lifts the pen like any point off the plot.
-    if (!std::isfinite(x) || !std::isfinite(y) || x < m_fXMin - tol || x > m_fXMax + tol ||
-        y < m_fYMin || y > m_fYMax) {
+    if (!std::isfinite(x) || !std::isfinite(y) || x < s.xLow || x > s.xHigh || y < m_fYMin ||
+        y > m_fYMax) {
         if (style == 0) m_bPenUp = 1;
         return;
     }
-    const double xSpan = double(m_fXMax) - m_fXMin, ySpan = double(m_fYMax) - m_fYMin;
-    if (!(xSpan != 0 && ySpan != 0 && std::isfinite(xSpan) && std::isfinite(ySpan))) return;
-    const int dx = ToLogical(double(m_iRight - m_iLeft) * (double(x) - m_fXMin) / xSpan);
-    const int dy = ToLogical(double(m_iTop - m_iBottom) * (double(y) - m_fYMin) / ySpan);
+    if (!s.ok) return;
+    const int dx = ScaledOffset(double(m_iRight - m_iLeft), double(x) - m_fXMin, s.xSpan, s.xInv);
+    const int dy = ScaledOffset(double(m_iTop - m_iBottom), double(y) - m_fYMin, s.ySpan, s.yInv);
     DrawPointAt(dc, m_bReverseX ? m_iRight - dx : m_iLeft + dx,
                 m_bReverseY ? m_iTop - dy : m_iBottom + dy);
 }
 
 void CGraphDraw::EndFitPen(DrawContext& dc) {
     if (!m_bFitPenSelected) return;
+    SettleCurve(dc);
     m_bFitPenSelected = false;
     dc.SelectPen(m_penBeforeFit);
 }
 
 void CGraphDraw::DrawPointAt(DrawContext& dc, int x, int y) {
+    if (PointDrawMode != 0) SettleCurve(dc);
     if (PointDrawMode == 1) {
         dc.MoveTo(x, y);
         return;
@@ -126,14 +163,30 @@ void CGraphDraw::DrawPointAt(DrawContext& dc, int x, int y) {
     const int style = m_bFourier ? 0 : m_iCurveStyle;
     const int hx = m_iSymbolHalfX, hy = m_iSymbolHalfY;
     const POINT* v = m_ptSymbol;
+    // The fitted curve's own pen is drawn point by point.
+    const bool envelope = m_envelope.On() && PointDrawMode == 0;
+    if (style != 0 && envelope) {
+        // Every coordinate a symbol's primitives use: the centre, the box and the vertices.
+        int offX[13] = {0, -hx, hx}, offY[13] = {0, -hy, hy};
+        for (int i = 0; i < 10; ++i) {
+            offX[3 + i] = v[i].x;
+            offY[3 + i] = v[i].y;
+        }
+        if (m_envelope.SameSymbol(dc, x, y, offX, offY, 13)) return;
+    }
     switch (style) {
     case 0:
-        if (m_bPenUp) {
-            dc.MoveTo(x, y);
-            m_bPenUp = 0;
+        if (!envelope) {
+            if (m_bPenUp)
+                dc.MoveTo(x, y);
+            else
+                dc.LineTo(x, y);
+        } else if (m_bPenUp) {
+            m_envelope.MoveTo(dc, x, y);
         } else {
-            dc.LineTo(x, y);
+            m_envelope.LineTo(dc, x, y);
         }
+        m_bPenUp = 0;
         break;
     case 1:
         dc.SetPixel(x, y, m_crCurve);

@@ -24,6 +24,7 @@ void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y
     const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
     const long perStep = d.RunCountWord;
     const bool stepped = d.TechniqueId == 4 || d.TechniqueId == 5;
+    CurveScope curve(g, dc);
     ForEachDrawnPoint(first, end, step, [&](long i) {
         if (i < 0 || i >= stored) return;
         if (stepped) {
@@ -350,6 +351,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
     m_fLowerYMin = g.m_fYMin, m_fLowerYMax = g.m_fYMax;
     g.m_bPenUp = 1;
+    CurveScope curve(g, dc);
     ForEachDrawnPoint(M + first, M + end, p.step, [&](long i) {
         if (i >= 0 && i < p.data.stored) g.PlotPoint(dc, p.data.x[i], p.data.y[i]);
     });
@@ -434,6 +436,7 @@ void CEcView::ChannelPlot(Paint& p) {
             const int curve = ch.channel % 10;
             SelectCurve(p, curve, 0);
             const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[curve], ch.n);
+            CurveScope scope(g, dc);
             ForEachDrawnPoint(0, ch.n, step, [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
         }
         DrawHeaderLine(p);
@@ -494,6 +497,7 @@ void CEcView::ChannelPlot(Paint& p) {
                 dc.TextOut(5755, m_nPlotTop + 1000, label);
             }
             g.m_bPenUp = 1;
+            CurveScope curve(g, dc);
             ForEachDrawnPoint(0, ch.n, p.step, [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
         }
     }

@@ -144,6 +144,7 @@ int CEcView::PresentPlot(Paint& p) {
 
         // Curves.
         if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 2 && !spectrum) {
+            CurveScope curve(g, dc);
             ForEachDrawnPoint(first, end, p.step, plot);
             ++p.curve;
             SelectCurve(p, p.curve, 0);
@@ -156,6 +157,7 @@ int CEcView::PresentPlot(Paint& p) {
                 g.m_fYMin < 0 && doc.m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
+            CurveScope curve(g, dc);
             ForEachDrawnPoint(first, end, p.step, [&](long i) {
                 if (i < 0 || i >= stored) return;
                 if (dataTech == 4 || dataTech == 5) {
@@ -177,6 +179,7 @@ int CEcView::PresentPlot(Paint& p) {
                     g.PlotPoint(dc, X[i], Y[i]);
                 }
             });
+            g.EndCurve(dc);
 
             // CV fit curve: the fitted current lies behind the measured one.
             if (doc.m_setup.TechniqueId == 0 &&

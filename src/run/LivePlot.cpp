@@ -204,6 +204,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
     const float* Y = r.MainY;
     auto plot = [&](auto value, int count, const float* xs) {
         p.m_bPenUp = 1;
+        CurveScope curve(p, dc);
         for (int i = 0; i < count; ++i) r.PlotFolded(dc, xs[i], value(i));
     };
     auto first = [&](int i) { return Y[i]; };
@@ -350,6 +351,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     // Each panel's points are drawn together, so a line curve never joins points of two panels.
     auto plotAll = [&](auto value) {
         Plot.m_bPenUp = 1;
+        CurveScope curve(Plot, dc);
         for (int i = 0; i < n; ++i) PlotFolded(dc, MainX[i], value(i));
     };
     if (!MainX || !MainY) return;
@@ -450,11 +452,13 @@ void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end) {
         Plot.DrawXAxis(dc);
         Plot.DrawYAxis(dc);
         Plot.m_bPenUp = 1;
+        CurveScope curve(Plot, dc);
         for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
     };
     if (AuxInputOn == 0) {
         TitlesAndAxes(Plot, dc);
         Plot.m_bPenUp = 1;
+        CurveScope curve(Plot, dc);
         for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[i]);
         return;
     }

@@ -94,6 +94,7 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2, quarter = DataLength / 4;
     Plot.m_bPenUp = 1;
+    CurveScope curve(Plot, dc);
     for (int i = 0; i < n; ++i) {
         float v = MainY[i];
         if (id == 12)
@@ -150,10 +151,12 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     Plot.m_bPenUp = 1;
     if (id == 15 && CpEndReason) {
         const int n2 = std::min(PointCount2, half);
+        CurveScope curve(Plot, dc);
         for (int i = 0; i < n2; ++i) PlotFolded(dc, MainX[half + i], MainY[half + i]);
         return;
     }
     const int n = std::min(PointCount, half);
+    CurveScope curve(Plot, dc);
     for (int i = 0; i < n; ++i) {
         float v = MainY[half + i];
         if (id == 20 && threeQuarters + i < DataLength)
@@ -184,6 +187,7 @@ void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int p
     first = std::max(first, 0);
     end = std::min(end, DataLength - offset);
     Plot.m_bPenUp = 1;
+    CurveScope curve(Plot, dc);
     for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
 }
 
@@ -202,6 +206,7 @@ void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     if (id != 3) SelectImpedancePen1(dc);
     Plot.m_bPenUp = 1;
+    CurveScope curve(Plot, dc);
     for (int i = 0; i < n; ++i) {
         if (id == 3) {
             float v = MainY[i] == 0 ? 1e-12f : MainY[i];
@@ -228,6 +233,7 @@ void CEcRun::RescalePhasePanel(DrawContext& dc, float y) {
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     SelectImpedancePen2(dc);
     Plot.m_bPenUp = 1;
+    CurveScope curve(Plot, dc);
     for (int i = 0; i < n; ++i) {
         float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
         PlotFolded(dc, x, -ImpedancePhase(MainY[i], MainY[half + i]));
@@ -246,5 +252,6 @@ void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y) {
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     Plot.m_bPenUp = 1;
+    CurveScope curve(Plot, dc);
     for (int i = 0; i < n; ++i) Plot.PlotPoint(dc, MainY[i], -MainY[half + i]);
 }

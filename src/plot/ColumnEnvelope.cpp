@@ -1,0 +1,145 @@
+// The column envelope of dense curves.
+#include "plot/ColumnEnvelope.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+int DeviceX(const Mapping& m, int x) {
+    return m.ToDevice({x, 0}).x;
+}
+
+// The furthest logical x from `x` in direction `dir` that still lands on device column `col`
+// (the mapping is monotonic, so a galloping search finds the edge).
+int ColumnEdge(const Mapping& m, int x, int col, int dir) {
+    long long edge = x;
+    long long step = 1;
+    auto inside = [&](long long v) {
+        return v >= INT_MIN && v <= INT_MAX && DeviceX(m, int(v)) == col;
+    };
+    while (inside(edge + dir * step)) {
+        edge += dir * step;
+        step *= 2;
+    }
+    for (step /= 2; step >= 1; step /= 2)
+        if (inside(edge + dir * step)) edge += dir * step;
+    return int(edge);
+}
+
+}  // namespace
+
+void ColumnEnvelope::Begin() {
+    m_on = true;
+    m_haveColumn = false;
+    m_count = 0;
+    m_haveSymbol = false;
+}
+
+void ColumnEnvelope::End(DrawContext& dc) {
+    Flush(dc);
+    m_on = false;
+    m_haveColumn = false;
+    m_haveSymbol = false;
+}
+
+// Overdrawn segments paint the same pixels only with a solid pen that copies its colour.
+bool ColumnEnvelope::Drawable(const DrawContext& dc) const {
+    return dc.CurrentPen().style == PS_SOLID && dc.GetROP2() == R2_COPYPEN;
+}
+
+void ColumnEnvelope::StartColumn(const DrawContext& dc, POINT p) {
+    m_map = dc.GetMapping();
+    m_pen = dc.CurrentPen();
+    const int col = DeviceX(m_map, p.x);
+    m_lo = ColumnEdge(m_map, p.x, col, -1);
+    m_hi = ColumnEdge(m_map, p.x, col, +1);
+    m_haveColumn = true;
+    double sx;
+    m_map.SignedScales(sx, m_sy);
+    m_count = 1;
+    m_kept[0] = m_min = m_max = m_last = p;
+    m_minAt = m_maxAt = 0;
+    m_minRow = m_maxRow = m_lastRow = DeviceY(p.y);
+    m_stillRow = INT_MIN;
+}
+
+void ColumnEnvelope::StartOrDraw(DrawContext& dc, int x, int y) {
+    if (!m_on || !Drawable(dc)) {
+        Flush(dc);
+        m_haveColumn = false;
+        dc.LineTo(x, y);
+        return;
+    }
+    Flush(dc);
+    dc.LineTo(x, y);
+    StartColumn(dc, {x, y});
+}
+
+void ColumnEnvelope::MoveTo(DrawContext& dc, int x, int y) {
+    Flush(dc);
+    dc.MoveTo(x, y);
+    if (m_on && Drawable(dc))
+        StartColumn(dc, {x, y});
+    else
+        m_haveColumn = false;
+}
+
+void ColumnEnvelope::Flush(DrawContext& dc) {
+    const int n = m_count;
+    m_count = 0;
+    m_haveColumn = false;
+    if (n <= 1) return;
+    if (n <= kKept) {
+        for (int k = 1; k < n; ++k) dc.LineTo(m_kept[k].x, m_kept[k].y);
+        return;
+    }
+    // Lines within one column paint the rows from the lowest up to, not including, the
+    // highest, plus the row of any line of no length. The extremes in point order, then the
+    // last point (the first is drawn already) paint the same, when an extreme on the last
+    // point's row is left to the last point and the highest row is painted by a line of no
+    // length where the points had one there.
+    const int last = n - 1;
+    const bool stillAtTop = m_stillRow == m_maxRow;
+    const int at[2] = {std::min(m_minAt, m_maxAt), std::max(m_minAt, m_maxAt)};
+    bool topDrawn = false;
+    if (stillAtTop && m_maxAt == 0) {
+        dc.LineTo(m_kept[0].x, m_kept[0].y);
+        topDrawn = true;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (at[k] == 0 || at[k] == last || (k == 1 && at[1] == at[0])) continue;
+        const bool isMax = at[k] == m_maxAt;
+        if ((isMax ? m_maxRow : m_minRow) == m_lastRow) continue;
+        const POINT p = isMax ? m_max : m_min;
+        dc.LineTo(p.x, p.y);
+        if (isMax && stillAtTop) {
+            dc.LineTo(p.x, p.y);
+            topDrawn = true;
+        }
+    }
+    dc.LineTo(m_last.x, m_last.y);
+    if (stillAtTop && !topDrawn) dc.LineTo(m_last.x, m_last.y);
+}
+
+bool ColumnEnvelope::SameSymbol(const DrawContext& dc, int x, int y, const int* offX,
+                                const int* offY, int offsets) {
+    const Mapping& m = dc.GetMapping();
+    bool same = m_on && m_haveSymbol && dc.GetROP2() == R2_COPYPEN &&
+                dc.CurrentPen() == m_symbolPen && dc.CurrentBrush() == m_symbolBrush &&
+                SameMapping(m, m_symbolMap);
+    for (int i = 0; same && i < offsets; ++i) {
+        const POINT a = m.ToDevice({x + offX[i], y + offY[i]});
+        const POINT b = m.ToDevice({m_symbol.x + offX[i], m_symbol.y + offY[i]});
+        same = a.x == b.x && a.y == b.y;
+    }
+    if (same && ++m_symbolRepeats >= kKept) return true;
+    if (same) return false;
+    m_symbolRepeats = 0;
+    m_haveSymbol = m_on;
+    m_symbol = {x, y};
+    m_symbolPen = dc.CurrentPen();
+    m_symbolBrush = dc.CurrentBrush();
+    m_symbolMap = m;
+    return false;
+}
