@@ -30,20 +30,6 @@
 
 namespace {
 
-class SteadyClock : public Clock {
-public:
-    uint32_t TickCount() override {
-        using namespace std::chrono;
-        return uint32_t(
-            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void PreciseDelay(uint32_t us) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(us));
-    }
-    LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
-};
-
 class ImpMainRoad : public DocRunFixture {
 protected:
     void SetUp() override {
@@ -61,7 +47,7 @@ protected:
         DocRunFixture::TearDown();
     }
 
-    SteadyClock steady;
+    RealTicksFixedDate steady;
     std::unique_ptr<emu::PtyTransport> pty;
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;

@@ -84,23 +84,6 @@ TEST_F(RunFixture, SlowPointsRunOnAndAStallEndsAtTheLimit) {
     EXPECT_TRUE(ui->boxes.empty());  // the run reports, not the reader
 }
 
-// Real ticks for the run over a real line.
-class RealTicks : public Clock {
-public:
-    uint32_t TickCount() override {
-        using namespace std::chrono;
-        return uint32_t(
-            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void PreciseDelay(uint32_t us) override {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-        while (std::chrono::steady_clock::now() < end) {
-        }
-    }
-    LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
-};
-
 struct Technique {
     const char* name;
     int id;
@@ -227,7 +210,7 @@ protected:
         return o;
     }
 
-    RealTicks realTicks;
+    RealTicksFixedDate realTicks;
     std::unique_ptr<emu::PtyTransport> pty;
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
