@@ -14,13 +14,13 @@ void CListData::WriteSpectrum() {
     const long n = std::max(0, m_nPoints);
     const long k = std::max(1, m_iTextInt);
     const int digits = m_nSigFigs - 1;
-    // The real and imaginary parts stand only beside a magnitude of at most 32768 points,
+    // Real and imaginary columns stand only beside a magnitude of at most 32768 points,
     // and only when the record stores them.
-    const bool parts = m_iFtKind == 0 && n <= 32768 && long(m_pY.size()) >= 3 * n;
+    const bool complexColumns = m_iFtKind == 0 && n <= 32768 && long(m_pY.size()) >= 3 * n;
     m_szLine = "FT Components";
     AppendSeparator();
     m_szLine += "FT Coefficients";
-    if (parts) {
+    if (complexColumns) {
         for (const char* c : {"Real", "Imaginary", "Phase"}) {
             AppendSeparator();
             m_szLine += c;
@@ -32,7 +32,7 @@ void CListData::WriteSpectrum() {
         m_szLine = FormatFixed(X(i), std::min(digits, 6));
         AppendSeparator();
         m_szLine += FormatExp(Y(i), digits);
-        if (parts) {
+        if (complexColumns) {
             const float re = Y(n + i), im = Y(2 * n + i);
             AppendSeparator();
             m_szLine += FormatExp(re, digits);
