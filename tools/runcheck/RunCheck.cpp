@@ -5,6 +5,7 @@
 //   qel-runcheck cv [--rate V/s] [--csv FILE]
 //   qel-runcheck lsv [--rate V/s] [--csv FILE]
 //   qel-runcheck ca [--csv FILE]
+//   qel-runcheck cc [--csv FILE]
 //   qel-runcheck be [--csv FILE]
 //   qel-runcheck ocpt [--csv FILE]
 //   qel-runcheck ocp-after-step [--csv FILE]
@@ -119,6 +120,21 @@ void Figure(const char* name, double value, const char* unit, double low, double
     if (!ok) ++g_failures;
     std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
 }
+
+// A least-squares straight line y = a + b x.
+struct Line {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    void Add(double x, double y)
+    {
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    double Slope() const { return (n * sxy - sx * sy) / (n * sxx - sx * sx); }
+    double Intercept() const { return (sy - Slope() * sx) / n; }
+};
 
 // The most sensitive range whose full scale holds twice the largest current the run should
 // see (A), so no point overflows.
@@ -287,6 +303,50 @@ void CheckCa(const Options& o)
     Figure("lowest i*sqrt(t), 0.1..1 s", lo, "A s^.5", theory * 0.97, theory * 1.03);
     Figure("highest i*sqrt(t), 0.1..1 s", hi, "A s^.5", theory * 0.97, theory * 1.03);
     std::printf("%-34s %14.6g A s^.5\n", "  Cottrell prediction", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+}
+
+// Chronocoulometry: two 1 s steps from Init E 0.3 V to Final E -0.3 V and back, the charge
+// integrated from the sampled current. The first step's Anson line Q = 2 nFAC sqrt(D t / pi)
+// + Cdl A dE, the second's Q(tau) - Q(t) against sqrt(tau) + sqrt(t - tau) - sqrt(t) with the
+// same slope and intercept.
+void CheckCc(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = b.Engine(5);
+    r->InitE = 0.3f;
+    r->FinalE = -0.3f;
+    r->SweepSegments = r->SweepSegments2 = 2;
+    r->PulseWidth = 1;
+    const double anson = 2 * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double layer = p.capacitance * p.area * 0.6;
+    ChooseRange(*r, (layer + anson * std::sqrt(1e-3)) / 1e-3);
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    if (!b.Run(*r) || r->PointCount < 2000) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    // Least-squares lines over 10 ms .. 1 s of each step (the charge is cathodic positive).
+    const int m = r->PointCount / 2;
+    const double tau = r->MainX[m - 1];
+    Line forward, reverse;
+    for (int k = 0; k < m; ++k)
+        if (r->MainX[k] >= 0.01) forward.Add(std::sqrt(double(r->MainX[k])), r->MainY[k]);
+    for (int k = m; k < 2 * m; ++k) {
+        const double t = r->MainX[k];
+        if (t - tau < 0.01) continue;
+        reverse.Add(std::sqrt(tau) + std::sqrt(t - tau) - std::sqrt(t), r->MainY[m - 1] - r->MainY[k]);
+    }
+    std::printf("cc: %d points\n", r->PointCount);
+    NoOverflow(*r);
+    Figure("Anson slope, forward step", forward.Slope(), "C/s^.5", anson * 0.995, anson * 1.005);
+    Figure("Anson intercept, forward step", forward.Intercept(), "C", layer * 0.99, layer * 1.01);
+    Figure("Anson slope, reverse step", reverse.Slope(), "C/s^.5", anson * 0.995, anson * 1.005);
+    Figure("Anson intercept, reverse step", reverse.Intercept(), "C", layer * 0.99, layer * 1.01);
+    std::printf("%-34s %14.6g C/s^.5\n", "  2 nFAC sqrt(D / pi)", anson);
+    std::printf("%-34s %14.6g C\n", "  Cdl A dE", layer);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
@@ -483,7 +543,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|cc|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -507,6 +567,7 @@ int main(int argc, char** argv)
     if (o.technique == "cv") CheckCv(o);
     else if (o.technique == "lsv") CheckLsv(o);
     else if (o.technique == "ca") CheckCa(o);
+    else if (o.technique == "cc") CheckCc(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
