@@ -746,3 +746,52 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     EXPECT_EQ(doc->m_data.PointCount, 3);
     EXPECT_EQ(doc->m_pAcqX[1], 0.25f);
 }
+
+// Chronocoulometry typed into its dialog and run over a pseudo-terminal: the cell steps from
+// Init E to Final E and back (the dialog has no High E or Low E; the window comes from Init E
+// and Final E), and the stored charge follows Anson's line Q = 2 nFAC sqrt(D t / pi) +
+// Cdl A dE over the first step.
+TEST_F(DocRunEndToEnd, ChronocoulometryStepsFromInitEToFinalEOverAPseudoTerminal) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    AttachOverPty();
+    doc->m_setup.TechniqueId = 5;
+    ui->QueueDialog("Chronocoulometry Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0.3");
+        h.SetText(135, "-0.3");
+        h.SetText(128, "2");
+        h.SetText(152, "0.25");
+        h.SetText(138, "0.001");
+        h.SetText(139, "0");
+        h.Select(321, 2);  // 1e-3 A/V: the charge integrated from the sampled current
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+    ASSERT_EQ(doc->m_setup.TechniqueId, 5);
+    ASSERT_FLOAT_EQ(doc->m_setup.Sensitivity, 1e-3f);
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(Count(16), 1);
+    ASSERT_EQ(doc->m_setup.PointCount, 500);
+    const std::vector<emu::CellSample>& samples = cell->Samples();
+    ASSERT_GE(samples.size(), 500u);
+    for (size_t k = 0; k < 500; ++k)
+        ASSERT_NEAR(samples[k].applied, k < 250 ? -0.3 : 0.3, 0.0002) << k;
+
+    const emu::CellParams p;
+    const double slope = 2 * 96485.33212 * p.area * p.oxidised * std::sqrt(p.diffusion / 3.14159265358979);
+    const double layer = p.capacitance * p.area * 0.6;
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int k = 10; k < 250; ++k) {
+        const double x = std::sqrt(double(doc->m_pAcqX[size_t(k)])), y = doc->m_pAcqY[size_t(k)];
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx), a = (sy - b * sx) / n;
+    EXPECT_NEAR(b, slope, 0.005 * slope);
+    EXPECT_NEAR(a, layer, 0.02 * layer);
+}
