@@ -89,6 +89,28 @@ inline constexpr const char* kButtonConc       = "&Conc";
 inline constexpr const char* kButtonEquilibrium = "E&quilibrium";
 inline constexpr const char* kButtonVariables  = "&Variables";
 inline constexpr const char* kButtonSimulate   = "Si&mulate";
+inline constexpr const char* kCannotWrite = "Can not open file for write.";
+
+// The parameter dialogs' labels.
+inline constexpr const char* kInitE         = "&Init E (V)";
+inline constexpr const char* kHighE         = "&High E (V)";
+inline constexpr const char* kLowE          = "&Low E (V)";
+inline constexpr const char* kPolarity      = "Init &P/N";
+inline constexpr const char* kScanRate      = "Scan &Rate (V/s)";
+inline constexpr const char* kSweepSegments = "S&weep Segments";
+inline constexpr const char* kSampleInterval = "Sa&mple Interval (V)";
+inline constexpr const char* kPolarities[] = {"Negative", "Positive"};
+inline constexpr const char* kConcColumn    = "Conc/M";
+inline constexpr const char* kDiffColumn    = "D/(cm2/s)";
+inline constexpr const char* kSurfaceColumn = "Conc/(mol/cm2)";
+inline constexpr const char* kEqColumn      = "Concentration";
+inline constexpr const char* kKoColumn      = "ko";
+inline constexpr const char* kEoColumn      = "Eo";
+inline constexpr const char* kAlphaColumn   = "alpha";
+inline constexpr const char* kTemperature   = "&Temperature (Deg C)";
+inline constexpr const char* kArea          = "&Area (cm2)";
+inline constexpr const char* kResistance    = "&Resistance (ohm)";
+inline constexpr const char* kCapacitance   = "&Capacitance (uF)";
 // clang-format on
 
 }  // namespace CvSimText

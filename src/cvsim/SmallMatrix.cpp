@@ -15,7 +15,7 @@ static bool IsDiagonal(int n, const SmallMatrix& a) {
     return true;
 }
 
-static void GaussJordanInPlace(int n, SmallMatrix& a) {
+void GaussJordan(int n, SmallMatrix& a) {
     int indexRow[10] = {}, indexCol[10] = {}, used[10] = {};
     for (int step = 1; step <= n; ++step) {
         double largest = 0.0;
@@ -59,7 +59,7 @@ void InvertMatrix(int n, const SmallMatrix& a, SmallMatrix& inverse) {
         return;
     }
     inverse = a;
-    GaussJordanInPlace(n, inverse);
+    GaussJordan(n, inverse);
 }
 
 void MultiplyMatrices(int n, const SmallMatrix& a, const SmallMatrix& b, SmallMatrix& product) {

@@ -12,6 +12,8 @@ using SmallVector = std::array<double, 10>;
 // by 1e-40, also on the diagonal shortcut (a singular system gives a finite, meaningless result rather than a failure).
 // The input is left unchanged; `a` and `inverse` may not be the same object.
 void InvertMatrix(int n, const SmallMatrix& a, SmallMatrix& inverse);
+// Inverts the leading n x n block of `a` in place by the elimination InvertMatrix uses.
+void GaussJordan(int n, SmallMatrix& a);
 // product = a * b over 1..n.
 void MultiplyMatrices(int n, const SmallMatrix& a, const SmallMatrix& b, SmallMatrix& product);
 // y = a * x over 1..n.
