@@ -70,8 +70,9 @@ int CSimDlg::SolveEquilibrium() {
 
 // The equilibrium of mass action: every reaction that is not determined balances,
 // K times the product of its reactants against the product of its products, while every
-// moiety keeps its amount. Relaxes by linearised implicit steps of growing length from the
-// starting composition (each step conserves every moiety exactly); 0 when that does not
+// moiety keeps its amount. The unknowns are the extents of those reactions, so matter is
+// conserved by construction; they relax by linearised implicit steps of growing length from
+// the starting composition (Newton's method once the steps are long). 0 when that does not
 // settle on non-negative concentrations.
 int CSimDlg::SolveMassAction() {
     const int n = std::clamp(m_nSpecies, 0, kSimMaxSpecies);
@@ -79,6 +80,7 @@ int CSimDlg::SolveMassAction() {
     struct Balance {
         int reactants[2], products[2];
         double kf, kb;
+        SmallVector nu;  // change of each species per unit extent
     };
     std::vector<Balance> balances;
     for (int k = 1; k <= reactions; ++k) {
@@ -86,72 +88,82 @@ int CSimDlg::SolveMassAction() {
         const int* r = m_chemReaction[k];
         if (!(m_K[k] >= 0) || !std::isfinite(m_K[k])) return 0;
         const double scale = std::max(1.0, m_K[k]);
-        balances.push_back({{r[1], r[2]}, {r[3], r[4]}, m_K[k] / scale, 1 / scale});
+        Balance b{{r[1], r[2]}, {r[3], r[4]}, m_K[k] / scale, 1 / scale, {}};
+        for (int i = 0; i < 2; ++i) {
+            if (b.reactants[i]) b.nu[b.reactants[i]] -= 1;
+            if (b.products[i]) b.nu[b.products[i]] += 1;
+        }
+        balances.push_back(b);
     }
-    SmallVector t{};
+    const int count = int(balances.size());
+    if (count == 0 || count > kSimMaxSpecies) return 0;
+    SmallVector start{};
     double total = 0;
     for (int s = 1; s <= n; ++s) {
-        t[s] = m_c[s];
-        total += std::fabs(t[s]);
-        if (t[s] < 0) return 0;
+        start[s] = m_c[s];
+        total += std::fabs(start[s]);
+        if (start[s] < 0) return 0;
     }
     if (!(total > 0)) return 0;
-    auto side = [&](const int* species, const SmallVector& c, int skip) {
+    auto compose = [&](const SmallVector& extent, SmallVector& c) {
+        c = start;
+        for (int k = 1; k <= count; ++k)
+            for (int s = 1; s <= n; ++s) c[s] += balances[size_t(k - 1)].nu[s] * extent[k];
+    };
+    auto product = [](const int* species, const SmallVector& c, int skip) {
         double v = 1;
         for (int i = 0; i < 2; ++i)
-            if (species[i] != 0 && i != skip) v *= c[species[i]] / total;
+            if (species[i] != 0 && i != skip) v *= c[species[i]];
         return v;
     };
-    double dt = 1e-3;
-    for (int iteration = 0; iteration < 4000; ++iteration) {
-        SmallVector f{};
-        SmallMatrix j{};
-        for (const Balance& b : balances) {
-            const double rate = b.kf * side(b.reactants, t, -1) - b.kb * side(b.products, t, -1);
-            SmallVector dr{};
-            for (int i = 0; i < 2; ++i) {
-                if (b.reactants[i]) dr[b.reactants[i]] += b.kf * side(b.reactants, t, i) / total;
-                if (b.products[i]) dr[b.products[i]] -= b.kb * side(b.products, t, i) / total;
-            }
-            for (int i = 0; i < 2; ++i)
-                for (int sign : {-1, 1}) {
-                    const int s = sign < 0 ? b.reactants[i] : b.products[i];
-                    if (s == 0) continue;
-                    f[s] += sign * rate * total;
-                    for (int x = 1; x <= n; ++x) j[s][x] += sign * dr[x] * total;
-                }
-        }
+    SmallVector extent{}, c{};
+    double dt = 1;
+    for (int iteration = 0; iteration < 2000; ++iteration) {
+        compose(extent, c);
+        for (int s = 1; s <= n; ++s) c[s] = std::max(c[s], 0.0);
+        SmallVector rate{};
         SmallMatrix m{};
-        SmallVector rhs{};
-        for (int s = 1; s <= n; ++s) {
-            for (int x = 1; x <= n; ++x) m[s][x] = (s == x ? 1.0 : 0.0) - dt * j[s][x];
-            double jt = 0;
-            for (int x = 1; x <= n; ++x) jt += j[s][x] * t[x];
-            rhs[s] = t[s] + dt * (f[s] - jt);
+        for (int k = 1; k <= count; ++k) {
+            const Balance& b = balances[size_t(k - 1)];
+            rate[k] = b.kf * product(b.reactants, c, -1) - b.kb * product(b.products, c, -1);
+            SmallVector dr{};  // d rate / d c
+            for (int i = 0; i < 2; ++i) {
+                if (b.reactants[i]) dr[b.reactants[i]] += b.kf * product(b.reactants, c, i);
+                if (b.products[i]) dr[b.products[i]] -= b.kb * product(b.products, c, i);
+            }
+            for (int j = 1; j <= count; ++j) {
+                double a = 0;
+                for (int s = 1; s <= n; ++s) a += dr[s] * balances[size_t(j - 1)].nu[s];
+                m[k][j] = (k == j ? 1.0 : 0.0) - dt * a;
+            }
+            rate[k] *= dt;
         }
         SmallMatrix inverse;
-        ::InvertMatrix(n, m, inverse);
-        SmallVector next{};
-        MultiplyMatrixVector(n, inverse, rhs, next);
+        ::InvertMatrix(count, m, inverse);
+        SmallVector step{};
+        MultiplyMatrixVector(count, inverse, rate, step);
+        SmallVector trial = extent, next{};
+        for (int k = 1; k <= count; ++k) trial[k] += step[k];
+        compose(trial, next);
         double change = 0;
         bool negative = false;
         for (int s = 1; s <= n; ++s) {
             if (!std::isfinite(next[s])) return 0;
-            if (next[s] < -1e-13 * total) negative = true;
-            if (next[s] < 0) next[s] = 0;  // round-off below an exhausted species
-            change = std::max(change, std::fabs(next[s] - t[s]));
+            if (next[s] < -1e-14 * total) negative = true;
+            change = std::max(change, std::fabs(next[s] - c[s]));
         }
         if (negative) {  // too long a step: shorten it and try again
-            dt /= 4;
+            dt /= 8;
             if (dt < 1e-30) return 0;
             continue;
         }
-        t = next;
-        if (change <= 1e-15 * total && dt > 1e12) {
-            for (int s = 1; s <= n; ++s) m_c[s] = t[s];
+        extent = trial;
+        if (change <= 1e-17 * total && dt >= 1e20) {
+            compose(extent, c);
+            for (int s = 1; s <= n; ++s) m_c[s] = std::max(c[s], 0.0);
             return 1;
         }
-        dt = std::min(dt * 4, 1e30);
+        dt = std::min(dt * 8, 1e40);
     }
     return 0;
 }

@@ -85,7 +85,8 @@ private:
     void Enter(Cycle& chain, int r, int pos) {
         if (Used(chain, r, pos)) return;
         const bool left = pos <= 2;
-        for (int out : left ? std::initializer_list<int>{3, 4} : std::initializer_list<int>{1, 2}) {
+        const int exits[2][2] = {{1, 2}, {3, 4}};
+        for (int out : exits[left ? 1 : 0]) {
             const int reached = m_chem[r][out];
             if (reached == 0 || Used(chain, r, out)) continue;
             if ((out == 2 && m_chem[r][2] == m_chem[r][1]) || (out == 4 && m_chem[r][4] == m_chem[r][3]))

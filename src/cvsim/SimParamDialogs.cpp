@@ -8,7 +8,7 @@
 using namespace CvSimText;
 
 namespace {
-constexpr int kFirstId = 1100;
+constexpr int kFirstId = kSimParamFirstId;
 }
 
 void SimColumnsDialog::AddColumn(const char* column, int col, float* values, int count, int idBase,

@@ -3,6 +3,10 @@
 
 #include "platform/Dialog.h"
 
+// Control ids: the edits of CCvSim and CSimVar are kSimParamFirstId + 0, 1, 2, ... in their
+// order; the table cells of row r are kSimParamFirstId + r (first column), + 20 + r, + 40 + r.
+inline constexpr int kSimParamFirstId = 1100;
+
 // The parameter dialogs the Digital Simulation dialog's buttons open. Each holds the values
 // its opener copies in before it is shown and reads back after OK.
 
