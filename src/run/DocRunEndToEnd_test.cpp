@@ -27,6 +27,7 @@
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
@@ -36,7 +37,7 @@ using namespace AppIds;
 
 namespace {
 
-class DocRunEndToEnd : public DocRunFixture {
+class DocRunEndToEnd : public DocRunFixture, protected EmulatedCellRig {
 protected:
     void SetUp() override {
         DocRunFixture::SetUp();
@@ -48,22 +49,15 @@ protected:
     }
     void TearDown() override {
         CloseLinkPort();
-        if (pty) pty->Stop();
-        unsetenv("QEL_COM1");
+        StopServing();
         ClearRunLoops();
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
     }
-    void AttachCell(const std::shared_ptr<emu::Instrument>& i) {
-        inst = i;
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-    }
     // The instrument in process, on the fixture's virtual clock.
     void AttachInProcess(emu::Config config = emu::Config()) {
-        AttachCell(std::make_shared<emu::Instrument>(std::move(config)));
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
+        MakeInstrument(std::move(config));
+        ServeInProcess();
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
@@ -71,11 +65,8 @@ protected:
     // The instrument behind a pseudo-terminal, in real time.
     void AttachOverPty() {
         SetClock(&realClock);
-        AttachCell(std::make_shared<emu::Instrument>(emu::Config()));
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
@@ -188,11 +179,6 @@ protected:
     }
 
     RealTicksFixedDate realClock;
-    std::unique_ptr<emu::PtyTransport> pty;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(DocRunEndToEnd, MainRoad) {
@@ -215,17 +201,8 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
     MainRoad();
     const std::string text = Home() + "/20240315_093005_CV.txt";
     ASSERT_TRUE(std::filesystem::exists(text));
-    std::ifstream in(text, std::ios::binary);
-    std::string line;
-    bool data = false;
     int k = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "Potential/V, Current/A") {
-            data = true;
-            continue;
-        }
-        if (!data || line.empty()) continue;
+    for (const std::string& line : ListingDataLines(text, "Potential/V, Current/A")) {
         float e = 0, i = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "%f, %f", &e, &i), 2) << line;
         ASSERT_LT(k, 1500);
@@ -238,8 +215,8 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
     // The "Segment n:" results give the peaks the plot's result panel shows, within one
     // sample interval.
     std::vector<double> listed, shown;
-    in.clear();
-    in.seekg(0);
+    std::ifstream in(text, std::ios::binary);
+    std::string line;
     while (std::getline(in, line))
         if (line.rfind("Ep = ", 0) == 0) listed.push_back(std::atof(line.c_str() + 5));
     ResetViewGlobalsForTests();
