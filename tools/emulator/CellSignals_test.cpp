@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AnalogFrontEnd.h"
+#include "DcStreams.h"
 #include "Instrument.h"
 #include "RunActivity.h"
 
@@ -37,6 +40,18 @@ struct Bench {
         uint32_t v = 0;
         for (size_t k = 0; k < 4 && k < b.size(); ++k) v |= uint32_t(b[k]) << (8 * k);
         return v;
+    }
+};
+
+// The same bench with the diffusion cell behind the converters.
+struct CellBench : Bench {
+    std::shared_ptr<emu::EmulatedCell> model = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    // The electrode's potential on converter channel 2 (V), as the open-circuit measurement
+    // reads it.
+    double Potential() {
+        Frame(7, {2, 100});
+        const double off = inst->AdcOffset(0, true), fs = inst->AdcFullScale(0, true);
+        return ((Sum(Take(2000)) / 100.0 - 32768) * 10 / 32768 - off) / fs;
     }
 };
 
@@ -103,4 +118,22 @@ TEST(CellSignals, TriggeredRunBlockWaitsForTheTrigger) {
         }
         EXPECT_EQ(b.Take(5000), (Bytes{7, 8})) << release;
     }
+}
+
+// Nothing reads the cell while it holds -0.3 V for 1 s, nor when it is switched off: the hold
+// still reduces O at the diffusion limit, and 0.1 s later the electrode reads the Nernst
+// potential of C_O(0, tau + s) / C* = 1 - (2 / pi) atan sqrt(tau / s), not the rest potential.
+TEST(CellSignals, UnreadHoldStillStepsTheCell)
+{
+    CellBench b;
+    b.Frame(74, {1});            // 0.1 mV per code
+    b.Frame(3, {32768 - 3000});  // -0.3 V
+    b.Take(500000);              // half a second at open circuit first
+    b.Frame(2, {});
+    b.Take(1000000);
+    b.Frame(1, {});
+    b.Take(100000);
+    const double c = 1 - 2 / 3.14159265358979 * std::atan(std::sqrt(1.0 / 0.1));
+    const double rtf = 8.314462618 * 298.15 / 96485.33212;
+    EXPECT_NEAR(b.Potential(), rtf * std::log(c / (1 - c)), 0.002);
 }
