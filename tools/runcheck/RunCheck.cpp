@@ -430,8 +430,11 @@ void CheckLsv(const Options& o)
     const double expected = p.formalPotential - 1.109 * kR * kT / kF - run.ipc * p.resistance + program.reading / 2;
     std::printf("lsv at %g V/s: %d points\n", o.rate, r->PointCount);
     NoOverflow(*r);
-    Figure("peak potential Ep", run.epc * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
-    Figure("peak current ip, against the reference", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
+    Figure("peak potential Ep, reference", run.epc * 1000, "mV", ref.epc * 1000 - 1, ref.epc * 1000 + 1);
+    // The resistance's delay is ip Rs only while that is small beside RT/nF.
+    if (run.ipc * p.resistance < 0.001)
+        Figure("peak potential Ep, textbook", run.epc * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
+    Figure("peak current ip, reference", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
     Figure("peak current ip, against R-S with Rs", run.ipc, "A", corrected * 0.995, corrected * 1.005);
     std::printf("%-34s %14.6g A\n", "  reference ip", ref.ipc);
     std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", theory);
