@@ -308,7 +308,10 @@ void DialogHost::Build() {
             b->setAutoDefault(id == IDOK);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
-            right->addWidget(b);
+            // A button given a cell of a framed group's grid sits beside the controls it
+            // acts on.
+            if (c.gridRow >= 0 && c.gridCol >= 0 && groups.count(c.group)) placeIn(c, "", b);
+            else right->addWidget(b);
             m_widgets[id] = b;
             break;
         }
