@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CellSignals.h"
+#include "DcStreams.h"
 #include "control/CalibrationBlock.h"
 #include "control/CalibrationGlobals.h"
 #include "control/Selftest.h"
@@ -189,6 +191,13 @@ TEST_F(SelfTest, CalibratedInstrumentPassesWithTheBriefReportAndOneBeep)
     EXPECT_EQ(FrameTexts(), want);
 }
 
+TEST_F(SelfTest, EmulatedCellStandsAsideWhileTheCellIsOff)
+{
+    auto signals = emu::AttachCellSignals(*inst, fe);
+    auto cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    EXPECT_NE(Run().find("Analog circuitry test OK."), std::string::npos);
+}
+
 TEST_F(SelfTest, FaultsShowInTheReportOrStopTheTest)
 {
     // The 1e-4 A/V range reads 5 % high.
@@ -282,3 +291,4 @@ TEST_F(SelfTest, KeepsTheLoadedMultiSineTable)
 }
 
 }  // namespace
+

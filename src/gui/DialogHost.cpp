@@ -87,13 +87,15 @@ void SpreadRows(QFormLayout* form) {
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
     QFormLayout* column = nullptr;
-    int used = 0;
+    int used = 0, made = 0;
     for (const QFormLayout::TakeRowResult& r : rows) {
         const int rh = RowHeight(r) + spacing;
-        if (!column || (used > 0 && used + rh > target)) {
+        // The last column takes what is left rather than opening one more.
+        if (!column || (used > 0 && used + rh > target && made < columns)) {
             column = new QFormLayout;
             h->addLayout(column, 1);
             used = 0;
+            ++made;
         }
         AddRow(column, r);
         used += rh;
@@ -163,7 +165,10 @@ void DialogHost::Build() {
                     auto* row = new QWidget;
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
-                    h->addWidget(new QLabel(label));
+                    // The label names its field, so its mnemonic reaches it.
+                    auto* l = new QLabel(label);
+                    l->setBuddy(w);
+                    h->addWidget(l);
                     h->addWidget(w, 1);
                     g->addWidget(row, c.gridRow, c.gridCol);
                 } else {

@@ -167,6 +167,11 @@ void AnalogFrontEnd::AttachTestPaths(Instrument& inst, const std::shared_ptr<Ana
     });
 }
 
+bool AnalogFrontEnd::TestPathActive() const
+{
+    return !m_inst->State().cellOn && !m_words.openCircuitBracket;
+}
+
 AnalogFrontEnd::Words AnalogFrontEnd::Raw() const
 {
     auto lock = m_inst->Lock();
@@ -235,7 +240,7 @@ double AnalogFrontEnd::ChannelVolts(int channel) const
     const FrontEnd& s = m_inst->State();
     double applied = (s.out1Code - 32768) * OutputResolution() + DacVolts(s.out2Code);
     double cell = s.cellOn ? applied : openCircuitVolts;
-    if (!s.cellOn && !m_words.openCircuitBracket) {
+    if (TestPathActive()) {
         // The internal test path: the outputs through a 1 kOhm resistor into the current
         // converter, and the outputs straight into the potential amplifiers.
         int stages = (m_words.gainStages & 1) + ((m_words.gainStages >> 1) & 1) + ((m_words.gainStages >> 2) & 1);
