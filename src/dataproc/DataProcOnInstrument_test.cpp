@@ -2,17 +2,14 @@
 // against the diffusion laws of its cell (n = 1, C* = 1 mM, D = 1e-5 cm^2/s, A = 0.0707 cm^2).
 #include <cmath>
 
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
 #include "DcStreams.h"
-#include "Instrument.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/HeadlessDialogHost.h"
-#include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
 
 using namespace AppIds;
@@ -21,7 +18,7 @@ namespace {
 
 constexpr double kF = 96485.33212, kPi = 3.14159265358979;
 
-class DataProcOnInstrument : public DocRunFixture {
+class DataProcOnInstrument : public DocRunFixture, protected EmulatedCellRig {
 protected:
     void SetUp() override {
         DocRunFixture::SetUp();
@@ -30,14 +27,8 @@ protected:
         ResetCalibrationGlobals();
         ClearRunLoops();
         SetClock(&realClock);
-        inst = std::make_shared<emu::Instrument>(emu::Config());
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, params);
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
@@ -52,8 +43,7 @@ protected:
     }
     void TearDown() override {
         CloseLinkPort();
-        if (pty) pty->Stop();
-        unsetenv("QEL_COM1");
+        StopServing();
         ClearRunLoops();
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
@@ -67,13 +57,8 @@ protected:
     // n F A C*, in coulombs per centimetre.
     double NFAC() const { return params.electrons * kF * params.area * params.oxidised; }
 
-    emu::CellParams params;
+    const emu::CellParams params;  // the rig's cell
     RealTicksFixedDate realClock;
-    std::unique_ptr<emu::PtyTransport> pty;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 // A one-second step to the diffusion limit: the charge passed between 0.1 s and 1 s is the
