@@ -217,8 +217,12 @@ TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {
         Settle();
         EXPECT_LE(host.width(), 1366);
         EXPECT_LE(host.height(), 768);
-        ASSERT_TRUE(host.grab().save(QString::fromStdString(
+        const QImage picture = host.grab().toImage();
+        ASSERT_TRUE(picture.save(QString::fromStdString(
             EvidencePath(std::string("circuit-dialog-") + kind.file + ".png"))));
+        if (std::string(kind.file) == "CSimQ") {
+            ASSERT_TRUE(picture.save(QString::fromStdString(EvidencePath("circuit-cpe-dialog.png"))));
+        }
         host.hide();
         EXPECT_TRUE(TakeQtWarnings().empty());
     }
