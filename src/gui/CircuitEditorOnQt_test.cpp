@@ -22,17 +22,8 @@ namespace {
 
 class CircuitEditorOnQt : public MainWindowBed {
 protected:
-    QAction* MenuAction(int id) {
-        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
-            if (a->data().toInt() == id) return a;
-        return nullptr;
-    }
     bool TriggerMenu(int id) {
-        QAction* a = MenuAction(id);
-        if (!a) return false;
-        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
-        if (!a->isEnabled()) return false;
-        a->trigger();
+        if (!TriggerMenuCommand(id)) return false;
         Settle();
         return true;
     }
