@@ -431,3 +431,41 @@ TEST_F(CircuitEditorTest, ButtonDownDuringAFitDoesNothing) {
     EXPECT_EQ(c->m_nGrabbed, 0);
     EXPECT_TRUE(Tables(*c) == before);
 }
+
+TEST_F(CircuitEditorTest, LeavingTheEditorKeepsTheMeasurementAndItsDate) {
+    const impsim_test::Spectrum s =
+        impsim_test::ReadSpectrum(impsim_test::TestData("randles-1pct.txt"));
+    LoadSpectrum(s);
+    OpenEditor();
+    Command(ID_CIRCUIT_MODEL1);
+    Repaint();
+    Command(ID_CIRCUIT_EXIT);
+    EXPECT_EQ(doc->m_nSimToolbarMode, 0);
+    EXPECT_EQ(routing.commands.back(), ID_FRAME_SIMULATION_EXIT);
+    EXPECT_EQ(doc->m_data.DateTime1, 2024);
+    EXPECT_EQ(doc->m_setup.DateTime5, 6);
+    EXPECT_EQ(doc->m_setup.SourceSimulation, 0);
+    EXPECT_FLOAT_EQ(doc->m_pAcqY[0], s.re[0]);
+}
+
+TEST_F(CircuitEditorTest, FittingRuleLeavesSimulationModeForAnotherTechnique) {
+    OpenEditor();
+    EXPECT_FALSE(Enabled(ID_CIRCUIT_FITTINGSTOP));
+    doc->m_setup.TechniqueId = 0;
+    EXPECT_FALSE(Enabled(ID_CIRCUIT_FITTING));
+    EXPECT_EQ(g_nCurrentTechnique, 0);
+    EXPECT_EQ(routing.commands.back(), ID_FRAME_SIMULATION_EXIT);
+    // Models and Read are ignored while a fit runs; other commands only beep.
+    doc->m_setup.TechniqueId = 14;
+    g_bImpFitRunning = 1;
+    doc->Commands().Find(ID_CIRCUIT_MODEL3)->handler();
+    doc->Commands().Find(ID_CIRCUIT_READIMP)->handler();
+    EXPECT_EQ(c->m_nModel, 0);
+    EXPECT_EQ(c->m_nPendingMode, 0);
+    const size_t beeps = ui->beeps.size();
+    doc->Commands().Find(ID_CIRCUIT_RESISTANCE)->handler();
+    EXPECT_EQ(ui->beeps.size(), beeps + 1);
+    EXPECT_EQ(c->m_nPendingMode, 0);
+    EXPECT_TRUE(Enabled(ID_CIRCUIT_FITTINGSTOP));
+    g_bImpFitRunning = 0;
+}
