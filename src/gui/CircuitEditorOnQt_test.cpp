@@ -230,3 +230,72 @@ TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {
     host.hide();
     EXPECT_EQ(c.m_bSettingsChosen, 1);
 }
+
+// Each of the Simulation toolbar's commands from its button or drop-down entry, with what it
+// leaves in the circuit or the document.
+TEST_F(CircuitEditorOnQt, EveryToolbarCommandFromItsButtonOrEntry) {
+    Start();
+    win->show();
+    Settle();
+    CEcDoc* doc = OpenSpectrum();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(TriggerMenu(ID_SIM_MECHANISM));
+    CImpCircuit& c = *doc->m_circuit;
+    // Blocks the event loop once, so the idle pass sets the buttons' states.
+    auto idle = [] {
+        QEventLoop loop;
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+        Settle();
+    };
+    ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODELCIRCUIT, "9 R(C|R)(C|R)"));
+    EXPECT_EQ(c.m_nModel, 9);
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_MODELCIRCUIT));  // the button itself: model 1
+    EXPECT_EQ(c.m_nModel, 1);
+    const int x = c.m_elements[3].x;
+    idle();
+    ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MOVE, "Right"));
+    EXPECT_EQ(c.m_elements[3].x, x + 1000);
+    ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MOVE, "Left"));
+    EXPECT_EQ(c.m_elements[3].x, x);
+    idle();
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_MOVE));  // the last direction again
+    EXPECT_EQ(c.m_elements[3].x, x - 1000);
+    for (const char* entry : {"ReArrangement2", "ReArrangement1", "ReArrangement0"}) {
+        ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODESWITCH, entry));
+        EXPECT_EQ(c.m_nRearrangement, entry[13] - '0');
+    }
+    idle();
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_MODESWITCH));
+    EXPECT_EQ(c.m_nRearrangement, 1);
+    idle();
+    const int elements = c.m_nElementCount;
+    c.m_nSelectedElement = 4;
+    idle();
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_CUT));
+    EXPECT_EQ(c.m_nElementCount, elements - 1);
+    idle();
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_UNDO));
+    EXPECT_EQ(c.m_nElementCount, elements);
+    idle();
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_REDO));
+    idle();
+    const std::string path = home + "/model.imp";
+    ui->QueueFileSave(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_SAVEIMP));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    idle();
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_CLEAR));
+    EXPECT_EQ(c.m_nElementCount, 2);
+    idle();
+    ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_READIMP));
+    EXPECT_EQ(c.m_nElementCount, elements);
+    idle();
+    EXPECT_FALSE(win->SimToolBar()->ActionFor(ID_CIRCUIT_FITTINGSTOP)->isEnabled());
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_SIMULATE));
+    Settle();
+    EXPECT_EQ(doc->m_setup.SourceSimulation, 1);
+    EXPECT_FALSE(win->SimToolBar()->isVisible());  // a simulation closes the editor
+    EXPECT_TRUE(win->MainToolBar()->isVisible());
+}
