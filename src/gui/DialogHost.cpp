@@ -215,6 +215,7 @@ void DialogHost::Build() {
         case ControlKind::EditInt:
         case ControlKind::EditText: {
             auto* e = new QLineEdit;
+            if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
