@@ -501,5 +501,6 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
+    AddInteractCommands();
     AddDataProcCommands();
 }

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QPalette>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -210,6 +212,7 @@ void DialogHost::Build() {
         case ControlKind::EditInt:
         case ControlKind::EditText: {
             auto* e = new QLineEdit;
+            if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
@@ -308,8 +311,21 @@ void DialogHost::Build() {
             b->setAutoDefault(id == IDOK);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
-            right->addWidget(b);
+            // A button that belongs to a row of a framed group stays in that row.
+            if (!c.group.empty() && groups.count(c.group))
+                placeIn(c, QString(), b);
+            else
+                right->addWidget(b);
             m_widgets[id] = b;
+            break;
+        }
+        case ControlKind::Swatch: {
+            auto* f = new QFrame;
+            f->setFrameShape(QFrame::Box);
+            f->setFixedSize(44, 20);
+            f->setAutoFillBackground(true);
+            placeIn(c, label, f);
+            m_widgets[id] = f;
             break;
         }
         case ControlKind::ListView:
@@ -503,6 +519,14 @@ void DialogHost::Refresh(int only) {
             auto* pb = static_cast<QProgressBar*>(w);
             pb->setRange(st.progressMin, st.progressMax);
             pb->setValue(st.progress);
+            break;
+        }
+        case ControlKind::Swatch: {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Window, QColor(int(st.color & 0xFF), int((st.color >> 8) & 0xFF),
+                                                  int((st.color >> 16) & 0xFF)));
+            w->setPalette(pal);
+            w->update();
             break;
         }
         case ControlKind::GroupBox:
