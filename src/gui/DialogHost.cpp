@@ -165,7 +165,9 @@ void DialogHost::Build() {
                     auto* row = new QWidget;
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
-                    h->addWidget(new QLabel(label));
+                    auto* l = new QLabel(label);
+                    l->setBuddy(w);  // shows the mnemonic instead of the '&'
+                    h->addWidget(l);
                     h->addWidget(w, 1);
                     g->addWidget(row, c.gridRow, c.gridCol);
                 } else {
@@ -213,6 +215,9 @@ void DialogHost::Build() {
         case ControlKind::EditText: {
             auto* e = new QLineEdit;
             if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
+            // Display-only boxes and long texts get room for what they hold.
+            if (c.kind == ControlKind::EditText && (c.readOnly || c.maxChars >= 60))
+                e->setMinimumWidth(e->fontMetrics().averageCharWidth() * (c.readOnly ? 16 : 30));
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
@@ -249,6 +254,7 @@ void DialogHost::Build() {
         }
         case ControlKind::DropList: {
             auto* cb = new QComboBox;
+            cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             connect(cb, &QComboBox::currentIndexChanged, this, [this, id](int i) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).sel = i;
