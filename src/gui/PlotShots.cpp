@@ -23,6 +23,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
 #include "plot/ViewScenes.h"
+#include "plot/interact/StyleScenes.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : PlotScenes())
         if (s.name == name) return &s;
     for (const PlotScene& s : ViewScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : StyleScenes())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -40,10 +43,18 @@ bool IsViewScene(const std::string& name) {
     return false;
 }
 
-// Either kind of scene on any context.
+bool IsStyleScene(const std::string& name) {
+    for (const PlotScene& s : StyleScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
+// Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
     if (IsViewScene(name))
         DrawViewScene(name, dc);
+    else if (IsStyleScene(name))
+        DrawStyleScene(name, dc);
     else
         DrawPlotScene(name, dc);
 }
@@ -112,7 +123,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (names.empty())
-        for (const auto* list : {&PlotScenes(), &ViewScenes()})
+        for (const auto* list : {&PlotScenes(), &ViewScenes(), &StyleScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -128,6 +139,9 @@ int main(int argc, char** argv) {
         if (IsViewScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
             DrawViewScene(name, dc);
+        } else if (IsStyleScene(name)) {
+            QPainterDrawContext dc(&img, s->printer);
+            DrawStyleScene(name, dc);
         } else {
             RecordingDrawContext rec(s->width, s->height, s->printer);
             DrawPlotScene(s->name, rec);

@@ -11,6 +11,9 @@
 #include "plot/interact/GraphOptions.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/StyleScenes.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
 
 using namespace Interact;
 
@@ -361,4 +364,46 @@ TEST(GraphOptionDialogs, CursorLockButtons) {
     h.SelectRadio(kIdLock, 1);
     h.Press(IDOK);
     EXPECT_EQ(d.m_bCursorLock, 0);
+}
+
+TEST_F(GraphOptionsTest, FrozenYAndCurrentDensityReachTheDrawnCurve) {
+    CEcDoc& d = DocWith(0);
+    const float area = 0.0707f;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetCheck(256, 1);  // Y freeze
+        h.SetText(257, "-6e-5");
+        h.SetText(258, "6e-5");
+        h.SetCheck(530, 1);  // current density
+        h.SetText(520, "0.0707");
+        h.Press(IDOK);
+    });
+    Run(d);
+    ASSERT_GT(d.m_data.DisplayLastPoint, d.m_data.DisplayFirstPoint);
+    // The shown currents are the recorded ones over the area.
+    for (int i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 37)
+        EXPECT_NEAR(d.m_pDataY[size_t(i)], d.m_pAcqY[size_t(i)] / area,
+                    1e-5 * std::fabs(d.m_pAcqY[size_t(i)] / area) + 1e-12)
+            << i;
+    RecordingDrawContext rec(1200, 800, false);
+    CEcView view(d);
+    view.OnDraw(rec);
+    // The paint keeps the frozen range and names the density.
+    EXPECT_FLOAT_EQ(d.m_data.AuxAxisMinY, -6e-5f);
+    EXPECT_FLOAT_EQ(d.m_data.AuxAxisMaxY, 6e-5f);
+    const std::string dump = DumpPrimitives(rec);
+    EXPECT_NE(dump.find("Current Density"), std::string::npos);
+    EXPECT_NE(dump.find("\"6.0\""), std::string::npos);
+    EXPECT_NE(dump.find("\"-6.0\""), std::string::npos);
+}
+
+TEST_F(GraphOptionsTest, StyleScenesPutTheSettingsBack) {
+    for (const PlotScene& s : StyleScenes()) {
+        RecordingDrawContext rec(s.width, s.height, s.printer);
+        EXPECT_EQ(DrawStyleScene(s.name, rec), 1) << s.name;
+        EXPECT_FALSE(rec.Primitives().empty()) << s.name;
+    }
+    EXPECT_EQ(DrawStyleScene("none", *std::make_unique<RecordingDrawContext>(10, 10, false)), 0);
+    EXPECT_EQ(g_crCurve[0], kDefaultCurveColors[0]);
+    EXPECT_EQ(g_lfHeader, DefaultFontRecord(2));
+    EXPECT_EQ(g_bXGrid, 1);
 }
