@@ -233,9 +233,19 @@ public:
     // After the Color, Font and Axis Options dialogs: write the configuration file,
     // derive again when no special mode holds the plot, redraw or report error 37.
     void RefreshPlotSettings();
-    // impsim
+    // impsim (impsim/CircuitCommands.cpp)
     void OnCircuitExit();
     void StoreImpedanceSimResult();
+    void SetCircuitMode(int mode);
+    void ChooseCircuitFile(int open);
+    void OnCircuitReadImpFile();
+    void OnCircuitSaveImpFile();
+    void OnCircuitParam();
+    void OnCircuitSimulate();
+    void OnImpFitting();
+    void OnImpFittingStop();
+    void OnUpdateImpFitting(CommandState& s);
+    void OnUpdateCircuitExit(CommandState& s);
     // cvsim
     void OnSimMechanism();
     void EditCvSimulation(DrawContext& dc);
@@ -610,6 +620,7 @@ private:
     void AddRunCommands();   // run/EcDocRunCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
+    void AddCircuitCommands();   // impsim/CircuitCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);
 
