@@ -500,6 +500,7 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
+    AddInteractCommands();
     AddDataProcCommands();
     AddCircuitCommands();
 }

@@ -220,6 +220,19 @@ public:
     void OnGraphicsPresentdataplot();
     void AddFileToOverlayList();   // m_strWorkPath unless already listed
     void AddFileToParallelList();
+    // graph options, colours, fonts, peak definition (plot/interact)
+    void OnGraphicsGraphoptions();
+    void OnGraphicsColorandlegend();
+    void OnGraphicsFont();
+    void OnGraphicsPeakdefinition();
+    // Applies a plot kind the caller stepped in m_nGraphWordB or the setup's ChannelDisplay.
+    void ApplyGraphSettings();
+    // The 3-D plot follows the displayed kind: error 37 when no point is shown; else
+    // m_b3DPlot and the 3-D sources made or released as it turns on or off.
+    void ApplyZplotRule();
+    // After the Color, Font and Axis Options dialogs: write the configuration file,
+    // derive again when no special mode holds the plot, redraw or report error 37.
+    void RefreshPlotSettings();
     // impsim (impsim/CircuitCommands.cpp)
     void OnCircuitExit();
     void StoreImpedanceSimResult();
@@ -456,6 +469,10 @@ public:
     int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
     int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
         m_nGraphWordE = 0;
+    // Graph Options: the Data 2 selection (-1 none), the kind a special plot was made for,
+    // and the probe overlay delay (ms).
+    int m_iDataSelect2 = -1, m_iPeakView = 0;
+    float m_fOverlayDelay = 0;
     int m_nImpSensitivity[12] = {};
     int m_bProbeStatus = 0, m_bToolbarShown = 1, m_bStatusBarShown = 1;
     int m_nBaselineFitMode = 0;
@@ -572,6 +589,7 @@ public:
 
     // 3-D plot objects (3-D plots own them; null until built).
     void* m_zplot[21] = {};
+    int m_bVtkSourceMade = 0;  // the 3-D plot sources are made
 
     // Channel store of the eight-channel instrument: entry i belongs to channel i + 1.
     struct ChannelEntry {
@@ -607,6 +625,7 @@ private:
     void AddFileCommands();  // datafile/FileCommands.cpp
     void AddRunCommands();   // run/EcDocRunCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
+    void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddCircuitCommands();   // impsim/CircuitCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);

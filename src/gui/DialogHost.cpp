@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QPalette>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -216,6 +218,9 @@ void DialogHost::Build() {
         case ControlKind::EditText: {
             auto* e = new QLineEdit;
             if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
+            // Display-only boxes and long texts get room for what they hold.
+            if (c.kind == ControlKind::EditText && (c.readOnly || c.maxChars >= 60))
+                e->setMinimumWidth(e->fontMetrics().averageCharWidth() * (c.readOnly ? 16 : 30));
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
@@ -254,6 +259,7 @@ void DialogHost::Build() {
         }
         case ControlKind::DropList: {
             auto* cb = new QComboBox;
+            cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             connect(cb, &QComboBox::currentIndexChanged, this, [this, id](int i) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).sel = i;
@@ -316,11 +322,21 @@ void DialogHost::Build() {
             b->setAutoDefault(id == IDOK);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
-            // A button given a cell of a framed group's grid sits beside the controls it
-            // acts on.
-            if (c.gridRow >= 0 && c.gridCol >= 0 && groups.count(c.group)) placeIn(c, "", b);
-            else right->addWidget(b);
+            // A button of a framed group sits beside the controls it acts on.
+            if (!c.group.empty() && groups.count(c.group))
+                placeIn(c, QString(), b);
+            else
+                right->addWidget(b);
             m_widgets[id] = b;
+            break;
+        }
+        case ControlKind::Swatch: {
+            auto* f = new QFrame;
+            f->setFrameShape(QFrame::Box);
+            f->setFixedSize(44, 20);
+            f->setAutoFillBackground(true);
+            placeIn(c, label, f);
+            m_widgets[id] = f;
             break;
         }
         case ControlKind::ListView:
@@ -514,6 +530,14 @@ void DialogHost::Refresh(int only) {
             auto* pb = static_cast<QProgressBar*>(w);
             pb->setRange(st.progressMin, st.progressMax);
             pb->setValue(st.progress);
+            break;
+        }
+        case ControlKind::Swatch: {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Window, QColor(int(st.color & 0xFF), int((st.color >> 8) & 0xFF),
+                                                  int((st.color >> 16) & 0xFF)));
+            w->setPalette(pal);
+            w->update();
             break;
         }
         case ControlKind::GroupBox:

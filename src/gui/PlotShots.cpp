@@ -24,6 +24,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
 #include "plot/ViewScenes.h"
+#include "plot/interact/StyleScenes.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : ViewScenes())
         if (s.name == name) return &s;
     for (const PlotScene& s : CircuitScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : StyleScenes())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -49,12 +52,20 @@ bool IsViewScene(const std::string& name) {
     return false;
 }
 
-// Either kind of scene on any context.
+bool IsStyleScene(const std::string& name) {
+    for (const PlotScene& s : StyleScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
+// Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
     if (IsCircuitScene(name))
         DrawCircuitScene(name, dc);
     else if (IsViewScene(name))
         DrawViewScene(name, dc);
+    else if (IsStyleScene(name))
+        DrawStyleScene(name, dc);
     else
         DrawPlotScene(name, dc);
 }
@@ -123,7 +134,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (names.empty())
-        for (const auto* list : {&PlotScenes(), &ViewScenes(), &CircuitScenes()})
+        for (const auto* list : {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
         }
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
-        if (IsViewScene(name) || IsCircuitScene(name)) {
+        if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
             DrawScene(name, dc);
         } else {
