@@ -6,6 +6,12 @@
 namespace {
 using Lines = std::vector<std::string>;
 
+// A macro text and the one box its checks show ("" when it passes).
+struct Case {
+    const char* text;
+    const char* box;
+};
+
 class MacroCheckerTest : public MacroFixture {
 protected:
     // The one box the checks show for a text, or "" when it passes.
@@ -22,10 +28,6 @@ protected:
 };
 
 TEST_F(MacroCheckerTest, LineErrorsNameTheLineWithoutItsComment) {
-    struct Case {
-        const char* text;
-        const char* box;
-    };
     // clang-format off
     const Case cases[] = {
         {"for: 0\nnext",            "Error in line 1: for: 0\nParameter range between 1.000000 and 99999.000000."},
@@ -52,10 +54,6 @@ TEST_F(MacroCheckerTest, LineErrorsNameTheLineWithoutItsComment) {
 
 TEST_F(MacroCheckerTest, LoopsPairLikeBrackets) {
     using namespace MacroTexts;
-    struct Case {
-        const char* text;
-        const char* box;
-    };
     const Case cases[] = {
         {"for: 2\nfora: 2\nnext\nnexta", kLoopsNotPairedProperly},
         {"for: 2\nnext\nnext", kLoopsNotPaired},
@@ -69,10 +67,6 @@ TEST_F(MacroCheckerTest, LoopsPairLikeBrackets) {
 
 TEST_F(MacroCheckerTest, SubroutinesPairAndNamesAreUnique) {
     using namespace MacroTexts;
-    struct Case {
-        const char* text;
-        const char* box;
-    };
     const Case cases[] = {
         {"sub: A\nsub: B\nret\nret", kSubRetNotPaired},
         {"sub: A\ndisp: x", kSubRetNotPaired},
