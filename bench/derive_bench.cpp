@@ -1,5 +1,7 @@
 // Display derivation and axis auto-ranging on full-size data sets (16,777,216 points; the
-// impedance set 8,388,608 points, two signals) beside a plain copy of the same arrays.
+// impedance set 8,388,608 points, two signals) beside a plain copy of the same arrays, and
+// each form that needs log10, sqrt or atan2 beside a plain loop computing the same functions
+// over the same arrays (from the acquisition arrays into the display arrays).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -95,7 +97,68 @@ void BM_AutoRangeAxes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// log10 |I| of every point, the potential copied beside it.
+void BM_PlainLog10(benchmark::State& state) {
+    CEcDoc& d = Doc();
+    Fill(d, 3, kPoints);
+    const float* X = d.m_pAcqX.get();
+    const float* Y = d.m_pAcqY.get();
+    float* x = d.m_pDataX.get();
+    float* y = d.m_pDataY.get();
+    for (auto _ : state) {
+        for (long i = 0; i < kPoints; ++i) {
+            x[i] = X[i];
+            y[i] = std::log10(std::fabs(Y[i]));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+// 1/sqrt(t) of every point, the current copied beside it.
+void BM_PlainInverseSqrt(benchmark::State& state) {
+    CEcDoc& d = Doc();
+    Fill(d, 4, kPoints);
+    const float* X = d.m_pAcqX.get();
+    const float* Y = d.m_pAcqY.get();
+    float* x = d.m_pDataX.get();
+    float* y = d.m_pDataY.get();
+    for (auto _ : state) {
+        for (long i = 0; i < kPoints; ++i) {
+            x[i] = 1.0f / std::sqrt(X[i]);
+            y[i] = Y[i];
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+// Per frequency: log10 f, log10 |Z| and the phase atan2, into the two halves.
+void BM_PlainBodeFunctions(benchmark::State& state) {
+    CEcDoc& d = Doc();
+    Fill(d, 14, kPoints);
+    const long n = kPoints / 2;
+    const float* X = d.m_pAcqX.get();
+    const float* Y = d.m_pAcqY.get();
+    float* x = d.m_pDataX.get();
+    float* y = d.m_pDataY.get();
+    for (auto _ : state) {
+        for (long i = 0; i < n; ++i) {
+            const float a = Y[i], b = Y[n + i];
+            const float logF = std::log10(X[i]);
+            x[i] = x[n + i] = logF;
+            y[i] = std::log10(std::sqrt(a * a + b * b));
+            y[n + i] = -std::atan2(b, a) * 57.29578f;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLog10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainInverseSqrt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBodeFunctions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveCvThreeSegments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveTafelLogI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeriveCottrell)->Unit(benchmark::kMillisecond);

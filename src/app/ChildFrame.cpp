@@ -23,7 +23,7 @@ bool CChildFrame::OnClose(const std::string& title) {
         return false;
     }
     if (g_nCurrentTechnique == 14 && g_bCircuitEditMode) {
-        if (g_bImpFitRunning)
+        if (g_bImpFitRunning || CImpCircuit::IsFitOnStack())
             g_bImpFitStop = 1;
         else
             SendToMainWindow(AppIds::ID_CIRCUIT_EXIT);

@@ -496,10 +496,10 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_PRESENTDATAPLOT, [this] { OnGraphicsPresentdataplot(); });
     on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
     on(ID_SIM_MECHANISM, [this] { OnSimMechanism(); });
-    on(ID_CIRCUIT_EXIT, [this] { OnCircuitExit(); });
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
     AddDataProcCommands();
     AddMacroCommands();
+    AddCircuitCommands();
 }

@@ -221,9 +221,19 @@ public:
     void OnGraphicsPresentdataplot();
     void AddFileToOverlayList();   // m_strWorkPath unless already listed
     void AddFileToParallelList();
-    // impsim
+    // impsim (impsim/CircuitCommands.cpp)
     void OnCircuitExit();
     void StoreImpedanceSimResult();
+    void SetCircuitMode(int mode);
+    void ChooseCircuitFile(int open);
+    void OnCircuitReadImpFile();
+    void OnCircuitSaveImpFile();
+    void OnCircuitParam();
+    void OnCircuitSimulate();
+    void OnImpFitting();
+    void OnImpFittingStop();
+    void OnUpdateImpFitting(CommandState& s);
+    void OnUpdateCircuitExit(CommandState& s);
     // cvsim
     void OnSimMechanism();
     void EditCvSimulation(DrawContext& dc);
@@ -602,6 +612,7 @@ private:
     void AddRunCommands();   // run/EcDocRunCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp
+    void AddCircuitCommands();   // impsim/CircuitCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);
 

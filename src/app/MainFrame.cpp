@@ -77,11 +77,14 @@ bool CMainFrame::OnClose() {
         return false;
     }
     if (g_nCurrentTechnique == 14 && g_bSimulationMode == 1) {
-        const bool fitRunning = g_bImpFitRunning != 0;
+        const bool fitRunning = g_bImpFitRunning != 0 || CImpCircuit::IsFitOnStack();
         OnSimulationExit();
         // The fit still runs inside the view's render pass: its document must stay until it
         // has returned, so the frame stays and the user closes again.
-        if (fitRunning) return false;
+        if (fitRunning) {
+            g_bImpFitStop = 1;
+            return false;
+        }
     }
     if (g_nCurrentTechnique == 0 && g_nCvFitDepth > 0) {
         m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);

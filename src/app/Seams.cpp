@@ -41,17 +41,6 @@ void CEcDoc::AddFileToParallelList() {
     m_parallelFiles.push_back(m_strWorkPath);
 }
 
-// ---- impsim: circuit simulation ------------------------------------------------------------
-void CEcDoc::StoreImpedanceSimResult() {}
-
-void CEcDoc::OnCircuitExit() {
-    if (m_setup.TechniqueId != 14) return;
-    m_nSimToolbarMode = 0;
-    g_bSimulationMode = 0;
-    if (FrameLink* frame = CurrentDocHost().Frame())
-        frame->SendCommand(AppIds::ID_FRAME_SIMULATION_EXIT);
-}
-
 // ---- cvsim: CV simulation and fitting ------------------------------------------------------
 void CEcDoc::OnSimMechanism() {
     const int on = m_setup.TechniqueId == 14 ? 1 : 0;

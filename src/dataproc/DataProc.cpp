@@ -11,6 +11,86 @@ constexpr int kTableSide = 49;
 constexpr int kTableCentre = 24;
 constexpr double kTwoPi = 6.28318530717959;
 
+// The twiddle factors e^(2 pi i m / span), m = 0, 1, ..., by the double-precision recurrence
+// w <- w + w (-2 sin^2(theta / 2)) + i w sin(theta), handed out in consecutive runs.
+class Twiddles {
+public:
+    explicit Twiddles(long span) {
+        const double theta = kTwoPi / double(span);
+        const double sh = std::sin(0.5 * theta);
+        m_stepR = -2.0 * sh * sh;
+        m_stepI = std::sin(theta);
+    }
+    void Next(double* outR, double* outI, long count) {
+        for (long m = 0; m < count; ++m) {
+            outR[m] = m_wr;
+            outI[m] = m_wi;
+            const double wt = m_wr;
+            m_wr = m_wr + m_wr * m_stepR - m_wi * m_stepI;
+            m_wi = m_wi + m_wi * m_stepR + wt * m_stepI;
+        }
+    }
+
+private:
+    double m_wr = 1.0, m_wi = 0.0, m_stepR = 0.0, m_stepI = 0.0;
+};
+
+// The butterflies of one run: point m of the lower half a against point m of the upper half
+// b with twiddle m, for m in [0, count). The halves never overlap, which lets the compiler
+// keep the run in vector registers.
+void ButterflyRun(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe,
+                  float* __restrict bIm, const double* __restrict wr,
+                  const double* __restrict wi, long count) {
+    for (long m = 0; m < count; ++m) {
+        const float tr = float(wr[m] * bRe[m] - wi[m] * bIm[m]);
+        const float ti = float(wr[m] * bIm[m] + wi[m] * bRe[m]);
+        bRe[m] = aRe[m] - tr;
+        bIm[m] = aIm[m] - ti;
+        aRe[m] += tr;
+        aIm[m] += ti;
+    }
+}
+
+long ReverseBits(long v, int bits) {
+    long r = 0;
+    for (int b = 0; b < bits; ++b, v >>= 1) r = (r << 1) | (v & 1);
+    return r;
+}
+
+// Bit-reversal permutation of n = 2^k complex points. Large n go tile by tile: an index's
+// top and bottom 5 bits vary inside a tile, so each tile and its mirror touch 64 cache lines
+// per array instead of one line per point.
+void BitReverse(float* re, float* im, long n) {
+    int k = 0;
+    while ((1L << k) < n) ++k;
+    auto swapPoints = [&](long i, long j) {
+        std::swap(re[i], re[j]);
+        std::swap(im[i], im[j]);
+    };
+    constexpr int kEdge = 5;
+    if (k < 2 * kEdge + 2) {
+        for (long i = 0; i < n; ++i) {
+            const long j = ReverseBits(i, k);
+            if (j > i) swapPoints(i, j);
+        }
+        return;
+    }
+    const int midBits = k - 2 * kEdge, highShift = k - kEdge;
+    constexpr long kTile = 1L << kEdge;
+    long reversedEdge[kTile];
+    for (long c = 0; c < kTile; ++c) reversedEdge[c] = ReverseBits(c, kEdge);
+    for (long mid = 0; mid < (1L << midBits); ++mid) {
+        const long reversedMid = ReverseBits(mid, midBits);
+        if (reversedMid < mid) continue;  // done with its mirror tile
+        for (long a = 0; a < kTile; ++a)
+            for (long c = 0; c < kTile; ++c) {
+                const long i = (a << highShift) | (mid << kEdge) | c;
+                const long j = (reversedEdge[c] << highShift) | (reversedMid << kEdge) | reversedEdge[a];
+                if (reversedMid != mid || j > i) swapPoints(i, j);
+            }
+    }
+}
+
 long NextPowerOfTwo(long n) {
     long p = 2;
     while (p < n) p <<= 1;
@@ -32,9 +112,17 @@ CDataProc::CDataProc(long length) {
     m_re = Cleared(fft);
     m_im = Cleared(fft);
     m_weight = Cleared(kTableSide * kTableSide);
-    if (!m_x || !m_y || !m_extra || !m_re || !m_im || !m_weight) {
+    // The twiddles of the spans within a block, made once: span 2h at [h - 1, 2h - 1). Longer
+    // transforms add room for one block of twiddles of a wider span.
+    m_nTwiddleHalf = std::min(fft, kFftBlock);
+    const long twiddles = fft > kFftBlock ? 4 * kFftBlock : 2 * m_nTwiddleHalf;
+    if (fft > 0) m_twiddle.reset(new (std::nothrow) double[size_t(twiddles)]);
+    if (m_twiddle)
+        for (long half = 1; half < m_nTwiddleHalf; half <<= 1)
+            Twiddles(2 * half).Next(&m_twiddle[half - 1], &m_twiddle[m_nTwiddleHalf + half - 1], half);
+    if (!m_x || !m_y || !m_extra || !m_re || !m_im || !m_weight || !m_twiddle) {
         // No memory: every routine sees an empty object and changes nothing.
-        m_x.reset(), m_y.reset(), m_extra.reset(), m_re.reset(), m_im.reset();
+        m_x.reset(), m_y.reset(), m_extra.reset(), m_re.reset(), m_im.reset(), m_twiddle.reset();
         length = 0;
     } else {
         m_nFftLength = fft;
@@ -47,6 +135,7 @@ CDataProc::CDataProc(long length) {
     m_pIm = m_im.get();
     m_pExtra = m_extra.get();
     m_pWeight = m_weight.get();
+    m_pTwiddle = m_twiddle.get();
 }
 
 CDataProc::~CDataProc() = default;
@@ -210,40 +299,28 @@ void CDataProc::SmoothEnds(int start, int end) {
 // ---- Fourier routines -----------------------------------------------------------------
 
 void CDataProc::Fft(long n) {
-    if (n < 2 || n > m_nFftLength || (n & (n - 1)) != 0) return;
+    if (n < 2 || n > m_nFftLength || (n & (n - 1)) != 0 || !m_pTwiddle) return;
     float* re = m_pRe;
     float* im = m_pIm;
-    for (long i = 0, j = 0; i < n; ++i) {
-        if (j > i) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
-        long bit = n >> 1;
-        while (bit >= 1 && (j & bit)) {
-            j ^= bit;
-            bit >>= 1;
-        }
-        j |= bit;
-    }
-    for (long half = 1; half < n; half <<= 1) {
-        const long span = half * 2;
-        const double theta = kTwoPi / double(span);
-        const double sh = std::sin(0.5 * theta);
-        const double wpr = -2.0 * sh * sh, wpi = std::sin(theta);
-        double wr = 1.0, wi = 0.0;
-        for (long m = 0; m < half; ++m) {
-            for (long i = m; i < n; i += span) {
-                const long j = i + half;
-                const float tr = float(wr * re[j] - wi * im[j]);
-                const float ti = float(wr * im[j] + wi * re[j]);
-                re[j] = re[i] - tr;
-                im[j] = im[i] - ti;
-                re[i] += tr;
-                im[i] += ti;
-            }
-            const double wt = wr;
-            wr = wr + wr * wpr - wi * wpi;
-            wi = wi + wi * wpr + wt * wpi;
+    BitReverse(re, im, n);
+    const double* twR = m_pTwiddle;
+    const double* twI = m_pTwiddle + m_nTwiddleHalf;
+    // Spans up to one block: every block goes through all of them while it is in cache.
+    const long block = std::min(n, kFftBlock);
+    for (long b = 0; b < n; b += block)
+        for (long half = 1; half < block; half <<= 1)
+            for (long i = b; i < b + block; i += 2 * half)
+                ButterflyRun(re + i, im + i, re + i + half, im + i + half, twR + half - 1,
+                             twI + half - 1, half);
+    // Wider spans: one pass each, the twiddles made a block at a time and used by every span.
+    for (long half = block; half < n; half <<= 1) {
+        Twiddles w(2 * half);
+        double* wr = m_pTwiddle + 2 * kFftBlock;
+        double* wi = wr + kFftBlock;
+        for (long m0 = 0; m0 < half; m0 += kFftBlock) {
+            w.Next(wr, wi, kFftBlock);
+            for (long i = m0; i < n; i += 2 * half)
+                ButterflyRun(re + i, im + i, re + i + half, im + i + half, wr, wi, kFftBlock);
         }
     }
     // The butterflies computed the e^(+i...) sum; mirroring the bins gives the forward one.

@@ -157,4 +157,10 @@ private:
     long m_nLength = 0;
     long m_nFftLength = 0;  // size of m_pRe / m_pIm (a power of two >= m_nLength)
     std::unique_ptr<float[]> m_x, m_y, m_re, m_im, m_extra, m_weight;
+    // Transform twiddles: m_nTwiddleHalf real parts, then as many imaginary parts. The
+    // transform works through blocks of kFftBlock points while they stay in cache.
+    static constexpr long kFftBlock = 8192;
+    long m_nTwiddleHalf = 0;
+    std::unique_ptr<double[]> m_twiddle;
+    double* m_pTwiddle = nullptr;
 };

@@ -143,3 +143,53 @@ TEST(PeakSearch, PeaksOnAnOffsetOfTheOtherSignAreMeasured) {
         EXPECT_NEAR(p.m_fPeakHeight[k0], c.height, 0.1e-6);
     }
 }
+
+TEST(PeakSearch, GaussiansOfKnownShapeOnASlopeByBothSearches) {
+    // A exp(-(x - mu)^2 / (2 sigma^2)) on a sloping line: top within one step of mu, height
+    // within 0.5 % of A, full width at half height within two steps of 2.3548 sigma, area
+    // within 1 % of A sigma sqrt(2 pi); maxima and minima, automatic and width-limited search.
+    struct Case {
+        double a, mu, sigma;
+    } cases[] = {{4e-6, 0.05, 0.02}, {-3e-6, -0.15, 0.03}, {2e-6, 0.2, 0.015}};
+    for (const Case& c : cases)
+        for (bool byWidth : {false, true}) {
+            CDataProc p(kPoints);
+            Fill(p, [&](double x) {
+                const double u = (x - c.mu) / c.sigma;
+                return 1e-6 + 5e-7 * x + c.a * std::exp(-u * u / 2);
+            });
+            const bool maximum = c.a > 0;
+            if (byWidth) {
+                p.m_iPeakPolarity = maximum ? 0 : 1;
+                p.m_fMinWidth = 0.01f;
+                p.m_fMaxWidth = 0.3f;
+                p.FindPeaksByWidth(0, kPoints);
+            } else {
+                p.m_iPolarity = maximum ? 1 : 0;
+                p.m_fPeakDir = 0;
+                p.FindPeaks(0, kPoints);
+            }
+            int k0 = -1;
+            for (int k = 0; k < p.m_nPeaks; ++k)
+                if (std::fabs(p.m_fPeakHeight[k]) > 0.1 * std::fabs(c.a)) k0 = k;
+            ASSERT_GE(k0, 0) << c.mu << " " << byWidth;
+            const std::string what = std::to_string(c.mu) + (byWidth ? " width-limited" : " automatic");
+            EXPECT_NEAR(p.m_fPeakX[k0], c.mu, 0.001) << what;
+            EXPECT_NEAR(p.m_fPeakHeight[k0], c.a, 0.005 * std::fabs(c.a)) << what;
+            EXPECT_NEAR(p.m_fHalfWidth[k0], 2.3548 * c.sigma, 0.002) << what;
+            const double area = c.a * c.sigma * std::sqrt(2 * M_PI);
+            EXPECT_NEAR(p.m_fPeakArea[k0], area, 0.01 * std::fabs(area)) << what;
+        }
+}
+
+TEST(PeakSearch, WaveBetweenSlopedPlateaus) {
+    // A sigmoid of height H about E1/2 between two plateaus of the same slope.
+    const double h = 2e-6, e12 = -0.05;
+    CDataProc p(kPoints);
+    Fill(p, [&](double x) { return 5e-7 + 4e-7 * x + h / (1 + std::exp(-(x - e12) / 0.015)); });
+    p.m_iPeakShape = 2;
+    p.FindPeaks(0, kPoints);
+    ASSERT_GE(p.m_nPeaks, 1);
+    EXPECT_NEAR(p.m_fPeakX[0], e12, 0.002);
+    EXPECT_NEAR(p.m_fPeakHeight[0], h, 0.01 * h);
+}

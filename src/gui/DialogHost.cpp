@@ -213,6 +213,7 @@ void DialogHost::Build() {
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
+                m_dlg.OnEditChange(id);  // what it changes reaches the widgets one by one
             });
             placeIn(c, label, e);
             m_widgets[id] = e;
@@ -239,6 +240,7 @@ void DialogHost::Build() {
                 }
                 t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
                 m_dlg.Ctl(id).text = t.toStdString();
+                m_dlg.OnEditChange(id);  // what it changes reaches the widgets one by one
             });
             form->addRow(e);
             m_widgets[id] = e;

@@ -22,11 +22,6 @@ using namespace ExportIds;
 
 class ExportOnQt : public MainWindowBed {
 protected:
-    QAction* MenuAction(int id) {
-        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
-            if (a->data().toInt() == id) return a;
-        return nullptr;
-    }
     // The dialog as the program's host lays it out, grabbed to an evidence file.
     QSize Shoot(Dialog& dlg, const char* file) {
         DialogHost host(dlg, win.get());

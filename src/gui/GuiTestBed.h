@@ -3,7 +3,10 @@
 // application, the Qt main window and the scripted Ui.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QImage>
 #include <filesystem>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "gui/ImageSurface.h"
+#include "gui/MFCMenuBarQEL.h"
 #include "gui/QtMainWindow.h"
 #include "impsim/ImpCircuit.h"
 #include "link/LinkGlobals.h"
@@ -97,6 +101,33 @@ protected:
         app->SetFrameLink(nullptr);
         win.reset();
         app.reset();
+        Settle();
+    }
+
+    // The menu bar's action of command `id`, or null.
+    QAction* MenuAction(int id) {
+        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
+            if (a->data().toInt() == id) return a;
+        return nullptr;
+    }
+
+    // Triggers command `id` from the menu bar as a user would, after the menu's enable rules
+    // ran; false when it has no action or stays disabled.
+    bool TriggerMenuCommand(int id) {
+        QAction* a = MenuAction(id);
+        if (!a) return false;
+        if (!a->isEnabled())
+            if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
+        if (!a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    // Runs the event loop while `busy` holds, for at most `ms` milliseconds.
+    template <class Busy>
+    static void ProcessEventsWhile(Busy busy, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         Settle();
     }
 

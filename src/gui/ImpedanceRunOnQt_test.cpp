@@ -11,11 +11,7 @@
 #include <complex>
 #include <filesystem>
 
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
 #include "DcStreams.h"
-#include "Instrument.h"
-#include "PtyTransport.h"
 #include "RandlesCell.h"
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
@@ -25,8 +21,8 @@
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
-#include "platform/TermiosSerialPort.h"
 #include "run/EcRun.h"
+#include "run/EmulatedCellRig.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 #include "techniques/TechniqueName.h"
@@ -50,7 +46,7 @@ public:
     }
 };
 
-class ImpedanceRunOnQt : public MainWindowBed {
+class ImpedanceRunOnQt : public MainWindowBed, protected EmulatedCellRig {
 protected:
     void SetUp() override {
         MainWindowBed::SetUp();
@@ -59,29 +55,17 @@ protected:
         ResetRunFlags();
         emu::Config config;
         config.speedFactor = 20;  // the records come faster; the host's waits stay real
-        inst = std::make_shared<emu::Instrument>(config);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cellSignals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+        MakeInstrument(config);
         cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        ASSERT_EQ(ServeOnPty(), 1);
         TakeQtWarnings();
     }
     void TearDown() override {
         RunProcedure::SetEngineRun({});
         MainWindowBed::TearDown();
-        if (pty) pty->Stop();
-        unsetenv("QEL_COM1");
+        StopServing();
         ResetRunFlags();
         ResetCalibrationGlobals();
-    }
-    QAction* MenuAction(int id) {
-        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
-            if (a->data().toInt() == id) return a;
-        return nullptr;
     }
     static int Ink(const QImage& img) {
         const QRgb background = img.pixel(img.width() - 2, img.height() - 2);
@@ -91,11 +75,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<emu::PtyTransport> pty;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cellSignals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
@@ -142,19 +121,9 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
         return ok;
     });
 
-    QAction* run = MenuAction(AppIds::ID_CONTROL_RUNEXPERIMENT);
-    ASSERT_NE(run, nullptr);
-    if (!run->isEnabled())
-        if (auto* menu = qobject_cast<QMenu*>(run->parent())) emit menu->aboutToShow();
-    ASSERT_TRUE(run->isEnabled());
-    run->trigger();
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
     EXPECT_EQ(runs, 0);  // armed; the render pass starts it
-
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 120000 && (runs == 0 || doc->m_bRunning))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Settle();
+    ProcessEventsWhile([&] { return runs == 0 || doc->m_bRunning; }, 120000);
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
     ASSERT_EQ(runs, 1);
     EXPECT_EQ(runsInPaint, 0);

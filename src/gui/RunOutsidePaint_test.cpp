@@ -7,19 +7,15 @@
 #include <QMenu>
 #include <stdlib.h>
 
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
 #include "DcStreams.h"
-#include "Instrument.h"
-#include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "gui/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
-#include "platform/TermiosSerialPort.h"
 #include "run/EcRun.h"
+#include "run/EmulatedCellRig.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 
@@ -39,41 +35,23 @@ public:
     }
 };
 
-class RunOutsidePaint : public MainWindowBed {
+class RunOutsidePaint : public MainWindowBed, protected EmulatedCellRig {
 protected:
     void SetUp() override {
         MainWindowBed::SetUp();
         if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
         ResetCalibrationGlobals();
         ResetRunFlags();
-        inst = std::make_shared<emu::Instrument>(emu::Config());
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cellSignals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
     }
     void TearDown() override {
         RunProcedure::SetEngineRun({});
         MainWindowBed::TearDown();
-        if (pty) pty->Stop();
-        unsetenv("QEL_COM1");
+        StopServing();
         ResetRunFlags();
         ResetCalibrationGlobals();
     }
-    QAction* MenuAction(int id) {
-        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
-            if (a->data().toInt() == id) return a;
-        return nullptr;
-    }
-
-    std::unique_ptr<emu::PtyTransport> pty;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cellSignals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(RunOutsidePaint, CvFromTheControlMenuRunsInTheRenderPassAndDrawsOffScreen) {
@@ -110,20 +88,10 @@ TEST_F(RunOutsidePaint, CvFromTheControlMenuRunsInTheRenderPassAndDrawsOffScreen
         return ok;
     });
 
-    QAction* run = MenuAction(AppIds::ID_CONTROL_RUNEXPERIMENT);
-    ASSERT_NE(run, nullptr);
-    if (!run->isEnabled())
-        if (auto* menu = qobject_cast<QMenu*>(run->parent())) emit menu->aboutToShow();
-    ASSERT_TRUE(run->isEnabled());
-    run->trigger();
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
     EXPECT_EQ(runs, 0);  // armed; the render pass starts it
     EXPECT_EQ(doc->m_bRunning, 1);
-
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000 && (runs == 0 || doc->m_bRunning))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Settle();
+    ProcessEventsWhile([&] { return runs == 0 || doc->m_bRunning; }, 60000);
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
     ASSERT_EQ(runs, 1);
     EXPECT_EQ(runsInPaint, 0);

@@ -26,11 +26,12 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
 
 namespace {
 
-class ImpMainRoad : public DocRunFixture {
+class ImpMainRoad : public DocRunFixture, protected EmulatedCellRig {
 protected:
     void SetUp() override {
         DocRunFixture::SetUp();
@@ -40,19 +41,13 @@ protected:
     }
     void TearDown() override {
         CloseLinkPort();
-        if (pty) pty->Stop();
-        unsetenv("QEL_COM1");
+        StopServing();
         g_bSaveTextToo = 0;
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
     }
 
     RealTicksFixedDate steady;
-    std::unique_ptr<emu::PtyTransport> pty;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
@@ -60,15 +55,9 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     SetClock(&steady);
     emu::Config config;
     config.speedFactor = 20;
-    inst = std::make_shared<emu::Instrument>(config);
-    fe = emu::AnalogFrontEnd::Attach(*inst);
-    signals = emu::AttachCellSignals(*inst, fe);
-    cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    MakeInstrument(config);
     cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
-    pty = std::make_unique<emu::PtyTransport>(inst);
-    ASSERT_EQ(pty->Start(), 1);
-    setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-    SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+    ASSERT_EQ(ServeOnPty(), 1);
     SerialPort* port = ReplaceLinkPort();
     ASSERT_TRUE(port && port->Open(1, 115200));
     g_bLinkOK = 1;
@@ -134,18 +123,10 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     // display form.
     std::filesystem::path text(doc->m_strSavePath);
     text.replace_extension(".txt");
-    std::ifstream in(text, std::ios::binary);
-    ASSERT_TRUE(in.good()) << text;
-    std::string line;
-    bool data = false;
+    ASSERT_TRUE(std::filesystem::exists(text)) << text;
     int k = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "Freq/Hz, Z'/ohm, Z\"/ohm, Z/ohm, Phase/deg") {
-            data = true;
-            continue;
-        }
-        if (!data || line.empty()) continue;
+    for (const std::string& line :
+         ListingDataLines(text.string(), "Freq/Hz, Z'/ohm, Z\"/ohm, Z/ohm, Phase/deg")) {
         double f = 0, zr = 0, zi = 0, zm = 0, ph = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "%lf, %lf, %lf, %lf, %lf", &f, &zr, &zi, &zm, &ph), 5)
             << line;
@@ -159,7 +140,6 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
         ++k;
     }
     EXPECT_EQ(k, n);
-    in.close();
     ASSERT_EQ(doc->ImportTextFile(text.string()), 1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 14);
     EXPECT_EQ(doc->m_setup.PointCount, n);

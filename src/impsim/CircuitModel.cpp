@@ -175,6 +175,11 @@ void InitKind(ImpElement& e, float (&fixedRow)[5], int kind) {
 }
 }  // namespace
 
+void CImpCircuit::InitElement(int kind) {
+    if (kind < 1 || kind > 10) return;
+    InitKind(m_elements[m_nElementCount], m_fixedValues[m_nElementCount], kind);
+}
+
 void CImpCircuit::InitResistor() {
     InitKind(m_elements[m_nElementCount], m_fixedValues[m_nElementCount], kResistor);
 }
@@ -229,7 +234,7 @@ void CImpCircuit::RemoveRepeatedLinks() {
 }
 
 namespace {
-bool AddLink(ImpElement* elements, int from, int to) {
+bool AppendLink(ImpElement* elements, int from, int to) {
     ImpElement& e = elements[from < 0 ? -from : from];
     int32_t& count = from < 0 ? e.leftCount : e.rightCount;
     int32_t* list = from < 0 ? e.left : e.right;
@@ -241,8 +246,8 @@ bool AddLink(ImpElement* elements, int from, int to) {
 
 int CImpCircuit::Connect(int a, int b) {
     if (m_nWireCount >= kMaxWires) return 0;
-    if (!AddLink(m_elements, a, b)) return 0;
-    if (!AddLink(m_elements, b, a)) {
+    if (!AppendLink(m_elements, a, b)) return 0;
+    if (!AppendLink(m_elements, b, a)) {
         ImpElement& e = m_elements[a < 0 ? -a : a];
         --(a < 0 ? e.leftCount : e.rightCount);
         return 0;

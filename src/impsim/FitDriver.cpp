@@ -74,6 +74,12 @@ void CImpCircuit::DrawAllLabels(DrawContext& dc) {
 }
 
 void CImpCircuit::Fit(DrawContext& dc) {
+    // Work served while the fit pumps messages (a close, a key) asks this, not the flags,
+    // which a leave-simulation command clears under the running fit.
+    struct OnStack {
+        OnStack() { ++g_nImpFitDepth; }
+        ~OnStack() { --g_nImpFitDepth; }
+    } onStack;
     if (m_nModel == 2) {
         FitModel2();
         PushHistory();

@@ -135,10 +135,91 @@ public:
     static int CompactExponent(char* text);
     const char* FormatInt(int v);
 
-    // ---- Drawing (the editor's drawing fills these)
+    // ---- Drawing
     int Draw(DrawContext& dc);
+    void RunMode(DrawContext& dc);
+    void BeginPage(DrawContext& dc);
+    void CreateEditorFont();
     void DrawCircuit(DrawContext& dc);
     void DrawElementLabel(DrawContext& dc, int element);
+    void DrawElementSymbol(int element, int x, int y, int visible, DrawContext& dc);
+    void DrawSymbolOfKind(int kind, int x, int y, DrawContext& dc);
+    void DrawResistor(int x, int y, DrawContext& dc);
+    void DrawCapacitor(int x, int y, DrawContext& dc);
+    void DrawInductor(int x, int y, DrawContext& dc);
+    void DrawWarburg(int x, int y, DrawContext& dc);
+    void DrawCpe(int x, int y, DrawContext& dc);
+    void DrawColeCole(int x, int y, DrawContext& dc);
+    void DrawColeDavidson(int x, int y, DrawContext& dc);
+    void DrawOpenDiffusion(int x, int y, DrawContext& dc);
+    void DrawFiniteDiffusion(int x, int y, DrawContext& dc);
+    void DrawGerischer(int x, int y, DrawContext& dc);
+    void DrawWires(DrawContext& dc);
+    void DrawWire(int wire, DrawContext& dc);
+    void PurgeWires();
+    void FindShortedElements();
+    void ErasePage(DrawContext& dc);
+    void DrawConnectorMark(int x, int y, int r, DrawContext& dc);
+    LogFont m_font;
+
+    // ---- Editing
+    void InitElement(int kind);
+    int AddElement();
+    int CheckPlacement(POINT& p, int own);
+    int AddLink(int a, int b, DrawContext& dc);
+    // AddLink, then both link-list entries and an undo level (a wire drawn by the user).
+    int LinkConnectors(int a, int b, DrawContext& dc);
+    int RerouteMovedWire(int wire, int moved, int oldX, int oldY);
+    void DeleteWire(int wire);
+    void DeleteElement(int element);
+    void DeleteSelection();
+    void FindWiresUnder(int x, int y);
+    void InsertIntoWires(int element, DrawContext& dc);
+    void MergeWireCorners(int wire);
+    void ReplaceLink(int connector, int oldEntry, int newEntry);
+    int m_wiresUnder[10]{};  // count in slot 0, then up to nine signed wire numbers
+
+    // ---- Shifting and rearrangement
+    void ShiftCircuit();
+    void ReArrange();
+    void SnapshotLayout(int restore);
+    void RouteForLayout(int wire);
+    int SnapToLane(int wire, int point, int style);
+    int CheckLayoutRoute(int wire);
+    void AssignColumns();
+    void AssignRows();
+    void PlaceOnGrid();
+    void CentreSpanningElements();
+    void AverageRowHeights();
+    void SeparateElements();
+    bool HasBridge();
+    bool IsBridgePair(int a, int b, int c, int d) const;
+    int m_column[impsim::kMaxRecords]{}, m_row[impsim::kMaxRecords]{};
+    int m_columnCount[impsim::kMaxRecords]{}, m_columnMembers[impsim::kMaxRecords][21]{};
+    int m_rowCount[impsim::kMaxRecords]{}, m_rowMembers[impsim::kMaxRecords][21]{};
+    int m_nColumns = 0, m_nRows = 0;
+    int m_nDx = 2500, m_nDy = 1200, m_nGap = 0;
+    int m_lanes[impsim::kMaxRecords]{};  // lane c between columns c and c + 1, 0 = none
+    int m_bBridge = 0;
+    POINT m_snapPos[impsim::kMaxRecords]{};
+    int m_nSnapWireCount = 0;
+    ImpWire m_snapWires[impsim::kMaxWires + 1]{};
+
+    // ---- Mouse
+    POINT ViewToCircuit(POINT& out, int x, int y) const;
+    int HitTest(int x, int y) const;
+    int HitTestElement(int x, int y);
+    int HitTestWire(int x, int y) const;
+    int OnLButtonDown();
+    void OnMouseMove(DrawContext& dc);
+    void OnLButtonUp(DrawContext& dc);
+    POINT m_ptGrabStart{};  // where the grabbed element stood before the drag
+
+    // ---- Element dialogs
+    void EditElement(DrawContext& dc);
+
+    // A fit is on the stack (set while Fit runs, whatever the flags say).
+    static bool IsFitOnStack();
 
     // ---- Fit
     int PrepareFitData();
@@ -175,3 +256,5 @@ private:
 // A circuit fit runs / is asked to stop.
 extern int g_bImpFitRunning;
 extern int g_bImpFitStop;
+// Fits on the stack; IsFitOnStack() reads it.
+extern int g_nImpFitDepth;

@@ -123,6 +123,9 @@ public:
     virtual void OnTimer(int) {}
     virtual void OnSelChange(int) {}
     virtual void OnDblClk(int) {}
+    // The user changed the text of an edit control (never called for text the dialog's own
+    // code puts in).
+    virtual void OnEditChange(int) {}
 
     void EndDialog(int result);
     bool Ended() const { return m_ended; }

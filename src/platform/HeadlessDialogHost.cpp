@@ -17,10 +17,12 @@ void HeadlessDialogHost::SetText(int id, const std::string& text) {
         if (d->readOnly) return;
         if (d->maxChars > 0 && Utf8ToUtf16(text).size() > size_t(d->maxChars)) {
             m_dlg.Ctl(id).text = Utf16ToUtf8(Utf8ToUtf16(text).substr(0, size_t(d->maxChars)));
+            m_dlg.OnEditChange(id);
             return;
         }
     }
     m_dlg.Ctl(id).text = text;
+    m_dlg.OnEditChange(id);
 }
 
 void HeadlessDialogHost::SetCheck(int id, int check) {

@@ -11,7 +11,7 @@ public:
     Dialog& dialog() { return m_dlg; }
 
     void Init();  // OnInitDialog (Run calls it)
-    void SetText(int id, const std::string& text);
+    void SetText(int id, const std::string& text);  // the user's typing: OnEditChange(id)
     void SetCheck(int id, int check);            // also calls OnCommand(id)
     void Select(int id, int index);              // DropList/ListView/Tree: OnSelChange(id)
     void SelectRadio(int firstId, int index);    // checks option `index`: OnCommand(its id)

@@ -163,7 +163,9 @@ TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
     doc->m_nSimToolbarMode = 1;
     g_nLastEditorFlag = 1;
     g_bEditMechanismPending = 1;
-    EXPECT_TRUE(Paint()->Primitives().empty());
+    const auto editor = Paint();
+    EXPECT_EQ(editor->Count(RecordingDrawContext::Kind::Ellipse), 2u);  // the two terminals
+    EXPECT_EQ(editor->Count(RecordingDrawContext::Kind::Polyline), 0u);  // no graph
     EXPECT_EQ(g_bEditMechanismPending, 0);
     EXPECT_EQ(g_nCurrentTechnique, 14);
     EXPECT_EQ(g_bSimulationMode, 1);

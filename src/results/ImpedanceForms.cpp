@@ -15,13 +15,20 @@ struct Point {
     float yr = 0, yi = 0, absY = 0;  // admittance; 0 when the impedance is 0
 };
 
-Point Quantities(float a, float b) {
+// What a form reads besides Z' and Z'': the phase (an atan2) and the admittance (two
+// divisions and a square root) are left out of the forms that show neither.
+struct Needs {
+    bool phase = true;
+    bool admittance = true;
+};
+
+Point Quantities(float a, float b, Needs needs = {}) {
     Point p;
     p.a = a;
     p.b = b;
-    p.phi = -std::atan2(b, a);
+    if (needs.phase) p.phi = -std::atan2(b, a);
     p.m = a * a + b * b;
-    if (p.m != 0.0f) {
+    if (needs.admittance && p.m != 0.0f) {
         p.yr = a / p.m;
         p.yi = -b / p.m;
         p.absY = std::sqrt(p.yr * p.yr + p.yi * p.yi);
@@ -46,12 +53,13 @@ void DeriveAcImpedance(DeriveTarget& t) {
     auto put = [&](long index, float xv, float yv) {
         if (InStore(t, index)) t.x[index] = xv, t.y[index] = yv;
     };
+    const Needs needs{form == 1 || form == 3, form == 6 || form == 7 || form == 13};
     for (long i = 0; i < measured; ++i) {
         float a = t.srcY[i], b = t.srcY[n + i];
         if (area) a *= areaValue, b *= areaValue;
-        const Point p = Quantities(a, b);
+        const Point p = Quantities(a, b, needs);
         const bool fit = i < fitPoints;
-        const Point q = fit ? Quantities(t.srcY[2 * n + i], t.srcY[3 * n + i]) : Point{};
+        const Point q = fit ? Quantities(t.srcY[2 * n + i], t.srcY[3 * n + i], needs) : Point{};
         const float freq = t.srcX[i];
         const float w = freq * kTwoPi;
         const float logF = std::log10(freq);

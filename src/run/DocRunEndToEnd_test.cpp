@@ -27,6 +27,7 @@
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
@@ -36,7 +37,7 @@ using namespace AppIds;
 
 namespace {
 
-class DocRunEndToEnd : public DocRunFixture {
+class DocRunEndToEnd : public DocRunFixture, protected EmulatedCellRig {
 protected:
     void SetUp() override {
         DocRunFixture::SetUp();
@@ -48,22 +49,15 @@ protected:
     }
     void TearDown() override {
         CloseLinkPort();
-        if (pty) pty->Stop();
-        unsetenv("QEL_COM1");
+        StopServing();
         ClearRunLoops();
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
     }
-    void AttachCell(const std::shared_ptr<emu::Instrument>& i) {
-        inst = i;
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-    }
     // The instrument in process, on the fixture's virtual clock.
     void AttachInProcess(emu::Config config = emu::Config()) {
-        AttachCell(std::make_shared<emu::Instrument>(std::move(config)));
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
+        MakeInstrument(std::move(config));
+        ServeInProcess();
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
@@ -71,11 +65,8 @@ protected:
     // The instrument behind a pseudo-terminal, in real time.
     void AttachOverPty() {
         SetClock(&realClock);
-        AttachCell(std::make_shared<emu::Instrument>(emu::Config()));
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
@@ -188,11 +179,6 @@ protected:
     }
 
     RealTicksFixedDate realClock;
-    std::unique_ptr<emu::PtyTransport> pty;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(DocRunEndToEnd, MainRoad) {
@@ -215,17 +201,8 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
     MainRoad();
     const std::string text = Home() + "/20240315_093005_CV.txt";
     ASSERT_TRUE(std::filesystem::exists(text));
-    std::ifstream in(text, std::ios::binary);
-    std::string line;
-    bool data = false;
     int k = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "Potential/V, Current/A") {
-            data = true;
-            continue;
-        }
-        if (!data || line.empty()) continue;
+    for (const std::string& line : ListingDataLines(text, "Potential/V, Current/A")) {
         float e = 0, i = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "%f, %f", &e, &i), 2) << line;
         ASSERT_LT(k, 1500);
@@ -238,8 +215,8 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
     // The "Segment n:" results give the peaks the plot's result panel shows, within one
     // sample interval.
     std::vector<double> listed, shown;
-    in.clear();
-    in.seekg(0);
+    std::ifstream in(text, std::ios::binary);
+    std::string line;
     while (std::getline(in, line))
         if (line.rfind("Ep = ", 0) == 0) listed.push_back(std::atof(line.c_str() + 5));
     ResetViewGlobalsForTests();
@@ -768,4 +745,53 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"This build has no run loop for this technique. Nothing was measured."});
     EXPECT_EQ(doc->m_data.PointCount, 3);
     EXPECT_EQ(doc->m_pAcqX[1], 0.25f);
+}
+
+// Chronocoulometry typed into its dialog and run over a pseudo-terminal: the cell steps from
+// Init E to Final E and back (the dialog has no High E or Low E; the window comes from Init E
+// and Final E), and the stored charge follows Anson's line Q = 2 nFAC sqrt(D t / pi) +
+// Cdl A dE over the first step.
+TEST_F(DocRunEndToEnd, ChronocoulometryStepsFromInitEToFinalEOverAPseudoTerminal) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    AttachOverPty();
+    doc->m_setup.TechniqueId = 5;
+    ui->QueueDialog("Chronocoulometry Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0.3");
+        h.SetText(135, "-0.3");
+        h.SetText(128, "2");
+        h.SetText(152, "0.25");
+        h.SetText(138, "0.001");
+        h.SetText(139, "0");
+        h.Select(321, 2);  // 1e-3 A/V: the charge integrated from the sampled current
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+    ASSERT_EQ(doc->m_setup.TechniqueId, 5);
+    ASSERT_FLOAT_EQ(doc->m_setup.Sensitivity, 1e-3f);
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(Count(16), 1);
+    ASSERT_EQ(doc->m_setup.PointCount, 500);
+    const std::vector<emu::CellSample>& samples = cell->Samples();
+    ASSERT_GE(samples.size(), 500u);
+    for (size_t k = 0; k < 500; ++k)
+        ASSERT_NEAR(samples[k].applied, k < 250 ? -0.3 : 0.3, 0.0002) << k;
+
+    const emu::CellParams p;
+    const double slope = 2 * 96485.33212 * p.area * p.oxidised * std::sqrt(p.diffusion / 3.14159265358979);
+    const double layer = p.capacitance * p.area * 0.6;
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int k = 10; k < 250; ++k) {
+        const double x = std::sqrt(double(doc->m_pAcqX[size_t(k)])), y = doc->m_pAcqY[size_t(k)];
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx), a = (sy - b * sx) / n;
+    EXPECT_NEAR(b, slope, 0.005 * slope);
+    EXPECT_NEAR(a, layer, 0.02 * layer);
 }

@@ -3,9 +3,12 @@
 // program (command, queued render pass, the view's run branch, the run procedure), and a
 // stand-in engine run that fills the buffers with a known curve.
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/DocTestFixture.h"
 #include "platform/RecordingDrawContext.h"
@@ -33,6 +36,22 @@ public:
     }
     LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
 };
+
+// The non-empty lines after the column header line `header` of a text listing, CR removed.
+inline std::vector<std::string> ListingDataLines(const std::string& path, const std::string& header) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    bool data = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == header)
+            data = true;
+        else if (data && !line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
 
 class DocRunFixture : public DocFixture {
 protected:

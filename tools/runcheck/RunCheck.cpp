@@ -5,6 +5,7 @@
 //   qel-runcheck cv [--rate V/s] [--csv FILE]
 //   qel-runcheck lsv [--rate V/s] [--csv FILE]
 //   qel-runcheck ca [--csv FILE]
+//   qel-runcheck cc [--csv FILE]
 //   qel-runcheck be [--csv FILE]
 //   qel-runcheck ocpt [--csv FILE]
 //   qel-runcheck ocp-after-step [--csv FILE]
@@ -27,6 +28,7 @@
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "RandlesCell.h"
+#include "SweepReference.h"
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
@@ -120,6 +122,21 @@ void Figure(const char* name, double value, const char* unit, double low, double
     std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
 }
 
+// A least-squares straight line y = a + b x.
+struct Line {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    void Add(double x, double y)
+    {
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    double Slope() const { return (n * sxy - sx * sy) / (n * sxx - sx * sx); }
+    double Intercept() const { return (sy - Slope() * sx) / n; }
+};
+
 // The most sensitive range whose full scale holds twice the largest current the run should
 // see (A), so no point overflows.
 void ChooseRange(CEcRun& r, double amps)
@@ -149,69 +166,131 @@ void WriteCsv(const std::string& path, const float* x, const float* y, int n)
     std::fclose(f);
 }
 
+// A sweep as potential and current per point.
+struct Curve {
+    std::vector<double> e, i;
+};
+
+Curve RunCurve(const CEcRun& r)
+{
+    Curve c;
+    for (int k = 0; k < r.PointCount; ++k) {
+        c.e.push_back(r.MainX[k]);
+        c.i.push_back(r.MainY[k]);
+    }
+    return c;
+}
+
+Curve ReferenceCurve(const runcheck::SweepCell& cell, const runcheck::SweepProgram& program)
+{
+    Curve c;
+    for (const runcheck::SweepReading& p : runcheck::SimulateSweep(cell, program)) {
+        c.e.push_back(p.e);
+        c.i.push_back(p.i);
+    }
+    return c;
+}
+
+// The reference's cell: the instrument's cell parameters.
+runcheck::SweepCell ReferenceCell(const emu::CellParams& p)
+{
+    runcheck::SweepCell c;
+    c.electrons = p.electrons;
+    c.formalPotential = p.formalPotential;
+    c.bulk = p.oxidised;
+    c.diffusion = p.diffusion;
+    c.area = p.area;
+    c.resistance = p.resistance;
+    c.capacitance = p.capacitance;
+    c.kelvin = p.temperatureC + 273.15;
+    return c;
+}
+
 // A peak by a least-squares parabola over 8 points either side of the largest (the
 // points lie 1 mV apart and the converter's steps can flatten the top).
-double Peak(const CEcRun& run, int from, int to, double sign, double offset, double* at)
+double Peak(const Curve& curve, int from, int to, double sign, double offset, double* at)
 {
-    const CEcRun* r = &run;
+    const std::vector<double>& x = curve.e;
+    const std::vector<double>& y = curve.i;
     int best = from;
     for (int k = from; k < to; ++k)
-        if (sign * r->MainY[k] > sign * r->MainY[best]) best = k;
-    *at = r->MainX[best];
+        if (sign * y[size_t(k)] > sign * y[size_t(best)]) best = k;
+    *at = x[size_t(best)];
     const int w = 8;
-    if (best - w < from || best + w >= to) return sign * r->MainY[best] - offset;
+    if (best - w < from || best + w >= to) return sign * y[size_t(best)] - offset;
     double n = 0, su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
     for (int u = -w; u <= w; ++u) {
-        const double y = sign * r->MainY[best + u];
+        const double v = sign * y[size_t(best + u)];
         n += 1;
         su2 += u * u;
         su4 += double(u) * u * u * u;
-        sy += y;
-        suy += u * y;
-        su2y += u * u * y;
+        sy += v;
+        suy += u * v;
+        su2y += u * u * v;
     }
     const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2);
     const double bb = suy / su2;
     const double a = (sy - c * su2) / n;
-    if (!(c < 0)) return sign * r->MainY[best] - offset;
+    if (!(c < 0)) return sign * y[size_t(best)] - offset;
     const double u = std::clamp(-bb / (2 * c), -double(w), double(w));
-    *at = r->MainX[best] + u * (r->MainX[best + 1] - r->MainX[best - 1]) / 2;
+    *at = x[size_t(best)] + u * (x[size_t(best + 1)] - x[size_t(best - 1)]) / 2;
     return a + bb * u + c * u * u - offset;
 }
 
+// The figures of a voltammogram: the cathodic peak above the first 100 points' mean (the
+// double layer's charging current), the anodic one of the return sweep (if any) from zero.
+struct SweepFigures {
+    double epc = NAN, ipc = NAN, epa = NAN;
+};
+
+SweepFigures MeasureSweep(const Curve& c, bool cyclic)
+{
+    SweepFigures f;
+    const int n = int(c.i.size()), half = cyclic ? n / 2 : n;
+    if (n < 200) return f;
+    double base = 0;
+    for (int k = 0; k < 100; ++k) base += c.i[size_t(k)];
+    base /= 100;
+    f.ipc = Peak(c, 0, half, 1, base, &f.epc);
+    if (cyclic) Peak(c, half, n, -1, 0, &f.epa);
+    return f;
+}
+
 // n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm, Cdl = 10 uF/cm², 25 °C;
-// 0.3 -> -0.3 -> 0.3 V at 1 mV per point.
+// 0.3 -> -0.3 -> 0.3 V at 1 mV per point, beside the reference sweep of the same cell.
 void CheckCv(const Options& o)
 {
-    Bench b{emu::CellParams()};
+    const emu::CellParams p;
+    Bench b{p};
     auto r = b.Engine(0);
     r->InitE = r->HighE = 0.3f;
     r->LowE = -0.3f;
     r->ScanRate = float(o.rate);
     r->SweepSegments = r->SweepSegments2 = 2;
-    const double params = kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
-    ChooseRange(*r, 0.4463 * params + 10e-6 * 0.0707 * o.rate);
+    const double theory = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * o.rate * p.diffusion / (kR * kT));
+    ChooseRange(*r, theory + p.capacitance * p.area * o.rate);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
     if (!b.Run(*r) || r->PointCount < 200) {
         std::printf("the run did not complete (%d points)\n", r->PointCount);
         ++g_failures;
         return;
     }
-    const int n = r->PointCount, half = n / 2;
-    double base = 0;
-    for (int k = 0; k < 100; ++k) base += r->MainY[k];
-    base /= 100;
-    double epc = 0, epa = 0;
-    const double ipc = Peak(*r, 0, half, 1, base, &epc);
-    Peak(*r, half, n, -1, 0, &epa);
-    const double theory = 0.4463 * kF * 0.0707 * 1e-6 * std::sqrt(kF * o.rate * 1e-5 / (kR * kT));
-    std::printf("cv at %g V/s: %d points\n", o.rate, n);
+    runcheck::SweepProgram program;
+    program.start = 0.3;
+    program.vertices = {-0.3, 0.3};
+    program.rate = o.rate;
+    const SweepFigures run = MeasureSweep(RunCurve(*r), true);
+    const SweepFigures ref = MeasureSweep(ReferenceCurve(ReferenceCell(p), program), true);
+    std::printf("cv at %g V/s: %d points\n", o.rate, r->PointCount);
     NoOverflow(*r);
-    Figure("peak separation dEp", (epa - epc) * 1000, "mV", 57, 61);
-    Figure("mid-peak potential (Epa+Epc)/2", (epa + epc) / 2 * 1000, "mV", -2, 2);
-    Figure("cathodic peak current ipc", ipc, "A", theory * 0.97, theory * 1.03);
-    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik prediction", theory);
-    WriteCsv(o.csv, r->MainX, r->MainY, n);
+    const double separation = (ref.epa - ref.epc) * 1000;
+    Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - 0.5, separation + 0.5);
+    Figure("mid-peak potential (Epa+Epc)/2", (run.epa + run.epc) / 2 * 1000, "mV", -2, 2);
+    Figure("cathodic peak current ipc", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
+    std::printf("%-34s %14.6g mV\n", "  reference dEp", separation);
+    std::printf("%-34s %14.6g A\n", "  reference ipc", ref.ipc);
+    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
 // Chronoamperometry: one 1 s step from `from` to `to` V sampled every 1 ms, on the range that
@@ -231,8 +310,11 @@ std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double fr
     return r;
 }
 
-// One sweep from 0.3 to -0.3 V at 0.1 V/s: the reversible peak at E°' - 1.109 RT/nF (shifted
-// by ip Rs) with Randles-Sevcik's current.
+// One sweep from 0.3 to -0.3 V: the reversible peak at E°' - 1.109 RT/nF at the interface,
+// which the applied potential reaches ip Rs later, and a point reports the mean current
+// of the millivolt after it (half a point past its potential); the peak current beside the
+// reference sweep and beside Randles-Sevcik's, which the resistance lowers by the ratio the
+// reference gives with and without it.
 void CheckLsv(const Options& o)
 {
     const emu::CellParams p;
@@ -250,17 +332,24 @@ void CheckLsv(const Options& o)
         ++g_failures;
         return;
     }
-    double base = 0;
-    for (int k = 0; k < 100; ++k) base += r->MainY[k];
-    base /= 100;
-    double ep = 0;
-    const double ip = Peak(*r, 0, r->PointCount, 1, base, &ep);
-    const double expected = p.formalPotential - 1.109 * kR * kT / kF + ip * p.resistance;
+    runcheck::SweepProgram program;
+    program.start = 0.3;
+    program.vertices = {-0.3};
+    program.rate = o.rate;
+    runcheck::SweepCell cell = ReferenceCell(p);
+    const SweepFigures run = MeasureSweep(RunCurve(*r), false);
+    const SweepFigures ref = MeasureSweep(ReferenceCurve(cell, program), false);
+    cell.resistance = 0;
+    const SweepFigures bare = MeasureSweep(ReferenceCurve(cell, program), false);
+    const double corrected = theory * ref.ipc / bare.ipc;
+    const double expected = p.formalPotential - 1.109 * kR * kT / kF - run.ipc * p.resistance + program.reading / 2;
     std::printf("lsv at %g V/s: %d points\n", o.rate, r->PointCount);
     NoOverflow(*r);
-    Figure("peak potential Ep", ep * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
-    Figure("peak current ip", ip, "A", theory * 0.99, theory * 1.01);
-    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik prediction", theory);
+    Figure("peak potential Ep", run.epc * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
+    Figure("peak current ip, against the reference", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
+    Figure("peak current ip, against R-S with Rs", run.ipc, "A", corrected * 0.995, corrected * 1.005);
+    std::printf("%-34s %14.6g A\n", "  reference ip", ref.ipc);
+    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", theory);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
@@ -287,6 +376,50 @@ void CheckCa(const Options& o)
     Figure("lowest i*sqrt(t), 0.1..1 s", lo, "A s^.5", theory * 0.97, theory * 1.03);
     Figure("highest i*sqrt(t), 0.1..1 s", hi, "A s^.5", theory * 0.97, theory * 1.03);
     std::printf("%-34s %14.6g A s^.5\n", "  Cottrell prediction", theory);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+}
+
+// Chronocoulometry: two 1 s steps from Init E 0.3 V to Final E -0.3 V and back, the charge
+// integrated from the sampled current. The first step's Anson line Q = 2 nFAC sqrt(D t / pi)
+// + Cdl A dE, the second's Q(tau) - Q(t) against sqrt(tau) + sqrt(t - tau) - sqrt(t) with the
+// same slope and intercept.
+void CheckCc(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = b.Engine(5);
+    r->InitE = 0.3f;
+    r->FinalE = -0.3f;
+    r->SweepSegments = r->SweepSegments2 = 2;
+    r->PulseWidth = 1;
+    const double anson = 2 * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double layer = p.capacitance * p.area * 0.6;
+    ChooseRange(*r, (layer + anson * std::sqrt(1e-3)) / 1e-3);
+    r->SampleInterval = r->SampleInterval2 = 0.001f;
+    if (!b.Run(*r) || r->PointCount < 2000) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    // Least-squares lines over 10 ms .. 1 s of each step (the charge is cathodic positive).
+    const int m = r->PointCount / 2;
+    const double tau = r->MainX[m - 1];
+    Line forward, reverse;
+    for (int k = 0; k < m; ++k)
+        if (r->MainX[k] >= 0.01) forward.Add(std::sqrt(double(r->MainX[k])), r->MainY[k]);
+    for (int k = m; k < 2 * m; ++k) {
+        const double t = r->MainX[k];
+        if (t - tau < 0.01) continue;
+        reverse.Add(std::sqrt(tau) + std::sqrt(t - tau) - std::sqrt(t), r->MainY[m - 1] - r->MainY[k]);
+    }
+    std::printf("cc: %d points\n", r->PointCount);
+    NoOverflow(*r);
+    Figure("Anson slope, forward step", forward.Slope(), "C/s^.5", anson * 0.995, anson * 1.005);
+    Figure("Anson intercept, forward step", forward.Intercept(), "C", layer * 0.99, layer * 1.01);
+    Figure("Anson slope, reverse step", reverse.Slope(), "C/s^.5", anson * 0.995, anson * 1.005);
+    Figure("Anson intercept, reverse step", reverse.Intercept(), "C", layer * 0.99, layer * 1.01);
+    std::printf("%-34s %14.6g C/s^.5\n", "  2 nFAC sqrt(D / pi)", anson);
+    std::printf("%-34s %14.6g C\n", "  Cdl A dE", layer);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
@@ -483,7 +616,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|cc|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -507,6 +640,7 @@ int main(int argc, char** argv)
     if (o.technique == "cv") CheckCv(o);
     else if (o.technique == "lsv") CheckLsv(o);
     else if (o.technique == "ca") CheckCa(o);
+    else if (o.technique == "cc") CheckCc(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);

@@ -1,0 +1,314 @@
+#include "cvsim/CvKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+int SpeciesOf(const CvKernelInputs& in, uint16_t letter) {
+    for (int p = 1; p <= in.m_nSpecies; ++p)
+        if (in.m_speciesLetter[p] == letter && letter != 0) return p;
+    return 0;
+}
+
+bool IsElectron(uint16_t c) { return c == 'e' || c == 'E'; }
+
+}  // namespace
+
+int CvKernel::BuildReactionRecords() {
+    for (auto& r : m_reaction) r.fill(0);
+    int ok = 1;
+    int equalsAt = 0;
+    for (int j = 1; j <= m_in.m_nReactions; ++j) {
+        const auto& line = m_in.m_reactionText[j];
+        if (line[0] == 0) break;
+        int length = 0;
+        while (length < 8 && line[length] != 0) ++length;
+        bool electron = false;
+        for (int k = 0; k < 8; ++k) {
+            if (IsElectron(line[k])) electron = true;
+            if (line[k] == '=') equalsAt = k;
+        }
+        auto species = [&](int k) { return k < length ? SpeciesOf(m_in, line[k]) : 0; };
+        auto& rec = m_reaction[j];
+        if (electron) {
+            rec = {0, species(0), line[1] == '-' ? kElectronMinus : kElectronPlus, species(4), 0};
+            if (rec[1] == 0 || rec[3] == 0) ok = 0;
+            continue;
+        }
+        if (equalsAt == 1 && length == 3) rec = {0, species(0), 0, species(2), 0};
+        else if (equalsAt == 1 && length == 5) rec = {0, species(0), 0, species(2), species(4)};
+        else if (equalsAt == 3 && length == 5) rec = {0, species(0), species(2), species(4), 0};
+        else if (equalsAt == 3 && length == 7)
+            rec = {0, species(0), species(2), species(4), species(6)};
+        else ok = 0;
+        const bool twoReactants = equalsAt == 3, twoProducts = length == (equalsAt == 1 ? 5 : 7);
+        if (rec[1] == 0 || rec[3] == 0 || (twoReactants && rec[2] == 0) ||
+            (twoProducts && rec[4] == 0))
+            ok = 0;
+    }
+    return ok;
+}
+
+// A damaged stored table or an out-of-range number must not reach the numerics: the caller
+// keeps its previous data set instead.
+int CvKernel::CheckInputs() const {
+    const CvKernelInputs& in = m_in;
+    if (in.m_nSpecies < 1 || in.m_nSpecies > kSimMaxSpecies) return 0;
+    if (in.m_nReactions < 1 || in.m_nReactions > kSimMaxReactions) return 0;
+    if (in.m_system != 0 && in.m_system != 1) return 0;
+    if (in.m_nDataLength < 1) return 0;
+    if (!(in.m_sweepSegments >= 1)) return 0;
+    for (double v : {double(in.m_initE), double(in.m_highE), double(in.m_lowE),
+                     double(in.m_polarity), double(in.m_sweepSegments),
+                     double(in.m_sampleInterval), in.m_temperature, in.m_area, in.m_capacitance})
+        if (!Finite(v)) return 0;
+    if (!(in.m_scanRate > 0) || !Finite(in.m_scanRate)) return 0;
+    if (!(in.m_temperature + 273.15 > 0)) return 0;
+    if (!(in.m_highE > in.m_lowE)) return 0;
+    for (int j = 1; j <= in.m_nReactions; ++j)
+        if (!Finite(in.m_kfKo[j]) || !Finite(in.m_kbEo[j]) || !Finite(in.m_alpha[j])) return 0;
+    for (int p = 1; p <= in.m_nSpecies; ++p) {
+        if (!Finite(in.m_conc[p]) || !Finite(in.m_diffCoef[p])) return 0;
+        if (in.m_system == 0 && !(in.m_diffCoef[p] > 0)) return 0;
+    }
+    return 1;
+}
+
+int CvKernel::SizeWaveform() {
+    const CvKernelInputs& in = m_in;
+    const double n = in.m_nDataLength;
+    m_dirStart = int(in.m_polarity) >= 1 ? 1 : 0;
+    const double window = double(in.m_highE) - double(in.m_lowE);
+    m_first = m_dirStart == 1 ? double(in.m_highE) - in.m_initE : double(in.m_initE) - in.m_lowE;
+    const double span = m_first + window * (double(in.m_sweepSegments) - 1);
+    double step = 0.001;
+    if (n / 1000 - 0.001 < span) step = std::trunc(span / (n / 1000)) / 1000 + 0.001;
+    step = std::min(step, 0.02);
+    m_stepE = float(std::max(std::max(0.001, step), double(in.m_sampleInterval)));
+    const double stepE = m_stepE;
+    m_profileInterval = std::max(1, int(std::min(1e9, std::trunc(0.0101 / stepE))));
+    m_tau = m_T * kSimGasConstant / (double(in.m_scanRate) * kSimFaraday);
+    m_stepsPerTau = m_T * kSimGasConstant / (stepE * kSimFaraday);
+    double segments = std::trunc((n - m_first / stepE) / (window / stepE) + 1);
+    segments = std::min(segments, double(in.m_sweepSegments));
+    m_segments = float(segments);
+    m_lastIndex = std::trunc(m_first / stepE + window / stepE * (segments - 1) + 0.001);
+    m_lastIndex = std::clamp(m_lastIndex, 0.0, n - 1);
+    m_totalSteps = m_first / stepE + window / stepE * (double(in.m_sweepSegments) - 1);
+    return 1;
+}
+
+// Rates of every electron transfer at `potential`: kc = ko e^(-a eta), ka = ko e^((1-a) eta).
+void CvKernel::StartRates(double potential, int dimensionless) {
+    const double f = kSimFaraday / (kSimGasConstant * m_T);
+    const double scale = dimensionless ? m_tau : 1.0;
+    for (int j = 1; j <= m_in.m_nReactions; ++j) {
+        const auto& rec = m_reaction[j];
+        if (rec[2] != kElectronPlus && rec[2] != kElectronMinus) continue;
+        const double eta = f * (potential - m_in.m_kbEo[j]);
+        const double alpha = m_in.m_alpha[j];
+        m_rates[j] = {m_in.m_kfKo[j] * std::exp(-alpha * eta) * scale,
+                      m_in.m_kfKo[j] * std::exp((1 - alpha) * eta) * scale};
+    }
+    // The table lists the transfers by reactant species, then by line, as the scheme visits them.
+    m_nTransfers = 0;
+    for (const auto& [i, j] : m_transferVisits) {
+        Transfer t;
+        t.reactant = i;
+        t.product = m_reaction[j][3];
+        t.forward = m_rates[j][0];
+        t.backward = m_rates[j][1];
+        if (m_reaction[j][2] == kElectronMinus) {
+            std::swap(t.forward, t.backward);
+            t.reversed = 1;
+        }
+        m_transfer[m_nTransfers++] = t;
+    }
+}
+
+// The consistent Newton linearisation of every chemical step about t (the previous pass or
+// step), added to one row system: reactant rows lose kf [A][B], product rows gain it, and the
+// backward direction the other way round. Every linearised product adds its own term to r, so
+// A + B = C conserves A + B + 2C and a species met twice (B + B = C) comes out right.
+void CvKernel::AddChemistry(const GridRow& t, SmallMatrix& m, GridRow& r) const {
+    const double total = m_totalConc;
+    for (const auto& [i, j, f] : m_chemVisits) {
+        const auto& rec = m_reaction[j];
+        const int a = rec[1], b = rec[2], c = rec[3], d = rec[4];
+        const double kf = m_dt * m_in.m_kfKo[j], kb = m_dt * m_in.m_kbEo[j];
+        const double sign = f <= 2 ? 1.0 : -1.0;  // reactant rows +, product rows -
+        if (b == 0) {
+            m[i][a] += sign * kf;
+        } else {
+            m[i][a] += sign * kf * total * t[b];
+            m[i][b] += sign * kf * total * t[a];
+            r[i] += sign * kf * total * t[a] * t[b];
+        }
+        if (d == 0) {
+            m[i][c] -= sign * kb;
+        } else {
+            m[i][c] -= sign * kb * total * t[d];
+            m[i][d] -= sign * kb * total * t[c];
+            r[i] -= sign * kb * total * t[c] * t[d];
+        }
+    }
+}
+
+void CvKernel::ComputePoint(int pointIndex, int passLimit) {
+    if (m_in.m_system == 0) DiffusionPoint(pointIndex, passLimit);
+    else SurfacePoint();
+}
+
+int CvKernel::PrepareRun(const CvKernelInputs& in) {
+    m_in = in;
+    m_setup = CvSetup::BadInput;
+    m_nPoints = 0;
+    m_bReversed = 0;
+    if (!CheckInputs()) return 0;
+    m_T = in.m_temperature + 273.15;
+    if (!BuildReactionRecords()) return 0;
+    m_transferVisits.clear();
+    m_chemVisits.clear();
+    m_bNonlinear = 0;
+    for (int i = 1; i <= in.m_nSpecies; ++i)
+        for (int j = 1; j <= in.m_nReactions; ++j)
+            for (int f = 1; f <= 4; ++f) {
+                const auto& rec = m_reaction[j];
+                if (rec[f] != i) continue;
+                if (rec[2] == kElectronPlus || rec[2] == kElectronMinus) {
+                    if (f == 1) m_transferVisits.push_back({i, j});
+                } else {
+                    m_chemVisits.push_back({i, j, f});
+                    if (rec[2] != 0 || rec[4] != 0) m_bNonlinear = 1;
+                }
+            }
+    m_setup = CvSetup::Ok;
+    return 1;
+}
+
+int CvKernel::Allocate(size_t rows, size_t points) {
+    try {
+        for (auto* v : {&m_block, &m_reducedBlock, &m_reducedInverse}) v->assign(rows, SmallMatrix{});
+        for (auto* v : {&m_lambdaIn, &m_lambdaOut, &m_reducedRhs, &m_profileOld, &m_profile, &m_rhs,
+                        &m_profilePrev})
+            v->assign(rows, GridRow{});
+        m_gridX.assign(rows, 0.0);
+        m_potential.assign(points, 0.0f);
+        m_current.assign(points, 0.0f);
+    } catch (const std::bad_alloc&) {
+        m_setup = CvSetup::NoMemory;
+        return 0;
+    }
+    return 1;
+}
+
+int CvKernel::RunWaveform(const CvKernelInputs& in, CvKernelHooks& hooks) {
+    if (!PrepareRun(in)) return 0;
+    double total = 0;
+    for (int p = 1; p <= in.m_nSpecies; ++p) total += in.m_conc[p];
+    if (!(total > 0) || !Finite(total)) {
+        m_setup = CvSetup::BadInput;
+        return 0;
+    }
+    m_totalConc = total;
+    for (int p = 0; p < 10; ++p) m_bulk[p] = p <= in.m_nSpecies && p > 0 ? in.m_conc[p] / total : 0;
+    SizeWaveform();
+    if (in.m_system == 0) {
+        if (!SetUpDiffusion(m_stepE, std::max(1.0, m_totalSteps), size_t(in.m_nDataLength)))
+            return 0;
+        DiffusionSweep(hooks);
+    } else {
+        if (!Allocate(0, size_t(in.m_nDataLength))) return 0;
+        SetUpSurface();
+        Sweep(hooks);
+    }
+    return 1;
+}
+
+int CvKernel::RunProgram(const CvKernelInputs& in, const CvProgram& program,
+                         std::vector<double>& out) {
+    out.clear();
+    if (!PrepareRun(in)) return 0;
+    m_setup = CvSetup::BadInput;
+    if (program.potential == nullptr || program.nPoints < 1 || program.stride < 1) return 0;
+    if (!(program.sampleInterval > 0) || !Finite(program.sampleInterval)) return 0;
+    if (!(program.totalConc > 0) || !Finite(program.totalConc) || program.passLimit < 1) return 0;
+    for (int p = 1; p <= in.m_nSpecies; ++p)
+        if (!Finite(program.relConc[p])) return 0;
+    m_setup = CvSetup::Ok;
+    m_totalConc = program.totalConc;
+    for (int p = 0; p < 10; ++p) m_bulk[p] = p <= in.m_nSpecies && p > 0 ? program.relConc[p] : 0;
+    const double step = program.sampleInterval * program.stride;
+    m_stepE = float(step);
+    m_tau = m_T * kSimGasConstant / (double(in.m_scanRate) * kSimFaraday);
+    m_stepsPerTau = m_T * kSimGasConstant / (step * kSimFaraday);
+    try {
+        out.assign(size_t(program.nPoints), 0.0);
+    } catch (const std::bad_alloc&) {
+        m_setup = CvSetup::NoMemory;
+        return 0;
+    }
+    if (in.m_system == 0) {
+        if (!SetUpDiffusion(step, program.nPoints, 0)) return 0;
+    } else {
+        if (!Allocate(0, 0)) return 0;
+        SetUpSurface();
+    }
+    for (int i = 0; i < program.nPoints; i += program.stride) {
+        m_E = program.potential[i];
+        ComputePoint(i, program.passLimit);
+        out[size_t(i)] = in.m_system == 0 || in.m_bDimensionless ? m_psi : m_faradaic;
+        m_nPoints = i + 1;
+    }
+    return 1;
+}
+
+void CvKernel::WaveformSweep(CvKernelHooks& hooks) {
+    const CvKernelInputs& in = m_in;
+    const double stepE = m_stepE;
+    const int lastSegment = int(std::trunc(in.m_sweepSegments));
+    const int last = int(m_lastIndex);
+    int dir = m_dirStart, segment = 0, index = 0;
+    m_E = in.m_initE;
+    m_nPoints = 0;
+    for (;;) {
+        if (dir == 0) {
+            m_E -= stepE;
+            if (m_E < in.m_lowE - 1e-6) {
+                m_E = in.m_lowE + (in.m_lowE - m_E);  // the overshoot is reflected
+                dir = 1;
+                ++segment;
+            }
+        } else {
+            m_E += stepE;
+            if (m_E > in.m_highE + 1e-6) {
+                m_E = in.m_highE - (m_E - in.m_highE);
+                dir = 0;
+                ++segment;
+            }
+        }
+        if (hooks.CheckStop()) break;
+        if (hooks.TakeReverse()) {
+            m_bReversed = 1;
+            ++segment;
+            dir = 1 - dir;
+        }
+        if (segment == lastSegment) break;
+        m_potential[size_t(index)] = float(m_E);
+        double charging = double(in.m_scanRate) * in.m_capacitance * 1e-6;
+        if (dir == 1) charging = -charging;
+        ComputePoint(index, 10);
+        double value = in.m_bDimensionless ? m_psi : m_faradaic + charging;
+        if (!in.m_bCathodicPositive) value = -value;
+        m_current[size_t(index)] = float(value);
+        hooks.OnPoint({index, m_potential[size_t(index)], m_current[size_t(index)], segment});
+        if (index < last) ++index;
+        m_nPoints = index;
+        hooks.AfterAdvance();
+    }
+    if (m_segments > float(segment + 1)) m_segments = float(segment + 1);
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimDlg.h"
+#include "platform/BinaryFile.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+std::string Scratch(const std::string& name) {
+    return ::testing::TempDir() + "qel-sim-" + std::to_string(getpid()) + "-" + name;
+}
+
+FileAnswer Answer(const std::string& path) {
+    FileAnswer a;
+    a.ok = true;
+    a.paths = {path};
+    return a;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::vector<uint8_t> b;
+    ReadWholeFile(path, b);
+    return b;
+}
+
+void Put(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// A dialog whose every stored member differs from the defaults.
+void Fill(CSimDlg& d) {
+    d.m_bShowProfile = 1, d.m_bDimensionless = 1, d.m_mechanismIndex = 0, d.m_system = 1;
+    d.m_sensIndex = 7;
+    d.m_temperature = 37.5f, d.m_area = 0.07f, d.m_resistance = 12, d.m_capacitance = 3.5f;
+    d.m_initE = 0.4f, d.m_highE = 0.6f, d.m_lowE = -0.35f, d.m_sweepSegments = 5;
+    d.m_polarity = 1, d.m_scanRate = 2.5f, d.m_quietTime = 4, d.m_sensitivity = 1e-4f;
+    d.m_sampleInterval = 0.002f;
+    d.m_mechanism = "A + e = B\r\n";
+    for (int k = 0; k < 14; ++k) d.m_kfKo[k] = 1.5f * k, d.m_kbEo[k] = -0.01f * k, d.m_alpha[k] = 0.3f;
+    for (int p = 0; p < 10; ++p) d.m_conc[p] = 1e-4f * p, d.m_diffCoef[p] = 1e-6f * (p + 1);
+}
+
+}  // namespace
+
+TEST(SimFile, SavedFileHasTheLayoutAndReadsBackBitForBit) {
+    const std::string path = Scratch("round.sim");
+    {
+        ScriptedUi ui;
+        CSimDlg d;
+        Fill(d);
+        HeadlessDialogHost host(d);
+        host.Init();
+        host.SetText(CvSimId::kConcRange, "2");
+        host.SetText(CvSimId::kDistRange, "0.5");
+        host.SetText(CvSimId::kDelayLoop, "1000");
+        ui.QueueFileSave(Answer(path));
+        host.Press(CvSimId::kSave);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(ui.fileChoices.back().filters, "Data Files (*.sim) |*.sim||");
+    }
+    const std::vector<uint8_t> b = Bytes(path);
+    ASSERT_EQ(b.size(), 449u);  // 438 fixed bytes and the 11 of the text
+    const uint16_t words[7] = {1, 1, 0, 1, 2, 1, 7};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(b[size_t(2 * i)] | (b[size_t(2 * i + 1)] << 8), words[i]) << i;
+    EXPECT_EQ(b[436], 11);
+    EXPECT_EQ(std::string(b.begin() + 438, b.end()), "A + e = B\r\n");
+    float t;
+    std::memcpy(&t, &b[14], 4);
+    EXPECT_EQ(t, 37.5f);
+
+    ScriptedUi ui;
+    CSimDlg reference, d;
+    Fill(reference);
+    HeadlessDialogHost host(d);
+    host.Init();
+    ui.QueueFileOpen(Answer(path));
+    host.Press(CvSimId::kRead);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(std::memcmp(d.m_kfKo, reference.m_kfKo, sizeof d.m_kfKo), 0);
+    EXPECT_EQ(std::memcmp(d.m_kbEo, reference.m_kbEo, sizeof d.m_kbEo), 0);
+    EXPECT_EQ(std::memcmp(d.m_alpha, reference.m_alpha, sizeof d.m_alpha), 0);
+    EXPECT_EQ(std::memcmp(d.m_conc, reference.m_conc, sizeof d.m_conc), 0);
+    EXPECT_EQ(std::memcmp(d.m_diffCoef, reference.m_diffCoef, sizeof d.m_diffCoef), 0);
+    for (auto [a, r] : {std::pair{d.m_temperature, reference.m_temperature}, {d.m_area, reference.m_area},
+                        {d.m_resistance, reference.m_resistance}, {d.m_capacitance, reference.m_capacitance},
+                        {d.m_initE, reference.m_initE}, {d.m_highE, reference.m_highE},
+                        {d.m_lowE, reference.m_lowE}, {d.m_sweepSegments, reference.m_sweepSegments},
+                        {d.m_polarity, reference.m_polarity}, {d.m_scanRate, reference.m_scanRate},
+                        {d.m_quietTime, reference.m_quietTime}, {d.m_sensitivity, reference.m_sensitivity},
+                        {d.m_sampleInterval, reference.m_sampleInterval}})
+        EXPECT_EQ(a, r);
+    EXPECT_EQ(d.m_sensIndex, 7);
+    EXPECT_EQ(d.m_system, 1);
+    EXPECT_EQ(d.GetCurSel(CvSimId::kSystemSelect), 1);
+    // What was read shows: the check boxes and edits, not the stale screen.
+    EXPECT_EQ(d.IsDlgButtonChecked(CvSimId::kShowProfile), 1);
+    EXPECT_EQ(d.IsDlgButtonChecked(CvSimId::kDimensionless), 1);
+    EXPECT_EQ(d.GetDlgItemText(CvSimId::kMechanismEdit), "A + e = B\r\n");
+    unlink(path.c_str());
+}
+
+TEST(SimFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
+    const std::string good = Scratch("good.sim");
+    {
+        ScriptedUi ui;
+        CSimDlg d;
+        Fill(d);
+        ASSERT_EQ(d.WriteSimFile(good, "A + e = B\r\n"), 1);
+    }
+    const std::vector<uint8_t> base = Bytes(good);
+    struct Case { const char* what; std::vector<uint8_t> bytes; const char* name; };
+    std::vector<Case> cases;
+    cases.push_back({"truncated", std::vector<uint8_t>(base.begin(), base.end() - 1), "short.sim"});
+    std::vector<uint8_t> b = base;
+    b[436] = 199, b[437] = 0;
+    b.resize(438 + 199, 'A');
+    cases.push_back({"n = 199", b, "long.sim"});
+    b = base, b[6] = 2;
+    cases.push_back({"system 2", b, "system.sim"});
+    b = base, b[4] = 11;
+    cases.push_back({"preset 11", b, "preset.sim"});
+    b = base, b[8] = 10;
+    cases.push_back({"ten species", b, "species.sim"});
+    b = base;
+    const float nan = NAN;
+    std::memcpy(&b[102], &nan, 4);  // a rate constant
+    cases.push_back({"NaN", b, "nan.sim"});
+    cases.push_back({"x.txt", base, "x.txt"});
+    for (const Case& c : cases) {
+        const std::string path = Scratch(c.name);
+        Put(path, c.bytes);
+        ScriptedUi ui;
+        CSimDlg d, untouched;
+        HeadlessDialogHost host(d);
+        host.Init();
+        ui.QueueFileOpen(Answer(path));
+        host.Press(CvSimId::kRead);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << c.what;
+        EXPECT_EQ(std::memcmp(d.m_kfKo, untouched.m_kfKo, sizeof d.m_kfKo), 0) << c.what;
+        EXPECT_EQ(d.m_temperature, untouched.m_temperature) << c.what;
+        EXPECT_EQ(d.m_system, 0) << c.what;
+        unlink(path.c_str());
+    }
+    {  // a file that cannot be opened
+        ScriptedUi ui;
+        CSimDlg d;
+        EXPECT_EQ(d.ReadSimFile(Scratch("missing.sim")), 0);
+    }
+    {  // trailing bytes after the text are ignored
+        std::vector<uint8_t> longer = base;
+        longer.push_back(0x55);
+        const std::string path = Scratch("trailing.sim");
+        Put(path, longer);
+        ScriptedUi ui;
+        CSimDlg d;
+        EXPECT_EQ(d.ReadSimFile(path), 1);
+        EXPECT_EQ(d.m_mechanism, "A + e = B\r\n");
+        unlink(path.c_str());
+    }
+    unlink(good.c_str());
+}
+
+TEST(SimFile, SaveNamesAndTextEncoding) {
+    const std::string existing = Scratch("there.sim");
+    Put(existing, {1, 2, 3});
+    struct Case { std::string chosen; std::string message; };
+    const Case cases[] = {
+        {Scratch("there"), "File exists, please select from list directory."},
+        {Scratch("x.SIM"), "File must have a .sim extension."},
+        {Scratch("x.txt"), "File must have a .sim extension."},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        CSimDlg d;
+        HeadlessDialogHost host(d);
+        host.Init();
+        ui.QueueFileSave(Answer(c.chosen));
+        host.Press(CvSimId::kSave);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.chosen;
+    }
+    EXPECT_EQ(Bytes(existing).size(), 3u);  // untouched
+
+    const std::string path = Scratch("text.sim");
+    {
+        ScriptedUi ui;
+        CSimDlg d;
+        ASSERT_EQ(d.WriteSimFile(path, "A + e = B \xC3\xA9 \xE2\x86\x92\r\n"), 1);  // e-acute, arrow
+    }
+    const std::vector<uint8_t> b = Bytes(path);
+    ASSERT_GT(b.size(), 438u);
+    EXPECT_EQ(std::string(b.begin() + 438, b.end()), "A + e = B \xE9 ?\r\n");
+    ScriptedUi ui;
+    CSimDlg d;
+    ASSERT_EQ(d.ReadSimFile(path), 1);
+    EXPECT_EQ(d.m_mechanism, "A + e = B \xC3\xA9 ?\r\n");
+    unlink(path.c_str());
+    unlink(existing.c_str());
+}

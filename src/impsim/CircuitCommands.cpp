@@ -1,0 +1,365 @@
+// The Simulation toolbar's commands: each records a pending mode in the circuit and asks for a
+// repaint; the paint does the work. Their state rules keep the toolbar quiet during a fit.
+#include <algorithm>
+#include <cstring>
+
+#include "app/AppIds.h"
+#include "app/AppTexts.h"
+#include "app/DocHost.h"
+#include "app/EcDoc.h"
+#include "app/FrameLink.h"
+#include "app/Globals.h"
+#include "impsim/EditorTexts.h"
+#include "impsim/ElementDialogs.h"
+#include "impsim/ImpCircuit.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+
+using namespace impsim;
+using namespace impsim::editor;
+
+namespace {
+void SendToFrame(int id) {
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SendCommand(id);
+}
+bool FitBusy() { return g_bImpFitRunning != 0 || CImpCircuit::IsFitOnStack(); }
+
+// What a command's state rule asks of the editor.
+enum Rule { kNoRule, kIdle, kIdleComplete, kUndo, kRedo, kCut, kClear };
+
+struct CircuitCommand {
+    int id;
+    int mode;       // pending mode it sets (0: its own handler)
+    int direction;  // move direction it sets first (-1: leaves it)
+    Rule rule;
+};
+// clang-format off
+constexpr CircuitCommand kCommands[] = {
+    {AppIds::ID_CIRCUIT_UNDO,          kModeUndo,      -1, kUndo},
+    {AppIds::ID_CIRCUIT_REDO,          kModeRedo,      -1, kRedo},
+    {AppIds::ID_CIRCUIT_MOVE,          kModeMove,      -1, kIdleComplete},
+    {AppIds::ID_CIRCUIT_RIGHT,         kModeRight,      1, kNoRule},
+    {AppIds::ID_CIRCUIT_LEFT,          kModeLeft,       2, kNoRule},
+    {AppIds::ID_CIRCUIT_UP,            kModeUp,         3, kNoRule},
+    {AppIds::ID_CIRCUIT_DOWN,          kModeDown,       4, kNoRule},
+    {AppIds::ID_CIRCUIT_CLEAR,         kModeClear,     -1, kClear},
+    {AppIds::ID_CIRCUIT_CUT,           kModeCut,       -1, kCut},
+    {AppIds::ID_CIRCUIT_RESISTANCE,    6,              -1, kIdle},
+    {AppIds::ID_CIRCUIT_CAPACITANCE,   7,              -1, kIdle},
+    {AppIds::ID_CIRCUIT_INDUCTANCE,    8,              -1, kIdle},
+    {AppIds::ID_CIRCUIT_WARBURG,       9,              -1, kIdle},
+    {AppIds::ID_CIRCUIT_CPE,           10,             -1, kIdle},
+    {AppIds::ID_CIRCUIT_COLECOLE,      31,             -1, kIdle},
+    {AppIds::ID_CIRCUIT_COLEDAVIDSON,  32,             -1, kIdle},
+    {AppIds::ID_CIRCUIT_OPENFLD,       33,             -1, kIdle},
+    {AppIds::ID_CIRCUIT_FLD,           34,             -1, kIdle},
+    {AppIds::ID_CIRCUIT_GERISCHER,     35,             -1, kIdle},
+};
+constexpr int kModelCommands[11] = {0,
+    AppIds::ID_CIRCUIT_MODEL1, AppIds::ID_CIRCUIT_MODEL2, AppIds::ID_CIRCUIT_MODEL3,
+    AppIds::ID_CIRCUIT_MODEL4, AppIds::ID_CIRCUIT_MODEL5, AppIds::ID_CIRCUIT_MODEL6,
+    AppIds::ID_CIRCUIT_MODEL7, AppIds::ID_CIRCUIT_MODEL8, AppIds::ID_CIRCUIT_MODEL9,
+    AppIds::ID_CIRCUIT_MODELA};
+// The drop-down's entries and the variant each sets.
+constexpr int kRearrangeCommands[3][2] = {
+    {AppIds::ID_CIRCUIT_REARRANGE3, 0}, {AppIds::ID_CIRCUIT_REARRANGE1, 1},
+    {AppIds::ID_CIRCUIT_REARRANGE2, 2}};
+// clang-format on
+}  // namespace
+
+void CEcDoc::AddCircuitCommands() {
+    using namespace AppIds;
+    CImpCircuit& c = *m_circuit;
+    auto on = [this](int id, std::function<void()> handler, std::function<void(CommandState&)> rule) {
+        if (CommandEntry* e = m_commands.Find(id)) {
+            e->handler = std::move(handler);
+            e->update = std::move(rule);
+        }
+    };
+    auto shown = [this] { return m_setup.TechniqueId == 14 && m_nSimToolbarMode; };
+    auto undoable = [&c] {
+        const int level = c.m_nHistoryLevel;
+        if (level >= 50) return false;
+        const CImpCircuit::HistoryLevel& h = c.m_history[level];
+        return h.elements[3].kind > 0 || h.wireCount >= 1;
+    };
+    auto ruleOf = [=, &c](Rule rule) -> std::function<void(CommandState&)> {
+        if (rule == kNoRule) return {};
+        return [=, &c](CommandState& s) {
+            const bool idle = shown() && !FitBusy();
+            switch (rule) {
+            case kIdle: s.Enable(idle); break;
+            case kIdleComplete: s.Enable(idle && c.CircuitTest()); break;
+            case kUndo: s.Enable(idle && undoable()); break;
+            case kRedo: s.Enable(idle && c.m_nHistoryLevel > 0); break;
+            case kCut: s.Enable(idle && (c.m_nSelectedWire || c.m_nSelectedElement)); break;
+            case kClear: s.Enable(idle && (c.m_nElementCount >= 3 || c.m_nWireCount >= 1)); break;
+            case kNoRule: break;
+            }
+        };
+    };
+    for (const CircuitCommand& cmd : kCommands) {
+        on(cmd.id,
+           [this, cmd, &c, undoable] {
+               if (cmd.direction >= 0) c.m_nMoveDirection = cmd.direction;
+               if (cmd.mode == kModeUndo && !undoable()) return;
+               if (cmd.mode == kModeRedo && c.m_nHistoryLevel <= 0) return;
+               if (cmd.mode == kModeClear && c.m_nElementCount <= 2 && c.m_nWireCount <= 0) return;
+               if (cmd.mode == kModeCut && !c.m_nSelectedWire && !c.m_nSelectedElement) return;
+               SetCircuitMode(cmd.mode);
+           },
+           ruleOf(cmd.rule));
+    }
+    for (int k = 1; k <= 10; ++k) {
+        on(kModelCommands[k],
+           [this, k, &c] {
+               if (FitBusy()) return;
+               c.m_nModel = k;
+               SetCircuitMode(kModeModel + k);
+           },
+           {});
+    }
+    on(ID_CIRCUIT_MODELCIRCUIT, [this] { m_commands.Find(ID_CIRCUIT_MODEL1)->handler(); }, {});
+    on(ID_CIRCUIT_MODESWITCH,
+       [this, &c] {
+           c.m_nMoveDirection = 0;
+           c.m_nRearrangement = (c.m_nRearrangement + 1) % 3;
+           SetCircuitMode(kModeRearrange);
+       },
+       ruleOf(kIdleComplete));
+    for (const auto& entry : kRearrangeCommands) {
+        const int variant = entry[1];
+        on(entry[0],
+           [this, variant, &c] {
+               c.m_nMoveDirection = 0;
+               c.m_nRearrangement = variant;
+               SetCircuitMode(kModeRearrange);
+           },
+           [shown, variant, &c](CommandState& s) {
+               s.Enable(shown());
+               s.SetCheck(c.m_nRearrangement == variant ? 1 : 0);
+           });
+    }
+    on(ID_CIRCUIT_READIMP, [this] { OnCircuitReadImpFile(); }, ruleOf(kIdle));
+    on(ID_CIRCUIT_SAVEIMP, [this] { OnCircuitSaveImpFile(); }, ruleOf(kIdleComplete));
+    on(ID_CIRCUIT_PARAM, [this] { OnCircuitParam(); }, ruleOf(kUndo));
+    on(ID_CIRCUIT_SIMULATE, [this] { OnCircuitSimulate(); }, ruleOf(kIdleComplete));
+    on(ID_CIRCUIT_FITTING, [this] { OnImpFitting(); },
+       [this](CommandState& s) { OnUpdateImpFitting(s); });
+    on(ID_CIRCUIT_FITTINGSTOP, [this] { OnImpFittingStop(); },
+       [shown](CommandState& s) { s.Enable(shown() && FitBusy()); });
+    on(ID_CIRCUIT_EXIT, [this] { OnCircuitExit(); },
+       [this](CommandState& s) { OnUpdateCircuitExit(s); });
+}
+
+void CEcDoc::SetCircuitMode(int m) {
+    CImpCircuit& c = *m_circuit;
+    if (FitBusy() && m != kModeStop) return MessageBeep(0);
+    const bool needsCircuit = (m >= kModeRight && m <= kModeDown) || m == kModeRearrange ||
+                              m == kModeMove || m == kModeSave || m == kModeSimulate ||
+                              m == kModeFit || m == kModeStop;
+    if (needsCircuit && !c.CircuitTest()) return MessageBeep(0);
+    c.m_nPendingMode = m;
+    UpdateAllViews();
+}
+
+void CEcDoc::ChooseCircuitFile(int open) {
+    CImpCircuit& c = *m_circuit;
+    c.m_bFileChosen = 0;
+    c.m_bFileChosen = c.ChooseImpFile(open);
+    if (!c.m_bFileChosen) return;
+    std::string file;
+    CImpCircuit::FileNameFromPath(file, c.m_strFileName);
+    const std::string title = GetTitle();
+    SetTitle(Format(kWindowTitle, title.substr(0, title.find(' ')).c_str(), file.c_str()));
+    UpdateAllViews();
+}
+
+void CEcDoc::OnCircuitReadImpFile() {
+    if (FitBusy()) return;
+    m_circuit->m_nPendingMode = kModeRead;
+    ChooseCircuitFile(1);
+}
+
+void CEcDoc::OnCircuitSaveImpFile() {
+    if (!m_circuit->CircuitTest()) {
+        MessageBeep(0);
+        ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
+        return;
+    }
+    m_circuit->m_nPendingMode = kModeSave;
+    ChooseCircuitFile(0);
+}
+
+void CEcDoc::OnCircuitParam() {
+    CImpCircuit& c = *m_circuit;
+    CSIPar dlg;
+    if (c.m_bSettingsChosen) {
+        dlg.m_fHighFreq = c.m_fHighFreq;
+        dlg.m_fLowFreq = c.m_fLowFreq;
+        dlg.m_nPointsPerDecade = c.m_nPointsPerDecade;
+    } else {
+        dlg.m_fHighFreq = m_data.HighFreq;
+        dlg.m_fLowFreq = m_data.LowFreq;
+        dlg.m_nPointsPerDecade = int(m_data.FreqWord);
+    }
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_fHighFreq < dlg.m_fLowFreq) std::swap(dlg.m_fHighFreq, dlg.m_fLowFreq);
+    c.m_fLowFreq = dlg.m_fLowFreq;
+    c.m_fHighFreq = dlg.m_fHighFreq;
+    c.m_nPointsPerDecade = dlg.m_nPointsPerDecade;
+    c.m_bSettingsChosen = 1;
+}
+
+void CEcDoc::OnCircuitSimulate() {
+    CImpCircuit& c = *m_circuit;
+    if (!c.CircuitTest()) {
+        MessageBeep(0);
+        ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
+        return;
+    }
+    if (!c.m_bSettingsChosen) {
+        c.m_fHighFreq = m_data.HighFreq;
+        c.m_fLowFreq = m_data.LowFreq;
+        c.m_nPointsPerDecade = int(m_data.FreqWord);
+        c.m_nFirstPoint = 0;
+        c.m_nEndPoint = m_setup.PointCount;
+    }
+    SetCircuitMode(kModeSimulate);
+}
+
+void CEcDoc::OnImpFitting() {
+    CImpCircuit& c = *m_circuit;
+    if (FitBusy()) return;
+    const int n = m_setup.PointCount;
+    if (n <= 0) return ShowError(AppTexts::kErrNoData);
+    if (!c.CircuitTest()) {
+        MessageBeep(0);
+        ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
+        return;
+    }
+    // The curve arrays hold the measured half and the fitted half: nothing beyond that is
+    // copied, and a spectrum the fit cannot take is refused before anything changes.
+    if (n < 2 || n > kMaxFitPoints || !m_pAcqX || !m_pAcqY || 4 * size_t(n) > size_t(g_nDataLength)) {
+        c.Beep();
+        ShowMessage(kNoData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        c.m_f[i] = m_pAcqX[size_t(i)];
+        c.m_zRe[i] = m_pAcqY[size_t(i)];
+        c.m_zIm[i] = m_pAcqY[size_t(n + i)];
+    }
+    c.m_nMeasuredCount = n;
+    if (!c.m_bSettingsChosen) {
+        c.m_fLowFreq = m_data.LowFreq;
+        c.m_fHighFreq = m_data.HighFreq;
+        c.m_nFirstPoint = 0;
+        c.m_nEndPoint = n;
+        c.m_nWindowCount = n;
+    } else {
+        bool corrected = false;
+        if (m_data.LowFreq > c.m_fLowFreq) c.m_fLowFreq = m_data.LowFreq, corrected = true;
+        if (m_data.HighFreq < c.m_fHighFreq) c.m_fHighFreq = m_data.HighFreq, corrected = true;
+        if (corrected) ShowMessage(kOutOfRange, kCaptionErrorBox, MB_OK | MB_ICONERROR);
+        c.SetFitWindow();
+    }
+    m_data.SourceFit = 1;
+    m_setup.SourceFit = 1;
+    c.m_nPointCount = n;
+    SetCircuitMode(kModeFit);
+}
+
+void CEcDoc::OnImpFittingStop() {
+    if (!FitBusy()) return;
+    g_bImpFitStop = 1;
+    SetCircuitMode(kModeStop);
+}
+
+void CEcDoc::OnUpdateImpFitting(CommandState& s) {
+    const int technique = m_setup.TechniqueId;
+    const bool shown = technique == 14 && m_nSimToolbarMode;
+    const bool ok = shown && !FitBusy() && m_circuit->CircuitTest() && m_setup.PointCount >= 1;
+    s.Enable(ok);
+    if (ok) return;
+    if (technique != 14) g_nCurrentTechnique = technique;
+    if (!m_nSimToolbarMode) g_bSimulationMode = 0;
+    if (technique != 14 || !m_nSimToolbarMode) SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
+    // The first paint of a fit only armed it: this repaint runs it.
+    if (g_bImpFitRunning) {
+        g_nCurrentTechnique = technique;
+        UpdateAllViews();
+    }
+}
+
+void CEcDoc::OnUpdateCircuitExit(CommandState& s) {
+    const bool shown = m_setup.TechniqueId == 14 && m_nSimToolbarMode;
+    s.Enable(shown);
+    if (!shown) g_nCurrentTechnique = m_setup.TechniqueId;
+}
+
+void CEcDoc::OnCircuitExit() {
+    if (m_setup.TechniqueId != 14) return;
+    m_nSimToolbarMode = 0;
+    g_bSimulationMode = 0;
+    SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
+}
+
+void CEcDoc::StoreImpedanceSimResult() {
+    CImpCircuit& c = *m_circuit;
+    const int type = c.m_nResultCurve;
+    // Merely showing the editor changes nothing: a measured spectrum keeps its date.
+    if (type != 1 && type != 2) return;
+    EcParamBlock& s = m_setup;
+    s.SourceSimulation = 1;
+    m_nCircuitElementCount = c.m_nElementCount;
+    m_nCircuitWireCount = c.m_nWireCount;
+    uint8_t bytes[kElementBytes];
+    for (int i = 1; i <= 20; ++i) {
+        EncodeElement(c.m_elements[i], bytes);
+        std::memcpy(m_circuitElements[i].words, bytes, kElementBytes);
+    }
+    for (int i = 0; i <= 40; ++i) {
+        EncodeWire(c.m_wires[i], bytes);
+        std::memcpy(&m_circuitWires[i], bytes, kWireBytes);
+    }
+    const int n = std::clamp(c.m_nPointCount, 0, kFitSize);
+    c.m_nResultCurve = 0;
+    if (!m_pAcqX || !m_pAcqY || 4 * size_t(n) > size_t(g_nDataLength)) return;
+    float* X = m_pAcqX.get();
+    float* Y = m_pAcqY.get();
+    s.PointCount = n;
+    m_data.PointCount = n;
+    if (type == 1) {
+        const LocalDateTime now = GetLocalDateTime();
+        for (EcParamBlock* b : {&m_setup, &m_data}) {
+            b->DateTime1 = now.year, b->DateTime2 = now.month, b->DateTime3 = now.day;
+            b->DateTime4 = now.hour, b->DateTime5 = now.minute, b->DateTime6 = now.second;
+            b->DataModel = m_setup.InstrumentModel;
+            b->ModelLetter = g_nModelLetter;
+        }
+        m_nRomVersion = g_nRomVersion;
+        m_nProgVersion = g_nProgramVersion;
+        s.SourceFit = 0;
+        for (int i = 0; i < n; ++i) {
+            X[i] = c.m_f[i];
+            Y[i] = c.m_zRe[i];
+            Y[n + i] = c.m_zIm[i];
+            X[2 * n + i] = Y[2 * n + i] = Y[3 * n + i] = 0;
+        }
+        for (EcParamBlock* b : {&m_setup, &m_data}) {
+            b->HighFreq = c.m_fHighFreq;
+            b->LowFreq = c.m_fLowFreq;
+            b->FreqWord = float(c.m_nPointsPerDecade);
+        }
+    } else {
+        s.SourceFit = 1;
+        for (int i = 0; i < n; ++i) {
+            X[2 * n + i] = c.m_f[kFitSize + i];
+            Y[2 * n + i] = c.m_zRe[kFitSize + i];
+            Y[3 * n + i] = c.m_zIm[kFitSize + i];
+        }
+    }
+    PrepareDisplayData();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+// An independent reference for the sweep checks: a reversible couple O + ne = R (equal D,
+// only O in the bulk) behind the solution resistance and the double layer, swept linearly
+// and solved by second-order backward differences in time on a geometrically expanding
+// grid, with a second-order surface gradient. It shares no code with the instrument's cell,
+// so a fault in either shows as a difference between them.
+namespace runcheck {
+
+struct SweepCell {
+    int electrons = 1;
+    double formalPotential = 0;  // V
+    double bulk = 1e-6;          // mol/cm^3 of O
+    double diffusion = 1e-5;     // cm^2/s
+    double area = 0.0707;        // cm^2
+    double resistance = 10;      // ohm
+    double capacitance = 10e-6;  // F/cm^2
+    double kelvin = 298.15;
+};
+
+// From `start` through each turning potential in `vertices` (the last one ends the sweep) at
+// `rate` V/s; one reading per `reading` volts of sweep.
+struct SweepProgram {
+    double start = 0.3;
+    std::vector<double> vertices;
+    double rate = 0.1;
+    double reading = 0.001;
+};
+
+// A reading: the potential where it began (V) and the mean current over it (A, cathodic
+// positive), as the instrument reports a sweep point.
+struct SweepReading {
+    double e = 0;
+    double i = 0;
+};
+
+std::vector<SweepReading> SimulateSweep(const SweepCell& cell, const SweepProgram& program);
+
+}  // namespace runcheck
