@@ -46,11 +46,20 @@ void CMacro::SetFolder(const std::string& folder) {
 
 void CMacro::OnCommand(int id) {
     switch (id) {
-    case MacroIds::kRead: OnRead(); break;
-    case MacroIds::kSave: OnSave(); break;
-    case MacroIds::kTest: OnTest(); break;
-    case MacroIds::kRunMacro: OnRunMacro(); break;
-    default: break;  // Help: the framework's command, not handled here
+        case MacroIds::kRead:
+            OnRead();
+            break;
+        case MacroIds::kSave:
+            OnSave();
+            break;
+        case MacroIds::kTest:
+            OnTest();
+            break;
+        case MacroIds::kRunMacro:
+            OnRunMacro();
+            break;
+        default:
+            break;  // Help: the framework's command, not handled here
     }
 }
 

@@ -53,10 +53,10 @@ public:
     // lines; relative folders and names resolve against the one given.
     void SetFolder(const std::string& folder);
 
-    std::string m_strText;    // the editor text
+    std::string m_strText;  // the editor text
     std::string m_strFolder;
-    int m_bRun = 0;           // close to run the macro
-    int m_bOverwrite = 0;     // a "fileoverride" line was checked
+    int m_bRun = 0;        // close to run the macro
+    int m_bOverwrite = 0;  // a "fileoverride" line was checked
     int m_nLineNumber = 0;
     float m_fValue = 0;
     bool m_bSeparated = false, m_bDigit = false;

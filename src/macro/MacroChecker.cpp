@@ -69,7 +69,8 @@ void CMacro::ReportError(int code, float lo, float hi) {
         message = Format(kCheckErrors[code], m_strFolder.c_str());
     else if (code >= 1 && code <= 14)
         message = kCheckErrors[code];
-    const bool alone = code == kErrNotMacroFile || code == kErrExtension || code == kErrPickFromList;
+    const bool alone =
+        code == kErrNotMacroFile || code == kErrExtension || code == kErrPickFromList;
     if (!alone) message = Format(kErrorInLine, m_nLineNumber, m_strLine.c_str()) + "\n" + message;
     ShowMacroError(message);
 }
@@ -109,14 +110,14 @@ int CMacro::CheckFileRule(int kind, int extension) {
         return 1;
     }
     const size_t dot = m_strArgument.find('.');
-    const std::string name = dot != std::string::npos && dot > 0 ? m_strArgument.substr(0, dot)
-                                                                  : m_strArgument;
+    const std::string name =
+        dot != std::string::npos && dot > 0 ? m_strArgument.substr(0, dot) : m_strArgument;
     if (name.empty()) {
         ReportError(kErrNoFileName);
         return 0;
     }
-    m_strFileName = ResolveMacroPath(name, m_strFolder) +
-                    (extension >= 0 ? kSaveExtensions[extension] : "");
+    m_strFileName =
+        ResolveMacroPath(name, m_strFolder) + (extension >= 0 ? kSaveExtensions[extension] : "");
     if (Locations::FileExists(m_strFileName)) {
         if (m_bOverwrite) return 1;
         ReportError(kErrFileExists);
@@ -141,36 +142,45 @@ int CMacro::CheckCommand(const std::string& line) {
     if (!row) {
         if (m_strKeyword.empty() && !m_bDigit) return 1;
         // Lines that start like this serve as comments.
-        if (!m_strKeyword.empty() && std::string_view("\\/;-").find(m_strKeyword[0]) !=
-                                         std::string_view::npos)
+        if (!m_strKeyword.empty() &&
+            std::string_view("\\/;-").find(m_strKeyword[0]) != std::string_view::npos)
             return 1;
         ReportError(MacroTexts::kErrInvalidCommand);
         return 0;
     }
     switch (row->rule.kind) {
-    case CheckKind::Any: return 1;
-    case CheckKind::Folder:
-    case CheckKind::SaveName: return CheckFileRule(int(row->rule.kind), row->param);
-    case CheckKind::FileName: return CheckFileRule(int(row->rule.kind), -1);
-    case CheckKind::NotListed: ReportError(MacroTexts::kErrInvalidCommand); return 0;
-    default: break;
+        case CheckKind::Any:
+            return 1;
+        case CheckKind::Folder:
+        case CheckKind::SaveName:
+            return CheckFileRule(int(row->rule.kind), row->param);
+        case CheckKind::FileName:
+            return CheckFileRule(int(row->rule.kind), -1);
+        case CheckKind::NotListed:
+            ReportError(MacroTexts::kErrInvalidCommand);
+            return 0;
+        default:
+            break;
     }
     // The rules below see the argument filtered (the checker drops "_" as well).
     m_strArgument = FilterMacroArgument(m_strArgument, true);
     m_bDigit = HasDigit(m_strArgument);
     m_fValue = MacroLineValue(m_strArgument);
     switch (row->rule.kind) {
-    case CheckKind::Range: return CheckRange(row->rule.lo, row->rule.hi);
-    case CheckKind::NoParameter: return CheckNoParameter();
-    case CheckKind::FileOverride:
-        if (!CheckNoParameter()) return 0;
-        m_bOverwrite = 1;
-        return 1;
-    case CheckKind::Words:
-        if (IsOneOf(m_strArgument, row->rule.words)) return 1;
-        ReportError(row->rule.code);
-        return 0;
-    default: return 1;
+        case CheckKind::Range:
+            return CheckRange(row->rule.lo, row->rule.hi);
+        case CheckKind::NoParameter:
+            return CheckNoParameter();
+        case CheckKind::FileOverride:
+            if (!CheckNoParameter()) return 0;
+            m_bOverwrite = 1;
+            return 1;
+        case CheckKind::Words:
+            if (IsOneOf(m_strArgument, row->rule.words)) return 1;
+            ReportError(row->rule.code);
+            return 0;
+        default:
+            return 1;
     }
 }
 
@@ -229,9 +239,12 @@ int CMacro::CheckSubroutines(const std::string& text) {
     ForEachLine(text, [&](std::string_view line) {
         const MacroStatement st = SplitMacroStatement(line);
         if (EqualsNoCase(st.keyword, "sub")) {
-            if (st.argument.empty()) error = MacroTexts::kSubWithoutName;
-            else if (++depth > 1) error = MacroTexts::kSubRetNotPaired;
-            else names.push_back(st.argument);
+            if (st.argument.empty())
+                error = MacroTexts::kSubWithoutName;
+            else if (++depth > 1)
+                error = MacroTexts::kSubRetNotPaired;
+            else
+                names.push_back(st.argument);
         } else if (EqualsNoCase(st.keyword, "ret")) {
             if (--depth < 0) error = MacroTexts::kSubRetNotPaired;
         }
@@ -245,8 +258,10 @@ int CMacro::CheckSubroutines(const std::string& text) {
         ForEachLine(text, [&](std::string_view line) {
             const MacroStatement st = SplitMacroStatement(line);
             if (EqualsNoCase(st.keyword, "call")) {
-                if (st.argument.empty()) error = MacroTexts::kCallWithoutName;
-                else if (!known.count(st.argument)) error = MacroTexts::kCalledSubMissing;
+                if (st.argument.empty())
+                    error = MacroTexts::kCallWithoutName;
+                else if (!known.count(st.argument))
+                    error = MacroTexts::kCalledSubMissing;
             }
             return error == nullptr;
         });

@@ -83,16 +83,16 @@ TEST_F(MacroCheckerTest, SubroutinesPairAndNamesAreUnique) {
 
 TEST_F(MacroCheckerTest, SaveAndFolderRules) {
     WriteFile(Home() + "/cv.bin", "keep");
-    const std::string exists = "Error in line 1: save: cv.bin\nFile " + Home() + "/cv.bin already exists.";
+    const std::string exists =
+        "Error in line 1: save: cv.bin\nFile " + Home() + "/cv.bin already exists.";
     EXPECT_EQ(Check("save: cv.bin"), exists);
     EXPECT_EQ(Check("tsave: cv.bin"), "");  // another extension
     WriteFile(Home() + "/plain", "x");
-    EXPECT_EQ(Check("folder: " + Home() + "/plain"),
-              "Error in line 1: folder: " + Home() + "/plain\nFile folder " + Home() +
-                  "/plain invalid.");
+    EXPECT_EQ(
+        Check("folder: " + Home() + "/plain"),
+        "Error in line 1: folder: " + Home() + "/plain\nFile folder " + Home() + "/plain invalid.");
     EXPECT_EQ(Check("save: " + Home() + "/plain/x"),
-              "Error in line 1: save: " + Home() + "/plain/x\nFile folder " + Home() +
-                  " invalid.");
+              "Error in line 1: save: " + Home() + "/plain/x\nFile folder " + Home() + " invalid.");
 
     // A checked folder becomes the folder that names resolve in; its files stay untouched.
     std::filesystem::create_directory(Home() + "/runs");
@@ -101,7 +101,8 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
     macro.SetFolder(Home());
     EXPECT_EQ(macro.CheckAllLines("folder: runs/\nsave: a\n"), 0);
     EXPECT_EQ(macro.m_strFolder, Home() + "/runs");
-    EXPECT_EQ(Boxes(), (Lines{"Error in line 2: save: a\nFile " + Home() + "/runs/a.bin already exists."}));
+    EXPECT_EQ(Boxes(),
+              (Lines{"Error in line 2: save: a\nFile " + Home() + "/runs/a.bin already exists."}));
     EXPECT_EQ(ReadFile(Home() + "/runs/a.bin"), "user data");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home() + "/runs"),
                             std::filesystem::directory_iterator()),

@@ -100,7 +100,9 @@ TEST_F(MacroDialogTest, MacroFilesRoundTrip) {
     // A shorter text over a .txt leaves only the new text; a character outside the code page
     // becomes "?".
     WriteFile(Home() + "/t.txt", std::string(100, 'z'));
-    host.SetText(kEditor, "a\xe2\x86\x92" "b");  // a→b
+    host.SetText(kEditor,
+                 "a\xe2\x86\x92"
+                 "b");  // a→b
     ui->QueueFileSave({true, {Home() + "/t.txt"}, 1});
     host.Press(kSave);
     EXPECT_EQ(ReadFile(Home() + "/t.txt"), "a?b");
@@ -140,7 +142,9 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {
     // A failing line: its box, nothing changes, nothing runs.
     WriteFile(Home() + "/bad.txt", "disp: a\nfor: 0\n");
     EXPECT_EQ(doc->RunMacroFile(Home() + "/bad.txt"), 0);
-    EXPECT_EQ(Boxes(), (Lines{"Error in line 2: for: 0\nParameter range between 1.000000 and 99999.000000."}));
+    EXPECT_EQ(
+        Boxes(),
+        (Lines{"Error in line 2: for: 0\nParameter range between 1.000000 and 99999.000000."}));
     EXPECT_EQ(g_strMacroText, "before\n");
     EXPECT_TRUE(Log().empty());
 

@@ -16,7 +16,9 @@ std::string TrimLeadingAndTrailingBlanks(std::string s) {
 }
 
 // Where relative names of this macro resolve.
-const std::string& BaseFolder(const CEcDoc& doc) { return doc.m_macro.baseFolder; }
+const std::string& BaseFolder(const CEcDoc& doc) {
+    return doc.m_macro.baseFolder;
+}
 }  // namespace
 
 std::string NormaliseMacroFolder(const std::string& argument) {
@@ -32,7 +34,8 @@ std::string ResolveMacroPath(const std::string& path, const std::string& base) {
 }
 
 int MacroDisp(CEcDoc& doc, const MacroLine& line, int) {
-    DebugPrintf(MacroTexts::kLogDisp, (line.argument + MacroLoopSuffix(doc.m_macro, false)).c_str());
+    DebugPrintf(MacroTexts::kLogDisp,
+                (line.argument + MacroLoopSuffix(doc.m_macro, false)).c_str());
     return 1;
 }
 
@@ -57,7 +60,8 @@ int MacroRdvers(CEcDoc&, const MacroLine&, int) {
 int MacroFolder(CEcDoc& doc, const MacroLine& line, int) {
     g_bIdentityRead = 0;
     const std::string folder = NormaliseMacroFolder(line.argument);
-    doc.m_macro.saveFolder = folder.empty() ? std::string() : ResolveMacroPath(folder, BaseFolder(doc));
+    doc.m_macro.saveFolder =
+        folder.empty() ? std::string() : ResolveMacroPath(folder, BaseFolder(doc));
     return 1;
 }
 
@@ -68,8 +72,8 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
     const size_t dot = argument.find('.');
     std::string base = dot != std::string::npos && dot > 0 ? argument.substr(0, dot) : argument;
     if (!m.saveFolder.empty()) base = m.saveFolder + "/" + base;
-    const std::string name = ResolveMacroPath(base, BaseFolder(doc)) +
-                             MacroLoopSuffix(m, true) + kSaveExtensions[extension];
+    const std::string name = ResolveMacroPath(base, BaseFolder(doc)) + MacroLoopSuffix(m, true) +
+                             kSaveExtensions[extension];
     doc.m_strSavePath = name;
     if (doc.m_setup.PointCount <= 0) return 1;
     const bool existed = Locations::FileExists(name);
@@ -97,4 +101,6 @@ int MacroMbox(CEcDoc&, const MacroLine& line, int) {
     return 1;
 }
 
-int MacroWbox(CEcDoc&, const MacroLine&, int) { return 1; }
+int MacroWbox(CEcDoc&, const MacroLine&, int) {
+    return 1;
+}

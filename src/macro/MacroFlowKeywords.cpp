@@ -14,7 +14,8 @@ void IndexSubroutines(MacroState& m) {
     m.subs.clear();
     size_t pos = 0;
     for (size_t lf; (lf = m.text.find('\n', pos)) != std::string::npos; pos = lf + 1) {
-        const MacroStatement st = SplitMacroStatement(std::string_view(m.text).substr(pos, lf - pos));
+        const MacroStatement st =
+            SplitMacroStatement(std::string_view(m.text).substr(pos, lf - pos));
         if (EqualsNoCase(st.keyword, "sub")) m.subs.emplace(st.argument, lf + 1);
     }
     m.subsIndexed = true;

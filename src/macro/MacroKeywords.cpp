@@ -6,11 +6,21 @@
 #include "macro/MacroActions.h"
 
 namespace {
-constexpr CheckRule Any() { return {CheckKind::Any}; }
-constexpr CheckRule Range(float lo, float hi) { return {CheckKind::Range, lo, hi}; }
-constexpr CheckRule NoParameter() { return {CheckKind::NoParameter}; }
-constexpr CheckRule Folder() { return {CheckKind::Folder}; }
-constexpr CheckRule SaveName() { return {CheckKind::SaveName}; }
+constexpr CheckRule Any() {
+    return {CheckKind::Any};
+}
+constexpr CheckRule Range(float lo, float hi) {
+    return {CheckKind::Range, lo, hi};
+}
+constexpr CheckRule NoParameter() {
+    return {CheckKind::NoParameter};
+}
+constexpr CheckRule Folder() {
+    return {CheckKind::Folder};
+}
+constexpr CheckRule SaveName() {
+    return {CheckKind::SaveName};
+}
 
 constexpr MacroArg kRaw = MacroArg::Raw;
 constexpr MacroArg kFiltered = MacroArg::Filtered;
@@ -76,7 +86,9 @@ std::string Lower(std::string_view s) {
 }
 }  // namespace
 
-std::span<const MacroKeyword> MacroKeywords() { return kTable; }
+std::span<const MacroKeyword> MacroKeywords() {
+    return kTable;
+}
 
 const MacroKeyword* FindMacroKeyword(const std::string& keyword) {
     // The first row of each name, by its lower-case spelling (keywords are ASCII).

@@ -12,7 +12,8 @@ class MacroKeywordsTest : public MacroFixture {
 protected:
     // A document holding the CV fixture's points.
     void LoadData() {
-        ASSERT_EQ(doc->OnOpenDocument(std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin"), 1);
+        ASSERT_EQ(
+            doc->OnOpenDocument(std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin"), 1);
         ASSERT_GT(doc->m_setup.PointCount, 0);
         g_strDataFolder = Home();  // opening the fixture made its folder the data folder
         Boxes();
@@ -23,7 +24,8 @@ TEST_F(MacroKeywordsTest, SaveComposesFolderNameLoopSuffixAndOffsets) {
     LoadData();
     std::filesystem::create_directory(Home() + "/runs");
     // The unlettered loop's third pass with offset 10, loop B's first pass with offset 0.
-    Run("folder: " + Home() + "/runs/\nfileno: 10\nfor: 3\nforb: 1\n"
+    Run("folder: " + Home() +
+        "/runs/\nfileno: 10\nfor: 3\nforb: 1\n"
         "save: cv.bin\nnextb\nnext\n");
     const std::string name = Home() + "/runs/cv_B1_13.bin";
     EXPECT_EQ(doc->m_strSavePath, name);
@@ -51,7 +53,7 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
         {"save: data\n", "data.bin"},
         {"save:.bin\n", ".bin.bin"},
         {"save:a.b.c\n", "a.bin"},
-        {"folder: runs\nsave: r\n", "runs/r.bin"},          // relative to the data folder
+        {"folder: runs\nsave: r\n", "runs/r.bin"},            // relative to the data folder
         {"folder: runs\nfolder:\nsave: back\n", "back.bin"},  // an empty folder clears it
         {"tsave: t.txt\n", "t.txt"},
         {"csvsave: c\n", "c.csv"},

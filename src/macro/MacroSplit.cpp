@@ -5,8 +5,12 @@
 #include <limits>
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 bool IsKeywordChar(char c) {
     return IsDigit(c) || IsLetter(c) || c == '/' || c == '\\' || c == '-' || c == '_';
 }

@@ -5,9 +5,9 @@
 // One macro line split into its keyword and argument, the way the runner and the checker
 // both read it.
 struct MacroStatement {
-    std::string line;      // the line as cut: no line end, no comment
-    std::string keyword;   // letters, digits, "/", "\", "-" and "_" only
-    std::string argument;  // blanks trimmed at both ends, otherwise as written
+    std::string line;        // the line as cut: no line end, no comment
+    std::string keyword;     // letters, digits, "/", "\", "-" and "_" only
+    std::string argument;    // blanks trimmed at both ends, otherwise as written
     bool separated = false;  // the line had ":" or "=" before its argument
     bool hasDigit = false;   // the argument holds a digit
 };

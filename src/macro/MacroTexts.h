@@ -59,10 +59,10 @@ inline constexpr const char* kCheckErrors[] = {
     "The command should not have a parameter.",
 };
 // clang-format on
-inline constexpr int kErrRange = 1, kErrInvalidCommand = 3, kErrNoFileName = 4,
-                     kErrFileExists = 5, kErrTechnique = 6, kErrNotMacroFile = 7,
-                     kErrExtension = 8, kErrPickFromList = 9, kErrFolder = 12,
-                     kErrNoParameter = 13, kErrHasParameter = 14;
+inline constexpr int kErrRange = 1, kErrInvalidCommand = 3, kErrNoFileName = 4, kErrFileExists = 5,
+                     kErrTechnique = 6, kErrNotMacroFile = 7, kErrExtension = 8,
+                     kErrPickFromList = 9, kErrFolder = 12, kErrNoParameter = 13,
+                     kErrHasParameter = 14;
 
 // Flow checks (no line number) and the runner's guards.
 inline constexpr const char* kLoopsNotPaired = "For...Next loop are not paired.";

@@ -1,11 +1,10 @@
 // "qel -runmacro:<file>" against the software instrument: the program started as a user
 // starts it, with qel-emu behind a real pseudo-terminal, runs the file's macro after start-up.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -135,7 +134,8 @@ protected:
 
 TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
     const std::string text =
-        "folder: " + tmp + "/runs\r\nfileno: 10\r\nfor: 2\r\nfora: 3\r\ndisp: pass\r\nnexta\r\n"
+        "folder: " + tmp +
+        "/runs\r\nfileno: 10\r\nfor: 2\r\nfora: 3\r\ndisp: pass\r\nnexta\r\n"
         "disp: outer\r\nnext\r\ncall: Tail\r\ndisp: done\r\nsub: Tail\r\ndisp: in sub\r\nret\r\n";
     std::string file(4, '\0');
     const uint32_t n = uint32_t(text.size());
@@ -143,12 +143,13 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
     std::ofstream(tmp + "/loops.mcr", std::ios::binary) << file + text;
 
     const std::string log = tmp + "/debug.log";
-    const int status = RunQel("-runmacro:", [&] { return ReadFile(log).find("done") != std::string::npos; });
+    const int status =
+        RunQel("-runmacro:", [&] { return ReadFile(log).find("done") != std::string::npos; });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Lines(ReadFile(log)),
-              (std::vector<std::string>{"pass_A1_1", "pass_A2_1", "pass_A3_1", "outer_1",
-                                        "pass_A1_2", "pass_A2_2", "pass_A3_2", "outer_2",
-                                        "in sub", "done"}));
+    EXPECT_EQ(
+        Lines(ReadFile(log)),
+        (std::vector<std::string>{"pass_A1_1", "pass_A2_1", "pass_A3_1", "outer_1", "pass_A1_2",
+                                  "pass_A2_2", "pass_A3_2", "outer_2", "in sub", "done"}));
     // The instrument saw the start-up's handshake and nothing from the macro.
     const std::string frames = ReadFile(tmp + "/frames.txt");
     EXPECT_NE(frames.find("handshake"), std::string::npos) << frames;
@@ -163,8 +164,7 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
 }
 
 TEST_F(RunMacroCommandLine, TheFlagIsSpelledWithItsCase) {
-    std::ofstream(tmp + "/loops.mcr", std::ios::binary)
-        << std::string("\x0b\0\0\0disp: never", 15);
+    std::ofstream(tmp + "/loops.mcr", std::ios::binary) << std::string("\x0b\0\0\0disp: never", 15);
     const std::string home = tmp + "/home";
     // Nothing marks the end of the start action: give it the time the run above needed.
     const auto started = std::chrono::steady_clock::now();

@@ -10,7 +10,9 @@ const char* LogPath() {
 }
 }  // namespace
 
-bool DebugLogEnabled() { return LogPath() != nullptr; }
+bool DebugLogEnabled() {
+    return LogPath() != nullptr;
+}
 
 void AppendDebugLog(const std::string& text) {
     const char* path = LogPath();
