@@ -548,6 +548,12 @@ public:
         float limit = 1e38f;
     };
     SimParamSet m_simSet2;
+    // CV simulation values the configuration file does not keep: the equilibrium
+    // concentrations of the last preparation and the live display's settings (profile ranges
+    // as fractions 0..1, the delay after each step in us).
+    float m_eqConc[10] = {};
+    float m_concRange = 1.0f, m_distRange = 1.0f;
+    float m_delayLoop = 0.0f;
 
     // File selection of the multi-file commands: the full list, what is left of it, the file
     // count, and the path the next file was taken into.

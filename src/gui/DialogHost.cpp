@@ -87,13 +87,15 @@ void SpreadRows(QFormLayout* form) {
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
     QFormLayout* column = nullptr;
-    int used = 0;
+    int used = 0, made = 0;
     for (const QFormLayout::TakeRowResult& r : rows) {
         const int rh = RowHeight(r) + spacing;
-        if (!column || (used > 0 && used + rh > target)) {
+        // The last column takes what is left rather than opening one more.
+        if (!column || (used > 0 && used + rh > target && made < columns)) {
             column = new QFormLayout;
             h->addLayout(column, 1);
             used = 0;
+            ++made;
         }
         AddRow(column, r);
         used += rh;
@@ -163,7 +165,10 @@ void DialogHost::Build() {
                     auto* row = new QWidget;
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
-                    h->addWidget(new QLabel(label));
+                    // The label names its field, so its mnemonic reaches it.
+                    auto* l = new QLabel(label);
+                    l->setBuddy(w);
+                    h->addWidget(l);
                     h->addWidget(w, 1);
                     g->addWidget(row, c.gridRow, c.gridCol);
                 } else {
@@ -210,6 +215,7 @@ void DialogHost::Build() {
         case ControlKind::EditInt:
         case ControlKind::EditText: {
             auto* e = new QLineEdit;
+            if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
@@ -310,7 +316,10 @@ void DialogHost::Build() {
             b->setAutoDefault(id == IDOK);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
-            right->addWidget(b);
+            // A button given a cell of a framed group's grid sits beside the controls it
+            // acts on.
+            if (c.gridRow >= 0 && c.gridCol >= 0 && groups.count(c.group)) placeIn(c, "", b);
+            else right->addWidget(b);
             m_widgets[id] = b;
             break;
         }
