@@ -174,6 +174,38 @@ bool ReadTable(BinaryReader& r, int16_t* table, size_t entries) {
     return true;
 }
 
+// The extension block after the strings: the byte fields of the eight font records (which
+// the records above leave out, so an italic or underlined style survived no restart), then
+// the inserted-text display switch.
+constexpr size_t kExtensionBytes = 8 * 8 + 4;
+
+void WriteExtension(BinaryWriter& w) {
+    for (const LogFont* lf : kFonts) {
+        for (int v : {int(lf->italic), int(lf->underline), int(lf->strikeOut), lf->charSet,
+                      lf->outPrecision, lf->clipPrecision, lf->quality, lf->pitchAndFamily})
+            w.U8(uint8_t(v));
+    }
+    w.I32(g_bInsertTextDisplay);
+}
+
+// A file without the block (an older file, or one cut short) keeps the current values.
+void ReadExtension(BinaryReader& r) {
+    if (r.Remaining() < kExtensionBytes) return;
+    for (LogFont* lf : kFonts) {
+        uint8_t b[8];
+        if (!r.Bytes(b, 8)) return;
+        lf->italic = b[0] != 0;
+        lf->underline = b[1] != 0;
+        lf->strikeOut = b[2] != 0;
+        lf->charSet = b[3];
+        lf->outPrecision = b[4];
+        lf->clipPrecision = b[5];
+        lf->quality = b[6];
+        lf->pitchAndFamily = b[7];
+    }
+    g_bInsertTextDisplay = r.I32() != 0 ? 1 : 0;
+}
+
 std::string* StringSlot(int k, const ConfigDocFields& d) {
     switch (k) {
         case 0:
@@ -269,6 +301,7 @@ int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
     if (!ReadTable(r, doc.m_nSimMatrix, legacy ? 56 : 112)) return 1;
     for (int k = 0; k < 5; ++k)
         if (!ReadString(r, *StringSlot(k, doc))) return 1;
+    ReadExtension(r);
     return 1;
 }
 
@@ -329,6 +362,7 @@ std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc) {
         w.I32(int32_t(2 * u.size()));
         for (char16_t c : u) w.U16(uint16_t(c));
     }
+    WriteExtension(w);
     return std::move(w.Data());
 }
 

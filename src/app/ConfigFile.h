@@ -9,7 +9,9 @@ class CEcDoc;
 // The configuration file: the process-wide settings (Globals.h) and a few document members
 // in one fixed little-endian layout beside the program. Layout 42 is written; layout 41
 // files are read too. Nothing is shown on any failure: a missing, foreign or damaged file
-// leaves the settings it could not supply at their current values.
+// leaves the settings it could not supply at their current values. After the strings an
+// extension block (the byte fields of the eight font records and the inserted-text display
+// switch, 68 bytes) follows; a file that ends before it keeps those fields as they are.
 
 inline constexpr int kCfgLayout = 42;        // written and read
 inline constexpr int kCfgLegacyLayout = 41;  // read only

@@ -142,7 +142,8 @@ TEST_F(ConfigFileTest, NewFileHasTheFixedLayout) {
     EXPECT_EQ(path, m_dir.string() + "/" + Locations::ExecutableName() + ".cfg");
     std::vector<uint8_t> b;
     ASSERT_EQ(ReadWholeFile(path, b), 1);
-    ASSERT_EQ(b.size(), 2960u);
+    // The fixed part, the fonts, tables and strings, then the 68-byte extension block.
+    ASSERT_EQ(b.size(), 2960u + 68u);
     EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8),
               (std::vector<uint8_t>{0x80, 0xF2, 0x00, 0x00, 0x2A, 0x00, 0x00, 0x00}));
     // Landmarks of the fixed part.
@@ -175,10 +176,16 @@ TEST_F(ConfigFileTest, NewFileHasTheFixedLayout) {
     EXPECT_EQ(I32At(b, 1226), 12);
     EXPECT_EQ(b[1230], 'A');
     EXPECT_EQ(b[1231], 0);
-    // The file ends with the four empty strings after the macro text.
-    EXPECT_EQ(I32At(b, b.size() - 4), 0);
-    EXPECT_EQ(I32At(b, b.size() - 16 - 2 * 579 - 4), 0);        // data folder
-    EXPECT_EQ(I32At(b, b.size() - 12 - 2 * 579 - 4), 2 * 579);  // macro text
+    // The strings end with the four empty ones after the macro text.
+    const size_t strings = b.size() - 68;
+    EXPECT_EQ(I32At(b, strings - 4), 0);
+    EXPECT_EQ(I32At(b, strings - 16 - 2 * 579 - 4), 0);        // data folder
+    EXPECT_EQ(I32At(b, strings - 12 - 2 * 579 - 4), 2 * 579);  // macro text
+    // Extension: the numerical style's byte fields (output 3, clip 2, quality 1, 0x32),
+    // then the inserted-text switch.
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + long(strings) + 48, b.begin() + long(strings) + 56),
+              (std::vector<uint8_t>{0, 0, 0, 0, 3, 2, 1, 0x32}));
+    EXPECT_EQ(I32At(b, b.size() - 4), 1);
 }
 
 TEST_F(ConfigFileTest, EveryFieldSurvivesAWriteAndRead) {
@@ -279,7 +286,7 @@ TEST_F(ConfigFileTest, Layout41IsReadWithItsOwnRulesAndRewrittenAs42) {
     m_doc.matrix[0] = 21;
     m_doc.matrix[111] = 29;
     const std::vector<uint8_t> b41 = Layout41(ConfigBytes(m_doc.Fields()));
-    ASSERT_EQ(b41.size(), 2761u);
+    ASSERT_EQ(b41.size(), 2761u + 68u);
     const std::string path = ConfigFilePath();
     ASSERT_EQ(WriteFileAtomically(path, b41.data(), b41.size()), 1);
 
@@ -306,6 +313,52 @@ TEST_F(ConfigFileTest, Layout41IsReadWithItsOwnRulesAndRewrittenAs42) {
     std::vector<uint8_t> b42;
     ASSERT_EQ(ReadWholeFile(path, b42), 1);
     EXPECT_EQ(I32At(b42, 4), 42);
+}
+
+TEST_F(ConfigFileTest, FontEffectsAndTextSwitchTravelInTheExtensionBlock) {
+    g_lfHeader.italic = true;
+    g_lfHeader.underline = true;
+    g_lfAxisTitle.strikeOut = true;
+    g_lfInsertText.charSet = 2;
+    g_bInsertTextDisplay = 0;
+    const std::vector<uint8_t> full = ConfigBytes(m_doc.Fields());
+
+    ResetGlobalsForTests();
+    DocStore doc;
+    ASSERT_EQ(ReadConfigBytes(full, doc.Fields()), 1);
+    EXPECT_TRUE(g_lfHeader.italic);
+    EXPECT_TRUE(g_lfHeader.underline);
+    EXPECT_FALSE(g_lfHeader.strikeOut);
+    EXPECT_TRUE(g_lfAxisTitle.strikeOut);
+    EXPECT_EQ(g_lfInsertText.charSet, 2);
+    EXPECT_EQ(g_bInsertTextDisplay, 0);
+    EXPECT_EQ(ConfigBytes(doc.Fields()), full);
+
+    // A file of the earlier layout (no block), or one cut inside the block, leaves those
+    // fields as they are; the strings before it still arrive.
+    g_strFirmwarePath = "fw.hex";
+    const std::vector<uint8_t> withPath = ConfigBytes(doc.Fields());
+    for (size_t cut : {size_t(68), size_t(1), size_t(30)}) {
+        ResetGlobalsForTests();
+        g_lfHeader.underline = true;
+        g_lfResults.pitchAndFamily = 0x11;
+        g_bInsertTextDisplay = 0;
+        DocStore again;
+        ASSERT_EQ(ReadConfigBytes({withPath.begin(), withPath.end() - long(cut)}, again.Fields()), 1);
+        EXPECT_EQ(g_strFirmwarePath, "fw.hex") << cut;
+        EXPECT_TRUE(g_lfHeader.underline) << cut;
+        EXPECT_FALSE(g_lfHeader.italic) << cut;
+        EXPECT_EQ(g_lfResults.pitchAndFamily, 0x11) << cut;
+        EXPECT_EQ(g_bInsertTextDisplay, 0) << cut;
+    }
+    // Any byte in the block reads as a flag or a byte; the switch as 0 or 1.
+    std::vector<uint8_t> b = full;
+    std::fill(b.end() - 68, b.end(), 0xFF);
+    ResetGlobalsForTests();
+    ASSERT_EQ(ReadConfigBytes(b, doc.Fields()), 1);
+    EXPECT_TRUE(g_lfParameter.italic);
+    EXPECT_EQ(g_lfParameter.pitchAndFamily, 0xFF);
+    EXPECT_EQ(g_bInsertTextDisplay, 1);
 }
 
 TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
@@ -364,7 +417,7 @@ TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
     g_strDataFolder.clear();
     g_strMacroText = kMacroText;
     std::vector<uint8_t> empty = ConfigBytes(m_doc.Fields());
-    const size_t emptyFirstString = empty.size() - 16 - 4 - 2 * 579;
+    const size_t emptyFirstString = empty.size() - 68 - 16 - 4 - 2 * 579;
     for (int32_t count : {0, -2}) {
         PutI32(empty, emptyFirstString, count);
         EXPECT_EQ(read(empty), 1) << count;

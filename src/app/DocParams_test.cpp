@@ -33,7 +33,7 @@ TEST_F(DocParamsTest, NewDocumentHoldsDefaultsAndWritesTheConfigurationFile) {
 
     std::vector<uint8_t> cfg;
     ASSERT_EQ(ReadWholeFile(Home() + "/" + Locations::ExecutableName() + ".cfg", cfg), 1);
-    EXPECT_EQ(cfg.size(), 2960u);
+    EXPECT_EQ(cfg.size(), 2960u + 68u);  // the layout, then the 68-byte extension block
     EXPECT_EQ(std::vector<uint8_t>(cfg.begin(), cfg.begin() + 8),
               (std::vector<uint8_t>{0x80, 0xF2, 0x00, 0x00, 0x2A, 0x00, 0x00, 0x00}));
 }

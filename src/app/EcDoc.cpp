@@ -406,7 +406,6 @@ void CEcDoc::BuildCommandTable() {
                    ID_SETUP_PARAMETERS,
                    ID_CONTROL_REPETITIVERUNS,
                    ID_CONTROL_RUNSTATUS,
-                   ID_CONTROL_MACROCOMMAND,
                    ID_CONTROL_OPENCIRCUITPOTENTIAL,
                    ID_CONTROL_CELL,
                    ID_GRAPHICS_XYPLOT,
@@ -500,6 +499,8 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
+    AddInteractCommands();
     AddDataProcCommands();
+    AddMacroCommands();
     AddCircuitCommands();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/EcParamBlock.h"
+#include "macro/MacroState.h"
 #include "platform/Commands.h"
 
 class CImpCircuit;
@@ -220,6 +221,19 @@ public:
     void OnGraphicsPresentdataplot();
     void AddFileToOverlayList();   // m_strWorkPath unless already listed
     void AddFileToParallelList();
+    // graph options, colours, fonts, peak definition (plot/interact)
+    void OnGraphicsGraphoptions();
+    void OnGraphicsColorandlegend();
+    void OnGraphicsFont();
+    void OnGraphicsPeakdefinition();
+    // Applies a plot kind the caller stepped in m_nGraphWordB or the setup's ChannelDisplay.
+    void ApplyGraphSettings();
+    // The 3-D plot follows the displayed kind: error 37 when no point is shown; else
+    // m_b3DPlot and the 3-D sources made or released as it turns on or off.
+    void ApplyZplotRule();
+    // After the Color, Font and Axis Options dialogs: write the configuration file,
+    // derive again when no special mode holds the plot, redraw or report error 37.
+    void RefreshPlotSettings();
     // impsim (impsim/CircuitCommands.cpp)
     void OnCircuitExit();
     void StoreImpedanceSimResult();
@@ -238,9 +252,13 @@ public:
     void EditCvSimulation(DrawContext& dc);
     void RunCvSimulation(DrawContext& dc);
     void RunCvFitting(DrawContext& dc);
-    // macro
+    // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
+    void RunMacro();
+    void SplitMacroLine();
     int ExecuteMacroLine();
+    void OnControlMacrocommand();
+    void OnUpdateControlMacrocommand(CommandState& s);
     // 3-D plots
     void MakeZplotSource();
     void ReleaseZplotSource();
@@ -456,6 +474,10 @@ public:
     int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
     int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
         m_nGraphWordE = 0;
+    // Graph Options: the Data 2 selection (-1 none), the kind a special plot was made for,
+    // and the probe overlay delay (ms).
+    int m_iDataSelect2 = -1, m_iPeakView = 0;
+    float m_fOverlayDelay = 0;
     int m_nImpSensitivity[12] = {};
     int m_bProbeStatus = 0, m_bToolbarShown = 1, m_bStatusBarShown = 1;
     int m_nBaselineFitMode = 0;
@@ -518,9 +540,14 @@ public:
     int m_nDataGeneration = 0;
     std::vector<std::string> m_derivationMessagesShown;
 
-    // Macro interpreter state.
+    // Macro interpreter state. The unlettered loop's flags are slot 0 of the runner's loops,
+    // so the idle road and the runner share them.
     std::string m_strMacroLine;
-    int m_nMacroLineNumber = 0, m_bForActive = 0, m_bForStart = 0, m_bForRepeat = 0;
+    int m_nMacroLineNumber = 0;
+    MacroState m_macro;
+    int& m_bForActive = m_macro.loopActive[0];
+    int& m_bForStart = m_macro.loopStart[0];
+    int& m_bForRepeat = m_macro.loopRepeat[0];
 
     // CV simulation settings (kept in the configuration file).
     int m_bSimShowProfile = 1, m_bSimEquilibrium = 0, m_bSimDimensionless = 0;
@@ -538,6 +565,12 @@ public:
         float limit = 1e38f;
     };
     SimParamSet m_simSet2;
+    // CV simulation values the configuration file does not keep: the equilibrium
+    // concentrations of the last preparation and the live display's settings (profile ranges
+    // as fractions 0..1, the delay after each step in us).
+    float m_eqConc[10] = {};
+    float m_concRange = 1.0f, m_distRange = 1.0f;
+    float m_delayLoop = 0.0f;
 
     // File selection of the multi-file commands: the full list, what is left of it, the file
     // count, and the path the next file was taken into.
@@ -566,6 +599,7 @@ public:
 
     // 3-D plot objects (3-D plots own them; null until built).
     void* m_zplot[21] = {};
+    int m_bVtkSourceMade = 0;  // the 3-D plot sources are made
 
     // Channel store of the eight-channel instrument: entry i belongs to channel i + 1.
     struct ChannelEntry {
@@ -601,6 +635,8 @@ private:
     void AddFileCommands();  // datafile/FileCommands.cpp
     void AddRunCommands();   // run/EcDocRunCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
+    void AddInteractCommands();  // plot/interact/InteractCommands.cpp
+    void AddMacroCommands();     // macro/MacroRunner.cpp
     void AddCircuitCommands();   // impsim/CircuitCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);

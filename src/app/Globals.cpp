@@ -39,7 +39,7 @@
     X(g_nStaticDischargeMode, 0) X(g_nTriggerPoint, 1) X(g_nWindowsLanguage, 0) \
     X(g_nTextCompareLimit, 0) X(g_nTextSegmentFrom, 1) X(g_nTextSegmentTo, 1) \
     X(g_bYFreezeDuringRun, 0) X(g_bReduce2AAmplifierPower, 1) X(g_bSpectrometerOn, 0) \
-    X(g_bCvTimeDisplay, 0)
+    X(g_bCvTimeDisplay, 0) X(g_bApplyToOverlay, 0) X(g_bInsertTextDisplay, 1)
 
 #define QEL_FLOAT_GLOBALS(X) \
     X(g_fXScale, 1.0f) X(g_fYScale, 1.0f) X(g_fImpCheckRef1, 0.0f) X(g_fImpCheckRef2, 0.0f) \
@@ -59,8 +59,6 @@ int g_nCurveSize[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 int g_nFontSize[6] = {11, 16, 12, 8, 8, 12};
 
 namespace {
-constexpr COLORREF kCurveColors[10] = {0x0000FF, 0xFF0000, 0x000080, 0x008000, 0x800000,
-                                       0x00FF00, 0x008080, 0x800080, 0x808000, 0xC0C000};
 
 struct FontDefault {
     int height, weight, pitchAndFamily;
@@ -142,20 +140,16 @@ CProfileSection g_sectionCMacro("CMacro");
 
 void SetDefaultColors() {
     for (int i = 0; i < 10; ++i) {
-        g_crCurve[i] = kCurveColors[i];
+        g_crCurve[i] = kDefaultCurveColors[i];
         g_nCurveLegend[i] = 0;
         g_nCurveSize[i] = 1;
     }
-    g_crBackground = 0xFFFFFF;
-    g_crGrid = 0x008040;
-    g_crAxis = 0x800000;
-    g_crAxisLabel = 0x800000;
-    g_crAxisTitle = 0x008000;
-    g_crHeader = 0x808000;
-    g_crParameter = 0x000080;
-    g_crResults = 0xFF0000;
-    g_crNumerical = 0x800080;
-    g_crInsertText = 0x800080;
+    g_crBackground = kDefaultBackground;
+    g_crGrid = kDefaultGrid;
+    g_crAxis = kDefaultAxis;
+    COLORREF* text[7] = {&g_crAxisLabel, &g_crAxisTitle, &g_crHeader,   &g_crParameter,
+                         &g_crResults,   &g_crNumerical, &g_crInsertText};
+    for (int i = 0; i < 7; ++i) *text[i] = kDefaultTextColors[i];
     for (COLORREF& c : g_crCustom) c = 0xFFFFFF;
     g_nGridStyle = 0;
     g_nAxisThickness = 1;
@@ -165,8 +159,7 @@ void SetDefaultFonts() {
     LogFont* fonts[8] = {&g_lfAxisLabel, &g_lfAxisTitle, &g_lfHeader,    &g_lfParameter,
                          &g_lfResults,   &g_lfSpare,     &g_lfNumerical, &g_lfInsertText};
     for (int i = 0; i < 8; ++i) *fonts[i] = MakeDefaultFont(i);
-    static constexpr int kSizes[6] = {11, 16, 12, 8, 8, 12};
-    for (int i = 0; i < 6; ++i) g_nFontSize[i] = kSizes[i];
+    for (int i = 0; i < 6; ++i) g_nFontSize[i] = kDefaultFontSizes[i];
     g_nInsertTextSize = 6;
 }
 

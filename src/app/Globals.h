@@ -96,6 +96,10 @@ extern int g_bSpectrometerOn;          // 0
 
 // Graph Options "CV Time Display": CV and LSV data shown against time (0).
 extern int g_bCvTimeDisplay;
+// Graph Options "Apply to Overlay" (0).
+extern int g_bApplyToOverlay;
+// Insert Text "Text Display Enabled": inserted texts are drawn at all (1; configuration file).
+extern int g_bInsertTextDisplay;
 
 // ---- Process-wide objects ----
 // Time Dependence dialog texts.
@@ -127,6 +131,16 @@ extern std::unordered_map<std::string, std::string> g_mapCategory;
 extern CProfileSection g_sectionCMacro;  // macro dialog setting
 
 // ---- Defaults ----
+inline constexpr COLORREF kDefaultCurveColors[10] = {0x0000FF, 0xFF0000, 0x000080, 0x008000,
+                                                     0x800000, 0x00FF00, 0x008080, 0x800080,
+                                                     0x808000, 0xC0C000};
+inline constexpr COLORREF kDefaultBackground = 0xFFFFFF, kDefaultGrid = 0x008040,
+                          kDefaultAxis = 0x800000;
+// Axis label, axis title, header, parameter, results, numerical, inserted text.
+inline constexpr COLORREF kDefaultTextColors[7] = {0x800000, 0x008000, 0x808000, 0x000080,
+                                                   0xFF0000, 0x800080, 0x800080};
+// Point sizes of the first six of them.
+inline constexpr int kDefaultFontSizes[6] = {11, 16, 12, 8, 8, 12};
 // The plot colours, legends, sizes, grid style and axis thickness of a new document (the
 // curve intervals are the document's: it sets its own ten to 1).
 void SetDefaultColors();

@@ -234,9 +234,10 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     doc.m_bDataSaved = 1;
     g_nCurrentTechnique = doc.m_data.TechniqueId;
     // The derivation leaves the shown range in the setup set.
-    if (doc.m_setup.DisplayLastPoint > doc.m_setup.DisplayFirstPoint)
+    if (doc.m_setup.DisplayLastPoint > doc.m_setup.DisplayFirstPoint) {
+        doc.ApplyZplotRule();  // the stored kind may be the 3-D plot
         doc.UpdateAllViews();
-    else
+    } else
         doc.ShowError(DataFileErrors::kNoData);
 }
 

@@ -703,3 +703,22 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
     d.ListData(0);
     EXPECT_TRUE(checked);
 }
+
+TEST_F(FileCommandsTest, AnImpedanceFileStoredAsTheThreeDPlotMakesItsSources) {
+    CEcDoc& a = DocWith(14);
+    a.m_nGraphWordB = 4;
+    a.CopySetupToData();
+    a.PrepareDisplayData();
+    const std::string path = Home() + "/3d.bin";
+    ASSERT_EQ(Save(a, path), 1);
+
+    CEcDoc& b = Doc();
+    ASSERT_EQ(b.OnOpenDocument(path), 1);
+    EXPECT_EQ(b.m_b3DPlot, 1);
+    EXPECT_EQ(b.m_bVtkSourceMade, 1);
+    a.m_nGraphWordB = 0;
+    ASSERT_EQ(Save(a, path), 1);
+    ASSERT_EQ(b.OnOpenDocument(path), 1);
+    EXPECT_EQ(b.m_b3DPlot, 0);
+    EXPECT_EQ(b.m_bVtkSourceMade, 0);
+}

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QPalette>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -87,13 +89,15 @@ void SpreadRows(QFormLayout* form) {
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
     QFormLayout* column = nullptr;
-    int used = 0;
+    int used = 0, made = 0;
     for (const QFormLayout::TakeRowResult& r : rows) {
         const int rh = RowHeight(r) + spacing;
-        if (!column || (used > 0 && used + rh > target)) {
+        // The last column takes what is left rather than opening one more.
+        if (!column || (used > 0 && used + rh > target && made < columns)) {
             column = new QFormLayout;
             h->addLayout(column, 1);
             used = 0;
+            ++made;
         }
         AddRow(column, r);
         used += rh;
@@ -163,7 +167,10 @@ void DialogHost::Build() {
                     auto* row = new QWidget;
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
-                    h->addWidget(new QLabel(label));
+                    // The label names its field, so its mnemonic reaches it.
+                    auto* l = new QLabel(label);
+                    l->setBuddy(w);
+                    h->addWidget(l);
                     h->addWidget(w, 1);
                     g->addWidget(row, c.gridRow, c.gridCol);
                 } else {
@@ -210,6 +217,10 @@ void DialogHost::Build() {
         case ControlKind::EditInt:
         case ControlKind::EditText: {
             auto* e = new QLineEdit;
+            if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
+            // Display-only boxes and long texts get room for what they hold.
+            if (c.kind == ControlKind::EditText && (c.readOnly || c.maxChars >= 60))
+                e->setMinimumWidth(e->fontMetrics().averageCharWidth() * (c.readOnly ? 16 : 30));
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
@@ -248,6 +259,7 @@ void DialogHost::Build() {
         }
         case ControlKind::DropList: {
             auto* cb = new QComboBox;
+            cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             connect(cb, &QComboBox::currentIndexChanged, this, [this, id](int i) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).sel = i;
@@ -310,8 +322,21 @@ void DialogHost::Build() {
             b->setAutoDefault(id == IDOK);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
-            right->addWidget(b);
+            // A button of a framed group sits beside the controls it acts on.
+            if (!c.group.empty() && groups.count(c.group))
+                placeIn(c, QString(), b);
+            else
+                right->addWidget(b);
             m_widgets[id] = b;
+            break;
+        }
+        case ControlKind::Swatch: {
+            auto* f = new QFrame;
+            f->setFrameShape(QFrame::Box);
+            f->setFixedSize(44, 20);
+            f->setAutoFillBackground(true);
+            placeIn(c, label, f);
+            m_widgets[id] = f;
             break;
         }
         case ControlKind::ListView:
@@ -505,6 +530,14 @@ void DialogHost::Refresh(int only) {
             auto* pb = static_cast<QProgressBar*>(w);
             pb->setRange(st.progressMin, st.progressMax);
             pb->setValue(st.progress);
+            break;
+        }
+        case ControlKind::Swatch: {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Window, QColor(int(st.color & 0xFF), int((st.color >> 8) & 0xFF),
+                                                  int((st.color >> 16) & 0xFF)));
+            w->setPalette(pal);
+            w->update();
             break;
         }
         case ControlKind::GroupBox:

@@ -29,6 +29,8 @@ public:
               const std::function<void(DrawContext&)>& paint) override;
     void ShowHelp(const std::string& helpFile, int context) override;
     void SetDefaultPrinterLandscape() override;
+    bool ChooseColor(uint32_t& color, uint32_t custom[16]) override;      // QtChoosers.cpp
+    bool ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) override;
 
     // "Desc (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt name filters; "*.*" matches names
     // without an extension too.

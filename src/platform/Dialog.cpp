@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -168,6 +169,13 @@ void Dialog::SetProgress(int id, int pos) {
     Changed(id);
 }
 
+void Dialog::PaintSwatch(int id) {
+    const ControlDef* d = FindControl(id);
+    if (!d || d->kind != ControlKind::Swatch || !d->crMember) return;
+    Ctl(id).color = *d->crMember;
+    Changed(id);
+}
+
 int Dialog::UpdateData(bool save) { return DoDataExchange(save); }
 
 int Dialog::DoDataExchange(bool save) {
@@ -226,6 +234,18 @@ int Dialog::DoDataExchange(bool save) {
             break;
         }
         case ControlKind::EditText:
+            if (!d.sMember) break;
+            if (!save) {
+                c.text = *d.sMember;
+            } else if (!d.readOnly) {
+                if (d.maxChars > 0 && Utf8ToUtf16(c.text).size() > size_t(d.maxChars))
+                    return fail(d, Substitute(DdxText::kNoMoreChars, std::to_string(d.maxChars), ""));
+                *d.sMember = c.text;
+            }
+            break;
+        case ControlKind::Swatch:
+            if (d.crMember && !save) c.color = *d.crMember;
+            break;
         case ControlKind::MultiLineText:
         case ControlKind::Static:
         case ControlKind::GroupBox:
@@ -233,7 +253,7 @@ int Dialog::DoDataExchange(bool save) {
             if (!d.sMember) break;
             if (!save)
                 c.text = *d.sMember;
-            else if (d.kind == ControlKind::EditText || d.kind == ControlKind::MultiLineText)
+            else if (d.kind == ControlKind::MultiLineText)
                 *d.sMember = c.text;
             break;
         case ControlKind::DropList: {
@@ -356,6 +376,7 @@ ControlDef& Dialog::Add(ControlDef def) {
     default:
         break;
     }
+    if (def.kind == ControlKind::EditText && def.readOnly) c.enabled = false;
     m_controls.push_back(std::move(def));
     return m_controls.back();
 }
@@ -416,6 +437,14 @@ ControlDef& Dialog::AddMultiLine(int id, std::string* m, int order, bool readOnl
     d.sMember = m;
     d.readOnly = readOnly;
     d.maxChars = maxChars;
+    return Add(std::move(d));
+}
+
+ControlDef& Dialog::AddSwatch(int id, uint32_t* color) {
+    ControlDef d;
+    d.id = id;
+    d.kind = ControlKind::Swatch;
+    d.crMember = color;
     return Add(std::move(d));
 }
 

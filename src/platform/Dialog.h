@@ -26,6 +26,7 @@ enum class ControlKind {
     MultiList,   // multi-select list: multiSel
     GroupBox,    // frame with a label
     MultiLineText,  // std::string member: lines end in "\r\n"; both scroll bars
+    Swatch,      // a rectangle filled with a bound colour member (0x00BBGGRR)
 };
 
 struct ControlDef {
@@ -40,12 +41,15 @@ struct ControlDef {
     std::vector<int> optionIds;        // Radio: ids of the buttons
     // MultiLineText: read-only, or editable with Return starting a new line; a character
     // limit when above 0.
+    // EditText: display only (a disabled box) when readOnly; the exchange refuses a text
+    // longer than maxChars characters when above 0.
     bool readOnly = false;
     int maxChars = 0;
     // Binding (one of them, matching the kind).
     float* fMember = nullptr;
     int* iMember = nullptr;
     std::string* sMember = nullptr;
+    uint32_t* crMember = nullptr;  // Swatch
     // Placement hints for the host: the group frame the control sits in, and its cell when
     // the group is laid out as a grid (-1: not in a grid).
     std::string group;
@@ -69,6 +73,7 @@ struct ControlState {
     std::vector<TreeNode> nodes;
     bool enabled = true, visible = true;
     int progress = 0, progressMin = 0, progressMax = 100;
+    uint32_t color = 0;  // Swatch: the colour shown
 };
 
 class Dialog {
@@ -106,6 +111,8 @@ public:
     void GotoDlgCtrl(int id);
     int FocusId() const { return m_focus; }
     void SetProgress(int id, int pos);
+    // Fills a swatch again from its bound colour.
+    void PaintSwatch(int id);
 
     // Moves members to controls (save = false) or controls to members (save = true) in
     // exchange order; on save stops at the first bad value with the framework's message,
@@ -157,6 +164,7 @@ protected:
     ControlDef& AddStatic(const std::string& label, int id = -1);
     ControlDef& AddControl(const std::string& label, int id, ControlKind kind);
     ControlDef& AddMultiLine(int id, std::string* m, int order, bool readOnly, int maxChars = 0);
+    ControlDef& AddSwatch(int id, uint32_t* color);
 
 private:
     void Changed(int id) { if (onControlChanged) onControlChanged(id); }
@@ -178,6 +186,7 @@ inline constexpr const char* kEnterInteger = "Enter an integer.";
 inline constexpr const char* kNumberBetween = "Enter a number between %1 and %2.";
 inline constexpr const char* kIntegerBetween = "Enter an integer between %1 and %2.";
 inline constexpr const char* kSelectItem = "Please select an item.";
+inline constexpr const char* kNoMoreChars = "Enter no more than %1 characters.";
 }  // namespace DdxText
 
 // Float shown the way the edit controls show it: at most 6 significant digits ("1e-06").

@@ -75,6 +75,36 @@ FileAnswer ScriptedUi::ChooseFileToSave(const FileChoice& choice) {
     return a;
 }
 
+bool ScriptedUi::ChooseColor(uint32_t& color, uint32_t custom[16]) {
+    (void)custom;
+    colorRequests.push_back(color);
+    events.push_back("color");
+    if (m_colors.empty()) {
+        ++m_unanswered;
+        return false;
+    }
+    const ColorAnswer a = m_colors.front();
+    m_colors.pop_front();
+    if (a.ok) color = a.color;
+    return a.ok;
+}
+
+bool ScriptedUi::ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) {
+    fontRequests.emplace_back(font, color);
+    events.push_back("font");
+    if (m_fonts.empty()) {
+        ++m_unanswered;
+        return false;
+    }
+    FontAnswer a = std::move(m_fonts.front());
+    m_fonts.pop_front();
+    if (!a.ok) return false;
+    font = a.font;
+    color = a.color;
+    pointTenths = a.pointTenths;
+    return true;
+}
+
 int ScriptedUi::DoModal(Dialog& dialog) {
     const std::string caption = dialog.Caption();
     dialogs.push_back(caption);

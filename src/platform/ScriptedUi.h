@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawContext.h"
 #include "platform/Ui.h"
 
 class HeadlessDialogHost;
@@ -36,6 +37,21 @@ public:
     void QueueDialogResult(const std::string& caption, int result);  // IDOK presses OK
     void QueueFileOpen(FileAnswer answer);
     void QueueFileSave(FileAnswer answer);
+    // Answers of the colour and font choosers, in order; ok = false answers Cancel.
+    struct ColorAnswer {
+        bool ok = false;
+        uint32_t color = 0;
+    };
+    struct FontAnswer {
+        bool ok = false;
+        LogFont font;
+        uint32_t color = 0;
+        int pointTenths = 100;
+    };
+    void QueueColor(ColorAnswer answer) { m_colors.push_back(answer); }
+    void QueueFont(FontAnswer answer) { m_fonts.push_back(std::move(answer)); }
+    bool ChooseColor(uint32_t& color, uint32_t custom[16]) override;
+    bool ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) override;
 
     int MessageBox(const std::string& text, const std::string& caption, int type) override;
     void MessageBeep(int type) override { beeps.push_back(type); events.push_back("beep"); }
@@ -78,6 +94,9 @@ public:
     std::vector<std::string> dialogs;    // captions of the modal dialogs run
     std::vector<std::string> events;     // "box:<text>", "beep", "dialog:<caption>", ...
     std::vector<FileChoice> fileChoices;
+    // What the choosers were started with: the preselected colour; the font and its colour.
+    std::vector<uint32_t> colorRequests;
+    std::vector<std::pair<LogFont, uint32_t>> fontRequests;
     std::vector<std::pair<std::string, int>> helpCalls;
     std::vector<bool> helpBeside;
     bool helpWindowOpen = false;
@@ -98,5 +117,7 @@ private:
     std::deque<int> m_answers;
     std::deque<std::pair<std::string, DialogScript>> m_dialogs;
     std::deque<FileAnswer> m_opens, m_saves;
+    std::deque<ColorAnswer> m_colors;
+    std::deque<FontAnswer> m_fonts;
     int m_unanswered = 0;
 };

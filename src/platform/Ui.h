@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 class Dialog;
 class DrawContext;
+struct LogFont;
 
 // Message box buttons, icons and answers (the values callers compare with).
 inline constexpr int MB_OK = 0;
@@ -86,6 +88,22 @@ public:
     virtual bool IsHelpWindowOpen(int handle) { return handle > 0; }
     virtual void CloseHelpWindows() {}
     virtual void SetDefaultPrinterLandscape() = 0;
+    // The colour picker: opens fully expanded with `color` preselected and the 16 custom
+    // colours (0x00BBGGRR); on OK both come back changed. False on Cancel (nothing changed).
+    virtual bool ChooseColor(uint32_t& color, uint32_t custom[16]) {
+        (void)color;
+        (void)custom;
+        return false;
+    }
+    // The font chooser (screen and printer fonts, effects, scalable fonts only), started from
+    // `font` and `color`; on OK the chosen record and colour come back with the point size
+    // in tenths. False on Cancel (nothing changed).
+    virtual bool ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) {
+        (void)font;
+        (void)color;
+        (void)pointTenths;
+        return false;
+    }
 };
 
 Ui& CurrentUi();

@@ -500,6 +500,8 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     inst.State().analog = [weak, model](int channel) -> double {
         auto self = weak.lock();
         if (!self) return model ? model(channel) : 0.0;
+        // Cell off and no open-circuit reading: the converters see the internal test path.
+        if (self->frontEnd && self->frontEnd->TestPathActive()) return model ? model(channel) : 0.0;
         if (channel == 1) {
             double scale = self->RangeScale();
             return scale > 0 ? self->CurrentNow() / scale : 0.0;

@@ -1,0 +1,415 @@
+#include "plot/interact/GraphOptions.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "app/AppTexts.h"
+#include "app/EcDoc.h"
+#include "platform/Ui.h"
+#include "plot/interact/GraphOptionDialogs.h"
+
+namespace {
+
+// Where the Data list's choice goes.
+enum class KindField { None, SpecialView, DataSelect };
+
+struct Choice {
+    std::unique_ptr<GraphOptionDialog> dialog;
+    KindField field = KindField::None;
+};
+
+Choice ChooseDialog(const GraphOptionSettings& s) {
+    const int t = s.m_iTechnique;
+    const bool A = s.m_bAuxCurrent, V = s.m_bAuxVoltage, Q = s.m_bAuxSignalOn;
+    Choice c;
+    if (t == 0 || t == 2 || t == 1) {
+        if (t != 1 && !A && !V && !Q) {
+            c.dialog = std::make_unique<COptionCV>();
+        } else {
+            c.dialog = std::make_unique<COptCV2>();
+            c.field = KindField::DataSelect;
+        }
+    } else if (t == 3) {
+        c.dialog = std::make_unique<COptTafel>();
+        c.field = KindField::SpecialView;
+    } else if (t == 9 || t == 10) {
+        c.dialog = std::make_unique<COptionAC>();
+        c.field = KindField::SpecialView;
+    } else if (t == 6 || t == 7 || t == 19 || t == 22 || t == 24 || t == 29) {
+        if (!A && !V) {
+            c.dialog = std::make_unique<COptionGE>();
+        } else {
+            c.dialog = std::make_unique<COptionCC>();
+            c.field = A && !V ? KindField::DataSelect : KindField::SpecialView;
+        }
+    } else if (t == 23) {
+        c.dialog = std::make_unique<COptionSECM>();
+        c.field = KindField::SpecialView;
+    } else if (t == 13 || (t >= 33 && t <= 36) || t == 38 || t == 44 || t == 45 || t > 46) {
+        c.dialog = std::make_unique<COptionGE>();
+    } else {
+        c.dialog = std::make_unique<COptionCC>();
+        const bool second = A && !V && !Q && t != 15 && t != 20 && t != 43;
+        c.field = second ? KindField::DataSelect : KindField::SpecialView;
+    }
+    return c;
+}
+
+bool UsesSegments(GraphDialogKind k) {
+    return k == GraphDialogKind::CV || k == GraphDialogKind::CV2 || k == GraphDialogKind::Tafel;
+}
+
+// Both ways between the record and the dialog's members of the same meaning.
+template <class A, class B>
+void Exchange(A& a, B& b, bool toDialog) {
+    if (toDialog)
+        b = a;
+    else
+        a = b;
+}
+
+void Transfer(GraphOptionSettings& s, GraphOptionDialog& d, bool toDialog) {
+    auto x = [toDialog](auto& a, auto& b) { Exchange(a, b, toDialog); };
+    x(s.m_bCurrentDensity, d.m_bCurrentDensity);
+    x(s.g_bPrintAxis, d.g_bPrintAxis);
+    x(s.g_bPrintBaseline, d.g_bPrintBaseline);
+    x(s.g_bPrintHeader, d.g_bPrintHeader);
+    x(s.g_bPrintParams, d.g_bPrintParams);
+    x(s.g_bPrintResult, d.g_bPrintResult);
+    x(s.g_bEvsRef, d.g_bEvsRef);
+    x(s.g_bScreenAxis, d.g_bScreenAxis);
+    x(s.g_bScreenBaseline, d.g_bScreenBaseline);
+    x(s.g_bScreenHeader, d.g_bScreenHeader);
+    x(s.g_bScreenParams, d.g_bScreenParams);
+    x(s.g_bScreenResult, d.g_bScreenResult);
+    x(s.m_bXFreeze, d.m_bXFreeze);
+    x(s.g_bXGrid, d.g_bXGrid);
+    x(s.m_bXInvert, d.m_bXInvert);
+    x(s.m_bXTitle, d.m_bXTitle);
+    x(s.m_bYFreeze, d.m_bYFreeze);
+    x(s.g_bYGrid, d.g_bYGrid);
+    x(s.m_bYInvert, d.m_bYInvert);
+    x(s.m_bYTitle, d.m_bYTitle);
+    x(s.m_fElectrodeArea, d.m_fElectrodeArea);
+    x(s.m_strHeader, d.m_strHeader);
+    x(s.m_strNote, d.m_strNote);
+    x(s.m_strGraphCaption5, d.m_strRefElectrode);
+    x(s.m_fXFreezeTo, d.m_fXFreezeTo);
+    x(s.m_fXFreezeFrom, d.m_fXFreezeFrom);
+    x(s.g_fXScale, d.g_fXScale);
+    x(s.m_strGraphCaption1, d.m_strXTitle);
+    x(s.m_strGraphCaption2, d.m_strXUnit);
+    x(s.m_fYFreezeTo, d.m_fYFreezeTo);
+    x(s.m_fYFreezeFrom, d.m_fYFreezeFrom);
+    x(s.g_fYScale, d.g_fYScale);
+    x(s.m_strGraphCaption3, d.m_strYTitle);
+    x(s.m_strGraphCaption4, d.m_strYUnit);
+    x(s.m_iZplotKind, d.m_iZplotKind);
+    x(s.m_bZplotProjections, d.m_bZplotProjections);
+    x(s.g_bYFreezeRun, d.g_bYFreezeRun);
+    x(s.m_bCursorLock, d.m_bCursorLock);
+    x(s.m_iSegFrom, d.m_iSegFrom);
+    x(s.m_iSegTo, d.m_iSegTo);
+    x(s.g_bApplyToOverlay, d.g_bApplyToOverlay);
+    x(s.g_bCvTimeDisplay, d.g_bCvTimeDisplay);
+    x(s.m_fSunIntensity, d.m_fSunIntensity);
+    x(s.m_fPhase, d.m_fPhase);
+    x(s.m_iSecmData, d.m_iSecmData);
+    x(s.m_iSecmZData, d.m_iSecmZData);
+    x(s.m_bZFreeze, d.m_bZFreeze);
+    x(s.m_fZFreezeFrom, d.m_fZFreezeFrom);
+    x(s.m_fZFreezeTo, d.m_fZFreezeTo);
+    x(s.m_bZInvert, d.m_bZInvert);
+    x(s.m_fOverlayDelay, d.m_fOverlayDelay);
+    // The A.C. dialog's "Data 2" list is the channel choice.
+    if (d.Kind() == GraphDialogKind::AC)
+        x(s.m_iDataSelect, d.m_iDataSelect2);
+    else
+        x(s.m_iDataSelect2, d.m_iDataSelect2);
+}
+
+}  // namespace
+
+PlotKindInputs GraphOptionSettings::Inputs() const {
+    PlotKindInputs in;
+    in.technique = m_iTechnique;
+    in.auxCurrent = m_bAuxCurrent;
+    in.auxVoltage = m_bAuxVoltage;
+    in.auxSignalOn = m_bAuxSignalOn;
+    in.auxResistance = m_bAuxResistance;
+    in.cpCurrent = m_bCpCurrent;
+    in.probeMode = m_iProbeMode;
+    in.ocMode = m_iOcMode;
+    in.cdSegments = m_nCdSegments;
+    return in;
+}
+
+void GraphOptionSettings::FindLastPlotKind() { lastPlotKind = LastPlotKind(Inputs()); }
+
+int GraphOptionSettings::Edit() {
+    if (m_fSunIntensity == 0) m_fSunIntensity = 1.0f;
+    Choice c = ChooseDialog(*this);
+    GraphOptionDialog& d = *c.dialog;
+    const bool lsvAlone =
+        m_iTechnique == 1 && !m_bAuxCurrent && !m_bAuxVoltage && !m_bAuxSignalOn;
+    Transfer(*this, d, true);
+    d.m_inputs = Inputs();
+    int* kind = c.field == KindField::DataSelect    ? &m_iDataSelect
+                : c.field == KindField::SpecialView ? &m_iSpecialView
+                                                    : nullptr;
+    d.m_iPlotKind = kind ? *kind : 0;
+    if (lsvAlone) d.m_iSegFrom = d.m_iSegTo = 1;
+    if (d.DoModal() != IDOK) return 0;
+
+    Transfer(*this, d, false);
+    if (kind) *kind = d.m_iPlotKind;
+    if (d.Kind() == GraphDialogKind::CC && c.field == KindField::DataSelect) m_iSpecialView = 0;
+    if (UsesSegments(d.Kind())) {
+        const float segments = std::isfinite(m_fSegments) ? m_fSegments : 1.0f;
+        const int most = segments >= 1e9f ? 1000000000 : int(segments);
+        m_iSegFrom = std::min(m_iSegFrom, most);
+        m_iSegTo = std::min(m_iSegTo, most);
+        if (m_iSegFrom > m_iSegTo) std::swap(m_iSegFrom, m_iSegTo);
+        if (lsvAlone) m_iSegFrom = m_iSegTo = 1;
+    }
+    // An area from a damaged file may be NaN or infinite: it would reach every current.
+    if (!(m_fElectrodeArea > 0) || !std::isfinite(m_fElectrodeArea)) m_fElectrodeArea = 1.0f;
+    if (m_fXFreezeTo < m_fXFreezeFrom) std::swap(m_fXFreezeTo, m_fXFreezeFrom);
+    if (m_fYFreezeTo < m_fYFreezeFrom) std::swap(m_fYFreezeTo, m_fYFreezeFrom);
+    return 1;
+}
+
+// ---- the document's side ----
+
+namespace {
+
+GraphOptionSettings SettingsOf(const CEcDoc& doc) {
+    const EcParamBlock& s = doc.m_setup;
+    GraphOptionSettings r;
+    r.g_bPrintAxis = g_bPrintAxis;
+    r.g_bPrintBaseline = g_bPrintBaseline;
+    r.g_bPrintHeader = g_bPrintHeader;
+    r.g_bPrintParams = g_bPrintParam;
+    r.g_bPrintResult = g_bPrintResult;
+    r.g_bScreenAxis = g_bShowAxis;
+    r.g_bScreenBaseline = g_bShowBaseline;
+    r.g_bScreenHeader = g_bShowHeader;
+    r.g_bScreenParams = g_bShowParam;
+    r.g_bScreenResult = g_bShowResult;
+    r.m_bXFreeze = s.AxisOptionFlag1;
+    r.m_bYFreeze = s.AxisOptionFlag2;
+    r.m_bZFreeze = s.AxisOptionFlag3;
+    r.g_bYFreezeRun = g_bYFreezeDuringRun;
+    r.g_bXGrid = g_bXGrid;
+    r.g_bYGrid = g_bYGrid;
+    r.m_bXInvert = doc.m_bXAxisReverse;
+    r.m_bYInvert = doc.m_bYAxisReverse;
+    r.m_bZInvert = doc.m_bAuxAxisReverse;
+    r.m_bXTitle = s.GraphOptionFlag1;
+    r.m_bYTitle = s.GraphOptionFlag2;
+    r.g_bEvsRef = g_bEvsReference;
+    r.m_bAuxCurrent = s.SecondChannelData;
+    r.m_bAuxVoltage = s.AuxInputOn;
+    r.m_bAuxSignalOn = s.QcmOn;
+    r.m_bCurrentDensity = s.CurrentDensity;
+    r.m_bCursorLock = g_bCursorLock;
+    r.g_bCvTimeDisplay = g_bCvTimeDisplay;
+    r.g_bApplyToOverlay = g_bApplyToOverlay;
+    r.m_iTechnique = s.TechniqueId;
+    r.m_iSpecialView = doc.m_nGraphWordB;
+    r.m_iDataSelect2 = doc.m_iDataSelect2;
+    r.m_iProbeMode = s.PositionerMode;
+    r.m_iDataSelect = s.ChannelDisplay;
+    r.m_iOcMode = s.NoiseMode;
+    r.m_iSegFrom = s.PeakWord1;
+    r.m_iSegTo = s.PeakWord2;
+    r.m_fSegments = s.SweepSegments;
+    r.m_fPhase = s.Phase;
+    r.m_fSunIntensity = s.PlotScale1;
+    r.m_fElectrodeArea = s.PlotScale2;
+    r.m_fXFreezeFrom = s.AuxAxisMinX;
+    r.m_fXFreezeTo = s.AuxAxisMaxX;
+    r.m_fYFreezeFrom = s.AuxAxisMinY;
+    r.m_fYFreezeTo = s.AuxAxisMaxY;
+    r.m_fZFreezeFrom = s.AuxAxisMinY2;
+    r.m_fZFreezeTo = s.AuxAxisMaxY2;
+    r.g_fXScale = g_fXScale;
+    r.g_fYScale = g_fYScale;
+    r.m_fOverlayDelay = doc.m_fOverlayDelay;
+    r.m_strHeader = doc.m_strHeader;
+    r.m_strNote = doc.m_strNote;
+    r.m_strGraphCaption1 = doc.m_strGraphCaption1;
+    r.m_strGraphCaption2 = doc.m_strGraphCaption2;
+    r.m_strGraphCaption3 = doc.m_strGraphCaption3;
+    r.m_strGraphCaption4 = doc.m_strGraphCaption4;
+    r.m_strGraphCaption5 = g_strGraphCaption5;
+    r.m_iZplotKind = doc.m_iVtkZplotType;
+    r.m_bZplotProjections = doc.m_bVtkProjectionsOnly;
+    return r;
+}
+
+void StoreSettings(CEcDoc& doc, const GraphOptionSettings& r) {
+    EcParamBlock& s = doc.m_setup;
+    g_bPrintAxis = r.g_bPrintAxis;
+    g_bPrintBaseline = r.g_bPrintBaseline;
+    g_bPrintHeader = r.g_bPrintHeader;
+    g_bPrintParam = r.g_bPrintParams;
+    g_bPrintResult = r.g_bPrintResult;
+    g_bShowAxis = r.g_bScreenAxis;
+    g_bShowBaseline = r.g_bScreenBaseline;
+    g_bShowHeader = r.g_bScreenHeader;
+    g_bShowParam = r.g_bScreenParams;
+    g_bShowResult = r.g_bScreenResult;
+    s.AxisOptionFlag1 = r.m_bXFreeze;
+    s.AxisOptionFlag2 = r.m_bYFreeze;
+    s.AxisOptionFlag3 = r.m_bZFreeze;
+    g_bYFreezeDuringRun = r.g_bYFreezeRun;
+    g_bXGrid = r.g_bXGrid;
+    g_bYGrid = r.g_bYGrid;
+    doc.m_bXAxisReverse = r.m_bXInvert;
+    doc.m_bYAxisReverse = r.m_bYInvert;
+    doc.m_bAuxAxisReverse = r.m_bZInvert;
+    s.GraphOptionFlag1 = r.m_bXTitle;
+    s.GraphOptionFlag2 = r.m_bYTitle;
+    g_bEvsReference = r.g_bEvsRef;
+    s.CurrentDensity = r.m_bCurrentDensity;
+    g_bCursorLock = r.m_bCursorLock;
+    g_bCvTimeDisplay = r.g_bCvTimeDisplay;
+    g_bApplyToOverlay = r.g_bApplyToOverlay;
+    doc.m_nGraphWordB = r.m_iSpecialView;
+    doc.m_iDataSelect2 = r.m_iDataSelect2;
+    s.ChannelDisplay = r.m_iDataSelect;
+    s.PeakWord1 = r.m_iSegFrom;
+    s.PeakWord2 = r.m_iSegTo;
+    s.Phase = r.m_fPhase;
+    s.PlotScale1 = r.m_fSunIntensity;
+    s.PlotScale2 = r.m_fElectrodeArea;
+    s.AuxAxisMinX = r.m_fXFreezeFrom;
+    s.AuxAxisMaxX = r.m_fXFreezeTo;
+    s.AuxAxisMinY = r.m_fYFreezeFrom;
+    s.AuxAxisMaxY = r.m_fYFreezeTo;
+    s.AuxAxisMinY2 = r.m_fZFreezeFrom;
+    s.AuxAxisMaxY2 = r.m_fZFreezeTo;
+    g_fXScale = r.g_fXScale;
+    g_fYScale = r.g_fYScale;
+    doc.m_fOverlayDelay = r.m_fOverlayDelay;
+    doc.m_strHeader = r.m_strHeader;
+    doc.m_strNote = r.m_strNote;
+    doc.m_strGraphCaption1 = r.m_strGraphCaption1;
+    doc.m_strGraphCaption2 = r.m_strGraphCaption2;
+    doc.m_strGraphCaption3 = r.m_strGraphCaption3;
+    doc.m_strGraphCaption4 = r.m_strGraphCaption4;
+    g_strGraphCaption5 = r.m_strGraphCaption5;
+    doc.m_iVtkZplotType = r.m_iZplotKind;
+    doc.m_bVtkProjectionsOnly = r.m_bZplotProjections;
+}
+
+// What the next paint shows without a full parameter copy.
+void CopyShownSettingsToData(CEcDoc& doc) {
+    const EcParamBlock& s = doc.m_setup;
+    EcParamBlock& d = doc.m_data;
+    d.GraphOptionFlag1 = s.GraphOptionFlag1;
+    d.GraphOptionFlag2 = s.GraphOptionFlag2;
+    d.AxisOptionFlag1 = s.AxisOptionFlag1;
+    d.AxisOptionFlag2 = s.AxisOptionFlag2;
+    d.AxisOptionFlag3 = s.AxisOptionFlag3;
+    d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
+    d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
+    d.AuxAxisMinY2 = s.AuxAxisMinY2, d.AuxAxisMaxY2 = s.AuxAxisMaxY2;
+    doc.m_strDataHeader = doc.m_strHeader;
+    doc.m_strDataNote = doc.m_strNote;
+    doc.m_strDataGraphCaption5 = g_strGraphCaption5;
+}
+
+void CopyTitlesToData(CEcDoc& doc) {
+    // A special plot keeps the titles it made.
+    if (doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot) return;
+    doc.m_strDataGraphCaption1 = doc.m_strGraphCaption1;
+    doc.m_strDataGraphCaption2 = doc.m_strGraphCaption2;
+    doc.m_strDataGraphCaption3 = doc.m_strGraphCaption3;
+    doc.m_strDataGraphCaption4 = doc.m_strGraphCaption4;
+}
+
+bool SpecialModeShown(const CEcDoc& doc) {
+    return doc.m_bZoomMode || doc.m_nManualResultsMode || doc.m_bXYPlot || doc.m_bPeakParamPlot ||
+           doc.m_bSemilogPlot || doc.m_bSpecialPlot;
+}
+
+// Derives the display again (unless a special plot holds it) and shows it: nothing when no
+// point was recorded, error 37 when none is in the displayed range.
+void DeriveAndShow(CEcDoc& doc, bool derive) {
+    if (derive) {
+        if (doc.m_setup.PointCount < 1) return;  // stored and saved; nothing to show
+        doc.m_nManualResultsMode = 0;
+        doc.m_bManualResults = 0;
+        doc.m_setup.SegmentSelect = doc.m_nGraphWordB;
+        doc.PrepareDisplayData();
+    }
+    if (doc.m_data.DisplayLastPoint - doc.m_data.DisplayFirstPoint < 1) {
+        doc.ShowError(AppTexts::kErrNoData);
+        return;
+    }
+    doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
+    doc.m_bAutoRange = 1;
+    doc.ApplyZplotRule();
+    doc.UpdateAllViews();
+}
+
+}  // namespace
+
+void CEcDoc::OnGraphicsGraphoptions() {
+    if (m_bRunning || g_bSimulationMode) return;
+    const int specialView = m_nGraphWordB, dataSelect2 = m_iDataSelect2;
+    const int dataSelect = m_setup.ChannelDisplay;
+    const int segFrom = m_setup.PeakWord1, segTo = m_setup.PeakWord2;
+    const float phase = m_setup.Phase, area = m_setup.PlotScale2;
+
+    GraphOptionSettings r = SettingsOf(*this);
+    const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
+    if (!r.Edit()) return;
+
+    if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
+        m_bZoomed = 0;
+        // The derivation copies the setup's division counts into the data set: end both.
+        for (EcParamBlock* b : {&m_setup, &m_data})
+            b->MarkerWord1 = b->MarkerWord2 = b->MarkerWord3 = b->MarkerWord4 = 0;
+    }
+    if (m_nDisplayMode == 3) m_nDisplayMode = 0;
+    StoreSettings(*this, r);
+    CopyShownSettingsToData(*this);
+    WriteConfigFile(0);
+    CopyTitlesToData(*this);
+
+    bool derive = true;
+    if (SpecialModeShown(*this)) {
+        derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
+                 dataSelect != m_setup.ChannelDisplay || segFrom != m_setup.PeakWord1 ||
+                 segTo != m_setup.PeakWord2 || phase != m_setup.Phase ||
+                 area != m_setup.PlotScale2 || m_iPeakView != m_nGraphWordB;
+    }
+    DeriveAndShow(*this, derive);
+}
+
+void CEcDoc::ApplyGraphSettings() {
+    if (m_nDisplayMode == 3) m_nDisplayMode = 0;
+    CopyShownSettingsToData(*this);
+    WriteConfigFile(0);
+    CopyTitlesToData(*this);
+    DeriveAndShow(*this, !SpecialModeShown(*this));
+}
+
+void CEcDoc::ApplyZplotRule() {
+    if (m_data.DisplayLastPoint - m_data.DisplayFirstPoint < 1) {
+        ShowError(AppTexts::kErrNoData);
+        return;
+    }
+    m_b3DPlot = m_data.TechniqueId == 14 && m_nGraphWordB == 4 ? 1 : 0;
+    if (m_b3DPlot && !m_bVtkSourceMade) {
+        MakeZplotSource();
+        m_bVtkSourceMade = 1;
+    } else if (!m_b3DPlot && m_bVtkSourceMade) {
+        ReleaseZplotSource();
+        m_bVtkSourceMade = 0;
+    }
+}

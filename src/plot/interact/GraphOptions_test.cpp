@@ -1,0 +1,409 @@
+// Graphics/Graph Options: the dialog each technique gets, the rules applied after OK, the
+// command's flow and the 3-D rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <typeinfo>
+
+#include "app/AppIds.h"
+#include "app/ConfigFile.h"
+#include "plot/interact/GraphOptionDialogs.h"
+#include "plot/interact/GraphOptions.h"
+#include "plot/interact/InteractTable.h"
+#include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/StyleScenes.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+
+using namespace Interact;
+
+class GraphOptionsTest : public InteractFixture {
+protected:
+    void Run(CEcDoc& d) { d.Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS); }
+};
+
+TEST_F(GraphOptionsTest, EachTechniqueGetsItsDialogAndItsField) {
+    struct Case {
+        const char* name;
+        int technique, auxCurrent, auxVoltage;
+        const std::type_info& dialog;
+        size_t rows;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CV",               0, 0, 0, typeid(COptionCV), 0},
+        {"CV two currents",  0, 1, 0, typeid(COptCV2),   3},
+        {"LSV",              1, 0, 0, typeid(COptCV2),   5},
+        {"Tafel",            3, 0, 0, typeid(COptTafel), 3},
+        {"CA",               4, 0, 0, typeid(COptionCC), 3},
+        {"CC",               5, 0, 0, typeid(COptionCC), 2},
+        {"BE",              12, 0, 0, typeid(COptionCC), 3},
+        {"IMP",             14, 0, 0, typeid(COptionCC), 15},
+        {"IMPT",            17, 0, 0, typeid(COptionCC), 17},
+        {"OCPT",            26, 0, 0, typeid(COptionCC), 3},
+        {"IMPE",            28, 0, 0, typeid(COptionCC), 19},
+        {"13",              13, 0, 0, typeid(COptionGE), 0},
+        {"47",              47, 0, 0, typeid(COptionGE), 0},
+        {"6 with a voltage", 6, 0, 1, typeid(COptionCC), 3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        CEcDoc& d = DocWith(c.technique);
+        d.m_setup.SecondChannelData = c.auxCurrent;
+        d.m_setup.AuxInputOn = c.auxVoltage;
+        d.m_nGraphWordB = 0;
+        d.m_setup.ChannelDisplay = 0;
+        bool ran = false;
+        Next(kCaptionGraphOptions, [&](HeadlessDialogHost& h) {
+            ran = true;
+            EXPECT_EQ(typeid(h.dialog()), c.dialog) << c.name;
+            const auto& items = h.dialog().Ctl(kIdDataList).items;
+            EXPECT_EQ(items.size(), c.rows) << c.name;
+            if (c.rows > 1) h.Select(kIdDataList, 1);
+            h.Press(IDOK);
+        });
+        Run(d);
+        EXPECT_TRUE(ran) << c.name;
+        if (c.rows <= 1) {
+            EXPECT_EQ(d.m_nGraphWordB, 0) << c.name;
+            continue;
+        }
+        // The CV family and the second current keep the choice in ChannelDisplay.
+        const bool channel = c.technique <= 1;
+        EXPECT_EQ(channel ? d.m_setup.ChannelDisplay : d.m_nGraphWordB, 1) << c.name;
+        EXPECT_EQ(channel ? d.m_nGraphWordB : d.m_setup.ChannelDisplay, 0) << c.name;
+    }
+}
+
+TEST_F(GraphOptionsTest, SecondCurrentOfChronoamperometryClearsTheKind) {
+    CEcDoc& d = DocWith(4);
+    d.m_setup.SecondChannelData = 1;
+    d.m_nGraphWordB = 2;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.Select(kIdDataList, 2);
+        h.Press(IDOK);
+    });
+    Run(d);
+    EXPECT_EQ(d.m_setup.ChannelDisplay, 2);
+    EXPECT_EQ(d.m_nGraphWordB, 0);
+}
+
+TEST_F(GraphOptionsTest, RulesAfterOk) {
+    // Segments cut to the sweep count and put in order; LSV alone always shows 1 to 1.
+    CEcDoc& cv = DocWith(0);
+    cv.m_setup.SweepSegments = 3;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetText(273, "5");
+        h.SetText(274, "2");
+        h.SetText(254, "0.8");  // X freeze from
+        h.SetText(255, "-0.2");
+        h.SetText(257, "2e-6");  // Y freeze from
+        h.SetText(258, "-1e-6");
+        h.SetText(520, "0");
+        h.Press(IDOK);
+    });
+    Run(cv);
+    EXPECT_EQ(cv.m_setup.PeakWord1, 2);
+    EXPECT_EQ(cv.m_setup.PeakWord2, 3);
+    EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinX, -0.2f);
+    EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMaxX, 0.8f);
+    EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinY, -1e-6f);
+    EXPECT_FLOAT_EQ(cv.m_data.AuxAxisMaxY, 2e-6f);  // the data set shows it at once
+    EXPECT_FLOAT_EQ(cv.m_setup.PlotScale2, 1.0f);
+
+    CEcDoc& lsv = DocWith(1);
+    lsv.m_setup.PlotScale2 = std::nanf("");  // a damaged file's area is not taken back as it is
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        EXPECT_EQ(h.dialog().Ctl(273).text, "1");
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        h.SetText(520, "0");
+        h.SetText(273, "3");
+        h.SetText(274, "4");
+        h.Press(IDOK);
+    });
+    Run(lsv);
+    EXPECT_EQ(lsv.m_setup.PeakWord1, 1);
+    EXPECT_EQ(lsv.m_setup.PeakWord2, 1);
+    EXPECT_FLOAT_EQ(lsv.m_setup.PlotScale2, 1.0f);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number."});
+    ui->boxes.clear();
+
+    // Areas typed as a negative number, or as text that is no finite number.
+    CEcDoc& ca = DocWith(4);
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        for (const char* bad : {"nan", "inf", "x"}) {
+            h.SetText(520, bad);
+            h.Press(IDOK);
+            EXPECT_FALSE(h.Ended()) << bad;
+        }
+        h.SetText(520, "-1");
+        h.Press(IDOK);
+    });
+    Run(ca);
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Enter a number.", "Enter a number.",
+                                                     "Enter a number."}));
+    EXPECT_FLOAT_EQ(ca.m_setup.PlotScale2, 1.0f);
+    ui->boxes.clear();
+}
+
+TEST_F(GraphOptionsTest, SunIntensityZeroShowsOneAndCancelKeepsIt) {
+    CEcDoc& d = DocWith(1);
+    d.m_setup.PlotScale1 = 0;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        EXPECT_EQ(h.dialog().Ctl(1392).text, "1");
+        h.Press(IDCANCEL);
+    });
+    Run(d);
+    EXPECT_EQ(d.m_setup.PlotScale1, 0.0f);
+}
+
+TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
+    CEcDoc& d = DocWith(0);
+    d.m_bZoomed = 1;
+    d.m_nDisplayMode = 3;
+    d.m_setup.MarkerWord1 = d.m_data.MarkerWord3 = 5;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetCheck(253, 1);
+        h.Press(IDOK);
+    });
+    Run(d);
+    EXPECT_EQ(d.m_bZoomed, 0);
+    EXPECT_EQ(d.m_nDisplayMode, 0);
+    EXPECT_EQ(d.m_data.MarkerWord1, 0);
+    EXPECT_EQ(d.m_data.MarkerWord3, 0);
+    EXPECT_EQ(d.m_data.AxisOptionFlag1, 1);
+    EXPECT_TRUE(Redrawn());
+}
+
+TEST_F(GraphOptionsTest, CancelWritesNothingAndRedrawsNothing) {
+    CEcDoc& d = DocWith(0);
+    std::filesystem::remove(ConfigFilePath());
+    d.m_strHeader = "kept";
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetText(269, "changed");
+        h.Press(IDCANCEL);
+    });
+    Run(d);
+    EXPECT_EQ(d.m_strHeader, "kept");
+    EXPECT_FALSE(std::filesystem::exists(ConfigFilePath()));
+    EXPECT_FALSE(Redrawn());
+}
+
+TEST_F(GraphOptionsTest, SpecialPlotKeepsItsDisplayWhenOnlyTextsChange) {
+    CEcDoc& d = DocWith(0);
+    d.m_bSemilogPlot = 1;
+    d.m_strDataGraphCaption1 = "semilog title";
+    d.m_setup.SegmentSelect = 7;  // what the special plot left; a derivation would reset it
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetText(269, "new header");
+        h.SetText(260, "user title");
+        h.Press(IDOK);
+    });
+    Run(d);
+    EXPECT_EQ(d.m_strHeader, "new header");
+    EXPECT_EQ(d.m_strDataHeader, "new header");
+    EXPECT_EQ(d.m_strGraphCaption1, "user title");
+    EXPECT_EQ(d.m_strDataGraphCaption1, "semilog title");
+    EXPECT_EQ(d.m_setup.SegmentSelect, 7);
+    EXPECT_TRUE(std::filesystem::exists(ConfigFilePath()));
+    EXPECT_TRUE(Redrawn());
+
+    // The same with an empty shown range: error 37 instead of the redraw.
+    CEcDoc& e = DocWith(0);
+    e.m_bSemilogPlot = 1;
+    e.m_data.DisplayLastPoint = e.m_data.DisplayFirstPoint;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    Run(e);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
+    ui->boxes.clear();
+}
+
+TEST_F(GraphOptionsTest, WithoutPointsTheSettingsAreStoredQuietly) {
+    CEcDoc& d = NewDoc();
+    d.AddView(&view);
+    std::filesystem::remove(ConfigFilePath());
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetCheck(245, 1);
+        h.Press(IDOK);
+    });
+    Run(d);
+    EXPECT_EQ(g_bXGrid, 1);
+    EXPECT_TRUE(std::filesystem::exists(ConfigFilePath()));
+    EXPECT_FALSE(Redrawn());
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
+TEST_F(GraphOptionsTest, TheThreeDPlotSourcesFollowTheKind) {
+    CEcDoc& d = DocWith(14);
+    int changes = 0, made = d.m_bVtkSourceMade;
+    auto step = [&](int kind) {
+        d.m_nGraphWordB = kind;
+        d.ApplyGraphSettings();
+        if (d.m_bVtkSourceMade != made) ++changes, made = d.m_bVtkSourceMade;
+    };
+    step(4);
+    EXPECT_EQ(d.m_b3DPlot, 1);
+    EXPECT_EQ(d.m_bVtkSourceMade, 1);
+    step(4);
+    step(0);
+    EXPECT_EQ(d.m_b3DPlot, 0);
+    EXPECT_EQ(d.m_bVtkSourceMade, 0);
+    step(1);
+    EXPECT_EQ(changes, 2);
+
+    // Through the dialog: kind 4 with the Bode view and projections.
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.Select(kIdDataList, 4);
+        h.SelectRadio(kIdNyquist, 1);
+        h.SetCheck(1626, 1);
+        h.Press(IDOK);
+    });
+    d.Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
+    EXPECT_EQ(d.m_bVtkSourceMade, 1);
+    EXPECT_EQ(d.m_iVtkZplotType, 1);
+    EXPECT_EQ(d.m_bVtkProjectionsOnly, 1);
+}
+
+TEST_F(GraphOptionsTest, KindsWithoutARowAndTheSecondList) {
+    // Tafel with a stored kind of 7: no row selected, OK keeps 7.
+    CEcDoc& t = DocWith(3);
+    t.m_nGraphWordB = 7;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        EXPECT_EQ(h.dialog().Ctl(kIdDataList).sel, -1);
+        h.Press(IDOK);
+    });
+    Run(t);
+    EXPECT_EQ(t.m_nGraphWordB, 7);
+    // CA at once: the kind stays, the empty Data 2 list stores -1.
+    CEcDoc& ca = DocWith(4);
+    ca.m_nGraphWordB = 2;
+    ca.m_iDataSelect2 = 1;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    Run(ca);
+    EXPECT_EQ(ca.m_nGraphWordB, 2);
+    EXPECT_EQ(ca.m_iDataSelect2, -1);
+}
+
+// Limits of the dialogs' edits, driven on the dialogs themselves.
+TEST(GraphOptionDialogs, EditLimits) {
+    ScriptedUi ui;
+    struct Limit {
+        const char* name;
+        std::function<std::unique_ptr<GraphOptionDialog>()> make;
+        int id;
+        const char* text;
+        bool accepted;
+    };
+    auto cv = [] { return std::make_unique<COptionCV>(); };
+    auto cv2 = [] { return std::make_unique<COptCV2>(); };
+    auto tafel = [] { return std::make_unique<COptTafel>(); };
+    auto cc = [] { return std::make_unique<COptionCC>(); };
+    auto ac = [] { return std::make_unique<COptionAC>(); };
+    auto secm = [] { return std::make_unique<COptionSECM>(); };
+    const std::string header120(120, 'h'), header121(121, 'h'), note256(256, 'n'),
+        note257(257, 'n'), ref32(32, 'r'), ref33(33, 'r'), title60(60, 't'), title61(61, 't');
+    // clang-format off
+    const Limit limits[] = {
+        {"scale 0.05",      cc,    263, "0.05",   false},
+        {"scale 1.5",       cc,    264, "1.5",    false},
+        {"scale 0.1",       cc,    263, "0.1",    true},
+        {"scale 1",         cc,    264, "1",      true},
+        {"header 120",      cc,    269, header120.c_str(), true},
+        {"header 121",      cc,    269, header121.c_str(), false},
+        {"note 256",        cc,    281, note256.c_str(),   true},
+        {"note 257",        cc,    281, note257.c_str(),   false},
+        {"reference 32",    cc,    484, ref32.c_str(),     true},
+        {"reference 33",    cc,    484, ref33.c_str(),     false},
+        {"title 60",        cc,    260, title60.c_str(),   true},
+        {"title 61",        cc,    262, title61.c_str(),   false},
+        {"unit 11",         cc,    498, "abcdefghijk",     false},
+        {"CV from 0",       cv,    273, "0",       false},
+        {"CV from 1000000", cv,    273, "1000000", true},
+        {"CV to 100001",    cv,    274, "100001",  false},
+        {"CV2 to 10000",    cv2,   274, "10000",   false},
+        {"CV2 sun 0.09",    cv2,  1392, "0.09",    false},
+        {"Tafel 1000",      tafel, 273, "1000",    false},
+        {"Tafel 999",       tafel, 273, "999",     true},
+        {"phase -361",      ac,    273, "-361",    false},
+        {"phase -360",      ac,    273, "-360",    true},
+        {"phase 360",       ac,    273, "360",     true},
+        {"Z scale 0.2",     secm, 1611, "0.2",     false},
+        {"delay 100001",    secm, 1261, "100001",  false},
+    };
+    // clang-format on
+    for (const Limit& l : limits) {
+        std::unique_ptr<GraphOptionDialog> d = l.make();
+        d->m_fElectrodeArea = 1, d->g_fXScale = d->g_fYScale = 1;
+        d->m_fSunIntensity = 1, d->m_fProbeZScale = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(l.id, l.text);
+        h.Press(IDOK);
+        EXPECT_EQ(h.Ended(), l.accepted) << l.name;
+        EXPECT_EQ(ui.boxes.empty(), l.accepted) << l.name;
+        ui.boxes.clear();
+    }
+    COptionCC d;
+    d.m_fElectrodeArea = 1, d.g_fXScale = d.g_fYScale = 1;
+    HeadlessDialogHost h(d);
+    h.Init();
+    h.SetText(269, header121);
+    h.Press(IDOK);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Enter no more than 120 characters."});
+}
+
+TEST(GraphOptionDialogs, CursorLockButtons) {
+    ScriptedUi ui;
+    COptionCC d;
+    d.m_bCursorLock = 1;
+    d.m_fElectrodeArea = 1, d.g_fXScale = d.g_fYScale = 1;
+    HeadlessDialogHost h(d);
+    h.Init();
+    EXPECT_EQ(d.Ctl(kIdLock).check, 1);
+    h.SelectRadio(kIdLock, 1);
+    h.Press(IDOK);
+    EXPECT_EQ(d.m_bCursorLock, 0);
+}
+
+TEST_F(GraphOptionsTest, FrozenYAndCurrentDensityReachTheDrawnCurve) {
+    CEcDoc& d = DocWith(0);
+    const float area = 0.0707f;
+    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetCheck(256, 1);  // Y freeze
+        h.SetText(257, "-6e-5");
+        h.SetText(258, "6e-5");
+        h.SetCheck(530, 1);  // current density
+        h.SetText(520, "0.0707");
+        h.Press(IDOK);
+    });
+    Run(d);
+    ASSERT_GT(d.m_data.DisplayLastPoint, d.m_data.DisplayFirstPoint);
+    // The shown currents are the recorded ones over the area.
+    for (int i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 37)
+        EXPECT_NEAR(d.m_pDataY[size_t(i)], d.m_pAcqY[size_t(i)] / area,
+                    1e-5 * std::fabs(d.m_pAcqY[size_t(i)] / area) + 1e-12)
+            << i;
+    RecordingDrawContext rec(1200, 800, false);
+    CEcView view(d);
+    view.OnDraw(rec);
+    // The paint keeps the frozen range and names the density.
+    EXPECT_FLOAT_EQ(d.m_data.AuxAxisMinY, -6e-5f);
+    EXPECT_FLOAT_EQ(d.m_data.AuxAxisMaxY, 6e-5f);
+    const std::string dump = DumpPrimitives(rec);
+    EXPECT_NE(dump.find("Current Density"), std::string::npos);
+    EXPECT_NE(dump.find("\"6.0\""), std::string::npos);
+    EXPECT_NE(dump.find("\"-6.0\""), std::string::npos);
+}
+
+TEST_F(GraphOptionsTest, StyleScenesPutTheSettingsBack) {
+    for (const PlotScene& s : StyleScenes()) {
+        RecordingDrawContext rec(s.width, s.height, s.printer);
+        EXPECT_EQ(DrawStyleScene(s.name, rec), 1) << s.name;
+        EXPECT_FALSE(rec.Primitives().empty()) << s.name;
+    }
+    EXPECT_EQ(DrawStyleScene("none", *std::make_unique<RecordingDrawContext>(10, 10, false)), 0);
+    EXPECT_EQ(g_crCurve[0], kDefaultCurveColors[0]);
+    EXPECT_EQ(g_lfHeader, DefaultFontRecord(2));
+    EXPECT_EQ(g_bXGrid, 1);
+}

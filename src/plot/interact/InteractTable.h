@@ -1,0 +1,102 @@
+#pragma once
+// Ids, captions and list texts of the graph settings dialogs: Color Selection, Font
+// Selection, Axis Options, Graph Options and Peak Definition.
+#include <cstdint>
+
+namespace Interact {
+
+// Dialog templates and captions.
+inline constexpr int kDlgColor = 142;
+inline constexpr int kDlgFont = 153;
+inline constexpr int kDlgAxisOptions = 1035;
+inline constexpr int kDlgPeakGE = 221;
+inline constexpr int kDlgPeakIt = 222;
+inline constexpr const char* kCaptionColor = "Color Selection";
+inline constexpr const char* kCaptionFont = "Font Selection";
+inline constexpr const char* kCaptionAxisOptions = "Axis Options";
+inline constexpr const char* kCaptionGraphOptions = "Graph Options";
+inline constexpr const char* kCaptionPeak = "Peak Definition";
+
+// Buttons shared by the style dialogs.
+inline constexpr int kIdHelp = 57670;
+inline constexpr int kIdDefault = 207;
+inline constexpr int kIdMonochrome = 1193;
+inline constexpr const char* kHelp = "&Help";
+inline constexpr const char* kDefault = "&Default";
+inline constexpr const char* kMonochrome = "&Monochrome";
+inline constexpr const char* kChange = "Change";
+
+// ---- Color Selection ----
+struct CurveRowIds {
+    int swatch, change, legend, size, interval;
+};
+// clang-format off
+inline constexpr CurveRowIds kCurveRows[10] = {
+    {198, 200, 202, 203, 206},
+    {199, 201, 221, 233, 241},
+    {204, 213, 222, 231, 254},
+    {205, 214, 223, 232, 255},
+    {242, 215, 224, 234, 256},
+    {243, 216, 225, 235, 257},
+    {244, 217, 226, 236, 258},
+    {245, 218, 228, 237, 259},
+    {246, 219, 229, 238, 260},
+    {247, 220, 230, 239, 261},
+};
+// clang-format on
+inline constexpr int kIdGridSwatch = 250, kIdGridChange = 251, kIdGridList = 262;
+inline constexpr int kIdBkgndSwatch = 248, kIdBkgndChange = 249;
+inline constexpr int kIdAxisSwatch = 252, kIdAxisChange = 253, kIdThicknessList = 240;
+inline constexpr int kIdColorBarList = 263;
+
+inline constexpr const char* kLegendList[15] = {
+    "Solid Line",   "Point",          "Frame Circle",  "Solid Circle",  "Frame Square",
+    "Solid Square", "Frame Diamond",  "Solid Diamond", "Frame Triangle", "Solid Triangle",
+    "Frame Star",   "Solid Star",     "Normal Cross",  "Diagonal Cross", "Asterisk"};
+inline constexpr const char* kIntervalList[17] = {"1",  "2",  "4",   "5",   "8",   "10",
+                                                  "16", "20", "32",  "50",  "64",  "100",
+                                                  "128", "200", "256", "500", "512"};
+inline constexpr const char* kGridList[6] = {"Point",        "Dotted Line",     "Dashed Line",
+                                             "DashDot Line", "DashDotDot Line", "Solid Line"};
+inline constexpr const char* kColorBarList[6] = {"Multi-color", "Two Color",  "Mono-Grey",
+                                                 "Mono-Red",    "Mono-Green", "Mono-Blue"};
+
+// ---- text styles and the font row ----
+struct FontRowIds {
+    int name, style, size, swatch, change;
+};
+// clang-format off
+inline constexpr FontRowIds kFontRows[6] = {
+    {209, 210, 211, 234, 212},  // "Axis Label:"
+    {213, 214, 215, 235, 216},  // "Axis Title:"
+    {217, 218, 219, 236, 220},  // "Header:"
+    {221, 222, 223, 237, 224},  // "Parameter:"
+    {225, 226, 227, 238, 228},  // "Results:"
+    {229, 230, 231, 239, 232},  // "Numerical:"
+};
+// clang-format on
+inline constexpr const char* kFontRowLabels[6] = {"Axis Label:", "Axis Title:", "Header:",
+                                                  "Parameter:",  "Results:",    "Numerical:"};
+inline constexpr int kIdRotationList = 377;  // Font Selection
+inline constexpr const char* kRotationLabel = "Y axis Title Rotation on Printer";
+inline constexpr const char* kRotationList[2] = {" 90 degree", "270 degree"};
+
+// ---- Axis Options ----
+inline constexpr int kIdAxisRotationList = 378;
+inline constexpr int kIdLongDivisions = 377, kIdShortTicks = 441;
+inline constexpr int kIdAxisGridChange = 257, kIdAxisAxisChange = 256;
+
+// ---- Graph Options ----
+inline constexpr int kIdDataList = 266, kIdData2List = 270;
+inline constexpr int kIdLock = 201, kIdFree = 202;
+inline constexpr int kIdNyquist = 1627, kIdBode = 1628;
+
+// ---- Peak Definition ----
+inline constexpr int kIdPeakArea = 292, kIdPeakPotential = 290, kIdHalfPeak = 293;
+inline constexpr int kIdPeakCurrent = 291, kIdPeakRange = 288, kIdPeakWidthMax = 289;
+inline constexpr int kIdGaussian = 201, kIdDiffusive = 202, kIdSigmoidal = 203;
+inline constexpr int kIdThresholdList = 377, kIdPolarityList = 441;
+inline constexpr const char* kPolarityList[2] = {"Reduction", "Oxidation"};
+inline constexpr int kThresholdCount = 28;
+
+}  // namespace Interact

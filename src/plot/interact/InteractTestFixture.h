@@ -1,0 +1,71 @@
+#pragma once
+// Documents with a recorded data set and a view surface, for the Graphics command tests.
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "app/DocTestFixture.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ViewSurface.h"
+#include "datafile/DataFileFormat.h"
+#include "plot/ViewScenes.h"
+
+class InteractFixture : public DocFixture {
+protected:
+    static constexpr std::pair<int, const char*> kScenes[] = {
+        {0, "cv"},          {1, "lsv"},       {3, "tafel"},        {4, "ca-cottrell"},
+        {5, "cc-anson"},    {12, "be-charge"}, {14, "imp-nyquist"}, {17, "impt"},
+        {26, "ocpt"},       {28, "impe-mott-schottky"}};
+
+    // A document of technique `id` with a view whose redraw requests the test can see. The
+    // offered techniques read a fixture data set of the plot window's scenes from a file;
+    // the others hold `n` points of a small sweep.
+    CEcDoc& DocWith(int id, int n = 40) {
+        for (auto [tech, scene] : kScenes) {
+            if (tech != id) continue;
+            std::unique_ptr<CEcDoc> fixture = ViewSceneDocument(scene);
+            const std::string path = Home() + "/" + scene + ".bin";
+            fixture->m_nSaveMode = 1;
+            fixture->m_strSavePath = path;
+            EXPECT_EQ(fixture->SaveDataAs(), 1);
+            fixture.reset();
+            CEcDoc& d = NewDoc();
+            EXPECT_EQ(d.OnOpenDocument(path), 1);
+            return Watch(d);
+        }
+        CEcDoc& d = NewDoc();
+        d.m_setup.TechniqueId = id;
+        d.SetDefaultParameters();
+        d.m_setup.PointCount = n;
+        d.m_setup.DisplayFirstPoint = 0;
+        d.m_setup.DisplayLastPoint = n;
+        const long k = StoredValuesPerArray(d.m_setup);
+        for (long i = 0; i < k; ++i) {
+            d.m_pAcqX[size_t(i)] = 0.5f - 0.01f * float(i % n);
+            d.m_pAcqY[size_t(i)] = 1e-6f * std::sin(0.3f * float(i));
+        }
+        d.CopySetupToData();
+        d.PrepareDisplayData();
+        return Watch(d);
+    }
+    CEcDoc& Watch(CEcDoc& d) {
+        d.AddView(&view);
+        DrainPostedCalls();
+        m_passes = view.PassCount();
+        ui->boxes.clear();
+        return d;
+    }
+    // Runs the next dialog captioned `caption` with `script`.
+    void Next(const std::string& caption, ScriptedUi::DialogScript script) {
+        ui->QueueDialog(caption, std::move(script));
+    }
+    // A render pass was asked for since the document was made (or since the last look).
+    bool Redrawn() {
+        DrainPostedCalls();
+        const bool drawn = view.PassCount() > m_passes;
+        m_passes = view.PassCount();
+        return drawn;
+    }
+    OffscreenViewSurface view;
+    int m_passes = 0;
+};

@@ -1,0 +1,249 @@
+#include "plot/interact/PlotKinds.h"
+
+using Rows = std::vector<std::string>;
+
+namespace {
+
+// clang-format off
+const Rows kTwoCurrents = {"Current 1", "Current 2", "Current 1 & 2"};
+const Rows kCvVoltage = {"Current - E", "Voltage - E", "Current & Voltage - E"};
+const Rows kCvQcm = {"Current - E", "Charge - E", "Freq - E", "Mass - E", "Current & Freq - E",
+                     "Charge & Freq - E", "Current & Mass - E", "Charge & Mass - E"};
+const Rows kCvQcmRes = {"Res - E", "Freq & Res - E"};
+const Rows kLsv = {"Current - E", "Linear Pol Res", "Solar Plot", "Power - E", "E - Log(i)"};
+const Rows kTafel = {"Log i - E", "E - log i", "i - E"};
+const Rows kCaVoltage = {"Current - time", "Current - 1/sqrt(time)", "Voltage - time",
+                         "Current & Voltage - time"};
+const Rows kCaQcm = {"Current - time", "Current - 1/sqrt(time)", "Freq - time", "Mass - time",
+                     "Current & Freq - Time", "Current & Mass - Time"};
+const Rows kCaQcmRes = {"Res - time", "Freq & Res - time"};
+const Rows kCa = {"Current - time", "Current - 1/sqrt(time)", "Log Current - time"};
+const Rows kCc = {"Charge - time", "Charge - sqrt(time)"};
+const Rows kBe = {"Charge - time", "Current - time", "log(current) - time"};
+const Rows kImp = {"Nyquist:   Z\"  -  Z'", "Bode: log Z & Phase  -  log freq",
+                   "log Z  -  log freq", "phase  -  log freq", "Interactive 3D Plot - log freq",
+                   "log Z\" & Z'  -  log freq", "log Y  -  log freq", "Admittance:   Y\"  -  Y'",
+                   "Warburg:   Z\" & Z'  -  1 / sqrt (w)", "Z'  -  w Z\"", "Z'  -  Z\" / w",
+                   "cot (phase)  -  sqrt (w)", "1 / wZ\"  -  1 / wZ'", "Y\" / w  -  Y' / w",
+                   "Interactive 3D Graphics"};
+const Rows kImpt = {"log Z  -  t", "phase  -  t", "Z  -  t", "Z'  -  t", "Z\"  -  t",
+                    "Z\" & Z'  -  t", "log (Z\" & Z')  -  t", "log Y  -  t", "Y  -  t", "Y'  -  t",
+                    "Y\"  -  t", "Y\" & Y'  -  t", "log (Y\" & Y')  -  t", "Rs  -  t", "Cs  -  t",
+                    "Rp  -  t", "Cp  -  t"};
+const Rows kOcptQcm = {"Potential - time", "dE/dt - time", "dt/dE - potential", "Freq - time",
+                       "Mass - time", "Potential & Freq - time", "Potential & Mass - time"};
+const Rows kOcptQcmRes = {"Res - time", "Freq & Res - time"};
+const Rows kOcpt = {"Potential - time", "dE/dt - time", "dt/dE - potential"};
+const Rows kImpe = {"log Z  -  E", "phase  -  E", "Z  -  E", "Z'  -  E", "Z\"  -  E",
+                    "Z\" & Z'  -  E", "log (Z\" & Z')  -  E", "log Y  -  E", "Y  -  E", "Y'  -  E",
+                    "Y\"  -  E", "Y\" & Y'  -  E", "log (Y\" & Y')  -  E", "Rs  -  E", "Cs  -  E",
+                    "Rp  -  E", "Cp  -  E", "1/(Cs*Cs)  -  E     Mott-Schottky",
+                    "1/(Cp*Cp)  -  E     Mott-Schottky"};
+// Techniques the technique gate keeps out of this build; their dialogs build them all the same.
+const Rows kSwv = {"Difference", "Summation", "Forward", "Reverse", "Forward & Reverse",
+                   "For, Rev & Diff", "For, Rev & Sum"};
+const Rows kAcv = {"Absolute Current", "Phase Selective", "Phase -  E", "Capacitance",
+                   "Resistance"};
+const Rows kAcvQcm = {"QCM Freq", "QCM Resistance", "Abs i and QCM F"};
+const Rows kShacv = {"Absolute Current", "Phase Selective", "Phase -  E"};
+const Rows kCcVoltage = {"Current - time", "Voltage - time", "Current & Voltage - time"};
+const Rows kCcQcm = {"Current - time", "Charge - time", "Freq - time", "Mass - time",
+                     "Current & Freq - time", "Charge & Freq - time", "Current & Mass - time",
+                     "Charge & Mass - time"};
+const Rows kCcQcmRes = {"Res - time", "Freq & Res - time"};
+const Rows kCcOther = {"Current - time", "Charge - time"};
+const Rows kCp = {"Potential - time", "dE/dt - time", "dt/dE - potential", "Potential - capacity",
+                  "Potential - capacity_zero", "Potential - time_zero"};
+const Rows kCpAuxCurrent = {"Current - time", "Potential & Currnt - time"};
+const Rows kCpVoltage = {"Voltage - time", "Potential & Voltage - time"};
+const Rows kCpQcm = {"Freq - time", "Mass - time", "Potential & Freq - time",
+                     "Potential & Mass - time"};
+const Rows kCpQcmRes = {"Res - time", "Freq & Res - time"};
+const Rows kDpv = {"Difference", "Forward", "Reverse", "Forward & Reverse"};
+const Rows kSwv2 = {"Difference 1", "Difference 2", "Difference 1 & 2", "Forward 1", "Reverse 1",
+                    "Forward and Reverse 1", "Forward 2", "Reverse 2", "Forward and Reverse 2",
+                    "Forward and Reverse 1 & 2"};
+const Rows kCpPower = {"Potential - time", "dE/dt - time", "dt/dE - potential",
+                       "Potential - Current", "Power - Current"};
+const Rows kProbeViews = {"Color Scale Plot", "Interactive 3D Graphics",
+                          "3D Surface Plot - Front View", "3D Surface Plot - Rear View",
+                          "3D Surface Plot - Left View", "3D Surface Plot - Right View",
+                          "3D Surface Plot - Top View", "3D Surface Plot - Bottom View",
+                          "Interactive 3D Graphics 2", "Interactive 3D Graphics 3"};
+const Rows kProbeImpedance = {"log Z", "phase", "Z", "Z'", "Z\""};
+const Rows kProbeDistImp = {"log Z  -  dist", "phase  -  dist", "Z  -  dist", "Z'  -  dist",
+                            "Z\"  -  dist", "Z\" & Z'  -  dist", "log (Z\" & Z')  -  dist"};
+const Rows kProbeHeight = {"Height - dist", "Current  -  dist"};
+const Rows kSweepStep = {"Segment 1:  Sweep", "Segment 2:  Step", "Segment 3:  Sweep",
+                         "Segment 4:  Step", "Segment 5:  Sweep", "Segment 6:  Step",
+                         "Segment 7:  Sweep", "Segment 8:  Step", "Segment 9:  Sweep",
+                         "Segment 10: Step", "Segment 11: Sweep", "Segment 12: Step",
+                         "All Sweep Segments", "All Step Segments", "All Segments"};
+const Rows kQcmTime = {"Freq  -  time", "Mass  -  time"};
+const Rows kQcmTimeRes = {"Res - time", "Freq & Res - time"};
+const Rows kThreeCurrents = {"Current 1", "Current 2", "Current 3", "All Current"};
+const Rows kCpVoltage2 = {"Voltage - Time", "Potential & Voltage - Time"};
+const Rows kNoise0 = {"Current - time", "Current Spectrum"};
+const Rows kNoise1 = {"Potential - time", "Potential Spectrum"};
+const Rows kNoise2 = {"Current - time", "Potential - time", "Current & Voltage - time",
+                      "Current Spectrum", "Potential Spectrum", "Impedance Spectrum"};
+const Rows kRuns = {"First Run", "Second Run"};
+const Rows kDistVolt = {"Distance", "Voltage"};
+const Rows kHarmonics = {"Original", "ACV", "DCV", "1st Harmonic", "1st Harmonic ACV",
+                         "2nd Harmonic", "2nd Harmonic ACV", "3rd Harmonic", "3rd Harmonic ACV",
+                         "4th Harmonic", "4th Harmonic ACV", "5th Harmonic", "5th Harmonic ACV",
+                         "6th Harmonic", "6th Harmonic ACV", "Spectrum"};
+const Rows kCurrentDist = {"Current", "Distance"};
+const Rows kCurrentPotential = {"Current - time", "Potential - time",
+                                "Current & Potential - time", "Log (Current) - time"};
+// clang-format on
+
+Rows Join(Rows a, const Rows& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// CV and LSV add their blocks one after the other rather than taking the first match.
+Rows CvRows(const PlotKindInputs& in, bool lsv) {
+    Rows rows;
+    if (!in.auxVoltage && !in.auxSignalOn) rows = in.auxCurrent ? kTwoCurrents : lsv ? kLsv : Rows{};
+    if (in.auxVoltage) rows = Join(rows, kCvVoltage);
+    if (in.auxSignalOn) rows = Join(Join(rows, kCvQcm), in.auxResistance ? kCvQcmRes : Rows{});
+    return rows;
+}
+
+}  // namespace
+
+Rows DataListRows(const PlotKindInputs& in) {
+    const bool A = in.auxCurrent, V = in.auxVoltage, Q = in.auxSignalOn, R = in.auxResistance;
+    switch (in.technique) {
+    case 0: case 2: return CvRows(in, false);
+    case 1: return CvRows(in, true);
+    case 3: return kTafel;
+    case 4:
+        if (V) return kCaVoltage;
+        if (Q) return R ? Join(kCaQcm, kCaQcmRes) : kCaQcm;
+        return A ? kTwoCurrents : kCa;
+    case 5: return kCc;
+    case 6: case 7: case 19: case 22: case 24: return A || V ? kTwoCurrents : Rows{};
+    case 8: return A ? kTwoCurrents : kSwv;
+    case 9: return Q ? Join(kAcv, kAcvQcm) : kAcv;
+    case 10: return kShacv;
+    case 11:
+        if (V) return kCcVoltage;
+        if (Q) return R ? Join(kCcQcm, kCcQcmRes) : kCcQcm;
+        return A ? kTwoCurrents : kCcOther;
+    case 12: return kBe;
+    case 14: return kImp;
+    case 15:
+        if (A) return Join(kCp, kCpAuxCurrent);
+        if (V) return Join(kCp, kCpVoltage);
+        if (in.cpCurrent) return Join(kCp, {"Current - time"});
+        if (Q) return Join(Join(kCp, kCpQcm), R ? kCpQcmRes : Rows{});
+        return kCp;
+    case 16: return kOcpt;
+    case 17: return kImpt;
+    case 18: return A ? kTwoCurrents : kDpv;
+    case 20: return kSwv2;
+    case 21: return kCpPower;
+    case 23:
+        if (in.probeMode >= 0 && in.probeMode <= 2) return A ? kTwoCurrents : Rows{"Current 1"};
+        return in.probeMode == 3 ? kProbeImpedance : Rows{};
+    case 25:
+        if (in.probeMode == 3) return kProbeDistImp;
+        if (in.probeMode == 4) return kProbeHeight;
+        return A ? kTwoCurrents : Rows{};
+    case 26:
+        if (Q) return R ? Join(kOcptQcm, kOcptQcmRes) : kOcptQcm;
+        return kOcpt;
+    case 27:
+        if (V) return {};
+        return A ? kTwoCurrents : kSweepStep;
+    case 28: return kImpe;
+    case 29: return V ? kCcVoltage : Rows{};
+    case 30: return R ? Join(kQcmTime, kQcmTimeRes) : kQcmTime;
+    case 31: return kThreeCurrents;
+    case 32: return V ? Join(kOcpt, kCpVoltage2) : kOcpt;
+    case 37: return in.ocMode == 0 ? kNoise0 : in.ocMode == 1 ? kNoise1 : kNoise2;
+    case 39: return kRuns;
+    case 40: return kDistVolt;
+    case 41: return kHarmonics;
+    case 42: return kCurrentDist;
+    case 43: return in.cdSegments > 1 ? Join(kCp, {"Current - time"}) : kCp;
+    case 46: return kCurrentPotential;
+    default: return {};
+    }
+}
+
+Rows Data2ListRows(const PlotKindInputs& in) {
+    if (in.technique == 27 && in.auxVoltage) return {"Current", "voltage"};
+    if (in.technique == 9 && in.auxCurrent) return {"Channel 1", "Channel 2", "Channel 1 & 2"};
+    return {};
+}
+
+Rows ProbeViewRows() { return kProbeViews; }
+
+int LastPlotKind(const PlotKindInputs& in) {
+    const bool A = in.auxCurrent, V = in.auxVoltage, Q = in.auxSignalOn, R = in.auxResistance;
+    switch (in.technique) {
+    case 0: case 1: case 2:
+        if (A || V) return 2;
+        // The QCM list without resistance has eight rows: stepping stops at its last.
+        if (Q) return R ? 9 : 7;
+        return in.technique == 1 ? 3 : 0;
+    case 3: return 2;
+    case 4:
+        if (V) return 3;
+        if (Q) return R ? 7 : 5;
+        return 1;
+    case 5: return 1;
+    case 6: case 7: case 19: case 22: case 24: case 29: return A ? 2 : 0;
+    case 8: return A ? 2 : 6;
+    case 9: return Q ? 7 : 4;
+    case 10: return 2;
+    case 11:
+        if (V) return 2;
+        if (Q) return R ? (A ? 2 : 1) : 7;
+        return A ? 2 : 1;
+    case 12: return 2;
+    case 14: return 14;
+    case 15:
+        if (A || V) return 7;
+        if (in.cpCurrent) return 6;
+        if (Q) return R ? 11 : 9;
+        return 5;
+    case 16: return 2;
+    case 17: return 16;
+    case 18: return A ? 2 : 3;
+    case 20: return 9;
+    case 21: return 4;
+    case 23:
+        if (in.probeMode >= 0 && in.probeMode <= 2) return A ? 2 : 1;
+        return in.probeMode == 3 ? 4 : 0;
+    case 25: {
+        if (A) return 2;
+        return in.probeMode == 3 ? 6 : in.probeMode == 4 ? 1 : 0;
+    }
+    case 26:
+        if (Q) return R ? 8 : 6;
+        return 2;
+    case 27:
+        if (V) return 1;
+        return A ? 2 : 14;
+    case 28: return 18;
+    case 30: return R ? 3 : 1;
+    case 31: case 32: return 3;
+    case 37: return in.ocMode == 2 ? 5 : 1;
+    case 39: case 40: case 42: return 1;
+    case 41: return 15;
+    case 43: return in.cdSegments > 1 ? 6 : 5;
+    case 46: return 3;
+    default: return 0;
+    }
+}
+
+bool ResetsKindAboveTwo(const PlotKindInputs& in) {
+    if (in.technique == 25) return in.auxCurrent && in.probeMode != 3 && in.probeMode != 4;
+    if (in.technique == 27) return in.auxCurrent != 0;
+    return in.technique == 39;
+}

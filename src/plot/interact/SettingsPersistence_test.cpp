@@ -1,0 +1,111 @@
+// The settings of the graph dialogs survive the document and the program: set through the
+// commands, written when the document closes, read by the next document.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/AppIds.h"
+#include "plot/interact/ColorDialog.h"
+#include "plot/interact/InteractTable.h"
+#include "plot/interact/InteractTestFixture.h"
+
+using namespace Interact;
+
+class SettingsPersistenceTest : public InteractFixture {};
+
+TEST_F(SettingsPersistenceTest, EverySettingIsBackInTheNextDocument) {
+    auto doc = std::make_unique<CEcDoc>();
+    ASSERT_EQ(doc->Initialize(), 1);
+    ui->boxes.clear();
+
+    ui->QueueColor({true, RGB(10, 20, 30)});
+    ui->QueueDialog(kCaptionColor, [](HeadlessDialogHost& h) {
+        h.Press(kCurveRows[3].change);
+        h.Select(kCurveRows[3].legend, 6);
+        h.Select(kCurveRows[3].size, 3);
+        h.Select(kCurveRows[3].interval, 8);
+        h.Select(kIdGridList, 5);
+        h.Select(kIdThicknessList, 6);
+        h.Select(kIdColorBarList, 0);
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(AppIds::ID_GRAPHICS_COLORANDLEGEND);
+    ASSERT_EQ(doc->m_nCurveInterval[3], 9);
+
+    ScriptedUi::FontAnswer header;
+    header.ok = true;
+    header.font.faceName = "Liberation Sans";
+    header.font.height = -20;
+    header.font.weight = 700;
+    header.font.italic = header.font.underline = true;
+    header.color = RGB(128, 0, 0);
+    header.pointTenths = 150;
+    ui->QueueFont(header);
+    ui->QueueDialog(kCaptionFont, [](HeadlessDialogHost& h) {
+        h.Press(kFontRows[2].change);
+        h.Select(kIdRotationList, 0);
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(AppIds::ID_GRAPHICS_FONT);
+
+    ui->QueueDialog(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SetCheck(245, 0);    // X grid
+        h.SetCheck(250, 0);    // Y grid
+        h.SetCheck(246, 0);    // printer axis
+        h.SetCheck(244, 0);    // screen results
+        h.SetCheck(483, 1);    // E vs reference
+        h.SetText(263, "0.8");
+        h.SetText(264, "0.6");
+        h.SetText(484, "SCE");
+        h.SetText(520, "0.0707");
+        h.SelectRadio(kIdLock, 0);  // Lock
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
+
+    ui->QueueDialog(kCaptionPeak, [](HeadlessDialogHost& h) {
+        h.SetCheck(kIdPeakArea, 0);
+        h.SetCheck(kIdHalfPeak, 1);
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(AppIds::ID_GRAPHICS_PEAKDEFINITION);
+    // Kept by dialogs of other commands; set here directly.
+    g_bInsertTextDisplay = 0;
+    g_nXLabelStyle = 1;
+    ASSERT_EQ(ui->boxes.size(), 0u);
+
+    doc.reset();  // closing writes the file
+    // A new start of the program.
+    ResetGlobalsForTests();
+    CEcDoc::ResetProcessStateForTests();
+    ASSERT_FALSE(g_lfHeader.italic);
+    CEcDoc& next = NewDoc();
+    EXPECT_EQ(g_crCurve[3], RGB(10, 20, 30));
+    EXPECT_EQ(g_nCurveLegend[3], 6);
+    EXPECT_EQ(g_nCurveSize[3], 4);
+    EXPECT_EQ(next.m_nCurveInterval[3], 1);  // a document's own
+    EXPECT_EQ(g_nGridStyle, 5);
+    EXPECT_EQ(g_nAxisThickness, 7);
+    EXPECT_EQ(g_nColorBar, 0);
+    EXPECT_EQ(g_lfHeader.faceName, "Liberation Sans");
+    EXPECT_EQ(g_lfHeader.weight, 700);
+    EXPECT_TRUE(g_lfHeader.italic);
+    EXPECT_TRUE(g_lfHeader.underline);
+    EXPECT_EQ(g_crHeader, RGB(128, 0, 0));
+    EXPECT_EQ(g_nFontSize[2], 15);
+    EXPECT_EQ(g_nYTitleRotation, 0);
+    EXPECT_EQ(g_bXGrid, 0);
+    EXPECT_EQ(g_bYGrid, 0);
+    EXPECT_EQ(g_bPrintAxis, 0);
+    EXPECT_EQ(g_bShowResult, 0);
+    EXPECT_EQ(g_bEvsReference, 1);
+    EXPECT_FLOAT_EQ(g_fXScale, 0.8f);
+    EXPECT_FLOAT_EQ(g_fYScale, 0.6f);
+    EXPECT_EQ(g_strGraphCaption5, "SCE");
+    EXPECT_FLOAT_EQ(next.m_setup.PlotScale2, 0.0707f);
+    EXPECT_EQ(g_bCursorLock, 1);
+    EXPECT_EQ(g_bReportPeakArea, 0);
+    EXPECT_EQ(g_bReportHalfPeakPotential, 1);
+    EXPECT_EQ(g_bInsertTextDisplay, 0);
+    EXPECT_EQ(g_nXLabelStyle, 1);
+}
