@@ -49,16 +49,21 @@ const Data& TheData() {
     return data;
 }
 
-void BM_PlotPointCounting(benchmark::State& state) {
-    const Data& d = TheData();
-    CountingDrawContext dc;
-    CGraphDraw g;
+// The drawer over the data's plot ranges, its tools created.
+void SetUp(CGraphDraw& g, DrawContext& dc) {
     g.m_fXMin = -0.2f;
     g.m_fXMax = 0.6f;
     g.m_fYMin = -4e-6f;
     g.m_fYMax = 4e-6f;
     g.CreateTools(dc);
     g.PrepareSymbol(dc);
+}
+
+void BM_PlotPointCounting(benchmark::State& state) {
+    const Data& d = TheData();
+    CountingDrawContext dc;
+    CGraphDraw g;
+    SetUp(g, dc);
     for (auto _ : state) {
         g.m_bPenUp = 1;
         for (int i = 0; i < kPoints; ++i) g.PlotPoint(dc, d.x[i], d.y[i]);
@@ -75,12 +80,7 @@ void BM_PlotRangeCounting(benchmark::State& state) {
     const Data& d = TheData();
     CountingDrawContext dc;
     CGraphDraw g;
-    g.m_fXMin = -0.2f;
-    g.m_fXMax = 0.6f;
-    g.m_fYMin = -4e-6f;
-    g.m_fYMax = 4e-6f;
-    g.CreateTools(dc);
-    g.PrepareSymbol(dc);
+    SetUp(g, dc);
     for (auto _ : state) {
         g.m_bPenUp = 1;
         CurveScope curve(g, dc);
