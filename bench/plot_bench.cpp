@@ -1,10 +1,12 @@
 // Point plotting throughput of the graph drawer: 4,194,304 line-style points through a
-// context that only counts what it is asked to draw, beside a plain loop over the same data.
+// context that only counts what it is asked to draw, one by one and as a batch, beside a plain
+// loop over the same data.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "plot/CurveBatch.h"
 #include "plot/GraphDraw.h"
 
 namespace {
@@ -47,16 +49,21 @@ const Data& TheData() {
     return data;
 }
 
-void BM_PlotPointCounting(benchmark::State& state) {
-    const Data& d = TheData();
-    CountingDrawContext dc;
-    CGraphDraw g;
+// The drawer over the data's plot ranges, its tools created.
+void SetUp(CGraphDraw& g, DrawContext& dc) {
     g.m_fXMin = -0.2f;
     g.m_fXMax = 0.6f;
     g.m_fYMin = -4e-6f;
     g.m_fYMax = 4e-6f;
     g.CreateTools(dc);
     g.PrepareSymbol(dc);
+}
+
+void BM_PlotPointCounting(benchmark::State& state) {
+    const Data& d = TheData();
+    CountingDrawContext dc;
+    CGraphDraw g;
+    SetUp(g, dc);
     for (auto _ : state) {
         g.m_bPenUp = 1;
         for (int i = 0; i < kPoints; ++i) g.PlotPoint(dc, d.x[i], d.y[i]);
@@ -66,6 +73,29 @@ void BM_PlotPointCounting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_PlotPointCounting)->Unit(benchmark::kMillisecond);
+
+// The same points through a batch over the arrays (what the view's paint and the live plot's
+// redraws use).
+void BM_PlotRangeCounting(benchmark::State& state) {
+    const Data& d = TheData();
+    CountingDrawContext dc;
+    CGraphDraw g;
+    SetUp(g, dc);
+    for (auto _ : state) {
+        g.m_bPenUp = 1;
+        CurveScope curve(g, dc);
+        CurveBatch points(g, dc);
+        points.PlotRange(0, kPoints, 1, [&](long i, float& x, float& y) {
+            x = d.x[size_t(i)];
+            y = d.y[size_t(i)];
+            return CurveBatch::Act::Plot;
+        });
+    }
+    benchmark::DoNotOptimize(dc.calls);
+    g.ReleaseTools(dc);
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_PlotRangeCounting)->Unit(benchmark::kMillisecond);
 
 // The same mapping as a plain loop, for scale.
 void BM_PlainMappingLoop(benchmark::State& state) {

@@ -6,8 +6,10 @@
 
 namespace {
 
-int DeviceX(const Mapping& m, int x) {
-    return m.ToDevice({x, 0}).x;
+double ScaleX(const Mapping& m) {
+    double sx, sy;
+    m.SignedScales(sx, sy);
+    return sx;
 }
 
 // The furthest logical x from `x` in direction `dir` that still lands on device column `col`
@@ -15,8 +17,9 @@ int DeviceX(const Mapping& m, int x) {
 int ColumnEdge(const Mapping& m, int x, int col, int dir) {
     long long edge = x;
     long long step = 1;
+    const double sx = ScaleX(m);
     auto inside = [&](long long v) {
-        return v >= INT_MIN && v <= INT_MAX && DeviceX(m, int(v)) == col;
+        return v >= INT_MIN && v <= INT_MAX && ColumnEnvelope::DeviceColumn(m, sx, int(v)) == col;
     };
     while (inside(edge + dir * step)) {
         edge += dir * step;
@@ -51,7 +54,7 @@ bool ColumnEnvelope::Drawable(const DrawContext& dc) const {
 void ColumnEnvelope::StartColumn(const DrawContext& dc, POINT p) {
     m_map = dc.GetMapping();
     m_pen = dc.CurrentPen();
-    const int col = DeviceX(m_map, p.x);
+    const int col = DeviceColumn(m_map, ScaleX(m_map), p.x);
     m_lo = ColumnEdge(m_map, p.x, col, -1);
     m_hi = ColumnEdge(m_map, p.x, col, +1);
     m_haveColumn = true;

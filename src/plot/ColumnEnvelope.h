@@ -10,6 +10,26 @@
 // and End() draw what a column still holds.
 class ColumnEnvelope {
 public:
+    // The device row of logical y under `map` (whose signed y scale is `sy`), rounded as the
+    // mapping rounds.
+    static int DeviceRow(const Mapping& map, double sy, int y) {
+        const double v = (double(y) - map.windowOrg.y) * sy + map.viewportOrg.y;
+        if (!(v > -1e9 && v < 1e9)) return map.ToDevice({0, y}).y;
+        return Rounded(v);
+    }
+    // The same for the device column of logical x (signed x scale sx).
+    static int DeviceColumn(const Mapping& map, double sx, int x) {
+        const double v = (double(x) - map.windowOrg.x) * sx + map.viewportOrg.x;
+        if (!(v > -1e9 && v < 1e9)) return map.ToDevice({x, 0}).x;
+        return Rounded(v);
+    }
+    // Nearest whole number, halves away from zero (as the mapping rounds).
+    static int Rounded(double v) {
+        const double whole = double(static_cast<long long>(v));
+        const double frac = v - whole;
+        return int(whole) + (frac >= 0.5 ? 1 : frac <= -0.5 ? -1 : 0);
+    }
+
     void Begin();
     void End(DrawContext& dc);
     bool On() const { return m_on; }
@@ -33,6 +53,8 @@ public:
     void ForgetSymbol() { m_haveSymbol = false; }
 
 private:
+    // The batch path fills a column's summary straight in.
+    friend class CurveBatch;
     // Columns of up to this many points, and this many repeats of one symbol, are drawn as
     // they come, so sparse drawings keep every primitive.
     static constexpr int kKept = 32;
@@ -51,14 +73,7 @@ private:
     }
     void StartOrDraw(DrawContext& dc, int x, int y);
     void StartColumn(const DrawContext& dc, POINT p);
-    // The device row of logical y, rounded as the mapping rounds.
-    int DeviceY(int y) const {
-        const double v = (double(y) - m_map.windowOrg.y) * m_sy + m_map.viewportOrg.y;
-        if (!(v > -1e9 && v < 1e9)) return m_map.ToDevice({0, y}).y;
-        const double whole = double(static_cast<long long>(v));
-        const double frac = v - whole;
-        return int(whole) + (frac >= 0.5 ? 1 : frac <= -0.5 ? -1 : 0);
-    }
+    int DeviceY(int y) const { return DeviceRow(m_map, m_sy, y); }
     void Add(POINT p) {
         const int k = m_count++;
         if (k < kKept) m_kept[k] = p;

@@ -146,7 +146,10 @@ public:
     // Between these two, dense runs of points are drawn by their column envelope: the same
     // pixels, far fewer primitives. EndCurve draws what is still held.
     void BeginCurve() { m_envelope.Begin(); }
-    void EndCurve(DrawContext& dc) { m_envelope.End(dc); }
+    void EndCurve(DrawContext& dc) {
+        SettleBatch();
+        m_envelope.End(dc);
+    }
 
     void DrawSecmImageFrame(DrawContext& dc);
     void FillImageCell(DrawContext& dc, int column, int row, float value);
@@ -187,6 +190,15 @@ private:
     };
     const PageScale& Scale();
     PageScale m_scale;
+    // The page point of a value on the plot (the mapping PlotPoint draws through).
+    POINT PagePoint(const PageScale& s, float x, float y) const;
+    int PageX(const PageScale& s, float x) const;
+    int PageY(const PageScale& s, float y) const;
+
+    // A batch of points being plotted (it holds points the envelope has not seen yet).
+    friend class CurveBatch;
+    class CurveBatch* m_batch = nullptr;
+    void SettleBatch();
 
     bool m_bToolsCreated = false;
     bool m_bFitPenSelected = false;

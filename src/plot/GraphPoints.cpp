@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "plot/GraphDraw.h"
+#include "plot/CurveBatch.h"
 
 int PointDrawMode = 0;
 
@@ -53,6 +54,7 @@ const CGraphDraw::PageScale& CGraphDraw::Scale() {
 }
 
 void CGraphDraw::SettleCurve(DrawContext& dc) {
+    SettleBatch();
     m_envelope.Flush(dc);
     m_envelope.ForgetSymbol();
 }
@@ -132,10 +134,26 @@ void CGraphDraw::PlotPoint(DrawContext& dc, float x, float y) {
         return;
     }
     if (!s.ok) return;
+    const POINT p = PagePoint(s, x, y);
+    DrawPointAt(dc, p.x, p.y);
+}
+
+POINT CGraphDraw::PagePoint(const PageScale& s, float x, float y) const {
+    return {PageX(s, x), PageY(s, y)};
+}
+
+int CGraphDraw::PageX(const PageScale& s, float x) const {
     const int dx = ScaledOffset(double(m_iRight - m_iLeft), double(x) - m_fXMin, s.xSpan, s.xInv);
+    return m_bReverseX ? m_iRight - dx : m_iLeft + dx;
+}
+
+int CGraphDraw::PageY(const PageScale& s, float y) const {
     const int dy = ScaledOffset(double(m_iTop - m_iBottom), double(y) - m_fYMin, s.ySpan, s.yInv);
-    DrawPointAt(dc, m_bReverseX ? m_iRight - dx : m_iLeft + dx,
-                m_bReverseY ? m_iTop - dy : m_iBottom + dy);
+    return m_bReverseY ? m_iTop - dy : m_iBottom + dy;
+}
+
+void CGraphDraw::SettleBatch() {
+    if (m_batch) m_batch->Interrupt();
 }
 
 void CGraphDraw::EndFitPen(DrawContext& dc) {
@@ -146,6 +164,7 @@ void CGraphDraw::EndFitPen(DrawContext& dc) {
 }
 
 void CGraphDraw::DrawPointAt(DrawContext& dc, int x, int y) {
+    if (m_batch) m_batch->Settle();
     if (PointDrawMode != 0) SettleCurve(dc);
     if (PointDrawMode == 1) {
         dc.MoveTo(x, y);

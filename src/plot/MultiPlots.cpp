@@ -8,6 +8,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "plot/CurveBatch.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
@@ -25,6 +26,7 @@ void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y
     const long perStep = d.RunCountWord;
     const bool stepped = d.TechniqueId == 4 || d.TechniqueId == 5;
     CurveScope curve(g, dc);
+    CurveBatch points(g, dc);
     ForEachDrawnPoint(first, end, step, [&](long i) {
         if (i < 0 || i >= stored) return;
         if (stepped) {
@@ -35,10 +37,10 @@ void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y
         }
         if (bars) {
             g.m_bPenUp = 1;
-            g.PlotPoint(dc, X[i], foot);
-            g.PlotPoint(dc, X[i], std::min(Y[i], g.m_fYMax));
+            points.Plot(X[i], foot);
+            points.Plot(X[i], std::min(Y[i], g.m_fYMax));
         } else {
-            g.PlotPoint(dc, X[i], Y[i]);
+            points.Plot(X[i], Y[i]);
         }
     });
 }
@@ -352,8 +354,9 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_fLowerYMin = g.m_fYMin, m_fLowerYMax = g.m_fYMax;
     g.m_bPenUp = 1;
     CurveScope curve(g, dc);
+    CurveBatch points(g, dc);
     ForEachDrawnPoint(M + first, M + end, p.step, [&](long i) {
-        if (i >= 0 && i < p.data.stored) g.PlotPoint(dc, p.data.x[i], p.data.y[i]);
+        if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
     });
 
     if (s.PointCount > 0) doc.CopySetupToData();
@@ -437,7 +440,12 @@ void CEcView::ChannelPlot(Paint& p) {
             SelectCurve(p, curve, 0);
             const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[curve], ch.n);
             CurveScope scope(g, dc);
-            ForEachDrawnPoint(0, ch.n, step, [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
+            CurveBatch points(g, dc);
+            points.PlotRange(0, ch.n, step, [&](long i, float& x, float& y) {
+                x = ch.x[i];
+                y = ch.y[i];
+                return CurveBatch::Act::Plot;
+            });
         }
         DrawHeaderLine(p);
         if (m_bParamOption) DrawHeaderAndParameters(dc);
@@ -498,7 +506,12 @@ void CEcView::ChannelPlot(Paint& p) {
             }
             g.m_bPenUp = 1;
             CurveScope curve(g, dc);
-            ForEachDrawnPoint(0, ch.n, p.step, [&](long i) { g.PlotPoint(dc, ch.x[i], ch.y[i]); });
+            CurveBatch points(g, dc);
+            points.PlotRange(0, ch.n, p.step, [&](long i, float& x, float& y) {
+                x = ch.x[i];
+                y = ch.y[i];
+                return CurveBatch::Act::Plot;
+            });
         }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);

@@ -6,6 +6,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
+#include "plot/CurveBatch.h"
 #include "plot/Plot3DSeams.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
@@ -76,8 +77,11 @@ int CEcView::PresentPlot(Paint& p) {
     const float* X = p.data.x;
     const float* Y = p.data.y;
     const long stored = p.data.stored;
-    auto plot = [&](long i) {
-        if (i >= 0 && i < stored) g.PlotPoint(dc, X[i], Y[i]);
+    auto storedPoint = [&](long i, float& x, float& y) {
+        if (i < 0 || i >= stored) return CurveBatch::Act::Skip;
+        x = X[i];
+        y = Y[i];
+        return CurveBatch::Act::Plot;
     };
 
     CurrentUi().SetCursor(CursorKind::Wait);
@@ -145,10 +149,11 @@ int CEcView::PresentPlot(Paint& p) {
         // Curves.
         if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 2 && !spectrum) {
             CurveScope curve(g, dc);
-            ForEachDrawnPoint(first, end, p.step, plot);
+            CurveBatch points(g, dc);
+            points.PlotRange(first, end, p.step, storedPoint);
             ++p.curve;
             SelectCurve(p, p.curve, 0);
-            ForEachDrawnPoint(N + first, N + end, p.step, plot);
+            points.PlotRange(N + first, N + end, p.step, storedPoint);
         } else {
             const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
             const long perStep = d.RunCountWord;
@@ -158,27 +163,52 @@ int CEcView::PresentPlot(Paint& p) {
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
             CurveScope curve(g, dc);
-            ForEachDrawnPoint(first, end, p.step, [&](long i) {
-                if (i < 0 || i >= stored) return;
-                if (dataTech == 4 || dataTech == 5) {
-                    // Each step starts a new line.
-                    if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps)
-                                    : (i == 0 && steps > 0))
-                        g.m_bPenUp = 1;
-                } else if (dataTech != 0 && dataTech != 2 && dataTech != 15 && dataTech != 43) {
-                    if (N > 0 && (i == N || i == 2 * N || i == 3 * N)) {
-                        ++p.curve;
-                        SelectCurve(p, p.curve, 0);
+            CurveBatch points(g, dc);
+            const bool stepped = dataTech == 4 || dataTech == 5;
+            const bool curveAtN = !stepped && dataTech != 0 && dataTech != 2 && dataTech != 15 &&
+                                  dataTech != 43 && N > 0;
+            if (!bars && !curveAtN && !fit.m_bLiveDisplay) {
+                // Each step starts a new line: the step's first point, found without a
+                // division per point.
+                long mark = -1;
+                points.PlotRange(first, end, p.step, [&](long i, float& x, float& y) {
+                    if (i < 0 || i >= stored) return CurveBatch::Act::Skip;
+                    x = X[i];
+                    y = Y[i];
+                    if (!stepped) return CurveBatch::Act::Plot;
+                    bool starts;
+                    if (perStep > 0) {
+                        if (i > mark) mark = (i + perStep - 1) / perStep * perStep;
+                        starts = i == mark && i / perStep < steps;
+                    } else {
+                        starts = i == 0 && steps > 0;
                     }
-                }
-                if (bars) {
-                    g.m_bPenUp = 1;
-                    g.PlotPoint(dc, X[i], foot);
-                    g.PlotPoint(dc, X[i], std::min(Y[i], g.m_fYMax));
-                } else if (!fit.m_bLiveDisplay) {
-                    g.PlotPoint(dc, X[i], Y[i]);
-                }
-            });
+                    return starts ? CurveBatch::Act::LiftAndPlot : CurveBatch::Act::Plot;
+                });
+            } else {
+                ForEachDrawnPoint(first, end, p.step, [&](long i) {
+                    if (i < 0 || i >= stored) return;
+                    if (dataTech == 4 || dataTech == 5) {
+                        // Each step starts a new line.
+                        if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps)
+                                        : (i == 0 && steps > 0))
+                            g.m_bPenUp = 1;
+                    } else if (dataTech != 0 && dataTech != 2 && dataTech != 15 && dataTech != 43) {
+                        if (N > 0 && (i == N || i == 2 * N || i == 3 * N)) {
+                            ++p.curve;
+                            SelectCurve(p, p.curve, 0);
+                        }
+                    }
+                    if (bars) {
+                        g.m_bPenUp = 1;
+                        points.Plot(X[i], foot);
+                        points.Plot(X[i], std::min(Y[i], g.m_fYMax));
+                    } else if (!fit.m_bLiveDisplay) {
+                        points.Plot(X[i], Y[i]);
+                    }
+                });
+            }
+            points.Settle();
             g.EndCurve(dc);
 
             // CV fit curve: the fitted current lies behind the measured one.

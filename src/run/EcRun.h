@@ -7,6 +7,7 @@
 #include "link/ComPort.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
+#include "plot/CurveBatch.h"
 #include "plot/GraphDraw.h"
 #include "run/AutoFilter.h"
 #include "run/RunLog.h"
@@ -605,6 +606,31 @@ public:
     // Folds y into the drawer's Y range and plots it; a value that cannot be folded is not
     // drawn and a line restarts after it.
     void PlotFolded(DrawContext& dc, float x, float y);
+    // The same through a batch of points (one loop of a redraw).
+    void PlotFolded(CurveBatch& batch, float x, float y) {
+        FoldSpan = Plot.m_fYMax - Plot.m_fYMin;
+        if (FoldOrLift(y) == CurveBatch::Act::Plot) batch.Plot(x, y);
+        else Plot.m_bPenUp = 1;
+    }
+    // PlotFolded for the points xy(i, x, y) gives, i from first to end - 1.
+    template <class XY>
+    void PlotFoldedRange(CurveBatch& batch, int first, int end, XY&& xy) {
+        if (first >= end) return;
+        FoldSpan = Plot.m_fYMax - Plot.m_fYMin;
+        const float lo = Plot.m_fYMin, hi = Plot.m_fYMax;
+        const bool finite = lo < hi && FoldSpan <= 3.4e38f;
+        batch.PlotRange(first, end, 1, [&](long i, float& x, float& y) {
+            xy(int(i), x, y);
+            // A value already in a finite range folds onto itself.
+            if (finite && y >= lo && y <= hi) return CurveBatch::Act::Plot;
+            float folded = y;  // (y itself stays in a register)
+            const CurveBatch::Act act = FoldOrLift(folded);
+            y = folded;
+            return act;
+        });
+    }
+    // Folds y into the drawer's Y range: Plot, or Lift where it cannot be folded.
+    CurveBatch::Act FoldOrLift(float& y) const;
     void RescaleLivePlot(DrawContext& dc, float y);
     void RescaleRightPanel(DrawContext& dc, float y);
     void RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int panel);

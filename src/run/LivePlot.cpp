@@ -162,6 +162,13 @@ void CEcRun::PlotFolded(DrawContext& dc, float x, float y) {
     Plot.PlotPoint(dc, x, folded);
 }
 
+CurveBatch::Act CEcRun::FoldOrLift(float& y) const {
+    float folded;
+    if (!FoldIntoRange(y, Plot.m_fYMin, Plot.m_fYMax, &folded)) return CurveBatch::Act::Lift;
+    y = folded;
+    return CurveBatch::Act::Plot;
+}
+
 void CEcRun::SelectImpedancePen1(DrawContext& dc) {
     Plot.m_iCurveStyle = 2;
     Plot.m_iCurveWidth = 5;
@@ -205,7 +212,11 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
     auto plot = [&](auto value, int count, const float* xs) {
         p.m_bPenUp = 1;
         CurveScope curve(p, dc);
-        for (int i = 0; i < count; ++i) r.PlotFolded(dc, xs[i], value(i));
+        CurveBatch points(p, dc);
+        r.PlotFoldedRange(points, 0, count, [&](int i, float& x, float& y) {
+            x = xs[i];
+            y = value(i);
+        });
     };
     auto first = [&](int i) { return Y[i]; };
     auto second = [&](int i) { return Y[half + i]; };
@@ -352,7 +363,11 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     auto plotAll = [&](auto value) {
         Plot.m_bPenUp = 1;
         CurveScope curve(Plot, dc);
-        for (int i = 0; i < n; ++i) PlotFolded(dc, MainX[i], value(i));
+        CurveBatch points(Plot, dc);
+        PlotFoldedRange(points, 0, n, [&](int i, float& x, float& y) {
+            x = MainX[i];
+            y = value(i);
+        });
     };
     if (!MainX || !MainY) return;
 
@@ -453,13 +468,21 @@ void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end) {
         Plot.DrawYAxis(dc);
         Plot.m_bPenUp = 1;
         CurveScope curve(Plot, dc);
-        for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
+        CurveBatch points(Plot, dc);
+        PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
+            x = MainX[i];
+            y = MainY[offset + i];
+        });
     };
     if (AuxInputOn == 0) {
         TitlesAndAxes(Plot, dc);
         Plot.m_bPenUp = 1;
         CurveScope curve(Plot, dc);
-        for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[i]);
+        CurveBatch points(Plot, dc);
+        PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
+            x = MainX[i];
+            y = MainY[i];
+        });
         return;
     }
     SetupViewport(dc);

@@ -95,8 +95,10 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     const int n = std::min(PointCount, DataLength), half = DataLength / 2, quarter = DataLength / 4;
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
-    for (int i = 0; i < n; ++i) {
-        float v = MainY[i];
+    CurveBatch points(Plot, dc);
+    PlotFoldedRange(points, 0, n, [&](int i, float& x, float& v) {
+        x = MainX[i];
+        v = MainY[i];
         if (id == 12)
             v = std::fabs(v);
         else if (id == 18 && !SecondChannelData)
@@ -105,8 +107,7 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
             v = MainY[i] - MainY[quarter + i];
         else if (probeValues)
             v = MainY[i] * ProbeScaleX;
-        PlotFolded(dc, MainX[i], v);
-    }
+    });
 }
 
 void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
@@ -152,19 +153,24 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     if (id == 15 && CpEndReason) {
         const int n2 = std::min(PointCount2, half);
         CurveScope curve(Plot, dc);
-        for (int i = 0; i < n2; ++i) PlotFolded(dc, MainX[half + i], MainY[half + i]);
+        CurveBatch points(Plot, dc);
+        PlotFoldedRange(points, 0, n2, [&](int i, float& x, float& y) {
+            x = MainX[half + i];
+            y = MainY[half + i];
+        });
         return;
     }
     const int n = std::min(PointCount, half);
     CurveScope curve(Plot, dc);
-    for (int i = 0; i < n; ++i) {
-        float v = MainY[half + i];
+    CurveBatch points(Plot, dc);
+    PlotFoldedRange(points, 0, n, [&](int i, float& x, float& v) {
+        x = MainX[i];
+        v = MainY[half + i];
         if (id == 20 && threeQuarters + i < DataLength)
             v -= MainY[threeQuarters + i];
         else if (probeValues)
             v *= ProbeScaleY;
-        PlotFolded(dc, MainX[i], v);
-    }
+    });
 }
 
 void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int panel) {
@@ -188,7 +194,11 @@ void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int p
     end = std::min(end, DataLength - offset);
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
-    for (int i = first; i < end; ++i) PlotFolded(dc, MainX[i], MainY[offset + i]);
+    CurveBatch points(Plot, dc);
+    PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
+        x = MainX[i];
+        y = MainY[offset + i];
+    });
 }
 
 void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
@@ -207,13 +217,14 @@ void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
     if (id != 3) SelectImpedancePen1(dc);
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
+    CurveBatch points(Plot, dc);
     for (int i = 0; i < n; ++i) {
         if (id == 3) {
             float v = MainY[i] == 0 ? 1e-12f : MainY[i];
-            PlotFolded(dc, MainX[i], std::log10(std::fabs(v)));
+            PlotFolded(points, MainX[i], std::log10(std::fabs(v)));
         } else {
             float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
-            PlotFolded(dc, x, LogMagnitude(MainY[i], MainY[half + i]));
+            PlotFolded(points, x, LogMagnitude(MainY[i], MainY[half + i]));
         }
     }
 }
@@ -234,9 +245,10 @@ void CEcRun::RescalePhasePanel(DrawContext& dc, float y) {
     SelectImpedancePen2(dc);
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
+    CurveBatch points(Plot, dc);
     for (int i = 0; i < n; ++i) {
         float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
-        PlotFolded(dc, x, -ImpedancePhase(MainY[i], MainY[half + i]));
+        PlotFolded(points, x, -ImpedancePhase(MainY[i], MainY[half + i]));
     }
 }
 
@@ -253,5 +265,6 @@ void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y) {
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
-    for (int i = 0; i < n; ++i) Plot.PlotPoint(dc, MainY[i], -MainY[half + i]);
+    CurveBatch points(Plot, dc);
+    for (int i = 0; i < n; ++i) points.Plot(MainY[i], -MainY[half + i]);
 }

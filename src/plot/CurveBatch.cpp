@@ -1,0 +1,190 @@
+// Batches of curve points plotted in value space.
+#include "plot/CurveBatch.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Floats in their numeric order as integers (both zeros on 0), and back.
+int64_t Ordered(float v) {
+    int32_t i;
+    std::memcpy(&i, &v, sizeof i);
+    return i >= 0 ? int64_t(i) : int64_t(INT32_MIN) - i;
+}
+float FromOrdered(int64_t o) {
+    const int32_t i = o >= 0 ? int32_t(o) : int32_t(int64_t(INT32_MIN) - o);
+    float v;
+    std::memcpy(&v, &i, sizeof v);
+    return v;
+}
+
+// Keys beyond this many per axis (a huge device) are left to the point-by-point path.
+constexpr long kMaxKeys = 1L << 20;
+
+}  // namespace
+
+CurveBatch::CurveBatch(CGraphDraw& g, DrawContext& dc) : m_g(g), m_dc(dc) {
+    m_outer = g.m_batch;
+    if (m_outer) m_outer->Settle();
+    g.m_batch = this;
+    m_ready = Prepare();
+    m_offKnown = m_ready;
+}
+
+CurveBatch::~CurveBatch() {
+    Settle();
+    m_g.m_batch = m_outer;
+}
+
+bool CurveBatch::Prepare() {
+    const CGraphDraw::PageScale& s = m_g.Scale();
+    if (!s.ok) return false;
+    const Mapping& map = m_dc.GetMapping();
+    const bool same = m_ready && s.xMin == m_scale.xMin && s.xMax == m_scale.xMax &&
+                      s.yMin == m_scale.yMin && s.yMax == m_scale.yMax &&
+                      s.left == m_scale.left && s.right == m_scale.right &&
+                      s.bottom == m_scale.bottom && s.top == m_scale.top &&
+                      m_g.m_bReverseX == m_revX && m_g.m_bReverseY == m_revY &&
+                      ColumnEnvelope::SameMapping(map, m_map);
+    if (same) return true;
+    m_scale = s;
+    m_map = map;
+    m_map.SignedScales(m_sx, m_sy);
+    m_revX = m_g.m_bReverseX;
+    m_revY = m_g.m_bReverseY;
+    m_xLow = s.xLow, m_xHigh = s.xHigh, m_yLow = s.yMin, m_yHigh = s.yMax;
+    return SetUpAxis(m_xAxis, true, m_xLow, m_xHigh) &&
+           SetUpAxis(m_yAxis, false, m_yLow, m_yHigh);
+}
+
+int CurveBatch::RawKey(bool xAxis, float v) const {
+    if (xAxis) return ColumnEnvelope::DeviceColumn(m_map, m_sx, m_g.PageX(m_scale, v));
+    return ColumnEnvelope::DeviceRow(m_map, m_sy, m_g.PageY(m_scale, v));
+}
+
+bool CurveBatch::SetUpAxis(Axis& a, bool xAxis, float lo, float hi) {
+    a.x = xAxis;
+    a.lo = lo;
+    a.hi = hi;
+    if (!(lo <= hi)) return false;
+    a.sign = RawKey(xAxis, hi) >= RawKey(xAxis, lo) ? 1 : -1;
+    a.keyLo = Key(a, lo);
+    a.keyHi = Key(a, hi);
+    if (long(a.keyHi) - a.keyLo >= kMaxKeys) return false;
+    a.edge.assign(size_t(a.keyHi - a.keyLo + 1), std::numeric_limits<float>::quiet_NaN());
+    return true;
+}
+
+float CurveBatch::Edge(Axis& a, long key, float hint) {
+    if (key <= a.keyLo) return a.lo;
+    if (key > a.keyHi) return std::numeric_limits<float>::infinity();
+    float& e = a.edge[size_t(key - a.keyLo)];
+    if (!std::isnan(e)) return e;
+    // Keys grow with the value: bisect between a value below the key and one at or above it,
+    // starting from the nearest edges already found (neighbouring columns and rows).
+    int64_t below = Ordered(a.lo), at = Ordered(a.hi);
+    if (hint >= a.lo && hint <= a.hi) (Key(a, hint) >= key ? at : below) = Ordered(hint);
+    for (long k = key - 1; k > a.keyLo && k >= key - 8; --k)
+        if (const float known = a.edge[size_t(k - a.keyLo)]; !std::isnan(known)) {
+            below = std::max(below, Ordered(known) - 1);  // below the edge of a lower key
+            break;
+        }
+    for (long k = key + 1; k <= a.keyHi && k <= key + 8; ++k)
+        if (const float known = a.edge[size_t(k - a.keyLo)]; !std::isnan(known)) {
+            at = std::min(at, Ordered(known));
+            break;
+        }
+    while (at - below > 1) {
+        const int64_t mid = below + (at - below) / 2;
+        if (Key(a, FromOrdered(mid)) >= key) at = mid;
+        else below = mid;
+    }
+    e = FromOrdered(at);
+    return e;
+}
+
+CurveBatch::Band CurveBatch::BandOf(Axis& a, int key, float v) {
+    const float next = Edge(a, long(key) + 1, v);
+    return {Edge(a, key, v), std::isinf(next) ? a.hi : FromOrdered(Ordered(next) - 1)};
+}
+
+void CurveBatch::Slow(float x, float y) {
+    Settle();
+    m_g.PlotPoint(m_dc, x, y);
+    // A line the point has just started in a new column continues in value space.
+    const ColumnEnvelope& e = m_g.m_envelope;
+    const int style = m_g.m_bFourier ? 0 : m_g.m_iCurveStyle;
+    const bool fresh = style == 0 && PointDrawMode == 0 && !m_g.m_bPenUp && e.m_on &&
+                       e.m_haveColumn && e.m_count == 1;
+    if (fresh || !m_offKnown) {
+        m_ready = Prepare();
+        m_offKnown = m_ready;
+    }
+    if (fresh && m_ready && ColumnEnvelope::SameMapping(e.m_map, m_map)) Open(x, y);
+}
+
+void CurveBatch::Open(float x, float y) {
+    m_col = BandOf(m_xAxis, Key(m_xAxis, x), x);
+    const int key = Key(m_yAxis, y);
+    m_minKey = m_maxKey = key;
+    m_min = m_max = BandOf(m_yAxis, key, y);
+    m_minX = m_maxX = m_lastX = m_keptX[0] = x;
+    m_minY = m_maxY = m_lastY = m_keptY[0] = y;
+    m_minAt = m_maxAt = 0;
+    m_count = 1;
+    m_pairMin = m_pairMax = false;
+    m_prevMin = m_prevMax = true;
+    m_open = true;
+}
+
+CurveBatch::Extremes CurveBatch::NewExtreme(float x, float y, long k) {
+    const int key = Key(m_yAxis, y);
+    Extremes e{m_min, m_max, false, false};
+    if (key < m_minKey) {
+        m_minKey = key;
+        m_min = e.min = BandOf(m_yAxis, key, y);
+        m_minX = x, m_minY = y, m_minAt = k;
+        e.newMin = true;
+    }
+    if (key > m_maxKey) {
+        m_maxKey = key;
+        m_max = e.max = BandOf(m_yAxis, key, y);
+        m_maxX = x, m_maxY = y, m_maxAt = k;
+        e.newMax = true;
+    }
+    return e;
+}
+
+void CurveBatch::Interrupt() {
+    Settle();
+    m_offKnown = false;
+}
+
+void CurveBatch::Settle() {
+    if (!m_open) return;
+    m_open = false;
+    ColumnEnvelope& e = m_g.m_envelope;
+    auto page = [&](float x, float y) { return m_g.PagePoint(m_scale, x, y); };
+    const int n = int(std::min<long>(m_count, INT_MAX));
+    e.m_count = n;
+    // The column draws its kept points only when it has no more than those.
+    if (n <= kKept)
+        for (int k = 1; k < n; ++k) e.m_kept[k] = page(m_keptX[k], m_keptY[k]);
+    // Device rows grow with the key, or against it.
+    const bool up = m_yAxis.sign > 0;
+    e.m_min = up ? page(m_minX, m_minY) : page(m_maxX, m_maxY);
+    e.m_minAt = int(up ? m_minAt : m_maxAt);
+    e.m_minRow = up ? m_minKey : -m_maxKey;
+    e.m_max = up ? page(m_maxX, m_maxY) : page(m_minX, m_minY);
+    e.m_maxAt = int(up ? m_maxAt : m_minAt);
+    e.m_maxRow = up ? m_maxKey : -m_minKey;
+    e.m_last = page(m_lastX, m_lastY);
+    e.m_lastRow = RawKey(false, m_lastY);
+    // Only a line of no length on the highest row changes what the column draws.
+    e.m_stillRow = (up ? m_pairMax : m_pairMin) ? e.m_maxRow : INT_MIN;
+}

@@ -1,0 +1,209 @@
+#pragma once
+#include <algorithm>
+#include <vector>
+
+#include "plot/GraphDraw.h"
+
+// Plots the points of one curve exactly as CGraphDraw::PlotPoint does one by one, at about
+// the cost of reading them. Mapping a value onto the page and the page onto the device is
+// monotonic along each axis, so the values that land in one device column, or in one device
+// row, form an interval of floats. While a line curve stays in one column, each point is
+// compared with the float edges of that column and of the rows holding the column's lowest
+// and highest point; only a point that opens a new row at either end is mapped. What the
+// column holds goes to the drawer's envelope, mapped, when the column ends.
+// Open it inside a CurveScope. Between Plot calls nothing may change the context except
+// through the drawer (whose tool changes first hand the batch's points on).
+class CurveBatch {
+public:
+    CurveBatch(CGraphDraw& g, DrawContext& dc);
+    ~CurveBatch();
+    CurveBatch(const CurveBatch&) = delete;
+    CurveBatch& operator=(const CurveBatch&) = delete;
+
+    // What PlotPoint(dc, x, y) does.
+    void Plot(float x, float y) {
+        if (m_open && !m_g.m_bPenUp && x >= m_col.lo && x <= m_col.hi && y >= m_yLow &&
+            y <= m_yHigh) {
+            Add(x, y);
+            return;
+        }
+        // Off the plot (or not a number): PlotPoint would only lift a line's pen.
+        if (m_offKnown && !(x >= m_xLow && x <= m_xHigh && y >= m_yLow && y <= m_yHigh)) {
+            if (!m_g.m_bFourier && m_g.m_iCurveStyle != 0) return;
+            m_g.m_bPenUp = 1;
+            return;
+        }
+        Slow(x, y);
+    }
+    // What a point of a range asks for: nothing, to be plotted, to be plotted after the pen is
+    // lifted (a line starts at it), or only a lifted pen.
+    enum class Act { Skip, Plot, LiftAndPlot, Lift };
+    // Plot(x, y) for the points at(i, x, y) gives for the indexes first, first + step, ...
+    // below end (and end - 1 where the step would pass it by less than a step, as
+    // ForEachDrawnPoint visits). `at` only computes values: it never touches the drawer.
+    template <class At>
+    void PlotRange(long first, long end, long step, At&& at);
+
+    // Hands the points held in value space to the drawer's envelope.
+    void Settle();
+    // The same before the drawer changes a tool or a setting.
+    void Interrupt();
+
+private:
+    static constexpr int kKept = 32;  // as the envelope keeps
+
+    // Floats [lo, hi] whose page point lands on one device column or row.
+    struct Band {
+        float lo = 1, hi = 0;
+    };
+    // One axis: the values on the plot, their device columns or rows as keys that grow with
+    // the value, and the float edges of each key once found.
+    struct Axis {
+        bool x = true;
+        float lo = 0, hi = 0;
+        int sign = 1;
+        int keyLo = 0, keyHi = 0;
+        std::vector<float> edge;  // smallest value of key keyLo + i; NaN until found
+    };
+
+    // The point-by-point way of one act.
+    void Act1(Act act, float x, float y) {
+        if (act == Act::Lift || act == Act::LiftAndPlot) m_g.m_bPenUp = 1;
+        if (act == Act::Plot || act == Act::LiftAndPlot) Plot(x, y);
+    }
+
+    void Add(float x, float y) {
+        const long k = m_count++;
+        if (k < kKept) {
+            m_keptX[k] = x;
+            m_keptY[k] = y;
+        }
+        if (y < m_min.lo || y > m_max.hi) {
+            const Extremes e = NewExtreme(x, y, k);
+            if (e.newMin) m_pairMin = m_prevMin = false;
+            if (e.newMax) m_pairMax = m_prevMax = false;
+        }
+        const bool inMin = y <= m_min.hi, inMax = y >= m_max.lo;
+        m_pairMin = m_pairMin || (inMin && m_prevMin);
+        m_pairMax = m_pairMax || (inMax && m_prevMax);
+        m_prevMin = inMin;
+        m_prevMax = inMax;
+        m_lastX = x;
+        m_lastY = y;
+    }
+    // A point beyond the lowest or highest row so far: the rows' values after it.
+    struct Extremes {
+        Band min, max;
+        bool newMin, newMax;
+    };
+    Extremes NewExtreme(float x, float y, long k);
+    void Slow(float x, float y);
+    // Snapshots the drawer's scale and the context's mapping; false when no batch can run.
+    bool Prepare();
+    void Open(float x, float y);
+    int RawKey(bool xAxis, float v) const;
+    int Key(const Axis& a, float v) const { return a.sign * RawKey(a.x, v); }
+    bool SetUpAxis(Axis& a, bool xAxis, float lo, float hi);
+    // The smallest value of `key` or above; `hint` is a value on the axis known to narrow it.
+    float Edge(Axis& a, long key, float hint);
+    // The values of `key`, which value v has.
+    Band BandOf(Axis& a, int key, float v);
+
+    CGraphDraw& m_g;
+    DrawContext& m_dc;
+    CurveBatch* m_outer = nullptr;  // a batch this one interrupts (none in practice)
+
+    // The scale the keys were found under, and whether Plot may decide off-plot points.
+    bool m_ready = false;
+    bool m_offKnown = false;
+    CGraphDraw::PageScale m_scale;
+    Mapping m_map;
+    double m_sx = 1, m_sy = 1;
+    int m_left = 0, m_right = 0, m_bottom = 0, m_top = 0, m_revX = 0, m_revY = 0;
+    float m_xLow = 0, m_xHigh = 0, m_yLow = 1, m_yHigh = 0;
+    Axis m_xAxis, m_yAxis;
+
+    // The open column, in value space.
+    bool m_open = false;
+    Band m_col;
+    long m_count = 0;
+    float m_keptX[kKept], m_keptY[kKept];
+    long m_keptAt[kKept];  // PlotRange: the indexes of the kept points
+    int m_minKey = 0, m_maxKey = 0;
+    Band m_min, m_max;  // the floats of the lowest and highest key so far
+    float m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+    long m_minAt = 0, m_maxAt = 0;
+    bool m_pairMin = false, m_pairMax = false, m_prevMin = true, m_prevMax = true;
+    float m_lastX = 0, m_lastY = 0;
+};
+
+template <class At>
+void CurveBatch::PlotRange(long first, long end, long step, At&& at) {
+    if (step < 1) step = 1;
+    auto next = [end, step](long i) {
+        const long j = i + step;
+        return j >= end && j < end + step - 1 ? end - 1 : j;
+    };
+    long i = first;
+    while (i < end) {
+        // The open column in few plain locals, which the compiler keeps in registers: the
+        // last and the kept points as indexes (at() gives their values again).
+        bool down = m_open && !m_g.m_bPenUp;
+        const bool line = m_g.m_bFourier || m_g.m_iCurveStyle == 0;
+        const bool offKnown = m_offKnown;
+        const float colLo = m_col.lo, colHi = m_col.hi, yLow = m_yLow, yHigh = m_yHigh;
+        float minHi = m_min.hi, maxLo = m_max.lo, minLo = m_min.lo, maxHi = m_max.hi;
+        const long count0 = m_count;
+        long count = count0, last = -1;
+        // Bit 0: the lowest row, bit 1: the highest; a pair of points in a row, the previous
+        // point in it.
+        unsigned pairs = (m_pairMin ? 1u : 0u) | (m_pairMax ? 2u : 0u);
+        unsigned prev = (m_prevMin ? 1u : 0u) | (m_prevMax ? 2u : 0u);
+        Act act = Act::Skip;
+        float x = 0, y = 0;
+        for (; i < end; i = next(i)) {
+            act = at(i, x, y);
+            if (act == Act::Skip) continue;
+            if (act != Act::Plot) break;
+            if (down && x >= colLo && x <= colHi && y >= yLow && y <= yHigh) {
+                const long k = count++;
+                if (k < kKept) m_keptAt[k] = i;
+                if (y < minLo || y > maxHi) {
+                    const Extremes e = NewExtreme(x, y, k);
+                    minLo = e.min.lo, minHi = e.min.hi, maxLo = e.max.lo, maxHi = e.max.hi;
+                    const unsigned fresh = (e.newMin ? 1u : 0u) | (e.newMax ? 2u : 0u);
+                    pairs &= ~fresh;
+                    prev &= ~fresh;
+                }
+                const unsigned in = (y <= minHi ? 1u : 0u) | (y >= maxLo ? 2u : 0u);
+                pairs |= in & prev;
+                prev = in;
+                last = i;
+                continue;
+            }
+            if (offKnown && !(x >= m_xLow && x <= m_xHigh && y >= yLow && y <= yHigh)) {
+                // Off the plot: a line's pen lifts, nothing else happens.
+                if (line) {
+                    m_g.m_bPenUp = 1;
+                    down = false;
+                }
+                continue;
+            }
+            break;
+        }
+        if (count != count0) {
+            // Back into the batch's members: values of the kept points (only a column of no
+            // more than those draws them) and of the last one.
+            for (long k = std::max(count0, 1L); k < count && count <= kKept; ++k)
+                at(m_keptAt[k], m_keptX[k], m_keptY[k]);
+            at(last, m_lastX, m_lastY);
+            m_count = count;
+            m_pairMin = pairs & 1u, m_pairMax = pairs & 2u;
+            m_prevMin = prev & 1u, m_prevMax = prev & 2u;
+        }
+        if (i >= end) break;
+        if (act == Act::Plot) Slow(x, y);
+        else Act1(act, x, y);
+        i = next(i);
+    }
+}
