@@ -7,20 +7,13 @@
 #include "control/ControlTexts.h"
 #include "control/Fourier.h"
 #include "control/Test23F.h"
+#include "control/Test23FCommands.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 
-namespace {
-constexpr int kCmdCellOff = 1;
-constexpr int kCmdFilters = 6;
-constexpr int kCmdSelectInput = 10;
-constexpr int kCmdSineTable = 23;
-constexpr int kCmdAcquire = 56;
-constexpr int kCmdIntegrate = 103;
-constexpr int kCmdSine = 98;
-constexpr int kCmdWriteCalibration = 111;
-constexpr int kCmdFilters2 = 126;
+using namespace HardwareCommand;
 
+namespace {
 // The multi-sine test signal: harmonic numbers and phases (degrees) of its twelve parts.
 constexpr int kHarmonic[12] = {99, 83, 68, 56, 47, 38, 32, 26, 22, 18, 15, 12};
 constexpr int kPhase[12] = {75, 282, 145, 211, 47, 345, 184, 258, 310, 106, 324, 12};

@@ -1,54 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
-#include "AnalogFrontEnd.h"
-#include "EmulatorPort.h"
 #include "Instrument.h"
 #include "control/CalibrationBlock.h"
 #include "control/CalibrationGlobals.h"
+#include "control/ServiceBench.h"
 #include "control/Test23F.h"
-#include "link/LinkGlobals.h"
-#include "platform/Clock.h"
-#include "platform/ScriptedUi.h"
-#include "platform/SerialPort.h"
 
 namespace {
 
 // The calibration against the software instrument: its true constants are what a good
 // calibration must find, whatever its memory held before.
-class AdcCalibration : public ::testing::Test {
+class AdcCalibration : public ServiceBench {
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ui = std::make_unique<ScriptedUi>();
         emu::Config cfg;
         cfg.cal = emu::Config::Cal::Erased;
         cfg.truth.dacGain = 1;  // erased memory holds no DAC gain either
         cfg.truth.sens1 = 1.03;
-        inst = std::make_shared<emu::Instrument>(cfg);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-        ResetCalibrationGlobals();
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> t;
-        for (const auto& b : ui->boxes) t.push_back(b.text);
-        return t;
+        Start(cfg);
     }
     CalibrationBlock Stored() const
     {
@@ -57,11 +29,6 @@ protected:
             w[i] = uint16_t(inst->Memory()[size_t(2 * i)] | (inst->Memory()[size_t(2 * i + 1)] << 8));
         return DecodeCalibrationBlock(w);
     }
-
-    VirtualClock clock{5000};
-    std::unique_ptr<ScriptedUi> ui;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
 };
 
 TEST_F(AdcCalibration, ErasedMemoryCalibratesAndStoresTheTrueConstants)
@@ -75,7 +42,7 @@ TEST_F(AdcCalibration, ErasedMemoryCalibratesAndStoresTheTrueConstants)
     EXPECT_EQ(ui->boxes.front().text, "No ADC calibration data is stored. \nDo you want to calibrate now?");
     EXPECT_EQ(ui->boxes.back().text, "ADC offset check and save successful");
     EXPECT_EQ(ui->boxes.back().caption, "Information");
-    EXPECT_EQ(ui->boxes.size(), 2u) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(ui->boxes.size(), 2u) << ::testing::PrintToString(ui->Texts());
 
     const emu::TrueConstants& truth = inst->Settings().truth;
     const CalibrationBlock s = Stored();

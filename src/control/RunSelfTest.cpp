@@ -4,19 +4,14 @@
 #include "control/ControlTexts.h"
 #include "control/Selftest.h"
 #include "control/Test23F.h"
+#include "control/Test23FCommands.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 
 using namespace ControlText;
+using namespace HardwareCommand;
 
 namespace {
-constexpr int kCmdCellOff = 1;
-constexpr int kCmdFilters = 6;
-constexpr int kCmdSelectInput = 10;
-constexpr int kCmdIdentity = 62;
-constexpr int kCmdGalvanostat = 40;
-constexpr int kCmdPotentiostat = 41;
-constexpr int kCmdFilters2 = 126;
 constexpr float kRail = 9.45f;  // a 1e-6 A/V reading beyond this is re-measured smaller
 
 // One step of the sensitivity check: a known E1 step through the internal 1 kOhm path.

@@ -62,6 +62,14 @@ TEST_F(SelfTestOverPty, SetupHardwareTestShowsTheBriefReport)
                      "Gain stages test OK.\r\n\r\nPotetnial gain stages test OK.\r\n\r\nAnalog circuitry test OK.\r\n");
     EXPECT_EQ(ui->beeps.size(), 1u);
     EXPECT_TRUE(ui->boxes.empty());
+    // The last command needs no reply: the line may still carry it.
+    EXPECT_TRUE(inst->Log().WaitFor(
+        [](const std::vector<emu::LogEntry>& log) {
+            for (auto it = log.rbegin(); it != log.rend(); ++it)
+                if (it->kind == emu::LogEntry::Kind::Frame) return it->command == 10;
+            return false;
+        },
+        2000));
     // Left at rest: cell off, both outputs at 0 V, the 1e-1 A/V range, stages off.
     const emu::AnalogFrontEnd::Physical p = fe->Decode();
     EXPECT_FALSE(p.cellOn);
@@ -69,7 +77,6 @@ TEST_F(SelfTestOverPty, SetupHardwareTestShowsTheBriefReport)
     EXPECT_NEAR(p.secondVolts, 0, 1e-3);
     EXPECT_EQ(fe->Raw().sensitivity, 1);
     EXPECT_EQ(p.gainStages, 0);
-    EXPECT_EQ(inst->Log().Frames().back().command, 10);
 }
 
 }  // namespace

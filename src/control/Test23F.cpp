@@ -8,12 +8,12 @@
 #include "control/CalibrationGlobals.h"
 #include "control/ModelTables.h"
 #include "control/ControlTexts.h"
+#include "control/Test23FCommands.h"
 #include "platform/Clock.h"
 
+using namespace HardwareCommand;
+
 namespace {
-constexpr int kCmdReadCalibration = 112;
-constexpr int kCmdOptions = 63;
-constexpr int kCmdReadAdc = 7;
 constexpr int kDacGainAddress = 84;
 constexpr int kAdcAverages = 50000;
 

@@ -8,18 +8,15 @@
 #include "control/ControlTexts.h"
 #include "control/ModelTables.h"
 #include "control/Test23F.h"
+#include "control/Test23FCommands.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "run/RepetitiveRunDialogs.h"
 
 using namespace ControlText;
+using namespace HardwareCommand;
 
 namespace {
-constexpr int kCmdCellOff = 1;
-constexpr int kCmdFilters = 6;
-constexpr int kCmdSelectInput = 10;
-constexpr int kCmdIdentity = 62;
-constexpr int kCmdFilters2 = 126;
 constexpr float kRail = 9.45f;
 constexpr size_t kMaxCandidates = 500;
 

@@ -9,32 +9,16 @@
 #include "control/ControlTexts.h"
 #include "control/ModelTables.h"
 #include "control/Test23F.h"
+#include "control/Test23FCommands.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "run/RunPlans.h"
 #include "variants/PositionerPanels.h"
 
 using namespace ControlText;
+using namespace HardwareCommand;
 
 namespace {
-constexpr int kCmdSens1 = 0;
-constexpr int kCmdCellOff = 1;
-constexpr int kCmdCellOn = 2;
-constexpr int kCmdFilters = 6;
-constexpr int kCmdReadAdc = 7;
-constexpr int kCmdSelectInput = 10;
-constexpr int kCmdStabOn = 38;
-constexpr int kCmdStabOff = 39;
-constexpr int kCmdGalvanostat = 40;
-constexpr int kCmdPotentiostat = 41;
-constexpr int kCmdOutputRange = 74;
-constexpr int kCmdLoop = 90;
-constexpr int kCmdSine = 98;
-constexpr int kCmdTrim = 113;
-constexpr int kCmdSens2 = 121;
-constexpr int kCmdGain2 = 122;
-constexpr int kCmdEGain = 123;
-constexpr int kCmdFilters2 = 126;
 constexpr int kTrimAddress = 76;
 
 const std::vector<std::string> kFilters = {"None", "1.5M Hz", "150K Hz", "15K Hz", "1.5K Hz",
