@@ -262,6 +262,17 @@ TEST_F(CommandRulesTest, RunningDisablesTheSettingCommands) {
     EXPECT_TRUE(Query(ID_FILE_RETRIEVE).enabled);
 }
 
+// A second macro must not start between the lines of a running one.
+TEST_F(CommandRulesTest, MacroCommandWaitsForTheRunAndForARunningMacro) {
+    EXPECT_TRUE(Query(ID_CONTROL_MACROCOMMAND).enabled);
+    doc->m_bRunning = 1;
+    EXPECT_FALSE(Query(ID_CONTROL_MACROCOMMAND).enabled);
+    doc->m_bRunning = 0;
+    g_bMacroRunning = 1;
+    EXPECT_FALSE(Query(ID_CONTROL_MACROCOMMAND).enabled);
+    g_bMacroRunning = 0;
+}
+
 TEST_F(CommandRulesTest, ChannelChecksAndProbeStatus) {
     g_nChannel = 3;
     EXPECT_EQ(Query(ID_CHANNEL_CH1 + 2).checked, 1);

@@ -15,8 +15,10 @@
 #include "app/Globals.h"
 #include "macro/Macro.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/Locations.h"
 #include "platform/Profile.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/TechniqueDialogSettings.h"
 
@@ -79,12 +81,13 @@ CEcApp* AfxGetApp() {
 int FileExists(const std::string& path) { return Locations::FileExists(path) ? 1 : 0; }
 
 void DebugPrintf(const char* format, ...) {
-    // The debug console is never opened, so the text goes nowhere.
-    char buffer[300];
+    // There is no debug console; the text goes to the debug log when one is named.
+    if (!DebugLogEnabled()) return;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = FormatV(format, args);
     va_end(args);
+    AppendDebugLog(text);
 }
 
 const char* CEcApp::DefaultMacroText() { return kDefaultMacroText; }

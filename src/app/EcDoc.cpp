@@ -406,7 +406,6 @@ void CEcDoc::BuildCommandTable() {
                    ID_SETUP_PARAMETERS,
                    ID_CONTROL_REPETITIVERUNS,
                    ID_CONTROL_RUNSTATUS,
-                   ID_CONTROL_MACROCOMMAND,
                    ID_CONTROL_OPENCIRCUITPOTENTIAL,
                    ID_CONTROL_CELL,
                    ID_GRAPHICS_XYPLOT,
@@ -502,5 +501,6 @@ void CEcDoc::BuildCommandTable() {
     AddRunCommands();
     AddInteractCommands();
     AddDataProcCommands();
+    AddMacroCommands();
     AddCircuitCommands();
 }

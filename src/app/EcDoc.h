@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/EcParamBlock.h"
+#include "macro/MacroState.h"
 #include "platform/Commands.h"
 
 class CImpCircuit;
@@ -251,9 +252,13 @@ public:
     void EditCvSimulation(DrawContext& dc);
     void RunCvSimulation(DrawContext& dc);
     void RunCvFitting(DrawContext& dc);
-    // macro
+    // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
+    void RunMacro();
+    void SplitMacroLine();
     int ExecuteMacroLine();
+    void OnControlMacrocommand();
+    void OnUpdateControlMacrocommand(CommandState& s);
     // 3-D plots
     void MakeZplotSource();
     void ReleaseZplotSource();
@@ -535,9 +540,14 @@ public:
     int m_nDataGeneration = 0;
     std::vector<std::string> m_derivationMessagesShown;
 
-    // Macro interpreter state.
+    // Macro interpreter state. The unlettered loop's flags are slot 0 of the runner's loops,
+    // so the idle road and the runner share them.
     std::string m_strMacroLine;
-    int m_nMacroLineNumber = 0, m_bForActive = 0, m_bForStart = 0, m_bForRepeat = 0;
+    int m_nMacroLineNumber = 0;
+    MacroState m_macro;
+    int& m_bForActive = m_macro.loopActive[0];
+    int& m_bForStart = m_macro.loopStart[0];
+    int& m_bForRepeat = m_macro.loopRepeat[0];
 
     // CV simulation settings (kept in the configuration file).
     int m_bSimShowProfile = 1, m_bSimEquilibrium = 0, m_bSimDimensionless = 0;
@@ -555,6 +565,12 @@ public:
         float limit = 1e38f;
     };
     SimParamSet m_simSet2;
+    // CV simulation values the configuration file does not keep: the equilibrium
+    // concentrations of the last preparation and the live display's settings (profile ranges
+    // as fractions 0..1, the delay after each step in us).
+    float m_eqConc[10] = {};
+    float m_concRange = 1.0f, m_distRange = 1.0f;
+    float m_delayLoop = 0.0f;
 
     // File selection of the multi-file commands: the full list, what is left of it, the file
     // count, and the path the next file was taken into.
@@ -620,6 +636,7 @@ private:
     void AddRunCommands();   // run/EcDocRunCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
+    void AddMacroCommands();     // macro/MacroRunner.cpp
     void AddCircuitCommands();   // impsim/CircuitCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);

@@ -183,6 +183,6 @@ TEST_F(IdleStatusTest, IdleMacroOfModel2990IsBounded) {
     EXPECT_EQ(g_nIdleMacroRuns, 1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 8);
     EXPECT_EQ(doc->m_nBaselineFitMode, 1);
-    EXPECT_EQ(doc->m_nMacroLineNumber, 1);  // the macro stops at the first line it cannot run
+    EXPECT_EQ(doc->m_nMacroLineNumber, 2);  // both lines ran: a keyword not known goes on
 }
 }  // namespace

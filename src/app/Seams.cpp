@@ -61,14 +61,6 @@ void CEcDoc::RunCvSimulation(DrawContext&) {
 
 void CEcDoc::RunCvFitting(DrawContext&) {}
 
-// ---- macro: macro language -----------------------------------------------------------------
-int CEcDoc::RunMacroFile(const std::string&) {
-    return 0;
-}
-int CEcDoc::ExecuteMacroLine() {
-    return 0;
-}
-
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
 void CEcDoc::MakeZplotSource() {}
 

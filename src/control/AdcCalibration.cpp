@@ -316,10 +316,10 @@ int CTest23F::AwaitByte(int expected, uint32_t ms)
     return !m_port.m_bTimedOut && b == expected;
 }
 
-bool CTest23F::WriteCalibrationBlock(const CalibrationWords& words)
+bool CTest23F::WriteMemory(int address, const std::vector<uint8_t>& bytes)
 {
-    m_iCalAddr = 0;
-    m_iCalCount = 2 * kCalibrationWords;
+    m_iCalAddr = address;
+    m_iCalCount = int(bytes.size());
     SendCommand(kCmdWriteCalibration);
     if (!m_bLinkOk) {
         ShowError(1);
@@ -338,7 +338,7 @@ bool CTest23F::WriteCalibrationBlock(const CalibrationWords& words)
         Box(ControlText::kWriteErrors[4], ControlText::kCaptionInformation);
         return false;
     }
-    for (uint16_t w : words) WriteWord(w);
+    for (uint8_t b : bytes) WriteByte(b);
     if (!AwaitByte(1, 10000)) {
         Box(ControlText::kCalibrationNotSaved, ControlText::kCaptionInformation);
         return false;
@@ -368,7 +368,9 @@ void CTest23F::CalibrateAdc()
             MeasureFtCalibration();
             ::Sleep(50);
             const CalibrationWords words = EncodeCalibrationBlock(m_cal, m_bFtOk);
-            saved = WriteCalibrationBlock(words);
+            std::vector<uint8_t> bytes;
+            for (uint16_t w : words) bytes.push_back(uint8_t(w & 0xFF)), bytes.push_back(uint8_t(w >> 8));
+            saved = WriteMemory(0, bytes);
             if (saved) ApplyCalibrationBlock(DecodeCalibrationBlock(words.data()));
         }
     }

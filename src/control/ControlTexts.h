@@ -28,6 +28,79 @@ inline constexpr const char* kDacScale[3] = {"DAC 0.65535 scale = %.4f ", "DAC 0
 inline constexpr const char* kDacScaleCaption[3] = {"DAC 0.65535V scale error.", "DAC 0.065535V scale error.",
                                                     "DAC 0.0065535V scale error."};
 
+// The self test's report ("Hardware Test Results").
+inline constexpr const char* kSelftestCaption = "Hardware Test Results";
+inline constexpr const char* kDigitalResults = "Digital circuitry test results:";
+inline constexpr const char* kRomVersion = "    ROM version: %.2f";
+inline constexpr const char* kRomDate = "    ROM revision date: %i-%s";
+inline constexpr const char* kMonths[12] = {"Jan-", "Feb-", "Mar-", "Apr-", "May-", "Jun-",
+                                            "Jul-", "Aug-", "Sep-", "Oct-", "Nov-", "Dec-"};
+inline constexpr const char* kOutOfRange = "Out of range!";
+inline constexpr const char* kEOffset = "E offset (V) = %.4f";
+inline constexpr const char* kEOffsetOk = "Potential offset test OK.";
+inline constexpr const char* kI1Offset = "i1 offset (1e-%dA/V) = %.4f";
+inline constexpr const char* kI1OffsetOk = "Channel 1 offset test OK.";
+inline constexpr const char* kI2Offset = "i2 offset (1e-%dA/V) = %.4f";
+inline constexpr const char* kI2OffsetOk = "Channel 2 offset test OK.";
+inline constexpr const char* kSensError = "Sensitivity (1e-%dA/V) error = %.2f%s";
+inline constexpr const char* kSensOk = "Sensitivity test OK.";
+inline constexpr const char* kGainError[3] = {"1st gain stage error = %.2f%s", "2nd gain stage error = %.2f%s",
+                                              "3rd gain stage error = %.2f%s"};
+inline constexpr const char* kGainOk = "Gain stages test OK.";
+inline constexpr const char* kEGainError[3] = {"1st potential gain stage error = %.2f%s",
+                                               "2nd potential gain stage error = %.2f%s",
+                                               "3rd potential gain stage error = %.2f%s"};
+inline constexpr const char* kEGainOk = "Potetnial gain stages test OK.";
+inline constexpr const char* kGalvError = "Galvanostat reading = %.4f    Out of range!";
+inline constexpr const char* kGalvOk = "Galvanostat test OK.";
+inline constexpr const char* kAnalogOk = "Analog circuitry test OK.";
+inline constexpr const char* kAnalogError = "Analog circuitry test error! See details above.";
+// Detailed layout.
+inline constexpr const char* kDetailEOffset = "    E1 offset (V) = %.4f    %s";
+inline constexpr const char* kDetailCh1 = "Channel 1 Offset:";
+inline constexpr const char* kDetailI1 = "    i1 offset (1e-%dA/V) = %.4f    %s";
+inline constexpr const char* kDetailCh2 = "Channel 2 Offset:";
+inline constexpr const char* kDetailI2 = "    i2 offset (1e-%dA/V) = %.4f    %s";
+inline constexpr const char* kDetailSens = "Channel 1 Sensitivity Scale:";
+inline constexpr const char* kDetailGain = "Current 1 Gain:";
+inline constexpr const char* kDetailGainLine[3] = {"    1st gain stage error = %.2f%s    %s",
+                                                   "    2nd gain stage error = %.2f%s    %s",
+                                                   "    3rd gain stage error = %.2f%s    %s"};
+inline constexpr const char* kDetailEGain = "Potential Gain:";
+inline constexpr const char* kDetailEGainLine[3] = {"    1st E gain stage error = %.2f%s    %s",
+                                                    "    2nd E gain stage error = %.2f%s    %s",
+                                                    "    3rd E gain stage error = %.2f%s    %s"};
+
+// The self test's diagnostic boxes (Diagnose checked): text and caption.
+inline constexpr const char* kDiagI1 = "i Offset (1e-%dA/V) = %.4fV,  adcoff1=%.4f, adcfs1=%.4f";
+inline constexpr const char* kDiagI1Caption = "i Offset";
+inline constexpr const char* kDiagI2 = "i2 Offset (1e-%dA/V) = %.4fV,  adcoff2=%.4f, adcfs2=%.4f";
+inline constexpr const char* kDiagI2Caption = "i2 Offset";
+inline constexpr const char* kDiagE = "eoff=%.5fV,  adcoff2=%.4f, adcfs2=%.4f";
+inline constexpr const char* kDiagECaption = "E Offset";
+inline constexpr const char* kDiagGain[3] = {"2.5V: A1=%.4f  A2=%.4f  g=%.4f  E1=%.4f  E2=%.4f  gE=%.4f  ",
+                                             "2.5V: A1=%.4f  A2=%.4f  g=%.4f  E1=%.4f  E2=%.4f  gE=%.4f  ",
+                                             "5V: A1=%.4f  A2=%.4f  g=%.4f  E1=%.4f  E2=%.4f  gE=%.4f  "};
+inline constexpr const char* kDiagGainCaption[3] = {"Gain 0", "Gain 1", "Gain 2"};
+inline constexpr const char* kDiagGalv = "2V: read1=%.4fV  read2=%.4fV ";
+inline constexpr const char* kDiagGalvCaption = "Galvanostat";
+
+// The "Hardware Test" panel.
+inline constexpr const char* kPanelCaption = "Hardware Test";
+inline constexpr const char* kCaptionInfo = "Info";
+inline constexpr const char* kReadVolts = "%.5fV";
+inline constexpr const char* kReadRaw = "%XH";
+inline constexpr const char* kRepeatFailed = "Hardware test %d times successful, the number %d test failed.";
+inline constexpr const char* kRepeatOk = "Hardware test %d times successful.";
+inline constexpr const char* kCh2Question =
+    "2nd channel sensitivity and gain test. Please connect a 1K ohm resistor dummy cell.\nDo you want to proceed?";
+inline constexpr const char* kCh2Ok = "Channel 2 sens and gain test successful.";
+inline constexpr const char* kCh2Caption = "CH 2 Test";
+inline constexpr const char* kIdentityBox =
+    "Model No.: %.0f \nSerial No.: %s\nHardware Version: %d\nFirmware Version: %2.2d.%2.2d\n"
+    "Revised Date: %2.2d/%2.2d/%2.2d\nCheck Code:  %d  %d";
+inline constexpr const char* kPortChanged = "Serial port change successful.";
+
 // The hardware-test object's error codes.
 // clang-format off
 struct ErrorText { int code; const char* text; };

@@ -436,6 +436,14 @@ void CTest23F::ReadAdc(int channel)
     }
 }
 
+void CTest23F::UseCalibrationSet(bool tenVolt)
+{
+    m_fAdcOff1 = tenVolt ? g_fAdcOff1 : g_fAdcOff1Lo;
+    m_fAdcFs1 = tenVolt ? g_fAdcFs1 : g_fAdcFs1Lo;
+    m_fAdcOff2 = tenVolt ? g_fAdcOff2 : g_fAdcOff2Lo;
+    m_fAdcFs2 = tenVolt ? g_fAdcFs2 : g_fAdcFs2Lo;
+}
+
 void CTest23F::UpdateModelFlags()
 {
     m_iSecondChannel = 0;

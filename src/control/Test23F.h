@@ -1,17 +1,25 @@
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include <vector>
 
 #include "control/CalibrationBlock.h"
 #include "link/ComPort.h"
+#include "platform/Dialog.h"
 #include "platform/Ui.h"
 
-// The hardware-test object as a service object: its own link, its command sender, the
-// setters that send one command each, the converter readings and the calibration block.
-// Reads are bounded: a reply that does not come counts as a failed link and leaves the
-// calibration values as they were.
-class CTest23F {
+// The hardware-test object: the "Hardware Test" service panel, and without a window the
+// service object the run engine, the self test and the calibration use: its own link, its
+// command sender, the setters that send one command each, the converter readings and the
+// calibration block. Reads are bounded: a reply that does not come counts as a failed link
+// and leaves the calibration values as they were.
+class CSelftest;
+
+class CTest23F : public Dialog {
 public:
-    CTest23F() = default;
+    static constexpr int kIdd = 893;
+    CTest23F();
 
     int m_iModel = 2360;
     CComPort m_port;
@@ -111,11 +119,95 @@ public:
     // The multi-sine checks of one component from its potential and reference bins.
     static void FtComponent(float pRe, float pIm, float rRe, float rIm, float* gain, float* phase, int* ok);
 
-    // The full self test with its report.
-    void RunSelfTest() {}
+    // The self test: measures every circuit on the internal test path and shows the report
+    // (in quiet mode only when a value fails). A link lost midway ends it without a report.
+    void RunSelfTest();
+    int m_bDetailedReport = 0;  // the report lists every value
+    int m_bQuietPass = 0;       // repetitive test: no report while all pass; cleared on a fail
+    int m_bDiagnose = 0;        // each raw reading in a box
+
+    // The offsets and factors ReadAdc uses: the 10 V set or the 3 V set.
+    void UseCalibrationSet(bool tenVolt);
+
+    // ---- the panel ----
+    bool OnInitDialog() override;
+    void OnCommand(int id) override;
+    void OnSelChange(int id) override;
+    // Handlers; each reads the panel first and does nothing when a value is refused.
+    void OnCellOn();
+    void OnCellOff();
+    void OnSetDacs();
+    void OnSetPositioner();
+    void OnReadAdc();
+    void OnSetFilters();
+    void OnSetSens1();
+    void OnSetSens2();
+    void OnSetESens();
+    void OnSetCellMode();
+    void OnOutputRange();
+    void OnStabCap();
+    void OnAdcRange();
+    void OnSetSine();
+    void OnReadOffset();
+    void OnAdjustOffset();
+    void OnReadFs();
+    void OnAdjustFs();
+    void OnAdcOffset();
+    void OnSelfTest();
+    void OnRepetitiveTest();
+    void OnTestCh2();
+    void OnFindModel();
+    void OnChangeModel();  // the Model edit changed
+    void OnSetComPort();
+    void OnClosedLoop();
+    void OnMotor();
+    void WriteTrims();
+    static int OffsetTrimByte(float volts);     // two's complement byte of -v / 38.13 uV
+    static int FullScaleTrimByte(float volts);  // 6-bit two's complement of (10 - v) / 152.59 uV
+    void SetSine(float frequency, float amplitude);  // command 98
+
+    // Panel values (volts unless noted).
+    float m_fE1 = 0, m_fEBiasSet = 0, m_fE2Set = 0, m_fIBiasSet = 0, m_fIrSet = 0, m_fRdeSet = 0;
+    float m_fPosition[4] = {0, 0, 0, 0};  // X, Y, Z, U
+    int m_iCellMode = 0;                  // potentiostat, bipotentiostat, galvanostat
+    int m_bApplyOffset = 1, m_bShowVolts = 1;
+    int m_bScanModel = 0;
+    int m_iEFilter = 0, m_iRc1 = 0, m_iSig1 = 0, m_iRc2 = 0, m_iSig2 = 0;
+    int m_iSensSel = 0, m_iSens2Sel = 0;
+    int m_iGainSel[3] = {0, 0, 0}, m_iGain2Sel[3] = {0, 0, 0}, m_iEGainSel[3] = {0, 0, 0};
+    int m_iAdcRangeSel = 0, m_iStabCap = 0;
+    int m_iTrimDac = 0;
+    float m_fOffsetTrim = 0, m_fFullScale = 10;
+    int m_iTrimOffset[4] = {0, 0, 0, 0}, m_iTrimFullScale[4] = {0, 0, 0, 0};
+    float m_fSineFreq = 1000, m_fSineAmp = 0;
+    int m_iTimes = 10, m_iDelay = 10;
+    int m_iPortSel = 0;
+    float m_fCcE1 = 0, m_fCcTime = 0;  // the CC Test group has no function
+    std::string m_strI1, m_strI2, m_strRef, m_strExt;
+    bool m_bLoopPresent = false;  // the closed-loop controller answered
 
 private:
-    bool WriteCalibrationBlock(const CalibrationWords& words);  // true once the instrument stored it
+    bool MeasureSelfTest(CSelftest& report);  // false when the link was lost
+    void ReadPair(float a, float b, uint32_t sleepMs, float* first, float* second);
+    int ReadByteOrFail();  // one reply byte within the read limit; a time-out is a lost link
+    void Diagnose(const std::string& text, const char* caption);
+    // Command 111 and its exchange; true once the instrument stored the bytes.
+    bool WriteMemory(int address, const std::vector<uint8_t>& bytes);
+    struct Identity {
+        std::string serial;
+        int version = 0;
+        int date[6] = {};  // year, month, day as two decimal digits each
+        int check[2] = {};
+        int Year() const { return 2000 + 10 * date[0] + date[1]; }
+        int Month() const { return 10 * date[2] + date[3]; }
+        int Day() const { return 10 * date[4] + date[5]; }
+    };
+    bool ReadIdentity(Identity* id);  // after command 62; false when the link was lost
+    bool LinkOrError();               // m_bLinkOk, else error 1
+    bool ClosedLoopPresent();
+    bool LoadCalibrationIfNeeded();   // false when the link is down afterwards
+    void ReadCh2Pair(float a, float b, uint32_t sleepMs, float* first, float* second);
+    void AddControls();
     int AwaitByte(int expected, uint32_t ms);
     double SumVolts(double sum, float range, float off, float fs) const;
     void SetSwitch(int index, int x, int sleepMs);

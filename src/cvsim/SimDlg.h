@@ -115,6 +115,7 @@ private:
     void RefreshFromMembers();
     int SpeciesIndex(int16_t letter) const;
     double EquilibriumConstant(int k) const;
+    int TakeConcentrations();
     int SolveMassAction();
     std::string m_extraLetters;  // letters counted beyond the nine the table holds
     std::string m_fileText;      // the text field of a ".sim" file, as stored

@@ -162,19 +162,25 @@ double CSimDlg::EquilibriumConstant(int k) const {
     return 1e20;
 }
 
-void CSimDlg::ComputeThermodynamics() {
+// The working concentrations and their total; 0 after error 16 (the equilibrium
+// concentrations are then the starting ones).
+int CSimDlg::TakeConcentrations() {
     const int n = std::clamp(m_nSpecies, 0, kSimMaxSpecies);
-    const int reactions = std::clamp(m_nReactions, 0, kSimMaxReactions);
     m_totalConc = 0;
     for (int i = 1; i <= n; ++i) {
         m_c[i] = m_conc[i];
         m_totalConc += m_c[i];
     }
-    if (m_totalConc == 0) {
-        ReportError(16);
-        for (int i = 1; i <= 9; ++i) m_eqConc[i] = m_conc[i];
-        return;
-    }
+    if (m_totalConc != 0) return 1;
+    ReportError(16);
+    for (int i = 1; i <= 9; ++i) m_eqConc[i] = m_conc[i];
+    return 0;
+}
+
+void CSimDlg::ComputeThermodynamics() {
+    const int n = std::clamp(m_nSpecies, 0, kSimMaxSpecies);
+    const int reactions = std::clamp(m_nReactions, 0, kSimMaxReactions);
+    if (!TakeConcentrations()) return;
     m_tempK = double(m_temperature) + 273.15;
     for (int k = 1; k <= reactions; ++k) {
         if (IsTransfer(m_reaction[k])) {
@@ -263,16 +269,7 @@ int CSimDlg::CheckKinetics() {
 
 int CSimDlg::ComputeEquilibrium() {
     const int n = std::clamp(m_nSpecies, 0, kSimMaxSpecies);
-    m_totalConc = 0;
-    for (int i = 1; i <= n; ++i) {
-        m_c[i] = m_conc[i];
-        m_totalConc += m_c[i];
-    }
-    if (m_totalConc == 0) {
-        ReportError(16);
-        for (int i = 1; i <= 9; ++i) m_eqConc[i] = m_conc[i];
-        return 0;
-    }
+    if (!TakeConcentrations()) return 0;
     m_tolerance = 1e-8;
     m_tempK = double(m_temperature) + 273.15;
     for (int k = 1; k <= std::clamp(m_nReactions, 0, kSimMaxReactions); ++k) m_K[k] = EquilibriumConstant(k);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/Globals.h"
+#include "dataproc/BitReversal.h"
 
 namespace {
 constexpr int kTableSide = 49;
@@ -48,46 +49,6 @@ void ButterflyRun(float* __restrict aRe, float* __restrict aIm, float* __restric
         bIm[m] = aIm[m] - ti;
         aRe[m] += tr;
         aIm[m] += ti;
-    }
-}
-
-long ReverseBits(long v, int bits) {
-    long r = 0;
-    for (int b = 0; b < bits; ++b, v >>= 1) r = (r << 1) | (v & 1);
-    return r;
-}
-
-// Bit-reversal permutation of n = 2^k complex points. Large n go tile by tile: an index's
-// top and bottom 5 bits vary inside a tile, so each tile and its mirror touch 64 cache lines
-// per array instead of one line per point.
-void BitReverse(float* re, float* im, long n) {
-    int k = 0;
-    while ((1L << k) < n) ++k;
-    auto swapPoints = [&](long i, long j) {
-        std::swap(re[i], re[j]);
-        std::swap(im[i], im[j]);
-    };
-    constexpr int kEdge = 5;
-    if (k < 2 * kEdge + 2) {
-        for (long i = 0; i < n; ++i) {
-            const long j = ReverseBits(i, k);
-            if (j > i) swapPoints(i, j);
-        }
-        return;
-    }
-    const int midBits = k - 2 * kEdge, highShift = k - kEdge;
-    constexpr long kTile = 1L << kEdge;
-    long reversedEdge[kTile];
-    for (long c = 0; c < kTile; ++c) reversedEdge[c] = ReverseBits(c, kEdge);
-    for (long mid = 0; mid < (1L << midBits); ++mid) {
-        const long reversedMid = ReverseBits(mid, midBits);
-        if (reversedMid < mid) continue;  // done with its mirror tile
-        for (long a = 0; a < kTile; ++a)
-            for (long c = 0; c < kTile; ++c) {
-                const long i = (a << highShift) | (mid << kEdge) | c;
-                const long j = (reversedEdge[c] << highShift) | (reversedMid << kEdge) | reversedEdge[a];
-                if (reversedMid != mid || j > i) swapPoints(i, j);
-            }
     }
 }
 
@@ -302,7 +263,10 @@ void CDataProc::Fft(long n) {
     if (n < 2 || n > m_nFftLength || (n & (n - 1)) != 0 || !m_pTwiddle) return;
     float* re = m_pRe;
     float* im = m_pIm;
-    BitReverse(re, im, n);
+    bitreversal::Permute(n, [re, im](long i, long j) {
+        std::swap(re[i], re[j]);
+        std::swap(im[i], im[j]);
+    });
     const double* twR = m_pTwiddle;
     const double* twI = m_pTwiddle + m_nTwiddleHalf;
     // Spans up to one block: every block goes through all of them while it is in cache.

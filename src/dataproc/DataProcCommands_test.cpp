@@ -40,6 +40,16 @@ protected:
         });
     }
     std::vector<std::string> Boxes() const { return ui->Texts(); }
+    // The document's acquisition set stored as `name` in the home folder.
+    std::string Save(CEcDoc& d, const std::string& name) {
+        d.m_nSaveMode = 1;
+        d.m_strSavePath = Home() + "/" + name;
+        EXPECT_EQ(d.SaveDataAs(), 1) << name;
+        return d.m_strSavePath;
+    }
+    void ChooseFiles(std::vector<std::string> paths, int check = 0) {
+        ui->QueueFileOpen(FileAnswer{true, std::move(paths), check});
+    }
 };
 
 TEST_F(DataProcCommandsTest, IntegrationOfBothSignalsWithAndWithoutOverride) {
@@ -289,6 +299,58 @@ TEST_F(DataProcCommandsTest, AutomaticFeetNeedAnOpenSweepOfFortyPoints) {
     EXPECT_LT(g.m_fBaselineWindow[0], 2.0f);
     EXPECT_GT(g.m_fBaselineWindow[1], 2.0f);
     EXPECT_EQ(d.m_fBaselineWindow[0], 0.5f);  // the short record's windows untouched
+}
+
+TEST_F(DataProcCommandsTest, AveragingCommitsOnlyWhenEveryFileWasRead) {
+    const int n = 100;
+    const std::string same = Save(ChronoDoc(n, false), "same.bin");
+    CEcDoc& raised = ChronoDoc(n, false);
+    for (int i = 0; i < n; ++i) raised.m_pAcqY[i] += 3;
+    const std::string plus3 = Save(raised, "plus3.bin");
+    const std::string other = Save(ChronoDoc(n, false, 5), "other.bin");
+    CEcDoc& late = ChronoDoc(n, false);
+    for (int i = 0; i < n; ++i) late.m_pAcqX[i] += 0.05f;  // five steps later
+    const std::string shifted = Save(late, "shifted.bin");
+
+    // The data set with y and y + 3: y + 1; the file of another experiment is named and left out.
+    CEcDoc& d = ChronoDoc(n, false);
+    ChooseFiles({same, plus3, other});
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SIGNALAVERAGING));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{other + ": different type of experiment."});
+    for (int i : {0, 50, 99}) EXPECT_NEAR(d.m_pAcqY[i], 0.0001f * float(i * i) + 1, 1e-5) << i;
+    EXPECT_EQ(d.m_setup.ProcSignalAveraging, 1);
+    EXPECT_EQ(d.GetTitle(), "Averaging Unsaved");
+
+    // X beyond two steps stops the command with error 9; the file read before it leaves no trace.
+    const std::vector<float> acq(d.m_pAcqY.get(), d.m_pAcqY.get() + n);
+    const std::vector<float> data(d.m_pDataY.get(), d.m_pDataY.get() + n);
+    ChooseFiles({plus3, shifted});
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SIGNALAVERAGING));
+    EXPECT_EQ(Boxes().back(), "Different X data array.");
+    EXPECT_EQ(std::vector<float>(d.m_pAcqY.get(), d.m_pAcqY.get() + n), acq);
+    EXPECT_EQ(std::vector<float>(d.m_pDataY.get(), d.m_pDataY.get() + n), data);
+}
+
+TEST_F(DataProcCommandsTest, BackgroundOfALongerTwoSignalRecordIsReadSignalBySignal) {
+    // The background holds 150 points a signal (y = t^2, 3 t); the data 100 (y = t^2 + 1, 3 t + 2).
+    const std::string longer = Save(ChronoDoc(150, true), "longer.BIN");
+    CEcDoc& d = ChronoDoc(100, true);
+    for (int i = 0; i < 100; ++i) d.m_pAcqY[i] += 1, d.m_pAcqY[100 + i] += 2;
+    ChooseFiles({longer}, 1);
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BACKGROUNDSUBTRACTION));
+    EXPECT_TRUE(Boxes().empty());
+    for (int i : {0, 42, 99}) {
+        EXPECT_NEAR(d.m_pAcqY[i], 1.0f, 1e-5) << i;
+        EXPECT_NEAR(d.m_pAcqY[100 + i], 2.0f, 1e-5) << i;  // the file's second signal, at 150 on
+    }
+    EXPECT_EQ(d.m_bBkgndOverride, 1);
+    EXPECT_EQ(d.GetTitle(), "BkgndSub Unsaved");
+    // Fewer points than the data: error 8, nothing changes.
+    const std::string shorter = Save(ChronoDoc(50, true), "shorter.bin");
+    ChooseFiles({shorter}, 1);
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BACKGROUNDSUBTRACTION));
+    EXPECT_EQ(Boxes().back(), "Different data length.");
+    EXPECT_NEAR(d.m_pAcqY[42], 1.0f, 1e-5);
 }
 
 }  // namespace

@@ -193,3 +193,32 @@ TEST(PeakSearch, WaveBetweenSlopedPlateaus) {
     EXPECT_NEAR(p.m_fPeakX[0], e12, 0.002);
     EXPECT_NEAR(p.m_fPeakHeight[0], h, 0.01 * h);
 }
+
+TEST(PeakSearch, TablesStopAtTheirCapacity) {
+    // Thirty-five peaks, 50 mV apart: the automatic search keeps 30, the width-limited 28.
+    const int n = 1800;
+    auto comb = [&](CDataProc& p) {
+        for (int i = 0; i < n; ++i) {
+            const double x = -0.5 + 0.001 * i;
+            double y = 0;
+            for (int k = 0; k < 35; ++k) y += Gauss(x, -0.45 + 0.05 * k, 2e-6, 0.008);
+            p.m_pX[i] = float(x);
+            p.m_pY[i] = float(y);
+        }
+        p.m_fInterval = 0.001f;
+    };
+    CDataProc automatic(n);
+    comb(automatic);
+    automatic.m_fMinWidth = 0.05f;  // the feet are looked for 25 points either side
+    automatic.FindPeaks(0, n);
+    EXPECT_EQ(automatic.m_nPeaks, CDataProc::kMaxPeaks);
+    EXPECT_NEAR(automatic.m_fPeakX[29], -0.45 + 0.05 * 29, 0.002);  // the first thirty
+    CDataProc byWidth(n);
+    comb(byWidth);
+    byWidth.m_iPeakPolarity = 0;
+    byWidth.m_fMinWidth = 0.005f;
+    byWidth.m_fMaxWidth = 0.1f;
+    byWidth.FindPeaksByWidth(0, n);
+    EXPECT_EQ(byWidth.m_nPeaks, 28);
+    EXPECT_NEAR(byWidth.m_fPeakX[27], -0.45 + 0.05 * 27, 0.002);
+}

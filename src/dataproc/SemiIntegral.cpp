@@ -7,37 +7,48 @@
 #include <new>
 #include <vector>
 
+#include "dataproc/BitReversal.h"
 #include "dataproc/DataProc.h"
 
 namespace {
 using Complex = std::complex<double>;
 
-// In-place radix-2 transform of length n (a power of two); sign -1 forward, +1 backward
-// (unscaled). The twiddle advances by multiplication and is re-anchored every 32 steps, so
-// its error stays near the rounding of one product.
-void TransformInPlace(Complex* z, long n, int sign) {
-    for (long i = 0, j = 0; i < n; ++i) {
-        if (j > i) std::swap(z[i], z[j]);
-        long bit = n >> 1;
-        while (bit >= 1 && (j & bit)) {
-            j ^= bit;
-            bit >>= 1;
-        }
-        j |= bit;
+// e^(-2 pi i k / n) for k < n / 2, the twiddles of every span of a transform of length n. The
+// rotation advances by multiplication and is re-anchored every 32 steps, so its error stays
+// near the rounding of one product.
+bool MakeRoots(long n, std::unique_ptr<Complex[]>& roots) {
+    roots.reset(new (std::nothrow) Complex[size_t(n / 2)]);
+    if (!roots) return false;
+    const double theta = -2 * M_PI / double(n);
+    const Complex step = std::polar(1.0, theta);
+    Complex w = 1.0;
+    for (long k = 0; k < n / 2; ++k) {
+        if (k % 32 == 0) w = std::polar(1.0, theta * double(k));
+        roots[size_t(k)] = w;
+        w *= step;
     }
+    return true;
+}
+
+// In-place radix-2 transform of length n (a power of two) with the roots of MakeRoots;
+// forward, or backward (unscaled) through the conjugate roots. Each span works through
+// contiguous runs of points.
+void TransformInPlace(Complex* z, long n, const Complex* roots, bool backward) {
+    bitreversal::Permute(n, [z](long i, long j) { std::swap(z[i], z[j]); });
+    const double sign = backward ? -1.0 : 1.0;
     for (long half = 1; half < n; half <<= 1) {
-        const double theta = sign * M_PI / double(half);
-        const Complex step = std::polar(1.0, theta);
-        Complex w = 1.0;
-        for (long m = 0; m < half; ++m) {
-            if (m % 32 == 0) w = std::polar(1.0, theta * double(m));
-            for (long i = m; i < n; i += 2 * half) {
-                const Complex t = w * z[i + half];
-                z[i + half] = z[i] - t;
-                z[i] += t;
+        const long stride = n / (2 * half);
+        for (long i = 0; i < n; i += 2 * half)
+            for (long m = 0; m < half; ++m) {
+                const Complex w = roots[m * stride];
+                const double wr = w.real(), wi = sign * w.imag();
+                Complex& a = z[i + m];
+                Complex& b = z[i + m + half];
+                const double tr = wr * b.real() - wi * b.imag();
+                const double ti = wr * b.imag() + wi * b.real();
+                b = Complex(a.real() - tr, a.imag() - ti);
+                a = Complex(a.real() + tr, a.imag() + ti);
             }
-            w *= step;
-        }
     }
 }
 }  // namespace
@@ -48,8 +59,8 @@ void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
     const long n = end - start;
     long M = 2;
     while (M < 2 * n) M <<= 1;
-    std::unique_ptr<Complex[]> z(new (std::nothrow) Complex[size_t(M)]);
-    if (!z) {  // no room for the transform: the direct sum gives the same numbers, slowly
+    std::unique_ptr<Complex[]> z(new (std::nothrow) Complex[size_t(M)]), roots;
+    if (!z || !MakeRoots(M, roots)) {  // no room for the transform: the direct sum gives the same numbers, slowly
         for (long i = 0; i < n; ++i) {
             double sum = 0;
             for (long j = 0; j <= i; ++j) sum += double(m_pRe[i - j]) * double(m_pY[start + j]);
@@ -58,7 +69,7 @@ void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
         return;
     }
     for (long j = 0; j < M; ++j) z[j] = j < n ? Complex(m_pY[start + j], m_pRe[j]) : Complex();
-    TransformInPlace(z.get(), M, -1);
+    TransformInPlace(z.get(), M, roots.get(), false);
     // Y_k = (Z_k + conj Z_-k) / 2, W_k = (Z_k - conj Z_-k) / 2i; the product replaces both.
     for (long k = 0; k <= M / 2; ++k) {
         const long c = (M - k) % M;
@@ -68,7 +79,7 @@ void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
         z[k] = yk * wk;
         z[c] = yc * wc;
     }
-    TransformInPlace(z.get(), M, +1);
+    TransformInPlace(z.get(), M, roots.get(), true);
     for (long i = 0; i < n; ++i) m_pIm[start + i] = float(g * z[i].real() / double(M));
 }
 

@@ -89,13 +89,15 @@ void SpreadRows(QFormLayout* form) {
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
     QFormLayout* column = nullptr;
-    int used = 0;
+    int used = 0, made = 0;
     for (const QFormLayout::TakeRowResult& r : rows) {
         const int rh = RowHeight(r) + spacing;
-        if (!column || (used > 0 && used + rh > target)) {
+        // The last column takes what is left rather than opening one more.
+        if (!column || (used > 0 && used + rh > target && made < columns)) {
             column = new QFormLayout;
             h->addLayout(column, 1);
             used = 0;
+            ++made;
         }
         AddRow(column, r);
         used += rh;
@@ -165,8 +167,9 @@ void DialogHost::Build() {
                     auto* row = new QWidget;
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
+                    // The label names its field, so its mnemonic reaches it.
                     auto* l = new QLabel(label);
-                    l->setBuddy(w);  // shows the mnemonic instead of the '&'
+                    l->setBuddy(w);
                     h->addWidget(l);
                     h->addWidget(w, 1);
                     g->addWidget(row, c.gridRow, c.gridCol);
@@ -319,7 +322,7 @@ void DialogHost::Build() {
             b->setAutoDefault(id == IDOK);
             b->setDefault(id == IDOK);
             connect(b, &QPushButton::clicked, this, [this, id] { Press(id); });
-            // A button that belongs to a row of a framed group stays in that row.
+            // A button of a framed group sits beside the controls it acts on.
             if (!c.group.empty() && groups.count(c.group))
                 placeIn(c, QString(), b);
             else

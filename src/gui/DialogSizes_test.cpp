@@ -18,6 +18,7 @@
 #include "control/Step.h"
 #include "control/Strip.h"
 #include "control/System2.h"
+#include "control/Selftest.h"
 #include "control/Test23F.h"
 #include "datafile/DataInfo.h"
 #include "gui/DialogHost.h"
@@ -69,6 +70,8 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         {"CStep", Make<CStep>()},
         {"CStrip", Make<CStrip>()},
         {"CSystem2", Make<CSystem2>()},
+        {"CTest23F", Make<CTest23F>()},
+        {"CSelftest", Make<CSelftest>()},
         {"CDataInfo", Make<CDataInfo>()},
         {"CAutoScan", Make<CAutoScan>()},
         {"CAutoScanProgress", Make<CAutoScanProgress>()},

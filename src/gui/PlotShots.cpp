@@ -20,6 +20,7 @@
 
 #include "gui/PrintHost.h"
 #include "gui/QPainterDrawContext.h"
+#include "impsim/CircuitScenes.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
 #include "plot/ViewScenes.h"
@@ -32,9 +33,17 @@ const PlotScene* FindScene(const std::string& name) {
         if (s.name == name) return &s;
     for (const PlotScene& s : ViewScenes())
         if (s.name == name) return &s;
+    for (const PlotScene& s : CircuitScenes())
+        if (s.name == name) return &s;
     for (const PlotScene& s : StyleScenes())
         if (s.name == name) return &s;
     return nullptr;
+}
+
+bool IsCircuitScene(const std::string& name) {
+    for (const PlotScene& s : CircuitScenes())
+        if (s.name == name) return true;
+    return false;
 }
 
 bool IsViewScene(const std::string& name) {
@@ -51,7 +60,9 @@ bool IsStyleScene(const std::string& name) {
 
 // Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
-    if (IsViewScene(name))
+    if (IsCircuitScene(name))
+        DrawCircuitScene(name, dc);
+    else if (IsViewScene(name))
         DrawViewScene(name, dc);
     else if (IsStyleScene(name))
         DrawStyleScene(name, dc);
@@ -123,7 +134,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (names.empty())
-        for (const auto* list : {&PlotScenes(), &ViewScenes(), &StyleScenes()})
+        for (const auto* list : {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -136,12 +147,9 @@ int main(int argc, char** argv) {
         }
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
-        if (IsViewScene(name)) {
+        if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
-            DrawViewScene(name, dc);
-        } else if (IsStyleScene(name)) {
-            QPainterDrawContext dc(&img, s->printer);
-            DrawStyleScene(name, dc);
+            DrawScene(name, dc);
         } else {
             RecordingDrawContext rec(s->width, s->height, s->printer);
             DrawPlotScene(s->name, rec);

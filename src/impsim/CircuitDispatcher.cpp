@@ -21,6 +21,9 @@ int CImpCircuit::Draw(DrawContext& dc) {
         g_bImpFitRunning = 1;
         return 0;
     }
+    // A repainted window starts from its white background, as the plot it replaces does.
+    const RECT& r = m_rcWindow;
+    if (!IsFitOnStack()) dc.FillRect(RECT{0, 0, r.right - r.left, r.bottom - r.top}, kWhite);
     BeginPage(dc);
     RunMode(dc);
     return 1;

@@ -35,7 +35,9 @@ void CImpCircuit::BeginPage(DrawContext& dc) {
     dc.SelectFont(m_font);
     dc.SetTextColor(kBlue);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    m_nCharWidth = dc.GetTextExtent("W").cx;
+    // Labels are spaced by the font's widest character; three widths of "W" stand for it,
+    // which keeps each value clear of the next.
+    m_nCharWidth = 3 * dc.GetTextExtent("W").cx;
     m_nLineHeight = 5 * dc.GetTextMetrics().height / 4 + int(m_fElementScale * 64);
     m_elements[1].kind = kLeftTerminal;
     m_elements[1].x = 300;
@@ -266,10 +268,10 @@ void CImpCircuit::DrawWire(int wire, DrawContext& dc) {
     }
     const bool doublesBack = std::abs(P[20].y - P[n].y) < 50 && P[20].x > P[n].x &&
                              std::abs(P[n].y - P[n - 1].y) < 50 && P[n].x < P[n - 1].x;
-    if (doublesBack)
-        dc.LineTo(P[20].x, P[20].y);
-    else
-        dc.LineTo(P[n].x, P[n].y);
+    // The route ends at the stub beside the to-connector: the wire goes on to the connector,
+    // straight there when the stub would double back on itself.
+    if (!doublesBack) dc.LineTo(P[n].x, P[n].y);
+    dc.LineTo(P[20].x, P[20].y);
 }
 
 namespace {

@@ -122,7 +122,8 @@ void CImpCircuit::EditElement(DrawContext& dc) {
     }
     if (dlg.DoModal() == IDOK) {
         // Names are stored in the code page of the circuit files, cut so the terminator fits.
-        const std::string bytes = EncodeWindows1252(dlg.m_strName).substr(0, 11);
+        const std::string bytes =
+            EncodeWindows1252(dlg.m_strName).substr(0, size_t(row->nameLength));
         std::memset(el.name, 0, sizeof el.name);
         std::memcpy(el.name, bytes.data(), bytes.size());
         el.paramCount = row->count;

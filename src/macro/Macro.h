@@ -1,12 +1,71 @@
 #pragma once
+#include <string>
+#include <vector>
 
-// The macro language's settings and run state that the rest of the program touches.
-class CMacro {
+#include "platform/Dialog.h"
+
+struct MacroStatement;
+
+// The "Macro Command" dialog: the editor of the macro text, its files and its checker. Built
+// without a window it reads and checks the start-up macro file.
+class CMacro : public Dialog {
 public:
-    // "Run on OK" of the macro dialog, kept as "RunOnOK" in section "CMacro" of the INI.
+    CMacro();
+
+    void OnOK() override;
+    void OnCommand(int id) override;
+
+    void OnRead();
+    void OnSave();
+    void OnTest();
+    void OnRunMacro();
+
+    // The three checks on a text; each shows its first error and returns 0, else 1.
+    int CheckAllLines(const std::string& text);
+    int CheckLoops(const std::string& text);
+    int CheckSubroutines(const std::string& text);
+    // All three in order; 1 when the text passes.
+    int CheckMacro(const std::string& text);
+    // One line against the keyword table; the checked line, keyword and argument are set.
+    int CheckCommand(const std::string& line);
+    int CheckRange(float lo, float hi);
+    int CheckNoParameter();
+    // Loop class of a line: 11 "for", 1..10 "fora".."forj", their negations for "next"...,
+    // 0 for other lines.
+    int LoopKeywordIndex(const std::string& line);
+    // Code 1..14; lo and hi fill the range message.
+    void ReportError(int code, float lo = 0, float hi = 0);
+
+    // Macro files: ".mcr" is a 32-bit little-endian length and the text, ".txt" the text;
+    // both Windows-1252 on disk. toEditor 1 puts the text into the editor, 0 into m_strText.
+    void ReadMacroFile(const std::string& path, const std::string& extension, int toEditor);
+    // Writes the text as a macro file of that extension; 1 on success.
+    int WriteMacroFile(const std::string& path, const std::string& extension,
+                       const std::string& text);
+    static bool IsMcrPath(const std::string& path);
+
+    // "Run on OK", kept as "RunOnOK" in section "CMacro" of the INI.
     static void LoadRunOnOkSetting();
     static void SaveRunOnOkSetting();
     static int s_bRunOnOk;
+
+    // The folder the caller gives: the Save dialog's folder, changed by checked "folder"
+    // lines; relative folders and names resolve against the one given.
+    void SetFolder(const std::string& folder);
+
+    std::string m_strText;  // the editor text
+    std::string m_strFolder;
+    int m_bRun = 0;        // close to run the macro
+    int m_bOverwrite = 0;  // a "fileoverride" line was checked
+    int m_nLineNumber = 0;
+    float m_fValue = 0;
+    bool m_bSeparated = false, m_bDigit = false;
+    std::string m_strFileName;  // the name a save keyword's check built
+    std::string m_strLine, m_strKeyword, m_strArgument;
+
+private:
+    int CheckFileRule(int kind, int extension);
+    std::string m_strBaseFolder;  // where relative folders and names resolve
 };
 
 // 1 while a macro executes (the run engine then aborts silently, warnings stay quiet).

@@ -224,7 +224,9 @@ public:
         AddMultiLine(500, &text, 1, false, 10);
         AddMultiLine(501, &shown, 2, true);
     }
+    void OnEditChange(int id) override { edits.push_back(id); }
     std::string text = "a\r\nb", shown = "one\r\ntwo";
+    std::vector<int> edits;
 };
 }  // namespace
 
@@ -243,4 +245,19 @@ TEST(Dialog, MultiLineText) {
     EXPECT_EQ(d.GetDlgItemText(500), "line 1\r\nli");
     host.Press(IDOK);
     EXPECT_EQ(d.text, "line 1\r\nli");
+}
+
+// Only the user's typing reaches the edit-change hook: not text the dialog's own code puts
+// in, nor typing a read-only text refuses.
+TEST(Dialog, EditChangeHookHearsTheUserOnly) {
+    ScriptedUi ui;
+    NotesDialog d;
+    HeadlessDialogHost host(d);
+    host.Init();
+    d.SetDlgItemText(500, "from code");
+    host.SetText(501, "typed");
+    EXPECT_TRUE(d.edits.empty());
+    host.SetText(500, "typed");
+    host.SetText(500, "far more than ten characters");
+    EXPECT_EQ(d.edits, (std::vector<int>{500, 500}));
 }

@@ -12,7 +12,7 @@ void HeadlessDialogHost::Init() {
 
 void HeadlessDialogHost::SetText(int id, const std::string& text) {
     const ControlDef* d = m_dlg.FindControl(id);
-    if (d && d->kind == ControlKind::MultiLineText) {
+    if (d && (d->kind == ControlKind::MultiLineText || d->kind == ControlKind::EditText)) {
         // A user types nothing into a read-only text, and no more than its limit.
         if (d->readOnly) return;
         if (d->maxChars > 0 && Utf8ToUtf16(text).size() > size_t(d->maxChars)) {

@@ -16,7 +16,10 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "dataproc/DataProcTable.h"
 #include "plot/EcView.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
 #include "techniques/TechniqueName.h"
 
@@ -121,12 +124,15 @@ double DiffusionPeak(double s) { return Wave(2 * s) / std::sqrt(1.0 + std::max(0
 // One cycle 0.6 V -> -0.2 V -> 0.6 V of a reversible couple at 0.22 V, 400 points a
 // segment; `scale` multiplies the faradaic current (the scan-rate series). With `collector`
 // a second electrode's steady collection current follows at [N, 2N).
-std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool collector = false) {
-    const long seg = 400, n = 2 * seg;
-    auto doc = NewDocument(0, n, 2 * n, name);
+// `seg` points a segment (room for at least 1,024 points, so coarse cycles can be interpolated).
+std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool collector = false,
+                                   long seg = 400) {
+    const long n = 2 * seg;
+    const double step = 0.8 / double(seg);
+    auto doc = NewDocument(0, n, std::max(2 * n, 1024L), name);
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.6f, b.HighE = 0.6f, b.LowE = -0.2f, b.InitPN = 0;
-        b.ScanRate = 0.1f, b.SampleInterval = 0.002f, b.SweepSegments = 2;
+        b.ScanRate = 0.1f, b.SampleInterval = float(step), b.SweepSegments = 2;
         b.PeakWord1 = 1, b.PeakWord2 = 2;
         b.SecondChannelData = collector ? 1 : 0;
         b.ChannelDisplay = collector ? 2 : 0;
@@ -135,7 +141,7 @@ std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool co
     Acquire(*doc, collector ? 2 * n : n, [&](long k, float& x, float& y) {
         const long i = k % n;
         const bool down = i < seg;
-        const double e = down ? 0.6 - 0.002 * double(i) : -0.2 + 0.002 * double(i - seg);
+        const double e = down ? 0.6 - step * double(i) : -0.2 + step * double(i - seg);
         x = float(e);
         if (k >= n) {  // the collector oxidises what the disk reduced
             y = float(0.4 * ip * Wave((e0 - e) / kRtF) + 2e-8);
@@ -434,6 +440,104 @@ void SelectFiles(CEcDoc& doc, const std::string& folder, const std::vector<std::
     doc.m_nSeriesFiles = int(names.size());
 }
 
+// ---- DataProc commands -------------------------------------------------------------------------
+
+// Runs a DataProc command on `doc` as a user does: its dialog opens on the document's
+// settings and is answered with OK. The process data length is the document's, as in the
+// program, whose documents all have arrays of that length.
+void RunDataProcCommand(CEcDoc& doc, const char* caption, void (CEcDoc::*command)()) {
+    const int length = g_nDataLength;
+    g_nDataLength = doc.m_nCapacity;
+    ScriptedUi ui;
+    ui.QueueDialog(caption, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    (doc.*command)();
+    g_nDataLength = length;
+}
+
+// Measurement noise of a given size on the first signal, the same on every call.
+void AddNoise(CEcDoc& doc, double size) {
+    uint32_t state = 20111;
+    const long n = doc.m_setup.PointCount;
+    for (long i = 0; i < n; ++i) {
+        double u = 0;
+        for (int k = 0; k < 4; ++k) {
+            state = state * 1664525u + 1013904223u;
+            u += double(state >> 8) / double(1u << 24) - 0.5;
+        }
+        doc.m_pAcqY[i] += float(size * u);
+        doc.m_pDataY[i] = doc.m_pAcqY[i];
+    }
+    doc.PrepareDisplayData();
+}
+
+// The processed document as curve 0 over the unprocessed one, drawn as symbols of `style`,
+// from a further file.
+void OverUnprocessed(CEcDoc& doc, const CEcDoc& unprocessed, const std::string& file, int style,
+                     SceneReader& reader) {
+    reader.Add("/data/processing/" + file, unprocessed);
+    SelectFiles(doc, "/data/processing", {file});
+    doc.m_nDisplayMode = 1;
+    g_nCurveLegend[0] = 0, g_nCurveSize[0] = 1;
+    g_nCurveLegend[1] = style, g_nCurveSize[1] = 3;
+    doc.m_nCurveInterval[0] = doc.m_nCurveInterval[1] = 1;
+}
+
+std::unique_ptr<CEcDoc> DataProcSceneDocument(const std::string& name, SceneReader& reader) {
+    using namespace DataProcText;
+    if (name == "dataproc-smooth") {
+        // Least squares over 25 points through a noisy cycle.
+        auto raw = CvDocument("cv-noisy");
+        AddNoise(*raw, 4e-7);
+        auto doc = CvDocument("cv-noisy");
+        AddNoise(*doc, 4e-7);
+        doc->m_nSmoothMethod = 0, doc->m_nSmoothPoints = 25, doc->m_bSmoothOverride = 1;
+        RunDataProcCommand(*doc, kSmoothing, &CEcDoc::OnDataprocSmooth);
+        OverUnprocessed(*doc, *raw, "cv-noisy.bin", 2, reader);
+        doc->m_strHeader = "Smoothed, 25 points, over the raw cycle";
+        return doc;
+    }
+    if (name == "dataproc-interpolate") {
+        // A cycle of 32 mV steps made four times denser; the sweep still turns at its vertices.
+        auto coarse = CvDocument("cv-coarse", 1.0, false, 25);
+        auto doc = CvDocument("cv-coarse", 1.0, false, 25);
+        doc->m_nInterpFactor = 4, doc->m_bInterpOverride = 1;
+        RunDataProcCommand(*doc, kInterpolation, &CEcDoc::OnDataprocInterpolation);
+        OverUnprocessed(*doc, *coarse, "cv-coarse.bin", 3, reader);
+        doc->m_strHeader = "Interpolated x4 through the measured points";
+        return doc;
+    }
+    if (name == "dataproc-baseline") {
+        // A stripping peak on a curved background: "No Action" shows the sweep followed by
+        // the cubic fitted outside the peak feet that the automatic search proposed.
+        const long n = 400;  // the sweep's points from Init E, the baseline from point N on
+        auto doc = NewDocument(1, n, 2 * n, "lead-stripping");
+        Both(*doc, [](EcParamBlock& b) {
+            b.InitE = -0.6f, b.FinalE = 0.2f, b.HighE = 0.2f, b.LowE = -0.6f, b.InitPN = 1;
+            b.ScanRate = 0.05f, b.SampleInterval = 0.002f;
+        });
+        Acquire(*doc, n, [](long i, float& x, float& y) {
+            const double e = -0.6 + 0.002 * double(i), u = (e + 0.25) / 0.03;
+            x = float(e);
+            y = float(2e-6 * std::exp(-u * u) + 4e-6 * (e + 0.6) * (e + 0.6) + 3e-7 * e + 5e-7);
+        });
+        doc->PrepareDisplayData();
+        doc->m_nBaselineOrder = 3, doc->m_nBaselineAction = 0, doc->m_nBaselineAlgorithm = 0;
+        RunDataProcCommand(*doc, kBaseCorr, &CEcDoc::OnDataprocBaselinefittingsubtraction);
+        doc->m_strHeader = "Baseline under a stripping peak";
+        return doc;
+    }
+    if (name == "dataproc-spectrum") {
+        // Magnitude of a three-step chronoamperogram against frequency.
+        auto doc = CaDocument("ca-three-steps", 3, 200, 0);
+        doc->m_bFourierOverride = 1;
+        doc->m_nFourierXScale = 1, doc->m_nFourierYScale = 0, doc->m_nFourierExpression = 0;
+        RunDataProcCommand(*doc, kFourier, &CEcDoc::OnDataprocFourierspectrum);
+        doc->m_strHeader = "Magnitude spectrum of three potential steps";
+        return doc;
+    }
+    return nullptr;
+}
+
 // ---- scenes ------------------------------------------------------------------------------------
 
 const char* const kTechniqueScenes[] = {
@@ -447,6 +551,7 @@ void StoreFloat(int32_t& word, float v) { std::memcpy(&word, &v, sizeof v); }
 // The scene's document; further files go to `reader`.
 std::unique_ptr<CEcDoc> SceneDocument(const std::string& name, SceneReader& reader) {
     if (auto doc = ViewSceneDocument(name)) return doc;
+    if (auto doc = DataProcSceneDocument(name, reader)) return doc;
     if (name == "overlay-10") {
         // The same couple at ten further scan rates; symbols thinned by their intervals.
         auto doc = CvDocument("cv-100mVs");
@@ -562,7 +667,9 @@ const std::vector<PlotScene>& ViewScenes() {
     static const std::vector<PlotScene> scenes = [] {
         std::vector<PlotScene> v;
         for (const char* n : kTechniqueScenes) v.push_back({n, 1200, 800, false});
-        for (const char* n : {"overlay-10", "parallel-4", "two-quantity", "inserted-texts"})
+        for (const char* n : {"overlay-10", "parallel-4", "two-quantity", "inserted-texts",
+                              "dataproc-smooth", "dataproc-interpolate", "dataproc-baseline",
+                              "dataproc-spectrum"})
             v.push_back({n, 1200, 800, false});
         v.push_back({"huge-ca", 1920, 1080, false});
         return v;

@@ -1,6 +1,7 @@
 // CV runs through the run sequence against the software instrument with its emulated cell,
 // on virtual time: the plan's frame on the wire, the stored points against the instrument's
 // own sampling potentials, the voltammogram's electrochemistry, Stop and Reverse.
+#include <algorithm>
 #include <cmath>
 
 #include "AnalogFrontEnd.h"
@@ -72,13 +73,41 @@ protected:
     std::shared_ptr<emu::EmulatedCell> cell;
 };
 
+// The top of a peak by a least-squares parabola over 8 points either side of the largest
+// (a flat top spans a few converter codes, so the largest point alone wanders by millivolts).
+double PeakTop(const CEcRun& r, int from, int to, double sign, double* at)
+{
+    int best = from;
+    for (int k = from; k < to; ++k)
+        if (sign * r.MainY[k] > sign * r.MainY[best]) best = k;
+    const int w = 8;
+    double su2 = 0, su4 = 0, sy = 0, suy = 0, su2y = 0;
+    for (int u = -w; u <= w; ++u) {
+        const double y = sign * r.MainY[std::clamp(best + u, from, to - 1)];
+        su2 += u * u;
+        su4 += double(u) * u * u * u;
+        sy += y;
+        suy += u * y;
+        su2y += u * u * y;
+    }
+    const double n = 2 * w + 1;
+    const double c = (n * su2y - su2 * sy) / (n * su4 - su2 * su2), b = suy / su2, a = (sy - c * su2) / n;
+    const double u = c < 0 ? std::clamp(-b / (2 * c), -double(w), double(w)) : 0;
+    *at = r.MainX[best] + u * (r.MainX[std::min(best + 1, to - 1)] - r.MainX[std::max(best - 1, from)]) / 2;
+    return sign * (a + b * u + c * u * u);
+}
+
 }  // namespace
 
 TEST_F(RunCvTest, ReversibleCoupleGivesTheTheoreticalVoltammogram)
 {
+    int solution = 0;
     for (float rate : {0.1f, 1.0f}) {
         inst->Log().Clear();
         cell->Samples().clear();
+        // Each rate in a fresh solution: a voltammogram leaves reduced form near the electrode,
+        // which diffuses back while the cell is off and is oxidised when the next run starts.
+        cell->SelectModel(++solution, emu::CellParams(), double(inst->Now()) / 1e6);
         auto r = Engine(rate);
         ASSERT_EQ(r->Run(dc), 1);
         ASSERT_EQ(r->PointCount, 1200) << rate;
@@ -98,17 +127,9 @@ TEST_F(RunCvTest, ReversibleCoupleGivesTheTheoreticalVoltammogram)
         double base = 0;
         for (int k = 0; k < 100; ++k) base += r->MainY[k];
         base /= 100;
-        double ipc = 0, epc = 0, ipa = 0, epa = 0;
-        for (int k = 0; k < 600; ++k)
-            if (r->MainY[k] - base > ipc) {
-                ipc = r->MainY[k] - base;
-                epc = r->MainX[k];
-            }
-        for (int k = 600; k < 1200; ++k)
-            if (-r->MainY[k] > ipa) {
-                ipa = -r->MainY[k];
-                epa = r->MainX[k];
-            }
+        double epc = 0, epa = 0;
+        const double ipc = PeakTop(*r, 0, 600, 1, &epc) - base;
+        PeakTop(*r, 600, 1200, -1, &epa);
         const double F = 96485.33212, R = 8.314462618, T = 298.15;
         const double theory = 0.4463 * F * 0.0707 * 1e-6 * std::sqrt(F * rate * 1e-5 / (R * T));
         EXPECT_GT(epa - epc, 0.0565) << rate;  // 57 mV within the 1 mV point spacing

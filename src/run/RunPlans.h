@@ -171,6 +171,13 @@ struct SineSetupWords {
     float produced = 0;
 };
 SineSetupWords ComputeSine(float frequency, float amplitude);
+// The synthesiser's clock band of a frequency: the clock (Hz), the slow pre-divider (enable
+// and value) and the divider. Each band includes its upper limit (exactly 100 Hz: 5 MHz).
+struct SineClockBand {
+    float clock = 5e7f;
+    int32_t slowClock = 0, divider2 = 0, divider = 1;
+};
+SineClockBand SineClockFor(float frequency);
 
 // ---- Impedance phase ----
 // Phase of Z' + jZ'' in degrees; 0 for a zero impedance.

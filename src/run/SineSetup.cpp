@@ -3,6 +3,18 @@
 
 #include "run/RunPlans.h"
 
+SineClockBand SineClockFor(float f)
+{
+    // clang-format off
+    if (f > 100)  return {5e7f, 0, 0,   1};
+    if (f > 10)   return {5e6f, 0, 0,   10};
+    if (f > 1)    return {5e5f, 0, 0,   100};
+    if (f > 0.1)  return {5e4f, 1, 252, 250};
+    if (f > 0.01) return {5000, 1, 216, 250};
+    return               {1000, 1, 56,  250};
+    // clang-format on
+}
+
 SineSetupWords ComputeSine(float f, float amplitude)
 {
     SineSetupWords w;
@@ -35,14 +47,11 @@ SineSetupWords ComputeSine(float f, float amplitude)
     if (g > 1.0) g = 1.0f;
     if (!(g > 0)) g = 0;
     w.amplitude = int32_t(g * 4095);
-    float clock;
-    if (f > 100) { w.divider = 1; clock = 5e7f; }
-    else if (f > 10) { w.divider = 10; clock = 5e6f; }
-    else if (f > 1) { w.divider = 100; clock = 5e5f; }
-    else if (f > 0.1) { w.divider = 250; w.slowClock = 1; w.divider2 = 252; clock = 5e4f; }
-    else if (f > 0.01) { w.divider = 250; w.slowClock = 1; w.divider2 = 216; clock = 5000; }
-    else { w.divider = 250; w.slowClock = 1; w.divider2 = 56; clock = 1000; }
-    float unit = clock / 268435456.0f;
+    const SineClockBand band = SineClockFor(f);
+    w.divider = band.divider;
+    w.slowClock = band.slowClock;
+    w.divider2 = band.divider2;
+    float unit = band.clock / 268435456.0f;
     float q = f / unit + 0.001f;
     // The 28-bit accumulator takes no more.
     uint32_t p = q > 0 && std::isfinite(q) ? uint32_t(std::min(double(q), 268435455.0)) : 0;

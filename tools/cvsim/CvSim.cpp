@@ -144,6 +144,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qel-cvsim: cannot set \"%s\"\n", s.c_str());
             return Usage();
         }
+    // As the dialog does when it opens: nothing in solution gives species 1 a millimole.
+    bool none = true;
+    for (int p = 1; p <= 9; ++p) none = none && dlg.m_conc[p] == 0;
+    if (none) dlg.m_conc[1] = 0.001f;
     // The preparation of the Sim commands; each step has shown its own message on failure.
     dlg.m_mechanismWork = dlg.m_mechanism;
     if (!dlg.ParseMechanism() || !dlg.CheckKinetics() || !dlg.UpdateEquilibrium()) return 1;

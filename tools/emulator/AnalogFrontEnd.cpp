@@ -167,6 +167,11 @@ void AnalogFrontEnd::AttachTestPaths(Instrument& inst, const std::shared_ptr<Ana
     });
 }
 
+bool AnalogFrontEnd::TestPathActive() const
+{
+    return !m_inst->State().cellOn && !m_words.openCircuitBracket;
+}
+
 AnalogFrontEnd::Words AnalogFrontEnd::Raw() const
 {
     auto lock = m_inst->Lock();
@@ -225,7 +230,9 @@ AnalogFrontEnd::Physical AnalogFrontEnd::Decode() const
 
 double AnalogFrontEnd::RangeScale(int code) const
 {
-    return code == 1 ? 0.1 / Truth(*m_inst).sens1 : std::pow(10.0, -code);
+    const TrueConstants& t = Truth(*m_inst);
+    double nominal = code == 1 ? 0.1 / t.sens1 : std::pow(10.0, -code);
+    return code >= 1 && code <= 9 ? nominal / t.range[code - 1] : nominal;
 }
 
 double AnalogFrontEnd::ChannelVolts(int channel) const
@@ -233,15 +240,25 @@ double AnalogFrontEnd::ChannelVolts(int channel) const
     const FrontEnd& s = m_inst->State();
     double applied = (s.out1Code - 32768) * OutputResolution() + DacVolts(s.out2Code);
     double cell = s.cellOn ? applied : openCircuitVolts;
-    if (!s.cellOn && !m_words.openCircuitBracket) {
+    if (TestPathActive()) {
         // The internal test path: the outputs through a 1 kOhm resistor into the current
         // converter, and the outputs straight into the potential amplifiers.
         int stages = (m_words.gainStages & 1) + ((m_words.gainStages >> 1) & 1) + ((m_words.gainStages >> 2) & 1);
         int eStages = (m_words.range123[0] ? 1 : 0) + (m_words.range123[1] ? 1 : 0) + (m_words.range123[2] ? 1 : 0);
+        const Config& c = m_inst->Settings();
         switch (channel) {
         case 1:
             if (m_words.relay[2]) return 0;
+            if (m_words.galvanostat && c.galvanostat) return DacVolts(s.out2Code);
             return applied / kInternalOhm / RangeScale(m_words.currentRange) * std::pow(10.0, stages);
+        case 3: {
+            if (!c.secondChannel) break;
+            // The second channel sees the bias output through an external 1 kOhm dummy;
+            // its index k stands for 10^-(k+1) A/V.
+            int stages2 = (m_words.range122[0] ? 1 : 0) + (m_words.range122[1] ? 1 : 0) + (m_words.range122[2] ? 1 : 0);
+            return DacVolts(m_words.biasCode) / kInternalOhm / std::pow(10.0, -(m_words.range121 + 1)) *
+                   std::pow(10.0, stages2);
+        }
         case 2: return applied * std::pow(10.0, stages);
         case 5: return applied * std::pow(10.0, eStages);
         default: break;

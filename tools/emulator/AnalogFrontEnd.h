@@ -61,6 +61,9 @@ public:
     static std::shared_ptr<AnalogFrontEnd> Attach(Instrument& instrument);
 
     Words Raw() const;
+    // The inputs read the internal test path: the cell is off and the host is not reading
+    // the open-circuit potential (no 48 without its 47).
+    bool TestPathActive() const;
     Physical Decode() const;
     double AppliedVolts() const;
 

@@ -45,6 +45,7 @@ Cell::Cell(const CellParams& p) : m_p(p), m_rng(p.noiseSeed)
     m_b.assign(n, 1);
     m_cc.assign(n, 0);
     m_work.assign(n, 0);
+    m_dp.assign(n, 0);
 }
 
 // The response of the profile to a unit surface concentration (far end 0, no history): it
@@ -59,21 +60,20 @@ void Cell::SolveAuxiliary(double dt)
         m_cc[i] = -dt * d * 2 / ((hl + hr) * hr);
         m_b[i] = 1 - m_a[i] - m_cc[i];
     }
-    std::vector<double> rhs(n, 0);
-    rhs[0] = 1;
-    // Thomas algorithm with Dirichlet rows at both ends.
-    std::vector<double> cp(n, 0), dp(n, 0);
+    // Thomas algorithm with Dirichlet rows at both ends (a unit surface, nothing inside).
+    std::vector<double>& cp = m_work;
+    std::vector<double>& dp = m_dp;
     cp[0] = 0;
-    dp[0] = rhs[0];
+    dp[0] = 1;
     for (size_t i = 1; i + 1 < n; ++i) {
         double m = m_b[i] - m_a[i] * cp[i - 1];
         cp[i] = m_cc[i] / m;
-        dp[i] = (rhs[i] - m_a[i] * dp[i - 1]) / m;
+        dp[i] = -m_a[i] * dp[i - 1] / m;
     }
     m_v[n - 1] = 0;
     for (size_t i = n - 1; i-- > 0;) m_v[i] = dp[i] - cp[i] * m_v[i + 1];
     m_v[0] = 1;
-    m_work = cp;  // the forward sweep's ratios are the same for every right-hand side
+    // m_work keeps the forward sweep's ratios: the same for every right-hand side.
     m_vdt = dt;
 }
 
@@ -110,7 +110,7 @@ double Cell::Implicit(double dt, double applied)
     // Profile with a zero surface concentration and the bulk at the far end.
     {
         std::vector<double>& cp = m_work;
-        std::vector<double> dp(n, 0);
+        std::vector<double>& dp = m_dp;
         dp[0] = 0;
         for (size_t i = 1; i + 1 < n; ++i) {
             double m = m_b[i] - m_a[i] * cp[i - 1];
@@ -188,7 +188,9 @@ void Cell::RelaxOpen(double dt)
 {
     const size_t n = m_x.size();
     const double d = m_p.diffusion;
-    std::vector<double> cp(n, 0), dp(n, 0);
+    std::vector<double>& cp = m_work;
+    std::vector<double>& dp = m_dp;
+    m_vdt = -1;  // the sweep's ratios are overwritten
     // The surface cell is half a grid step wide: (h0/2) dc0/dt = D (c1 - c0) / h0.
     const double r0 = 2 * dt * d / (m_h[0] * m_h[0]);
     cp[0] = -r0 / (1 + r0);

@@ -73,7 +73,7 @@ private:
     double m_total = 0;       // C(O) + C(R), constant everywhere
     double m_bulk = 0;        // C(O) at the far boundary
     std::vector<double> m_x, m_h, m_c, m_u, m_v;
-    std::vector<double> m_a, m_b, m_cc, m_work;
+    std::vector<double> m_a, m_b, m_cc, m_work, m_dp;  // m_work: the forward sweep's ratios
     double m_vdt = -1;        // dt of the cached boundary response
     double m_time = 0, m_current = 0, m_interface = 0, m_charge = 0, m_passed = 0;
     double m_applied = 0;     // the applied potential of the last step (V)

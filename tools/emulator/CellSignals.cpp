@@ -24,13 +24,8 @@ std::shared_ptr<CellSignals> AttachCellSignals(Instrument& inst,
         if (signals->identity == CellSignals::Identity::Normal)
             for (size_t k = 0; k < 16 && k < c.identity.size(); ++k)
                 out[k] = uint8_t(c.identity[k]);
-        out.push_back(uint8_t((c.romVersion >> 8) & 0xFF));
-        out.push_back(uint8_t(c.romVersion & 0xFF));
-        for (int k = 0; k < 6; ++k) out.push_back(0);
-        if (c.sendTail) {
-            out.push_back(0);
-            out.push_back(0);
-        }
+        const std::vector<uint8_t> tail = c.IdentityTail();
+        out.insert(out.end(), tail.begin(), tail.end());
         i.Reply(out);
     });
     inst.RegisterHandler(12, [fe](Instrument& i, const Instrument::Frame& f) {

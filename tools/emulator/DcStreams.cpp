@@ -500,6 +500,8 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     inst.State().analog = [weak, model](int channel) -> double {
         auto self = weak.lock();
         if (!self) return model ? model(channel) : 0.0;
+        // Cell off and no open-circuit reading: the converters see the internal test path.
+        if (self->frontEnd && self->frontEnd->TestPathActive()) return model ? model(channel) : 0.0;
         if (channel == 1) {
             double scale = self->RangeScale();
             return scale > 0 ? self->CurrentNow() / scale : 0.0;
@@ -546,13 +548,50 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     inst.RegisterHandler(27, startWith(27, [](std::shared_ptr<EmulatedCell> c, RunBlock b) -> std::unique_ptr<Activity> {
         return std::make_unique<BeStream>(c, b);
     }));
+    // Switching the cell or moving its potential ends a hold: the cell goes through it when it
+    // is next advanced, so a hold between two readings is still a hold and an open circuit
+    // still relaxes, at no cost to the frame.
+    for (int command : {1, 2, 3, 4}) {
+        Instrument::Handler next = inst.HandlerFor(command);
+        inst.RegisterHandler(command, [weak, next](Instrument& i, const Instrument::Frame& f) {
+            if (auto self = weak.lock()) self->NoteHeld(double(i.Now()) / 1e6);
+            if (next) next(i, f);
+        });
+    }
     cell->ac = AttachImpedance(inst, fe, weak);
     return cell;
+}
+
+Cell& EmulatedCell::Model()
+{
+    Replay();
+    return *m_cell;
+}
+
+void EmulatedCell::NoteHeld(double until)
+{
+    if (!(until > (m_held.empty() ? m_cell->Time() : m_held.back().until))) return;
+    Held h;
+    h.until = until;
+    h.on = frontEnd && frontEnd->Decode().cellOn;
+    h.volts = h.on ? CellPotential() : 0;
+    if (!m_held.empty() && m_held.back().on == h.on && m_held.back().volts == h.volts) m_held.back().until = until;
+    else m_held.push_back(h);
+}
+
+void EmulatedCell::Replay()
+{
+    for (const Held& h : m_held) {
+        if (h.on) m_cell->AdvanceTo(h.until, h.volts, 0.01);
+        else m_cell->IdleTo(std::max(h.until, m_cell->Time()));
+    }
+    m_held.clear();
 }
 
 void EmulatedCell::SelectModel(int key, const CellParams& params, double now)
 {
     if (key == m_modelKey) return;
+    Replay();
     std::unique_ptr<Cell>& parked = m_parked[key];
     std::unique_ptr<Cell> next = parked ? std::move(parked) : std::make_unique<Cell>(params);
     m_parked.erase(key);
@@ -612,6 +651,7 @@ double EmulatedCell::RangeScale() const
 
 double EmulatedCell::CurrentNow()
 {
+    Replay();
     double t = double(inst->Now()) / 1e6;
     if (!frontEnd || !frontEnd->Decode().cellOn) {
         m_cell->IdleTo(std::max(t, m_cell->Time()));

@@ -32,7 +32,9 @@ public:
     static std::shared_ptr<EmulatedCell> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
                                                 const CellParams& params);
 
-    Cell& Model() { return *m_cell; }
+    // The cell behind the converters, brought through the holds and switches it has been
+    // through since it was last advanced.
+    Cell& Model();
     void UseRandles(const RandlesParams& params) { m_randles = std::make_unique<RandlesCell>(params); }
     const RandlesCell* Randles() const { return m_randles.get(); }
     // Ohm, E / I with anodic current positive, at `hz` about the DC potential.
@@ -74,6 +76,15 @@ public:
     void Record(double time, double applied, double current);
 
 private:
+    // What the cell was held at up to a moment (s): on at a potential (V), or off.
+    struct Held {
+        double until = 0;
+        bool on = false;
+        double volts = 0;
+    };
+    void NoteHeld(double until);
+    void Replay();
+    std::vector<Held> m_held;
     std::unique_ptr<Cell> m_cell;
     std::unique_ptr<RandlesCell> m_randles;
     int m_modelKey = 0;

@@ -30,7 +30,8 @@ void Usage(FILE* out = stderr)
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
                  "               [--true NAME=VALUE]... (the instrument's real errors: adcoff1..4,\n"
-                 "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12)\n"
+                 "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12,\n"
+                 "                range1..9: reading factor of the 1e-k A/V current range)\n"
                  "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n"
                  "               [--help]\n");
 }

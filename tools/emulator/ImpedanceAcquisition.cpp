@@ -245,7 +245,8 @@ std::shared_ptr<AcState> AttachImpedance(Instrument& inst, std::shared_ptr<Analo
     inst.RegisterHandler(7, [ac, frontEnd, cell, before](Instrument& i, const Instrument::Frame& f) {
         const int channel = W(f.words, 0), n = W(f.words, 1);
         auto model = cell.lock();
-        if ((channel != 1 && channel != 5) || !model) {
+        // Cell off and no open-circuit reading: the internal test path, as the front end has it.
+        if ((channel != 1 && channel != 5) || !model || frontEnd->TestPathActive()) {
             if (before) before(i, f);
             return;
         }

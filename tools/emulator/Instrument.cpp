@@ -72,6 +72,22 @@ double TimeBaseSeconds(int count, int mode, uint32_t divider)
 
 }  // namespace
 
+std::vector<uint8_t> Config::IdentityTail() const
+{
+    std::vector<uint8_t> out;
+    out.push_back(uint8_t((romVersion >> 8) & 0xFF));
+    out.push_back(uint8_t(romVersion & 0xFF));
+    for (size_t k = 0; k < 6; ++k) {
+        char c = k < romDate.size() ? romDate[k] : '0';
+        out.push_back(uint8_t(c >= '0' && c <= '9' ? c - '0' : 0));
+    }
+    if (sendTail) {
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
 double FrontEnd::ChannelVolts(int channel) const
 {
     if (analog) return analog(channel);
@@ -113,6 +129,7 @@ TrueConstants TrueConstants::Default()
     t.sens1 = Factor(1.004);
     t.ccCap = Factor(0.997);
     t.dacGain = double(uint32_t(1.0007 * 2147483648.0)) / 2147483648.0;
+    for (double& r : t.range) r = 1;
     // The multi-sine path: errors up to 0.5 % and 0.5 degrees.
     for (int i = 0; i < 12; ++i) {
         t.ftGain[i] = 1 + 0.005 * std::sin(1.3 * i);
@@ -127,6 +144,7 @@ TrueConstants TrueConstants::Ideal()
     for (int i = 0; i < 4; ++i) t.adcFs[i] = t.dacScale[i] = 1;
     t.sens1 = t.ccCap = t.dacGain = 1;
     for (double& g : t.ftGain) g = 1;
+    for (double& r : t.range) r = 1;
     return t;
 }
 
@@ -142,7 +160,8 @@ bool TrueConstants::Set(const std::string& assignment)
     struct Field { const char* name; double* values; int count; };
     const Field fields[] = {{"adcoff", adcOff, 4}, {"adcfs", adcFs, 4}, {"dacscale", dacScale, 4},
                             {"ftgain", ftGain, 12}, {"ftphase", ftPhase, 12}, {"sens1", &sens1, 1},
-                            {"cccap", &ccCap, 1}, {"dacgain", &dacGain, 1}};
+                            {"cccap", &ccCap, 1}, {"dacgain", &dacGain, 1},
+                            {"range", range, 9}};
     for (const Field& f : fields) {
         std::string base = f.name;
         if (f.count == 1) {
@@ -757,14 +776,23 @@ void Instrument::RegisterBuiltins()
     m_handlers[62] = [](Instrument& i, const Frame&) {
         std::vector<uint8_t> out(16, ' ');
         for (size_t k = 0; k < 16 && k < i.m_config.identity.size(); ++k) out[k] = uint8_t(i.m_config.identity[k]);
-        out.push_back(uint8_t((i.m_config.romVersion >> 8) & 0xFF));
-        out.push_back(uint8_t(i.m_config.romVersion & 0xFF));
-        for (int k = 0; k < 6; ++k) out.push_back(0);
-        if (i.m_config.sendTail) {
-            out.push_back(0);
-            out.push_back(0);
-        }
+        const std::vector<uint8_t> tail = i.m_config.IdentityTail();
+        out.insert(out.end(), tail.begin(), tail.end());
         i.Reply(out);
+    };
+    // DAC trims: sub-functions 1 (offset) and 3 (full scale) store the byte; 0 and 2 only
+    // route the DAC to the trim reading. No reply.
+    m_handlers[113] = [w](Instrument& i, const Frame& f) {
+        i.m_front.lastWords[113] = f.words;
+        int dac = w(f, 0), sub = w(f, 1);
+        if (dac < 0 || dac > 3) return;
+        if (sub == 1) i.m_front.trimOffset[dac] = w(f, 2) & 0xFF;
+        if (sub == 3) i.m_front.trimFullScale[dac] = w(f, 2) & 0xFF;
+    };
+    // The positioner's closed-loop controller: sub-function 0 asks whether it is there.
+    m_handlers[90] = [w](Instrument& i, const Frame& f) {
+        i.m_front.lastWords[90] = f.words;
+        if (w(f, 0) == 0) i.Reply({uint8_t(i.m_config.positioner ? 2 : 0)});
     };
     // A negative option byte: an instrument that does not answer the option query.
     m_handlers[63] = [](Instrument& i, const Frame&) {

@@ -64,6 +64,7 @@ struct FrontEnd {
     int digitalSelector = 0, digitalValue = 0;
     int fan = 0;
     StepFunctionState steps;
+    int trimOffset[4] = {0, 0, 0, 0}, trimFullScale[4] = {0, 0, 0, 0};  // command 113
     std::map<int, std::vector<uint16_t>> lastWords;  // every counted command's last words
     // Fixed input voltages of ADC channels 1..4 (i1, E, i2, EXT); a later cell model
     // replaces them with `analog`.
@@ -83,20 +84,26 @@ struct TrueConstants {
     double dacGain;
     double ftGain[12];  // the potential path's error at each multi-sine test harmonic
     double ftPhase[12]; // degrees
+    double range[9];    // reading factor of the current range 10^-k A/V at index k - 1
     static TrueConstants Default();
     static TrueConstants Ideal();
     // "name=value" (adcoff1..4, adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12,
-    // ftphase1..12); false for an unknown name or a bad number.
+    // ftphase1..12, range1..9); false for an unknown name or a bad number.
     bool Set(const std::string& assignment);
 };
 
 struct Config {
+    // The identity reply after the 16 serial characters: version, date, check bytes.
+    std::vector<uint8_t> IdentityTail() const;
     enum class Cal { Default, Ideal, Erased };
     std::string identity = "EMULATED-INST-01";  // 16 characters on the wire
     int romVersion = 0x0312;
+    std::string romDate = "241108";  // revision date YYMMDD, one digit per identity byte
     bool sendTail = true;   // the two last identity bytes
     int optionByte = 0;  // the option query's answer; negative: no answer
     bool muxPresent = true;
+    // Options the self test and the service panel look for.
+    bool galvanostat = false, secondChannel = false, positioner = false;
     std::set<int> modelCodes = {0x23};
     Cal cal = Cal::Default;
     TrueConstants truth = TrueConstants::Default();

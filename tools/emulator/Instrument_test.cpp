@@ -323,3 +323,31 @@ TEST(Instrument, BootLoaderFaults)
     for (uint8_t x : {90, 170, 0, 255}) n.Send({x});
     EXPECT_EQ(n.Take(1000000), Bytes{});
 }
+
+TEST(Instrument, ServiceCommandsOfTheHardwareTest)
+{
+    Bench b;
+    // Identity: 16 characters, the version, the revision date one digit a byte, two check bytes.
+    Bytes id = b.Frame(62, {});
+    ASSERT_EQ(id.size(), 26u);
+    EXPECT_EQ(Bytes(id.begin() + 16, id.begin() + 24), (Bytes{0x03, 0x12, 2, 4, 1, 1, 0, 8}));
+    // Trims: sub-functions 1 and 3 store their byte, 0 and 2 store nothing; no reply.
+    EXPECT_TRUE(b.Frame(113, {3, 1, 200}).empty());
+    EXPECT_TRUE(b.Frame(113, {3, 0, 32768}).empty());
+    EXPECT_TRUE(b.Frame(113, {3, 3, 31}).empty());
+    EXPECT_TRUE(b.Frame(113, {3, 2, 40000}).empty());
+    EXPECT_EQ(b.inst.State().trimOffset[3], 200);
+    EXPECT_EQ(b.inst.State().trimFullScale[3], 31);
+    // The positioner's controller answers only when configured.
+    EXPECT_EQ(b.Frame(90, {0, 0, 0, 0, 0}), (Bytes{0}));
+    b.inst.Settings().positioner = true;
+    EXPECT_EQ(b.Frame(90, {0, 0, 0, 0, 0}), (Bytes{2}));
+    EXPECT_TRUE(b.Frame(90, {4, 1, 32767, 0, 0}).empty());
+
+    emu::TrueConstants t = emu::TrueConstants::Default();
+    EXPECT_EQ(t.range[3], 1.0);
+    EXPECT_TRUE(t.Set("range4=1.05"));
+    EXPECT_EQ(t.range[3], 1.05);
+    EXPECT_FALSE(t.Set("range10=1"));
+    EXPECT_FALSE(t.Set("range0=1"));
+}

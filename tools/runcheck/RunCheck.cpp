@@ -4,6 +4,7 @@
 //
 //   qel-runcheck cv [--rate V/s] [--csv FILE]
 //   qel-runcheck lsv [--rate V/s] [--csv FILE]
+//   qel-runcheck tafel [--csv FILE]
 //   qel-runcheck ca [--csv FILE]
 //   qel-runcheck cc [--csv FILE]
 //   qel-runcheck be [--csv FILE]
@@ -38,6 +39,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "impedance/ImpPlans.h"
+#include "results/Derive.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
@@ -293,6 +295,89 @@ void CheckCv(const Options& o)
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
+// Tafel plot: 0.2 -> -0.2 V at 10 mV/s, a 2 s hold at Final E, and back. The run beside the
+// reference sweep of the same cell over the first sweep (where the current is above 1 % of
+// its peak), the derived log-current form beside log10 of the stored currents, and the hold:
+// the output at Final E for the hold time between the sweeps, the second sweep starting there.
+void CheckTafel(const Options& o)
+{
+    const emu::CellParams p;
+    Bench b{p};
+    auto r = b.Engine(3);
+    r->InitE = 0.2f;
+    r->FinalE = -0.2f;
+    r->ScanRate = 0.01f;
+    r->SweepSegments = r->SweepSegments2 = 2;
+    r->PreelectrolysisTime = 2;
+    const double peak = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * 0.01 * p.diffusion / (kR * kT));
+    ChooseRange(*r, peak);
+    b.inst->Log().Clear();
+    if (!b.Run(*r) || r->PointCount < 700) {
+        std::printf("the run did not complete (%d points)\n", r->PointCount);
+        ++g_failures;
+        return;
+    }
+    const int n = r->PointCount, first = n / 2;
+    std::printf("tafel: %d points\n", n);
+    NoOverflow(*r);
+
+    runcheck::SweepProgram program;
+    program.start = 0.2;
+    program.vertices = {-0.2};
+    program.rate = 0.01;
+    program.reading = r->SampleInterval;
+    const Curve ref = ReferenceCurve(ReferenceCell(p), program);
+    double worst = 0;
+    for (int k = 0; k < first && k < int(ref.i.size()); ++k)
+        if (std::fabs(ref.i[size_t(k)]) > 0.01 * peak)
+            worst = std::max(worst, std::fabs(std::log10(r->MainY[k] / ref.i[size_t(k)])));
+    Figure("log10 |i| against the reference", worst, "decade", 0, 0.005);
+
+    // The display form 0 of a Tafel data set: log10 |i| against E.
+    EcParamBlock set;
+    set.TechniqueId = 3;
+    set.PointCount = n;
+    set.SweepSegments = 2;
+    Disp::DisplayForm(set) = 0;
+    Disp::FirstShownSegment(set) = 1;
+    Disp::LastShownSegment(set) = 2;
+    std::vector<float> x(r->MainX, r->MainX + n), y(r->MainY, r->MainY + n);
+    DeriveTarget t;
+    t.setup = t.data = &set;
+    t.docSetup = &set;
+    t.srcX = r->MainX;
+    t.srcY = r->MainY;
+    t.x = x.data();
+    t.y = y.data();
+    t.stored = n;
+    Derive::DeriveTechnique(t);
+    double formError = 0;
+    for (int k = 0; k < n; ++k)
+        formError = std::max(formError, std::fabs(double(y[size_t(k)]) - std::log10(std::fabs(double(r->MainY[k])))));
+    Figure("log form - log10 |stored i|", formError, "decade", 0, 1e-6);
+
+    // The hold: from the output set to Final E after the first sweep to the second sweep's
+    // start, in the instrument's time; the second sweep's first reading at Final E.
+    double setAt = NAN, hold = NAN, heldAt = NAN;
+    int sweeps = 0;
+    for (const emu::LogEntry& e : b.inst->Log().Frames()) {
+        if (e.command == 13 && ++sweeps == 2 && std::isfinite(setAt)) hold = (double(e.timeUs) - setAt) / 1e6;
+        if (e.command == 3 && sweeps == 1 && !e.words.empty()) {
+            setAt = double(e.timeUs);
+            heldAt = (e.words[0] - 32768) * 1e-4;
+        }
+    }
+    Figure("potential held", heldAt * 1000, "mV", -200.05, -199.95);
+    Figure("hold, output set to second sweep", hold, "s", 2.0, 2.05);
+    // The instrument's first reading after the gap the hold leaves in its readings.
+    const std::vector<emu::CellSample>& samples = b.cell->Samples();
+    double resumed = NAN;
+    for (size_t k = 1; k < samples.size(); ++k)
+        if (samples[k].time - samples[k - 1].time > 1.0) resumed = samples[k].applied;
+    Figure("second sweep's first reading at", resumed * 1000, "mV", -200.05, -199.95);
+    WriteCsv(o.csv, r->MainX, r->MainY, n);
+}
+
 // Chronoamperometry: one 1 s step from `from` to `to` V sampled every 1 ms, on the range that
 // holds the first sample (the double layer's charge and 2 nFAC sqrt(D t / pi) over 1 ms).
 std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double from, double to)
@@ -491,66 +576,73 @@ void CheckOcpt(const Options& o)
            p.restPotential + 10.0 / 32768);
 }
 
-// A 1 s step from 0.25 V to -0.3 V (O reduced at the diffusion limit), then the open-circuit
-// potential every 10 ms for 11 s. With equal D, C_O(0, tau + s) / C* = 1 - (2 / pi) atan
-// sqrt(tau / s) and E(s) = E°' + (RT / nF) ln(C_O / (C* - C_O)).
+// The open-circuit record after a 1 s step to -0.3 V (O reduced at the diffusion limit from
+// the fresh cell): the record's preconditioning holds -0.3 V for 1 s and switches the cell off,
+// then the potential every 10 ms for 11 s. With equal D, C_O(0, tau + s) / C* = 1 - (2 / pi)
+// atan sqrt(tau / s) and E(s) = E°' + (RT / nF) ln(C_O / (C* - C_O)), s from the switch-off.
 void CheckOcpAfterStep(const Options& o)
 {
     emu::CellParams p;
     Bench b{p};
-    auto step = StepEngine(b, p, 0.25, -0.3);
-    if (!b.Run(*step) || step->PointCount < 1000) {
-        std::printf("the step did not complete (%d points)\n", step->PointCount);
-        ++g_failures;
-        return;
-    }
-    // The step ends with its last sample at -0.3 V.
-    double stepEnd = NAN;
-    for (const emu::CellSample& c : b.cell->Samples())
-        if (std::fabs(c.applied + 0.3) < 1e-3) stepEnd = c.time;
-    const size_t first = b.cell->Samples().size();
     auto r = b.Engine(26);
+    r->PrecondOn = 1;
+    r->PrecondE1 = -0.3f;
+    r->PrecondT1 = 1;
     r->SampleInterval = r->SampleInterval2 = 0.01f;
     r->RunTime = 11;
     r->HighE = 1;
     r->LowE = -1;
     b.Run(*r);
+    // The step: from the last output setting with the cell on to the cell switched off.
+    double on = NAN, off = NAN;
+    bool cellOn = false;
+    for (const emu::LogEntry& e : b.inst->Log().Frames()) {
+        if (std::isfinite(off)) break;
+        if (e.command == 2) cellOn = true;
+        if (cellOn && (e.command == 3 || e.command == 4)) on = double(e.timeUs) / 1e6;
+        if (e.command == 1 && cellOn) off = double(e.timeUs) / 1e6;
+    }
     const std::vector<emu::CellSample>& samples = b.cell->Samples();
     const int m = r->PointCount;
     std::printf("ocp after a 1 s step to -0.3 V: %d points\n", m);
     // The record's points are the instrument's samples in order (a last one may follow the stop).
-    if (m < 1000 || samples.size() < first + size_t(m) || !std::isfinite(stepEnd)) {
+    if (m < 1000 || samples.size() < size_t(m) || !std::isfinite(on) || !std::isfinite(off)) {
         std::printf("the open-circuit record does not match the instrument's samples\n");
         ++g_failures;
         return;
     }
+    const double tau = off - on;
+    Figure("step length tau", tau, "s", 0.99, 1.01);
     const double rtf = kR * kT / kF;
     auto closedForm = [&](double s) {
-        const double c = 1 - 2 / kPi * std::atan(std::sqrt(1.0 / s));
+        const double c = 1 - 2 / kPi * std::atan(std::sqrt(tau / s));
         return p.formalPotential + rtf * std::log(c / (1 - c));
     };
     double worst = 0;
     for (int k = 0; k < m; ++k) {
-        const double s = samples[first + size_t(k)].time - stepEnd;
-        if (s <= 10) worst = std::max(worst, std::fabs(r->MainY[k] - closedForm(s)));
+        const double s = samples[size_t(k)].time - off;
+        if (s >= 0.05 && s <= 10) worst = std::max(worst, std::fabs(r->MainY[k] - closedForm(s)));
     }
-    // The run's own preparation takes a moment: the record starts some way into the relaxation.
-    const double earliest = samples[first].time - stepEnd;
+    // The record's own set-up after the switch-off takes about 0.1 s: earlier times have no
+    // point.
+    const double earliest = samples[0].time - off;
     std::printf("%-34s %14.6g s\n", "  first point after the step", earliest);
     for (double want : {0.05, 0.1, 0.5, 1.0, 5.0, 10.0}) {
-        if (want < earliest - 0.01) continue;
+        if (want < earliest - 0.005) {
+            std::printf("E at s = %.3f s: before the first point\n", want);
+            continue;
+        }
         int best = 0;
         for (int k = 0; k < m; ++k)
-            if (std::fabs(samples[first + size_t(k)].time - stepEnd - want) <
-                std::fabs(samples[first + size_t(best)].time - stepEnd - want))
+            if (std::fabs(samples[size_t(k)].time - off - want) < std::fabs(samples[size_t(best)].time - off - want))
                 best = k;
-        const double s = samples[first + size_t(best)].time - stepEnd;
+        const double s = samples[size_t(best)].time - off;
         char name[64];
         std::snprintf(name, sizeof name, "E at s = %.3f s", s);
         const double e = closedForm(s) * 1000;
         Figure(name, r->MainY[best] * 1000, "mV", e - 2, e + 2);
     }
-    Figure("largest error up to s = 10 s", worst * 1000, "mV", 0, 2);
+    Figure("largest error, s = 0.05 .. 10 s", worst * 1000, "mV", 0, 2);
     WriteCsv(o.csv, r->MainX, r->MainY, m);
 }
 
@@ -616,7 +708,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|ca|cc|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -641,6 +733,7 @@ int main(int argc, char** argv)
     else if (o.technique == "lsv") CheckLsv(o);
     else if (o.technique == "ca") CheckCa(o);
     else if (o.technique == "cc") CheckCc(o);
+    else if (o.technique == "tafel") CheckTafel(o);
     else if (o.technique == "be") CheckBe(o);
     else if (o.technique == "ocpt") CheckOcpt(o);
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);

@@ -1,0 +1,97 @@
+// The whole road against the software instrument: an A.C. impedance run of its Randles cell
+// with diffusion through Setup/Parameters and Run Experiment, then Sim/Mechanism, model 1 and
+// Fitting on the document, the fit run by the view's paints.
+#include <cmath>
+
+#include "PtyTransport.h"
+#include "RandlesCell.h"
+#include "app/AppIds.h"
+#include "control/CalibrationGlobals.h"
+#include "platform/HeadlessDialogHost.h"
+#include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
+#include "run/RunDispatch.h"
+
+namespace {
+
+class InstrumentEditorFit : public DocRunFixture, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        RunProcedure::SetEngineRun({});
+        ResetCalibrationGlobals();
+        ClearRunLoops();
+    }
+    void TearDown() override {
+        CloseLinkPort();
+        StopServing();
+        ResetCalibrationGlobals();
+        DocRunFixture::TearDown();
+    }
+    RealTicksFixedDate steady;
+};
+
+}  // namespace
+
+TEST_F(InstrumentEditorFit, RandlesCellWithDiffusionFitsToItsValues) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    SetClock(&steady);
+    emu::Config config;
+    config.speedFactor = 20;
+    MakeInstrument(config);
+    emu::RandlesParams p;  // 100 ohm, 1 kohm, 1 uF
+    p.sigma = 300;
+    cell->UseRandles(p);
+    ASSERT_EQ(ServeOnPty(), 1);
+    SerialPort* port = ReplaceLinkPort();
+    ASSERT_TRUE(port && port->Open(1, 115200));
+    g_bLinkOK = 1;
+
+    doc->m_setup.TechniqueId = 14;
+    doc->m_setup.ImpMode = 1;
+    ui->QueueDialog("A.C. Impedance Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0");      // Init E
+        h.SetText(159, "1e5");    // High Freq
+        h.SetText(469, "1");      // Low Freq
+        h.SetText(154, "0.005");  // Amplitude
+        h.SetText(139, "0");      // Quiet Time
+        for (int id : {1430, 1419, 1420, 1421, 1422, 1423, 1424, 1425, 1426, 1427, 1428, 1429})
+            h.SetText(id, "6");
+        for (int id : {284, 283, 279, 280, 281, 282, 1409, 466, 467, 468, 470, 471})
+            h.SetText(id, "1");  // cycles
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
+    doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    ASSERT_EQ(doc->m_bRunFailed, 0);
+    const int n = doc->m_setup.PointCount;
+    ASSERT_GE(n, 25);
+
+    doc->Commands().Invoke(AppIds::ID_SIM_MECHANISM);
+    PumpMessages();
+    ASSERT_EQ(doc->m_nSimToolbarMode, 1);
+    doc->Commands().Invoke(AppIds::ID_CIRCUIT_MODEL1);
+    PumpMessages();
+    CImpCircuit& c = *doc->m_circuit;
+    ASSERT_EQ(c.m_nModel, 1);
+    doc->Commands().Invoke(AppIds::ID_CIRCUIT_FITTING);
+    PumpMessages();
+    ASSERT_EQ(g_bImpFitRunning, 1);
+    CommandState s;
+    doc->Commands().QueryState(AppIds::ID_CIRCUIT_FITTING, s);  // the idle pass
+    PumpMessages();
+    ASSERT_EQ(g_bImpFitRunning, 0);
+    ASSERT_EQ(doc->m_setup.SourceFit, 1);
+
+    // Model 1's elements: R1 = Rs, R2 = Rct, W, C.
+    auto within = [](double got, double want, const char* what) {
+        EXPECT_LT(std::fabs(got - want), 0.05 * want) << what << ": " << got << " vs " << want;
+    };
+    within(c.m_elements[3].param[0], p.rs, "Rs");
+    within(c.m_elements[4].param[0], p.rct, "Rct");
+    within(c.m_elements[6].param[0], p.cdl, "Cdl");
+    within(c.m_elements[5].param[0], 1 / (p.sigma * std::sqrt(2.0)), "Y0");
+    EXPECT_NEAR(doc->m_pAcqX[size_t(2 * n)], doc->m_pAcqX[0], 1e-3 * doc->m_pAcqX[0]);
+}

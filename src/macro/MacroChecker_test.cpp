@@ -1,0 +1,112 @@
+#include <filesystem>
+
+#include "macro/MacroTestFixture.h"
+#include "macro/MacroTexts.h"
+
+namespace {
+using Lines = std::vector<std::string>;
+
+// A macro text and the one box its checks show ("" when it passes).
+struct Case {
+    const char* text;
+    const char* box;
+};
+
+class MacroCheckerTest : public MacroFixture {
+protected:
+    // The one box the checks show for a text, or "" when it passes.
+    std::string Check(const std::string& text) {
+        CMacro macro;
+        macro.SetFolder(Home());
+        Boxes();
+        const int passed = macro.CheckMacro(text);
+        const Lines boxes = Boxes();
+        EXPECT_EQ(passed, boxes.empty()) << text;
+        EXPECT_LE(boxes.size(), 1u) << text;
+        return boxes.empty() ? std::string() : boxes[0];
+    }
+};
+
+TEST_F(MacroCheckerTest, LineErrorsNameTheLineWithoutItsComment) {
+    // clang-format off
+    const Case cases[] = {
+        {"for: 0\nnext",            "Error in line 1: for: 0\nParameter range between 1.000000 and 99999.000000."},
+        {"disp: a\nfor 3\nnext",    "Error in line 2: for 3\nInvalid command."},
+        {"for: x\nnext",            "Error in line 1: for: x\nThe command should have a parameter but not found."},
+        {"for: 2\nnext: 2 # c",     "Error in line 2: next: 2 \nThe command should not have a parameter."},
+        {"frobnicate",              "Error in line 1: frobnicate\nInvalid command."},
+        {"mbox:Step 2",             "Error in line 1: mbox:Step 2\nThe command should not have a parameter."},
+        {"ret: 1",                  "Error in line 1: ret: 1\nThe command should not have a parameter."},
+        {":5",                      "Error in line 1: :5\nInvalid command."},
+        {"fileno: -1",              "Error in line 1: fileno: -1\nParameter range between 0.000000 and 99999.000000."},
+        {"save:",                   "Error in line 1: save:\nFilename has to be provided."},
+        {"for: 2\nnext: abc",       ""},
+        {"// note\n-- note\n\\x\n", ""},
+        {"# only a comment\n\n:x",  ""},
+        {"mbox: Change electrode",  ""},
+        {"wbox: anything",          ""},
+        {"disp: 1 2 3\nnote: 4\nheader: 5\nrdvers", ""},
+        {"fileno: 12.7\nfilenoJ=0", ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.box) << c.text;
+}
+
+TEST_F(MacroCheckerTest, LoopsPairLikeBrackets) {
+    using namespace MacroTexts;
+    const Case cases[] = {
+        {"for: 2\nfora: 2\nnext\nnexta", kLoopsNotPairedProperly},
+        {"for: 2\nnext\nnext", kLoopsNotPaired},
+        {"next\nfor: 2", kLoopsNotPairedProperly},
+        {"for: 2\nnexta", kLoopsNotPairedProperly},
+        {"for: 2\nfora: 3\nnexta\nnext\nforj: 1\nnextj", ""},
+        {"for: 2\nfor: 3\nnext\nnext", ""},  // the runner refuses it
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.box) << c.text;
+}
+
+TEST_F(MacroCheckerTest, SubroutinesPairAndNamesAreUnique) {
+    using namespace MacroTexts;
+    const Case cases[] = {
+        {"sub: A\nsub: B\nret\nret", kSubRetNotPaired},
+        {"sub: A\ndisp: x", kSubRetNotPaired},
+        {"ret", kSubRetNotPaired},
+        {"sub:\nret", kSubWithoutName},
+        {"sub: A\nret\nsub: A\nret", kSubSameName},
+        {"call:\nsub: A\nret", kCallWithoutName},
+        {"call: B\nsub: A\nret", kCalledSubMissing},
+        {"call: a\nsub: A\nret", kCalledSubMissing},
+        {"call: A\nsub: a\nret\nsub: A\nret", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.box) << c.text;
+}
+
+TEST_F(MacroCheckerTest, SaveAndFolderRules) {
+    WriteFile(Home() + "/cv.bin", "keep");
+    const std::string exists =
+        "Error in line 1: save: cv.bin\nFile " + Home() + "/cv.bin already exists.";
+    EXPECT_EQ(Check("save: cv.bin"), exists);
+    EXPECT_EQ(Check("tsave: cv.bin"), "");  // another extension
+    WriteFile(Home() + "/plain", "x");
+    EXPECT_EQ(
+        Check("folder: " + Home() + "/plain"),
+        "Error in line 1: folder: " + Home() + "/plain\nFile folder " + Home() + "/plain invalid.");
+    EXPECT_EQ(Check("save: " + Home() + "/plain/x"),
+              "Error in line 1: save: " + Home() + "/plain/x\nFile folder " + Home() + " invalid.");
+
+    // A checked folder becomes the folder that names resolve in; its files stay untouched.
+    std::filesystem::create_directory(Home() + "/runs");
+    WriteFile(Home() + "/runs/a.bin", "user data");
+    CMacro macro;
+    macro.SetFolder(Home());
+    EXPECT_EQ(macro.CheckAllLines("folder: runs/\nsave: a\n"), 0);
+    EXPECT_EQ(macro.m_strFolder, Home() + "/runs");
+    EXPECT_EQ(Boxes(),
+              (Lines{"Error in line 2: save: a\nFile " + Home() + "/runs/a.bin already exists."}));
+    EXPECT_EQ(ReadFile(Home() + "/runs/a.bin"), "user data");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home() + "/runs"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "macro/MacroTestFixture.h"
+#include "macro/MacroTexts.h"
+
+namespace {
+using Lines = std::vector<std::string>;
+
+class MacroKeywordsTest : public MacroFixture {
+protected:
+    // A document holding the CV fixture's points.
+    void LoadData() {
+        ASSERT_EQ(
+            doc->OnOpenDocument(std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin"), 1);
+        ASSERT_GT(doc->m_setup.PointCount, 0);
+        g_strDataFolder = Home();  // opening the fixture made its folder the data folder
+        Boxes();
+    }
+};
+
+TEST_F(MacroKeywordsTest, SaveComposesFolderNameLoopSuffixAndOffsets) {
+    LoadData();
+    std::filesystem::create_directory(Home() + "/runs");
+    // The unlettered loop's third pass with offset 10, loop B's first pass with offset 0.
+    Run("folder: " + Home() +
+        "/runs/\nfileno: 10\nfor: 3\nforb: 1\n"
+        "save: cv.bin\nnextb\nnext\n");
+    const std::string name = Home() + "/runs/cv_B1_13.bin";
+    EXPECT_EQ(doc->m_strSavePath, name);
+    EXPECT_EQ(doc->m_strDataName, name);
+    EXPECT_TRUE(Boxes().empty());
+    for (const char* n : {"cv_B1_11.bin", "cv_B1_12.bin", "cv_B1_13.bin"})
+        EXPECT_TRUE(std::filesystem::exists(Home() + "/runs/" + n)) << n;
+    CEcDoc& back = NewDoc();
+    ASSERT_EQ(back.OnOpenDocument(name), 1);
+    EXPECT_EQ(back.m_setup.PointCount, doc->m_setup.PointCount);
+
+    // Saving again overwrites; the debug log names the file.
+    Log();
+    Run("folder: " + Home() + "/runs\nsave: cv_B1_13\n");
+    EXPECT_EQ(Log(), (Lines{"macro overwrites " + Home() + "/runs/cv_B1_13.bin"}));
+}
+
+TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
+    LoadData();
+    struct Case {
+        std::string text;
+        std::string written;  // relative to the data folder
+    };
+    const Case cases[] = {
+        {"save: data\n", "data.bin"},
+        {"save:.bin\n", ".bin.bin"},
+        {"save:a.b.c\n", "a.bin"},
+        {"folder: runs\nsave: r\n", "runs/r.bin"},            // relative to the data folder
+        {"folder: runs\nfolder:\nsave: back\n", "back.bin"},  // an empty folder clears it
+        {"tsave: t.txt\n", "t.txt"},
+        {"csvsave: c\n", "c.csv"},
+    };
+    std::filesystem::create_directory(Home() + "/runs");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        doc->m_macro.saveFolder.clear();
+        Run(c.text);
+        EXPECT_TRUE(std::filesystem::exists(Home() + "/" + c.written));
+        EXPECT_TRUE(Boxes().empty());
+    }
+    // "csvsave" uses the text format's separator, a tab included.
+    g_nTextSeparator = 1;
+    Run("csvsave: tabs\n");
+    EXPECT_NE(ReadFile(Home() + "/tabs.csv").find('\t'), std::string::npos);
+    g_nTextSeparator = 0;
+}
+
+TEST_F(MacroKeywordsTest, SaveWritesNothingWithoutDataOrInTestMode) {
+    Run("save: none\ntsave: none\n");
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/none.bin"));
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/none.txt"));
+    LoadData();
+    doc->m_strSavePath = "kept";
+    doc->m_macro.testFlag = 1;
+    Run("save: none\n");
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/none.bin"));
+    EXPECT_EQ(doc->m_strSavePath, "kept");
+    doc->m_macro.testFlag = 0;
+}
+
+TEST_F(MacroKeywordsTest, AFailedSaveKeepsTheDataNameAndTheMacroGoesOn) {
+    LoadData();
+    WriteFile(Home() + "/plain", "a file, not a folder");
+    const std::string before = doc->m_strDataName;
+    Run("folder: " + Home() + "/plain\nsave: cv\ndisp: on\n");
+    EXPECT_EQ(Boxes(), (Lines{"Can not open file for write."}));
+    EXPECT_EQ(doc->m_strDataName, before);
+    EXPECT_EQ(Log(), (Lines{"on"}));
+}
+
+TEST_F(MacroKeywordsTest, TextKeywordsAndSettings) {
+    g_bIdentityRead = 1;
+    Run("HEADER:Run 1\nnote: n 1\nrdvers\n");
+    EXPECT_EQ(doc->m_strHeader, "Run 1");
+    EXPECT_EQ(doc->m_strDataHeader, "Run 1");
+    EXPECT_EQ(doc->m_strNote, "n 1");
+    EXPECT_EQ(doc->m_strDataNote, "");
+    EXPECT_EQ(g_bIdentityRead, 0);
+    g_bIdentityRead = 1;
+    Run("folder: " + Home() + "\n");
+    EXPECT_EQ(g_bIdentityRead, 0);
+
+    Run("fileno: 12.7\nfilenoJ: 3\nmbox: Change the electrode\nwbox: anything\n");
+    EXPECT_EQ(doc->m_macro.fileOffset[0], 12);
+    EXPECT_EQ(doc->m_macro.fileOffset[10], 3);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Changetheelectrode");
+    EXPECT_EQ(ui->boxes[0].caption, "Inform");
+    Boxes();
+}
+
+TEST_F(MacroKeywordsTest, FolderNormalisation) {
+    struct Case {
+        std::string argument, folder;
+    };
+    const std::string h = Home();
+    const Case cases[] = {
+        {"  " + h + "/data/  ", h + "/data"},
+        {h + "/data//", h + "/data/"},
+        {h + "/data\\", h + "/data"},
+        {"runs", h + "/runs"},
+    };
+    for (const Case& c : cases) {
+        Run("folder:" + c.argument + "\n");
+        EXPECT_EQ(doc->m_macro.saveFolder, c.folder) << c.argument;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The macro runner and its three starts: the editor, the start-up file and the idle road
+// (which steps lines through the interpreter itself).
+#include "app/AppIds.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "macro/Macro.h"
+#include "macro/MacroActions.h"
+#include "macro/MacroTexts.h"
+#include "platform/Clock.h"
+#include "platform/Ui.h"
+
+namespace {
+bool AnyLoopRepeats(const MacroState& m) {
+    for (int slot = 0; slot < kMacroLoopSlots; ++slot)
+        if (m.loopRepeat[slot] && m.loopActive[slot]) return true;
+    return false;
+}
+
+// The text that the editor shows: without the one line feed that closing the editor added.
+std::string EditorText(const std::string& macroText) {
+    const size_t n = macroText.size();
+    if (n && macroText[n - 1] == '\n' && (n < 2 || macroText[n - 2] != '\r'))
+        return macroText.substr(0, n - 1);
+    return macroText;
+}
+}  // namespace
+
+void CEcDoc::AddMacroCommands() {
+    if (CommandEntry* e = m_commands.Find(AppIds::ID_CONTROL_MACROCOMMAND)) {
+        e->handler = [this] { OnControlMacrocommand(); };
+        e->update = [this](CommandState& s) { OnUpdateControlMacrocommand(s); };
+    }
+}
+
+// A second macro would work on the running macro's state: the command waits for its end.
+void CEcDoc::OnUpdateControlMacrocommand(CommandState& s) {
+    s.Enable(!m_bRunning && !g_bMacroRunning);
+}
+
+void CEcDoc::OnControlMacrocommand() {
+    if (m_bRunning || g_bCircuitEditMode || g_bMacroRunning) return;
+    CMacro dlg;
+    g_bStopRun = 0;
+    m_bRunFailed = 0;
+    m_bRunStopped = 0;
+    m_macro.testFlag = 0;
+    dlg.m_strText = EditorText(g_strMacroText);
+    dlg.SetFolder(g_strDataFolder);
+    if (dlg.DoModal() != IDOK) return;
+    g_strMacroText = dlg.m_strText + "\n";
+    m_macro.baseFolder = g_strDataFolder;
+    m_macro.baseFolderSet = dlg.m_bRun != 0;
+    g_strDataFolder = dlg.m_strFolder;
+    if (dlg.m_bRun) RunMacro();
+}
+
+int CEcDoc::RunMacroFile(const std::string& path) {
+    if (g_bMacroRunning) return 0;
+    g_bStopRun = 0;
+    m_bRunFailed = 0;
+    m_bRunStopped = 0;
+    m_macro.testFlag = 0;
+    CMacro macro;
+    macro.SetFolder(g_strDataFolder);
+    macro.ReadMacroFile(path, CMacro::IsMcrPath(path) ? "mcr" : "txt", 0);
+    // Only the per-line check on this road; the runner guards against broken calls.
+    if (!macro.CheckAllLines(macro.m_strText)) return 0;
+    g_strMacroText = macro.m_strText + "\n";
+    m_macro.baseFolder = g_strDataFolder;
+    m_macro.baseFolderSet = true;
+    g_strDataFolder = macro.m_strFolder;
+    RunMacro();
+    return 1;
+}
+
+void CEcDoc::RunMacro() {
+    if (g_bMacroRunning) return;
+    MacroState& m = m_macro;
+    g_bMacroRunning = 1;
+    for (int slot = 0; slot < kMacroLoopSlots; ++slot) {
+        m.loopActive[slot] = m.loopStart[slot] = m.loopRepeat[slot] = 0;
+        m.loopPos[slot] = 0;
+    }
+    m.callFlag = m.returnFlag = 0;
+    m.text = g_strMacroText;
+    m.mainPos = 0;
+    m.subsIndexed = false;
+    if (!m.baseFolderSet) m.baseFolder = g_strDataFolder;
+
+    // One line of the text at `pos`, up to its line feed (or the rest of the text), pumped
+    // and executed. Returns 0 when the macro ends.
+    auto step = [&](size_t& pos) {
+        const size_t lf = m.text.find('\n', pos);
+        const size_t end = lf == std::string::npos ? m.text.size() : lf;
+        m_strMacroLine.assign(m.text, pos, end - pos);
+        pos = lf == std::string::npos ? end : lf + 1;
+        PumpMessages();
+        if (m_bRunStopped || !ExecuteMacroLine() || m_bRunStopped) return 0;
+        return 1;
+    };
+
+    for (;;) {
+        for (int slot = 0; slot < kMacroLoopSlots; ++slot)
+            if (m.loopStart[slot]) m.loopPos[slot] = m.mainPos;
+        for (int slot = 0; slot < kMacroLoopSlots; ++slot)
+            if (m.loopRepeat[slot] && m.loopActive[slot]) m.mainPos = m.loopPos[slot];
+        m.callLevel = 0;
+        if (m.text.find('\n', m.mainPos) == std::string::npos) {
+            // The last line, with no line feed after it: a loop may still send us back.
+            step(m.mainPos);
+            if (!m_bRunStopped && AnyLoopRepeats(m)) continue;
+            break;
+        }
+        if (!step(m.mainPos)) break;
+        if (!m.callFlag) continue;
+
+        // Subroutines: lines of the current call level until its "ret" brings the level
+        // back to 0; a call inside raises it.
+        bool ended = false;
+        while (!ended && m.callLevel > 0) {
+            m.callFlag = 0;
+            size_t& pos = m.callPos[m.callLevel];
+            const bool lastPiece = m.text.find('\n', pos) == std::string::npos;
+            if (lastPiece && pos >= m.text.size()) {
+                // The text ended inside the subroutine: no "ret" will come.
+                ShowMacroError(MacroTexts::kSubRetNotPaired);
+                ended = true;
+                break;
+            }
+            if (!step(pos)) {
+                ended = true;
+                break;
+            }
+            if (m.callFlag) continue;
+            if (m.returnFlag) {
+                m.returnFlag = 0;
+                --m.callLevel;
+            } else if (lastPiece) {
+                ShowMacroError(MacroTexts::kSubRetNotPaired);
+                ended = true;
+            }
+        }
+        if (ended) break;
+    }
+
+    g_bStopRun = 0;
+    m_bRunFailed = 0;
+    m_bRunStopped = 0;
+    m.baseFolderSet = false;
+    g_bMacroRunning = 0;
+}

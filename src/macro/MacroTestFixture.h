@@ -1,0 +1,63 @@
+#pragma once
+// A document, the scripted Ui and a debug log in the test's folder; Run() runs a macro text
+// and checks that every ending leaves the running, stop and run-failed flags down.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/DocTestFixture.h"
+#include "app/Globals.h"
+#include "macro/Macro.h"
+
+class MacroFixture : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        m_log = Home() + "/debug.log";
+        setenv("QEL_DEBUG_LOG", m_log.c_str(), 1);
+        doc = &NewDoc();
+        g_strDataFolder = Home();
+    }
+    void TearDown() override {
+        SetPumpHook({});
+        unsetenv("QEL_DEBUG_LOG");
+        DocFixture::TearDown();
+    }
+    void Run(const std::string& text) {
+        g_strMacroText = text;
+        doc->RunMacro();
+        EXPECT_EQ(g_bMacroRunning, 0);
+        EXPECT_EQ(doc->m_bRunStopped, 0);
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+        EXPECT_EQ(g_bStopRun, 0);
+    }
+    // The debug log's lines, emptied for the next macro.
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines;
+        std::ifstream in(m_log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        in.close();
+        std::remove(m_log.c_str());
+        return lines;
+    }
+    // The texts of the boxes shown, emptied for the next macro.
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts = ui->Texts();
+        ui->boxes.clear();
+        return texts;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    CEcDoc* doc = nullptr;
+
+private:
+    std::string m_log;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// Ids, captions and messages of the macro language.
+
+namespace MacroIds {
+inline constexpr int kDialog = 164;
+inline constexpr int kEditor = 308;
+inline constexpr int kRead = 309;
+inline constexpr int kSave = 310;
+inline constexpr int kRunMacro = 312;
+inline constexpr int kTest = 1450;
+inline constexpr int kRunOnOk = 1713;
+inline constexpr int kHelp = 57670;
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kCommand = 32799;  // Control/Macro Command...
+// The document's error "Only one layer of For...Next loop is allowed."
+inline constexpr unsigned kErrLoopReopened = 28;
+}  // namespace MacroIds
+
+namespace MacroTexts {
+inline constexpr const char* kCommandPath = "Control/Macro Command...";
+inline constexpr const char* kDialogCaption = "Macro Command";
+inline constexpr const char* kEditorLabel = "Macro Command &Editor:";
+inline constexpr const char* kReadButton = "&Read";
+inline constexpr const char* kSaveButton = "&Save";
+inline constexpr const char* kTestButton = "&Test";
+inline constexpr const char* kRunMacroButton = "Run &Macro";
+inline constexpr const char* kRunOnOkCheck = "R&un on OK";
+inline constexpr const char* kHelpButton = "&Help";
+inline constexpr const char* kOkButton = "OK";
+inline constexpr const char* kCancelButton = "Cancel";
+
+inline constexpr const char* kCaptionMacroError = "Macro Error";
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionInform = "Inform";
+inline constexpr const char* kTestSucceeded = "Macro test succeeded.";
+inline constexpr const char* kFilter = "Macro Files (*.mcr) |*.mcr|Text Files (*.txt)|*.txt||";
+inline constexpr const char* kCannotRead = "Can not open file for read.";
+inline constexpr const char* kCannotWrite = "Can not open file for write.";
+inline constexpr const char* kErrorInLine = "Error in line %i: %s";
+
+// Checker messages by code 1..14 (entry 0 unused).
+// clang-format off
+inline constexpr const char* kCheckErrors[] = {
+    "",
+    "Parameter range between %f and %f.",
+    "Parameter should be <p> or <n>.",
+    "Invalid command.",
+    "Filename has to be provided.",
+    "File %s already exists.",
+    "Invalid technique for this model.",
+    "Not a macro file.",
+    "File must have the extension .mcr or .txt",
+    "File exists, please select from list directory.",
+    "Parameter should be <x>, <y> or <z>.",
+    "Parameter should be <i> or <E>.",
+    "File folder %s invalid.",
+    "The command should have a parameter but not found.",
+    "The command should not have a parameter.",
+};
+// clang-format on
+inline constexpr int kErrRange = 1, kErrInvalidCommand = 3, kErrNoFileName = 4, kErrFileExists = 5,
+                     kErrTechnique = 6, kErrNotMacroFile = 7, kErrExtension = 8,
+                     kErrPickFromList = 9, kErrFolder = 12, kErrNoParameter = 13,
+                     kErrHasParameter = 14;
+
+// Flow checks (no line number) and the runner's guards.
+inline constexpr const char* kLoopsNotPaired = "For...Next loop are not paired.";
+inline constexpr const char* kLoopsNotPairedProperly = "For...Next loop are not paired properly.";
+inline constexpr const char* kSubWithoutName = "Subroutine without a name.";
+inline constexpr const char* kSubRetNotPaired = "sub and ret are not paired.";
+inline constexpr const char* kSubSameName = "Different subroutine can not have same name.";
+inline constexpr const char* kCallWithoutName = "Call without a subroutine name.";
+inline constexpr const char* kCalledSubMissing = "Called subroutine does not exist.";
+inline constexpr const char* kCallsTooDeep =
+    "Subroutines can not be nested more than 10 levels.\nMacro command is terminated.";
+
+// Loop suffixes by slot: the unlettered loop, then loops A..J.
+// clang-format off
+inline constexpr const char* kLoopSuffix[] = {
+    "_%i", "_A%i", "_B%i", "_C%i", "_D%i", "_E%i", "_F%i", "_G%i", "_H%i", "_I%i", "_J%i",
+};
+// clang-format on
+
+// Debug log lines.
+inline constexpr const char* kLogDisp = "%s\n";
+inline constexpr const char* kLogOverwrite = "macro overwrites %s\n";
+}  // namespace MacroTexts
