@@ -184,125 +184,77 @@ int GraphOptionSettings::Edit() {
 
 namespace {
 
-GraphOptionSettings SettingsOf(const CEcDoc& doc) {
-    const EcParamBlock& s = doc.m_setup;
+// Both ways between the document's settings and the record, one line a setting.
+void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
+    auto x = [toRecord](auto& setting, auto& field) { Exchange(setting, field, toRecord); };
+    EcParamBlock& s = doc.m_setup;
+    x(g_bPrintAxis, r.g_bPrintAxis);
+    x(g_bPrintBaseline, r.g_bPrintBaseline);
+    x(g_bPrintHeader, r.g_bPrintHeader);
+    x(g_bPrintParam, r.g_bPrintParams);
+    x(g_bPrintResult, r.g_bPrintResult);
+    x(g_bShowAxis, r.g_bScreenAxis);
+    x(g_bShowBaseline, r.g_bScreenBaseline);
+    x(g_bShowHeader, r.g_bScreenHeader);
+    x(g_bShowParam, r.g_bScreenParams);
+    x(g_bShowResult, r.g_bScreenResult);
+    x(s.AxisOptionFlag1, r.m_bXFreeze);
+    x(s.AxisOptionFlag2, r.m_bYFreeze);
+    x(s.AxisOptionFlag3, r.m_bZFreeze);
+    x(g_bYFreezeDuringRun, r.g_bYFreezeRun);
+    x(g_bXGrid, r.g_bXGrid);
+    x(g_bYGrid, r.g_bYGrid);
+    x(doc.m_bXAxisReverse, r.m_bXInvert);
+    x(doc.m_bYAxisReverse, r.m_bYInvert);
+    x(doc.m_bAuxAxisReverse, r.m_bZInvert);
+    x(s.GraphOptionFlag1, r.m_bXTitle);
+    x(s.GraphOptionFlag2, r.m_bYTitle);
+    x(g_bEvsReference, r.g_bEvsRef);
+    x(s.CurrentDensity, r.m_bCurrentDensity);
+    x(g_bCursorLock, r.m_bCursorLock);
+    x(g_bCvTimeDisplay, r.g_bCvTimeDisplay);
+    x(g_bApplyToOverlay, r.g_bApplyToOverlay);
+    x(doc.m_nGraphWordB, r.m_iSpecialView);
+    x(doc.m_iDataSelect2, r.m_iDataSelect2);
+    x(s.ChannelDisplay, r.m_iDataSelect);
+    x(s.PeakWord1, r.m_iSegFrom);
+    x(s.PeakWord2, r.m_iSegTo);
+    x(s.Phase, r.m_fPhase);
+    x(s.PlotScale1, r.m_fSunIntensity);
+    x(s.PlotScale2, r.m_fElectrodeArea);
+    x(s.AuxAxisMinX, r.m_fXFreezeFrom);
+    x(s.AuxAxisMaxX, r.m_fXFreezeTo);
+    x(s.AuxAxisMinY, r.m_fYFreezeFrom);
+    x(s.AuxAxisMaxY, r.m_fYFreezeTo);
+    x(s.AuxAxisMinY2, r.m_fZFreezeFrom);
+    x(s.AuxAxisMaxY2, r.m_fZFreezeTo);
+    x(g_fXScale, r.g_fXScale);
+    x(g_fYScale, r.g_fYScale);
+    x(doc.m_fOverlayDelay, r.m_fOverlayDelay);
+    x(doc.m_strHeader, r.m_strHeader);
+    x(doc.m_strNote, r.m_strNote);
+    x(doc.m_strGraphCaption1, r.m_strGraphCaption1);
+    x(doc.m_strGraphCaption2, r.m_strGraphCaption2);
+    x(doc.m_strGraphCaption3, r.m_strGraphCaption3);
+    x(doc.m_strGraphCaption4, r.m_strGraphCaption4);
+    x(g_strGraphCaption5, r.m_strGraphCaption5);
+    x(doc.m_iVtkZplotType, r.m_iZplotKind);
+    x(doc.m_bVtkProjectionsOnly, r.m_bZplotProjections);
+}
+
+GraphOptionSettings SettingsOf(CEcDoc& doc) {
     GraphOptionSettings r;
-    r.g_bPrintAxis = g_bPrintAxis;
-    r.g_bPrintBaseline = g_bPrintBaseline;
-    r.g_bPrintHeader = g_bPrintHeader;
-    r.g_bPrintParams = g_bPrintParam;
-    r.g_bPrintResult = g_bPrintResult;
-    r.g_bScreenAxis = g_bShowAxis;
-    r.g_bScreenBaseline = g_bShowBaseline;
-    r.g_bScreenHeader = g_bShowHeader;
-    r.g_bScreenParams = g_bShowParam;
-    r.g_bScreenResult = g_bShowResult;
-    r.m_bXFreeze = s.AxisOptionFlag1;
-    r.m_bYFreeze = s.AxisOptionFlag2;
-    r.m_bZFreeze = s.AxisOptionFlag3;
-    r.g_bYFreezeRun = g_bYFreezeDuringRun;
-    r.g_bXGrid = g_bXGrid;
-    r.g_bYGrid = g_bYGrid;
-    r.m_bXInvert = doc.m_bXAxisReverse;
-    r.m_bYInvert = doc.m_bYAxisReverse;
-    r.m_bZInvert = doc.m_bAuxAxisReverse;
-    r.m_bXTitle = s.GraphOptionFlag1;
-    r.m_bYTitle = s.GraphOptionFlag2;
-    r.g_bEvsRef = g_bEvsReference;
+    TransferSettings(doc, r, true);
+    // What the lists are built from; no dialog changes these.
+    const EcParamBlock& s = doc.m_setup;
     r.m_bAuxCurrent = s.SecondChannelData;
     r.m_bAuxVoltage = s.AuxInputOn;
     r.m_bAuxSignalOn = s.QcmOn;
-    r.m_bCurrentDensity = s.CurrentDensity;
-    r.m_bCursorLock = g_bCursorLock;
-    r.g_bCvTimeDisplay = g_bCvTimeDisplay;
-    r.g_bApplyToOverlay = g_bApplyToOverlay;
     r.m_iTechnique = s.TechniqueId;
-    r.m_iSpecialView = doc.m_nGraphWordB;
-    r.m_iDataSelect2 = doc.m_iDataSelect2;
     r.m_iProbeMode = s.PositionerMode;
-    r.m_iDataSelect = s.ChannelDisplay;
     r.m_iOcMode = s.NoiseMode;
-    r.m_iSegFrom = s.PeakWord1;
-    r.m_iSegTo = s.PeakWord2;
     r.m_fSegments = s.SweepSegments;
-    r.m_fPhase = s.Phase;
-    r.m_fSunIntensity = s.PlotScale1;
-    r.m_fElectrodeArea = s.PlotScale2;
-    r.m_fXFreezeFrom = s.AuxAxisMinX;
-    r.m_fXFreezeTo = s.AuxAxisMaxX;
-    r.m_fYFreezeFrom = s.AuxAxisMinY;
-    r.m_fYFreezeTo = s.AuxAxisMaxY;
-    r.m_fZFreezeFrom = s.AuxAxisMinY2;
-    r.m_fZFreezeTo = s.AuxAxisMaxY2;
-    r.g_fXScale = g_fXScale;
-    r.g_fYScale = g_fYScale;
-    r.m_fOverlayDelay = doc.m_fOverlayDelay;
-    r.m_strHeader = doc.m_strHeader;
-    r.m_strNote = doc.m_strNote;
-    r.m_strGraphCaption1 = doc.m_strGraphCaption1;
-    r.m_strGraphCaption2 = doc.m_strGraphCaption2;
-    r.m_strGraphCaption3 = doc.m_strGraphCaption3;
-    r.m_strGraphCaption4 = doc.m_strGraphCaption4;
-    r.m_strGraphCaption5 = g_strGraphCaption5;
-    r.m_iZplotKind = doc.m_iVtkZplotType;
-    r.m_bZplotProjections = doc.m_bVtkProjectionsOnly;
     return r;
-}
-
-void StoreSettings(CEcDoc& doc, const GraphOptionSettings& r) {
-    EcParamBlock& s = doc.m_setup;
-    g_bPrintAxis = r.g_bPrintAxis;
-    g_bPrintBaseline = r.g_bPrintBaseline;
-    g_bPrintHeader = r.g_bPrintHeader;
-    g_bPrintParam = r.g_bPrintParams;
-    g_bPrintResult = r.g_bPrintResult;
-    g_bShowAxis = r.g_bScreenAxis;
-    g_bShowBaseline = r.g_bScreenBaseline;
-    g_bShowHeader = r.g_bScreenHeader;
-    g_bShowParam = r.g_bScreenParams;
-    g_bShowResult = r.g_bScreenResult;
-    s.AxisOptionFlag1 = r.m_bXFreeze;
-    s.AxisOptionFlag2 = r.m_bYFreeze;
-    s.AxisOptionFlag3 = r.m_bZFreeze;
-    g_bYFreezeDuringRun = r.g_bYFreezeRun;
-    g_bXGrid = r.g_bXGrid;
-    g_bYGrid = r.g_bYGrid;
-    doc.m_bXAxisReverse = r.m_bXInvert;
-    doc.m_bYAxisReverse = r.m_bYInvert;
-    doc.m_bAuxAxisReverse = r.m_bZInvert;
-    s.GraphOptionFlag1 = r.m_bXTitle;
-    s.GraphOptionFlag2 = r.m_bYTitle;
-    g_bEvsReference = r.g_bEvsRef;
-    s.CurrentDensity = r.m_bCurrentDensity;
-    g_bCursorLock = r.m_bCursorLock;
-    g_bCvTimeDisplay = r.g_bCvTimeDisplay;
-    g_bApplyToOverlay = r.g_bApplyToOverlay;
-    doc.m_nGraphWordB = r.m_iSpecialView;
-    doc.m_iDataSelect2 = r.m_iDataSelect2;
-    s.ChannelDisplay = r.m_iDataSelect;
-    s.PeakWord1 = r.m_iSegFrom;
-    s.PeakWord2 = r.m_iSegTo;
-    s.Phase = r.m_fPhase;
-    s.PlotScale1 = r.m_fSunIntensity;
-    s.PlotScale2 = r.m_fElectrodeArea;
-    s.AuxAxisMinX = r.m_fXFreezeFrom;
-    s.AuxAxisMaxX = r.m_fXFreezeTo;
-    s.AuxAxisMinY = r.m_fYFreezeFrom;
-    s.AuxAxisMaxY = r.m_fYFreezeTo;
-    s.AuxAxisMinY2 = r.m_fZFreezeFrom;
-    s.AuxAxisMaxY2 = r.m_fZFreezeTo;
-    g_fXScale = r.g_fXScale;
-    g_fYScale = r.g_fYScale;
-    doc.m_fOverlayDelay = r.m_fOverlayDelay;
-    doc.m_strHeader = r.m_strHeader;
-    doc.m_strNote = r.m_strNote;
-    doc.m_strGraphCaption1 = r.m_strGraphCaption1;
-    doc.m_strGraphCaption2 = r.m_strGraphCaption2;
-    doc.m_strGraphCaption3 = r.m_strGraphCaption3;
-    doc.m_strGraphCaption4 = r.m_strGraphCaption4;
-    g_strGraphCaption5 = r.m_strGraphCaption5;
-    doc.m_iVtkZplotType = r.m_iZplotKind;
-    doc.m_bVtkProjectionsOnly = r.m_bZplotProjections;
 }
 
 // What the next paint shows without a full parameter copy.
@@ -376,7 +328,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
             b->MarkerWord1 = b->MarkerWord2 = b->MarkerWord3 = b->MarkerWord4 = 0;
     }
     if (m_nDisplayMode == 3) m_nDisplayMode = 0;
-    StoreSettings(*this, r);
+    TransferSettings(*this, r, false);
     CopyShownSettingsToData(*this);
     WriteConfigFile(0);
     CopyTitlesToData(*this);

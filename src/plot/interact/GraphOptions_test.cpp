@@ -310,14 +310,14 @@ TEST(GraphOptionDialogs, EditLimits) {
         {"scale 0.1",       cc,    263, "0.1",    true},
         {"scale 1",         cc,    264, "1",      true},
         {"header 120",      cc,    269, header120.c_str(), true},
-        {"header 121",      cc,    269, header121.c_str(), false},
+        {"header 121",      cc,    269, header121.c_str(), true },
         {"note 256",        cc,    281, note256.c_str(),   true},
-        {"note 257",        cc,    281, note257.c_str(),   false},
+        {"note 257",        cc,    281, note257.c_str(),   true },
         {"reference 32",    cc,    484, ref32.c_str(),     true},
-        {"reference 33",    cc,    484, ref33.c_str(),     false},
+        {"reference 33",    cc,    484, ref33.c_str(),     true },
         {"title 60",        cc,    260, title60.c_str(),   true},
-        {"title 61",        cc,    262, title61.c_str(),   false},
-        {"unit 11",         cc,    498, "abcdefghijk",     false},
+        {"title 61",        cc,    262, title61.c_str(),   true },
+        {"unit 11",         cc,    498, "abcdefghijk",     true },
         {"CV from 0",       cv,    273, "0",       false},
         {"CV from 1000000", cv,    273, "1000000", true},
         {"CV to 100001",    cv,    274, "100001",  false},
@@ -344,13 +344,14 @@ TEST(GraphOptionDialogs, EditLimits) {
         EXPECT_EQ(ui.boxes.empty(), l.accepted) << l.name;
         ui.boxes.clear();
     }
+    // A text longer than its limit is cut as it is typed.
     COptionCC d;
     d.m_fElectrodeArea = 1, d.g_fXScale = d.g_fYScale = 1;
     HeadlessDialogHost h(d);
     h.Init();
     h.SetText(269, header121);
     h.Press(IDOK);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Enter no more than 120 characters."});
+    EXPECT_EQ(d.m_strHeader, header120);
 }
 
 TEST(GraphOptionDialogs, CursorLockButtons) {

@@ -201,10 +201,7 @@ TEST_F(StyleDialogsTest, AxisOptions) {
     h.Press(kIdAxisGridChange);
     EXPECT_EQ(dlg.m_crGrid, RGB(4, 5, 6));
     EXPECT_EQ(dlg.Ctl(kIdGridSwatch).color, RGB(4, 5, 6));
-    h.SetText(260, std::string(61, 't'));
-    h.Press(IDOK);
-    EXPECT_FALSE(h.Ended());
-    h.SetText(260, std::string(60, 't'));
+    h.SetText(260, std::string(61, 't'));  // cut to 60 as it is typed
     h.SetText(255, "abc");
     h.Press(IDOK);
     EXPECT_FALSE(h.Ended());
@@ -214,8 +211,7 @@ TEST_F(StyleDialogsTest, AxisOptions) {
     h.Select(kIdAxisRotationList, 1);
     h.Press(IDOK);
     ASSERT_TRUE(h.Ended());
-    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Enter no more than 60 characters.",
-                                                     "Enter a number."}));
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number."});
     ui->boxes.clear();
     EXPECT_EQ(dlg.m_strTitle.size(), 60u);
     EXPECT_EQ(dlg.m_iLongDivisions, 0);
