@@ -501,5 +501,6 @@ void CEcDoc::BuildCommandTable() {
     AddFileCommands();
     AddRunCommands();
     AddDataProcCommands();
+    AddAnalysisCommands();
     AddCircuitCommands();
 }
