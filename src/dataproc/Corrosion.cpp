@@ -103,6 +103,7 @@ void CCorr::OnSelChange(int id) {
 
 void CCorr::OnCommand(int id) {
     if (id == kIdCalculate) Calculate();
+    else if (id == kIdFit) OnFit();
     else if (id == kIdDefault) DefaultRanges();
     else if (id == kIdHelp) CurrentUi().ShowHelp("", 0);
 }
@@ -115,8 +116,7 @@ void CCorr::DefaultRanges() {
     for (int k = m_iSegStart; k < m_iSegEnd; ++k)
         if (std::fabs(m_pI[k]) < std::fabs(m_pI[smallest])) smallest = k;
     if (smallest != m_iSegStart) m_iEeqIndex = smallest;
-    m_fEeq = m_pE[smallest];
-    if (m_fEeq > -0.00051f && m_fEeq < 0) m_fEeq = 0;
+    m_fEeq = SmallestCurrentPotential();
     Show(kIdEeq, "%.3f", m_fEeq);
     const float R = m_fTafelRange;
     if (m_fELow < m_fEeq - 0.09f) {
@@ -131,6 +131,20 @@ void CCorr::DefaultRanges() {
         Show(kIdAnodicLow, "%.3f", m_fAnodicLow);
         Show(kIdAnodicHigh, "%.3f", m_fAnodicHigh);
     }
+}
+
+float CCorr::SmallestCurrentPotential() const {
+    int smallest = m_iSegStart;
+    for (int k = m_iSegStart; k < m_iSegEnd; ++k)
+        if (std::fabs(m_pI[k]) < std::fabs(m_pI[smallest])) smallest = k;
+    const float e = m_pE[smallest];
+    return e > -0.00051f && e < 0 ? 0.0f : e;
+}
+
+bool CCorr::CurrentChangesSign() const {
+    for (int k = m_iSegStart; k + 1 < m_iSegEnd; ++k)
+        if ((m_pI[k] >= 0 && m_pI[k + 1] <= 0) || (m_pI[k] <= 0 && m_pI[k + 1] >= 0)) return true;
+    return false;
 }
 
 void CCorr::LocateWindow(float u, float l, int& first, int& last) const {
@@ -171,6 +185,11 @@ bool CCorr::FitWindow(float u, float l, int mode) {
     return FitIndexRange(first, last, mode);
 }
 
+float CCorr::LogCurrentAt(float u, float l, float e) {
+    if (!FitWindow(u, l, 1)) m_fFitSlope = m_fFitIntercept = 0;
+    return m_fFitSlope * e + m_fFitIntercept;
+}
+
 bool CCorr::Calculate() {
     if (!UpdateData(true)) return false;
     m_bNoCathodic = m_bNoAnodic = 0;
@@ -197,9 +216,7 @@ bool CCorr::Calculate() {
     }
     SegmentRange();
 
-    bool signChange = false;
-    for (int k = m_iSegStart; k + 1 < m_iSegEnd && !signChange; ++k)
-        signChange = (m_pI[k] >= 0 && m_pI[k + 1] <= 0) || (m_pI[k] <= 0 && m_pI[k + 1] >= 0);
+    const bool signChange = CurrentChangesSign();
     const bool oneLine = m_bNoCathodic || m_bNoAnodic;
     if (!signChange && !oneLine) {
         ShowCorrError(4);

@@ -16,6 +16,7 @@ public:
     void OnSelChange(int id) override;
 
     bool Calculate();
+    void OnFit();
     void DefaultRanges();
     void SegmentRange();
 
@@ -46,5 +47,9 @@ private:
     // when the window holds fewer than three points.
     bool FitIndexRange(int first, int last, int mode);
     bool FitWindow(float u, float l, int mode);
+    // The line's log10 current at e of a Tafel fit of the window (0 when it is too short).
+    float LogCurrentAt(float u, float l, float e);
+    float SmallestCurrentPotential() const;
+    bool CurrentChangesSign() const;
     void Show(int id, const char* fmt, float value);
 };

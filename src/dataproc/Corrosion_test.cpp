@@ -154,4 +154,35 @@ TEST_F(CorrosionTest, OneLineAndNoMetal) {
     ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_SPECIALANALYSIS));
 }
 
+TEST_F(CorrosionTest, FitMakesTheLinesMeetAtTheEquilibriumPotential) {
+    CEcDoc& d = TafelDoc();
+    ui->QueueDialog(kCaption, [](HeadlessDialogHost& h) {
+        auto& dlg = static_cast<CCorr&>(h.dialog());
+        // Windows started off to one side.
+        h.SetText(kIdCathodicLow, "-0.25"), h.SetText(kIdCathodicHigh, "-0.19");
+        h.Press(kIdFit);
+        EXPECT_LT(std::fabs(dlg.m_fCathodicIntercept - dlg.m_fAnodicIntercept), 0.01);
+        EXPECT_NEAR(dlg.m_fCathodicHigh - dlg.m_fCathodicLow, 0.06, 0.0015);
+        EXPECT_GE(dlg.m_fCathodicLow, -0.3f);
+        // Both boxes checked: Fit is Calculate.
+        h.SetCheck(kIdFixAnodic, 1), h.SetCheck(kIdFixCathodic, 1);
+        const std::string before = h.dialog().GetDlgItemText(kIdCathodicLow);
+        h.Press(kIdFit);
+        EXPECT_EQ(h.dialog().GetDlgItemText(kIdCathodicLow), before);
+        h.Press(IDCANCEL);
+    });
+    ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_SPECIALANALYSIS));
+    EXPECT_TRUE(ui->boxes.empty());
+
+    // A sweep reaching only 70 mV below the equilibrium potential.
+    CEcDoc& shallow = TafelDoc(0.001, -0.23);
+    ui->QueueDialog(kCaption, [](HeadlessDialogHost& h) {
+        h.Press(kIdFit);
+        h.Press(IDCANCEL);
+    });
+    ASSERT_TRUE(shallow.Commands().Invoke(ID_ANALYSIS_SPECIALANALYSIS));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, kMessages[2]);
+}
+
 }  // namespace
