@@ -77,6 +77,8 @@ public:
     // greater than 0.
     bool ComputeLine();
     static std::string FormatValue(float value) { return CCalib::FormatValue(value); }
+    // Collect, the unknown-height and point-count checks, the line; false after a message.
+    bool CollectAndCompute();
 
     float m_fConc[4] = {}, m_fHeight[4] = {};
     float m_fCorrelation = 0, m_fUnknownConc = 0, m_fUnknownHeight = 0, m_fSlope = 0;

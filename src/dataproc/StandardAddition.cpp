@@ -92,27 +92,27 @@ bool CStdadd::ComputeLine() {
     return true;
 }
 
-void CStdadd::OnCalculate() {
-    if (!CollectPoints()) return;
+bool CStdadd::CollectAndCompute() {
+    if (!CollectPoints()) return false;
     if (m_fUnknownHeight == 0) {
         ShowDialogError(4);
-    } else if (m_nPoints < 2) {
-        ShowDialogError(3);
-    } else if (ComputeLine()) {
-        UpdateData(false);
+        return false;
     }
+    if (m_nPoints < 2) {
+        ShowDialogError(3);
+        return false;
+    }
+    return ComputeLine();
+}
+
+void CStdadd::OnCalculate() {
+    if (CollectAndCompute()) UpdateData(false);
 }
 
 void CStdadd::OnPlot() {
-    if (!CollectPoints()) return;
-    if (m_fUnknownHeight == 0) {
-        ShowDialogError(4);
-    } else if (m_nPoints < 2) {
-        ShowDialogError(3);
-    } else if (ComputeLine()) {
-        m_bPlot = 1;
-        OnOK();
-    }
+    if (!CollectAndCompute()) return;
+    m_bPlot = 1;
+    OnOK();
 }
 
 void CStdadd::TakePairs() {
