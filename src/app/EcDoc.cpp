@@ -502,5 +502,6 @@ void CEcDoc::BuildCommandTable() {
     AddInteractCommands();
     AddDataProcCommands();
     AddMacroCommands();
+    AddAnalysisCommands();
     AddCircuitCommands();
 }

@@ -298,6 +298,11 @@ public:
     float ReadReplyLong();
     float ConvertPiezoReading(int raw, int second);
 
+    // ---- Analysis commands (dataproc/) --------------------------------------------------------
+    void OnAnalysisCalibrationcurve();
+    void OnAnalysisStandardaddition();
+    void OnAnalysisSpecialanalysis();
+
     // ---- DataProc commands (dataproc/) --------------------------------------------------------
     void OnDataprocSmooth();
     void OnDataprocDerivatives();
@@ -595,6 +600,12 @@ public:
     int m_nCorrIndex[5] = {};
     float m_fCathodicIntercept = 0, m_fAnodicIntercept = 0;
     float m_fCathodicGradient = 0, m_fAnodicGradient = 0;
+    // Corrosion inputs the Special Analysis dialog keeps: the metal, the equilibrium
+    // potential, the two Tafel ranges, their default width, the fix flags, the segment.
+    float m_fCorrDensity = 0, m_fCorrFormulaWeight = 0, m_fCorrElectrons = 0, m_fCorrEeq = 0;
+    float m_fCorrAnodicHigh = 0, m_fCorrCathodicHigh = 0, m_fCorrAnodicLow = 0,
+          m_fCorrCathodicLow = 0, m_fCorrTafelRange = 0.06f;
+    int m_bCorrFixAnodic = 0, m_bCorrFixCathodic = 0, m_nCorrSegment = 0;
     std::string m_strDataNameSaved;  // the data name an analysis plot replaced
 
     // 3-D plot objects (3-D plots own them; null until built).
@@ -637,6 +648,7 @@ private:
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp
+    void AddAnalysisCommands();  // dataproc/AnalysisCommands.cpp
     void AddCircuitCommands();   // impsim/CircuitCommands.cpp
     void LoadZeroCorrectionTable();
     int AllocateArrays(int capacity);

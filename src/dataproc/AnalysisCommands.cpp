@@ -1,0 +1,13 @@
+// The Analysis menu: command registration.
+#include "app/AppIds.h"
+#include "app/EcDoc.h"
+
+void CEcDoc::AddAnalysisCommands() {
+    using namespace AppIds;
+    auto on = [this](int id, void (CEcDoc::*handler)()) {
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+    };
+    on(ID_ANALYSIS_CALIBRATIONCURVE, &CEcDoc::OnAnalysisCalibrationcurve);
+    on(ID_ANALYSIS_STANDARDADDITION, &CEcDoc::OnAnalysisStandardaddition);
+    on(ID_ANALYSIS_SPECIALANALYSIS, &CEcDoc::OnAnalysisSpecialanalysis);
+}

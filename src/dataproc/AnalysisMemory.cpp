@@ -1,0 +1,16 @@
+#include "dataproc/AnalysisMemory.h"
+
+CalibrationMemory& CalibMemory() {
+    static CalibrationMemory memory;
+    return memory;
+}
+
+StdAdditionMemory& StdAddMemory() {
+    static StdAdditionMemory memory;
+    return memory;
+}
+
+float& AnalysisConcentration() {
+    static float concentration = 0;
+    return concentration;
+}
