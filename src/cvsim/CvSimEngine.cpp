@@ -18,8 +18,14 @@ float CurrentFullScaleFor(float value) {
     double m = std::fabs(double(value));
     if (!(m > 0) || !std::isfinite(m)) return 1e-15f;
     int steps = 0;
-    while (m > 10.0001) { m /= 10; ++steps; }
-    while (m < 0.999999) { m *= 10; --steps; }
+    while (m > 10.0001) {
+        m /= 10;
+        ++steps;
+    }
+    while (m < 0.999999) {
+        m *= 10;
+        --steps;
+    }
     const double mantissa = m > 4.99 ? 10 : (m < 1.99 ? 2 : 5);
     return float(mantissa * std::pow(10.0, steps));
 }
@@ -72,9 +78,10 @@ int CCvSimEngine::TakeReverse() {
 void CCvSimEngine::OnPoint(const CvPoint& point) {
     AutoscaleCurrent(point.value);
     char text[128];
-    std::snprintf(text, sizeof text,
-                  m_in.m_system == 1 ? CvSimLiveText::kStatusSurface : CvSimLiveText::kStatusDiffusive,
-                  long(point.segment + 1), double(point.E), double(point.value));
+    std::snprintf(
+        text, sizeof text,
+        m_in.m_system == 1 ? CvSimLiveText::kStatusSurface : CvSimLiveText::kStatusDiffusive,
+        long(point.segment + 1), double(point.E), double(point.value));
     m_dc.TextOut(100, m_textY, text);
 }
 
@@ -83,7 +90,9 @@ void CCvSimEngine::AutoscaleCurrent(float value) {
     m_currentFullScale = CurrentFullScaleFor(value);
 }
 
-void CCvSimEngine::AfterAdvance() { Delay(m_delayLoop / 1000); }
+void CCvSimEngine::AfterAdvance() {
+    Delay(m_delayLoop / 1000);
+}
 
 void CCvSimEngine::Delay(int ms) {
     while (ms > 0 && !g_bStopRun) {

@@ -14,9 +14,9 @@ public:
     // unknown system, bad inputs, no memory); nothing is stored then.
     int Run();
 
-    int m_technique = 0;   // 0 CV, 1 LSV
-    float m_finalE = 0;    // V, checked for LSV
-    int m_delayLoop = 0;   // us after each step
+    int m_technique = 0;                // 0 CV, 1 LSV
+    float m_finalE = 0;                 // V, checked for LSV
+    int m_delayLoop = 0;                // us after each step
     float m_currentFullScale = 1e-15f;  // A; the current axis is -full scale..+full scale
     int m_textY = 0;
 

@@ -113,7 +113,8 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
     s.PeakShape = m_nSimSystem == 0 ? 1 : 0;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
-    const size_t n = std::min({size_t(m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
+    const size_t n =
+        std::min({size_t(m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
     if (m_pAcqX && m_pAcqY) {
         std::copy_n(engine.m_potential.begin(), n, m_pAcqX.get());
         std::copy_n(engine.m_current.begin(), n, m_pAcqY.get());

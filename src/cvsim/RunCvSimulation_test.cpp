@@ -195,7 +195,9 @@ TEST_F(RunCvSimulationTest, LongDelayEndsAtStop) {
 }
 
 TEST(CurrentFullScale, RisesInTwoFiveTenSteps) {
-    const struct { float value, scale; } cases[] = {
+    const struct {
+        float value, scale;
+    } cases[] = {
         {3.2e-6f, 5e-6f}, {1.5e-6f, 2e-6f}, {6e-6f, 1e-5f}, {-2.6e-4f, 5e-4f}, {0.0f, 1e-15f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(CurrentFullScaleFor(c.value), c.scale) << c.value;
