@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
+#include "run/RunFlags.h"
 
 namespace {
 constexpr int kDelaySliceMs = 50;  // longest sleep without a look at the messages
@@ -92,6 +93,13 @@ void CCvSimEngine::AutoscaleCurrent(float value) {
 
 void CCvSimEngine::AfterAdvance() {
     Delay(m_delayLoop / 1000);
+    if (g_bLivePlotRepaint) Redraw();
+}
+
+void CCvSimEngine::Redraw() {
+    g_bLivePlotRepaint = 0;
+    m_clientWidth = g_nViewWidth;
+    m_clientHeight = g_nViewHeight;
 }
 
 void CCvSimEngine::Delay(int ms) {

@@ -19,6 +19,7 @@ public:
     int m_delayLoop = 0;                // us after each step
     float m_currentFullScale = 1e-15f;  // A; the current axis is -full scale..+full scale
     int m_textY = 0;
+    int m_clientWidth = 0, m_clientHeight = 0;
 
     int CheckStop() override;
     int TakeReverse() override;
@@ -26,6 +27,8 @@ public:
     void AfterAdvance() override;
 
     int WaitWhilePaused();
+    // A paint asked for during the simulation: take the view's size again.
+    void Redraw();
     void AutoscaleCurrent(float value);
     void ShowRangeError(int code);
     // Sleeps `ms` in slices with messages pumped between them; a stop ends it early.

@@ -8,6 +8,7 @@
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimEngine.h"
 #include "platform/RecordingDrawContext.h"
+#include "run/RunFlags.h"
 
 namespace {
 
@@ -138,6 +139,17 @@ TEST_F(RunCvSimulationTest, PauseHoldsUntilResumeAndDropsAReverse) {
     });
     Simulate(doc);
     // The reverse asked for during the pause was dropped: the full sweep ran.
+    EXPECT_EQ(doc.m_setup.PointCount, 1000);
+}
+
+TEST_F(RunCvSimulationTest, APaintDuringTheRunIsHonouredAndTheSweepGoesOn) {
+    CEcDoc& doc = ReversibleE();
+    int pumps = 0;
+    SetPumpHook([&] {
+        if (doc.m_bRunning && ++pumps == 100) g_bLivePlotRepaint = 1;
+    });
+    Simulate(doc);
+    EXPECT_EQ(g_bLivePlotRepaint, 0);
     EXPECT_EQ(doc.m_setup.PointCount, 1000);
 }
 
