@@ -496,6 +496,7 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_PRESENTDATAPLOT, [this] { OnGraphicsPresentdataplot(); });
     on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
     on(ID_SIM_MECHANISM, [this] { OnSimMechanism(); });
+    on(ID_SIM_CVSIMULATE, [this] { OnSimCvsimulate(); });
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();

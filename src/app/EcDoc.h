@@ -10,6 +10,7 @@
 
 class CImpCircuit;
 class CCvFitEngine;
+class CvKernel;
 class CComPort;
 class DataRecord;
 class DrawContext;
@@ -249,8 +250,11 @@ public:
     void OnUpdateCircuitExit(CommandState& s);
     // cvsim
     void OnSimMechanism();
+    void OnSimCvsimulate();
     void EditCvSimulation(DrawContext& dc);
     void RunCvSimulation(DrawContext& dc);
+    // A finished simulation becomes the data set "Sim Unsaved".
+    void LandSimulationResult(const CvKernel& engine);
     void RunCvFitting(DrawContext& dc);
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);

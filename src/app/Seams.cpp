@@ -54,11 +54,6 @@ void CEcDoc::OnSimMechanism() {
 
 void CEcDoc::EditCvSimulation(DrawContext&) {}
 
-void CEcDoc::RunCvSimulation(DrawContext&) {
-    m_bSimulating = 0;
-    m_bRunning = 0;
-}
-
 void CEcDoc::RunCvFitting(DrawContext&) {}
 
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------

@@ -176,9 +176,9 @@ TEST_F(ViewTest, SimulationBranchStartsOnceThenOnlyRequestsRepaints) {
     FillData(*doc, 0, 100);
     doc->m_bSimulating = 1;
     doc->m_bRunning = 1;  // a simulation is not a run
-    EXPECT_TRUE(Paint()->Primitives().empty());
+    Paint();
     EXPECT_EQ(doc->m_bSimStarted, 1);
-    EXPECT_EQ(doc->m_bSimulating, 0);  // the stand-in ends at once
+    EXPECT_EQ(doc->m_bSimulating, 0);  // the simulation ran and ended within the paint
     doc->m_bSimulating = 1;
     EXPECT_TRUE(Paint()->Primitives().empty());
     EXPECT_EQ(g_bLivePlotRepaint, 1);

@@ -1,0 +1,16 @@
+#pragma once
+
+// Texts of the live CV simulation.
+namespace CvSimLiveText {
+
+// clang-format off
+inline constexpr const char* kCaptionError   = "Error";
+inline constexpr const char* kInitFinalApart = "Init E and Final E should be at least 0.010V apart.";
+inline constexpr const char* kHighLowApart   = "High E and Low E should be at least 0.010V apart.";
+inline constexpr const char* kNoMemory       = "Not enough memory for data.";
+inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3eA ";
+inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3eA ";
+inline constexpr const char* kSimUnsaved     = "Sim Unsaved";
+// clang-format on
+
+}  // namespace CvSimLiveText

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvSimEngine.h"
+#include "cvsim/CvSimLiveTexts.h"
+#include "platform/Clock.h"
+#include "platform/Ui.h"
+
+namespace {
+
+void ClearRunControlRequests() {
+    g_bSkipWait = g_bStopRun = g_bPauseRun = g_bReverseScan = 0;
+    g_bZeroCurrent = g_bZeroTime = 0;
+}
+
+// The document's simulation settings as the kernel takes them.
+void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
+    const EcParamBlock& s = doc.m_setup;
+    CvKernelInputs& in = engine.m_in;
+    in.m_system = doc.m_nSimSystem;
+    in.m_bDimensionless = doc.m_bSimDimensionless;
+    in.m_nSpecies = doc.m_nSimMechCount1;
+    in.m_nReactions = doc.m_nSimMechCount2;
+    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(doc.m_nSimCodes[p]);
+    for (int k = 1; k <= 13; ++k)
+        for (int c = 0; c < 8; ++c)
+            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(doc.m_nSimMatrix[8 * (k - 1) + c]);
+    in.m_initE = s.InitE;
+    in.m_highE = s.HighE;
+    in.m_lowE = s.LowE;
+    in.m_polarity = s.InitPN;
+    in.m_scanRate = s.ScanRate;
+    in.m_sweepSegments = s.SweepSegments;
+    in.m_sampleInterval = s.SampleInterval;
+    in.m_temperature = doc.m_fSimTemperature;
+    in.m_capacitance = doc.m_fSimCapacitance;
+    for (size_t k = 0; k < 14; ++k) {
+        in.m_kfKo[k] = doc.m_fSimTableA[k];
+        in.m_kbEo[k] = doc.m_fSimTableB[k];
+        in.m_alpha[k] = doc.m_fSimTableC[k];
+    }
+    for (size_t p = 0; p < 10; ++p) {
+        in.m_conc[p] = doc.m_bSimEquilibrium ? doc.m_eqConc[p] : doc.m_fSimTableD[p];
+        in.m_diffCoef[p] = doc.m_fSimTableE[p];
+    }
+    in.m_bCathodicPositive = g_bCathodicPositive;
+    in.m_nDataLength = doc.m_nCapacity;
+    engine.m_technique = s.TechniqueId;
+    engine.m_finalE = s.FinalE;
+    engine.m_delayLoop = int(doc.m_delayLoop);
+}
+
+}  // namespace
+
+void CEcDoc::RunCvSimulation(DrawContext& dc) {
+    CCvSimEngine engine(dc);
+    ClearRunControlRequests();
+    m_bRunning = 1;
+    g_bBusy = 1;
+    FillEngineInputs(*this, engine);
+    const int ran = engine.Run();
+    ClearRunControlRequests();
+    m_bSimulating = 0;
+    m_bRunning = 0;
+    g_bBusy = 0;
+    if (!ran) {
+        m_nDisplayMode = 0;
+        return;
+    }
+    LandSimulationResult(engine);
+}
+
+void CEcDoc::LandSimulationResult(const CvKernel& engine) {
+    EcParamBlock& s = m_setup;
+    const LocalDateTime now = GetLocalDateTime();
+    s.DateTime1 = now.year;
+    s.DateTime2 = now.month;
+    s.DateTime3 = now.day;
+    s.DateTime4 = now.hour;
+    s.DateTime5 = now.minute;
+    s.DateTime6 = now.second;
+    s.DataModel = s.InstrumentModel;
+    s.ModelLetter = g_nModelLetter;
+    m_nRomVersion = g_nRomVersion;
+    m_nProgVersion = g_nProgramVersion;
+    s.SampleInterval = engine.m_stepE;
+    s.SweepSegments = engine.m_segments;
+    s.PointCount = engine.m_nPoints;
+    s.SourceExperiment = 0;
+    s.SourceIntDummy = 0;
+    s.SourceSimulation = 1;
+    s.SourceFit = 0;
+    for (int32_t* f :
+         {&s.ProcSmoothing, &s.ProcDerivative1, &s.ProcDerivative2, &s.ProcDerivative3,
+          &s.ProcDerivative4, &s.ProcDerivative5, &s.ProcIntegration, &s.ProcSemiIntegral,
+          &s.ProcSemiDerivative, &s.ProcInterpolation, &s.ProcBaseline, &s.ProcPointRemoving,
+          &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
+          &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
+        *f = 0;
+    if (m_bClearNote) m_strNote.clear();
+    if (s.TechniqueId == 0) {
+        m_nGraphWordA = 1;
+        s.PeakWord1 = 1;
+        s.PeakWord2 = int32_t(engine.m_segments);
+    } else {
+        m_nGraphWordA = 0;
+        m_nGraphWordB = m_nGraphWordD = 0;
+        s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
+    }
+    s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
+    s.PeakShape = m_nSimSystem == 0 ? 1 : 0;
+    s.DisplayFirstPoint = 0;
+    s.DisplayLastPoint = s.PointCount;
+    const size_t n =
+        std::min({size_t(m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
+    if (m_pAcqX && m_pAcqY) {
+        std::copy_n(engine.m_potential.begin(), n, m_pAcqX.get());
+        std::copy_n(engine.m_current.begin(), n, m_pAcqY.get());
+    }
+    CopySetupToData();
+    m_strDataName = CvSimLiveText::kSimUnsaved;
+    m_nDisplayMode = 0;
+    PrepareDisplayData();
+    MessageBeep(MB_OK);
+}
