@@ -133,6 +133,7 @@ TEST(CellSignals, UnreadHoldStillStepsTheCell)
     b.Take(1000000);
     b.Frame(1, {});
     b.Take(100000);
+    b.Frame(48, {});  // the open-circuit reading's bracket, as the host opens it
     const double c = 1 - 2 / 3.14159265358979 * std::atan(std::sqrt(1.0 / 0.1));
     const double rtf = 8.314462618 * 298.15 / 96485.33212;
     EXPECT_NEAR(b.Potential(), rtf * std::log(c / (1 - c)), 0.002);
