@@ -119,7 +119,7 @@ private:
     CGraphDraw::PageScale m_scale;
     Mapping m_map;
     double m_sx = 1, m_sy = 1;
-    int m_left = 0, m_right = 0, m_bottom = 0, m_top = 0, m_revX = 0, m_revY = 0;
+    int m_revX = 0, m_revY = 0;
     float m_xLow = 0, m_xHigh = 0, m_yLow = 1, m_yHigh = 0;
     Axis m_xAxis, m_yAxis;
 
