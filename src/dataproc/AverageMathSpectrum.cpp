@@ -160,9 +160,9 @@ void CEcDoc::OnDataprocFourierspectrum() {
     proc.m_fInterval = m_setup.SampleInterval;
     proc.m_fScanRate = m_setup.ScanRate;
     proc.m_fStepTime = m_setup.StepTime1;
-    proc.m_iSpecAxis = m_nFourierXScale;
-    proc.m_bSpecLog = m_nFourierYScale;
-    proc.m_iSpecType = m_nFourierExpression;
+    proc.m_iSpectrumAxis = m_nFourierXScale;
+    proc.m_bSpectrumLog = m_nFourierYScale;
+    proc.m_iSpectrumType = m_nFourierExpression;
     std::memcpy(proc.m_pX, m_pAcqX.get(), size_t(N) * sizeof(float));
     std::memcpy(proc.m_pY, m_pAcqY.get(), size_t(N) * sizeof(float));
     proc.FourierSpectrum(0, int(N));

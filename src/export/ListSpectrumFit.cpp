@@ -14,8 +14,8 @@ void CListData::WriteSpectrum() {
     const long n = std::max(0, m_nPoints);
     const long k = std::max(1, m_iTextInt);
     const int digits = m_nSigFigs - 1;
-    // Real and imaginary columns stand only beside a magnitude of at most 32768 points,
-    // and only when the record stores them.
+    // The real and imaginary columns come with a magnitude of at most 32768 points, and only
+    // when the record holds them.
     const bool complexColumns = m_iFtKind == 0 && n <= 32768 && long(m_pY.size()) >= 3 * n;
     m_szLine = "FT Components";
     AppendSeparator();
