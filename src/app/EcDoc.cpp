@@ -11,6 +11,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "datafile/DataFile.h"
 #include "impsim/ImpCircuit.h"
+#include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
@@ -505,4 +506,19 @@ void CEcDoc::BuildCommandTable() {
     AddMacroCommands();
     AddAnalysisCommands();
     AddCircuitCommands();
+}
+
+void CEcDoc::StampNewDataSet() {
+    EcParamBlock& s = m_setup;
+    const LocalDateTime now = GetLocalDateTime();
+    s.DateTime1 = now.year;
+    s.DateTime2 = now.month;
+    s.DateTime3 = now.day;
+    s.DateTime4 = now.hour;
+    s.DateTime5 = now.minute;
+    s.DateTime6 = now.second;
+    s.DataModel = s.InstrumentModel;
+    s.ModelLetter = g_nModelLetter;
+    m_nRomVersion = g_nRomVersion;
+    m_nProgVersion = g_nProgramVersion;
 }

@@ -255,6 +255,9 @@ public:
     void RunCvSimulation(DrawContext& dc);
     // A finished simulation becomes the data set "Sim Unsaved".
     void LandSimulationResult(const CvKernel& engine);
+    // Stamps the setup set with the local time, the instrument model and the versions, as a
+    // newly made data set takes them.
+    void StampNewDataSet();
     void RunCvFitting(DrawContext& dc);
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);

@@ -74,17 +74,7 @@ void CEcDoc::RunCvSimulation(DrawContext& dc) {
 
 void CEcDoc::LandSimulationResult(const CvKernel& engine) {
     EcParamBlock& s = m_setup;
-    const LocalDateTime now = GetLocalDateTime();
-    s.DateTime1 = now.year;
-    s.DateTime2 = now.month;
-    s.DateTime3 = now.day;
-    s.DateTime4 = now.hour;
-    s.DateTime5 = now.minute;
-    s.DateTime6 = now.second;
-    s.DataModel = s.InstrumentModel;
-    s.ModelLetter = g_nModelLetter;
-    m_nRomVersion = g_nRomVersion;
-    m_nProgVersion = g_nProgramVersion;
+    StampNewDataSet();
     s.SampleInterval = engine.m_stepE;
     s.SweepSegments = engine.m_segments;
     s.PointCount = engine.m_nPoints;

@@ -445,17 +445,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // macro ends instead of running on a dead line.
     if (engine->LinkLost) m_bRunStopped = 1;
     // 16.-17.
-    const LocalDateTime now = GetLocalDateTime();
-    s.DateTime1 = now.year;
-    s.DateTime2 = now.month;
-    s.DateTime3 = now.day;
-    s.DateTime4 = now.hour;
-    s.DateTime5 = now.minute;
-    s.DateTime6 = now.second;
-    s.DataModel = s.InstrumentModel;
-    s.ModelLetter = g_nModelLetter;
-    m_nRomVersion = g_nRomVersion;
-    m_nProgVersion = g_nProgramVersion;
+    StampNewDataSet();
     s.FourElectrode = g_bFourElectrodeMode;
     s.SourceExperiment = 1;
     s.SourceIntDummy = m_bIntDummyCell ? 1 : 0;
