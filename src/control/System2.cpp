@@ -90,6 +90,8 @@ void CSystem2::AutoDetectPort() {
 
 void CSystem2::OnSetComPort() {
     m_bSetComPort = 1;
+    // The user asks for the port now: an opening deferred by a new window does not apply.
+    g_bSkipNextPortOpen = 0;
     if (IsDlgButtonChecked(kIdAutoDetect)) {
         AutoDetectPort();
         if (m_bDetected)

@@ -186,7 +186,6 @@ TEST_F(ServiceDialogsOnQt, RunOptionDialogsOpenAndStore) {
     } cases[] = {
         {AppIds::ID_CONTROL_FILTERSETTING, "Filter Selection", "filter-selection.png", 0},
         {AppIds::ID_CONTROL_PRECONDITIONING, "Preconditioning before Run", "preconditioning.png", 0},
-        {AppIds::ID_CONTROL_ROTATINGDISKELECTRODE, "Rotating Disk Electrode Control", "rotating-disk.png", 84},
         {AppIds::ID_CONTROL_STRIPPINGMODE, "Stripping Control", "stripping-control.png", 0},
         {AppIds::ID_CONTROL_RUNSTATUS, "Run Status", "run-status.png", 32},
     };
@@ -206,6 +205,16 @@ TEST_F(ServiceDialogsOnQt, RunOptionDialogsOpenAndStore) {
             EXPECT_TRUE(Sent(c.sends));
         }
     }
+    // This build's models have no rotator control, so the menu keeps Rotating Disk Electrode
+    // disabled; the document's command still opens it and starts the rotator.
+    inst->Log().Clear();
+    ui->QueueDialog("Rotating Disk Electrode Control", [&](HeadlessDialogHost& h) {
+        Evidence(h.dialog(), "rotating-disk.png");
+        h.SetCheck(454, 1);
+        h.Press(IDOK);
+    });
+    doc->OnControlRotatingdiskelectrode();
+    EXPECT_TRUE(Sent(84));
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
 }
 
