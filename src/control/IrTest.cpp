@@ -12,6 +12,7 @@
 #include "control/Fourier.h"
 #include "control/IRComp2.h"
 #include "control/IrTestMath.h"
+#include "control/LinkRetry.h"
 #include "control/Test23F.h"
 #include "platform/Clock.h"
 
@@ -83,7 +84,7 @@ void CIRComp2::OnTest() {
     if (!UpdateData(true)) return;
     m_lost = false;
     m_port.m_nModel = m_model;
-    if (!m_port.Handshake()) {
+    if (!HandshakeWithRetries(m_port)) {
         ShowError(1);
         GotoDlgCtrl(367);
         return;

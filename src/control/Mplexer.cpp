@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/ControlTexts.h"
+#include "control/LinkRetry.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
 
@@ -49,7 +50,7 @@ void CMplexer::ShowError(int code) {
 
 void CMplexer::SendFrame(int command) {
     m_port.m_nModel = m_model;
-    m_linkOk = m_port.Handshake();
+    m_linkOk = HandshakeWithRetries(m_port);
     if (!m_linkOk) {
         ShowError(0);
         return;
