@@ -54,8 +54,6 @@ void CEcDoc::OnSimMechanism() {
 
 void CEcDoc::EditCvSimulation(DrawContext&) {}
 
-void CEcDoc::RunCvFitting(DrawContext&) {}
-
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
 void CEcDoc::MakeZplotSource() {}
 
