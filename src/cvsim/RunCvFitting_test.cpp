@@ -6,6 +6,7 @@
 
 #include "app/AppIds.h"
 #include "app/DocTestFixture.h"
+#include "cvsim/CvSimTexts.h"
 #include "cvsim/CvFitEngine.h"
 #include "platform/Commands.h"
 #include "platform/RecordingDrawContext.h"
@@ -71,6 +72,11 @@ protected:
         doc.SetPathName("/data/cv.bin");
         return doc;
     }
+    // The fit's paint; the mechanism dialog it shows first is left unchanged.
+    void Run(CEcDoc& doc) {
+        ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+        doc.RunCvFitting(dc);
+    }
     void ExpectAtRest(const CEcDoc& doc) {
         EXPECT_EQ(g_nCvFitDepth, 0);
         EXPECT_TRUE(g_strCvFitTitle.empty());
@@ -85,7 +91,7 @@ protected:
 TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     CEcDoc& doc = MeasuredCv();
     doc.m_fSimTableC[2] = 0.5f;
-    doc.RunCvFitting(dc);
+    Run(doc);
     ASSERT_EQ(fit->calls, 1);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->sawFitting, 1);
@@ -145,26 +151,26 @@ TEST_F(RunCvFittingTest, ADeterminedReactionGetsTheUndecidedMark) {
     };
     fit = new Determined;
     doc.m_cvFit.reset(fit);
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(doc.m_fitKbEo[1], 1e-8f);
     EXPECT_EQ(doc.m_fSimTableB[2], 1e-8f);
 }
 
 TEST_F(RunCvFittingTest, TheSameDataAreNotLoadedTwice) {
     CEcDoc& doc = MeasuredCv();
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(fit->sawDataChanged, 1);
     // The fitted curve now sits at N..2N-1; the measured part is unchanged.
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(fit->sawDataChanged, 0);
     doc.m_pDataY[17] *= 1.5f;
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->m_measured[17], doc.m_pDataY[17]);
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(fit->sawDataChanged, 0);
     doc.SetPathName("/data/other.bin");
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->calls, 5);
 }
@@ -172,7 +178,7 @@ TEST_F(RunCvFittingTest, TheSameDataAreNotLoadedTwice) {
 TEST_F(RunCvFittingTest, CancelBringsBackTheEarlierCurveAndFlag) {
     CEcDoc& doc = MeasuredCv();
     fit->result = 0;
-    doc.RunCvFitting(dc);
+    Run(doc);
     EXPECT_EQ(fit->calls, 1);
     EXPECT_EQ(doc.m_fitResult, 0);
     EXPECT_EQ(doc.m_fitError, 1e38f);
@@ -208,7 +214,7 @@ TEST_F(RunCvFittingTest, RefusalsEndBeforeTheFit) {
         fit->m_bStopRequest = 0;
         ui->boxes.clear();
         ui->beeps.clear();
-        doc.RunCvFitting(dc);
+        Run(doc);
         EXPECT_EQ(fit->calls, 0);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(ui->beeps.size(), c.beeps);
