@@ -62,19 +62,18 @@ bool HasElectron(const int16_t* line) {
 
 }  // namespace
 
-void CCvFitEngine::DrawFitWindow(DrawContext& dc) {
-    if (m_fFitLimitLow == m_fFitLimitHigh) return;
-    StateGuard guard(dc);
-    dc.SelectPen(LogPen{4, 4, kMarkerColour});
-    dc.SetTextColor(kMarkerColour);
+// The markers and labels of a window's edges in `colour`. An edge is marked when it lies
+// inside the plotted potentials by more than two steps, whichever way the potential axis runs.
+static void MarkWindow(const CCvFitEngine& f, DrawContext& dc, float low, float high, COLORREF colour) {
+    if (low == high) return;
+    dc.SelectPen(LogPen{4, 4, colour});
+    dc.SetTextColor(colour);
     dc.SetTextAlign(6);
-    // An edge is marked when it lies inside the plotted potentials by more than two steps,
-    // whichever way the potential axis runs.
-    const double margin = 2.0 * m_sampleInterval;
-    const double lo = std::min(m_fXMin, m_fXMax), hi = std::max(m_fXMin, m_fXMax);
-    for (float edge : {m_fFitLimitLow, m_fFitLimitHigh}) {
+    const double margin = 2.0 * f.m_sampleInterval;
+    const double lo = std::min(f.m_fXMin, f.m_fXMax), hi = std::max(f.m_fXMin, f.m_fXMax);
+    for (float edge : {low, high}) {
         if (!(edge > lo + margin && edge < hi - margin)) continue;
-        const double xd = (double(edge) - m_fXMax) * m_fXScale + 2000;
+        const double xd = (double(edge) - f.m_fXMax) * f.m_fXScale + 2000;
         if (!std::isfinite(xd) || std::fabs(xd) > 1e9) continue;
         const int x = int(xd);
         for (int dx : {0, 4, 12}) {
@@ -82,37 +81,19 @@ void CCvFitEngine::DrawFitWindow(DrawContext& dc) {
             dc.LineTo(x + dx, 9400);
         }
         std::string label = Format("%.3f", double(edge));
-        TrimTrailingZeros(label);
-        dc.TextOut(x, 10050, label + "V");
+        CCvFitEngine::TrimTrailingZeros(label);
+        dc.TextOut(x, 10050, Format(kWindowLabel, label.c_str()));
     }
+}
+
+void CCvFitEngine::DrawFitWindow(DrawContext& dc) {
+    StateGuard guard(dc);
+    MarkWindow(*this, dc, m_fFitLimitLow, m_fFitLimitHigh, kMarkerColour);
 }
 
 void CCvFitEngine::EraseFitWindow(DrawContext& dc) {
     StateGuard guard(dc);
-    const float low = m_fFitLimitLow, high = m_fFitLimitHigh;
-    m_fFitLimitLow = m_prevLow, m_fFitLimitHigh = m_prevHigh;
-    // The previous markers drawn again in white.
-    if (m_fFitLimitLow != m_fFitLimitHigh) {
-        dc.SelectPen(LogPen{4, 4, 0x00FFFFFF});
-        dc.SetTextColor(0x00FFFFFF);
-        dc.SetTextAlign(6);
-        const double margin = 2.0 * m_sampleInterval;
-        const double lo = std::min(m_fXMin, m_fXMax), hi = std::max(m_fXMin, m_fXMax);
-        for (float edge : {m_fFitLimitLow, m_fFitLimitHigh}) {
-            if (!(edge > lo + margin && edge < hi - margin)) continue;
-            const double xd = (double(edge) - m_fXMax) * m_fXScale + 2000;
-            if (!std::isfinite(xd) || std::fabs(xd) > 1e9) continue;
-            const int x = int(xd);
-            for (int dx : {0, 4, 12}) {
-                dc.MoveTo(x + dx, 2000);
-                dc.LineTo(x + dx, 9400);
-            }
-            std::string label = Format("%.3f", double(edge));
-            TrimTrailingZeros(label);
-            dc.TextOut(x, 10050, label + "V");
-        }
-    }
-    m_fFitLimitLow = low, m_fFitLimitHigh = high;
+    MarkWindow(*this, dc, m_prevLow, m_prevHigh, 0x00FFFFFF);
 }
 
 void CCvFitEngine::RedrawFitScreen(DrawContext& dc, long iteration) {
