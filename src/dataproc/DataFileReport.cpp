@@ -16,22 +16,25 @@ using namespace ReportText;
 
 // clang-format off
 CReport::CReport() : CFileReportDialog(kIdReport, kReportCaption, 340, 194, kTypeReport) {
-    const char* rows[5] = {"Species:", "Ep From (V):", "Ep To (V):", "Slope:", "Intercept:"};
-    auto cell = [&](ControlDef& c, int row, int k) -> ControlDef& {
-        c.label = k == 0 ? rows[row] : "";
-        c.group = "Species", c.gridRow = row, c.gridCol = k;
+    // The species grid: a column per species under its heading, a row per field.
+    AddControl("Species", -1, ControlKind::GroupBox);
+    auto cell = [](ControlDef& c, int row, int col) -> ControlDef& {
+        c.group = "Species", c.gridRow = row, c.gridCol = col;
         return c;
     };
-    for (int k = 0; k < 4; ++k) cell(AddText("", kIdSpecies[k], &m_strSpecies[k], 1 + k), 0, k).maxChars = 14;
-    for (int k = 0; k < 4; ++k) cell(AddFloat("", kIdIntercepts[k], &m_fIntercept[k], 5 + k), 4, k);
+    const char* rows[5] = {"Species:", "Ep From (V):", "Ep To (V):", "Slope:", "Intercept:"};
+    for (int r = 0; r < 5; ++r) cell(AddStatic(rows[r]), r + 1, 0);
+    for (int k = 0; k < 4; ++k) cell(AddStatic("Species " + std::to_string(k + 1)), 0, k + 1);
+    for (int k = 0; k < 4; ++k) cell(AddText("", kIdSpecies[k], &m_strSpecies[k], 1 + k), 1, k + 1).maxChars = 14;
+    for (int k = 0; k < 4; ++k) cell(AddFloat("", kIdIntercepts[k], &m_fIntercept[k], 5 + k), 5, k + 1);
     AddInt("Number of Species:", kIdNumSpecies, &m_nSpecies, 9, 1, 4);
     AddText("Report Filename:", kIdReportName, &m_strReportName, 10);
-    for (int k = 0; k < 4; ++k) cell(AddFloat("", kIdSlopes[k], &m_fSlope[k], 11 + k), 3, k);
+    for (int k = 0; k < 4; ++k) cell(AddFloat("", kIdSlopes[k], &m_fSlope[k], 11 + k), 4, k + 1);
     AddText("Concentration Uni&t:", kIdConcUnit, &m_strConcUnit, 15);
     AddList("Peak Shape:", kIdPeakShape, &m_iPeakShape, 16, {kReportShapes[0], kReportShapes[1], kReportShapes[2]});
     for (int k = 0; k < 4; ++k) {
-        cell(AddFloat("", kIdEpFrom[k], &m_fEpFrom[k], 17 + 2 * k, -10, 10), 1, k);
-        cell(AddFloat("", kIdEpTo[k], &m_fEpTo[k], 18 + 2 * k, -10, 10), 2, k);
+        cell(AddFloat("", kIdEpFrom[k], &m_fEpFrom[k], 17 + 2 * k, -10, 10), 2, k + 1);
+        cell(AddFloat("", kIdEpTo[k], &m_fEpTo[k], 18 + 2 * k, -10, 10), 3, k + 1);
     }
     AddList("Data Type:", kIdDataType, &m_iDataType, 25, {kReportDataTypes[0], kReportDataTypes[1], kReportDataTypes[2]});
     AddText("&Header:", kIdHeader, &m_strHeader, 26).maxChars = kMaxTextUnits;

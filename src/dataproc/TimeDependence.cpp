@@ -30,6 +30,7 @@ CTimeDep::CTimeDep()
     AddText("Y Axis Uni&t:", kIdYUnit, &m_strYUnit, 10);
     AddText("Report Name:", kIdReportName, &m_strReportName, 11);
     AddRadio({"Conc.", "Current"}, {kIdConcRadio, kIdCurrentRadio}, &m_iReportType, 12).group = "Report Data Type";
+    AddControl(combine, -1, ControlKind::GroupBox);
     AddText("Folder and Base Filename: ", kIdBaseName, &m_strBaseName, 13).group = combine;
     AddInt("Number of Files:", kIdCombineFiles, &m_nCombineFiles, 14, 3, 8192).group = combine;
     AddCheck("Combine to One Point per File", kIdOnePoint, &m_bOnePointPerFile, 15).group = combine;
