@@ -314,6 +314,8 @@ public:
     void OnAnalysisCalibrationcurve();
     void OnAnalysisStandardaddition();
     void OnAnalysisSpecialanalysis();
+    void OnAnalysisDatafilereport();
+    void OnAnalysisTimedependence();
 
     // ---- DataProc commands (dataproc/) --------------------------------------------------------
     void OnDataprocSmooth();
