@@ -227,3 +227,30 @@ TEST(CvFitReport, FitErrorAndTimeTexts) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Time = 01:02:05              "), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Equation:"), texts.end());
 }
+
+TEST_F(CvFitEngineTest, StopRunEndsTheSearchAndAClickEndsTheClosingPrompt) {
+    struct Case { int clickAtPoll; int promptCycles; };
+    const Case cases[] = {{0, 100}, {21, 1}};
+    for (const Case& c : cases) {
+        SmallFit s;
+        int polls = 0;
+        // Stop Run arrives at the 20th poll of the search; the click, if any, later.
+        SetPumpHook([&] {
+            ++polls;
+            if (polls == 20) s.fit.m_bStopRequest = 1;
+            if (polls == c.clickAtPoll) s.fit.m_bClickRequest = 1;
+        });
+        ui->QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+        RecordingDrawContext rec;
+        const uint32_t start = GetTickCount();
+        EXPECT_EQ(s.fit.Fit(rec), 1);
+        SetPumpHook({});
+        EXPECT_LT(s.fit.m_bestError, 1e30);
+        const std::vector<std::string> texts = rec.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), CvFitText::kPromptA), c.promptCycles);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), CvFitText::kPromptB), c.promptCycles);
+        EXPECT_GE(GetTickCount() - start, uint32_t(400 * c.promptCycles));
+        // The context is left as the fit found it, but for the pen and text colour it ends with.
+        EXPECT_EQ(rec.GetTextAlign(), DrawState{}.textAlign);
+    }
+}

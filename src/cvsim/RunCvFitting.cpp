@@ -209,6 +209,16 @@ void CEcDoc::RunCvFitting(DrawContext& dc) {
         for (long i = n; i < 2 * n; ++i) m_pDataY[size_t(i)] = m_pAcqY[size_t(i)];
     }
     PublishCvFitResults();
+    if (m_fitResult) {
+        // What the user held fixed is drawn in its own colour.
+        for (int j = 1; j <= m_cvFitResults.reactionCount; ++j) {
+            CvFitReaction& q = m_cvFitResults.reactions[j - 1];
+            q.rateFixed = fit.m_fixKfKo[j];
+            q.secondFixed = fit.m_fixKbEo[j];
+            q.alphaFixed = fit.m_fixAlpha[j];
+        }
+        m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
+    }
     leave();
     UpdateAllViews();
 }
