@@ -41,9 +41,6 @@ void CEcDoc::AddFileToParallelList() {
     m_parallelFiles.push_back(m_strWorkPath);
 }
 
-// ---- cvsim: CV simulation and fitting ------------------------------------------------------
-void CEcDoc::RunCvFitting(DrawContext&) {}
-
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
 void CEcDoc::MakeZplotSource() {}
 
