@@ -76,6 +76,11 @@ protected:
         EXPECT_TRUE(g_strCvFitTitle.empty());
         EXPECT_EQ(fit->m_bFitting + fit->m_bLiveDisplay + doc.m_cvFitResults.fitting, 0);
     }
+    // The fit's paint; the Digital Simulation dialog it opens is closed with Cancel.
+    void Fit(CEcDoc& doc) {
+        ui->QueueDialogResult("Digital Simulation", IDCANCEL);
+        doc.RunCvFitting(dc);
+    }
     RecordingDrawContext dc;
     FitDouble* fit = nullptr;
 };
@@ -85,7 +90,7 @@ protected:
 TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     CEcDoc& doc = MeasuredCv();
     doc.m_fSimTableC[2] = 0.5f;
-    doc.RunCvFitting(dc);
+    Fit(doc);
     ASSERT_EQ(fit->calls, 1);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->sawFitting, 1);
@@ -145,26 +150,26 @@ TEST_F(RunCvFittingTest, ADeterminedReactionGetsTheUndecidedMark) {
     };
     fit = new Determined;
     doc.m_cvFit.reset(fit);
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(doc.m_fitKbEo[1], 1e-8f);
     EXPECT_EQ(doc.m_fSimTableB[2], 1e-8f);
 }
 
 TEST_F(RunCvFittingTest, TheSameDataAreNotLoadedTwice) {
     CEcDoc& doc = MeasuredCv();
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(fit->sawDataChanged, 1);
     // The fitted curve now sits at N..2N-1; the measured part is unchanged.
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(fit->sawDataChanged, 0);
     doc.m_pDataY[17] *= 1.5f;
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->m_measured[17], doc.m_pDataY[17]);
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(fit->sawDataChanged, 0);
     doc.SetPathName("/data/other.bin");
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->calls, 5);
 }
@@ -172,7 +177,7 @@ TEST_F(RunCvFittingTest, TheSameDataAreNotLoadedTwice) {
 TEST_F(RunCvFittingTest, CancelBringsBackTheEarlierCurveAndFlag) {
     CEcDoc& doc = MeasuredCv();
     fit->result = 0;
-    doc.RunCvFitting(dc);
+    Fit(doc);
     EXPECT_EQ(fit->calls, 1);
     EXPECT_EQ(doc.m_fitResult, 0);
     EXPECT_EQ(doc.m_fitError, 1e38f);
@@ -208,7 +213,7 @@ TEST_F(RunCvFittingTest, RefusalsEndBeforeTheFit) {
         fit->m_bStopRequest = 0;
         ui->boxes.clear();
         ui->beeps.clear();
-        doc.RunCvFitting(dc);
+        Fit(doc);
         EXPECT_EQ(fit->calls, 0);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(ui->beeps.size(), c.beeps);
