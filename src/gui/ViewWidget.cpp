@@ -13,7 +13,9 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(640, 480, [this] { update(); });
+    // Shown at once: a long pass (a run, a simulation) pumps its events from inside a queued
+    // call, where the window system's deferred update requests may never be delivered.
+    m_surface = std::make_unique<ImageSurface>(640, 480, [this] { repaint(); });
 }
 
 ViewWidget::~ViewWidget() = default;
