@@ -40,26 +40,11 @@ CReport::CReport() : CFileReportDialog(kIdReport, kReportCaption, 340, 194, kTyp
     AddText("&Header:", kIdHeader, &m_strHeader, 26).maxChars = kMaxTextUnits;
     AddText("&Note:", kIdNote, &m_strNote, 27).maxChars = kMaxTextUnits;
     AddRadio({"Conc.", "Current"}, {kIdConcRadio, kIdCurrentRadio}, &m_iReportType, 28).group = "Report Data Type";
-    AddButton("OK", IDOK);
-    AddButton("Cancel", IDCANCEL);
-    AddButton("&Help", kIdHelp);
-    AddButton("&Read", kIdRead);
-    AddButton("&Save", kIdSave);
-    AddButton("R&eport", kIdReportButton);
+    AddButtons();
 }
 // clang-format on
 
 const char* CReport::Filter() const { return kReportFilter; }
-
-void CReport::OnCommand(int id) {
-    switch (id) {
-    case kIdRead: OnRead(); break;
-    case kIdSave: OnSave(); break;
-    case kIdReportButton: OnReport(); break;
-    case kIdHelp: OnHelp(); break;
-    default: break;
-    }
-}
 
 void CReport::ShowError(int code) {
     MessageBeep(0);

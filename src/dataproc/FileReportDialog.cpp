@@ -37,7 +37,24 @@ CFileReportDialog::CFileReportDialog(int resourceId, const char* caption, int wi
 
 std::string CFileReportDialog::FormatValue(float value) { return PadChars(Format("%.4e", double(value)), 16); }
 
-void CFileReportDialog::OnHelp() { CurrentUi().ShowHelp("", 0); }
+void CFileReportDialog::AddButtons() {
+    AddButton("OK", IDOK);
+    AddButton("Cancel", IDCANCEL);
+    AddButton("&Help", kIdHelp);
+    AddButton("&Read", kIdRead);
+    AddButton("&Save", kIdSave);
+    AddButton("R&eport", kIdReportButton);
+}
+
+void CFileReportDialog::OnCommand(int id) {
+    switch (id) {
+    case kIdRead: OnRead(); break;
+    case kIdSave: OnSave(); break;
+    case kIdReportButton: OnReport(); break;
+    case kIdHelp: CurrentUi().ShowHelp("", 0); break;
+    default: break;
+    }
+}
 
 void CFileReportDialog::OnRead() {
     FileChoice choice;
@@ -64,22 +81,8 @@ void CFileReportDialog::OnRead() {
 
 void CFileReportDialog::OnSave() {
     if (!UpdateData(true)) return;
-    FileChoice choice;
-    choice.filters = Filter();
-    choice.initialPath = m_strInitialDir;
-    const FileAnswer answer = CurrentUi().ChooseFileToSave(choice);
-    if (!answer.ok || answer.paths.empty()) return;
-    std::string path = answer.paths.front();
-    if (PathExtension(path).empty()) {
-        path += std::string(".") + Extension();
-        if (Locations::FileExists(path)) {
-            MessageBeep(0);
-            if (ShowMessage(kFileExists, kSaveAs, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-        }
-    } else if (!SameNoCase(PathExtension(path), Extension())) {
-        ShowError(8);
-        return;
-    }
+    const std::string path = ChooseSettingsFileToSave(Filter(), m_strInitialDir, Extension(), [this] { ShowError(8); });
+    if (path.empty()) return;
     BinaryWriter writer;
     AnalysisTransfer t(writer);
     WriteFields(t);

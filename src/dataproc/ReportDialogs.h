@@ -32,8 +32,10 @@ class CFileReportDialog : public Dialog {
 public:
     CFileReportDialog(int resourceId, const char* caption, int widthDlu, int heightDlu, int fileType);
 
+    void OnCommand(int id) override;
     void OnRead();
     void OnSave();
+    virtual void OnReport() = 0;
     // Takes the next selected file: m_strFilePath and its folder m_strFolder. False when
     // every file was taken.
     bool NextFileName();
@@ -71,14 +73,14 @@ protected:
     bool ReportFolderWritable();
     // Writes the report text (Windows-1252, CR LF) and shows it.
     void FinishReport();
-    void OnHelp();
+    // OK, Cancel, Help, Read, Save and Report, top to bottom.
+    void AddButtons();
 };
 
 class CReport : public CFileReportDialog {
 public:
     CReport();
-    void OnCommand(int id) override;
-    void OnReport();
+    void OnReport() override;
     // Measures the next file and writes its report line; a skipped file writes none.
     void MeasureNextFile();
     void ShowError(int code) override;
@@ -110,7 +112,7 @@ public:
 
     CTimeDep();
     void OnCommand(int id) override;
-    void OnReport();
+    void OnReport() override;
     void OnPlot();
     void OnCombine();
     void OnFolderBrowse();

@@ -36,12 +36,7 @@ CTimeDep::CTimeDep()
     AddCheck("Combine to One Point per File", kIdOnePoint, &m_bOnePointPerFile, 15).group = combine;
     AddButton("Folder Browse", kIdFolderBrowse).group = combine;
     AddButton("Combine", kIdCombine).group = combine;
-    AddButton("OK", IDOK);
-    AddButton("Cancel", IDCANCEL);
-    AddButton("&Help", kIdHelp);
-    AddButton("&Read", kIdRead);
-    AddButton("&Save", kIdSave);
-    AddButton("R&eport", kIdReportButton);
+    AddButtons();
     AddButton("Plot", kIdPlot);
 }
 // clang-format on
@@ -50,14 +45,10 @@ const char* CTimeDep::Filter() const { return kTimeDepFilter; }
 
 void CTimeDep::OnCommand(int id) {
     switch (id) {
-    case kIdRead: OnRead(); break;
-    case kIdSave: OnSave(); break;
-    case kIdReportButton: OnReport(); break;
     case kIdPlot: OnPlot(); break;
     case kIdCombine: OnCombine(); break;
     case kIdFolderBrowse: OnFolderBrowse(); break;
-    case kIdHelp: OnHelp(); break;
-    default: break;
+    default: CFileReportDialog::OnCommand(id); break;
     }
 }
 
