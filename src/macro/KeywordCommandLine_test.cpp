@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PtyTransport.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "macro/ProgramUnderTest.h"
@@ -15,40 +14,18 @@
 namespace {
 using namespace programtest;
 
-std::string McrFile(const std::string& text) {
-    std::string file(4, '\0');
-    const uint32_t n = uint32_t(text.size());
-    for (int i = 0; i < 4; ++i) file[size_t(i)] = char((n >> (8 * i)) & 0xFF);
-    return file + text;
-}
-
-class KeywordCommandLine : public ::testing::Test {
+class KeywordCommandLine : public ProgramFixture {
 protected:
-    void SetUp() override {
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        qel = BuiltProgram("src/gui/qel");
-        emulator = BuiltProgram("tools/emulator/qel-emu");
-        if (!fs::exists(qel)) GTEST_SKIP() << "built without the front end";
-        ASSERT_TRUE(fs::exists(emulator)) << emulator;
-        char tmpl[] = "/tmp/qel_keywords_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        tmp = tmpl;
-        fs::create_directory(tmp + "/home");
-        fs::create_directory(tmp + "/out");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!tmp.empty()) fs::remove_all(tmp, ec);
-    }
+    void SetUp() override { Prepare("out"); }
     // Runs qel on the macro file against the emulator; the settings files are read when the
     // macro's first line reached the debug log (after start-up) and compared at the end.
     void RunQel(const std::string& macro) {
         const std::string log = tmp + "/debug.log";
         std::remove(log.c_str());
         Child program;
-        const std::vector<std::string> env = {
-            "QEL_HOME=" + tmp + "/home", "QEL_COM1=" + emu.firstLine, "QEL_DEBUG_LOG=" + log,
-            "QT_QPA_PLATFORM=offscreen"};
+        const std::vector<std::string> env = {"QEL_HOME=" + tmp + "/home",
+                                              "QEL_COM1=" + emu.firstLine, "QEL_DEBUG_LOG=" + log,
+                                              "QT_QPA_PLATFORM=offscreen"};
         ASSERT_TRUE(program.Start({qel, "-runmacro:" + macro}, env, false));
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("started") != std::string::npos; }));
         const std::string ini = ReadFile(tmp + "/home/qel.ini");
@@ -89,7 +66,6 @@ protected:
         EXPECT_GT(std::fabs(rec.m_rawY[size_t(back)]), 0.3 * ip) << path;
         EXPECT_GT(d.DateTime1, 2000);
     }
-    std::string qel, emulator, tmp;
     Child emu;
 };
 
@@ -98,12 +74,14 @@ TEST_F(KeywordCommandLine, MacrosRunCvsSaveThemAndEndTheProgram) {
     ASSERT_FALSE(emu.firstLine.empty());
     const std::string setup =
         "disp: started\ntech: cv\nei: 0.2\neh: 0.2\nel: -0.2\nv: 1\nqt: 0\nsens: 1e-4\n"
-        "folder: " + tmp + "/out\n";
+        "folder: " +
+        tmp + "/out\n";
     std::ofstream(tmp + "/cv.mcr", std::ios::binary)
         << McrFile(setup + "run\nsave: single\nforcequit: plainquitz\n");
     std::ofstream(tmp + "/series.mcr", std::ios::binary)
-        << McrFile(setup + "fileno: 10\nfor: 2\nrun\nsave: cv\nnext\nmch: 9\no1ph: 500\n"
-                           "forcequit: plainquitz\n");
+        << McrFile(setup +
+                   "fileno: 10\nfor: 2\nrun\nsave: cv\nnext\nmch: 9\no1ph: 500\n"
+                   "forcequit: plainquitz\n");
 
     RunQel(tmp + "/cv.mcr");
     ExpectCv(tmp + "/out/single.bin");
@@ -118,7 +96,8 @@ TEST_F(KeywordCommandLine, MacrosRunCvsSaveThemAndEndTheProgram) {
     // The second program's frames: two CV runs, then the channel and the line command.
     std::vector<std::string> seen;
     for (const std::string& line : Lines(ReadFile(tmp + "/frames.txt").substr(firstRunEnd))) {
-        for (const char* f : {"frame 13 ", "frame 109 counted [2417]", "frame 114 counted [10 500]"})
+        for (const char* f :
+             {"frame 13 ", "frame 109 counted [2417]", "frame 114 counted [10 500]"})
             if (line.find(f) != std::string::npos) seen.push_back(f);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"frame 13 ", "frame 13 ", "frame 109 counted [2417]",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/ProcessExit.h"
 #include "run/DocRunFixture.h"
@@ -42,14 +43,7 @@ protected:
         EXPECT_EQ(doc->m_bRunStopped, 0);
         EXPECT_EQ(doc->m_bRunFailed, 0);
     }
-    std::vector<std::string> Log() {
-        std::vector<std::string> lines;
-        std::ifstream in(m_log);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        in.close();
-        std::remove(m_log.c_str());
-        return lines;
-    }
+    std::vector<std::string> Log() { return TakeLogLines(m_log); }
     int RunCommands() const {
         int n = 0;
         for (const emu::LogEntry& e : inst->Log().Frames()) n += e.command == 13;

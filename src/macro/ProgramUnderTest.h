@@ -1,6 +1,7 @@
 #pragma once
 // Test support: the built programs started as a user starts them, as child processes.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "PtyTransport.h"
 
 namespace programtest {
 namespace fs = std::filesystem;
@@ -104,5 +107,36 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
     }
     return false;
 }
+
+// A macro file: the 4-byte length, then the text.
+inline std::string McrFile(const std::string& text) {
+    std::string file(4, '\0');
+    const uint32_t n = uint32_t(text.size());
+    for (int i = 0; i < 4; ++i) file[size_t(i)] = char((n >> (8 * i)) & 0xFF);
+    return file + text;
+}
+
+// The built qel and qel-emu and a temporary folder with a "home" and `folder` in it; skipped
+// without pseudo-terminals or without the front end.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void Prepare(const std::string& folder) {
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        qel = BuiltProgram("src/gui/qel");
+        emulator = BuiltProgram("tools/emulator/qel-emu");
+        if (!fs::exists(qel)) GTEST_SKIP() << "built without the front end";
+        ASSERT_TRUE(fs::exists(emulator)) << emulator;
+        char tmpl[] = "/tmp/qel_program_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        tmp = tmpl;
+        fs::create_directory(tmp + "/home");
+        fs::create_directory(tmp + "/" + folder);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!tmp.empty()) fs::remove_all(tmp, ec);
+    }
+    std::string qel, emulator, tmp;
+};
 
 }  // namespace programtest

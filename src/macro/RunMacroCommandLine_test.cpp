@@ -22,24 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace programtest;
 
-class RunMacroCommandLine : public ::testing::Test {
+class RunMacroCommandLine : public ProgramFixture {
 protected:
-    void SetUp() override {
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        qel = BuiltProgram("src/gui/qel");
-        emulator = BuiltProgram("tools/emulator/qel-emu");
-        if (!fs::exists(qel)) GTEST_SKIP() << "built without the front end";
-        ASSERT_TRUE(fs::exists(emulator)) << emulator;
-        char tmpl[] = "/tmp/qel_runmacro_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        tmp = tmpl;
-        fs::create_directory(tmp + "/home");
-        fs::create_directory(tmp + "/runs");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!tmp.empty()) fs::remove_all(tmp, ec);
-    }
+    void SetUp() override { Prepare("runs"); }
     // Starts the emulator, then qel with `flag` + the macro file; waits until `ready` holds,
     // then closes both. Returns qel's exit status.
     int RunQel(const std::string& flag, const std::function<bool()>& ready) {
@@ -56,7 +41,6 @@ protected:
         EXPECT_EQ(emu.Stop(), 0);
         return status;
     }
-    std::string qel, emulator, tmp;
 };
 
 TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
@@ -64,10 +48,7 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
         "folder: " + tmp +
         "/runs\r\nfileno: 10\r\nfor: 2\r\nfora: 3\r\ndisp: pass\r\nnexta\r\n"
         "disp: outer\r\nnext\r\ncall: Tail\r\ndisp: done\r\nsub: Tail\r\ndisp: in sub\r\nret\r\n";
-    std::string file(4, '\0');
-    const uint32_t n = uint32_t(text.size());
-    for (int i = 0; i < 4; ++i) file[size_t(i)] = char((n >> (8 * i)) & 0xFF);
-    std::ofstream(tmp + "/loops.mcr", std::ios::binary) << file + text;
+    std::ofstream(tmp + "/loops.mcr", std::ios::binary) << McrFile(text);
 
     const std::string log = tmp + "/debug.log";
     const int status =
