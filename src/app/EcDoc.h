@@ -271,6 +271,9 @@ public:
     int ExecuteMacroLine();
     void OnControlMacrocommand();
     void OnUpdateControlMacrocommand(CommandState& s);
+    // The impedance band code of a sensitivity (the macro's band keywords): k + 2 for the
+    // decade 10^-(k+1) A/V the value snaps to.
+    int MacroSensitivityCode(float value) const;
     // 3-D plots
     void MakeZplotSource();
     void ReleaseZplotSource();
