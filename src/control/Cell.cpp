@@ -13,6 +13,9 @@ CCell::CCell() : Dialog(131, "Cell Control") {
     AddCheck("Purge Bet&ween Run", 322, &m_purgeBetweenRuns, 1);
     AddCheck("&Automatic Setting", kIdAuto, &m_capacitorAuto, 2).group = "Stabilizing Capacitor";
     AddCheck("Stir &Between Run", 329, &m_stirBetweenRuns, 3);
+    // Each immediate action sits in the frame of its values.
+    for (const char* frame : {"Immediate Cell On", "Drop Collection", "Purge", "Stir"})
+        AddControl(frame, -1, ControlKind::GroupBox);
     AddInt("&Time (sec)", 351, &m_cellOnTime, 4, 0, 32767).group = "Immediate Cell On";
     AddInt("Number of D&rops", 335, &m_dropCount, 5, 1, 1000).group = "Drop Collection";
     AddInt("SMDE &Drops Before Run", 334, &m_dropsBeforeRun, 6, 0, 20);

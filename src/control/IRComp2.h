@@ -36,7 +36,6 @@ public:
     int m_ciAllowed = 1, m_rangeDown = 0, m_linkOk = 0, m_technique = 0, m_model = 2360,
         m_runGainIndex = 0;
     int m_enableChoice = 0, m_compRangeX10 = 0, m_optionCode = 0, m_knockCount = 0;
-    int m_fourElectrodes = 0;  // the cell's four-electrode mode
     float m_scanRate = 0.1f, m_sampleInterval = 0.01f;
     float m_resultRu = 0, m_resultRc = 0, m_resultLevel = 0, m_resultCompR = 0,
           m_resultUncompR = 0;
@@ -64,6 +63,8 @@ private:
     void WriteWord(int w);
     void Wait(uint32_t ms);
     bool Prepare();
+    void SendStep();
+    void SendTestPotential(uint32_t waitMs);
     bool RunStepTest(double* ru, double* rc);
     bool RunMultiSineTest(double* ru, double* rc);
     bool Transient(int ticks, int averages, int points, float* baseline, float* peak);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/EcApp.h"
+#include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
 #include "control/ControlTexts.h"
 #include "control/Fourier.h"
@@ -111,20 +112,29 @@ void CIRComp2::OnTest() {
     if (!Ramp(ru, rc)) Fail(1);
 }
 
+// The step of +-Amplitude/2 on the step DAC.
+void CIRComp2::SendStep() {
+    m_stepCode1 = StepCode(-m_stepAmplitude / 2.0);
+    m_stepCode2 = StepCode(m_stepAmplitude / 2.0);
+    SendCommand(3);
+    Wait(50);
+}
+
+void CIRComp2::SendTestPotential(uint32_t waitMs) {
+    const TestPotential e = TestPotentialCode(m_testE, g_fDacGain);
+    m_testECode = e.code;
+    m_testEFraction = e.fraction;
+    SendCommand(4);
+    Wait(waitMs);
+}
+
 bool CIRComp2::Prepare() {
     if (m_knockCount != 0) {
         SendCommand(35);
         Wait(1000);
     }
-    m_stepCode1 = StepCode(-m_stepAmplitude / 2.0);
-    m_stepCode2 = StepCode(m_stepAmplitude / 2.0);
-    SendCommand(3);
-    Wait(50);
-    const TestPotential e = TestPotentialCode(m_testE, g_fDacGain);
-    m_testECode = e.code;
-    m_testEFraction = e.fraction;
-    SendCommand(4);
-    Wait(50);
+    SendStep();
+    SendTestPotential(50);
     m_levelCode = 0;
     SendCommand(57);
     Wait(50);
@@ -142,7 +152,7 @@ bool CIRComp2::Prepare() {
     Wait(50);
     SendCommand(2);
     Wait(50);
-    if (m_fourElectrodes) {
+    if (g_bFourElectrodeMode) {
         m_fourElectrodeWord = 1;
         SendCommand(95);
         Wait(50);
@@ -320,11 +330,7 @@ bool CIRComp2::RunMultiSineTest(double* ru, double* rc) {
     m_stepCode1 = StepCode(0);
     SendCommand(3);
     Wait(10);
-    const TestPotential e = TestPotentialCode(m_testE, g_fDacGain);
-    m_testECode = e.code;
-    m_testEFraction = e.fraction;
-    SendCommand(4);
-    Wait(10);
+    SendTestPotential(10);
     m_biasFlag = 1;
     SendCommand(5);
     Wait(2);
@@ -392,10 +398,7 @@ bool CIRComp2::Ramp(double ru, double rc) {
     ShowResults(ru, rc);
     ::PumpMessages();
     CurrentUi().SetCursor(m_waitCursor);
-    m_stepCode1 = StepCode(-m_stepAmplitude / 2.0);
-    m_stepCode2 = StepCode(m_stepAmplitude / 2.0);
-    SendCommand(3);
-    Wait(50);
+    SendStep();
     // A range without a known sensing resistance cannot be compensated: the measurement
     // stands, with no level.
     const double rf = SensitivityFromIndex(m_runGainIndex, m_optionCode);

@@ -106,6 +106,7 @@ TEST_F(IrTestOverPty, StepMethodMeasuresTheCellAndRampsToTheTarget) {
 TEST_F(IrTestOverPty, MultiSineMethodMeasuresTheCell) {
     dlg.m_stepAmplitude = 0.05f;
     RunTest();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << t;
     EXPECT_FALSE(Frames(56).empty());
     EXPECT_TRUE(Frames(44).empty());
     EXPECT_NEAR(dlg.m_resultRu, 100.0, 2.0);
@@ -148,6 +149,19 @@ TEST_F(IrTestOverPty, ACellWithoutCurrentKeepsThePreviousResults) {
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[frames.size() - 3].command, 46);
     EXPECT_EQ(frames[frames.size() - 2].command, 57);
+}
+
+TEST_F(IrTestOverPty, ALineLostMidTestEndsItWithTheLinkError) {
+    rig.inst->Faults().dropAfterFrames = 14;  // silent from the first transient on
+    dlg.m_testDone = 0;
+    HeadlessDialogHost h(dlg);
+    h.Init();
+    h.Press(367);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Link failed."});
+    EXPECT_EQ(ui->boxes[0].caption, "Error");
+    EXPECT_EQ(dlg.m_testDone, 0);
+    EXPECT_FLOAT_EQ(dlg.m_resultRu, 0.0f);
+    EXPECT_EQ(dlg.GetDlgItemText(370), "");
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ CMplexer::CMplexer() : Dialog(514, "Multiplexer") {
     AddRadio({"None", "Manual", "External Trigger"}, {201, 202, 203}, &m_promptMode, 65).group =
         "Prompt Before Each Run";
     AddText("&Base Filename ...", 298, &m_baseName, 66).maxChars = 128;
+    // The two "&Set" buttons sit in the frames of what they send.
+    AddControl("Immediate Channel Set", -1, ControlKind::GroupBox);
+    AddControl("Counter /Reference", -1, ControlKind::GroupBox);
     AddInt("Channel:", 1311, &m_channel, 67, 1, 64).group = "Immediate Channel Set";
     AddRadio({"Individual", "Common"}, {204, 205}, &m_referenceMode, 68).group =
         "Counter /Reference";

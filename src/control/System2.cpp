@@ -74,22 +74,33 @@ void CSystem2::OnCommand(int id) {
 }
 
 void CSystem2::AutoDetectPort() {
-    // A forced scan of COM1..COM12 with the error boxes silenced; it runs only while the
-    // link is closed and stores the port it finds.
-    if (auto* app = dynamic_cast<CEcApp*>(&CurrentDocHost()))
-        app->ReconnectInstrument(1, 0);
-    else if (CEcDoc* doc = ActiveDocument())
-        doc->RedetectInstrument(1, 0);
+    m_port.m_nModel = m_nModel;
+    // An instrument that answers on the open port is found already; a scan would reopen
+    // the very device it holds.
+    m_bDetected = m_port.Handshake();
+    if (!m_bDetected) Rescan();
     if (g_nComPort >= 1 && g_nComPort <= kPorts) {
         m_nPortIndex = g_nComPort - 1;
         CheckRadioButton(kPortIds[0], kPortIds[kPorts - 1], kPortIds[m_nPortIndex]);
     }
-    m_port.m_nModel = m_nModel;
+}
+
+void CSystem2::Rescan() {
+    // A forced scan of COM1..COM12 with the error boxes silenced; it stores the port it
+    // finds. The silent port is closed first so the scan can open every device.
+    CloseLinkPort();
+    g_bLinkOK = 0;
+    if (auto* app = dynamic_cast<CEcApp*>(&CurrentDocHost()))
+        app->ReconnectInstrument(1, 0);
+    else if (CEcDoc* doc = ActiveDocument())
+        doc->RedetectInstrument(1, 0);
     m_bDetected = m_port.Handshake();
 }
 
 void CSystem2::OnSetComPort() {
     m_bSetComPort = 1;
+    // The user asks for the port now: an opening deferred by a new window does not apply.
+    g_bSkipNextPortOpen = 0;
     if (IsDlgButtonChecked(kIdAutoDetect)) {
         AutoDetectPort();
         if (m_bDetected)

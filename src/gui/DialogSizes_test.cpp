@@ -8,6 +8,7 @@
 #include "app/AboutDlg.h"
 #include "app/ClockDlg.h"
 #include "app/MFCWindowsManagerDialogQEL.h"
+#include "control/ActionPrompts.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
 #include "control/IRComp2.h"
@@ -61,6 +62,9 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         {"CMFCWindowsManagerDialogQEL",
          [&mdi] { return std::make_unique<CMFCWindowsManagerDialogQEL>(mdi, false); }},
         {"CCell", Make<CCell>()},
+        {"CCleanPrm", Make<CCleanPrm>()},
+        {"CDropPrm", Make<CDropPrm>()},
+        {"CStepPrm", Make<CStepPrm>()},
         {"CFilter23", Make<CFilter23>()},
         {"CIRComp2", Make<CIRComp2>()},
         {"CMplexer", Make<CMplexer>()},

@@ -610,7 +610,8 @@ TEST_F(MultiplexerEndToEnd, WithoutAMultiplexerNothingRuns) {
     Attach(false);
     QueueMultiplexer();
     doc->Commands().Invoke(ID_CONTROL_MULTIPLEXER);
-    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"No multiplexer found."}));
+    // Run Multiplexer sets the reference wiring first, then the series selects a channel.
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"No multiplexer found.", "No multiplexer found."}));
     EXPECT_EQ(Count(13), 0);
     EXPECT_EQ(doc->m_bBatchRun, 0);
     for (auto& e : std::filesystem::directory_iterator(Home()))

@@ -244,7 +244,8 @@ TEST_F(BatchTest, MultiplexerWithoutALink) {
     });
     doc->OnControlMultiplexer();
     g_bMuxChannel[2] = g_bMuxChannel[6] = 0;
-    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link failed."}));
+    // The dialog's reference step reports the link first, then the series.
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link Failed.", "Link failed."}));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(doc->m_bBatchRun, 0);
     EXPECT_FALSE(std::filesystem::exists(Home() + "/base3.bin"));

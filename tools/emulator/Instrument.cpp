@@ -286,7 +286,9 @@ uint64_t Instrument::NextEventUs() const
     case ParseState::Exchange:
     case ParseState::ProgramData:
     case ParseState::MemoryData: next = std::min(next, m_lastByteUs + kProgramSilenceUs); break;
-    case ParseState::RawTable: next = std::min(next, m_lastByteUs + kRawTableGapUs); break;
+    case ParseState::RawTable:
+        next = std::min(next, m_lastByteUs + (m_raw.size() >= 2 * m_tableWords ? kRawTableGapUs : kFrameStallUs));
+        break;
     default: next = std::min(next, m_lastByteUs + kFrameStallUs); break;
     }
     return next;
@@ -401,7 +403,11 @@ void Instrument::Advance(uint64_t nowUs)
         if (m_now - m_lastByteUs >= kProgramSilenceUs) EndProgramMode();
         break;
     case ParseState::RawTable:
-        if (m_now - m_lastByteUs >= kRawTableGapUs) EndRawTable();
+        // A table split by a busy line is still one table: it ends once its announced
+        // samples are in and the line is quiet, or after a stall.
+        if ((m_raw.size() >= 2 * m_tableWords && m_now - m_lastByteUs >= kRawTableGapUs) ||
+            m_now - m_lastByteUs >= kFrameStallUs)
+            EndRawTable();
         break;
     case ParseState::ExpectModel:
     case ParseState::ExpectCmdLo:
@@ -582,6 +588,7 @@ void Instrument::Dispatch()
     if (f.command == 23) {  // a sine table follows raw
         m_state = ParseState::RawTable;
         m_tableSlot = f.words.size() > 1 ? f.words[1] : 0;
+        m_tableWords = f.words.empty() ? 0 : f.words[0];
         m_raw.clear();
         m_lastByteUs = m_now;
     }

@@ -181,7 +181,8 @@ public:
     double AdcFullScale(int adc, bool tenVolt) const;
     uint32_t ConversionSum(int adc, double volts, int conversions) const;
     // The last table written raw after command 23 (16-bit samples) into the slot its second
-    // word names, acknowledged by one byte once the line has been quiet for kRawTableGapUs.
+    // word names, acknowledged by one byte once the samples its first word announced are in
+    // and the line has been quiet for kRawTableGapUs (or after kFrameStallUs of silence).
     const std::vector<uint16_t>& SineTable(int slot = 0) { return m_sineTables[slot]; }
     static constexpr uint64_t kRawTableGapUs = 2000;
     // Default and Ideal write the block of those constants and make them the true ones;
@@ -236,6 +237,7 @@ private:
     std::vector<uint8_t> m_raw;
     std::map<int, std::vector<uint16_t>> m_sineTables;
     int m_tableSlot = 0;
+    size_t m_tableWords = 0;  // the samples command 23 announced
     void EndRawTable();
     std::string m_hexLine;
     int m_records = 0, m_dataBytes = 0, m_checksumErrors = 0;

@@ -98,8 +98,8 @@ TEST(Instrument, FramesFollowTheirForms)
     EXPECT_EQ(frames[2].words, (std::vector<uint16_t>{40000, 0}));
     EXPECT_FALSE(frames[3].counted);
     EXPECT_TRUE(b.inst.State().cellOnAtPotential);
-    for (int bare : {42, 44, 60, 104, 107, 115, 140, 146, 200}) EXPECT_FALSE(emu::CommandForms::IsCounted(bare)) << bare;
-    for (int counted : {0, 36, 37, 52, 66, 108, 110, 113, 143, 145}) EXPECT_TRUE(emu::CommandForms::IsCounted(counted)) << counted;
+    for (int bare : {42, 60, 104, 107, 115, 140, 146, 200}) EXPECT_FALSE(emu::CommandForms::IsCounted(bare)) << bare;
+    for (int counted : {0, 36, 37, 44, 45, 52, 66, 108, 110, 113, 143, 145}) EXPECT_TRUE(emu::CommandForms::IsCounted(counted)) << counted;
 }
 
 TEST(Instrument, StalledOrAbsurdFramesAreAbandonedAndTheParserResyncs)
