@@ -35,35 +35,50 @@ float FirstEqual(const float* v, long first, long end, float m) {
     return m;
 }
 
+// The lowest and highest value of v over [first, end), NaN left out, in blocks of sixteen.
+// With `finiteOnly` the infinities are left out too (a second, slower look that only data
+// holding an infinity needs). Equal values may come from any of them.
+template <bool finiteOnly>
+void MinMax(const float* v, long first, long end, float& a, float& b) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const Lanes inf = {kInf, kInf, kInf, kInf}, most = {kMax, kMax, kMax, kMax};
+    const LaneMask magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    // A NaN never compares below or above, so the running value stays; left out values take
+    // the part of infinities that never win.
+    Lanes lo[4] = {inf, inf, inf, inf}, hi[4] = {-inf, -inf, -inf, -inf};
+    long i = first;
+    for (; i + 16 <= end; i += 16) {
+        for (int k = 0; k < 4; ++k) {
+            Lanes forLo = Load(v + i + 4 * k), forHi = forLo;
+            if constexpr (finiteOnly) {
+                const LaneMask finite = Lanes(LaneMask(forLo) & magnitude) <= most;
+                forLo = finite ? forLo : inf;
+                forHi = finite ? forHi : -inf;
+            }
+            lo[k] = forLo < lo[k] ? forLo : lo[k];
+            hi[k] = forHi > hi[k] ? forHi : hi[k];
+        }
+    }
+    a = kInf, b = -kInf;
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 4; ++j) a = std::min(a, lo[k][j]), b = std::max(b, hi[k][j]);
+    for (; i < end; ++i) {
+        const float e = v[i];
+        if (finiteOnly ? !std::isfinite(e) : std::isnan(e)) continue;
+        a = std::min(a, e);
+        b = std::max(b, e);
+    }
+}
+
 // Fits the limits to the finite values of v over [first, end); an empty range takes the value
 // at first. With no finite value the limits stay as they were. Of equal values the first is
 // kept, as a point-by-point pass keeps it.
 void Fit(const float* v, long first, long end, Limits l) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    constexpr float kMax = std::numeric_limits<float>::max();
-    const Lanes inf = {kInf, kInf, kInf, kInf}, most = {kMax, kMax, kMax, kMax};
-    const LaneMask magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    // Non-finite values take the part of infinities that never win.
-    Lanes lo[2] = {inf, inf}, hi[2] = {-inf, -inf};
-    long i = first;
-    for (; i + 8 <= end; i += 8) {
-        for (int k = 0; k < 2; ++k) {
-            const Lanes e = Load(v + i + 4 * k);
-            const LaneMask finite = Lanes(LaneMask(e) & magnitude) <= most;
-            const Lanes forLo = finite ? e : inf, forHi = finite ? e : -inf;
-            lo[k] = forLo < lo[k] ? forLo : lo[k];
-            hi[k] = forHi > hi[k] ? forHi : hi[k];
-        }
-    }
-    float a = kInf, b = -kInf;
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < 4; ++j) a = std::min(a, lo[k][j]), b = std::max(b, hi[k][j]);
-    for (; i < end; ++i) {
-        const float e = v[i];
-        if (!std::isfinite(e)) continue;
-        a = std::min(a, e);
-        b = std::max(b, e);
-    }
+    float a, b;
+    MinMax<false>(v, first, end, a, b);
+    if (a == -kInf || b == kInf) MinMax<true>(v, first, end, a, b);
     if (!(a <= b)) return;  // no finite value
     *l.min = FirstEqual(v, first, end, a);
     *l.max = FirstEqual(v, first, end, b);

@@ -659,17 +659,19 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
 // one kept.
 TEST_F(AutoRangeTest, ExtremesAnywhereInALongRange) {
     constexpr int n = 29;
-    for (int at : {0, 5, 7, 8, 13, 23, 24, 28}) {
-        SCOPED_TRACE(at);
-        std::vector<float> x(n), y(n);
-        for (int i = 0; i < n; ++i) x[size_t(i)] = 1.0f + 0.01f * float(i), y[size_t(i)] = 2.0f;
-        x[size_t(at)] = -3.0f;
-        x[size_t(n - 1 - at)] = 7.0f;
-        auto Y = [&](int k) -> float& { return y[size_t((at + k) % n)]; };
-        Y(0) = NAN, Y(3) = INFINITY, Y(6) = -INFINITY, Y(9) = 9.0f, Y(12) = -1.0f;
-        Values(x, y);
-        doc.AutoRangeAxes(0, n);
-        EXPECT_EQ(Limits(), (std::array<float, 4>{-3.0f, 7.0f, -1.0f, 9.0f}));
+    for (int at : {0, 5, 7, 8, 13, 15, 16, 23, 24, 28}) {
+        for (const float infinity : {INFINITY, NAN}) {
+            SCOPED_TRACE(at);
+            std::vector<float> x(n, 0), y(n, 2.0f);
+            for (int i = 0; i < n; ++i) x[size_t(i)] = 1.0f + 0.01f * float(i);
+            x[size_t(at)] = -3.0f;
+            x[size_t(n - 1 - at)] = 7.0f;
+            auto Y = [&](int k) -> float& { return y[size_t((at + k) % n)]; };
+            Y(0) = NAN, Y(3) = infinity, Y(6) = -infinity, Y(9) = 9.0f, Y(12) = -1.0f;
+            Values(x, y);
+            doc.AutoRangeAxes(0, n);
+            EXPECT_EQ(Limits(), (std::array<float, 4>{-3.0f, 7.0f, -1.0f, 9.0f}));
+        }
     }
     // The zeros at 3 and 17 are the lowest Y among positive values, the highest among
     // negative ones.
