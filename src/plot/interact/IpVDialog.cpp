@@ -22,11 +22,11 @@ CIpV::CIpV() : Dialog(kDlgIpV, kCaptionIpV, 320, 220) {
     AddFloat("Ep &To (V)", kIdEpTo, &m_fEpTo, 3, -10, 10);
     AddRadio(types, {201, 202, 203, 204, 205}, &m_iPlotType, 4);
     AddCheck("Use current at two Es", kIdTwoPotential, &m_bTwoPotential, 5);
-    AddFloat("", kIdKnownFirst + 0, &m_fConcentration, 6, 1e-9, 5);
-    AddFloat("", kIdKnownFirst + 1, &m_fDiameter, 7, 1, 20);
-    AddFloat("", kIdKnownFirst + 2, &m_fViscosity, 8, 0.001, 0.1);
-    AddFloat("", kIdKnownFirst + 3, &m_fElectrons, 9, 0.5, 6);
-    AddFloat("", kIdKnownFirst + 4, &m_fDiffusion, 10, 1e-10, 1e-4);
+    AddFloat("Concentration (mol/L)", kIdKnownFirst + 0, &m_fConcentration, 6, 1e-9, 5);
+    AddFloat("Electrode Diameter (mm)", kIdKnownFirst + 1, &m_fDiameter, 7, 1, 20);
+    AddFloat("Kinetic Viscosity (cm^2/s)", kIdKnownFirst + 2, &m_fViscosity, 8, 0.001, 0.1);
+    AddFloat("Electron Transfer No.", kIdKnownFirst + 3, &m_fElectrons, 9, 0.5, 6);
+    AddFloat("Diffusion Coefficient (cm^2/s)", kIdKnownFirst + 4, &m_fDiffusion, 10, 1e-10, 1e-4);
     AddCheck("Intercept = 0", kIdZeroIntercept, &m_bZeroIntercept, 11);
     AddCheck("Report Parameter", kIdReport, &m_bReport, 12);
     AddRadio(known, {206, 207, 208, 209, 210}, &m_iReported, 13);
