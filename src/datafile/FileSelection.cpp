@@ -22,16 +22,24 @@ std::vector<std::string> DataFileDoc::ListablePaths(const std::vector<std::strin
     return kept;
 }
 
-int CEcDoc::SelectMultipleFiles() {
+bool DataFileDoc::ChooseListableFiles(const std::string& title, const std::string& filters,
+                                      const std::string& folder, std::vector<std::string>& paths) {
     FileChoice choice;
-    choice.title = m_strFileDialogTitle;
-    choice.filters = m_strFileFilter;
-    choice.initialPath = g_strDataFolder;
+    choice.title = title;
+    choice.filters = filters;
+    choice.initialPath = folder;
     choice.multiple = true;
     const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
-    if (!answer.ok || answer.paths.empty()) return 0;
-    const std::vector<std::string> paths = DataFileDoc::ListablePaths(answer.paths);
-    if (paths.empty()) return 0;
+    if (!answer.ok || answer.paths.empty()) return false;
+    paths = ListablePaths(answer.paths);
+    return !paths.empty();
+}
+
+int CEcDoc::SelectMultipleFiles() {
+    std::vector<std::string> paths;
+    if (!DataFileDoc::ChooseListableFiles(m_strFileDialogTitle, m_strFileFilter, g_strDataFolder,
+                                          paths))
+        return 0;
     std::string list = paths[0];
     for (size_t i = 1; i < paths.size(); ++i) {
         // Further files of one selection share the first one's folder.

@@ -89,13 +89,9 @@ void CFileList::MoveDown() {
 }
 
 void CFileList::AddFiles() {
-    FileChoice choice;
-    choice.title = kTitleAddFiles;
-    choice.filters = kBinFilter;
-    choice.initialPath = g_strDataFolder;
-    choice.multiple = true;
-    const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
-    if (!answer.ok) return;
-    for (const std::string& p : DataFileDoc::ListablePaths(answer.paths)) m_files.push_back(p);
+    std::vector<std::string> paths;
+    if (!DataFileDoc::ChooseListableFiles(kTitleAddFiles, kBinFilter, g_strDataFolder, paths))
+        return;
+    for (const std::string& p : paths) m_files.push_back(p);
     Fill(Selected());
 }

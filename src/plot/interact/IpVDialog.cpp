@@ -52,15 +52,9 @@ void CIpV::OnSelectFiles() {
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    FileChoice choice;
-    choice.title = kTitlePeakFiles;
-    choice.filters = kBinFilter;
-    choice.initialPath = m_strInitialFolder;
-    choice.multiple = true;
-    const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
-    if (!answer.ok) return;
-    const std::vector<std::string> paths = DataFileDoc::ListablePaths(answer.paths);
-    if (paths.empty()) return;
+    std::vector<std::string> paths;
+    if (!DataFileDoc::ChooseListableFiles(kTitlePeakFiles, kBinFilter, m_strInitialFolder, paths))
+        return;
     // The first file with its folder, the others by name when they share it.
     m_strFileList = paths[0];
     const std::string folder = DataFileDoc::FolderOf(paths[0]);
