@@ -23,6 +23,8 @@ public:
     void SetClipboardText(const std::string& text) override;
     void SetClipboardImage(int width, int height,
                            const std::function<void(DrawContext&)>& paint) override;
+    // The main window's central widget (the MDI area) grabbed as it is shown.
+    int CopyMainWindowArea() override;
     int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
                    const std::function<bool(int, DrawContext&)>& paint) override;
     int Print(const std::string& jobName, bool landscape, bool showDialog,

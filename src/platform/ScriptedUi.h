@@ -63,6 +63,12 @@ public:
     void CloseModeless(Dialog& dialog) override;
     void SetClipboardText(const std::string& text) override { clipboardText = text; }
     void SetClipboardImage(int w, int h, const std::function<void(DrawContext&)>& paint) override;
+    // Counted in mainWindowCopies; answers mainWindowCopyResult.
+    int CopyMainWindowArea() override {
+        ++mainWindowCopies;
+        events.push_back("mainwindowcopy");
+        return mainWindowCopyResult;
+    }
     int Print(const std::string& jobName, bool landscape, bool showDialog,
               const std::function<void(DrawContext&)>& paint) override;
     int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
@@ -104,6 +110,7 @@ public:
     std::vector<std::string> printJobs;
     std::string clipboardText;
     int clipboardImages = 0;
+    int mainWindowCopies = 0, mainWindowCopyResult = 1;
     bool landscapeSet = false;
     int printResult = 1;
     std::vector<Dialog*> modeless;  // open modeless dialogs

@@ -67,6 +67,10 @@ public:
     // The clipboard image is drawn by `paint` on a context of the given logical page size.
     virtual void SetClipboardImage(int width, int height,
                                    const std::function<void(DrawContext&)>& paint);
+    // Copies the main window's working area (under the toolbars, the view busy with a run)
+    // to the clipboard as an image: 1 copied, 0 nothing to copy (an empty area), -1 the
+    // image could not be made.
+    virtual int CopyMainWindowArea() { return 0; }
     // Prints one page drawn by `paint`; returns 1 when printed.
     virtual int Print(const std::string& jobName, bool landscape, bool showDialog,
                       const std::function<void(DrawContext&)>& paint);
