@@ -12,6 +12,7 @@ public:
     ~CCvFitEngine() = default;
     int m_bFitting = 0;
     int m_bStopRequest = 0;
+    int m_bClickRequest = 0;  // a left press on the view while the fit runs
 
     // Read and written by the view's present data plot.
     int m_bFitRequest = 0;   // Sim/CV Fitting: the next paint starts the fit

@@ -98,3 +98,25 @@ void ImageSurface::PumpStep() {
         }
     }
 }
+
+void ImageSurface::SetCapture() {
+    ViewSurface::SetCapture();
+    if (capture) capture(true);
+}
+
+void ImageSurface::ReleaseCapture() {
+    ViewSurface::ReleaseCapture();
+    if (capture) capture(false);
+}
+
+void ImageSurface::SetCursor(const ViewCursor& c) {
+    ViewSurface::SetCursor(c);
+    if (cursor) cursor(c);
+}
+
+void ImageSurface::ClientDone() {
+    // Drawing outside a pass (a rubber band, the read-out) shows at once.
+    if (m_inPass) return;
+    m_dc->End();
+    if (m_show) m_show();
+}

@@ -1,6 +1,7 @@
 // The Graphics commands of the plot interaction layer.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "plot/interact/ContextMenu.h"
 
 void CEcDoc::AddInteractCommands() {
     using namespace AppIds;
@@ -11,4 +12,5 @@ void CEcDoc::AddInteractCommands() {
     on(ID_GRAPHICS_GRAPHOPTIONS, &CEcDoc::OnGraphicsGraphoptions);
     on(ID_GRAPHICS_COLORANDLEGEND, &CEcDoc::OnGraphicsColorandlegend);
     on(ID_GRAPHICS_FONT, &CEcDoc::OnGraphicsFont);
+    ContextMenu::AddViewCommands(*this, m_commands);
 }
