@@ -99,16 +99,6 @@ void ImageSurface::PumpStep() {
     }
 }
 
-void ImageSurface::SetCapture() {
-    ViewSurface::SetCapture();
-    if (capture) capture(true);
-}
-
-void ImageSurface::ReleaseCapture() {
-    ViewSurface::ReleaseCapture();
-    if (capture) capture(false);
-}
-
 void ImageSurface::SetCursor(const ViewCursor& c) {
     ViewSurface::SetCursor(c);
     if (cursor) cursor(c);

@@ -26,12 +26,12 @@ public:
     // drawing show its image, at most 30 times a second.
     static void PumpStep();
 
-    // The widget's side of capture, cursor and screen position.
-    std::function<void(bool)> capture;
+    // The widget's side of the cursor and the screen position. Capture stays the base's
+    // record: Qt's implicit grab from the press already brings the release and the moves
+    // outside the window, and an explicit grab would hold the mouse from a box or a dialog
+    // opened by a handler.
     std::function<void(const ViewCursor&)> cursor;
     std::function<POINT()> screenOrigin;
-    void SetCapture() override;
-    void ReleaseCapture() override;
     void SetCursor(const ViewCursor& c) override;
     POINT ScreenOrigin() const override { return screenOrigin ? screenOrigin() : POINT{}; }
 

@@ -16,10 +16,6 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     m_surface = std::make_unique<ImageSurface>(640, 480, [this] { update(); });
     ImageSurface& s = *m_surface;
-    s.capture = [this](bool on) {
-        if (on) grabMouse();
-        else releaseMouse();
-    };
     s.cursor = [this](const ViewCursor& c) {
         switch (c.kind) {
         case ViewCursor::Hidden: setCursor(Qt::BlankCursor); return;

@@ -63,7 +63,7 @@ public:
     void RenderPass();
 
     // Mouse capture (button-up and moves outside the window still arrive) and the cursor
-    // shown over the surface. The base records them; the GUI's surface applies them too.
+    // shown over the surface. The base records them; the GUI's surface shows the cursor.
     virtual void SetCapture() { m_captured = true; }
     virtual void ReleaseCapture() { m_captured = false; }
     bool HasCapture() const { return m_captured; }

@@ -252,9 +252,10 @@ int CEcView::FillImpPlot3D() {
             if (usable(Y[2 * N + i], Y[3 * N + i])) state = 2;
         }
     }
-    if (plot.m_strFileName != doc.GetPathName()) {
+    plot.m_nPoints = int(n);
+    // The shown range starts again only with other data.
+    if (plot.m_strFileName != doc.GetPathName() || plot.m_nCount == 0) {
         plot.m_strFileName = doc.GetPathName();
-        plot.m_nPoints = int(n);
         plot.m_nFirst = 0, plot.m_nCount = int(n);
     }
     plot.m_nState = state;

@@ -351,3 +351,30 @@ TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {
     DoubleClick({5000, 5000});
     EXPECT_EQ(plot.m_nPicked, -5);
 }
+
+TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
+    // 3000 points: the plot takes its 2600; Z'' of set 0 and both parts of set 1 decide the
+    // state.
+    const int n = 3000;
+    CEcDoc& d = SweepDoc(14, n, [](int i) { return 1e5f / float(i + 1); }, [](int) { return 10.0f; });
+    CEcView view(d);
+    CImpPlot3D& plot = *view.m_impPlot3D;
+    auto fill = [&](float imaginary, float second) {
+        for (int i = 0; i < n; ++i) {
+            d.m_pAcqY[n + i] = imaginary;
+            d.m_pAcqY[2 * n + i] = d.m_pAcqY[3 * n + i] = second;
+        }
+        return view.FillImpPlot3D();
+    };
+    EXPECT_EQ(fill(0, 0), 0);
+    EXPECT_EQ(plot.m_nState, 0);
+    EXPECT_EQ(fill(-5, 0), 1);
+    EXPECT_EQ(plot.m_nState, 1);
+    EXPECT_EQ(plot.m_nPoints, CImpPlot3D::kMaxPoints);
+    EXPECT_EQ(fill(-5, 3), 1);
+    EXPECT_EQ(plot.m_nState, 2);
+    EXPECT_EQ(plot.m_fZre2[7], 3.0f);
+    // Equal first and quarter-way frequencies: no sweep, no data.
+    d.m_pAcqX[n / 4] = d.m_pAcqX[0];
+    EXPECT_EQ(fill(-5, 3), 0);
+}
