@@ -259,6 +259,11 @@ public:
     // newly made data set takes them.
     void StampNewDataSet();
     void RunCvFitting(DrawContext& dc);
+    void OnSimCvfitting();
+    void OnUpdateSimCvfitting(CommandState& s);
+    // The stored fit values (m_fitResult, m_fitKfKo ...) become what the plot and its result
+    // panel draw (m_bCvFitResult, m_fCvFitError, m_cvFitResults).
+    void PublishCvFitResults();
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
     void RunMacro();
@@ -309,6 +314,8 @@ public:
     void OnAnalysisCalibrationcurve();
     void OnAnalysisStandardaddition();
     void OnAnalysisSpecialanalysis();
+    void OnAnalysisDatafilereport();
+    void OnAnalysisTimedependence();
 
     // ---- DataProc commands (dataproc/) --------------------------------------------------------
     void OnDataprocSmooth();
@@ -581,6 +588,7 @@ public:
     // concentrations of the last preparation and the live display's settings (profile ranges
     // as fractions 0..1, the delay after each step in us).
     float m_eqConc[10] = {};
+    std::string m_strFittedFile;  // the data file last loaded into the CV fit engine
     float m_concRange = 1.0f, m_distRange = 1.0f;
     float m_delayLoop = 0.0f;
 

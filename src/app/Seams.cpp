@@ -41,21 +41,6 @@ void CEcDoc::AddFileToParallelList() {
     m_parallelFiles.push_back(m_strWorkPath);
 }
 
-// ---- cvsim: CV simulation and fitting ------------------------------------------------------
-void CEcDoc::OnSimMechanism() {
-    const int on = m_setup.TechniqueId == 14 ? 1 : 0;
-    m_nSimToolbarMode = on;
-    g_bSimulationMode = on;
-    g_bCircuitEditMode = on;
-    if (FrameLink* frame = CurrentDocHost().Frame())
-        frame->SendCommand(AppIds::ID_FRAME_SIMULATION_START);
-    UpdateAllViews();
-}
-
-void CEcDoc::EditCvSimulation(DrawContext&) {}
-
-void CEcDoc::RunCvFitting(DrawContext&) {}
-
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
 void CEcDoc::MakeZplotSource() {}
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 // Texts of the instrument service objects.
 namespace ControlText {
@@ -113,4 +114,54 @@ inline constexpr ErrorText kErrors[] = {
     {39, "Closed loop controller does not exist."},
 };
 // clang-format on
+
+// The Control and Setup dialogs: captions and boxes.
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kLinkFailed = "Link Failed.";
+// iR compensation: the errors of its Test and its current-interruption rule.
+// clang-format off
+inline constexpr ErrorText kIrErrors[] = {
+    {1, "Link failed."},
+    {2, "Scan rate should be <= 0.04V/s for Current Iterruption iR Compensation."},
+    {3, "Sample interval should be >= 0.02s for Current Iterruption iR Compensation."},
+    {4, "Current Iterruption iR Compensation is not available for the given technique or parameters."},
+    {5, "Current Iterruption iR Compensation does not work for 2 channel measurements."},
+};
+// clang-format on
+inline constexpr const char* kIrTestFailed = "iR test failed: no usable current response.";
+inline constexpr const char* kIrLevelLimited = "Maximum compensation is limited due to Ru > Rf";
+inline constexpr const char* kIrGainDebug =
+    "runsens=%.0e  uiSens=%d, uiGain0=%d, uiGain1=%d, uiGain2=%d \n";
+inline constexpr const char* kIrCiRuleCv = "Works for CV when v <=0.04V/s";
+inline constexpr const char* kIrCiRuleCa = "or CA and i-t when si >=0.025s";
+// Step functions.
+// clang-format off
+inline constexpr ErrorText kStepErrors[] = {
+    {1, "Potential window should be less than 6.552 V."},
+    {2, "Potential window should be less than 13.1 V."},
+    {3, "Current 1 should be less than 2A."},
+    {4, "Current 2 should be less than 2A."},
+};
+// clang-format on
+// Multiplexer.
+inline constexpr const char* kNoMultiplexer = "No multiplexer found.";
+inline constexpr const char* kDataFileFilter = "Data Files (*.bin) |*.bin||";
+// System Setup.
+inline constexpr const char* kFastLink =
+    "When fast communication is selected, please use USB 3.x port (the USB socket with blue "
+    "color). Please connect to PC directly and do not use USB splitter or adapter. Otherwise "
+    "data reading may be wrong.";
+inline constexpr const char* kNoInstrumentOnPort =
+    "Cannot open com port.\n\nMake sure the instrument is connected and powered on.";
+inline constexpr const char* kAdcCalibrationQuestion =
+    "ADC calibration is not recommended, unless you think you have large offset and gain "
+    "errors. \nDo you want to proceed?";
+
+// The text of an error code in one of the tables above.
+template <size_t N>
+constexpr const char* ErrorTextOf(const ErrorText (&table)[N], int code) {
+    for (const ErrorText& e : table)
+        if (e.code == code) return e.text;
+    return "";
+}
 }  // namespace ControlText

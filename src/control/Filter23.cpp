@@ -31,6 +31,11 @@ void CFilter23::OnSelChange(int id) {
     if (id == 318) m_converterFilter = GetCurSel(318);
     if (id == 319) m_signalFilter = GetCurSel(319);
     UpdateEffectiveFilters();
+    // A fixed i/E filter follows what the chooser allows for the present range.
+    if (id == 318 && m_converterFilter != 0 && m_converterIndex != m_converterFilter) {
+        m_converterFilter = m_converterIndex;
+        SetCurSel(318, m_converterFilter);
+    }
 }
 
 void CFilter23::UpdateEffectiveFilters() {
@@ -53,8 +58,8 @@ void CFilter23::UpdateEffectiveFilters() {
     f.m_nFilter2 = m_converterFilter;
     m_potentialFilterText = ItemText(
         kPotentialItems, m_potentialFilter == 0 ? f.SweepFilterIndex() : m_potentialFilter);
-    m_converterFilterText = ItemText(
-        kConverterItems, m_converterFilter == 0 ? f.FilterIndexA() : m_converterFilter);
+    m_converterIndex = m_converterFilter == 0 ? f.FilterIndexA() : f.GainStage();
+    m_converterFilterText = ItemText(kConverterItems, m_converterIndex);
     m_signalFilterText =
         ItemText(kPotentialItems, m_signalFilter == 0 ? f.BaseFilterIndex() : m_signalFilter);
     SetDlgItemText(314, m_potentialFilterText);

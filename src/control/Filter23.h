@@ -19,6 +19,7 @@ public:
     CAutoFilter m_chooser;
     int m_technique = 0, m_sensitivityIndex = 0;
     int m_potentialFilter = 0, m_converterFilter = 0, m_signalFilter = 0;
+    int m_converterIndex = 0;  // the i/E filter shown
     float m_scanRate = 0.1f, m_pulseWidth = 0.05f, m_sampleWidth = 0.0167f, m_period = 0.2f,
           m_frequency = 50, m_runTime = 400, m_sampleInterval2 = 0.001f,
           m_sampleInterval = 0.001f;

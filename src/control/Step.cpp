@@ -1,5 +1,17 @@
 #include "control/Step.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "control/ActionPrompts.h"
+#include "control/ControlTexts.h"
+#include "link/InstCmd.h"
+#include "platform/Ui.h"
+
+namespace {
+constexpr int kIdRun = 361, kIdGalvanostatic = 450;
+}  // namespace
+
 CStep::CStep() : Dialog(246, "Step Functions") {
     AddFloat("Start &E (V)", 535, &m_startE, 1, -10, 10);
     AddFloat("Step E&1 (V) / i1 (A)", 531, &m_stepE1, 2, -10, 10);
@@ -7,15 +19,87 @@ CStep::CStep() : Dialog(246, "Step Functions") {
     AddFloat("&Duration (s)", 536, &m_duration, 4, 0, 100000);
     AddFloat("Step &Time 1 (s)", 524, &m_stepTime1, 5, 4e-6, 100000);
     AddFloat("Step &Time 2 (s)", 525, &m_stepTime2, 6, 4e-6, 100000);
-    AddCheck("Galvanostatic Mode", 450, &m_galvanostatic, 7);
+    AddCheck("Galvanostatic Mode", kIdGalvanostatic, &m_galvanostatic, 7);
     AddInt("Step &Segment", 465, &m_segments, 8, 1, 2147483647.0);
-    AddButton("&Run", 361);
+    AddButton("&Run", kIdRun);
 }
 
 bool CStep::OnInitDialog() {
     // Galvanostatic mode needs the instrument's permission.
     if (!m_galvanostatAvailable) m_galvanostatic = 0;
-    const bool ok = Dialog::OnInitDialog();
-    EnableWindow(450, m_galvanostatAvailable != 0);
-    return ok;
+    return Dialog::OnInitDialog();
+}
+
+void CStep::OnCommand(int id) {
+    if (id == kIdRun) OnRun();
+    if (id == kIdGalvanostatic) OnGalvanostatic();
+}
+
+void CStep::ShowError(int code) {
+    CurrentUi().MessageBeep(0);
+    ShowMessage(ControlText::ErrorTextOf(ControlText::kStepErrors, code), ControlText::kCaptionError,
+                MB_OK | MB_ICONERROR);
+    GotoDlgCtrl(kIdRun);
+}
+
+int CStep::CurrentError() const {
+    if (!m_galvanostatic) return 0;
+    if (std::fabs(m_stepE1) > 2) return 3;
+    if (std::fabs(m_stepE2) > 2) return 4;
+    return 0;
+}
+
+void CStep::OnRun() {
+    if (!UpdateData(true) || m_segments == 0) return;
+    const float window = std::max({m_startE, m_stepE1, m_stepE2}) - std::min({m_startE, m_stepE1, m_stepE2});
+    // The generator's offset covers no wider window: a code would wrap and drive the cell to
+    // a wrong potential, so a window over the limit does not start.
+    int error = 0;
+    if (m_windowLimit < 7 && m_windowLimit < window) error = 1;
+    if (m_windowLimit > 7 && m_windowLimit < 14 && m_windowLimit < window) error = 2;
+    if (error) {
+        ShowError(error);
+        return;
+    }
+    CStepPrm prompt;
+    prompt.m_totalCount = m_segments;
+    prompt.m_quietTime = m_duration;
+    prompt.m_stepTime1 = m_stepTime1;
+    prompt.m_stepTime2 = m_stepTime2;
+    CInstCmd cmd;
+    cmd.m_nModel = m_model;
+    cmd.m_fE1 = m_startE, cmd.m_fT1 = m_duration;
+    cmd.m_fE2 = m_stepE1, cmd.m_fT2 = m_stepTime1;
+    cmd.m_fE3 = m_stepE2, cmd.m_fT3 = m_stepTime2;
+    cmd.m_fCycles = float(m_segments);
+    cmd.m_bCurrentSteps = m_galvanostatic;
+    cmd.StartStepFunctions();
+    if (!cmd.m_bLinkOK) {
+        CurrentUi().MessageBeep(0);
+        ShowMessage(ControlText::kLinkFailed, ControlText::kCaptionError, MB_OK | MB_ICONWARNING);
+        GotoDlgCtrl(kIdRun);
+        return;
+    }
+    prompt.DoModal();
+    cmd.StopStepFunctions();
+}
+
+void CStep::OnGalvanostatic() {
+    // Current steps need the instrument's galvanostat.
+    if (!m_galvanostatAvailable) {
+        m_galvanostatic = 0;
+        CheckDlgButton(kIdGalvanostatic, 0);
+        return;
+    }
+    if (!UpdateData(true)) return;
+    if (const int e = CurrentError()) ShowError(e);
+}
+
+void CStep::OnOK() {
+    if (!UpdateData(true)) return;
+    if (const int e = CurrentError()) {
+        ShowError(e);
+        return;
+    }
+    EndDialog(IDOK);
 }

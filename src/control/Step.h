@@ -1,12 +1,19 @@
 #pragma once
 #include "platform/Dialog.h"
 
-// "Step Functions": the step generator's values. The generator's Run belongs to the service
-// dialogs.
+// "Step Functions": drives the instrument's step generator outside a measurement: Start E
+// for the duration, then the two levels in turn for the segments, under the step prompt;
+// the generator stops and the outputs return to 0 V when the prompt closes.
 class CStep : public Dialog {
 public:
     CStep();
     bool OnInitDialog() override;
+    void OnCommand(int id) override;
+    void OnOK() override;
+
+    void OnRun();
+    void OnGalvanostatic();
+    void ShowError(int code);
 
     float m_startE = 0, m_stepE1 = 0, m_stepE2 = 0, m_duration = 0, m_stepTime1 = 0,
           m_stepTime2 = 0;
@@ -14,4 +21,8 @@ public:
     int m_segments = 0;
     int m_galvanostatAvailable = 0, m_model = 0;
     float m_windowLimit = 6.552f;
+
+private:
+    // 0, or the error of a level current above 2 A in galvanostatic mode.
+    int CurrentError() const;
 };

@@ -1,13 +1,22 @@
 #pragma once
+#include "link/ComPort.h"
 #include "platform/Dialog.h"
 
 // "System Setup": the process-wide settings of the configuration file, exchanged with the
-// caller's members. "&Set Com Port" marks itself pressed and closes the dialog as OK; the
-// port detection and the ADC calibration stay with the service dialogs.
+// caller's members. "&Set Com Port" tests and switches the port at once (or detects the
+// instrument) and closes the dialog as OK once the instrument answers; "ADC Calibration"
+// runs the converter calibration. Cancel puts back the port and speed found at the start.
 class CSystem2 : public Dialog {
 public:
     CSystem2();
+    bool OnInitDialog() override;
     void OnCommand(int id) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    void OnSetComPort();
+    void OnAdcCalibration();
+    void AutoDetectPort();
 
     int m_nPortIndex = 0;  // port - 1
     int m_iBaud = 0;
@@ -21,4 +30,12 @@ public:
     int m_bCheckComIdle = 0, m_bAutoDetect = 0;
     int m_nModel = 2360;
     int m_bSetComPort = 0;
+    CComPort m_port;
+    int m_nPortAtStart = 1, m_iBaudAtStart = 0;
+    int m_bDetected = 0;     // the last detection in this dialog found the instrument
+    int m_bAdcLinkOk = 0;    // link result of the last ADC calibration
+    static constexpr int kPorts = 12;
+
+private:
+    void EnablePortRadios();
 };

@@ -190,8 +190,17 @@ int CvKernel::PrepareRun(const CvKernelInputs& in) {
     return 1;
 }
 
+namespace {
+bool g_failAllocation = false;
+}  // namespace
+
+void CvKernel::FailAllocationForTests(bool fail) {
+    g_failAllocation = fail;
+}
+
 int CvKernel::Allocate(size_t rows, size_t points) {
     try {
+        if (g_failAllocation) throw std::bad_alloc();
         for (auto* v : {&m_block, &m_reducedBlock, &m_reducedInverse}) v->assign(rows, SmallMatrix{});
         for (auto* v : {&m_lambdaIn, &m_lambdaOut, &m_reducedRhs, &m_profileOld, &m_profile, &m_rhs,
                         &m_profilePrev})

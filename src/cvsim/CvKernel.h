@@ -95,6 +95,8 @@ public:
     // or the surface current (amperes, psi when dimensionless) at those indexes of `out`
     // (resized to nPoints; other entries 0). No charging current, no sign convention.
     int RunProgram(const CvKernelInputs& in, const CvProgram& program, std::vector<double>& out);
+    // Tests: the work arrays cannot be had (as when memory runs out).
+    static void FailAllocationForTests(bool fail);
 
     // Results and state (the live simulation reads them in its hooks).
     CvSetup m_setup = CvSetup::Ok;

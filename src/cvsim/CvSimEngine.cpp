@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/Globals.h"
 #include "cvsim/CvSimLiveTexts.h"
@@ -31,8 +30,23 @@ float CurrentFullScaleFor(float value) {
     return float(mantissa * std::pow(10.0, steps));
 }
 
-int CCvSimEngine::Run() {
+int CCvSimEngine::Run(DrawContext& dc) {
+    // The paint's context goes back as it came, whichever way the simulation ends.
+    const DrawState saved = dc.SaveState();
+    m_pDc = &dc;
+    const int ran = RunOnPage(dc);
+    m_pDc = nullptr;
+    dc.RestoreState(saved);
+    if (!ran && m_setup == CvSetup::NoMemory)
+        ShowMessage(CvSimLiveText::kNoMemory, CvSimLiveText::kCaptionError, MB_OK | MB_ICONERROR);
+    return ran;
+}
+
+int CCvSimEngine::RunOnPage(DrawContext& dc) {
+    m_clientWidth = g_nViewWidth;
+    m_clientHeight = g_nViewHeight;
     m_nPoints = 0;
+    m_profileCountdown = 0;
     if (m_technique == 0 && std::fabs(m_in.m_highE - m_in.m_lowE) < 0.01f) {
         ShowRangeError(2);
         return 0;
@@ -41,20 +55,54 @@ int CCvSimEngine::Run() {
         ShowRangeError(1);
         return 0;
     }
-    // A damaged configuration may hold another system: keep the user's data set.
-    if (m_in.m_system != 0 && m_in.m_system != 1) return 0;
-    const DrawState saved = m_dc.SaveState();
-    const TextMetrics tm = m_dc.GetTextMetrics();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10000, 10000);
+    SelectFullPage(dc);
+
+    m_font = m_lfText.faceName.empty() ? m_lfLabel : m_lfText;
+    m_font.height *= 25;
+    m_font.width *= 25;
+    dc.SelectFont(m_font);
+    const TextMetrics tm = dc.GetTextMetrics();
     m_textY = 3 * tm.externalLeading + tm.height;
+
+    m_iTechnique = m_technique;
+    m_bLivePlot = 1;
+    m_iViewportX = m_clientWidth;
+    m_iViewportY = m_clientHeight;
+    m_bGridX = m_bDataGridX;
+    m_bGridY = m_bDataGridY;
+    m_crCurve = m_curveColour[0];
+    m_bDimensionless = m_in.m_bDimensionless;
+    m_bConcentrationProfile = 0;
+    SetAxisTitles();
+    CreateTools(dc);
+    ClearPage(dc);
+
+    m_currentSpan = 2 * m_currentFullScale;
+    if (m_bShowProfile) {
+        SelectVoltammogramPanel(dc);
+        DrawVoltammogramAxes(dc);
+        SelectProfilePanel(dc);
+        DrawProfileAxes(dc);
+        DrawLegend(dc);
+        SelectVoltammogramPanel(dc);
+    } else {
+        DrawVoltammogramAxes(dc);
+        ResetCurvePen(dc);
+        PrepareSymbol(dc);
+    }
+    dc.SetTextColor(m_textColour);
+
+    // A system other than "Diffusive" or "Surface" (a damaged configuration) and inputs the
+    // kernel refuses run nothing: the axes stay and the caller keeps its data set.
     const int ran = RunWaveform(m_in, *this);
-    m_dc.RestoreState(saved);
-    if (!ran && m_setup == CvSetup::NoMemory)
-        ShowMessage(CvSimLiveText::kNoMemory, CvSimLiveText::kCaptionError, MB_OK | MB_ICONERROR);
+    ReleaseTools(dc);
     return ran;
 }
 
 int CCvSimEngine::CheckStop() {
-    ::PumpMessages();
+    PumpMessages();
     if (g_bStopRun) return 1;
     if (g_bPauseRun) return WaitWhilePaused();
     return 0;
@@ -62,12 +110,16 @@ int CCvSimEngine::CheckStop() {
 
 int CCvSimEngine::WaitWhilePaused() {
     for (;;) {
-        ::PumpMessages();
+        PumpMessages();
         g_bReverseScan = 0;  // a reverse asked for during a pause is dropped
         if (g_bStopRun) return 1;
         if (!g_bPauseRun) return 0;
         Sleep(10);
     }
+}
+
+void CCvSimEngine::PumpMessages() {
+    ::PumpMessages();
 }
 
 int CCvSimEngine::TakeReverse() {
@@ -76,30 +128,9 @@ int CCvSimEngine::TakeReverse() {
     return 1;
 }
 
-void CCvSimEngine::OnPoint(const CvPoint& point) {
-    AutoscaleCurrent(point.value);
-    char text[128];
-    std::snprintf(
-        text, sizeof text,
-        m_in.m_system == 1 ? CvSimLiveText::kStatusSurface : CvSimLiveText::kStatusDiffusive,
-        long(point.segment + 1), double(point.E), double(point.value));
-    m_dc.TextOut(100, m_textY, text);
-}
-
-void CCvSimEngine::AutoscaleCurrent(float value) {
-    if (std::fabs(value) < m_currentFullScale * 1.00001f) return;
-    m_currentFullScale = CurrentFullScaleFor(value);
-}
-
 void CCvSimEngine::AfterAdvance() {
     Delay(m_delayLoop / 1000);
-    if (g_bLivePlotRepaint) Redraw();
-}
-
-void CCvSimEngine::Redraw() {
-    g_bLivePlotRepaint = 0;
-    m_clientWidth = g_nViewWidth;
-    m_clientHeight = g_nViewHeight;
+    if (g_bLivePlotRepaint && m_pDc) Redraw(*m_pDc);
 }
 
 void CCvSimEngine::Delay(int ms) {
@@ -107,7 +138,7 @@ void CCvSimEngine::Delay(int ms) {
         const int slice = std::min(ms, kDelaySliceMs);
         Sleep(uint32_t(slice));
         ms -= slice;
-        if (ms > 0) ::PumpMessages();
+        if (ms > 0) PumpMessages();
     }
 }
 

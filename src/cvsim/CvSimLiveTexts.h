@@ -11,6 +11,7 @@ inline constexpr const char* kNoMemory       = "Not enough memory for data.";
 inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3eA ";
 inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3eA ";
 inline constexpr const char* kSimUnsaved     = "Sim Unsaved";
+inline constexpr const char* kLegendCaption  = "Species:";
 // clang-format on
 
 }  // namespace CvSimLiveText

@@ -7,6 +7,7 @@
 #include "cvsim/CvSimLiveTexts.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "results/DisplayFields.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
     in.m_sweepSegments = s.SweepSegments;
     in.m_sampleInterval = s.SampleInterval;
     in.m_temperature = doc.m_fSimTemperature;
+    in.m_area = s.PlotScale2;  // the electrode area of Graph Options and the simulation
     in.m_capacitance = doc.m_fSimCapacitance;
     for (size_t k = 0; k < 14; ++k) {
         in.m_kfKo[k] = doc.m_fSimTableA[k];
@@ -49,22 +51,55 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
     in.m_nDataLength = doc.m_nCapacity;
     engine.m_technique = s.TechniqueId;
     engine.m_finalE = s.FinalE;
-    engine.m_delayLoop = int(doc.m_delayLoop);
+    engine.m_delayLoop = int(std::clamp(doc.m_delayLoop, 0.0f, 2e9f));
+    engine.m_bShowProfile = doc.m_bSimShowProfile;
+    engine.m_concRange = doc.m_concRange;
+    engine.m_distRange = doc.m_distRange;
+    engine.m_bPotentialPositiveLeft = g_bPotentialAxisLeft;
+    engine.m_bCurrentPositiveUp = g_bCurrentAxisUp;
+    engine.m_bFlipX = doc.m_bXAxisReverse;
+    engine.m_bFlipY = doc.m_bYAxisReverse;
+}
+
+// The data plot's look: grids, lines, frame and text colours, curve colours and fonts.
+void FillEnginePlotSettings(CCvSimEngine& engine) {
+    engine.m_bDataGridX = g_bXGrid;
+    engine.m_bDataGridY = g_bYGrid;
+    engine.m_iGridStyle = g_nGridStyle;
+    engine.m_iAxisThickness = g_nAxisThickness;
+    engine.m_iCurveStyle = g_nCurveLegend[0];
+    engine.m_iCurveWidth = std::max(1, g_nCurveSize[0]);
+    engine.m_crBackground = g_crBackground;
+    engine.m_crGrid = g_crGrid;
+    engine.m_crAxis = g_crAxis;
+    engine.m_crLabel = g_crAxisLabel;
+    engine.m_crTitle = g_crAxisTitle;
+    std::copy(std::begin(g_crCurve), std::end(g_crCurve), engine.m_curveColour);
+    engine.m_textColour = g_crNumerical;
+    engine.m_lfLabel = g_lfAxisLabel;
+    engine.m_lfTitle = g_lfAxisTitle;
+    engine.m_lfText = g_lfNumerical;
 }
 
 }  // namespace
 
 void CEcDoc::RunCvSimulation(DrawContext& dc) {
-    CCvSimEngine engine(dc);
+    CCvSimEngine engine;
     ClearRunControlRequests();
+    Disp::ScanReversed(m_setup) = 0;
     m_bRunning = 1;
     g_bBusy = 1;
     FillEngineInputs(*this, engine);
-    const int ran = engine.Run();
+    FillEnginePlotSettings(engine);
+    const int ran = engine.Run(dc);
     ClearRunControlRequests();
     m_bSimulating = 0;
     m_bRunning = 0;
     g_bBusy = 0;
+    Disp::ScanReversed(m_setup) = engine.m_bReversed;
+    // The view shows the live page until a pass draws the data set (the new one, or the one
+    // kept after a refusal).
+    UpdateAllViews();
     if (!ran) {
         m_nDisplayMode = 0;
         return;

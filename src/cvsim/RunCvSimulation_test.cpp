@@ -1,25 +1,37 @@
+// Sim/CV Simulate end to end on a document with a view: the request, the render pass that
+// runs the simulation, Stop, Pause, Reverse and resizes on the way, refusals, and the result
+// that lands as "Sim Unsaved".
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "app/AppIds.h"
 #include "app/DocTestFixture.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimEngine.h"
+#include "cvsim/CvSimTestInputs.h"
+#include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
+#include "platform/ViewSurface.h"
 #include "run/RunFlags.h"
 
 namespace {
+
+using Kind = RecordingDrawContext::Kind;
 
 class RunCvSimulationTest : public DocFixture {
 protected:
     void TearDown() override {
         SetPumpHook({});
+        CvKernel::FailAllocationForTests(false);
+        view.reset();
         DocFixture::TearDown();
     }
-    // A CV document with "A + e = B": ko 1e4 cm/s, Eo 0, 1 mM A, D 1e-5 cm2/s, no double
-    // layer, +0.3 V to -0.2 V and back at 0.1 V/s in 1 mV steps.
+    // A CV document with preset "E", "A + e = B": ko 1e4 cm/s, Eo 0, 1 mM A, D 1e-5 cm2/s,
+    // 1 cm2, no double layer, +0.3 V to -0.2 V and back at 0.1 V/s in 1 mV steps, profiles
+    // on, shown in a view.
     CEcDoc& ReversibleE() {
         CEcDoc& doc = NewDoc();
         EcParamBlock& s = doc.m_setup;
@@ -30,23 +42,35 @@ protected:
         s.ScanRate = 0.1f;
         s.SweepSegments = 2;
         s.SampleInterval = 0.001f;
+        s.PlotScale2 = 1;
+        doc.m_nCvSimMode = 1;
         doc.m_strMechanism = "A + e = B\r\n";
         doc.m_fSimCapacitance = 0;
         doc.m_fSimTableA[1] = 1e4f;
         doc.m_fSimTableB[1] = 0;
         doc.m_nSimSystem = 0;
         doc.m_bSimEquilibrium = 0;
+        doc.m_bSimShowProfile = 1;
         doc.m_strDataName = "measured.bin";
+        view = std::make_unique<CEcView>(doc);
+        view->Attach(surface);
+        DrainPostedCalls();  // the view's first passes (new technique, new data)
+        surface.Recording().Clear();
         return doc;
     }
-    // Sim/CV Simulate, then the paint that runs the requested simulation.
+    // Sim/CV Simulate, then the passes the event loop runs.
     void Simulate(CEcDoc& doc) {
         doc.OnSimCvsimulate();
-        ASSERT_EQ(doc.m_bSimulating, 1);
-        doc.m_bSimStarted = 1;
-        doc.RunCvSimulation(dc);
+        DrainPostedCalls();
     }
-    RecordingDrawContext dc;
+    std::vector<std::string> StatusTexts() const {
+        std::vector<std::string> out;
+        for (const std::string& t : const_cast<OffscreenViewSurface&>(surface).Recording().Texts())
+            if (t.rfind("Seg = ", 0) == 0) out.push_back(t);
+        return out;
+    }
+    OffscreenViewSurface surface{640, 480};
+    std::unique_ptr<CEcView> view;
 };
 
 double LargestCurrent(const CEcDoc& doc) {
@@ -58,31 +82,55 @@ double LargestCurrent(const CEcDoc& doc) {
 
 }  // namespace
 
-TEST_F(RunCvSimulationTest, ReversibleWaveLandsAsSimUnsavedWithRandlesSevcikPeak) {
+TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     CEcDoc& doc = ReversibleE();
-    Simulate(doc);
+    doc.m_setup.ProcSmoothing = 1;
+    doc.m_data.SourceExperiment = 1;
 
+    doc.OnSimCvsimulate();
+    // The handler only asks: nothing is drawn until the event loop runs the pass.
+    EXPECT_EQ(doc.m_bSimulating, 1);
+    EXPECT_EQ(doc.m_bSimStarted, 0);
+    EXPECT_TRUE(surface.Recording().Primitives().empty());
+    m_clock.SetNow({2026, 12, 13, 5, 6, 7});
+    DrainPostedCalls();
+
+    const EcParamBlock& d = doc.m_data;
     EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
-    EXPECT_EQ(doc.m_setup.SourceSimulation, 1);
-    EXPECT_EQ(doc.m_setup.SourceExperiment + doc.m_setup.SourceIntDummy + doc.m_setup.SourceFit, 0);
-    EXPECT_EQ(doc.m_bSimulating + doc.m_bRunning + g_bBusy, 0);
+    EXPECT_EQ(d.SourceSimulation, 1);
+    EXPECT_EQ(d.SourceExperiment + d.SourceIntDummy + d.SourceFit, 0);
+    EXPECT_EQ(d.ProcSmoothing, 0);
+    EXPECT_EQ(d.PointCount, 1000);  // 500 mV down and back in 1 mV steps
+    EXPECT_EQ(d.PeakWord1, 1);      // segments 1 .. 2 shown
+    EXPECT_EQ(d.PeakWord2, 2);
+    EXPECT_EQ(d.PeakShape, 1);
+    EXPECT_EQ(d.DisplayFirstPoint, 0);
+    EXPECT_EQ(d.DisplayLastPoint, 1000);
     EXPECT_FLOAT_EQ(doc.m_fitError, 1e38f);
-    EXPECT_EQ(doc.m_setup.PointCount, 1000);  // 500 mV down and back in 1 mV steps
-    EXPECT_EQ(doc.m_setup.DisplayFirstPoint, 0);
-    EXPECT_EQ(doc.m_setup.DisplayLastPoint, 1000);
-    EXPECT_EQ(doc.m_setup.PeakShape, 1);
+    EXPECT_EQ(doc.m_fitResult, 0);
+    EXPECT_EQ(doc.m_bSimulating + doc.m_bRunning + g_bBusy, 0);
+    EXPECT_EQ(g_bStopRun + g_bPauseRun + g_bReverseScan + g_bSkipWait + g_bZeroCurrent + g_bZeroTime, 0);
     EXPECT_EQ(ui->beeps.size(), 1u);
+    EXPECT_EQ(doc.m_nDisplayMode, 0);
+    EXPECT_EQ(d.DateTime1, 2026);
+    EXPECT_EQ(d.DateTime2, 12);
+    EXPECT_EQ(d.DateTime3, 13);
+    EXPECT_EQ(d.DateTime4 * 10000 + d.DateTime5 * 100 + d.DateTime6, 50607);
 
     // ip = 0.4463 F A C sqrt(F v D / RT) for a reversible one-electron wave at 25 deg C.
     const double F = 96485.3, RT = 8.31451 * 298.15;
     const double ip = 0.4463 * F * 1.0 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);
     EXPECT_NEAR(LargestCurrent(doc), ip, 0.01 * ip);
+    EXPECT_EQ(StatusTexts().size(), 1000u);
+}
 
-    // Every step wrote its status line in the diffusive form.
-    const std::vector<std::string> texts = dc.Texts();
-    ASSERT_EQ(texts.size(), 1000u);
-    EXPECT_EQ(texts.front().rfind("Seg = 1  E = +0.299V  i = ", 0), 0u) << texts.front();
-    EXPECT_EQ(texts.back().rfind("Seg = 2  E = +", 0), 0u) << texts.back();
+TEST_F(RunCvSimulationTest, ElectrodeAreaScalesTheCurrent) {
+    CEcDoc& doc = ReversibleE();
+    doc.m_setup.PlotScale2 = 0.0314f;  // a 2 mm disc
+    Simulate(doc);
+    const double F = 96485.3, RT = 8.31451 * 298.15;
+    const double ip = 0.4463 * F * 0.0314 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);
+    EXPECT_NEAR(LargestCurrent(doc), ip, 0.01 * ip);
 }
 
 TEST_F(RunCvSimulationTest, StoredCurveIsTheKernelsOwn) {
@@ -90,18 +138,7 @@ TEST_F(RunCvSimulationTest, StoredCurveIsTheKernelsOwn) {
     Simulate(doc);
 
     CvKernelInputs in;
-    in.m_nSpecies = 2;
-    in.m_nReactions = 1;
-    in.m_speciesLetter[1] = 'A';
-    in.m_speciesLetter[2] = 'B';
-    const std::string line = "A+e=B";
-    for (size_t c = 0; c < line.size(); ++c) in.m_reactionText[1][c] = uint16_t(line[c]);
-    in.m_initE = in.m_highE = 0.3f;
-    in.m_lowE = -0.2f;
-    in.m_kfKo[1] = double(1e4f);
-    for (size_t k = 0; k < 14; ++k) in.m_alpha[k] = double(0.5f);
-    for (size_t p = 0; p < 10; ++p) in.m_diffCoef[p] = double(1e-5f);
-    in.m_conc[1] = double(0.001f);
+    ReversibleEInputs(in);
     in.m_bCathodicPositive = g_bCathodicPositive;
     in.m_nDataLength = doc.m_nCapacity;
     CvKernel reference;
@@ -114,43 +151,117 @@ TEST_F(RunCvSimulationTest, StoredCurveIsTheKernelsOwn) {
     }
 }
 
-TEST_F(RunCvSimulationTest, StopAtAChosenStepKeepsThePointsBefore) {
+TEST_F(RunCvSimulationTest, StopPauseAndReverseFromTheControlMenu) {
+    struct Case {
+        const char* name;
+        std::function<void(CEcDoc&, int check)> act;  // at each stop check
+        int points;
+        float segments;
+        int reversed;
+    };
+    auto invoke = [](CEcDoc& doc, int id) { doc.Commands().Invoke(id); };
+    const Case cases[] = {
+        {"stop at the 138th check", [&](CEcDoc& d, int k) {
+             if (k == 138) invoke(d, AppIds::ID_CONTROL_STOPRUN);
+         }, 137, 1, 0},
+        {"pause, then stop", [&](CEcDoc& d, int k) {
+             if (k == 50) invoke(d, AppIds::ID_CONTROL_PAUSERESUME);
+             if (k == 60) invoke(d, AppIds::ID_CONTROL_STOPRUN);
+         }, 49, 1, 0},
+        {"pause, reverse, resume: the reverse is dropped", [&](CEcDoc& d, int k) {
+             if (k == 50) invoke(d, AppIds::ID_CONTROL_PAUSERESUME);
+             if (k == 55) g_bReverseAllowed = 1;
+             if (k == 60) invoke(d, AppIds::ID_CONTROL_REVERSESCAN);
+             if (k == 70) invoke(d, AppIds::ID_CONTROL_PAUSERESUME);
+         }, 1000, 2, 0},
+        {"reverse while it is allowed turns the sweep", [&](CEcDoc& d, int k) {
+             g_bReverseAllowed = 1;
+             if (k == 100) invoke(d, AppIds::ID_CONTROL_REVERSESCAN);
+         }, 200, 2, 1},
+        {"reverse while it is not allowed does nothing", [&](CEcDoc& d, int k) {
+             g_bReverseAllowed = 0;
+             if (k == 100) invoke(d, AppIds::ID_CONTROL_REVERSESCAN);
+         }, 1000, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEcDoc& doc = ReversibleE();
+        int checks = 0;
+        SetPumpHook([&] {
+            if (doc.m_bRunning) c.act(doc, ++checks);
+        });
+        Simulate(doc);
+        SetPumpHook({});
+        EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
+        EXPECT_EQ(doc.m_data.PointCount, c.points);
+        EXPECT_FLOAT_EQ(doc.m_data.SweepSegments, c.segments);
+        EXPECT_EQ(doc.m_setup.ShowAllPoints, c.reversed);
+        EXPECT_EQ(g_bStopRun + g_bPauseRun + g_bReverseScan, 0);
+        if (c.reversed) {
+            // The turn keeps the potential of its step; the next step goes back up.
+            const float* E = doc.m_pDataX.get();
+            EXPECT_NEAR(E[98], 0.3 - 0.099, 1e-6);
+            EXPECT_NEAR(E[99], 0.3 - 0.100, 1e-6);
+            EXPECT_NEAR(E[100], 0.3 - 0.099, 1e-6);
+            const std::vector<std::string> status = StatusTexts();
+            EXPECT_EQ(status[99].rfind("Seg = 2  E = +0.200V", 0), 0u) << status[99];
+        }
+        g_bReverseAllowed = 0;
+    }
+}
+
+TEST_F(RunCvSimulationTest, ResizeDuringTheRunRedrawsAxesAndPointsAtTheNewSize) {
     CEcDoc& doc = ReversibleE();
     int checks = 0;
     SetPumpHook([&] {
-        if (doc.m_bRunning && ++checks == 138) g_bStopRun = 1;
+        if (doc.m_bRunning && ++checks == 305) surface.Resize(800, 600);
     });
     Simulate(doc);
-    EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
-    EXPECT_GT(doc.m_setup.PointCount, 100);
-    EXPECT_LT(doc.m_setup.PointCount, 140);
-    EXPECT_EQ(g_bStopRun, 0);
-}
-
-TEST_F(RunCvSimulationTest, PauseHoldsUntilResumeAndDropsAReverse) {
-    CEcDoc& doc = ReversibleE();
-    int pumps = 0;
-    SetPumpHook([&] {
-        if (!doc.m_bRunning) return;
-        ++pumps;
-        if (pumps == 50) g_bPauseRun = 1;
-        if (pumps == 60) g_bReverseScan = 1;
-        if (pumps == 70) g_bPauseRun = 0;
-    });
-    Simulate(doc);
-    // The reverse asked for during the pause was dropped: the full sweep ran.
-    EXPECT_EQ(doc.m_setup.PointCount, 1000);
-}
-
-TEST_F(RunCvSimulationTest, APaintDuringTheRunIsHonouredAndTheSweepGoesOn) {
-    CEcDoc& doc = ReversibleE();
-    int pumps = 0;
-    SetPumpHook([&] {
-        if (doc.m_bRunning && ++pumps == 100) g_bLivePlotRepaint = 1;
-    });
-    Simulate(doc);
+    EXPECT_EQ(doc.m_data.PointCount, 1000);
     EXPECT_EQ(g_bLivePlotRepaint, 0);
-    EXPECT_EQ(doc.m_setup.PointCount, 1000);
+
+    const auto& prims = surface.Recording().Primitives();
+    // The redraw: the whole page cleared at 800 x 600.
+    size_t clear = prims.size();
+    for (size_t k = 0; k < prims.size(); ++k) {
+        const auto& p = prims[k];
+        if (p.kind == Kind::Rectangle && p.mapping.viewportExt.cx == 800 &&
+            p.mapping.viewportExt.cy == -600 && p.logical[0].x == 0 && p.logical[1].x == 10000) {
+            clear = k;
+            break;
+        }
+    }
+    ASSERT_LT(clear, prims.size());
+    // Then the voltammogram's points again in the new left panel (360 x 540 at (40, 570)),
+    // before the next status line; the profile curves wait for the next profile step.
+    const COLORREF volt = g_crCurve[0], speciesA = g_crCurve[1];
+    size_t replotted = 0, curvesBeforeStatus = 0, k = clear + 1;
+    auto isStatus = [&](size_t j) {
+        return prims[j].kind == Kind::Text && prims[j].text.rfind("Seg = ", 0) == 0;
+    };
+    for (; k < prims.size() && !isStatus(k); ++k) {
+        const auto& p = prims[k];
+        if ((p.kind == Kind::Line || p.kind == Kind::Polyline) && p.pen.color == volt) {
+            EXPECT_EQ(p.mapping.viewportOrg.x, 40);
+            EXPECT_EQ(p.mapping.viewportOrg.y, 570);
+            EXPECT_EQ(p.mapping.viewportExt.cx, 360);
+            replotted += p.logical.size();
+        }
+        if (p.pen.color == speciesA && p.kind == Kind::Line) ++curvesBeforeStatus;
+    }
+    EXPECT_GT(replotted, 10u);
+    EXPECT_EQ(curvesBeforeStatus, 0u);
+    // Axes of both panels were drawn anew: texts of the profile axes follow the clear.
+    bool profileAxes = false;
+    for (size_t j = clear; j < prims.size(); ++j)
+        if (prims[j].kind == Kind::Text && prims[j].mapping.viewportOrg.x == 440) profileAxes = true;
+    EXPECT_TRUE(profileAxes);
+    size_t curvesAfter = 0;
+    for (size_t j = k; j < prims.size(); ++j)
+        if (prims[j].pen.color == speciesA && prims[j].kind == Kind::Line &&
+            prims[j].mapping.viewportOrg.x == 440)
+            ++curvesAfter;
+    EXPECT_GT(curvesAfter, 0u);
 }
 
 TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
@@ -159,14 +270,16 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
         int technique;
         float highE, lowE, finalE;
         int system;
+        bool noMemory;
         const char* message;  // nullptr: no box
     };
     const Case cases[] = {
-        {"narrow CV window", 0, 0.3f, 0.291f, 0.0f, 0,
+        {"narrow CV window", 0, 0.3f, 0.291f, 0.0f, 0, false,
          "High E and Low E should be at least 0.010V apart."},
-        {"LSV with Final E = Init E", 1, 0.3f, -0.2f, 0.3f, 0,
+        {"LSV with Final E = Init E", 1, 0.3f, -0.2f, 0.3f, 0, false,
          "Init E and Final E should be at least 0.010V apart."},
-        {"unknown system", 0, 0.3f, -0.2f, 0.0f, 2, nullptr},
+        {"unknown system", 0, 0.3f, -0.2f, 0.0f, 2, false, nullptr},
+        {"no memory", 0, 0.3f, -0.2f, 0.0f, 0, true, "Not enough memory for data."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,41 +289,59 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
         doc.m_setup.LowE = c.lowE;
         doc.m_setup.FinalE = c.finalE;
         doc.m_nSimSystem = c.system;
-        doc.m_setup.PointCount = 7;
+        doc.m_setup.PointCount = doc.m_data.PointCount = 7;
+        doc.m_pAcqY[3] = 0.25f;
         doc.m_nDisplayMode = 3;
+        CvKernel::FailAllocationForTests(c.noMemory);
         ui->boxes.clear();
-        Simulate(doc);
+        ui->beeps.clear();
+        doc.m_bSimulating = 1;  // the request, as the command makes it
+        doc.m_bSimStarted = 0;
+        doc.UpdateAllViews();
+        DrainPostedCalls();
+        CvKernel::FailAllocationForTests(false);
         EXPECT_EQ(doc.m_strDataName, "measured.bin");
-        EXPECT_EQ(doc.m_setup.PointCount, 7);
+        EXPECT_EQ(doc.m_data.PointCount, 7);
+        EXPECT_EQ(doc.m_pAcqY[3], 0.25f);
         EXPECT_EQ(doc.m_nDisplayMode, 0);
         EXPECT_EQ(doc.m_bRunning + doc.m_bSimulating + g_bBusy, 0);
         if (c.message) {
             ASSERT_EQ(ui->boxes.size(), 1u);
             EXPECT_EQ(ui->boxes[0].text, c.message);
             EXPECT_EQ(ui->boxes[0].caption, "Error");
+            EXPECT_EQ(ui->boxes[0].type & 0xF0, MB_ICONERROR);
         } else {
             EXPECT_TRUE(ui->boxes.empty());
         }
+        // The window checks beep before their box.
+        EXPECT_EQ(ui->beeps.size(), c.highE - c.lowE < 0.01f || c.technique == 1 ? 1u : 0u);
     }
 }
 
-TEST_F(RunCvSimulationTest, LongDelayEndsAtStop) {
+TEST_F(RunCvSimulationTest, DelayAfterEachStep) {
+    struct Case {
+        float delayUs;
+        uint32_t elapsedMs;  // over the 1000 steps
+    };
+    const Case cases[] = {{999, 0}, {1500, 1000}, {120000, 120000}};
+    for (const Case& c : cases) {
+        CEcDoc& doc = ReversibleE();
+        doc.m_delayLoop = c.delayUs;
+        const uint32_t start = GetTickCount();
+        Simulate(doc);
+        EXPECT_EQ(GetTickCount() - start, c.elapsedMs) << c.delayUs;
+    }
+}
+
+TEST_F(RunCvSimulationTest, LongDelayEndsAtStopWithinASlice) {
     CEcDoc& doc = ReversibleE();
     doc.m_delayLoop = 10e6f;  // 10 s after each step
     const uint32_t start = GetTickCount();
     SetPumpHook([&] {
-        if (GetTickCount() - start >= 200) g_bStopRun = 1;
+        if (GetTickCount() - start >= 200) doc.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN);
     });
     Simulate(doc);
-    EXPECT_LT(GetTickCount() - start, 300u);
+    EXPECT_LE(GetTickCount() - start, 250u);
     EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
-}
-
-TEST(CurrentFullScale, RisesInTwoFiveTenSteps) {
-    const struct {
-        float value, scale;
-    } cases[] = {
-        {3.2e-6f, 5e-6f}, {1.5e-6f, 2e-6f}, {6e-6f, 1e-5f}, {-2.6e-4f, 5e-4f}, {0.0f, 1e-15f},
-    };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(CurrentFullScaleFor(c.value), c.scale) << c.value;
+    EXPECT_EQ(doc.m_data.PointCount, 1);
 }

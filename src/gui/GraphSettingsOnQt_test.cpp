@@ -15,6 +15,7 @@
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
+#include "gui/HostedUi.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtUi.h"
 #include "gui/ViewWidget.h"
@@ -27,30 +28,6 @@ namespace {
 
 using namespace AppIds;
 using namespace Interact;
-
-// The scripted Ui, but modal dialogs run in the real host: the next queued action sees the
-// shown host, works its widgets and ends it.
-class HostedUi : public ScriptedUi {
-public:
-    std::deque<std::function<void(DialogHost&)>> shown;
-    int DoModal(Dialog& d) override {
-        dialogs.push_back(d.Caption());
-        std::function<void(DialogHost&)> act;
-        if (!shown.empty()) {
-            act = std::move(shown.front());
-            shown.pop_front();
-        }
-        QTimer::singleShot(0, [act] {
-            auto* host = qobject_cast<DialogHost*>(QApplication::activeModalWidget());
-            if (!host) return;
-            if (act)
-                act(*host);
-            else
-                static_cast<QDialog*>(host)->reject();
-        });
-        return DialogHost::RunModal(d, nullptr);
-    }
-};
 
 void Click(DialogHost& h, int id) {
     if (auto* b = qobject_cast<QPushButton*>(h.ControlWidget(id))) b->click();

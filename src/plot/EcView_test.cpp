@@ -153,6 +153,7 @@ TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
     OffscreenViewSurface surface;
     view->Attach(surface);
     g_bEditMechanismPending = 1;
+    ui->QueueDialogResult("Digital Simulation", IDCANCEL);  // the dialog it opens
     Paint();
     EXPECT_EQ(g_bEditMechanismPending, 0);
     EXPECT_TRUE(surface.PassPending());

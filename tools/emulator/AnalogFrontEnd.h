@@ -66,6 +66,7 @@ public:
     bool TestPathActive() const;
     Physical Decode() const;
     double AppliedVolts() const;
+    double OutputResolution() const;  // volts per first-output code (command 74)
 
     // The cell: open-circuit potential (V) and the resistor (ohm).
     double openCircuitVolts = 0.25;
@@ -76,7 +77,6 @@ private:
     static void AttachTestPaths(Instrument& instrument, const std::shared_ptr<AnalogFrontEnd>& fe);
     double ChannelVolts(int channel) const;
     double RangeScale(int code) const;  // A/V
-    double OutputResolution() const;
     double DacVolts(int code) const;
     Instrument* m_inst = nullptr;
     Words m_words;

@@ -5,6 +5,7 @@
 
 #include "EngineLayouts.h"
 #include "ImpedanceAcquisition.h"
+#include "IrTestResponses.h"
 
 namespace emu {
 
@@ -559,6 +560,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
         });
     }
     cell->ac = AttachImpedance(inst, fe, weak);
+    AttachIrTest(inst, fe, weak);
     return cell;
 }
 

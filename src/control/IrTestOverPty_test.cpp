@@ -1,0 +1,153 @@
+// The iR compensation test against the software instrument behind a pseudo-terminal: the
+// measured Ru and RC against the cell's circuit, the level ramp and the instrument left at
+// rest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/DocTestFixture.h"
+#include "control/CalibrationGlobals.h"
+#include "control/IRComp2.h"
+#include "control/IrTestMath.h"
+#include "platform/HeadlessDialogHost.h"
+#include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
+
+namespace {
+
+class IrTestOverPty : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        ResetCalibrationGlobals();
+        SetClock(&realClock);
+        rig.MakeInstrument();
+        // A blocking electrode: Rs 100 ohm, Cdl 1 uF, Rct 1 Mohm, so RC is 100 us.
+        emu::RandlesParams cell;
+        cell.rs = 100, cell.cdl = 1e-6, cell.rct = 1e6;
+        rig.cell->UseRandles(cell);
+        ASSERT_EQ(rig.ServeOnPty(), 1);
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+        dlg.m_model = 2360;
+        dlg.m_runGainIndex = 3;  // 1 kohm sensing resistance
+        dlg.m_stepAmplitude = 0.0506f;
+        dlg.m_compLevel = 90;
+        dlg.m_overshoot = 10;
+        dlg.m_testE = 0;
+    }
+    void TearDown() override {
+        CloseLinkPort();
+        rig.StopServing();
+        ResetCalibrationGlobals();
+        DocFixture::TearDown();
+    }
+    // Runs Test and waits until the instrument saw the cell switched off.
+    void RunTest() {
+        HeadlessDialogHost h(dlg);
+        h.Init();
+        h.Press(367);
+        ASSERT_TRUE(rig.inst->Log().WaitFor(
+            [](const std::vector<emu::LogEntry>& log) {
+                return !log.empty() && log.back().kind == emu::LogEntry::Kind::Frame &&
+                       log.back().command == 1;
+            },
+            3000));
+    }
+    std::vector<emu::LogEntry> Frames(int command) const {
+        std::vector<emu::LogEntry> out;
+        for (const emu::LogEntry& e : rig.inst->Log().Frames())
+            if (e.command == command) out.push_back(e);
+        return out;
+    }
+    RealTicksFixedDate realClock;
+    EmulatedCellRig rig;
+    CIRComp2 dlg;
+};
+
+TEST_F(IrTestOverPty, StepMethodMeasuresTheCellAndRampsToTheTarget) {
+    RunTest();
+    EXPECT_NEAR(dlg.m_resultRu, 100.0, 2.0);
+    EXPECT_NEAR(dlg.m_resultRc, 100.0, 5.0);
+    EXPECT_EQ(dlg.GetDlgItemText(370), IrTestMath::FormatOhms(dlg.m_resultRu, dlg.m_resultRu));
+    EXPECT_EQ(dlg.GetDlgItemText(371), IrTestMath::FormatRc(dlg.m_resultRc));
+    EXPECT_FLOAT_EQ(dlg.m_resultLevel, 90.0f);
+    EXPECT_EQ(dlg.GetDlgItemText(353), "90.0");
+    // 90 % of Ru through the 100 ohm range the 1 kohm resistor gives on the small flag.
+    EXPECT_NEAR(dlg.m_resultUncompR, 10.0, 2.0);
+    EXPECT_EQ(dlg.m_compRangeX10, 0);
+    EXPECT_EQ(dlg.m_testDone, 1);
+    EXPECT_EQ(dlg.m_nextRun, 1);
+    EXPECT_EQ(dlg.Ctl(372).check, 1);
+    EXPECT_EQ(ui->beeps.size(), 1u);
+    EXPECT_TRUE(ui->boxes.empty());
+    // The last level out, then the instrument left at rest: 46 [0], 57 [0], cell off.
+    const std::vector<emu::LogEntry> levels = Frames(57);
+    ASSERT_GE(levels.size(), 3u);
+    // Full scale Ru / Rf x 100 V at 100 % on the small range flag.
+    const double out = double(dlg.m_resultRu) / 1000 * 100 * 90 / 100;
+    ASSERT_EQ(levels[levels.size() - 2].words.size(), 1u);
+    EXPECT_NEAR(levels[levels.size() - 2].words[0], std::trunc(out * 65535 / 10 + 0.1), 1.0);
+    const std::vector<emu::LogEntry> frames = rig.inst->Log().Frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[frames.size() - 3].command, 46);
+    EXPECT_EQ(frames[frames.size() - 3].words, std::vector<uint16_t>{0});
+    EXPECT_EQ(frames[frames.size() - 2].command, 57);
+    EXPECT_EQ(frames[frames.size() - 2].words, std::vector<uint16_t>{0});
+    EXPECT_FALSE(rig.fe->Decode().cellOn);
+    // The step went out as +-Amplitude/2 at 0.1 mV per code.
+    ASSERT_FALSE(Frames(44).empty());
+    EXPECT_EQ(Frames(44)[0].words[0], 32768 - 253);
+    EXPECT_EQ(Frames(44)[0].words[1], 32768 + 253);
+}
+
+TEST_F(IrTestOverPty, MultiSineMethodMeasuresTheCell) {
+    dlg.m_stepAmplitude = 0.05f;
+    RunTest();
+    EXPECT_FALSE(Frames(56).empty());
+    EXPECT_TRUE(Frames(44).empty());
+    EXPECT_NEAR(dlg.m_resultRu, 100.0, 2.0);
+    EXPECT_NEAR(dlg.m_resultRc, 100.0, 5.0);
+    EXPECT_FLOAT_EQ(dlg.m_resultLevel, 90.0f);
+    // The sine went out on the output range its 0.057 V peak belongs to, and range 1 after.
+    const std::vector<emu::LogEntry> ranges = Frames(74);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].words, std::vector<uint16_t>{3});
+    EXPECT_EQ(ranges[1].words, std::vector<uint16_t>{1});
+}
+
+TEST_F(IrTestOverPty, AnOverAmbitiousTargetStopsWhereTheCellRings) {
+    dlg.m_compLevel = 150;
+    RunTest();
+    EXPECT_NEAR(dlg.m_resultRu, 100.0, 2.0);
+    EXPECT_LT(dlg.m_resultLevel, 100.0f);
+    EXPECT_GT(dlg.m_resultLevel, 90.0f);
+    EXPECT_EQ(dlg.m_compRangeX10, 1);
+    // The first ringing level turned the compensation switch on.
+    EXPECT_FALSE(Frames(38).empty());
+    EXPECT_EQ(dlg.m_testDone, 1);
+}
+
+TEST_F(IrTestOverPty, ACellWithoutCurrentKeepsThePreviousResults) {
+    emu::RandlesParams open;
+    open.rs = 1e12, open.cdl = 1e-12, open.rct = 1e12;
+    rig.cell->UseRandles(open);
+    dlg.m_testDone = 1;
+    dlg.m_resultRu = 55, dlg.m_resultRc = 66, dlg.m_resultLevel = 77;
+    RunTest();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"iR test failed: no usable current response."});
+    EXPECT_EQ(ui->boxes[0].caption, "Error");
+    EXPECT_FLOAT_EQ(dlg.m_resultRu, 55.0f);
+    EXPECT_FLOAT_EQ(dlg.m_resultRc, 66.0f);
+    EXPECT_FLOAT_EQ(dlg.m_resultLevel, 77.0f);
+    EXPECT_EQ(dlg.GetDlgItemText(370), "55.00");
+    EXPECT_TRUE(Frames(45).empty());  // no ramp
+    const std::vector<emu::LogEntry> frames = rig.inst->Log().Frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[frames.size() - 3].command, 46);
+    EXPECT_EQ(frames[frames.size() - 2].command, 57);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "app/EcDoc.h"
+#include "cvsim/SimDialogExchange.h"
+#include "cvsim/SimDlg.h"
+#include "platform/Ui.h"
+
+void CEcDoc::EditCvSimulation(DrawContext&) {
+    if (m_bRunning) return;
+    CSimDlg dlg;
+    if (m_setup.TechniqueId == 14) return;
+    FillSimDialog(*this, dlg);
+    if (CurrentUi().DoModal(dlg) != IDOK) return;
+    TakeSimDialogValues(dlg, *this);
+    // The species and reaction tables follow only a mechanism that parses and whose
+    // kinetics and equilibrium hold; the dialog has reported any failure.
+    dlg.m_mechanismWork = dlg.m_mechanism;
+    if (!dlg.ParseMechanism()) return;
+    dlg.BuildReactions();
+    dlg.ComputeThermodynamics();
+    if (dlg.CheckKinetics() && dlg.UpdateEquilibrium()) TakeSimMechanism(dlg, *this);
+}

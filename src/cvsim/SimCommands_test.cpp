@@ -1,0 +1,152 @@
+// Sim/Mechanism... and the Digital Simulation dialog the next pass opens: what goes in, what
+// OK and Cancel bring back, and the circuit editor's switch for impedance data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/AppIds.h"
+#include "app/DocTestFixture.h"
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimDlg.h"
+#include "plot/EcView.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ViewSurface.h"
+
+namespace {
+
+class SimCommandsTest : public DocFixture {
+protected:
+    void TearDown() override {
+        view.reset();
+        DocFixture::TearDown();
+    }
+    CEcDoc& CvDoc() {
+        CEcDoc& doc = NewDoc();
+        doc.m_setup.TechniqueId = 0;
+        doc.m_strMechanism = "A + e = B\r\n";
+        doc.m_nCvSimMode = 0;
+        doc.m_delayLoop = 1500.7f;
+        doc.m_setup.PlotScale2 = 0.5f;
+        doc.m_setup.QuietTime = 2;
+        return doc;
+    }
+    // The pass that follows the frame's answer to 60002 for CV data.
+    void NextPass(CEcDoc& doc) {
+        if (!view) {
+            view = std::make_unique<CEcView>(doc);
+            view->Attach(surface);
+        }
+        g_bEditMechanismPending = 1;
+        doc.UpdateAllViews();
+        DrainPostedCalls();
+    }
+    OffscreenViewSurface surface{640, 480};
+    std::unique_ptr<CEcView> view;
+    RecordingDrawContext dc;
+};
+
+}  // namespace
+
+TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
+    struct Case {
+        int technique, made;
+        int editor;  // m_nSimToolbarMode, g_bSimulationMode, g_bCircuitEditMode
+    };
+    const Case cases[] = {{14, 1, 1}, {14, 0, 1}, {0, 1, 0}};
+    for (const Case& c : cases) {
+        CEcDoc& doc = NewDoc();
+        doc.m_setup.TechniqueId = c.technique;
+        doc.m_b3DPlot = 1;
+        doc.m_bVtkSourceMade = c.made;
+        int slot = 7;
+        doc.m_zplot[0] = &slot;
+        frame.commands.clear();
+        doc.OnSimMechanism();
+        EXPECT_EQ(doc.m_nSimToolbarMode, c.editor);
+        EXPECT_EQ(g_bSimulationMode, c.editor);
+        EXPECT_EQ(g_bCircuitEditMode, c.editor);
+        EXPECT_EQ(doc.m_b3DPlot, c.editor ? 0 : 1);
+        // The 3-D sources go only when they were made.
+        EXPECT_EQ(doc.m_zplot[0] == nullptr, c.editor && c.made) << c.technique << c.made;
+        EXPECT_EQ(doc.m_bVtkSourceMade, c.editor ? 0 : c.made);
+        EXPECT_EQ(frame.commands, std::vector<int>{AppIds::ID_FRAME_SIMULATION_START});
+        doc.m_zplot[0] = nullptr;
+    }
+}
+
+TEST_F(SimCommandsTest, DialogShowsTheDocumentsValuesAndCancelChangesNothing) {
+    CEcDoc& doc = CvDoc();
+    const float conc1 = doc.m_fSimTableD[1];
+    CSimDlg* seen = nullptr;
+    int shownDelay = -1;
+    float shownArea = 0, shownQuiet = 0;
+    ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+        seen = static_cast<CSimDlg*>(&h.dialog());
+        shownDelay = seen->m_delayLoop;
+        shownArea = seen->m_area;
+        shownQuiet = seen->m_quietTime;
+        h.SetText(CvSimId::kMechanismEdit, "A + e = B\r\nB = C\r\n");
+        h.SetText(CvSimId::kDelayLoop, "7");
+        h.Press(IDCANCEL);
+    });
+    NextPass(doc);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(shownDelay, 1500);  // whole microseconds
+    EXPECT_FLOAT_EQ(shownArea, 0.5f);
+    EXPECT_FLOAT_EQ(shownQuiet, 2);
+    EXPECT_EQ(doc.m_strMechanism, "A + e = B\r\n");
+    EXPECT_FLOAT_EQ(doc.m_delayLoop, 1500.7f);
+    EXPECT_EQ(doc.m_fSimTableD[1], conc1);
+    EXPECT_EQ(g_bEditMechanismPending, 0);
+}
+
+TEST_F(SimCommandsTest, OkStoresValuesAndTablesOnlyForAValidMechanism) {
+    struct Case {
+        const char* text;
+        int species, reactions;  // expected tables afterwards
+        bool message;            // the parser or the kinetics checks complain
+    };
+    const Case cases[] = {
+        {"A + e = B\r\nB = C\r\n", 3, 2, false},
+        {"A = A\r\n", 2, 1, true},  // the tables of "A + e = B" stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CEcDoc& doc = CvDoc();
+        doc.m_nSimMechCount1 = 2;
+        doc.m_nSimMechCount2 = 1;
+        ui->boxes.clear();
+        ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+            h.SetText(CvSimId::kMechanismEdit, c.text);
+            h.SetText(CvSimId::kDelayLoop, "2500");
+            h.SetCheck(CvSimId::kDimensionless, 1);
+            static_cast<CSimDlg&>(h.dialog()).m_area = 2.5f;
+            static_cast<CSimDlg&>(h.dialog()).m_quietTime = 9;  // shown, never taken back
+            h.Press(IDOK);
+        });
+        NextPass(doc);
+        EXPECT_EQ(doc.m_strMechanism, c.text);
+        EXPECT_FLOAT_EQ(doc.m_delayLoop, 2500);
+        EXPECT_EQ(doc.m_bSimDimensionless, 1);
+        EXPECT_FLOAT_EQ(doc.m_setup.PlotScale2, 2.5f);
+        EXPECT_FLOAT_EQ(doc.m_setup.QuietTime, 2);
+        EXPECT_EQ(doc.m_nSimMechCount1, c.species);
+        EXPECT_EQ(doc.m_nSimMechCount2, c.reactions);
+        EXPECT_EQ(!ui->boxes.empty(), c.message);
+        if (!c.message) {
+            EXPECT_EQ(doc.m_nSimCodes[3], 'C');
+        }
+        view.reset();
+    }
+}
+
+TEST_F(SimCommandsTest, NoDialogWhileRunningOrForImpedanceData) {
+    for (int running : {1, 0}) {
+        CEcDoc& doc = CvDoc();
+        doc.m_bRunning = running;
+        doc.m_setup.TechniqueId = running ? 0 : 14;
+        doc.EditCvSimulation(dc);
+        EXPECT_TRUE(ui->dialogs.empty());
+    }
+}

@@ -1,0 +1,87 @@
+#include "cvsim/SimDialogExchange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "app/EcDoc.h"
+#include "cvsim/SimDlg.h"
+
+int WholeMicroseconds(float us) {
+    if (!std::isfinite(us)) return 0;
+    return int(std::trunc(std::clamp(double(us), 0.0, 2e9)));
+}
+
+void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
+    const EcParamBlock& s = doc.m_setup;
+    dlg.m_bShowProfile = doc.m_bSimShowProfile;
+    dlg.m_bInitEquilibrium = doc.m_bSimEquilibrium;
+    dlg.m_bDimensionless = doc.m_bSimDimensionless;
+    dlg.m_technique = s.TechniqueId;
+    dlg.m_mechanismIndex = doc.m_nCvSimMode;
+    dlg.m_system = doc.m_nSimSystem;
+    dlg.m_initE = s.InitE;
+    dlg.m_highE = s.HighE;
+    dlg.m_lowE = s.LowE;
+    dlg.m_polarity = s.InitPN;
+    dlg.m_segments = s.SweepSegments;
+    dlg.m_sweepSegments = s.SweepSegments;
+    dlg.m_scanRate = s.ScanRate;
+    dlg.m_quietTime = s.QuietTime;
+    dlg.m_sensIndex = s.SensitivityIndex;
+    dlg.m_sensitivity = s.Sensitivity;
+    dlg.m_sampleInterval = s.SampleInterval;
+    dlg.m_temperature = doc.m_fSimTemperature;
+    dlg.m_area = s.PlotScale2;
+    dlg.m_resistance = doc.m_fSimResistance;
+    dlg.m_capacitance = doc.m_fSimCapacitance;
+    dlg.m_concRange = doc.m_concRange;
+    dlg.m_distRange = doc.m_distRange;
+    dlg.m_delayLoop = WholeMicroseconds(doc.m_delayLoop);
+    dlg.m_mechanism = doc.m_strMechanism;
+    std::copy(std::begin(doc.m_fSimTableA), std::end(doc.m_fSimTableA), dlg.m_kfKo);
+    std::copy(std::begin(doc.m_fSimTableB), std::end(doc.m_fSimTableB), dlg.m_kbEo);
+    std::copy(std::begin(doc.m_fSimTableC), std::end(doc.m_fSimTableC), dlg.m_alpha);
+    std::copy(std::begin(doc.m_fSimTableD), std::end(doc.m_fSimTableD), dlg.m_conc);
+    std::copy(std::begin(doc.m_fSimTableE), std::end(doc.m_fSimTableE), dlg.m_diffCoef);
+    dlg.m_nSpecies = doc.m_nSimMechCount1;
+    dlg.m_nReactions = doc.m_nSimMechCount2;
+    std::copy(std::begin(doc.m_nSimCodes), std::end(doc.m_nSimCodes), dlg.m_speciesLetter);
+    std::copy(std::begin(doc.m_nSimMatrix), std::end(doc.m_nSimMatrix), dlg.m_reactionText);
+}
+
+void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
+    EcParamBlock& s = doc.m_setup;
+    doc.m_bSimShowProfile = dlg.m_bShowProfile;
+    doc.m_bSimEquilibrium = dlg.m_bInitEquilibrium;
+    doc.m_bSimDimensionless = dlg.m_bDimensionless;
+    doc.m_nCvSimMode = dlg.m_mechanismIndex;
+    doc.m_nSimSystem = dlg.m_system;
+    s.InitE = dlg.m_initE;
+    s.HighE = dlg.m_highE;
+    s.LowE = dlg.m_lowE;
+    s.InitPN = dlg.m_polarity;
+    s.SampleInterval = dlg.m_sampleInterval;
+    s.SweepSegments = dlg.m_sweepSegments;
+    s.ScanRate = dlg.m_scanRate;
+    doc.m_fSimTemperature = dlg.m_temperature;
+    s.PlotScale2 = dlg.m_area;
+    doc.m_fSimResistance = dlg.m_resistance;
+    doc.m_fSimCapacitance = dlg.m_capacitance;
+    doc.m_concRange = dlg.m_concRange;
+    doc.m_distRange = dlg.m_distRange;
+    doc.m_delayLoop = float(dlg.m_delayLoop);
+    doc.m_strMechanism = dlg.m_mechanism;
+    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), doc.m_fSimTableA);
+    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), doc.m_fSimTableB);
+    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), doc.m_fSimTableC);
+    std::copy(std::begin(dlg.m_conc), std::end(dlg.m_conc), doc.m_fSimTableD);
+    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), doc.m_fSimTableE);
+}
+
+void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc) {
+    doc.m_nSimMechCount1 = dlg.m_nSpecies;
+    doc.m_nSimMechCount2 = dlg.m_nReactions;
+    std::copy_n(dlg.m_speciesLetter, 10, doc.m_nSimCodes);
+    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText), doc.m_nSimMatrix);
+}
