@@ -33,6 +33,7 @@ public:
     void SetDefaultPrinterLandscape() override;
     bool ChooseColor(uint32_t& color, uint32_t custom[16]) override;      // QtChoosers.cpp
     bool ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) override;
+    int TrackPopupMenu(const std::vector<MenuItem>& menu, int x, int y) override;  // QtPopupMenu.cpp
 
     // "Desc (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt name filters; "*.*" matches names
     // without an extension too.

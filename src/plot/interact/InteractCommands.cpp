@@ -1,6 +1,7 @@
 // The Graphics commands of the plot interaction layer.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "plot/interact/ContextMenu.h"
 
 void CEcDoc::AddInteractCommands() {
     using namespace AppIds;
@@ -27,4 +28,5 @@ void CEcDoc::AddInteractCommands() {
     on(ID_GRAPHICS_PEAKPARAMETERPLOT, &CEcDoc::OnGraphicsPeakparameterplot);
     on(ID_GRAPHICS_SEMILOGPLOT, &CEcDoc::OnGraphicsSemilogplot);
     on(ID_GRAPHICS_SPECIALPLOTS, &CEcDoc::OnGraphicsSpecialplots);
+    ContextMenu::AddViewCommands(*this, m_commands);
 }
