@@ -253,7 +253,7 @@ inline constexpr DocCommandInfo kDocCommands[] = {
     {AppIds::ID_ANALYSIS_SPECIALANALYSIS, "&Analysis/S&pecial Analysis...", "", true, true},
     {AppIds::ID_SIM_MECHANISM, "S&im/&Mechanism...", "", true, true},
     {AppIds::ID_SIM_CVSIMULATE, "S&im/CV &Simulate", "", true, true},
-    {AppIds::ID_SIM_CVFITTING, "S&im/CV &Fitting", "", true, false},
+    {AppIds::ID_SIM_CVFITTING, "S&im/CV &Fitting", "", true, true},
     {AppIds::ID_VIEW_DATAINFORMATION, "&View/Data &Information...", "", true, true},
     {AppIds::ID_VIEW_DATALISTING, "&View/Data &Listing...", "\nData List", true, true},
     {AppIds::ID_VIEW_EQUATIONS, "&View/&Equations...", "", true, true},

@@ -481,6 +481,7 @@ void CEcDoc::BuildCommandTable() {
     upd(ID_ANALYSIS_SPECIALANALYSIS, &CEcDoc::OnUpdateAnalysisSpecialAnalysis);
     upd(ID_SIM_MECHANISM, &CEcDoc::OnUpdateSimMechanism);
     upd(ID_SIM_CVSIMULATE, &CEcDoc::OnUpdateSimCvSimulate);
+    upd(ID_SIM_CVFITTING, &CEcDoc::OnUpdateSimCvfitting);
     upd(ID_VIEW_DATALISTING, &CEcDoc::OnUpdateViewDatalisting);
     upd(ID_VIEW_DATAINFORMATION, &CEcDoc::OnUpdateViewDatainformation);
     upd(ID_VIEW_PROBESTATUS, &CEcDoc::OnUpdateViewProbeStatus);
@@ -498,6 +499,7 @@ void CEcDoc::BuildCommandTable() {
     on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
     on(ID_SIM_MECHANISM, [this] { OnSimMechanism(); });
     on(ID_SIM_CVSIMULATE, [this] { OnSimCvsimulate(); });
+    on(ID_SIM_CVFITTING, [this] { OnSimCvfitting(); });
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();

@@ -218,10 +218,35 @@ public:
     // export
     void ListData(int mode);
     void OnViewDatalisting();
-    // plot interaction
+    // plot interaction: Graphics commands (plot/interact)
     void OnGraphicsPresentdataplot();
     void AddFileToOverlayList();   // m_strWorkPath unless already listed
     void AddFileToParallelList();
+    void OnGraphicsOverlayplots();
+    void OnGraphicsAdddatatooverlay();
+    void OnGraphicsParallelplots();
+    void OnGraphicsAdddatatoparallel();
+    void OnGraphicsReplotoverlay() { ReplotSeries(0); }
+    void OnGraphicsReplotparallel() { ReplotSeries(1); }
+    void OnGraphicsManageoverlay() { ManageSeries(0); }
+    void OnGraphicsManageparallel() { ManageSeries(1); }
+    std::vector<std::string>* GetSeriesList(int which);  // 0 overlay, 1 parallel, else null
+    void AddFileToSeriesList(int which);
+    int OpenFirstSeriesFile();
+    void ReplotSeries(int which);
+    void ManageSeries(int which);
+    // Clears the markers, derives and shows `mode`, or error 37 with mode 0.
+    void ShowSeries(int mode);
+    // Graphics commands do nothing during a run, a simulation or the circuit editor.
+    bool GraphicsBlocked() const;
+    void OnGraphicsZoomin();
+    void OnGraphicsManualresults();
+    void OnGraphicsCopytoclipboard();
+    void OnGraphicsPeakparameterplot();
+    void MeasurePeakInFile(float from, float to);
+    void OnGraphicsXyplot();
+    void OnGraphicsSemilogplot();
+    void OnGraphicsSpecialplots();
     // graph options, colours, fonts, peak definition (plot/interact)
     void OnGraphicsGraphoptions();
     void OnGraphicsColorandlegend();
@@ -259,6 +284,11 @@ public:
     // newly made data set takes them.
     void StampNewDataSet();
     void RunCvFitting(DrawContext& dc);
+    void OnSimCvfitting();
+    void OnUpdateSimCvfitting(CommandState& s);
+    // The stored fit values (m_fitResult, m_fitKfKo ...) become what the plot and its result
+    // panel draw (m_bCvFitResult, m_fCvFitError, m_cvFitResults).
+    void PublishCvFitResults();
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
     void RunMacro();
@@ -266,6 +296,9 @@ public:
     int ExecuteMacroLine();
     void OnControlMacrocommand();
     void OnUpdateControlMacrocommand(CommandState& s);
+    // The impedance band code of a sensitivity (the macro's band keywords): k + 2 for the
+    // decade 10^-(k+1) A/V the value snaps to.
+    int MacroSensitivityCode(float value) const;
     // 3-D plots
     void MakeZplotSource();
     void ReleaseZplotSource();
@@ -309,6 +342,8 @@ public:
     void OnAnalysisCalibrationcurve();
     void OnAnalysisStandardaddition();
     void OnAnalysisSpecialanalysis();
+    void OnAnalysisDatafilereport();
+    void OnAnalysisTimedependence();
 
     // ---- DataProc commands (dataproc/) --------------------------------------------------------
     void OnDataprocSmooth();
@@ -581,6 +616,7 @@ public:
     // concentrations of the last preparation and the live display's settings (profile ranges
     // as fractions 0..1, the delay after each step in us).
     float m_eqConc[10] = {};
+    std::string m_strFittedFile;  // the data file last loaded into the CV fit engine
     float m_concRange = 1.0f, m_distRange = 1.0f;
     float m_delayLoop = 0.0f;
 
@@ -596,7 +632,7 @@ public:
     int m_bPrintingPermitted = 1;  // 0 after a refused portrait page (multi-file print stops)
     int m_bShowInsertedTexts = 1;  // inserted texts drawn with the plot
     int m_bSpectrumOneShot = 0, m_bSpectrumOverride = 0;  // Fourier Spectrum display
-    int m_bXYPlotFit = 0, m_bSemilogFit = 0, m_bPeakParamLinearFit = 0;
+    int m_bXYPlotFit = 0, m_bSemilogFit = 1, m_bPeakParamLinearFit = 1;
     int m_bPointModifying = 0;
     int m_bCvFitResult = 0;
     float m_fCvFitError = 1e38f;
@@ -614,6 +650,20 @@ public:
           m_fCorrCathodicLow = 0, m_fCorrTafelRange = 0.06f;
     int m_bCorrFixAnodic = 0, m_bCorrFixCathodic = 0, m_nCorrSegment = 0;
     std::string m_strDataNameSaved;  // the data name an analysis plot replaced
+    // X-Y Plot: the dialog's last texts, its fit flag and the ".xy" file last read or written.
+    std::string m_strXYData, m_strXYXTitle, m_strXYXUnit, m_strXYYTitle, m_strXYYUnit,
+        m_strXYHeader, m_strXYNote, m_strXYFileName;
+    int m_bXYFit = 0;
+    // Peak Parameters Plot: the potential window and the two-potential option; what the file
+    // read last gave (technique, scan rate V/s, rotation rate rpm, peak potential and current).
+    float m_fPeakParamEFrom = 0, m_fPeakParamETo = 0;
+    int m_bTwoPotentialCurrent = 0;
+    int m_iFileTechnique = 0;
+    float m_fFileScanRate = 0, m_fFileRotationRate = 0;
+    float m_fFoundPeakPotential = 0, m_fFoundPeakCurrent = 0;
+    // Semilog window and the polarization resistance window (centre and width, V).
+    float m_fSemilogEFrom = 0, m_fSemilogETo = 0;
+    float m_fPolarE0 = 0, m_fPolarWindow = 0.03f;
 
     // 3-D plot objects (3-D plots own them; null until built).
     void* m_zplot[21] = {};

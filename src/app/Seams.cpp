@@ -18,32 +18,6 @@ void CEcDoc::ClampScanRate() {
     if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
 }
 
-// ---- plot/interact: plot interaction and graph options --------------------------------------
-void CEcDoc::OnGraphicsPresentdataplot() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    ClearResultMarkers();
-    PrepareDisplayData();
-    if (m_data.DisplayLastPoint > m_data.DisplayFirstPoint)
-        UpdateAllViews();
-    else
-        ShowError(AppTexts::kErrNoData);
-}
-
-void CEcDoc::AddFileToOverlayList() {
-    for (const std::string& f : m_overlayFiles)
-        if (f == m_strWorkPath) return;
-    m_overlayFiles.push_back(m_strWorkPath);
-}
-
-void CEcDoc::AddFileToParallelList() {
-    for (const std::string& f : m_parallelFiles)
-        if (f == m_strWorkPath) return;
-    m_parallelFiles.push_back(m_strWorkPath);
-}
-
-// ---- cvsim: CV simulation and fitting ------------------------------------------------------
-void CEcDoc::RunCvFitting(DrawContext&) {}
-
 // ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
 void CEcDoc::MakeZplotSource() {}
 

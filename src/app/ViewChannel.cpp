@@ -46,7 +46,7 @@ void CEcDoc::OnViewDatainformation() {
 }
 
 void CEcDoc::OnViewEquations() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+    if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
     CEquationHelp help;
     help.m_nTechnique = m_setup.TechniqueId;
     help.Show();

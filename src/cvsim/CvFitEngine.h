@@ -1,26 +1,148 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include <memory>
+
+class CSimDlg;
+class CvKernel;
 class DrawContext;
 
-// The document's CV fitting engine. Until the CV simulation and fitting subsystem lands this
-// holds only the state the view reads, with values that mean "no fit", and drawing calls that
-// draw nothing.
+// The most measured points a CV fit takes.
+inline constexpr long kCvFitMaxPoints = 130000;
+
+// The document's CV fitting engine: it fits the rate constants, standard potentials,
+// transfer coefficients and double-layer capacitance of the document's mechanism to the
+// measured voltammogram the document loads into it. Reactions and per-reaction values are
+// numbered from 1 (entry 0 unused); the reaction lines hold 8 characters per line, line k at
+// 8 (k - 1).
 class CCvFitEngine {
 public:
-    CCvFitEngine() = default;
-    ~CCvFitEngine() = default;
-    int m_bFitting = 0;
-    int m_bStopRequest = 0;
+    CCvFitEngine();
+    virtual ~CCvFitEngine();
+    CCvFitEngine(const CCvFitEngine&) = delete;
+    CCvFitEngine& operator=(const CCvFitEngine&) = delete;
 
-    // Read and written by the view's present data plot.
+    // One complete fit, drawn into `dc`: 1 when the document is to take the result, 0 when
+    // the user cancelled or the mechanism could not be completed.
+    virtual int Fit(DrawContext& dc);
+
+    // Sets or clears the fit-running state: the engine's own flag, the view's live-display
+    // flag and the document's result-panel flag (`displayFlag`) together.
+    void SetFitting(int on, int& displayFlag);
+
+    // Sizes the per-point arrays for `n` measured points (0..kCvFitMaxPoints).
+    void LoadPoints(long n);
+
+    // Read and written by the view and the run-control commands.
+    int m_bFitting = 0;
+    int m_bStopRequest = 1;  // Stop Run, Esc, a refused fit
+    int m_bClickRequest = 0;  // a left click ends the closing prompt
     int m_bFitRequest = 0;   // Sim/CV Fitting: the next paint starts the fit
     int m_bLiveDisplay = 0;  // the engine draws the data itself
     int m_bHeaderShown = 0;  // a header line was shown when the fit began
     float m_fXScale = 0, m_fYScale = 0;  // logical units per data unit
-    float m_fXMax = 0, m_fXMin = 0;      // X range stored at the last fit
+    float m_fXMax = 0, m_fXMin = 0;      // X range stored at the last fit (max at the left edge)
     int m_nClientWidth = 0, m_nClientHeight = 0;
-    float m_fFitLimitHigh = 0, m_fFitLimitLow = 0;  // the fit window's potential marks
+    float m_fFitLimitHigh = 0, m_fFitLimitLow = 0;  // the displayed fit window
+
+    // Loaded by the document: the measured data (only when they changed).
+    int m_bDataChanged = 1;
+    long m_nPoints = 0;
+    std::vector<float> m_measured;   // A, per point
+    std::vector<int> m_plotX, m_plotY;  // logical plot coordinates of each measured point
+    long m_nMaxIndex = -1, m_nMinIndex = -1;  // first largest and smallest current
+    int m_bPolarity = 0;  // the smallest current lies at a lower potential than the largest
+    float m_fYMin = 0, m_fYMax = 0;
+    float m_initE = 0, m_highE = 0, m_lowE = 0, m_scanRate = 0, m_initPN = 0, m_segments = 0;
+    float m_sampleInterval = 0;  // V between points
+    float m_fEvalLow = 0, m_fEvalHigh = 0;  // the window the fit error counts points inside
+    float m_inKfKo[15] = {}, m_inKbEo[15] = {}, m_inAlpha[15] = {};  // incoming values
+    float m_inCapacitance = 1;
+
+    // Loaded by the document before every fit: the mechanism and its values.
+    int m_nSystem = 0;  // 0 diffusive, 1 surface-confined
+    int m_nReactions = 0, m_nSpecies = 0;
+    int16_t m_speciesLetter[11] = {};
+    int16_t m_reactionText[120] = {};
+    double m_temperature = 25;  // deg C
+    double m_diffCoef[10] = {5e-6, 5e-6, 5e-6, 5e-6, 5e-6, 5e-6, 5e-6, 5e-6, 5e-6, 5e-6};
+    float m_docKfKo[15] = {}, m_docKbEo[15] = {}, m_docAlpha[15] = {};
+    float m_docCapacitance = 1;
+    int m_bDimensionless = 1;
+
+    // The result after Fit returned 1.
+    double m_kfKo[15] = {}, m_kbEo[15] = {}, m_alpha[15] = {};
+    double m_capacitance = 1;  // uF
+    double m_bestError = 1.2e20;
+    int m_nDetermined = 0;
+    int m_determined[14] = {};  // entries 1..m_nDetermined
+    int m_kind[15] = {};  // 1, 2 electron transfers; 3..6 chemical steps
+    std::vector<float> m_simulated;  // A per point, capacitive current included
+
+    // The steps of a fit (public for the tests).
+    void PrepareFit();
+    int SetUpFitParameters();  // -1 cancelled, 1 free parameters, 3 nothing to fit
+    void BuildReactionRecords();
+    void BuildPotentialProgram();
+    void FindPeaks();
+    void EstimatePotentials();
+    void StartSimplex(int mode);  // 0 start values, 1 first simplex, 2 a restart
+    void RankVertices();
+    int SimplexStep(DrawContext& dc);
+    double RunSimplex(DrawContext& dc);
+    int PollUser(DrawContext& dc);
+    // The fit error of `v` (clamped and completed in place): slots 1..3R+1 when `whole`,
+    // else the free parameters 1..n in map order.
+    double EvaluateParameters(double* v, int whole);
+    int CompleteThermodynamics(double* work);
+    double ComputeFitError();
+    void NormaliseCurrent(int simulated);
+    void Simulate();
+    void RecomputeStep();
+    void RedrawFitScreen(DrawContext& dc, long iteration);
+    void DrawFitScreen(DrawContext& dc);
+    void EraseFitWindow(DrawContext& dc);
+
+    // Working state.
+    int m_nSlots = 4;              // 3R + 1
+    std::vector<float> m_program;   // potential of each point, V
+    std::vector<float> m_direction;  // -1 positive-going, +1 negative-going
+    float m_capEstimate = 1;        // uF
+    std::vector<float> m_normMeasured;
+    double m_measuredScale = 1;
+    std::vector<double> m_kernelOut;
+    double m_relConc[10] = {1, 1};
+    double m_totalConc = 0.001;
+    double m_T = 298.15, m_tau = 0, m_invStep = 0, m_surfaceScale = 0;
+    float m_dlgKfKo[15] = {}, m_dlgKbEo[15] = {}, m_dlgAlpha[15] = {};
+    float m_dlgCapacitance = 1;
+    int m_fixKfKo[15] = {}, m_fixKbEo[15] = {}, m_fixAlpha[15] = {};
+    int m_bCapacitanceFix = 0;
+    int m_map[44] = {};
+    int m_nFree = 0, m_nFreeNoCap = 0;
+    double m_current[44] = {}, m_best[44] = {}, m_incoming[44] = {};
+    double m_currentError = 1.2e20;
+    float m_startKf[15] = {}, m_startKb[15] = {}, m_peakSeparation[15] = {};
+    int m_peaksA[14] = {}, m_peaksB[14] = {};
+    int m_nPeaksA = 0, m_nPeaksB = 0;
+    float m_prevLow = 0, m_prevHigh = 0;  // the displayed window before the dialog
+    double m_tolerance = 1e-7;
+    int m_stride = 1;
+    int m_nLargestSkip = 1;
+    int m_bAlreadyFitted = 0;
+    double m_simplex[44][44] = {};
+    double m_vertexError[44] = {};
+    int m_order[44] = {};
+    int m_restarts = 0, m_stagnation = 0;
+    long m_iterationCap = 200000;
+    double m_lastDrawnError = 1e20;
+    uint32_t m_startTick = 0, m_nElapsedMs = 0;
+    std::vector<int> m_drawnY;  // logical y of the simulated curve last drawn
+    int m_nLastSecond = -1;
+    std::unique_ptr<CvKernel> m_kernel;   // the shared simulation kernel, kept between runs
+    std::unique_ptr<CSimDlg> m_thermo;    // the hidden dialog that completes the thermodynamics
 
     void DrawFitReport(DrawContext& dc, int mode);
     void DrawElapsedTime(DrawContext& dc, int mode);
@@ -35,3 +157,14 @@ public:
 
 // Number of CV fitting calls in progress (0 when none).
 extern int g_nCvFitDepth;
+
+// What the fits of this process remember: the last tolerance, window and skip choice, and the
+// view size of the last re-mapping. Tests put them back to their start.
+struct CvFitMemory {
+    double tolerance = 1e-7;
+    float low = 0, high = 0;
+    int skip = 0;
+    int viewWidth = 640, viewHeight = 480;
+};
+CvFitMemory& RememberedCvFit();
+void ResetCvFitMemory();

@@ -195,6 +195,11 @@ TEST_F(CvSimDisplayTest, ProfilesAreRedrawnEveryTenMillivolts) {
         for (const auto& p : rec.Primitives())
             if (p.kind == Kind::FillRect && SameViewport(p.mapping, 352, 456, 288, -432)) ++clears;
         EXPECT_EQ(clears, c.redraws);
+        const std::vector<std::string> status = StatusTexts(rec);
+        ASSERT_FALSE(status.empty());
+        // The surface form has a comma after the segment.
+        EXPECT_EQ(status[0].rfind(c.system == 1 ? "Seg = 1, E = " : "Seg = 1  E = ", 0), 0u)
+            << status[0];
         if (c.system != 1) continue;
         // On the surface each species is a level line at its surface fraction.
         int levels = 0;

@@ -68,6 +68,7 @@ inline constexpr const char* kCaptionSurfaceConc = "Surface Concentration";
 inline constexpr const char* kCaptionEquilibrium = "Concentration at Equilibrium";
 inline constexpr const char* kCaptionKinetics = "Potentials and Rate Constants";
 inline constexpr const char* kCaptionVariables = "Simulation Variables";
+inline constexpr const char* kCaptionCvFit = "CV Fitting Parameter";
 inline constexpr int kSimDlgResource = 239;
 
 // clang-format off
@@ -111,6 +112,19 @@ inline constexpr const char* kTemperature   = "&Temperature (Deg C)";
 inline constexpr const char* kArea          = "&Area (cm2)";
 inline constexpr const char* kResistance    = "&Resistance (ohm)";
 inline constexpr const char* kCapacitance   = "&Capacitance (uF)";
+inline constexpr const char* kKfColumn      = "kf";
+inline constexpr const char* kKbColumn      = "kb";
+inline constexpr const char* kDetermined    = "Determined";
+inline constexpr const char* kFitTolerance  = "Error";
+inline constexpr const char* kFitLow        = "Fit_el(v)";
+inline constexpr const char* kFitHigh       = "Fit_eh(v)";
+inline constexpr const char* kFitCapacitance = "Capacitance(uF)";
+inline constexpr const char* kFix           = "Fix";
+inline constexpr const char* kSkip          = "Skip";
+inline constexpr const char* kSkipOne       = "Skip = 1";
+inline constexpr const char* kSkipEntries[] = {"1", "2", "3", "4"};
+inline constexpr const char* kDimensionlessLabel = "Dimensionless";
+inline constexpr const char* kCurrentLabel  = "Current";
 // clang-format on
 
 }  // namespace CvSimText

@@ -345,3 +345,22 @@ TEST_F(RunCvSimulationTest, LongDelayEndsAtStopWithinASlice) {
     EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
     EXPECT_EQ(doc.m_data.PointCount, 1);
 }
+
+TEST_F(RunCvSimulationTest, SimulatedDataSetSurvivesSaveAndOpen) {
+    CEcDoc& doc = ReversibleE();
+    Simulate(doc);
+    ASSERT_EQ(doc.m_data.PointCount, 1000);
+    const std::string path = Home() + "/sim.bin";
+    doc.m_nSaveMode = 1;
+    doc.m_strSavePath = path;
+    ASSERT_EQ(doc.SaveDataAs(), 1);
+
+    CEcDoc& back = NewDoc();
+    ASSERT_EQ(back.OnOpenDocument(path), 1);
+    EXPECT_EQ(back.m_data.PointCount, 1000);
+    EXPECT_EQ(back.m_data.SourceSimulation, 1);
+    for (size_t i = 0; i < 1000; ++i) {
+        ASSERT_EQ(back.m_pAcqX[i], doc.m_pAcqX[i]) << i;
+        ASSERT_EQ(back.m_pAcqY[i], doc.m_pAcqY[i]) << i;
+    }
+}

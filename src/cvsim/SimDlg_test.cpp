@@ -60,8 +60,8 @@ TEST(SimDlg, ExpParamPutsTheWindowInOrder) {
     const Case cases[] = {
         {"0.5", "0.2", "-0.2", "0.1", 0.5f, -0.2f, 0, 0.1f},     // Init above High
         {"-0.2", "0.2", "-0.2", "0.1", 0.2f, -0.2f, 1, 0.1f},    // Init at Low: positive
-        {"0.1", "-0.3", "0.4", "-2", 0.4f, -0.3f, 0, 2},         // Low above High: swapped
-        {"0", "0.3", "-0.3", "0", 0.3f, -0.3f, 0, 0.1f},         // a zero rate becomes 0.1
+        {"0.1", "-0.3", "0.4", "2", 0.4f, -0.3f, 0, 2},          // Low above High: swapped
+        {"0", "0.3", "-0.3", "0", 0.1f, -0.1f, 0, 0.1f},         // a zero rate is refused
     };
     for (const Case& c : cases) {
         Shown s;

@@ -179,6 +179,8 @@ long StoredValuesPerArray(const EcParamBlock& p) {
     else if (p.TechniqueId == 12 || p.TechniqueId == 17 || p.TechniqueId == 28 ||
              p.SecondChannelData || p.AuxInputOn || p.QcmOn)
         k = 2;
+    else if (p.TechniqueId == 0 && p.SourceFit)
+        k = 2;  // the fitted curve at [N, 2N)
     return p.PointCount > 0 ? long(k) * p.PointCount : 0;
 }
 

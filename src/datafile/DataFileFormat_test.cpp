@@ -396,6 +396,7 @@ TEST(DataFileFormat, WriterCounts) {
                           {12, nullptr, 2},         {17, nullptr, 2},
                           {28, nullptr, 2},         {0, "SecondChannelData", 2},
                           {1, "AuxInputOn", 2},     {4, "QcmOn", 2},
+                          {0, "SourceFit", 2},      {1, "SourceFit", 1},
                           {0, nullptr, 1},          {26, nullptr, 1}};
     for (const Case& c : cases) {
         EcParamBlock p{};

@@ -4,6 +4,9 @@
 // Ids, limits and texts of the data files and the file commands.
 namespace DataFileTexts {
 inline constexpr const char* kNotProperDataFile = "Not a proper data file.";
+// A selection for a "|"-separated file list: the names that would split it.
+inline constexpr const char* kBarInFileNames =
+    "These files cannot be used here because their names contain \"|\":";
 // Followed by the file's name, then the system's reason on a line of its own.
 inline constexpr const char* kCannotOpenFile = "Cannot open file ";
 inline constexpr const char* kNewerVersion =

@@ -224,6 +224,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
 
     doc.CopyDataToSetup();
     doc.ClearResultMarkers();
+    doc.PublishCvFitResults();  // a fitted CV shows its constants and window again
     ++doc.m_nDataGeneration;
     doc.PrepareDisplayData();
     doc.m_strDataName = FileTitleOf(path);

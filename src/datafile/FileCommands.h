@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 class CDataFile;
 class CEcDoc;
@@ -26,6 +27,13 @@ std::string FileNameOf(const std::string& path);   // without the folder
 std::string FileTitleOf(const std::string& path);  // without folder and extension
 std::string ExtensionOf(const std::string& path);  // ".bin", lower case; "" when none
 std::string WithoutExtension(const std::string& path);
+// The paths of a selection that a "|"-separated file list can carry: a name holding "|"
+// would split into two wrong paths, so those are named in one box and left out.
+std::vector<std::string> ListablePaths(const std::vector<std::string>& paths);
+// The multiple-selection open-file chooser: the listable paths chosen; false on Cancel or
+// when none is left.
+bool ChooseListableFiles(const std::string& title, const std::string& filters,
+                         const std::string& folder, std::vector<std::string>& paths);
 // The listing record of a data set (File/Convert to Text, Save As text, the listings): the
 // text-format, reference-electrode and peak-report settings, the data set's parameters and
 // the values it stores; `setupModel` is the model of the setup set. 0 when the values could

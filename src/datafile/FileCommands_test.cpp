@@ -242,6 +242,16 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
             EXPECT_EQ(b.m_fitCapacitance, 12.0f);
             EXPECT_EQ(b.m_nSimMatrix[9], 65);
             EXPECT_EQ(b.m_strMechanism, a.m_strMechanism);
+            // The fitted curve comes back beside the measured one, and the plot's constants
+            // are those of the file.
+            EXPECT_EQ(k, 80);
+            EXPECT_EQ(b.m_bCvFitResult, 1);
+            EXPECT_EQ(b.m_fCvFitError, 0.125f);
+            EXPECT_EQ(b.m_cvFitResults.reactionCount, 2);
+            EXPECT_EQ(b.m_cvFitResults.reactions[0].rate, 3.5f);
+            EXPECT_EQ(b.m_cvFitResults.capacitance, 12.0f);
+        } else {
+            EXPECT_EQ(b.m_bCvFitResult, 0);
         }
         EXPECT_EQ(b.m_bDataSaved, 1);
         EXPECT_EQ(b.GetTitle(), std::to_string(v.id) + ".bin");

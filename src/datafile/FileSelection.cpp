@@ -1,29 +1,57 @@
 // Multi-file selections: the chosen names kept as one list that the commands step through.
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "datafile/DataFileTable.h"
 #include "datafile/FileCommands.h"
 #include "platform/Ui.h"
 
-int CEcDoc::SelectMultipleFiles() {
+std::vector<std::string> DataFileDoc::ListablePaths(const std::vector<std::string>& paths) {
+    std::vector<std::string> kept;
+    std::string refused;
+    for (const std::string& p : paths) {
+        if (FileNameOf(p).find('|') == std::string::npos) {
+            kept.push_back(p);
+        } else {
+            refused += "\n";
+            refused += p;
+        }
+    }
+    if (!refused.empty())
+        AfxMessageBox(std::string(DataFileTexts::kBarInFileNames) + "\n" + refused,
+                      MB_OK | MB_ICONWARNING);
+    return kept;
+}
+
+bool DataFileDoc::ChooseListableFiles(const std::string& title, const std::string& filters,
+                                      const std::string& folder, std::vector<std::string>& paths) {
     FileChoice choice;
-    choice.title = m_strFileDialogTitle;
-    choice.filters = m_strFileFilter;
-    choice.initialPath = g_strDataFolder;
+    choice.title = title;
+    choice.filters = filters;
+    choice.initialPath = folder;
     choice.multiple = true;
     const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
-    if (!answer.ok || answer.paths.empty()) return 0;
-    std::string list = answer.paths[0];
-    for (size_t i = 1; i < answer.paths.size(); ++i) {
+    if (!answer.ok || answer.paths.empty()) return false;
+    paths = ListablePaths(answer.paths);
+    return !paths.empty();
+}
+
+int CEcDoc::SelectMultipleFiles() {
+    std::vector<std::string> paths;
+    if (!DataFileDoc::ChooseListableFiles(m_strFileDialogTitle, m_strFileFilter, g_strDataFolder,
+                                          paths))
+        return 0;
+    std::string list = paths[0];
+    for (size_t i = 1; i < paths.size(); ++i) {
         // Further files of one selection share the first one's folder.
-        const std::string& p = answer.paths[i];
+        const std::string& p = paths[i];
         list += "|";
-        list += DataFileDoc::FolderOf(p) == DataFileDoc::FolderOf(answer.paths[0])
+        list += DataFileDoc::FolderOf(p) == DataFileDoc::FolderOf(paths[0])
                     ? DataFileDoc::FileNameOf(p)
                     : p;
     }
     m_strSeriesList = list;
     m_strSeriesRest = list;
-    m_nSeriesFiles = int(answer.paths.size());
+    m_nSeriesFiles = int(paths.size());
     RememberDataFolder();
     return 1;
 }

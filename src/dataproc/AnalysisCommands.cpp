@@ -9,5 +9,7 @@ void CEcDoc::AddAnalysisCommands() {
     };
     on(ID_ANALYSIS_CALIBRATIONCURVE, &CEcDoc::OnAnalysisCalibrationcurve);
     on(ID_ANALYSIS_STANDARDADDITION, &CEcDoc::OnAnalysisStandardaddition);
+    on(ID_ANALYSIS_DATAFILEREPORT, &CEcDoc::OnAnalysisDatafilereport);
+    on(ID_ANALYSIS_TIMEDEPENDENCE, &CEcDoc::OnAnalysisTimedependence);
     on(ID_ANALYSIS_SPECIALANALYSIS, &CEcDoc::OnAnalysisSpecialanalysis);
 }

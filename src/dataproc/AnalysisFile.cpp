@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "dataproc/AnalysisTable.h"
+#include "platform/Locations.h"
 #include "platform/TextFormat.h"
+#include "platform/Ui.h"
 
 void AnalysisTransfer::Int(int& v) {
     if (m_reader) {
@@ -68,4 +70,26 @@ bool SameNoCase(const std::string& a, const std::string& b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+std::string ChooseSettingsFileToSave(const char* filter, const std::string& initialDir, const char* extension,
+                                     const std::function<void()>& wrongExtension) {
+    using namespace AnalysisText;
+    FileChoice choice;
+    choice.filters = filter;
+    choice.initialPath = initialDir;
+    const FileAnswer answer = CurrentUi().ChooseFileToSave(choice);
+    if (!answer.ok || answer.paths.empty()) return "";
+    std::string path = answer.paths.front();
+    if (PathExtension(path).empty()) {
+        path += std::string(".") + extension;
+        if (Locations::FileExists(path)) {
+            MessageBeep(0);
+            if (ShowMessage(kFileExists, kSaveAs, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return "";
+        }
+    } else if (!SameNoCase(PathExtension(path), extension)) {
+        wrongExtension();
+        return "";
+    }
+    return path;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/BinaryFile.h"
@@ -30,6 +31,12 @@ private:
 
 // The first 255 UTF-16 code units of a text, cut before a surrogate pair rather than in it.
 std::u16string LimitedUnits(const std::string& utf8);
+
+// The Save button's choice of a settings file: a bare name gets ".<extension>" (and the
+// replace question when that file exists); another extension is refused through
+// `wrongExtension`. Empty when nothing is to be written.
+std::string ChooseSettingsFileToSave(const char* filter, const std::string& initialDir, const char* extension,
+                                     const std::function<void()>& wrongExtension);
 
 // The extension of the last path component, without the dot ("" when there is none).
 std::string PathExtension(const std::string& path);

@@ -70,22 +70,8 @@ void CLineDialog::OnCommand(int id) {
 
 void CLineDialog::OnSave() {
     CollectPoints();  // a failed validation still writes the last collected values
-    FileChoice choice;
-    choice.filters = Filter();
-    choice.initialPath = m_strInitialDir;
-    const FileAnswer answer = CurrentUi().ChooseFileToSave(choice);
-    if (!answer.ok || answer.paths.empty()) return;
-    std::string path = answer.paths.front();
-    if (PathExtension(path).empty()) {
-        path += std::string(".") + Extension();
-        if (Locations::FileExists(path)) {
-            MessageBeep(0);
-            if (ShowMessage(kFileExists, kSaveAs, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
-        }
-    } else if (!SameNoCase(PathExtension(path), Extension())) {
-        ShowDialogError(8);
-        return;
-    }
+    const std::string path = ChooseSettingsFileToSave(Filter(), m_strInitialDir, Extension(), [this] { ShowDialogError(8); });
+    if (path.empty()) return;
     LineFileFields f;
     f.type = m_iFileType;
     f.version = m_iVersion;

@@ -14,3 +14,13 @@ float& AnalysisConcentration() {
     static float concentration = 0;
     return concentration;
 }
+
+ReportMemory& ReportSettings() {
+    static ReportMemory memory;
+    return memory;
+}
+
+TimeDepMemory& TimeDepSettings() {
+    static TimeDepMemory memory;
+    return memory;
+}

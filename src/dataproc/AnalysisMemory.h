@@ -15,7 +15,26 @@ struct StdAdditionMemory {
     std::string xTitle, xUnit, yTitle, yUnit, header, note;
 };
 
+// Data File Report: every setting but the header and the note.
+struct ReportMemory {
+    std::string species[4];
+    float epFrom[4] = {}, epTo[4] = {}, slope[4] = {}, intercept[4] = {};
+    int speciesCount = 1;
+    std::string reportName, concUnit;
+    int peakShape = 0, dataType = 0, reportType = 0;
+};
+
+// Time Dependence: every setting, header and note included.
+struct TimeDepMemory {
+    int dataType = 0, peakShape = 0, reportType = 0;
+    float epFrom = 0, epTo = 0, intercept = 0, slope = 0;
+    std::string yTitle, yUnit, header, note, reportName, baseName;
+    int combineFiles = 10, onePointPerFile = 1;
+};
+
 CalibrationMemory& CalibMemory();
 StdAdditionMemory& StdAddMemory();
+ReportMemory& ReportSettings();
+TimeDepMemory& TimeDepSettings();
 // The unknown concentration of the last calibration or standard-addition plot.
 float& AnalysisConcentration();

@@ -45,6 +45,57 @@ inline constexpr const char* kError = "Error";
 // clang-format on
 }  // namespace AnalysisText
 
+// Data File Report and Time Dependence: the two dialogs that measure stored files.
+namespace ReportText {
+// clang-format off
+inline constexpr int kIdReport = 525, kIdTimeDep = 526;
+inline constexpr const char* kReportCaption = "Data File Report";
+inline constexpr const char* kTimeDepCaption = "Time Dependence";
+
+inline constexpr int kIdSpecies[4] = {1200, 1201, 1202, 1203};
+inline constexpr int kIdEpFrom[4] = {1204, 1205, 1206, 1207};
+inline constexpr int kIdEpTo[4] = {1208, 1209, 1210, 1211};
+inline constexpr int kIdSlopes[4] = {1212, 1213, 1214, 1215};
+inline constexpr int kIdIntercepts[4] = {1216, 1217, 1218, 1219};
+inline constexpr int kIdNumSpecies = 1220, kIdConcUnit = 1221, kIdReportName = 1222;
+inline constexpr int kIdPeakShape = 1223, kIdDataType = 1224, kIdConcRadio = 1225, kIdCurrentRadio = 1226;
+inline constexpr int kIdReportButton = 1227, kIdBaseName = 1234, kIdFolderBrowse = 1235;
+inline constexpr int kIdCombineFiles = 1236, kIdOnePoint = 1237, kIdCombine = 1238;
+
+inline constexpr const char* kReportShapes[3] = {"Gaussian", "Diffusive", "Sigmoidal"};
+inline constexpr const char* kReportDataTypes[3] = {"Original", "Semi-derivative", "Derivative"};
+inline constexpr const char* kTimeDepShapes[3] = {"Gausian", "Diffusive", "Sygmoidal"};
+inline constexpr const char* kTimeDepDataTypes[3] = {"Original", "Semi-derivative", "derivative"};
+
+// Messages by code (index 0 unused); caption kReportError or kTimeDepError.
+inline constexpr const char* kReportError = "Data File Report Error";
+inline constexpr const char* kTimeDepError = "Time Dependence Error";
+inline constexpr const char* kMessages[9] = {
+    "",
+    "Slope can not be zero or negative.",
+    "Ep From and Ep To can not be the same.",
+    "No data file selected.",
+    "Exceeds maximum allow points.",
+    "No proper data files are found.",
+    "Not a time based data file.",
+    "Not a report file.",
+    "File must have a .rep extension.",
+};
+inline constexpr const char* kTimeDepNotFile = "Not a time dependence file.";
+inline constexpr const char* kTimeDepExtension = "File must have a .td extension.";
+inline constexpr const char* kReportFilter = "Data Files (*.rep) |*.rep||";
+inline constexpr const char* kTimeDepFilter = "Data Files (*.td) |*.td||";
+inline constexpr const char* kBinFilter = "Data Files (*.bin) |*.bin||";
+
+inline constexpr const char* kWarning = "Warning";
+inline constexpr const char* kNoReportName = "Report name is not given, Report will not be saved.\nDo you still want to continue?";
+inline constexpr const char* kReportExists = "Report name exists, Do you want to override?";
+inline constexpr const char* kTempReport = "temp.txt";
+inline constexpr const char* kNoBaseName = "No file base name is given.";
+inline constexpr const char* kErrorBang = "Error!";
+// clang-format on
+}  // namespace ReportText
+
 namespace CorrText {
 // clang-format off
 inline constexpr int kIdCorr = 524;

@@ -18,6 +18,8 @@ using namespace AnalysisText;
 // clang-format off
 CCalib::CCalib() : CLineDialog(kIdCalib, kCalibration, 327, 181, kTypeCalib) {
     int order = 1;
+    AddControl("Concentration", -1, ControlKind::GroupBox);
+    AddControl("Peak Height", -1, ControlKind::GroupBox);
     for (int k = 0; k < 6; ++k) {
         ControlDef& c = AddFloat("Standard " + std::to_string(k + 1) + ":", kIdConc[k], &m_fConc[k], order++);
         c.group = "Concentration", c.gridRow = k, c.gridCol = 0;

@@ -21,6 +21,8 @@ constexpr int kUnknownWeight = 1000;
 // clang-format off
 CStdadd::CStdadd() : CLineDialog(kIdStdadd, kStandardAddition, 327, 153, kTypeStdadd) {
     int order = 1;
+    AddControl("Concentration", -1, ControlKind::GroupBox);
+    AddControl("Peak Height", -1, ControlKind::GroupBox);
     for (int k = 0; k < 4; ++k) {
         ControlDef& c = AddFloat("Addition " + std::to_string(k + 1) + ":", kIdConc[k], &m_fConc[k], order++);
         c.group = "Concentration", c.gridRow = k + 1, c.gridCol = 0;

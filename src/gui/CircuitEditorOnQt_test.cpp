@@ -9,9 +9,11 @@
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
+#include "gui/IdlePass.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/MFCToolBarQEL.h"
 #include "gui/QtChildWindow.h"
+#include "gui/ViewWidget.h"
 #include "impsim/ElementDialogs.h"
 #include "impsim/ImpSimTesting.h"
 #include "platform/HeadlessDialogHost.h"
@@ -233,9 +235,7 @@ TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {
 
 // Each of the Simulation toolbar's commands from its button or drop-down entry, with what it
 // leaves in the circuit or the document.
-// Off until the toolbar state stops changing between idle passes: Redo or Simulate is
-// sometimes left disabled after the command before it.
-TEST_F(CircuitEditorOnQt, DISABLED_EveryToolbarCommandFromItsButtonOrEntry) {
+TEST_F(CircuitEditorOnQt, EveryToolbarCommandFromItsButtonOrEntry) {
     Start();
     win->show();
     Settle();
@@ -250,6 +250,18 @@ TEST_F(CircuitEditorOnQt, DISABLED_EveryToolbarCommandFromItsButtonOrEntry) {
         loop.exec();
         Settle();
     };
+    // Left alone, the editor's window goes quiet: the idle pass neither repeats itself nor
+    // asks for repaints.
+    ImageSurface& surface = win->ActiveChild()->View().Surface();
+    idle();
+    const int passes = win->Idle()->Count(), paints = surface.Passes();
+    {
+        QEventLoop loop;
+        QTimer::singleShot(600, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_LE(win->Idle()->Count(), passes + 2);
+    EXPECT_EQ(surface.Passes(), paints);
     ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODELCIRCUIT, "9 R(C|R)(C|R)"));
     EXPECT_EQ(c.m_nModel, 9);
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_MODELCIRCUIT));  // the button itself: model 1

@@ -34,6 +34,7 @@ class CvSimLiveOnQt : public MainWindowBed {
 protected:
     void SetUp() override {
         MainWindowBed::SetUp();
+        ui.reset();  // before the next one installs itself: each restores the one it found
         hosted = new HostedUi;
         ui.reset(hosted);
     }

@@ -28,3 +28,32 @@ TEST(IdlePass, APassFollowsEventsThatCameWithinTheInterval) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pass that ran inside a loop which then stopped without waiting (a nested loop, a
+// processEvents call) must not make the next wait look like its own: the events handled in
+// between get a pass.
+TEST(IdlePass, EventsAfterAPassThatNoWaitFollowedGetAPass) {
+    QEventLoop loop;
+    int state = 0, seen = -1;
+    IdlePass idle(
+        [&] {
+            seen = state;
+            loop.quit();
+        },
+        nullptr);
+    loop.exec();  // the first pass runs and ends the loop before it waits again
+    ASSERT_EQ(idle.Count(), 1);
+    ASSERT_EQ(seen, 0);
+    // A command arrives and is handled without a wait in between.
+    QMetaObject::invokeMethod(qApp, [&] { state = 1; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(state, 1);
+    QEventLoop wait;
+    QTimer::singleShot(400, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_EQ(seen, 1);
+}
+
+}  // namespace

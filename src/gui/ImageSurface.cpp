@@ -98,3 +98,15 @@ void ImageSurface::PumpStep() {
         }
     }
 }
+
+void ImageSurface::SetCursor(const ViewCursor& c) {
+    ViewSurface::SetCursor(c);
+    if (cursor) cursor(c);
+}
+
+void ImageSurface::ClientDone() {
+    // Drawing outside a pass (a rubber band, the read-out) shows at once.
+    if (m_inPass) return;
+    m_dc->End();
+    if (m_show) m_show();
+}

@@ -26,6 +26,15 @@ public:
     // drawing show its image, at most 30 times a second.
     static void PumpStep();
 
+    // The widget's side of the cursor and the screen position. Capture stays the base's
+    // record: Qt's implicit grab from the press already brings the release and the moves
+    // outside the window, and an explicit grab would hold the mouse from a box or a dialog
+    // opened by a handler.
+    std::function<void(const ViewCursor&)> cursor;
+    std::function<POINT()> screenOrigin;
+    void SetCursor(const ViewCursor& c) override;
+    POINT ScreenOrigin() const override { return screenOrigin ? screenOrigin() : POINT{}; }
+
     using ViewSurface::ImageContext;
     // The image as drawn so far, drawn by the returned call onto a Qt context (the
     // clipboard's image).
@@ -36,6 +45,7 @@ protected:
     void PassBegins() override;
     void PassDone() override;
     void OnResize(int w, int h) override;
+    void ClientDone() override;
 
 private:
     QImage m_image;

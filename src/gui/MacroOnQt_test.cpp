@@ -62,13 +62,12 @@ TEST_F(MacroOnQt, MenuOpensTheEditorAndRunsATypedMacro) {
         EXPECT_LE(host.frameGeometry().width(), 1366);
         EXPECT_LE(host.frameGeometry().height(), 768);
 
-        // Test: the example's instrument keywords are not in this table yet.
+        // Test: every keyword of the example passes the checks.
         qobject_cast<QAbstractButton*>(host.ControlWidget(kTest))->click();
         const std::vector<std::string> boxes = ui->Texts();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], "Error in line 10:   beep\nInvalid command.");
-        EXPECT_EQ(ui->boxes[0].caption, "Macro Error");
-        QMessageBox box(QMessageBox::Warning, QString::fromStdString(ui->boxes[0].caption),
+        EXPECT_EQ(boxes[0], "Macro test succeeded.");
+        QMessageBox box(QMessageBox::Information, QString::fromStdString(ui->boxes[0].caption),
                         QString::fromStdString(boxes[0]), QMessageBox::Ok, &host);
         box.show();
         Settle();

@@ -32,6 +32,7 @@
 #include "gui/MFCToolBarQEL.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
+#include "gui/ViewInputHooks.h"
 #include "gui/ToolBarCustomizeDialog.h"
 #include "gui/ViewWidget.h"
 #include "platform/Ui.h"
@@ -211,6 +212,7 @@ QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
         // The document's plot window paints the surface and prints.
         auto view = std::make_shared<CEcView>(doc);
         view->Attach(child->View().Surface());
+        ConnectViewInput(child->View(), view);
         child->viewObject = view;
         std::weak_ptr<CEcView> weak = view;
         child->print = [this, weak](bool preview) {

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
@@ -175,6 +177,16 @@ void QtUi::SetClipboardImage(int width, int height,
         if (paint) paint(dc);
     }
     QApplication::clipboard()->setImage(img.copy());
+}
+
+int QtUi::CopyMainWindowArea() {
+    auto* frame = qobject_cast<QMainWindow*>(m_owner);
+    QWidget* area = frame && frame->centralWidget() ? frame->centralWidget() : m_owner;
+    if (!area || area->width() <= 0 || area->height() <= 0) return 0;
+    const QPixmap shot = area->grab();
+    if (shot.isNull()) return -1;
+    QApplication::clipboard()->setImage(shot.toImage());
+    return 1;
 }
 
 int QtUi::Print(const std::string& jobName, bool landscape, bool showDialog,

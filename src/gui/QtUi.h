@@ -23,6 +23,8 @@ public:
     void SetClipboardText(const std::string& text) override;
     void SetClipboardImage(int width, int height,
                            const std::function<void(DrawContext&)>& paint) override;
+    // The main window's central widget (the MDI area) grabbed as it is shown.
+    int CopyMainWindowArea() override;
     int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
                    const std::function<bool(int, DrawContext&)>& paint) override;
     int Print(const std::string& jobName, bool landscape, bool showDialog,
@@ -31,6 +33,7 @@ public:
     void SetDefaultPrinterLandscape() override;
     bool ChooseColor(uint32_t& color, uint32_t custom[16]) override;      // QtChoosers.cpp
     bool ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) override;
+    int TrackPopupMenu(const std::vector<MenuItem>& menu, int x, int y) override;  // QtPopupMenu.cpp
 
     // "Desc (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt name filters; "*.*" matches names
     // without an extension too.

@@ -1,6 +1,7 @@
 #include "gui/ViewWidget.h"
 
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,7 +14,32 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(640, 480, [this] { update(); });
+    // Shown at once: a long pass (a run, a simulation) pumps its events from inside a queued
+    // call, where the window system's deferred update requests may never be delivered.
+    m_surface = std::make_unique<ImageSurface>(640, 480, [this] { repaint(); });
+    ImageSurface& s = *m_surface;
+    s.cursor = [this](const ViewCursor& c) {
+        switch (c.kind) {
+        case ViewCursor::Hidden: setCursor(Qt::BlankCursor); return;
+        // Our cursors of the circuit elements and the 3-D plot: a cross until their
+        // images are drawn.
+        case ViewCursor::Resource: setCursor(Qt::CrossCursor); return;
+        case ViewCursor::Standard: break;
+        }
+        switch (c.shape) {
+        case CursorKind::Arrow: setCursor(Qt::ArrowCursor); break;
+        case CursorKind::Wait: setCursor(Qt::WaitCursor); break;
+        case CursorKind::Cross: setCursor(Qt::CrossCursor); break;
+        case CursorKind::UpArrow: setCursor(Qt::UpArrowCursor); break;
+        case CursorKind::SizeNS: setCursor(Qt::SizeVerCursor); break;
+        case CursorKind::SizeWE: setCursor(Qt::SizeHorCursor); break;
+        }
+    };
+    s.screenOrigin = [this] {
+        const QPoint g = mapToGlobal(QPoint(0, 0));
+        const qreal dpr = devicePixelRatioF();
+        return POINT{int(std::lround(g.x() * dpr)), int(std::lround(g.y() * dpr))};
+    };
 }
 
 ViewWidget::~ViewWidget() = default;
@@ -73,5 +99,11 @@ void ViewWidget::keyPressEvent(QKeyEvent* e) {
 
 void ViewWidget::contextMenuEvent(QContextMenuEvent* e) {
     const QPoint d = DevicePoint(e->pos());
-    if (input.contextMenu) input.contextMenu(d.x(), d.y());
+    if (input.contextMenu)
+        input.contextMenu(d.x(), d.y(), e->reason() == QContextMenuEvent::Keyboard);
+}
+
+void ViewWidget::enterEvent(QEnterEvent* e) {
+    QWidget::enterEvent(e);
+    if (input.enter) input.enter();
 }

@@ -12,7 +12,9 @@ struct ViewInput {
     std::function<void(int x, int y, int buttons)> move;
     std::function<void(int delta, int x, int y)> wheel;
     std::function<void(int key, int modifiers)> key;
-    std::function<void(int x, int y)> contextMenu;
+    // `keyboard`: opened by the menu key or Shift+F10 rather than the mouse.
+    std::function<void(int x, int y, bool keyboard)> contextMenu;
+    std::function<void()> enter;  // the pointer entered the widget
 };
 
 // The widget of one view: shows its surface's image and forwards input.
@@ -37,6 +39,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     QPoint DevicePoint(QPointF p) const;

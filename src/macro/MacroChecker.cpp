@@ -14,6 +14,8 @@
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/M2360.h"
+#include "techniques/TechniqueName.h"
 
 namespace {
 // Calls fn(line) for each line of the text with one line feed appended, the last (empty)
@@ -44,6 +46,16 @@ bool FolderWritable(const std::string& folder) {
 std::string FolderOfPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, std::max<size_t>(slash, 1));
+}
+
+// A technique short name that parses and that the technique gate offers.
+bool IsOfferedTechnique(const std::string& shortName) {
+    CTechniqueName name;
+    name.m_strShortName = shortName;
+    if (!name.ParseShortName()) return false;
+    CM2360 gate;
+    gate.m_nTechnique = name.m_nTechnique;
+    return gate.IsListedTechnique() != 0;
 }
 
 bool IsOneOf(const std::string& word, const char* words) {
@@ -177,6 +189,10 @@ int CMacro::CheckCommand(const std::string& line) {
             return 1;
         case CheckKind::Words:
             if (IsOneOf(m_strArgument, row->rule.words)) return 1;
+            ReportError(row->rule.code);
+            return 0;
+        case CheckKind::Technique:
+            if (IsOfferedTechnique(m_strArgument)) return 1;
             ReportError(row->rule.code);
             return 0;
         default:

@@ -2,28 +2,13 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "macro/MacroActions.h"
+#include "macro/MacroRows.h"
 
 namespace {
-constexpr CheckRule Any() {
-    return {CheckKind::Any};
-}
-constexpr CheckRule Range(float lo, float hi) {
-    return {CheckKind::Range, lo, hi};
-}
-constexpr CheckRule NoParameter() {
-    return {CheckKind::NoParameter};
-}
-constexpr CheckRule Folder() {
-    return {CheckKind::Folder};
-}
-constexpr CheckRule SaveName() {
-    return {CheckKind::SaveName};
-}
-
-constexpr MacroArg kRaw = MacroArg::Raw;
-constexpr MacroArg kFiltered = MacroArg::Filtered;
+using namespace macrorows;
 
 // The argument filter runs between "csvsave" and the rows after it: the rows above it see
 // the argument as written, the rows below its filtered text.
@@ -87,14 +72,22 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 std::span<const MacroKeyword> MacroKeywords() {
-    return kTable;
+    static const std::vector<MacroKeyword> rows = [] {
+        std::vector<MacroKeyword> all(std::begin(kTable), std::end(kTable));
+        for (std::span<const MacroKeyword> block :
+             {ParameterKeywords(), SwitchKeywords(), RunKeywords(), InstrumentKeywords(),
+              SettingKeywords()})
+            all.insert(all.end(), block.begin(), block.end());
+        return all;
+    }();
+    return rows;
 }
 
 const MacroKeyword* FindMacroKeyword(const std::string& keyword) {
     // The first row of each name, by its lower-case spelling (keywords are ASCII).
     static const std::unordered_map<std::string, const MacroKeyword*> index = [] {
         std::unordered_map<std::string, const MacroKeyword*> m;
-        for (const MacroKeyword& row : kTable) m.emplace(Lower(row.name), &row);
+        for (const MacroKeyword& row : MacroKeywords()) m.emplace(Lower(row.name), &row);
         return m;
     }();
     const auto it = index.find(Lower(keyword));

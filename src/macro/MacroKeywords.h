@@ -21,6 +21,7 @@ enum class CheckKind {
     SaveName,      // a name for a save keyword (errors 4, 5, 12)
     FileName,      // the name of "file" (errors 4, 5, 12)
     FileOverride,  // no digit; later names of existing files pass
+    Technique,     // a technique short name the gate offers (error 6)
     NotListed,     // the checker does not know it ("Invalid command.")
 };
 

@@ -10,6 +10,16 @@
 #include "app/Globals.h"
 #include "macro/Macro.h"
 
+// The lines of a log file, which is then removed.
+inline std::vector<std::string> TakeLogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    in.close();
+    std::remove(path.c_str());
+    return lines;
+}
+
 class MacroFixture : public DocFixture {
 protected:
     void SetUp() override {
@@ -33,14 +43,7 @@ protected:
         EXPECT_EQ(g_bStopRun, 0);
     }
     // The debug log's lines, emptied for the next macro.
-    std::vector<std::string> Log() {
-        std::vector<std::string> lines;
-        std::ifstream in(m_log);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        in.close();
-        std::remove(m_log.c_str());
-        return lines;
-    }
+    std::vector<std::string> Log() { return TakeLogLines(m_log); }
     // The texts of the boxes shown, emptied for the next macro.
     std::vector<std::string> Boxes() {
         std::vector<std::string> texts = ui->Texts();

@@ -15,6 +15,10 @@ inline constexpr int kCancel = 2;
 inline constexpr int kCommand = 32799;  // Control/Macro Command...
 // The document's error "Only one layer of For...Next loop is allowed."
 inline constexpr unsigned kErrLoopReopened = 28;
+// The document's errors of the run, technique and instrument keywords.
+inline constexpr unsigned kErrLinkFailed = 12;
+inline constexpr unsigned kErrTechniqueRejected = 30;
+inline constexpr unsigned kErrNoMultiplexer = 31;
 }  // namespace MacroIds
 
 namespace MacroTexts {
@@ -81,6 +85,9 @@ inline constexpr const char* kLoopSuffix[] = {
     "_%i", "_A%i", "_B%i", "_C%i", "_D%i", "_E%i", "_F%i", "_G%i", "_H%i", "_I%i", "_J%i",
 };
 // clang-format on
+
+// "forcequit" ends the program only with this word: a guard against accidents, not a secret.
+inline constexpr const char* kForceQuitWord = "plainquitz";
 
 // Debug log lines.
 inline constexpr const char* kLogDisp = "%s\n";

@@ -15,104 +15,16 @@
 #include <vector>
 
 #include "PtyTransport.h"
+#include "macro/ProgramUnderTest.h"
 #include "platform/TextFormat.h"
 
 namespace {
 namespace fs = std::filesystem;
+using namespace programtest;
 
-// <build>/src/macro/macro_test -> <build>/<relative>
-std::string BuiltProgram(const std::string& relative) {
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / relative)
-        .string();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// A child process; its standard output's first line is kept when asked for.
-struct Child {
-    pid_t pid = -1;
-    std::string firstLine;
-    int Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              bool readFirstLine) {
-        int out[2];
-        if (pipe(out) != 0) return 0;
-        pid = fork();
-        if (pid == 0) {
-            const int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 0);
-            dup2(readFirstLine ? out[1] : devnull, 1);
-            close(out[0]);
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(out[1]);
-        if (readFirstLine) {
-            char c;
-            while (read(out[0], &c, 1) == 1 && c != '\n') firstLine.push_back(c);
-        }
-        close(out[0]);
-        return pid > 0;
-    }
-    // SIGTERM, then the exit status (-1 when it did not exit normally).
-    int Stop() {
-        if (pid <= 0) return -1;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~Child() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-class RunMacroCommandLine : public ::testing::Test {
+class RunMacroCommandLine : public ProgramFixture {
 protected:
-    void SetUp() override {
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        qel = BuiltProgram("src/gui/qel");
-        emulator = BuiltProgram("tools/emulator/qel-emu");
-        if (!fs::exists(qel)) GTEST_SKIP() << "built without the front end";
-        ASSERT_TRUE(fs::exists(emulator)) << emulator;
-        char tmpl[] = "/tmp/qel_runmacro_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        tmp = tmpl;
-        fs::create_directory(tmp + "/home");
-        fs::create_directory(tmp + "/runs");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!tmp.empty()) fs::remove_all(tmp, ec);
-    }
+    void SetUp() override { Prepare("runs"); }
     // Starts the emulator, then qel with `flag` + the macro file; waits until `ready` holds,
     // then closes both. Returns qel's exit status.
     int RunQel(const std::string& flag, const std::function<bool()>& ready) {
@@ -129,7 +41,6 @@ protected:
         EXPECT_EQ(emu.Stop(), 0);
         return status;
     }
-    std::string qel, emulator, tmp;
 };
 
 TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
@@ -137,10 +48,7 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
         "folder: " + tmp +
         "/runs\r\nfileno: 10\r\nfor: 2\r\nfora: 3\r\ndisp: pass\r\nnexta\r\n"
         "disp: outer\r\nnext\r\ncall: Tail\r\ndisp: done\r\nsub: Tail\r\ndisp: in sub\r\nret\r\n";
-    std::string file(4, '\0');
-    const uint32_t n = uint32_t(text.size());
-    for (int i = 0; i < 4; ++i) file[size_t(i)] = char((n >> (8 * i)) & 0xFF);
-    std::ofstream(tmp + "/loops.mcr", std::ios::binary) << file + text;
+    std::ofstream(tmp + "/loops.mcr", std::ios::binary) << McrFile(text);
 
     const std::string log = tmp + "/debug.log";
     const int status =

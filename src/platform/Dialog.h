@@ -149,6 +149,8 @@ public:
 
 protected:
     ControlDef& Add(ControlDef def);
+    // A row of the table, for ranges that depend on what the opener filled in.
+    ControlDef* MutableControl(int id) { return const_cast<ControlDef*>(FindControl(id)); }
     // Table builders.
     ControlDef& AddFloat(const std::string& label, int id, float* m, int order, double lo, double hi);
     ControlDef& AddFloat(const std::string& label, int id, float* m, int order);  // no range

@@ -63,6 +63,12 @@ public:
     void CloseModeless(Dialog& dialog) override;
     void SetClipboardText(const std::string& text) override { clipboardText = text; }
     void SetClipboardImage(int w, int h, const std::function<void(DrawContext&)>& paint) override;
+    // Counted in mainWindowCopies; answers mainWindowCopyResult.
+    int CopyMainWindowArea() override {
+        ++mainWindowCopies;
+        events.push_back("mainwindowcopy");
+        return mainWindowCopyResult;
+    }
     int Print(const std::string& jobName, bool landscape, bool showDialog,
               const std::function<void(DrawContext&)>& paint) override;
     int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
@@ -82,6 +88,22 @@ public:
         ++helpWindowsClosed;
     }
     void SetDefaultPrinterLandscape() override { landscapeSet = true; }
+    // Pop-up menus: recorded with their point; each answers the next queued id (0 without
+    // one: dismissed, which is no unanswered question).
+    struct Popup {
+        std::vector<MenuItem> items;
+        int x = 0, y = 0;
+    };
+    void QueueMenuChoice(int id) { m_menuChoices.push_back(id); }
+    int TrackPopupMenu(const std::vector<MenuItem>& menu, int x, int y) override {
+        popups.push_back({menu, x, y});
+        events.push_back("menu");
+        if (m_menuChoices.empty()) return 0;
+        const int id = m_menuChoices.front();
+        m_menuChoices.pop_front();
+        return id;
+    }
+    std::vector<Popup> popups;
 
     // Texts of the boxes shown, in order.
     std::vector<std::string> Texts() const;
@@ -104,6 +126,7 @@ public:
     std::vector<std::string> printJobs;
     std::string clipboardText;
     int clipboardImages = 0;
+    int mainWindowCopies = 0, mainWindowCopyResult = 1;
     bool landscapeSet = false;
     int printResult = 1;
     std::vector<Dialog*> modeless;  // open modeless dialogs
@@ -115,6 +138,7 @@ public:
 private:
     Ui* m_previous = nullptr;
     std::deque<int> m_answers;
+    std::deque<int> m_menuChoices;
     std::deque<std::pair<std::string, DialogScript>> m_dialogs;
     std::deque<FileAnswer> m_opens, m_saves;
     std::deque<ColorAnswer> m_colors;

@@ -47,6 +47,16 @@ struct FileAnswer {
     int checkState = -1;  // the check box's final state; -1 left as the request had it
 };
 
+// One item of a pop-up menu: a command, a separator or a sub-menu, with the images shown
+// beside it (0: none) when it carries no check mark and in place of the check mark.
+struct MenuItem {
+    int id = 0;
+    std::string text;
+    bool separator = false;
+    int bitmap = 0, checkBitmap = 0;
+    std::vector<MenuItem> submenu;
+};
+
 // The user interface the core talks to. The GUI implements it with Qt; tests with
 // ScriptedUi; the console implementation prints boxes to standard error.
 class Ui {
@@ -67,6 +77,10 @@ public:
     // The clipboard image is drawn by `paint` on a context of the given logical page size.
     virtual void SetClipboardImage(int width, int height,
                                    const std::function<void(DrawContext&)>& paint);
+    // Copies the main window's working area (under the toolbars, the view busy with a run)
+    // to the clipboard as an image: 1 copied, 0 nothing to copy (an empty area), -1 the
+    // image could not be made.
+    virtual int CopyMainWindowArea() { return 0; }
     // Prints one page drawn by `paint`; returns 1 when printed.
     virtual int Print(const std::string& jobName, bool landscape, bool showDialog,
                       const std::function<void(DrawContext&)>& paint);
@@ -88,6 +102,14 @@ public:
     virtual bool IsHelpWindowOpen(int handle) { return handle > 0; }
     virtual void CloseHelpWindows() {}
     virtual void SetDefaultPrinterLandscape() = 0;
+    // Shows a pop-up menu at a screen point (pixels); returns the chosen command id, 0 when
+    // the menu was dismissed.
+    virtual int TrackPopupMenu(const std::vector<MenuItem>& menu, int screenX, int screenY) {
+        (void)menu;
+        (void)screenX;
+        (void)screenY;
+        return 0;
+    }
     // The colour picker: opens fully expanded with `color` preselected and the 16 custom
     // colours (0x00BBGGRR); on OK both come back changed. False on Cancel (nothing changed).
     virtual bool ChooseColor(uint32_t& color, uint32_t custom[16]) {

@@ -64,7 +64,7 @@ ViewSurface::ClientDC::ClientDC(ViewSurface& s)
 ViewSurface::ClientDC::~ClientDC() {
     if (!*m_alive) return;
     m_dc->RestoreState(*m_saved);
-    --m_s.m_holds;
+    if (--m_s.m_holds == 0) m_s.ClientDone();
 }
 
 OffscreenViewSurface::OffscreenViewSurface(int width, int height)

@@ -3,8 +3,24 @@
 #include <functional>
 #include <memory>
 
+#include "platform/DrawContext.h"
+#include "platform/Ui.h"
+
 class DrawContext;
 struct DrawState;
+
+// The widget's cursor: one of the standard shapes, none (the cursor lock's crosshair takes
+// its place), or a cursor of the system's own by resource id.
+struct ViewCursor {
+    enum Kind { Standard, Hidden, Resource };
+    Kind kind = Standard;
+    CursorKind shape = CursorKind::Arrow;
+    int id = 0;
+    static ViewCursor Shape(CursorKind k) { return {Standard, k, 0}; }
+    static ViewCursor None() { return {Hidden, CursorKind::Arrow, 0}; }
+    static ViewCursor FromResource(int id) { return {Resource, CursorKind::Arrow, id}; }
+    bool operator==(const ViewCursor&) const = default;
+};
 
 // What a core view paints into. Invalidate() posts one coalesced render pass through
 // PostToEventLoop and never paints synchronously; the render pass calls the paint handler
@@ -46,6 +62,16 @@ public:
     // Runs the render pass now (what the posted call does).
     void RenderPass();
 
+    // Mouse capture (button-up and moves outside the window still arrive) and the cursor
+    // shown over the surface. The base records them; the GUI's surface shows the cursor.
+    virtual void SetCapture() { m_captured = true; }
+    virtual void ReleaseCapture() { m_captured = false; }
+    bool HasCapture() const { return m_captured; }
+    virtual void SetCursor(const ViewCursor& cursor) { m_cursor = cursor; }
+    const ViewCursor& Cursor() const { return m_cursor; }
+    // The surface's top-left corner in screen pixels (context menus open in screen units).
+    virtual POINT ScreenOrigin() const { return {0, 0}; }
+
     // A deep copy of the current image, as a routine that draws it onto a context of the
     // image's size (the clipboard copy); empty when the back-end cannot copy its image.
     virtual std::function<void(DrawContext&)> ImageCopy() { return {}; }
@@ -60,6 +86,8 @@ protected:
     virtual void PassDone() {}
     // The image changes size (the back-end reallocates it).
     virtual void OnResize(int, int) {}
+    // A client context drew outside a pass and was released (GUI: show the image).
+    virtual void ClientDone() {}
 
 private:
     friend class ClientDC;
@@ -67,6 +95,8 @@ private:
     int m_width, m_height;
     bool m_pending = false;
     int m_holds = 0;
+    bool m_captured = false;
+    ViewCursor m_cursor;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

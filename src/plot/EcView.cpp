@@ -21,6 +21,7 @@ int g_bEditMechanismPending = 0;
 int g_bCopyToClipboard = 0;
 int g_nLastTechnique = 0;
 int g_nLastEditorFlag = 0;
+CEcView* g_pContextMenuView = nullptr;
 
 void ResetViewGlobalsForTests() {
     g_bSyncToolbarOnPaint = 0;
@@ -36,6 +37,7 @@ CEcView::CEcView(CEcDoc& doc)
 }
 
 CEcView::~CEcView() {
+    if (g_pContextMenuView == this) g_pContextMenuView = nullptr;
     Detach();
     --g_nViewCount;
 }
@@ -223,20 +225,39 @@ int CEcView::DataToLogicalY(float y) const {
     return IsYAxisReversed(*m_pDoc) ? m_nPlotTop - off : m_nPlotBottom + off;
 }
 
+// The three-axis impedance plot's data, copied from the document at each draw.
 int CEcView::FillImpPlot3D() {
     const CEcDoc& doc = *m_pDoc;
-    const long n = std::min<long>(doc.m_data.PointCount, CImpPlot3D::kMaxPoints);
-    m_impPlot3D->m_nPoints = 0;
-    if (n <= 0 || 2 * n > doc.m_nCapacity || !doc.m_pAcqX || !doc.m_pAcqY) return 0;
-    bool usable = false;
+    CImpPlot3D& plot = *m_impPlot3D;
+    const long N = doc.m_data.PointCount;
+    plot.m_nState = 0;
+    if (N <= 0 || 2 * N > doc.m_nCapacity || !doc.m_pAcqX || !doc.m_pAcqY) return 0;
+    const float* X = doc.m_pAcqX.get();
+    const float* Y = doc.m_pAcqY.get();
+    if (X[0] == X[N / 4]) return 0;  // no frequency sweep
+    // The plot holds 2600 points a set; a longer data set shows its first 2600.
+    const long n = std::min<long>(N, CImpPlot3D::kMaxPoints);
+    auto usable = [](float re, float im) {
+        return re != 0 && im != 0 && std::isfinite(re) && std::isfinite(im);
+    };
+    int state = 0;
     for (long i = 0; i < n; ++i) {
-        const float f = doc.m_pAcqX[i], re = doc.m_pAcqY[i], im = doc.m_pAcqY[doc.m_data.PointCount + i];
-        m_impPlot3D->m_fFreq[i] = f;
-        m_impPlot3D->m_fZre[i] = re;
-        m_impPlot3D->m_fZim[i] = im;
-        if (std::isfinite(f) && std::isfinite(re) && std::isfinite(im) && (re != 0 || im != 0))
-            usable = true;
+        plot.m_fFreq[i] = X[i], plot.m_fZre[i] = Y[i], plot.m_fZim[i] = Y[N + i];
+        if (usable(Y[i], Y[N + i])) state = 1;
     }
-    m_impPlot3D->m_nPoints = int(n);
-    return usable ? 1 : 0;
+    // The second set only when the data set stores four blocks.
+    if (state > 0 && 4 * N <= doc.m_nCapacity) {
+        for (long i = 0; i < n; ++i) {
+            plot.m_fFreq2[i] = X[i], plot.m_fZre2[i] = Y[2 * N + i], plot.m_fZim2[i] = Y[3 * N + i];
+            if (usable(Y[2 * N + i], Y[3 * N + i])) state = 2;
+        }
+    }
+    plot.m_nPoints = int(n);
+    // The shown range starts again only with other data.
+    if (plot.m_strFileName != doc.GetPathName() || plot.m_nCount == 0) {
+        plot.m_strFileName = doc.GetPathName();
+        plot.m_nFirst = 0, plot.m_nCount = int(n);
+    }
+    plot.m_nState = state;
+    return state > 0;
 }

@@ -83,6 +83,46 @@ public:
     void ClampRangeToAxis(float a, float b, float c);
     int FillImpPlot3D();
 
+    // ---- the user's input (plot/interact) -------------------------------------------------
+    // Device points; flags as the framework gives them (kMK_* below); the wheel delta in
+    // multiples of 120; the key's scan code in the low byte of `flags`.
+    float LogicalToDataX(int x) const;
+    float LogicalToDataY(int y) const;
+    // The page mapping of the last paint on a context; a device point in page units.
+    void SetPageMapping(DrawContext& dc) const;
+    POINT DeviceToPage(POINT device) const;
+    void OnLButtonDown(unsigned flags, POINT point);
+    void OnLButtonUp(unsigned flags, POINT point);
+    void OnLButtonDblClk(unsigned flags, POINT point);
+    void OnRButtonDown(unsigned flags, POINT point);
+    void OnRButtonUp(unsigned flags, POINT point);
+    void OnRButtonDblClk(unsigned flags, POINT point);
+    int OnMouseWheel(unsigned flags, short delta, POINT point);
+    void OnMouseMove(unsigned flags, POINT point);
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    // 1 when it set the cursor; 0 leaves the default shape.
+    int OnSetCursor();
+    // A screen point; (-1, -1) from the keyboard.
+    void OnContextMenu(POINT screen);
+    void OpenInsertText(int x, int y);
+    void OpenAxisOptions(int axis);
+    int MeasureManualResult();
+    void FitCircleThroughPoints();
+    void CorrectBaselineByMouse(int sloped);
+    // The context menu's view commands.
+    void OnAxisOptions();
+    void OnRescaleAxis();
+    void OnInsertText();
+    void OnExitCursorLock();
+    void OnHelp();
+    // State tests of the context menu.
+    int IsContextMenuBlocked() const;
+    int IsEditModeOn() const;
+    int IsTextInsertBlocked() const;
+    int IsRescaleBlocked() const;
+    int HitTestAxes(int x, int y);
+    POINT ScreenToPlot(POINT screen) const;
+
     // Texts on the plot.
     void DrawInsertedTexts(DrawContext& dc);
     void DrawResultNotes(DrawContext& dc);
@@ -116,13 +156,15 @@ public:
     int m_bPrinting = 0;
     int m_bLandscape = 1;
     int m_nMouseState[4] = {};  // [3]: left-button drag in progress
-    int m_nPaintCleared[2] = {};
+    int m_nSkipMoves = 0;       // moves since the paint (the crosshair waits for the third)
+    int m_bCrossShown = 0;      // the snapped crosshair stands at m_ptCursor
     int m_bBaselineOption = 0, m_bHeaderOption = 0, m_bAxisOption = 1, m_bParamOption = 0,
         m_bResultOption = 0;
-    int m_nInteractWord = 0;
+    int m_bResultShown = 0;  // a manual measurement is complete, its marker lines shown
     POINT m_ptCursor, m_ptLine[3][2];
     int m_nLinePointCounter = 0;
-    int m_nInteractWords2[2] = {};
+    int m_nCirclePoints = 0;  // impedance circle points clicked so far (0..2)
+    int m_nReadoutLen = 0;    // longest read-out text since it was last erased
     int m_nLineHeight = 8;
     int m_nFontScale = 25;
     int m_nGridColumns = 0, m_nGridRows = 0;
@@ -134,7 +176,8 @@ public:
     int m_nFullOriginX = 2000, m_nFullOriginY = 2000, m_nFullExtentX = 7500,
         m_nFullExtentY = 7500;
     int m_nPlotLeft = 2000, m_nPlotRight = 9500, m_nPlotBottom = 2000, m_nPlotTop = 9500;
-    int m_nInteractWords5[5] = {};
+    int m_bCaptured = 0, m_bXAxisHot = 0, m_bYAxisHot = 0;
+    int m_nPressX = 0, m_nPressY = 0;  // logical press point of an axis drag
     float m_fMeasure[16] = {};
     float m_fLineIndex = 0.0f;
     float m_fXMin = -0.1f, m_fXMax = 0.1f, m_fYMin = -1e-6f, m_fYMax = 1e-6f;
@@ -146,13 +189,48 @@ public:
     std::string m_szLine = " ";
     std::string m_szNumber;
     std::unique_ptr<CVTKpipelineZplot> m_pZplot;  // null: not built
-    unsigned char m_byInteract = 0;
+    unsigned char m_b3DHover = 0;  // the pointer is over the live region of a 3-D plot
     std::unique_ptr<CImpPlot3D> m_impPlot3D;
-    int m_nContextWord = 0;
-    POINT m_ptContext;
-    int m_nKeyWord = 0;
+    int m_nMenuHelpId = 0;  // help topic of the context menu shown last
+    POINT m_ptContext;      // where the context menu opened over the plot (Insert Text)
+    int m_bInPlot = 0;      // the pointer is inside the plot area
+
+    // ---- the mouse's names for the shared points and counters above ----------------------
+    // Marker line 1 runs m_ptAnchor..m_ptAnchorEnd, line 2 m_ptAnchor2..m_ptCross and line 3
+    // m_ptAnchor3..m_ptAnchor3End; m_nMarkLines of them are on the page (in manual-results
+    // mode also the stage of the gesture).
+    POINT& m_ptLast = m_ptCursor;
+    POINT& m_ptAnchor = m_ptLine[0][0];
+    POINT& m_ptAnchorEnd = m_ptLine[0][1];
+    POINT& m_ptAnchor2 = m_ptLine[1][0];
+    POINT& m_ptCross = m_ptLine[1][1];
+    POINT& m_ptAnchor3 = m_ptLine[2][0];
+    POINT& m_ptAnchor3End = m_ptLine[2][1];
+    int& m_nMarkLines = m_nLinePointCounter;
+    int& m_bDragging = m_nMouseState[3];
+    float& m_fTextLine = m_fLineIndex;
+    int& m_nReadoutY = m_nLineHeight;
+    int m_iPickIndex = 0;  // data index of the point being modified
+    float m_fSelX1 = 0, m_fSelY1 = 0, m_fSelX2 = 0, m_fSelY2 = 0;  // zoom or baseline corners
+    float m_fCircleX0 = 0, m_fCircleY0 = 0, m_fCircleR = 0, m_fCircleXLeft = 0,
+          m_fCircleXRight = 0, m_fCircleYMax = 0;
 
 private:
+    // Mouse work (plot/interact).
+    void RescaleAxisByDrag(bool xAxis, int release);
+    void PickNearestPoint(float x0);
+    void ModifyPointRelease(DrawContext& dc, int y);
+    void ZoomRelease(DrawContext& dc, int x, int y);
+    void BaselineRelease(DrawContext& dc, int x, int y);
+    void ManualResultsRelease(DrawContext& dc, int x, int y);
+    void ImpedanceCircleRelease(DrawContext& dc, int x, int y);
+    void WriteResultTexts(DrawContext& dc);
+    void EraseMarkerLines(DrawContext& dc);
+    void StepPlotKind(bool forwards);
+    void TrackPointer(DrawContext& dc, POINT page, int panel);
+    void EraseReadout(DrawContext& dc);
+    void DrawRubberBands(DrawContext& dc, POINT page);
+
     struct Paint;
     friend struct Paint;
     // Page set-up, plot modes and closing steps (ViewPaint.cpp, PresentPlot.cpp,
@@ -179,6 +257,14 @@ private:
     CEcDoc* m_pDoc;
     ViewSurface* m_pSurface = nullptr;
 };
+
+// The framework's button and key flags of the mouse handlers.
+inline constexpr unsigned kMK_LBUTTON = 1, kMK_RBUTTON = 2, kMK_SHIFT = 4, kMK_CONTROL = 8,
+                          kMK_MBUTTON = 16;
+// The circuit editor takes the mouse and pointer moves (the editor sets it while shown).
+extern int g_bCircuitEditable;
+// The view that showed the last context menu (its commands act on it); null once it is gone.
+extern CEcView* g_pContextMenuView;
 
 // The points of one drawn range: first .. end by step, with the last point (end - 1) always
 // drawn. `plot(i)` is called for every drawn index. A step below 1 counts as 1.

@@ -5,6 +5,9 @@ class CEquationHelp {
 public:
     int m_nTechnique = 0;
     void Show();
-    // Help context of a technique's equations topic.
+    // Shows a help context of the program's help file.
+    static void OpenTopic(int context);
+    // Help context of a technique's equations topic; the Equations command's own topic for
+    // a technique without one.
     static int TopicOf(int technique);
 };

@@ -35,10 +35,9 @@ void PanelPass::CopyToWork(long a, long b) {
     std::copy(y + a, y + b, proc.m_pY + a);
 }
 
-namespace {
-
 // The peak-search inputs of the work object from the data set's Peak Definition, polarity,
-// interval and sensitivity, and the system's current polarity.
+// interval and sensitivity, and the system's current polarity (the Graphics plots that search
+// data files use it too).
 void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
     proc.m_iPolarity = g_bCathodicPositive;
     proc.m_iTechnique = d.TechniqueId;
@@ -51,6 +50,8 @@ void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
     proc.m_fInterval = d.SampleInterval;
     proc.m_fPeakRef = d.Sensitivity;
 }
+
+namespace {
 
 bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     const int id = d.TechniqueId;

@@ -318,9 +318,9 @@ void CEcView::DrawPage(DrawContext& dc) {
     m_nPlotLeft = 2000, m_nPlotRight = 9500, m_nPlotBottom = 2000, m_nPlotTop = 9500;
     m_fLineIndex = 0.0f;
     m_nLinePointCounter = 0;
-    m_nPaintCleared[0] = m_nPaintCleared[1] = 0;
-    m_nInteractWords2[0] = 0;
-    m_nInteractWord = 0;
+    m_nSkipMoves = m_bCrossShown = 0;
+    m_nCirclePoints = 0;
+    m_bResultShown = 0;
 
     Paint p(dc, doc);
     p.data = DrawnDataOf(doc, m_pPrintRecord);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/AnalysisTable.h"
 #include "dataproc/DataProcTable.h"
 #include "plot/EcView.h"
 #include "platform/HeadlessDialogHost.h"
@@ -549,9 +552,105 @@ const char* const kTechniqueScenes[] = {
 void StoreFloat(int32_t& word, float v) { std::memcpy(&word, &v, sizeof v); }
 
 // The scene's document; further files go to `reader`.
+// ---- Analysis commands -------------------------------------------------------------------------
+
+// Runs an Analysis command on `doc` as a user does, its dialog answered by `script`.
+void RunAnalysisCommand(CEcDoc& doc, const char* caption, void (CEcDoc::*command)(),
+                        std::function<void(HeadlessDialogHost&)> script) {
+    ScriptedUi ui;
+    ui.QueueDialog(caption, std::move(script));
+    (doc.*command)();
+}
+
+std::unique_ptr<CEcDoc> AnalysisSceneDocument(const std::string& name) {
+    using namespace AnalysisText;
+    using namespace ReportText;
+    if (name == "analysis-calibration") {
+        auto doc = NewDocument(0, 10, 1000, "lead-standards");
+        RunAnalysisCommand(*doc, kCalibration, &CEcDoc::OnAnalysisCalibrationcurve, [](HeadlessDialogHost& h) {
+            const char* conc[5] = {"0.5", "1", "2", "4", "8"};
+            const char* height[5] = {"1.1e-06", "2.05e-06", "3.9e-06", "8.1e-06", "1.59e-05"};
+            for (int k = 0; k < 5; ++k) h.SetText(kIdConc[k], conc[k]), h.SetText(kIdHeight[k], height[k]);
+            h.SetText(kIdUnknownHeight, "6e-06");
+            h.SetText(kIdXTitle, "Concentration"), h.SetText(kIdXUnit, "uM");
+            h.SetText(kIdYTitle, "Peak Current"), h.SetText(kIdYUnit, "A");
+            h.SetText(kIdHeader, "Lead calibration");
+            h.Press(kIdPlot);
+        });
+        return doc;
+    }
+    if (name == "analysis-standard-addition") {
+        auto doc = NewDocument(0, 10, 1000, "lead-additions");
+        RunAnalysisCommand(*doc, kStandardAddition, &CEcDoc::OnAnalysisStandardaddition, [](HeadlessDialogHost& h) {
+            const char* conc[3] = {"1", "2", "3"};
+            const char* height[3] = {"4.1e-06", "6e-06", "7.9e-06"};
+            for (int k = 0; k < 3; ++k) h.SetText(kIdConc[k], conc[k]), h.SetText(kIdHeight[k], height[k]);
+            h.SetText(kIdUnknownHeight, "2e-06");
+            h.SetText(kIdXTitle, "Added"), h.SetText(kIdXUnit, "uM");
+            h.SetText(kIdYTitle, "Peak Current"), h.SetText(kIdYUnit, "A");
+            h.SetText(kIdHeader, "Lead by standard addition");
+            h.Press(kIdPlot);
+        });
+        return doc;
+    }
+    if (name == "analysis-corrosion") {
+        // i = 1 uA (10^(E/0.06) - 10^(-E/0.08)) from -0.3 to 0.3 V: Calculate with the
+        // default ranges, then OK.
+        const long n = 601;
+        auto doc = NewDocument(3, n, 2 * n, "butler-volmer");
+        Both(*doc, [](EcParamBlock& b) {
+            b.InitE = -0.3f, b.FinalE = 0.3f, b.HighE = 0.3f, b.LowE = -0.3f, b.InitPN = 1;
+            b.ScanRate = 0.001f, b.SampleInterval = 0.001f, b.SweepSegments = 1;
+        });
+        Acquire(*doc, n, [](long i, float& x, float& y) {
+            const double e = -0.3 + 0.001 * double(i);
+            x = float(e);
+            y = float(1e-6 * (std::pow(10.0, e / 0.06) - std::pow(10.0, -e / 0.08)));
+        });
+        doc->PrepareDisplayData();
+        doc->m_strHeader = "Butler-Volmer sweep, iron";
+        RunAnalysisCommand(*doc, CorrText::kCaption, &CEcDoc::OnAnalysisSpecialanalysis, [](HeadlessDialogHost& h) {
+            h.SetText(CorrText::kIdFormulaWeight, "55.845");
+            h.SetText(CorrText::kIdElectrons, "2");
+            h.SetText(CorrText::kIdDensity, "7.87");
+            h.Press(CorrText::kIdCalculate);
+            h.Press(IDOK);
+        });
+        return doc;
+    }
+    if (name == "analysis-time-dependence") {
+        // Six stored sweeps half an hour apart whose peak at -0.25 V decays; Plot in "Current".
+        char folder[] = "/tmp/qel_scene_XXXXXX";
+        if (!mkdtemp(folder)) return nullptr;
+        std::vector<std::string> files;
+        for (int k = 0; k < 6; ++k) {
+            SweepFixture f;
+            f.date[3] = 9 + k / 2, f.date[4] = 30 * (k % 2);
+            f.down = {{-0.25, 7.6e-6 * std::exp(-0.25 * k), 0.03}};
+            files.push_back(std::string(folder) + "/decay" + std::to_string(k) + ".bin");
+            WriteSweepFile(files.back(), f);
+        }
+        auto doc = NewDocument(0, 10, 1000, "decay");
+        ScriptedUi ui;
+        ui.QueueFileOpen(FileAnswer{true, files});
+        ui.QueueDialog(kTimeDepCaption, [](HeadlessDialogHost& h) {
+            h.SelectRadio(kIdConcRadio, 1);
+            h.SetText(kIdEpFrom[0], "-0.4"), h.SetText(kIdEpTo[0], "-0.1");
+            h.SetText(kIdHeader, "Peak current over three hours");
+            h.Press(kIdPlot);
+        });
+        doc->OnAnalysisTimedependence();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        return doc;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<CEcDoc> SceneDocument(const std::string& name, SceneReader& reader) {
     if (auto doc = ViewSceneDocument(name)) return doc;
     if (auto doc = DataProcSceneDocument(name, reader)) return doc;
+    if (auto doc = AnalysisSceneDocument(name)) return doc;
     if (name == "overlay-10") {
         // The same couple at ten further scan rates; symbols thinned by their intervals.
         auto doc = CvDocument("cv-100mVs");
@@ -669,7 +768,8 @@ const std::vector<PlotScene>& ViewScenes() {
         for (const char* n : kTechniqueScenes) v.push_back({n, 1200, 800, false});
         for (const char* n : {"overlay-10", "parallel-4", "two-quantity", "inserted-texts",
                               "dataproc-smooth", "dataproc-interpolate", "dataproc-baseline",
-                              "dataproc-spectrum"})
+                              "dataproc-spectrum", "analysis-calibration", "analysis-standard-addition",
+                              "analysis-corrosion", "analysis-time-dependence"})
             v.push_back({n, 1200, 800, false});
         v.push_back({"huge-ca", 1920, 1080, false});
         return v;

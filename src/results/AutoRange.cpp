@@ -1,5 +1,8 @@
 // Axis auto-ranging: limits fitted to the points that will be drawn.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "app/EcDoc.h"
 #include "results/Derive.h"
@@ -11,19 +14,74 @@ struct Limits {
     float* max;
 };
 
-// Fits the limits to the finite values of v over [first, end); an empty range takes the value
-// at first. With no finite value the limits stay as they were.
-void Fit(const float* v, long first, long end, Limits l) {
-    float lo = 0, hi = 0;
-    bool any = false;
-    for (long i = first; i < end; ++i) {
-        const float e = v[i];
-        if (!std::isfinite(e)) continue;
-        if (!any) lo = hi = e, any = true;
-        else if (e < lo) lo = e;
-        else if (e > hi) hi = e;
+// Lanes of four floats; the compiler turns the comparisons below into vector minimum and
+// maximum instructions, which it would not do for the plain loop (they ignore the sign of a
+// zero).
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneMask __attribute__((vector_size(16)));
+
+Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The first value equal to `m` in [first, end): of two equal values the first is kept, which
+// only tells +0 from -0.
+float FirstEqual(const float* v, long first, long end, float m) {
+    if (m != 0) return m;
+    for (long i = first; i < end; ++i)
+        if (v[i] == 0) return v[i];
+    return m;
+}
+
+// The lowest and highest value of v over [first, end), NaN left out, in blocks of sixteen.
+// With `finiteOnly` the infinities are left out too (a second, slower look that only data
+// holding an infinity needs). Equal values may come from any of them.
+template <bool finiteOnly>
+void MinMax(const float* v, long first, long end, float& a, float& b) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const Lanes inf = {kInf, kInf, kInf, kInf}, most = {kMax, kMax, kMax, kMax};
+    const LaneMask magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    // A NaN never compares below or above, so the running value stays; left out values take
+    // the part of infinities that never win.
+    Lanes lo[4] = {inf, inf, inf, inf}, hi[4] = {-inf, -inf, -inf, -inf};
+    long i = first;
+    for (; i + 16 <= end; i += 16) {
+        for (int k = 0; k < 4; ++k) {
+            Lanes forLo = Load(v + i + 4 * k), forHi = forLo;
+            if constexpr (finiteOnly) {
+                const LaneMask finite = Lanes(LaneMask(forLo) & magnitude) <= most;
+                forLo = finite ? forLo : inf;
+                forHi = finite ? forHi : -inf;
+            }
+            lo[k] = forLo < lo[k] ? forLo : lo[k];
+            hi[k] = forHi > hi[k] ? forHi : hi[k];
+        }
     }
-    if (any) *l.min = lo, *l.max = hi;
+    a = kInf, b = -kInf;
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 4; ++j) a = std::min(a, lo[k][j]), b = std::max(b, hi[k][j]);
+    for (; i < end; ++i) {
+        const float e = v[i];
+        if (finiteOnly ? !std::isfinite(e) : std::isnan(e)) continue;
+        a = std::min(a, e);
+        b = std::max(b, e);
+    }
+}
+
+// Fits the limits to the finite values of v over [first, end); an empty range takes the value
+// at first. With no finite value the limits stay as they were. Of equal values the first is
+// kept, as a point-by-point pass keeps it.
+void Fit(const float* v, long first, long end, Limits l) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float a, b;
+    MinMax<false>(v, first, end, a, b);
+    if (a == -kInf || b == kInf) MinMax<true>(v, first, end, a, b);
+    if (!(a <= b)) return;  // no finite value
+    *l.min = FirstEqual(v, first, end, a);
+    *l.max = FirstEqual(v, first, end, b);
 }
 
 // Moves flat limits apart: first by a relative 1e-8 (which single precision mostly keeps

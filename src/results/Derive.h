@@ -55,6 +55,10 @@ inline long End(const EcParamBlock& set) { return Disp::ShownEnd(set); }
 // An area that can divide: non-zero and finite (otherwise values are shown undivided).
 inline bool AreaUsable(float area) { return area != 0.0f && std::isfinite(area); }
 
+// True when the display Y at an index is the acquisition Y at the same index (first signal,
+// no density, no transform); `modifyForms` admits the Data Point Modifying forms 50 and 51.
+bool ShowsStoredY(const EcParamBlock& d, bool modifyForms);
+
 // Divides y over [from, to) by the area (from the source values), when it can.
 void DivideByArea(const DeriveTarget& t, long from, long to, float area);
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "results/DeriveFixture.h"
 
@@ -651,6 +652,41 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     doc.AutoRangeAxes(0, 1);
     EXPECT_EQ(Limits()[0], -1.0f);
     doc.AutoRangeAxes(-5, 100000);  // clamped to the stored points
+}
+
+// Ranges longer than a few points: the extremes anywhere (at the start, inside a run of points,
+// in the last few), non-finite values wherever they are ignored, and of +0 and -0 the first
+// one kept.
+TEST_F(AutoRangeTest, ExtremesAnywhereInALongRange) {
+    constexpr int n = 29;
+    for (int at : {0, 5, 7, 8, 13, 15, 16, 23, 24, 28}) {
+        for (const float infinity : {INFINITY, NAN}) {
+            SCOPED_TRACE(at);
+            std::vector<float> x(n, 0), y(n, 2.0f);
+            for (int i = 0; i < n; ++i) x[size_t(i)] = 1.0f + 0.01f * float(i);
+            x[size_t(at)] = -3.0f;
+            x[size_t(n - 1 - at)] = 7.0f;
+            auto Y = [&](int k) -> float& { return y[size_t((at + k) % n)]; };
+            Y(0) = NAN, Y(3) = infinity, Y(6) = -infinity, Y(9) = 9.0f, Y(12) = -1.0f;
+            Values(x, y);
+            doc.AutoRangeAxes(0, n);
+            EXPECT_EQ(Limits(), (std::array<float, 4>{-3.0f, 7.0f, -1.0f, 9.0f}));
+        }
+    }
+    // The zeros at 3 and 17 are the lowest Y among positive values, the highest among
+    // negative ones.
+    for (const float others : {5.0f, -5.0f}) {
+        for (const float first : {0.0f, -0.0f}) {
+            std::vector<float> x(n, 1.0f), y(n, others);
+            x[0] = 0.0f;
+            y[3] = first, y[17] = -first;
+            Values(x, y);
+            doc.AutoRangeAxes(0, n);
+            const float zero = Limits()[others > 0 ? 2 : 3];
+            EXPECT_EQ(zero, 0.0f);
+            EXPECT_EQ(std::signbit(zero), std::signbit(first)) << others;
+        }
+    }
 }
 
 class SmoothingTest : public DeriveFixture {};

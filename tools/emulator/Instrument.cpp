@@ -816,8 +816,15 @@ void Instrument::RegisterBuiltins()
         i.Reply({uint8_t(muxPresent(i) ? 1 : 0)});
     };
     m_handlers[114] = [w](Instrument& i, const Frame& f) {
-        i.m_front.digitalSelector = w(f, 0);
-        i.m_front.digitalValue = w(f, 1);
+        const int sub = w(f, 0), value = w(f, 1);
+        i.m_front.digitalSelector = sub;
+        i.m_front.digitalValue = value;
+        FrontEnd::DigitalLine* line = nullptr;
+        if (sub < 20)
+            line = &i.m_front.outputLines[(sub % 10) / 2];
+        else if (sub <= 25)
+            line = &i.m_front.inputLines[(sub - 20) / 2];
+        if (line) *line = {sub, value};
         i.Reply({1});
     };
     m_handlers[145] = [w](Instrument& i, const Frame& f) { i.m_front.fan = w(f, 0); };

@@ -62,6 +62,13 @@ struct FrontEnd {
     int adcRangeFlag[2] = {1, 1};  // command 9: 1 = 10 V, 0 = 3 V
     int muxOn = 0, muxChannel = 0;
     int digitalSelector = 0, digitalValue = 0;
+    // Command 114 per line: sub-commands 0..19 drive output lines 1..5 (level 0..9, pulse
+    // 10..19, two per line), 20..25 wait on input lines 1..3; each keeps its last
+    // sub-command (-1 before any) and value.
+    struct DigitalLine {
+        int subCommand = -1, value = 0;
+    };
+    DigitalLine outputLines[5], inputLines[3];
     int fan = 0;
     StepFunctionState steps;
     int trimOffset[4] = {0, 0, 0, 0}, trimFullScale[4] = {0, 0, 0, 0};  // command 113

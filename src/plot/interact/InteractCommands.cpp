@@ -1,6 +1,7 @@
 // The Graphics commands of the plot interaction layer.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "plot/interact/ContextMenu.h"
 
 void CEcDoc::AddInteractCommands() {
     using namespace AppIds;
@@ -11,4 +12,21 @@ void CEcDoc::AddInteractCommands() {
     on(ID_GRAPHICS_GRAPHOPTIONS, &CEcDoc::OnGraphicsGraphoptions);
     on(ID_GRAPHICS_COLORANDLEGEND, &CEcDoc::OnGraphicsColorandlegend);
     on(ID_GRAPHICS_FONT, &CEcDoc::OnGraphicsFont);
+    // Series, modes, clipboard and the derived plots.
+    on(ID_GRAPHICS_OVERLAYPLOTS, &CEcDoc::OnGraphicsOverlayplots);
+    on(ID_GRAPHICS_ADDDATATOOVERLAY, &CEcDoc::OnGraphicsAdddatatooverlay);
+    on(ID_GRAPHICS_PARALLELPLOTS, &CEcDoc::OnGraphicsParallelplots);
+    on(ID_GRAPHICS_ADDDATATOPARALLEL, &CEcDoc::OnGraphicsAdddatatoparallel);
+    on(ID_GRAPHICS_REPLOTOVERLAY, &CEcDoc::OnGraphicsReplotoverlay);
+    on(ID_GRAPHICS_REPLOTPARALLEL, &CEcDoc::OnGraphicsReplotparallel);
+    on(ID_GRAPHICS_MANAGEOVERLAY, &CEcDoc::OnGraphicsManageoverlay);
+    on(ID_GRAPHICS_MANAGEPARALLEL, &CEcDoc::OnGraphicsManageparallel);
+    on(ID_GRAPHICS_ZOOMIN, &CEcDoc::OnGraphicsZoomin);
+    on(ID_GRAPHICS_MANUALRESULTS, &CEcDoc::OnGraphicsManualresults);
+    on(ID_GRAPHICS_COPYTOCLIPBOARD, &CEcDoc::OnGraphicsCopytoclipboard);
+    on(ID_GRAPHICS_XYPLOT, &CEcDoc::OnGraphicsXyplot);
+    on(ID_GRAPHICS_PEAKPARAMETERPLOT, &CEcDoc::OnGraphicsPeakparameterplot);
+    on(ID_GRAPHICS_SEMILOGPLOT, &CEcDoc::OnGraphicsSemilogplot);
+    on(ID_GRAPHICS_SPECIALPLOTS, &CEcDoc::OnGraphicsSpecialplots);
+    ContextMenu::AddViewCommands(*this, m_commands);
 }

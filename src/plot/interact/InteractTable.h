@@ -86,6 +86,43 @@ inline constexpr int kIdAxisRotationList = 378;
 inline constexpr int kIdLongDivisions = 377, kIdShortTicks = 441;
 inline constexpr int kIdAxisGridChange = 257, kIdAxisAxisChange = 256;
 
+// ---- The view's mouse, keys and context menu ----
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kTooManyTexts = "No more than 50 texts can be inserted.";
+inline constexpr const char* kDerivedNotOverridden =
+    "The present plot shows a derived quantity; the correction is shown but the data are not "
+    "overridden.";
+inline constexpr const char* kBaselineDataName = "Baseline Corr Unsaved";
+inline constexpr const char* kFitTooFewLine = "At least 3 points for curve fitting.";
+inline constexpr const char* kFitTooFewGaussian = "At least 10 points to define a Gausian peak.";
+inline constexpr const char* kFitTooFewDiffusive = "At least 5 points to define a diffusive peak.";
+inline constexpr const char* kRescaleHint =
+    "Left-click and drag this axis to rescale it (the mouse cursor will become a double-headed "
+    "arrow).";
+// clang-format off
+inline constexpr const char* kSlope        = "Slp = %s";
+inline constexpr const char* kIntercept    = "Int = %s";
+inline constexpr const char* kCorrelation  = "Cor = %.5f";
+inline constexpr const char* kPeakE        = "Ep = %.3fV";
+inline constexpr const char* kHalfE        = "Eh = %.3fV";
+inline constexpr const char* kPeakIPerV    = "ip = %ss/V";
+inline constexpr const char* kPeakI        = "ip = %sA";
+inline constexpr const char* kPeakArea     = "Ap = %s%s";
+inline constexpr const char* kHalfArea     = "Ah = %s%s";
+inline constexpr const char* kWaveE        = "Ew = %.3fV";
+inline constexpr const char* kWaveI        = "iw = %sA";
+inline constexpr const char* kCircleOrigin = "Xorg=%.3f  Yorg=%.3f ";
+inline constexpr const char* kDiameter     = "Diameter = %.3f  ";
+inline constexpr const char* kXLeft        = "Xleft = %.3f  ";
+inline constexpr const char* kXRight       = "Xright = %.3f  ";
+inline constexpr const char* kYMax         = "Ymax = %.3f  ";
+// clang-format on
+// View commands of the context menu and the items the builders insert.
+inline constexpr int kIdViewHelp = 33120, kIdViewAxisOptions = 33121, kIdViewRescaleAxis = 33122;
+inline constexpr int kIdViewInsertText = 33123, kIdViewExitCursorLock = 33124;
+inline constexpr int kHelpCommandBase = 0x10000;
+
 // ---- Graph Options ----
 inline constexpr int kIdDataList = 266, kIdData2List = 270;
 inline constexpr int kIdLock = 201, kIdFree = 202;

@@ -1,0 +1,92 @@
+// Data File Report's per-file measurement over 20 stored CVs of 1,048,576 points ("Original"
+// and "Semi-derivative"), time per file beside a plain load of the same files through the
+// data file reader.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/FileMeasurement.h"
+
+namespace {
+
+constexpr int kFiles = 20;
+constexpr int kPoints = 1048576;
+
+// Twenty cycles 0.5 -> -0.5 -> 0.5 V of 524,288 points a sweep with a peak at -0.25 V,
+// written once into a scratch folder that goes when the program ends.
+class StoredCycles {
+public:
+    StoredCycles() {
+        char tmpl[] = "/tmp/qel_bench_XXXXXX";
+        if (!mkdtemp(tmpl)) return;
+        m_folder = tmpl;
+        SweepFixture f;
+        CDataFile r = SweepRecord(f);
+        const int sweep = kPoints / 2;
+        const float dE = 1.0f / float(sweep);
+        r.m_data.PointCount = kPoints, r.m_data.DisplayLastPoint = kPoints;
+        r.m_data.SampleInterval = dE;
+        r.m_rawX.resize(kPoints), r.m_rawY.resize(kPoints);
+        for (int k = 0; k < kFiles; ++k) {
+            for (int i = 0; i < kPoints; ++i) {
+                const bool falling = i < sweep;
+                const double e = falling ? 0.5 - dE * i : -0.5 + dE * (i - sweep);
+                const double u = (e + 0.25) / 0.03;
+                r.m_rawX[size_t(i)] = float(e);
+                r.m_rawY[size_t(i)] = float((falling ? 1e-6 * (k + 1) : -1e-6) * std::exp(-u * u));
+            }
+            m_files.push_back(m_folder + "/cycle" + std::to_string(k) + ".bin");
+            WriteRecord(m_files.back(), r);
+        }
+    }
+    ~StoredCycles() {
+        std::error_code ec;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+    }
+    const std::vector<std::string>& Files() const { return m_files; }
+
+private:
+    std::string m_folder;
+    std::vector<std::string> m_files;
+};
+
+const StoredCycles& Cycles() {
+    static const StoredCycles cycles;
+    return cycles;
+}
+
+void BM_PlainLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& path : Cycles().Files()) {
+            CDataFile file;
+            file.m_bLoading = 1;
+            file.m_bShowErrors = 0;
+            if (!file.m_file.Open(path, DataFileHandle::kRead) || !file.SerializeBin()) state.SkipWithError("load");
+            benchmark::DoNotOptimize(file.m_rawY.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ReportMeasurement(benchmark::State& state) {
+    const int dataType = int(state.range(0));
+    for (auto _ : state) {
+        for (const std::string& path : Cycles().Files()) {
+            FilePeaks peaks;
+            if (!MeasureFilePeaks(path, 1, dataType, peaks)) state.SkipWithError("measure");
+            benchmark::DoNotOptimize(peaks.height[0]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+    state.SetLabel(dataType == 0 ? "Original" : "Semi-derivative");
+}
+BENCHMARK(BM_ReportMeasurement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

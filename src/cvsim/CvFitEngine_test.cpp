@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/DocTestFixture.h"
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
+#include "cvsim/CvKernel.h"
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimParamDialogs.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
+
+namespace Id = SimParamId;
+
+namespace {
+
+class CvFitEngineTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetCvFitMemory();
+    }
+    // A measured CV made by the shared kernel: "A + e = B", ko 0.01 cm/s, Eo 0.05 V,
+    // alpha 0.5, 1 mM, D 1e-5 cm2/s, 1 cm2, 5 uF, 0.1 V/s from 0.5 V down to -0.4 V and back
+    // in 1 mV steps.
+    CEcDoc& SimulatedMeasurement() {
+        CvKernelInputs in;
+        in.m_system = 0;
+        in.m_nSpecies = 2;
+        in.m_nReactions = 1;
+        in.m_speciesLetter[1] = 'A';
+        in.m_speciesLetter[2] = 'B';
+        const char* line = "A+e=B";
+        for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
+        in.m_initE = in.m_highE = 0.5f;
+        in.m_lowE = -0.4f;
+        in.m_polarity = 0;
+        in.m_scanRate = 0.1f;
+        in.m_sweepSegments = 2;
+        in.m_sampleInterval = 0.001f;
+        in.m_capacitance = 5;
+        in.m_kfKo[1] = 0.01;
+        in.m_kbEo[1] = 0.05;
+        in.m_alpha[1] = 0.5;
+        in.m_conc[1] = 0.001;
+        in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
+        CvKernel kernel;
+        CvKernelHooks hooks;
+        EXPECT_EQ(kernel.RunWaveform(in, hooks), 1);
+        const int n = kernel.m_nPoints;
+
+        CEcDoc& doc = NewDoc();
+        EcParamBlock& s = doc.m_setup;
+        s.TechniqueId = 0;
+        s.InitE = s.HighE = 0.5f;
+        s.LowE = -0.4f;
+        s.InitPN = 0;
+        s.ScanRate = 0.1f;
+        s.SweepSegments = 2;
+        s.SampleInterval = kernel.m_stepE;
+        s.PointCount = n;
+        for (int i = 0; i < n; ++i) {
+            doc.m_pAcqX[size_t(i)] = kernel.m_potential[size_t(i)];
+            doc.m_pAcqY[size_t(i)] = kernel.m_current[size_t(i)];
+        }
+        doc.CopySetupToData();
+        doc.m_data.AuxAxisMinY = s.AuxAxisMinY = -3e-4f;
+        doc.m_data.AuxAxisMaxY = s.AuxAxisMaxY = 3e-4f;
+        doc.m_strMechanism = "A + e = B\r\n";
+        doc.m_nSimSystem = 0;
+        doc.m_nSimMechCount1 = 2;
+        doc.m_nSimMechCount2 = 1;
+        doc.m_nSimCodes[1] = 'A';
+        doc.m_nSimCodes[2] = 'B';
+        for (int c = 0; line[c]; ++c) doc.m_nSimMatrix[c] = int16_t(line[c]);
+        doc.m_fSimTableA[1] = 1;
+        doc.m_fSimTableB[1] = 0;
+        doc.m_fSimTableC[1] = 0.5f;
+        doc.m_fSimTableD[1] = 0.001f;
+        doc.m_fSimTableE[1] = doc.m_fSimTableE[2] = 1e-5f;
+        doc.m_fSimCapacitance = 5;
+        doc.m_bSimDimensionless = 0;
+        // The plot's mapping as the view stores it: 0.5 V at the left edge.
+        CCvFitEngine& fit = *doc.m_cvFit;
+        fit.m_fXMax = 0.5f;
+        fit.m_fXMin = -0.4f;
+        fit.m_fXScale = 7500 / -0.9f;
+        fit.m_fYScale = 7500 / 6e-4f;
+        return doc;
+    }
+    // Sim/CV Fitting's paint: the mechanism dialog kept, the fit dialog answered by `answer`.
+    void RunFit(CEcDoc& doc, std::function<void(HeadlessDialogHost&)> answer) {
+        ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+        ui->QueueDialog(CvSimText::kCaptionCvFit, std::move(answer));
+        doc.m_cvFit->m_bStopRequest = 0;
+        doc.RunCvFitting(dc);
+    }
+    RecordingDrawContext dc;
+};
+
+}  // namespace
+
+TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) {
+    CEcDoc& doc = SimulatedMeasurement();
+    const long n = doc.m_setup.PointCount;
+    ASSERT_EQ(n, 1800);
+    RunFit(doc, [](HeadlessDialogHost& h) {
+        h.SetText(Id::kCapacitance, "5");
+        h.SetCheck(Id::kCapacitanceFix, 1);
+        h.SetText(Id::kTolerance, "0.0006");  // the search stops there
+        h.Press(IDOK);
+    });
+    ASSERT_EQ(doc.m_fitResult, 1);
+    EXPECT_NEAR(doc.m_fSimTableA[1], 0.01, 0.05 * 0.01);
+    EXPECT_NEAR(doc.m_fSimTableB[1], 0.05, 0.002);
+    EXPECT_NEAR(doc.m_fSimTableC[1], 0.5, 0.03);
+    EXPECT_LT(doc.m_fitError, 1e-3);
+    EXPECT_EQ(doc.m_fSimCapacitance, 5.0f);
+    // The fitted curve lies over the measured one, in amperes.
+    double worst = 0, peak = 0;
+    for (long i = 0; i < n; ++i) {
+        worst = std::max(worst, std::fabs(double(doc.m_pDataY[size_t(n + i)]) - doc.m_pDataY[size_t(i)]));
+        peak = std::max(peak, std::fabs(double(doc.m_pDataY[size_t(i)])));
+        ASSERT_EQ(doc.m_pAcqY[size_t(n + i)], doc.m_pDataY[size_t(n + i)]);
+    }
+    EXPECT_LT(worst, 0.02 * peak);
+}
+
+namespace {
+
+// An engine holding "A + e = B" and a measured sweep of 200 points (0.2 V down to -0.2 V in
+// 2 mV steps) that the engine's own simulation made with ko 0.1, Eo 0, alpha 0.5, 2 uF.
+struct SmallFit {
+    CCvFitEngine fit;
+    double truth[44] = {0, 0.1, 0, 0.5, 2};
+    SmallFit() {
+        fit.m_nSystem = 0;
+        fit.m_nReactions = 1;
+        fit.m_nSpecies = 2;
+        fit.m_speciesLetter[1] = 'A', fit.m_speciesLetter[2] = 'B';
+        const char* line = "A+e=B";
+        for (int c = 0; line[c]; ++c) fit.m_reactionText[c] = int16_t(line[c]);
+        fit.m_initE = fit.m_highE = 0.2f, fit.m_lowE = -0.2f;
+        fit.m_scanRate = 0.1f, fit.m_initPN = 0, fit.m_segments = 2, fit.m_sampleInterval = 0.002f;
+        fit.m_fEvalLow = -0.2f, fit.m_fEvalHigh = 0.2f;
+        fit.m_bDimensionless = 0;
+        fit.m_diffCoef[1] = fit.m_diffCoef[2] = 1e-5;
+        fit.LoadPoints(200);
+        for (long i = 0; i < 200; ++i) fit.m_measured[size_t(i)] = 1e-6f * float(i % 7);
+        fit.PrepareFit();
+        double v[44];
+        std::copy(std::begin(truth), std::end(truth), v);
+        fit.EvaluateParameters(v, 1);
+        for (long i = 0; i < 200; ++i) fit.m_measured[size_t(i)] = fit.m_simulated[size_t(i)];
+    }
+    double Error(std::initializer_list<double> slots) {
+        double v[44] = {};
+        std::copy(slots.begin(), slots.end(), v + 1);
+        return fit.EvaluateParameters(v, 1);
+    }
+};
+
+}  // namespace
+
+TEST(CvFitObjective, ClampsWriteBackAndTheErrorComparesShapes) {
+    SmallFit s;
+    EXPECT_LT(s.Error({0.1, 0, 0.5, 2}), 1e-6);
+    struct Case { double in[4]; double out[4]; };
+    const Case cases[] = {
+        {{-0.1, 0, 0.25, -5}, {0.1, 0, 0.382, 5}},
+        {{0.1, -12, 0.75, 0}, {0.1, -6.18, 0.618, 1e-6}},
+        {{0.1, 11, 0.5, 2e6}, {0.1, 6.18, 0.5, 1e6}},
+        {{0.1, 1e-21, 0.5, 2}, {0.1, 0, 0.5, 2}},
+    };
+    for (const Case& c : cases) {
+        double v[44] = {0, c.in[0], c.in[1], c.in[2], c.in[3]};
+        s.fit.EvaluateParameters(v, 1);
+        for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(v[k + 1], c.out[k]) << k << " from " << c.in[k];
+    }
+    // Without a capacitance both curves are scaled to 1: a doubled measurement fits as well.
+    s.fit.m_bDimensionless = 1;
+    const double once = s.Error({0.05, 0.01, 0.5, 2});
+    for (float& y : s.fit.m_measured) y *= 2;
+    EXPECT_NEAR(s.Error({0.05, 0.01, 0.5, 2}), once, 1e-6);
+    // A NaN among the measured currents counts as a very bad point, not as a good one.
+    s.fit.m_measured[40] = std::nanf("");
+    EXPECT_EQ(s.Error({0.1, 0, 0.5, 2}), 1e30);
+    s.fit.m_measured[40] = 0;
+    // A window that holds no point.
+    s.fit.m_fEvalLow = s.fit.m_fEvalHigh = 0.5f;
+    EXPECT_EQ(s.Error({0.1, 0, 0.5, 2}), 1e30);
+}
+
+TEST(CvFitStart, ProgramCapacitanceEstimateAndStartRates) {
+    SmallFit s;
+    EXPECT_FLOAT_EQ(s.fit.m_program[0], 0.198f);  // one step below Init E, going negative
+    EXPECT_EQ(s.fit.m_direction[0], 1.0f);
+    struct Rate { float separation, fk; };
+    const Rate rates[] = {{0, 1000}, {0.00099f, 1000}, {0.001f, 100}, {0.019f, 10}, {0.059f, 1},
+                          {0.1f, 0.1f}, {0.2f, 0.01f}, {0.7f, 0.001f}, {3, 0.001f}};
+    for (const Rate& r : rates) EXPECT_EQ(CvFitText::StartRate(r.separation), r.fk) << r.separation;
+    // The estimate of a scan without turning points, and one rounded to two digits.
+    s.fit.m_initPN = 1;
+    s.fit.m_highE = 5;
+    s.fit.BuildPotentialProgram();
+    EXPECT_EQ(s.fit.m_capEstimate, 1.0f);
+    EXPECT_FLOAT_EQ(s.fit.m_program[0], 0.202f);
+    EXPECT_EQ(s.fit.m_direction[0], -1.0f);
+}
+
+TEST(CvFitReport, FitErrorAndTimeTexts) {
+    SmallFit s;
+    RecordingDrawContext dc;
+    s.fit.m_bestError = 1.234e-5;
+    s.fit.DrawFitReport(dc, 0);
+    VirtualClock clock(0);
+    SetClock(&clock);
+    s.fit.m_startTick = 0;
+    clock.Advance(3725000);
+    s.fit.m_nLastSecond = -1;
+    s.fit.DrawElapsedTime(dc, 1);
+    SetClock(nullptr);
+    const std::vector<std::string> texts = dc.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "FitError = 1.234e-5   "), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Time = 01:02:05              "), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Equation:"), texts.end());
+}
+
+TEST_F(CvFitEngineTest, StopRunEndsTheSearchAndAClickEndsTheClosingPrompt) {
+    struct Case { int clickAtPoll; int promptCycles; };
+    const Case cases[] = {{0, 100}, {21, 1}};
+    for (const Case& c : cases) {
+        SmallFit s;
+        int polls = 0;
+        // Stop Run arrives at the 20th poll of the search; the click, if any, later.
+        SetPumpHook([&] {
+            ++polls;
+            if (polls == 20) s.fit.m_bStopRequest = 1;
+            if (polls == c.clickAtPoll) s.fit.m_bClickRequest = 1;
+        });
+        ui->QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+        RecordingDrawContext rec;
+        const uint32_t start = GetTickCount();
+        EXPECT_EQ(s.fit.Fit(rec), 1);
+        SetPumpHook({});
+        EXPECT_LT(s.fit.m_bestError, 1e30);
+        const std::vector<std::string> texts = rec.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), CvFitText::kPromptA), c.promptCycles);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), CvFitText::kPromptB), c.promptCycles);
+        EXPECT_GE(GetTickCount() - start, uint32_t(400 * c.promptCycles));
+        // The context is left as the fit found it, but for the pen and text colour it ends with.
+        EXPECT_EQ(rec.GetTextAlign(), DrawState{}.textAlign);
+    }
+}

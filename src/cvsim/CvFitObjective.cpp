@@ -1,0 +1,211 @@
+#include <algorithm>
+#include <cmath>
+
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvKernel.h"
+#include "cvsim/SimDlg.h"
+
+namespace {
+bool IsTransferKind(int kind) { return kind == 1 || kind == 2; }
+}  // namespace
+
+double CCvFitEngine::EvaluateParameters(double* v, int whole) {
+    const int R = m_nReactions;
+    const int slots = 3 * R + 1;
+    const bool all = whole || m_nFree == slots;
+    double w[44];
+    std::fill(std::begin(w), std::end(w), 1.0);
+    if (all) {
+        std::copy(v + 1, v + 1 + slots, w + 1);
+    } else {
+        for (int j = 1; j <= R; ++j) {
+            if (m_fixKfKo[j]) w[3 * j - 2] = m_dlgKfKo[j];
+            if (m_fixKbEo[j]) w[3 * j - 1] = m_dlgKbEo[j];
+            if (IsTransferKind(m_kind[j]) && m_fixAlpha[j]) w[3 * j] = m_dlgAlpha[j];
+        }
+        for (int i = 1; i <= m_nFreeNoCap; ++i) w[m_map[i]] = v[i];
+        if (m_bCapacitanceFix)
+            w[slots] = m_dlgCapacitance;
+        else if (m_nFree > m_nFreeNoCap)
+            w[slots] = v[m_nFree];
+    }
+    // Out-of-range values are pulled back inside (not onto the edges), silently.
+    for (int j = 1; j <= R; ++j) {
+        double& kf = w[3 * j - 2];
+        double& kb = w[3 * j - 1];
+        double& alpha = w[3 * j];
+        if (kf < 0) kf = -kf;
+        if (kb < -10) kb = -6.18;
+        else if (kb > 10) kb = 6.18;
+        else if (std::fabs(kb) < 1e-20) kb = 0;
+        if (IsTransferKind(m_kind[j])) {
+            if (alpha < 0.26) alpha = 0.382;
+            else if (alpha > 0.74) alpha = 0.618;
+        } else if (kb < 0) {
+            kb = -kb;
+        }
+    }
+    double& cap = w[slots];
+    if (cap < 0) cap = -cap;
+    if (cap > 1e6) cap = 1e6;
+    else if (!(cap >= 1e-6)) cap = 1e-6;
+    CompleteThermodynamics(w);
+    if (all) {
+        std::copy(w + 1, w + 1 + slots, v + 1);
+    } else {
+        for (int i = 1; i <= m_nFreeNoCap; ++i) v[i] = w[m_map[i]];
+        if (m_nFree > m_nFreeNoCap) v[m_nFree] = w[slots];
+    }
+    for (int j = 1; j <= R; ++j) {
+        m_kfKo[j] = w[3 * j - 2];
+        m_kbEo[j] = w[3 * j - 1];
+        if (IsTransferKind(m_kind[j])) m_alpha[j] = w[3 * j];
+    }
+    m_capacitance = m_bDimensionless ? 0 : w[slots];
+    Simulate();
+    return ComputeFitError();
+}
+
+int CCvFitEngine::CompleteThermodynamics(double* work) {
+    if (!m_thermo) m_thermo = std::make_unique<CSimDlg>();
+    CSimDlg& d = *m_thermo;
+    const int R = m_nReactions;
+    std::fill(std::begin(m_determined), std::end(m_determined), 0);
+    d.m_nReactions = R;
+    d.m_nSpecies = m_nSpecies;
+    std::copy(std::begin(m_speciesLetter), std::end(m_speciesLetter), d.m_speciesLetter);
+    std::fill(std::begin(d.m_reactionText), std::end(d.m_reactionText), int16_t(0));
+    std::copy_n(m_reactionText, 8 * R, d.m_reactionText);
+    d.BuildReactions();
+    for (int j = 1; j <= R; ++j) {
+        d.m_kfKo[j] = float(work[3 * j - 2]);
+        d.m_kbEo[j] = float(work[3 * j - 1]);
+        d.m_alpha[j] = float(work[3 * j]);
+    }
+    d.m_capacitance = m_bDimensionless ? 0.0f : float(work[3 * R + 1]);
+    d.m_initE = m_initE;
+    d.m_temperature = float(m_temperature);
+    std::fill(std::begin(d.m_conc), std::end(d.m_conc), 0.0f);
+    d.m_conc[1] = 0.001f;
+    int count = 0;
+    if (m_nDetermined > 0) {
+        d.ComputeThermodynamics();
+        std::copy(std::begin(d.m_determined), std::end(d.m_determined), m_determined);
+        for (int k = 1; k <= std::clamp(d.m_nDetermined, 0, 13); ++k) {
+            const int a = d.m_determined[k];
+            if (a >= 1 && a <= R) work[3 * a - 1] = d.m_kbEo[a];
+        }
+        count = d.m_nDetermined;
+    }
+    if (d.ComputeEquilibrium()) {
+        double total = 0;
+        for (int p = 1; p <= m_nSpecies; ++p) total += d.m_eqConc[p];
+        if (total > 0 && std::isfinite(total)) {
+            m_totalConc = total;
+            for (int p = 1; p <= 9; ++p) m_relConc[p] = p <= m_nSpecies ? d.m_eqConc[p] / total : 0;
+            m_relConc[0] = 1;
+        }
+    }
+    return count;
+}
+
+void CCvFitEngine::Simulate() {
+    if (!m_kernel) m_kernel = std::make_unique<CvKernel>();
+    CvKernelInputs in;
+    in.m_system = m_nSystem;
+    in.m_bDimensionless = m_bDimensionless;
+    in.m_nSpecies = m_nSpecies;
+    in.m_nReactions = m_nReactions;
+    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(m_speciesLetter[p]);
+    for (int k = 1; k <= 13; ++k)
+        for (int c = 0; c < 8; ++c)
+            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(m_reactionText[8 * (k - 1) + c]);
+    in.m_initE = m_initE;
+    in.m_highE = m_highE;
+    in.m_lowE = m_lowE;
+    in.m_polarity = m_initPN;
+    in.m_scanRate = m_scanRate;
+    in.m_sweepSegments = m_segments;
+    in.m_sampleInterval = m_sampleInterval;
+    in.m_temperature = m_temperature;
+    in.m_area = 1;
+    in.m_capacitance = 0;
+    for (size_t k = 1; k <= 13; ++k) {
+        in.m_kfKo[k] = m_kfKo[k];
+        in.m_kbEo[k] = m_kbEo[k];
+        in.m_alpha[k] = m_alpha[k];
+    }
+    for (size_t p = 0; p < 10; ++p) {
+        in.m_diffCoef[p] = m_diffCoef[p];
+        in.m_conc[p] = m_relConc[p] * m_totalConc;
+    }
+    in.m_nDataLength = int(std::max(m_nPoints, 1L));
+    CvProgram program;
+    program.potential = m_program.data();
+    program.nPoints = int(m_nPoints);
+    program.stride = m_stride;
+    program.sampleInterval = m_sampleInterval;
+    for (size_t p = 0; p < 10; ++p) program.relConc[p] = m_relConc[p];
+    program.totalConc = m_totalConc;
+    program.passLimit = 9;
+    m_simulated.assign(size_t(m_nPoints), 0.0f);
+    if (!m_kernel->RunProgram(in, program, m_kernelOut)) return;
+    const size_t n = std::min(m_simulated.size(), m_kernelOut.size());
+    for (size_t i = 0; i < n; i += size_t(m_stride)) m_simulated[i] = float(m_kernelOut[i]);
+}
+
+void CCvFitEngine::NormaliseCurrent(int simulated) {
+    const size_t N = size_t(m_nPoints);
+    const double e = m_bDimensionless ? 0 : double(m_scanRate) * m_capacitance * 1e-6;
+    if (!simulated) {
+        m_normMeasured.assign(N, 0.0f);
+        double largest = 0;
+        for (size_t i = 0; i < N; ++i) {
+            const double y = double(m_measured[i]) - m_direction[i] * e;
+            m_normMeasured[i] = float(y);
+            largest = std::max(largest, std::fabs(y));
+        }
+        m_measuredScale = largest > 1e-20 ? largest : 1;
+        for (float& y : m_normMeasured) y = float(y / m_measuredScale);
+        return;
+    }
+    double largest = 0;
+    for (size_t i = 0; i < N; i += size_t(m_stride)) largest = std::max(largest, std::fabs(double(m_simulated[i])));
+    if (largest <= 1e-20) return;
+    for (size_t i = 0; i < N; i += size_t(m_stride)) m_simulated[i] = float(m_simulated[i] / largest);
+}
+
+double CCvFitEngine::ComputeFitError() {
+    const size_t N = size_t(m_nPoints);
+    const size_t s = size_t(std::max(m_stride, 1));
+    if (N == 0 || m_simulated.size() < N) return 1e30;
+    double lo = 1e300, hi = -1e300;
+    bool any = false;
+    for (size_t i = 0; i < N; i += s) {
+        const double y = m_simulated[i];
+        lo = std::min(lo, y), hi = std::max(hi, y);
+        any = any || std::fabs(y) > 1e-20;
+    }
+    if (!any || std::fabs(hi - lo) < 1e-20) return 1e30;
+    if (m_bPolarity)
+        for (size_t i = 0; i < N; i += s) m_simulated[i] = -m_simulated[i];
+    NormaliseCurrent(0);
+    NormaliseCurrent(1);
+    const double e = m_bDimensionless ? 0 : double(m_scanRate) * m_capacitance * 1e-6;
+    double sum = 0;
+    long count = 0;
+    for (size_t i = 0; i < N; i += s) {
+        const double E = m_program[i];
+        if (E > m_fEvalLow && E < m_fEvalHigh) {
+            const double d = double(m_normMeasured[i]) - m_simulated[i];
+            sum += d * d;
+            ++count;
+        }
+        m_simulated[i] = float(m_simulated[i] * m_measuredScale + m_direction[i] * e);
+    }
+    if (count == 0) return 1e30;
+    const double error = std::sqrt(sum / double(count));
+    // A NaN among the measured currents must not steer the search.
+    if (!(error >= 0) || error > 1e30) return 1e30;
+    return error;
+}

@@ -1,0 +1,242 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
+#include "platform/Clock.h"
+#include "platform/DrawContext.h"
+#include "platform/TextFormat.h"
+
+using namespace CvFitText;
+
+namespace {
+
+// A 10-point "Arial": its height follows the device's vertical resolution and the mapping.
+LogFont ReportFont(DrawContext& dc) {
+    LogFont f;
+    f.faceName = "Arial";
+    const double pixels = 10.0 * dc.GetDeviceCaps(LOGPIXELSY) / 72.0;
+    const double perLogical = dc.GetMapping().ScaleY();
+    f.height = -int(std::lround(perLogical > 0 ? pixels / perLogical : pixels));
+    return f;
+}
+
+// Restores what a drawing call changed, on every path.
+class StateGuard {
+public:
+    explicit StateGuard(DrawContext& dc) : m_dc(dc), m_state(dc.SaveState()) {}
+    ~StateGuard() {
+        const POINT pos = m_dc.GetCurrentPosition();
+        m_state.pos = pos;
+        m_dc.RestoreState(m_state);
+    }
+    StateGuard(const StateGuard&) = delete;
+    StateGuard& operator=(const StateGuard&) = delete;
+
+private:
+    DrawContext& m_dc;
+    DrawState m_state;
+};
+
+std::string EquationText(const int16_t* line) {
+    std::string text;
+    for (int c = 0; c < 7; ++c) {
+        if (line[c] == 0) {
+            text += ' ';
+            break;
+        }
+        text += ' ';
+        text += char(line[c] & 0x7F);
+        text += ' ';
+    }
+    return text;
+}
+
+bool HasElectron(const int16_t* line) {
+    for (int c = 0; c < 7 && line[c] != 0; ++c)
+        if (line[c] == 'e' || line[c] == 'E') return true;
+    return false;
+}
+
+}  // namespace
+
+// The markers and labels of a window's edges in `colour`. An edge is marked when it lies
+// inside the plotted potentials by more than two steps, whichever way the potential axis runs.
+static void MarkWindow(const CCvFitEngine& f, DrawContext& dc, float low, float high, COLORREF colour) {
+    if (low == high) return;
+    dc.SelectPen(LogPen{4, 4, colour});
+    dc.SetTextColor(colour);
+    dc.SetTextAlign(6);
+    const double margin = 2.0 * f.m_sampleInterval;
+    const double lo = std::min(f.m_fXMin, f.m_fXMax), hi = std::max(f.m_fXMin, f.m_fXMax);
+    for (float edge : {low, high}) {
+        if (!(edge > lo + margin && edge < hi - margin)) continue;
+        const double xd = (double(edge) - f.m_fXMax) * f.m_fXScale + 2000;
+        if (!std::isfinite(xd) || std::fabs(xd) > 1e9) continue;
+        const int x = int(xd);
+        for (int dx : {0, 4, 12}) {
+            dc.MoveTo(x + dx, 2000);
+            dc.LineTo(x + dx, 9400);
+        }
+        std::string label = Format("%.3f", double(edge));
+        CCvFitEngine::TrimTrailingZeros(label);
+        dc.TextOut(x, 10050, Format(kWindowLabel, label.c_str()));
+    }
+}
+
+void CCvFitEngine::DrawFitWindow(DrawContext& dc) {
+    StateGuard guard(dc);
+    MarkWindow(*this, dc, m_fFitLimitLow, m_fFitLimitHigh, kMarkerColour);
+}
+
+void CCvFitEngine::EraseFitWindow(DrawContext& dc) {
+    StateGuard guard(dc);
+    MarkWindow(*this, dc, m_prevLow, m_prevHigh, 0x00FFFFFF);
+}
+
+void CCvFitEngine::RedrawFitScreen(DrawContext& dc, long iteration) {
+    if (m_bestError > 1e20) m_bestError = m_lastDrawnError = 1e20;
+    const bool final = iteration >= m_iterationCap;
+    const bool improved = m_lastDrawnError - m_bestError >= 1e-9 && m_bestError < 1e25;
+    if (!final && !improved) return;
+    if (improved) m_lastDrawnError = m_bestError;
+    StateGuard guard(dc);
+    dc.SelectFont(ReportFont(dc));
+    DrawFitScreen(dc);
+    DrawFitReport(dc, 0);
+}
+
+void CCvFitEngine::DrawFitScreen(DrawContext& dc) {
+    const long N = m_nPoints;
+    if (N <= 0 || m_plotX.size() < size_t(N)) return;
+    StateGuard guard(dc);
+    const long s = std::max(m_stride, 1);
+    auto simY = [&](long i) {
+        const double y = (double(m_simulated[size_t(i)]) - m_fYMin) * m_fYScale + 2000;
+        return std::isfinite(y) ? y : 0.0;
+    };
+    long above = 0, below = 0;
+    for (long i = s; i < N; i += s) {
+        const double y = simY(i);
+        if (m_simulated[size_t(i)] == 0 || y > kBandHigh) ++above;
+        if (m_simulated[size_t(i)] == 0 || y < kBandLow) ++below;
+    }
+    const bool drawSim = above <= N / 4 / s && below <= N / 4 / s && m_simulated.size() >= size_t(N);
+    auto atEdge = [](int a, int b) { return (a >= kBandHigh && b >= kBandHigh) || (a <= kBandLow && b <= kBandLow); };
+    if (drawSim && m_drawnY.size() >= size_t(N)) {
+        dc.SelectPen(LogPen{PS_SOLID, 2, dc.GetBkColor()});
+        dc.MoveTo(m_plotX[0], m_drawnY[0]);
+        long prev = 0;
+        for (long i = s; i < N; i += s) {
+            if (m_direction[size_t(i - 1)] != m_direction[size_t(i)] || atEdge(m_drawnY[size_t(prev)], m_drawnY[size_t(i)]))
+                dc.MoveTo(m_plotX[size_t(i)], m_drawnY[size_t(i)]);
+            else
+                dc.LineTo(m_plotX[size_t(i)], m_drawnY[size_t(i)]);
+            prev = i;
+        }
+    }
+    dc.SelectPen(LogPen{PS_SOLID, 2, kMeasuredColour});
+    dc.MoveTo(m_plotX[0], m_plotY[0]);
+    for (long i = s; i < N; i += s) {
+        if (m_direction[size_t(i - s)] == m_direction[size_t(i)])
+            dc.LineTo(m_plotX[size_t(i)], m_plotY[size_t(i)]);
+        else
+            dc.MoveTo(m_plotX[size_t(i)], m_plotY[size_t(i)]);
+    }
+    if (drawSim) {
+        m_drawnY.resize(size_t(N), -10);
+        dc.SelectPen(LogPen{PS_SOLID, 2, kReportColour1});
+        auto held = [&](long i) { return int(std::clamp(simY(i), double(kBandLow), double(kBandHigh))); };
+        m_drawnY[0] = held(0);
+        dc.MoveTo(m_plotX[0], m_drawnY[0]);
+        long prev = 0;
+        for (long i = s; i < N; i += s) {
+            const int y = held(i);
+            if (m_direction[size_t(i - s)] != m_direction[size_t(i)] || atEdge(m_drawnY[size_t(prev)], y))
+                dc.MoveTo(m_plotX[size_t(i)], y);
+            else
+                dc.LineTo(m_plotX[size_t(i)], y);
+            m_drawnY[size_t(i)] = y;
+            prev = i;
+        }
+    }
+    DrawFitWindow(dc);
+}
+
+void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
+    if (m_nReactions <= 0 && compact) return;
+    StateGuard guard(dc);
+    dc.SetTextAlign(0);
+    dc.SetTextColor(kReportColour1);
+    dc.SetBkMode(OPAQUE);
+    std::string error = Format(kFitError, m_bestError);
+    TrimExponent(error);
+    const int R = std::clamp(m_nReactions, 0, 13);
+    if (compact) {
+        for (int j = 1; j <= R; ++j)
+            dc.TextOut(kCompactX, 1300 + (R - j) * kLineHeight, EquationText(m_reactionText + 8 * (j - 1)));
+        dc.TextOut(kCompactX, kCompactY, error);
+        DrawElapsedTime(dc, 0);
+        return;
+    }
+    dc.SelectPen(LogPen{PS_SOLID, 2, dc.GetBkColor()});
+    dc.FillRect(RECT{kFullX, 0, 15000, 10000}, dc.GetBkColor());
+    dc.TextOut(9700, 8360, kEquation);
+    int y = 8360;
+    for (int j = 1; j <= R; ++j) {
+        y -= kLineHeight;
+        dc.TextOut(kFullX, y, Format("%d>", j) + EquationText(m_reactionText + 8 * (j - 1)));
+    }
+    y -= 2 * kLineHeight;
+    dc.TextOut(9700, y, kFittingData);
+    y -= kLineHeight;
+    dc.TextOut(10100, y, kHeadFk);
+    dc.TextOut(10750, y, kHeadFb);
+    dc.TextOut(11400, y, kHeadAlpha);
+    for (int j = 1; j <= R; ++j) {
+        y -= kLineHeight;
+        dc.SetTextColor(kReportColour1);
+        dc.TextOut(kFullX, y, Format(kValueLine, j, m_kfKo[j]));
+        bool determined = m_fixKbEo[j] != 0;
+        for (int k = 1; k <= std::clamp(m_nDetermined, 0, 13); ++k) determined = determined || m_determined[k] == j;
+        if (determined) {
+            dc.SetTextColor(kReportColour2);
+            dc.TextOut(10700, y, kDecided);
+        } else {
+            dc.TextOut(10700, y, Format(kValue, m_kbEo[j]));
+        }
+        dc.SetTextColor(kReportColour1);
+        if (HasElectron(m_reactionText + 8 * (j - 1))) dc.TextOut(11400, y, Format(kValue, m_alpha[j]));
+    }
+    if (!m_bDimensionless) {
+        y -= kLineHeight;
+        if (m_bCapacitanceFix) {
+            dc.SetTextColor(kReportColour2);
+            dc.TextOut(10000, y, Format(kCapFixed, m_capacitance));
+        } else {
+            dc.SetTextColor(kReportColour1);
+            dc.TextOut(10000, y, Format(kCapFree, m_capacitance));
+        }
+    }
+    dc.TextOut(kFullX, kFullY, error);
+    DrawElapsedTime(dc, 1);
+}
+
+void CCvFitEngine::DrawElapsedTime(DrawContext& dc, int update) {
+    if (update) m_nElapsedMs = GetTickCount() - m_startTick;
+    const int seconds = int(m_nElapsedMs / 1000);
+    // The same second leaves the same pixels.
+    if (update && seconds == m_nLastSecond) return;
+    if (update) m_nLastSecond = seconds;
+    StateGuard guard(dc);
+    dc.SelectFont(ReportFont(dc));
+    dc.SetTextColor(kReportColour1);
+    dc.SetTextAlign(0);
+    const std::string text = Format(kTime, seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    if (update)
+        dc.TextOut(kFullX, kFullY - kLineHeight, text);
+    else
+        dc.TextOut((kCompactX * 8 + 12000) / 10, kCompactY, text);
+}

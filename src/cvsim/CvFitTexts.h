@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+// Texts, colours, positions and tables of the CV fit.
+namespace CvFitText {
+
+// clang-format off
+inline constexpr const char* kCaptionError  = "Error";
+inline constexpr const char* kTooManyPoints = "Too many data points for CV fitting.";
+inline constexpr const char* kFitError      = "FitError = %6.4g   ";
+inline constexpr const char* kTime          = "Time = %2.2d:%2.2d:%2.2d              ";
+inline constexpr const char* kEquation      = "Equation:";
+inline constexpr const char* kFittingData   = "Fitting Data:";
+inline constexpr const char* kHeadFk        = "fk";
+inline constexpr const char* kHeadFb        = "fb(Eo)";
+inline constexpr const char* kHeadAlpha     = "alpha";
+inline constexpr const char* kValueLine     = "%d> %.3f";
+inline constexpr const char* kValue         = "%.3f";
+inline constexpr const char* kDecided       = "Decidek";
+inline constexpr const char* kCapFixed      = "Capacitance fix= %.3guF";
+inline constexpr const char* kCapFree       = "Capacitance = %.3fuF";
+inline constexpr const char* kWindowLabel   = "%sV";
+inline constexpr const char* kPromptA = "L e f t   b u t t o n   d o w n  t o   r e t u r n . ";
+inline constexpr const char* kPromptB = " L e f t   b u t t o n   d o w n  t o   r e t u r n .";
+
+inline constexpr uint32_t kReportColour1 = 0x003F3F00;  // RGB(0, 63, 63)
+inline constexpr uint32_t kReportColour2 = 0x0000007F;  // RGB(127, 0, 0)
+inline constexpr uint32_t kMarkerColour  = 0x00FF7F7F;  // RGB(127, 127, 255)
+inline constexpr uint32_t kMeasuredColour = 0x000000FF; // RGB(255, 0, 0)
+
+inline constexpr int kFullX = 9800, kFullY = 9400;     // the full report's fit error
+inline constexpr int kCompactX = 110, kCompactY = 880; // the compact report's fit error
+inline constexpr int kLineHeight = 410;
+inline constexpr int kBandLow = 2010, kBandHigh = 9490;
+
+// Simplex step sizes, taken modulo their count.
+inline constexpr double kStepTable[6] = {0.003082, 0.000618, 0.03082, 0.0000618, 0.3082, 0.5};
+// clang-format on
+
+// Start "fk" of a reaction from its peak separation (V, 0 or more).
+inline float StartRate(float separation) {
+    // clang-format off
+    struct Row { float below; float fk; };
+    constexpr Row kRows[] = {
+        {0.001f, 1000}, {0.002f, 100}, {0.02f, 10}, {0.1f, 1}, {0.2f, 0.1f}, {0.7f, 0.01f},
+    };
+    // clang-format on
+    for (const Row& r : kRows)
+        if (separation < r.below) return r.fk;
+    return 0.001f;
+}
+
+}  // namespace CvFitText

@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// The fit's start and end are announced by the default beep and the seven beep types.
+void FitBeeps() {
+    MessageBeep(MB_OK);
+    for (int type : {1, 2, 4, 8, 16, 32, 64}) MessageBeep(type);
+}
+
+// A logical plot coordinate: truncated, and held to a range every drawing call takes.
+int Logical(double v) {
+    if (!std::isfinite(v)) return 0;
+    return int(std::clamp(v, -1e9, 1e9));
+}
+
+bool DataChanged(CEcDoc& doc, const CCvFitEngine& fit, long n) {
+    const std::string& file = doc.GetPathName();
+    if (doc.m_strFittedFile != file) {
+        doc.m_strFittedFile = file;
+        return true;
+    }
+    if (fit.m_nPoints != n) return true;
+    const float* Y = doc.m_pDataY.get();
+    for (long i = 0; i < n; ++i)
+        if (fit.m_measured[size_t(i)] != Y[i]) return true;
+    return false;
+}
+
+// Loads the measured curve and its scan into the engine; false when the current is flat.
+bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
+    const EcParamBlock& d = doc.m_data;
+    for (int j = 1; j <= 13; ++j) {
+        fit.m_inKfKo[j] = doc.m_fSimTableA[j];
+        fit.m_inKbEo[j] = doc.m_fSimTableB[j];
+        fit.m_inAlpha[j] = doc.m_fSimTableC[j];
+    }
+    fit.m_inCapacitance = doc.m_fSimCapacitance;
+    fit.m_nSystem = doc.m_nSimSystem;
+    fit.m_fYMin = d.AuxAxisMinY;
+    fit.m_fYMax = d.AuxAxisMaxY;
+    fit.LoadPoints(n);
+    const float* X = doc.m_pDataX.get();
+    const float* Y = doc.m_pDataY.get();
+    float largest = -1e20f, smallest = 1e20f;
+    fit.m_nMaxIndex = fit.m_nMinIndex = -1;
+    for (long i = 0; i < n; ++i) {
+        const size_t k = size_t(i);
+        fit.m_measured[k] = Y[i];
+        fit.m_plotX[k] = Logical((double(X[i]) - fit.m_fXMax) * fit.m_fXScale + 2000);
+        fit.m_plotY[k] = Logical((double(Y[i]) - fit.m_fYMin) * fit.m_fYScale + 2000);
+        if (Y[i] > largest) largest = Y[i], fit.m_nMaxIndex = i;
+        if (Y[i] < smallest) smallest = Y[i], fit.m_nMinIndex = i;
+    }
+    if (fit.m_nMaxIndex < 0 || fit.m_nMinIndex < 0 || std::fabs(double(largest) - smallest) < 1e-20)
+        return false;
+    fit.m_bPolarity = X[fit.m_nMinIndex] < X[fit.m_nMaxIndex];
+    fit.m_initE = d.InitE;
+    fit.m_highE = fit.m_fEvalHigh = d.HighE;
+    fit.m_lowE = fit.m_fEvalLow = d.LowE;
+    fit.m_scanRate = d.ScanRate;
+    fit.m_initPN = float(d.InitPN);
+    fit.m_segments = float(d.SweepSegments);
+    fit.m_sampleInterval = d.SampleInterval;
+    fit.m_bDimensionless = doc.m_bSimDimensionless;
+    doc.m_bSimEquilibrium = 1;
+    fit.m_nReactions = 0;
+    std::fill(std::begin(fit.m_reactionText), std::begin(fit.m_reactionText) + 104, int16_t(0));
+    bool any = false;
+    for (int p = 1; p <= 9; ++p) any = any || doc.m_fSimTableD[p] > 0;
+    if (!any) doc.m_fSimTableD[1] = 0.001f;
+    return true;
+}
+
+// The mechanism and its values, loaded before every fit.
+void LoadMechanism(const CEcDoc& doc, CCvFitEngine& fit) {
+    fit.m_nSystem = doc.m_nSimSystem;
+    fit.m_nReactions = std::clamp(doc.m_nSimMechCount2, 0, 13);
+    std::fill(std::begin(fit.m_reactionText), std::end(fit.m_reactionText), int16_t(0));
+    std::copy_n(doc.m_nSimMatrix, 8 * fit.m_nReactions, fit.m_reactionText);
+    fit.m_nSpecies = std::clamp(doc.m_nSimMechCount1, 0, 9);
+    std::fill(std::begin(fit.m_speciesLetter), std::end(fit.m_speciesLetter), int16_t(0));
+    std::copy_n(doc.m_nSimCodes, fit.m_nSpecies + 1, fit.m_speciesLetter);
+    if (fit.m_nSystem == 0) {
+        for (int p = 1; p <= fit.m_nSpecies; ++p) {
+            double D = doc.m_fSimTableE[p];
+            if (!(D > 0)) D = 5e-6;
+            else if (D > 0.001) D = 0.001;
+            else if (D < 1e-20) D = 1e-20;
+            fit.m_diffCoef[p] = D;
+        }
+    }
+    fit.m_temperature = doc.m_fSimTemperature;
+    for (int j = 1; j <= 13; ++j) {
+        fit.m_docKfKo[j] = doc.m_fSimTableA[j];
+        fit.m_docKbEo[j] = doc.m_fSimTableB[j];
+        fit.m_docAlpha[j] = doc.m_fSimTableC[j];
+    }
+    fit.m_docCapacitance = doc.m_fSimCapacitance;
+    fit.m_bDimensionless = doc.m_bSimDimensionless;
+}
+
+float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
+
+// The engine's result becomes the document's values and the data set's second curve.
+void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
+    doc.m_nDisplayMode = 0;
+    doc.m_setup.SourceFit = doc.m_data.SourceFit = 1;
+    doc.m_fitError = doc.m_cvFitError = float(fit.m_bestError);
+    const int R = std::clamp(fit.m_nReactions, 0, 13);
+    std::copy_n(fit.m_reactionText, 8 * R, doc.m_nSimMatrix);
+    const int determined = std::clamp(fit.m_nDetermined, 0, 13);
+    for (int j = 1; j <= R; ++j) {
+        // The stored tables list reaction j at j - 1; the simulator's tables at j.
+        doc.m_fitKfKo[j - 1] = doc.m_fSimTableA[j] = Significant(fit.m_kfKo[j]);
+        const int* list = fit.m_determined + 1;
+        const bool isDetermined = std::find(list, list + determined, j) != list + determined;
+        doc.m_fitKbEo[j - 1] = doc.m_fSimTableB[j] = isDetermined ? 1e-8f : Significant(fit.m_kbEo[j]);
+        if (fit.m_kind[j] == 1 || fit.m_kind[j] == 2)
+            doc.m_fitAlpha[j - 1] = doc.m_fSimTableC[j] = float(fit.m_alpha[j]);
+    }
+    doc.m_fitCapacitance = doc.m_fSimCapacitance = float(fit.m_capacitance);
+    float* AX = doc.m_pAcqX.get();
+    float* AY = doc.m_pAcqY.get();
+    float* DX = doc.m_pDataX.get();
+    float* DY = doc.m_pDataY.get();
+    for (long i = 0; i < n; ++i) {
+        const float sim = size_t(i) < fit.m_simulated.size() ? fit.m_simulated[size_t(i)] : 0.0f;
+        DX[n + i] = AX[n + i] = AX[i];
+        DY[n + i] = AY[n + i] = sim;
+    }
+}
+
+}  // namespace
+
+void CEcDoc::RunCvFitting(DrawContext& dc) {
+    CCvFitEngine& fit = *m_cvFit;
+    if (m_nSimSystem != 0 && m_nSimSystem != 1) {
+        ShowError(16);
+        return;
+    }
+    const long n = m_setup.PointCount;
+    // The engine holds 130000 points, and the fitted curve needs the second half of arrays
+    // of the document's capacity.
+    if (n > kCvFitMaxPoints || 2 * n > m_nCapacity || !m_pDataY || !m_pAcqY) {
+        ShowMessage(CvFitText::kTooManyPoints, CvFitText::kCaptionError, MB_OK | MB_ICONERROR);
+        fit.m_bStopRequest = 1;
+        fit.m_bFitRequest = 0;
+        fit.SetFitting(0, m_cvFitResults.fitting);
+        return;
+    }
+    CurrentUi().SetCursor(CursorKind::Wait);
+    FitBeeps();
+    if (g_nCvFitDepth++ != 0) {
+        --g_nCvFitDepth;
+        return;
+    }
+    auto leave = [&] {
+        fit.SetFitting(0, m_cvFitResults.fitting);
+        g_strCvFitTitle.clear();
+        --g_nCvFitDepth;
+    };
+    g_strCvFitTitle = GetTitle();
+    fit.m_bFitRequest = 0;
+    fit.SetFitting(1, m_cvFitResults.fitting);
+    fit.m_bDataChanged = 0;
+    if (DataChanged(*this, fit, n)) {
+        fit.m_bDataChanged = 1;
+        if (!LoadMeasuredData(*this, fit, n)) {
+            leave();
+            return;
+        }
+    }
+
+    EditCvSimulation(dc);
+    if ((m_nSimSystem != 0 && m_nSimSystem != 1) || m_nSimMechCount2 < 1 || m_nSimMatrix[0] == 0) {
+        fit.m_bStopRequest = 1;
+        fit.m_bFitRequest = 0;
+        leave();
+        return;
+    }
+    LoadMechanism(*this, fit);
+    m_setup.SourceFit = m_data.SourceFit;
+    m_data.SourceFit = 0;
+    for (long i = n; i < 2 * n; ++i) {
+        m_pAcqY[size_t(i)] = m_pDataY[size_t(i)];
+        m_pDataY[size_t(i)] = 0;
+    }
+    UpdateAllViews();
+    m_fitResult = 0;
+    m_fitError = 1e38f;
+
+    m_fitResult = fit.Fit(dc);
+    FitBeeps();
+    fit.SetFitting(0, m_cvFitResults.fitting);
+    if (m_fitResult) {
+        StoreFitResult(*this, fit, n);
+    } else {
+        m_data.SourceFit = m_setup.SourceFit;
+        for (long i = n; i < 2 * n; ++i) m_pDataY[size_t(i)] = m_pAcqY[size_t(i)];
+    }
+    PublishCvFitResults();
+    if (m_fitResult) {
+        // What the user held fixed is drawn in its own colour.
+        for (int j = 1; j <= m_cvFitResults.reactionCount; ++j) {
+            CvFitReaction& q = m_cvFitResults.reactions[j - 1];
+            q.rateFixed = fit.m_fixKfKo[j];
+            q.secondFixed = fit.m_fixKbEo[j];
+            q.alphaFixed = fit.m_fixAlpha[j];
+        }
+        m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
+    }
+    leave();
+    UpdateAllViews();
+}

@@ -1,0 +1,121 @@
+// Data File Report over voltammograms recorded from the software instrument's cell at three
+// concentrations: the peak heights follow Randles-Sevcik and make a calibration line.
+#include <cmath>
+
+#include "DcStreams.h"
+#include "PtyTransport.h"
+#include "app/AppIds.h"
+#include "control/CalibrationGlobals.h"
+#include "dataproc/AnalysisMemory.h"
+#include "dataproc/AnalysisTable.h"
+#include "export/ExportTable.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/TextFormat.h"
+#include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
+#include "run/RunDispatch.h"
+
+using namespace AppIds;
+
+namespace {
+
+constexpr double kF = 96485.33212, kR = 8.314462618;
+
+class ReportOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        RunProcedure::SetEngineRun({});
+        ResetCalibrationGlobals();
+        ClearRunLoops();
+        SetClock(&realClock);
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+        ReportSettings() = {};
+        EcParamBlock& s = doc->m_setup;
+        s.TechniqueId = 0;
+        s.Sensitivity = 1e-4f;
+        s.SensitivityIndex = 3;
+        s.InitE = s.HighE = 0.25f;  // the cell holds only O before the sweep
+        s.LowE = -0.25f;
+        s.InitPN = 0;
+        s.SweepSegments = s.SweepSegments2 = 1;
+        s.ScanRate = 0.1f;
+        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        s.QuietTime = 0;
+    }
+    void TearDown() override {
+        CloseLinkPort();
+        StopServing();
+        ClearRunLoops();
+        ResetCalibrationGlobals();
+        DocRunFixture::TearDown();
+    }
+    // One sweep at bulk concentration `mM` of O, saved under `path`.
+    void RecordAt(double mM, int key, const std::string& path) {
+        emu::CellParams p;
+        p.oxidised = mM * 1e-6;
+        cell->SelectModel(key, p, double(inst->Now()) / 1e6);
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+        ASSERT_EQ(doc->m_setup.PointCount, 500);
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = path;
+        ASSERT_EQ(doc->SaveDataAs(), 1);
+    }
+    RealTicksFixedDate realClock;
+};
+
+TEST_F(ReportOnInstrument, PeakHeightsOfThreeConcentrationsMakeACalibrationLine) {
+    const double conc[3] = {0.5, 1, 2};
+    std::vector<std::string> files;
+    for (int k = 0; k < 3; ++k) {
+        files.push_back(Home() + "/cell" + std::to_string(k) + ".bin");
+        RecordAt(conc[k], k + 1, files.back());
+    }
+    std::string shown;
+    ui->QueueDialog(ReportText::kReportCaption, [&](HeadlessDialogHost& h) {
+        h.SelectRadio(ReportText::kIdConcRadio, 1);  // "Current"
+        h.Select(ReportText::kIdPeakShape, 1);        // "Diffusive"
+        h.SetText(ReportText::kIdEpFrom[0], "-0.2"), h.SetText(ReportText::kIdEpTo[0], "0.1");
+        h.SetText(ReportText::kIdReportName, Home() + "/cell-report");
+        ui->QueueFileOpen(FileAnswer{true, files});
+        ui->QueueDialog(ExportTexts::kReportCaption, [&](HeadlessDialogHost& r) {
+            shown = r.dialog().GetDlgItemText(ExportIds::IDC_LISTING);
+            r.Press(IDOK);
+        });
+        h.Press(ReportText::kIdReportButton);
+    });
+    ASSERT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_DATAFILEREPORT));
+    double height[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const size_t at = shown.find("cell" + std::to_string(k) + ".bin");
+        ASSERT_NE(at, std::string::npos) << shown;
+        height[k] = std::stod(shown.substr(shown.find(":  ", at) + 3, 16));
+    }
+    // Randles-Sevcik at 1 mM: 0.4463 n F A C* sqrt(n F v D / R T).
+    const emu::CellParams cellAt1mM;
+    const double t = cellAt1mM.temperatureC + 273.15;
+    const double ip = 0.4463 * kF * cellAt1mM.area * 1e-6 * std::sqrt(kF * 0.1 * cellAt1mM.diffusion / (kR * t));
+    EXPECT_NEAR(height[1], ip, 0.05 * ip);
+
+    // The three heights through Calibration Curve.
+    ui->QueueDialog(AnalysisText::kCalibration, [&](HeadlessDialogHost& h) {
+        for (int k = 0; k < 3; ++k) {
+            h.SetText(AnalysisText::kIdConc[k], Format("%g", conc[k]));
+            h.SetText(AnalysisText::kIdHeight[k], Format("%.6g", height[k]));
+        }
+        h.Press(AnalysisText::kIdCalculate);
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE));
+    EXPECT_GE(CalibMemory().correlation, 0.999f);
+    EXPECT_LT(std::fabs(CalibMemory().intercept), 0.02 * height[2]);
+}
+
+}  // namespace

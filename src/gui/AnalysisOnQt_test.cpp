@@ -1,0 +1,187 @@
+// The Analysis menu of the real main window: each command from its menu action, its dialog
+// answered, the document and the next paint checked; the dialogs and the report window as
+// pictures.
+#include <QAction>
+#include <QMenu>
+#include <cmath>
+#include <functional>
+
+#include "app/AppIds.h"
+#include "dataproc/AnalysisDialogs.h"
+#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/AnalysisMemory.h"
+#include "dataproc/AnalysisTable.h"
+#include "dataproc/CorrosionDialog.h"
+#include "dataproc/ReportDialogs.h"
+#include "export/ExportTable.h"
+#include "export/ListRep.h"
+#include "gui/DialogHost.h"
+#include "gui/GuiTestBed.h"
+#include "platform/HeadlessDialogHost.h"
+
+namespace {
+
+using namespace AppIds;
+using namespace AnalysisText;
+using namespace ReportText;
+
+class AnalysisOnQt : public MainWindowBed {
+protected:
+    void SetUp() override {
+        MainWindowBed::SetUp();
+        CalibMemory() = {}, StdAddMemory() = {}, ReportSettings() = {}, TimeDepSettings() = {};
+        AnalysisConcentration() = 0;
+    }
+    CEcDoc& Open() {
+        Start();
+        win->show();
+        Settle();
+        CEcDoc* doc = win->ActiveDocument();
+        EXPECT_NE(doc, nullptr);
+        return *doc;
+    }
+    // The command from its menu, then the paint it asks for, shown as evidence.
+    void Run(int id, const char* picture) {
+        ASSERT_TRUE(TriggerMenuCommand(id)) << id;
+        Settle();
+        EXPECT_EQ(ui->PendingAnswers(), 0) << id;
+        const QImage shot = win->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        ASSERT_TRUE(shot.save(QString::fromStdString(EvidencePath(picture))));
+        EXPECT_TRUE(TakeQtWarnings().empty()) << id;
+    }
+    template <class D>
+    void Evidence(D& dlg, const char* file) {
+        DialogHost host(dlg, win.get());
+        host.Init();
+        host.show();
+        Settle();
+        EXPECT_LE(host.width(), 1366) << file;
+        EXPECT_LE(host.height(), 768) << file;
+        ASSERT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(file))));
+        host.hide();
+    }
+    // Three cyclic sweeps with a falling peak at -0.25 V of 2, 4 and 6 uA, an hour apart.
+    std::vector<std::string> StoredSweeps() {
+        std::vector<std::string> files;
+        for (int k = 0; k < 3; ++k) {
+            SweepFixture f;
+            f.date[3] = 9 + k;
+            f.down = {{-0.25, 2e-6 * (k + 1), 0.03}};
+            files.push_back(home + "/sweep" + std::to_string(k + 1) + ".bin");
+            EXPECT_TRUE(WriteSweepFile(files.back(), f));
+        }
+        return files;
+    }
+};
+
+TEST_F(AnalysisOnQt, CalibrationAndStandardAdditionPlotFromTheMenu) {
+    CEcDoc& doc = Open();
+    ui->QueueDialog(kCalibration, [](HeadlessDialogHost& h) {
+        const char* conc[3] = {"1", "2", "4"};
+        const char* height[3] = {"3", "5", "9"};
+        for (int k = 0; k < 3; ++k) h.SetText(kIdConc[k], conc[k]), h.SetText(kIdHeight[k], height[k]);
+        h.SetText(kIdUnknownHeight, "7");
+        h.Press(kIdPlot);
+    });
+    Run(ID_ANALYSIS_CALIBRATIONCURVE, "analysis-calibration-plot.png");
+    EXPECT_TRUE(doc.m_bXYPlot && doc.m_bCalibrationShown);
+    EXPECT_EQ(doc.m_data.PointCount, 3);
+    EXPECT_FLOAT_EQ(doc.m_fConcentrationResult, 3.0f);  // (7 - 1) / 2
+
+    ui->QueueDialog(kStandardAddition, [](HeadlessDialogHost& h) {
+        h.SetText(kIdConc[0], "1"), h.SetText(kIdHeight[0], "4");
+        h.SetText(kIdUnknownHeight, "2");
+        h.Press(kIdPlot);
+    });
+    Run(ID_ANALYSIS_STANDARDADDITION, "analysis-standard-addition-plot.png");
+    EXPECT_TRUE(doc.m_bXYPlot && doc.m_bStdAdditionShown);
+    EXPECT_FALSE(doc.m_bCalibrationShown);
+    EXPECT_FLOAT_EQ(AnalysisConcentration(), 1.0f);  // height 2 + 2 per unit added: 1 unit
+}
+
+TEST_F(AnalysisOnQt, ReportAndTimeDependenceOverStoredFiles) {
+    CEcDoc& doc = Open();
+    const std::vector<std::string> files = StoredSweeps();
+    std::string shown;
+    ui->QueueDialog(kReportCaption, [&](HeadlessDialogHost& h) {
+        h.SelectRadio(kIdConcRadio, 1);
+        h.SetText(kIdSpecies[0], "Pb");
+        h.SetText(kIdEpFrom[0], "-0.4"), h.SetText(kIdEpTo[0], "-0.1");
+        h.SetText(kIdReportName, home + "/gui-report");
+        ui->QueueFileOpen(FileAnswer{true, files});
+        ui->QueueDialog(ExportTexts::kReportCaption, [&](HeadlessDialogHost& r) {
+            shown = r.dialog().GetDlgItemText(ExportIds::IDC_LISTING);
+            r.Press(IDOK);
+        });
+        h.Press(kIdReportButton);
+    });
+    Run(ID_ANALYSIS_DATAFILEREPORT, "analysis-report-main.png");
+    EXPECT_NE(shown.find("sweep3.bin  :  6.0000e-006"), std::string::npos) << shown;
+    CListRep window;
+    window.m_strReport = shown;
+    Evidence(window, "analysis-report-window.png");
+
+    ui->QueueDialog(kTimeDepCaption, [&](HeadlessDialogHost& h) {
+        h.SelectRadio(kIdConcRadio, 1);
+        h.SetText(kIdEpFrom[0], "-0.4"), h.SetText(kIdEpTo[0], "-0.1");
+        h.SetText(kIdHeader, "Peak growth");
+        ui->QueueFileOpen(FileAnswer{true, {files[2], files[0], files[1]}});
+        h.Press(kIdPlot);
+    });
+    Run(ID_ANALYSIS_TIMEDEPENDENCE, "analysis-time-dependence-plot.png");
+    EXPECT_TRUE(doc.m_bXYPlot && doc.m_bTimeDependenceShown);
+    ASSERT_EQ(doc.m_data.PointCount, 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(doc.m_pDataX[k], 3600.0f * k);
+        EXPECT_NEAR(doc.m_pDataY[k], 2e-6 * (k + 1), 0.04e-6 * (k + 1));
+    }
+    EXPECT_EQ(doc.m_strGraphCaption3, "Peak Current");
+}
+
+TEST_F(AnalysisOnQt, SpecialAnalysisOnATafelSweep) {
+    CEcDoc& doc = Open();
+    // i = 1 uA (10^(E/0.06) - 10^(-E/0.08)) from -0.3 to 0.3 V.
+    const int n = 601;
+    doc.m_setup.TechniqueId = 3;
+    doc.m_setup.PointCount = n;
+    doc.m_setup.SampleInterval = 0.001f;
+    doc.m_setup.InitE = -0.3f, doc.m_setup.FinalE = 0.3f;
+    doc.m_setup.SweepSegments = 1;
+    for (int k = 0; k < n; ++k) {
+        const double e = -0.3 + 0.001 * k;
+        doc.m_pAcqX[k] = float(e);
+        doc.m_pAcqY[k] = float(1e-6 * (std::pow(10, e / 0.06) - std::pow(10, -e / 0.08)));
+    }
+    doc.CopySetupToData();
+    doc.PrepareDisplayData();
+    ui->QueueDialog(CorrText::kCaption, [](HeadlessDialogHost& h) {
+        h.SetText(CorrText::kIdFormulaWeight, "55.845");
+        h.SetText(CorrText::kIdElectrons, "2");
+        h.SetText(CorrText::kIdDensity, "7.87");
+        h.Press(CorrText::kIdCalculate);
+        h.Press(IDOK);
+    });
+    Run(ID_ANALYSIS_SPECIALANALYSIS, "analysis-corrosion-plot.png");
+    EXPECT_TRUE(doc.m_bCorrosionResults);
+    EXPECT_NEAR(doc.m_fCorrosionCurrent, 1e-6, 0.02e-6);
+}
+
+TEST_F(AnalysisOnQt, DialogsFitTheScreen) {
+    Start();
+    CCalib calib;
+    Evidence(calib, "analysis-calibration-dialog.png");
+    CStdadd stdadd;
+    Evidence(stdadd, "analysis-standard-addition-dialog.png");
+    CReport report;
+    report.m_nSpecies = 4, report.m_iPeakShape = 0, report.m_iDataType = 0, report.m_iReportType = 0;
+    Evidence(report, "analysis-report-dialog.png");
+    CTimeDep timeDep;
+    timeDep.m_iPeakShape = 0, timeDep.m_iDataType = 0, timeDep.m_iReportType = 1;
+    Evidence(timeDep, "analysis-time-dependence-dialog.png");
+    const float e[3] = {-0.1f, 0.0f, 0.1f}, i[3] = {-1e-6f, 0.0f, 1e-6f};
+    CCorr corr(e, i, 3);
+    Evidence(corr, "analysis-corrosion-dialog.png");
+}
+
+}  // namespace

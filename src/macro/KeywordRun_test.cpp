@@ -1,0 +1,151 @@
+// "tech", "run" and the program keywords on a document with a view, so "run" takes the
+// program's road (armed by the command, run by the render pass that the runner's pump
+// dispatches) against the software instrument and its emulated cell.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "macro/MacroTestFixture.h"
+#include "macro/MacroTexts.h"
+#include "platform/ProcessExit.h"
+#include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
+
+namespace {
+
+class KeywordRunTest : public DocRunFixture, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        RunProcedure::SetEngineRun({});  // the engine's own run loops
+        m_log = Home() + "/debug.log";
+        setenv("QEL_DEBUG_LOG", m_log.c_str(), 1);
+        MakeInstrument();
+        ServeInProcess();
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+        g_bAutoSave = 0;
+    }
+    void TearDown() override {
+        SetProcessExitHook({});
+        unsetenv("QEL_DEBUG_LOG");
+        CloseLinkPort();
+        DocRunFixture::TearDown();
+    }
+    void Run(const std::string& text) {
+        g_strMacroText = text;
+        doc->RunMacro();
+        EXPECT_EQ(g_bMacroRunning, 0);
+        EXPECT_EQ(doc->m_bRunStopped, 0);
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+    }
+    std::vector<std::string> Log() { return TakeLogLines(m_log); }
+    int RunCommands() const {
+        int n = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) n += e.command == 13;
+        return n;
+    }
+    std::string m_log;
+};
+
+TEST_F(KeywordRunTest, AMacroSetsACvRunsItAndGoesOnAfterItsLastPoint) {
+    // No pump of the run may see the line after "run" executed.
+    bool afterDuringRun = false;
+    SetPumpHook([&] {
+        if (!doc->m_bRunning) return;
+        std::ifstream in(m_log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        afterDuringRun = afterDuringRun || text.find("after") != std::string::npos;
+    });
+    Run("tech: cv\nei: 0.1\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun\ndisp: after");
+    SetPumpHook({});
+    EXPECT_FALSE(afterDuringRun);
+    EXPECT_EQ(RunCommands(), 1);
+    EXPECT_EQ(Log(), std::vector<std::string>{"after"});
+    const EcParamBlock& d = doc->m_data;
+    EXPECT_EQ(d.TechniqueId, 0);
+    EXPECT_FLOAT_EQ(d.InitE, 0.1f);
+    EXPECT_FLOAT_EQ(d.HighE, 0.1f);
+    EXPECT_FLOAT_EQ(d.LowE, -0.1f);
+    EXPECT_FLOAT_EQ(d.QuietTime, 0);
+    EXPECT_FLOAT_EQ(d.Sensitivity, 1e-4f);
+    // Two 0.2 V segments at the stored sample interval, within a point per segment.
+    ASSERT_GT(d.SampleInterval, 0);
+    EXPECT_NEAR(d.PointCount, 0.4 / d.SampleInterval, 2.0);
+    // The points are the cell's sweep between the two vertices.
+    for (int k = 0; k < d.PointCount; ++k) {
+        ASSERT_LE(doc->m_pAcqX[size_t(k)], 0.1f + 1e-4f) << k;
+        ASSERT_GE(doc->m_pAcqX[size_t(k)], -0.1f - 1e-4f) << k;
+    }
+}
+
+TEST_F(KeywordRunTest, StopRunEndsTheMacroWithItsFlagsDown) {
+    int pumps = 0;
+    SetPumpHook([&] {
+        if (doc->m_bRunning && ++pumps == 50) doc->OnControlStoprun();
+    });
+    Run("tech: cv\nei: 0.1\neh: 0.1\nel: -0.1\nqt: 0\nrun\ndisp: not reached");
+    SetPumpHook({});
+    EXPECT_GE(pumps, 50);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(g_bStopRun, 0);
+}
+
+TEST_F(KeywordRunTest, AFailedRunEndsTheMacroAtTheNextRun) {
+    Run("tech: cv\nqt: 0");
+    inst->ApplyFault("silence");
+    // Runs armed: the running flag seen rising by the pumps.
+    int armed = 0, last = 0;
+    SetPumpHook([&] {
+        armed += doc->m_bRunning && !last;
+        last = doc->m_bRunning;
+    });
+    const size_t before = ui->Texts().size();
+    Run("run\ndisp: between\nrun\ndisp: not reached");
+    SetPumpHook({});
+    EXPECT_EQ(armed, 1);
+    EXPECT_EQ(Log(), std::vector<std::string>{"between"});
+    EXPECT_GT(ui->Texts().size(), before);  // the failed run said so
+    EXPECT_EQ(RunCommands(), 0);
+}
+
+TEST_F(KeywordRunTest, TechniqueSelection) {
+    Run("ei: 0.4\ntech: CV");
+    EXPECT_EQ(doc->m_setup.TechniqueId, 0);
+    EXPECT_EQ(doc->m_setup.InitE, 0.0f);  // "tech" restores the defaults
+    EXPECT_EQ(doc->m_strTechShortName, "CV");
+    EXPECT_EQ(frame.statusPanes.at(1), "CV       3-Electrode");
+
+    Run("tech: lssv");
+    EXPECT_EQ(doc->m_setup.TechniqueId, 1);
+    EXPECT_EQ(doc->m_setup.StrippingMode, 1);
+    EXPECT_EQ(doc->m_channels[0].TechniqueId, 1);
+    Run("4-e\ntech: lsv");
+    EXPECT_EQ(doc->m_setup.StrippingMode, 0);
+    EXPECT_EQ(frame.statusPanes.at(1), "LSV       4-Electrode");
+
+    // Unchecked, a technique the gate refuses ends the macro with error 30.
+    Run("tech: dpv\ndisp: not reached");
+    EXPECT_EQ(doc->m_setup.TechniqueId, 0);
+    EXPECT_EQ(ui->Texts().back(), "Invalid technique for this model.");
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(KeywordRunTest, ProgramKeywords) {
+    std::vector<int> exits;
+    SetProcessExitHook([&](int status) { exits.push_back(status); });
+    ui->beeps.clear();
+    Run("macrotest\nrun\ndisp: a\nforcequit: no\nforcequit\nbeep\nforcequit:PlainQuitZ\nend\ndisp: "
+        "b");
+    EXPECT_EQ(RunCommands(), 0);
+    EXPECT_EQ(Log(), std::vector<std::string>{"a"});
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(ui->beeps, std::vector<int>{0});
+    EXPECT_EQ(doc->m_bRunning, 0);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "plot/interact/PeakFit.h"
+#include "plot/interact/ViewInputFixture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+bool Has(const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+}  // namespace
+
+class ManualResultsTest : public ViewInputFixture {
+protected:
+    void SetUp() override {
+        ViewInputFixture::SetUp();
+        g_bReportPeakPotential = g_bReportHalfPeakPotential = 1;
+        g_bReportPeakCurrent = g_bReportPeakArea = 1;
+    }
+};
+
+// A Gaussian peak of height h, centre x0 and width s on a sloped baseline, measured against a
+// baseline drawn through two points of that baseline: position, height, half-height width
+// and area are the closed forms.
+TEST_F(ManualResultsTest, GaussianPeakOnASlopedBaseline) {
+    const float h = 2e-6f, x0 = 0.4f, s = 0.03f;
+    auto base = [](float x) { return 1e-6f * x; };
+    CEcDoc& d = SweepDoc(
+        1, 751, [](int i) { return 0.001f * float(i); },
+        [&](int i) {
+            const float x = 0.001f * float(i);
+            return base(x) + h * std::exp(-(x - x0) * (x - x0) / (2 * s * s));
+        });
+    d.m_data.PeakShape = 0;
+    d.m_data.ScanRate = 0.1f;
+    Show(d);
+    d.m_nManualResultsMode = 1;
+    UnitPage(0, 0.75f, 0, 7.5e-6f);
+    const size_t mark = Mark();
+    Drag(At(0.25f, base(0.25f)), At(0.55f, base(0.55f)));
+    EXPECT_NEAR(cv->m_fPeakPos, x0, 1e-6);
+    EXPECT_NEAR(cv->m_fPeakCurrent, h, 1e-3 * h);
+    // Half height at x0 -+ 1.1774 s; the points lie every millivolt.
+    EXPECT_NEAR(cv->m_fPeakHalfWidth, 2 * 1.1774 * s, 0.002);
+    EXPECT_NEAR(cv->m_fPeakHalfPos, x0 - 1.1774 * s, 0.001);
+    const double area = h * s * std::sqrt(2 * kPi) / 0.1;  // A V over V/s: coulombs
+    const auto texts = ResultTextsSince(mark);
+    EXPECT_TRUE(Has(texts, "Ep = 0.400V"));
+    EXPECT_TRUE(Has(texts, "ip = 2.000e-6A"));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3].substr(0, 5), "Ap = ");
+    EXPECT_NEAR(std::stod(texts[3].substr(5)), area, 0.01 * area);
+    EXPECT_EQ(texts[3].back(), 'C');
+    // The vertical marker from the baseline to the peak is the second marker line.
+    EXPECT_EQ(cv->m_nMarkLines, 2);
+    EXPECT_EQ(cv->m_ptCross.x, cv->m_ptAnchor2.x);
+    EXPECT_EQ(cv->m_bResultShown, 1);
+}
+
+TEST_F(ManualResultsTest, LineFitOnExactlyLinearPoints) {
+    // Chronoamperometry, one step of 300 points: i = 1 uA + 2 uA/s t.
+    CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
+                         [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
+    d.m_data.RunCountWord = 300, d.m_data.InitPN = 0, d.m_data.SweepSegments = 1;
+    Show(d);
+    d.m_nManualResultsMode = 1;
+    UnitPage(0, 0.75f, 0, 3e-6f);
+    const size_t mark = Mark();
+    const float line0 = cv->m_fTextLine;
+    Drag(At(0.1f, 1.2e-6f), At(0.6f, 2.2e-6f));
+    EXPECT_NEAR(cv->m_fSlope, 2e-6, 2e-11);
+    EXPECT_NEAR(cv->m_fIntercept, 1e-6, 1e-11);
+    EXPECT_NEAR(cv->m_fCorrelation, 1.0, 1e-5);
+    const auto texts = ResultTextsSince(mark);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Slp = 2.0000e-6");
+    EXPECT_EQ(texts[1], "Int = 1.0000e-6");
+    EXPECT_EQ(texts[2].substr(0, 8), "Cor = 1.");
+    // Three text lines and a half further down; the next measurement goes below.
+    EXPECT_FLOAT_EQ(cv->m_fTextLine, line0 + 3.5f);
+}
+
+TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
+    struct Case {
+        int technique, shape;
+        float x1, x2, y1, y2;
+        const char* message;  // nullptr: a beep only
+    } cases[] = {
+        {1, 0, 0.100f, 0.109f, 1e-7f, 1e-7f, "At least 10 points to define a Gausian peak."},
+        {1, 1, 0.100f, 0.104f, 1e-7f, 1e-7f, "At least 5 points to define a diffusive peak."},
+        {4, 0, 0.100f, 0.102f, 1e-7f, 1e-7f, "At least 3 points for curve fitting."},
+        {4, 0, 0.100f, 0.300f, 1e-7f, -1e-7f, "Selection has to be either above or below 0 on the Y axis."},
+        {4, 0, 0.100f, 0.300f, -1e-7f, -1e-7f, "Reverse step does not exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CEcDoc& d = SweepDoc(c.technique, 751, [](int i) { return 0.001f * float(i); },
+                             [](int) { return 1e-7f; });
+        d.m_data.PeakShape = c.shape;
+        d.m_data.RunCountWord = 751, d.m_data.InitPN = 0, d.m_data.SweepSegments = 1;
+        Show(d);
+        d.m_nManualResultsMode = 1;
+        UnitPage(0, 0.75f, -7.5e-7f, 7.5e-7f);
+        ui->boxes.clear();
+        const size_t mark = Mark();
+        Drag(At(c.x1, c.y1), At(c.x2, c.y2));
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(ResultTextsSince(mark).empty());
+    }
+}
+
+TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
+    // log-free current form (i - E) so the line is exact: i = 3 uA/V E - 1 uA.
+    CEcDoc& d = SweepDoc(3, 401, [](int i) { return 0.001f * float(i); },
+                         [](int i) { return 3e-6f * 0.001f * float(i) - 1e-6f; });
+    d.m_setup.SegmentSelect = d.m_data.SegmentSelect = 2;
+    d.PrepareDisplayData();
+    ShowEveryPoint(d, 401);
+    Show(d);
+    d.m_nManualResultsMode = 1;
+    UnitPage(0, 0.4f, -1.5e-6f, 1e-6f);
+    const size_t mark = Mark();
+    Drag(At(0.05f, 0), At(0.25f, 0));
+    EXPECT_TRUE(ResultTextsSince(mark).empty());  // waits for the evaluation point
+    Click(At(0.3f, 0));
+    EXPECT_NEAR(cv->m_fSlope, 3e-6, 1e-10);
+    EXPECT_NEAR(cv->m_fIntercept, 3e-6 * 0.3 - 1e-6, 1e-8);  // the line's value at 0.3 V
+    EXPECT_EQ(ResultTextsSince(mark).size(), 3u);
+}
+
+TEST_F(ManualResultsTest, ResultsStopAboveTheBottomOfThePlot) {
+    CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
+                         [](int i) { return 1e-6f + 1e-8f * float(i); });
+    d.m_data.RunCountWord = 300, d.m_data.InitPN = 0;
+    Show(d);
+    d.m_nManualResultsMode = 1;
+    UnitPage(0, 0.75f, 0, 5e-6f);
+    int written = 0;
+    for (int k = 0; k < 40 && ui->beeps.empty(); ++k) {
+        const size_t mark = Mark();
+        Drag(At(0.1f, 1.5e-6f), At(0.6f, 2.5e-6f));
+        written += ResultTextsSince(mark).empty() ? 0 : 1;
+    }
+    ASSERT_EQ(ui->beeps.size(), 1u);
+    const float h = float(cv->m_nReadoutY);
+    EXPECT_GT(3.5f * h, 9500.0f - h * cv->m_fTextLine);
+    EXPECT_GT(written, 3);
+}
+
+// Three points of the semicircle of a Randles cell (Rs 100, Rct 1000 ohm): centre (600, 0),
+// radius 500, crossings 100 and 1100.
+TEST_F(ManualResultsTest, CircleThroughThreeImpedancePoints) {
+    CEcDoc& d = DocWith(14);
+    Show(d);
+    d.m_nManualResultsMode = 1;
+    d.m_nDisplayMode = 0;
+    UnitPage(0, 1500, 0, 1500);
+    const size_t mark = Mark();
+    Click(At(300, 400));
+    Click(At(600, 500));
+    EXPECT_TRUE(ResultTextsSince(mark).empty());
+    Click(At(900, 400));
+    EXPECT_NEAR(cv->m_fCircleX0, 600, 0.5);
+    EXPECT_NEAR(cv->m_fCircleY0, 0, 0.5);
+    EXPECT_NEAR(cv->m_fCircleR, 500, 0.5);
+    const auto texts = ResultTextsSince(mark);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[1], "Diameter = 1000.000  ");
+    EXPECT_EQ(texts[2], "Xleft = 100.000  ");
+    EXPECT_EQ(texts[3], "Xright = 1100.000  ");
+    EXPECT_EQ(texts[4], "Ymax = 500.000  ");
+    EXPECT_EQ(cv->m_nCirclePoints, 0);
+
+    // A circle above the axis does not cross it; three points on a line have no circle.
+    Click(At(500, 700));
+    Click(At(600, 800));
+    Click(At(700, 700));
+    EXPECT_EQ(cv->m_fCircleXLeft, 0.0f);
+    EXPECT_EQ(cv->m_fCircleXRight, 0.0f);
+    ui->beeps.clear();
+    const size_t line = Mark();
+    Click(At(300, 300));
+    Click(At(600, 600));
+    Click(At(900, 900));
+    EXPECT_TRUE(ResultTextsSince(line).empty());
+    EXPECT_EQ(ui->beeps.size(), 1u);
+    // A repaint after two clicks starts the count again.
+    Click(At(300, 400));
+    Click(At(600, 500));
+    surface->RenderPass();
+    EXPECT_EQ(cv->m_nCirclePoints, 0);
+}
+
+TEST_F(ManualResultsTest, BaselineByMouseFollowsTheLineItsStartAndItsEnd) {
+    auto make = [&] {
+        CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
+                             [](int i) { return 1e-6f + 2e-6f * 0.01f * float(i); });
+        d.m_bBaselineOverride = 0;
+        Show(d);
+        d.m_nMarkState1 = 1;
+        UnitPage(0, 1, 0, 5e-6f);
+        return &d;
+    };
+    // Level line: its Y is subtracted from every displayed point; the mode is off after.
+    CEcDoc* d = make();
+    Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
+    EXPECT_EQ(d->m_nMarkState1, 0);
+    EXPECT_NEAR(d->m_pDataY[0], 0, 1e-8);
+    EXPECT_NEAR(d->m_pDataY[100], 2e-6, 1e-8);
+    EXPECT_EQ(d->m_pAcqY[100], 1e-6f + 2e-6f);  // no override: the data stay
+    // Sloped along the data from 0.2 to 0.6: between them the slope goes, after the end the
+    // correction at the end stays, before the start nothing changes.
+    for (bool backwards : {false, true}) {
+        d = make();
+        const POINT a = At(0.2f, 1.4e-6f), b = At(0.6f, 2.2e-6f);
+        if (backwards) Drag(b, a);
+        else Drag(a, b);
+        SCOPED_TRACE(backwards);
+        const float start = backwards ? 2.2e-6f : 1.4e-6f;
+        EXPECT_NEAR(d->m_pDataY[40], start, 1e-8);  // along the line: its start's level
+        if (!backwards) {
+            EXPECT_NEAR(d->m_pDataY[10], 1.2e-6, 1e-8);
+            EXPECT_NEAR(d->m_pDataY[90], 2.8e-6 - 0.8e-6, 1e-8);
+        } else {
+            EXPECT_NEAR(d->m_pDataY[90], 2.8e-6, 1e-8);
+            EXPECT_NEAR(d->m_pDataY[10], 1.2e-6 + 0.8e-6, 1e-8);
+        }
+    }
+    // A vertical line does nothing but end the mode.
+    d = make();
+    Drag(At(0.5f, 1e-6f), At(0.5f, 3e-6f));
+    EXPECT_EQ(d->m_nMarkState1, 0);
+    EXPECT_NEAR(d->m_pDataY[10], 1.2e-6, 1e-12);
+}
+
+TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) {
+    for (int density : {0, 1}) {
+        CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
+                             [](int) { return 1e-6f; });
+        d.m_bBaselineOverride = 1;
+        d.m_data.CurrentDensity = density, d.m_data.PlotScale2 = 2.0f;
+        const std::string name = d.m_strDataName;
+        Show(d);
+        d.m_nMarkState1 = 1;
+        UnitPage(0, 1, 0, 5e-6f);
+        ui->boxes.clear();
+        Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
+        if (!density) {
+            EXPECT_NEAR(d.m_pAcqY[50], 0, 1e-8);
+            EXPECT_EQ(d.m_strDataName, "Baseline Corr Unsaved");
+            EXPECT_EQ(d.m_data.ProcBaseline, 1);
+            EXPECT_TRUE(ui->boxes.empty());
+        } else {
+            EXPECT_EQ(d.m_pAcqY[50], 1e-6f);
+            EXPECT_EQ(d.m_strDataName, name);
+            EXPECT_EQ(d.m_data.ProcBaseline, 0);
+            ASSERT_EQ(ui->boxes.size(), 1u);
+            EXPECT_EQ(ui->boxes[0].caption, "Warning");
+        }
+    }
+}
+
+TEST(PeakFit, SigmoidalWaveGivesTheHalfWavePointBetweenTwoLines) {
+    // A wave of height 4 centred on x = 50 between the levels 1 and 5.
+    CPeakFit f(0, 101);
+    for (int i = 0; i <= 100; ++i) {
+        f.m_x[size_t(i)] = float(i);
+        f.m_y[size_t(i)] = 1 + 4 / (1 + std::exp(-(float(i) - 50) / 4));
+    }
+    f.technique = 1, f.peakShape = 2;
+    f.x1 = 0, f.y1 = 1, f.x2 = 20, f.y2 = 1;    // the lower line
+    f.x3 = 80, f.y3 = 5, f.x4 = 100, f.y4 = 5;  // the upper line
+    ASSERT_EQ(f.Fit(), 1);
+    EXPECT_EQ(f.peak, 50);
+    EXPECT_NEAR(f.height, 4, 1e-5);
+    // Fewer than ten points between the lines' outer ends: a beep only.
+    f.x4 = 8, f.x3 = 7;
+    ScriptedUi ui;
+    EXPECT_EQ(f.Fit(), 0);
+    EXPECT_EQ(ui.beeps.size(), 1u);
+    EXPECT_TRUE(ui.boxes.empty());
+}

@@ -1,0 +1,70 @@
+// Graphics: the zoom and manual-results modes of the view's mouse, and the plot copied to
+// the clipboard.
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "platform/Ui.h"
+#include "plot/EcView.h"
+#include "plot/interact/GraphicsTexts.h"
+
+using namespace Graphics;
+
+void CEcDoc::OnGraphicsZoomin() {
+    if (GraphicsBlocked()) return;
+    const int wasOn = m_bZoomMode;
+    m_bZoomMode = !wasOn;
+    m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
+    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
+        ShowError(kErrNoData);
+        return;
+    }
+    // Switching the mode off brings the full range back; switching it on waits for the
+    // rubber band.
+    if (wasOn && m_bZoomed) {
+        m_bZoomed = 0;
+        UpdateAllViews();
+    }
+}
+
+void CEcDoc::OnGraphicsManualresults() {
+    if (GraphicsBlocked()) return;
+    const int first = m_data.DisplayFirstPoint, end = m_data.DisplayLastPoint;
+    const int kind = m_setup.SegmentSelect;
+    const int wasShown = m_bManualResults;
+    const int id = m_setup.TechniqueId;
+    if (id >= 0 && id <= 3) {
+        // One segment is measured: the first of the chosen range.
+        const int last = m_setup.PeakWord2;
+        m_setup.PeakWord2 = m_setup.PeakWord1;
+        PrepareDisplayData();
+        m_setup.PeakWord2 = last;
+    } else {
+        if (id == 4 || id == 5) m_setup.SegmentSelect = 1;
+        if (id == 15 || id == 16 || id == 21 || id == 26 || id == 32 || id == 43 || id == 45)
+            m_setup.SegmentSelect = 2;
+        PrepareDisplayData();
+    }
+    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
+        ShowError(kErrNoData);
+        return;
+    }
+    m_bZoomMode = m_bZoomed = m_nMarkState1 = m_nMarkState2 = 0;
+    m_nManualResultsMode = !m_nManualResultsMode;
+    m_bManualResults = m_nManualResultsMode;
+    if (!m_nManualResultsMode) return;
+    const bool unchanged = first == m_data.DisplayFirstPoint && end == m_data.DisplayLastPoint &&
+                           kind == m_setup.SegmentSelect && wasShown;
+    if (!unchanged) UpdateAllViews();
+}
+
+void CEcDoc::OnGraphicsCopytoclipboard() {
+    if (!m_bRunning && !g_bSimulationMode) {
+        if (g_bCircuitEditMode) return;
+        g_bCopyToClipboard = 1;
+        UpdateAllViews();
+        return;
+    }
+    // The view is busy with the run: the main window's working area is copied as shown.
+    CurrentUi().SetCursor(CursorKind::Wait);
+    if (CurrentUi().CopyMainWindowArea() < 0) ShowError(kErrClipboard);
+    CurrentUi().SetCursor(CursorKind::Arrow);
+}

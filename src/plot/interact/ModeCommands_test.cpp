@@ -1,0 +1,157 @@
+// Graphics: Zoom In, Manual Results, Copy to Clipboard; View/Equations; the Insert Text dialog.
+#include <gtest/gtest.h>
+
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "plot/EcView.h"
+#include "plot/EquationHelp.h"
+#include "plot/interact/GraphicsTexts.h"
+#include "plot/interact/InsertTextDialog.h"
+#include "plot/interact/InteractTestFixture.h"
+
+using namespace AppIds;
+using namespace Graphics;
+
+class ModeTest : public InteractFixture {
+protected:
+    void Run(CEcDoc& d, int id) { d.Commands().Invoke(id); }
+};
+
+TEST_F(ModeTest, ZoomInTogglesAndBringsTheFullRangeBack) {
+    CEcDoc& d = DocWith(0);
+    d.m_bZoomed = 1;
+    d.m_nManualResultsMode = 1;
+    Run(d, ID_GRAPHICS_ZOOMIN);  // on: waits for the rubber band
+    EXPECT_EQ(d.m_bZoomMode, 1);
+    EXPECT_EQ(d.m_nManualResultsMode, 0);
+    EXPECT_FALSE(Redrawn());
+    Run(d, ID_GRAPHICS_ZOOMIN);  // off on a zoomed plot: the full range
+    EXPECT_EQ(d.m_bZoomMode, 0);
+    EXPECT_EQ(d.m_bZoomed, 0);
+    EXPECT_TRUE(Redrawn());
+
+    // No point shown: error 37, the mode inverted all the same.
+    d.m_data.DisplayLastPoint = d.m_data.DisplayFirstPoint;
+    Run(d, ID_GRAPHICS_ZOOMIN);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
+    EXPECT_EQ(d.m_bZoomMode, 1);
+}
+
+TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
+    CEcDoc& d = DocWith(0);
+    d.m_setup.PeakWord1 = 1;
+    d.m_setup.PeakWord2 = 1;
+    d.PrepareDisplayData();
+    const int oneFirst = d.m_data.DisplayFirstPoint, oneEnd = d.m_data.DisplayLastPoint;
+    d.m_setup.PeakWord2 = 3;
+    d.PrepareDisplayData();
+    ASSERT_GT(d.m_data.DisplayLastPoint - d.m_data.DisplayFirstPoint, oneEnd - oneFirst);
+    d.m_bZoomMode = d.m_bZoomed = 1;
+    Redrawn();
+    Run(d, ID_GRAPHICS_MANUALRESULTS);
+    EXPECT_EQ(d.m_data.DisplayFirstPoint, oneFirst);
+    EXPECT_EQ(d.m_data.DisplayLastPoint, oneEnd);
+    EXPECT_EQ(d.m_setup.PeakWord2, 3);
+    EXPECT_EQ(d.m_nManualResultsMode, 1);
+    EXPECT_EQ(d.m_bManualResults, 1);
+    EXPECT_EQ(d.m_bZoomMode + d.m_bZoomed, 0);
+    EXPECT_TRUE(Redrawn());
+    Run(d, ID_GRAPHICS_MANUALRESULTS);  // off: no redraw
+    EXPECT_EQ(d.m_nManualResultsMode, 0);
+    EXPECT_FALSE(Redrawn());
+
+    CEcDoc& ca = DocWith(4);
+    ca.m_setup.SegmentSelect = 0;
+    Run(ca, ID_GRAPHICS_MANUALRESULTS);
+    EXPECT_EQ(ca.m_setup.SegmentSelect, 1);
+}
+
+TEST_F(ModeTest, CopyToClipboardAsksThePaintOrCopiesTheMainWindowDuringARun) {
+    CEcDoc& d = DocWith(0);
+    g_bCopyToClipboard = 0;
+    Run(d, ID_GRAPHICS_COPYTOCLIPBOARD);
+    EXPECT_EQ(g_bCopyToClipboard, 1);
+    EXPECT_TRUE(Redrawn());
+    g_bCopyToClipboard = 0;
+    EXPECT_EQ(ui->mainWindowCopies, 0);
+
+    d.m_bRunning = 1;
+    Run(d, ID_GRAPHICS_COPYTOCLIPBOARD);
+    EXPECT_EQ(ui->mainWindowCopies, 1);
+    EXPECT_TRUE(ui->boxes.empty());
+    ui->mainWindowCopyResult = -1;
+    Run(d, ID_GRAPHICS_COPYTOCLIPBOARD);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Cannot copy to the clipboard."});
+    d.m_bRunning = 0;
+}
+
+TEST_F(ModeTest, EquationsOpenTheTechniquesTopic) {
+    const std::pair<int, int> cases[] = {{0, 139266},  {1, 139266},  {3, 139272},
+                                         {4, 139280},  {5, 139282},  {12, 139304},
+                                         {14, 139312}, {17, 139312}, {28, 139312},
+                                         {26, 98375}};
+    CEcDoc& d = NewDoc();
+    for (auto [tech, topic] : cases) {
+        d.m_setup.TechniqueId = tech;
+        Run(d, ID_VIEW_EQUATIONS);
+        ASSERT_FALSE(ui->helpCalls.empty());
+        EXPECT_EQ(ui->helpCalls.back().second, topic) << tech;
+    }
+    EXPECT_EQ(CEquationHelp::TopicOf(43), 139302);
+    const size_t calls = ui->helpCalls.size();
+    g_bSimulationMode = 1;
+    Run(d, ID_VIEW_EQUATIONS);
+    g_bSimulationMode = 0;
+    EXPECT_EQ(ui->helpCalls.size(), calls);
+}
+
+TEST_F(ModeTest, InsertTextChecksItsFieldsAndResetsItsStyle) {
+    CInstext dlg;
+    dlg.m_strText = "peak";
+    dlg.m_fX = 0.25f, dlg.m_fY = 1e-6f;
+    dlg.m_nRotation = 90;
+    HeadlessDialogHost h(dlg);
+    h.Init();
+    struct Case {
+        int id;
+        std::string text;
+        const char* message;  // nullptr: accepted
+    };
+    for (const Case& c : {Case{kIdRotation, "361", "Enter an integer between 0 and 360."},
+                          Case{kIdRotation, "360", nullptr},
+                          Case{kIdText, std::string(101, 'a'), "Enter no more than 100 characters."},
+                          Case{kIdText, std::string(100, 'a'), nullptr}}) {
+        ui->boxes.clear();
+        dlg.Ctl(c.id).text = c.text;
+        EXPECT_EQ(dlg.UpdateData(true), c.message ? 0 : 1) << c.text;
+        if (c.message) {
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{c.message});
+        }
+    }
+    ui->boxes.clear();
+    EXPECT_EQ(dlg.m_nRotation, 360);
+
+    // Erase: the text empty, the other boxes back at the fields.
+    h.SetText(kIdTextX, "5");
+    h.SetText(kIdTextY, "6");
+    h.Press(kIdErase);
+    EXPECT_EQ(dlg.Ctl(kIdText).text, "");
+    EXPECT_EQ(dlg.Ctl(kIdTextX).text, "0.25");
+    EXPECT_EQ(dlg.Ctl(kIdTextY).text, "1e-06");
+
+    h.Press(kIdDefault);
+    EXPECT_EQ(dlg.m_style.font.faceName, "Arial Narrow");
+    EXPECT_EQ(dlg.m_style.font.height, -10);
+    EXPECT_EQ(dlg.m_style.font.weight, 400);
+    EXPECT_EQ(dlg.m_style.font.pitchAndFamily, 0x22);
+    EXPECT_EQ(dlg.m_style.size, 6);
+    EXPECT_EQ(dlg.m_style.color, 0x00800080u);
+    EXPECT_EQ(dlg.Ctl(kIdFontName).text, "Arial Narrow");
+    EXPECT_EQ(dlg.Ctl(kIdFontSwatch).color, 0x00800080u);
+    h.Press(kIdMonochrome);
+    EXPECT_EQ(dlg.m_style.color, 0u);
+
+    h.Press(IDOK);
+    EXPECT_TRUE(h.Ended());
+    EXPECT_EQ(dlg.m_strText, "");
+}

@@ -1,0 +1,110 @@
+// Peak Parameter Plot over CVs recorded from the software instrument at four scan rates: the
+// line of peak current against the root of the scan rate gives the diffusion coefficient of
+// its cell through the Randles-Sevcik equation (n = 1, C* = 1 mM, A = 0.0707 cm^2).
+#include <cmath>
+
+#include "PtyTransport.h"
+#include "app/AppIds.h"
+#include "control/CalibrationGlobals.h"
+#include "dataproc/DataProc.h"
+#include "platform/HeadlessDialogHost.h"
+#include "plot/interact/GraphicsTexts.h"
+#include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
+#include "run/RunDispatch.h"
+
+using namespace AppIds;
+using namespace Graphics;
+
+namespace {
+
+constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
+
+class PeakParameterOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        RunProcedure::SetEngineRun({});
+        ResetCalibrationGlobals();
+        ClearRunLoops();
+        SetClock(&realClock);
+    }
+    // A fresh cell for each sweep: the R a sweep leaves near the electrode would lower the
+    // next peak.
+    void FreshCell() {
+        CloseLinkPort();
+        StopServing();
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+    }
+    void TearDown() override {
+        CloseLinkPort();
+        StopServing();
+        ClearRunLoops();
+        ResetCalibrationGlobals();
+        DocRunFixture::TearDown();
+    }
+    const emu::CellParams params;
+    RealTicksFixedDate realClock;
+};
+
+TEST_F(PeakParameterOnInstrument, PeakCurrentsGiveTheCellsDiffusionCoefficient) {
+    std::vector<std::string> files;
+    for (float v : {0.05f, 0.1f, 0.2f, 0.4f}) {
+        FreshCell();
+        EcParamBlock& s = doc->m_setup;
+        s.TechniqueId = 0;
+        s.Sensitivity = 1e-4f;
+        s.SensitivityIndex = 3;
+        s.InitE = s.HighE = 0.25f;  // only O in the cell before the sweep
+        s.LowE = -0.15f;
+        s.InitPN = 0;
+        s.SweepSegments = s.SweepSegments2 = 1;
+        s.QuietTime = 0;
+        s.ScanRate = v;
+        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = Home() + "/cv" + std::to_string(int(v * 1000)) + ".bin";
+        ASSERT_EQ(doc->SaveDataAs(), 1);
+        files.push_back(doc->m_strSavePath);
+    }
+    ui->QueueDialog(kCaptionIpV, [&](HeadlessDialogHost& h) {
+        h.SelectRadio(201, 1);
+        h.SetText(kIdEpFrom, "-0.15");
+        h.SetText(kIdEpTo, "0.25");
+        h.SetText(kIdKnownFirst + 0, "0.001");
+        h.SetText(kIdKnownFirst + 1, "3");
+        h.SetText(kIdKnownFirst + 3, "1");
+        h.SetCheck(kIdReport, 1);
+        h.SelectRadio(206, 4);
+        FileAnswer a;
+        a.ok = true;
+        a.paths = files;
+        ui->QueueFileOpen(a);
+        h.Press(kIdSelectFiles);
+    });
+    doc->Commands().Invoke(ID_GRAPHICS_PEAKPARAMETERPLOT);
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_EQ(doc->m_bPeakParamPlot, 1);
+    const int n = doc->m_data.PointCount;
+    ASSERT_EQ(n, 4);
+    CDataProc line(n);
+    std::copy(doc->m_pDataX.get(), doc->m_pDataX.get() + n, line.m_pX);
+    std::copy(doc->m_pDataY.get(), doc->m_pDataY.get() + n, line.m_pY);
+    line.LinearRegression(0, n);
+    EXPECT_GT(line.m_fCorrCoef, 0.999);
+    // ip = 0.4463 n F A C* sqrt(n F v D / R T): the slope against sqrt(v) gives D.
+    const double nfac = params.electrons * kF * params.area * params.oxidised;
+    const double root = line.m_fSlope / (0.4463 * nfac);
+    const double d = root * root * kR * kT / (params.electrons * kF);
+    EXPECT_NEAR(d, params.diffusion, 0.08 * params.diffusion);
+}
+
+}  // namespace

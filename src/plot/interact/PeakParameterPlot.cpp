@@ -1,0 +1,183 @@
+// Graphics/Peak Parameter Plot: the peak (or limiting) current or the peak potential of a
+// series of CV and LSV files against the scan rate or the electrode rotation rate.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
+#include "dataproc/DataProc.h"
+#include "platform/Ui.h"
+#include "plot/interact/GraphicsTexts.h"
+#include "plot/interact/IpVDialog.h"
+#include "plot/interact/SweepRange.h"
+
+using namespace Graphics;
+
+namespace {
+
+// The first index of 1..n-2 nearest `e` among its neighbours; 0 when there is none.
+long NearestTurn(const float* E, long n, float e) {
+    for (long i = 1; i + 1 < n; ++i) {
+        const float d = std::fabs(E[i] - e);
+        if (d < std::fabs(E[i - 1] - e) && d < std::fabs(E[i + 1] - e)) return i;
+    }
+    return 0;
+}
+
+void LoadDialog(const CEcDoc& d, CIpV& dlg) {
+    dlg.m_bFit = d.m_bPeakParamLinearFit;
+    dlg.m_fEpFrom = d.m_fPeakParamEFrom, dlg.m_fEpTo = d.m_fPeakParamETo;
+    dlg.m_iPlotType = d.m_iPeakParamPlotType;
+    dlg.m_bTwoPotential = d.m_bTwoPotentialCurrent;
+    dlg.m_fConcentration = d.m_fPeakParamConcentration;
+    dlg.m_fDiameter = d.m_fPeakParamDiameter;
+    dlg.m_fViscosity = d.m_fPeakParamViscosity;
+    dlg.m_fElectrons = d.m_fPeakParamElectrons;
+    dlg.m_fDiffusion = d.m_fPeakParamDiffusion;
+    dlg.m_bZeroIntercept = d.m_bPeakParamZeroIntercept;
+    dlg.m_bReport = d.m_bPeakParamReport;
+    dlg.m_iReported = d.m_iPeakParamReportParam;
+}
+
+void StoreDialog(const CIpV& dlg, CEcDoc& d) {
+    d.m_bPeakParamLinearFit = dlg.m_bFit;
+    d.m_fPeakParamEFrom = dlg.m_fEpFrom, d.m_fPeakParamETo = dlg.m_fEpTo;
+    d.m_iPeakParamPlotType = dlg.m_iPlotType;
+    d.m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
+    d.m_fPeakParamConcentration = dlg.m_fConcentration;
+    d.m_fPeakParamDiameter = dlg.m_fDiameter;
+    d.m_fPeakParamViscosity = dlg.m_fViscosity;
+    d.m_fPeakParamElectrons = dlg.m_fElectrons;
+    d.m_fPeakParamDiffusion = dlg.m_fDiffusion;
+    d.m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
+    d.m_bPeakParamReport = dlg.m_bReport;
+    d.m_iPeakParamReportParam = dlg.m_iReported;
+}
+
+}  // namespace
+
+void CEcDoc::MeasurePeakInFile(float from, float to) {
+    m_fFoundPeakCurrent = 0;
+    ParseSelectedFiles();
+    CDataFile file;
+    CurrentUi().SetCursor(CursorKind::Wait);
+    const int read = CurrentRecordReader().ReadRecord(m_strWorkPath, file);
+    CurrentUi().SetCursor(CursorKind::Arrow);
+    if (!read) return;
+    const EcParamBlock& p = file.m_data;
+    if (p.TechniqueId < 0 || p.TechniqueId > 2) return;
+    m_fFileScanRate = p.ScanRate;
+    m_fFileRotationRate = p.RdeRate;
+    m_iFileTechnique = p.TechniqueId;
+    const long n = std::clamp<long>(
+        p.PointCount, 0, long(std::min(file.m_rawX.size(), file.m_rawY.size())));
+    const float* E = file.m_rawX.data();
+    const float* I = file.m_rawY.data();
+    const int type = m_iPeakParamPlotType;
+    const bool rotating = type == 3 || type == 4;
+    if (m_bTwoPotentialCurrent && rotating) {
+        if (n < 3) return;
+        const long r = NearestTurn(E, n, from), q = NearestTurn(E, n, to);
+        m_fFoundPeakCurrent = std::fabs(I[r] - I[q]);
+        return;
+    }
+    if (from > to) std::swap(from, to);
+    CDataProc proc(std::max(n, 1L));
+    SweepRange range;
+    if (n < 1 || !SearchSweep(proc, p, E, I, n, rotating ? 2 : -1, range)) return;
+    for (int k = 0; k < proc.m_nPeaks; ++k) {
+        const float e = proc.m_fPeakX[k], h = proc.m_fPeakHeight[k];
+        if (e >= from && e <= to && h != 0) {
+            m_fFoundPeakPotential = e;
+            m_fFoundPeakCurrent = h;
+            return;
+        }
+    }
+}
+
+void CEcDoc::OnGraphicsPeakparameterplot() {
+    if (GraphicsBlocked()) return;
+    CIpV dlg;
+    LoadDialog(*this, dlg);
+    dlg.m_strInitialFolder = g_strDataFolder;
+    if (dlg.DoModal() != IDOK) return;
+    StoreDialog(dlg, *this);
+    m_strSeriesRest = dlg.m_bFilesChosen ? dlg.m_strFileList : std::string();
+    m_nSeriesFiles = dlg.m_bFilesChosen ? dlg.m_nFileCount : 0;
+    if (!dlg.m_bFilesChosen) return;
+    m_strSeriesList = m_strSeriesRest;
+    RememberDataFolder();
+    if (m_nSeriesFiles < 3) {
+        ShowError(kErrTooFewFiles);
+        return;
+    }
+    const int type = m_iPeakParamPlotType;
+    std::vector<float> X, Y;
+    int unread = 0;
+    for (int f = 0; f < m_nSeriesFiles; ++f) {
+        if (int(X.size()) == kMaxPeakPoints) {
+            unread = m_nSeriesFiles - f;
+            break;
+        }
+        MeasurePeakInFile(m_fPeakParamEFrom, m_fPeakParamETo);
+        const int tech = m_iFileTechnique;
+        if ((type == 0 || type == 1) && tech != 0 && tech != 1) continue;
+        if (type == 3 || type == 4) {
+            if (tech < 0 || tech > 2) continue;
+            if (m_fFileRotationRate == 0) {
+                ShowMessage(kRotationZero, "Warning", MB_OK | MB_ICONWARNING);
+                continue;
+            }
+        }
+        if (m_fFoundPeakCurrent == 0) continue;
+        const float v = m_fFileScanRate, i = m_fFoundPeakCurrent;
+        const float w = 2 * 3.1415927f * m_fFileRotationRate / 60;
+        float x = 0, y = std::fabs(i);
+        switch (type) {
+        case 0: x = v; break;
+        case 1: x = std::sqrt(v); break;
+        case 2: x = std::log10(v), y = m_fFoundPeakPotential; break;
+        case 3: x = std::sqrt(w); break;
+        case 4: x = 1 / std::sqrt(w), y = 1 / std::fabs(i); break;
+        default: continue;
+        }
+        // A scan rate or rotation rate of 0 or below gives no point, like a missing peak.
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        X.push_back(x);
+        Y.push_back(y);
+    }
+    if (unread > 0) {
+        char text[160];
+        std::snprintf(text, sizeof text, kPeakCapacity, unread);
+        ShowMessage(text, "Warning", MB_OK | MB_ICONWARNING);
+    }
+    const int n = int(X.size());
+    if (n < 3) {
+        ShowError(kErrTooFewPeaks);
+        return;
+    }
+    if (std::all_of(X.begin(), X.end(), [&](float x) { return x == X[0]; })) {
+        ShowError(kErrXEqual);
+        return;
+    }
+    if (std::all_of(Y.begin(), Y.end(), [&](float y) { return y == Y[0]; })) {
+        ShowError(kErrYEqual);
+        return;
+    }
+    if (n > Capacity()) return;
+    std::copy(X.begin(), X.end(), m_pDataX.get());
+    std::copy(Y.begin(), Y.end(), m_pDataY.get());
+    const AxisTexts& t = kPeakAxes[std::clamp(type, 0, 4)];
+    m_strGraphCaption1 = t.xTitle, m_strGraphCaption2 = t.xUnit;
+    m_strGraphCaption3 = t.yTitle, m_strGraphCaption4 = t.yUnit;
+    m_data.PointCount = n;
+    m_data.DisplayFirstPoint = 0;
+    m_data.DisplayLastPoint = n;
+    ClearResultMarkers();
+    m_bPeakParamPlot = 1;
+    UpdateAllViews();
+}

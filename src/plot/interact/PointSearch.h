@@ -1,0 +1,16 @@
+#pragma once
+// The data point nearest a data X along the displayed range [first, end): the scan runs from
+// `first` in the direction the first point gives and stops at the first point past x; ties go
+// to the earlier point, and a scan that never crosses x takes the last point. -1 when the
+// range is empty.
+#include <cmath>
+
+inline long NearestShownPoint(const float* X, long first, long end, float x) {
+    if (!X || first < 0 || end <= first) return -1;
+    const bool down = X[first] >= x;  // the points start above x
+    long i = first;
+    while (i < end && (down ? X[i] - x >= 0 : X[i] - x <= 0)) ++i;
+    if (i == end) return end - 1;
+    if (i > first && std::fabs(X[i - 1] - x) <= std::fabs(X[i] - x)) --i;
+    return i;
+}

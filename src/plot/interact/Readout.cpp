@@ -1,0 +1,189 @@
+// The read-out table: one row per text, first match wins. Every format is a constant of this
+// table; nothing from the data reaches a format string.
+#include "plot/interact/Readout.h"
+
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "platform/TextFormat.h"
+#include "plot/EcView.h"
+
+namespace {
+
+enum class When {
+    Always,
+    NoVoltageNoSignal,  // neither an auxiliary voltage nor a QCM signal
+    AuxCurrent,
+    AuxVoltage,
+    AuxSignal,
+    NoAux,              // no auxiliary channel at all
+    Big,                // X or Y at least 100000
+    YHigh,              // Y at least 5.2 (a logarithm)
+    PlotMode3,
+    SignalNotPlotMode3,
+    CursorLock,         // snapped to a point under the cursor lock
+    SetupQcm,
+};
+
+// The values a text takes, in order. E3 is the view's exponent form with three decimals,
+// P10 ten to the power of the value.
+enum class Args { X_E3Y, X_Y, E3X_E3Y, E3Y_E3X, E3X_Y, X_P10X_Y_P10Y, X_P10X_Y, X_Y_P10Y, F_E3Y_E3X };
+
+constexpr int kAny = -1;
+constexpr const char* kNone = nullptr;  // no text: the read-out is erased
+
+struct Row {
+    int technique, kind, panel;
+    When when;
+    const char* format;
+    Args args;
+};
+
+// clang-format off
+constexpr Row kRows[] = {
+    // Cyclic voltammetry (kind: the Data list selection of the channel display).
+    {0,  kAny, kAny, When::NoVoltageNoSignal,  "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {0,  kAny, kAny, When::AuxCurrent,         "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {0,  0,    kAny, When::AuxSignal,          "E=%.4fV  i=%.3eA  ",               Args::X_Y},
+    {0,  1,    kAny, When::AuxSignal,          "E=%.4fV  Q=%.3eC  ",               Args::X_Y},
+    {0,  2,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
+    {0,  3,    kAny, When::AuxSignal,          "E=%.4fV  dM=%.3eg  ",              Args::X_Y},
+    {0,  8,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.1f Ohm  ",           Args::X_Y},
+    {0,  kAny, kAny, When::AuxVoltage,         "E=%.4fV  V=%.4fV  ",               Args::X_Y},
+    // Linear sweep voltammetry: the voltage text wins over the signal.
+    {1,  kAny, kAny, When::AuxCurrent,         "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {1,  kAny, kAny, When::AuxVoltage,         "E=%.4fV  V=%.4fV  ",               Args::X_Y},
+    {1,  0,    kAny, When::AuxSignal,          "E=%.4fV  i=%.3eA  ",               Args::X_Y},
+    {1,  1,    kAny, When::AuxSignal,          "E=%.4fV  Q=%.3eC  ",               Args::X_Y},
+    {1,  2,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
+    {1,  3,    kAny, When::AuxSignal,          "E=%.4fV  dM=%.3eg  ",              Args::X_Y},
+    {1,  8,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.1f Ohm  ",           Args::X_Y},
+    {1,  3,    kAny, When::NoAux,              "E=%.4fV  P=%.4eW  ",               Args::X_Y},
+    {1,  kAny, kAny, When::NoAux,              "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {0,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {1,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Tafel plot.
+    {3,  0,    kAny, When::Always,             "E=%.4fV  log(i/A)=%.4f  ",         Args::X_Y},
+    {3,  1,    kAny, When::Always,             "log(i/A)=%.4f  E=%.4fV  ",         Args::X_Y},
+    {3,  2,    kAny, When::Always,             "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {3,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Chronoamperometry.
+    {4,  0,    kAny, When::Always,             "t=%ss  i=%sA  ",                   Args::E3X_E3Y},
+    {4,  1,    kAny, When::Always,             "x=%s  i=%sA  ",                    Args::E3X_E3Y},
+    {4,  2,    kAny, When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {4,  2,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
+    {4,  3,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {4,  3,    2,    When::PlotMode3,          "t=%.2fs  V=%.1fV  ",               Args::X_Y},
+    {4,  3,    kAny, When::SignalNotPlotMode3, "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {4,  4,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {4,  4,    2,    When::PlotMode3,          "t=%.2fs  dF=%.1fHz  ",             Args::X_Y},
+    {4,  5,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {4,  5,    2,    When::PlotMode3,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {4,  6,    kAny, When::Always,             "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {4,  7,    1,    When::PlotMode3,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {4,  7,    2,    When::PlotMode3,          "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {4,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Chronocoulometry.
+    {5,  0,    kAny, When::Always,             "t=%ss  Q=%sC  ",                   Args::E3X_E3Y},
+    {5,  1,    kAny, When::Always,             "x=%s  Q=%sC  ",                    Args::E3X_E3Y},
+    {5,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Bulk electrolysis with coulometry.
+    {12, 0,    kAny, When::Always,             "t=%.2fs  Q=%sC  ",                 Args::X_E3Y},
+    {12, 1,    kAny, When::Always,             "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {12, 2,    kAny, When::Always,             "t=%.2fs  log i/A=%.4f  ",          Args::X_Y},
+    {12, kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // A.C. impedance.
+    {14, 14,   kAny, When::Always,             kNone,                              Args::X_Y},
+    {14, 0,    kAny, When::CursorLock,         "Freq=%.3e  Z\"=%s  Z'=%s  ",       Args::F_E3Y_E3X},
+    {14, 0,    kAny, When::Big,                "Z'=%.3e Ohm  Z\"=%.3e Ohm  ",      Args::X_Y},
+    {14, 0,    kAny, When::Always,             "Z'=%.2f Ohm  Z\"=%.2f Ohm  ",      Args::X_Y},
+    {14, 1,    1,    When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
+    {14, 1,    1,    When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
+    {14, 1,    2,    When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
+    {14, 1,    kAny, When::Always,             kNone,                              Args::X_Y},
+    {14, 2,    kAny, When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
+    {14, 2,    kAny, When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
+    {14, 3,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
+    {14, 5,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Z=%.1f  %.3fOhm    ",    Args::X_P10X_Y_P10Y},
+    {14, 6,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Y=%.1f  %.3f Mho    ",   Args::X_P10X_Y_P10Y},
+    {14, kAny, kAny, When::Always,             "x=%s  y=%s  ",                     Args::E3X_E3Y},
+    // Impedance - time and impedance - potential.
+    {17, 0,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {17, 6,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {17, 0,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {17, 6,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {17, 7,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {17, 12,   kAny, When::Always,             "t=%.0fs  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {17, kAny, kAny, When::Always,             "t=%.0fs  y=%s  ",                  Args::X_E3Y},
+    {28, 0,    kAny, When::YHigh,              "E=%.4fV  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {28, 6,    kAny, When::YHigh,              "E=%.4fV  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {28, 0,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {28, 6,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {28, 7,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {28, 12,   kAny, When::Always,             "E=%.4fV  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {28, kAny, kAny, When::Always,             "E=%.4fV  y=%s  ",                  Args::X_E3Y},
+    // Open circuit potential - time.
+    {26, 0,    kAny, When::Always,             "t=%ss  E=%.4fV  ",                 Args::E3X_Y},
+    {26, 1,    kAny, When::Always,             "dE/dt=%s  t=%ss  ",                Args::E3Y_E3X},
+    {26, 2,    kAny, When::Always,             "E=%.4fV  dt/dE=%s  ",              Args::X_E3Y},
+    {26, 3,    kAny, When::Always,             "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {26, 4,    kAny, When::Always,             "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {26, 7,    kAny, When::SetupQcm,           "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {26, kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Every other technique.
+    {kAny, kAny, kAny, When::Always,           "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+};
+// clang-format on
+
+constexpr const char* kXYText = "X=%s  Y=%s  ";
+
+bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p) {
+    const EcParamBlock& d = doc.m_data;
+    switch (w) {
+    case When::Always: return true;
+    case When::NoVoltageNoSignal: return !d.AuxInputOn && !d.QcmOn;
+    case When::AuxCurrent: return d.SecondChannelData != 0;
+    case When::AuxVoltage: return d.AuxInputOn != 0;
+    case When::AuxSignal: return d.QcmOn != 0;
+    case When::NoAux: return !d.SecondChannelData && !d.AuxInputOn && !d.QcmOn;
+    case When::Big: return p.x >= 100000 || p.y >= 100000;
+    case When::YHigh: return p.y >= 5.2f;
+    case When::PlotMode3: return doc.m_nDisplayMode == 3;
+    case When::SignalNotPlotMode3: return doc.m_nDisplayMode != 3 && d.QcmOn;
+    case When::CursorLock: return g_bCursorLock && p.snapped;
+    case When::SetupQcm: return doc.m_setup.QcmOn != 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p) {
+    const EcParamBlock& d = doc.m_data;
+    const double x = p.x, y = p.y, px = std::pow(10.0, x), py = std::pow(10.0, y);
+    const std::string ex = view.FormatExponent(p.x, 3), ey = view.FormatExponent(p.y, 3);
+    if (doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
+        return Format(kXYText, ex.c_str(), ey.c_str());
+    const int tech = d.TechniqueId;
+    const int kind = tech == 0 || tech == 1 ? d.ChannelDisplay : d.SegmentSelect;
+    for (const Row& r : kRows) {
+        if (r.technique != kAny && r.technique != tech) continue;
+        if (r.kind != kAny && r.kind != kind) continue;
+        if (r.panel != kAny && r.panel != p.panel) continue;
+        if (!Holds(r.when, doc, p)) continue;
+        if (!r.format) return {};
+        switch (r.args) {
+        case Args::X_E3Y: return Format(r.format, x, ey.c_str());
+        case Args::X_Y: return Format(r.format, x, y);
+        case Args::E3X_E3Y: return Format(r.format, ex.c_str(), ey.c_str());
+        case Args::E3Y_E3X: return Format(r.format, ey.c_str(), ex.c_str());
+        case Args::E3X_Y: return Format(r.format, ex.c_str(), y);
+        case Args::X_P10X_Y_P10Y: return Format(r.format, x, px, y, py);
+        case Args::X_P10X_Y: return Format(r.format, x, px, y);
+        case Args::X_Y_P10Y: return Format(r.format, x, y, py);
+        case Args::F_E3Y_E3X: return Format(r.format, double(p.frequency), ey.c_str(), ex.c_str());
+        }
+    }
+    return {};
+}

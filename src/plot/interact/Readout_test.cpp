@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "platform/TextFormat.h"
+#include <cmath>
+#include "plot/interact/Readout.h"
+#include "plot/interact/ViewInputFixture.h"
+
+class ReadoutTest : public ViewInputFixture {};
+
+TEST_F(ReadoutTest, MovingOverTheCvPlotWritesTheReadoutAtTheLowerLeft) {
+    CEcDoc& d = DocWith(0);
+    d.m_data.AuxInputOn = d.m_data.QcmOn = 0;
+    Show(d);
+    // The middle of the plot is 0.25 V, 1.5 uA whichever way the axes run.
+    UnitPage(0, 0.5f, 0, 3e-6f);
+    const size_t mark = Mark();
+    Move({5750, 5750});
+    ASSERT_EQ(TextsSince(mark), std::vector<std::string>{"E=0.2500V  i=1.500e-6A  "});
+    const auto& text = Rec().Primitives().back();
+    EXPECT_EQ(text.logical[0].x, 100);
+    EXPECT_EQ(text.logical[0].y, cv->m_nReadoutY);
+    EXPECT_EQ(cv->m_nReadoutLen, 24);
+    EXPECT_EQ(surface->Cursor(), ViewCursor::Shape(CursorKind::Cross));
+    EXPECT_TRUE(surface->HasCapture());
+    // Leaving the plot fills the read-out with the background and lets the mouse go.
+    Move({9800, 5750});
+    const auto& fill = Rec().Primitives().back();
+    EXPECT_EQ(fill.kind, RecordingDrawContext::Kind::FillRect);
+    EXPECT_EQ(fill.color, g_crBackground);
+    EXPECT_EQ(cv->m_nReadoutLen, 0);
+    EXPECT_FALSE(surface->HasCapture());
+    EXPECT_EQ(surface->Cursor(), ViewCursor::Shape(CursorKind::Arrow));
+}
+
+TEST_F(ReadoutTest, CursorShapesAndAxisBands) {
+    CEcDoc& d = DocWith(0);
+    Show(d);
+    UnitPage(0, 1, 0, 1);
+    struct Case {
+        POINT p;
+        int zoom, lock;
+        ViewCursor cursor;
+        int xHot, yHot;
+    } cases[] = {
+        {{1800, 5000}, 0, 0, ViewCursor::Shape(CursorKind::SizeNS), 0, 1},
+        {{1400, 5000}, 0, 0, ViewCursor::Shape(CursorKind::Arrow), 0, 0},
+        {{5000, 1700}, 0, 0, ViewCursor::Shape(CursorKind::SizeWE), 1, 0},
+        {{1800, 5000}, 1, 0, ViewCursor::Shape(CursorKind::Arrow), 0, 0},  // bands off in a mode
+        {{5000, 5000}, 1, 0, ViewCursor::Shape(CursorKind::UpArrow), 0, 0},
+        {{5000, 5000}, 0, 1, ViewCursor::None(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        d.m_bZoomMode = c.zoom;
+        g_bCursorLock = c.lock;
+        Move(c.p);
+        EXPECT_EQ(surface->Cursor(), c.cursor) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(cv->m_bXAxisHot, c.xHot);
+        EXPECT_EQ(cv->m_bYAxisHot, c.yHot);
+    }
+    g_bCursorLock = 0;
+}
+
+TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
+    CEcDoc& d = DocWith(0);
+    Show(d);
+    UnitPage();
+    g_bCursorLock = 1;
+    const size_t mark = Mark();
+    Move({5000, 5000});
+    Move({5010, 5000});
+    EXPECT_TRUE(TextsSince(mark).empty());
+    EXPECT_EQ(InvertedLinesSince(mark), 0u);
+    Move({5020, 5000});
+    EXPECT_EQ(cv->m_bCrossShown, 1);
+    EXPECT_EQ(InvertedLinesSince(mark), 2u);  // the two arms
+    // The crosshair stands on a data point of the displayed range.
+    bool onPoint = false;
+    for (int i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; ++i)
+        onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(d.m_pDataX[i]) &&
+                              cv->m_ptLast.y == cv->DataToLogicalY(d.m_pDataY[i]));
+    EXPECT_TRUE(onPoint);
+    EXPECT_EQ(TextsSince(mark).size(), 1u);
+    // The next move removes it and draws it again; leaving removes it.
+    Move({5500, 5000});
+    EXPECT_EQ(InvertedLinesSince(mark), 6u);
+    Move({9900, 5000});
+    EXPECT_EQ(InvertedLinesSince(mark), 8u);
+    EXPECT_EQ(cv->m_bCrossShown, 0);
+    g_bCursorLock = 0;
+}
+
+TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
+    CEcDoc& d = DocWith(0);
+    Show(d);
+    struct Case {
+        int technique, kind, panel;
+        float x, y;
+        std::string text;
+    } cases[] = {
+        {0, 0, 0, 0.25f, 1.5e-6f, "E=0.2500V  i=1.500e-6A  "},
+        {3, 0, 0, 0.1f, -5.0f, "E=0.1000V  log(i/A)=-5.0000  "},
+        {4, 0, 0, 0.5f, 2e-6f, "t=5.000e-1s  i=2.000e-6A  "},
+        {4, 9, 0, 0.5f, 2e-6f, ""},
+        {14, 0, 0, 150.0f, 99.0f, "Z'=150.00 Ohm  Z\"=99.00 Ohm  "},
+        {14, 0, 0, 150.0f, 100000.0f, "Z'=1.500e+002 Ohm  Z\"=1.000e+005 Ohm  "},
+        {14, 1, 2, 2.0f, 45.0f, "Log Freq=2.000, 1.00e+002Hz, Phase=45.0 deg   "},
+        {14, 1, 0, 2.0f, 45.0f, ""},
+        {14, 14, 0, 2.0f, 45.0f, ""},
+        {17, 0, 0, 10.0f, 5.2f, "t=10s  y=5.200 or 1.5849e+005Ohm   "},
+        {17, 0, 0, 10.0f, 5.19f, Format("t=10s  y=5.190 or %.2fOhm   ", std::pow(10.0, double(5.19f)))},
+        {26, 1, 0, 3.0f, 0.5f, "dE/dt=5.000e-1  t=3.000e+0s  "},
+        {13, 0, 0, 0.25f, 1.5e-6f, "E=0.2500V  i=1.500e-6A  "},
+    };
+    for (const Case& c : cases) {
+        d.m_data.TechniqueId = c.technique;
+        d.m_data.SegmentSelect = c.kind;
+        d.m_data.ChannelDisplay = c.kind;
+        d.m_data.AuxInputOn = d.m_data.QcmOn = d.m_data.SecondChannelData = 0;
+        ReadoutPoint p;
+        p.x = c.x, p.y = c.y, p.panel = c.panel;
+        EXPECT_EQ(ReadoutText(*cv, d, p), c.text) << c.technique << "/" << c.kind;
+    }
+    // Channels of a CV: the QCM signal replaces the voltage; with the cursor lock a Nyquist
+    // plot names the snapped point's frequency.
+    d.m_data.TechniqueId = 0, d.m_data.ChannelDisplay = 2;
+    d.m_data.AuxInputOn = d.m_data.QcmOn = 1;
+    EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 12.5f, 0, 0, false}), "E=0.2500V  dF=12.50Hz  ");
+    d.m_data.QcmOn = 0;
+    EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 0.5f, 0, 0, false}), "E=0.2500V  V=0.5000V  ");
+    d.m_data.TechniqueId = 14, d.m_data.SegmentSelect = 0, d.m_data.AuxInputOn = 0;
+    g_bCursorLock = 1;
+    EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
+              "Freq=1.000e+003  Z\"=9.900e+1  Z'=1.500e+2  ");
+    g_bCursorLock = 0;
+    d.m_bXYPlot = 1;
+    EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 0, 0, false}), "X=1.500e+2  Y=9.900e+1  ");
+}

@@ -1,0 +1,171 @@
+// Graphics: the data set alone, overlaid with further data files, or beside them in panels;
+// the pending series list the paint steps through and the two file lists saved with the data.
+#include <algorithm>
+#include <filesystem>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/FileCommands.h"
+#include "platform/Ui.h"
+#include "plot/interact/FileListDialog.h"
+#include "plot/interact/GraphicsTexts.h"
+
+using namespace Graphics;
+
+bool CEcDoc::GraphicsBlocked() const {
+    return m_bRunning || g_bSimulationMode || g_bCircuitEditMode;
+}
+
+void CEcDoc::ShowSeries(int mode) {
+    ClearResultMarkers();
+    PrepareDisplayData();
+    if (m_data.DisplayLastPoint > m_data.DisplayFirstPoint) {
+        m_nDisplayMode = mode;
+        UpdateAllViews();
+    } else {
+        ShowError(kErrNoData);
+    }
+}
+
+void CEcDoc::OnGraphicsPresentdataplot() {
+    if (GraphicsBlocked()) return;
+    ShowSeries(0);
+}
+
+std::vector<std::string>* CEcDoc::GetSeriesList(int which) {
+    if (which == 0) return &m_overlayFiles;
+    if (which == 1) return &m_parallelFiles;
+    return nullptr;
+}
+
+void CEcDoc::AddFileToSeriesList(int which) {
+    std::vector<std::string>* list = GetSeriesList(which);
+    if (!list || std::find(list->begin(), list->end(), m_strWorkPath) != list->end()) return;
+    list->push_back(m_strWorkPath);
+    m_bDataSaved = 0;
+}
+
+void CEcDoc::AddFileToOverlayList() { AddFileToSeriesList(0); }
+void CEcDoc::AddFileToParallelList() { AddFileToSeriesList(1); }
+
+namespace {
+
+void SetBinChoice(CEcDoc& doc, const char* title) {
+    doc.m_strFileFilter = kBinFilter;
+    doc.m_strFileDialogTitle = title;
+}
+
+// Overlay Plots and Parallel Plots after their first steps: a document without data takes
+// the first selected file as its data set.
+void StartSeries(CEcDoc& doc, int mode) {
+    if (doc.HasNoData() && !doc.OpenFirstSeriesFile()) return;
+    doc.ShowSeries(mode);
+}
+
+// Add Data to Overlay / Parallel: the new selection appended to the pending list.
+void AddToSeries(CEcDoc& doc, const char* title, int mode) {
+    SetBinChoice(doc, title);
+    std::string kept = doc.m_strSeriesList;
+    while (!kept.empty() && kept.back() == '|') kept.pop_back();
+    if (!doc.SelectMultipleFiles()) return;
+    // An empty list (never filled) starts with the selection alone.
+    if (!kept.empty()) doc.m_strSeriesList = kept + "|" + doc.m_strSeriesList;
+    doc.m_strSeriesRest = doc.m_strSeriesList;
+    const std::string& r = doc.m_strSeriesRest;
+    doc.m_nSeriesFiles = 1 + int(std::count(r.begin(), r.end() - 1, '|'));
+    doc.ShowSeries(mode);
+}
+
+}  // namespace
+
+void CEcDoc::OnGraphicsOverlayplots() {
+    if (GraphicsBlocked()) return;
+    SetBinChoice(*this, kTitleOverlay);
+    if (!SelectMultipleFiles()) return;
+    m_overlayFiles.clear();
+    m_parallelFiles.clear();
+    StartSeries(*this, 1);
+}
+
+void CEcDoc::OnGraphicsParallelplots() {
+    if (GraphicsBlocked()) return;
+    if (m_nDisplayMode == 2 || !m_parallelFiles.empty()) {
+        if (AfxMessageBox(kOverwriteParallel, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) !=
+            IDYES)
+            return;
+    }
+    SetBinChoice(*this, kTitleParallel);
+    if (!SelectMultipleFiles()) return;
+    m_parallelFiles.clear();
+    StartSeries(*this, 2);
+}
+
+void CEcDoc::OnGraphicsAdddatatooverlay() {
+    if (GraphicsBlocked()) return;
+    AddToSeries(*this, kTitleAddOverlay, 1);
+}
+
+void CEcDoc::OnGraphicsAdddatatoparallel() {
+    if (GraphicsBlocked()) return;
+    AddToSeries(*this, kTitleAddParallel, 2);
+}
+
+int CEcDoc::OpenFirstSeriesFile() {
+    if (m_nSeriesFiles <= 1) {
+        AfxMessageBox(kNeedTwoFiles, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    ParseSelectedFiles();
+    m_strSeriesList = m_strSeriesRest;
+    --m_nSeriesFiles;
+    if (!OnOpenDocument(m_strWorkPath)) return 0;
+    SetTitle(DataFileDoc::FileNameOf(m_strWorkPath));
+    return 1;
+}
+
+void CEcDoc::ReplotSeries(int which) {
+    // The enable rule leaves Replot on during a run while the list holds files.
+    if (GraphicsBlocked()) return;
+    std::vector<std::string>* list = GetSeriesList(which);
+    if (!list) return;
+    std::vector<std::string> missing;
+    for (size_t i = list->size(); i-- > 0;) {
+        std::error_code ec;
+        if (std::filesystem::exists((*list)[i], ec)) continue;
+        missing.insert(missing.begin(), (*list)[i]);
+        list->erase(list->begin() + long(i));
+        m_bDataSaved = 0;
+    }
+    if (!missing.empty()) {
+        std::string text = std::string(kFilesNotFound) + "\n\n";
+        for (const std::string& m : missing) text += m + "\n";
+        text += "\n";
+        text += kPressCtrlC;
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    }
+    m_nSeriesFiles = int(list->size());
+    m_strSeriesList.clear();
+    for (const std::string& f : *list) {
+        if (!m_strSeriesList.empty()) m_strSeriesList += "|";
+        m_strSeriesList += f;
+    }
+    m_strSeriesRest = m_strSeriesList;
+    // With every file gone the data set is shown alone.
+    ShowSeries(list->empty() ? 0 : which + 1);
+}
+
+void CEcDoc::ManageSeries(int which) {
+    if (GraphicsBlocked()) return;
+    std::vector<std::string>* list = GetSeriesList(which);
+    if (!list) return;
+    CFileList dlg;
+    dlg.m_files.push_back(GetPathName());
+    dlg.m_files.insert(dlg.m_files.end(), list->begin(), list->end());
+    dlg.m_nMode = which;
+    if (dlg.DoModal() != IDOK) return;
+    std::vector<std::string> edited(dlg.m_files.begin() + (dlg.m_files.empty() ? 0 : 1),
+                                    dlg.m_files.end());
+    if (edited != *list) m_bDataSaved = 0;
+    *list = std::move(edited);
+    if (!list->empty()) ReplotSeries(which);
+}

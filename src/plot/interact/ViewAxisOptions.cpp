@@ -1,0 +1,90 @@
+// "Axis Options" for one axis, opened by a double click in an axis band or from the context
+// menu.
+#include <utility>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "plot/EcView.h"
+#include "plot/interact/AxisOptionsDialog.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// Each field of the dialog with where it lives for the X axis (1) and the Y axis (2).
+template <class Field, class Member>
+void Move(bool toDialog, Field& dialogField, Member& member) {
+    if (toDialog) dialogField = member;
+    else member = dialogField;
+}
+
+void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
+    EcParamBlock& s = doc.m_setup;
+    const bool x = axis == 1;
+    Move(toDialog, d.m_bFreeze, x ? s.AxisOptionFlag1 : s.AxisOptionFlag2);
+    Move(toDialog, d.m_bGrid, x ? g_bXGrid : g_bYGrid);
+    Move(toDialog, d.m_bInvert, x ? doc.m_bXAxisReverse : doc.m_bYAxisReverse);
+    Move(toDialog, d.m_bTitle, x ? s.GraphOptionFlag1 : s.GraphOptionFlag2);
+    Move(toDialog, d.m_fFreezeFrom, x ? s.AuxAxisMinX : s.AuxAxisMinY);
+    Move(toDialog, d.m_fFreezeTo, x ? s.AuxAxisMaxX : s.AuxAxisMaxY);
+    Move(toDialog, d.m_strTitle, x ? doc.m_strGraphCaption1 : doc.m_strGraphCaption3);
+    Move(toDialog, d.m_strUnit, x ? doc.m_strGraphCaption2 : doc.m_strGraphCaption4);
+    Move(toDialog, d.m_iLongDivisions, x ? s.MarkerWord1 : s.MarkerWord3);
+    Move(toDialog, d.m_iShortTicks, x ? s.MarkerWord2 : s.MarkerWord4);
+    Move(toDialog, d.m_iLabelExpression, x ? g_nXLabelStyle : g_nYLabelStyle);
+    Move(toDialog, d.m_bEvsRef, g_bEvsReference);
+    Move(toDialog, d.m_strRefElectrode, g_strGraphCaption5);
+    Move(toDialog, d.m_crGrid, g_crGrid);
+    Move(toDialog, d.m_crAxis, g_crAxis);
+    Move(toDialog, d.m_nGridStyle, g_nGridStyle);
+    Move(toDialog, d.m_nAxisThickness, g_nAxisThickness);
+    Move(toDialog, d.m_nRotation, g_nYTitleRotation);
+    Move(toDialog, d.m_label.font, g_lfAxisLabel);
+    Move(toDialog, d.m_label.color, g_crAxisLabel);
+    Move(toDialog, d.m_label.size, g_nFontSize[0]);
+    Move(toDialog, d.m_title.font, g_lfAxisTitle);
+    Move(toDialog, d.m_title.color, g_crAxisTitle);
+    Move(toDialog, d.m_title.size, g_nFontSize[1]);
+    Move(toDialog, d.m_fElectrodeArea, s.PlotScale2);
+    Move(toDialog, d.m_bCurrentDensity, s.CurrentDensity);
+}
+
+}  // namespace
+
+void CEcView::OpenAxisOptions(int axis) {
+    CEcDoc& doc = *m_pDoc;
+    if (IsEditModeOn() || (axis != 1 && axis != 2)) return;
+    COptionX dlg;
+    Exchange(doc, dlg, axis, true);
+    const int freeze = dlg.m_bFreeze;
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_bFreeze != freeze) doc.m_bZoomed = 0;
+    Exchange(doc, dlg, axis, false);
+    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& d = doc.m_data;
+    d.GraphOptionFlag1 = s.GraphOptionFlag1, d.GraphOptionFlag2 = s.GraphOptionFlag2;
+    d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
+    d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
+    d.AxisOptionFlag1 = s.AxisOptionFlag1, d.AxisOptionFlag2 = s.AxisOptionFlag2;
+    d.MarkerWord1 = s.MarkerWord1, d.MarkerWord2 = s.MarkerWord2;
+    d.MarkerWord3 = s.MarkerWord3, d.MarkerWord4 = s.MarkerWord4;
+    doc.m_strDataGraphCaption5 = g_strGraphCaption5;
+    d.CurrentDensity = s.CurrentDensity;
+    doc.WriteConfigFile(0);
+    if (!doc.m_bXYPlot && !doc.m_bPeakParamPlot && !doc.m_bSemilogPlot) {
+        doc.m_strDataGraphCaption1 = doc.m_strGraphCaption1;
+        doc.m_strDataGraphCaption2 = doc.m_strGraphCaption2;
+        doc.m_strDataGraphCaption3 = doc.m_strGraphCaption3;
+        doc.m_strDataGraphCaption4 = doc.m_strGraphCaption4;
+    }
+    if (!doc.m_bZoomMode && !doc.m_nManualResultsMode && !doc.m_bXYPlot &&
+        !doc.m_bPeakParamPlot && !doc.m_bSemilogPlot && !doc.m_bSpecialPlot) {
+        if (s.PointCount < 1) return;
+        doc.m_nManualResultsMode = 0;
+        doc.m_bManualResults = 0;
+        s.SegmentSelect = doc.m_nGraphWordB;
+        doc.PrepareDisplayData();
+    }
+    doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
+    doc.m_bAutoRange = 1;
+    doc.UpdateAllViews();
+}

@@ -1,0 +1,70 @@
+// Keys over the view (by scan code) and the cursor shapes of the circuit editor and the 3-D
+// plots.
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "plot/EcView.h"
+#include "plot/Plot3DSeams.h"
+#include "platform/ViewSurface.h"
+
+namespace {
+
+// Scan codes of the keys the view acts on.
+constexpr int kEsc = 1, kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kDelete = 83;
+
+}  // namespace
+
+void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
+    CEcDoc& doc = *m_pDoc;
+    const int code = int(flags & 0xFF);
+    if (doc.m_circuit) doc.m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
+    if (doc.m_cvFit && doc.m_cvFit->m_bFitting) {
+        if (code == kEsc) doc.m_cvFit->m_bStopRequest = 1;
+        return;
+    }
+    if (g_bCircuitEditMode) {
+        const bool editKey = code == kDelete || code == kRight || code == kLeft || code == kUp ||
+                             code == kDown;
+        if (g_bImpFitRunning ? code == kEsc : editKey) doc.UpdateAllViews();
+        return;
+    }
+    if (doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14) {
+        CImpPlot3D& plot = *m_impPlot3D;
+        plot.m_bKeyRequest = 0;
+        plot.m_nKey = 0;
+        if (code == kUp || code == kDown) {
+            plot.m_bKeyRequest = 1;
+            plot.m_nKey = code;
+            doc.UpdateAllViews();
+        }
+    }
+}
+
+int CEcView::OnSetCursor() {
+    const CEcDoc& doc = *m_pDoc;
+    if (!m_pSurface) return 0;
+    if (g_bCircuitEditMode) {
+        int kind = 0;
+        if (const CImpCircuit* c = doc.m_circuit.get()) {
+            const int sel = c->m_nSelectedElement, mode = c->m_nPendingMode;
+            if (sel > 2 && sel <= c->m_nElementCount) kind = c->m_elements[sel].kind;
+            else if (mode >= 6 && mode <= 10) kind = mode - 5;
+            else if (mode >= 31 && mode <= 35) kind = mode - 25;
+        }
+        if (kind >= 1 && kind <= 10) {
+            const int id = kind == 8 ? 904 : kind == 9 ? 903 : 895 + kind;
+            m_pSurface->SetCursor(ViewCursor::FromResource(id));
+        } else {
+            m_pSurface->SetCursor(ViewCursor::Shape(CursorKind::Arrow));
+        }
+        return 1;
+    }
+    if (m_b3DHover) {
+        const int tech = doc.m_setup.TechniqueId, view = doc.m_nGraphWordB;
+        const bool live = (tech == 23 && (view == 8 || view == 9)) || (tech == 14 && view == 14);
+        m_pSurface->SetCursor(live ? ViewCursor::FromResource(23352) : ViewCursor::None());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,310 @@
+// The view's button and wheel handlers: axis rescale by drag, zoom, point modify, and the
+// hand-offs to the CV fit, the circuit editor and the three-axis impedance plot.
+#include <algorithm>
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "plot/EcView.h"
+#include "plot/Plot3DSeams.h"
+#include "plot/interact/InteractTable.h"
+#include "plot/interact/PointSearch.h"
+#include "plot/interact/ViewInputDraw.h"
+#include "platform/Ui.h"
+#include "results/Derive.h"
+#include "run/RunFlags.h"
+
+int g_bCircuitEditable = 0;
+
+namespace {
+
+bool CvFitRunning(const CEcDoc& doc) { return doc.m_cvFit && doc.m_cvFit->m_bFitting; }
+
+bool CircuitTakesMouse(const CEcDoc& doc) { return g_bCircuitEditable && doc.m_circuit; }
+
+bool ThreeAxisPlot(const CEcDoc& doc) {
+    return doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14 &&
+           !g_bCircuitEditMode;
+}
+
+// Presses and releases on the plot do nothing during a run, before a plot is ready, without
+// points, and over parallel or two-panel plots.
+bool PlotIdle(const CEcDoc& doc) {
+    return doc.m_bRunning || !doc.m_bAutoRange || doc.m_data.PointCount < 1 ||
+           doc.m_nDisplayMode == 2 || doc.m_nDisplayMode == 3;
+}
+
+void ZeroAxisDivisions(CEcDoc& doc) {
+    doc.m_data.MarkerWord1 = doc.m_data.MarkerWord2 = 0;
+    doc.m_data.MarkerWord3 = doc.m_data.MarkerWord4 = 0;
+}
+
+// Which end of the axis stays for a drag from press zone p to release zone q: 1 the right
+// (top) end, 0 the left (bottom) end, -1 no operation.
+// clang-format off
+constexpr int kEndThatStays[4][4] = {
+    { 1,  1,  1, -1},
+    { 1,  1,  1,  0},
+    { 1,  1,  0,  0},
+    {-1,  0,  0,  0},
+};
+// clang-format on
+
+}  // namespace
+
+void CEcView::OnLButtonDown(unsigned, POINT point) {
+    CEcDoc& doc = *m_pDoc;
+    if (CvFitRunning(doc)) {
+        doc.m_cvFit->m_bClickRequest = 1;  // the fit report waits for a press
+        doc.UpdateAllViews();
+        return;
+    }
+    if (CircuitTakesMouse(doc)) {
+        CImpCircuit& c = *doc.m_circuit;
+        c.m_bButtonDown = 1;
+        c.m_bButtonUp = 0;
+        c.m_ptButtonDown = point;
+        if (c.OnLButtonDown()) doc.UpdateAllViews();
+        return;
+    }
+    if (ThreeAxisPlot(doc)) {
+        m_impPlot3D->m_bDragging = 1;
+        POINT origin{};
+        if (doc.m_circuit) doc.m_circuit->ViewToCircuit(origin, point.x, point.y);
+        m_impPlot3D->m_ptDragOrigin = origin;
+        return;
+    }
+    if (PlotIdle(doc)) return;
+    ClientPage page(*this);
+    DrawContext& dc = page.Dc();
+    const POINT p = dc.DPtoLP(point);
+    const float x0 = LogicalToDataX(p.x);
+    if (!doc.m_nMarkState2) m_ptLast = p;
+    if (m_bXAxisHot) m_bDragging = 1, m_nPressX = p.x;
+    if (m_bYAxisHot) m_bDragging = 1, m_nPressY = p.y;
+    if (p.x < m_nPlotLeft || p.x >= m_nPlotRight || p.y < m_nPlotBottom || p.y >= m_nPlotTop)
+        return;
+    if (g_bCursorLock && !doc.m_nMarkState2 && !doc.m_bZoomMode) return;
+    // A manual sequence in progress keeps its lines; a finished one goes with this press.
+    if (!doc.m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
+    if (doc.m_bZoomMode || doc.m_nMarkState1) {
+        m_bDragging = 1;
+        m_ptAnchor = p;
+    } else if (doc.m_nMarkState2) {
+        m_bDragging = 1;
+        m_ptAnchor = p;
+        PickNearestPoint(x0);
+    } else if (doc.m_nManualResultsMode) {
+        m_bDragging = 1;
+        m_bResultShown = 0;
+        (m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2) = p;
+    }
+}
+
+void CEcView::EraseMarkerLines(DrawContext& dc) {
+    if (m_nMarkLines >= 1) InvertLine(dc, m_ptAnchor, m_ptAnchorEnd);
+    if (m_nMarkLines >= 2) InvertLine(dc, m_ptAnchor2, m_ptCross);
+    if (m_nMarkLines >= 3) InvertLine(dc, m_ptAnchor3, m_ptAnchor3End);
+    m_nMarkLines = 0;
+}
+
+void CEcView::PickNearestPoint(float x0) {
+    const CEcDoc& doc = *m_pDoc;
+    const long first = std::max(0, doc.m_data.DisplayFirstPoint);
+    const long end = std::min<long>(doc.m_data.DisplayLastPoint, doc.m_nCapacity);
+    m_iPickIndex = int(NearestShownPoint(doc.m_pDataX.get(), first, end, x0));
+}
+
+void CEcView::OnLButtonUp(unsigned, POINT point) {
+    CEcDoc& doc = *m_pDoc;
+    if (CvFitRunning(doc)) return;
+    if (CircuitTakesMouse(doc)) {
+        doc.m_circuit->m_bButtonUp = 1;
+        doc.m_circuit->m_ptButtonUp = point;
+        doc.UpdateAllViews();  // the editor works during the repaint
+        return;
+    }
+    if (PlotIdle(doc) || !m_bDragging) return;
+    POINT p = DeviceToPage(point);
+    // An axis drag draws nothing; its message box must not meet a held context.
+    if (m_bXAxisHot || m_bYAxisHot) {
+        m_bDragging = 0;
+        RescaleAxisByDrag(m_bXAxisHot != 0, m_bXAxisHot ? p.x : p.y);
+        return;
+    }
+    int baseline = -1;
+    {
+        ClientPage page(*this);
+        DrawContext& dc = page.Dc();
+        LogFont results = g_lfResults;
+        results.height *= m_nFontScale;
+        results.width *= m_nFontScale;
+        const LogFont before = dc.SelectFont(results);
+        if (doc.m_nMarkState2 && m_bDragging) {
+            m_bDragging = 0;
+            ModifyPointRelease(dc, p.y);
+        }
+        p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
+        p.y = std::clamp(p.y, m_nPlotBottom, m_nPlotTop);
+        if (doc.m_bZoomMode && m_bDragging) {
+            m_bDragging = 0;
+            ZoomRelease(dc, p.x, p.y);
+        }
+        if (doc.m_nMarkState1 && m_bDragging) {
+            m_bDragging = 0;
+            doc.m_nMarkState1 = 0;  // one line per command
+            InvertLine(dc, m_ptLast, m_ptAnchor);
+            m_fSelX1 = LogicalToDataX(m_ptAnchor.x);
+            m_fSelY1 = LogicalToDataY(m_ptAnchor.y);
+            m_fSelX2 = LogicalToDataX(p.x);
+            m_fSelY2 = LogicalToDataY(p.y);
+            if (m_fSelX1 != m_fSelX2) baseline = m_fSelY1 != m_fSelY2 ? 1 : 0;
+        }
+        if (doc.m_nManualResultsMode && m_bDragging) {
+            m_bDragging = 0;
+            ManualResultsRelease(dc, p.x, p.y);
+        }
+        dc.SelectFont(before);
+    }
+    if (baseline >= 0) {
+        CorrectBaselineByMouse(baseline);
+        doc.UpdateAllViews();
+    }
+}
+
+void CEcView::RescaleAxisByDrag(bool xAxis, int q) {
+    CEcDoc& doc = *m_pDoc;
+    const int p = xAxis ? m_nPressX : m_nPressY;
+    const int lo = xAxis ? m_nPlotLeft : m_nPlotBottom, hi = xAxis ? m_nPlotRight : m_nPlotTop;
+    const double sum = double(p) + double(q);
+    if (sum == 0 || std::fabs(double(p) - double(q)) / sum < 0.002) return;
+    const int middle = lo + (hi - lo) / 2;
+    auto zone = [&](int v) { return v < lo ? 0 : v < middle ? 1 : v <= hi ? 2 : 3; };
+    const int stays = kEndThatStays[zone(p)][zone(q)];
+    if (stays < 0) {
+        ShowPlotMessage(4);
+        return;
+    }
+    // A release on the edge that stays would stretch the range to infinity.
+    if ((stays == 1 && q == hi) || (stays == 0 && q == lo)) return;
+    float& mn = xAxis ? m_fXMin : m_fYMin;
+    float& mx = xAxis ? m_fXMax : m_fYMax;
+    const bool reversed = (xAxis ? IsXAxisReversed(doc) : IsYAxisReversed(doc)) != 0;
+    const double span = double(mx) - double(mn);
+    float newMin = mn, newMax = mx;
+    if (stays == 1) {
+        const double f = double(hi - p) / double(hi - q);
+        (reversed ? newMax : newMin) = reversed ? float(mn + f * span) : float(mx - f * span);
+    } else {
+        const double f = double(p - lo) / double(q - lo);
+        (reversed ? newMin : newMax) = reversed ? float(mx - f * span) : float(mn + f * span);
+    }
+    if (!std::isfinite(newMin) || !std::isfinite(newMax)) return;
+    mn = newMin, mx = newMax;
+    ZeroAxisDivisions(doc);
+    doc.m_bZoomed = 1;
+    doc.UpdateAllViews();
+}
+
+void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
+    CEcDoc& doc = *m_pDoc;
+    const long i = m_iPickIndex;
+    if (i < 0 || i >= doc.m_nCapacity) return;  // nothing was picked
+    float* X = doc.m_pDataX.get();
+    float* Y = doc.m_pDataY.get();
+    dc.SetROP2(R2_COPYPEN);
+    m_ptCross = {DataToLogicalX(X[i]), DataToLogicalY(Y[i])};
+    dc.SetPixel(m_ptCross.x, m_ptCross.y, g_crBackground);
+    m_ptCross.y = std::clamp(m_ptCross.y + y - m_ptAnchor.y, m_nPlotBottom, m_nPlotTop);
+    dc.SetPixel(m_ptCross.x, m_ptCross.y, g_crCurve[0]);
+    Y[i] = LogicalToDataY(m_ptCross.y);
+    if (doc.m_bModifyOverride) {
+        if (!Derive::ShowsStoredY(doc.m_data, true)) {
+            ShowMessage(Interact::kDerivedNotOverridden, Interact::kCaptionWarning,
+                        MB_OK | MB_ICONWARNING);
+        } else {
+            doc.m_setup.ProcPointModifying = doc.m_data.ProcPointModifying = 1;
+            float v = Y[i];
+            if (doc.m_data.TechniqueId == 14) {
+                v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm
+                if (doc.m_nModifyChoice == 1) v = -v;
+            }
+            doc.m_pAcqY[i] = v;
+        }
+    }
+    doc.UpdateAllViews();
+}
+
+void CEcView::ZoomRelease(DrawContext& dc, int x, int y) {
+    CEcDoc& doc = *m_pDoc;
+    InvertRectangle(dc, m_ptLast, m_ptAnchor);
+    m_fSelX1 = LogicalToDataX(m_ptAnchor.x);
+    m_fSelY1 = LogicalToDataY(m_ptAnchor.y);
+    m_fSelX2 = LogicalToDataX(x);
+    m_fSelY2 = LogicalToDataY(y);
+    ZeroAxisDivisions(doc);
+    const float x1 = m_fSelX1, x2 = m_fSelX2, y1 = m_fSelY1, y2 = m_fSelY2;
+    if (x1 == x2 || y1 == y2) return;
+    if (std::fabs(x1 - x2) / (std::fabs(x1) + std::fabs(x2)) < 0.0001f) return;
+    if (std::fabs(y1 - y2) / (std::fabs(y1) + std::fabs(y2)) < 0.0001f) return;
+    m_fXMin = std::min(x1, x2), m_fXMax = std::max(x1, x2);
+    m_fYMin = std::min(y1, y2), m_fYMax = std::max(y1, y2);
+    doc.m_bZoomed = 1;
+    doc.UpdateAllViews();
+}
+
+void CEcView::OnLButtonDblClk(unsigned, POINT point) {
+    CEcDoc& doc = *m_pDoc;
+    if (g_nCvFitDepth > 0) return;
+    g_bRedrawRequest = 1;  // a running loop redraws its points
+    if (CircuitTakesMouse(doc)) {
+        doc.m_circuit->m_bDoubleClick = 1;
+        doc.m_circuit->m_bEditRequest = 1;
+        doc.m_circuit->m_ptDoubleClick = point;
+        doc.UpdateAllViews();
+        return;
+    }
+    if (ThreeAxisPlot(doc)) {
+        const POINT page = m_impPlot3D->DeviceToLogical({point.x + 16, point.y + 16});
+        m_impPlot3D->m_nPicked = m_impPlot3D->HitTestPoint(page);
+        doc.UpdateAllViews();
+        return;
+    }
+    if (doc.m_bRunning || !doc.m_bAutoRange || doc.m_data.PointCount < 1) return;
+    const POINT p = DeviceToPage(point);
+    if (p.x < 400) {
+        StepPlotKind(false);
+        return;
+    }
+    if (p.x > 12000) {
+        StepPlotKind(true);
+        return;
+    }
+    if (doc.m_nDisplayMode >= 2 && doc.m_nDisplayMode <= 4) return;
+    const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
+    if (L < p.x && p.x < R && B - 500 < p.y && p.y < B - 1) OpenAxisOptions(1);
+    if (B < p.y && p.y < T && L - 500 < p.x && p.x < L - 1) OpenAxisOptions(2);
+    if (p.x >= L && p.x < R && p.y >= B && p.y < T) OpenInsertText(p.x, p.y);
+}
+
+void CEcView::OnRButtonDown(unsigned, POINT) {}
+
+// The context menu comes with the release; OnContextMenu tells when it is blocked.
+void CEcView::OnRButtonUp(unsigned, POINT) {}
+
+void CEcView::OnRButtonDblClk(unsigned, POINT) {
+    if (g_nCvFitDepth > 0) return;
+    g_bRedrawRequest = 0;
+}
+
+int CEcView::OnMouseWheel(unsigned, short delta, POINT) {
+    CEcDoc& doc = *m_pDoc;
+    if (ThreeAxisPlot(doc)) {
+        m_impPlot3D->m_bWheelRequest = 1;
+        m_impPlot3D->m_nWheelDelta = delta;
+        doc.UpdateAllViews();
+    }
+    return 1;
+}

@@ -1,0 +1,234 @@
+// Pointer tracking: cursor shape, capture, the read-out at the lower left of the plot, the
+// snapped crosshair and the rubber bands of a gesture in progress.
+#include <algorithm>
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "plot/EcView.h"
+#include "plot/Plot3DSeams.h"
+#include "plot/interact/PointSearch.h"
+#include "plot/interact/Readout.h"
+#include "plot/interact/ViewInputDraw.h"
+
+namespace {
+
+int g_nCircuitMoves = 0;  // pointer moves while an element of the circuit is being dragged
+
+bool AnyMode(const CEcDoc& doc) {
+    return doc.m_bZoomMode || doc.m_nMarkState1 || doc.m_nManualResultsMode || doc.m_nMarkState2;
+}
+
+bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && mode <= 35); }
+
+}  // namespace
+
+void CEcView::OnMouseMove(unsigned flags, POINT point) {
+    CEcDoc& doc = *m_pDoc;
+    ViewSurface* surface = m_pSurface;
+    auto cursor = [surface](const ViewCursor& c) {
+        if (surface) surface->SetCursor(c);
+    };
+    const bool fitting = doc.m_cvFit && doc.m_cvFit->m_bFitting;
+    if (fitting || doc.m_bSimulating || (g_bCircuitEditMode && g_bImpFitRunning)) {
+        cursor(ViewCursor::Shape(CursorKind::Wait));
+        return;
+    }
+    if (doc.m_setup.TechniqueId == 14 && doc.m_nSimToolbarMode && doc.m_circuit) {
+        CImpCircuit& c = *doc.m_circuit;
+        if (g_bImpFitRunning || !g_bCircuitEditable) return;
+        c.m_bMouseMoved = 1;
+        c.m_ptMouseMove = point;
+        const int hit = c.m_nGrabbed ? 0 : c.HitTest(point.x, point.y);
+        if (c.m_nGrabbed) ++g_nCircuitMoves;
+        const bool newHover = !PlacingMode(c.m_nPendingMode) && hit > 0 &&
+                              hit != c.m_nHoverLeft && hit != c.m_nHoverRight &&
+                              hit != c.m_nStartLeft + 100 && hit != c.m_nStartRight + 100;
+        const bool wiring = c.m_nStartRight > 0 && c.m_nSegmentDrag < 3;
+        if (newHover || wiring || g_nCircuitMoves > 10) {
+            g_nCircuitMoves = 0;
+            doc.UpdateAllViews();
+        }
+        return;
+    }
+    if (doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14 && !g_bCircuitEditMode) {
+        CImpPlot3D& plot = *m_impPlot3D;
+        plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
+        plot.m_bKeyRequest = 0;
+        const POINT lp = plot.DeviceToLogical({point.x + 16, point.y + 16});
+        const double sx = plot.m_fScaleX, sy = plot.m_fScaleY;
+        m_b3DHover = lp.x >= 2000 - 16 * sx && lp.x <= 7000 + 16 * sx && lp.y >= 1200 &&
+                     lp.y <= 10500 + 16 * sy;
+        if (flags == kMK_LBUTTON) {  // Shift or Ctrl with the button does not turn it
+            plot.m_ptDrag = lp;
+            if (plot.Rotate()) {
+                plot.m_bRedraw[0] = plot.m_bRedraw[1] = 1;
+                doc.UpdateAllViews();
+            }
+        }
+        return;
+    }
+    if (doc.m_bRunning || !doc.m_bAutoRange) {
+        if (surface) surface->ReleaseCapture();
+        m_bCaptured = 0;
+        cursor(ViewCursor::Shape(CursorKind::Arrow));
+        return;
+    }
+    if (doc.m_data.PointCount < 1 || doc.m_nDisplayMode == 2) return;
+
+    ClientPage page(*this);
+    DrawContext& dc = page.Dc();
+    // Panels of the two-panel display: the pointer's panel gets its mapping and Y range.
+    int panel = 0;
+    if (doc.m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
+        if (point.y > m_nUpperOriginY - m_nUpperExtentY && point.y < m_nUpperOriginY) {
+            dc.SetViewportOrg(m_nOriginX, m_nUpperOriginY);
+            dc.SetViewportExt(m_nExtentX, -m_nUpperExtentY);
+            m_fYMin = m_fUpperYMin, m_fYMax = m_fUpperYMax;
+            panel = 1;
+        }
+        if (point.y > m_nLowerOriginY - m_nLowerExtentY && point.y < m_nLowerOriginY) {
+            dc.SetViewportOrg(m_nOriginX, m_nLowerOriginY);
+            dc.SetViewportExt(m_nExtentX, -m_nLowerExtentY);
+            m_fYMin = m_fLowerYMin, m_fYMax = m_fLowerYMax;
+            panel = 2;
+        }
+    }
+    TrackPointer(dc, dc.DPtoLP(point), panel);
+}
+
+void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
+    CEcDoc& doc = *m_pDoc;
+    ViewSurface* surface = m_pSurface;
+    auto cursor = [surface](const ViewCursor& c) {
+        if (surface) surface->SetCursor(c);
+    };
+    LogFont numeric = g_lfNumerical;
+    numeric.height *= m_nFontScale;
+    numeric.width *= m_nFontScale;
+    const LogFont fontBefore = dc.SelectFont(numeric);
+    const LogBrush brushBefore = dc.SelectBrush({BS_SOLID, g_crBackground});
+    dc.SetTextColor(g_crNumerical);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const TextMetrics tm = dc.GetTextMetrics();
+    m_nReadoutY = tm.height + 3 * tm.externalLeading;
+    const int arm = int(100 * m_fScreenAspect);
+    const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
+    const int tech = doc.m_setup.TechniqueId;
+
+    // Axis bands: not while a mode is on.
+    m_bXAxisHot = m_bYAxisHot = 0;
+    if (!AnyMode(doc) && tech != 23 && tech != 34) {
+        if (L - 500 < p.x && p.x < L - 1) {
+            m_bYAxisHot = 1;
+            cursor(ViewCursor::Shape(CursorKind::SizeNS));
+        } else if (B - 500 < p.y && p.y < B - 1) {
+            m_bXAxisHot = 1;
+            cursor(ViewCursor::Shape(CursorKind::SizeWE));
+        }
+    }
+    m_bInPlot = p.x >= L && p.x < R && p.y >= B && p.y < T;
+    if (!m_bInPlot) {
+        if (!m_bDragging && m_bCrossShown) {
+            InvertCross(dc, m_ptLast, arm);
+            m_bCrossShown = 0;
+        }
+        if (!m_bDragging) {
+            if (surface) surface->ReleaseCapture();
+            m_bCaptured = 0;
+        }
+        if (!m_bXAxisHot && !m_bYAxisHot) cursor(ViewCursor::Shape(CursorKind::Arrow));
+        EraseReadout(dc);
+    } else if (!((doc.m_data.TechniqueId == 23 || tech == 34) && doc.m_nGraphWordB > 0)) {
+        if (!m_bCaptured && surface) surface->SetCapture();
+        m_bCaptured = 1;
+        if (AnyMode(doc)) cursor(ViewCursor::Shape(CursorKind::UpArrow));
+        else if (g_bCursorLock) cursor(ViewCursor::None());
+        else cursor(ViewCursor::Shape(CursorKind::Cross));
+        ReadoutPoint rp;
+        rp.x = LogicalToDataX(p.x);
+        rp.y = LogicalToDataY(p.y);
+        rp.panel = panel;
+        bool show = true;
+        if ((g_bCursorLock || doc.m_nMarkState2) && !m_bDragging) {
+            if (m_nSkipMoves < 2) {
+                ++m_nSkipMoves;  // nothing on the first two moves after a paint
+                show = false;
+            } else {
+                const long first = std::max(0, doc.m_data.DisplayFirstPoint);
+                const long end = std::min<long>(doc.m_data.DisplayLastPoint, doc.m_nCapacity);
+                const long i = NearestShownPoint(doc.m_pDataX.get(), first, end, rp.x);
+                if (i < 0) {
+                    show = false;  // an empty range has no point to snap to
+                } else {
+                    m_ptCross = {DataToLogicalX(doc.m_pDataX[i]), DataToLogicalY(doc.m_pDataY[i])};
+                    if (m_bCrossShown) InvertCross(dc, m_ptLast, arm);
+                    InvertCross(dc, m_ptCross, arm);
+                    m_ptLast = m_ptCross;
+                    m_bCrossShown = 1;
+                    if (g_bCursorLock) {
+                        rp.x = doc.m_pDataX[i], rp.y = doc.m_pDataY[i];
+                        rp.frequency = doc.m_pAcqX[i];
+                        rp.snapped = true;
+                    }
+                }
+            }
+        }
+        if (show) {
+            const std::string text = ReadoutText(*this, doc, rp);
+            if (text.empty()) {
+                EraseReadout(dc);  // no stale number under another quantity
+            } else {
+                dc.TextOut(100, m_nReadoutY, text);
+                m_nReadoutLen = std::max(m_nReadoutLen, int(text.size()));
+            }
+        }
+    }
+    dc.SelectFont(fontBefore);
+    dc.SelectBrush(brushBefore);
+    DrawRubberBands(dc, p);
+}
+
+void CEcView::EraseReadout(DrawContext& dc) {
+    const TextMetrics tm = dc.GetTextMetrics();
+    const int maxWidth = dc.GetTextExtent("W").cx;
+    const RECT rc{100, m_nReadoutY, (m_nReadoutLen - 3) * tm.aveCharWidth + 100 + 3 * maxWidth, 0};
+    dc.FillRect(rc, g_crBackground);
+    m_nReadoutLen = 0;
+}
+
+void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
+    const CEcDoc& doc = *m_pDoc;
+    const int arm = int(100 * m_fScreenAspect);
+    if (doc.m_nMarkState2 && m_bDragging) {
+        const long i = m_iPickIndex;
+        if (i >= 0 && i < doc.m_nCapacity) {
+            const int y = DataToLogicalY(doc.m_pDataY[i]) + p.y - m_ptAnchor.y;
+            m_ptCross = {DataToLogicalX(doc.m_pDataX[i]), std::clamp(y, m_nPlotBottom, m_nPlotTop)};
+            InvertCross(dc, m_ptLast, arm);
+            InvertCross(dc, m_ptCross, arm);
+            m_ptLast = m_ptCross;
+        }
+    }
+    p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
+    p.y = std::clamp(p.y, m_nPlotBottom, m_nPlotTop);
+    if (doc.m_bZoomMode && m_bDragging) {
+        InvertRectangle(dc, m_ptLast, m_ptAnchor);
+        m_ptLast = p;
+        InvertRectangle(dc, m_ptLast, m_ptAnchor);
+    }
+    if (doc.m_nMarkState1 && m_bDragging) {
+        InvertLine(dc, m_ptLast, m_ptAnchor);
+        m_ptLast = p;
+        InvertLine(dc, m_ptLast, m_ptAnchor);
+    }
+    if (doc.m_data.TechniqueId == 3 && m_nMarkLines == 1) return;  // Tafel's second gesture
+    if (doc.m_nManualResultsMode && m_bDragging && doc.m_data.TechniqueId != 14) {
+        const POINT anchor = m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2;
+        InvertLine(dc, m_ptLast, anchor);
+        InvertLine(dc, p, anchor);
+        m_ptLast = p;
+    }
+}

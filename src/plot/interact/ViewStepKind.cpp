@@ -1,0 +1,33 @@
+// A double click in the page's margins steps the plotted quantity.
+#include "app/EcDoc.h"
+#include "plot/EcView.h"
+#include "plot/interact/GraphOptions.h"
+
+void CEcView::StepPlotKind(bool forwards) {
+    CEcDoc& doc = *m_pDoc;
+    EcParamBlock& s = doc.m_setup;
+    GraphOptionSettings g;
+    g.m_iTechnique = s.TechniqueId;
+    g.m_bAuxCurrent = s.SecondChannelData;
+    g.m_bAuxVoltage = s.AuxInputOn;
+    g.m_bAuxSignalOn = s.QcmOn;
+    g.m_iProbeMode = s.PositionerMode;
+    g.m_iOcMode = s.NoiseMode;
+    g.FindLastPlotKind();
+    const int last = g.lastPlotKind;
+    if (last == 0) return;
+    const int tech = s.TechniqueId;
+    const bool channelKind = s.SecondChannelData && !s.AuxInputOn && !s.QcmOn && tech != 15 &&
+                             tech != 20 && tech != 43;
+    int& kind = channelKind ? s.ChannelDisplay : doc.m_nGraphWordB;
+    if (forwards) kind = kind < last ? kind + 1 : 0;
+    else kind = kind > 0 ? kind - 1 : last;
+    if (tech == 14 && !channelKind) {
+        // The interactive 3-D plots are not stepped into.
+        if (kind == 4) kind = forwards ? 5 : 3;
+        if (kind == 14) kind = forwards ? 0 : 13;
+    }
+    doc.m_bZoomMode = 0;
+    doc.m_bZoomed = 0;
+    doc.ApplyGraphSettings();
+}
