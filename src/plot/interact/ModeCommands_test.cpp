@@ -8,6 +8,8 @@
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InsertTextDialog.h"
 #include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/ViewAnnotations.h"
+#include "platform/HeadlessDialogHost.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -154,4 +156,29 @@ TEST_F(ModeTest, InsertTextChecksItsFieldsAndResetsItsStyle) {
     h.Press(IDOK);
     EXPECT_TRUE(h.Ended());
     EXPECT_EQ(dlg.m_strText, "");
+}
+
+TEST_F(ModeTest, InsertTextDialogShowsTheFieldsAndGivesBackWhatWasTyped) {
+    InsertTextFields f;
+    f.text = "old", f.x = 0.25f, f.y = 1e-6f, f.rotation = 0, f.show = 1, f.size = 8;
+    std::string shown;
+    ui->QueueDialog(kCaptionInsertText, [&](HeadlessDialogHost& h) {
+        shown = h.dialog().Ctl(kIdText).text;
+        h.SetText(kIdText, "Ep");
+        h.SetText(kIdRotation, "90");
+        h.Press(IDOK);
+    });
+    ASSERT_EQ(RunInsertTextDialog(f), IDOK);
+    EXPECT_EQ(shown, "old");
+    EXPECT_EQ(f.text, "Ep");
+    EXPECT_EQ(f.rotation, 90);
+    EXPECT_EQ(f.x, 0.25f);
+    EXPECT_EQ(f.size, 8);
+
+    ui->QueueDialog(kCaptionInsertText, [](HeadlessDialogHost& h) {
+        h.SetText(kIdText, "lost");
+        h.Press(IDCANCEL);
+    });
+    EXPECT_EQ(RunInsertTextDialog(f), IDCANCEL);
+    EXPECT_EQ(f.text, "Ep");
 }

@@ -7,13 +7,31 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
+#include "plot/interact/InsertTextDialog.h"
 #include "plot/interact/InteractTable.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 
-std::function<int(InsertTextFields&)> g_runInsertTextDialog = [](InsertTextFields&) {
-    return IDCANCEL;
-};
+int RunInsertTextDialog(InsertTextFields& f) {
+    CInstext dlg;
+    dlg.m_strText = f.text;
+    dlg.m_fX = f.x, dlg.m_fY = f.y;
+    dlg.m_nRotation = f.rotation;
+    dlg.m_bDisplayEnabled = f.show;
+    dlg.m_style.font = f.font, dlg.m_style.color = f.color, dlg.m_style.size = f.size;
+    std::memcpy(dlg.m_crCustom, f.custom, sizeof f.custom);
+    const int answer = dlg.DoModal();
+    if (answer != IDOK) return answer;
+    f.text = dlg.m_strText;
+    f.x = dlg.m_fX, f.y = dlg.m_fY;
+    f.rotation = dlg.m_nRotation;
+    f.show = dlg.m_bDisplayEnabled;
+    f.font = dlg.m_style.font, f.color = dlg.m_style.color, f.size = dlg.m_style.size;
+    std::memcpy(f.custom, dlg.m_crCustom, sizeof f.custom);
+    return answer;
+}
+
+std::function<int(InsertTextFields&)> g_runInsertTextDialog = RunInsertTextDialog;
 
 namespace {
 

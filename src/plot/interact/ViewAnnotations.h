@@ -18,6 +18,9 @@ struct InsertTextFields {
     uint32_t custom[16] = {};
 };
 
-// Runs the Insert Text dialog on the fields; IDOK or IDCANCEL. Until the dialog class is in
-// the program this answers IDCANCEL; tests install their own.
+// The Insert Text dialog on the fields: it shows them and gives them back on OK; IDOK or
+// IDCANCEL.
+int RunInsertTextDialog(InsertTextFields& f);
+
+// What a double click opens; tests install their own.
 extern std::function<int(InsertTextFields&)> g_runInsertTextDialog;
