@@ -428,30 +428,30 @@ void CDataProc::FourierSpectrum(int start, int end) {
     m_nPoints = int(N);
     auto put = [&](long index, float v) {
         if (index >= m_nLength) return;
-        if (m_bSpectrumLog) v = v < 1e-38f ? -38.0f : std::log10(v);
+        if (m_bFourierLog) v = v < 1e-38f ? -38.0f : std::log10(v);
         m_pY[index] = v;
     };
     const float fn = float(N);
     for (long k = 0; k < N; ++k) {
         if (k < m_nLength) {
             float x = float(k);
-            if (m_iSpectrumAxis != 0) {
+            if (m_iFourierAxis != 0) {
                 x = float(k) / (fn * m_fInterval);
-                if (m_iSpectrumAxis == 1 && (m_iTechnique == 0 || m_iTechnique == 1)) x *= m_fScanRate;
-                else if (m_iSpectrumAxis == 1 && m_iTechnique == 2) x *= m_fInterval / m_fStepTime;
+                if (m_iFourierAxis == 1 && (m_iTechnique == 0 || m_iTechnique == 1)) x *= m_fScanRate;
+                else if (m_iFourierAxis == 1 && m_iTechnique == 2) x *= m_fInterval / m_fStepTime;
             }
             m_pX[k] = x;
         }
         const float re = m_pRe[k], im = m_pIm[k];
         // Type 1 is the real part and type 2 the imaginary part; the magnitude layout keeps
         // Re/N at [N, 2N) and Im/N at [2N, 3N), in the order the listing names them.
-        if (m_iSpectrumType == 0) {
+        if (m_iFourierType == 0) {
             put(k, std::sqrt(re * re + im * im) / fn);
             if (N <= 32768) {
                 put(k + N, re / fn);
                 put(k + 2 * N, im / fn);
             }
-        } else if (m_iSpectrumType == 1) {
+        } else if (m_iFourierType == 1) {
             put(k, re / fn);
         } else {
             put(k, im / fn);

@@ -89,9 +89,9 @@ public:
     int m_nDerivPoints = 7;
     int m_iDerivOrder = 1;
     int m_iSemiMode = 0;
-    int m_iSpectrumAxis = 0;
-    int m_bSpectrumLog = 0;
-    int m_iSpectrumType = 0;
+    int m_iFourierAxis = 0;
+    int m_bFourierLog = 0;
+    int m_iFourierType = 0;
     float m_fScanRate = 0.1f;
     float m_fInterval = 0.001f;
     float m_fStepTime = 0.1f;

@@ -84,7 +84,7 @@ TEST(DataProcTest, FourierRoutines) {
     // The spectrum of a constant: Y[0] = c n / N, zeros elsewhere (-38 in log form).
     CDataProc p(1024);
     for (int i = 0; i < 1000; ++i) p.m_pY[i] = 2.0f;
-    p.m_iSpectrumType = 1;  // the real part
+    p.m_iFourierType = 1;  // the real part
     p.FourierSpectrum(0, 1000);
     EXPECT_EQ(p.m_nPoints, 1024);
     EXPECT_NEAR(p.m_pY[0], 2.0 * 1000 / 1024, 1e-5);
@@ -125,7 +125,7 @@ TEST(DataProcTest, SpectrumBlocksHoldMagnitudeRealAndImaginaryParts) {
     for (int type : {1, 2}) {
         CDataProc q(N);
         for (int i = 0; i < N; ++i) q.m_pY[i] = float(std::sin(2 * M_PI * 9 * i / N));
-        q.m_iSpectrumType = type;
+        q.m_iFourierType = type;
         q.FourierSpectrum(0, N);
         EXPECT_NEAR(q.m_pY[9], type == 1 ? 0.0 : -0.5, 1e-6) << type;
     }

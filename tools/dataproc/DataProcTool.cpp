@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
     p.m_fCutoff = float(get("cutoff", 30));
     p.m_iTechnique = int(get("technique", 4));
     p.m_fScanRate = float(get("scanrate", 0.1));
-    p.m_iSpectrumType = int(get("type", 0));
-    p.m_iSpectrumAxis = int(get("axis", 0));
-    p.m_bSpectrumLog = int(get("log", 0));
+    p.m_iFourierType = int(get("type", 0));
+    p.m_iFourierAxis = int(get("axis", 0));
+    p.m_bFourierLog = int(get("log", 0));
     p.m_iPeakShape = int(get("shape", 0));
     p.m_fPeakDir = float(get("dir", 0));
     p.m_iPolarity = int(get("polarity", 1));
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         const long m = p.m_nPoints;
         for (long k = 0; k < m; ++k) {
             std::printf("%.9g %.9g", double(p.m_pX[k]), double(p.m_pY[k]));
-            if (p.m_iSpectrumType == 0 && m <= 32768) std::printf(" %.9g %.9g", double(p.m_pY[m + k]), double(p.m_pY[2 * m + k]));
+            if (p.m_iFourierType == 0 && m <= 32768) std::printf(" %.9g %.9g", double(p.m_pY[m + k]), double(p.m_pY[2 * m + k]));
             std::printf("\n");
         }
         return 0;

@@ -1,4 +1,4 @@
-// The Fourier spectrum listing (in place of the data lines) and the impedance fitting
+// The Fourier transform listing (in place of the data lines) and the impedance fitting
 // listing (after the measured lines).
 #include <algorithm>
 #include <cmath>

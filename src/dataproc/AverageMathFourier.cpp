@@ -1,4 +1,4 @@
-// DataProc/Signal Averaging, Mathematical Operation and Fourier Spectrum.
+// DataProc/Signal Averaging, Mathematical Operation and the Fourier transform.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -160,9 +160,9 @@ void CEcDoc::OnDataprocFourierspectrum() {
     proc.m_fInterval = m_setup.SampleInterval;
     proc.m_fScanRate = m_setup.ScanRate;
     proc.m_fStepTime = m_setup.StepTime1;
-    proc.m_iSpectrumAxis = m_nFourierXScale;
-    proc.m_bSpectrumLog = m_nFourierYScale;
-    proc.m_iSpectrumType = m_nFourierExpression;
+    proc.m_iFourierAxis = m_nFourierXScale;
+    proc.m_bFourierLog = m_nFourierYScale;
+    proc.m_iFourierType = m_nFourierExpression;
     std::memcpy(proc.m_pX, m_pAcqX.get(), size_t(N) * sizeof(float));
     std::memcpy(proc.m_pY, m_pAcqY.get(), size_t(N) * sizeof(float));
     proc.FourierSpectrum(0, int(N));

@@ -1,5 +1,5 @@
-// Graphics: Peak Parameter Plot, Semilog Plot and the polarization resistance plot of Special
-// Plots, on synthetic sweeps whose peak currents, wave heights and slopes are known in closed
+// Graphics: Peak Parameter Plot, Semilog Plot and the polarization resistance plot, on
+// synthetic sweeps whose peak currents, wave heights and slopes are known in closed
 // form.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 }
 
-class SpecialPlotsTest : public InteractFixture {
+class DerivedPlotsTest : public InteractFixture {
 protected:
     // A linear sweep of `n` points from `e0` by `step` volts, current i(E), in the document.
     CEcDoc& Sweep(CEcDoc& d, int technique, float e0, float step, int n,
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(SpecialPlotsTest, PeakCurrentAgainstTheRootOfTheScanRate) {
+TEST_F(DerivedPlotsTest, PeakCurrentAgainstTheRootOfTheScanRate) {
     const double k = 2.5e-5;  // A per sqrt(V/s)
     std::vector<std::string> files;
     // The peak moves 30 mV per decade of scan rate.
@@ -113,7 +113,7 @@ TEST_F(SpecialPlotsTest, PeakCurrentAgainstTheRootOfTheScanRate) {
     EXPECT_EQ(d.m_data.PointCount, 4);
 }
 
-TEST_F(SpecialPlotsTest, LevichAndKouteckyLevichOfRotatingDiskWaves) {
+TEST_F(DerivedPlotsTest, LevichAndKouteckyLevichOfRotatingDiskWaves) {
     const double k = 1e-6;  // A per sqrt(rad/s)
     std::vector<std::string> files;
     for (float rpm : {400.f, 900.f, 1600.f, 0.f}) {
@@ -138,7 +138,7 @@ TEST_F(SpecialPlotsTest, LevichAndKouteckyLevichOfRotatingDiskWaves) {
     ui->boxes.clear();
 }
 
-TEST_F(SpecialPlotsTest, PeakParameterDialogRules) {
+TEST_F(DerivedPlotsTest, PeakParameterDialogRules) {
     CEcDoc& d = DocWith(0);
     // OK alone stores the settings and plots nothing.
     Next(kCaptionIpV, [](HeadlessDialogHost& h) {
@@ -165,7 +165,7 @@ TEST_F(SpecialPlotsTest, PeakParameterDialogRules) {
                                                      "Enter a number between 1e-10 and 0.0001."}));
 }
 
-TEST_F(SpecialPlotsTest, AHundredPeaksAtMost) {
+TEST_F(DerivedPlotsTest, AHundredPeaksAtMost) {
     const std::string one = File("p.bin", 0.1f, 0, 0, 1e-5);
     std::vector<std::string> files;
     for (int i = 0; i < 101; ++i) files.push_back(one);
@@ -176,7 +176,7 @@ TEST_F(SpecialPlotsTest, AHundredPeaksAtMost) {
     EXPECT_EQ(ui->boxes[0].text, "Only the first 100 peaks are plotted; 1 file(s) were not read.");
 }
 
-TEST_F(SpecialPlotsTest, SemilogOfAReversibleWaveHasTheNernstSlope) {
+TEST_F(DerivedPlotsTest, SemilogOfAReversibleWaveHasTheNernstSlope) {
     CEcDoc& d = Watch(NewDoc());
     Sweep(d, 1, -0.2f, 0.001f, 801,
           [](double e) { return 1e-5 / (1 + std::exp(-(e - 0.2) * kF / (kR * kT))); }, 2);
@@ -219,7 +219,7 @@ TEST_F(SpecialPlotsTest, SemilogOfAReversibleWaveHasTheNernstSlope) {
     }
 }
 
-TEST_F(SpecialPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
+TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
     CEcDoc& d = Watch(NewDoc());
     Sweep(d, 1, -0.2f, 0.001f, 1001, [](double e) { return -1e-4 * (e - 0.1018); }, 1);
     Next(kCaptionPolarR, [](HeadlessDialogHost& h) {
