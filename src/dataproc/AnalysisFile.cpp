@@ -46,6 +46,13 @@ void AnalysisTransfer::ReservedGroup(int& word) {
     for (int k = 0; k < 5; ++k) Int(word);
 }
 
+void AnalysisTransfer::ReservedTexts(const std::string& note) {
+    for (int k = 0; k < 5; ++k) {
+        std::string slot = note;
+        Text(slot);
+    }
+}
+
 std::u16string LimitedUnits(const std::string& utf8) {
     std::u16string units = Utf8ToUtf16(utf8);
     if (units.size() > size_t(AnalysisText::kMaxTextUnits)) {

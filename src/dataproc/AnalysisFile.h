@@ -23,6 +23,8 @@ public:
     void Text(std::string& s);
     // A reserved group of five words: written as the held word, read back as the last one.
     void ReservedGroup(int& word);
+    // Five reserved texts: written as copies of `note`, read and dropped.
+    void ReservedTexts(const std::string& note);
 
 private:
     BinaryReader* m_reader = nullptr;

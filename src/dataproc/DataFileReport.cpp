@@ -67,11 +67,7 @@ void CReport::TransferBlock(AnalysisTransfer& t, ReportFileFields& f) {
     }
     for (int k = 0; k < 5; ++k) t.Float(f.fReserved);
     for (std::string& text : f.texts) t.Text(text);
-    // Five reserved texts: the writer repeats the note, the reader drops them.
-    for (int k = 0; k < 5; ++k) {
-        std::string slot = f.texts[7];
-        t.Text(slot);
-    }
+    t.ReservedTexts(f.texts[7]);  // the note again
 }
 
 bool CReport::ReadFields(AnalysisTransfer& t) {

@@ -71,11 +71,7 @@ void CTimeDep::TransferBlock(AnalysisTransfer& t, TimeDepFileFields& f) {
     t.Float(f.epTo);
     for (int k = 0; k < 5; ++k) t.Float(f.fReserved);
     for (std::string& text : f.texts) t.Text(text);
-    // Five reserved texts: the writer repeats the note, the reader drops them.
-    for (int k = 0; k < 5; ++k) {
-        std::string slot = f.texts[4];
-        t.Text(slot);
-    }
+    t.ReservedTexts(f.texts[4]);  // the note again
 }
 
 bool CTimeDep::ReadFields(AnalysisTransfer& t) {
