@@ -141,8 +141,8 @@ public:
     // The axis actor of a direction (0 x, 1 y, 2 z) at an edge position (0..3); null outside.
     vtkAxisActor* GetAxisActor(int direction, int position);
     // Positions drawn by the last render for a direction, and how many of them.
-    int GetDrawnCount(int direction) const;
-    int GetDrawnPosition(int direction, int k) const;
+    int GetDrawnCount(int direction);
+    int GetDrawnPosition(int direction, int k);
 
 protected:
     vtkCubeAxesActorQEL();
@@ -160,7 +160,7 @@ protected:
     void ComposeAxisTitles();
     void ChooseDrawnAxes(vtkViewport* viewport);
 
-    double Bounds[6];
+    // Bounds is vtkProp3D's: the box itself, never computed from geometry.
     vtkCamera* Camera = nullptr;
     int FlyMode;
     vtkAxisActor* XAxisActors[4];
@@ -197,6 +197,10 @@ protected:
     static bool FirstRenderPending;
 
 private:
+    // The four axis actors of a direction; the drawn positions of a direction and their count.
+    vtkAxisActor** Axes(int direction);
+    int* Drawn(int direction, int*& count);
+
     vtkCubeAxesActorQEL(const vtkCubeAxesActorQEL&) = delete;
     void operator=(const vtkCubeAxesActorQEL&) = delete;
 };
