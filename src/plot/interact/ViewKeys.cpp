@@ -64,7 +64,8 @@ int CEcView::OnSetCursor() {
     if (m_b3DHover) {
         const int tech = doc.m_setup.TechniqueId, view = doc.m_nGraphWordB;
         const bool live = (tech == 23 && (view == 8 || view == 9)) || (tech == 14 && view == 14);
-        m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId) : ViewCursor::None());
+        m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId)
+                                   : ViewCursor::None());
         return 1;
     }
     return 0;
