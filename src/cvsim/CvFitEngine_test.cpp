@@ -110,6 +110,7 @@ TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) 
         h.SetText(Id::kCapacitance, "5");
         h.SetCheck(Id::kCapacitanceFix, 1);
         h.SetText(Id::kTolerance, "0.0006");  // the search stops there
+        h.Select(Id::kSkipList, 3);
         h.Press(IDOK);
     });
     ASSERT_EQ(doc.m_fitResult, 1);
