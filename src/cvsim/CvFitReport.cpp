@@ -32,12 +32,11 @@ std::string FitErrorText(double error) {
 
 // The compact line holds the fit error and, kCompactTimeX - kCompactX units to its right, the
 // time. In a narrow window a 10-point error would run into the time, so the line's font is
-// made smaller until the error and a blank fit, though never below 6 points.
+// made smaller until the error and a gap fit, though never below 6 points.
 LogFont CompactFont(DrawContext& dc, double error) {
     std::string text = FitErrorText(error);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    text += ' ';
-    const int room = kCompactTimeX - kCompactX;
+    const int room = (kCompactTimeX - kCompactX) * 19 / 20;
     const LogFont previous = dc.CurrentFont();
     int tenths = 100;
     for (;;) {
