@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "plot/3d/CubeAxesMath.h"
+#include "plot/3d/Plot3DTexts.h"
 
 vtkObjectFactoryNewMacro(vtkCubeAxesActorQEL);
 
@@ -65,12 +66,12 @@ vtkCubeAxesActorQEL::vtkCubeAxesActorQEL() {
             this->Axes(d)[i] = axis;
         }
     }
-    this->SetXTitle("X-Axis");
-    this->SetYTitle("Y-Axis");
-    this->SetZTitle("Z-Axis");
-    this->SetXLabelFormat(cubeaxes::kDefaultLabelFormat);
-    this->SetYLabelFormat(cubeaxes::kDefaultLabelFormat);
-    this->SetZLabelFormat(cubeaxes::kDefaultLabelFormat);
+    this->SetXTitle(Plot3DTexts::kCubeAxesTitles[0]);
+    this->SetYTitle(Plot3DTexts::kCubeAxesTitles[1]);
+    this->SetZTitle(Plot3DTexts::kCubeAxesTitles[2]);
+    this->SetXLabelFormat(Plot3DTexts::kCubeAxesLabelFormat);
+    this->SetYLabelFormat(Plot3DTexts::kCubeAxesLabelFormat);
+    this->SetZLabelFormat(Plot3DTexts::kCubeAxesLabelFormat);
     this->TickLocation = 0;
     this->XAxisVisibility = this->YAxisVisibility = this->ZAxisVisibility = 1;
     this->XAxisTickVisibility = this->YAxisTickVisibility = this->ZAxisTickVisibility = 1;
@@ -163,7 +164,7 @@ void vtkCubeAxesActorQEL::GetBounds(double& xmin, double& xmax, double& ymin, do
 
 int vtkCubeAxesActorQEL::RenderOpaqueGeometry(vtkViewport* viewport) {
     if (!this->Camera) {
-        vtkErrorMacro(<< "No camera!");
+        vtkErrorMacro(<< Plot3DTexts::kCubeAxesNoCamera);
         return 0;
     }
     this->RebuildAxes(viewport);
