@@ -1,0 +1,11 @@
+#pragma once
+// The texts of the 3-D impedance plots.
+namespace Plot3DTexts {
+// clang-format off
+// Misuse of the document's plot sources.
+inline constexpr const char* kSourceAlreadyMade = "aborting: CTestvtkDoc::vtk_makeSource_Zplot called with non-trivial m_vtkSource_testing";
+inline constexpr const char* kSourceUnknownType = "vtk_makeSource_Zplot unknown m_iVtkZplotType";
+// The information panel's date line for a month outside 1..12.
+inline constexpr const char* kNoMonth = "month?";
+// clang-format on
+}  // namespace Plot3DTexts
