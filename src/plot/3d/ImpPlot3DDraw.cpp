@@ -20,6 +20,28 @@ constexpr LogPen kTracePen[2]      = {{PS_SOLID, 16, RGB(255, 150, 150)}, {PS_SO
 constexpr LogPen kRingPen          = {PS_SOLID, 32, RGB(0, 0, 0)};
 // clang-format on
 
+// The back walls by the leftmost floor corner (A0, B0, A1, B1): their outline, the edge
+// they share with the side face, their two grids (corners and the slots whose divisions
+// they take) and the vertical axis's edge. Corners: A0..A3 are 0..3, B0..B3 are 4..7.
+struct WallGrid {
+    int p0, p1, slot1, p2, p3, slot2;
+};
+struct BackWalls {
+    int outline[5], edge[2];
+    WallGrid grids[2];
+    int axis[2];
+};
+enum { A0, A1, A2, A3, B0, B1, B2, B3 };
+enum { H, D, V };  // horizontal, depth and vertical slot
+// clang-format off
+constexpr BackWalls kBackWalls[4] = {
+    {{A0, A3, A2, B2, B1}, {A1, A2}, {{A0, A3, V, A2, A1, D}, {A1, A2, V, B2, B1, H}}, {A0, A3}},  // A0
+    {{B0, B3, A3, A2, A1}, {A0, A3}, {{B0, B3, V, A3, A0, H}, {A0, A3, V, A2, A1, D}}, {B0, B3}},  // B0
+    {{B0, B3, B2, A2, A1}, {B1, B2}, {{A1, A2, V, B2, B1, H}, {B0, B3, V, B2, B1, D}}, {A1, A2}},  // A1
+    {{A0, A3, B3, B2, B1}, {B0, B3}, {{B0, B3, V, B2, B1, D}, {B0, B3, V, A3, A0, H}}, {B1, B2}},  // B1
+};
+// clang-format on
+
 bool SameStrictSign(double a, double b) {
     return (a > 0 && b > 0) || (a < 0 && b < 0);
 }
@@ -151,43 +173,21 @@ void CImpPlot3D::DrawBoxAndAxes(DrawContext& dc, int L) {
     DrawGrid(dc, A[0], A[1], Nd, B[1], B[0], Nh);
 
     // The two back walls meet at the rear vertical edge above the leftmost floor corner.
-    enum { kA0, kB0, kA1, kB1 };
-    int leftmost = kA0, best = 9000;
     const POINT floor[4] = {A[0], B[0], A[1], B[1]};
+    int leftmost = 0, best = 9000;
     for (int k = 0; k < 4; ++k)
         if (floor[k].x < best) best = floor[k].x, leftmost = k;
+    const BackWalls& w = kBackWalls[leftmost];
+    auto corner = [&](int c) { return c < 4 ? A[c] : B[c - 4]; };
+    const int divisions[3] = {Nh, Nd, Nv};
     dc.SelectPen(outline);
-    POINT base, top;  // the vertical axis
-    switch (leftmost) {
-        case kA0:
-            path({A[0], A[3], A[2], B[2], B[1]});
-            path({A[1], A[2]});
-            DrawGrid(dc, A[0], A[3], Nv, A[2], A[1], Nd);
-            DrawGrid(dc, A[1], A[2], Nv, B[2], B[1], Nh);
-            base = A[0], top = A[3];
-            break;
-        case kA1:
-            path({B[0], B[3], B[2], A[2], A[1]});
-            path({B[1], B[2]});
-            DrawGrid(dc, A[1], A[2], Nv, B[2], B[1], Nh);
-            DrawGrid(dc, B[0], B[3], Nv, B[2], B[1], Nd);
-            base = A[1], top = A[2];
-            break;
-        case kB0:
-            path({B[0], B[3], A[3], A[2], A[1]});
-            path({A[0], A[3]});
-            DrawGrid(dc, B[0], B[3], Nv, A[3], A[0], Nh);
-            DrawGrid(dc, A[0], A[3], Nv, A[2], A[1], Nd);
-            base = B[0], top = B[3];
-            break;
-        default:
-            path({A[0], A[3], B[3], B[2], B[1]});
-            path({B[0], B[3]});
-            DrawGrid(dc, B[0], B[3], Nv, B[2], B[1], Nd);
-            DrawGrid(dc, B[0], B[3], Nv, A[3], A[0], Nh);
-            base = B[1], top = B[2];
-            break;
-    }
+    path({corner(w.outline[0]), corner(w.outline[1]), corner(w.outline[2]), corner(w.outline[3]),
+          corner(w.outline[4])});
+    path({corner(w.edge[0]), corner(w.edge[1])});
+    for (const WallGrid& g : w.grids)
+        DrawGrid(dc, corner(g.p0), corner(g.p1), divisions[g.slot1], corner(g.p2), corner(g.p3),
+                 divisions[g.slot2]);
+    const POINT base = corner(w.axis[0]), top = corner(w.axis[1]);  // the vertical axis
 
     // Axis edges and their steps: horizontal (slot 0) and depth (slot 1).
     struct Axis {

@@ -207,6 +207,34 @@ TEST_F(ImpPlot3DTest, RotationTableKeyframesAndInterpolation) {
     }
 }
 
+TEST_F(ImpPlot3DTest, TheVerticalAxisStandsAtTheLeftmostFloorCorner) {
+    CImpPlot3D& p = *plot;
+    struct Case {
+        int layout;
+        bool faceA;
+        int corner;  // the leftmost floor corner; the axis rises above it
+    };
+    const Case cases[] = {{0, true, 0},   {24, true, 0}, {32, false, 0},
+                          {56, false, 0}, {64, true, 1}, {72, true, 1}};
+    for (const Case& c : cases) {
+        p.m_iRotation = c.layout;
+        RecordingDrawContext rec(1000, 800);
+        p.Draw(rec);
+        const POINT base = c.faceA ? p.FaceA(c.layout, c.corner) : p.FaceB(c.layout, c.corner);
+        const POINT top =
+            c.faceA ? p.FaceA(c.layout, 3 - c.corner) : p.FaceB(c.layout, 3 - c.corner);
+        const auto ticks = Lines(rec, 16, kBox);
+        ASSERT_GE(ticks.size(), 11u);
+        for (size_t q = 0; q < 11; ++q) {
+            const Prim& t = ticks[ticks.size() - 11 + q];
+            EXPECT_EQ(t.logical[0].x, base.x) << c.layout;
+            EXPECT_EQ(t.logical[1].x, base.x - 160) << c.layout;
+        }
+        EXPECT_EQ(ticks.back().logical[0].y, top.y) << c.layout;
+        EXPECT_TRUE(HasLine(Lines(rec, 8, kBox), base, top)) << c.layout;
+    }
+}
+
 TEST_F(ImpPlot3DTest, DragStepsTurnTheBoxBothWays) {
     CImpPlot3D& p = *plot;
     // Moves of 100 units or less keep the layout and the anchor.
