@@ -1,7 +1,5 @@
 #include "plot/Plot3DSeams.h"
 
-void CVTKpipelineZplot::Draw(DrawContext&, int, int, float) {}
-
 bool CImpPlot3D::Draw(DrawContext&) { return false; }
 
 POINT CImpPlot3D::DeviceToLogical(POINT device) const {

@@ -3,13 +3,7 @@
 
 #include "platform/DrawContext.h"
 
-// The view's two 3-D impedance plots. Until the 3-D plot subsystem lands the interactive
-// pipeline is never built and the three-axis plot draws nothing.
-class CVTKpipelineZplot {
-public:
-    void Draw(DrawContext& dc, int width, int height, float aspect);
-};
-
+// The view's three-axis impedance plot. Until the 3-D plot subsystem lands it draws nothing.
 class CImpPlot3D {
 public:
     static constexpr int kMaxPoints = 2600;
