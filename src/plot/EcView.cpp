@@ -10,9 +10,9 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
-#include "plot/Plot3DSeams.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/ViewPaint.h"
+#include "plot/ZplotPipeline.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
@@ -33,7 +33,8 @@ void ResetViewGlobalsForTests() {
 }
 
 CEcView::CEcView(CEcDoc& doc)
-    : m_impPlot3D(std::make_unique<CImpPlot3D>()), m_pDoc(&doc) {
+    : m_pZplot(MakeZplotPipeline()), m_impPlot3D(std::make_unique<CImpPlot3D>()),
+      m_pDoc(&doc) {
     ++g_nViewCount;
 }
 
@@ -124,7 +125,18 @@ int CEcView::PrintPlot(bool landscape) {
 
 // ---- view object ------------------------------------------------------------------------------
 
-int CEcView::Is3DPlotLive() const { return m_pZplot != nullptr; }
+int CEcView::Is3DPlotLive() const { return m_pZplot && m_pZplot->IsEnabled(); }
+
+void CEcView::UpdateZplot() {
+    m_pZplot->Attach(m_pDoc);
+    if (m_pZplot->IsEnabled() != m_pDoc->m_b3DPlot) m_pZplot->SetEnabled(m_pDoc->m_b3DPlot);
+    if (m_pZplot->IsEnabled()) m_pZplot->SyncWithDoc();
+}
+
+void CEcView::RedrawZplot() {
+    m_bZplotInputPass = 1;
+    OnUpdate();
+}
 
 void CEcView::SetGridLayout(int n) {
     static const struct {

@@ -1,3 +1,0 @@
-#include "plot/Plot3DSeams.h"
-
-void CVTKpipelineZplot::Draw(DrawContext&, int, int, float) {}
