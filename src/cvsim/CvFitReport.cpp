@@ -248,6 +248,7 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
         }
     }
     dc.TextOut(kFullX, kFullY, error);
+    m_nLastSecond = -1;  // the rectangle cleared above took the time with it
     DrawElapsedTime(dc, 1);
 }
 

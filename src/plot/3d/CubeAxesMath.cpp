@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plot/3d/Plot3DTexts.h"
+
 namespace cubeaxes {
 
 TickSpacing ComputeTickSpacing(double a, double b) {
@@ -69,7 +71,8 @@ std::string Printf(const char* format, double value) {
 }  // namespace
 
 std::string FormatLabel(const char* format, double value) {
-    return Printf(format && IsSingleDoubleFormat(format) ? format : kDefaultLabelFormat, value);
+    return Printf(
+        format && IsSingleDoubleFormat(format) ? format : Plot3DTexts::kCubeAxesLabelFormat, value);
 }
 
 std::vector<std::string> AxisLabels(double start, double step, double end, double factor,
@@ -238,18 +241,8 @@ bool CountRenderPass(int& renderPasses, int inertia) {
 }
 
 const char* FlyModeName(int flyMode) {
-    switch (flyMode) {
-        case kClosestTriad:
-            return "CLOSEST_TRIAD";
-        case kFurthestTriad:
-            return "FURTHEST_TRIAD";
-        case kStaticTriad:
-            return "STATIC_TRIAD";
-        case kStaticEdges:
-            return "STATIC_EDGES";
-        default:
-            return "OUTER_EDGES";
-    }
+    const bool named = flyMode >= kClosestTriad && flyMode <= kStaticEdges;
+    return Plot3DTexts::kFlyModeNames[named ? flyMode : kOuterEdges];
 }
 
 double MajorTickSize(const Box& b) {

@@ -21,7 +21,6 @@ enum FlyMode {
 constexpr double kSearchStart = static_cast<double>(1e38f);
 // An axis never carries more labels than this, whatever its tick spacing.
 constexpr int kMaxLabels = 200;
-constexpr const char* kDefaultLabelFormat = "%-6.4g";
 
 using Box = std::array<double, 6>;
 using Point = std::array<double, 3>;
@@ -44,7 +43,8 @@ std::vector<std::string> AxisLabels(double start, double step, double end, doubl
                                     const char* format);
 
 // One double printed with a printf format. A format that is not a single floating-point
-// conversion would read arguments that are not there: such a format prints with the default.
+// conversion would read arguments that are not there: such a format prints with the default
+// label format.
 std::string FormatLabel(const char* format, double value);
 
 // "title / units", or the title alone when the units are null or empty.

@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "plot/3d/CubeAxesMath.h"
+#include "plot/3d/Plot3DTexts.h"
 
 vtkObjectFactoryNewMacro(vtkCubeAxesActorQEL);
 
@@ -28,12 +29,23 @@ const char* OrNone(const char* text) {
     return text ? text : "(none)";
 }
 
+void ShowMarks(vtkAxisActor* axis, int labels, int ticks, int minorTicks) {
+    axis->SetLabelVisibility(labels);
+    axis->SetTitleVisibility(labels);
+    axis->SetTickVisibility(ticks);
+    axis->SetMinorTicksVisible(minorTicks);
+}
+
 // Bare gridline partner of a drawn edge: the line only.
 void StripMarks(vtkAxisActor* axis) {
-    axis->SetTickVisibility(0);
-    axis->SetLabelVisibility(0);
-    axis->SetTitleVisibility(0);
-    axis->SetMinorTicksVisible(0);
+    ShowMarks(axis, 0, 0, 0);
+}
+
+// One line per direction: before + "X" (or "Y", "Z") + after + value.
+template <class T>
+void PrintPerDirection(ostream& os, vtkIndent indent, const char* before, const char* after,
+                       const T (&values)[3]) {
+    for (int d = 0; d < 3; ++d) os << indent << before << "XYZ"[d] << after << values[d] << "\n";
 }
 
 }  // namespace
@@ -54,12 +66,12 @@ vtkCubeAxesActorQEL::vtkCubeAxesActorQEL() {
             this->Axes(d)[i] = axis;
         }
     }
-    this->SetXTitle("X-Axis");
-    this->SetYTitle("Y-Axis");
-    this->SetZTitle("Z-Axis");
-    this->SetXLabelFormat(cubeaxes::kDefaultLabelFormat);
-    this->SetYLabelFormat(cubeaxes::kDefaultLabelFormat);
-    this->SetZLabelFormat(cubeaxes::kDefaultLabelFormat);
+    this->SetXTitle(Plot3DTexts::kCubeAxesTitles[0]);
+    this->SetYTitle(Plot3DTexts::kCubeAxesTitles[1]);
+    this->SetZTitle(Plot3DTexts::kCubeAxesTitles[2]);
+    this->SetXLabelFormat(Plot3DTexts::kCubeAxesLabelFormat);
+    this->SetYLabelFormat(Plot3DTexts::kCubeAxesLabelFormat);
+    this->SetZLabelFormat(Plot3DTexts::kCubeAxesLabelFormat);
     this->TickLocation = 0;
     this->XAxisVisibility = this->YAxisVisibility = this->ZAxisVisibility = 1;
     this->XAxisTickVisibility = this->YAxisTickVisibility = this->ZAxisTickVisibility = 1;
@@ -104,6 +116,20 @@ int* vtkCubeAxesActorQEL::Drawn(int direction, int*& count) {
     return drawn[direction];
 }
 
+vtkCubeAxesActorQEL::DirectionFlags vtkCubeAxesActorQEL::FlagsOf(int direction) const {
+    switch (direction) {
+        case 0:
+            return {this->XAxisVisibility, this->XAxisLabelVisibility, this->XAxisTickVisibility,
+                    this->XAxisMinorTickVisibility, this->DrawXGridlines};
+        case 1:
+            return {this->YAxisVisibility, this->YAxisLabelVisibility, this->YAxisTickVisibility,
+                    this->YAxisMinorTickVisibility, this->DrawYGridlines};
+        default:
+            return {this->ZAxisVisibility, this->ZAxisLabelVisibility, this->ZAxisTickVisibility,
+                    this->ZAxisMinorTickVisibility, this->DrawZGridlines};
+    }
+}
+
 void vtkCubeAxesActorQEL::SetCamera(vtkCamera* camera) {
     vtkSetObjectBodyMacro(Camera, vtkCamera, camera);
 }
@@ -138,7 +164,7 @@ void vtkCubeAxesActorQEL::GetBounds(double& xmin, double& xmax, double& ymin, do
 
 int vtkCubeAxesActorQEL::RenderOpaqueGeometry(vtkViewport* viewport) {
     if (!this->Camera) {
-        vtkErrorMacro(<< "No camera!");
+        vtkErrorMacro(<< Plot3DTexts::kCubeAxesNoCamera);
         return 0;
     }
     this->RebuildAxes(viewport);
@@ -148,10 +174,9 @@ int vtkCubeAxesActorQEL::RenderOpaqueGeometry(vtkViewport* viewport) {
         FirstRenderPending = false;
     }
     this->ChooseDrawnAxes(viewport);
-    const int visible[3] = {this->XAxisVisibility, this->YAxisVisibility, this->ZAxisVisibility};
     int rendered = 0;
     for (int d = 0; d < 3; ++d) {
-        if (!visible[d]) continue;
+        if (!this->FlagsOf(d).visibility) continue;
         int* count;
         const int* drawn = this->Drawn(d, count);
         for (int k = 0; k < *count; ++k)
@@ -208,16 +233,10 @@ void vtkCubeAxesActorQEL::ApplyCommonAxisSettings() {
     // An axis draws its lines and texts with properties of its own, which keep their colour
     // whatever property it is given: hand the shared colour to each of them.
     const double* color = prop->GetColor();
-    const int gridlines[3] = {this->DrawXGridlines, this->DrawYGridlines, this->DrawZGridlines};
-    const int labels[3] = {this->XAxisLabelVisibility, this->YAxisLabelVisibility,
-                           this->ZAxisLabelVisibility};
-    const int ticks[3] = {this->XAxisTickVisibility, this->YAxisTickVisibility,
-                          this->ZAxisTickVisibility};
-    const int minor[3] = {this->XAxisMinorTickVisibility, this->YAxisMinorTickVisibility,
-                          this->ZAxisMinorTickVisibility};
     for (int i = 0; i < 4; ++i)
         for (int d = 0; d < 3; ++d) {
             vtkAxisActor* axis = this->Axes(d)[i];
+            const DirectionFlags flags = this->FlagsOf(d);
             axis->SetCamera(this->Camera);
             axis->SetProperty(prop);
             for (vtkProperty* lines :
@@ -231,13 +250,10 @@ void vtkCubeAxesActorQEL::ApplyCommonAxisSettings() {
             axis->GetTitleTextProperty()->SetColor(color[0], color[1], color[2]);
             axis->GetLabelTextProperty()->SetColor(color[0], color[1], color[2]);
             axis->SetTickLocation(this->TickLocation);
-            axis->SetDrawGridlines(gridlines[d]);
+            axis->SetDrawGridlines(flags.gridlines);
             axis->SetBounds(this->Bounds);
             axis->AxisVisibilityOn();
-            axis->SetLabelVisibility(labels[d]);
-            axis->SetTitleVisibility(labels[d]);
-            axis->SetTickVisibility(ticks[d]);
-            axis->SetMinorTicksVisible(minor[d]);
+            ShowMarks(axis, flags.label, flags.tick, flags.minorTick);
         }
 }
 
@@ -305,7 +321,6 @@ void vtkCubeAxesActorQEL::ComposeAxisTitles() {
 }
 
 void vtkCubeAxesActorQEL::ChooseDrawnAxes(vtkViewport* viewport) {
-    const int gridlines[3] = {this->DrawXGridlines, this->DrawYGridlines, this->DrawZGridlines};
     if (this->FlyMode == STATIC_EDGES) {
         for (int d = 0; d < 3; ++d) {
             int* count;
@@ -321,7 +336,7 @@ void vtkCubeAxesActorQEL::ChooseDrawnAxes(vtkViewport* viewport) {
             int* drawn = this->Drawn(d, count);
             drawn[0] = 0;
             *count = 1;
-            if (gridlines[d]) {
+            if (this->FlagsOf(d).gridlines) {
                 drawn[1] = 2;
                 *count = 2;
                 StripMarks(this->Axes(d)[2]);
@@ -341,18 +356,12 @@ void vtkCubeAxesActorQEL::ChooseDrawnAxes(vtkViewport* viewport) {
         const cubeaxes::Positions chosen = cubeaxes::ChooseEdgePositions(this->FlyMode, corners);
         std::copy(chosen.begin(), chosen.end(), this->HeldPositions);
     }
-    const int labels[3] = {this->XAxisLabelVisibility, this->YAxisLabelVisibility,
-                           this->ZAxisLabelVisibility};
-    const int ticks[3] = {this->XAxisTickVisibility, this->YAxisTickVisibility,
-                          this->ZAxisTickVisibility};
-    const int minor[3] = {this->XAxisMinorTickVisibility, this->YAxisMinorTickVisibility,
-                          this->ZAxisMinorTickVisibility};
     for (int d = 0; d < 3; ++d) {
         int* count;
         int* drawn = this->Drawn(d, count);
         drawn[0] = ((this->HeldPositions[d] % 4) + 4) % 4;
         *count = 1;
-        if (gridlines[d]) {
+        if (this->FlagsOf(d).gridlines) {
             drawn[1] = (drawn[0] + 2) % 4;
             *count = 2;
             StripMarks(this->Axes(d)[drawn[1]]);
@@ -361,11 +370,9 @@ void vtkCubeAxesActorQEL::ChooseDrawnAxes(vtkViewport* viewport) {
     // An edge that served as a bare gridline partner gets its marks back once it is drawn.
     for (int d = 0; d < 3; ++d) {
         int* count;
-        vtkAxisActor* axis = this->Axes(d)[this->Drawn(d, count)[0]];
-        axis->SetLabelVisibility(labels[d]);
-        axis->SetTitleVisibility(labels[d]);
-        axis->SetTickVisibility(ticks[d]);
-        axis->SetMinorTicksVisible(minor[d]);
+        const DirectionFlags flags = this->FlagsOf(d);
+        ShowMarks(this->Axes(d)[this->Drawn(d, count)[0]], flags.label, flags.tick,
+                  flags.minorTick);
     }
 }
 
@@ -420,31 +427,29 @@ void vtkCubeAxesActorQEL::PrintSelf(ostream& os, vtkIndent indent) {
         os << indent << "Camera: (none)\n";
     }
     os << indent << "Fly Mode: " << cubeaxes::FlyModeName(this->FlyMode) << "\n";
-    os << indent << "X Axis Title: " << OrNone(this->XTitle) << "\n";
-    os << indent << "Y Axis Title: " << OrNone(this->YTitle) << "\n";
-    os << indent << "Z Axis Title: " << OrNone(this->ZTitle) << "\n";
-    os << indent << "X Axis Visibility: " << OnOff(this->XAxisVisibility) << "\n";
-    os << indent << "Y Axis Visibility: " << OnOff(this->YAxisVisibility) << "\n";
-    os << indent << "Z Axis Visibility: " << OnOff(this->ZAxisVisibility) << "\n";
-    os << indent << "X Axis Label Format: " << OrNone(this->XLabelFormat) << "\n";
-    os << indent << "Y Axis Label Format: " << OrNone(this->YLabelFormat) << "\n";
-    os << indent << "Z Axis Label Format: " << OrNone(this->ZLabelFormat) << "\n";
+    DirectionFlags f[3];
+    for (int d = 0; d < 3; ++d) f[d] = this->FlagsOf(d);
+    const char* const titles[3] = {OrNone(this->XTitle), OrNone(this->YTitle),
+                                   OrNone(this->ZTitle)};
+    const char* const visible[3] = {OnOff(f[0].visibility), OnOff(f[1].visibility),
+                                    OnOff(f[2].visibility)};
+    const char* const formats[3] = {OrNone(this->XLabelFormat), OrNone(this->YLabelFormat),
+                                    OrNone(this->ZLabelFormat)};
+    PrintPerDirection(os, indent, "", " Axis Title: ", titles);
+    PrintPerDirection(os, indent, "", " Axis Visibility: ", visible);
+    PrintPerDirection(os, indent, "", " Axis Label Format: ", formats);
     os << indent << "Inertia: " << this->Inertia << "\n";
     os << indent << "Corner Offset: " << this->CornerOffset << "\n";
-    os << indent << "XAxisTickVisibility: " << OnOff(this->XAxisTickVisibility) << "\n";
-    os << indent << "YAxisTickVisibility: " << OnOff(this->YAxisTickVisibility) << "\n";
-    os << indent << "ZAxisTickVisibility: " << OnOff(this->ZAxisTickVisibility) << "\n";
-    os << indent << "XAxisMinorTickVisibility: " << OnOff(this->XAxisMinorTickVisibility) << "\n";
-    os << indent << "YAxisMinorTickVisibility: " << OnOff(this->YAxisMinorTickVisibility) << "\n";
-    os << indent << "ZAxisMinorTickVisibility: " << OnOff(this->ZAxisMinorTickVisibility) << "\n";
-    os << indent << "XAxisLabelVisibility: " << OnOff(this->XAxisLabelVisibility) << "\n";
-    os << indent << "YAxisLabelVisibility: " << OnOff(this->YAxisLabelVisibility) << "\n";
-    os << indent << "ZAxisLabelVisibility: " << OnOff(this->ZAxisLabelVisibility) << "\n";
-    os << indent << "XUnits: " << OrNone(this->XUnits) << "\n";
-    os << indent << "YUnits: " << OrNone(this->YUnits) << "\n";
-    os << indent << "ZUnits: " << OrNone(this->ZUnits) << "\n";
+    const char* const ticks[3] = {OnOff(f[0].tick), OnOff(f[1].tick), OnOff(f[2].tick)};
+    const char* const minor[3] = {OnOff(f[0].minorTick), OnOff(f[1].minorTick),
+                                  OnOff(f[2].minorTick)};
+    const char* const labels[3] = {OnOff(f[0].label), OnOff(f[1].label), OnOff(f[2].label)};
+    const char* const units[3] = {OrNone(this->XUnits), OrNone(this->YUnits), OrNone(this->ZUnits)};
+    const int gridlines[3] = {f[0].gridlines, f[1].gridlines, f[2].gridlines};
+    PrintPerDirection(os, indent, "", "AxisTickVisibility: ", ticks);
+    PrintPerDirection(os, indent, "", "AxisMinorTickVisibility: ", minor);
+    PrintPerDirection(os, indent, "", "AxisLabelVisibility: ", labels);
+    PrintPerDirection(os, indent, "", "Units: ", units);
     os << indent << "TickLocation: " << this->TickLocation << "\n";
-    os << indent << "DrawXGridlines: " << this->DrawXGridlines << "\n";
-    os << indent << "DrawYGridlines: " << this->DrawYGridlines << "\n";
-    os << indent << "DrawZGridlines: " << this->DrawZGridlines << "\n";
+    PrintPerDirection(os, indent, "Draw", "Gridlines: ", gridlines);
 }

@@ -200,6 +200,11 @@ private:
     // The four axis actors of a direction; the drawn positions of a direction and their count.
     vtkAxisActor** Axes(int direction);
     int* Drawn(int direction, int*& count);
+    // The per-direction flags of a direction.
+    struct DirectionFlags {
+        int visibility, label, tick, minorTick, gridlines;
+    };
+    DirectionFlags FlagsOf(int direction) const;
 
     vtkCubeAxesActorQEL(const vtkCubeAxesActorQEL&) = delete;
     void operator=(const vtkCubeAxesActorQEL&) = delete;
