@@ -105,8 +105,26 @@ void BM_PlainPass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Only reading the arrays, for scale: the floor of any pass over them.
+void BM_PlainRead(benchmark::State& state) {
+    const int n = int(state.range(0));
+    CEcRun r(n);
+    if (!r.MainBuffersOk()) {
+        state.SkipWithError("no memory for the buffers");
+        return;
+    }
+    Fill(r, n);
+    for (auto _ : state) {
+        double s = 0;
+        for (int i = 0; i < n; ++i) s += double(r.MainX[i]) * 0.5 + double(r.MainY[i]);
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RescaleReplot)->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
