@@ -24,6 +24,7 @@ public:
     void Arc(int, int, int, int, int, int, int, int) override { ++calls; }
     void SetPixel(int, int, COLORREF) override { ++calls; }
     void TextOut(int, int, const std::string&) override { ++calls; }
+    void DrawImage(const RECT&, const PixelImage&) override { ++calls; }
     TextMetrics GetTextMetrics() override { return SyntheticTextMetrics(m_font); }
     SIZE GetTextExtent(const std::string& t) override { return SyntheticTextExtent(m_font, t); }
     int GetDeviceCaps(int) const override { return 0; }

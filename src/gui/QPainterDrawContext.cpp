@@ -186,6 +186,22 @@ void QPainterDrawContext::FillRect(const RECT& r, COLORREF color) {
     if (Inverting()) p->setCompositionMode(QPainter::RasterOp_NotDestination);
 }
 
+void QPainterDrawContext::DrawImage(const RECT& r, const PixelImage& image) {
+    if (image.Empty()) return;
+    QPainter* p = P();
+    if (!p) return;
+    const QRect rc = DeviceRect(r.left, r.top, r.right, r.bottom);
+    if (rc.isEmpty()) return;
+    // A view of the caller's pixels: drawn at once, never kept.
+    const QImage img(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
+                     image.height, image.width * 4, QImage::Format_RGB32);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, rc.size() != img.size());
+    p->drawImage(rc, img);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (Inverting()) p->setCompositionMode(QPainter::RasterOp_NotDestination);
+}
+
 void QPainterDrawContext::Ellipse(int l, int t, int r, int b) {
     QPainter* p = P();
     if (!p) return;

@@ -32,6 +32,7 @@ public:
     void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override;
     void SetPixel(int x, int y, COLORREF color) override;
     void TextOut(int x, int y, const std::string& text) override;
+    void DrawImage(const RECT& rc, const PixelImage& image) override;
     TextMetrics GetTextMetrics() override;
     SIZE GetTextExtent(const std::string& text) override;
     int GetDeviceCaps(int index) const override;

@@ -293,4 +293,33 @@ TEST_F(DrawContextTest, OpaqueTextFillsItsCell) {
     EXPECT_EQ(img.pixel(p.x + 1, p.y + 1), qRgb(0, 255, 0));
 }
 
+TEST_F(DrawContextTest, ImageIsScaledUprightOntoItsLogicalRectangle) {
+    // 2 x 2 pixels: red, green on top; blue, black below.
+    const PixelImage src{2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000}};
+    QImage img = White();
+    QPainterDrawContext dc(&img);
+    PageMapping(dc, kW, kH);  // y upward: the image must still come out upright
+    dc.DrawImage({5000, 10000, 10000, 5000}, src);
+    dc.End();
+    const POINT tl = dc.LPtoDP({5000, 10000}), br = dc.LPtoDP({10000, 5000});
+    const QRect area = QRect(QPoint(tl.x, tl.y), QPoint(br.x - 1, br.y - 1));
+    EXPECT_EQ(InkBox(img), area);
+    // The middle of each quarter holds its pixel's colour (smoothing blends only near the seams).
+    const int qx = area.width() / 4, qy = area.height() / 4;
+    const auto near = [&](int x, int y, QRgb want) {
+        const QRgb got = img.pixel(x, y);
+        return std::abs(qRed(got) - qRed(want)) < 8 && std::abs(qGreen(got) - qGreen(want)) < 8 &&
+               std::abs(qBlue(got) - qBlue(want)) < 8;
+    };
+    EXPECT_TRUE(near(area.left() + qx, area.top() + qy, qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(area.right() - qx, area.top() + qy, qRgb(0, 255, 0)));
+    EXPECT_TRUE(near(area.left() + qx, area.bottom() - qy, qRgb(0, 0, 255)));
+    EXPECT_TRUE(near(area.right() - qx, area.bottom() - qy, qRgb(0, 0, 0)));
+    // An empty image leaves the page as it is.
+    const QImage before = img.copy();
+    dc.DrawImage({0, 10000, 10000, 0}, PixelImage{});
+    dc.End();
+    EXPECT_EQ(img, before);
+}
+
 }  // namespace

@@ -38,6 +38,7 @@ void ConnectViewInput(ViewWidget& widget, std::weak_ptr<CEcView> weak) {
         const unsigned f = Flags(HeldButtons() | button, modifiers);
         if (button == Qt::LeftButton) v->OnLButtonDown(f, {x, y});
         if (button == Qt::RightButton) v->OnRButtonDown(f, {x, y});
+        if (button == Qt::MiddleButton) v->OnMButtonDown(f, {x, y});
     };
     in.release = [weak](int button, int x, int y, int modifiers) {
         auto v = weak.lock();
@@ -45,6 +46,7 @@ void ConnectViewInput(ViewWidget& widget, std::weak_ptr<CEcView> weak) {
         const unsigned f = Flags(HeldButtons(), modifiers);
         if (button == Qt::LeftButton) v->OnLButtonUp(f, {x, y});
         if (button == Qt::RightButton) v->OnRButtonUp(f, {x, y});
+        if (button == Qt::MiddleButton) v->OnMButtonUp(f, {x, y});
     };
     in.doubleClick = [weak](int button, int x, int y, int modifiers) {
         auto v = weak.lock();

@@ -20,6 +20,16 @@ struct POINT { int x = 0, y = 0; };
 struct SIZE { int cx = 0, cy = 0; };
 struct RECT { int left = 0, top = 0, right = 0, bottom = 0; };
 
+// Device pixels, rows from the top, each pixel 0xFFRRGGBB (opaque). A rendered 3-D plot
+// reaches a context this way.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // width * height values
+    bool Empty() const {
+        return width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height);
+    }
+};
+
 inline constexpr int MM_TEXT = 1;
 inline constexpr int MM_ISOTROPIC = 7;
 inline constexpr int MM_ANISOTROPIC = 8;
@@ -164,6 +174,9 @@ public:
     virtual void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) = 0;
     virtual void SetPixel(int x, int y, COLORREF color) = 0;
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // The image scaled onto the logical rectangle (corners in any order); an empty image
+    // draws nothing.
+    virtual void DrawImage(const RECT& rc, const PixelImage& image) = 0;
 
     // Queries.
     virtual TextMetrics GetTextMetrics() = 0;  // logical units, current font

@@ -212,4 +212,32 @@ TEST(DrawContext, DeviceCaps) {
     EXPECT_EQ(screen.GetDeviceCaps(HORZRES), 800);
 }
 
+TEST(DrawContext, ImagesAreRecordedBySizeAndChecksum) {
+    RecordingDrawContext rec(640, 480);
+    rec.SetMapMode(MM_ANISOTROPIC);
+    rec.SetWindowExt(10000, 10000);
+    rec.SetViewportExt(640, -480);
+    rec.SetViewportOrg(0, 480);
+    PixelImage img{3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080}};
+    rec.DrawImage({0, 10000, 10000, 0}, img);
+    PixelImage changed = img;
+    changed.pixels[4] = 0xFF000001;  // one pixel, one bit
+    rec.DrawImage({0, 10000, 10000, 0}, changed);
+    // Empty or inconsistent images draw nothing.
+    rec.DrawImage({0, 10000, 10000, 0}, PixelImage{});
+    rec.DrawImage({0, 10000, 10000, 0}, PixelImage{4, 4, {0xFF000000}});
+
+    const auto& p = rec.Primitives();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].kind, RecordingDrawContext::Kind::Image);
+    EXPECT_EQ(p[0].imageWidth, 3);
+    EXPECT_EQ(p[0].imageHeight, 2);
+    EXPECT_TRUE(Same(p[0].device[0], {0, 0}));
+    EXPECT_TRUE(Same(p[0].device[1], {640, 480}));
+    EXPECT_EQ(p[0].imageChecksum, ImageChecksum(img));
+    EXPECT_NE(p[0].imageChecksum, p[1].imageChecksum);
+    rec.Replay(rec);  // an image is not replayed: only its checksum is kept
+    EXPECT_EQ(rec.Primitives().size(), 2u);
+}
+
 }  // namespace

@@ -91,6 +91,26 @@ void RecordingDrawContext::TextOut(int x, int y, const std::string& text) {
     m_prims.push_back(std::move(p));
 }
 
+void RecordingDrawContext::DrawImage(const RECT& rc, const PixelImage& image) {
+    if (image.Empty()) return;
+    Primitive p = Make(Kind::Image, {{rc.left, rc.top}, {rc.right, rc.bottom}});
+    p.imageWidth = image.width;
+    p.imageHeight = image.height;
+    p.imageChecksum = ImageChecksum(image);
+    m_prims.push_back(std::move(p));
+}
+
+uint32_t ImageChecksum(const PixelImage& image) {
+    uint32_t h = 2166136261u;
+    for (uint32_t px : image.pixels) {
+        for (int b = 0; b < 4; ++b) {
+            h ^= (px >> (8 * b)) & 0xFFu;
+            h *= 16777619u;
+        }
+    }
+    return h;
+}
+
 TextMetrics RecordingDrawContext::GetTextMetrics() { return SyntheticTextMetrics(m_font); }
 
 SIZE RecordingDrawContext::GetTextExtent(const std::string& text) {
@@ -157,6 +177,7 @@ void RecordingDrawContext::Replay(DrawContext& target) const {
             break;
         case Kind::Pixel: target.SetPixel(v[0].x, v[0].y, p.color); break;
         case Kind::Text: target.TextOut(v[0].x, v[0].y, p.text); break;
+        case Kind::Image: break;
         }
     }
 }

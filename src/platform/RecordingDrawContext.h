@@ -9,13 +9,15 @@
 // context (headless drawings rendered to PNG by the GUI's context).
 class RecordingDrawContext : public DrawContext {
 public:
-    enum class Kind { Line, Polyline, Polygon, Rectangle, FillRect, Ellipse, Arc, Pixel, Text };
+    enum class Kind { Line, Polyline, Polygon, Rectangle, FillRect, Ellipse, Arc, Pixel, Text, Image };
     struct Primitive {
         Kind kind;
         std::vector<POINT> logical;  // the points as given
         std::vector<POINT> device;   // the same mapped to device units
         std::string text;            // Text only
         COLORREF color = 0;          // FillRect / Pixel colour
+        int imageWidth = 0, imageHeight = 0;  // Image: its size and the checksum of its
+        uint32_t imageChecksum = 0;           // pixels (ImageChecksum), not the pixels
         LogPen pen;
         LogBrush brush;
         LogFont font;
@@ -35,6 +37,7 @@ public:
     void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override;
     void SetPixel(int x, int y, COLORREF color) override;
     void TextOut(int x, int y, const std::string& text) override;
+    void DrawImage(const RECT& rc, const PixelImage& image) override;
     TextMetrics GetTextMetrics() override;
     SIZE GetTextExtent(const std::string& text) override;
     int GetDeviceCaps(int index) const override;
@@ -46,7 +49,8 @@ public:
     std::vector<std::string> Texts() const;  // every TextOut string in order
     bool HasText(const std::string& text) const;
     size_t Count(Kind kind) const;
-    // Draws the recording onto another context, state and mapping included.
+    // Draws the recording onto another context, state and mapping included (images, of
+    // which only the checksum is kept, are left out).
     void Replay(DrawContext& target) const;
 
 protected:
@@ -58,6 +62,9 @@ private:
     int m_width, m_height;
     bool m_printer;
 };
+
+// FNV-1a over the pixels: tells two images apart in a recording.
+uint32_t ImageChecksum(const PixelImage& image);
 
 // A context that draws nothing (a render pass requested while its surface is held).
 class DiscardDrawContext : public DrawContext {
@@ -71,6 +78,7 @@ public:
     void Arc(int, int, int, int, int, int, int, int) override {}
     void SetPixel(int, int, COLORREF) override {}
     void TextOut(int, int, const std::string&) override {}
+    void DrawImage(const RECT&, const PixelImage&) override {}
     TextMetrics GetTextMetrics() override { return SyntheticTextMetrics(m_font); }
     SIZE GetTextExtent(const std::string& t) override { return SyntheticTextExtent(m_font, t); }
     int GetDeviceCaps(int index) const override;

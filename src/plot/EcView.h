@@ -4,13 +4,13 @@
 #include <string>
 
 #include "platform/DrawContext.h"
+#include "plot/ZplotPipeline.h"
 
 class CEcDoc;
 class CGraphDraw;
 class DataRecord;
 class ViewSurface;
 class CImpPlot3D;
-class CVTKpipelineZplot;
 struct EcParamBlock;
 
 // Process-wide state of the view's paint.
@@ -67,6 +67,9 @@ public:
     void PrintOnto(DrawContext& printer);
 
     int Is3DPlotLive() const;
+    // The view's update of its 3-D pipeline: built or torn down by the document's m_b3DPlot,
+    // then, while built, brought in step with the document.
+    void UpdateZplot();
     void SetGridLayout(int n);
     int IsXAxisReversed(const CEcDoc& doc) const;
     int IsYAxisReversed(const CEcDoc& doc) const;
@@ -97,6 +100,8 @@ public:
     void OnRButtonDown(unsigned flags, POINT point);
     void OnRButtonUp(unsigned flags, POINT point);
     void OnRButtonDblClk(unsigned flags, POINT point);
+    void OnMButtonDown(unsigned flags, POINT point);
+    void OnMButtonUp(unsigned flags, POINT point);
     int OnMouseWheel(unsigned flags, short delta, POINT point);
     void OnMouseMove(unsigned flags, POINT point);
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
@@ -188,7 +193,8 @@ public:
           m_fPeakHalfPos = 0, m_fPeakHalfWidth = 0, m_fPeakCurrent = 0, m_fPeakArea = 0;
     std::string m_szLine = " ";
     std::string m_szNumber;
-    std::unique_ptr<CVTKpipelineZplot> m_pZplot;  // null: not built
+    std::unique_ptr<ZplotPipeline> m_pZplot;  // the interactive 3-D plot; Is3DPlotLive: built
+    int m_bZplotInputPass = 0;  // the next pass only shows the plot the mouse moved
     unsigned char m_b3DHover = 0;  // the pointer is over the live region of a 3-D plot
     std::unique_ptr<CImpPlot3D> m_impPlot3D;
     int m_nMenuHelpId = 0;  // help topic of the context menu shown last
@@ -244,6 +250,12 @@ private:
     void TwoQuantityPlot(Paint& p);
     void ChannelPlot(Paint& p);
     void ClosingSteps(Paint& p);
+    void DrawZplot(DrawContext& dc);
+    // After the mouse moved the 3-D plot: a pass that shows it without syncing.
+    void RedrawZplot();
+    // While the 3-D plot is live it takes every button; true then.
+    bool ForwardButtonToZplot(ZplotPipeline::Button button, bool down, unsigned flags,
+                              POINT point);
     void SetPlotViewport(DrawContext& dc, CGraphDraw& g);
     void ComputePresentGeometry(Paint& p);
     void DrawAxesOverAuxRange(Paint& p);

@@ -11,8 +11,8 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
-#include "plot/Plot3DSeams.h"
 #include "plot/ViewPaint.h"
+#include "plot/ZplotPipeline.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "results/DataRecord.h"
@@ -191,12 +191,25 @@ void CEcView::DrawHeaderLine(Paint& p) {
 
 // ---- the paint ------------------------------------------------------------------------------
 
+void CEcView::DrawZplot(DrawContext& dc) {
+    // The client size is also what the printed plot returns to.
+    g_nViewWidth = ClientWidth(dc);
+    g_nViewHeight = ClientHeight(dc);
+    DrawZplotImage(dc, g_nViewWidth, g_nViewHeight, m_pZplot->Image(g_nViewWidth, g_nViewHeight));
+}
+
 void CEcView::OnDraw(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
-    // 1. The 3-D pipeline shows the plot in its own window; it is drawn only for the printer.
-    if (m_pZplot) {
-        if (dc.GetDeviceCaps(IS_PRINTER))
+    // 1. The 3-D pipeline follows the document at every update (a pass the mouse asked for
+    // only shows the moved plot); while it is built, its image is all the view shows.
+    const bool printer = dc.GetDeviceCaps(IS_PRINTER) != 0;
+    if (!printer && !m_bZplotInputPass) UpdateZplot();
+    m_bZplotInputPass = 0;
+    if (Is3DPlotLive()) {
+        if (printer)
             m_pZplot->Draw(dc, g_nViewWidth, g_nViewHeight, m_fPrintAspect);
+        else
+            DrawZplot(dc);
         return;
     }
     // 2. Toolbar re-layout after printing.

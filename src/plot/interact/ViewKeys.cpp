@@ -5,19 +5,26 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
+#include "plot/3d/ImpPlot3DTexts.h"
+#include "plot/ZplotPipeline.h"
 #include "platform/ViewSurface.h"
 
 namespace {
 
 // Scan codes of the keys the view acts on.
-constexpr int kEsc = 1, kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kDelete = 83;
+constexpr int kEsc = 1, kR = 19, kUp = 72, kLeft = 75, kRight = 77, kDown = 80, kDelete = 83;
 
 }  // namespace
 
 void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
     CEcDoc& doc = *m_pDoc;
     const int code = int(flags & 0xFF);
+    if (Is3DPlotLive()) {
+        // Of the keys the view hears, only "r" means something to the 3-D plot: reset the view.
+        if (code == kR && m_pZplot->KeyChar('r')) RedrawZplot();
+        return;
+    }
     if (doc.m_circuit) doc.m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
     if (doc.m_cvFit && doc.m_cvFit->m_bFitting) {
         if (code == kEsc) doc.m_cvFit->m_bStopRequest = 1;
@@ -63,7 +70,8 @@ int CEcView::OnSetCursor() {
     if (m_b3DHover) {
         const int tech = doc.m_setup.TechniqueId, view = doc.m_nGraphWordB;
         const bool live = (tech == 23 && (view == 8 || view == 9)) || (tech == 14 && view == 14);
-        m_pSurface->SetCursor(live ? ViewCursor::FromResource(23352) : ViewCursor::None());
+        m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId)
+                                   : ViewCursor::None());
         return 1;
     }
     return 0;

@@ -8,7 +8,8 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
+#include "plot/ZplotPipeline.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/ViewInputDraw.h"
@@ -54,8 +55,9 @@ constexpr int kEndThatStays[4][4] = {
 
 }  // namespace
 
-void CEcView::OnLButtonDown(unsigned, POINT point) {
+void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (CvFitRunning(doc)) {
         doc.m_cvFit->m_bClickRequest = 1;  // the fit report waits for a press
         doc.UpdateAllViews();
@@ -70,10 +72,9 @@ void CEcView::OnLButtonDown(unsigned, POINT point) {
         return;
     }
     if (ThreeAxisPlot(doc)) {
+        // The first drag is measured from the press, in the units the moves use.
         m_impPlot3D->m_bDragging = 1;
-        POINT origin{};
-        if (doc.m_circuit) doc.m_circuit->ViewToCircuit(origin, point.x, point.y);
-        m_impPlot3D->m_ptDragOrigin = origin;
+        m_impPlot3D->m_ptDragOrigin = m_impPlot3D->DeviceToLogical({point.x + 16, point.y + 16});
         return;
     }
     if (PlotIdle(doc)) return;
@@ -117,8 +118,9 @@ void CEcView::PickNearestPoint(float x0) {
     m_iPickIndex = int(NearestShownPoint(doc.m_pDataX.get(), first, end, x0));
 }
 
-void CEcView::OnLButtonUp(unsigned, POINT point) {
+void CEcView::OnLButtonUp(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, false, flags, point)) return;
     if (CvFitRunning(doc)) return;
     if (CircuitTakesMouse(doc)) {
         doc.m_circuit->m_bButtonUp = 1;
@@ -255,8 +257,10 @@ void CEcView::ZoomRelease(DrawContext& dc, int x, int y) {
     doc.UpdateAllViews();
 }
 
-void CEcView::OnLButtonDblClk(unsigned, POINT point) {
+void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    // The second press of a double click, so the 3-D plot sees its presses and releases paired.
+    if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (g_nCvFitDepth > 0) return;
     g_bRedrawRequest = 1;  // a running loop redraws its points
     if (CircuitTakesMouse(doc)) {
@@ -289,18 +293,42 @@ void CEcView::OnLButtonDblClk(unsigned, POINT point) {
     if (p.x >= L && p.x < R && p.y >= B && p.y < T) OpenInsertText(p.x, p.y);
 }
 
-void CEcView::OnRButtonDown(unsigned, POINT) {}
+void CEcView::OnRButtonDown(unsigned flags, POINT point) {
+    ForwardButtonToZplot(ZplotPipeline::Button::kRight, true, flags, point);
+}
 
 // The context menu comes with the release; OnContextMenu tells when it is blocked.
-void CEcView::OnRButtonUp(unsigned, POINT) {}
+void CEcView::OnRButtonUp(unsigned flags, POINT point) {
+    ForwardButtonToZplot(ZplotPipeline::Button::kRight, false, flags, point);
+}
 
-void CEcView::OnRButtonDblClk(unsigned, POINT) {
+void CEcView::OnMButtonDown(unsigned flags, POINT point) {
+    ForwardButtonToZplot(ZplotPipeline::Button::kMiddle, true, flags, point);
+}
+
+void CEcView::OnMButtonUp(unsigned flags, POINT point) {
+    ForwardButtonToZplot(ZplotPipeline::Button::kMiddle, false, flags, point);
+}
+
+bool CEcView::ForwardButtonToZplot(ZplotPipeline::Button button, bool down, unsigned flags,
+                                   POINT point) {
+    if (!Is3DPlotLive()) return false;
+    if (m_pZplot->MouseButton(button, down, point.x, point.y, flags)) RedrawZplot();
+    return true;
+}
+
+void CEcView::OnRButtonDblClk(unsigned flags, POINT point) {
+    if (ForwardButtonToZplot(ZplotPipeline::Button::kRight, true, flags, point)) return;
     if (g_nCvFitDepth > 0) return;
     g_bRedrawRequest = 0;
 }
 
-int CEcView::OnMouseWheel(unsigned, short delta, POINT) {
+int CEcView::OnMouseWheel(unsigned flags, short delta, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    if (Is3DPlotLive()) {
+        if (m_pZplot->MouseWheel(delta, point.x, point.y, flags)) RedrawZplot();
+        return 1;
+    }
     if (ThreeAxisPlot(doc)) {
         m_impPlot3D->m_bWheelRequest = 1;
         m_impPlot3D->m_nWheelDelta = delta;

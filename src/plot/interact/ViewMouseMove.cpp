@@ -8,7 +8,8 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
+#include "plot/ZplotPipeline.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
 #include "plot/interact/ViewInputDraw.h"
@@ -27,6 +28,10 @@ bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && 
 
 void CEcView::OnMouseMove(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    if (Is3DPlotLive()) {
+        if (m_pZplot->MouseMove(point.x, point.y, flags)) RedrawZplot();
+        return;
+    }
     ViewSurface* surface = m_pSurface;
     auto cursor = [surface](const ViewCursor& c) {
         if (surface) surface->SetCursor(c);
