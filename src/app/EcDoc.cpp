@@ -249,7 +249,7 @@ int CEcDoc::Initialize() {
     m_nFileWord2 = 0;
     for (ElementRecord& e : m_circuitElements) e = ElementRecord{};
     for (WireRecord& w : m_circuitWires) w = WireRecord{};
-    for (void*& p : m_zplot) p = nullptr;
+    ReleaseZplotSource();
     CurrentUi().SetCursor(CursorKind::Arrow);
 
     ++s_nDocumentsCreated;

@@ -7,6 +7,7 @@
 #include "app/EcParamBlock.h"
 #include "macro/MacroState.h"
 #include "platform/Commands.h"
+#include "plot/3d/ZplotSource.h"
 
 class CImpCircuit;
 class CCvFitEngine;
@@ -299,8 +300,11 @@ public:
     // The impedance band code of a sensitivity (the macro's band keywords): k + 2 for the
     // decade 10^-(k+1) A/V the value snaps to.
     int MacroSensitivityCode(float value) const;
-    // 3-D plots
-    void MakeZplotSource();
+    // 3-D plots (plot/3d/ZplotDoc.cpp). The build shows a message and answers 0 while
+    // sources stand or for an unknown m_iVtkZplotType; its callers set m_bVtkSourceMade
+    // from the answer. The release touches no flag.
+    int vtk_makeSource_Zplot();
+    int MakeZplotSource() { return vtk_makeSource_Zplot(); }
     void ReleaseZplotSource();
     void OnGraphicsTestvtk();
     void OnUpdateGraphicsTestvtk(CommandState& s);
@@ -665,9 +669,10 @@ public:
     float m_fSemilogEFrom = 0, m_fSemilogETo = 0;
     float m_fPolarE0 = 0, m_fPolarWindow = 0.03f;
 
-    // 3-D plot objects (3-D plots own them; null until built).
-    void* m_zplot[21] = {};
-    int m_bVtkSourceMade = 0;  // the 3-D plot sources are made
+    // The 3-D plot's sources, built from the impedance data for m_iVtkZplotType.
+    ZplotSource m_zplotSource;
+    int m_bVtkSourceMade = 0;      // the 3-D plot sources are made
+    int m_iVtkZplotTypeMade = 0;   // the plot type the view's pipeline was last made for
 
     // Channel store of the eight-channel instrument: entry i belongs to channel i + 1.
     struct ChannelEntry {

@@ -18,20 +18,5 @@ void CEcDoc::ClampScanRate() {
     if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
 }
 
-// ---- plot/3d: 3-D impedance plots -----------------------------------------------------------
-void CEcDoc::MakeZplotSource() {}
-
-void CEcDoc::ReleaseZplotSource() {
-    for (void*& p : m_zplot) p = nullptr;
-}
-
-void CEcDoc::OnGraphicsTestvtk() {
-    AfxMessageBox(AppTexts::kTestVtk);
-}
-
-void CEcDoc::OnUpdateGraphicsTestvtk(CommandState&) {
-    AfxMessageBox(AppTexts::kUpdateTestVtk);
-}
-
 // ---- variants: other unreferenced variants ---------------------------------------------------
 void CEcDoc::RetrieveChannelFiles() {}

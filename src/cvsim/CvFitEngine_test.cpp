@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/AppIds.h"
 #include "app/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
@@ -11,6 +12,8 @@
 #include "cvsim/SimParamDialogs.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
+#include "platform/ViewSurface.h"
+#include "plot/EcView.h"
 
 namespace Id = SimParamId;
 
@@ -110,6 +113,7 @@ TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) 
         h.SetText(Id::kCapacitance, "5");
         h.SetCheck(Id::kCapacitanceFix, 1);
         h.SetText(Id::kTolerance, "0.0006");  // the search stops there
+        h.Select(Id::kSkipList, 1);  // every second point: the same answer, far sooner
         h.Press(IDOK);
     });
     ASSERT_EQ(doc.m_fitResult, 1);
@@ -253,4 +257,204 @@ TEST_F(CvFitEngineTest, StopRunEndsTheSearchAndAClickEndsTheClosingPrompt) {
         // The context is left as the fit found it, but for the pen and text colour it ends with.
         EXPECT_EQ(rec.GetTextAlign(), DrawState{}.textAlign);
     }
+}
+
+namespace {
+
+// The measured CV of the fixture in a document with a view, so Sim/CV Fitting takes the
+// program's road: the command arms the fit, the render pass runs it.
+class CvFitOnTheView : public CvFitEngineTest {
+protected:
+    void TearDown() override {
+        SetPumpHook({});
+        view.reset();
+        CvFitEngineTest::TearDown();
+    }
+    CEcDoc& Shown() {
+        CEcDoc& doc = SimulatedMeasurement();
+        doc.PrepareDisplayData();
+        view = std::make_unique<CEcView>(doc);
+        view->Attach(surface);
+        return doc;
+    }
+    // Sim/CV Fitting through the menu command, the dialog answered by `answer`.
+    void FitFromTheMenu(CEcDoc& doc, std::function<void(HeadlessDialogHost&)> answer) {
+        ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+        ui->QueueDialog(CvSimText::kCaptionCvFit, std::move(answer));
+        doc.Commands().Invoke(AppIds::ID_SIM_CVFITTING);
+        PumpMessages();
+    }
+    OffscreenViewSurface surface{800, 600};
+    std::unique_ptr<CEcView> view;
+};
+
+}  // namespace
+
+// Stop Run from the Control menu and Esc over the view both end the search at the poll they
+// arrive at; the fit still returns its best point, draws the final curve and shows the prompt.
+TEST_F(CvFitOnTheView, StopRunAndEscEndTheSearchWithTheBestPoint) {
+    struct Case { const char* name; std::function<void(CEcDoc&, CEcView&)> stop; };
+    const Case cases[] = {
+        {"Stop Run", [](CEcDoc& d, CEcView&) { d.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN); }},
+        {"Esc", [](CEcDoc&, CEcView& v) { v.OnKeyDown(27, 1, 1); }},
+    };
+    for (const Case& c : cases) {
+        CEcDoc& doc = Shown();
+        CCvFitEngine& fit = *doc.m_cvFit;
+        int polls = 0, pollsWhileSearching = 0;
+        SetPumpHook([&] {
+            if (!fit.m_bFitting) return;
+            ++polls;
+            if (polls == 20) c.stop(doc, *view);
+            if (fit.m_bStopRequest == 0) pollsWhileSearching = polls;
+        });
+        const size_t from = surface.Recording().Primitives().size();
+        FitFromTheMenu(doc, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+        SetPumpHook({});
+        EXPECT_EQ(pollsWhileSearching, 19) << c.name;
+        ASSERT_EQ(doc.m_fitResult, 1) << c.name;
+        // The document holds the best point and the error it was evaluated with.
+        EXPECT_LT(doc.m_fitError, 1.0f) << c.name;
+        EXPECT_FLOAT_EQ(doc.m_fitError, float(fit.m_bestError)) << c.name;
+        EXPECT_FLOAT_EQ(doc.m_fSimTableB[1], float(fit.m_kbEo[1])) << c.name;
+        // Without a click the prompt runs its 100 cycles.
+        int prompts = 0;
+        const auto& prims = surface.Recording().Primitives();
+        for (size_t k = from; k < prims.size(); ++k) prompts += prims[k].text == CvFitText::kPromptA;
+        EXPECT_EQ(prompts, 100) << c.name;
+        EXPECT_EQ(fit.m_bFitting, 0);
+        view.reset();
+    }
+}
+
+// A resize arrives as a nested render pass that stores the new size; the next poll maps the
+// plot onto 0.8 of the new width and redraws everything at once.
+TEST_F(CvFitOnTheView, AResizeAtAPollRemapsAndRedraws) {
+    CEcDoc& doc = Shown();
+    CCvFitEngine& fit = *doc.m_cvFit;
+    int polls = 0;
+    size_t resizedAt = 0;
+    SetPumpHook([&] {
+        if (!fit.m_bFitting || fit.m_bStopRequest) return;
+        if (++polls == 5) surface.Resize(1000, 500);
+        // The nested pass has stored the new size: this poll re-maps.
+        if (resizedAt == 0 && fit.m_nClientWidth == 1000) resizedAt = surface.Recording().Primitives().size();
+        if (polls == 10) doc.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN);
+    });
+    ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+    ui->QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    doc.Commands().Invoke(AppIds::ID_SIM_CVFITTING);
+    PumpMessages();
+    SetPumpHook({});
+    ASSERT_GT(resizedAt, 0u);
+    EXPECT_EQ(RememberedCvFit().viewWidth, 1000);
+    EXPECT_EQ(RememberedCvFit().viewHeight, 500);
+    // The first report drawn after the resize uses the new mapping.
+    const auto& prims = surface.Recording().Primitives();
+    size_t report = prims.size();
+    for (size_t k = resizedAt; k < prims.size() && report == prims.size(); ++k)
+        if (prims[k].text.rfind("FitError = ", 0) == 0) report = k;
+    ASSERT_LT(report, prims.size());
+    const Mapping& m = prims[report].mapping;
+    EXPECT_EQ(m.viewportExt.cx, 800);
+    EXPECT_EQ(m.viewportExt.cy, -500);
+    EXPECT_EQ(m.viewportOrg.y, 500);
+    EXPECT_EQ(prims[report].text.find("FitError = "), 0u);
+    EXPECT_EQ(doc.m_fitResult, 1);
+}
+
+// Data the document's values already reproduce: the dialog offers the whole scan, and the fit
+// returns as soon as it is answered, without a peak search or a search step.
+TEST_F(CvFitEngineTest, TheValuesAlreadyFitGoStraightToTheResult) {
+    CEcDoc& doc = SimulatedMeasurement();
+    doc.m_fSimTableA[1] = 0.01f;
+    doc.m_fSimTableB[1] = 0.05f;
+    doc.m_fSimTableC[1] = 0.5f;
+    int polls = 0;
+    SetPumpHook([&] { ++polls; });
+    std::string low, high;
+    RunFit(doc, [&](HeadlessDialogHost& h) {
+        low = h.dialog().GetDlgItemText(Id::kFitLow);
+        high = h.dialog().GetDlgItemText(Id::kFitHigh);
+        EXPECT_EQ(h.dialog().GetCurSel(Id::kSkipList), 0);
+        h.Press(IDOK);
+    });
+    SetPumpHook({});
+    const CCvFitEngine& fit = *doc.m_cvFit;
+    EXPECT_EQ(std::stod(low), -0.4);
+    EXPECT_EQ(std::stod(high), 0.5);
+    EXPECT_EQ(fit.m_bAlreadyFitted, 1);
+    EXPECT_EQ(fit.m_nPeaksA + fit.m_nPeaksB, 0);
+    EXPECT_EQ(polls, 0);
+    EXPECT_EQ(doc.m_fitResult, 1);
+    EXPECT_NEAR(doc.m_fSimTableB[1], 0.05, 1e-6);
+    EXPECT_LT(doc.m_fitError, 5e-5);
+}
+
+// The report of a "Square Scheme" fit as the recorded drawing holds it: where each line sits,
+// the colour of a determined reaction, no alpha on a chemical step.
+TEST(CvFitReport, TheFullAndCompactReportsPlaceTheirLines) {
+    CCvFitEngine fit;
+    const char* lines[] = {"A+e=B", "C+e=D", "A=C", "B=D", "A+D=C+B"};
+    fit.m_nReactions = 5;
+    for (int k = 0; k < 5; ++k)
+        for (int c = 0; lines[k][c]; ++c) fit.m_reactionText[8 * k + c] = int16_t(lines[k][c]);
+    fit.m_nDetermined = 1;
+    fit.m_determined[1] = 4;
+    fit.m_bDimensionless = 0;
+    fit.m_bCapacitanceFix = 1;
+    fit.m_capacitance = 5;
+    fit.m_bestError = 1.234e-5;
+    VirtualClock clock(0);
+    SetClock(&clock);
+    fit.m_startTick = 0;
+    clock.Advance(3725000);
+
+    RecordingDrawContext dc(1024, 640);
+    fit.DrawFitReport(dc, 0);
+    fit.DrawFitReport(dc, 1);
+    SetClock(nullptr);
+    const auto& prims = dc.Primitives();
+    auto at = [&](const std::string& head, size_t from = 0) {
+        for (size_t k = from; k < prims.size(); ++k)
+            if (prims[k].kind == RecordingDrawContext::Kind::Text && prims[k].text.rfind(head, 0) == 0) return k;
+        ADD_FAILURE() << "no text " << head;
+        return prims.size() - 1;
+    };
+    struct Line { const char* head; int x, y; uint32_t colour; };
+    // clang-format off
+    const Line full[] = {
+        {"Equation:",               9700,  8360, CvFitText::kReportColour1},
+        {"1>",                      9800,  7950, CvFitText::kReportColour1},
+        {"5>",                      9800,  6310, CvFitText::kReportColour1},
+        {"Fitting Data:",           9700,  5490, CvFitText::kReportColour1},
+        {"fk",                     10100,  5080, CvFitText::kReportColour1},
+        {"fb(Eo)",                 10750,  5080, CvFitText::kReportColour1},
+        {"alpha",                  11400,  5080, CvFitText::kReportColour1},
+        {"Decidek",                10700,  3440, CvFitText::kReportColour2},
+        {"Capacitance fix= 5uF",   10000,  2620, CvFitText::kReportColour2},
+        {"FitError = 1.234e-5   ",  9800,  9400, CvFitText::kReportColour2},  // the colour last set
+        {"Time = 01:02:05              ", 9800, 8990, CvFitText::kReportColour1},
+    };
+    // clang-format on
+    for (const Line& l : full) {
+        const auto& p = prims[at(l.head)];
+        EXPECT_EQ(p.logical[0].x, l.x) << l.head;
+        EXPECT_EQ(p.logical[0].y, l.y) << l.head;
+        EXPECT_EQ(p.textColor, l.colour) << l.head;
+    }
+    // Values at the alpha column: the two electron transfers only.
+    int alphas = 0;
+    for (size_t k = at("Fitting Data:"); k < at("Capacitance fix="); ++k) alphas += prims[k].logical[0].x == 11400;
+    EXPECT_EQ(alphas, 1 + 2);
+    // The compact report after the full one.
+    const size_t compact = at("Time = ") + 1;
+    const auto& error = prims[at("FitError = 1.234e-5", compact)];
+    const auto& time = prims[at("Time = 01:02:05", compact)];
+    EXPECT_EQ(error.logical[0].x, 110);
+    EXPECT_EQ(error.logical[0].y, 880);
+    EXPECT_EQ(time.logical[0].x, 1288);
+    EXPECT_EQ(time.logical[0].y, 880);
+    // One font for the line (whether the two overlap needs real glyphs: the Qt tests look).
+    EXPECT_EQ(error.font, time.font);
 }

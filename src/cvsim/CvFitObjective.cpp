@@ -112,29 +112,12 @@ int CCvFitEngine::CompleteThermodynamics(double* work) {
 void CCvFitEngine::Simulate() {
     if (!m_kernel) m_kernel = std::make_unique<CvKernel>();
     CvKernelInputs in;
-    in.m_system = m_nSystem;
-    in.m_bDimensionless = m_bDimensionless;
-    in.m_nSpecies = m_nSpecies;
-    in.m_nReactions = m_nReactions;
-    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(m_speciesLetter[p]);
-    for (int k = 1; k <= 13; ++k)
-        for (int c = 0; c < 8; ++c)
-            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(m_reactionText[8 * (k - 1) + c]);
-    in.m_initE = m_initE;
-    in.m_highE = m_highE;
-    in.m_lowE = m_lowE;
-    in.m_polarity = m_initPN;
-    in.m_scanRate = m_scanRate;
-    in.m_sweepSegments = m_segments;
-    in.m_sampleInterval = m_sampleInterval;
-    in.m_temperature = m_temperature;
-    in.m_area = 1;
-    in.m_capacitance = 0;
-    for (size_t k = 1; k <= 13; ++k) {
-        in.m_kfKo[k] = m_kfKo[k];
-        in.m_kbEo[k] = m_kbEo[k];
-        in.m_alpha[k] = m_alpha[k];
-    }
+    // Unit area and no capacitance: the error compares shapes, and the capacitive current is
+    // added to the drawn curve afterwards.
+    FillKernelInputs(in, CvKernelSettings{m_nSystem, m_bDimensionless, m_nSpecies, m_nReactions, m_speciesLetter,
+                                          m_reactionText, m_initE, m_highE, m_lowE, m_initPN, m_scanRate,
+                                          m_segments, m_sampleInterval, m_temperature, 1, 0});
+    FillKernelRates(in, m_kfKo, m_kbEo, m_alpha);
     for (size_t p = 0; p < 10; ++p) {
         in.m_diffCoef[p] = m_diffCoef[p];
         in.m_conc[p] = m_relConc[p] * m_totalConc;

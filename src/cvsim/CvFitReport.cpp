@@ -13,14 +13,41 @@ using namespace CvFitText;
 
 namespace {
 
-// A 10-point "Arial": its height follows the device's vertical resolution and the mapping.
-LogFont ReportFont(DrawContext& dc) {
+// An "Arial" of `tenths` tenths of a point: its height follows the device's vertical
+// resolution and the mapping.
+LogFont ReportFont(DrawContext& dc, int tenths = 100) {
     LogFont f;
     f.faceName = "Arial";
-    const double pixels = 10.0 * dc.GetDeviceCaps(LOGPIXELSY) / 72.0;
+    const double pixels = tenths / 10.0 * dc.GetDeviceCaps(LOGPIXELSY) / 72.0;
     const double perLogical = dc.GetMapping().ScaleY();
     f.height = -int(std::lround(perLogical > 0 ? pixels / perLogical : pixels));
     return f;
+}
+
+std::string FitErrorText(double error) {
+    std::string text = Format(kFitError, error);
+    CCvFitEngine::TrimExponent(text);
+    return text;
+}
+
+// The compact line holds the fit error and, kCompactTimeX - kCompactX units to its right, the
+// time. In a narrow window a 10-point error would run into the time, so the line's font is
+// made smaller until the error and a gap fit, though never below 6 points.
+LogFont CompactFont(DrawContext& dc, double error) {
+    std::string text = FitErrorText(error);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const int room = (kCompactTimeX - kCompactX) * 19 / 20;
+    const LogFont previous = dc.CurrentFont();
+    int tenths = 100;
+    for (;;) {
+        const LogFont font = ReportFont(dc, tenths);
+        dc.SelectFont(font);
+        const int width = dc.GetTextExtent(text).cx;
+        dc.SelectFont(previous);
+        if (width <= room || tenths <= 60) return font;
+        // Glyph widths follow the height only roughly: aim, then step down until it fits.
+        tenths = std::max(60, std::min(tenths - 5, int(tenths * double(room) / width)));
+    }
 }
 
 // Restores what a drawing call changed, on every path.
@@ -171,12 +198,12 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
     dc.SetTextAlign(0);
     dc.SetTextColor(kReportColour1);
     dc.SetBkMode(OPAQUE);
-    std::string error = Format(kFitError, m_bestError);
-    TrimExponent(error);
+    const std::string error = FitErrorText(m_bestError);
     const int R = std::clamp(m_nReactions, 0, 13);
     if (compact) {
         for (int j = 1; j <= R; ++j)
             dc.TextOut(kCompactX, 1300 + (R - j) * kLineHeight, EquationText(m_reactionText + 8 * (j - 1)));
+        dc.SelectFont(CompactFont(dc, m_bestError));
         dc.TextOut(kCompactX, kCompactY, error);
         DrawElapsedTime(dc, 0);
         return;
@@ -231,12 +258,12 @@ void CCvFitEngine::DrawElapsedTime(DrawContext& dc, int update) {
     if (update && seconds == m_nLastSecond) return;
     if (update) m_nLastSecond = seconds;
     StateGuard guard(dc);
-    dc.SelectFont(ReportFont(dc));
+    dc.SelectFont(update ? ReportFont(dc) : CompactFont(dc, m_bestError));
     dc.SetTextColor(kReportColour1);
     dc.SetTextAlign(0);
     const std::string text = Format(kTime, seconds / 3600, seconds % 3600 / 60, seconds % 60);
     if (update)
         dc.TextOut(kFullX, kFullY - kLineHeight, text);
     else
-        dc.TextOut((kCompactX * 8 + 12000) / 10, kCompactY, text);
+        dc.TextOut(kCompactTimeX, kCompactY, text);
 }

@@ -30,6 +30,7 @@ inline constexpr uint32_t kMeasuredColour = 0x000000FF; // RGB(255, 0, 0)
 
 inline constexpr int kFullX = 9800, kFullY = 9400;     // the full report's fit error
 inline constexpr int kCompactX = 110, kCompactY = 880; // the compact report's fit error
+inline constexpr int kCompactTimeX = (kCompactX * 8 + 12000) / 10;  // ... and its time (1288)
 inline constexpr int kLineHeight = 410;
 inline constexpr int kBandLow = 2010, kBandHigh = 9490;
 

@@ -18,6 +18,26 @@ bool IsElectron(uint16_t c) { return c == 'e' || c == 'E'; }
 
 }  // namespace
 
+void FillKernelInputs(CvKernelInputs& in, const CvKernelSettings& s) {
+    in.m_system = s.system;
+    in.m_bDimensionless = s.dimensionless;
+    in.m_nSpecies = s.nSpecies;
+    in.m_nReactions = s.nReactions;
+    for (size_t p = 0; p < 10; ++p) in.m_speciesLetter[p] = uint16_t(s.speciesLetter[p]);
+    for (size_t k = 1; k <= 13; ++k)
+        for (size_t c = 0; c < 8; ++c) in.m_reactionText[k][c] = uint16_t(s.reactionText[8 * (k - 1) + c]);
+    in.m_initE = s.initE;
+    in.m_highE = s.highE;
+    in.m_lowE = s.lowE;
+    in.m_polarity = s.polarity;
+    in.m_scanRate = s.scanRate;
+    in.m_sweepSegments = s.segments;
+    in.m_sampleInterval = s.sampleInterval;
+    in.m_temperature = s.temperature;
+    in.m_area = s.area;
+    in.m_capacitance = s.capacitance;
+}
+
 int CvKernel::BuildReactionRecords() {
     for (auto& r : m_reaction) r.fill(0);
     int ok = 1;

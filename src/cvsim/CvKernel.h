@@ -77,6 +77,28 @@ public:
     virtual void AfterAdvance() {}
 };
 
+// The mechanism and sweep as the simulation dialog and the fit both hold them (species letters
+// from entry 1, reaction lines of 8 characters, line k at 8 (k - 1)).
+struct CvKernelSettings {
+    int system = 0, dimensionless = 0, nSpecies = 0, nReactions = 0;
+    const int16_t* speciesLetter = nullptr;  // 10 entries
+    const int16_t* reactionText = nullptr;   // 13 lines
+    float initE = 0, highE = 0, lowE = 0, polarity = 0, scanRate = 0.1f, segments = 2;
+    float sampleInterval = 0.001f;
+    double temperature = 25, area = 1, capacitance = 0;
+};
+void FillKernelInputs(CvKernelInputs& in, const CvKernelSettings& s);
+
+// Reactions 0..13 of per-reaction values, float or double.
+template <class Value>
+void FillKernelRates(CvKernelInputs& in, const Value* kfKo, const Value* kbEo, const Value* alpha) {
+    for (size_t k = 0; k < 14; ++k) {
+        in.m_kfKo[k] = kfKo[k];
+        in.m_kbEo[k] = kbEo[k];
+        in.m_alpha[k] = alpha[k];
+    }
+}
+
 enum class CvSetup { Ok, BadInput, NoMemory };
 
 class CvKernel {

@@ -59,8 +59,7 @@ TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
         doc.m_setup.TechniqueId = c.technique;
         doc.m_b3DPlot = 1;
         doc.m_bVtkSourceMade = c.made;
-        int slot = 7;
-        doc.m_zplot[0] = &slot;
+        doc.m_zplotSource.made = true;
         frame.commands.clear();
         doc.OnSimMechanism();
         EXPECT_EQ(doc.m_nSimToolbarMode, c.editor);
@@ -68,10 +67,9 @@ TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
         EXPECT_EQ(g_bCircuitEditMode, c.editor);
         EXPECT_EQ(doc.m_b3DPlot, c.editor ? 0 : 1);
         // The 3-D sources go only when they were made.
-        EXPECT_EQ(doc.m_zplot[0] == nullptr, c.editor && c.made) << c.technique << c.made;
+        EXPECT_EQ(!doc.m_zplotSource.made, c.editor && c.made) << c.technique << c.made;
         EXPECT_EQ(doc.m_bVtkSourceMade, c.editor ? 0 : c.made);
         EXPECT_EQ(frame.commands, std::vector<int>{AppIds::ID_FRAME_SIMULATION_START});
-        doc.m_zplot[0] = nullptr;
     }
 }
 

@@ -215,29 +215,10 @@ void CSimDlg::OnVariables() {
 }
 
 void CSimDlg::FillKernelInputs(CvKernelInputs& in) const {
-    in.m_system = m_system;
-    in.m_bDimensionless = m_bDimensionless;
-    in.m_nSpecies = m_nSpecies;
-    in.m_nReactions = m_nReactions;
-    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(m_speciesLetter[p]);
-    for (int k = 1; k <= 13; ++k)
-        for (int c = 0; c < 8; ++c)
-            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(m_reactionText[8 * (k - 1) + c]);
-    in.m_initE = m_initE;
-    in.m_highE = m_highE;
-    in.m_lowE = m_lowE;
-    in.m_polarity = m_polarity;
-    in.m_scanRate = m_scanRate;
-    in.m_sweepSegments = m_sweepSegments;
-    in.m_sampleInterval = m_sampleInterval;
-    in.m_temperature = m_temperature;
-    in.m_area = m_area;
-    in.m_capacitance = m_capacitance;
-    for (int k = 0; k < 14; ++k) {
-        in.m_kfKo[size_t(k)] = m_kfKo[k];
-        in.m_kbEo[size_t(k)] = m_kbEo[k];
-        in.m_alpha[size_t(k)] = m_alpha[k];
-    }
+    ::FillKernelInputs(in, CvKernelSettings{m_system, m_bDimensionless, m_nSpecies, m_nReactions, m_speciesLetter,
+                                            m_reactionText, m_initE, m_highE, m_lowE, m_polarity, m_scanRate,
+                                            m_sweepSegments, m_sampleInterval, m_temperature, m_area, m_capacitance});
+    FillKernelRates(in, m_kfKo, m_kbEo, m_alpha);
     for (int p = 0; p < 10; ++p) {
         in.m_conc[size_t(p)] = m_bInitEquilibrium ? m_eqConc[p] : m_conc[p];
         in.m_diffCoef[size_t(p)] = m_diffCoef[p];

@@ -221,6 +221,10 @@ void DialogHost::Build() {
             // Display-only boxes and long texts get room for what they hold.
             if (c.kind == ControlKind::EditText && (c.readOnly || c.maxChars >= 60))
                 e->setMinimumWidth(e->fontMetrics().averageCharWidth() * (c.readOnly ? 16 : 30));
+            // A table's number cells are squeezed first when the window is laid out: keep
+            // room for a value such as "-0.0123457".
+            if (c.kind != ControlKind::EditText && c.gridRow >= 0 && c.gridCol >= 0)
+                e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-0.0123457")) + 12);
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();

@@ -15,7 +15,7 @@
 #include "gui/QtUi.h"
 #include "gui/ViewWidget.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/interact/Readout.h"
 
 namespace {

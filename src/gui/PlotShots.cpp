@@ -22,6 +22,7 @@
 #include "gui/QPainterDrawContext.h"
 #include "impsim/CircuitScenes.h"
 #include "platform/RecordingDrawContext.h"
+#include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/PlotScenes.h"
 #include "plot/ViewScenes.h"
 #include "plot/interact/StyleScenes.h"
@@ -36,6 +37,8 @@ const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : CircuitScenes())
         if (s.name == name) return &s;
     for (const PlotScene& s : StyleScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : ImpPlot3DScenes())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -58,6 +61,12 @@ bool IsStyleScene(const std::string& name) {
     return false;
 }
 
+bool IsImpPlot3DScene(const std::string& name) {
+    for (const PlotScene& s : ImpPlot3DScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
 // Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
     if (IsCircuitScene(name))
@@ -66,6 +75,8 @@ void DrawScene(const std::string& name, DrawContext& dc) {
         DrawViewScene(name, dc);
     else if (IsStyleScene(name))
         DrawStyleScene(name, dc);
+    else if (IsImpPlot3DScene(name))
+        DrawImpPlot3DScene(name, dc);
     else
         DrawPlotScene(name, dc);
 }
@@ -134,7 +145,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (names.empty())
-        for (const auto* list : {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes()})
+        for (const auto* list :
+             {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes(), &ImpPlot3DScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -147,7 +159,8 @@ int main(int argc, char** argv) {
         }
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
-        if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name)) {
+        if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name) ||
+            IsImpPlot3DScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
             DrawScene(name, dc);
         } else {

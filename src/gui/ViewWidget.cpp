@@ -1,5 +1,6 @@
 #include "gui/ViewWidget.h"
 
+#include <QBitmap>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -9,6 +10,24 @@
 #include <cmath>
 
 #include "gui/ImageSurface.h"
+#include "plot/3d/ImpPlot3DTexts.h"
+#include "plot/3d/PlotCursor.h"
+
+namespace {
+
+// The three-axis plot's monochrome cursor, hot spot at its top-left corner.
+QCursor ThreeAxisCursor() {
+    const auto rows = ThreeAxisCursorRows();
+    QImage img(32, 32, QImage::Format_Mono);
+    img.fill(0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (ThreeAxisCursorPixel(rows, x, y)) img.setPixel(x, y, 1);
+    const QBitmap bits = QBitmap::fromImage(img);
+    return QCursor(bits, bits, 0, 0);
+}
+
+}  // namespace
 
 ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,9 +40,13 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     s.cursor = [this](const ViewCursor& c) {
         switch (c.kind) {
         case ViewCursor::Hidden: setCursor(Qt::BlankCursor); return;
-        // Our cursors of the circuit elements and the 3-D plot: a cross until their
-        // images are drawn.
-        case ViewCursor::Resource: setCursor(Qt::CrossCursor); return;
+        // Our cursors of the circuit elements: a cross until their images are drawn.
+        case ViewCursor::Resource:
+            if (c.id == ImpPlot3DTexts::kCursorId)
+                setCursor(ThreeAxisCursor());
+            else
+                setCursor(Qt::CrossCursor);
+            return;
         case ViewCursor::Standard: break;
         }
         switch (c.shape) {

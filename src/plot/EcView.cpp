@@ -10,7 +10,7 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/ViewPaint.h"
 #include "plot/ZplotPipeline.h"
 #include "platform/RecordingDrawContext.h"
@@ -243,7 +243,7 @@ int CEcView::FillImpPlot3D() {
     const CEcDoc& doc = *m_pDoc;
     CImpPlot3D& plot = *m_impPlot3D;
     const long N = doc.m_data.PointCount;
-    plot.m_nState = 0;
+    plot.m_nCurves = 0;
     if (N <= 0 || 2 * N > doc.m_nCapacity || !doc.m_pAcqX || !doc.m_pAcqY) return 0;
     const float* X = doc.m_pAcqX.get();
     const float* Y = doc.m_pAcqY.get();
@@ -253,24 +253,26 @@ int CEcView::FillImpPlot3D() {
     auto usable = [](float re, float im) {
         return re != 0 && im != 0 && std::isfinite(re) && std::isfinite(im);
     };
+    const int F = plot.m_iRowFreq, R = plot.m_iRowZre, I = plot.m_iRowZim;
     int state = 0;
     for (long i = 0; i < n; ++i) {
-        plot.m_fFreq[i] = X[i], plot.m_fZre[i] = Y[i], plot.m_fZim[i] = Y[N + i];
+        plot.m_data[0][F][i] = X[i], plot.m_data[0][R][i] = Y[i], plot.m_data[0][I][i] = Y[N + i];
         if (usable(Y[i], Y[N + i])) state = 1;
     }
     // The second set only when the data set stores four blocks.
     if (state > 0 && 4 * N <= doc.m_nCapacity) {
         for (long i = 0; i < n; ++i) {
-            plot.m_fFreq2[i] = X[i], plot.m_fZre2[i] = Y[2 * N + i], plot.m_fZim2[i] = Y[3 * N + i];
+            plot.m_data[1][F][i] = X[i];
+            plot.m_data[1][R][i] = Y[2 * N + i], plot.m_data[1][I][i] = Y[3 * N + i];
             if (usable(Y[2 * N + i], Y[3 * N + i])) state = 2;
         }
     }
     plot.m_nPoints = int(n);
     // The shown range starts again only with other data.
-    if (plot.m_strFileName != doc.GetPathName() || plot.m_nCount == 0) {
-        plot.m_strFileName = doc.GetPathName();
-        plot.m_nFirst = 0, plot.m_nCount = int(n);
+    if (plot.m_strFile != doc.GetPathName() || plot.m_iLast == 0) {
+        plot.m_strFile = doc.GetPathName();
+        plot.m_iFirst = 0, plot.m_iLast = int(n);
     }
-    plot.m_nState = state;
+    plot.m_nCurves = state;
     return state > 0;
 }

@@ -7,7 +7,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "plot/CurveBatch.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
@@ -97,9 +97,9 @@ int CEcView::PresentPlot(Paint& p) {
     bool threeAxis = false;
     if (doc.m_setup.TechniqueId == 14 && d.SegmentSelect == 14 && !doc.m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
-        m_impPlot3D->m_bDataPresent = ok;
+        m_impPlot3D->m_bHasData = ok ? 1 : 0;
         if (!ok) return 0;
-        m_impPlot3D->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+        m_impPlot3D->m_rcPlot = RECT{0, 0, g_nViewWidth, g_nViewHeight};
         m_impPlot3D->m_bPrinting = m_bPrinting;
         if (!m_impPlot3D->Draw(dc)) return 0;
         threeAxis = true;

@@ -358,8 +358,8 @@ void CEcDoc::ApplyZplotRule() {
     }
     m_b3DPlot = m_data.TechniqueId == 14 && m_nGraphWordB == 4 ? 1 : 0;
     if (m_b3DPlot && !m_bVtkSourceMade) {
-        MakeZplotSource();
-        m_bVtkSourceMade = 1;
+        // An unknown plot type builds nothing: the view's pipeline then stays off.
+        m_bVtkSourceMade = MakeZplotSource();
     } else if (!m_b3DPlot && m_bVtkSourceMade) {
         ReleaseZplotSource();
         m_bVtkSourceMade = 0;

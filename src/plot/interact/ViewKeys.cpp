@@ -5,7 +5,8 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
+#include "plot/3d/ImpPlot3DTexts.h"
 #include "plot/ZplotPipeline.h"
 #include "platform/ViewSurface.h"
 
@@ -69,7 +70,8 @@ int CEcView::OnSetCursor() {
     if (m_b3DHover) {
         const int tech = doc.m_setup.TechniqueId, view = doc.m_nGraphWordB;
         const bool live = (tech == 23 && (view == 8 || view == 9)) || (tech == 14 && view == 14);
-        m_pSurface->SetCursor(live ? ViewCursor::FromResource(23352) : ViewCursor::None());
+        m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId)
+                                   : ViewCursor::None());
         return 1;
     }
     return 0;

@@ -8,7 +8,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/ZplotPipeline.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PointSearch.h"
@@ -72,10 +72,9 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
         return;
     }
     if (ThreeAxisPlot(doc)) {
+        // The first drag is measured from the press, in the units the moves use.
         m_impPlot3D->m_bDragging = 1;
-        POINT origin{};
-        if (doc.m_circuit) doc.m_circuit->ViewToCircuit(origin, point.x, point.y);
-        m_impPlot3D->m_ptDragOrigin = origin;
+        m_impPlot3D->m_ptDragOrigin = m_impPlot3D->DeviceToLogical({point.x + 16, point.y + 16});
         return;
     }
     if (PlotIdle(doc)) return;

@@ -8,7 +8,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/EcView.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/ZplotPipeline.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"

@@ -5,7 +5,7 @@
 
 #include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
-#include "plot/Plot3DSeams.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/interact/ViewAnnotations.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/ViewInputFixture.h"
@@ -367,13 +367,13 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
         return view.FillImpPlot3D();
     };
     EXPECT_EQ(fill(0, 0), 0);
-    EXPECT_EQ(plot.m_nState, 0);
+    EXPECT_EQ(plot.m_nCurves, 0);
     EXPECT_EQ(fill(-5, 0), 1);
-    EXPECT_EQ(plot.m_nState, 1);
+    EXPECT_EQ(plot.m_nCurves, 1);
     EXPECT_EQ(plot.m_nPoints, CImpPlot3D::kMaxPoints);
     EXPECT_EQ(fill(-5, 3), 1);
-    EXPECT_EQ(plot.m_nState, 2);
-    EXPECT_EQ(plot.m_fZre2[7], 3.0f);
+    EXPECT_EQ(plot.m_nCurves, 2);
+    EXPECT_EQ(plot.m_data[1][plot.m_iRowZre][7], 3.0f);
     // Equal first and quarter-way frequencies: no sweep, no data.
     d.m_pAcqX[n / 4] = d.m_pAcqX[0];
     EXPECT_EQ(fill(-5, 3), 0);

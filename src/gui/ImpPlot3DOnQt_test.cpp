@@ -1,0 +1,185 @@
+// The three-axis impedance plot in the real window: chosen in Graphics/Graph Options, turned
+// by a drag, rearranged by the up arrow, shown with its own cursor and previewed for print.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+#include <complex>
+
+#include "app/AppIds.h"
+#include "gui/DialogHost.h"
+#include "gui/GuiTestBed.h"
+#include "gui/HostedUi.h"
+#include "gui/PrintHost.h"
+#include "gui/QtChildWindow.h"
+#include "gui/ViewWidget.h"
+#include "plot/EcView.h"
+#include "plot/3d/ImpPlot3D.h"
+#include "plot/ViewScenes.h"
+#include "plot/interact/InteractTable.h"
+
+namespace {
+
+using namespace AppIds;
+
+int CountColour(const QImage& img, QRgb rgb) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+class ImpPlot3DOnQt : public MainWindowBed {
+protected:
+    void SetUp() override {
+        MainWindowBed::SetUp();
+        hosted = new HostedUi;
+        ui.reset(hosted);
+        g_bImpPlot3DZoomCentred = 1;
+    }
+    // A Randles cell (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF, 100 kHz .. 0.1 Hz, ten points a
+    // decade) stored as an A.C. impedance data file and opened in the window.
+    void OpenRandles() {
+        std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
+        const long n = fixture->m_data.PointCount;
+        ASSERT_EQ(n, 61);
+        for (long i = 0; i < n; ++i) {
+            const double f = std::pow(10.0, 5.0 - 0.1 * double(i));
+            const std::complex<double> z =
+                10.0 + 100.0 / (1.0 + std::complex<double>(0, 2 * 3.14159265358979 * f * 100 * 20e-6));
+            fixture->m_pAcqX[i] = fixture->m_pAcqX[n + i] = float(f);
+            fixture->m_pAcqY[i] = float(z.real());
+            fixture->m_pAcqY[n + i] = float(z.imag());
+        }
+        fixture->m_strHeader = "Randles cell";
+        fixture->PrepareDisplayData();
+        const std::string path = home + "/randles.bin";
+        fixture->m_nSaveMode = 1;
+        fixture->m_strSavePath = path;
+        ASSERT_EQ(fixture->SaveDataAs(), 1);
+        fixture.reset();
+        Start();
+        win->resize(1100, 760);
+        win->show();
+        child = win->ActiveChild();
+        ASSERT_TRUE(child);
+        doc = &child->Document();
+        ASSERT_EQ(doc->OnOpenDocument(path), 1);
+        Settle();
+        view = static_cast<CEcView*>(child->viewObject.get());
+        widget = &child->View();
+    }
+    void ChooseInGraphOptions(int row) {
+        hosted->shown.push_back([row](DialogHost& h) {
+            auto* list = qobject_cast<QComboBox*>(h.ControlWidget(Interact::kIdDataList));
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->itemText(row), "Interactive 3D Graphics");
+            list->setCurrentIndex(row);
+            if (auto* ok = qobject_cast<QPushButton*>(h.ControlWidget(IDOK))) ok->click();
+        });
+        QAction* a = MenuAction(ID_GRAPHICS_GRAPHOPTIONS);
+        ASSERT_TRUE(a);
+        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        Settle();
+    }
+    QImage Image() {
+        Settle();
+        return widget->Surface().Image().copy();
+    }
+    void Mouse(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), widget->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    void Key(int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+        Settle();
+    }
+    // The widget point that the view hands to the plot as page point (x, y).
+    QPoint AtPage(int x, int y) const {
+        const CImpPlot3D& p = *view->m_impPlot3D;
+        return {int(x / p.m_fScaleX) - 16, int((10000 - y) / p.m_fScaleY) - 16};
+    }
+
+    HostedUi* hosted = nullptr;
+    QtChildWindow* child = nullptr;
+    CEcDoc* doc = nullptr;
+    CEcView* view = nullptr;
+    ViewWidget* widget = nullptr;
+};
+
+TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {
+    OpenRandles();
+    ASSERT_TRUE(view);
+    const QImage nyquist = Image();
+    ChooseInGraphOptions(14);
+    EXPECT_EQ(doc->m_nGraphWordB, 14);
+    EXPECT_EQ(doc->m_data.SegmentSelect, 14);
+    CImpPlot3D& plot = *view->m_impPlot3D;
+    EXPECT_EQ(plot.m_bHasData, 1);
+    EXPECT_EQ(plot.m_nPoints, 61);
+    const QImage start = Image();
+    EXPECT_NE(start, nyquist);
+    EXPECT_GT(CountColour(start, qRgb(255, 0, 0)), 200);   // the curve
+    EXPECT_GT(CountColour(start, qRgb(63, 63, 127)), 200);  // box and ticks
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("impplot3d-window.png"))));
+
+    // Over the box the plot's own cursor shows; a drag to the left turns the box by steps
+    // measured from the press.
+    // (The cursor is asked for before the move is handled, as the window system does.)
+    const QPoint press = AtPage(5000, 5000);
+    Mouse(QEvent::MouseMove, press + QPoint(1, 0), Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, press, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(widget->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(widget->cursor().hotSpot(), QPoint(0, 0));
+    Mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    const QPoint left = AtPage(5000 - 150, 5000);
+    Mouse(QEvent::MouseMove, left, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(plot.m_iRotation, 1);
+    Mouse(QEvent::MouseMove, AtPage(5000 - 300, 5000), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(plot.m_iRotation, 2);
+    Mouse(QEvent::MouseButtonRelease, AtPage(5000 - 300, 5000), Qt::LeftButton, Qt::NoButton);
+    const QImage turned = Image();
+    EXPECT_NE(turned, start);
+    Mouse(QEvent::MouseMove, AtPage(1000, 5000), Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, AtPage(1000, 5001), Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(widget->cursor().shape(), Qt::BitmapCursor);
+
+    // The up arrow takes the next arrangement: Z' on the depth axis, frequency upright.
+    Key(Qt::Key_Up);
+    EXPECT_EQ(plot.m_iAxisOrder, 1);
+    EXPECT_EQ(plot.m_iSlotRow[2], plot.m_iRowFreq);
+    EXPECT_NE(Image(), turned);
+
+    // File/Print Preview draws the plot on the preview's page (landscape, as the program sets
+    // the printer at start); Qt says nothing.
+    PrintHost::SetDefaultLandscape();
+    TakeQtWarnings();
+    int pages = 0;
+    QTimer::singleShot(300, [&] {
+        auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->resize(900, 700);
+        auto* preview = dlg->findChild<QPrintPreviewWidget*>();
+        if (preview) {
+            preview->updatePreview();
+            Settle();
+            pages = preview->pageCount();
+        }
+        dlg->grab().save(QString::fromStdString(EvidencePath("impplot3d-preview.png")));
+        dlg->reject();
+    });
+    ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
+    Settle();
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(TakeQtWarnings().empty());
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "plot/PlotScenes.h"
+
+class CImpPlot3D;
+
+// Pages of the three-axis impedance plot for review: the start view, a turned box, another
+// axis arrangement and a zoomed range with a ringed point, all of one Randles cell.
+const std::vector<PlotScene>& ImpPlot3DScenes();
+// Draws the named scene on a context of the scene's size; 0 for an unknown name.
+int DrawImpPlot3DScene(const std::string& name, DrawContext& dc);
+
+// A Randles cell in closed form (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF) from 100 kHz down to
+// 0.1 Hz, ten points a decade: frequencies, Z' and Z'' as the view stores them in the plot.
+void FillRandlesCell(CImpPlot3D& plot);

@@ -1,0 +1,129 @@
+// A CV recorded from the software instrument's cell through Control/Run Experiment, then fitted
+// with Sim/CV Fitting: the cell's couple sits at 0 V, so the fit must find it there, and the
+// paint after the fit shows the fitted curve, its window and the compact report.
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppIds.h"
+#include "control/CalibrationGlobals.h"
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimParamDialogs.h"
+#include "platform/HeadlessDialogHost.h"
+#include "run/DocRunFixture.h"
+#include "run/EmulatedCellRig.h"
+#include "run/RunDispatch.h"
+
+using namespace AppIds;
+
+namespace {
+
+class CvFitOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        DocRunFixture::SetUp();
+        RunProcedure::SetEngineRun({});
+        ResetCalibrationGlobals();
+        ResetCvFitMemory();
+        MakeInstrument();
+        ServeInProcess();
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+    }
+    void TearDown() override {
+        CloseLinkPort();
+        StopServing();
+        ResetCalibrationGlobals();
+        DocRunFixture::TearDown();
+    }
+    // What one paint of the view drew: report texts, marker lines, other lines.
+    struct Paint {
+        bool error = false, time = false;
+        int markers = 0, segments = 0;
+    };
+    Paint NextPaint() {
+        const size_t from = surface.Recording().Primitives().size();
+        doc->UpdateAllViews();
+        PumpMessages();
+        const auto& prims = surface.Recording().Primitives();
+        Paint out;
+        for (size_t k = from; k < prims.size(); ++k) {
+            const RecordingDrawContext::Primitive& p = prims[k];
+            if (p.kind == RecordingDrawContext::Kind::Text) {
+                out.error = out.error || p.text.rfind("FitError = ", 0) == 0;
+                out.time = out.time || p.text.rfind("Time = ", 0) == 0;
+            } else if (p.kind == RecordingDrawContext::Kind::Line) {
+                ++(p.pen.color == CvFitText::kMarkerColour ? out.markers : out.segments);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(CvFitOnInstrument, TheFitFindsTheCellsCoupleAndThePaintShowsIt) {
+    // 0.4 V down to -0.4 V and back at 0.1 V/s in 1 mV steps.
+    ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0.4");
+        h.SetText(149, "0.4");
+        h.SetText(150, "-0.4");
+        h.SetText(128, "2");
+        h.SetText(137, "0.1");
+        h.SetText(138, "0.001");
+        h.SetText(139, "0");
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+    doc->m_setup.Sensitivity = 1e-4f;
+    doc->m_setup.SensitivityIndex = 3;
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    ASSERT_EQ(doc->m_bRunFailed, 0);
+    const long n = doc->m_setup.PointCount;
+    ASSERT_EQ(n, 1600);
+    const Paint before = NextPaint();
+    EXPECT_FALSE(before.error);
+    EXPECT_EQ(before.markers, 0);
+
+    // The mechanism "E" from the simulator's list; the fit's own start values and window.
+    ui->QueueDialog(CvSimText::kCaptionSimulation, [](HeadlessDialogHost& h) {
+        h.Select(CvSimId::kMechanismSelect, 1);
+        h.Press(IDOK);
+    });
+    double offeredLow = 0, offeredHigh = 0;
+    ui->QueueDialog(CvSimText::kCaptionCvFit, [&](HeadlessDialogHost& h) {
+        offeredLow = std::stod(h.dialog().GetDlgItemText(SimParamId::kFitLow));
+        offeredHigh = std::stod(h.dialog().GetDlgItemText(SimParamId::kFitHigh));
+        h.Select(SimParamId::kSkipList, 1);
+        h.SetText(SimParamId::kTolerance, "0.003");
+        h.Press(IDOK);
+    });
+    int polls = 0;
+    SetPumpHook([&] {
+        // The click that ends the closing prompt, once the search has ended.
+        if (++polls > 2 && doc->m_cvFit->m_bFitting && doc->m_cvFit->m_bestError < 0.02)
+            doc->m_cvFit->m_bClickRequest = 1;
+    });
+    doc->Commands().Invoke(ID_SIM_CVFITTING);
+    PumpMessages();
+    SetPumpHook({});
+    EXPECT_EQ(doc->m_fitResult, 1);
+    EXPECT_EQ(g_nCvFitDepth, 0);
+    // The window the dialog offered holds both peaks of a couple at 0 V.
+    EXPECT_LT(offeredLow, -0.03);
+    EXPECT_GT(offeredHigh, 0.03);
+    EXPECT_NEAR(doc->m_fSimTableB[1], 0.0, 0.003);
+    EXPECT_LT(doc->m_fitError, 0.02);
+    EXPECT_GT(doc->m_fitError, 0.0f);
+
+    // The next paint: the fitted curve beside the measured one, the window's markers and the
+    // compact report.
+    const Paint after = NextPaint();
+    EXPECT_TRUE(after.error);
+    EXPECT_TRUE(after.time);
+    EXPECT_EQ(after.markers, 6);  // three lines at each edge
+    EXPECT_GE(after.segments, before.segments + n - 10);
+}
+
+}  // namespace
