@@ -36,8 +36,12 @@ int CountIf(const QImage& img, const std::function<bool(QRgb)>& pass) {
     return n;
 }
 
-bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100; }
-bool NotWhite(QRgb c) { return qRed(c) < 250 || qGreen(c) < 250 || qBlue(c) < 250; }
+bool Red(QRgb c) {
+    return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+bool NotWhite(QRgb c) {
+    return qRed(c) < 250 || qGreen(c) < 250 || qBlue(c) < 250;
+}
 
 class ZplotWindow : public MainWindowBed {
 protected:

@@ -9,11 +9,11 @@
 #include "app/DocTestFixture.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "plot/EcView.h"
-#include "plot/ZplotPipeline.h"
 #include "platform/Clock.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "plot/EcView.h"
+#include "plot/ZplotPipeline.h"
 
 using Kind = RecordingDrawContext::Kind;
 
@@ -211,10 +211,17 @@ TEST_F(ViewZplotTest, TheMouseGoesToTheLivePlotAndOnlyAMoveThatChangedItRedraws)
     EXPECT_EQ(view->OnMouseWheel(0, -120, {9, 9}), 1);
     view->OnKeyDown(0, 1, 72);  // the up arrow means nothing to the plot
     view->OnKeyDown(0, 1, 19);  // "r" resets its view
-    const std::vector<std::string> want = {
-        "button 0 down 10,20 1", "move 5,5 0",       "move 30,40 1",       "button 0 up 30,40 0",
-        "button 2 down 1,2 2",   "button 2 up 1,3 0", "button 1 down 4,5 20", "button 1 up 4,6 4",
-        "button 0 down 7,8 1",   "wheel -120 9,9 0", "key r"};
+    const std::vector<std::string> want = {"button 0 down 10,20 1",
+                                           "move 5,5 0",
+                                           "move 30,40 1",
+                                           "button 0 up 30,40 0",
+                                           "button 2 down 1,2 2",
+                                           "button 2 up 1,3 0",
+                                           "button 1 down 4,5 20",
+                                           "button 1 up 4,6 4",
+                                           "button 0 down 7,8 1",
+                                           "wheel -120 9,9 0",
+                                           "key r"};
     EXPECT_EQ(log.events, want);
     DrainPostedCalls();
     EXPECT_EQ(log.syncs, syncs);
@@ -228,14 +235,12 @@ TEST(ZplotPrintSize, PageAspectCappedOnTheLongSide) {
         int w, h;
     };
     const Case cases[] = {
-        {600, 1.5f, 900, 600},         // truncated width, the height as given
-        {600, 1.4142f, 848, 600},
-        {3000, 1.5f, 4096, 2730},      // the long side capped, the aspect kept
-        {5000, 0.5f, 2048, 4096},      // portrait: the height is the long side
-        {600, 0.0f, 600, 600},         // unusable aspects count as 1
-        {600, NAN, 600, 600},
-        {600, -2.0f, 600, 600},
-        {0, 1.5f, 0, 0},
+        {600, 1.5f, 900, 600},                               // truncated width, the height as given
+        {600, 1.4142f, 848, 600}, {3000, 1.5f, 4096, 2730},  // the long side capped, the aspect
+                                                             // kept
+        {5000, 0.5f, 2048, 4096},  // portrait: the height is the long side
+        {600, 0.0f, 600, 600},     // unusable aspects count as 1
+        {600, NAN, 600, 600},     {600, -2.0f, 600, 600},   {0, 1.5f, 0, 0},
     };
     for (const Case& c : cases) {
         const SIZE s = ZplotPrintSize(c.height, c.aspect);

@@ -39,7 +39,9 @@ ZplotPipelineFactory& Factory() {
 
 }  // namespace
 
-void SetZplotPipelineFactory(ZplotPipelineFactory factory) { Factory() = std::move(factory); }
+void SetZplotPipelineFactory(ZplotPipelineFactory factory) {
+    Factory() = std::move(factory);
+}
 
 std::unique_ptr<ZplotPipeline> MakeZplotPipeline() {
     if (Factory()) {

@@ -28,12 +28,12 @@
 #include <cstring>
 
 #include "app/EcDoc.h"
-#include "plot/EcView.h"
 #include "platform/Ui.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/ZplotInfoText.h"
 #include "plot/3d/vtk/XDisplay.h"
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
+#include "plot/EcView.h"
 
 namespace {
 
@@ -48,12 +48,16 @@ int g_nWindows = 0;
 
 // VTK's X render window ends the process when no display can be opened: before the first
 // window the display is tried once, and without one no window is made.
-bool DisplayUsable() { return g_nWindows > 0 || XDisplayOpens(); }
+bool DisplayUsable() {
+    return g_nWindows > 0 || XDisplayOpens();
+}
 
 void NoExit(vtkObject*, unsigned long, void*, void*) {}
 
 // The keys VTK's interactor styles bind to ending the program or to stereo.
-bool KeyKeptFromVtk(char c) { return std::strchr("eEqQ3", c) != nullptr && c != '\0'; }
+bool KeyKeptFromVtk(char c) {
+    return c != '\0' && std::strchr("eEqQ3", c) != nullptr;
+}
 
 vtkPolyData* MakePolyData(const ZplotPolyData& set) {
     vtkNew<vtkPoints> points;
@@ -74,9 +78,13 @@ vtkPolyData* MakePolyData(const ZplotPolyData& set) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
-CVTKpipelineBase::~CVTKpipelineBase() { CVTKpipelineBase::Teardown(); }
+CVTKpipelineBase::~CVTKpipelineBase() {
+    CVTKpipelineBase::Teardown();
+}
 
-void CVTKpipelineBase::Attach(CEcDoc* doc) { m_pDoc = doc; }
+void CVTKpipelineBase::Attach(CEcDoc* doc) {
+    m_pDoc = doc;
+}
 
 void CVTKpipelineBase::SetEnabled(int on) {
     if (on && !m_bMade) {
@@ -263,7 +271,9 @@ int CVTKpipelineBase::KeyChar(char c) {
 
 // ---- the impedance plot ------------------------------------------------------------------------
 
-CVTKpipelineZplot::~CVTKpipelineZplot() { CVTKpipelineZplot::Teardown(); }
+CVTKpipelineZplot::~CVTKpipelineZplot() {
+    CVTKpipelineZplot::Teardown();
+}
 
 void CVTKpipelineZplot::Attach(CEcDoc* doc) {
     CVTKpipelineBase::Attach(doc);
@@ -427,23 +437,23 @@ void CVTKpipelineZplot::SyncWithDoc() {
     }
     m_mapTitle->SetInput(ZplotTitleText(doc).c_str());
     switch (doc.m_iVtkZplotType) {
-    case kZplotNyquist:
-        m_cubeAxes->SetXTitle("Z'");
-        m_cubeAxes->SetXUnits("ohm");
-        m_cubeAxes->SetYTitle("log (freq / Hz)");
-        m_cubeAxes->SetZTitle("-Z\"");
-        m_cubeAxes->SetZUnits("ohm");
-        break;
-    case kZplotBode:
-        m_cubeAxes->SetXTitle("log (freq / Hz)");
-        m_cubeAxes->SetYTitle("Phase");
-        m_cubeAxes->SetYUnits("deg");
-        m_cubeAxes->SetZTitle("|Z|");
-        m_cubeAxes->SetZUnits("ohm");
-        break;
-    default:
-        AfxMessageBox(Plot3DTexts::kSyncUnknownType);
-        break;
+        case kZplotNyquist:
+            m_cubeAxes->SetXTitle("Z'");
+            m_cubeAxes->SetXUnits("ohm");
+            m_cubeAxes->SetYTitle("log (freq / Hz)");
+            m_cubeAxes->SetZTitle("-Z\"");
+            m_cubeAxes->SetZUnits("ohm");
+            break;
+        case kZplotBode:
+            m_cubeAxes->SetXTitle("log (freq / Hz)");
+            m_cubeAxes->SetYTitle("Phase");
+            m_cubeAxes->SetYUnits("deg");
+            m_cubeAxes->SetZTitle("|Z|");
+            m_cubeAxes->SetZUnits("ohm");
+            break;
+        default:
+            AfxMessageBox(Plot3DTexts::kSyncUnknownType);
+            break;
     }
     m_mapInfo->SetInput(ZplotInfoText(doc).c_str());
     m_bProjectionsOnly = doc.m_bVtkProjectionsOnly;

@@ -95,7 +95,7 @@ private:
 
     int m_bProjectionsOnly = 0;
     int m_bCurveShown = 0;
-    int m_iFlyMode = 2;  // the cube axes on the furthest triad
+    int m_iFlyMode = 2;       // the cube axes on the furthest triad
     int m_bDeadReported = 0;  // the dead-pipeline message shown since the plot was switched on
     // VTK's copy of the document's sources.
     vtkPolyData* m_polyData[5] = {};

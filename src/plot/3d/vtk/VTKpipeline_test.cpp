@@ -1,14 +1,15 @@
 // Without an X display VTK's render window would end the process: the pipeline makes nothing,
 // says so once until the plot is switched off, and the view in the 3-D plot stays white.
+#include "plot/3d/vtk/VTKpipeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/RecordingDrawContext.h"
 #include "plot/3d/Plot3DTexts.h"
-#include "plot/3d/vtk/VTKpipeline.h"
 #include "plot/3d/vtk/ZplotTestDoc.h"
 #include "plot/EcView.h"
-#include "platform/RecordingDrawContext.h"
 
 namespace {
 

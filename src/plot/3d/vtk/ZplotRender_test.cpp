@@ -9,14 +9,15 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/RecordingDrawContext.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/vtk/RenderTestSupport.h"
 #include "plot/3d/vtk/VTKpipeline.h"
 #include "plot/3d/vtk/ZplotTestDoc.h"
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
 #include "plot/EcView.h"
-#include "platform/RecordingDrawContext.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ int Count(const PixelImage& img, int x0, int y0, int x1, int y1,
     return n;
 }
 
-bool NonWhite(int r, int g, int b) { return r < 200 || g < 200 || b < 200; }
+bool NonWhite(int r, int g, int b) {
+    return r < 200 || g < 200 || b < 200;
+}
 
 void WritePng(const PixelImage& img, const std::string& name) {
     vtkNew<vtkImageData> data;
@@ -59,7 +62,8 @@ Regions Measure(const PixelImage& img) {
     const int sx = int(0.79 * img.width), sy = int(0.1 * img.height);
     return {Count(img, 0, sy, sx, img.height, rendertest::Reddish),
             Count(img, 0, sy, sx, img.height, rendertest::NearBlack),
-            Count(img, 0, 0, sx, sy, NonWhite), Count(img, sx + 2, 0, img.width, img.height, NonWhite)};
+            Count(img, 0, 0, sx, sy, NonWhite),
+            Count(img, sx + 2, 0, img.width, img.height, NonWhite)};
 }
 
 std::array<double, 3> Position(vtkRenderer* r) {
@@ -211,6 +215,12 @@ TEST_F(ZplotRenderTest, LifeFollowsTheSourcesAndEmptyDataGivesAnEmptyScene) {
         EXPECT_FALSE(p.CameraState().IsValid());
         EXPECT_TRUE(p.Image(kW, kH).Empty());
     }
+    // Misuse of a pipeline that is not made: the fixed messages and nothing else.
+    p.SyncWithDoc();
+    p.Update();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{Plot3DTexts::kSyncNullPointer,
+                                                     Plot3DTexts::kUpdateNullPointer}));
+    ui->boxes.clear();
     // Setup/Technique switched the plot on without sources: nothing is made, quietly.
     doc.m_bVtkSourceMade = 0;
     p.SetEnabled(1);
@@ -232,8 +242,8 @@ TEST_F(ZplotRenderTest, LifeFollowsTheSourcesAndEmptyDataGivesAnEmptyScene) {
     EXPECT_DOUBLE_EQ(s[1], 10.0);
 
     // No usable point (every frequency 0): made, but no scaling and no camera placed.
-    CEcDoc& empty =
-        ImpedanceDoc(5, [](int) { return 0.0; }, [](int) { return std::complex<double>(1, -1); });
+    CEcDoc& empty = ImpedanceDoc(
+        5, [](int) { return 0.0; }, [](int) { return std::complex<double>(1, -1); });
     ASSERT_TRUE(empty.m_zplotSource.Empty());
     CVTKpipelineZplot e;
     Show(e, empty);

@@ -39,6 +39,7 @@ protected:
     }
     CEcDoc& RandlesDoc(int type = 0) {
         auto f = [](int i) { return 1e5 * std::pow(10.0, -i / 10.0); };
-        return ImpedanceDoc(kRandlesPoints, f, [f](int i) { return Randles(f(i)); }, type);
+        return ImpedanceDoc(
+            kRandlesPoints, f, [f](int i) { return Randles(f(i)); }, type);
     }
 };
