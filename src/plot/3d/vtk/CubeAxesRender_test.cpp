@@ -103,6 +103,17 @@ TEST(CubeAxesRender, LabelsShowDataValuesTitlesCarryUnitsAxesAreBlack) {
     EXPECT_TRUE(Contains(z, "2     ")) << testing::PrintToString(z);
     EXPECT_TRUE(Contains(z, "4     ")) << testing::PrintToString(z);
 
+    // The axis draws its ticks by its range spacing: it must be the chosen one, else the
+    // ticks come out at the axis's default spacing, hundreds to an axis.
+    for (int d = 0; d < 3; ++d)
+        for (int p = 0; p < 4; ++p) {
+            vtkAxisActor* a = s.axes->GetAxisActor(d, p);
+            EXPECT_DOUBLE_EQ(a->GetDeltaRangeMajor(), a->GetDeltaMajor(d)) << d << " " << p;
+            EXPECT_DOUBLE_EQ(a->GetMajorRangeStart(), a->GetMajorStart(d)) << d << " " << p;
+            EXPECT_DOUBLE_EQ(a->GetDeltaRangeMinor(), a->GetDeltaMinor()) << d << " " << p;
+        }
+    EXPECT_DOUBLE_EQ(s.axes->GetAxisActor(1, 0)->GetDeltaRangeMajor(), 0.5);
+
     // The property's black reaches lines, ticks, gridlines, titles and labels of all twelve.
     for (int d = 0; d < 3; ++d)
         for (int p = 0; p < 4; ++p) {

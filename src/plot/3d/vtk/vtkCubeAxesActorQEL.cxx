@@ -294,6 +294,12 @@ void vtkCubeAxesActorQEL::ComputeTickSpacing(vtkAxisActor* axes[4]) {
         axes[k]->SetMajorStart(type, t.firstMajor);
         axes[k]->SetDeltaMinor(t.minorStep);
         axes[k]->SetDeltaMajor(type, t.majorStep);
+        // The axis places its ticks by the range values; the world values above serve only
+        // its inner gridlines. The range is the box itself, so both take the same numbers.
+        axes[k]->SetMinorRangeStart(t.firstMinor);
+        axes[k]->SetMajorRangeStart(t.firstMajor);
+        axes[k]->SetDeltaRangeMinor(t.minorStep);
+        axes[k]->SetDeltaRangeMajor(t.majorStep);
     }
 }
 
