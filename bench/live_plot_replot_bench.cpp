@@ -11,28 +11,35 @@
 
 namespace {
 
-void Fill(CEcRun& r, int n) {
+// The arrays of a voltammogram-like sweep; false (the benchmark skipped) without memory.
+bool Fill(CEcRun& r, int n, benchmark::State& state) {
+    if (!r.MainBuffersOk()) {
+        state.SkipWithError("no memory for the buffers");
+        return false;
+    }
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;
         r.MainX[i] = float(t < 0.5 ? -0.2 + 1.6 * t : 1.4 - 1.6 * t);
         r.MainY[i] = float(3e-6 * std::sin(12.0 * t) + 1e-6 * t);
     }
     r.PointCount = n;
+    return true;
+}
+
+// The live plot's x range and a line curve, its tools created.
+void SetUpPlot(CEcRun& r, DrawContext& dc) {
+    r.Plot.m_fXMin = -0.2f;
+    r.Plot.m_fXMax = 0.6f;
+    r.Plot.m_iCurveStyle = 0;
+    r.Plot.CreateTools(dc);
 }
 
 void BM_RescaleReplot(benchmark::State& state) {
     const int n = int(state.range(0));
     CEcRun r(n);
-    if (!r.MainBuffersOk()) {
-        state.SkipWithError("no memory for the buffers");
-        return;
-    }
-    Fill(r, n);
+    if (!Fill(r, n, state)) return;
     DiscardDrawContext dc(800, 600);
-    r.Plot.m_fXMin = -0.2f;
-    r.Plot.m_fXMax = 0.6f;
-    r.Plot.m_iCurveStyle = 0;
-    r.Plot.CreateTools(dc);
+    SetUpPlot(r, dc);
     bool grow = true;
     for (auto _ : state) {
         // Alternate between two magnitudes, so every call rescales and replots.
@@ -65,16 +72,9 @@ void DrawColumn(DrawContext& dc, Column c) {
 void BM_PlainPass(benchmark::State& state) {
     const int n = int(state.range(0));
     CEcRun r(n);
-    if (!r.MainBuffersOk()) {
-        state.SkipWithError("no memory for the buffers");
-        return;
-    }
-    Fill(r, n);
+    if (!Fill(r, n, state)) return;
     DiscardDrawContext dc(800, 600);
-    r.Plot.m_fXMin = -0.2f;
-    r.Plot.m_fXMax = 0.6f;
-    r.Plot.m_iCurveStyle = 0;
-    r.Plot.CreateTools(dc);
+    SetUpPlot(r, dc);
     r.YAxisMagnitude = 1e-9f;
     r.Plot.m_fYMax = 1e-9f;
     r.RescaleLivePlot(dc, 4e-6f);
@@ -109,11 +109,7 @@ void BM_PlainPass(benchmark::State& state) {
 void BM_PlainRead(benchmark::State& state) {
     const int n = int(state.range(0));
     CEcRun r(n);
-    if (!r.MainBuffersOk()) {
-        state.SkipWithError("no memory for the buffers");
-        return;
-    }
-    Fill(r, n);
+    if (!Fill(r, n, state)) return;
     for (auto _ : state) {
         double s = 0;
         for (int i = 0; i < n; ++i) s += double(r.MainX[i]) * 0.5 + double(r.MainY[i]);
