@@ -18,8 +18,9 @@
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
-#include "plot/EcView.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/3d/ImpPlot3DScenes.h"
+#include "plot/EcView.h"
 #include "plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 
@@ -46,16 +47,9 @@ protected:
     // decade) stored as an A.C. impedance data file and opened in the window.
     void OpenRandles() {
         std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
-        const long n = fixture->m_data.PointCount;
-        ASSERT_EQ(n, 61);
-        for (long i = 0; i < n; ++i) {
-            const double f = std::pow(10.0, 5.0 - 0.1 * double(i));
-            const std::complex<double> z =
-                10.0 + 100.0 / (1.0 + std::complex<double>(0, 2 * 3.14159265358979 * f * 100 * 20e-6));
-            fixture->m_pAcqX[i] = fixture->m_pAcqX[n + i] = float(f);
-            fixture->m_pAcqY[i] = float(z.real());
-            fixture->m_pAcqY[n + i] = float(z.imag());
-        }
+        ASSERT_EQ(fixture->m_data.PointCount, 61);
+        FillRandlesScan(*fixture);
+        for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
         fixture->m_strHeader = "Randles cell";
         fixture->PrepareDisplayData();
         const std::string path = home + "/randles.bin";
@@ -127,7 +121,7 @@ TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {
     EXPECT_EQ(plot.m_nPoints, 61);
     const QImage start = Image();
     EXPECT_NE(start, nyquist);
-    EXPECT_GT(CountColour(start, qRgb(255, 0, 0)), 200);   // the curve
+    EXPECT_GT(CountColour(start, qRgb(255, 0, 0)), 200);    // the curve
     EXPECT_GT(CountColour(start, qRgb(63, 63, 127)), 200);  // box and ticks
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("impplot3d-window.png"))));
 

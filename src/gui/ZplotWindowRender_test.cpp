@@ -19,6 +19,7 @@
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
+#include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/vtk/VTKpipeline.h"
 #include "plot/EcView.h"
@@ -59,16 +60,9 @@ protected:
     // decade) stored as an A.C. impedance data file and opened in the window.
     void OpenRandles() {
         std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
-        const long n = fixture->m_data.PointCount;
-        ASSERT_EQ(n, 61);
-        for (long i = 0; i < n; ++i) {
-            const double f = std::pow(10.0, 5.0 - 0.1 * double(i));
-            const std::complex<double> z =
-                10.0 + 100.0 / (1.0 + std::complex<double>(0, 2 * M_PI * f * 100 * 20e-6));
-            fixture->m_pAcqX[i] = fixture->m_pAcqX[n + i] = float(f);
-            fixture->m_pAcqY[i] = float(z.real());
-            fixture->m_pAcqY[n + i] = float(z.imag());
-        }
+        ASSERT_EQ(fixture->m_data.PointCount, 61);
+        FillRandlesScan(*fixture);
+        for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
         fixture->m_strHeader = "Randles cell";
         fixture->PrepareDisplayData();
         const std::string path = home + "/randles.bin";

@@ -5,19 +5,38 @@
 #include <complex>
 #include <memory>
 
+#include "app/EcDoc.h"
 #include "plot/3d/ImpPlot3D.h"
 
 namespace {
 constexpr int kW = 1200, kH = 800;
 }  // namespace
 
-void FillRandlesCell(CImpPlot3D& plot, int n) {
+std::pair<double, std::complex<double>> RandlesCellPoint(int i, int n) {
     const double rs = 10, rct = 100, cdl = 20e-6, pi = 3.14159265358979;
+    const double f = std::pow(10.0, 5.0 - 6.0 * i / std::max(n - 1, 1));
+    return {f, rs + rct / (1.0 + std::complex<double>(0, 2 * pi * f * rct * cdl))};
+}
+
+void FillRandlesScan(CEcDoc& doc, int n) {
+    for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+        b->TechniqueId = 14;
+        b->PointCount = n;
+        b->DisplayFirstPoint = 0;
+        b->DisplayLastPoint = n;
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto [f, z] = RandlesCellPoint(i, n);
+        doc.m_pAcqX[i] = float(f);
+        doc.m_pAcqY[i] = float(z.real());
+        doc.m_pAcqY[n + i] = float(z.imag());
+    }
+}
+
+void FillRandlesCell(CImpPlot3D& plot, int n) {
     n = std::clamp(n, 2, CImpPlot3D::kMaxPoints);
     for (int i = 0; i < n; ++i) {
-        const double f = std::pow(10.0, 5.0 - 6.0 * i / (n - 1));
-        const std::complex<double> z =
-            rs + rct / (1.0 + std::complex<double>(0, 2 * pi * f * rct * cdl));
+        const auto [f, z] = RandlesCellPoint(i, n);
         plot.m_data[0][plot.m_iRowFreq][i] = float(f);
         plot.m_data[0][plot.m_iRowZre][i] = float(z.real());
         plot.m_data[0][plot.m_iRowZim][i] = float(z.imag());

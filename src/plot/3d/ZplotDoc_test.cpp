@@ -8,34 +8,18 @@
 #include <complex>
 
 #include "app/DocTestFixture.h"
+#include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
 
 namespace {
 
 class ZplotDocTest : public DocFixture {
 protected:
-    // Point i of a Randles cell (Rs 10, Rct 100 ohm, Cdl 20 uF) scanned from 100 kHz down,
-    // 10 points per decade: the frequency and the impedance.
-    static std::pair<double, std::complex<double>> Randles(int i) {
-        const double f = 1e5 * std::pow(10.0, -i / 10.0);
-        const std::complex<double> jwc(0, 2 * M_PI * f * 20e-6);
-        return {f, 10.0 + 100.0 / (1.0 + 100.0 * jwc)};
-    }
-    // An A.C. impedance data set of n such points: frequencies in X, Z' then Z'' in Y.
+    // An A.C. impedance data set of n points of a Randles cell (Rs 10, Rct 100 ohm, Cdl
+    // 20 uF) scanned from 100 kHz down.
     CEcDoc& ImpedanceDoc(int n = 61) {
         CEcDoc& doc = NewDoc();
-        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
-            b->TechniqueId = 14;
-            b->PointCount = n;
-            b->DisplayFirstPoint = 0;
-            b->DisplayLastPoint = n;
-        }
-        for (int i = 0; i < n; ++i) {
-            const auto [f, z] = Randles(i);
-            doc.m_pAcqX[i] = float(f);
-            doc.m_pAcqY[i] = float(z.real());
-            doc.m_pAcqY[n + i] = float(z.imag());
-        }
+        FillRandlesScan(doc, n);
         return doc;
     }
     static size_t Points(const CEcDoc& doc) {
@@ -67,7 +51,7 @@ TEST_F(ZplotDocTest, BuildsFromTheImpedanceArraysForTheWantedType) {
     // The deepest phase of the cell's closed form over the same frequencies.
     double deepest = 0;
     for (int i = 0; i < 61; ++i)
-        deepest = std::min(deepest, std::arg(Randles(i).second) * 180 / M_PI);
+        deepest = std::min(deepest, std::arg(RandlesCellPoint(i).second) * 180 / M_PI);
     EXPECT_NEAR(bode.m_zplotSource.box.ymin, deepest, 1e-3);
     EXPECT_NEAR(bode.m_zplotSource.box.zmax, std::log10(110.0), 1e-3);
 }

@@ -6,15 +6,12 @@
 #include <complex>
 
 #include "app/DocTestFixture.h"
+#include "plot/3d/ImpPlot3DScenes.h"
 
 class ZplotDocFixture : public DocFixture {
 protected:
     static constexpr int kRandlesPoints = 61;
 
-    static std::complex<double> Randles(double f) {
-        const std::complex<double> jwc(0, 2 * M_PI * f * 20e-6);
-        return 10.0 + 100.0 / (1.0 + 100.0 * jwc);
-    }
     // A document with n points of frequency freq(i) and impedance z(i), its display choice
     // the interactive 3-D plot and its sources built by the document's rule.
     template <class Freq, class Imp>
@@ -38,8 +35,8 @@ protected:
         return doc;
     }
     CEcDoc& RandlesDoc(int type = 0) {
-        auto f = [](int i) { return 1e5 * std::pow(10.0, -i / 10.0); };
         return ImpedanceDoc(
-            kRandlesPoints, f, [f](int i) { return Randles(f(i)); }, type);
+            kRandlesPoints, [](int i) { return RandlesCellPoint(i, kRandlesPoints).first; },
+            [](int i) { return RandlesCellPoint(i, kRandlesPoints).second; }, type);
     }
 };

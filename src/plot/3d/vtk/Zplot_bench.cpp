@@ -17,6 +17,7 @@
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/vtk/VTKpipeline.h"
 
 namespace {
@@ -27,21 +28,7 @@ constexpr int kW = 1280, kH = 800;
 std::unique_ptr<CEcDoc> RandlesDoc() {
     auto doc = std::make_unique<CEcDoc>();
     if (!doc->Initialize()) return nullptr;
-    const int n = 61;
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
-        b->TechniqueId = 14;
-        b->PointCount = n;
-        b->DisplayFirstPoint = 0;
-        b->DisplayLastPoint = n;
-    }
-    for (int i = 0; i < n; ++i) {
-        const double f = 1e5 * std::pow(10.0, -i / 10.0);
-        const std::complex<double> z =
-            10.0 + 100.0 / (1.0 + 100.0 * std::complex<double>(0, 2 * M_PI * f * 20e-6));
-        doc->m_pAcqX[i] = float(f);
-        doc->m_pAcqY[i] = float(z.real());
-        doc->m_pAcqY[n + i] = float(z.imag());
-    }
+    FillRandlesScan(*doc);
     doc->m_strHeader = "Randles cell";
     doc->m_nGraphWordB = 4;
     doc->ApplyZplotRule();
