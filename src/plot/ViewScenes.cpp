@@ -719,7 +719,8 @@ std::unique_ptr<CEcDoc> GraphicsSceneDocument(const std::string& name, SceneRead
         ScriptedUi ui;
         ui.QueueDialog(kCaptionXyPlot, [](HeadlessDialogHost& h) {
             h.SetCheck(kIdXyFit, 1);
-            h.SetText(kIdXyEditor, "0, 0.07\r\n1, 2.03\r\n2, 4.07\r\n3, 6.03\r\n4, 8.07\r\n5, 10.03");
+            h.SetText(kIdXyEditor,
+                      "0, 0.07\r\n1, 2.03\r\n2, 4.07\r\n3, 6.03\r\n4, 8.07\r\n5, 10.03");
             h.SetText(kIdXyXTitle, "Time"), h.SetText(kIdXyXUnit, "min");
             h.SetText(kIdXyYTitle, "Charge"), h.SetText(kIdXyYUnit, "mC");
             h.SetText(kIdXyHeader, "Typed pairs, y = 2 x + 0.05");
