@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/TermiosSerialPort.h"
 #include "platform/Ui.h"
+#include "plot/3d/vtk/VTKpipeline.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QtUi ui;
     SetUi(&ui);
     InstallTermiosSerialPortFactory();  // COM n: $QEL_COM<n> or /dev/ttyS<n-1>
+    SetZplotPipelineFactory(MakeVtkZplotPipeline);  // the views' interactive 3-D plots
     // A wait inside a run: no painter stays active while events run, the images of passes
     // still drawing are shown, then the queued calls and the user's input are processed.
     SetPumpHook([] {

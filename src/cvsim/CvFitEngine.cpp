@@ -64,6 +64,7 @@ void CCvFitEngine::RecomputeStep() {
 
 void CCvFitEngine::PrepareFit() {
     const long N = m_nPoints;
+    m_nEvaluations = 0;
     m_simulated.assign(size_t(N), 0.0f);
     // A damaged data set may carry a zero or negative rate or step: the program and the
     // capacitance estimate use the corrected ones.

@@ -76,6 +76,7 @@ public:
     double m_kfKo[15] = {}, m_kbEo[15] = {}, m_alpha[15] = {};
     double m_capacitance = 1;  // uF
     double m_bestError = 1.2e20;
+    long m_nEvaluations = 0;  // simulations run since the fit was prepared
     int m_nDetermined = 0;
     int m_determined[14] = {};  // entries 1..m_nDetermined
     int m_kind[15] = {};  // 1, 2 electron transfers; 3..6 chemical steps

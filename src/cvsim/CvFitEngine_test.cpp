@@ -91,6 +91,8 @@ protected:
         fit.m_fXMin = -0.4f;
         fit.m_fXScale = 7500 / -0.9f;
         fit.m_fYScale = 7500 / 6e-4f;
+        fit.m_fYMin = -3e-4f;
+        fit.m_fYMax = 3e-4f;
         return doc;
     }
     // Sim/CV Fitting's paint: the mechanism dialog kept, the fit dialog answered by `answer`.

@@ -62,6 +62,7 @@ double CCvFitEngine::EvaluateParameters(double* v, int whole) {
         if (IsTransferKind(m_kind[j])) m_alpha[j] = w[3 * j];
     }
     m_capacitance = m_bDimensionless ? 0 : w[slots];
+    ++m_nEvaluations;
     Simulate();
     return ComputeFitError();
 }

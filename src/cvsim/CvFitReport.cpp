@@ -7,22 +7,15 @@
 #include "cvsim/CvFitTexts.h"
 #include "platform/Clock.h"
 #include "platform/DrawContext.h"
+#include "platform/PointFont.h"
 #include "platform/TextFormat.h"
 
 using namespace CvFitText;
 
 namespace {
 
-// An "Arial" of `tenths` tenths of a point: its height follows the device's vertical
-// resolution and the mapping.
-LogFont ReportFont(DrawContext& dc, int tenths = 100) {
-    LogFont f;
-    f.faceName = "Arial";
-    const double pixels = tenths / 10.0 * dc.GetDeviceCaps(LOGPIXELSY) / 72.0;
-    const double perLogical = dc.GetMapping().ScaleY();
-    f.height = -int(std::lround(perLogical > 0 ? pixels / perLogical : pixels));
-    return f;
-}
+// The report's 10-point "Arial", or a smaller one.
+LogFont ReportFont(const DrawContext& dc, int tenths = 100) { return PointSizeFont(dc, tenths, "Arial"); }
 
 std::string FitErrorText(double error) {
     std::string text = Format(kFitError, error);

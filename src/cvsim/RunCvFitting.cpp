@@ -46,8 +46,6 @@ bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
     }
     fit.m_inCapacitance = doc.m_fSimCapacitance;
     fit.m_nSystem = doc.m_nSimSystem;
-    fit.m_fYMin = d.AuxAxisMinY;
-    fit.m_fYMax = d.AuxAxisMaxY;
     fit.LoadPoints(n);
     const float* X = doc.m_pDataX.get();
     const float* Y = doc.m_pDataY.get();

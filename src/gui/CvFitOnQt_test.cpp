@@ -96,9 +96,6 @@ protected:
         doc->m_bSimDimensionless = 0;
         doc->UpdateAllViews();
         Settle();
-        // The fit draws with the Y range of the data set: the one the axes were drawn with.
-        doc->m_data.AuxAxisMinY = doc->m_setup.AuxAxisMinY;
-        doc->m_data.AuxAxisMaxY = doc->m_setup.AuxAxisMaxY;
     }
     // The mechanism dialog kept as it is; "CV Fitting Parameter" shown by the Qt host, its
     // number cells wide enough for their values, then answered.

@@ -7,13 +7,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
-#include <complex>
 #include <cstdlib>
 #include <memory>
 
 #include "gui/QPainterDrawContext.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/3d/ImpPlot3DScenes.h"
 
 namespace {
 
@@ -28,19 +28,9 @@ QApplication* App() {
     return app;
 }
 
-// A Randles cell (10 ohm, 100 ohm, 20 uF) from 100 kHz down to 0.1 Hz in 2,600 points.
 std::unique_ptr<CImpPlot3D> RandlesPlot() {
     auto plot = std::make_unique<CImpPlot3D>();
-    for (int i = 0; i < kN; ++i) {
-        const double f = std::pow(10.0, 5.0 - 6.0 * i / (kN - 1));
-        const std::complex<double> z =
-            10.0 + 100.0 / (1.0 + std::complex<double>(0, 2 * 3.14159265358979 * f * 100 * 20e-6));
-        plot->m_data[0][0][i] = float(f);
-        plot->m_data[0][1][i] = float(z.real());
-        plot->m_data[0][2][i] = float(z.imag());
-    }
-    plot->m_nCurves = 1, plot->m_nPoints = kN, plot->m_iFirst = 0, plot->m_iLast = kN;
-    plot->m_bHasData = 1;
+    FillRandlesCell(*plot, kN);
     plot->m_rcPlot = RECT{0, 0, kW, kH};
     return plot;
 }

@@ -26,7 +26,61 @@ float FromOrdered(int64_t o) {
 // Keys beyond this many per axis (a huge device) are left to the point-by-point path.
 constexpr long kMaxKeys = 1L << 20;
 
+// Lanes of four floats and their comparison masks, which the compiler keeps in vector
+// registers.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneMask __attribute__((vector_size(16)));
+
+Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Lanes Spread(float v) { return Lanes{v, v, v, v}; }
+
+bool AllSet(LaneMask m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
+bool AnySet(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
 }  // namespace
+
+CurveBatch::Taken CurveBatch::TakeBlocks(const float* x, const float* y, long first, long end,
+                                         const BlockBounds& b, unsigned& pairs) {
+    static_assert(kBlock % 4 == 0);
+    const Lanes colLo = Spread(b.colLo), colHi = Spread(b.colHi);
+    const Lanes yLo = Spread(b.yLo), yHi = Spread(b.yHi);
+    const Lanes minHi = Spread(b.minHi), maxLo = Spread(b.maxLo);
+    // Four points from k on: all within the bounds (every comparison is made the way round a
+    // NaN fails it), and pairs in the extreme rows.
+    auto four = [&](long k, LaneMask& in, LaneMask& pairMin, LaneMask& pairMax) {
+        const Lanes xs = Load(x + k), ys = Load(y + k), before = Load(y + k - 1);
+        in &= (xs >= colLo) & (xs <= colHi) & (ys >= yLo) & (ys <= yHi);
+        pairMin |= (ys <= minHi) & (before <= minHi);
+        pairMax |= (ys >= maxLo) & (before >= maxLo);
+    };
+    auto addPairs = [&pairs](LaneMask pairMin, LaneMask pairMax) {
+        pairs |= (AnySet(pairMin) ? 1u : 0u) | (AnySet(pairMax) ? 2u : 0u);
+    };
+    long i = first;
+    for (; i + kBlock <= end; i += kBlock) {
+        LaneMask in = {-1, -1, -1, -1}, pairMin = {}, pairMax = {};
+        for (long k = i; k < i + kBlock; k += 4) four(k, in, pairMin, pairMax);
+        if (!AllSet(in)) break;
+        addPairs(pairMin, pairMax);
+    }
+    // The block that did not stay, four points at a time up to the first that does not.
+    for (; i + 4 <= end; i += 4) {
+        LaneMask in = {-1, -1, -1, -1}, pairMin = {}, pairMax = {};
+        four(i, in, pairMin, pairMax);
+        if (!AllSet(in)) {
+            int lane = 0;
+            while (in[lane]) ++lane;
+            return {i, i + lane + 1};
+        }
+        addPairs(pairMin, pairMax);
+    }
+    return {i, end};
+}
 
 CurveBatch::CurveBatch(CGraphDraw& g, DrawContext& dc) : m_g(g), m_dc(dc) {
     m_outer = g.m_batch;
@@ -99,6 +153,20 @@ float CurveBatch::Edge(Axis& a, long key, float hint) {
             at = std::min(at, Ordered(known));
             break;
         }
+    // Neighbouring keys are about equally wide: look one width beyond two known edges first,
+    // with steps that double until the edge is bracketed.
+    const int64_t guess = Guess(a, key);
+    if (guess > below && guess < at) {
+        const bool above = Key(a, FromOrdered(guess)) >= key;
+        (above ? at : below) = guess;
+        for (int64_t step = 1;; step *= 2) {
+            const int64_t probe = above ? at - step : below + step;
+            if (probe <= below || probe >= at) break;
+            const bool probeAbove = Key(a, FromOrdered(probe)) >= key;
+            (probeAbove ? at : below) = probe;
+            if (probeAbove != above) break;
+        }
+    }
     while (at - below > 1) {
         const int64_t mid = below + (at - below) / 2;
         if (Key(a, FromOrdered(mid)) >= key) at = mid;
@@ -106,6 +174,19 @@ float CurveBatch::Edge(Axis& a, long key, float hint) {
     }
     e = FromOrdered(at);
     return e;
+}
+
+int64_t CurveBatch::Guess(const Axis& a, long key) {
+    auto known = [&a](long k, int64_t& o) {
+        if (k <= a.keyLo || k > a.keyHi) return false;
+        const float e = a.edge[size_t(k - a.keyLo)];
+        o = Ordered(e);
+        return !std::isnan(e);
+    };
+    int64_t near, far;
+    if (known(key - 1, near) && known(key - 2, far)) return near + (near - far);
+    if (known(key + 1, near) && known(key + 2, far)) return near - (far - near);
+    return INT64_MIN;
 }
 
 CurveBatch::Band CurveBatch::BandOf(Axis& a, int key, float v) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "plot/GraphDraw.h"
@@ -38,11 +40,19 @@ public:
     // What a point of a range asks for: nothing, to be plotted, to be plotted after the pen is
     // lifted (a line starts at it), or only a lifted pen.
     enum class Act { Skip, Plot, LiftAndPlot, Lift };
+    // Points stored in two arrays, for which at(i, x, y) gives x[i], y[i] and Act::Plot
+    // whenever y[i] lies in [lo, hi]: runs of them that stay in one column are taken in
+    // blocks, compared a few at a time in vector instructions.
+    struct Stored {
+        const float* x = nullptr;
+        const float* y = nullptr;
+        float lo = 1, hi = 0;
+    };
     // Plot(x, y) for the points at(i, x, y) gives for the indexes first, first + step, ...
     // below end (and end - 1 where the step would pass it by less than a step, as
     // ForEachDrawnPoint visits). `at` only computes values: it never touches the drawer.
     template <class At>
-    void PlotRange(long first, long end, long step, At&& at);
+    void PlotRange(long first, long end, long step, At&& at, Stored stored = {});
 
     // Hands the points held in value space to the drawer's envelope.
     void Settle();
@@ -50,7 +60,24 @@ public:
     void Interrupt();
 
 private:
-    static constexpr int kKept = 32;  // as the envelope keeps
+    static constexpr int kKept = 32;    // as the envelope keeps
+    static constexpr long kBlock = 16;  // stored points compared at a time, four by four
+
+    // The open column's bounds for a block of stored points: every point of the block lies
+    // in the column and in [yLo, yHi] (so none opens a row beyond the extreme rows).
+    struct BlockBounds {
+        float colLo, colHi, yLo, yHi, minHi, maxLo;
+    };
+    // Stored points taken in blocks: those below `taken` stay within the bounds; blocks are
+    // worth a try again from `retry` on (after the first point that does not stay).
+    struct Taken {
+        long taken, retry;
+    };
+    // Takes stored points from `first` on while every point stays within `b`. Point
+    // first - 1 is the column's previous point; a pair of points in a row of the lowest
+    // (bit 0) or highest (bit 1) extreme sets its bit in `pairs`.
+    static Taken TakeBlocks(const float* x, const float* y, long first, long end,
+                            const BlockBounds& b, unsigned& pairs);
 
     // Floats [lo, hi] whose page point lands on one device column or row.
     struct Band {
@@ -106,6 +133,9 @@ private:
     bool SetUpAxis(Axis& a, bool xAxis, float lo, float hi);
     // The smallest value of `key` or above; `hint` is a value on the axis known to narrow it.
     float Edge(Axis& a, long key, float hint);
+    // One key's width beyond two known edges next to `key`, as an ordered float (INT64_MIN
+    // when they are not known).
+    static int64_t Guess(const Axis& a, long key);
     // The values of `key`, which value v has.
     Band BandOf(Axis& a, int key, float v);
 
@@ -138,8 +168,13 @@ private:
 };
 
 template <class At>
-void CurveBatch::PlotRange(long first, long end, long step, At&& at) {
+void CurveBatch::PlotRange(long first, long end, long step, At&& at, Stored stored) {
     if (step < 1) step = 1;
+    const bool blocks = stored.x && stored.y && step == 1 && stored.lo <= stored.hi;
+    // The index of the open column's last point when this call gave it (else none), and
+    // where blocks are worth a try again.
+    constexpr long kNone = std::numeric_limits<long>::min();
+    long tail = kNone, retry = first;
     auto next = [end, step](long i) {
         const long j = i + step;
         return j >= end && j < end + step - 1 ? end - 1 : j;
@@ -162,6 +197,24 @@ void CurveBatch::PlotRange(long first, long end, long step, At&& at) {
         Act act = Act::Skip;
         float x = 0, y = 0;
         for (; i < end; i = next(i)) {
+            if (blocks && down && i >= retry && tail == i - 1) {
+                const float lo = std::max({minLo, stored.lo, yLow});
+                const float hi = std::min({maxHi, stored.hi, yHigh});
+                const BlockBounds b{colLo, colHi, lo, hi, minHi, maxLo};
+                const Taken t = TakeBlocks(stored.x, stored.y, i, end, b, pairs);
+                const long stop = t.taken;
+                if (stop > i) {
+                    for (long k = count; k < kKept && k < count + (stop - i); ++k)
+                        m_keptAt[k] = i + (k - count);
+                    count += stop - i;
+                    last = tail = stop - 1;
+                    const float y1 = stored.y[tail];
+                    prev = (y1 <= minHi ? 1u : 0u) | (y1 >= maxLo ? 2u : 0u);
+                    i = stop;
+                }
+                retry = t.retry;
+                if (i >= end) break;
+            }
             act = at(i, x, y);
             if (act == Act::Skip) continue;
             if (act != Act::Plot) break;
@@ -178,7 +231,7 @@ void CurveBatch::PlotRange(long first, long end, long step, At&& at) {
                 const unsigned in = (y <= minHi ? 1u : 0u) | (y >= maxLo ? 2u : 0u);
                 pairs |= in & prev;
                 prev = in;
-                last = i;
+                last = tail = i;
                 continue;
             }
             if (offKnown && !(x >= m_xLow && x <= m_xHigh && y >= yLow && y <= yHigh)) {
@@ -204,6 +257,8 @@ void CurveBatch::PlotRange(long first, long end, long step, At&& at) {
         if (i >= end) break;
         if (act == Act::Plot) Slow(x, y);
         else Act1(act, x, y);
+        // A column the point opened has it as its first point.
+        tail = m_open ? i : kNone;
         i = next(i);
     }
 }

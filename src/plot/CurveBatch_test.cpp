@@ -75,9 +75,12 @@ struct View {
     int style;
 };
 
-enum class Way { OneByOne, Batch, Range };
+// Stored: ranges over the arrays themselves, taken in blocks where they stay in a column.
+enum class Way { OneByOne, Batch, Range, Stored };
 
-std::vector<Prim> Draw(const Curve& c, const View& v, Way way, int penEvery) {
+// With `restarts` the caller lifts the pen now and then (not with stored points, whose pen
+// only lifts off the plot).
+std::vector<Prim> Draw(const Curve& c, const View& v, Way way, int penEvery, bool restarts) {
     RecordingDrawContext dc(v.width, v.height);
     if (v.anisotropic) {
         dc.SetMapMode(MM_ANISOTROPIC);
@@ -100,7 +103,7 @@ std::vector<Prim> Draw(const Curve& c, const View& v, Way way, int penEvery) {
     const long n = long(c.x.size());
     // A change of pen now and then, and a line restarted by the caller half way between.
     auto changesPen = [&](long i) { return penEvery && i % penEvery == 0 && i > 0; };
-    auto lifts = [&](long i) { return penEvery && i % penEvery == penEvery / 2; };
+    auto lifts = [&](long i) { return restarts && penEvery && i % penEvery == penEvery / 2; };
     auto changePen = [&](long i) {
         g.m_crCurve = RGB(int(i % 200), 0, 0);
         g.ResetCurvePen(dc);
@@ -108,15 +111,19 @@ std::vector<Prim> Draw(const Curve& c, const View& v, Way way, int penEvery) {
     {
         CurveScope scope(g, dc);
         CurveBatch points(g, dc);
-        if (way == Way::Range) {
+        if (way == Way::Range || way == Way::Stored) {
+            const CurveBatch::Stored stored{c.x.data(), c.y.data(), c.yMin, c.yMax};
             for (long from = 0; from < n;) {
                 if (changesPen(from)) changePen(from);
                 const long to = penEvery ? std::min(n, (from / penEvery + 1) * penEvery) : n;
-                points.PlotRange(from, to, 1, [&](long i, float& x, float& y) {
-                    x = c.x[size_t(i)];
-                    y = c.y[size_t(i)];
-                    return lifts(i) ? CurveBatch::Act::LiftAndPlot : CurveBatch::Act::Plot;
-                });
+                points.PlotRange(
+                    from, to, 1,
+                    [&](long i, float& x, float& y) {
+                        x = c.x[size_t(i)];
+                        y = c.y[size_t(i)];
+                        return lifts(i) ? CurveBatch::Act::LiftAndPlot : CurveBatch::Act::Plot;
+                    },
+                    way == Way::Stored ? stored : CurveBatch::Stored{});
                 from = to;
             }
         } else {
@@ -148,14 +155,19 @@ void ExpectSame(const std::vector<Prim>& one, const std::vector<Prim>& many) {
 
 void ExpectSameDrawing(const Curve& c, const View& v, int penEvery = 0) {
     SCOPED_TRACE(v.name + " pen every " + std::to_string(penEvery));
-    const std::vector<Prim> one = Draw(c, v, Way::OneByOne, penEvery);
+    const std::vector<Prim> one = Draw(c, v, Way::OneByOne, penEvery, true);
     {
         SCOPED_TRACE("point by point through the batch");
-        ExpectSame(one, Draw(c, v, Way::Batch, penEvery));
+        ExpectSame(one, Draw(c, v, Way::Batch, penEvery, true));
     }
     {
         SCOPED_TRACE("ranges through the batch");
-        ExpectSame(one, Draw(c, v, Way::Range, penEvery));
+        ExpectSame(one, Draw(c, v, Way::Range, penEvery, true));
+    }
+    {
+        SCOPED_TRACE("stored points in blocks");
+        ExpectSame(penEvery ? Draw(c, v, Way::OneByOne, penEvery, false) : one,
+                   Draw(c, v, Way::Stored, penEvery, false));
     }
 }
 

@@ -133,6 +133,9 @@ int CEcView::PresentPlot(Paint& p) {
             fit.m_fYScale = float((m_nPlotTop - m_nPlotBottom) / (double(g.m_fYMax) - g.m_fYMin));
             fit.m_fXMax = g.m_fXMax;
             fit.m_fXMin = g.m_fXMin;
+            // The current range the axes were just drawn with, zoomed or not.
+            fit.m_fYMin = g.m_fYMin;
+            fit.m_fYMax = g.m_fYMax;
             if (g.m_pFont[CGraphDraw::FontLabel]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontLabel]);
             doc.UpdateAllViews();
             doc.RunCvFitting(dc);

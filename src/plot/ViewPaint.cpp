@@ -201,11 +201,12 @@ void CEcView::DrawZplot(DrawContext& dc) {
 void CEcView::OnDraw(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
     // 1. The 3-D pipeline follows the document at every update (a pass the mouse asked for
-    // only shows the moved plot); while it is built, its image is all the view shows.
+    // only shows the moved plot); while it is built, its image is all the view shows. A plot
+    // the document wants that could not be made (no display) leaves the view white.
     const bool printer = dc.GetDeviceCaps(IS_PRINTER) != 0;
     if (!printer && !m_bZplotInputPass) UpdateZplot();
     m_bZplotInputPass = 0;
-    if (Is3DPlotLive()) {
+    if (Is3DPlotLive() || (doc.m_b3DPlot && doc.m_bVtkSourceMade)) {
         if (printer)
             m_pZplot->Draw(dc, g_nViewWidth, g_nViewHeight, m_fPrintAspect);
         else

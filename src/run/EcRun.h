@@ -614,11 +614,14 @@ public:
     }
     // PlotFolded for the points xy(i, x, y) gives, i from first to end - 1.
     template <class XY>
-    void PlotFoldedRange(CurveBatch& batch, int first, int end, XY&& xy) {
+    void PlotFoldedRange(CurveBatch& batch, int first, int end, XY&& xy,
+                         CurveBatch::Stored stored = {}) {
         if (first >= end) return;
         FoldSpan = Plot.m_fYMax - Plot.m_fYMin;
         const float lo = Plot.m_fYMin, hi = Plot.m_fYMax;
         const bool finite = lo < hi && FoldSpan <= 3.4e38f;
+        stored.lo = lo, stored.hi = hi;
+        if (!finite) stored = {};
         batch.PlotRange(first, end, 1, [&](long i, float& x, float& y) {
             xy(int(i), x, y);
             // A value already in a finite range folds onto itself.
@@ -627,7 +630,18 @@ public:
             const CurveBatch::Act act = FoldOrLift(folded);
             y = folded;
             return act;
-        });
+        }, stored);
+    }
+    // The same for the points (xs[i], ys[i]).
+    void PlotFoldedArrays(CurveBatch& batch, int first, int end, const float* xs,
+                          const float* ys) {
+        PlotFoldedRange(
+            batch, first, end,
+            [&](int i, float& x, float& y) {
+                x = xs[i];
+                y = ys[i];
+            },
+            {xs, ys});
     }
     // Folds y into the drawer's Y range: Plot, or Lift where it cannot be folded.
     CurveBatch::Act FoldOrLift(float& y) const;

@@ -96,6 +96,10 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
     CurveBatch points(Plot, dc);
+    if (id != 12 && !(id == 18 && !SecondChannelData) && id != 20 && !probeValues) {
+        PlotFoldedArrays(points, 0, n, MainX, MainY);
+        return;
+    }
     PlotFoldedRange(points, 0, n, [&](int i, float& x, float& v) {
         x = MainX[i];
         v = MainY[i];

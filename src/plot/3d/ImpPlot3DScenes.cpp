@@ -1,5 +1,6 @@
 #include "plot/3d/ImpPlot3DScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -10,11 +11,11 @@ namespace {
 constexpr int kW = 1200, kH = 800;
 }  // namespace
 
-void FillRandlesCell(CImpPlot3D& plot) {
+void FillRandlesCell(CImpPlot3D& plot, int n) {
     const double rs = 10, rct = 100, cdl = 20e-6, pi = 3.14159265358979;
-    const int n = 61;
+    n = std::clamp(n, 2, CImpPlot3D::kMaxPoints);
     for (int i = 0; i < n; ++i) {
-        const double f = std::pow(10.0, 5.0 - 0.1 * i);
+        const double f = std::pow(10.0, 5.0 - 6.0 * i / (n - 1));
         const std::complex<double> z =
             rs + rct / (1.0 + std::complex<double>(0, 2 * pi * f * rct * cdl));
         plot.m_data[0][plot.m_iRowFreq][i] = float(f);

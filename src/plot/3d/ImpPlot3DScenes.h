@@ -13,5 +13,6 @@ const std::vector<PlotScene>& ImpPlot3DScenes();
 int DrawImpPlot3DScene(const std::string& name, DrawContext& dc);
 
 // A Randles cell in closed form (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF) from 100 kHz down to
-// 0.1 Hz, ten points a decade: frequencies, Z' and Z'' as the view stores them in the plot.
-void FillRandlesCell(CImpPlot3D& plot);
+// 0.1 Hz in n log-spaced points (61: ten a decade): frequencies, Z' and Z'' as the view
+// stores them in the plot.
+void FillRandlesCell(CImpPlot3D& plot, int n = 61);

@@ -1,0 +1,44 @@
+#pragma once
+// A document holding an A.C. impedance data set of a Randles cell (Rs 10 ohm, Rct 100 ohm,
+// Cdl 20 uF) scanned from 100 kHz down to 0.1 Hz at 10 points per decade, from the closed
+// form, shown as the interactive 3-D plot.
+#include <cmath>
+#include <complex>
+
+#include "app/DocTestFixture.h"
+
+class ZplotDocFixture : public DocFixture {
+protected:
+    static constexpr int kRandlesPoints = 61;
+
+    static std::complex<double> Randles(double f) {
+        const std::complex<double> jwc(0, 2 * M_PI * f * 20e-6);
+        return 10.0 + 100.0 / (1.0 + 100.0 * jwc);
+    }
+    // A document with n points of frequency freq(i) and impedance z(i), its display choice
+    // the interactive 3-D plot and its sources built by the document's rule.
+    template <class Freq, class Imp>
+    CEcDoc& ImpedanceDoc(int n, Freq freq, Imp z, int type = 0) {
+        CEcDoc& doc = NewDoc();
+        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+            b->TechniqueId = 14;
+            b->PointCount = n;
+            b->DisplayFirstPoint = 0;
+            b->DisplayLastPoint = n;
+        }
+        for (int i = 0; i < n; ++i) {
+            doc.m_pAcqX[i] = float(freq(i));
+            doc.m_pAcqY[i] = float(z(i).real());
+            doc.m_pAcqY[n + i] = float(z(i).imag());
+        }
+        doc.m_strHeader = "Randles cell: Rs 10 \u03a9, Rct 100 \u03a9, Cdl 20 \u00b5F";
+        doc.m_nGraphWordB = 4;
+        doc.m_iVtkZplotType = type;
+        doc.ApplyZplotRule();
+        return doc;
+    }
+    CEcDoc& RandlesDoc(int type = 0) {
+        auto f = [](int i) { return 1e5 * std::pow(10.0, -i / 10.0); };
+        return ImpedanceDoc(kRandlesPoints, f, [f](int i) { return Randles(f(i)); }, type);
+    }
+};
