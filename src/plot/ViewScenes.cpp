@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -21,6 +22,7 @@
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/DataProcTable.h"
 #include "plot/EcView.h"
+#include "plot/interact/GraphicsTexts.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
@@ -57,7 +59,7 @@ private:
                 &g_bPrintHeader,     &g_bPrintAxis,       &g_nViewWidth,       &g_nViewHeight,
                 &g_nLastTechnique,   &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
                 &g_bCurrentAxisUp,   &g_nCurrentTechnique, &g_bSimulationMode, &g_bCvTimeDisplay,
-                &g_bSyncToolbarOnPaint};
+                &g_bSyncToolbarOnPaint, &g_bCathodicPositive};
     }
     std::vector<int> m_ints;
     int m_legend[10], m_size[10];
@@ -167,20 +169,21 @@ std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool co
     return doc;
 }
 
-std::unique_ptr<CEcDoc> LsvDocument(const char* name) {
+// A rotating disk at `rpm`: a steady oxidation wave of height `limiting` at 0.25 V over a
+// small background slope.
+std::unique_ptr<CEcDoc> LsvDocument(const char* name, double limiting = 4e-6, int rpm = 1600) {
     const long n = 401;
     auto doc = NewDocument(1, n, 2 * n, name);
-    Both(*doc, [](EcParamBlock& b) {
+    Both(*doc, [&](EcParamBlock& b) {
         b.InitE = -0.2f, b.FinalE = 0.6f, b.HighE = 0.6f, b.LowE = -0.2f, b.InitPN = 1;
-        b.ScanRate = 0.01f, b.SampleInterval = 0.002f, b.RdeRate = 1600;
+        b.ScanRate = 0.01f, b.SampleInterval = 0.002f, b.RdeRate = float(rpm);
     });
-    // A rotating disk: a steady oxidation wave at 0.25 V over a small background slope.
-    Acquire(*doc, n, [](long i, float& x, float& y) {
+    Acquire(*doc, n, [&](long i, float& x, float& y) {
         const double e = -0.2 + 0.002 * double(i);
         x = float(e);
-        y = float(4e-6 * Wave((e - 0.25) / kRtF) + 2e-7 * e);
+        y = float(limiting * Wave((e - 0.25) / kRtF) + 2e-7 * e);
     });
-    doc->m_strHeader = "Rotating disk, 1600 rpm";
+    doc->m_strHeader = Format("Rotating disk, %d rpm", rpm);
     doc->PrepareDisplayData();
     return doc;
 }
@@ -647,10 +650,118 @@ std::unique_ptr<CEcDoc> AnalysisSceneDocument(const std::string& name) {
     return nullptr;
 }
 
+// ---- Graphics commands -------------------------------------------------------------------------
+
+// Levich: iL = 0.620 n F A D^(2/3) w^(1/2) nu^(-1/6) C for n 1, a 3 mm disk, D 1e-5 cm2/s,
+// nu 0.01 cm2/s and 1 mM, so the report must give back D = 1e-5.
+double LevichCurrent(int rpm) {
+    const double area = kPi * 0.15 * 0.15, w = 2 * kPi * rpm / 60.0;
+    return 0.620 * 96485.0 * area * std::pow(1e-5, 2.0 / 3) * std::sqrt(w) *
+           std::pow(0.01, -1.0 / 6) * 1e-6;
+}
+
+// An LSV from -0.1 to 0.1 V through a corroding electrode: icorr 1 uA, Tafel slopes 60 and
+// 120 mV a decade, so Rp = ba bc / (2.303 icorr (ba + bc)) = 17.37 kohm.
+std::unique_ptr<CEcDoc> PolarizationDocument() {
+    const long n = 201;
+    auto doc = NewDocument(1, n, 2 * n, "steel-lpr");
+    Both(*doc, [](EcParamBlock& b) {
+        b.InitE = -0.5f, b.FinalE = -0.3f, b.HighE = -0.3f, b.LowE = -0.5f, b.InitPN = 1;
+        b.ScanRate = 0.001f, b.SampleInterval = 0.001f, b.SweepSegments = 1;
+    });
+    const double ecorr = -0.4003, icorr = 1e-6, ba = 0.06, bc = 0.12;
+    Acquire(*doc, n, [&](long i, float& x, float& y) {
+        const double e = -0.5 + 0.001 * double(i);
+        x = float(e);
+        y = float(icorr * (std::pow(10.0, (e - ecorr) / ba) - std::pow(10.0, -(e - ecorr) / bc)));
+    });
+    doc->m_strHeader = "Linear polarization of mild steel";
+    doc->PrepareDisplayData();
+    return doc;
+}
+
+std::unique_ptr<CEcDoc> GraphicsSceneDocument(const std::string& name, SceneReader& reader) {
+    using namespace Graphics;
+    // The fixtures' oxidation currents are positive: the wave searches must look for them so.
+    if (name == "peak-parameter-plot" || name == "semilog") g_bCathodicPositive = 0;
+    if (name == "peak-parameter-plot") {
+        // A Levich plot of five rotating-disk sweeps chosen through Select Files.
+        std::vector<std::string> files;
+        for (int rpm : {400, 900, 1600, 2500, 3600}) {
+            const std::string file = Format("/data/levich/rde-%04drpm.bin", rpm);
+            auto sweep = LsvDocument(file.c_str(), LevichCurrent(rpm), rpm);
+            reader.Add(file, *sweep);
+            files.push_back(file);
+        }
+        auto doc = NewDocument(0, 10, 1000, "levich");
+        ScriptedUi ui;
+        const std::string folder = g_strDataFolder;
+        ui.QueueDialog(kCaptionIpV, [&](HeadlessDialogHost& h) {
+            h.SetCheck(kIdIpFit, 1);
+            h.SelectRadio(kIdPlotType, 3);
+            h.SetText(kIdEpFrom, "0"), h.SetText(kIdEpTo, "0.5");
+            h.SetText(kIdKnownFirst + 0, "0.001"), h.SetText(kIdKnownFirst + 1, "3");
+            h.SetText(kIdKnownFirst + 2, "0.01"), h.SetText(kIdKnownFirst + 3, "1");
+            h.SetText(kIdKnownFirst + 4, "2e-05");
+            h.SetCheck(kIdReport, 1);
+            h.SelectRadio(kIdReported, 4);
+            ui.QueueFileOpen(FileAnswer{true, files});
+            h.Press(kIdSelectFiles);
+        });
+        doc->Commands().Invoke(AppIds::ID_GRAPHICS_PEAKPARAMETERPLOT);
+        g_strDataFolder = folder;
+        doc->m_strHeader = "Levich plot, D reported (1e-5 cm2/s in the sweeps)";
+        return doc;
+    }
+    if (name == "xy-plot-fit") {
+        // y = 2 x + 0.05 typed with alternating errors of 0.02.
+        auto doc = NewDocument(0, 10, 1000, "xy");
+        ScriptedUi ui;
+        ui.QueueDialog(kCaptionXyPlot, [](HeadlessDialogHost& h) {
+            h.SetCheck(kIdXyFit, 1);
+            h.SetText(kIdXyEditor,
+                      "0, 0.07\r\n1, 2.03\r\n2, 4.07\r\n3, 6.03\r\n4, 8.07\r\n5, 10.03");
+            h.SetText(kIdXyXTitle, "Time"), h.SetText(kIdXyXUnit, "min");
+            h.SetText(kIdXyYTitle, "Charge"), h.SetText(kIdXyYUnit, "mC");
+            h.SetText(kIdXyHeader, "Typed pairs, y = 2 x + 0.05");
+            h.Press(kIdXyPlot);
+        });
+        doc->Commands().Invoke(AppIds::ID_GRAPHICS_XYPLOT);
+        return doc;
+    }
+    if (name == "semilog") {
+        // The reversible wave of the rotating disk: E against log((id - i) / i) has the slope
+        // 2.303 RT/F = 59.2 mV a decade and crosses 0 at E1/2 = 0.25 V.
+        auto doc = LsvDocument("lsv-rde");
+        Both(*doc, [](EcParamBlock& b) { b.PeakShape = 2; });
+        ScriptedUi ui;
+        ui.QueueDialog(kCaptionSemilog, [](HeadlessDialogHost& h) {
+            h.SetCheck(kIdWindowFit, 1);
+            h.SetText(kIdWindowFrom, "0.15"), h.SetText(kIdWindowTo, "0.35");
+            h.Press(IDOK);
+        });
+        doc->Commands().Invoke(AppIds::ID_GRAPHICS_SEMILOGPLOT);
+        doc->m_strHeader = "Semilog plot of a reversible wave";
+        return doc;
+    }
+    if (name == "polarization") {
+        auto doc = PolarizationDocument();
+        ScriptedUi ui;
+        ui.QueueDialog(kCaptionPolarR, [](HeadlessDialogHost& h) {
+            h.SetText(kIdWindowTo, "0.02");
+            h.Press(IDOK);
+        });
+        doc->Commands().Invoke(AppIds::ID_GRAPHICS_SPECIALPLOTS);
+        return doc;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<CEcDoc> SceneDocument(const std::string& name, SceneReader& reader) {
     if (auto doc = ViewSceneDocument(name)) return doc;
     if (auto doc = DataProcSceneDocument(name, reader)) return doc;
     if (auto doc = AnalysisSceneDocument(name)) return doc;
+    if (auto doc = GraphicsSceneDocument(name, reader)) return doc;
     if (name == "overlay-10") {
         // The same couple at ten further scan rates; symbols thinned by their intervals.
         auto doc = CvDocument("cv-100mVs");
@@ -769,7 +880,8 @@ const std::vector<PlotScene>& ViewScenes() {
         for (const char* n : {"overlay-10", "parallel-4", "two-quantity", "inserted-texts",
                               "dataproc-smooth", "dataproc-interpolate", "dataproc-baseline",
                               "dataproc-spectrum", "analysis-calibration", "analysis-standard-addition",
-                              "analysis-corrosion", "analysis-time-dependence"})
+                              "analysis-corrosion", "analysis-time-dependence",
+                              "peak-parameter-plot", "xy-plot-fit", "semilog", "polarization"})
             v.push_back({n, 1200, 800, false});
         v.push_back({"huge-ca", 1920, 1080, false});
         return v;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -52,5 +54,34 @@ TEST_F(ViewScenesTest, EachTechniquePlotMatchesItsStoredPrimitiveList) {
         std::stringstream golden;
         golden << in.rdbuf();
         EXPECT_TRUE(dump == golden.str()) << name << ": the drawing differs from " << GoldenPath(name);
+    }
+}
+
+// The scenes of the Graphics commands run the real commands with their dialogs answered; each
+// must end in its plot, whose reported figure is the closed form the fixture was made from.
+TEST_F(ViewScenesTest, GraphicsCommandScenesReportTheirClosedForms) {
+    struct Case {
+        const char* scene;
+        const char* label;  // the note's text before the number
+        double expected, tolerance;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"peak-parameter-plot", "Diffusion coe (cm^2/s) = ", 1e-5,            0.01e-5},  // Levich
+        {"xy-plot-fit",         "Slp = ",                    1.996571,        0.0005},   // by hand
+        {"semilog",             "Slp = ",                    -0.0257 * 2.302585, 0.0006}, // RT/F ln 10
+        {"polarization",        "Polar. R = ",               17370,           300},      // Stern-Geary
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const PlotScene& s = Scene(c.scene);
+        ASSERT_EQ(s.name, c.scene);
+        RecordingDrawContext rec(s.width, s.height, s.printer);
+        ASSERT_EQ(DrawViewScene(c.scene, rec), 1) << c.scene;
+        double value = NAN;
+        for (const auto& p : rec.Primitives())
+            if (p.kind == RecordingDrawContext::Kind::Text && p.text.rfind(c.label, 0) == 0)
+                value = std::strtod(p.text.c_str() + std::strlen(c.label), nullptr);
+        EXPECT_NEAR(value, c.expected, c.tolerance) << c.scene;
     }
 }
