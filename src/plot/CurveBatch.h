@@ -6,6 +6,16 @@
 
 #include "plot/GraphDraw.h"
 
+// Points stored in two arrays, for which at(i, x, y) gives x[i], y[i] and Act::Plot
+// whenever y[i] lies in [lo, hi]: runs of them that stay in one column are taken in blocks,
+// compared a few at a time in vector instructions. (Outside the class, so that a default
+// argument of it inside the class sees it complete.)
+struct CurveBatchStored {
+    const float* x = nullptr;
+    const float* y = nullptr;
+    float lo = 1, hi = 0;
+};
+
 // Plots the points of one curve exactly as CGraphDraw::PlotPoint does one by one, at about
 // the cost of reading them. Mapping a value onto the page and the page onto the device is
 // monotonic along each axis, so the values that land in one device column, or in one device
@@ -40,14 +50,7 @@ public:
     // What a point of a range asks for: nothing, to be plotted, to be plotted after the pen is
     // lifted (a line starts at it), or only a lifted pen.
     enum class Act { Skip, Plot, LiftAndPlot, Lift };
-    // Points stored in two arrays, for which at(i, x, y) gives x[i], y[i] and Act::Plot
-    // whenever y[i] lies in [lo, hi]: runs of them that stay in one column are taken in
-    // blocks, compared a few at a time in vector instructions.
-    struct Stored {
-        const float* x = nullptr;
-        const float* y = nullptr;
-        float lo = 1, hi = 0;
-    };
+    using Stored = CurveBatchStored;
     // Plot(x, y) for the points at(i, x, y) gives for the indexes first, first + step, ...
     // below end (and end - 1 where the step would pass it by less than a step, as
     // ForEachDrawnPoint visits). `at` only computes values: it never touches the drawer.
