@@ -12,12 +12,12 @@
 #include <filesystem>
 
 #include "DcStreams.h"
-#include "RandlesCell.h"
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "gui/GuiTestBed.h"
+#include "gui/ImpedanceScanSetup.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
@@ -25,7 +25,6 @@
 #include "run/EmulatedCellRig.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
-#include "techniques/TechniqueName.h"
 
 namespace {
 
@@ -53,11 +52,7 @@ protected:
         if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
         ResetCalibrationGlobals();
         ResetRunFlags();
-        emu::Config config;
-        config.speedFactor = 20;  // the records come faster; the host's waits stay real
-        MakeInstrument(config);
-        cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
-        ASSERT_EQ(ServeOnPty(), 1);
+        ASSERT_EQ(ServeRandlesOnPty(*this), 1);
         TakeQtWarnings();
     }
     void TearDown() override {
@@ -74,7 +69,6 @@ protected:
             for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != background;
         return n;
     }
-
 };
 
 TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
@@ -88,27 +82,7 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     PaintDepth paint;
     view.installEventFilter(&paint);
 
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
-        b->TechniqueId = 14;
-        b->ImpMode = 1;  // single frequency
-        b->HighFreq = 100000;
-        b->LowFreq = 1;
-        b->Amplitude = 0.005f;
-        b->InitE = 0;
-        b->QuietTime = 0;
-        b->SegmentSelect = 1;  // Bode
-        for (int32_t* p :
-             {&b->PointsPerDecade10M, &b->PointsPerDecade1M, &b->PointsPerDecade100k,
-              &b->PointsPerDecade10k, &b->PointsPerDecade1k, &b->PointsPerDecade100,
-              &b->PointsPerDecade10, &b->PointsPerDecade1, &b->PointsPerDecade0_1,
-              &b->PointsPerDecade0_01, &b->PointsPerDecade0_001, &b->PointsPerDecade0_0001})
-            *p = 6;
-    }
-    CTechniqueName names;
-    names.m_nTechnique = 14;
-    names.LoadNames();
-    doc->m_strTechShortName = names.m_strShortName;
-    doc->m_strTechLongName = names.m_strLongName;
+    SetImpedanceScan(*doc, 100000, 1, 1);  // to Bode
     g_bAutoSave = 1;
 
     int runs = 0, runsInPaint = 0;

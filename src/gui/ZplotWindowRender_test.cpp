@@ -1,6 +1,7 @@
 // The interactive 3-D impedance plot in the real window: chosen in Graphics/Graph Options,
 // turned by a drag through the widget, previewed for print; without a display it says so
-// once and the view stays white.
+// once and the view stays white; after a scan of the software instrument it shows the
+// recorded points.
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
@@ -13,18 +14,24 @@
 #include <cstdlib>
 
 #include "app/AppIds.h"
+#include "control/CalibrationGlobals.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
 #include "gui/HostedUi.h"
+#include "gui/ImpedanceScanSetup.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
+#include "plot/3d/vtk/RenderTestSupport.h"
 #include "plot/3d/vtk/VTKpipeline.h"
 #include "plot/EcView.h"
 #include "plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
+#include "run/RunProcedure.h"
 
 namespace {
 
@@ -39,6 +46,9 @@ int CountIf(const QImage& img, const std::function<bool(QRgb)>& pass) {
 
 bool Red(QRgb c) {
     return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+bool NearBlack(QRgb c) {
+    return rendertest::NearBlack(qRed(c), qGreen(c), qBlue(c));
 }
 bool NotWhite(QRgb c) {
     return qRed(c) < 250 || qGreen(c) < 250 || qBlue(c) < 250;
@@ -175,6 +185,78 @@ TEST_F(ZplotWindow, WithoutADisplayTheDeadPipelineIsReportedOnceAndTheViewStaysW
     EXPECT_EQ(CountIf(img, NotWhite), 0);
     EXPECT_EQ(hosted->Texts(), std::vector<std::string>{Plot3DTexts::kDeadPipeline});
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+// The scan comes from Control/Run Experiment against the software instrument's Randles cell
+// (100 ohm, 1 kohm, 1 uF) behind a pseudo-terminal.
+class ZplotAfterAScan : public ZplotWindow, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        ZplotWindow::SetUp();
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        ResetCalibrationGlobals();
+        ResetRunFlags();
+        ASSERT_EQ(ServeRandlesOnPty(*this), 1);
+    }
+    void TearDown() override {
+        RunProcedure::SetEngineRun({});
+        ZplotWindow::TearDown();
+        StopServing();
+        ResetRunFlags();
+        ResetCalibrationGlobals();
+    }
+    // 100 kHz down to 10 Hz, six points a decade, as a Nyquist data set.
+    void RunShortScan() {
+        Start();
+        win->resize(1100, 760);
+        win->show();
+        Settle();
+        child = win->ActiveChild();
+        ASSERT_TRUE(child);
+        doc = &child->Document();
+        view = static_cast<CEcView*>(child->viewObject.get());
+        widget = &child->View();
+        SetImpedanceScan(*doc, 100000, 10, 0);  // to Nyquist
+        RunProcedure::SetEngineRun([this](CEcRun& engine, DrawContext& dc) {
+            ++runs;
+            return RunProcedure::RunEngineDefault(engine, dc);
+        });
+        ASSERT_TRUE(TriggerMenuCommand(ID_CONTROL_RUNEXPERIMENT));
+        // Armed by the command; the render pass starts it.
+        ProcessEventsWhile([this] { return runs == 0 || doc->m_bRunning; }, 120000);
+        ASSERT_EQ(runs, 1);
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+        EXPECT_EQ(doc->m_bRunning, 0);
+    }
+    int runs = 0;  // the engine runs the render pass started
+};
+
+TEST_F(ZplotAfterAScan, ShowsTheRecordedPointsOfTheRandlesCell) {
+    RunShortScan();
+    ASSERT_TRUE(view);
+    const long n = doc->m_data.PointCount;
+    ASSERT_EQ(n, 25) << "four decades at six a decade";
+    ChooseInteractive3D();
+    ASSERT_EQ(view->Is3DPlotLive(), 1);
+    const QImage img = Image();
+    rendertest::PinGlDrivers();
+    ASSERT_TRUE(img.save(QString::fromStdString(EvidencePath("zplot-emulated.png"))));
+    EXPECT_GT(CountIf(img, Red), 300) << "the curve and its projections";
+    // The information text sits at the top right; the axes are left of it.
+    const QImage plot = img.copy(0, 0, img.width() * 3 / 4, img.height());
+    EXPECT_GT(CountIf(plot, NearBlack), 800) << "the axes, their ticks and labels";
+
+    // The curve is the recorded (Z', log f, -Z'') in recorded order.
+    const ZplotSource& src = doc->m_zplotSource;
+    ASSERT_TRUE(src.made);
+    const std::vector<ZplotPoint>& curve = src.sets[ZplotSource::kCurve].points;
+    ASSERT_EQ(long(curve.size()), n);
+    for (long i = 0; i < n; ++i) {
+        EXPECT_FLOAT_EQ(curve[i].x, doc->m_pAcqY[i]) << i;
+        EXPECT_NEAR(curve[i].y, std::log10(doc->m_pAcqX[i]), 1e-5) << i;
+        EXPECT_FLOAT_EQ(curve[i].z, -doc->m_pAcqY[n + i]) << i;
+    }
+    EXPECT_TRUE(hosted->Texts().empty());
 }
 
 }  // namespace
