@@ -14,6 +14,7 @@
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
+#include "gui/RandlesWindowBed.h"
 #include "gui/HostedUi.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
@@ -35,38 +36,11 @@ int CountColour(const QImage& img, QRgb rgb) {
     return n;
 }
 
-class ImpPlot3DOnQt : public MainWindowBed {
+class ImpPlot3DOnQt : public RandlesWindowBed {
 protected:
     void SetUp() override {
-        MainWindowBed::SetUp();
-        hosted = new HostedUi;
-        ui.reset(hosted);
+        RandlesWindowBed::SetUp();
         g_bImpPlot3DZoomCentred = 1;
-    }
-    // A Randles cell (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF, 100 kHz .. 0.1 Hz, ten points a
-    // decade) stored as an A.C. impedance data file and opened in the window.
-    void OpenRandles() {
-        std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
-        ASSERT_EQ(fixture->m_data.PointCount, 61);
-        FillRandlesScan(*fixture);
-        for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
-        fixture->m_strHeader = "Randles cell";
-        fixture->PrepareDisplayData();
-        const std::string path = home + "/randles.bin";
-        fixture->m_nSaveMode = 1;
-        fixture->m_strSavePath = path;
-        ASSERT_EQ(fixture->SaveDataAs(), 1);
-        fixture.reset();
-        Start();
-        win->resize(1100, 760);
-        win->show();
-        child = win->ActiveChild();
-        ASSERT_TRUE(child);
-        doc = &child->Document();
-        ASSERT_EQ(doc->OnOpenDocument(path), 1);
-        Settle();
-        view = static_cast<CEcView*>(child->viewObject.get());
-        widget = &child->View();
     }
     void ChooseInGraphOptions(int row) {
         hosted->shown.push_back([row](DialogHost& h) {
@@ -102,11 +76,6 @@ protected:
         return {int(x / p.m_fScaleX) - 16, int((10000 - y) / p.m_fScaleY) - 16};
     }
 
-    HostedUi* hosted = nullptr;
-    QtChildWindow* child = nullptr;
-    CEcDoc* doc = nullptr;
-    CEcView* view = nullptr;
-    ViewWidget* widget = nullptr;
 };
 
 TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {

@@ -17,6 +17,7 @@
 #include "control/CalibrationGlobals.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
+#include "gui/RandlesWindowBed.h"
 #include "gui/HostedUi.h"
 #include "gui/ImpedanceScanSetup.h"
 #include "gui/PrintHost.h"
@@ -54,42 +55,15 @@ bool NotWhite(QRgb c) {
     return qRed(c) < 250 || qGreen(c) < 250 || qBlue(c) < 250;
 }
 
-class ZplotWindow : public MainWindowBed {
+class ZplotWindow : public RandlesWindowBed {
 protected:
     void SetUp() override {
-        MainWindowBed::SetUp();
-        hosted = new HostedUi;
-        ui.reset(hosted);
+        RandlesWindowBed::SetUp();
         SetZplotPipelineFactory(MakeVtkZplotPipeline);
     }
     void TearDown() override {
         MainWindowBed::TearDown();
         SetZplotPipelineFactory({});
-    }
-    // A Randles cell (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF, 100 kHz .. 0.1 Hz, ten points a
-    // decade) stored as an A.C. impedance data file and opened in the window.
-    void OpenRandles() {
-        std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
-        ASSERT_EQ(fixture->m_data.PointCount, 61);
-        FillRandlesScan(*fixture);
-        for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
-        fixture->m_strHeader = "Randles cell";
-        fixture->PrepareDisplayData();
-        const std::string path = home + "/randles.bin";
-        fixture->m_nSaveMode = 1;
-        fixture->m_strSavePath = path;
-        ASSERT_EQ(fixture->SaveDataAs(), 1);
-        fixture.reset();
-        Start();
-        win->resize(1100, 760);
-        win->show();
-        child = win->ActiveChild();
-        ASSERT_TRUE(child);
-        doc = &child->Document();
-        ASSERT_EQ(doc->OnOpenDocument(path), 1);
-        Settle();
-        view = static_cast<CEcView*>(child->viewObject.get());
-        widget = &child->View();
     }
     // "Interactive 3D Plot - log freq" in Graph Options, opened from its menu action.
     void ChooseInteractive3D() {
@@ -116,11 +90,6 @@ protected:
         QApplication::sendEvent(widget, &e);
     }
 
-    HostedUi* hosted = nullptr;
-    QtChildWindow* child = nullptr;
-    CEcDoc* doc = nullptr;
-    CEcView* view = nullptr;
-    ViewWidget* widget = nullptr;
 };
 
 TEST_F(ZplotWindow, ChosenInGraphOptionsTurnedByADragAndPreviewed) {

@@ -1,0 +1,53 @@
+#pragma once
+// The main window on Qt offscreen, dialogs answered through the Qt host, with a Randles cell
+// (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF, 100 kHz .. 0.1 Hz, ten points a decade) stored as an
+// A.C. impedance data file and opened: where the 3-D plot tests start.
+#include <memory>
+#include <string>
+
+#include "app/EcDoc.h"
+#include "gui/GuiTestBed.h"
+#include "gui/HostedUi.h"
+#include "gui/QtChildWindow.h"
+#include "gui/ViewWidget.h"
+#include "plot/3d/ImpPlot3DScenes.h"
+#include "plot/EcView.h"
+#include "plot/ViewScenes.h"
+
+class RandlesWindowBed : public MainWindowBed {
+protected:
+    void SetUp() override {
+        MainWindowBed::SetUp();
+        hosted = new HostedUi;
+        ui.reset(hosted);
+    }
+    void OpenRandles() {
+        std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
+        ASSERT_EQ(fixture->m_data.PointCount, 61);
+        FillRandlesScan(*fixture);
+        for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
+        fixture->m_strHeader = "Randles cell";
+        fixture->PrepareDisplayData();
+        const std::string path = home + "/randles.bin";
+        fixture->m_nSaveMode = 1;
+        fixture->m_strSavePath = path;
+        ASSERT_EQ(fixture->SaveDataAs(), 1);
+        fixture.reset();
+        Start();
+        win->resize(1100, 760);
+        win->show();
+        child = win->ActiveChild();
+        ASSERT_TRUE(child);
+        doc = &child->Document();
+        ASSERT_EQ(doc->OnOpenDocument(path), 1);
+        Settle();
+        view = static_cast<CEcView*>(child->viewObject.get());
+        widget = &child->View();
+    }
+
+    HostedUi* hosted = nullptr;
+    QtChildWindow* child = nullptr;
+    CEcDoc* doc = nullptr;
+    CEcView* view = nullptr;
+    ViewWidget* widget = nullptr;
+};
