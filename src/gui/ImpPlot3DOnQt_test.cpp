@@ -14,10 +14,10 @@
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
-#include "gui/RandlesWindowBed.h"
 #include "gui/HostedUi.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
+#include "gui/RandlesWindowBed.h"
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ImpPlot3DScenes.h"
@@ -42,29 +42,6 @@ protected:
         RandlesWindowBed::SetUp();
         g_bImpPlot3DZoomCentred = 1;
     }
-    void ChooseInGraphOptions(int row) {
-        hosted->shown.push_back([row](DialogHost& h) {
-            auto* list = qobject_cast<QComboBox*>(h.ControlWidget(Interact::kIdDataList));
-            ASSERT_TRUE(list);
-            EXPECT_EQ(list->itemText(row), "Interactive 3D Graphics");
-            list->setCurrentIndex(row);
-            if (auto* ok = qobject_cast<QPushButton*>(h.ControlWidget(IDOK))) ok->click();
-        });
-        QAction* a = MenuAction(ID_GRAPHICS_GRAPHOPTIONS);
-        ASSERT_TRUE(a);
-        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
-        ASSERT_TRUE(a->isEnabled());
-        a->trigger();
-        Settle();
-    }
-    QImage Image() {
-        Settle();
-        return widget->Surface().Image().copy();
-    }
-    void Mouse(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-        QMouseEvent e(t, QPointF(p), widget->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &e);
-    }
     void Key(int key) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(widget, &e);
@@ -75,14 +52,13 @@ protected:
         const CImpPlot3D& p = *view->m_impPlot3D;
         return {int(x / p.m_fScaleX) - 16, int((10000 - y) / p.m_fScaleY) - 16};
     }
-
 };
 
 TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {
     OpenRandles();
     ASSERT_TRUE(view);
     const QImage nyquist = Image();
-    ChooseInGraphOptions(14);
+    ChooseDisplay(14, "Interactive 3D Graphics");
     EXPECT_EQ(doc->m_nGraphWordB, 14);
     EXPECT_EQ(doc->m_data.SegmentSelect, 14);
     CImpPlot3D& plot = *view->m_impPlot3D;

@@ -2,10 +2,18 @@
 // The main window on Qt offscreen, dialogs answered through the Qt host, with a Randles cell
 // (Rs 10 ohm, Rct 100 ohm, Cdl 20 uF, 100 kHz .. 0.1 Hz, ten points a decade) stored as an
 // A.C. impedance data file and opened: where the 3-D plot tests start.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <memory>
 #include <string>
 
+#include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
 #include "gui/HostedUi.h"
 #include "gui/QtChildWindow.h"
@@ -13,6 +21,7 @@
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/EcView.h"
 #include "plot/ViewScenes.h"
+#include "plot/interact/InteractTable.h"
 
 class RandlesWindowBed : public MainWindowBed {
 protected:
@@ -43,6 +52,32 @@ protected:
         Settle();
         view = static_cast<CEcView*>(child->viewObject.get());
         widget = &child->View();
+    }
+
+    // Chooses the display `row` (captioned `caption`) in Graph Options, opened from its menu
+    // action and answered through the Qt host.
+    void ChooseDisplay(int row, const char* caption) {
+        hosted->shown.push_back([row, caption](DialogHost& h) {
+            auto* list = qobject_cast<QComboBox*>(h.ControlWidget(Interact::kIdDataList));
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->itemText(row), caption);
+            list->setCurrentIndex(row);
+            if (auto* ok = qobject_cast<QPushButton*>(h.ControlWidget(IDOK))) ok->click();
+        });
+        QAction* a = MenuAction(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
+        ASSERT_TRUE(a);
+        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        Settle();
+    }
+    QImage Image() {
+        Settle();
+        return widget->Surface().Image().copy();
+    }
+    void Mouse(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), widget->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
     }
 
     HostedUi* hosted = nullptr;

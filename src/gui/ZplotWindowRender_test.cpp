@@ -17,11 +17,11 @@
 #include "control/CalibrationGlobals.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
-#include "gui/RandlesWindowBed.h"
 #include "gui/HostedUi.h"
 #include "gui/ImpedanceScanSetup.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
+#include "gui/RandlesWindowBed.h"
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
@@ -65,37 +65,12 @@ protected:
         MainWindowBed::TearDown();
         SetZplotPipelineFactory({});
     }
-    // "Interactive 3D Plot - log freq" in Graph Options, opened from its menu action.
-    void ChooseInteractive3D() {
-        hosted->shown.push_back([](DialogHost& h) {
-            auto* list = qobject_cast<QComboBox*>(h.ControlWidget(Interact::kIdDataList));
-            ASSERT_TRUE(list);
-            EXPECT_EQ(list->itemText(4), "Interactive 3D Plot - log freq");
-            list->setCurrentIndex(4);
-            if (auto* ok = qobject_cast<QPushButton*>(h.ControlWidget(IDOK))) ok->click();
-        });
-        QAction* a = MenuAction(ID_GRAPHICS_GRAPHOPTIONS);
-        ASSERT_TRUE(a);
-        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
-        ASSERT_TRUE(a->isEnabled());
-        a->trigger();
-        Settle();
-    }
-    QImage Image() {
-        Settle();
-        return widget->Surface().Image().copy();
-    }
-    void Mouse(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-        QMouseEvent e(t, QPointF(p), widget->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &e);
-    }
-
 };
 
 TEST_F(ZplotWindow, ChosenInGraphOptionsTurnedByADragAndPreviewed) {
     OpenRandles();
     ASSERT_TRUE(view);
-    ChooseInteractive3D();
+    ChooseDisplay(4, "Interactive 3D Plot - log freq");
     EXPECT_EQ(doc->m_nGraphWordB, 4);
     EXPECT_EQ(doc->m_b3DPlot, 1);
     ASSERT_EQ(view->Is3DPlotLive(), 1);
@@ -147,7 +122,7 @@ TEST_F(ZplotWindow, WithoutADisplayTheDeadPipelineIsReportedOnceAndTheViewStaysW
     unsetenv("DISPLAY");
     OpenRandles();
     ASSERT_TRUE(view);
-    ChooseInteractive3D();
+    ChooseDisplay(4, "Interactive 3D Plot - log freq");
     EXPECT_EQ(view->Is3DPlotLive(), 0);
     widget->resize(widget->width() - 10, widget->height());  // another update: no second box
     const QImage img = Image();
@@ -205,7 +180,7 @@ TEST_F(ZplotAfterAScan, ShowsTheRecordedPointsOfTheRandlesCell) {
     ASSERT_TRUE(view);
     const long n = doc->m_data.PointCount;
     ASSERT_EQ(n, 25) << "four decades at six a decade";
-    ChooseInteractive3D();
+    ChooseDisplay(4, "Interactive 3D Plot - log freq");
     ASSERT_EQ(view->Is3DPlotLive(), 1);
     const QImage img = Image();
     rendertest::PinGlDrivers();
