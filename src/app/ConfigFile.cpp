@@ -263,7 +263,7 @@ ConfigDocFields ConfigFieldsOf(CEcDoc& doc) {
 }
 
 std::string ConfigFilePath() {
-    return Locations::ProgramStem() + ".cfg";
+    return Locations::SettingsStem() + ".cfg";
 }
 
 int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {

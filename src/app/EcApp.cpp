@@ -159,7 +159,7 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
 
 void CEcApp::SetUpProfile() {
     // The INI file holds every setting; created empty when missing.
-    const std::string ini = Locations::ProgramStem() + ".ini";
+    const std::string ini = Locations::SettingsStem() + ".ini";
     if (!Profile::SetFile(ini)) AfxMessageBox(kIniNotWritable, MB_OK | MB_ICONWARNING);
 
     const int stored = m_pSection->GetInt(kKeyProgramVersion, 0);

@@ -66,9 +66,9 @@ int CEcDoc::Initialize() {
     m_nStepFunction = 0;
     m_bAltDialogs = 0;
 
-    // 2. Configuration paths: only the program folder is used on this system.
-    const std::string folder = GetProgramFolder();
-    m_strCfgPath = folder + "/" + Locations::ExecutableName() + ".cfg";
+    // 2. Configuration paths: only the per-user settings folder is used on this system.
+    const std::string folder = Locations::SettingsFolder();
+    m_strCfgPath = Locations::SettingsStem() + ".cfg";
     m_strLegacyCfgPath.clear();
     m_strSecmCfgPath = folder + "/secm.cfg";
     m_strLegacySecmCfgPath.clear();

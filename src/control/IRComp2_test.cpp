@@ -34,7 +34,12 @@ TEST(IrCompDialog, CurrentInterruptionFollowsTheSetup) {
         h.Init();
         EXPECT_EQ(dlg.IsDlgButtonChecked(203 + c.shown), 1);
         h.SelectRadio(203, 2);
-        if (*c.text) {
+        if (!c.ciAllowed) {
+            // Two channels disable the CI button: a click there does nothing at all.
+            EXPECT_TRUE(ui.boxes.empty());
+            EXPECT_EQ(dlg.IsDlgButtonChecked(203 + c.shown), 1);
+            EXPECT_EQ(dlg.m_enableChoice, c.stored);
+        } else if (*c.text) {
             EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.text});
             EXPECT_EQ(ui.boxes[0].caption, "Error");
             EXPECT_EQ(ui.beeps.size(), 1u);

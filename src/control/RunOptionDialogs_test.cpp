@@ -20,14 +20,35 @@ TEST(RunOptionDialogs, RunStatusSmoothingAndCompensationStates) {
     h.Press(363);
     EXPECT_EQ(be.m_smoothAfterRun, 0);
     EXPECT_EQ(be.Ctl(363).check, 2);
-    // Automatic compensation without a held test: "next run" is indeterminate and locked.
+    // Automatic compensation without a held test: "next run" is indeterminate and locked; a
+    // click (which moves a three-state box on) neither stores nor shows a choice.
     EXPECT_EQ(be.Ctl(372).check, 2);
-    h.Press(372);
-    EXPECT_EQ(be.m_nextRun, 0);
+    for (int click = 0; click < 3; ++click) {
+        h.Click(372);
+        EXPECT_EQ(be.m_nextRun, 0);
+        EXPECT_EQ(be.Ctl(372).check, 2);
+    }
+    h.Click(363);
+    EXPECT_EQ(be.Ctl(363).check, 2);
     // "&Run" closes as OK with the request.
     h.Press(361);
     EXPECT_EQ(be.m_runRequested, 1);
     EXPECT_EQ(h.Result(), IDOK);
+}
+
+TEST(RunOptionDialogs, CompensationWithAHeldTestTogglesOnClick) {
+    ScriptedUi ui;
+    CRunSta26C dlg;
+    dlg.m_testDone = 1;
+    HeadlessDialogHost h(dlg);
+    h.Init();
+    EXPECT_EQ(dlg.Ctl(372).check, 0);
+    h.Click(372);
+    EXPECT_EQ(dlg.m_nextRun, 1);
+    EXPECT_EQ(dlg.Ctl(372).check, 1);
+    h.Click(372);
+    EXPECT_EQ(dlg.m_nextRun, 0);
+    EXPECT_EQ(dlg.Ctl(372).check, 0);
 }
 
 TEST(RunOptionDialogs, RangesAreChecked) {

@@ -82,12 +82,18 @@ void CTest23F::RunSelfTest()
         ShowError(1);
         return;
     }
+    // A reply cut short or too late drops the link anywhere below; the user is always told.
+    const int shownBefore = m_nLinkFailuresShown;
+    auto linkLost = [&] {
+        if (m_nLinkFailuresShown == shownBefore) ShowError(1);
+        CurrentUi().SetCursor(m_hArrow);
+    };
     if (g_fAdcOff1 == 0 && g_fAdcFs1 == 1) {
         LoadCalibration();
-        if (!m_bLinkOk) return;
+        if (!m_bLinkOk) return linkLost();
     }
     SetAdcRanges(1, 1);
-    if (!m_bLinkOk) return;
+    if (!m_bLinkOk) return linkLost();
     UseCalibrationSet(true);
     ZeroDacs();
     switch (ReadOptions()) {
@@ -97,10 +103,7 @@ void CTest23F::RunSelfTest()
     default: break;
     }
     CSelftest report;
-    if (!MeasureSelfTest(report)) {
-        CurrentUi().SetCursor(m_hArrow);
-        return;
-    }
+    if (!MeasureSelfTest(report)) return linkLost();
     report.m_bHasChannel2 = m_iSecondChannel;
     report.m_bHasGalvanostat = m_iGalvanostat;
     CurrentUi().SetCursor(m_hArrow);

@@ -51,6 +51,8 @@ void CRunSta26C::OnCommand(int id) {
         if (!m_autoComp || m_testDone) {
             m_nextRun = !m_nextRun;
             CheckDlgButton(372, m_nextRun);
+        } else {
+            CheckDlgButton(372, 2);  // locked: the click must not show a choice that is not stored
         }
     } else if (id == 363) {
         if (m_technique == 12) {

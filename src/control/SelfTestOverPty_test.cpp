@@ -79,4 +79,22 @@ TEST_F(SelfTestOverPty, SetupHardwareTestShowsTheBriefReport)
     EXPECT_EQ(p.gainStages, 0);
 }
 
+// Replies cut short or too late: whatever step they break, the test ends in a message and
+// shows no report (a report shown would count as an unanswered dialog).
+TEST_F(SelfTestOverPty, RepliesCutShortOrLateEndInAMessage)
+{
+    for (const char* fault : {"truncate=1", "truncate=3", "delay-reply=3000"}) {
+        SCOPED_TRACE(fault);
+        CEcDoc& doc = NewDoc();
+        ui->boxes.clear();
+        ResetCalibrationGlobals();
+        inst->ClearFaults();
+        ASSERT_EQ(inst->ApplyFault(fault), 1);
+        doc.OnSetupHardwaretest();
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_EQ(ui->boxes.back().text, "Link failed.");
+    }
+    inst->ClearFaults();
+}
+
 }  // namespace

@@ -217,6 +217,7 @@ void CTest23F::LoadCalibration()
 void CTest23F::ShowError(int code)
 {
     MessageBeep(MB_ICONWARNING);
+    if (code == 1) ++m_nLinkFailuresShown;
     for (const ControlText::ErrorText& e : ControlText::kErrors)
         if (e.code == code) ShowMessage(e.text, ControlText::kCaptionError, MB_OK | MB_ICONWARNING);
 }

@@ -24,6 +24,7 @@ public:
     int m_iModel = 2360;
     CComPort m_port;
     int m_bLinkOk = 0;
+    int m_nLinkFailuresShown = 0;  // "link failed" boxes shown, so a failure is told once
     CursorKind m_hArrow = CursorKind::Arrow;
     CursorKind m_hWait = CursorKind::Wait;
     int m_iCalAddr = 1;

@@ -215,6 +215,41 @@ TEST(Dialog, HeadlessHostDrivesHooksAsAUserCould) {
     EXPECT_EQ(ui.UnansweredCount(), 0);
 }
 
+TEST(Dialog, HeadlessHostIgnoresDisabledAndHiddenControlsAndCyclesThreeStateBoxes) {
+    struct WithThreeState : ExchangeDialog {
+        WithThreeState() { AddControl("Three", 2000, ControlKind::Check3); }
+    };
+    ScriptedUi ui;
+    WithThreeState dlg;
+    HeadlessDialogHost host(dlg);
+    host.Init();
+    dlg.EnableWindow(IDC_CHECK, false);
+    dlg.EnableWindow(IDC_NAME, false);
+    dlg.EnableWindow(IDC_LIST, false);
+    dlg.ShowWindow(IDC_R0, false);
+    host.SetCheck(IDC_CHECK, 0);
+    host.Click(IDC_CHECK);
+    host.SetText(IDC_NAME, "other");
+    host.Select(IDC_LIST, 0);
+    host.DoubleClick(IDC_LIST, 0);
+    host.SelectRadio(IDC_R0, 0);
+    EXPECT_EQ(dlg.Ctl(IDC_CHECK).check, 1);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_NAME), "cell");
+    EXPECT_EQ(dlg.GetCurSel(IDC_LIST), 1);
+    EXPECT_EQ(dlg.GetCurSel(IDC_R0), 2);
+    EXPECT_TRUE(dlg.commands.empty() && dlg.selChanges.empty() && dlg.dblClicks.empty());
+
+    // Unchecked, indeterminate (2), checked (1), unchecked: the order a screen's box takes.
+    for (int expected : {2, 1, 0, 2}) {
+        host.Click(2000);
+        EXPECT_EQ(dlg.Ctl(2000).check, expected);
+    }
+    dlg.EnableWindow(IDC_CHECK, true);
+    host.Click(IDC_CHECK);
+    EXPECT_EQ(dlg.Ctl(IDC_CHECK).check, 0);
+    EXPECT_EQ(dlg.commands, (std::vector<int>{2000, 2000, 2000, 2000, IDC_CHECK}));
+}
+
 }  // namespace
 
 namespace {

@@ -4,7 +4,8 @@
 #include "platform/Dialog.h"
 
 // Drives a dialog without a GUI: initialise it, set control texts, select or double-click
-// rows, press buttons, fire timers, then read its members.
+// rows, press buttons, fire timers, then read its members. Like a user at the screen, it
+// cannot act on a disabled or hidden control or on a closed dialog: such actions do nothing.
 class HeadlessDialogHost {
 public:
     explicit HeadlessDialogHost(Dialog& dialog);
@@ -13,6 +14,9 @@ public:
     void Init();  // OnInitDialog (Run calls it)
     void SetText(int id, const std::string& text);  // the user's typing: OnEditChange(id)
     void SetCheck(int id, int check);            // also calls OnCommand(id)
+    // A click on a check box: two-state boxes toggle; three-state boxes cycle as the screen's
+    // do (unchecked, indeterminate, checked, unchecked). Then OnCommand(id).
+    void Click(int id);
     void Select(int id, int index);              // DropList/ListView/Tree: OnSelChange(id)
     void SelectRadio(int firstId, int index);    // checks option `index`: OnCommand(its id)
     void DoubleClick(int id, int index);         // OnDblClk(id)
@@ -22,5 +26,6 @@ public:
     int Result() const { return m_dlg.Result(); }
 
 private:
+    bool Usable(int id);  // the dialog is open and the control enabled and visible
     Dialog& m_dlg;
 };

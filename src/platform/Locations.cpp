@@ -12,7 +12,8 @@
 namespace {
 
 std::mutex g_mutex;
-std::string g_folder;  // cached program folder, empty until first asked
+std::string g_folder;          // cached program folder, empty until first asked
+std::string g_settingsFolder;  // cached settings folder, likewise
 
 std::string WithoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -41,21 +42,31 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::string UserDataFolder() {
-    std::string xdg = Env("XDG_DATA_HOME");
+// $<xdgVariable>/qel when it names an absolute folder, else ~/<fallback>/qel.
+std::string UserFolder(const char* xdgVariable, const char* fallback) {
+    std::string xdg = Env(xdgVariable);
     if (!xdg.empty() && xdg[0] == '/') return WithoutTrailingSlash(xdg) + "/qel";
     std::string home = Env("HOME");
     if (home.empty()) {
         if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
     }
     if (home.empty()) home = "/tmp";
-    return WithoutTrailingSlash(home) + "/.local/share/qel";
+    return WithoutTrailingSlash(home) + "/" + fallback + "/qel";
 }
 
-std::string Folder(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// The cached folder, else QEL_HOME, else the per-user folder; created when missing.
+std::string CachedFolder(std::string& cache, const char* xdgVariable, const char* fallback) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!cache.empty()) return cache;
+    std::string home = Env("QEL_HOME");
+    std::string folder = home.empty() ? UserFolder(xdgVariable, fallback) : WithoutTrailingSlash(home);
+    MakeFolders(folder);
+    cache = folder;
+    return cache;
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? std::string() : folder) + "/" + name;
 }
 
 }  // namespace
@@ -78,33 +89,15 @@ std::string ExecutableName() {
     return name.empty() ? std::string("qel") : name;
 }
 
-std::string ProgramFolder() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_folder.empty()) return g_folder;
-    std::string home = Env("QEL_HOME");
-    std::string folder;
-    if (!home.empty()) {
-        folder = WithoutTrailingSlash(home);
-    } else {
-        std::string exe = ExecutablePath();
-        std::string exeFolder = exe.empty() ? std::string() : Folder(exe);
-        if (!exeFolder.empty() && access(exeFolder.c_str(), W_OK) == 0) folder = exeFolder;
-        else folder = UserDataFolder();
-    }
-    MakeFolders(folder);
-    g_folder = folder;
-    return g_folder;
-}
+std::string ProgramFolder() { return CachedFolder(g_folder, "XDG_DATA_HOME", ".local/share"); }
 
-std::string ProgramStem() {
-    std::string folder = ProgramFolder();
-    return (folder == "/" ? std::string() : folder) + "/" + ExecutableName();
-}
+std::string ProgramStem() { return Joined(ProgramFolder(), ExecutableName()); }
 
-std::string InFolder(const std::string& fileName) {
-    std::string folder = ProgramFolder();
-    return (folder == "/" ? std::string() : folder) + "/" + fileName;
-}
+std::string InFolder(const std::string& fileName) { return Joined(ProgramFolder(), fileName); }
+
+std::string SettingsFolder() { return CachedFolder(g_settingsFolder, "XDG_CONFIG_HOME", ".config"); }
+
+std::string SettingsStem() { return Joined(SettingsFolder(), ExecutableName()); }
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -114,6 +107,7 @@ bool FileExists(const std::string& path) {
 void ResetForTests() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_folder.clear();
+    g_settingsFolder.clear();
 }
 
 }  // namespace Locations

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     if (in.empty() || out.empty()) return Usage();
 
     ConfigStorage storage;
-    const std::string cfg = Locations::InFolder("qel.cfg");
+    const std::string cfg = Locations::SettingsFolder() + "/qel.cfg";
     if (Locations::FileExists(cfg)) ReadConfigFile(cfg, storage.Fields());
     if (!sections.empty()) {
         auto on = [&](char c) { return sections.find(c) != std::string::npos ? 1 : 0; };

@@ -149,7 +149,10 @@ TEST_F(XyTest, OldVersionsAndBadFiles) {
     std::vector<uint8_t> good = Bytes(kGolden);
     auto patched = [&](size_t at, uint32_t v) {
         std::vector<uint8_t> b = good;
-        for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+        // Bounds checked, so an optimising compiler can see the writes stay inside.
+        if (at + 4 > b.size()) ADD_FAILURE() << "patch beyond the golden file at " << at;
+        else
+            for (size_t k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (8 * k));
         return b;
     };
     const size_t firstText = 4 + 4 + 24;
