@@ -36,6 +36,7 @@ void FillKernelInputs(CvKernelInputs& in, const CvKernelSettings& s) {
     in.m_temperature = s.temperature;
     in.m_area = s.area;
     in.m_capacitance = s.capacitance;
+    in.m_resistance = s.resistance;
 }
 
 int CvKernel::BuildReactionRecords() {
@@ -84,7 +85,8 @@ int CvKernel::CheckInputs() const {
     if (!(in.m_sweepSegments >= 1)) return 0;
     for (double v : {double(in.m_initE), double(in.m_highE), double(in.m_lowE),
                      double(in.m_polarity), double(in.m_sweepSegments),
-                     double(in.m_sampleInterval), in.m_temperature, in.m_area, in.m_capacitance})
+                     double(in.m_sampleInterval), in.m_temperature, in.m_area, in.m_capacitance,
+                     in.m_resistance})
         if (!Finite(v)) return 0;
     if (!(in.m_scanRate > 0) || !Finite(in.m_scanRate)) return 0;
     if (!(in.m_temperature + 273.15 > 0)) return 0;
@@ -178,9 +180,78 @@ void CvKernel::AddChemistry(const GridRow& t, SmallMatrix& m, GridRow& r) const 
     }
 }
 
-void CvKernel::ComputePoint(int pointIndex, int passLimit) {
-    if (m_in.m_system == 0) DiffusionPoint(pointIndex, passLimit);
+void CvKernel::BeginPoint(int pointIndex) {
+    if (m_in.m_system == 0) {
+        m_nActive = ActiveRows(pointIndex);
+        for (int l = 0; l <= m_nActive; ++l) m_profileOld[size_t(l)] = m_profile[size_t(l)];
+    } else {
+        m_thetaOld = m_theta;
+    }
+}
+
+void CvKernel::SolveAgain(int passLimit) {
+    if (m_in.m_system == 0) DiffusionPoint(passLimit);
     else SurfacePoint();
+}
+
+void CvKernel::ComputePoint(int pointIndex, int passLimit) {
+    BeginPoint(pointIndex);
+    SolveAgain(passLimit);
+}
+
+namespace {
+constexpr double kDropTolerance = 1e-7;  // V: residual of the ohmic drop equation
+constexpr int kDropIterations = 40;
+}  // namespace
+
+void CvKernel::WaveformPoint(int pointIndex, int passLimit, double charging) {
+    const double ru = m_in.m_resistance;
+    BeginPoint(pointIndex);
+    if (!(ru > 0)) {
+        m_drop = 0;
+        m_electrodeE = m_E;
+        m_charging = charging;
+        SolveAgain(passLimit);
+        return;
+    }
+    // The drop d solves g(d) = Ru (i_f(E + d) + i_c(d)) - d = 0. A higher electrode potential
+    // lowers the reduction current, so g falls with d (slope below -1): a secant search kept
+    // inside the bracket it finds converges where a plain fixed point (d = Ru i) would
+    // oscillate once Ru di/dE exceeds 1.
+    const double cdl = m_in.m_capacitance * 1e-6 / m_dt;  // A per volt of drop change
+    const double previous = m_drop;
+    auto residual = [&](double d) {
+        m_drop = d;
+        m_electrodeE = m_E + d;
+        m_charging = charging - cdl * (d - previous);
+        SolveAgain(passLimit);
+        return ru * (m_faradaic + m_charging) - d;
+    };
+    double d = previous, g = residual(d);
+    double slope = m_dropSlope < 0 ? m_dropSlope : -1 - ru * cdl;
+    double above = NAN, below = NAN;  // drops with g > 0 and g < 0
+    auto note = [&](double at, double value) {
+        if (value > 0) above = at;
+        else if (value < 0) below = at;
+    };
+    note(d, g);
+    for (int k = 0; k < kDropIterations && Finite(g) && std::fabs(g) > kDropTolerance; ++k) {
+        double next = d - g / slope;
+        if (Finite(above) && Finite(below)) {
+            const double lo = std::min(above, below), hi = std::max(above, below);
+            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        }
+        if (!Finite(next)) break;
+        const double gNext = residual(next);
+        const double s = (gNext - g) / (next - d);
+        if (Finite(s) && s < 0) slope = s;
+        note(next, gNext);
+        const double step = next - d;
+        d = next;
+        g = gNext;
+        if (std::fabs(step) < 1e-12) break;
+    }
+    m_dropSlope = slope;
 }
 
 int CvKernel::PrepareRun(const CvKernelInputs& in) {
@@ -287,8 +358,9 @@ int CvKernel::RunProgram(const CvKernelInputs& in, const CvProgram& program,
         if (!Allocate(0, 0)) return 0;
         SetUpSurface();
     }
+    m_drop = 0;
     for (int i = 0; i < program.nPoints; i += program.stride) {
-        m_E = program.potential[i];
+        m_E = m_electrodeE = program.potential[i];
         ComputePoint(i, program.passLimit);
         out[size_t(i)] = in.m_system == 0 || in.m_bDimensionless ? m_psi : m_faradaic;
         m_nPoints = i + 1;
@@ -302,7 +374,9 @@ void CvKernel::WaveformSweep(CvKernelHooks& hooks) {
     const int lastSegment = int(std::trunc(in.m_sweepSegments));
     const int last = int(m_lastIndex);
     int dir = m_dirStart, segment = 0, index = 0;
-    m_E = in.m_initE;
+    m_E = m_electrodeE = in.m_initE;
+    m_drop = 0;
+    m_dropSlope = 0;
     m_nPoints = 0;
     for (;;) {
         if (dir == 0) {
@@ -330,8 +404,8 @@ void CvKernel::WaveformSweep(CvKernelHooks& hooks) {
         m_potential[size_t(index)] = float(m_E);
         double charging = double(in.m_scanRate) * in.m_capacitance * 1e-6;
         if (dir == 1) charging = -charging;
-        ComputePoint(index, 10);
-        double value = in.m_bDimensionless ? m_psi : m_faradaic + charging;
+        WaveformPoint(index, 10, charging);
+        double value = in.m_bDimensionless ? m_psi : m_faradaic + m_charging;
         if (!in.m_bCathodicPositive) value = -value;
         m_current[size_t(index)] = float(value);
         hooks.OnPoint({index, m_potential[size_t(index)], m_current[size_t(index)], segment});

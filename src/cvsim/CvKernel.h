@@ -36,6 +36,7 @@ struct CvKernelInputs {
     double m_temperature = 25;   // deg C
     double m_area = 1;           // cm2
     double m_capacitance = 0;    // uF
+    double m_resistance = 0;     // ohm, uncompensated: the electrode sees E + i Ru (i reduction-positive)
     std::array<double, 14> m_kfKo{}, m_kbEo{}, m_alpha{};
     std::array<double, 10> m_conc{}, m_diffCoef{};
     int m_bCathodicPositive = 1;
@@ -85,7 +86,7 @@ struct CvKernelSettings {
     const int16_t* reactionText = nullptr;   // 13 lines
     float initE = 0, highE = 0, lowE = 0, polarity = 0, scanRate = 0.1f, segments = 2;
     float sampleInterval = 0.001f;
-    double temperature = 25, area = 1, capacitance = 0;
+    double temperature = 25, area = 1, capacitance = 0, resistance = 0;
 };
 void FillKernelInputs(CvKernelInputs& in, const CvKernelSettings& s);
 
@@ -115,7 +116,8 @@ public:
     int RunWaveform(const CvKernelInputs& in, CvKernelHooks& hooks);
     // Program driver: simulates the program points 0, s, 2s, ... and writes psi (diffusive)
     // or the surface current (amperes, psi when dimensionless) at those indexes of `out`
-    // (resized to nPoints; other entries 0). No charging current, no sign convention.
+    // (resized to nPoints; other entries 0). No charging current, no ohmic drop, no sign
+    // convention: the electrode sees the program's potentials.
     int RunProgram(const CvKernelInputs& in, const CvProgram& program, std::vector<double>& out);
     // Tests: the work arrays cannot be had (as when memory runs out).
     static void FailAllocationForTests(bool fail);
@@ -129,7 +131,10 @@ public:
     int m_bReversed = 0;
     float m_stepE = 0.001f;      // V
     int m_profileInterval = 1;   // steps between profile redraws
-    double m_E = 0;              // present potential, V
+    double m_E = 0;              // present applied potential, V
+    double m_electrodeE = 0;     // potential the electrode sees: m_E + m_drop, V
+    double m_drop = 0;           // ohmic drop Ru i of the present point (i reduction-positive), V
+    double m_charging = 0;       // charging current of the present point, A
     double m_T = 298.15;         // K
     double m_tau = 0, m_stepsPerTau = 0;
     double m_totalConc = 0;
@@ -175,9 +180,18 @@ protected:
     // Grid, couplings and initial profile for `totalSteps` steps of `step` volts each.
     int SetUpDiffusion(double step, double totalSteps, size_t points);
     void SetUpSurface();
-    void DiffusionPoint(int pointIndex, int passLimit);  // m_psi, m_faradaic at m_E
-    void SurfacePoint();
+    void DiffusionPoint(int passLimit);  // m_psi, m_faradaic at m_electrodeE from m_profileOld
+    void SurfacePoint();  // the same from m_thetaOld
+    // Starts a time step (active grid, concentrations of the previous step kept) and solves it
+    // at m_electrodeE; SolveAgain solves the same step at another m_electrodeE.
+    void BeginPoint(int pointIndex);
+    void SolveAgain(int passLimit);
     void ComputePoint(int pointIndex, int passLimit);
+    // One waveform point at the applied m_E with the charging current `charging` (A) of an
+    // ideal scan: without resistance the electrode sees m_E; with it, the drop d = Ru (i_f +
+    // i_c) is solved, where the double layer follows the electrode potential
+    // (i_c = charging - C (d - d_prev) / dt).
+    void WaveformPoint(int pointIndex, int passLimit, double charging);
     void DiffusionSweep(CvKernelHooks& hooks);
     void Sweep(CvKernelHooks& hooks);
     void WaveformSweep(CvKernelHooks& hooks);
@@ -190,6 +204,8 @@ protected:
     double m_lambdaMax = 0, m_h = 0, m_dt = 0;
     std::array<std::array<double, 2>, 14> m_rates{};  // per electron transfer: kc, ka
     GridRow m_bulk{};  // starting fractions of the total concentration
+    SmallVector m_thetaOld{};  // surface fractions of the previous step
+    double m_dropSlope = 0;    // d(residual)/d(drop) found at the previous point
     // The scheme's visiting order (species, then line, then record field), kept once per run.
     struct TransferVisit { int species, line; };
     struct ChemVisit { int species, line, field; };

@@ -72,7 +72,7 @@ void CvKernel::BuildMatrices() {
         }
     }
     SetIdentity(m_surface);
-    StartRates(m_E, 0);
+    StartRates(m_electrodeE, 0);
     for (int k = 0; k < m_nTransfers; ++k) {
         const Transfer& t = m_transfer[size_t(k)];
         const int a = t.reactant, b = t.product;
@@ -147,11 +147,10 @@ void CvKernel::SolveStep() {
     SubstituteBack();
 }
 
-void CvKernel::DiffusionPoint(int pointIndex, int passLimit) {
+void CvKernel::DiffusionPoint(int passLimit) {
     const int n = m_in.m_nSpecies;
-    m_nActive = ActiveRows(pointIndex);
     const int rows = m_nActive;
-    for (int l = 0; l <= rows; ++l) m_profileOld[size_t(l)] = m_profile[size_t(l)];
+    for (int l = 0; l <= rows; ++l) m_profile[size_t(l)] = m_profileOld[size_t(l)];
     for (int pass = 1; pass <= passLimit; ++pass) {
         for (int l = 0; l <= rows; ++l) m_profilePrev[size_t(l)] = m_profile[size_t(l)];
         BuildMatrices();

@@ -12,7 +12,7 @@ void CvKernel::SurfaceStep() {
     SetIdentity(m);
     GridRow r{};
     for (int p = 1; p <= n; ++p) r[p] = m_theta[p];
-    StartRates(m_E, 1);
+    StartRates(m_electrodeE, 1);
     for (int k = 0; k < m_nTransfers; ++k) {
         const Transfer& t = m_transfer[size_t(k)];
         const int a = t.reactant, b = t.product;
@@ -32,6 +32,7 @@ void CvKernel::SurfaceStep() {
 }
 
 void CvKernel::SurfacePoint() {
+    m_theta = m_thetaOld;
     SurfaceStep();
     m_psi = 0;
     for (int k = 0; k < m_nTransfers; ++k) {

@@ -418,3 +418,189 @@ TEST(CvKernel, ProgramDriverRunsTheSameSchemeAtAStride) {
     }
     EXPECT_NEAR(largest, 0.4463, 0.015 * 0.4463);
 }
+
+namespace {
+
+// An independent reference for a reversible couple O + e = R behind an uncompensated
+// resistance: a uniform grid with a half cell at the electrode, backward Euler with eight
+// sub-steps per millivolt, the surface flux from superposing each species' response to the old
+// profile and to a unit flux (one constant tridiagonal matrix per species), and the ohmic drop
+// by bisection on d = Ru (i_f(E + d) + i_c), where i_c = -C dE_electrode/dt.
+struct ReferenceCv {
+    double conc = 0.0021, D = 7.3e-6, area = 0.196, v = 0.41;  // mol/L, cm2/s, cm2, V/s
+    double ko = 1, Eo = 0, alpha = 0.5, Ru = 0, cdl = 0;        // cm/s, V, -, ohm, uF
+    double highE = 0.35, lowE = -0.45;
+    std::vector<double> E, i;  // one point per millivolt after the start, reduction positive
+
+    void Run() {
+        const double f = kF / (kR * kT), bulk = conc / 1000;
+        const int sub = 8;
+        const double dt = 0.001 / v / sub;
+        const int half = int(std::lround((highE - lowE) / 0.001));
+        const double total = 2 * half * 0.001 / v;
+        const double dx = std::sqrt(D * dt / 0.5);  // lambda 0.5
+        const int m = int(6 * std::sqrt(D * total) / dx) + 10;
+        const double lam = D * dt / (dx * dx);
+        // Thomas factors of the one matrix: row 0 (1 + 2 lam) c0 - 2 lam c1, rows k
+        // -lam c(k-1) + (1 + 2 lam) ck - lam c(k+1); the node past m holds the bulk.
+        std::vector<double> diag(size_t(m) + 1, 1 + 2 * lam), upper(size_t(m) + 1, -lam), cp(size_t(m) + 1), mp(size_t(m) + 1);
+        upper[0] = -2 * lam;
+        cp[0] = upper[0] / diag[0];
+        mp[0] = diag[0];
+        for (int k = 1; k <= m; ++k) {
+            mp[size_t(k)] = diag[size_t(k)] + lam * cp[size_t(k - 1)];
+            cp[size_t(k)] = upper[size_t(k)] / mp[size_t(k)];
+        }
+        auto solve = [&](const std::vector<double>& old, double edge, std::vector<double>& x) {
+            x = old;
+            x[size_t(m)] += lam * edge;
+            x[0] /= mp[0];
+            for (int k = 1; k <= m; ++k) x[size_t(k)] = (x[size_t(k)] + lam * x[size_t(k - 1)]) / mp[size_t(k)];
+            for (int k = m - 1; k >= 0; --k) x[size_t(k)] -= cp[size_t(k)] * x[size_t(k + 1)];
+        };
+        std::vector<double> unit(size_t(m) + 1, 0.0), u, p, r;
+        unit[0] = -2 * dt / dx;  // O loses the flux J, R gains it
+        solve(unit, 0, u);
+        std::vector<double> O(size_t(m) + 1, bulk), R(size_t(m) + 1, 0.0);
+        double applied = highE, electrode = highE;
+        E.clear(), i.clear();
+        for (int step = 1; step <= 2 * half; ++step) {
+            for (int s = 1; s <= sub; ++s) {
+                const double t = (step - 1) + double(s) / sub;  // millivolts scanned
+                applied = t <= half ? highE - 0.001 * t : lowE + 0.001 * (t - half);
+                solve(O, bulk, p);
+                solve(R, 0, r);
+                auto flux = [&](double e) {
+                    const double kf = ko * std::exp(-alpha * f * (e - Eo)), kb = ko * std::exp((1 - alpha) * f * (e - Eo));
+                    return (kf * p[0] - kb * r[0]) / (1 - kf * u[0] - kb * u[0]);
+                };
+                auto current = [&](double d) {
+                    const double e = applied + d;
+                    return kF * area * flux(e) - cdl * 1e-6 * (e - electrode) / dt;
+                };
+                double lo = -3, hi = 3;  // Ru i(E + d) - d falls with d
+                for (int k = 0; k < 60 && Ru > 0; ++k) {
+                    const double mid = 0.5 * (lo + hi);
+                    (Ru * current(mid) - mid > 0 ? lo : hi) = mid;
+                }
+                const double d = Ru > 0 ? 0.5 * (lo + hi) : 0;
+                const double J = flux(applied + d);
+                for (int k = 0; k <= m; ++k) {
+                    O[size_t(k)] = p[size_t(k)] + J * u[size_t(k)];
+                    R[size_t(k)] = r[size_t(k)] - J * u[size_t(k)];
+                }
+                if (s == sub) {
+                    E.push_back(applied);
+                    i.push_back(current(d));
+                }
+                electrode = applied + d;
+            }
+        }
+    }
+    // Peak of the first (negative-going) half, refined by the parabola through three points.
+    CvPeak Cathodic() const {
+        std::vector<float> e(E.begin(), E.end()), y(i.begin(), i.end());
+        return FindPeak(e.data(), y.data(), 0, int(E.size()) / 2, true);
+    }
+};
+
+CvKernelInputs ReferenceInputs(const ReferenceCv& r) {
+    CvKernelInputs in = Mechanism("AB", {"A+e=B"});
+    in.m_initE = in.m_highE = float(r.highE);
+    in.m_lowE = float(r.lowE);
+    in.m_scanRate = float(r.v);
+    in.m_conc[1] = r.conc;
+    in.m_diffCoef[1] = in.m_diffCoef[2] = r.D;
+    in.m_area = r.area;
+    in.m_kfKo[1] = r.ko;
+    in.m_resistance = r.Ru;
+    in.m_capacitance = r.cdl;
+    return in;
+}
+
+}  // namespace
+
+// 2.1 mM, D 7.3e-6 cm2/s, 0.196 cm2 at 0.41 V/s: the ohmic drop moves the cathodic peak
+// negative and lowers it; the kernel follows an independent simulation of the same cell.
+TEST(CvKernel, UncompensatedResistanceShiftsAndLowersThePeakAsAnIndependentSimulationDoes) {
+    struct Case { double Ru, cdl; };
+    const Case cases[] = {{0, 0}, {200, 0}, {500, 0}, {500, 20}};
+    ReferenceCv base;
+    base.Run();
+    // The reference itself: Randles-Sevcik and the reversible peak 28.5 mV past Eo.
+    const double rs = 0.4463 * kF * base.area * base.conc / 1000 * std::sqrt(base.D) * SqrtFvOverRT(base.v);
+    ASSERT_NEAR(base.Cathodic().value, rs, 0.005 * rs);
+    ASSERT_NEAR(base.Cathodic().E * 1000, -28.5, 1.0);
+    Sim none(ReferenceInputs(base));
+    for (const Case& c : cases) {
+        ReferenceCv ref = base;
+        ref.Ru = c.Ru, ref.cdl = c.cdl;
+        ref.Run();
+        Sim s(ReferenceInputs(ref));
+        ASSERT_EQ(s.ok, 1);
+        ASSERT_EQ(s.k.m_nPoints, int(ref.E.size()));
+        const CvPeak k = s.Cathodic(), r = ref.Cathodic();
+        SCOPED_TRACE(testing::Message() << "Ru " << c.Ru << " ohm, C " << c.cdl << " uF");
+        EXPECT_NEAR(k.value, r.value, 0.005 * r.value);
+        EXPECT_NEAR((k.E - none.Cathodic().E) * 1000, (r.E - base.Cathodic().E) * 1000, 0.5);
+        EXPECT_NEAR(k.value / none.Cathodic().value, r.value / base.Cathodic().value, 0.003);
+        double worst = 0;
+        for (size_t j = 0; j < ref.E.size(); ++j) {
+            ASSERT_NEAR(s.k.m_potential[j], ref.E[j], 1e-6) << j;
+            worst = std::max(worst, std::fabs(s.k.m_current[j] - ref.i[j]));
+        }
+        EXPECT_LT(worst, 0.01 * r.value);
+        if (c.Ru == 500 && c.cdl == 0) {
+            // About 100 mV later and a sixth lower.
+            EXPECT_NEAR((r.E - base.Cathodic().E) * 1000, -100, 5);
+            EXPECT_NEAR(r.value / base.Cathodic().value, 0.84, 0.01);
+        }
+    }
+}
+
+// A surface-confined couple (1e-10 mol/cm2, ko 1e5 1/s, 1 V/s) behind 0, 500 and 1000 ohm,
+// against the two-state balance stepped implicitly with eight sub-steps per millivolt, each
+// step in closed form and its drop found by bisection.
+TEST(CvKernel, SurfaceWaveBehindAResistanceFollowsAStepByStepBalance) {
+    const double gamma = 1e-10, ko = 1e5, v = 1, f = kF / (kR * kT);
+    CvKernelInputs in = Mechanism("AB", {"A+e=B"});
+    in.m_system = 1;
+    in.m_conc[1] = gamma;
+    in.m_kfKo[1] = ko;
+    in.m_scanRate = float(v);
+    in.m_lowE = -0.3f;
+    double ipNone = 0, epNone = 0;
+    for (double ru : {0.0, 500.0, 1000.0}) {
+        in.m_resistance = ru;
+        Sim s(in);
+        ASSERT_EQ(s.ok, 1);
+        // The reference over the first (negative-going) segment.
+        const int sub = 8, steps = 600;
+        const double dt = 0.001 / v / sub;
+        double theta = 1, bestI = 0, bestE = 0;
+        for (int step = 1; step <= steps * sub; ++step) {
+            const double applied = 0.3 - 0.001 * step / sub;
+            auto balance = [&](double e, double& next) {
+                const double kf = ko * std::exp(-0.5 * f * e), kb = ko * std::exp(0.5 * f * e);
+                next = (theta + dt * kb) / (1 + dt * (kf + kb));
+                return kF * gamma * (kf * next - kb * (1 - next));
+            };
+            double lo = -2, hi = 2, next = 0;
+            for (int k = 0; k < 60 && ru > 0; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                (ru * balance(applied + mid, next) - mid > 0 ? lo : hi) = mid;
+            }
+            const double i = balance(applied + (ru > 0 ? 0.5 * (lo + hi) : 0), next);
+            theta = next;
+            if (i > bestI) bestI = i, bestE = applied;
+        }
+        const CvPeak k = s.Cathodic();
+        if (ru == 0) ipNone = k.value, epNone = k.E;
+        EXPECT_NEAR(k.value, bestI, 0.01 * bestI) << ru;
+        EXPECT_NEAR(k.E * 1000, bestE * 1000, 1.5) << ru;
+        if (ru == 1000) {
+            EXPECT_LT(k.value, 0.9 * ipNone);
+            EXPECT_LT((k.E - epNone) * 1000, -60);
+        }
+    }
+}

@@ -9,11 +9,13 @@ void CEcDoc::EditCvSimulation(DrawContext&) {
     if (m_setup.TechniqueId == 14) return;
     FillSimDialog(*this, dlg);
     if (CurrentUi().DoModal(dlg) != IDOK) return;
+    // The parse first: a reaction whose line changed kind takes back its defaults.
+    dlg.m_mechanismWork = dlg.m_mechanism;
+    const int parsed = dlg.ParseMechanism();
     TakeSimDialogValues(dlg, *this);
     // The species and reaction tables follow only a mechanism that parses and whose
     // kinetics and equilibrium hold; the dialog has reported any failure.
-    dlg.m_mechanismWork = dlg.m_mechanism;
-    if (!dlg.ParseMechanism()) return;
+    if (!parsed) return;
     dlg.BuildReactions();
     dlg.ComputeThermodynamics();
     if (dlg.CheckKinetics() && dlg.UpdateEquilibrium()) TakeSimMechanism(dlg, *this);

@@ -33,11 +33,12 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
     in.m_lowE = s.LowE;
     in.m_polarity = s.InitPN;
     in.m_scanRate = s.ScanRate;
-    in.m_sweepSegments = s.SweepSegments;
+    in.m_sweepSegments = s.SweepSegments2;  // Sweep Segments; Segment reports what ran
     in.m_sampleInterval = s.SampleInterval;
     in.m_temperature = doc.m_fSimTemperature;
     in.m_area = s.PlotScale2;  // the electrode area of Graph Options and the simulation
     in.m_capacitance = doc.m_fSimCapacitance;
+    in.m_resistance = doc.m_fSimResistance;
     for (size_t k = 0; k < 14; ++k) {
         in.m_kfKo[k] = doc.m_fSimTableA[k];
         in.m_kbEo[k] = doc.m_fSimTableB[k];

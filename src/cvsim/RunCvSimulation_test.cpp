@@ -12,6 +12,9 @@
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimEngine.h"
 #include "cvsim/CvSimTestInputs.h"
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimDlg.h"
+#include "platform/HeadlessDialogHost.h"
 #include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
@@ -133,21 +136,29 @@ TEST_F(RunCvSimulationTest, ElectrodeAreaScalesTheCurrent) {
     EXPECT_NEAR(LargestCurrent(doc), ip, 0.01 * ip);
 }
 
-TEST_F(RunCvSimulationTest, StoredCurveIsTheKernelsOwn) {
-    CEcDoc& doc = ReversibleE();
-    Simulate(doc);
+TEST_F(RunCvSimulationTest, StoredCurveIsTheKernelsOwnWithTheDialogsResistance) {
+    double peakWithout = 0;
+    for (float ru : {0.0f, 500.0f}) {
+        CEcDoc& doc = ReversibleE();
+        doc.m_fSimResistance = ru;  // "Resistance (ohm)" of Simulation Variables
+        Simulate(doc);
 
-    CvKernelInputs in;
-    ReversibleEInputs(in);
-    in.m_bCathodicPositive = g_bCathodicPositive;
-    in.m_nDataLength = doc.m_nCapacity;
-    CvKernel reference;
-    CvKernelHooks undisturbed;
-    ASSERT_EQ(reference.RunWaveform(in, undisturbed), 1);
-    ASSERT_EQ(reference.m_nPoints, doc.m_setup.PointCount);
-    for (int i = 0; i < reference.m_nPoints; ++i) {
-        ASSERT_EQ(reference.m_potential[size_t(i)], doc.m_pDataX[size_t(i)]) << i;
-        ASSERT_EQ(reference.m_current[size_t(i)], doc.m_pDataY[size_t(i)]) << i;
+        CvKernelInputs in;
+        ReversibleEInputs(in);
+        in.m_resistance = ru;
+        in.m_bCathodicPositive = g_bCathodicPositive;
+        in.m_nDataLength = doc.m_nCapacity;
+        CvKernel reference;
+        CvKernelHooks undisturbed;
+        ASSERT_EQ(reference.RunWaveform(in, undisturbed), 1);
+        ASSERT_EQ(reference.m_nPoints, doc.m_setup.PointCount);
+        for (int i = 0; i < reference.m_nPoints; ++i) {
+            ASSERT_EQ(reference.m_potential[size_t(i)], doc.m_pDataX[size_t(i)]) << i;
+            ASSERT_EQ(reference.m_current[size_t(i)], doc.m_pDataY[size_t(i)]) << i;
+        }
+        // 500 ohm against a peak of about 0.27 mA: a lower, later peak.
+        if (ru == 0) peakWithout = LargestCurrent(doc);
+        else EXPECT_LT(LargestCurrent(doc), 0.97 * peakWithout);
     }
 }
 
@@ -208,6 +219,31 @@ TEST_F(RunCvSimulationTest, StopPauseAndReverseFromTheControlMenu) {
         }
         g_bReverseAllowed = 0;
     }
+}
+
+// A stopped simulation reports the segments it ran; the user's Sweep Segments stay for the
+// next one, and the dialog shows them.
+TEST_F(RunCvSimulationTest, AStopLeavesSweepSegmentsForTheNextSimulation) {
+    CEcDoc& doc = ReversibleE();
+    int checks = 0;
+    SetPumpHook([&] {
+        if (doc.m_bRunning && ++checks == 100) doc.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN);
+    });
+    Simulate(doc);
+    SetPumpHook({});
+    EXPECT_FLOAT_EQ(doc.m_data.SweepSegments, 1);
+    EXPECT_FLOAT_EQ(doc.m_setup.SweepSegments2, 2);
+    float shown = 0;
+    ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+        shown = static_cast<CSimDlg&>(h.dialog()).m_sweepSegments;
+        h.Press(IDOK);
+    });
+    RecordingDrawContext dc;
+    doc.EditCvSimulation(dc);
+    EXPECT_FLOAT_EQ(shown, 2);
+    Simulate(doc);
+    EXPECT_EQ(doc.m_data.PointCount, 1000);
+    EXPECT_FLOAT_EQ(doc.m_data.SweepSegments, 2);
 }
 
 TEST_F(RunCvSimulationTest, ResizeDuringTheRunRedrawsAxesAndPointsAtTheNewSize) {

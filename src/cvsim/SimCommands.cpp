@@ -48,7 +48,11 @@ void CEcDoc::OnSimCvsimulate() {
         return;
     }
     std::copy(std::begin(dlg.m_eqConc), std::end(dlg.m_eqConc), m_eqConc);
+    // The checks may have completed or corrected the values, and the parse may have put
+    // back the defaults of a reaction whose line changed kind.
+    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), m_fSimTableA);
     std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), m_fSimTableB);
+    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), m_fSimTableC);
     TakeSimMechanism(dlg, *this);
     m_bSimulating = 1;
     m_bSimStarted = 0;

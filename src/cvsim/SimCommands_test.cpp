@@ -8,6 +8,7 @@
 #include "app/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimDlg.h"
+#include "cvsim/SimParamDialogs.h"
 #include "plot/EcView.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -147,4 +148,74 @@ TEST_F(SimCommandsTest, NoDialogWhileRunningOrForImpedanceData) {
         doc.EditCvSimulation(dc);
         EXPECT_TRUE(ui->dialogs.empty());
     }
+}
+
+// A reaction's three values mean ko, Eo, alpha for an electron transfer and kf, kb for a
+// chemical step: switching the mechanism gives a reaction of the other kind its defaults,
+// while a reaction that keeps its kind keeps its values.
+TEST_F(SimCommandsTest, ValuesKeepTheirMeaningWhenTheMechanismChanges) {
+    // "CE" with kf 5, kb 10 on A = B and ko 0.02, Eo -0.1, alpha 0.4 on B + e = C, entered
+    // through the dialog.
+    auto ceDocument = [&]() -> CEcDoc& {
+        CEcDoc& doc = CvDoc();
+        ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+            h.Select(CvSimId::kMechanismSelect, 5);
+            ui->QueueDialog(CvSimText::kCaptionKinetics, [](HeadlessDialogHost& k) {
+                for (auto [id, text] : {std::pair{1, "5"}, {21, "10"}, {2, "0.02"}, {22, "-0.1"}, {42, "0.4"}})
+                    k.SetText(kSimParamFirstId + id, text);
+                k.Press(IDOK);
+            });
+            h.Press(CvSimId::kKinetics);
+            h.Press(IDOK);
+        });
+        NextPass(doc);
+        view.reset();
+        return doc;
+    };
+    struct Case {
+        const char* name;
+        int preset;        // chosen from the list, or 0 with `text` typed
+        const char* text;
+        float r1[3], r2[3];  // reactions 1 and 2 afterwards
+    };
+    const Case cases[] = {
+        {"E: A = B becomes A + e = B", 1, nullptr, {0, 0, 0.5f}, {0.02f, -0.1f, 0.4f}},
+        {"EC: both change kind", 6, nullptr, {0, 0, 0.5f}, {0, 0, 0.5f}},
+        {"typed X = Y, Y + e = Z: same kinds", 0, "X = Y\r\nY + e = Z\r\n", {5, 10, 0.5f}, {0.02f, -0.1f, 0.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEcDoc& doc = ceDocument();
+        ASSERT_EQ(doc.m_fSimTableB[1], 10.0f);
+        float shownEo1 = -1;
+        ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+            if (c.preset) h.Select(CvSimId::kMechanismSelect, c.preset);
+            else h.SetText(CvSimId::kMechanismEdit, c.text);
+            ui->QueueDialog(CvSimText::kCaptionKinetics, [&](HeadlessDialogHost& k) {
+                shownEo1 = static_cast<CSimK&>(k.dialog()).m_kbEo[1];
+                k.Press(IDOK);
+            });
+            h.Press(CvSimId::kKinetics);
+            h.Press(IDOK);
+        });
+        NextPass(doc);
+        EXPECT_EQ(shownEo1, c.r1[1]);
+        EXPECT_EQ(doc.m_fSimTableA[1], c.r1[0]);
+        EXPECT_EQ(doc.m_fSimTableB[1], c.r1[1]);
+        EXPECT_EQ(doc.m_fSimTableC[1], c.r1[2]);
+        EXPECT_EQ(doc.m_fSimTableA[2], c.r2[0]);
+        EXPECT_EQ(doc.m_fSimTableB[2], c.r2[1]);
+        EXPECT_EQ(doc.m_fSimTableC[2], c.r2[2]);
+        view.reset();
+    }
+
+    // The same guard on the road of Sim/CV Simulate, whose text may be newer than the tables
+    // (OK with a mechanism whose equilibrium failed keeps the old tables).
+    CEcDoc& doc = ceDocument();
+    doc.m_strMechanism = "A + e = B\r\n";
+    doc.OnSimCvsimulate();
+    EXPECT_EQ(doc.m_bSimulating, 1);
+    EXPECT_EQ(doc.m_fSimTableA[1], 0.0f);
+    EXPECT_EQ(doc.m_fSimTableB[1], 0.0f);
+    doc.m_bSimulating = 0;
 }

@@ -24,8 +24,10 @@ void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
     dlg.m_highE = s.HighE;
     dlg.m_lowE = s.LowE;
     dlg.m_polarity = s.InitPN;
+    // "Sweep Segments" is what the user asked for; Segment what the last run or simulation
+    // produced (fewer after a stop).
     dlg.m_segments = s.SweepSegments;
-    dlg.m_sweepSegments = s.SweepSegments;
+    dlg.m_sweepSegments = s.SweepSegments2;
     dlg.m_scanRate = s.ScanRate;
     dlg.m_quietTime = s.QuietTime;
     dlg.m_sensIndex = s.SensitivityIndex;
@@ -48,6 +50,8 @@ void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
     dlg.m_nReactions = doc.m_nSimMechCount2;
     std::copy(std::begin(doc.m_nSimCodes), std::end(doc.m_nSimCodes), dlg.m_speciesLetter);
     std::copy(std::begin(doc.m_nSimMatrix), std::end(doc.m_nSimMatrix), dlg.m_reactionText);
+    // The document's values belong to the mechanism its tables were last taken from.
+    dlg.TakeValueKinds();
 }
 
 void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
@@ -62,7 +66,8 @@ void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
     s.LowE = dlg.m_lowE;
     s.InitPN = dlg.m_polarity;
     s.SampleInterval = dlg.m_sampleInterval;
-    s.SweepSegments = dlg.m_sweepSegments;
+    s.SweepSegments = dlg.m_segments;
+    s.SweepSegments2 = dlg.m_sweepSegments;
     s.ScanRate = dlg.m_scanRate;
     doc.m_fSimTemperature = dlg.m_temperature;
     s.PlotScale2 = dlg.m_area;

@@ -217,7 +217,8 @@ void CSimDlg::OnVariables() {
 void CSimDlg::FillKernelInputs(CvKernelInputs& in) const {
     ::FillKernelInputs(in, CvKernelSettings{m_system, m_bDimensionless, m_nSpecies, m_nReactions, m_speciesLetter,
                                             m_reactionText, m_initE, m_highE, m_lowE, m_polarity, m_scanRate,
-                                            m_sweepSegments, m_sampleInterval, m_temperature, m_area, m_capacitance});
+                                            m_sweepSegments, m_sampleInterval, m_temperature, m_area, m_capacitance,
+                                            m_resistance});
     FillKernelRates(in, m_kfKo, m_kbEo, m_alpha);
     for (int p = 0; p < 10; ++p) {
         in.m_conc[size_t(p)] = m_bInitEquilibrium ? m_eqConc[p] : m_conc[p];

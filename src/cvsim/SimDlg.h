@@ -62,6 +62,10 @@ public:
 
     int16_t m_speciesLetter[11] = {};
     int16_t m_reactionText[112] = {};  // 14 slots of 8; line k in slot k
+    // The kind of line each reaction's three values were entered for (1 electron transfer,
+    // 2 chemical step, 0 not known). A parse that gives reaction j the other kind puts its
+    // values back to their defaults: a rate constant never becomes a potential.
+    int m_valueKind[14] = {};
     std::string m_mechanismWork = "A + e = B\r\n";
     std::string m_simFolder;
     std::string m_lineText;
@@ -69,6 +73,10 @@ public:
     // Mechanism language.
     int ParseMechanism();
     int ParseLine();
+    // The line texts (m_reactionText) give the per-reaction values their meaning.
+    void TakeValueKinds();
+    // The same from a mechanism text, as the parser would split it into lines.
+    void TakeValueKinds(const std::string& text);
     void BuildReactions();
     int ReportError(int code);
 

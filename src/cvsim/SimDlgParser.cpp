@@ -12,7 +12,36 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '='; }
 bool IsElectron(char c) { return c == 'e' || c == 'E'; }
 
+// 1 for an electron-transfer line, 2 for a chemical step, 0 for an empty line.
+template <class Char>
+int KindOfLine(const Char* line, size_t length) {
+    int kind = 0;
+    for (size_t k = 0; k < length && line[k] != 0; ++k) {
+        const char c = char(line[k]);
+        if (IsElectron(c)) return 1;
+        if (IsLetter(c) || IsOperator(c)) kind = 2;
+    }
+    return kind;
+}
+
+constexpr float kDefaultKfKo = 0, kDefaultKbEo = 0, kDefaultAlpha = 0.5f;
+
 }  // namespace
+
+void CSimDlg::TakeValueKinds() {
+    for (int j = 1; j <= kSimMaxReactions; ++j) m_valueKind[j] = KindOfLine(m_reactionText + 8 * (j - 1), 8);
+}
+
+void CSimDlg::TakeValueKinds(const std::string& text) {
+    std::fill(std::begin(m_valueKind), std::end(m_valueKind), 0);
+    size_t start = 0;
+    for (int j = 1; j <= kSimMaxReactions && start < text.size(); ++j) {
+        size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) lf = text.size();
+        m_valueKind[j] = KindOfLine(text.data() + start, lf - start);
+        start = lf + 1;
+    }
+}
 
 int CSimDlg::ReportError(int code) {
     MessageBeep(0);
@@ -96,6 +125,15 @@ int CSimDlg::ParseMechanism() {
                 }
             }
         }
+    }
+    for (int j = 1; j <= m_nReactions; ++j) {
+        const int kind = KindOfLine(m_reactionText + 8 * (j - 1), 8);
+        if (m_valueKind[j] != 0 && kind != m_valueKind[j]) {
+            m_kfKo[j] = kDefaultKfKo;
+            m_kbEo[j] = kDefaultKbEo;
+            m_alpha[j] = kDefaultAlpha;
+        }
+        m_valueKind[j] = kind;
     }
     return 1;
 }

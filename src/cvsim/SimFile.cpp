@@ -100,6 +100,7 @@ int CSimDlg::ReadSimFile(const std::string& path) {
     ReadWrite(&again, nullptr);
     m_bReading = 0;
     m_mechanism = DecodeWindows1252(m_fileText);
+    TakeValueKinds(m_mechanism);  // the file's values belong to the file's mechanism
     return 1;
 }
 
