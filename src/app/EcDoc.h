@@ -555,6 +555,7 @@ public:
         m_nFourierExpression = 0;
     float m_fZeroCurrentE = 0.0f;
     int m_iPeakParamPlotType = 1;
+    int m_iPeakParamPlotShown = 1;  // the kind the peak parameter plot on screen was made as
     float m_fStdAddExtent = 0.0f;
     // Analysis results the plot texts list. Peak Parameters Plot settings ("Intercept = 0",
     // "Report Parameter", the parameter to report and the five known values), the last

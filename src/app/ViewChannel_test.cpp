@@ -100,6 +100,35 @@ TEST_F(ViewChannelTest, CopiesStayInsideTheArraysAndTheStoredPoints) {
     EXPECT_EQ(g_nChannel, 2);
 }
 
+// A channel's third array (the quartz crystal's resistance beside a CA current) lands where
+// the display is derived from, whether the Channel command shows the channel or the
+// channel's data are made the present data for their automatic save.
+TEST_F(ViewChannelTest, ThirdArrayReachesTheDisplayOnBothRoads) {
+    g_bAutoSave = 0;
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road == 0 ? "Channel command" : "channel save");
+        std::fill(doc->m_pAuxX.get(), doc->m_pAuxX.get() + 8, 0.0f);
+        std::fill(doc->m_pAuxY.get(), doc->m_pAuxY.get() + 8, 0.0f);
+        doc->m_setup.QcmOn = 1;
+        CEcDoc::ChannelEntry& c = Channel(4);
+        c.TechniqueId = 4;
+        c.PointCount = 3;
+        c.PointCount2 = 0;
+        c.GraphWordB = 6;  // CA: the resistance alone
+        c.x = {0.1f, 0.2f, 0.3f};
+        c.y = {1e-6f, 2e-6f, 3e-6f};
+        c.aux = {510.0f, 520.0f, 530.0f};
+        if (road == 0) {
+            doc->OnChannelCh(4);
+        } else {
+            doc->SaveChannelData(3);
+            doc->CopySetupToData();
+            doc->PrepareDisplayData();
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(doc->m_pDataY[i], c.aux[size_t(i)]) << i;
+    }
+}
+
 TEST_F(ViewChannelTest, SensitivityTableAndParameterIndexBounds) {
     struct Case {
         int index;

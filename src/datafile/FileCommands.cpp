@@ -295,6 +295,7 @@ int CEcDoc::SaveDataAs() {
             return 0;
         }
         if (g_bSaveTextToo) {
+            m_strDataName = FileTitleOf(path);  // the copy names the file it accompanies
             m_strTextPath = WithoutExtension(path) + ".txt";
             ListData(1);
         }
@@ -312,7 +313,8 @@ int CEcDoc::SaveDataAs() {
 void CEcDoc::OnFileSaveAs() {
     if (m_bRunning || g_bCircuitEditMode) return;
     m_nSaveMode = 0;
-    SaveDataAs();
+    // The plot's "File: " line names the file now.
+    if (SaveDataAs()) UpdateAllViews();
 }
 
 // ---- listing --------------------------------------------------------------------------------

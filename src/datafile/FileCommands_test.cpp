@@ -18,6 +18,7 @@
 #include "export/ListData.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
 
 namespace fs = std::filesystem;
@@ -385,12 +386,21 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     d.m_nSaveMode = 0;
     EXPECT_EQ(d.SaveDataAs(), 0);
     EXPECT_EQ(d.m_bDataSaved, 0);
-    // No extension: ".bin"; with "Save Text File As Well" the listing follows.
+    // No extension: ".bin"; with "Save Text File As Well" the listing follows, naming the
+    // file it accompanies; File/Save As redraws so the plot names it too.
     g_bSaveTextToo = 1;
+    d.m_strDataName = "Run Unsaved";
+    OffscreenViewSurface view;
+    d.AddView(&view);
     ui->QueueFileSave(FileAnswer{true, {Home() + "/run1"}, 1});
-    EXPECT_EQ(d.SaveDataAs(), 1);
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+    DrainPostedCalls();
+    EXPECT_EQ(view.PassCount(), 1);
+    d.RemoveView(&view);
     EXPECT_TRUE(fs::exists(Home() + "/run1.bin"));
     EXPECT_TRUE(fs::exists(Home() + "/run1.txt"));
+    EXPECT_NE(Text(Home() + "/run1.txt").find("\r\nFile: RUN1\r\n"), std::string::npos);
+    EXPECT_EQ(d.m_strDataName, "run1");
     EXPECT_EQ(d.GetTitle(), "run1.bin");
     EXPECT_EQ(d.m_bDataSaved, 1);
     EXPECT_EQ(g_strDataFolder, Home());

@@ -11,6 +11,8 @@
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "plot/interact/InteractTable.h"
+#include "plot/interact/MouseHint.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -43,6 +45,7 @@ void CEcDoc::OnDataprocLinearbaselinecorrection() {
     }
     m_bZoomMode = 0;
     m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
+    ShowMouseHint(Interact::kHintBaseline);
     UpdateAllViews();
 }
 

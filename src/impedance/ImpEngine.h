@@ -58,8 +58,21 @@ struct BandCounts {
 };
 BandCounts BandCountsOf(const CEcRun& r, float f);
 
-// Starts the countdown of one scan point.
-void StartPointCountdown(CEcRun& r, float f, const BandCounts& c);
+// The remaining time of a frequency scan, shown while it runs: the points still to measure,
+// each as long as its records take, plus what the points so far took beyond that (ranging,
+// compensation and commands cost about the same at every point).
+class ScanCountdown {
+public:
+    ScanCountdown(const CEcRun& r, const std::vector<float>& list);
+    // Before point k of the list: restarts the engine's countdown from the scan's remainder.
+    void StartPoint(CEcRun& r, size_t k);
+    // The records' own seconds from point k to the end of the list.
+    double PlannedFrom(size_t k) const { return k < m_rest.size() ? m_rest[k] : 0; }
+
+private:
+    std::vector<double> m_rest;  // m_rest[k]: planned seconds of points k..end
+    uint32_t m_firstTick = 0;
+};
 
 // Seconds one point is expected to take, for the countdown.
 float PointSeconds(float f, int periods, int repeats);

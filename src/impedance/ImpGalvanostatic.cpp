@@ -49,9 +49,11 @@ void CEcRun::RunImpGalvanostatic(DrawContext& dc) {
         ImpGalvanoRange = 3;
         if (imp::StartLoop(*this, dc, std::log10(LowFreq), std::log10(HighFreq))) {
             const float drivePeak = Amplitude / 0.707f;
-            for (float f : list) {
+            imp::ScanCountdown countdown(*this, list);
+            for (size_t k = 0; k < list.size(); ++k) {
+                const float f = list[k];
                 const imp::BandCounts c = imp::BandCountsOf(*this, f);
-                imp::StartPointCountdown(*this, f, c);
+                countdown.StartPoint(*this, k);
                 ImpPoint p;
                 for (int changes = 0;; ++changes) {
                     p = MeasureImpedancePoint(dc, f, 1, c.periods, c.repeats, 0);

@@ -134,15 +134,33 @@ BandCounts BandCountsOf(const CEcRun& r, float f) {
     return c;
 }
 
-void StartPointCountdown(CEcRun& r, float f, const BandCounts& c) {
-    r.StartTick = int32_t(GetTickCount());
-    r.RunDuration = r.WaitRemaining = PointSeconds(f, c.periods, c.repeats);
+ScanCountdown::ScanCountdown(const CEcRun& r, const std::vector<float>& list)
+    : m_rest(list.size() + 1, 0.0) {
+    for (size_t k = list.size(); k-- > 0;) {
+        const BandCounts c = BandCountsOf(r, list[k]);
+        m_rest[k] = m_rest[k + 1] + PointSeconds(list[k], c.periods, c.repeats);
+    }
+}
+
+void ScanCountdown::StartPoint(CEcRun& r, size_t k) {
+    const uint32_t now = GetTickCount();
+    if (k == 0) m_firstTick = now;
+    const size_t n = m_rest.size() - 1;
+    k = std::min(k, n);
+    double extra = 0;  // seconds per point beyond the records, from the points measured
+    if (k > 0) {
+        const double taken = double(now - m_firstTick) / 1000.0;
+        extra = std::max(0.0, (taken - (m_rest[0] - m_rest[k])) / double(k));
+    }
+    r.StartTick = int32_t(now);
+    // A fresh value: the count may go up when the points so far took longer than planned.
+    r.RunDuration = r.WaitRemaining = float(m_rest[k] + extra * double(n - k));
 }
 
 float PointSeconds(float f, int periods, int repeats) {
     if (!(f > 0)) return 0;
     const double record = std::max(kImpRecordLength * kImpShortestInterval, periods / double(f));
-    const double transfer = 6.0 * kImpRecordLength * 10 / 115200;
+    const double transfer = 6.0 * kImpRecordLength * 10 / (g_iBaud ? 250000.0 : 115200.0);
     return float(repeats * (1 / double(f) + record + transfer));
 }
 

@@ -19,9 +19,11 @@ void ScanLoop(CEcRun& r, DrawContext& dc) {
         return;
     }
     if (imp::StartLoop(r, dc, std::log10(r.LowFreq), std::log10(r.HighFreq))) {
-        for (float f : list) {
+        imp::ScanCountdown countdown(r, list);
+        for (size_t k = 0; k < list.size(); ++k) {
+            const float f = list[k];
             const imp::BandCounts c = imp::BandCountsOf(r, f);
-            imp::StartPointCountdown(r, f, c);
+            countdown.StartPoint(r, k);
             const CEcRun::ImpPoint p = r.MeasureImpedancePoint(dc, f, 0, c.periods, c.repeats,
                                                                r.ImpRangeTable[ImpBandOf(f)]);
             if (p.status != CEcRun::ImpPoint::Ok) break;

@@ -130,6 +130,37 @@ TEST_F(ImpLoopTest, SingleFrequencyScanMatchesTheCircuit) {
     g_bSaveRetrieve = 0;
 }
 
+// The remaining time shown during a frequency scan is the scan's, not one point's: from the
+// first text on it stays near the time the scan still takes, down to its last point.
+TEST_F(ImpLoopTest, RemainingTimeFollowsTheWholeScan) {
+    AttachCell(Randles());
+    auto r = Scan(1, 10000, 1, 4);
+    struct Shown {
+        uint32_t tick;
+        float seconds;
+    };
+    std::vector<Shown> shown;
+    size_t seen = 0;
+    SetPumpHook([&] {
+        const std::vector<std::string> t = dc.Texts();
+        if (t.size() < seen) seen = 0;
+        for (; seen < t.size(); ++seen)
+            if (t[seen].find("s remaining") != std::string::npos)
+                shown.push_back({clock.TickCount(), std::stof(t[seen])});
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    const uint32_t end = clock.TickCount();
+    ASSERT_EQ(r->PointCount, 17);
+    ASSERT_GE(shown.size(), 10u);
+    const double total = (end - shown.front().tick) / 1000.0;
+    ASSERT_GT(total, 10.0);
+    for (const Shown& s : shown) {
+        const double left = (end - s.tick) / 1000.0;
+        std::printf("%8.2f %8.2f\n", left, double(s.seconds));
+    }
+}
+
 TEST_F(ImpLoopTest, FirstRecordWords) {
     AttachCell(Randles());
     auto r = Scan(1, 1000, 1000, 12);

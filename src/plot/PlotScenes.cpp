@@ -233,7 +233,7 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
             y = float(2.1e-6 * x * (1 + 0.01 * std::sin(5.0 * i)));
         });
         doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = doc->m_bPeakParamReport = 1;
-        doc->m_iPeakParamPlotType = 3;
+        doc->m_iPeakParamPlotType = doc->m_iPeakParamPlotShown = 3;
         doc->m_iPeakParamReportParam = 4;
         doc->m_strGraphCaption1 = "Sqrt(w)";
         doc->m_strGraphCaption3 = "i";

@@ -477,14 +477,14 @@ TEST_F(PlotTextsTest, ResultNotesOfTheLine) {
     doc->m_bXYPlot = 0;
     doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = 1;
     doc->m_bPeakParamZeroIntercept = 1;
-    doc->m_iPeakParamPlotType = 1;
+    doc->m_iPeakParamPlotType = doc->m_iPeakParamPlotShown = 1;
     rec = Column();
     view->DrawResultNotes(*rec);
     double sxy = 0, sxx = 0;
     for (long i = 0; i < big; ++i) sxy += double(i + 1) * (2.0 * (i + 1) + 3), sxx += double(i + 1) * (i + 1);
     EXPECT_NEAR(view->m_fSlope, sxy / sxx, 1e-5);
     EXPECT_TRUE(Has(rec->Texts(), "Int = 0"));
-    doc->m_iPeakParamPlotType = 2;
+    doc->m_iPeakParamPlotType = doc->m_iPeakParamPlotShown = 2;
     rec = Column();
     view->DrawResultNotes(*rec);
     EXPECT_NEAR(view->m_fSlope, 2.0, 1e-4);
@@ -562,7 +562,7 @@ TEST_F(PlotTextsTest, LevichReportGolden) {
                 x = float(i + 1), y = 2e-5f * float(i + 1) + 1e-5f;
             });
             doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = doc->m_bPeakParamReport = 1;
-            doc->m_iPeakParamPlotType = type;
+            doc->m_iPeakParamPlotType = doc->m_iPeakParamPlotShown = type;
             doc->m_iPeakParamReportParam = param;
             auto rec = Column();
             view->DrawResultNotes(*rec);

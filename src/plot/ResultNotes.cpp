@@ -229,7 +229,10 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     const float* Y = data.y;
     ResultTools tools(*this, dc);
     TextColumn col(*this, dc);
-    const int type = doc.m_iPeakParamPlotType;
+    // The Peak Parameters Plot options describe the plot that dialog made: its kind as
+    // made (the dialog's setting may have changed since without a new plot), and nothing
+    // of it for the lines of the other analysis plots.
+    const int type = doc.m_bPeakParamPlot ? doc.m_iPeakParamPlotShown : -1;
     const bool throughOrigin = doc.m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
 
     // The straight line.

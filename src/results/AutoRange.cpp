@@ -150,7 +150,7 @@ void CEcDoc::AutoRangeAxes(int first, int end) {
     const int id = Disp::TechniqueId(m_data);
     if ((id == 24 || id == 25) && (Disp::SimulatedData(s) || Disp::FittedData(s)))
         Disp::XMin(s) = 0, Disp::YMin(s) = 0;
-    const int kind = m_iPeakParamPlotType;
+    const int kind = m_iPeakParamPlotShown;
     if (m_bPeakParamPlot && (kind == 0 || kind == 1 || kind == 3 || kind == 4)) {
         FloorAtZero(Disp::XMin(s));
         FloorAtZero(Disp::YMin(s));

@@ -20,6 +20,7 @@
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "datafile/DataFile.h"
+#include "dataproc/AnalysisTable.h"
 #include "datafile/RecordReader.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -317,6 +318,67 @@ TEST_F(DocRunEndToEnd, StopDuringTheRun) {
     // The points acquired are the cell's.
     for (int k = 0; k < doc->m_setup.PointCount; k += 50)
         EXPECT_NEAR(doc->m_pAcqX[size_t(k)], cell->Samples()[size_t(k)].applied, 0.0001 + 1e-6);
+}
+
+// A run replaces whatever view of the old data was on screen. After a Time Dependence plot
+// of the first run's file, the next CV is drawn as a CV (its own titles and result panel),
+// and the window, the plot's "File: " line and the text copy name the file the run was
+// saved to; without the automatic save the window says the data are unsaved.
+TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
+    AttachInProcess();
+    g_bSaveTextToo = 1;
+    MainRoad();
+    const std::string first = Home() + "/20240315_093005_CV.bin";
+    ui->QueueDialog(ReportText::kTimeDepCaption, [&](HeadlessDialogHost& h) {
+        h.SelectRadio(ReportText::kIdConcRadio, 1);  // "Current"
+        h.SetText(ReportText::kIdEpFrom[0], "0.5"), h.SetText(ReportText::kIdEpTo[0], "-0.5");
+        ui->QueueFileOpen(FileAnswer{true, {first}});
+        h.Press(AnalysisText::kIdPlot);
+    });
+    ASSERT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_TIMEDEPENDENCE));
+    ASSERT_TRUE(doc->m_bTimeDependenceShown);
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_bShowResult = 1;
+    auto drawn = [&] {
+        CEcView plot(*doc);
+        RecordingDrawContext rec(1000, 700);
+        plot.OnDraw(rec);
+        return rec.Texts();
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& start) {
+        for (const std::string& t : texts)
+            if (t.rfind(start, 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(has(drawn(), "Peak Current"));
+
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    ASSERT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_FALSE(doc->m_bXYPlot || doc->m_bTimeDependenceShown);
+    const std::vector<std::string> texts = drawn();
+    EXPECT_FALSE(has(texts, "Peak Current"));
+    EXPECT_FALSE(has(texts, "Time"));
+    EXPECT_TRUE(has(texts, "Ep = "));
+    EXPECT_TRUE(has(texts, "File: 20240315_093005_CV_2"));
+    EXPECT_EQ(doc->GetTitle(), "20240315_093005_CV_2.bin");
+    std::ifstream text(Home() + "/20240315_093005_CV_2.txt", std::ios::binary);
+    std::string line, fileLine;
+    while (std::getline(text, line))
+        if (line.rfind("File: ", 0) == 0) fileLine = line;
+    EXPECT_EQ(fileLine, "File: 20240315_093005_CV_2\r");
+
+    g_bAutoSave = 0;
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    CommandState idle;
+    doc->Commands().QueryState(ID_GRAPHICS_PRESENTDATAPLOT, idle);
+    EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
+    EXPECT_TRUE(has(drawn(), "File: Run Unsaved"));
+    g_bShowResult = 0;
+    g_bSaveTextToo = 0;
 }
 
 // Chronoamperometry, two steps of 0.25 s from 0.3 V to -0.3 V and back, in a repetitive

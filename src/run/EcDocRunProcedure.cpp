@@ -9,6 +9,7 @@
 #include "app/AppTexts.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "datafile/FileCommands.h"
 #include "link/ComPort.h"
 #include "link/InstCmd.h"
 #include "link/LinkGlobals.h"
@@ -496,6 +497,9 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         m_bSmoothingRun = former;
     }
     if (!m_bIrCompAlways) m_bIrCompNextRun = 0;
+    // New data end whatever analysis plot, manual results or mouse mode showed the old ones:
+    // their titles, axis rules and missing result panel would otherwise stay on the run.
+    ClearResultMarkers();
     m_bAutoRange = m_bZoomMode = m_bZoomed = 0;
     s.ProcFourierSpectrum = 0;
     ++m_nDataGeneration;
@@ -503,6 +507,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (!m_bBatchRun) {
         CopySetupToData();
         m_strDataName = DocRunText::kRunUnsaved;
+        m_bTitlePending = 1;  // the window stops naming the file shown before
         m_bDataSaved = 0;
         m_nDisplayMode = 0;
         PrepareDisplayData();
@@ -514,8 +519,18 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     m_strSavePath = AutoSaveName(GetProgramFolder(), dt, m_strTechShortName);
     if (g_bAutoSave) {
         m_nSaveMode = 1;
+        const int saved = SaveDataAs();
+        // The saved run is that file from now on: the plot, the window and the text copy
+        // name it. A batch names its runs itself.
+        if (saved && !m_bBatchRun) {
+            const std::string& path = m_strSavePath;
+            m_strDataName = DataFileDoc::FileTitleOf(path);
+            SetTitle(DataFileDoc::FileNameOf(path));
+            SetPathName(path);
+            m_bTitlePending = 0;
+        }
         // "Save Text File As Well": the listing of the new data set beside the data file.
-        if (SaveDataAs() && g_bSaveTextToo) {
+        if (saved && g_bSaveTextToo) {
             const std::string& bin = m_strSavePath;
             m_strTextPath = bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) + ".txt";
             ListData(1);
@@ -538,7 +553,7 @@ void CEcDoc::SaveChannelData(int channel) {
     };
     copy(c.x, m_pAcqX.get());
     copy(c.y, m_pAcqY.get());
-    copy(c.aux, m_pAuxY.get());
+    copy(c.aux, m_pAuxX.get());  // the third acquisition array
     LoadChannelParams(channel);
     m_setup.PointCount = c.PointCount;
     m_setup.PointCount2 = c.PointCount2;

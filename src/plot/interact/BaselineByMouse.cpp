@@ -6,12 +6,14 @@
 #include "plot/EcView.h"
 #include "plot/ViewTexts.h"
 #include "plot/interact/InteractTable.h"
+#include "plot/interact/MouseHint.h"
 #include "plot/interact/PeakFit.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
 
 void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
+    ShowMouseHint("");  // the line is drawn
     EcParamBlock& d = doc.m_data;
     const long first = std::max(0, d.DisplayFirstPoint);
     const long end = std::min<long>(d.DisplayLastPoint, doc.m_nCapacity);
@@ -39,4 +41,9 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     std::copy(fit.m_y.begin(), fit.m_y.end(), doc.m_pAcqY.get() + first);
     doc.m_strDataName = Interact::kBaselineDataName;
     doc.m_setup.ProcBaseline = d.ProcBaseline = 1;
+    // The stored values changed: closing or a new run must ask before they are lost.
+    doc.SetTitle(doc.m_strDataName);
+    doc.m_bDataSaved = 0;
+    doc.SetModifiedFlag(1);
+    ++doc.m_nDataGeneration;
 }

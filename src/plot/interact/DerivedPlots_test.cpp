@@ -11,6 +11,8 @@
 #include "dataproc/DataProc.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InteractTestFixture.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -136,6 +138,50 @@ TEST_F(DerivedPlotsTest, LevichAndKouteckyLevichOfRotatingDiskWaves) {
     EXPECT_NEAR(d.m_pDataY[0], 1 / (k * std::sqrt(2 * 3.1415927 * 400 / 60)), 0.03 / (k * 6.47));
     EXPECT_EQ(d.m_strGraphCaption1, "1 / sqrt(Angular Freq)");
     ui->boxes.clear();
+}
+
+// The notes follow the plot on screen, not the dialog's last choice: a Levich attempt on
+// files without a rotation rate leaves the ip - v^1/2 plot, which must not then be read as
+// a Levich line; a Levich plot made from rotating-disk files gets its report.
+TEST_F(DerivedPlotsTest, NotesFollowThePlotOnScreen) {
+    const double k = 2.5e-5;
+    std::vector<std::string> peaks, waves;
+    for (float v : {0.05f, 0.1f, 0.2f, 0.4f})
+        peaks.push_back(File("p" + std::to_string(int(v * 100)) + ".bin", v, 0, 0, k * std::sqrt(v)));
+    for (float rpm : {400.f, 900.f, 1600.f}) {
+        const double w = 2 * 3.1415927 * rpm / 60;
+        waves.push_back(File("w" + std::to_string(int(rpm)) + ".bin", 0.01f, rpm, 2, 1e-6 * std::sqrt(w)));
+    }
+    CEcDoc& d = DocWith(0);
+    d.m_bPeakParamReport = 1;
+    auto notes = [&] {
+        CEcView v(d);
+        RecordingDrawContext rec(1000, 700);
+        v.OnDraw(rec);
+        return rec.Texts();
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& start) {
+        for (const std::string& t : texts)
+            if (t.rfind(start, 0) == 0) return true;
+        return false;
+    };
+    PeakPlot(d, 1, peaks);
+    ASSERT_EQ(d.m_bPeakParamPlot, 1);
+    ui->boxes.clear();
+    PeakPlot(d, 3, peaks);
+    ASSERT_EQ(ui->boxes.size(), 5u);  // a warning per file, then error 18
+    EXPECT_EQ(ui->boxes.back().text, AppTexts::kErrors[18]);
+    EXPECT_EQ(d.m_iPeakParamPlotType, 3);  // the choice is kept for the next plot
+    std::vector<std::string> texts = notes();
+    EXPECT_TRUE(has(texts, "Slp = "));
+    EXPECT_FALSE(has(texts, "Diffusion coe"));
+    EXPECT_EQ(d.m_strGraphCaption1, "Sqrt (Scan Rate)");
+
+    ui->boxes.clear();
+    PeakPlot(d, 3, waves);
+    ASSERT_TRUE(ui->boxes.empty());
+    texts = notes();
+    EXPECT_TRUE(has(texts, "Diffusion coe"));
 }
 
 TEST_F(DerivedPlotsTest, PeakParameterDialogRules) {

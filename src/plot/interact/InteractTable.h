@@ -94,6 +94,21 @@ inline constexpr const char* kDerivedNotOverridden =
     "The present plot shows a derived quantity; the correction is shown but the data are not "
     "overridden.";
 inline constexpr const char* kBaselineDataName = "Baseline Corr Unsaved";
+// What the mouse does next, on the status bar while a mouse mode waits for it.
+inline constexpr const char* kHintBaseline =
+    "Linear Baseline Correction: drag the baseline on the plot with the left mouse button "
+    "(press at one end, release at the other); a level line subtracts a constant.";
+inline constexpr const char* kHintManualPeak =
+    "Manual Results: drag a baseline under the peak with the left mouse button.";
+inline constexpr const char* kHintManualWave =
+    "Manual Results: drag a line along the foot of the wave, then a second along its top.";
+inline constexpr const char* kHintManualLine =
+    "Manual Results: drag across the range the straight line is fitted to.";
+inline constexpr const char* kHintManualTafel =
+    "Manual Results: drag across the linear Tafel range, then drag to the potential at which "
+    "the line is read.";
+inline constexpr const char* kHintManualCircle =
+    "Manual Results: click three points of the semicircle.";
 inline constexpr const char* kFitTooFewLine = "At least 3 points for curve fitting.";
 inline constexpr const char* kFitTooFewGaussian = "At least 10 points to define a Gausian peak.";
 inline constexpr const char* kFitTooFewDiffusive = "At least 5 points to define a diffusive peak.";

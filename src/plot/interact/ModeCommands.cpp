@@ -1,17 +1,39 @@
 // Graphics: the zoom and manual-results modes of the view's mouse, and the plot copied to
 // the clipboard.
+#include "app/DocHost.h"
 #include "app/EcDoc.h"
+#include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphicsTexts.h"
+#include "plot/interact/InteractTable.h"
+#include "plot/interact/MouseHint.h"
 
 using namespace Graphics;
+
+namespace {
+const char* ManualResultsHint(const EcParamBlock& d) {
+    using namespace Interact;
+    switch (d.TechniqueId) {
+    case 14: return kHintManualCircle;
+    case 3: return kHintManualTafel;
+    case 4:
+    case 5: return kHintManualLine;
+    default: return d.PeakShape == 2 ? kHintManualWave : kHintManualPeak;
+    }
+}
+}  // namespace
+
+void ShowMouseHint(const std::string& text) {
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+}
 
 void CEcDoc::OnGraphicsZoomin() {
     if (GraphicsBlocked()) return;
     const int wasOn = m_bZoomMode;
     m_bZoomMode = !wasOn;
+    if (m_nMarkState1 || m_nManualResultsMode) ShowMouseHint("");  // their gesture is gone
     m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
     if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
         ShowError(kErrNoData);
@@ -50,7 +72,15 @@ void CEcDoc::OnGraphicsManualresults() {
     m_bZoomMode = m_bZoomed = m_nMarkState1 = m_nMarkState2 = 0;
     m_nManualResultsMode = !m_nManualResultsMode;
     m_bManualResults = m_nManualResultsMode;
-    if (!m_nManualResultsMode) return;
+    if (!m_nManualResultsMode) {
+        // Leaving the mode: the chosen segments and the parameter column come back at once
+        // rather than the one measured segment staying until some later repaint.
+        PrepareDisplayData();
+        ShowMouseHint("");
+        UpdateAllViews();
+        return;
+    }
+    ShowMouseHint(ManualResultsHint(m_data));
     const bool unchanged = first == m_data.DisplayFirstPoint && end == m_data.DisplayLastPoint &&
                            kind == m_setup.SegmentSelect && wasShown;
     if (!unchanged) UpdateAllViews();

@@ -58,9 +58,16 @@ TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     EXPECT_EQ(d.m_bManualResults, 1);
     EXPECT_EQ(d.m_bZoomMode + d.m_bZoomed, 0);
     EXPECT_TRUE(Redrawn());
-    Run(d, ID_GRAPHICS_MANUALRESULTS);  // off: no redraw
+    // The status bar says what to drag.
+    ASSERT_FALSE(frame.statusPanes.empty());
+    EXPECT_NE(frame.statusPanes[0].find("baseline under the peak"), std::string::npos);
+    // Off: the chosen segments come back on a redrawn plot, and the hint goes.
+    Run(d, ID_GRAPHICS_MANUALRESULTS);
     EXPECT_EQ(d.m_nManualResultsMode, 0);
-    EXPECT_FALSE(Redrawn());
+    EXPECT_EQ(d.m_bManualResults, 0);
+    EXPECT_GT(d.m_data.DisplayLastPoint - d.m_data.DisplayFirstPoint, oneEnd - oneFirst);
+    EXPECT_TRUE(Redrawn());
+    EXPECT_EQ(frame.statusPanes[0], "");
 
     CEcDoc& ca = DocWith(4);
     ca.m_setup.SegmentSelect = 0;

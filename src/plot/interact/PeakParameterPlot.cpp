@@ -179,5 +179,6 @@ void CEcDoc::OnGraphicsPeakparameterplot() {
     m_data.DisplayLastPoint = n;
     ClearResultMarkers();
     m_bPeakParamPlot = 1;
+    m_iPeakParamPlotShown = type;
     UpdateAllViews();
 }
