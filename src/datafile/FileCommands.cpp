@@ -24,6 +24,7 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "results/DataRecord.h"
+#include "results/PerArea.h"
 #include "techniques/Param26D.h"
 
 namespace DataFileDoc {
@@ -456,6 +457,8 @@ void CEcDoc::ListData(int mode) {
     }
     CListData list(*this);
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return;
+    // The display values of current-density mode are per cm^2; a stored file's never are.
+    list.m_bPerArea = DisplayPerArea(m_data);
     // The listing holds its own copy now.
     std::vector<float>().swap(rec.m_rawX);
     std::vector<float>().swap(rec.m_rawY);

@@ -67,6 +67,15 @@ inline constexpr const char* kReportDataTypes[3] = {"Original", "Semi-derivative
 inline constexpr const char* kTimeDepShapes[3] = {"Gausian", "Diffusive", "Sygmoidal"};
 inline constexpr const char* kTimeDepDataTypes[3] = {"Original", "Semi-derivative", "derivative"};
 
+// What the report's values measure, written under them.
+inline constexpr const char* kMeasureShape = "Peak Shape: ";
+inline constexpr const char* kMeasureBaselines[3] = {
+    " (height above the straight line through both ends of the peak)",
+    " (height above the tangent at the foot of the peak)",
+    " (height between the plateau lines of the wave)",
+};
+inline constexpr const char* kMeasureDataType = "Data Type: ";
+
 // Messages by code (index 0 unused); caption kReportError or kTimeDepError.
 inline constexpr const char* kReportError = "Data File Report Error";
 inline constexpr const char* kTimeDepError = "Time Dependence Error";

@@ -11,6 +11,7 @@
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "results/Derive.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -169,7 +170,7 @@ void CEcDoc::OnDataprocFourierspectrum() {
     const long M = std::min<long>(proc.m_nPoints, Capacity());
     m_data.PointCount = int(M);
     m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = int(M);
+    m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
     m_data.FtWord1 = m_nFourierXScale;
     m_data.FtWord2 = m_nFourierYScale;
     m_data.FtWord3 = m_nFourierExpression;

@@ -125,6 +125,8 @@ void CReport::OnReport() {
     for (int k = 0; k < species; ++k) titles += PadChars(m_strSpecies[k], 16);
     WriteLine(titles + "\n");
     for (int f = 0; f < m_nFiles; ++f) MeasureNextFile();
+    const int shape = std::clamp(m_iPeakShape, 0, 2), type = std::clamp(m_iDataType, 0, 2);
+    WriteMeasure(kReportShapes[shape], shape, kReportDataTypes[type]);
 
     bool blank = false;
     if (m_iReportType == 0) {

@@ -7,6 +7,7 @@
 
 #include "app/AppIds.h"
 #include "app/DocTestFixture.h"
+#include "app/Globals.h"
 #include "dataproc/DataProcFrame.h"
 #include "platform/HeadlessDialogHost.h"
 
@@ -168,6 +169,30 @@ TEST_F(DataProcCommandsTest, SpectrumBecomesTheDataSet) {
     EXPECT_EQ(d.m_setup.ProcFourierSpectrum, 1);
     EXPECT_EQ(d.m_bSpectrumOneShot, 1);
     EXPECT_EQ(d.GetTitle(), "FT Unsaved");
+}
+
+// The bins above half the sampling frequency mirror those below: the plot stops at 1 / (2 dt).
+TEST_F(DataProcCommandsTest, SpectrumIsShownUpToHalfTheSamplingFrequency) {
+    for (int override : {1, 0}) {
+        CEcDoc& d = ChronoDoc(1000, false);  // dt = 10 ms: 50 Hz at the top
+        Answer("Fourier Spectrum", [override](HeadlessDialogHost& h) { h.SetCheck(172, override); });
+        ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+        EXPECT_EQ(d.m_data.PointCount, 1024) << override;
+        EXPECT_EQ(d.m_data.DisplayFirstPoint, 0) << override;
+        ASSERT_EQ(d.m_data.DisplayLastPoint, 513) << override;
+        EXPECT_FLOAT_EQ(d.m_pDataX[512], 50.0f) << override;
+    }
+    // A CV spectrum keeps its frequencies under the time display, and derives to the same half.
+    CEcDoc& cv = ChronoDoc(256, false, 0);
+    cv.m_setup.ScanRate = 0.1f, cv.m_setup.SampleInterval = 0.001f;  // dt = 10 ms
+    g_bCvTimeDisplay = 1;
+    Answer("Fourier Spectrum");
+    ASSERT_TRUE(cv.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+    cv.PrepareDisplayData();
+    g_bCvTimeDisplay = 0;
+    ASSERT_EQ(cv.m_data.DisplayLastPoint, 129);
+    EXPECT_FLOAT_EQ(cv.m_pDataX[128], 50.0f);
+    EXPECT_FLOAT_EQ(cv.m_pDataX[1], 50.0f / 128);
 }
 
 TEST_F(DataProcCommandsTest, RemovingChecksAndCuts) {

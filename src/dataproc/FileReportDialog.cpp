@@ -2,6 +2,7 @@
 // report text.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -36,6 +37,14 @@ CFileReportDialog::CFileReportDialog(int resourceId, const char* caption, int wi
     : Dialog(resourceId, caption, widthDlu, heightDlu), m_iFileType(fileType) {}
 
 std::string CFileReportDialog::FormatValue(float value) { return PadChars(Format("%.4e", double(value)), 16); }
+
+void CFileReportDialog::WriteMeasure(const char* shapeName, int shape, const char* dataTypeName) {
+    // A height depends on the baseline it stands on: a diffusive peak measured as a Gaussian
+    // one stands on a line up to its tail and reads well below the plot's ip.
+    WriteLine("\n");
+    WriteLine(std::string(kMeasureShape) + shapeName + kMeasureBaselines[std::clamp(shape, 0, 2)] + "\n");
+    WriteLine(std::string(kMeasureDataType) + dataTypeName + "\n");
+}
 
 void CFileReportDialog::AddButtons() {
     AddButton("OK", IDOK);

@@ -42,6 +42,9 @@ public:
     // The value as "%.4e", padded with spaces to 16 characters.
     static std::string FormatValue(float value);
     void WriteLine(const std::string& line) { m_strReportText += line; }
+    // A blank line, then what the value columns measure: the peak shape chosen (by its name in
+    // the dialog's list) with the baseline it is measured from, and the data type.
+    void WriteMeasure(const char* shapeName, int shape, const char* dataTypeName);
     virtual void ShowError(int code) = 0;
 
     int m_iFileType;

@@ -190,6 +190,8 @@ void CTimeDep::OnReport() {
     if (!BuildSeries(true)) return;
     for (int i = 0; i < m_nPoints; ++i)
         WriteLine(FormatValue(m_pTime[size_t(i)]) + FormatValue(m_pValue[size_t(i)]) + "\n");
+    const int shape = std::clamp(m_iPeakShape, 0, 2), type = std::clamp(m_iDataType, 0, 2);
+    WriteMeasure(kTimeDepShapes[shape], shape, kTimeDepDataTypes[type]);
     bool blank = false;
     if (m_iReportType == 0) {
         WriteLine("\n");

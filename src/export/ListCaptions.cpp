@@ -1,5 +1,8 @@
 // The data columns per technique and channel variant, the caption line built from them, and
 // the CV fit table that stands before it.
+#include <algorithm>
+#include <string>
+
 #include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
@@ -82,7 +85,9 @@ std::vector<Column> OpenCircuit(const CListData& r) {
 
 }  // namespace
 
-std::vector<Column> DataColumns(const CListData& r) {
+namespace {
+
+std::vector<Column> TechniqueColumns(const CListData& r) {
     switch (r.m_iTechnique) {
     case 0:
     case 1: return Sweep(r);
@@ -102,6 +107,177 @@ std::vector<Column> DataColumns(const CListData& r) {
     }
 }
 
+// ---- what a processed or per-area column holds ----------------------------------------------
+
+// What the DataProc commands made of the first signal, by the precedence the plot's Y title
+// follows: an integral without derivatives, the highest derivative without an integral, a
+// semi-integral or semi-derivative alone.
+struct Processing {
+    enum Kind { None, Derivative, Integral, SemiIntegral, SemiDerivative } kind = None;
+    int order = 0;  // of a derivative
+};
+
+Processing ProcessingOf(const CListData& r) {
+    const int* p = r.m_bProc;
+    int order = 0;
+    for (int k = 1; k <= 5; ++k)
+        if (p[k]) order = k;
+    const bool integral = p[6], semiIntegral = p[7], semiDerivative = p[8];
+    if (integral && !order && !semiDerivative) return {Processing::Integral, 0};
+    if (order && !integral && !semiIntegral) return {Processing::Derivative, order};
+    if (semiIntegral && !order && !integral && !semiDerivative) return {Processing::SemiIntegral, 0};
+    if (semiDerivative && !order && !integral && !semiIntegral) return {Processing::SemiDerivative, 0};
+    return {};
+}
+
+// The unit of the step the commands process over: time for the sweeps (sample interval over
+// scan rate) and the time-based techniques, potential for the Tafel plot. Empty where the
+// listing keeps the stored captions (impedance lists its stored spectrum, and the techniques
+// this build does not offer).
+const char* StepUnit(int technique) {
+    switch (technique) {
+    case 0: case 1: case 4: case 5: case 12: case 26: return "s";
+    case 3: return "V";
+    default: return "";
+    }
+}
+
+// A unit as a base ("A", "C", "V"), per cm^2 or not, times a power of the step unit counted
+// in halves.
+struct ListUnit {
+    std::string base;
+    bool perArea = false;
+    int halves = 0;
+    std::string step;
+
+    static std::string Power(const std::string& u, int halves) {
+        const int a = halves < 0 ? -halves : halves;
+        if (a == 2) return u;
+        return u + (a % 2 ? "^" + std::to_string(a) + "/2" : "^" + std::to_string(a / 2));
+    }
+    std::string Text() const {
+        std::string b = base;
+        int h = halves;
+        if (b == "A" && step == "s" && h >= 2) b = "C", h -= 2;  // ampere seconds are coulombs
+        std::string num = b;
+        if (h > 0) num += " " + Power(step, h);
+        std::vector<std::string> den;
+        if (perArea) den.push_back("cm^2");
+        if (h < 0) den.push_back(Power(step, h));
+        if (den.empty()) return num;
+        if (den.size() == 1) return num + "/" + den[0];
+        return num + "/(" + den[0] + " " + den[1] + ")";
+    }
+};
+
+// "Name/unit" with a compound unit in brackets, so the caption still splits at its first "/".
+std::string Caption(const std::string& title, const std::string& unit) {
+    const bool compound = unit.find_first_of("/ ") != std::string::npos;
+    return title + "/" + (compound ? "(" + unit + ")" : unit);
+}
+
+constexpr const char* kOrdinals[6] = {"", "", "2nd ", "3rd ", "4th ", "5th "};
+
+// The processed quantity of a signal measured as `name` in `unit`: its title and unit.
+void Processed(const CListData& r, std::string& name, ListUnit& u) {
+    const Processing p = ProcessingOf(r);
+    u.step = StepUnit(r.m_iTechnique);
+    if (p.kind == Processing::None || u.step.empty()) return;
+    // The plot's titles; a channel's own name (i1, i2) stays in front of them.
+    const bool named = name != "Current" && name != "Charge" && name != "Potential";
+    std::string title;
+    switch (p.kind) {
+    case Processing::Derivative:
+        title = std::string(kOrdinals[p.order]) + "Derivative";
+        u.halves = -2 * p.order;
+        break;
+    case Processing::Integral:
+        title = u.base == "A" && u.step == "s" ? "Charge" : "Integral";
+        u.halves = 2;
+        break;
+    case Processing::SemiIntegral:
+        title = "Semi Integral";
+        u.halves = 1;
+        break;
+    case Processing::SemiDerivative:
+        title = "Semi Derivative";
+        u.halves = -1;
+        break;
+    case Processing::None: break;
+    }
+    name = named ? name + " " + title : title;
+}
+
+bool SignalColumn(const CListData& r, const Column& c) {
+    const int id = r.m_iTechnique;
+    if (c.value == ColValue::Y) return true;
+    // A second working electrode's current is processed and divided with the first.
+    return c.value == ColValue::Y2 && VariantOf(r) == Variant::SecondWE && (id == 0 || id == 1 || id == 4);
+}
+
+}  // namespace
+
+bool ProcessedSignal(const CListData& r) {
+    return ProcessingOf(r).kind != Processing::None && *StepUnit(r.m_iTechnique) != '\0';
+}
+
+std::vector<Column> DataColumns(const CListData& r) {
+    std::vector<Column> c = TechniqueColumns(r);
+    if (ProcessedSignal(r))
+        c.erase(std::remove_if(c.begin(), c.end(), [](const Column& k) { return k.value == ColValue::Charge; }),
+                c.end());
+    return c;
+}
+
+std::string ColumnCaption(const CListData& r, const Column& c) {
+    // The phase-selective column names its phase; a closing separator has no caption.
+    if (!c.caption) return c.value == ColValue::Harmonic ? Format("%.1f_deg(i/A)", double(r.m_fPhase)) : std::string();
+    const std::string stored = c.caption;
+    const bool perArea = r.m_bPerArea != 0;
+    if (c.value == ColValue::LogCurrent) {
+        if (!perArea && !ProcessedSignal(r)) return stored;
+        // The logarithm of what the current column holds.
+        std::string current = ColumnCaption(r, Column{"Current/A", ColValue::Y});
+        if (current.rfind("Current/", 0) == 0) current = "i" + current.substr(7);
+        if (current.rfind("Current Density/", 0) == 0) current = "i" + current.substr(15);
+        return "log(" + current + ")";
+    }
+    const bool signal = SignalColumn(r, c);
+    if (!signal && !(c.value == ColValue::Charge && perArea)) return stored;
+    const size_t slash = stored.find('/');
+    if (slash == std::string::npos) return stored;
+    std::string name = stored.substr(0, slash);
+    ListUnit u;
+    u.base = stored.substr(slash + 1);
+    if (perArea && (u.base == "A" || u.base == "C")) {
+        u.perArea = true;
+        if (name == "Current" || name == "Charge") name += " Density";
+    }
+    if (signal) {
+        // The density title gives way to the processed quantity's, as on the plot.
+        std::string plain = name == "Current Density" ? "Current" : name == "Charge Density" ? "Charge" : name;
+        ListUnit processed = u;
+        Processed(r, plain, processed);
+        if (ProcessedSignal(r)) name = plain, u = processed;
+    }
+    if (!u.perArea && u.halves == 0) return stored;
+    return Caption(name, u.Text());
+}
+
+PeakUnits SweepPeakUnits(const CListData& r) {
+    std::string name = "Current";
+    ListUnit u;
+    u.base = "A";
+    u.perArea = r.m_bPerArea != 0;
+    Processed(r, name, u);
+    u.step = "s";  // the area over the scan rate is an area over time
+    PeakUnits out;
+    out.height = u.Text();
+    u.halves += 2;
+    out.area = u.Text();
+    return out;
+}
+
 std::string CListData::CaptionSeparator() const {
     return m_bScreen ? ExportTexts::kScreenSeparator : SeparatorText(m_iSeparator == 3 ? 0 : m_iSeparator);
 }
@@ -113,10 +289,7 @@ std::string CListData::CaptionLine() {
     std::string line;
     bool first = true;
     for (const Column& c : DataColumns(*this)) {
-        // The phase-selective column names its phase; a closing separator has no caption.
-        const std::string caption = c.caption ? std::string(c.caption)
-                                    : c.value == ColValue::Harmonic ? Format("%.1f_deg(i/A)", double(m_fPhase))
-                                                                    : std::string();
+        const std::string caption = ColumnCaption(*this, c);
         if (caption.empty()) continue;
         if (!first) line += sep;
         first = false;

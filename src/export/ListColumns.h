@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 class CListData;
@@ -48,6 +49,21 @@ std::vector<Column> Chronoamperometry(const CListData& r, bool charge);
 // columns of the data set's variant.
 std::vector<Column> Channels(const CListData& r, Column x, const char* y);
 std::vector<Column> Impedance(const CListData& r, const char* xCaption);
+
+// The caption a column is listed under: its own, or for a first signal that the DataProc
+// commands turned into another quantity (derivative, integral, semi-integral, semi-derivative)
+// the plot's title of that quantity with its unit, and for values per cm^2 of electrode the
+// density units. Empty for a column without a caption.
+std::string ColumnCaption(const CListData& r, const Column& c);
+// True when the first signal holds a derivative, integral, semi-integral or semi-derivative:
+// a running charge of it is no charge, so the listing has no charge column.
+bool ProcessedSignal(const CListData& r);
+// The units of a sweep's peak results: the height's and the area's (the area over the scan
+// rate, a charge for measured currents).
+struct PeakUnits {
+    std::string height, area;
+};
+PeakUnits SweepPeakUnits(const CListData& r);
 
 // The channel variant of a data set: the last that holds in this order wins.
 enum class Variant { None, SecondWE, ExtVoltage, Qcm, QcmRes };

@@ -91,6 +91,9 @@ public:
     int m_bSubtE = 0, m_bSecondWE = 0, m_bCurrentCol = 1, m_bExtVoltage = 0, m_bCpHold = 0;
     int m_bQcmFreq = 0, m_bQcmRes = 0, m_bAutoSens = 0, m_bCenterE = 0;
     int m_bThreeCurrent = 0, m_bFourCurrent = 0;
+    // The currents (charges of chronocoulometry) are per cm^2 of electrode: the document's
+    // display values in current-density mode.
+    int m_bPerArea = 0;
 
     // Peak report and polarity.
     int m_iPolarity = 0;

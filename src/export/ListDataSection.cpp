@@ -178,7 +178,9 @@ void CListData::WriteDataSection() {
     long probe = 0;
     const bool segmented = sweep && !digiSim && PositiveFinite(si) && std::isfinite(width) && boundary(1, probe);
 
-    if (preamble && !threeColFile) {
+    // A spectrum's columns are its own: the technique's captions and segments do not apply.
+    const bool spectrum = Spectrum();
+    if (preamble && !threeColFile && !spectrum) {
         if (digiSim) WriteDigiSimHeader();
         if (id == 23 || id == 34) {
             WriteProbeImages();
@@ -197,7 +199,7 @@ void CListData::WriteDataSection() {
         if (segmented && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
         if (steps && m_bSegSeparator) m_szLine = "Step 1:", EmitLine();
     }
-    if (Spectrum()) {
+    if (spectrum) {
         WriteSpectrum();
         return;
     }

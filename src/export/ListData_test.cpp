@@ -17,6 +17,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "export/ListFixtures.h"
+#include "dataproc/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
@@ -150,18 +151,105 @@ TEST_F(ListDataTest, SeparatorsInFilesAndOnScreen) {
     EXPECT_EQ(*(at + 1), "2.000e-7");
 }
 
-// Integrated data carry their charge already: the screen drops the charge column, a file
-// keeps it.
-TEST_F(ListDataTest, IntegratedDataLoseTheChargeColumnOnScreenOnly) {
-    auto make = [] {
-        auto l = Cv3Segments();
-        l->m_bProc[6] = 1;
-        l->m_bCharge = 1;
-        return l;
+// What the DataProc commands made of the current is listed as such, under the plot's title
+// and its unit; a running "charge" of processed data is no charge, so its column goes, on
+// screen and in files alike.
+TEST_F(ListDataTest, ProcessedSignalsAreListedAsWhatTheyHold) {
+    const struct {
+        const char* name;
+        int id;
+        std::vector<int> proc;
+        std::function<void(CListData&)> edit;
+        const char* caption;
+    } cases[] = {
+        {"1st derivative", 0, {1}, [](CListData&) {}, "Potential/V, Derivative/(A/s), Time/s"},
+        {"3rd derivative", 1, {1, 3}, [](CListData&) {}, "Potential/V, 3rd Derivative/(A/s^3), Time/s"},
+        {"integral", 0, {6}, [](CListData&) {}, "Potential/V, Charge/C, Time/s"},
+        {"semi-integral", 1, {7}, [](CListData&) {}, "Potential/V, Semi Integral/(A s^1/2), Time/s"},
+        {"semi-derivative", 0, {8}, [](CListData&) {}, "Potential/V, Semi Derivative/(A/s^1/2), Time/s"},
+        {"smoothed", 0, {0}, [](CListData&) {}, "Potential/V, Current/A, Charge/C, Time/s"},
+        {"two electrodes", 0, {1}, [](CListData& l) { l.m_bSecondWE = 1; },
+         "Potential/V, i1 Derivative/(A/s), i2 Derivative/(A/s), Time/s"},
+        {"CA with voltage", 4, {1}, [](CListData& l) { l.m_bExtVoltage = 1; },
+         "Time/sec, i1 Derivative/(A/s), Voltage/V"},
+        {"CA QCM", 4, {6}, [](CListData& l) { l.m_bQcmFreq = 1; }, "Time/sec, i1 Charge/C, Frequency/Hz"},
+        {"CC", 5, {1}, [](CListData&) {}, "Time/sec, Derivative/(C/s)"},
+        {"OCPT", 26, {1}, [](CListData&) {}, "Time/sec, Derivative/(V/s)"},
+        {"Tafel", 3, {1}, [](CListData&) {}, "Potential/V, Derivative/(A/V), log(Derivative/(A/V)), Time/s"},
+        {"Tafel integral", 3, {6}, [](CListData&) {}, "Potential/V, Integral/(A V), log(Integral/(A V)), Time/s"},
+        {"impedance keeps its spectrum", 14, {1}, [](CListData&) {}, "Freq/Hz, Z'/ohm, Z\"/ohm, Z/ohm, Phase/deg"},
     };
-    EXPECT_TRUE(Has(Lines(make()->BuildScreenListing()), "Potential/V,  Current/A"));
-    auto f = make();
-    EXPECT_TRUE(Has(Lines(File(*f)), "Potential/V, Current/A, Charge/C"));
+    for (const auto& c : cases) {
+        for (int screen : {0, 1}) {
+            auto l = Base(c.id, 8);
+            l->m_pY.assign(32, 1e-6f);
+            for (int f : c.proc) l->m_bProc[f] = 1;
+            l->m_bCharge = l->m_bTime = 1;
+            c.edit(*l);
+            const auto lines = Lines(screen ? l->BuildScreenListing() : File(*l));
+            std::string caption = c.caption;
+            for (size_t at = 0; screen && (at = caption.find(", ", at)) != std::string::npos; at += 3)
+                caption.replace(at, 2, ",  ");
+            EXPECT_TRUE(Has(lines, caption)) << c.name << (screen ? " on screen" : " in a file");
+        }
+    }
+}
+
+// The peak results of a processed sweep carry its units: the height that of the listed
+// values, the area (over the scan rate) that unit times seconds.
+TEST_F(ListDataTest, PeakResultsInTheUnitsOfTheListedValues) {
+    const struct {
+        std::vector<int> proc;
+        bool perArea;
+        const char *height, *area;
+    } cases[] = {
+        {{}, false, "A", "C"},
+        {{1}, false, "A/s", "A"},
+        {{2}, false, "A/s^2", "A/s"},
+        {{6}, false, "C", "C s"},
+        {{7}, false, "A s^1/2", "C s^1/2"},
+        {{8}, false, "A/s^1/2", "A s^1/2"},
+        {{}, true, "A/cm^2", "C/cm^2"},
+        {{1}, true, "A/(cm^2 s)", "A/cm^2"},
+    };
+    for (const auto& c : cases) {
+        auto l = Lsv();
+        for (int f : c.proc) l->m_bProc[f] = 1;
+        l->m_bPerArea = c.perArea;
+        const auto lines = Lines(File(*l));
+        const auto ip = std::find_if(lines.begin(), lines.end(), [](const std::string& t) { return t.rfind("ip = ", 0) == 0; });
+        const auto ap = std::find_if(lines.begin(), lines.end(), [](const std::string& t) { return t.rfind("Ap = ", 0) == 0; });
+        ASSERT_NE(ip, lines.end()) << c.height;
+        ASSERT_NE(ap, lines.end()) << c.height;
+        // "ip = 9.876e-6" and the unit; the number keeps its form.
+        EXPECT_EQ(ip->substr(13), c.height) << *ip;
+        EXPECT_EQ(ap->substr(13), c.area) << *ap;
+    }
+}
+
+// The document's display values in current-density mode are per cm^2: the columns and the
+// results say so.
+TEST_F(ListDataTest, CurrentDensityColumnsAndResults) {
+    const struct {
+        int id;
+        std::function<void(CListData&)> edit;
+        const char* caption;
+    } cases[] = {
+        {0, [](CListData&) {}, "Potential/V, Current Density/(A/cm^2), Charge Density/(C/cm^2), Time/s"},
+        {0, [](CListData& l) { l.m_bSecondWE = 1; }, "Potential/V, i1/(A/cm^2), i2/(A/cm^2), Q1/(C/cm^2), Time/s"},
+        {0, [](CListData& l) { l.m_bProc[1] = 1; }, "Potential/V, Derivative/(A/(cm^2 s)), Time/s"},
+        {4, [](CListData&) {}, "Time/sec, Current Density/(A/cm^2), Charge Density/(C/cm^2)"},
+        {5, [](CListData&) {}, "Time/sec, Charge Density/(C/cm^2)"},
+        {3, [](CListData&) {}, "Potential/V, Current Density/(A/cm^2), log(i/(A/cm^2)), Time/s"},
+        {26, [](CListData&) {}, "Time/sec, Potential/V"},
+    };
+    for (const auto& c : cases) {
+        auto l = Base(c.id, 8);
+        l->m_bCharge = l->m_bTime = 1;
+        l->m_bPerArea = 1;
+        c.edit(*l);
+        EXPECT_EQ(l->CaptionLine(), c.caption) << c.id;
+    }
 }
 
 TEST_F(ListDataTest, UserTextsOutsideTheCodePage) {
@@ -507,4 +595,32 @@ TEST_F(ListDataTest, DialogShowsTheListing) {
     });
     EXPECT_EQ(l->DoModal(), IDOK);
     EXPECT_TRUE(l->m_pX.empty());  // released once listed
+}
+
+// A spectrum made by the numerical routines from a cosine of known amplitude and phase: its
+// own captions only, and a phase that is the argument of the Real and Imaginary columns.
+TEST_F(ListDataTest, SpectrumOfACosineListsItsAmplitudeAndPhase) {
+    const int n = 64, bin = 4;
+    const double pi = 3.14159265358979, phase = 30 * pi / 180;
+    auto l = Base(4, n);  // recorded as chronoamperometry
+    l->m_bSegSeparator = 1;
+    l->m_fSegments = 2, l->m_nStepPoints = 32;
+    CDataProc proc(3 * n);
+    ASSERT_EQ(proc.Length(), 3 * n);
+    for (int i = 0; i < n; ++i) proc.m_pY[i] = float(2e-7 + 1e-6 * std::cos(2 * pi * bin * i / n + phase));
+    proc.FourierSpectrum(0, n);
+    ASSERT_EQ(proc.m_nPoints, n);
+    l->m_bProc[15] = 1;
+    l->m_pX.assign(proc.m_pX, proc.m_pX + n);
+    l->m_pY.assign(proc.m_pY, proc.m_pY + 3 * n);
+    const auto lines = Lines(File(*l));
+    EXPECT_FALSE(Has(lines, "Time/sec, Current/A"));
+    EXPECT_EQ(Separators(lines, "Step"), 0);
+    const auto caption = std::find(lines.begin(), lines.end(), "FT Components, FT Coefficients, Real, Imaginary, Phase");
+    ASSERT_NE(caption, lines.end());
+    EXPECT_EQ(*(caption + 1), "");
+    // X[k] = sum x[j] exp(-2 pi i j k / N) / N: half the amplitude at the bin, at the cosine's
+    // phase; the constant term alone at bin 0.
+    EXPECT_EQ(*(caption + 2), "0.000, 2.000e-7, 2.000e-7, 0.000e+0, 0.0");
+    EXPECT_EQ(*(caption + 2 + bin), "4.000, 5.000e-7, 4.330e-7, 2.500e-7, 30.0");
 }

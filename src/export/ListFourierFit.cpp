@@ -39,7 +39,8 @@ void CListData::WriteSpectrum() {
             AppendSeparator();
             m_szLine += FormatExp(im, digits);
             AppendSeparator();
-            m_szLine += FormatFixed(-std::atan2(im, re) * 180.0f / kPi, 1);
+            // The argument of the coefficient the Real and Imaginary columns list.
+            m_szLine += FormatFixed(std::atan2(im, re) * 180.0f / kPi, 1);
         }
         EmitLine();
     }

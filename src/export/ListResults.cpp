@@ -6,6 +6,7 @@
 
 #include "dataproc/DataProc.h"
 #include "export/ExportTable.h"
+#include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
 
@@ -94,12 +95,17 @@ void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
     }
     const int id = m_iTechnique;
     const bool timed = !secondCurrent && (Amperometric(id) || (id == 19 && m_fIncrE == 0));
+    // A sweep's peaks carry the units of what its current column holds (a derivative, a
+    // density...); the other techniques' results keep theirs.
+    const bool sweep = id == 0 || id == 1;
+    const PeakUnits sweepUnits = SweepPeakUnits(*this);
+    const std::string heightUnit = sweep ? sweepUnits.height : "A";
     for (int p = 0; p < std::min(proc.m_nPeaks, CDataProc::kMaxPeaks); ++p) {
         const float h = proc.m_fPeakHeight[p];
         if (h == 0) continue;
         if (m_iPeakShape == 2) {
             if (m_bRepPeakE) m_szLine = Format("Ew = %.3fV", double(proc.m_fPeakX[p])), EmitLine();
-            if (m_bRepPeakI) m_szLine = "iw = " + FormatExp(h, 3) + "A", EmitLine();
+            if (m_bRepPeakI) m_szLine = "iw = " + FormatExp(h, 3) + heightUnit, EmitLine();
             EmitLine();
             continue;
         }
@@ -111,13 +117,13 @@ void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
         if (m_bRepHalfE) m_szLine = Format("Eh = %.3fV", double(proc.m_fHalfX[p])), EmitLine();
         if (m_bRepHalfE && m_iPeakShape == 0)
             m_szLine = Format("Ehw = %.3fV", double(proc.m_fHalfWidth[p])), EmitLine();
-        if (m_bRepPeakI) m_szLine = "ip = " + FormatExp(h, 3) + "A", EmitLine();
+        if (m_bRepPeakI) m_szLine = "ip = " + FormatExp(h, 3) + heightUnit, EmitLine();
         if (m_bRepArea) {
             float area = proc.m_fPeakArea[p];
-            const char* unit = "VA";
-            if (secondCurrent || id == 0 || id == 1 || (id == 19 && m_fIncrE == 0)) {
+            std::string unit = "VA";
+            if (secondCurrent || sweep || (id == 19 && m_fIncrE == 0)) {
                 area /= m_fScanRate;
-                unit = "C";
+                unit = sweep ? sweepUnits.area : "C";
             } else if (Amperometric(id)) {
                 unit = "C";
             }

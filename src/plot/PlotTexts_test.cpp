@@ -607,6 +607,40 @@ TEST_F(PlotTextsTest, CvPanelListsEachSegmentGolden) {
     EXPECT_FALSE(Has(rec->Texts(), "Segment 1:"));
 }
 
+// In current-density mode the panel's peaks are found in the divided currents: per cm^2.
+TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
+    ThreeSegmentCv();
+    view->m_bResultOption = 1;
+    g_bReportPeakCurrent = g_bReportPeakArea = 1;
+    auto peakTexts = [&] {
+        auto rec = Column();
+        view->DrawResultPanel(*rec);
+        std::vector<std::string> out;
+        for (const std::string& t : rec->Texts())
+            if (t.rfind("ip = ", 0) == 0 || t.rfind("Ap = ", 0) == 0) out.push_back(t);
+        return out;
+    };
+    const auto plain = peakTexts();
+    ASSERT_FALSE(plain.empty());
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->CurrentDensity = 1, b->PlotScale2 = 0.5f;
+    doc->PrepareDisplayData();
+    const auto density = peakTexts();
+    ASSERT_EQ(density.size(), plain.size());
+    for (size_t k = 0; k < plain.size(); ++k) {
+        const bool current = plain[k][0] == 'i';
+        const std::string unit = current ? "A" : "C";
+        ASSERT_EQ(plain[k].substr(plain[k].size() - unit.size()), unit) << plain[k];
+        ASSERT_EQ(density[k].substr(density[k].size() - unit.size() - 5), unit + "/cm^2") << density[k];
+        // Twice the value over half a square centimetre.
+        const double a = std::stod(plain[k].substr(5)), b = std::stod(density[k].substr(5));
+        EXPECT_NEAR(b, 2 * a, 0.002 * std::fabs(a)) << density[k];
+    }
+    // An area that cannot divide leaves the currents, and their unit, as measured.
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->PlotScale2 = 0;
+    doc->PrepareDisplayData();
+    EXPECT_EQ(peakTexts(), plain);
+}
+
 TEST_F(PlotTextsTest, PanelGatesAndRoom) {
     ThreeSegmentCv();
     view->m_bResultOption = 1;

@@ -13,6 +13,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
 #include "results/DataRecord.h"
+#include "results/PerArea.h"
 
 void PanelPass::MarkerMapping() {
     dc.SetViewportOrg(view.m_nOriginX, view.m_nOriginY);
@@ -128,6 +129,8 @@ void PeakTexts(PanelPass& p, int shape) {
     const EcParamBlock& d = p.d;
     const int id = d.TechniqueId;
     if (shape < 0 || shape > 2) return;
+    // Peaks found in currents divided by the electrode area are per cm^2 as well.
+    const bool perArea = DisplayPerArea(d);
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (shape == 2) {
             v.m_fPeakPos = q.m_fPeakX[k];
@@ -138,7 +141,7 @@ void PeakTexts(PanelPass& p, int shape) {
                 p.col.Note(Format(ViewTexts::kWavePotential, double(v.m_fPeakPos)));
             if (g_bReportPeakCurrent) {
                 const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
-                p.col.Note(Format(ViewTexts::kWaveCurrent, num.c_str()));
+                p.col.Note(Format(perArea ? ViewTexts::kWaveCurrentDensity : ViewTexts::kWaveCurrent, num.c_str()));
             }
             if (g_bReportPeakPotential || g_bReportPeakCurrent) v.m_fLineIndex += 0.5f;
             continue;
@@ -162,7 +165,7 @@ void PeakTexts(PanelPass& p, int shape) {
         }
         if (g_bReportPeakCurrent) {
             const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
-            const char* fmt = ViewTexts::kPeakCurrent;
+            const char* fmt = perArea ? ViewTexts::kPeakCurrentDensity : ViewTexts::kPeakCurrent;
             if (id == 16) fmt = ViewTexts::kPeakCurrentPsa;
             if (id == 9) {
                 const int form = d.SegmentSelect;
@@ -190,7 +193,7 @@ void PeakTexts(PanelPass& p, int shape) {
             if (!write) continue;  // this peak ends without an area line and without a gap
             const std::string num = v.FormatExponent(value, 3);
             p.col.Note(Format(shape == 0 ? ViewTexts::kPeakArea : ViewTexts::kPeakAreaDiffusive,
-                              num.c_str(), unit));
+                              num.c_str(), PerAreaUnit(unit, perArea).c_str()));
         }
         if (g_bReportPeakPotential || g_bReportPeakCurrent || g_bReportPeakArea)
             v.m_fLineIndex += 0.5f;

@@ -79,6 +79,7 @@ inline constexpr const char* kHalfPotential = "Eh = %.3fV";
 inline constexpr const char* kHalfWidthTime = "Hpw = %.3fs";
 inline constexpr const char* kHalfWidth = "Hpw = %.3fV";
 inline constexpr const char* kPeakCurrent = "ip = %sA";
+inline constexpr const char* kPeakCurrentDensity = "ip = %sA/cm^2";
 inline constexpr const char* kPeakCurrentPsa = "ip = %ss/V";
 inline constexpr const char* kDeltaPhase = "Delta Phase=%s Degree  ";
 inline constexpr const char* kDeltaCap = "Delta Cap=%sF  ";
@@ -87,6 +88,7 @@ inline constexpr const char* kPeakArea = "Ap = %s%s";
 inline constexpr const char* kPeakAreaDiffusive = "Ah = %s%s";
 inline constexpr const char* kWavePotential = "Ew = %.3fV";
 inline constexpr const char* kWaveCurrent = "iw = %sA";
+inline constexpr const char* kWaveCurrentDensity = "iw = %sA/cm^2";
 
 // Result panel: corrosion, polarisation and solar-cell blocks.
 inline constexpr const char* kCorrosionLines[9] = {

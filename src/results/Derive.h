@@ -52,6 +52,10 @@ inline void SetShown(const DeriveTarget& t, long first, long end) { SetRange(t, 
 inline long First(const EcParamBlock& set) { return Disp::FirstShownPoint(set); }
 inline long End(const EcParamBlock& set) { return Disp::ShownEnd(set); }
 
+// The end of a Fourier spectrum's shown range: from the constant term up to half the sampling
+// frequency. The bins above mirror those below for measured (real) data.
+inline long SpectrumShownEnd(long points) { return std::clamp(points / 2 + 1, 0L, std::max(points, 0L)); }
+
 // An area that can divide: non-zero and finite (otherwise values are shown undivided).
 inline bool AreaUsable(float area) { return area != 0.0f && std::isfinite(area); }
 

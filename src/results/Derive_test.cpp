@@ -24,7 +24,7 @@ TEST_F(FrameTest, SpectrumFlagCopiesAndStops) {
     for (int i = 0; i < 10; ++i) ax()[i] = float(i), ay()[i] = float(i * i) - 3.0f;
     doc.PrepareDisplayData();
     EXPECT_EQ(First(), 0);
-    EXPECT_EQ(End(), 10);
+    EXPECT_EQ(End(), 6);  // up to half the sampling frequency; every bin is copied
     EXPECT_EQ(std::memcmp(dx(), ax(), 10 * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(dy(), ay(), 10 * sizeof(float)), 0);
 }

@@ -186,6 +186,11 @@ void CEcDoc::PrepareDisplayData() {
     Derive::SetShown(t, 0, n);
     if (t.stored == 0) return;
     CopyPoints(t, 0, n);
+    // A spectrum is shown as it stands: its X are frequencies, never times.
+    if (Disp::SpectrumDisplay(s)) {
+        Derive::SetShown(t, 0, Derive::SpectrumShownEnd(n));
+        return;
+    }
     const int id = Disp::TechniqueId(s);
     const bool sweepTime = (id == 0 || id == 1) && g_bCvTimeDisplay;
     if (sweepTime) TimeAxis(t, 0, n);
@@ -195,6 +200,5 @@ void CEcDoc::PrepareDisplayData() {
         if (sweepTime) TimeAxis(t, n, 2 * n);
     }
     if (id == 40 || id == 42) CopyPoints(t, n, 2 * n);
-    if (Disp::SpectrumDisplay(s)) return;
     Derive::DeriveTechnique(t);
 }

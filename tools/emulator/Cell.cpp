@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 namespace emu {
 
@@ -126,9 +128,29 @@ double Cell::Implicit(double dt, double applied)
     const double beta = k * (m_v[1] - 1);
     const double cap = m_p.capacitance * m_p.area;
     const double previous = m_interface;
-    auto surface = [&](double e) { return m_total / (1 + std::exp(-m_f * (e - m_p.formalPotential))); };
+    // The surface concentration of O at the interfacial potential e, and its slope: Nernst for
+    // a reversible couple; with k° the flux equals the Butler-Volmer rate,
+    // alpha + beta c0 = nFAk° (c0 e^(-a x) - (T - c0) e^((1-a) x)), x = f (e - E°).
+    const double rate = m_p.electrons * kFaraday * m_p.area * m_p.rateConstant;
+    const double a = m_p.transfer;
+    auto surface = [&](double e, double* slope) {
+        if (!(rate > 0)) {
+            const double s = m_total / (1 + std::exp(-m_f * (e - m_p.formalPotential)));
+            *slope = m_f * s * (1 - (m_total > 0 ? s / m_total : 0));
+            return s;
+        }
+        // Far past 5 V of overpotential the surface is long saturated; the bound keeps the
+        // exponentials finite.
+        const double x = std::clamp(m_f * (e - m_p.formalPotential), -200.0, 200.0);
+        const double kf = rate * std::exp(-a * x), kb = rate * std::exp((1 - a) * x);
+        const double num = alpha + kb * m_total, den = kf + kb - beta;
+        const double dkf = -a * m_f * kf, dkb = (1 - a) * m_f * kb;
+        *slope = (dkb * m_total * den - num * (dkf + dkb)) / (den * den);
+        return num / den;
+    };
     auto residual = [&](double e) {
-        double i = alpha + beta * surface(e) - cap * (e - previous) / dt;
+        double slope = 0;
+        double i = alpha + beta * surface(e, &slope) - cap * (e - previous) / dt;
         return e - applied - m_p.resistance * i;
     };
     // The residual rises with the interfacial potential: bisection on a wide bracket, then
@@ -140,15 +162,16 @@ double Cell::Implicit(double dt, double applied)
         if (std::fabs(r) < 1e-12) break;
         if (r > 0) hi = e;
         else lo = e;
-        double s = surface(e);
-        double ds = m_f * s * (1 - (m_total > 0 ? s / m_total : 0));
+        double ds = 0;
+        surface(e, &ds);
         double dr = 1 - m_p.resistance * (beta * ds - cap / dt);
         double next = dr > 0 ? e - r / dr : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         if (hi - lo < 1e-13) break;
         e = next;
     }
-    const double c0 = surface(e);
+    double unused = 0;
+    const double c0 = surface(e, &unused);
     for (size_t i = 0; i < n; ++i) m_c[i] = m_u[i] + c0 * m_v[i];
     const double faradaic = alpha + beta * c0;
     m_current = faradaic - cap * (e - previous) / dt;
@@ -242,11 +265,91 @@ std::complex<double> Cell::SmallSignalImpedance(double hz, double dcVolts) const
     if (oxidised > 0 && reduced > 0 && d > 0 && m_p.area > 0) {
         const double sigma = 1 / (m_f * m_p.electrons * kFaraday * m_p.area * std::sqrt(2 * d)) *
                              (1 / oxidised + 1 / reduced);
-        faradaic = 1.0 / (sigma * (1.0 - j) / std::sqrt(w));
+        // Charge transfer in series with diffusion: Rct = RT / (nF i0), i0 = nFAk° CO^(1-a) CR^a.
+        double rct = 0;
+        if (m_p.rateConstant > 0) {
+            const double a = m_p.transfer;
+            const double i0 = m_p.electrons * kFaraday * m_p.area * m_p.rateConstant *
+                              std::pow(oxidised, 1 - a) * std::pow(reduced, a);
+            rct = 1 / (m_f * i0);
+        }
+        faradaic = 1.0 / (rct + sigma * (1.0 - j) / std::sqrt(w));
     }
     const std::complex<double> admittance = j * w * m_p.capacitance * m_p.area + faradaic;
     if (admittance == 0.0) return {INFINITY, 0};
     return m_p.resistance + 1.0 / admittance;
+}
+
+bool ParseDiffusionCell(const std::string& text, CellParams* out, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // Each value with its rule and the message for a value that breaks it.
+    enum class Rule { Any, NotNegative, Positive, Electrons, Fraction };
+    struct Field {
+        const char* name;
+        Rule rule;
+        const char* must;
+    };
+    static const Field kFields[] = {
+        {"C", Rule::NotNegative, "C (mM) must not be negative"},
+        {"D", Rule::Positive, "D (cm^2/s) must be above 0"},
+        {"E0", Rule::Any, ""},
+        {"n", Rule::Electrons, "n must be a whole number of electrons from 1 to 10"},
+        {"k0", Rule::Positive, "k0 (cm/s) must be above 0"},
+        {"alpha", Rule::Fraction, "alpha must lie between 0 and 1"},
+        {"A", Rule::Positive, "A (cm^2) must be above 0"},
+        {"Ru", Rule::NotNegative, "Ru (ohm) must not be negative"},
+        {"Cdl", Rule::NotNegative, "Cdl (F/cm^2) must not be negative"},
+    };
+    std::map<std::string, double> values;
+    size_t at = 0;
+    while (!text.empty() && at <= text.size()) {
+        size_t comma = text.find(',', at);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(at, comma - at);
+        at = comma + 1;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0) return fail("expected NAME=VALUE, got \"" + item + "\"");
+        const std::string name = item.substr(0, eq), number = item.substr(eq + 1);
+        const Field* field = nullptr;
+        for (const Field& f : kFields)
+            if (name == f.name) field = &f;
+        if (!field) return fail("unknown cell value " + name + " (C, D, E0, n, k0, alpha, A, Ru, Cdl)");
+        if (values.count(name)) return fail(name + " is given twice");
+        char* end = nullptr;
+        const double v = std::strtod(number.c_str(), &end);
+        if (number.empty() || *end != '\0' || !std::isfinite(v)) return fail("bad number for " + name);
+        bool ok = true;
+        switch (field->rule) {
+        case Rule::Any: break;
+        case Rule::NotNegative: ok = v >= 0; break;
+        case Rule::Positive: ok = v > 0; break;
+        case Rule::Electrons: ok = v >= 1 && v <= 10 && v == std::floor(v); break;
+        case Rule::Fraction: ok = v > 0 && v < 1; break;
+        }
+        if (!ok) return fail(field->must);
+        values[name] = v;
+    }
+    if (values.count("alpha") && !values.count("k0")) return fail("alpha needs k0 (a reversible couple has none)");
+    CellParams p = *out;
+    if (values.count("C")) p.oxidised = values["C"] * 1e-6;  // mM to mol/cm^3
+    if (values.count("D")) p.diffusion = values["D"];
+    if (values.count("E0")) {
+        // The fresh solution of O alone rests as far positive of E° as the default cell does.
+        p.restPotential += values["E0"] - p.formalPotential;
+        p.formalPotential = values["E0"];
+    }
+    if (values.count("n")) p.electrons = int(values["n"]);
+    if (values.count("k0")) p.rateConstant = values["k0"];
+    if (values.count("alpha")) p.transfer = values["alpha"];
+    if (values.count("A")) p.area = values["A"];
+    if (values.count("Ru")) p.resistance = values["Ru"];
+    if (values.count("Cdl")) p.capacitance = values["Cdl"];
+    *out = p;
+    return true;
 }
 
 }  // namespace emu

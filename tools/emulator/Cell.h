@@ -2,12 +2,14 @@
 #include <complex>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace emu {
 
 // An electrochemical cell behind the potentiostat: solution resistance, double-layer
-// capacitance and one reversible couple O + ne = R with equal diffusion coefficients.
+// capacitance and one couple O + ne = R with equal diffusion coefficients, reversible or with
+// Butler-Volmer kinetics of a given standard rate constant.
 // Semi-infinite diffusion by an implicit finite-difference scheme on a fixed, geometrically
 // expanding grid (so a step costs the same however long the run); with a diffusion layer
 // thickness the cell is stirred and its bulk depletes by the charge passed. Currents are
@@ -27,7 +29,15 @@ struct CellParams {
     double layer = 0;             // diffusion-layer thickness δ (cm); 0: semi-infinite
     double noiseAmps = 0;         // standard deviation of added current noise (A)
     uint32_t noiseSeed = 1;
+    double rateConstant = 0;      // k°, cm/s; 0: reversible, the surface follows Nernst
+    double transfer = 0.5;        // α, the cathodic transfer coefficient (with k° only)
 };
+
+// Reads "C=..,D=..,E0=..,n=..,k0=..,alpha=..,A=..,Ru=..,Cdl=.." (what follows "diffusion:" on
+// the command line; every value optional, the others as CellParams has them). C is the bulk
+// concentration of O in mM, Cdl in F/cm^2. False with a reason on an unknown, unreadable or
+// unphysical value; `out` is then left alone.
+bool ParseDiffusionCell(const std::string& text, CellParams* out, std::string* error);
 
 class Cell {
 public:

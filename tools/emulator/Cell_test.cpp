@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Cell.h"
@@ -193,4 +196,126 @@ TEST(Cell, SmallSignalImpedanceMatchesTheCellDrivenByASine)
     const std::complex<double> z = emu::Cell(blocked).SmallSignalImpedance(1000, 0.8);
     EXPECT_NEAR(z.real(), blocked.resistance, 0.01);
     EXPECT_NEAR(-1 / (2 * 3.14159265358979 * 1000 * z.imag()), blocked.capacitance * blocked.area, 1e-9);
+}
+
+namespace {
+
+// The cathodic peak of a linear sweep from +0.3 V over `span` volts at `rate` V/s: its height
+// above zero and its potential.
+std::pair<double, double> LsvPeak(const emu::CellParams& p, double rate, double span = 0.8)
+{
+    emu::Cell cell(p);
+    const double step = 0.0005, dt = step / rate;
+    double best = 0, at = 0;
+    for (double x = 0.3; x > 0.3 - span; x -= step) {
+        const double i = cell.Step(dt, x);
+        if (i > best) best = i, at = x;
+    }
+    return {best, at};
+}
+
+}  // namespace
+
+TEST(Cell, SlowElectronTransferGivesTheIrreversiblePeak)
+{
+    // A totally irreversible wave (k0 / sqrt(D f v) far below 1e-3): the peak current is
+    // 0.4958 nFAC sqrt(alpha f v D), and the peak moves by ln 10 / (2 alpha f) per decade of
+    // scan rate.
+    const double F = 96485.33212, R = 8.314462618, T = 298.15, f = F / (R * T);
+    emu::CellParams p;
+    p.capacitance = 0;  // the bare faradaic current
+    p.rateConstant = 1e-6;
+    for (double alpha : {0.3, 0.5, 0.7}) {
+        p.transfer = alpha;
+        const auto [ip1, ep1] = LsvPeak(p, 0.1, 1.4);
+        const auto [ip2, ep2] = LsvPeak(p, 1.0, 1.4);
+        EXPECT_NEAR(ip1 / (0.4958 * F * p.area * 1e-6 * std::sqrt(alpha * f * 0.1 * 1e-5)), 1.0, 0.03) << alpha;
+        EXPECT_NEAR(ep1 - ep2, std::log(10.0) / (2 * alpha * f), 0.004) << alpha;
+        // Ep = E0 - (1/(alpha f)) (0.780 + ln(sqrt(D alpha f v) / k0)).
+        const double ep = -(0.780 + std::log(std::sqrt(1e-5 * alpha * f * 0.1) / 1e-6)) / (alpha * f);
+        EXPECT_NEAR(ep1, ep, 0.003) << alpha;
+    }
+    // A fast couple is the reversible one.
+    emu::CellParams fast;
+    fast.capacitance = 0;
+    fast.rateConstant = 100;
+    emu::CellParams reversible = fast;
+    reversible.rateConstant = 0;
+    EXPECT_NEAR(LsvPeak(fast, 0.1).first / LsvPeak(reversible, 0.1).first, 1.0, 0.002);
+}
+
+TEST(Cell, ChargeTransferResistanceJoinsTheSmallSignalImpedance)
+{
+    // At E0 with only O in the bulk, the surface holds half of each form: i0 = nFAk0 C/2 and
+    // Rct = RT / (nF i0). At high frequency the double layer shorts the couple; below it the
+    // real part rises to Rs + Rct plus the Warburg part.
+    const double F = 96485.33212, R = 8.314462618, T = 298.15;
+    emu::CellParams p;
+    p.rateConstant = 1e-3;
+    const emu::Cell slow(p);
+    p.rateConstant = 0;
+    const emu::Cell fast(p);
+    const double rct = R * T / (F * F * p.area * 1e-3 * 0.5e-6);
+    const double hz = 1e4;  // the Warburg part is small here beside Rct
+    const std::complex<double> zs = slow.SmallSignalImpedance(hz, 0), zf = fast.SmallSignalImpedance(hz, 0);
+    const std::complex<double> j(0, 1);
+    const double w = 2 * M_PI * hz;
+    const std::complex<double> warburg = 1.0 / (1.0 / (zf - p.resistance) - j * w * p.capacitance * p.area);
+    const std::complex<double> expect = p.resistance + 1.0 / (j * w * p.capacitance * p.area + 1.0 / (rct + warburg));
+    EXPECT_NEAR(std::abs(zs - expect) / std::abs(expect), 0, 1e-9);
+}
+
+TEST(Cell, DiffusionCellFromTheCommandLineOrARefusalWithAReason)
+{
+    emu::CellParams p;
+    std::string why;
+    ASSERT_TRUE(emu::ParseDiffusionCell("C=2.5,D=7.6e-6,E0=0.2,n=2,k0=0.01,alpha=0.4,A=0.02,Ru=50,Cdl=2e-5", &p, &why))
+        << why;
+    EXPECT_DOUBLE_EQ(p.oxidised, 2.5e-6);  // mol/cm^3
+    EXPECT_DOUBLE_EQ(p.diffusion, 7.6e-6);
+    EXPECT_DOUBLE_EQ(p.formalPotential, 0.2);
+    EXPECT_DOUBLE_EQ(p.restPotential, 0.45);  // as far positive of E0 as the default cell
+    EXPECT_EQ(p.electrons, 2);
+    EXPECT_DOUBLE_EQ(p.rateConstant, 0.01);
+    EXPECT_DOUBLE_EQ(p.transfer, 0.4);
+    EXPECT_DOUBLE_EQ(p.area, 0.02);
+    EXPECT_DOUBLE_EQ(p.resistance, 50);
+    EXPECT_DOUBLE_EQ(p.capacitance, 2e-5);
+    // Values left out keep the defaults; an empty list is the default cell; C=0 is a blank.
+    emu::CellParams q;
+    ASSERT_TRUE(emu::ParseDiffusionCell("C=0", &q, &why)) << why;
+    EXPECT_EQ(q.oxidised, 0);
+    EXPECT_EQ(q.diffusion, emu::CellParams().diffusion);
+    EXPECT_EQ(q.rateConstant, 0);
+    ASSERT_TRUE(emu::ParseDiffusionCell("", &q, &why)) << why;
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } bad[] = {
+        {"C=-1", "C (mM) must not be negative"},
+        {"D=0", "D (cm^2/s) must be above 0"},
+        {"D=nan", "bad number for D"},
+        {"E0=inf", "bad number for E0"},
+        {"n=1.5", "n must be a whole number of electrons from 1 to 10"},
+        {"n=0", "n must be a whole number of electrons from 1 to 10"},
+        {"k0=-0.1", "k0 (cm/s) must be above 0"},
+        {"k0=0.1,alpha=1", "alpha must lie between 0 and 1"},
+        {"alpha=0.5", "alpha needs k0 (a reversible couple has none)"},
+        {"A=0", "A (cm^2) must be above 0"},
+        {"Ru=-5", "Ru (ohm) must not be negative"},
+        {"Cdl=-1e-6", "Cdl (F/cm^2) must not be negative"},
+        {"C=1,C=2", "C is given twice"},
+        {"Rs=10", "unknown cell value Rs (C, D, E0, n, k0, alpha, A, Ru, Cdl)"},
+        {"C=1,", "expected NAME=VALUE, got \"\""},
+        {"C", "expected NAME=VALUE, got \"C\""},
+        {"C=1mM", "bad number for C"},
+    };
+    for (const auto& b : bad) {
+        emu::CellParams r;
+        std::string reason;
+        EXPECT_FALSE(emu::ParseDiffusionCell(b.text, &r, &reason)) << b.text;
+        EXPECT_EQ(reason, b.reason) << b.text;
+        EXPECT_EQ(r.oxidised, emu::CellParams().oxidised) << b.text;  // left alone
+    }
 }

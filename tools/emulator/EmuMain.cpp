@@ -33,6 +33,8 @@ void Usage(FILE* out = stderr)
                  "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12,\n"
                  "                range1..9: reading factor of the 1e-k A/V current range)\n"
                  "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n"
+                 "               [--cell diffusion:[C=MM][,D=CM2/S][,E0=V][,n=N][,k0=CM/S[,alpha=A]]\n"
+                 "                               [,A=CM2][,Ru=OHM][,Cdl=F/CM2]]\n"
                  "               [--help]\n");
 }
 
@@ -59,7 +61,21 @@ void Help()
                  "  no-ready              the boot loader never says ready\n"
                  "  no-mux                no multiplexer present\n"
                  "  refuse-speed          the line refuses a speed change (in process only)\n"
-                 "  electrode-disconnected  the connection check reads 0.5 V off\n");
+                 "  electrode-disconnected  the connection check reads 0.5 V off\n"
+                 "cells (--cell; the diffusion cell with its defaults when none is given):\n"
+                 "  randles:...           the equivalent circuit Rs + (Cdl || (Rct + Warburg))\n"
+                 "  diffusion:...         one couple O + ne = R, only O in the bulk, semi-infinite\n"
+                 "                        diffusion; every value optional:\n"
+                 "    C      bulk concentration of O, mM (default 1; 0 for a blank)\n"
+                 "    D      diffusion coefficient of O and R, cm^2/s (default 1e-5)\n"
+                 "    E0     formal potential, V (default 0)\n"
+                 "    n      electrons, 1 to 10 (default 1)\n"
+                 "    k0     standard rate constant, cm/s (default: reversible)\n"
+                 "    alpha  transfer coefficient, between 0 and 1 (default 0.5; with k0)\n"
+                 "    A      electrode area, cm^2 (default 0.0707)\n"
+                 "    Ru     uncompensated solution resistance, ohm (default 10)\n"
+                 "    Cdl    double-layer capacitance, F/cm^2 (default 1e-5)\n"
+                 "  example: --cell diffusion:C=2,D=7.6e-6,E0=0.2,k0=0.01,alpha=0.5\n");
 }
 
 std::string Trim(const std::string& s)
@@ -79,6 +95,7 @@ int main(int argc, char** argv)
     std::vector<std::string> faults;
     bool codesGiven = false;
     std::optional<emu::RandlesParams> randles;
+    emu::CellParams diffusion;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -112,15 +129,26 @@ int main(int argc, char** argv)
             Help();
             return 0;
         } else if (a == "--cell" && value(&v)) {
-            // The diffusion cell is the default; "randles:" puts the equivalent circuit in.
-            emu::RandlesParams p;
+            // The diffusion cell is the default; "randles:" puts the equivalent circuit in,
+            // "diffusion:" sets the couple and the electrode.
             std::string err;
-            if (v.rfind("randles:", 0) != 0 || !emu::ParseRandlesCircuit(v.substr(8), &p, &err)) {
+            bool ok = false;
+            if (v.rfind("randles:", 0) == 0) {
+                emu::RandlesParams p;
+                ok = emu::ParseRandlesCircuit(v.substr(8), &p, &err);
+                if (ok) randles = p;
+            } else if (v.rfind("diffusion:", 0) == 0) {
+                emu::CellParams p = diffusion;
+                ok = emu::ParseDiffusionCell(v.substr(10), &p, &err);
+                if (ok) diffusion = p, randles.reset();
+            } else {
+                err = "--cell takes randles:... or diffusion:...";
+            }
+            if (!ok) {
                 if (!err.empty()) std::fprintf(stderr, "qel-emu: %s\n", err.c_str());
                 Usage();
                 return 2;
             }
-            randles = p;
         } else {
             Usage();
             return 2;
@@ -131,12 +159,12 @@ int main(int argc, char** argv)
     // The physical cell behind the converters, so the run commands stream points.
     auto frontEnd = emu::AnalogFrontEnd::Attach(*inst);
     auto cellSignals = emu::AttachCellSignals(*inst, frontEnd);
-    auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, emu::CellParams());
+    auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, diffusion);
     if (randles) cell->UseRandles(*randles);
     // Behind the multiplexer every channel is a cell of its own: 10 ohm more solution
     // resistance per channel, so the files of a multiplexer batch show their channel.
-    auto mux = emu::Multiplexer::Attach(*inst, cell, [](int channel) {
-        emu::CellParams p;
+    auto mux = emu::Multiplexer::Attach(*inst, cell, [diffusion](int channel) {
+        emu::CellParams p = diffusion;
         p.resistance += 10.0 * channel;
         return p;
     });

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "plot/EcView.h"
+#include "results/PerArea.h"
 
 namespace {
 
@@ -157,6 +158,37 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p) {
     return false;
 }
 
+// The units of a read-out whose currents (charges of chronocoulometry, powers of the LSV
+// power form) the derivation divided by the electrode area.
+struct AreaUnit {
+    const char* plain;
+    const char* perArea;
+};
+// clang-format off
+constexpr AreaUnit kAreaUnits[] = {
+    {"i=%sA ",      "i=%sA/cm^2 "},
+    {"i=%.3eA ",    "i=%.3eA/cm^2 "},
+    {"P=%.4eW ",    "P=%.4eW/cm^2 "},
+    {"log(i/A)",    "log(i/(A/cm^2))"},
+};
+constexpr AreaUnit kChargeAreaUnits[] = {
+    {"Q=%sC ",      "Q=%sC/cm^2 "},
+};
+// clang-format on
+
+std::string PerAreaFormat(const char* format, int technique) {
+    std::string f = format;
+    auto swap = [&f](const AreaUnit& u) {
+        const size_t at = f.find(u.plain);
+        if (at != std::string::npos) f.replace(at, std::string(u.plain).size(), u.perArea);
+    };
+    for (const AreaUnit& u : kAreaUnits) swap(u);
+    // A sweep's charge is summed from the stored current; a chronocoulometry charge is divided.
+    if (technique == 5)
+        for (const AreaUnit& u : kChargeAreaUnits) swap(u);
+    return f;
+}
+
 }  // namespace
 
 std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p) {
@@ -173,16 +205,19 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         if (r.panel != kAny && r.panel != p.panel) continue;
         if (!Holds(r.when, doc, p)) continue;
         if (!r.format) return {};
+        // Still a constant of the tables: only their units change.
+        const std::string unitsFixed = DisplayPerArea(d) ? PerAreaFormat(r.format, tech) : r.format;
+        const char* format = unitsFixed.c_str();
         switch (r.args) {
-        case Args::X_E3Y: return Format(r.format, x, ey.c_str());
-        case Args::X_Y: return Format(r.format, x, y);
-        case Args::E3X_E3Y: return Format(r.format, ex.c_str(), ey.c_str());
-        case Args::E3Y_E3X: return Format(r.format, ey.c_str(), ex.c_str());
-        case Args::E3X_Y: return Format(r.format, ex.c_str(), y);
-        case Args::X_P10X_Y_P10Y: return Format(r.format, x, px, y, py);
-        case Args::X_P10X_Y: return Format(r.format, x, px, y);
-        case Args::X_Y_P10Y: return Format(r.format, x, y, py);
-        case Args::F_E3Y_E3X: return Format(r.format, double(p.frequency), ey.c_str(), ex.c_str());
+        case Args::X_E3Y: return Format(format, x, ey.c_str());
+        case Args::X_Y: return Format(format, x, y);
+        case Args::E3X_E3Y: return Format(format, ex.c_str(), ey.c_str());
+        case Args::E3Y_E3X: return Format(format, ey.c_str(), ex.c_str());
+        case Args::E3X_Y: return Format(format, ex.c_str(), y);
+        case Args::X_P10X_Y_P10Y: return Format(format, x, px, y, py);
+        case Args::X_P10X_Y: return Format(format, x, px, y);
+        case Args::X_Y_P10Y: return Format(format, x, y, py);
+        case Args::F_E3Y_E3X: return Format(format, double(p.frequency), ey.c_str(), ex.c_str());
         }
     }
     return {};

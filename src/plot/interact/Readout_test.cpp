@@ -137,3 +137,40 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     d.m_bXYPlot = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 0, 0, false}), "X=1.500e+2  Y=9.900e+1  ");
 }
+
+// In current-density mode the derivation divides the shown currents (and the charges of
+// chronocoulometry) by the electrode area; the read-out names the unit they are in.
+TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
+    CEcDoc& d = DocWith(0);
+    Show(d);
+    struct Case {
+        int technique, kind;
+        float area;
+        int qcm;
+        std::string text;
+    } cases[] = {
+        {0, 0, 0.07f, 0, "E=0.2500V  i=1.500e-6A/cm^2  "},
+        {1, 3, 0.07f, 0, "E=0.2500V  P=1.5000e-006W/cm^2  "},
+        {3, 0, 0.07f, 0, "E=0.2500V  log(i/(A/cm^2))=0.0000  "},
+        {4, 0, 0.07f, 0, "t=2.500e-1s  i=1.500e-6A/cm^2  "},
+        {4, 1, 0.07f, 0, "x=2.500e-1  i=1.500e-6A  "},  // Cottrell: the stored currents
+        {5, 0, 0.07f, 0, "t=2.500e-1s  Q=1.500e-6C/cm^2  "},
+        {5, 1, 0.07f, 0, "x=2.500e-1  Q=1.500e-6C  "},  // Anson: the stored charges
+        {0, 0, 0.0f, 0, "E=0.2500V  i=1.500e-6A  "},    // an area that cannot divide
+        {0, 0, 0.07f, 1, "E=0.2500V  i=1.500e-006A/cm^2  "},
+        {0, 1, 0.07f, 1, "E=0.2500V  Q=1.500e-006C  "},  // summed from the stored current
+        {12, 0, 0.07f, 0, "t=0.25s  Q=1.500e-6C  "},    // bulk electrolysis is never divided
+    };
+    for (const Case& c : cases) {
+        d.m_data.TechniqueId = c.technique;
+        d.m_data.SegmentSelect = c.kind;
+        d.m_data.ChannelDisplay = c.kind;
+        d.m_data.AuxInputOn = d.m_data.SecondChannelData = 0;
+        d.m_data.QcmOn = c.qcm;
+        d.m_data.CurrentDensity = 1;
+        d.m_data.PlotScale2 = c.area;
+        const float y = c.technique == 3 ? 0.0f : 1.5e-6f;
+        EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
+    }
+    d.m_data.CurrentDensity = 0, d.m_data.QcmOn = 0;
+}
