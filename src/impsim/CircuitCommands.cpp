@@ -113,9 +113,10 @@ void CEcDoc::AddCircuitCommands() {
     }
     for (int k = 1; k <= 10; ++k) {
         on(kModelCommands[k],
-           [this, k, &c] {
+           [this, k] {
                if (FitBusy()) return;
-               c.m_nModel = k;
+               // The model number changes when the paint loads the model, so the undo level
+               // pushed before it keeps the circuit's own number.
                SetCircuitMode(kModeModel + k);
            },
            {});
@@ -239,6 +240,13 @@ void CEcDoc::OnImpFitting() {
         ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
         return;
     }
+    // A spectrum the editor simulated is its own circuit's curve: fitting it would only give
+    // the circuit's values back as if they were measured.
+    if (m_setup.SourceSimulation && !m_setup.SourceFit) {
+        c.Beep();
+        ShowMessage(kSimulatedData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
+        return;
+    }
     // The curve arrays hold the measured half and the fitted half: nothing beyond that is
     // copied, and a spectrum the fit cannot take is refused before anything changes.
     if (n < 2 || n > kMaxFitPoints || !m_pAcqX || !m_pAcqY || 4 * size_t(n) > size_t(g_nDataLength)) {
@@ -342,6 +350,12 @@ void CEcDoc::StoreImpedanceSimResult() {
         m_nRomVersion = g_nRomVersion;
         m_nProgVersion = g_nProgramVersion;
         s.SourceFit = 0;
+        // The window now holds a simulation, not the measurement it was opened with.
+        m_strDataName = kSimUnsaved;
+        SetTitle(kSimUnsaved);
+        m_bDataSaved = 0;
+        SetModifiedFlag(1);
+        ++m_nDataGeneration;
         for (int i = 0; i < n; ++i) {
             X[i] = c.m_f[i];
             Y[i] = c.m_zRe[i];

@@ -214,6 +214,10 @@ void CImpCircuit::RunMode(DrawContext& dc) {
             dc.SetTextColor(kWarnRed);
             dc.TextOut(3000, 9500, kAllFixed);
         }
+        if (m_bPoorFit) {
+            dc.SetTextColor(kRed);
+            dc.TextOut(kErrorX, kPoorFitY, kPoorFit);
+        }
     }
     dc.SetTextColor(kBlue);
 }

@@ -469,3 +469,69 @@ TEST_F(CircuitEditorTest, FittingRuleLeavesSimulationModeForAnotherTechnique) {
     EXPECT_TRUE(Enabled(ID_CIRCUIT_FITTINGSTOP));
     g_bImpFitRunning = 0;
 }
+
+// Every undo level keeps the model number of the circuit it holds, so the title shown (and the
+// closed form simulated) always belongs to the circuit in the editor.
+TEST_F(CircuitEditorTest, UndoAndRedoBringTheModelTitleWithTheirCircuit) {
+    OpenEditor();
+    DrawRandles();
+    const Tables drawn(*c);
+    Command(ID_CIRCUIT_MODEL7);
+    const Tables seven(*c);
+    Command(ID_CIRCUIT_MODEL2);
+    const Tables two(*c);
+    ASSERT_EQ(c->m_nModel, 2);
+    std::vector<int> seen;
+    for (int id : {ID_CIRCUIT_UNDO, ID_CIRCUIT_UNDO, ID_CIRCUIT_UNDO, ID_CIRCUIT_REDO,
+                   ID_CIRCUIT_REDO, ID_CIRCUIT_REDO}) {
+        Command(id);
+        Repaint();
+        const int model = c->m_nModel;
+        SCOPED_TRACE(testing::Message() << "after " << (id == ID_CIRCUIT_UNDO ? "Undo" : "Redo")
+                                        << ", model " << model);
+        ASSERT_TRUE(model == 0 || model == 2 || model == 7);
+        const Tables& want = model == 0 ? drawn : model == 7 ? seven : two;
+        ASSERT_EQ(c->m_nElementCount, want.elements);
+        EXPECT_EQ(c->m_nWireCount, want.wires);
+        for (int i = 3; i <= want.elements; ++i) EXPECT_EQ(c->m_elements[i].kind, want.e[i].kind);
+        for (int k : {2, 7}) EXPECT_EQ(LastPassHasText(impsim::kModelTitles[k]), k == model);
+        if (seen.empty() || seen.back() != model) seen.push_back(model);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{7, 0, 7, 2}));
+}
+
+// A simulation replaces the data set and says so; the fit then refuses it instead of handing
+// the circuit's own values back as fitted.
+TEST_F(CircuitEditorTest, SimulatedSpectrumIsNamedAndNotFittedAsAMeasurement) {
+    const impsim_test::Spectrum s =
+        impsim_test::ReadSpectrum(impsim_test::TestData("randles-1pct.txt"));
+    LoadSpectrum(s);
+    doc->SetTitle("randles.bin");
+    doc->m_strDataName = "randles.bin";
+    OpenEditor();
+    Command(ID_CIRCUIT_MODEL7);
+    Command(ID_CIRCUIT_SIMULATE);
+    EXPECT_EQ(doc->GetTitle(), kSimUnsaved);
+    EXPECT_EQ(doc->m_strDataName, kSimUnsaved);
+    EXPECT_EQ(doc->m_bDataSaved, 0);
+
+    OpenEditor();
+    const float before = c->m_elements[4].param[0];
+    const size_t boxes = ui->boxes.size();
+    Command(ID_CIRCUIT_FITTING);
+    ASSERT_EQ(ui->boxes.size(), boxes + 1);
+    EXPECT_EQ(ui->boxes.back().text, kSimulatedData);
+    EXPECT_EQ(c->m_nPendingMode, 0);
+    EXPECT_EQ(g_bImpFitRunning, 0);
+    EXPECT_EQ(doc->m_setup.SourceFit, 0);
+    EXPECT_EQ(c->m_elements[4].param[0], before);
+
+    // Measured data again: the same circuit fits them.
+    LoadSpectrum(s);
+    OpenEditor();
+    Command(ID_CIRCUIT_MODEL1);
+    Command(ID_CIRCUIT_FITTING);
+    Enabled(ID_CIRCUIT_FITTING);
+    EXPECT_EQ(doc->m_setup.SourceFit, 1);
+    EXPECT_NEAR(c->m_elements[4].param[0], s.truth[1], 0.02 * s.truth[1]);
+}

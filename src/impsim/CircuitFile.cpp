@@ -88,7 +88,9 @@ int CImpCircuit::ReadImpFile() {
         else
             DecodeOldElement(buf, elements[i]);
     }
-    if (!in.ok() || !ValidateCircuit(elements + 1, E, wires + 1, W)) return NotImpFile();
+    if (!in.ok() || !ValidateCircuit(elements + 1, E, wires + 1, W) || !ValuesMeant(elements + 1, E))
+        return NotImpFile();
+    ClampToPage(elements + 1, E, wires + 1, W);
 
     if (format == 0) m_nModel = 0;
     std::memcpy(m_wires, wires, sizeof wires);
@@ -109,8 +111,15 @@ int CImpCircuit::ReadImpFile() {
 
 void CImpCircuit::TakeStoredCircuit(const uint8_t* elements, int E, const uint8_t* wires, int W) {
     if (!ValidateCircuitBytes(elements, E, wires, W)) return;
-    for (int i = 1; i <= E; ++i) DecodeElement(elements + size_t(i - 1) * kElementBytes, m_elements[i]);
-    for (int i = 1; i <= W; ++i) DecodeWire(wires + size_t(i - 1) * kWireBytes, m_wires[i]);
+    ImpElement el[kMaxRecords];
+    ImpWire wi[kMaxWires + 1];
+    for (int i = 1; i <= E; ++i) DecodeElement(elements + size_t(i - 1) * kElementBytes, el[i]);
+    for (int i = 1; i <= W; ++i) DecodeWire(wires + size_t(i - 1) * kWireBytes, wi[i]);
+    // Values no editor could hold leave the circuit as it was; the data set still loads.
+    if (!ValuesMeant(el + 1, E)) return;
+    ClampToPage(el + 1, E, wi + 1, W);
+    std::memcpy(m_elements + 1, el + 1, sizeof(ImpElement) * size_t(E));
+    std::memcpy(m_wires + 1, wi + 1, sizeof(ImpWire) * size_t(W));
     m_nElementCount = E;
     m_nWireCount = W;
     m_nModel = 0;  // the records carry no model: a stale closed form must not apply to them

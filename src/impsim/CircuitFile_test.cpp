@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "impsim/ImpSimTesting.h"
 #include "platform/BinaryFile.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 
 using namespace impsim;
@@ -37,6 +39,7 @@ bool SameTables(const CImpCircuit& a, const CImpCircuit& b) {
 }
 
 void Put32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void PutF(std::vector<uint8_t>& b, size_t at, float v) { std::memcpy(b.data() + at, &v, 4); }
 
 }  // namespace
 
@@ -147,6 +150,9 @@ TEST_F(File, DamagedFilesAreRefusedAndChangeNothing) {
         {"kind 11", [&](auto& b) { Put32(b, element(4, 12), 11); }},
         {"NaN parameter", [&](auto& b) { Put32(b, element(4, 28), 0x7FC00000); }},
         {"infinite bound", [&](auto& b) { Put32(b, element(4, 60), 0x7F800000); }},
+        {"R -1e30", [&](auto& b) { PutF(b, element(3, 28), -1e30f); }},
+        {"W 1e30", [&](auto& b) { PutF(b, element(5, 28), 1e30f); }},
+        {"negative C", [&](auto& b) { PutF(b, element(6, 28), -1e-6f); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -193,4 +199,63 @@ TEST_F(File, ChoosingAndNamingFiles) {
     EXPECT_EQ(name, "r.imp");
     CImpCircuit::FileNameFromPath(name, "xcell.imp");
     EXPECT_EQ(name, "cell.imp");
+}
+
+// Positions far off the page come onto it, both from a circuit file and from the circuit a
+// data file carries, so the drawing's integer arithmetic cannot overflow; a negative resistance
+// the dialog allows still loads, values no editor holds leave the circuit as it was.
+TEST_F(File, ExtremePositionsComeOntoThePageAndUnmeantValuesAreRefused) {
+    auto model = std::make_unique<CImpCircuit>();
+    model->LoadModel(1);
+    model->m_elements[3].param[0] = -5;
+    model->m_elements[4].x = INT_MAX;
+    model->m_elements[4].y = INT_MIN;
+    model->m_elements[6].y = INT_MAX - 10;
+    model->m_wires[2].pt[1] = {INT_MIN, INT_MAX};
+    model->m_wires[3].pt[20] = {INT_MAX, INT_MAX};
+    model->m_strFileName = Path("far.imp");
+    ASSERT_EQ(model->WriteImpFile(), 1);
+    std::vector<uint8_t> elements(size_t(model->m_nElementCount) * kElementBytes),
+        wires(size_t(model->m_nWireCount) * kWireBytes);
+    for (int i = 1; i <= model->m_nElementCount; ++i)
+        EncodeElement(model->m_elements[i], &elements[size_t(i - 1) * kElementBytes]);
+    for (int i = 1; i <= model->m_nWireCount; ++i)
+        EncodeWire(model->m_wires[i], &wires[size_t(i - 1) * kWireBytes]);
+
+    for (bool fromDataFile : {false, true}) {
+        SCOPED_TRACE(fromDataFile ? "data file" : "circuit file");
+        c = std::make_unique<CImpCircuit>();
+        if (fromDataFile) {
+            c->TakeStoredCircuit(elements.data(), model->m_nElementCount, wires.data(),
+                                 model->m_nWireCount);
+        } else {
+            c->m_strFileName = model->m_strFileName;
+            ASSERT_EQ(c->ReadImpFile(), 1);
+        }
+        ASSERT_EQ(c->m_nElementCount, 6);
+        EXPECT_EQ(c->m_elements[3].param[0], -5);
+        EXPECT_EQ(c->m_elements[4].x, 10000);
+        EXPECT_EQ(c->m_elements[4].y, 0);
+        EXPECT_EQ(c->m_elements[6].y, 10000);
+        EXPECT_EQ(c->m_wires[2].pt[1].x, 0);
+        EXPECT_EQ(c->m_wires[2].pt[1].y, 10000);
+        EXPECT_EQ(c->m_wires[3].pt[20].x, 10000);
+        RecordingDrawContext dc(800, 600);
+        c->m_rcWindow = RECT{0, 0, 800, 600};
+        c->m_nPendingMode = 0;
+        c->Draw(dc);  // the sanitizers watch the arithmetic here
+        EXPECT_TRUE(dc.HasText("R1"));
+    }
+
+    // -1e30 for a resistance: the circuit file is refused with its message, the stored circuit
+    // is passed over; either way the circuit in the editor stays.
+    float huge = -1e30f;
+    std::memcpy(&elements[2 * kElementBytes + 28], &huge, 4);
+    c = std::make_unique<CImpCircuit>();
+    c->LoadModel(2);
+    auto before = std::make_unique<CImpCircuit>();
+    before->LoadModel(2);
+    c->TakeStoredCircuit(elements.data(), model->m_nElementCount, wires.data(), model->m_nWireCount);
+    EXPECT_TRUE(SameTables(*c, *before));
+    EXPECT_EQ(c->m_nModel, 2);
 }

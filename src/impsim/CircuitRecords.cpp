@@ -1,5 +1,6 @@
 #include "impsim/CircuitRecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -145,6 +146,32 @@ bool ValidateCircuit(const ImpElement* elements, int E, const ImpWire* wires, in
         const ImpWire& w = wires[i];
         if (!ConnectorOk(w.from, E) || !ConnectorOk(w.to, E)) return false;
         if (w.n < 0 || w.n > impsim::kMaxRoutePoint) return false;
+    }
+    return true;
+}
+
+void ClampToPage(ImpElement* elements, int E, ImpWire* wires, int W) {
+    auto clamp = [](int32_t& v) { v = std::clamp<int32_t>(v, 0, 10000); };
+    for (int i = 0; i < E; ++i) {
+        clamp(elements[i].x);
+        clamp(elements[i].y);
+    }
+    for (int i = 0; i < W; ++i)
+        for (ImpPoint& p : wires[i].pt) {
+            clamp(p.x);
+            clamp(p.y);
+        }
+}
+
+bool ValuesMeant(const ImpElement* elements, int E) {
+    for (int i = 0; i < E; ++i) {
+        const ImpElement& e = elements[i];
+        if (e.kind < impsim::kResistor || e.kind > impsim::kGerischer) continue;
+        for (int j = 0; j < std::clamp<int32_t>(e.paramCount, 0, 5); ++j) {
+            const float v = e.param[j];
+            if (!std::isfinite(v) || std::fabs(v) > 1e20f) return false;
+            if (v < 0 && e.kind != impsim::kResistor) return false;
+        }
     }
     return true;
 }

@@ -64,3 +64,9 @@ void DecodeOldElement(const uint8_t* in, ImpElement& e);
 bool ValidateCircuit(const ImpElement* elements, int E, const ImpWire* wires, int W);
 // The same on the stored bytes (276-byte elements, 180-byte wires).
 bool ValidateCircuitBytes(const uint8_t* elements, int E, const uint8_t* wires, int W);
+// Puts every element position and route point onto the editor's page (0..10000 both ways), so
+// the drawing's integer arithmetic stays in range whatever a file held.
+void ClampToPage(ImpElement* elements, int E, ImpWire* wires, int W);
+// The values of the user elements' parameters are ones an editor could hold: no magnitude
+// beyond the unbounded 1e20 and, a resistor's apart, none negative.
+bool ValuesMeant(const ImpElement* elements, int E);

@@ -149,6 +149,7 @@ protected:
             b->FreqWord = 10;
             b->DateTime1 = 2024, b->DateTime2 = 3, b->DateTime3 = 4;
             b->DateTime4 = 5, b->DateTime5 = 6, b->DateTime6 = 7;
+            b->SourceSimulation = b->SourceFit = 0;
         }
     }
 

@@ -32,6 +32,10 @@ inline constexpr const char* kRearrangement = "ReArr = %d";
 inline constexpr const char* kStatusError = "Error = %10.4g     ";
 inline constexpr const char* kStatusTime = "Time = %.1f sec    ";
 inline constexpr const char* kWindowTitle = "%s - %s";
+inline constexpr const char* kSimUnsaved = "Sim Unsaved";
+inline constexpr const char* kSimulatedData =
+    "The data set is a simulated spectrum, not a measurement. Open measured data to fit.";
+inline constexpr const char* kPoorFit = "Poor fit: error far above the data's scatter";
 // clang-format on
 
 // Pending modes of the editor.

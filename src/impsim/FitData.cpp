@@ -79,6 +79,31 @@ float CImpCircuit::FitError() {
     return sum;
 }
 
+// Each inner point against the straight line through its two neighbours on the logarithmic
+// frequency axis: a smooth spectrum leaves almost nothing, noise leaves its own size (the
+// deviation of one point and half of each neighbour's, hence the variance factor).
+float CImpCircuit::DataScatter() const {
+    const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
+    double sum = 0;
+    int count = 0;
+    for (int i = first + 1; i + 1 < end; ++i) {
+        if (m_omega[i - 1] <= 0 || m_omega[i] <= 0 || m_omega[i + 1] <= 0 || m_weight[i] <= 0)
+            continue;
+        const double x0 = std::log(double(m_omega[i - 1])), x1 = std::log(double(m_omega[i])),
+                     x2 = std::log(double(m_omega[i + 1]));
+        if (x2 == x0) continue;
+        const double t = (x1 - x0) / (x2 - x0);
+        if (!(t > 0 && t < 1)) continue;
+        const double dr = m_measRe[i] - ((1 - t) * m_measRe[i - 1] + t * m_measRe[i + 1]);
+        const double di = m_measIm[i] - ((1 - t) * m_measIm[i - 1] + t * m_measIm[i + 1]);
+        const double factor = 1 + (1 - t) * (1 - t) + t * t;
+        sum += (dr * dr + di * di) / (double(m_weight[i]) * factor);
+        ++count;
+    }
+    if (count < 3 || !std::isfinite(sum)) return 0;
+    return float(std::sqrt(sum / count));
+}
+
 void CImpCircuit::SetParameterBounds(int element) {
     ImpElement& e = m_elements[element];
     if (e.kind < 1 || e.kind > 10) return;

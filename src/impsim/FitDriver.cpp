@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
@@ -73,6 +74,13 @@ void CImpCircuit::DrawAllLabels(DrawContext& dc) {
     for (int i = 3; i <= m_nElementCount; ++i) DrawElementLabel(dc, i);
 }
 
+// A fit that ends far above the scatter of the data it fits has missed the minimum, or the
+// circuit does not describe the data: either way its values are not a result to trust.
+void CImpCircuit::JudgeFit(float rms) {
+    const float scatter = DataScatter();
+    m_bPoorFit = scatter > 0 && std::isfinite(rms) && rms > kPoorFitRatio * scatter ? 1 : 0;
+}
+
 void CImpCircuit::Fit(DrawContext& dc) {
     // Work served while the fit pumps messages (a close, a key) asks this, not the flags,
     // which a leave-simulation command clears under the running fit.
@@ -80,9 +88,11 @@ void CImpCircuit::Fit(DrawContext& dc) {
         OnStack() { ++g_nImpFitDepth; }
         ~OnStack() { --g_nImpFitDepth; }
     } onStack;
+    m_bPoorFit = 0;
     if (m_nModel == 2) {
         FitModel2();
         PushHistory();
+        JudgeFit(std::sqrt(m_fError / float(std::max(m_nWindowCount, 1))));
         return;
     }
     const float tol = m_fTolerance;
@@ -156,7 +166,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
                             ImpElement& e = m_elements[i];
                             if (e.freeCount <= 0) continue;
                             for (int k = 0; k < std::min(e.paramCount, 5); ++k) {
-                                if (e.fixed[k]) continue;
+                                if (e.fixed[k] || IsExponent(e.kind, k)) continue;
                                 e.param[k] /= 6.0f * float(r);
                                 e.param[k] = std::clamp(e.param[k], e.lower[k], std::max(e.lower[k], e.upper[k]));
                             }
@@ -215,6 +225,11 @@ void CImpCircuit::Fit(DrawContext& dc) {
         text[sizeof text - 1] = 0;
         CompactExponent(text);
         DrawStatus(dc, kErrorX, kRed, text);
+        JudgeFit(m_fError);
+        if (m_bPoorFit) {
+            dc.SetTextColor(kRed);
+            dc.TextOut(kErrorX, kPoorFitY, editor::kPoorFit);
+        }
     } else {
         DrawStatus(dc, kErrorX, kRed, kErrorZeroEnd);
     }

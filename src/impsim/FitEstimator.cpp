@@ -21,6 +21,34 @@ bool Holds(const ImpElement* el, int c, int wanted) {
     return false;
 }
 
+// Element i's two connectors are joined by a path of elements that carry direct current
+// (resistors, inductors, the transmissive diffusion, the Cole and Gerischer elements): then the
+// lowest frequencies pass beside it and do not show its own impedance.
+bool BypassedAtLowFrequency(const ImpElement* el, int last, int i) {
+    constexpr int kOffset = kMaxElement;
+    int parent[2 * kMaxElement + 1];
+    for (int k = 0; k <= 2 * kMaxElement; ++k) parent[k] = k;
+    auto root = [&](int c) {
+        int r = c + kOffset;
+        while (parent[r] != r) r = parent[r] = parent[parent[r]];
+        return r;
+    };
+    auto join = [&](int a, int b) { parent[root(a)] = root(b); };
+    for (int k = 1; k <= last; ++k) {
+        for (int j = 1; j <= std::clamp(el[k].leftCount, 0, kMaxLinks); ++j)
+            if (std::abs(el[k].left[j]) <= last && el[k].left[j] != 0) join(-k, el[k].left[j]);
+        for (int j = 1; j <= std::clamp(el[k].rightCount, 0, kMaxLinks); ++j)
+            if (std::abs(el[k].right[j]) <= last && el[k].right[j] != 0) join(k, el[k].right[j]);
+    }
+    for (int k = 3; k <= last; ++k) {
+        const int kind = el[k].kind;
+        const bool dc = kind == kResistor || kind == kInductor || kind == kColeCole ||
+                        kind == kColeDavidson || kind == kFiniteDiffusion || kind == kGerischer;
+        if (k != i && dc) join(-k, k);
+    }
+    return root(-i) == root(i);
+}
+
 void Pin(ImpElement& e, double value, double lowFactor, double highFactor) {
     e.param[0] = float(value);
     e.lower[0] = float(value * lowFactor);
@@ -182,14 +210,21 @@ void CImpCircuit::EstimateParameters() {
         for (int i = 3; i <= last; ++i) {
             ImpElement& e = m_elements[i];
             if (estimated[i] || m_shorted[i] || e.fixed[0]) continue;
+            if ((e.kind == kWarburg || e.kind == kCpe) && BypassedAtLowFrequency(m_elements, last, i))
+                continue;
             switch (e.kind) {
-            case kResistor: e.param[0] = 10000; break;
-            case kCapacitor:
-            case kInductor: e.param[0] = 0.618f; break;
-            case kWarburg: Pin(e, -1 / (1.414 * zi[ref] * m_sqrtOmega[ref]), 0.95, 1.05); break;
+            // Resistors, capacitors and inductors the spectrum does not show keep the values
+            // the search has: a fixed guess for them is no estimate.
+            // A spectrum that is not capacitive at its low end gives no admittance to read.
+            case kWarburg: {
+                const double y0 = -1 / (1.414 * zi[ref] * m_sqrtOmega[ref]);
+                if (std::isfinite(y0) && y0 > 0) Pin(e, y0, 0.95, 1.05);
+                break;
+            }
             case kCpe: {
                 const double ne = e.param[1];
-                Pin(e, std::cos(ne * kPi / 2) / (std::pow(double(w[ref]), ne) * zr[ref]), 0.95, 1.05);
+                const double y0 = std::cos(ne * kPi / 2) / (std::pow(double(w[ref]), ne) * zr[ref]);
+                if (std::isfinite(y0) && y0 > 0) Pin(e, y0, 0.95, 1.05);
                 break;
             }
             default: break;
@@ -228,4 +263,30 @@ void CImpCircuit::EstimateParameters() {
         }
     }
     RestoreFixed();
+}
+
+// The estimator reads each recognised element from one feature of the spectrum; inside a
+// circuit it was not made for, its reading undoes what the search found. Its values (and the
+// bounds it narrows) therefore stay only when the circuit fits the data better with them.
+void CImpCircuit::TryEstimate() {
+    const int last = m_nElementCount;
+    SimulateAll();
+    const float before = FitError();
+    float param[kMaxRecords][5], lower[kMaxRecords][5], upper[kMaxRecords][5];
+    for (int i = 3; i <= last; ++i) {
+        std::copy(m_elements[i].param, m_elements[i].param + 5, param[i]);
+        std::copy(m_elements[i].lower, m_elements[i].lower + 5, lower[i]);
+        std::copy(m_elements[i].upper, m_elements[i].upper + 5, upper[i]);
+    }
+    EstimateParameters();
+    SimulateAll();
+    // Better than the best fit so far, too: the bounds it narrows hold for every later trial
+    // of the pass, so an estimate that only mends one poor trial would trap the rest.
+    if (FitError() < std::min(before, m_fBestError)) return;
+    for (int i = 3; i <= last; ++i) {
+        std::copy(param[i], param[i] + 5, m_elements[i].param);
+        std::copy(lower[i], lower[i] + 5, m_elements[i].lower);
+        std::copy(upper[i], upper[i] + 5, m_elements[i].upper);
+    }
+    SimulateAll();
 }

@@ -10,7 +10,43 @@ using namespace impsim;
 namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0);
 constexpr float kExpand = 2.717f, kReverse = -0.618f;
+
+// The size a step of an exponent is measured against: its distance to the nearer bound, kept
+// above a hundredth of its range so it can still leave a bound it sits on.
+float Room(float v, float lo, float hi) {
+    return std::max(std::min(v - lo, hi - v), 0.01f * (hi - lo));
+}
+
+// The simplex works on search coordinates in which equal distances mean like changes of the
+// response: the logarithm of a scale (a capacitance and a resistance differ by nine decades,
+// an absolute offset suits neither), the log-odds of an exponent within its bounds.
+float Encode(const ImpElement& e, int k, float v) {
+    const double lo = e.lower[k], hi = e.upper[k];
+    if (IsExponent(e.kind, k) && hi > lo) {
+        const double room = 1e-6 * (hi - lo);
+        const double x = std::clamp(double(v), lo + room, hi - room);
+        return float(std::log((x - lo) / (hi - x)));
+    }
+    return float(std::log(std::max(double(v), 1e-30)));
+}
+
+float Decode(const ImpElement& e, int k, float u) {
+    const double lo = e.lower[k], hi = e.upper[k];
+    if (IsExponent(e.kind, k) && hi > lo) return float(lo + (hi - lo) / (1 + std::exp(-double(u))));
+    return float(std::exp(std::min(double(u), 80.0)));
+}
 }  // namespace
+
+int CImpCircuit::CollectSearch(float* out) const {
+    int n = 0;
+    for (int i = 3; i <= m_nElementCount; ++i) {
+        const ImpElement& e = m_elements[i];
+        if (e.freeCount <= 0) continue;
+        for (int k = 0; k < std::min(e.paramCount, 5); ++k)
+            if (!e.fixed[k] && n < kMaxFree) out[n++] = Encode(e, k, e.param[k]);
+    }
+    return n;
+}
 
 void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
     const float tol = m_fTolerance;
@@ -40,7 +76,7 @@ void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
                     continue;
                 }
                 float& v = e.param[k];
-                value(v, e.lower[k], e.upper[k], step[i][k]);
+                value(IsExponent(e.kind, k), v, e.lower[k], e.upper[k], step[i][k]);
                 v -= step[i][k];
             }
         }
@@ -61,15 +97,15 @@ void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
             if (v < e.lower[k]) v = a % 2 == 0 ? e.lower[k] : 0.146f * e.upper[k];
         }
     }
-    resetFree([](float& v, float lo, float hi, float& s) {
+    resetFree([](bool exponent, float& v, float lo, float hi, float& s) {
         if (v >= hi) {
             v = 0.618f * hi;
-            s = 0.618f * v;
+            s = 0.618f * (exponent ? Room(v, lo, hi) : v);
         } else if (v <= lo) {
             v = 0.382f * hi;
-            s = -0.618f * v;
+            s = -0.618f * (exponent ? Room(v, lo, hi) : v);
         } else {
-            s = 0.618f * v;
+            s = 0.618f * (exponent ? Room(v, lo, hi) : v);
         }
     });
     {
@@ -77,16 +113,22 @@ void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
         float lastTrial = m_fError;
         for (int t = 0; t < N; ++t) {
             if (converged(evaluate()) || g_bImpFitStop) goto end;
-            if (a == 4 && (t == 0 || t == N / 2)) EstimateParameters();
+            if (a == 4 && (t == 0 || t == N / 2)) TryEstimate();
             if (a == 4 && h == 2) {
-                if (t == 0 || t == N / 2) EstimateParameters();
+                if (t == 0 || t == N / 2) TryEstimate();
                 if (converged(evaluate())) goto end;
             }
             if (m_fError == u || (t > g && (t - g) % 2 == 0)) {
                 if (++h % 3 == 0) {
                     if (++g > 14) goto end;
                     const float gen = float(g);
-                    resetFree([gen](float& v, float lo, float hi, float& s) {
+                    resetFree([gen](bool exponent, float& v, float lo, float hi, float& s) {
+                        if (exponent) {
+                            // Stays where it is, with a step that shrinks as the stalls add up.
+                            v = std::clamp(v, lo, hi);
+                            s = 0.618f * Room(v, lo, hi) / gen;
+                            return;
+                        }
                         if (lo < v && v < hi) {
                             v = v / (gen * kExpand);
                         } else {
@@ -185,12 +227,13 @@ void CImpCircuit::FitPassSimplex(int a, DrawContext& dc) {
         else
             SetParameterBounds(i);
     }
-    EstimateParameters();
+    TryEstimate();
     SimulateAll();
     m_fError = FitError();
     if (converged(m_fError)) return;
+    m_nFreeTotal = CollectSearch(m_simplex[0]);
+    std::copy(m_simplex[0], m_simplex[0] + m_nFreeTotal, m_best);
     if (!g_bImpFitStop) {
-        m_nFreeTotal = CollectFree(m_simplex[0]);
         const int n = m_nFreeTotal;
         BuildSimplex(a);
         for (int t = 0; t < 20 * n; ++t) {
@@ -241,7 +284,9 @@ void CImpCircuit::BuildSimplex(int a) {
         const float d = float(r * r) * scale;
         const float p = d / (float(n) * 1.414f) * (std::sqrt(float(n + 1)) + float(n) - 1);
         const float s = d / (float(n) * 1.414f) * (std::sqrt(float(n + 1)) - 1);
-        for (int j = 0; j < n; ++j) m_simplex[r][j] = m_simplex[0][j] + (j == r - 1 ? p : s);
+        // The offsets are fractions of each value, taken on the search coordinates.
+        const float lp = std::log1p(p), ls = std::log1p(s);
+        for (int j = 0; j < n; ++j) m_simplex[r][j] = m_simplex[0][j] + (j == r - 1 ? lp : ls);
     }
 }
 
@@ -252,7 +297,7 @@ void CImpCircuit::ApplyVertex(int estimate, float* vector) {
         if (e.freeCount <= 0) continue;
         for (int k = 0; k < std::min(e.paramCount, 5); ++k) {
             if (e.fixed[k] || j >= kMaxFree) continue;
-            float v = vector[j++];
+            float v = Decode(e, k, vector[j++]);
             const float lo = e.lower[k], hi = e.upper[k];
             if (v > hi) v = lo + 0.618f * (hi - lo);
             if (v < lo) v = lo + 0.382f * (hi - lo);
@@ -260,8 +305,8 @@ void CImpCircuit::ApplyVertex(int estimate, float* vector) {
         }
     }
     if (estimate) {
-        EstimateParameters();
-        CollectFree(vector);
+        TryEstimate();
+        CollectSearch(vector);
     }
 }
 

@@ -78,6 +78,7 @@ public:
     unsigned m_nStartTick = 0, m_nElapsedMs = 0;
     int m_nProgressY = impsim::kStatusY;
     long m_nSimulations = 0;      // SimulateAll calls since the last PrepareFitData
+    int m_bPoorFit = 0;           // the last fit ended far above the data's own scatter
 
     // ---- Undo history: level 0 the newest
     struct HistoryLevel {
@@ -225,6 +226,11 @@ public:
     int PrepareFitData();
     void SetFitWindow();
     float FitError();
+    // The measured points' own scatter over the fit window, as a root-mean-square relative
+    // deviation comparable with the fit's error; 0 when the window is too short to tell.
+    float DataScatter() const;
+    // Sets the poor-fit flag from the fit's final root-mean-square error.
+    void JudgeFit(float rms);
     void SetParameterBounds(int element);
     void RestoreFixed();
     float FitModel2();
@@ -238,6 +244,8 @@ public:
     void RankVertices();
     int SimplexStep(DrawContext& dc, int n, const int* order);
     void EstimateParameters();
+    // Runs the estimator and keeps what it set only when the fit's error falls.
+    void TryEstimate();
     static double CircleRadius(double x1, double y1, double x2, double y2, double x3, double y3);
     void FindParallelPair(const int* estimated, int& resistor, int& partner) const;
 
@@ -247,6 +255,8 @@ private:
     bool TakesNoPart(int element) const;
     void ExcludeElement(int element);
     int CollectFree(float* out) const;
+    // The free parameters in the simplex's search coordinates (see ApplyVertex).
+    int CollectSearch(float* out) const;
     void DrawStatus(DrawContext& dc, int x, COLORREF color, const char* text);
     void DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color);
     void DrawTime(DrawContext& dc);

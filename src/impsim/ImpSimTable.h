@@ -74,6 +74,13 @@ inline constexpr BoundsRow kBounds[11] = {
     {2, {1e-12f, 1e-12f, 0},        {1e12f, 1e12f, 0}},
 };
 
+// An exponent (a constant phase element's n, a Cole element's alpha) shapes the response
+// between its bounds; every other parameter is a scale, positive and spanning decades. The
+// searches step an exponent within the room it has and never divide it.
+inline constexpr bool IsExponent(int kind, int k) {
+    return k == 1 && (kind == kCpe || kind == kColeCole || kind == kColeDavidson);
+}
+
 inline constexpr const char* kModelTitles[11] = {
     "",
     "Model  1 :  R ( C | ( R W ) )",
@@ -116,5 +123,9 @@ inline constexpr const char* kErrorZeroEnd = "Error = 0       ";
 inline constexpr const char* kErrorGreat = "Error = Great       ";
 inline constexpr const char* kTimeLine = "Time = %.1f sec     ";
 inline constexpr int kStatusY = 9500, kErrorX = 1000, kTimeX = 3500;
+// A fit whose error exceeds this many times the data's own scatter is called poor; its note
+// stands on the line below the error.
+inline constexpr float kPoorFitRatio = 3;
+inline constexpr int kPoorFitY = 9000;
 
 }  // namespace impsim
