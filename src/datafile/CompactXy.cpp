@@ -10,7 +10,7 @@ int CDataFile::ReadCompactXy(const std::string& path) {
     BinaryReader in;
     if (m_file.HasBytes() && path.empty())
         in = BinaryReader(m_file.Bytes());
-    else if (!in.Open(path))
+    else if (!in.Open(path, DataFileLayout::kMaxFileBytes))
         return 0;
     if (in.Size() < 6 || in.U16() != uint16_t(DataFileLayout::kTypeCode)) return 0;
     const uint16_t version = in.U16();

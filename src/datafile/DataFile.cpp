@@ -139,7 +139,7 @@ int CDataFile::SerializeBin() {
         if (m_file.HasBytes()) {
             in = BinaryReader(m_file.Bytes());
             s = ReadDataFile(in, *this, opt);
-        } else if (in.Open(m_file.GetFilePath())) {
+        } else if (in.Open(m_file.GetFilePath(), DataFileLayout::kMaxFileBytes)) {
             s = ReadDataFile(in, *this, opt);
         }
     }

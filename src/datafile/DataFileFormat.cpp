@@ -1,6 +1,7 @@
 #include "datafile/DataFileFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -260,6 +261,19 @@ std::vector<uint8_t> DataFileBytes(const CDataFile& rec) {
 
 namespace {
 
+// The values the display divides by, folds with or counts through: a stored NaN or infinity
+// would travel into every derivation of the data set.
+bool ScalesAreNumbers(const EcParamBlock& p) {
+    const float values[] = {p.InitE,       p.FinalE,  p.HighE,     p.LowE,     p.CenterE,
+                            p.ScanRate,    p.IncrE,   p.InitPN,    p.SweepSegments,
+                            p.SampleInterval,         p.Sensitivity,          p.QuietTime,
+                            p.PulseWidth,  p.Amplitude, p.RunTime, p.Frequency, p.LowFreq,
+                            p.HighFreq};
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 class BodyReader {
 public:
     BodyReader(BinaryReader& in, bool crc) : m_in(in), m_useCrc(crc) {}
@@ -326,6 +340,8 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
         uint64_t(Nx) > 4ull * uint64_t(N) || uint64_t(Ny) > 4ull * uint64_t(N) ||
         uint64_t(Na) > 2ull * uint64_t(N))
         return DataFileStatus::NotProper;
+    // Every writer stores at least N values in both arrays: fewer would show as invented zeros.
+    if (Nx < uint32_t(N) || Ny < uint32_t(N)) return DataFileStatus::NotProper;
     for (int i = 52; i < 64; ++i)
         if (h[i]) return DataFileStatus::NotProper;
     // The smallest body these counts allow must be there before anything is allocated.
@@ -339,7 +355,8 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     uint8_t fixed[kFixedSize - kHeaderSize];
     if (!b.Get(fixed, sizeof fixed)) return DataFileStatus::NotProper;
     DecodeFixed(fixed, rec);
-    if (rec.m_data.TechniqueId != technique || rec.m_data.PointCount != N)
+    if (rec.m_data.TechniqueId != technique || rec.m_data.PointCount != N ||
+        !ScalesAreNumbers(rec.m_data))
         return DataFileStatus::NotProper;
     for (int i = 0; i < kStringCount; ++i)
         if (!b.Str(*StringAt(rec, i))) return DataFileStatus::NotProper;

@@ -77,6 +77,11 @@ inline constexpr uint32_t kMaxStringUnits = 65535;
 inline constexpr uint32_t kMaxListEntries = 65536;
 inline constexpr int kMinElements = 2, kMaxElements = 19, kMaxWires = 40, kMaxLinks = 19;
 inline constexpr int kMaxRoute = 19;
+// The largest file a reader opens: four arrays of 4 x 16M values with room for the rest.
+inline constexpr uint64_t kMaxFileBytes = 2ull << 30;
+// A text file for import: it is read as a stream and stops at the data length, so the limit
+// only keeps a run of lines that are no data from going on for ever.
+inline constexpr uint64_t kMaxTextFileBytes = 16ull << 30;
 }  // namespace DataFileLayout
 
 // What a reader found; the caller turns it into a message (or keeps quiet).

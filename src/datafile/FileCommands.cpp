@@ -21,6 +21,7 @@
 #include "export/TextForm.h"
 #include "impsim/ImpCircuit.h"
 #include "link/Downld.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "results/DataRecord.h"
@@ -497,23 +498,18 @@ int CEcDoc::OnOpenDocument(const std::string& path) {
     return LoadBinaryData(path);
 }
 
-namespace {
-// Why `path` cannot be read as a file ("Cannot open file " + name and the system's reason);
-// empty when it can.
-std::string OpenFailureText(const std::string& path) {
-    struct stat st {};
-    int error = 0;
-    if (::stat(path.c_str(), &st) != 0) error = errno;
-    else if (S_ISDIR(st.st_mode)) error = EISDIR;
-    else if (::access(path.c_str(), R_OK) != 0) error = errno;
-    if (!error) return "";
-    return DataFileTexts::kCannotOpenFile + path + "\n" + std::strerror(error);
+std::string DataFileDoc::OpenFailureText(const std::string& path) {
+    RegularFile file;
+    const FileOpenStatus status = file.Open(path, DataFileLayout::kMaxTextFileBytes);
+    const bool refused = status == FileOpenStatus::CannotOpen ||
+                         (status == FileOpenStatus::NotRegular && file.Error() == EISDIR);
+    if (!refused) return "";
+    return DataFileTexts::kCannotOpenFile + path + "\n" + std::strerror(file.Error());
 }
-}  // namespace
 
 int CEcDoc::LoadBinaryData(const std::string& path) {
     // A missing file or a folder is not a damaged data file: say what the system says.
-    const std::string failure = OpenFailureText(path);
+    const std::string failure = DataFileDoc::OpenFailureText(path);
     if (!failure.empty()) {
         if (m_bShowErrors) {
             MessageBeep(0);

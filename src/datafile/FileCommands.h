@@ -17,6 +17,10 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec);
 // opening steps: sensitivity snap, copy to the setup set, display data, names and title.
 // `path` is the file it came from.
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path);
+// Why `path` cannot be opened as a file at all: "Cannot open file " + path and the system's
+// reason for a missing or unreadable file or a folder; empty otherwise (a pipe or a device
+// is left to the reader, which refuses it with its own message).
+std::string OpenFailureText(const std::string& path);
 // Reads a ".bin" file into a record; a failure is reported when `showErrors` is set.
 int ReadRecord(const std::string& path, CDataFile& rec, int showErrors);
 // Writes a record to a path through a temporary file: 1, or 0 with the previous file kept.

@@ -2,19 +2,20 @@
 // without its header), the DigiSim layout, and bare columns of numbers.
 #include "datafile/TextImport.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cfloat>
+#include <climits>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
-#include "platform/BinaryFile.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/Param26D.h"
@@ -22,40 +23,131 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines SplitLines(const std::string& text) {
-    Lines out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-        if (end == text.size()) break;
-        start = end + 1;
-    }
-    return out;
+bool InRange(double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
 }
 
-// Values of a data line: split at ", ", ",", TAB or blanks; every token a number.
+// One line at a time, so that a file is never held whole: the bytes of a file read in
+// pieces, or a text in memory. A line is returned without its "\n" (and a "\r" before it).
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // false at the end, or when the line is longer than any line of a listing or the file
+    // cannot be read (bad() then).
+    virtual bool Next(std::string& line) = 0;
+    virtual bool Rewind() = 0;
+    bool bad() const { return m_bad; }
+
+protected:
+    static constexpr size_t kMaxLine = 1u << 20;
+    bool m_bad = false;
+};
+
+class MemoryLines : public LineSource {
+public:
+    explicit MemoryLines(const std::string& text) : m_text(text) {}
+    bool Next(std::string& line) override {
+        if (m_done) return false;
+        size_t end = m_text.find('\n', m_pos);
+        if (end == std::string::npos) {
+            end = m_text.size();
+            m_done = true;
+        }
+        if (end - m_pos > kMaxLine) {
+            m_bad = m_done = true;
+            return false;
+        }
+        line.assign(m_text, m_pos, end - m_pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        m_pos = end + 1;
+        return true;
+    }
+    bool Rewind() override {
+        m_pos = 0;
+        m_done = m_bad = false;
+        return true;
+    }
+
+private:
+    const std::string& m_text;
+    size_t m_pos = 0;
+    bool m_done = false;
+};
+
+class FileLines : public LineSource {
+public:
+    explicit FileLines(RegularFile& file) : m_file(file), m_buf(64 * 1024) {}
+    bool Next(std::string& line) override {
+        if (m_done) return false;
+        line.clear();
+        for (;;) {
+            if (m_at == m_end) {
+                const ssize_t r = m_file.Read(m_buf.data(), m_buf.size());
+                if (r < 0) {
+                    m_bad = m_done = true;
+                    return false;
+                }
+                if (r == 0) {  // the last line has no "\n"
+                    m_done = true;
+                    break;
+                }
+                m_at = 0;
+                m_end = size_t(r);
+            }
+            const char* from = m_buf.data() + m_at;
+            const void* lf = std::memchr(from, '\n', m_end - m_at);
+            const size_t take = lf ? size_t(static_cast<const char*>(lf) - from) : m_end - m_at;
+            if (line.size() + take > kMaxLine) {
+                m_bad = m_done = true;
+                return false;
+            }
+            line.append(from, take);
+            m_at += take;
+            if (lf) {
+                ++m_at;
+                break;
+            }
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+    bool Rewind() override {
+        m_at = m_end = 0;
+        m_done = m_bad = false;
+        return m_file.Rewind();
+    }
+
+private:
+    RegularFile& m_file;
+    std::vector<char> m_buf;
+    size_t m_at = 0, m_end = 0;
+    bool m_done = false;
+};
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+// Values of a data line: split at ", ", ",", TAB or blanks; every token a number that a
+// float can hold (the arrays are floats).
 bool Numbers(const std::string& line, std::vector<double>& out) {
     out.clear();
     size_t i = 0;
+    const char* text = line.c_str();
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
+        while (i < line.size() && IsSeparator(line[i])) ++i;
         if (i >= line.size()) break;
         size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',') ++j;
-        const std::string tok = line.substr(i, j - i);
+        while (j < line.size() && !IsSeparator(line[j])) ++j;
         char* end = nullptr;
-        const double v = std::strtod(tok.c_str(), &end);
-        if (end != tok.c_str() + tok.size() || !std::isfinite(v)) return false;
+        const double v = std::strtod(text + i, &end);
+        if (end != text + j || !InRange(v, -FLT_MAX, FLT_MAX)) return false;
         out.push_back(v);
         i = j;
     }
     return !out.empty();
+}
+
+bool IsBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
 std::vector<std::string> Captions(const std::string& line) {
@@ -140,51 +232,68 @@ int TechniqueOfLongName(const std::string& name, int& stripping) {
     return -1;
 }
 
+// A header value is taken only when it is a number the technique dialogs could have given:
+// the widest range any offered technique (or the CV simulator) accepts for that field.
 struct Label {
     const char* text;
     float EcParamBlock::*field;
+    double lo, hi;
 };
+// clang-format off
+constexpr double kE = 10, kLongTime = 1e8;
 const Label kLabels[] = {
-    {"Init E (V)", &EcParamBlock::InitE},
-    {"High E (V)", &EcParamBlock::HighE},
-    {"Low E (V)", &EcParamBlock::LowE},
-    {"Final E (V)", &EcParamBlock::FinalE},
-    {"Scan Rate (V/s)", &EcParamBlock::ScanRate},
-    {"Segment", &EcParamBlock::SweepSegments},
-    {"Step", &EcParamBlock::SweepSegments},
-    {"Sample Interval (V)", &EcParamBlock::SampleInterval},
-    {"Sample Interval (s)", &EcParamBlock::SampleInterval},
-    {"Data Storage Interval (s)", &EcParamBlock::SampleInterval},
-    {"Center E (V)", &EcParamBlock::CenterE},
-    {"Pulse Width (sec)", &EcParamBlock::PulseWidth},
-    {"Hold Time at Ef (sec)", &EcParamBlock::PreelectrolysisTime},
-    {"End Current Ratio (%)", &EcParamBlock::EndCurrentRatio},
-    {"Preelectrolysis E (V)", &EcParamBlock::PreelectrolysisE},
-    {"Preelectrolysis Time (s)", &EcParamBlock::PreelectrolysisTime},
-    {"High Frequency (Hz)", &EcParamBlock::HighFreq},
-    {"Low Frequency (Hz)", &EcParamBlock::LowFreq},
-    {"Amplitude (V)", &EcParamBlock::Amplitude},
-    {"Frequency (Hz)", &EcParamBlock::Frequency},
-    {"Incr E (V)", &EcParamBlock::IncrE},
-    {"Run Time (sec)", &EcParamBlock::RunTime},
-    {"Meas Time (sec)", &EcParamBlock::MeasTime},
-    {"Cycles (1-10Hz)", &EcParamBlock::Cycles1},
-    {"Cycles (.1-1Hz)", &EcParamBlock::Cycles2},
-    {"Cycles (.01-.1Hz)", &EcParamBlock::Cycles3},
-    {"Cycles (.001-.01Hz)", &EcParamBlock::Cycles4},
-    {"Cycles (.0001-.001Hz)", &EcParamBlock::Cycles5},
-    {"Cycles (.00001-.0001Hz)", &EcParamBlock::Cycles6},
-    {"RDE Rate (rpm)", &EcParamBlock::RdeRate},
-    {"Deposition E (V)", &EcParamBlock::DepositionE},
-    {"Deposition Time (sec)", &EcParamBlock::DepositionTime},
-    {"Precond E1 (V)", &EcParamBlock::PrecondE1},
-    {"Precond E2 (V)", &EcParamBlock::PrecondE2},
-    {"Precond E3 (V)", &EcParamBlock::PrecondE3},
-    {"Precond T1 (sec)", &EcParamBlock::PrecondT1},
-    {"Precond T2 (sec)", &EcParamBlock::PrecondT2},
-    {"Precond T3 (sec)", &EcParamBlock::PrecondT3},
-    {"Quiet Time (sec)", &EcParamBlock::QuietTime},
+    {"Init E (V)",                &EcParamBlock::InitE,               -kE,     kE},
+    {"High E (V)",                &EcParamBlock::HighE,               -kE,     kE},
+    {"Low E (V)",                 &EcParamBlock::LowE,                -kE,     kE},
+    {"Final E (V)",               &EcParamBlock::FinalE,              -kE,     kE},
+    {"Scan Rate (V/s)",           &EcParamBlock::ScanRate,            1e-6,    1e7},
+    {"Segment",                   &EcParamBlock::SweepSegments,       1,       1000000},
+    {"Step",                      &EcParamBlock::SweepSegments,       1,       320},
+    {"Sample Interval (V)",       &EcParamBlock::SampleInterval,      0.0001,  0.064},
+    {"Sample Interval (s)",       &EcParamBlock::SampleInterval,      4e-7,    20000},
+    {"Data Storage Interval (s)", &EcParamBlock::SampleInterval,      0.01,    100},
+    {"Center E (V)",              &EcParamBlock::CenterE,             -kE,     kE},
+    {"Pulse Width (sec)",         &EcParamBlock::PulseWidth,          0.0001,  1000},
+    {"Hold Time at Ef (sec)",     &EcParamBlock::PreelectrolysisTime, 0,       100000},
+    {"End Current Ratio (%)",     &EcParamBlock::EndCurrentRatio,     0,       100},
+    {"Preelectrolysis E (V)",     &EcParamBlock::PreelectrolysisE,    -kE,     kE},
+    {"Preelectrolysis Time (s)",  &EcParamBlock::PreelectrolysisTime, 0,       100000},
+    {"High Frequency (Hz)",       &EcParamBlock::HighFreq,            0.0001,  3000000},
+    {"Low Frequency (Hz)",        &EcParamBlock::LowFreq,             0.00001, 100000},
+    {"Amplitude (V)",             &EcParamBlock::Amplitude,           0.00005, 1.5},
+    {"Frequency (Hz)",            &EcParamBlock::Frequency,           0.0001,  1000000},
+    {"Incr E (V)",                &EcParamBlock::IncrE,               0.001,   0.25},
+    {"Run Time (sec)",            &EcParamBlock::RunTime,             0,       kLongTime},
+    {"Meas Time (sec)",           &EcParamBlock::MeasTime,            0,       kLongTime},
+    {"Cycles (1-10Hz)",           &EcParamBlock::Cycles1,             0,       256},
+    {"Cycles (.1-1Hz)",           &EcParamBlock::Cycles2,             0,       256},
+    {"Cycles (.01-.1Hz)",         &EcParamBlock::Cycles3,             0,       256},
+    {"Cycles (.001-.01Hz)",       &EcParamBlock::Cycles4,             0,       256},
+    {"Cycles (.0001-.001Hz)",     &EcParamBlock::Cycles5,             0,       256},
+    {"Cycles (.00001-.0001Hz)",   &EcParamBlock::Cycles6,             0,       256},
+    {"RDE Rate (rpm)",            &EcParamBlock::RdeRate,             0,       10000},
+    {"Deposition E (V)",          &EcParamBlock::DepositionE,         -kE,     kE},
+    {"Deposition Time (sec)",     &EcParamBlock::DepositionTime,      0,       100000},
+    {"Precond E1 (V)",            &EcParamBlock::PrecondE1,           -kE,     kE},
+    {"Precond E2 (V)",            &EcParamBlock::PrecondE2,           -kE,     kE},
+    {"Precond E3 (V)",            &EcParamBlock::PrecondE3,           -kE,     kE},
+    {"Precond T1 (sec)",          &EcParamBlock::PrecondT1,           0,       6400},
+    {"Precond T2 (sec)",          &EcParamBlock::PrecondT2,           0,       6400},
+    {"Precond T3 (sec)",          &EcParamBlock::PrecondT3,           0,       6400},
+    {"Quiet Time (sec)",          &EcParamBlock::QuietTime,           0,       100000},
 };
+// The DigiSim header: potentials, scan rate and cycles (two segments each, at most the
+// dialogs' million segments); the sensitivity decades of the dialogs' lists.
+constexpr double kDigiSimCycles = 500000;
+constexpr double kSensitivityLo = 1.0011e-13, kSensitivityHi = 1;
+// clang-format on
+
+// The number that starts the text after a label; false when there is none.
+bool NumberAfter(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text;
+}
 
 bool Has(const std::vector<std::string>& c, const char* s) {
     return std::find(c.begin(), c.end(), s) != c.end();
@@ -232,128 +341,232 @@ void SetDefaults(EcParamBlock& p, int id) {
 }
 
 // A file that does not tell how its potentials were swept: the sweep is read off the
-// potentials themselves (start, limits, first direction, turns, step), and every row is
-// shown, since no segment plan of the instrument's describes the rows.
-void SweepFromRows(EcParamBlock& p, const std::vector<std::vector<double>>& rows) {
-    p.ShowAllPoints = 1;
-    if (rows.empty()) return;
-    double lo = rows[0][0], hi = lo, step = 0;
+// potentials themselves (start, limits, first direction, turns, step) as the rows pass, and
+// every row is shown, since no segment plan of the instrument's describes the rows.
+struct SweepOfRows {
+    long rows = 0;
+    double firstX = 0, secondX = 0, lastX = 0, lo = 0, hi = 0, step = 0;
     int direction = 0, turns = 0, first = 0;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const double x = rows[i][0], d = x - rows[i - 1][0];
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-        if (d == 0) continue;
-        const int s = d > 0 ? 1 : -1;
-        if (direction == 0) {
-            first = s;
-            step = std::fabs(d);
-        } else if (s != direction) {
-            ++turns;
+
+    void Add(double x) {
+        if (rows == 0) {
+            firstX = lo = hi = x;
+        } else {
+            if (rows == 1) secondX = x;
+            const double d = x - lastX;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+            if (d != 0) {
+                const int s = d > 0 ? 1 : -1;
+                if (direction == 0) {
+                    first = s;
+                    step = std::fabs(d);
+                } else if (s != direction) {
+                    ++turns;
+                }
+                direction = s;
+            }
         }
-        direction = s;
+        lastX = x;
+        ++rows;
     }
-    p.InitE = float(rows[0][0]);
-    p.FinalE = float(rows.back()[0]);
-    p.HighE = float(hi);
-    p.LowE = float(lo);
-    p.InitPN = first < 0 ? 0.0f : 1.0f;
-    p.SweepSegments = float(turns + 1);
-    if (step > 0) p.SampleInterval = float(step);
+    void Apply(EcParamBlock& p) const {
+        p.ShowAllPoints = 1;
+        if (rows == 0) return;
+        p.InitE = float(firstX);
+        p.FinalE = float(lastX);
+        p.HighE = float(hi);
+        p.LowE = float(lo);
+        p.InitPN = first < 0 ? 0.0f : 1.0f;
+        p.SweepSegments = float(std::min(turns + 1, 1000000));
+        if (step > 0 && std::isfinite(float(step))) p.SampleInterval = float(step);
+    }
+    // The spacing of the first two rows (0 with fewer).
+    double FirstStep() const { return rows >= 2 ? secondX - firstX : 0; }
+};
+
+// The rows kept: X, Y and the second signal, counted against the receiver's capacity as
+// they come, so memory follows the data kept and never the size of the file.
+struct Rows {
+    std::vector<float> x, y, second;
+    long limit = -1;  // rows the receiver takes; -1 before the first row
+    int ycol = 1, scol = -1;
+    SweepOfRows sweep;
+
+    // 0 when the row is kept; otherwise the status that ends the import.
+    DataFileStatus Add(const std::vector<double>& r) {
+        if (long(x.size()) >= limit) return DataFileStatus::TooLarge;
+        x.push_back(float(r[0]));
+        y.push_back(ycol < int(r.size()) ? float(r[size_t(ycol)]) : 0.0f);
+        if (scol >= 0) second.push_back(scol < int(r.size()) ? float(r[size_t(scol)]) : 0.0f);
+        sweep.Add(r[0]);
+        return DataFileStatus::Ok;
+    }
+};
+
+// Values per array of a data set of technique `id` with a second signal or not.
+long ValuesPerPoint(int id, bool secondChannel) {
+    EcParamBlock q{};
+    SetDefaults(q, id);
+    q.SecondChannelData = secondChannel ? 1 : 0;
+    q.PointCount = 1;
+    return std::max(1L, StoredValuesPerArray(q));
 }
 
-double ValueAfter(const std::string& line, const char* label) {
-    return std::strtod(line.c_str() + std::strlen(label), nullptr);
+// What the first pass over the lines learns: the text is checked for control characters,
+// its encoding is decided for the whole file (as one text would be), and whether every line
+// is a row of bare numbers.
+struct FirstPass {
+    bool utf8 = true, any = false, allNumeric = true;
+    std::string first;  // the first line, without a byte order mark
+};
+
+DataFileStatus ScanLines(LineSource& src, FirstPass& scan) {
+    std::string line;
+    std::vector<double> v;
+    for (bool head = true; src.Next(line); head = false) {
+        if (head) {
+            if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+            scan.first = line;
+        }
+        bool high = false;
+        for (char c : line) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 && c != '\r' && c != '\t') return DataFileStatus::NotProper;
+            high = high || u >= 0x80;
+        }
+        if (scan.utf8 && high && DecodeText8(line) != line) scan.utf8 = false;
+        if (scan.allNumeric && !IsBlank(line)) {
+            scan.any = true;
+            if (!Numbers(line, v)) scan.allNumeric = false;
+        }
+    }
+    return src.bad() ? DataFileStatus::NotProper : DataFileStatus::Ok;
 }
 
-}  // namespace
-
-DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& opt, CDataFile& out) {
-    std::string text = raw;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return DataFileStatus::NotProper;
-    }
-    text = DecodeText8(text);
-    const Lines lines = SplitLines(text);
+DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFile& out) {
+    FirstPass scan;
+    if (const DataFileStatus s = ScanLines(src, scan); s != DataFileStatus::Ok) return s;
+    if (!src.Rewind()) return DataFileStatus::NotProper;
+    const bool cp1252 = !scan.utf8;
+    std::string line;
+    bool head = true;
+    auto next = [&](std::string& l) {
+        if (!src.Next(l)) return false;
+        if (head && l.compare(0, 3, "\xEF\xBB\xBF") == 0) l.erase(0, 3);
+        head = false;
+        if (cp1252) l = DecodeWindows1252(l);
+        return true;
+    };
 
     CDataFile rec;
     EcParamBlock& p = rec.m_data;
     int id = -1, stripping = 0;
     int date[6] = {};
     bool dated = false;
-    std::vector<std::vector<double>> rows;
+    Rows rows;
     std::vector<std::string> captions;
     std::vector<double> v;
-    const std::string first = lines.empty() ? "" : Trim(lines[0]);
 
+    // Header values by field, the last one of a field winning, each checked against its range.
     struct Param {
         float EcParamBlock::*field;
         double value;
     };
     std::vector<Param> params;
+    auto setParam = [&](float EcParamBlock::*field, double value, double lo, double hi) {
+        if (!InRange(value, lo, hi)) return false;
+        for (Param& q : params)
+            if (q.field == field) {
+                q.value = value;
+                return true;
+            }
+        params.push_back({field, value});
+        return true;
+    };
     int autoSens = 0, ccIndex = -1, pn = -1;
     double sens = -1;
     bool finalE = false, highE = false;
     long digisimCycles = -1;
     double eswitch = NAN, eend = NAN;
+    long k = 1;
+    // The first row fixes the technique and so the values each point takes.
+    auto beginRows = [&](int technique, const std::vector<std::string>& caps) {
+        Columns(technique, caps, rows.ycol, rows.scol);
+        k = ValuesPerPoint(technique, rows.scol >= 0 && (technique == 0 || technique == 1 || technique == 4));
+        if (k < 2) rows.scol = -1;  // a second signal with no room in the arrays is dropped
+        rows.limit = opt.capacity > 0 ? opt.capacity / k : LONG_MAX;
+    };
 
+    const std::string first = Trim(cp1252 ? DecodeWindows1252(scan.first) : scan.first);
     if (first == "source program: DIGISIM WINDOWS") {
         id = 0;
-        for (const std::string& l : lines) {
-            if (l.rfind("Estart (V): ", 0) == 0) params.push_back({&EcParamBlock::InitE, ValueAfter(l, "Estart (V): ")});
-            else if (l.rfind("Eswitch (V): ", 0) == 0) eswitch = ValueAfter(l, "Eswitch (V): ");
-            else if (l.rfind("Eend (V): ", 0) == 0) eend = ValueAfter(l, "Eend (V): ");
-            else if (l.rfind("v (V/s): ", 0) == 0) params.push_back({&EcParamBlock::ScanRate, ValueAfter(l, "v (V/s): ")});
-            else if (l.rfind("cycles: ", 0) == 0) digisimCycles = std::strtol(l.c_str() + 8, nullptr, 10);
-            else if (Numbers(l, v) && v.size() == 2) rows.push_back(v);
+        captions = {"Potential/V", "Current/A"};
+        beginRows(id, captions);
+        auto after = [](const std::string& l, const char* label) {
+            return l.rfind(label, 0) == 0 ? l.c_str() + std::strlen(label) : nullptr;
+        };
+        double value = 0;
+        while (next(line)) {
+            if (const char* t = after(line, "Estart (V): ")) {
+                if (!NumberAfter(t, value) || !setParam(&EcParamBlock::InitE, value, -kE, kE))
+                    return DataFileStatus::NotProper;
+            } else if (const char* t = after(line, "Eswitch (V): ")) {
+                if (!NumberAfter(t, eswitch) || !InRange(eswitch, -kE, kE)) return DataFileStatus::NotProper;
+            } else if (const char* t = after(line, "Eend (V): ")) {
+                if (!NumberAfter(t, eend) || !InRange(eend, -kE, kE)) return DataFileStatus::NotProper;
+            } else if (const char* t = after(line, "v (V/s): ")) {
+                if (!NumberAfter(t, value) || !setParam(&EcParamBlock::ScanRate, value, 1e-6, 1e7))
+                    return DataFileStatus::NotProper;
+            } else if (const char* t = after(line, "cycles: ")) {
+                if (!NumberAfter(t, value) || !InRange(value, 0, kDigiSimCycles) || value != std::floor(value))
+                    return DataFileStatus::NotProper;
+                digisimCycles = long(value);
+            } else if (Numbers(line, v) && v.size() == 2) {
+                if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
+            }
         }
         if (std::isnan(eswitch) || std::isnan(eend)) return DataFileStatus::NotProper;
-        captions = {"Potential/V", "Current/A"};
     } else {
-        bool allNumeric = true, any = false;
-        for (const std::string& l : lines) {
-            if (Trim(l).empty()) continue;
-            any = true;
-            if (!Numbers(l, v)) {
-                allNumeric = false;
-                break;
-            }
-        }
-        if (!any) return DataFileStatus::NotProper;
-        if (allNumeric) {
+        if (!scan.any) return DataFileStatus::NotProper;
+        if (scan.allNumeric) {
             size_t cols = 0;
-            for (const std::string& l : lines) {
-                if (Trim(l).empty()) continue;
-                Numbers(l, v);
-                if (cols == 0) cols = v.size();
+            while (next(line)) {
+                if (IsBlank(line)) continue;
+                Numbers(line, v);
+                if (cols == 0) {
+                    cols = v.size();
+                    const int s = opt.setupTechnique;
+                    if (cols == 2)
+                        id = (s == 0 || s == 1 || s == 4 || s == 5 || s == 26) ? s : 0;
+                    else if (cols == 3)
+                        id = (s == 3 || s == 12 || s == 14 || s == 17 || s == 28) ? s : 14;
+                    else
+                        return DataFileStatus::NotProper;
+                    captions.assign(cols, "");
+                    if (cols == 3) captions[2] = id == 14 || id == 17 || id == 28 ? "Z\"/ohm" : "Charge/C";
+                    if (id == 3 && cols == 3) captions[2] = "log(i/A)";
+                    beginRows(id, captions);
+                }
                 if (v.size() != cols) return DataFileStatus::NotProper;
-                rows.push_back(v);
+                if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
-            const int s = opt.setupTechnique;
-            if (cols == 2)
-                id = (s == 0 || s == 1 || s == 4 || s == 5 || s == 26) ? s : 0;
-            else if (cols == 3)
-                id = (s == 3 || s == 12 || s == 14 || s == 17 || s == 28) ? s : 14;
-            else
-                return DataFileStatus::NotProper;
-            captions.assign(cols, "");
-            if (cols == 3) captions[2] = id == 14 || id == 17 || id == 28 ? "Z\"/ohm" : "Charge/C";
-            if (id == 3 && cols == 3) captions[2] = "log(i/A)";
         } else {
-            size_t i = 0;
-            if (!lines.empty() && ParseDate(Trim(lines[0]), date)) {
+            std::string l;
+            bool more = next(line);
+            if (more && ParseDate(Trim(line), date)) {
                 dated = true;
-                if (lines.size() < 2) return DataFileStatus::NotProper;
-                id = TechniqueOfLongName(Trim(lines[1]), stripping);
+                if (!next(line)) return DataFileStatus::NotProper;
+                id = TechniqueOfLongName(Trim(line), stripping);
                 if (id == -2) return DataFileStatus::Gated;
                 if (id < 0) return DataFileStatus::NotProper;
-                i = 2;
+                more = next(line);
             }
-            std::vector<double> flat;  // values one per line (linefeed separator)
-            for (; i < lines.size(); ++i) {
-                const std::string l = Trim(lines[i]);
+            // Values one per line (linefeed separator) are gathered into rows of the captions.
+            std::vector<double> flat;
+            bool sawRows = false, sawFlat = false;
+            for (; more; more = next(line)) {
+                l = Trim(line);
                 if (l.empty()) continue;
                 if (captions.empty()) {
                     if (l == "Auto Sens") {
@@ -363,49 +576,55 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
                     const size_t eq = l.find(" = ");
                     if (eq != std::string::npos) {
                         const std::string label = l.substr(0, eq);
-                        const std::string value = l.substr(eq + 3);
+                        const char* value = l.c_str() + eq + 3;
+                        double x = 0;
                         if (label == "Final E (V)") finalE = true;
                         if (label == "High E (V)") highE = true;
-                        if (label == "Init P/N") pn = value == "P" ? 1 : 0;
-                        if (label == "Sensitivity (A/V)") sens = std::strtod(value.c_str(), nullptr);
-                        if (label == "Sensitivity (C/V)") {
-                            sens = std::strtod(value.c_str(), nullptr);
+                        if (label == "Init P/N") pn = std::strcmp(value, "P") == 0 ? 1 : 0;
+                        if (label == "Sensitivity (A/V)" || label == "Sensitivity (C/V)") {
+                            if (!NumberAfter(value, sens) || !InRange(sens, kSensitivityLo, kSensitivityHi))
+                                return DataFileStatus::NotProper;
+                        }
+                        if (label == "Sensitivity (C/V)")
                             ccIndex = std::fabs(sens - 1e-7) < 1e-12   ? 13
                                       : std::fabs(sens - 1e-8) < 1e-13 ? 14
                                       : std::fabs(sens - 1e-9) < 1e-14 ? 15
                                                                        : 12;
-                        }
                         for (const Label& lab : kLabels)
-                            if (label == lab.text)
-                                params.push_back({lab.field, std::strtod(value.c_str(), nullptr)});
+                            if (label == lab.text &&
+                                (!NumberAfter(value, x) || !setParam(lab.field, x, lab.lo, lab.hi)))
+                                return DataFileStatus::NotProper;
                         continue;
                     }
                     if (l.find('/') != std::string::npos && !Numbers(l, v)) {
                         captions = Captions(l);
                         if (captions.size() < 2) return DataFileStatus::NotProper;
+                        if (!dated) {
+                            id = TechniqueOfCaptions(captions, finalE, highE);
+                            if (id < 0) return DataFileStatus::NotProper;
+                        }
+                        beginRows(id, captions);
                     }
                     continue;  // header, results and other lines
                 }
                 if (!Numbers(l, v)) continue;  // "Segment" lines and the like
                 if (v.size() == 1) {
+                    sawFlat = true;
                     flat.push_back(v[0]);
-                    continue;
+                    if (flat.size() < captions.size()) continue;
+                    v.swap(flat);
+                    flat.clear();
+                } else {
+                    sawRows = true;
+                    if (v.size() < captions.size()) return DataFileStatus::NotProper;
                 }
-                if (v.size() < captions.size()) return DataFileStatus::NotProper;
-                rows.push_back(v);
+                if (sawRows && sawFlat) return DataFileStatus::NotProper;
+                if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
-            if (captions.empty()) return DataFileStatus::NotProper;
-            if (!flat.empty()) {
-                if (!rows.empty() || flat.size() % captions.size()) return DataFileStatus::NotProper;
-                for (size_t k = 0; k < flat.size(); k += captions.size())
-                    rows.emplace_back(flat.begin() + long(k), flat.begin() + long(k + captions.size()));
-            }
-            if (!dated) {
-                id = TechniqueOfCaptions(captions, finalE, highE);
-                if (id < 0) return DataFileStatus::NotProper;
-            }
+            if (captions.empty() || !flat.empty()) return DataFileStatus::NotProper;
         }
     }
+    if (src.bad()) return DataFileStatus::NotProper;
     if (opt.gate && !opt.gate(id)) return DataFileStatus::Gated;
 
     SetDefaults(p, id);
@@ -426,20 +645,23 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
     p.DateTime6 = date[5];
     for (const Param& q : params) p.*q.field = float(q.value);
     if (pn >= 0) p.InitPN = float(pn);
+    const long n = long(rows.x.size());
     if (digisimCycles >= 0 || !std::isnan(eswitch)) {
         p.HighE = float(std::max(eswitch, eend));
         p.LowE = float(std::min(eswitch, eend));
         p.InitPN = eswitch >= eend ? 1.0f : 0.0f;
         p.SweepSegments = float(std::max<long>(1, 2 * std::max<long>(0, digisimCycles)));
-        p.SampleInterval = rows.size() >= 2 ? float(std::fabs(rows[1][0] - rows[0][0])) : 0.001f;
+        const float step = float(std::fabs(rows.sweep.FirstStep()));
+        p.SampleInterval = n >= 2 && std::isfinite(step) ? step : 0.001f;
         if (p.SampleInterval == 0) p.SampleInterval = 0.001f;
     }
     if (id == 0 && finalE) p.FinalEOn = 1;
     // Bare columns, or a caption line alone: nothing tells the sweep.
     const bool planned = !params.empty() || dated || digisimCycles >= 0 || !std::isnan(eswitch);
-    if (!planned && (id == 0 || id == 1)) SweepFromRows(p, rows);
-    if (!planned && rows.size() >= 2 && rows[1][0] > rows[0][0] && id != 0 && id != 1)
-        p.SampleInterval = float(rows[1][0] - rows[0][0]);
+    if (!planned && (id == 0 || id == 1)) rows.sweep.Apply(p);
+    if (!planned && n >= 2 && rows.sweep.FirstStep() > 0 && id != 0 && id != 1 &&
+        std::isfinite(float(rows.sweep.FirstStep())))
+        p.SampleInterval = float(rows.sweep.FirstStep());
 
     // Sensitivity: the importer's snap from index 4; "Auto Sens" keeps value 0.
     if (autoSens) {
@@ -462,29 +684,19 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
         p.Sensitivity = float(sens);
     }
 
-    int ycol = 1, second = -1;
-    Columns(id, captions, ycol, second);
-    const long n = long(rows.size());
-    if (second >= 0 && (id == 0 || id == 1 || id == 4)) p.SecondChannelData = 1;
-    const long k = n > 0 ? StoredValuesPerArray([&] {
-        EcParamBlock q = p;
-        q.PointCount = 1;
-        return q;
-    }()) : 1;
-    if (opt.capacity > 0 && n > opt.capacity / std::max<long>(1, k)) return DataFileStatus::TooLarge;
+    if (rows.scol >= 0 && (id == 0 || id == 1 || id == 4)) p.SecondChannelData = 1;
     p.PointCount = int(n);
     p.DisplayFirstPoint = 0;
     p.DisplayLastPoint = int(n);
-    rec.m_rawX.assign(size_t(n * k), 0.0f);
-    rec.m_rawY.assign(size_t(n * k), 0.0f);
-    for (long i = 0; i < n; ++i) {
-        const std::vector<double>& r = rows[size_t(i)];
-        rec.m_rawX[size_t(i)] = float(r[0]);
-        rec.m_rawY[size_t(i)] = ycol < int(r.size()) ? float(r[size_t(ycol)]) : 0.0f;
-        if (second >= 0 && second < int(r.size()) && k >= 2) {
-            rec.m_rawY[size_t(n + i)] = float(r[size_t(second)]);
-            rec.m_rawX[size_t(n + i)] = float(r[0]);
-        }
+    const size_t stored = n > 0 ? size_t(n * k) : 0;
+    // The rows become the arrays: X repeated for the second signal, Y followed by it.
+    rec.m_rawX = std::move(rows.x);
+    rec.m_rawY = std::move(rows.y);
+    rec.m_rawX.resize(stored, 0.0f);
+    rec.m_rawY.resize(stored, 0.0f);
+    if (rows.scol >= 0 && n > 0) {
+        std::copy(rec.m_rawX.begin(), rec.m_rawX.begin() + n, rec.m_rawX.begin() + n);
+        std::copy(rows.second.begin(), rows.second.end(), rec.m_rawY.begin() + n);
     }
     CTechniqueName names;
     names.m_nTechnique = id;
@@ -496,22 +708,44 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
     return DataFileStatus::Ok;
 }
 
+}  // namespace
+
+DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& opt, CDataFile& out) {
+    MemoryLines lines(raw);
+    return ParseLines(lines, opt, out);
+}
+
+DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& options,
+                            CDataFile& out) {
+    RegularFile file;
+    if (file.Open(path, DataFileLayout::kMaxTextFileBytes) != FileOpenStatus::Ok)
+        return file.Status() == FileOpenStatus::TooLarge ? DataFileStatus::TooLarge
+                                                          : DataFileStatus::NotProper;
+    TextImportOptions opt = options;
+    opt.modified = file.ModifiedTime();
+    FileLines lines(file);
+    try {
+        return ParseLines(lines, opt, out);
+    } catch (const std::bad_alloc&) {
+        return DataFileStatus::NoMemory;
+    }
+}
+
 int CEcDoc::ImportTextFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    struct stat st {};
     TextImportOptions opt;
     opt.setupTechnique = m_setup.TechniqueId;
     opt.capacity = m_nCapacity;
-    DataFileStatus s = DataFileStatus::NotProper;
+    // A missing file or a folder is no damaged text: say what the system says.
+    std::string failure = DataFileDoc::OpenFailureText(path);
     CDataFile rec;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadWholeFile(path, bytes)) {
-        opt.modified = st.st_mtime;
-        s = ParseTextFile(std::string(bytes.begin(), bytes.end()), opt, rec);
+    if (failure.empty()) {
+        const DataFileStatus s = ReadTextFile(path, opt, rec);
+        if (s != DataFileStatus::Ok) failure = DataFileStatusText(s);
     }
-    if (s != DataFileStatus::Ok) {
+    if (!failure.empty()) {
         if (m_bShowErrors) {
             MessageBeep(0);
-            ShowMessage(DataFileStatusText(s), DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+            ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         }
         return 0;
     }

@@ -11,6 +11,9 @@ struct LineFileFields {
     float x[10] = {}, y[10] = {};
     std::string texts[6];  // X title, X unit, Y title, Y unit, header, note
 };
+// The numbers a ".cal" or ".sa" file may hold: the dialog's float fields take any number,
+// never NaN or infinity.
+bool LineFieldsInRange(const LineFileFields& f);
 
 // What the calibration and standard-addition dialogs share: the ten point pairs, the
 // axis texts, the settings file with its Save and Read buttons, the Plot flag.

@@ -1,8 +1,10 @@
 // What the calibration and standard-addition dialogs share: the settings file and its buttons.
+#include <cmath>
 #include <string>
 
 #include "dataproc/AnalysisDialogs.h"
 #include "dataproc/AnalysisTable.h"
+#include "platform/BinaryFile.h"
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -12,6 +14,12 @@ using namespace AnalysisText;
 CLineDialog::CLineDialog(int resourceId, const char* caption, int widthDlu, int heightDlu,
                          int fileType)
     : Dialog(resourceId, caption, widthDlu, heightDlu), m_iFileType(fileType) {}
+
+bool LineFieldsInRange(const LineFileFields& f) {
+    for (int k = 0; k < 10; ++k)
+        if (!std::isfinite(f.x[k]) || !std::isfinite(f.y[k])) return false;
+    return true;
+}
 
 void CLineDialog::TransferBlock(AnalysisTransfer& t, LineFileFields& f) {
     t.Int(f.type);
@@ -97,15 +105,20 @@ void CLineDialog::OnRead() {
         return;
     }
     BinaryReader reader;
-    if (!reader.Open(path)) {
-        ShowMessage(kCannotRead, kError, MB_OK | MB_ICONWARNING);
+    if (!reader.Open(path, kMaxFileBytes)) {
+        // A pipe, a device or a folder is not a settings file; a file that cannot be opened
+        // says so.
+        if (reader.OpenStatus() == FileOpenStatus::CannotOpen)
+            ShowMessage(kCannotRead, kError, MB_OK | MB_ICONWARNING);
+        else
+            ShowDialogError(7);
         return;
     }
-    // Read into a copy: the dialog changes only when the whole file was read.
+    // Read into a copy: the dialog changes only when the whole file was read and held numbers.
     LineFileFields f;
     AnalysisTransfer t(reader);
     TransferBlock(t, f);
-    if (!t.ok() || f.type != m_iFileType) {
+    if (!t.ok() || f.type != m_iFileType || !LineFieldsInRange(f)) {
         ShowDialogError(7);
         return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The Analysis commands' dialog ids, control ids, captions, messages and file type codes.
 
 namespace AnalysisText {
@@ -11,6 +12,8 @@ inline constexpr const char* kStandardAddition = "Standard Addition";
 inline constexpr int kTypeCalib = 100, kTypeStdadd = 101, kTypeReport = 102, kTypeTimeDep = 103;
 inline constexpr int kFileVersion = 1;
 inline constexpr int kMaxTextUnits = 255;
+// The largest settings file a reader opens: eleven full texts and the numbers fit many times.
+inline constexpr uint64_t kMaxFileBytes = 1 << 20;
 
 // Buttons and fields shared by the calibration and standard-addition dialogs.
 inline constexpr int kIdRead = 380, kIdSave = 381, kIdCalculate = 1147, kIdPlot = 530, kIdHelp = 9;

@@ -73,7 +73,7 @@ void CReport::TransferBlock(AnalysisTransfer& t, ReportFileFields& f) {
 bool CReport::ReadFields(AnalysisTransfer& t) {
     ReportFileFields f;
     TransferBlock(t, f);
-    if (!t.ok() || f.type != m_iFileType) return false;
+    if (!t.ok() || f.type != m_iFileType || !ReportFieldsInRange(f)) return false;
     m_iVersion = f.version;
     m_nSpecies = f.species, m_iPeakShape = f.peakShape, m_iDataType = f.dataType, m_iReportType = f.reportType;
     m_iReserved = f.iReserved, m_fReserved = f.fReserved;

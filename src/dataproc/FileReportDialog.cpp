@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,6 +25,29 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 }  // namespace
+
+namespace {
+bool Within(float v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool Finite(float v) { return std::isfinite(v); }
+bool ListIndex(int v, int count) { return v >= 0 && v < count; }
+}  // namespace
+
+bool ReportFieldsInRange(const ReportFileFields& f) {
+    if (f.species < 1 || f.species > 4 || !ListIndex(f.peakShape, 3) || !ListIndex(f.dataType, 3) ||
+        !ListIndex(f.reportType, 2) || !Finite(f.fReserved))
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (!Finite(f.slope[k]) || !Finite(f.intercept[k]) || !Within(f.epFrom[k], -10, 10) ||
+            !Within(f.epTo[k], -10, 10))
+            return false;
+    return true;
+}
+
+bool TimeDepFieldsInRange(const TimeDepFileFields& f) {
+    return ListIndex(f.peakShape, 3) && ListIndex(f.dataType, 3) && ListIndex(f.reportType, 2) &&
+           Finite(f.fReserved) && Finite(f.slope) && Finite(f.intercept) && Within(f.epFrom, -10, 10) &&
+           Within(f.epTo, -10, 10);
+}
 
 std::string PadChars(const std::string& text, size_t width) {
     size_t chars = 0;
@@ -76,8 +100,13 @@ void CFileReportDialog::OnRead() {
         return;
     }
     BinaryReader reader;
-    if (!reader.Open(path)) {
-        ShowMessage(kCannotRead, kError, MB_OK);
+    if (!reader.Open(path, kMaxFileBytes)) {
+        // A pipe, a device or a folder is not a settings file; a file that cannot be opened
+        // says so.
+        if (reader.OpenStatus() == FileOpenStatus::CannotOpen)
+            ShowMessage(kCannotRead, kError, MB_OK);
+        else
+            ShowError(7);
         return;
     }
     AnalysisTransfer t(reader);

@@ -25,6 +25,12 @@ struct TimeDepFileFields {
     std::string texts[5];  // report name, Y axis title, Y axis unit, header, note
 };
 
+// Whether the numbers of a settings file are ones its dialog accepts: the species count
+// 1 to 4, list indexes within their lists, the window bounds -10 to 10 V, every other float
+// a number (slopes and intercepts are not bounded by the dialogs).
+bool ReportFieldsInRange(const ReportFileFields& f);
+bool TimeDepFieldsInRange(const TimeDepFileFields& f);
+
 // What Data File Report and Time Dependence share: the settings file with Read and Save,
 // the questions about the report name, the selection of stored files taken one by one,
 // and the report text that goes to a file and to the "Analytical Report" window.

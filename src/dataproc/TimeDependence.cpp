@@ -77,7 +77,7 @@ void CTimeDep::TransferBlock(AnalysisTransfer& t, TimeDepFileFields& f) {
 bool CTimeDep::ReadFields(AnalysisTransfer& t) {
     TimeDepFileFields f;
     TransferBlock(t, f);
-    if (!t.ok() || f.type != m_iFileType) return false;
+    if (!t.ok() || f.type != m_iFileType || !TimeDepFieldsInRange(f)) return false;
     m_iVersion = f.version;
     m_iPeakShape = f.peakShape, m_iDataType = f.dataType, m_iReportType = f.reportType;
     m_iReserved = f.iReserved, m_fReserved = f.fReserved;

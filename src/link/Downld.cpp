@@ -1,8 +1,7 @@
 #include "link/Downld.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "platform/Clock.h"
+#include "platform/RegularFile.h"
 #include "platform/SerialPort.h"
 
 namespace {
@@ -139,20 +139,25 @@ int CDownld::Upload()
         ShowError(7);
         return 0;
     }
-    struct stat st {};
-    if (stat(m_strPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    // A pipe or a device in the file's place must neither hold the program nor feed it.
+    RegularFile file;
+    const FileOpenStatus opened = file.Open(m_strPath, kMaxFileBytes);
+    const bool denied = file.Error() == EACCES || file.Error() == EPERM;
+    const bool missing = opened == FileOpenStatus::CannotOpen && !denied;
+    if (missing || (opened == FileOpenStatus::NotRegular && file.Error() == EISDIR)) {
         ShowError(4);
         return 0;
     }
-    FILE* f = std::fopen(m_strPath.c_str(), "rb");
-    if (!f) {
+    if (opened == FileOpenStatus::CannotOpen) {
         ShowError(5);
         return 0;
     }
-    std::vector<uint8_t> text(kMaxFileBytes + 1);
-    size_t n = std::fread(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    text.resize(n);
+    std::vector<uint8_t> text(opened == FileOpenStatus::Ok ? size_t(file.Size()) : 0);
+    if (opened != FileOpenStatus::Ok || !file.ReadAt(text.data(), text.size(), 0)) {
+        ShowError(6);
+        return 0;
+    }
+    const size_t n = text.size();
     if (n > kMaxFileBytes || n < kMinFileBytes || text[0] != ':' || !ValidateIntelHex(text.data(), n)) {
         ShowError(6);
         return 0;

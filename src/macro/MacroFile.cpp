@@ -34,7 +34,11 @@ bool CMacro::IsMcrPath(const std::string& path) {
 void CMacro::ReadMacroFile(const std::string& path, const std::string& extension, int toEditor) {
     BinaryReader in;
     if (!in.Open(path)) {
-        ShowMessage(MacroTexts::kCannotRead, MacroTexts::kCaptionError, MB_OK);
+        // A pipe, a device or a folder is no macro file; a file that cannot be opened says so.
+        if (in.OpenStatus() == FileOpenStatus::CannotOpen)
+            ShowMessage(MacroTexts::kCannotRead, MacroTexts::kCaptionError, MB_OK);
+        else
+            ReportError(MacroTexts::kErrNotMacroFile);
         return;
     }
     size_t n = std::min(in.Remaining(), kMaxText);

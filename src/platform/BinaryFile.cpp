@@ -70,7 +70,7 @@ static bool PreadAll(int fd, uint8_t* p, size_t n, size_t offset) {
 BinaryReader::BinaryReader(const BinaryReader& other)
     : m_data(other.m_data), m_size(other.m_size), m_pos(other.m_pos), m_ok(other.m_ok),
       m_fd(other.m_fd >= 0 ? fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0) : -1),
-      m_winPos(other.m_winPos) {
+      m_winPos(other.m_winPos), m_openStatus(other.m_openStatus), m_openError(other.m_openError) {
     if (other.m_fd >= 0 && m_fd < 0) m_ok = false;
 }
 
@@ -84,7 +84,8 @@ BinaryReader& BinaryReader::operator=(const BinaryReader& other) {
 
 BinaryReader::BinaryReader(BinaryReader&& other) noexcept
     : m_data(std::move(other.m_data)), m_size(other.m_size), m_pos(other.m_pos),
-      m_ok(other.m_ok), m_fd(other.m_fd), m_winPos(other.m_winPos) {
+      m_ok(other.m_ok), m_fd(other.m_fd), m_winPos(other.m_winPos),
+      m_openStatus(other.m_openStatus), m_openError(other.m_openError) {
     other.m_fd = -1;
     other.m_size = other.m_pos = other.m_winPos = 0;
     other.m_data.clear();
@@ -99,6 +100,8 @@ BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept {
         m_ok = other.m_ok;
         m_fd = other.m_fd;
         m_winPos = other.m_winPos;
+        m_openStatus = other.m_openStatus;
+        m_openError = other.m_openError;
         other.m_fd = -1;
         other.m_size = other.m_pos = other.m_winPos = 0;
         other.m_data.clear();
@@ -113,28 +116,22 @@ void BinaryReader::CloseFile() {
     m_fd = -1;
 }
 
-int BinaryReader::Open(const std::string& path) {
+int BinaryReader::Open(const std::string& path, uint64_t maxBytes) {
     CloseFile();
     m_data.clear();
     m_size = m_pos = m_winPos = 0;
     m_ok = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
+    RegularFile file;
+    m_openStatus = file.Open(path, std::min<uint64_t>(maxBytes, SIZE_MAX));
+    m_openError = file.Error();
+    if (m_openStatus != FileOpenStatus::Ok) return 0;
+    m_fd = fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0) {
+        m_openStatus = FileOpenStatus::CannotOpen;
+        m_openError = errno;
         return 0;
     }
-    if (!S_ISREG(st.st_mode)) {
-        // A pipe or device has no size to check against: take all it gives.
-        close(fd);
-        m_ok = ReadWholeFile(path, m_data) != 0;
-        if (!m_ok) m_data.clear();
-        m_size = m_data.size();
-        return m_ok ? 1 : 0;
-    }
-    m_fd = fd;
-    m_size = size_t(st.st_size);
+    m_size = size_t(file.Size());
     m_ok = true;
     return 1;
 }
@@ -329,46 +326,6 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
     return 0;
 }
 
-int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return 0;
-    }
-    std::vector<uint8_t> buf;
-    size_t hint = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0;
-    buf.resize(hint ? hint : 65536);
-    size_t got = 0;
-    for (;;) {
-        if (got == buf.size()) {
-            // Full: probe for more before growing, so a file of the expected size is read
-            // without a second, larger buffer.
-            uint8_t probe[4096];
-            ssize_t r = read(fd, probe, sizeof probe);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) {
-                close(fd);
-                return 0;
-            }
-            if (r == 0) break;
-            buf.resize(buf.size() * 2);
-            std::memcpy(buf.data() + got, probe, size_t(r));
-            got += size_t(r);
-            continue;
-        }
-        ssize_t r = read(fd, buf.data() + got, buf.size() - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return 0;
-        }
-        if (r == 0) break;
-        got += size_t(r);
-    }
-    close(fd);
-    buf.resize(got);
-    out = std::move(buf);
-    return 1;
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
+    return ReadRegularFile(path, maxBytes, out);
 }

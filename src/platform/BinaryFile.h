@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RegularFile.h"
+
 // Little-endian binary reading and writing. The reader checks every count and length
 // against the bytes actually there before allocating, so a short or corrupt file fails
 // cleanly (ok() turns false and stays false; reads then return zeros).
@@ -19,8 +21,11 @@ public:
     BinaryReader(BinaryReader&& other) noexcept;
     BinaryReader& operator=(BinaryReader&& other) noexcept;
     ~BinaryReader();
-    // Opens a file for reading; returns 0 when it cannot be read.
-    int Open(const std::string& path);
+    // Opens a regular file of at most maxBytes for reading (RegularFile's rule); returns 0
+    // when it cannot be read, OpenStatus() and OpenError() then say why.
+    int Open(const std::string& path, uint64_t maxBytes = UINT64_MAX);
+    FileOpenStatus OpenStatus() const { return m_openStatus; }
+    int OpenError() const { return m_openError; }
 
     bool ok() const { return m_ok; }
     size_t Remaining() const { return m_ok ? m_size - m_pos : 0; }
@@ -58,6 +63,8 @@ private:
     bool m_ok = true;
     int m_fd = -1;
     size_t m_winPos = 0;
+    FileOpenStatus m_openStatus = FileOpenStatus::Ok;
+    int m_openError = 0;
 };
 
 class BinaryWriter {
@@ -88,5 +95,7 @@ private:
 
 // Writes bytes to a temporary name and renames it into place; 1 on success.
 int WriteFileAtomically(const std::string& path, const void* data, size_t n);
-// Reads a whole file; returns 0 when it cannot be read.
-int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// Reads a whole regular file of at most maxBytes (RegularFile's rule); returns 0 when it
+// cannot be read.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                  uint64_t maxBytes = kSettingsFileLimit);

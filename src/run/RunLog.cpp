@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/RegularFile.h"
 #include "app/EcApp.h"
 #include "run/EcRun.h"
 
@@ -109,13 +110,11 @@ std::string RunLogPath()
 
 int ReadRunLog(const std::string& path, RunLogContents* out)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    uint8_t buf[4096];
+    // A regular file only, of at most what the longest run writes: a pipe or a device put in
+    // its place must not hold or drown the program.
+    constexpr uint64_t kMaxBytes = 2ull << 30;
     std::vector<uint8_t> bytes;
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
-    std::fclose(f);
+    if (!ReadRegularFile(path, kMaxBytes, bytes)) return 0;
     if (bytes.size() < size_t(RunLogHeader::kBytes)) return 0;
     auto word = [&bytes](size_t at) {
         return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |

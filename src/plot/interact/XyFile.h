@@ -16,6 +16,8 @@ struct XyContent {
 namespace XyFile {
 inline constexpr int kMaxPoints = 1024;      // what the dialog's reader takes
 inline constexpr size_t kMaxTextBytes = 4095;
+// The largest file the reader opens: 1024 pairs and seven full texts fit many times over.
+inline constexpr uint64_t kMaxFileBytes = 1 << 20;
 // The file as the dialog writes it (version 100).
 std::vector<uint8_t> Write(const XyContent& c, int typeCode);
 // 1 when `bytes` hold an ".xy" file of `typeCode`; 0 (and `out` untouched) for a wrong type

@@ -186,8 +186,13 @@ void CXYPlot::OnRead() {
         return;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        ShowMessage(kCannotRead, "Error", MB_OK | MB_ICONWARNING);
+    FileOpenStatus why = FileOpenStatus::Ok;
+    if (!ReadRegularFile(path, XyFile::kMaxFileBytes, bytes, &why)) {
+        // A pipe, a device, a folder or a file far too large is no ".xy" file.
+        if (why == FileOpenStatus::CannotOpen)
+            ShowMessage(kCannotRead, "Error", MB_OK | MB_ICONWARNING);
+        else
+            ShowError(7);
         return;
     }
     XyContent c;
