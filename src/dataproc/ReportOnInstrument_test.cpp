@@ -7,10 +7,7 @@
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "dataproc/AnalysisMemory.h"
-#include "dataproc/AnalysisTable.h"
-#include "export/ExportTable.h"
-#include "platform/HeadlessDialogHost.h"
-#include "platform/TextFormat.h"
+#include "dataproc/ReportScripts.h"
 #include "run/DocRunFixture.h"
 #include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
@@ -78,25 +75,11 @@ TEST_F(ReportOnInstrument, PeakHeightsOfThreeConcentrationsMakeACalibrationLine)
         files.push_back(Home() + "/cell" + std::to_string(k) + ".bin");
         RecordAt(conc[k], k + 1, files.back());
     }
-    std::string shown;
-    ui->QueueDialog(ReportText::kReportCaption, [&](HeadlessDialogHost& h) {
-        h.SelectRadio(ReportText::kIdConcRadio, 1);  // "Current"
-        h.Select(ReportText::kIdPeakShape, 1);        // "Diffusive"
-        h.SetText(ReportText::kIdEpFrom[0], "-0.2"), h.SetText(ReportText::kIdEpTo[0], "0.1");
-        h.SetText(ReportText::kIdReportName, Home() + "/cell-report");
-        ui->QueueFileOpen(FileAnswer{true, files});
-        ui->QueueDialog(ExportTexts::kReportCaption, [&](HeadlessDialogHost& r) {
-            shown = r.dialog().GetDlgItemText(ExportIds::IDC_LISTING);
-            r.Press(IDOK);
-        });
-        h.Press(ReportText::kIdReportButton);
-    });
-    ASSERT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_DATAFILEREPORT));
+    const std::string shown = CurrentReport(*ui, *doc, files, 1, "-0.2", "0.1", Home() + "/cell-report");  // "Diffusive"
     double height[3] = {};
     for (int k = 0; k < 3; ++k) {
-        const size_t at = shown.find("cell" + std::to_string(k) + ".bin");
-        ASSERT_NE(at, std::string::npos) << shown;
-        height[k] = std::stod(shown.substr(shown.find(":  ", at) + 3, 16));
+        ASSERT_NE(shown.find("cell" + std::to_string(k) + ".bin"), std::string::npos) << shown;
+        height[k] = ReportValue(shown, "cell" + std::to_string(k) + ".bin");
     }
     // Randles-Sevcik at 1 mM: 0.4463 n F A C* sqrt(n F v D / R T).
     const emu::CellParams cellAt1mM;
@@ -105,15 +88,7 @@ TEST_F(ReportOnInstrument, PeakHeightsOfThreeConcentrationsMakeACalibrationLine)
     EXPECT_NEAR(height[1], ip, 0.05 * ip);
 
     // The three heights through Calibration Curve.
-    ui->QueueDialog(AnalysisText::kCalibration, [&](HeadlessDialogHost& h) {
-        for (int k = 0; k < 3; ++k) {
-            h.SetText(AnalysisText::kIdConc[k], Format("%g", conc[k]));
-            h.SetText(AnalysisText::kIdHeight[k], Format("%.6g", height[k]));
-        }
-        h.Press(AnalysisText::kIdCalculate);
-        h.Press(IDOK);
-    });
-    ASSERT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE));
+    Calibrate(*ui, *doc, conc, height);
     EXPECT_GE(CalibMemory().correlation, 0.999f);
     EXPECT_LT(std::fabs(CalibMemory().intercept), 0.02 * height[2]);
 }

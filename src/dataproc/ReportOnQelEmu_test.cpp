@@ -15,9 +15,7 @@
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
 #include "dataproc/AnalysisMemory.h"
-#include "dataproc/AnalysisTable.h"
-#include "export/ExportTable.h"
-#include "platform/HeadlessDialogHost.h"
+#include "dataproc/ReportScripts.h"
 #include "platform/TermiosSerialPort.h"
 #include "platform/TextFormat.h"
 #include "run/DocRunFixture.h"
@@ -132,28 +130,8 @@ protected:
         CloseLinkPort();
         g_bLinkOK = 0;
     }
-    // Data File Report over `files` with the peak shape of list index `shape`, "Current".
     std::string Report(const std::vector<std::string>& files, int shape) {
-        std::string shown;
-        ui->QueueDialog(ReportText::kReportCaption, [&](HeadlessDialogHost& h) {
-            h.SelectRadio(ReportText::kIdConcRadio, 1);
-            h.Select(ReportText::kIdPeakShape, shape);
-            h.SetText(ReportText::kIdEpFrom[0], "-0.1"), h.SetText(ReportText::kIdEpTo[0], "0.1");
-            h.SetText(ReportText::kIdReportName, Home() + "/emu-report" + std::to_string(shape));
-            ui->QueueFileOpen(FileAnswer{true, files});
-            ui->QueueDialog(ExportTexts::kReportCaption, [&](HeadlessDialogHost& r) {
-                shown = r.dialog().GetDlgItemText(ExportIds::IDC_LISTING);
-                r.Press(IDOK);
-            });
-            h.Press(ReportText::kIdReportButton);
-        });
-        EXPECT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_DATAFILEREPORT));
-        return shown;
-    }
-    static double Height(const std::string& report, const std::string& file) {
-        const size_t at = report.find(file);
-        if (at == std::string::npos) return 0;
-        return std::stod(report.substr(report.find(":  ", at) + 3, 16));
+        return CurrentReport(*ui, *doc, files, shape, "-0.1", "0.1", Home() + "/emu-report" + std::to_string(shape));
     }
     RealTicksFixedDate realClock;
 };
@@ -177,7 +155,7 @@ TEST_F(ReportOnQelEmu, CommandLineConcentrationsGiveRandlesSevcikPeaksAndACalibr
         << diffusive;
     double height[3] = {};
     for (int k = 0; k < 3; ++k) {
-        height[k] = Height(diffusive, "emu" + std::to_string(k) + ".bin");
+        height[k] = ReportValue(diffusive, "emu" + std::to_string(k) + ".bin");
         EXPECT_NEAR(height[k], randlesSevcik(conc[k]), 0.05 * randlesSevcik(conc[k])) << conc[k];
     }
     // The list's first shape measures from a line up to the diffusion tail: lower heights,
@@ -186,18 +164,10 @@ TEST_F(ReportOnQelEmu, CommandLineConcentrationsGiveRandlesSevcikPeaksAndACalibr
     EXPECT_NE(gaussian.find("Peak Shape: Gaussian (height above the straight line through both ends of the peak)"),
               std::string::npos)
         << gaussian;
-    EXPECT_LT(Height(gaussian, "emu1.bin"), 0.9 * height[1]);
+    EXPECT_LT(ReportValue(gaussian, "emu1.bin"), 0.9 * height[1]);
 
     // The three heights through Calibration Curve: a line through the origin.
-    ui->QueueDialog(AnalysisText::kCalibration, [&](HeadlessDialogHost& h) {
-        for (int k = 0; k < 3; ++k) {
-            h.SetText(AnalysisText::kIdConc[k], Format("%g", conc[k]));
-            h.SetText(AnalysisText::kIdHeight[k], Format("%.6g", height[k]));
-        }
-        h.Press(AnalysisText::kIdCalculate);
-        h.Press(IDOK);
-    });
-    ASSERT_TRUE(doc->Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE));
+    Calibrate(*ui, *doc, conc, height);
     EXPECT_GE(CalibMemory().correlation, 0.999f);
     EXPECT_NEAR(CalibMemory().slope, randlesSevcik(1), 0.05 * randlesSevcik(1));
     EXPECT_LT(std::fabs(CalibMemory().intercept), 0.02 * height[2]);

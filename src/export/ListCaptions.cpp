@@ -178,7 +178,8 @@ std::string Caption(const std::string& title, const std::string& unit) {
 
 constexpr const char* kOrdinals[6] = {"", "", "2nd ", "3rd ", "4th ", "5th "};
 
-// The processed quantity of a signal measured as `name` in `unit`: its title and unit.
+// What the DataProc commands made of a signal called `name` in `u`: the title and unit of the
+// processed quantity (both unchanged when the signal is as measured).
 void Processed(const CListData& r, std::string& name, ListUnit& u) {
     const Processing p = ProcessingOf(r);
     u.step = StepUnit(r.m_iTechnique);
