@@ -9,6 +9,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/Ui.h"
+#include "plot/EcView.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void CMainFrame::OnSimulationStart() {
         g_bEditMechanismPending = 1;
     } else if (g_nCurrentTechnique == 14) {
         g_bCircuitEditMode = 1;
+        g_bCircuitEditable = 1;  // the view hands its mouse to the editor
         g_bSimulationMode = 1;
         OnSimulationToolbar();
     }
@@ -114,6 +116,7 @@ void CMainFrame::OnSimulationExit() {
     g_bSimulationMode = 0;
     OnSimulationToolbar();
     g_bCircuitEditMode = 0;
+    g_bCircuitEditable = 0;
     g_bRefreshOnIdle = 1;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "plot/EcView.h"
 
 std::vector<std::string> TakeQtWarnings();
 // <build>/evidence/<name>, the folder made when missing.
@@ -61,6 +62,7 @@ protected:
         Locations::ResetForTests();
         ResetGlobalsForTests();
         CEcDoc::ResetProcessStateForTests();
+        ResetViewGlobalsForTests();
         g_nCvFitDepth = 0;
         g_bImpFitRunning = g_bImpFitStop = 0;
         ResetLinkGlobals();

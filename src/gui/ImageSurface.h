@@ -32,6 +32,8 @@ public:
     // opened by a handler.
     std::function<void(const ViewCursor&)> cursor;
     std::function<POINT()> screenOrigin;
+    // True while the widget is behind another window's tab.
+    std::function<bool()> covered;
     void SetCursor(const ViewCursor& c) override;
     POINT ScreenOrigin() const override { return screenOrigin ? screenOrigin() : POINT{}; }
 
@@ -46,6 +48,7 @@ protected:
     void PassDone() override;
     void OnResize(int w, int h) override;
     void ClientDone() override;
+    bool Covered() const override { return covered && covered(); }
 
 private:
     QImage m_image;

@@ -5,9 +5,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 
 #include "app/AppIds.h"
 #include "platform/Commands.h"
@@ -22,6 +24,62 @@ QString Tip(const ToolButton& b) {
         html += "<table width=\"200\"><tr><td>" + QString::fromStdString(desc).toHtmlEscaped() +
                 "</td></tr></table>";
     return html;
+}
+
+// Two letters for a button: the first letters of the first two words, the capitals of a
+// single joined word ("ReArrangement"), or the first two letters of a single word.
+QString GlyphLetters(const QString& label) {
+    QStringList words;
+    for (const QString& w : label.split(QRegularExpression(QStringLiteral("[ \\-]")), Qt::SkipEmptyParts))
+        if (w[0].isLetter()) words << w;
+    if (words.isEmpty()) return label.left(2);
+    if (words.size() >= 2) return QString(words[0][0]) + words[1][0];
+    QString caps;
+    for (QChar c : words[0])
+        if (c.isUpper()) caps += c;
+    if (caps.size() >= 2) return caps.left(2);
+    return words[0].left(2);
+}
+
+// The circuit element buttons show the element's symbol (the boxed ones the letters of their
+// box); false for any other command.
+bool DrawElementGlyph(QPainter& p, int id) {
+    using namespace AppIds;
+    const char* box = nullptr;
+    switch (id) {
+    case ID_CIRCUIT_RESISTANCE: {
+        const QPoint zig[] = {{1, 8}, {4, 8}, {5, 5}, {7, 11}, {9, 5}, {11, 11}, {12, 8}, {15, 8}};
+        p.drawPolyline(zig, 8);
+        return true;
+    }
+    case ID_CIRCUIT_CAPACITANCE:
+        p.drawLine(1, 8, 6, 8);
+        p.drawLine(10, 8, 15, 8);
+        p.fillRect(6, 3, 1, 11, Qt::black);
+        p.fillRect(9, 3, 1, 11, Qt::black);
+        return true;
+    case ID_CIRCUIT_INDUCTANCE:
+        p.drawLine(1, 9, 3, 9);
+        for (int k = 0; k < 3; ++k) p.drawArc(3 + 3 * k, 6, 4, 6, 0, 180 * 16);
+        p.drawLine(13, 9, 15, 9);
+        return true;
+    case ID_CIRCUIT_WARBURG: box = "W"; break;
+    case ID_CIRCUIT_CPE: box = "Q"; break;
+    case ID_CIRCUIT_COLECOLE: box = "CC"; break;
+    case ID_CIRCUIT_COLEDAVIDSON: box = "CD"; break;
+    case ID_CIRCUIT_OPENFLD: box = "OFD"; break;
+    case ID_CIRCUIT_FLD: box = "FD"; break;
+    case ID_CIRCUIT_GERISCHER: box = "GI"; break;
+    default: return false;
+    }
+    p.setBrush(Qt::white);
+    p.drawRect(2, 3, 11, 9);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(std::strlen(box) > 2 ? 5 : 7);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(2, 3, 12, 10), Qt::AlignCenter, QString::fromLatin1(box));
+    return true;
 }
 
 }  // namespace
@@ -51,7 +109,8 @@ QIcon CMFCToolBarQEL::CommandIcon(int id, const QString& label) {
     case ID_APP_ABOUT: return st->standardIcon(QStyle::SP_MessageBoxInformation);
     default: break;
     }
-    // A drawn glyph: the label's initials on a tinted square.
+    // A drawn glyph on a tinted square: the element's own symbol for the circuit elements,
+    // else letters that tell the buttons apart.
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -59,15 +118,13 @@ QIcon CMFCToolBarQEL::CommandIcon(int id, const QString& label) {
     p.setPen(tint.darker(160));
     p.setBrush(tint);
     p.drawRoundedRect(0, 0, 15, 15, 3, 3);
-    QString initials;
-    for (const QString& w : label.split(' ', Qt::SkipEmptyParts))
-        if (initials.size() < 2) initials += w[0];
+    p.setPen(Qt::black);
+    if (DrawElementGlyph(p, id)) return QIcon(pm);
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(9);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, initials);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, GlyphLetters(label));
     return QIcon(pm);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/QtChildWindow.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <algorithm>
 
 #include "app/EcDoc.h"
@@ -14,9 +15,22 @@ QtChildWindow::QtChildWindow(CEcDoc& doc, std::function<void(QtChildWindow*)> cl
     setWidget(m_view);
     setWindowTitle(QString::fromStdString(doc.GetTitle()));
     m_view->onResized = [this](int w, int h) { m_frame.OnSize(w, h); };
+    // The current window, on top, hides a window it wholly covers (every other tab while
+    // the windows are maximised). Only a window that can be seen paints, so the paint's
+    // process-wide state (technique and editor of the window on the screen) comes from the
+    // window the user looks at.
+    m_view->Surface().covered = [this] {
+        QMdiArea* area = mdiArea();
+        QMdiSubWindow* current = area ? area->currentSubWindow() : nullptr;
+        return current && current != this && current->isVisible() &&
+               current->geometry().contains(geometry());
+    };
 }
 
-QtChildWindow::~QtChildWindow() { Release(); }
+QtChildWindow::~QtChildWindow() {
+    Release();
+    m_view->Surface().covered = nullptr;  // the view widget outlives this part of the window
+}
 
 void QtChildWindow::Release() {
     if (m_released) return;
@@ -26,6 +40,29 @@ void QtChildWindow::Release() {
     ViewSurface* surface = &m_view->Surface();
     const auto& views = m_doc.Views();
     if (std::find(views.begin(), views.end(), surface) != views.end()) m_doc.RemoveView(surface);
+}
+
+void QtChildWindow::UncoverSiblings() {
+    // Passes that waited behind this window run once the layout says they can be seen.
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (auto* c = qobject_cast<QtChildWindow*>(w))
+                if (!c->m_released) c->View().Surface().Uncovered();
+}
+
+void QtChildWindow::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    UncoverSiblings();
+}
+
+void QtChildWindow::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    UncoverSiblings();
+}
+
+void QtChildWindow::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) UncoverSiblings();
 }
 
 void QtChildWindow::closeEvent(QCloseEvent* event) {

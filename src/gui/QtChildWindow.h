@@ -32,8 +32,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void UncoverSiblings();
+
     CEcDoc& m_doc;
     CChildFrame m_frame;
     ViewWidget* m_view;

@@ -302,7 +302,10 @@ CEcDoc* QtMainWindow::ActiveDocument() {
 
 void QtMainWindow::OnSubWindowActivated(QMdiSubWindow* window) {
     if (auto* c = qobject_cast<QtChildWindow*>(window))
-        if (!c->Released()) m_lastActive = c;
+        if (!c->Released()) {
+            m_lastActive = c;
+            c->View().Surface().Uncovered();
+        }
     UpdateTitle();
 }
 

@@ -30,18 +30,22 @@ protected:
         hosted = new HostedUi;
         ui.reset(hosted);
     }
-    void OpenRandles() {
+    // The scan stored as <home>/randles.bin.
+    void SaveRandles() {
         std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
         ASSERT_EQ(fixture->m_data.PointCount, 61);
         FillRandlesScan(*fixture);
         for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
         fixture->m_strHeader = "Randles cell";
         fixture->PrepareDisplayData();
-        const std::string path = home + "/randles.bin";
         fixture->m_nSaveMode = 1;
-        fixture->m_strSavePath = path;
+        fixture->m_strSavePath = RandlesPath();
         ASSERT_EQ(fixture->SaveDataAs(), 1);
-        fixture.reset();
+    }
+    std::string RandlesPath() const { return home + "/randles.bin"; }
+    void OpenRandles() {
+        SaveRandles();
+        const std::string path = RandlesPath();
         Start();
         win->resize(1100, 760);
         win->show();

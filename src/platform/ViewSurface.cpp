@@ -18,12 +18,24 @@ void ViewSurface::Invalidate() {
     PostToEventLoop([this, alive] {
         // The surface may be gone, or its pass already run by a direct RenderPass().
         if (!*alive || !m_pending) return;
+        if (Covered()) {
+            m_pending = false;
+            m_waiting = true;
+            return;
+        }
         RenderPass();
     });
 }
 
+void ViewSurface::Uncovered() {
+    if (!m_waiting) return;
+    m_waiting = false;
+    Invalidate();
+}
+
 void ViewSurface::RenderPass() {
     m_pending = false;
+    m_waiting = false;
     // Copies: the handler may replace itself, and the surface may be destroyed inside it
     // (a document closed from a pump during a run).
     PaintHandler paint = m_paint;

@@ -61,6 +61,8 @@ public:
 
     // Runs the render pass now (what the posted call does).
     void RenderPass();
+    // The surface can be seen again: a pass that waited while it was covered runs now.
+    void Uncovered();
 
     // Mouse capture (button-up and moves outside the window still arrive) and the cursor
     // shown over the surface. The base records them; the GUI's surface shows the cursor.
@@ -88,12 +90,16 @@ protected:
     virtual void OnResize(int, int) {}
     // A client context drew outside a pass and was released (GUI: show the image).
     virtual void ClientDone() {}
+    // The surface cannot be seen (GUI: a window behind another tab): the posted pass waits
+    // for Uncovered, as a covered window gets no paint.
+    virtual bool Covered() const { return false; }
 
 private:
     friend class ClientDC;
     PaintHandler m_paint;
     int m_width, m_height;
     bool m_pending = false;
+    bool m_waiting = false;  // a pass was asked for while the surface was covered
     int m_holds = 0;
     bool m_captured = false;
     ViewCursor m_cursor;

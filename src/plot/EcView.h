@@ -195,6 +195,8 @@ public:
     std::string m_szNumber;
     std::unique_ptr<ZplotPipeline> m_pZplot;  // the interactive 3-D plot; Is3DPlotLive: built
     int m_bZplotInputPass = 0;  // the next pass only shows the plot the mouse moved
+    // The technique and editor flag this view last laid itself out for (-1: not yet).
+    int m_nLaidOutTechnique = -1, m_nLaidOutEditor = -1;
     unsigned char m_b3DHover = 0;  // the pointer is over the live region of a 3-D plot
     std::unique_ptr<CImpPlot3D> m_impPlot3D;
     int m_nMenuHelpId = 0;  // help topic of the context menu shown last

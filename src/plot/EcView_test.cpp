@@ -173,6 +173,36 @@ TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
     view->Detach();
 }
 
+// Views of two documents with different techniques, both asked to paint: each lays itself
+// out once and then draws, however their passes interleave.
+TEST_F(ViewTest, ViewsOfTwoTechniquesEachLayOutOnceThenDraw) {
+    FillData(*doc, 0, 200);
+    CEcDoc& imp = NewDoc();
+    FillData(imp, 4, 200);
+    CEcView second(imp);
+    OffscreenViewSurface a, b;
+    view->Attach(a);
+    second.Attach(b);
+    g_nLastTechnique = 99;
+    for (int round = 0; round < 3; ++round) {
+        doc->UpdateAllViews();
+        imp.UpdateAllViews();
+        ASSERT_EQ(DrainPostedCalls(200), 1) << "the two views never stopped re-laying out";
+        const auto lines = [](OffscreenViewSurface& s) {
+            const auto& all = s.Recording().Primitives();
+            size_t n = 0;
+            for (size_t i = s.LastPassStart(); i < all.size(); ++i)
+                n += all[i].kind == Kind::Line || all[i].kind == Kind::Polyline;
+            return n;
+        };
+        EXPECT_GT(lines(a), 10u) << round;
+        EXPECT_GT(lines(b), 10u) << round;
+    }
+    EXPECT_LE(a.PassCount() + b.PassCount(), 12);
+    second.Detach();
+    view->Detach();
+}
+
 TEST_F(ViewTest, SimulationBranchStartsOnceThenOnlyRequestsRepaints) {
     FillData(*doc, 0, 100);
     doc->m_bSimulating = 1;

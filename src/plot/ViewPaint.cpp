@@ -224,10 +224,19 @@ void CEcView::OnDraw(DrawContext& dc) {
     if (technique != g_nLastTechnique || editor != g_nLastEditorFlag) {
         g_nLastTechnique = technique;
         g_nLastEditorFlag = editor;
-        doc.UpdateAllViews();
-        if (technique == 14 && editor) doc.OnSimMechanism();
-        return;
+        // A view that has laid itself out for these settings already draws: the change it
+        // sees is another document's view painted in between, and views of two documents
+        // would otherwise take turns at re-laying out without ever drawing.
+        if (technique != m_nLaidOutTechnique || editor != m_nLaidOutEditor) {
+            m_nLaidOutTechnique = technique;
+            m_nLaidOutEditor = editor;
+            doc.UpdateAllViews();
+            if (technique == 14 && editor) doc.OnSimMechanism();
+            return;
+        }
     }
+    m_nLaidOutTechnique = technique;
+    m_nLaidOutEditor = editor;
     // 4.
     g_nCurrentTechnique = technique;
     g_bSimulationMode = editor;

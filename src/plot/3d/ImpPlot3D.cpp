@@ -209,9 +209,14 @@ void CImpPlot3D::MakeLabels() {
         float factor = 1;
         if (r != m_iIndexRow) {
             if (m_fRange[r] > 1000) factor = 1000, m_szPrefix[r] = kPrefixKilo;
-            // The span goes up to whole units unless only a tenth is over.
-            if (m_fRange[r] / factor > 1)
-                m_fRange[r] = float(TruncToInt(double(m_fRange[r] / factor) + 0.9)) * factor;
+            // The span goes up to whole units. Going down when only a tenth is over would put
+            // the largest values outside the box, so the span never ends below the data.
+            if (m_fRange[r] / factor > 1) {
+                const double units = double(m_fRange[r] / factor);
+                int whole = TruncToInt(units + 0.9);
+                if (units - whole > 1e-4) ++whole;
+                m_fRange[r] = float(whole) * factor;
+            }
         }
         int slot = 0;
         while (slot < 2 && m_iSlotRow[slot] != r) ++slot;

@@ -379,6 +379,33 @@ TEST_F(ImpPlot3DTest, LabelsOfASharedSpanAndOfKiloOhms) {
     EXPECT_EQ(p.m_szLabel[1][10], "1.0");
 }
 
+// The span of the box is rounded up to whole units, also when only a little is over: the
+// largest values stay inside the box (a measured Randles cell spans about 0 .. 1100 ohm).
+TEST_F(ImpPlot3DTest, TheRoundedSpanHoldsEveryPoint) {
+    struct Case {
+        float lo, hi, range;
+    };
+    const Case cases[] = {
+        {1, 1101, 2000}, {12, 24.05f, 13}, {10, 11.1f, 2}, {12.3f, 87.6f, 76}, {200, 4200, 4000},
+    };
+    CImpPlot3D& p = *plot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hi);
+        Fill(
+            11, [&](int i) { return c.lo + (c.hi - c.lo) * float(i) / 10; },
+            [&](int i) { return -(c.lo + 0.4f * (c.hi - c.lo) * float(i) / 10); });
+        RecordingDrawContext rec(1000, 800);
+        ASSERT_TRUE(p.Draw(rec));
+        EXPECT_FLOAT_EQ(p.m_fRange[1], c.range);
+        EXPECT_FLOAT_EQ(p.m_fRange[2], c.range);
+        // Layout 0: the box spans x 2000 .. 7000 and y 1200 .. 9230.
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_LE(p.m_ptCurve[0][i].x, 7000) << i;
+            EXPECT_LE(p.m_ptCurve[0][i].y, 9230) << i;
+        }
+    }
+}
+
 TEST_F(ImpPlot3DTest, AutoRangeSignsSharingAndTheSecondChannel) {
     CImpPlot3D& p = *plot;
     struct Case {

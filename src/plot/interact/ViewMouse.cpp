@@ -23,7 +23,11 @@ namespace {
 
 bool CvFitRunning(const CEcDoc& doc) { return doc.m_cvFit && doc.m_cvFit->m_bFitting; }
 
-bool CircuitTakesMouse(const CEcDoc& doc) { return g_bCircuitEditable && doc.m_circuit; }
+// Only the document whose editor is shown: another window's circuit object stays idle.
+bool CircuitTakesMouse(const CEcDoc& doc) {
+    return g_bCircuitEditable && doc.m_circuit && doc.m_setup.TechniqueId == 14 &&
+           doc.m_nSimToolbarMode;
+}
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
     return doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14 &&

@@ -1,0 +1,107 @@
+// Several data-set windows in the real main window: an A.C. impedance file opened beside the
+// first window, then a CV file, each drawn when its tab is shown, the program quiet once
+// drawn, and the CV window's commands still its own.
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "cvsim/CvSimTexts.h"
+#include "gui/MFCToolBarQEL.h"
+#include "gui/RandlesWindowBed.h"
+
+using namespace AppIds;
+
+namespace {
+
+class TwoDocumentsOnQt : public RandlesWindowBed {
+protected:
+    // Runs the event loop, blocking as the program does, for `ms` milliseconds.
+    static void Run(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        Settle();
+    }
+    void Open(const std::string& path) {
+        ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
+        ASSERT_TRUE(TriggerMenuCommand(ID_FILE_OPEN));
+        Run(200);
+    }
+    QtChildWindow* WindowOf(const std::string& title) {
+        for (QtChildWindow* c : win->Children())
+            if (c->windowTitle().toStdString() == title) return c;
+        return nullptr;
+    }
+    // Pixels of the window's plot that are not white.
+    static int Ink(QtChildWindow& c) {
+        const QImage img = c.View().Surface().Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    }
+    // Render passes of every window while the program is left alone for half a second.
+    int PassesWhileLeftAlone() {
+        Run(100);
+        auto count = [this] {
+            int n = 0;
+            for (QtChildWindow* c : win->Children()) n += c->View().Surface().Passes();
+            return n;
+        };
+        const int before = count();
+        Run(500);
+        return count() - before;
+    }
+    void Show(QtChildWindow& c, const char* shot) {
+        win->Activate(intptr_t(&c));
+        Run(200);
+        ASSERT_EQ(win->ActiveChild(), &c);
+        EXPECT_GT(Ink(c), 2000) << c.windowTitle().toStdString();
+        EXPECT_LE(PassesWhileLeftAlone(), 1) << c.windowTitle().toStdString();
+        ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath(shot))));
+    }
+};
+
+}  // namespace
+
+TEST_F(TwoDocumentsOnQt, ImpedanceAndCvFilesOpenedAfterAFreshStartAreBothDrawn) {
+    SaveRandles();
+    Start();
+    win->resize(1100, 760);
+    win->show();
+    Run(200);
+    ASSERT_EQ(win->Children().size(), 1u);
+
+    Open(RandlesPath());
+    ASSERT_EQ(win->Children().size(), 2u);
+    QtChildWindow* imp = WindowOf("randles.bin");
+    ASSERT_TRUE(imp);
+    EXPECT_EQ(win->ActiveChild(), imp);
+    EXPECT_EQ(imp->Document().m_setup.TechniqueId, 14);
+    EXPECT_GT(Ink(*imp), 2000);
+    EXPECT_LE(PassesWhileLeftAlone(), 1);
+
+    Open(std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin");
+    ASSERT_EQ(win->Children().size(), 3u);
+    QtChildWindow* cv = WindowOf("cv-1000.bin");
+    ASSERT_TRUE(cv);
+    EXPECT_EQ(win->ActiveChild(), cv);
+
+    // Each window drawn when its tab is shown, back and forth, and nothing left spinning.
+    for (int k = 0; k < 2; ++k) {
+        Show(*cv, "two-documents-cv.png");
+        Show(*imp, "two-documents-impedance.png");
+    }
+
+    // Sim/Mechanism on the first, empty CV window opens the CV mechanism editor, though the
+    // impedance window was drawn last.
+    QtChildWindow* empty = WindowOf("Untitled");
+    ASSERT_TRUE(empty);
+    win->Activate(intptr_t(empty));
+    Run(200);
+    ASSERT_TRUE(TriggerMenuCommand(ID_SIM_MECHANISM));
+    Run(300);
+    ASSERT_FALSE(ui->dialogs.empty());
+    EXPECT_EQ(ui->dialogs.back(), CvSimText::kCaptionSimulation);
+    EXPECT_EQ(g_bCircuitEditMode, 0);
+    EXPECT_FALSE(win->SimToolBar()->isVisible());
+}
