@@ -180,6 +180,34 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     EXPECT_EQ(doc.m_fitResult, 0);
 }
 
+// The fit's window labels and report go with the present data plot of the data set they were
+// fitted to, not onto an overlay or parallel page.
+TEST_F(RunCvSimulationTest, FitReportStaysWithThePresentDataPlot) {
+    CEcDoc& doc = ReversibleE();
+    Simulate(doc);
+    doc.m_fitResult = 1;
+    doc.m_fitError = doc.m_cvFitError = 2e-3f;
+    doc.m_nSimMechCount2 = 1;
+    const std::string line = "A+e=B";
+    std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
+    doc.PublishCvFitResults();
+    CCvFitEngine& fit = *doc.m_cvFit;  // as a fit of this data leaves it
+    fit.m_nReactions = 1;
+    std::copy(line.begin(), line.end(), fit.m_reactionText);
+    fit.m_bestError = 2e-3;
+    for (int mode : {0, 1, 0}) {
+        doc.m_nDisplayMode = mode;
+        surface.Recording().Clear();
+        doc.UpdateAllViews();
+        DrainPostedCalls();
+        int report = 0;
+        for (const std::string& t : surface.Recording().Texts())
+            if (t.rfind("FitError", 0) == 0) ++report;
+        EXPECT_EQ(report, mode == 0 ? 1 : 0) << mode;
+        EXPECT_FALSE(surface.Recording().Texts().empty());
+    }
+}
+
 TEST_F(RunCvSimulationTest, ElectrodeAreaScalesTheCurrent) {
     CEcDoc& doc = ReversibleE();
     doc.m_setup.PlotScale2 = 0.0314f;  // a 2 mm disc
