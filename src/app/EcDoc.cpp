@@ -523,4 +523,11 @@ void CEcDoc::StampNewDataSet() {
     s.ModelLetter = g_nModelLetter;
     m_nRomVersion = g_nRomVersion;
     m_nProgVersion = g_nProgramVersion;
+    // A CV fit's results belong to the data they were computed from.
+    m_fitResult = 0;
+    m_fitError = 1e38f;
+    m_cvFitError = 0;
+    m_bCvFitResult = 0;
+    m_fCvFitError = 1e38f;
+    m_cvFitResults.reactionCount = 0;
 }

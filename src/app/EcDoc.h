@@ -282,7 +282,7 @@ public:
     // A finished simulation becomes the data set "Sim Unsaved".
     void LandSimulationResult(const CvKernel& engine);
     // Stamps the setup set with the local time, the instrument model and the versions, as a
-    // newly made data set takes them.
+    // newly made data set takes them, and forgets the CV fit of the data set it replaces.
     void StampNewDataSet();
     void RunCvFitting(DrawContext& dc);
     void OnSimCvfitting();

@@ -2,9 +2,11 @@
 
 #include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
 #include "cvsim/SimParamDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Commands.h"
+#include "platform/Ui.h"
 
 void CEcDoc::OnUpdateSimCvfitting(CommandState& s) {
     const int t = m_setup.TechniqueId;
@@ -14,6 +16,11 @@ void CEcDoc::OnUpdateSimCvfitting(CommandState& s) {
 void CEcDoc::OnSimCvfitting() {
     if (m_setup.PointCount == 0) {
         ShowError(37);
+        return;
+    }
+    // A simulation that took the place of the measured data would only be fitted to itself.
+    if (m_data.SourceSimulation && !m_data.SourceExperiment && GetPathName().empty()) {
+        ShowMessage(CvFitText::kSimulatedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }
     CCvFitEngine& fit = *m_cvFit;

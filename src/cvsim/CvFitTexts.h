@@ -7,6 +7,8 @@ namespace CvFitText {
 // clang-format off
 inline constexpr const char* kCaptionError  = "Error";
 inline constexpr const char* kTooManyPoints = "Too many data points for CV fitting.";
+inline constexpr const char* kSimulatedData = "This window holds an unsaved simulation, not measured data.\n"
+                                              "Open the measured CV to fit the mechanism to it.";
 inline constexpr const char* kFitError      = "FitError = %6.4g   ";
 inline constexpr const char* kTime          = "Time = %2.2d:%2.2d:%2.2d              ";
 inline constexpr const char* kEquation      = "Equation:";

@@ -146,7 +146,13 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
         std::copy_n(engine.m_current.begin(), n, m_pAcqY.get());
     }
     CopySetupToData();
+    // The window no longer shows the file it was opened from: its title says so, and the
+    // file can be opened again beside it.
     m_strDataName = CvSimLiveText::kSimUnsaved;
+    SetTitle(CvSimLiveText::kSimUnsaved);
+    SetPathName("");
+    m_bDataSaved = 0;
+    ++m_nDataGeneration;
     m_nDisplayMode = 0;
     PrepareDisplayData();
     MessageBeep(MB_OK);

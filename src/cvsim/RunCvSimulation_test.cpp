@@ -9,6 +9,7 @@
 
 #include "app/AppIds.h"
 #include "app/DocTestFixture.h"
+#include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimEngine.h"
 #include "cvsim/CvSimTestInputs.h"
@@ -125,6 +126,86 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     const double ip = 0.4463 * F * 1.0 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);
     EXPECT_NEAR(LargestCurrent(doc), ip, 0.01 * ip);
     EXPECT_EQ(StatusTexts().size(), 1000u);
+}
+
+// Sim/CV Simulate on a window that shows a saved, fitted measurement: the window's title and
+// data name say "Sim Unsaved", the file can be opened again, the fit's constants, window and
+// curve go with the data they were fitted to, and CV Fitting does not fit the simulation to
+// itself.
+TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) {
+    CEcDoc& doc = ReversibleE();
+    const std::string path = Home() + "/measured.bin";
+    doc.SetTitle("measured.bin");
+    doc.SetPathName(path);
+    doc.m_data.SourceExperiment = doc.m_setup.SourceExperiment = 1;
+    doc.m_setup.PointCount = doc.m_data.PointCount = 100;
+    for (size_t i = 0; i < 200; ++i) doc.m_pDataX[i] = doc.m_pAcqX[i] = 0.3f - 0.001f * float(i % 100);
+    doc.m_fitResult = 1;
+    doc.m_fitError = doc.m_cvFitError = 2e-3f;
+    doc.m_fitKfKo[0] = 0.07f;
+    doc.m_nSimMechCount2 = 1;
+    const std::string line = "A+e=B";
+    std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
+    doc.m_data.SourceFit = doc.m_setup.SourceFit = 1;
+    doc.PublishCvFitResults();
+    doc.UpdateAllViews();
+    DrainPostedCalls();
+    auto fitTexts = [&] {
+        int n = 0;
+        for (const std::string& t : surface.Recording().Texts())
+            if (t.rfind("Ko1", 0) == 0 || t.rfind("FitError", 0) == 0) ++n;
+        return n;
+    };
+    ASSERT_GT(fitTexts(), 0);
+
+    Simulate(doc);
+    surface.Recording().Clear();
+    doc.UpdateAllViews();
+    DrainPostedCalls();
+    EXPECT_EQ(doc.GetTitle(), "Sim Unsaved");
+    EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
+    EXPECT_EQ(doc.GetPathName(), "");
+    EXPECT_EQ(doc.m_bDataSaved, 0);
+    EXPECT_EQ(doc.m_bCvFitResult, 0);
+    EXPECT_EQ(doc.m_data.SourceFit, 0);
+    EXPECT_EQ(fitTexts(), 0);
+    EXPECT_FALSE(surface.Recording().Texts().empty());
+
+    ui->boxes.clear();
+    doc.OnSimCvfitting();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "This window holds an unsaved simulation, not measured data.\n"
+                                 "Open the measured CV to fit the mechanism to it.");
+    EXPECT_EQ(doc.m_cvFit->m_bFitRequest, 0);
+    EXPECT_EQ(doc.m_fitResult, 0);
+}
+
+// The fit's window labels and report go with the present data plot of the data set they were
+// fitted to, not onto an overlay or parallel page.
+TEST_F(RunCvSimulationTest, FitReportStaysWithThePresentDataPlot) {
+    CEcDoc& doc = ReversibleE();
+    Simulate(doc);
+    doc.m_fitResult = 1;
+    doc.m_fitError = doc.m_cvFitError = 2e-3f;
+    doc.m_nSimMechCount2 = 1;
+    const std::string line = "A+e=B";
+    std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
+    doc.PublishCvFitResults();
+    CCvFitEngine& fit = *doc.m_cvFit;  // as a fit of this data leaves it
+    fit.m_nReactions = 1;
+    std::copy(line.begin(), line.end(), fit.m_reactionText);
+    fit.m_bestError = 2e-3;
+    for (int mode : {0, 1, 0}) {
+        doc.m_nDisplayMode = mode;
+        surface.Recording().Clear();
+        doc.UpdateAllViews();
+        DrainPostedCalls();
+        int report = 0;
+        for (const std::string& t : surface.Recording().Texts())
+            if (t.rfind("FitError", 0) == 0) ++report;
+        EXPECT_EQ(report, mode == 0 ? 1 : 0) << mode;
+        EXPECT_FALSE(surface.Recording().Texts().empty());
+    }
 }
 
 TEST_F(RunCvSimulationTest, ElectrodeAreaScalesTheCurrent) {

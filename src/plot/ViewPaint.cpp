@@ -425,10 +425,11 @@ void CEcView::ClosingSteps(Paint& p) {
         CopyToClipboard(dc);
         return;
     }
-    // CV fit limits above the plot.
+    // CV fit limits above the plot, and the fit's report: only where the data set they belong
+    // to is the plot (not beside overlaid or parallel data).
     const CCvFitEngine& fit = *doc.m_cvFit;
-    if (doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
-        doc.m_fCvFitError < 1e38f) {
+    if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult &&
+        doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f) {
         dc.SetTextAlign(TA_CENTER);
         dc.SetTextColor(RGB(127, 127, 255));
         const int y = fit.m_bHeaderShown ? 9500 : 10000;
