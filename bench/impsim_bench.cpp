@@ -1,11 +1,15 @@
-// The circuit simulator: fits of a Randles spectrum (61 and 2599 points, closed form and drawn
-// circuit), a 17-element drawn circuit simulated over 2600 points and the model-2 pair search
-// on 500 points, each beside the same number of plain complex evaluations.
+// The circuit simulator: fits of five model circuits (Randles, two time constants nested, one
+// and two constant phase elements, two time constants in series) to 70-point spectra, through
+// the closed forms and through the network reduction of the same circuits drawn, each beside
+// the same number of plain complex evaluations; a Randles fit on 2599 points; a 17-element
+// drawn circuit simulated over 2600 points; and the model-2 pair search on 500 points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "impsim/ImpCircuit.h"
 #include "platform/RecordingDrawContext.h"
@@ -14,20 +18,47 @@ namespace {
 
 using cd = std::complex<double>;
 
-cd Randles(double w) {
-    const cd j(0, 1), zw = (1.0 - j) / (1e-3 * std::sqrt(2 * w));
-    const cd a = 500.0 + zw, zc = 1.0 / (j * w * 2e-5);
-    return 20.0 + a * zc / (a + zc);
-}
+cd Par(cd a, cd b) { return a * b / (a + b); }
+cd Cap(double C, double w) { return 1.0 / (cd(0, w) * C); }
+cd Cpe(double y0, double n, double w) { return 1.0 / (y0 * std::pow(cd(0, w), n)); }
+cd War(double y0, double w) { return cd(1, -1) / (y0 * std::sqrt(2 * w)); }
 
-// A Randles spectrum from 100 kHz down to 0.1 Hz in n points, loaded for a fit.
-std::unique_ptr<CImpCircuit> RandlesFit(int n, bool drawn) {
+// A model circuit: its number, its parameter values (element, index, value) and its impedance.
+struct Circuit {
+    const char* name;
+    int model;
+    std::vector<std::tuple<int, int, double>> values;
+    cd (*z)(double w);
+};
+
+const Circuit kCircuits[5] = {
+    {"randles", 1, {{3, 0, 20}, {4, 0, 500}, {5, 0, 1e-3}, {6, 0, 2e-5}},
+     [](double w) { return 20.0 + Par(500.0 + War(1e-3, w), Cap(2e-5, w)); }},
+    {"two_rc_nested", 6, {{3, 0, 15}, {4, 0, 200}, {5, 0, 1e-5}, {6, 0, 1000}, {7, 0, 1e-3}},
+     [](double w) { return 15.0 + Par(Cap(1e-5, w), 200.0 + Par(Cap(1e-3, w), 1000.0)); }},
+    {"cpe", 7, {{3, 0, 15}, {4, 0, 250}, {5, 0, 1e-5}, {5, 1, 0.82}, {6, 0, 1200}, {7, 0, 2e-4}},
+     [](double w) { return 15.0 + Par(250.0 + Par(1200.0, Cap(2e-4, w)), Cpe(1e-5, 0.82, w)); }},
+    {"two_cpe", 8,
+     {{3, 0, 15}, {4, 0, 250}, {5, 0, 1e-5}, {5, 1, 0.82}, {6, 0, 1200}, {7, 0, 2e-4}, {7, 1, 0.9}},
+     [](double w) {
+         return 15.0 + Par(250.0 + Par(Cpe(2e-4, 0.9, w), 1200.0), Cpe(1e-5, 0.82, w));
+     }},
+    {"two_rc_series", 9, {{3, 0, 10}, {4, 0, 100}, {5, 0, 1e-6}, {6, 0, 1000}, {7, 0, 1e-4}},
+     [](double w) { return 10.0 + Par(100.0, Cap(1e-6, w)) + Par(1000.0, Cap(1e-4, w)); }},
+};
+
+// The circuit loaded as its model (or drawn, for the general path), its spectrum over seven
+// decades from 100 kHz down in n points (70: ten a decade), and start values 1.6 times the
+// true scales.
+std::unique_ptr<CImpCircuit> LoadFit(const Circuit& k, int n, bool drawn) {
     auto c = std::make_unique<CImpCircuit>();
-    c->LoadModel(1);
+    c->LoadModel(k.model);
     if (drawn) c->m_nModel = 0;
+    for (const auto& [element, index, value] : k.values)
+        c->m_elements[element].param[index] = float(index == 1 ? value : 1.6 * value);
     for (int i = 0; i < n; ++i) {
-        const double f = std::pow(10.0, 5 - 6.0 * i / (n - 1));
-        const cd z = Randles(2 * M_PI * f);
+        const double f = 1e5 * std::pow(10.0, -7.0 * i / n);
+        const cd z = k.z(2 * M_PI * f);
         c->m_f[i] = float(f);
         c->m_zRe[i] = float(z.real());
         c->m_zIm[i] = float(z.imag());
@@ -40,10 +71,10 @@ std::unique_ptr<CImpCircuit> RandlesFit(int n, bool drawn) {
 
 long g_lastSimulations = 0;
 
-void BM_Fit(benchmark::State& state, int n, bool drawn) {
+void BM_Fit(benchmark::State& state, int circuit, int n, bool drawn) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto c = RandlesFit(n, drawn);
+        auto c = LoadFit(kCircuits[circuit], n, drawn);
         c->PrepareFitData();
         g_bImpFitStop = 0;
         DiscardDrawContext dc(10000, 10000);
@@ -56,12 +87,14 @@ void BM_Fit(benchmark::State& state, int n, bool drawn) {
     state.SetItemsProcessed(state.iterations() * g_lastSimulations * n);
 }
 
-// As many Randles points in std::complex as the fit before it simulated.
-void BM_PlainComplexRandles(benchmark::State& state, int n) {
+// As many points of the circuit in std::complex as the fit before it simulated.
+void BM_PlainComplex(benchmark::State& state, int circuit, int n) {
     const long count = g_lastSimulations > 0 ? g_lastSimulations * n : 100000L * n;
+    std::vector<double> w(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) w[size_t(i)] = 2 * M_PI * 1e5 * std::pow(10.0, -7.0 * i / n);
     for (auto _ : state) {
         double sum = 0;
-        for (long k = 0; k < count; ++k) sum += Randles(1.0 + double(k % n)).real();
+        for (long k = 0; k < count; ++k) sum += kCircuits[circuit].z(w[size_t(k % n)]).real();
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -118,7 +151,7 @@ void BM_Plain17ElementEvaluations(benchmark::State& state) {
 }
 
 void BM_Model2PairSearch(benchmark::State& state) {
-    auto c = RandlesFit(500, false);
+    auto c = LoadFit(kCircuits[0], 500, false);
     c->LoadModel(2);
     c->PrepareFitData();
     for (auto _ : state) {
@@ -144,11 +177,22 @@ void BM_PlainPairEvaluations(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Fit, randles_61_model1, 61, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlainComplexRandles, same_count_61, 61)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Fit, randles_61_drawn, 61, true)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Fit, randles_2599_model1, 2599, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlainComplexRandles, same_count_2599, 2599)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define QEL_FIT_BENCH(index, name)                                                            \
+    BENCHMARK_CAPTURE(BM_Fit, name##_70_model, index, 70, false)                              \
+        ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
+    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count, index, 70)                          \
+        ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
+    BENCHMARK_CAPTURE(BM_Fit, name##_70_drawn, index, 70, true)                               \
+        ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
+    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count_drawn, index, 70)                    \
+        ->Unit(benchmark::kMillisecond)->Iterations(1)
+QEL_FIT_BENCH(0, randles);
+QEL_FIT_BENCH(1, two_rc_nested);
+QEL_FIT_BENCH(2, cpe);
+QEL_FIT_BENCH(3, two_cpe);
+QEL_FIT_BENCH(4, two_rc_series);
+BENCHMARK_CAPTURE(BM_Fit, randles_2599_model, 0, 2599, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlainComplex, randles_same_count_2599, 0, 2599)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Simulate17Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain17ElementEvaluations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model2PairSearch)->Unit(benchmark::kMillisecond)->Iterations(1);

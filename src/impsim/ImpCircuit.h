@@ -5,6 +5,31 @@
 #include "impsim/ImpSimTable.h"
 #include "platform/DrawContext.h"
 
+// The steps one reduction of the network took (which branches combined, in parallel or in
+// series, in what order, and how the result was read), kept so the next evaluation of the same
+// wiring replays them on its own values instead of searching for them again.
+struct ReductionPlan {
+    enum State : uint8_t { kNone, kReady };
+    enum StepKind : uint8_t { kParallel, kSeries };
+    enum Result : uint8_t { kOpenResult, kShorted, kSingle, kNodal };
+    static constexpr int kMaxSteps = 64;
+    uint8_t state = kNone;
+    int E = 0;
+    uint8_t role[impsim::kMaxRecords]{};  // each element left out, a join or a branch
+    int nb = 0;
+    int element[impsim::kMaxRecords]{}, p[impsim::kMaxRecords]{}, q[impsim::kMaxRecords]{};
+    uint8_t live[impsim::kMaxRecords]{};
+    int steps = 0;
+    uint8_t step[kMaxSteps][3]{};
+    uint8_t result = kOpenResult;
+    int a = 0, b = 0, only = -1;
+    // The wiring the plan was made for: link counts and lists of elements 1..E.
+    int32_t wiring[impsim::kMaxRecords][42]{};
+    void Add(int kind, int x, int y);
+    template <class B>
+    void Finish(int how, int a, int b, int single, const B* br);
+};
+
 // The document's equivalent circuit: two terminals and up to 17 user elements joined by up to
 // 40 wires, its undo history, the simulation of its spectrum and the fit of its parameters to
 // a measured spectrum. Every table is a fixed member, so editing, history, simulation and
@@ -127,6 +152,12 @@ public:
     void MakeFrequencyGrid();
     void SimulateAll();
     void ReduceCircuit();
+    // Drops the reduction's plan when the wiring differs from the one it was made for.
+    void CheckPlanWiring();
+    void ReduceAtPoint();  // ReduceCircuit with the wiring already checked
+    bool ReplayPlan();
+    void ReduceFully(ReductionPlan* record);
+    ReductionPlan m_plan;
     void ModelImpedance();
     void LoadModel(int model);
     void RouteWire(int wire);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 #include "impsim/ImpCircuit.h"
 
@@ -124,6 +125,15 @@ bool NodalSolve(const Branch* br, int nb, int a, int b, float& re, float& im) {
     return true;
 }
 
+// What an element is to the reduction: left out (wired on one side only, or open), a join of
+// its two nodes (exactly zero impedance) or a branch.
+enum Role : uint8_t { kLeftOut, kJoin, kBranch };
+Role RoleOf(const ImpElement& e) {
+    if (e.leftCount < 1 || e.rightCount < 1 || (e.zRe >= 1e20f && e.zIm >= 1e20f)) return kLeftOut;
+    if (e.zRe == 0 && e.zIm == 0) return kJoin;
+    return kBranch;
+}
+
 }  // namespace
 
 // The impedance between the terminals. The link lists join connectors into nodes; dangling
@@ -131,10 +141,78 @@ bool NodalSolve(const Branch* br, int nb, int a, int b, float& re, float& im) {
 // two elements combines them in series, each result rounded to single precision. Whatever
 // those steps cannot reduce (a bridge, say) is solved on its nodes. An element of exactly zero
 // impedance joins its two nodes; one with both parts at 1e20 or more is open.
+//
+// Which steps these are depends only on the wiring and on which elements are left out or
+// joined, so the steps of one evaluation are kept as a plan: the next evaluation of the same
+// circuit replays them on its own values, the same arithmetic in the same order, and falls back
+// to the full reduction whenever a step's result is exactly zero (which would join two nodes).
 void CImpCircuit::ReduceCircuit() {
+    CheckPlanWiring();
+    ReduceAtPoint();
+}
+
+void CImpCircuit::ReduceAtPoint() {
+    ReductionPlan& plan = m_plan;
+    const int E = std::min(m_nElementCount, kMaxElement);
+    if (plan.state == ReductionPlan::kReady && plan.E == E) {
+        bool same = true;
+        for (int i = 3; i <= E && same; ++i) same = RoleOf(m_elements[i]) == plan.role[i];
+        if (same && ReplayPlan()) return;
+    }
+    ReduceFully(plan.state == ReductionPlan::kReady ? nullptr : &plan);
+}
+
+bool CImpCircuit::ReplayPlan() {
+    const ReductionPlan& plan = m_plan;
+    Branch br[kMaxRecords];
+    for (int k = 0; k < plan.nb; ++k) {
+        const ImpElement& e = m_elements[plan.element[k]];
+        br[k] = {plan.p[k], plan.q[k], e.zRe, e.zIm, plan.live[k] != 0};
+    }
+    for (int s = 0; s < plan.steps; ++s) {
+        Branch &x = br[plan.step[s][1]], &y = br[plan.step[s][2]];
+        if (plan.step[s][0] == ReductionPlan::kParallel) {
+            Parallel(x.re, x.im, y.re, y.im);
+        } else {
+            x.re = float(double(x.re) + y.re);
+            x.im = float(double(x.im) + y.im);
+        }
+        if (x.re == 0 && x.im == 0) return false;
+    }
+    m_circuitRe = m_circuitIm = kOpen;
+    switch (plan.result) {
+    case ReductionPlan::kShorted: m_circuitRe = m_circuitIm = 0; break;
+    case ReductionPlan::kSingle:
+        m_circuitRe = br[plan.only].re;
+        m_circuitIm = br[plan.only].im;
+        break;
+    case ReductionPlan::kNodal: {
+        float re, im;
+        if (NodalSolve(br, plan.nb, plan.a, plan.b, re, im)) {
+            m_circuitRe = re;
+            m_circuitIm = im;
+        }
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+void CImpCircuit::ReduceFully(ReductionPlan* record) {
     const int E = std::min(m_nElementCount, kMaxElement);
     m_circuitRe = m_circuitIm = kOpen;
-    if (m_elements[1].rightCount < 1 || m_elements[2].leftCount < 1) return;
+    if (record) {
+        record->state = ReductionPlan::kNone;
+        record->E = E;
+        record->steps = 0;
+        record->result = ReductionPlan::kOpenResult;
+        for (int i = 3; i <= E; ++i) record->role[i] = RoleOf(m_elements[i]);
+    }
+    if (m_elements[1].rightCount < 1 || m_elements[2].leftCount < 1) {
+        if (record) record->state = ReductionPlan::kReady, record->nb = 0;
+        return;
+    }
 
     Nodes nodes(E);
     for (int i = 1; i <= E; ++i) {
@@ -145,22 +223,36 @@ void CImpCircuit::ReduceCircuit() {
             if (Valid(e.right[k], E)) nodes.Join(i + E, e.right[k] + E);
     }
     Branch br[kMaxRecords];
-    int nb = 0;
+    int nb = 0, element[kMaxRecords];
     for (int i = 3; i <= E; ++i) {
         const ImpElement& e = m_elements[i];
-        if (e.leftCount < 1 || e.rightCount < 1 || (e.zRe >= 1e20f && e.zIm >= 1e20f)) continue;
-        if (e.zRe == 0 && e.zIm == 0)
+        const Role role = RoleOf(e);
+        if (role == kLeftOut) continue;
+        if (role == kJoin) {
             nodes.Join(-i + E, i + E);
-        else
+        } else {
+            element[nb] = i;
             br[nb++] = {-i, i, e.zRe, e.zIm, true};
+        }
     }
     for (int k = 0; k < nb; ++k) {
         br[k].p = nodes.Find(br[k].p);
         br[k].q = nodes.Find(br[k].q);
     }
     int a = nodes.Find(1), b = nodes.Find(-2);
-    // A zero result of a step joins its nodes; every branch then follows the merge.
+    if (record) {
+        record->nb = nb;
+        for (int k = 0; k < nb; ++k) {
+            record->element[k] = element[k];
+            record->p[k] = br[k].p;
+            record->q[k] = br[k].q;
+            record->live[k] = 1;
+        }
+    }
+    // A zero result of a step joins its nodes, which no plan replays; every branch then follows
+    // the merge.
     auto join = [&](int p, int q) {
+        record = nullptr;
         nodes.parent[nodes.Root(p)] = nodes.Root(q);
         for (int k = 0; k < nb; ++k) {
             br[k].p = nodes.Root(br[k].p);
@@ -201,6 +293,10 @@ void CImpCircuit::ReduceCircuit() {
                 Parallel(x.re, x.im, y.re, y.im);  // an unbounded y leaves x as it was
                 y.live = false;
                 changed = true;
+                if (record && record->steps < ReductionPlan::kMaxSteps)
+                    record->Add(ReductionPlan::kParallel, d, k);
+                else
+                    record = nullptr;
                 if (x.re == 0 && x.im == 0) {
                     x.live = false;
                     join(x.p, x.q);
@@ -222,6 +318,10 @@ void CImpCircuit::ReduceCircuit() {
             x.im = float(double(x.im) + y.im);
             y.live = false;
             changed = true;
+            if (record && record->steps < ReductionPlan::kMaxSteps)
+                record->Add(ReductionPlan::kSeries, int(&x - br), int(&y - br));
+            else
+                record = nullptr;
             if (x.re == 0 && x.im == 0) {
                 x.live = false;
                 join(x.p, x.q);
@@ -230,6 +330,7 @@ void CImpCircuit::ReduceCircuit() {
     }
     if (a == b) {
         m_circuitRe = m_circuitIm = 0;
+        if (record) record->Finish(ReductionPlan::kShorted, a, b, -1, br);
         return;
     }
     int left = 0, only = -1;
@@ -241,6 +342,7 @@ void CImpCircuit::ReduceCircuit() {
     if (left == 1 && ((br[only].p == a && br[only].q == b) || (br[only].p == b && br[only].q == a))) {
         m_circuitRe = br[only].re;
         m_circuitIm = br[only].im;
+        if (record) record->Finish(ReductionPlan::kSingle, a, b, only, br);
         return;
     }
     float re, im;
@@ -248,4 +350,44 @@ void CImpCircuit::ReduceCircuit() {
         m_circuitRe = re;
         m_circuitIm = im;
     }
+    if (record) record->Finish(left > 0 ? ReductionPlan::kNodal : ReductionPlan::kOpenResult, a, b, -1, br);
+}
+
+void ReductionPlan::Add(int kind, int x, int y) {
+    step[steps][0] = uint8_t(kind);
+    step[steps][1] = uint8_t(x);
+    step[steps][2] = uint8_t(y);
+    ++steps;
+}
+
+template <class B>
+void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
+    result = uint8_t(how);
+    a = na;
+    b = nb_;
+    only = single;
+    // The nodal solve reads the branches' final nodes and which of them are still in use.
+    for (int k = 0; k < nb; ++k) {
+        p[k] = br[k].p;
+        q[k] = br[k].q;
+        live[k] = br[k].live ? 1 : 0;
+    }
+    state = kReady;
+}
+
+void CImpCircuit::CheckPlanWiring() {
+    const int E = std::min(m_nElementCount, kMaxElement);
+    int32_t wiring[kMaxRecords][42];
+    for (int i = 1; i <= E; ++i) {
+        const ImpElement& e = m_elements[i];
+        wiring[i][0] = e.leftCount;
+        wiring[i][1] = e.rightCount;
+        std::copy(e.left, e.left + 20, wiring[i] + 2);
+        std::copy(e.right, e.right + 20, wiring[i] + 22);
+    }
+    const size_t bytes = sizeof wiring[0] * size_t(E);
+    if (m_plan.E == E && std::memcmp(m_plan.wiring[1], wiring[1], bytes) == 0) return;
+    m_plan.state = ReductionPlan::kNone;
+    m_plan.E = E;
+    std::memcpy(m_plan.wiring[1], wiring[1], bytes);
 }

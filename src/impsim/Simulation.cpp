@@ -53,9 +53,10 @@ void CImpCircuit::SimulateAll() {
     if (end <= first) return;
     ++m_nSimulations;
     if (m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10)) return ModelImpedance();
+    CheckPlanWiring();
     for (int i = first; i < end; ++i) {
         for (int k = 3; k <= m_nElementCount; ++k) ElementImpedance(k, m_omega[i], m_sqrtOmega[i]);
-        ReduceCircuit();
+        ReduceAtPoint();
         m_simRe[i] = m_circuitRe;
         m_simIm[i] = m_circuitIm;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <memory>
 
@@ -222,4 +224,58 @@ TEST_F(Sim, ModelsBuildTheirCircuitsAndLimits) {
     c->m_nEndPoint = 6;
     c->SimulateAll();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(c->m_simRe[i] == -1, i < 3 || i >= 6) << i;
+}
+
+// Each evaluation replays the steps the reduction took at the first point; it must give the
+// very bits of the full reduction, also where elements turn open, shorted or unbounded, where a
+// series step cancels to zero, and after the wiring changed under it.
+TEST_F(Sim, ReplayedReductionGivesTheFullReductionsBits) {
+    const float omegas[] = {0,   1e-30f, 1e-6f, 1e-3f, 0.1f,  1,     6.3f,
+                            10,  1e3f,   1e5f,  1e8f,  1e15f, 1e30f, 3e38f};
+    const int n = int(std::size(omegas));
+    auto compare = [&](CImpCircuit& x, const char* what) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < n; ++i) {
+            x.m_omega[i] = omegas[i];
+            x.m_sqrtOmega[i] = sqrtf(omegas[i]);
+        }
+        x.m_nFirstPoint = 0;
+        x.m_nEndPoint = n;
+        x.SimulateAll();
+        for (int i = 0; i < n; ++i) {
+            for (int k = 3; k <= x.m_nElementCount; ++k)
+                x.ElementImpedance(k, x.m_omega[i], x.m_sqrtOmega[i]);
+            x.ReduceFully(nullptr);
+            EXPECT_EQ(std::memcmp(&x.m_simRe[i], &x.m_circuitRe, 4), 0) << i << " " << x.m_simRe[i];
+            EXPECT_EQ(std::memcmp(&x.m_simIm[i], &x.m_circuitIm, 4), 0) << i << " " << x.m_simIm[i];
+        }
+    };
+    for (int k = 0; k < 20; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "networks/net%02d.imp", k);
+        c = std::make_unique<CImpCircuit>();
+        c->m_strFileName = impsim_test::TestData(name);
+        ASSERT_EQ(c->ReadImpFile(), 1);
+        compare(*c, name);
+    }
+    for (int model = 1; model <= 10; ++model) {
+        c = std::make_unique<CImpCircuit>();
+        c->LoadModel(model);
+        c->m_nModel = 0;
+        compare(*c, impsim::kModelTitles[model]);
+        // The same wiring with one element shorted, then one cut loose: the plan follows.
+        c->m_elements[4].param[0] = 0;
+        compare(*c, "element 4 at zero");
+        c->m_elements[4].rightCount = 0;
+        compare(*c, "element 4 unwired");
+    }
+    // +5 and -5 ohm in series beside a capacitor: the series step cancels at every point.
+    c = std::make_unique<CImpCircuit>();
+    const int p = Add(*c, kResistor, {5}), m = Add(*c, kResistor, {-5}), cap = Add(*c, kCapacitor);
+    c->Connect(1, -p);
+    c->Connect(p, -m);
+    c->Connect(m, -2);
+    c->Connect(1, -cap);
+    c->Connect(cap, -2);
+    compare(*c, "cancelling series pair");
 }
