@@ -420,7 +420,7 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
 }
 }  // namespace DataFileDoc
 
-void CEcDoc::ListData(int mode) {
+int CEcDoc::ListData(int mode) {
     CDataFile rec;
     rec.m_data = m_data;
     rec.m_strTechShortName = m_strDataTechShortName;
@@ -450,10 +450,10 @@ void CEcDoc::ListData(int mode) {
         if (y) rec.m_rawY.assign(y, y + n);
     } catch (const std::bad_alloc&) {
         ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
-        return;
+        return 0;
     }
     CListData list(*this);
-    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return;
+    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     // The listing holds its own copy now.
     std::vector<float>().swap(rec.m_rawX);
     std::vector<float>().swap(rec.m_rawY);
@@ -461,11 +461,11 @@ void CEcDoc::ListData(int mode) {
     if (mode == 0) {
         list.m_bScreen = 1;
         list.DoModal();
-    } else {
-        list.m_bScreen = 0;
-        list.m_strTextFile = m_strTextPath;
-        list.WriteTextFile();
+        return 1;
     }
+    list.m_bScreen = 0;
+    list.m_strTextFile = m_strTextPath;
+    return list.WriteTextFile();
 }
 
 void CEcDoc::WriteTextFile(const CDataFile& rec, const std::string& textPath) {
