@@ -1,5 +1,7 @@
 // The qel program: the application core in a Qt main window.
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -12,6 +14,7 @@
 
 #include "app/EcApp.h"
 #include "gui/ImageSurface.h"
+#include "gui/MacroStopKey.h"
 #include "gui/QtMainWindow.h"
 #include "gui/QtUi.h"
 #include "platform/Clock.h"
@@ -22,9 +25,14 @@
 namespace {
 
 int g_termPipe[2] = {-1, -1};
+// What the program has after SIGTERM to end by itself: a wait that processes no events (a
+// reply read without a limit) cannot keep it alive past this, the alarm's default action
+// ends it then.
+constexpr unsigned kTerminateGraceSeconds = 8;
 
-// SIGTERM is a request to close the main window: the handler only wakes the event loop.
+// SIGTERM is a request to end: the handler arms the deadline and wakes the event loop.
 void OnTerminate(int) {
+    alarm(kTerminateGraceSeconds);
     const char byte = 1;
     ssize_t n = ::write(g_termPipe[1], &byte, 1);
     (void)n;
@@ -37,6 +45,22 @@ void InstallTerminateHandler() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Closes the modal windows on top, innermost first: a message box as its Escape key does,
+// a dialog as Cancel. Their loops return once the caller's slot is over.
+void CloseModalWindows() {
+    QWidget* last = nullptr;
+    while (QWidget* w = QApplication::activeModalWidget()) {
+        if (w == last) return;  // it refused to go; the deadline ends the program
+        last = w;
+        if (qobject_cast<QMessageBox*>(w))
+            w->close();
+        else if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
 }
 
 }  // namespace
@@ -66,28 +90,37 @@ int main(int argc, char** argv) {
         QtMainWindow window(app);
         ui.SetOwner(&window);
         app.SetFrameLink(&window);
+        InstallMacroStopKey(window);
 
-        // A request that arrives while start-up pumps messages waits for the event loop:
-        // closing earlier would pull the first document from under its construction.
-        bool closePending = false;
+        // SIGTERM: runs and macros stop, open boxes and dialogs close, and the main window is
+        // closed without questions, again and again until it goes. Not before start-up is
+        // complete: closing earlier would pull the first document from under its
+        // construction (a start-up macro ends first, as it was asked to).
+        QTimer terminating;
+        terminating.setInterval(50);
+        QObject::connect(&terminating, &QTimer::timeout, &window, [&window, &app] {
+            CloseModalWindows();
+            if (!app.IsStartupComplete()) return;
+            if (window.isVisible())
+                window.close();
+            else
+                QCoreApplication::quit();  // other top-level windows keep no loop alive
+        });
         if (g_termPipe[0] >= 0) {
-            auto* terminate = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, &window);
-            QObject::connect(terminate, &QSocketNotifier::activated, &window,
-                             [&window, &app, &closePending] {
-                                 char byte;
-                                 ssize_t n = ::read(g_termPipe[0], &byte, 1);
-                                 (void)n;
-                                 if (app.IsStartupComplete())
-                                     window.close();
-                                 else
-                                     closePending = true;
-                             });
+            auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, &window);
+            QObject::connect(notifier, &QSocketNotifier::activated, &window, [&app, &terminating] {
+                char byte;
+                ssize_t n = ::read(g_termPipe[0], &byte, 1);
+                (void)n;
+                app.OnTerminateRequest();
+                if (!terminating.isActive()) terminating.start();
+            });
         }
 
         std::vector<std::string> args(argv + 1, argv + argc);
         if (app.InitInstance(args)) {
-            if (closePending) QTimer::singleShot(0, &window, &QWidget::close);
-            qtApp.exec();
+            // Exit chosen while the start-up macro ran has closed the window already.
+            if (window.isVisible()) qtApp.exec();
             status = app.ExitInstance();
         } else {
             app.ExitInstance();

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
+#include "macro/Macro.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -18,6 +19,12 @@ void SendToMainWindow(int id) {
 CChildFrame::CChildFrame() { g_bSkipNextPortOpen = 1; }
 
 bool CChildFrame::OnClose(const std::string& title) {
+    // The running macro may be working on this window's document: it ends first, and the
+    // window is closed by a later request.
+    if (g_bMacroRunning) {
+        g_bMacroStopRequest = 1;
+        return false;
+    }
     if (g_bBusy) {
         ShowMessage(kChildBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;

@@ -92,6 +92,29 @@ void DebugPrintf(const char* format, ...) {
 
 const char* CEcApp::DefaultMacroText() { return kDefaultMacroText; }
 
+std::string CEcApp::GetMacroLogPath() { return Locations::InFolder("macro.log"); }
+
+void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    const LocalDateTime t = GetLocalDateTime();
+    const std::string entry = Format("%04d-%02d-%02d %02d:%02d:%02d %s: %s\n", t.year, t.month,
+                                     t.day, t.hour, t.minute, t.second, caption.c_str(),
+                                     line.c_str());
+    DebugPrintf("%s", entry.c_str());
+    if (FILE* f = std::fopen(GetMacroLogPath().c_str(), "ab")) {
+        std::fputs(entry.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+void CEcApp::OnTerminateRequest() {
+    g_bTerminateRequest = 1;
+    if (g_bMacroRunning) g_bMacroStopRequest = 1;
+    g_bStopRun = 1;  // a CV simulation polls it too
+    for (const auto& d : m_docs) d->OnControlStoprun();
+}
+
 CEcApp::CEcApp()
     : m_strModulePath(Locations::ExecutablePath()),
       m_pSection(std::make_unique<CProfileSection>(kSection)) {
@@ -121,6 +144,19 @@ CEcApp::~CEcApp() {
 int CEcApp::InitInstance(const std::vector<std::string>& args) {
     g_strProgramPathNoExt = Locations::ProgramStem();
 
+    CCommandLineInfoQEL cmdInfo;
+    cmdInfo.ParseCommandLine(args);
+    const bool fileNamed = cmdInfo.m_nShellCommand == CCommandLineInfoQEL::FileOpen;
+    // A start with a macro runs unattended: up to the macro's end, a message that only
+    // informs goes to the macro log instead of waiting for a click.
+    const bool unattended = !fileNamed && cmdInfo.m_bRunMacro;
+    struct SinkScope {
+        explicit SinkScope(bool on) {
+            if (on) SetMessageSink(LogMacroMessage);
+        }
+        ~SinkScope() { SetMessageSink({}); }
+    } sink(unattended);
+
     SetUpProfile();
     m_bAutoscanDisabled = m_pSection->GetInt(kKeyAutoscanDisabled, 0);
     m_recentFiles.ReadList();
@@ -129,10 +165,7 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
 
     g_strMacroText = kDefaultMacroText;
 
-    CCommandLineInfoQEL cmdInfo;
-    cmdInfo.ParseCommandLine(args);
-    const bool fileNamed = cmdInfo.m_nShellCommand == CCommandLineInfoQEL::FileOpen;
-    if (!fileNamed && cmdInfo.m_bRunMacro) m_strStartMacro = cmdInfo.m_strMacroFile;
+    if (unattended) m_strStartMacro = cmdInfo.m_strMacroFile;
 
     if (fileNamed) {
         // A refused file leaves the program open with an empty document.

@@ -91,6 +91,13 @@ public:
                                                       int filterIndex);
     static const char* DefaultMacroText();
 
+    // The log of a macro started with the program: the messages that would have waited for a
+    // click, one dated line each.
+    static std::string GetMacroLogPath();
+    static void LogMacroMessage(const std::string& text, const std::string& caption);
+    // The process is asked to terminate: macros and runs stop, and closing asks nothing.
+    void OnTerminateRequest();
+
     // Members of the application, in this order.
     int m_bUseOldHelp = 0;
     int m_bVersionChanged = 1;

@@ -352,7 +352,8 @@ int CEcDoc::OnNewDocument() {
 }
 
 int CEcDoc::OnCloseDocument() {
-    if (g_bOverrideWarning && !m_bDataSaved) {
+    // Terminating, nobody answers: the run log keeps the last run.
+    if (g_bOverrideWarning && !m_bDataSaved && !g_bTerminateRequest) {
         MessageBeep(0);
         const int answer = ShowMessage(AppTexts::kCloseUnsaved, AppTexts::kCloseUnsavedCaption,
                                        MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2);

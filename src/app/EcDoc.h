@@ -217,7 +217,8 @@ public:
     // and derived there; 1 on success, 0 with nothing else touched (plot/SecondaryData.cpp).
     int LoadSecondaryData(DataRecord& record);
     // export
-    void ListData(int mode);
+    // Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
+    int ListData(int mode);
     void OnViewDatalisting();
     // plot interaction: Graphics commands (plot/interact)
     void OnGraphicsPresentdataplot();

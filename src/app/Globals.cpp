@@ -8,6 +8,7 @@
     X(g_bStopRun, 0) X(g_bPauseRun, 0) X(g_bReverseScan, 0) X(g_bZeroCurrent, 0) \
     X(g_bZeroTime, 0) X(g_bSkipWait, 0) X(g_bReverseAllowed, 0) X(g_bBusy, 0) \
     X(g_bCircuitEditMode, 0) X(g_nCurrentTechnique, 0) X(g_bSimulationMode, 0) \
+    X(g_bMacroStopRequest, 0) X(g_bExitAfterMacro, 0) X(g_bTerminateRequest, 0) \
     X(g_nComPort, 1) X(g_hComPort, -1) X(g_bLinkOK, 0) X(g_iBaud, 0) \
     X(g_nDataLength, 0) X(g_nDataLengthSetting, 1) X(g_nCfgVersion, 42) \
     X(g_nRomVersion, 0) X(g_bIdentityRead, 0) X(g_nModelLetter, 6) \

@@ -21,6 +21,13 @@ extern int g_bBusy;              // a run, a CV simulation or fit is active
 extern int g_bCircuitEditMode;   // the circuit editor is open: document commands do nothing
 extern int g_nCurrentTechnique;  // technique id of the active document
 extern int g_bSimulationMode;    // the Simulation toolbar replaces the main toolbar
+// Stop, Exit or a termination asked the running macro to end: it ends before its next line
+// or inside its wait.
+extern int g_bMacroStopRequest;
+// Exit was chosen while a macro ran: the main window is closed again once the macro is over.
+extern int g_bExitAfterMacro;
+// The process was asked to terminate: runs and macros stop and nothing asks a question.
+extern int g_bTerminateRequest;
 
 // ---- Instrument link ----
 extern int g_nComPort;  // COM port number (configuration file)

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
+#include "macro/Macro.h"
 #include "platform/Ui.h"
 #include "plot/EcView.h"
 
@@ -73,7 +74,22 @@ void CMainFrame::ApplyWindowAspect(int enlargeWidth) {
 bool CMainFrame::OnClose() {
     // The layout is written on every request outside simulation mode, refused or not.
     if (!g_bSimulationMode) SaveBarState();
+    // A macro still works on its document: it ends at its next line or inside its wait, a
+    // run as Stop ends it, and the window is closed again once the macro has returned.
+    if (g_bMacroRunning) {
+        g_bMacroStopRequest = 1;
+        g_bExitAfterMacro = 1;
+        m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);
+        return false;
+    }
     if (g_bBusy) {
+        // Terminating: nobody is there to read the warning; the run stops and the close is
+        // requested again.
+        if (g_bTerminateRequest) {
+            g_bStopRun = 1;
+            m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);
+            return false;
+        }
         ShowMessage(kFrameBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;
     }

@@ -424,7 +424,7 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
 }
 }  // namespace DataFileDoc
 
-void CEcDoc::ListData(int mode) {
+int CEcDoc::ListData(int mode) {
     CDataFile rec;
     rec.m_data = m_data;
     rec.m_strTechShortName = m_strDataTechShortName;
@@ -454,10 +454,10 @@ void CEcDoc::ListData(int mode) {
         if (y) rec.m_rawY.assign(y, y + n);
     } catch (const std::bad_alloc&) {
         ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
-        return;
+        return 0;
     }
     CListData list(*this);
-    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return;
+    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     // The display values of current-density mode are per cm^2; a stored file's never are.
     list.m_bPerArea = DisplayPerArea(m_data);
     // The listing holds its own copy now.
@@ -467,11 +467,11 @@ void CEcDoc::ListData(int mode) {
     if (mode == 0) {
         list.m_bScreen = 1;
         list.DoModal();
-    } else {
-        list.m_bScreen = 0;
-        list.m_strTextFile = m_strTextPath;
-        list.WriteTextFile();
+        return 1;
     }
+    list.m_bScreen = 0;
+    list.m_strTextFile = m_strTextPath;
+    return list.WriteTextFile();
 }
 
 void CEcDoc::WriteTextFile(const CDataFile& rec, const std::string& textPath) {

@@ -1,9 +1,12 @@
 // The instrument keywords and waits: purge and stir (switched, or timed with their prompts),
 // the delay prompt and the plain wait, the multiplexer, the numbered lines of command 114,
 // and the rotator, deposition, preconditioning, spectrometer and cell-mode switches.
+#include <algorithm>
+
 #include "app/Globals.h"
 #include "control/Prompts.h"
 #include "link/InstCmd.h"
+#include "macro/MacroActions.h"
 #include "macro/MacroRows.h"
 #include "macro/MacroTexts.h"
 #include "platform/Clock.h"
@@ -21,7 +24,7 @@ bool TestMode(const CEcDoc& doc) {
 }
 
 bool RunFailedOrStopped(const CEcDoc& doc) {
-    return doc.m_bRunFailed || doc.m_bRunStopped;
+    return doc.m_bRunFailed || MacroStopRequested(doc);
 }
 
 // One purge or stir command through a direct-command object; 1 when the link answered.
@@ -73,7 +76,7 @@ int MacroTimedAccessory(CEcDoc& doc, const MacroLine& line, int onCommand) {
         prompt.DoModal();
     }
     SendAccessory(doc, onCommand + 1);
-    return 1;
+    return MacroStopRequested(doc) ? 0 : 1;
 }
 
 int MacroDelay(CEcDoc& doc, const MacroLine& line, int) {
@@ -83,16 +86,24 @@ int MacroDelay(CEcDoc& doc, const MacroLine& line, int) {
     CDelayPrm prompt;
     prompt.m_totalCount = prompt.m_remaining = seconds;
     prompt.DoModal();
-    return 1;
+    return MacroStopRequested(doc) ? 0 : 1;
 }
 
-// Sleeps without pumping: the window waits with the macro.
+// Waits in short slices, pumping between them: the window repaints and answers, and Stop or
+// Exit ends the wait within a slice.
 int MacroWait(CEcDoc& doc, const MacroLine& line, int) {
+    constexpr uint32_t kSliceMs = 20;
     const int ms = MacroInt(line.value, 0);
     if (TestMode(doc) || ms <= 0) return 1;
     if (RunFailedOrStopped(doc)) return 0;
-    Sleep(uint32_t(ms));
-    return 1;
+    const uint32_t start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (MacroStopRequested(doc)) return 0;
+        const uint32_t elapsed = GetTickCount() - start;
+        if (elapsed >= uint32_t(ms)) return 1;
+        Sleep(std::min(uint32_t(ms) - elapsed, kSliceMs));
+    }
 }
 
 // The document's sender; a silent instrument or no multiplexer ends the macro.

@@ -4,6 +4,7 @@
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "macro/MacroActions.h"
 #include "macro/MacroRows.h"
 #include "macro/MacroTexts.h"
 #include "platform/Clock.h"
@@ -118,17 +119,42 @@ void CheckRunParameters(CEcDoc& doc) {
         for (int k = 0; k < 6; ++k) *to[t][k] = *from[t][k];
 }
 
-// Arms the run; the runner's pump before the next line runs it to its end.
+// The run executes in a render pass of the document's view, and the pass that follows a
+// change of technique lays the views out anew and leaves the run to the pass after it: the
+// line waits, pumping, until the run has ended, so the next line sees its data. Stop or Exit
+// before the run began takes the request back.
+void WaitForRunEnd(CEcDoc& doc) {
+    constexpr uint32_t kSliceMs = 5;
+    while (doc.m_bRunning && !doc.Views().empty()) {
+        if (!doc.m_bRunStarted && MacroStopRequested(doc)) {
+            doc.m_bRunning = 0;
+            g_bBusy = 0;
+            if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
+            doc.UpdateAllViews();
+            return;
+        }
+        PumpMessages();
+        if (doc.m_bRunning) Sleep(kSliceMs);
+    }
+}
+
 int MacroRun(CEcDoc& doc, const MacroLine&, int) {
     if (doc.m_macro.testFlag) return 1;
     CheckRunParameters(doc);
     if (RunFailedOrStopped(doc)) return 0;
     doc.OnControlRunexperiment();
-    return RunFailedOrStopped(doc) ? 0 : 1;
+    WaitForRunEnd(doc);
+    // A failed run ends the macro at its next "run", "delay" or "wait"; a stopped one here.
+    return MacroStopRequested(doc) ? 0 : 1;
 }
 
 int MacroFile(CEcDoc& doc, const MacroLine& line, int) {
     doc.m_strSavePath = line.argument;
+    return 1;
+}
+
+int MacroFileOverride(CEcDoc& doc, const MacroLine&, int) {
+    doc.m_macro.overwrite = 1;
     return 1;
 }
 
@@ -159,16 +185,12 @@ int MacroChannel(CEcDoc& doc, const MacroLine&, int channel) {
     return 1;
 }
 
-int Nothing(CEcDoc&, const MacroLine&, int) {
-    return 1;
-}
-
 // clang-format off
 constexpr MacroKeyword kRows[] = {
     {"tech",         kFiltered, Technique(),    MacroTech,      0},
     {"run",          kFiltered, NoParameter(),  MacroRun,       0},
     {"file",         kFiltered, FileName(),     MacroFile,      0},
-    {"fileoverride", kFiltered, FileOverride(), Nothing,        0},
+    {"fileoverride", kFiltered, FileOverride(), MacroFileOverride, 0},
     {"end",          kFiltered, NoParameter(),  MacroEnd,       0},
     {"forcequit",    kFiltered, NoParameter(),  MacroForceQuit, 0},
     {"beep",         kFiltered, NoParameter(),  MacroBeep,      0},

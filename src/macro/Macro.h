@@ -38,8 +38,11 @@ public:
 
     // Macro files: ".mcr" is a 32-bit little-endian length and the text, ".txt" the text;
     // both Windows-1252 on disk. toEditor 1 puts the text into the editor, 0 into m_strText.
-    void ReadMacroFile(const std::string& path, const std::string& extension, int toEditor);
-    // Writes the text as a macro file of that extension; 1 on success.
+    // 1 when the whole text was read; a file that cannot be read, or whose text is longer
+    // than 0x3FFFF bytes or holds a zero byte, is refused with a message and nothing is taken.
+    int ReadMacroFile(const std::string& path, const std::string& extension, int toEditor);
+    // Writes the text as a macro file of that extension; 1 on success. A text longer than a
+    // file can hold is refused with a message.
     int WriteMacroFile(const std::string& path, const std::string& extension,
                        const std::string& text);
     static bool IsMcrPath(const std::string& path);

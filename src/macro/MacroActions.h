@@ -32,5 +32,7 @@ std::string NormaliseMacroFolder(const std::string& argument);
 // A folder or name as given, or resolved against `base` when relative; an empty base means
 // the program folder (nothing is written relative to the working directory).
 std::string ResolveMacroPath(const std::string& path, const std::string& base);
+// Stop, Exit or a termination asked the macro to end (or a stopped run did).
+bool MacroStopRequested(const CEcDoc& doc);
 // Beep, then a "Macro Error" box with the exclamation icon.
 void ShowMacroError(const std::string& text);

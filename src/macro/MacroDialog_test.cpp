@@ -112,29 +112,54 @@ TEST_F(MacroDialogTest, MacroFilesRoundTrip) {
     EXPECT_EQ(macro.m_strText, "hi");
 }
 
-TEST_F(MacroDialogTest, LengthFieldsAreBounded) {
+TEST_F(MacroDialogTest, AMacroFileIsTakenWholeOrRefused) {
     struct Case {
-        int32_t length;
-        size_t bytes;
-        size_t expected;
+        std::string name, bytes;
+        size_t taken;      // the text's length when it is taken
+        std::string says;  // else the start of the box
     };
+    auto mcr = [](int32_t length, const std::string& text) {
+        return std::string(reinterpret_cast<const char*>(&length), 4) + text;
+    };
+    const std::string h = Home();
     const Case cases[] = {
-        {0x40000, 0x40000, 0x3FFFF},  // cut to the limit
-        {-5, 10, 0},                  // nothing
-        {100, 10, 10},                // what is there
+        {"fits.mcr", mcr(0x3FFFF, std::string(0x3FFFF, 'a')), 0x3FFFF, ""},
+        {"fits.txt", std::string(0x3FFFF, 'b'), 0x3FFFF, ""},
+        {"long.mcr", mcr(0x40000, std::string(0x40000, 'a')), 0,
+         "The macro file " + h + "/long.mcr holds more than 262143 bytes of text."},
+        {"long.txt", std::string(0x40000, 'b'), 0,
+         "The macro file " + h + "/long.txt holds more than 262143 bytes of text."},
+        {"negative.mcr", mcr(-5, std::string(10, 'a')), 0,
+         "The macro file " + h + "/negative.mcr does not hold the text length it gives."},
+        {"short.mcr", mcr(100, std::string(10, 'a')), 0,
+         "The macro file " + h + "/short.mcr does not hold the text length it gives."},
+        {"zero.txt", std::string("disp: a\n\0save: b", 16), 0,
+         "The macro file " + h + "/zero.txt holds a zero byte (at byte 8)."},
     };
     for (const Case& c : cases) {
-        std::string file(reinterpret_cast<const char*>(&c.length), 4);
-        file += std::string(c.bytes, 'a');
-        WriteFile(Home() + "/l.mcr", file);
+        SCOPED_TRACE(c.name);
+        WriteFile(h + "/" + c.name, c.bytes);
         CMacro macro;
-        macro.ReadMacroFile(Home() + "/l.mcr", "mcr", 0);
-        EXPECT_EQ(macro.m_strText.size(), c.expected) << c.length;
+        macro.m_strText = "kept";
+        const bool isMcr = CMacro::IsMcrPath(c.name);
+        EXPECT_EQ(macro.ReadMacroFile(h + "/" + c.name, isMcr ? "mcr" : "txt", 0),
+                  c.says.empty() ? 1 : 0);
+        const std::vector<std::string> boxes = Boxes();
+        if (c.says.empty()) {
+            EXPECT_EQ(macro.m_strText.size(), c.taken);
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_EQ(macro.m_strText, "kept");
+            EXPECT_EQ(boxes, (Lines{c.says + " Nothing was read."}));
+        }
     }
-    WriteFile(Home() + "/big.txt", std::string(0x40000, 'b'));
+    // Writing is bounded the same way: a text a file cannot hold is not cut but refused.
     CMacro macro;
-    macro.ReadMacroFile(Home() + "/big.txt", "txt", 0);
-    EXPECT_EQ(macro.m_strText.size(), 0x3FFFFu);
+    EXPECT_EQ(macro.WriteMacroFile(h + "/w.mcr", "mcr", std::string(0x40000, 'c')), 0);
+    EXPECT_EQ(Boxes(), (Lines{"The macro text holds more than 262143 bytes. Nothing was saved."}));
+    EXPECT_FALSE(std::filesystem::exists(h + "/w.mcr"));
+    EXPECT_EQ(macro.WriteMacroFile(h + "/w.mcr", "mcr", std::string(0x3FFFF, 'c')), 1);
+    EXPECT_EQ(std::filesystem::file_size(h + "/w.mcr"), 0x3FFFFu + 4);
 }
 
 TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {
@@ -156,11 +181,15 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {
     EXPECT_EQ(g_strMacroText, "folder: runs\ndisp: a\n");
     EXPECT_EQ(g_strDataFolder, Home() + "/runs");
 
-    // An unreadable file: its box, an empty macro text with a line feed, nothing runs.
-    EXPECT_EQ(doc->RunMacroFile(Home() + "/missing.mcr"), 1);
-    EXPECT_EQ(Boxes(), (Lines{"Can not open file for read."}));
-    EXPECT_EQ(g_strMacroText, "\n");
-    EXPECT_TRUE(Log().empty());
+    // An unreadable file, or one that cannot be taken whole: its box, nothing runs, and the
+    // macro text stays as it was.
+    WriteFile(Home() + "/cut.txt", std::string("disp: b\n\0", 9));
+    for (const char* name : {"/missing.mcr", "/cut.txt"}) {
+        EXPECT_EQ(doc->RunMacroFile(Home() + name), 0);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(g_strMacroText, "folder: runs\ndisp: a\n");
+        EXPECT_TRUE(Log().empty());
+    }
 }
 
 }  // namespace

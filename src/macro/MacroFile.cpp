@@ -31,35 +31,57 @@ bool CMacro::IsMcrPath(const std::string& path) {
     return path.size() >= 3 && EqualsNoCase(path.substr(path.size() - 3), "mcr");
 }
 
-void CMacro::ReadMacroFile(const std::string& path, const std::string& extension, int toEditor) {
+int CMacro::ReadMacroFile(const std::string& path, const std::string& extension, int toEditor) {
+    using namespace MacroTexts;
     BinaryReader in;
     if (!in.Open(path)) {
         // A pipe, a device or a folder is no macro file; a file that cannot be opened says so.
         if (in.OpenStatus() == FileOpenStatus::CannotOpen)
-            ShowMessage(MacroTexts::kCannotRead, MacroTexts::kCaptionError, MB_OK);
+            ShowMessage(kCannotRead, kCaptionError, MB_OK);
         else
-            ReportError(MacroTexts::kErrNotMacroFile);
-        return;
+            ReportError(kErrNotMacroFile);
+        return 0;
     }
-    size_t n = std::min(in.Remaining(), kMaxText);
+    // A macro is run whole or not at all: a text cut at the buffer's end or at a zero byte
+    // would run the part before the cut (a save's name cut short, a loop without its end).
+    size_t n = in.Remaining();
     if (EqualsNoCase(extension, "mcr")) {
         const int32_t length = in.I32();
-        n = !in.ok() || length < 0 ? 0 : std::min({size_t(length), kMaxText, in.Remaining()});
+        if (!in.ok() || length < 0 || size_t(length) > in.Remaining()) {
+            ShowMessage(Format(kFileShort, path.c_str()), kCaptionError, MB_OK);
+            return 0;
+        }
+        n = size_t(length);
+    }
+    if (n > kMaxText) {
+        ShowMessage(Format(kFileTooLong, path.c_str()), kCaptionError, MB_OK);
+        return 0;
     }
     std::string bytes(n, '\0');
-    if (n && !in.Bytes(bytes.data(), n)) bytes.clear();
-    bytes.resize(std::strlen(bytes.c_str()));  // the text ends at a zero byte
+    if (n && !in.Bytes(bytes.data(), n)) {
+        ShowMessage(kCannotRead, kCaptionError, MB_OK);
+        return 0;
+    }
+    const size_t zero = bytes.find('\0');
+    if (zero != std::string::npos) {
+        ShowMessage(Format(kFileZeroByte, path.c_str(), zero), kCaptionError, MB_OK);
+        return 0;
+    }
     const std::string text = DecodeText8(bytes);
     if (toEditor)
         SetDlgItemText(MacroIds::kEditor, text);
     else
         m_strText = text;
+    return 1;
 }
 
 int CMacro::WriteMacroFile(const std::string& path, const std::string& extension,
                            const std::string& text) {
-    std::string bytes = EncodeWindows1252(text);
-    if (bytes.size() > kMaxText) bytes.resize(kMaxText);
+    const std::string bytes = EncodeWindows1252(text);
+    if (bytes.size() > kMaxText) {
+        ShowMessage(MacroTexts::kTextTooLong, MacroTexts::kCaptionError, MB_OK);
+        return 0;
+    }
     BinaryWriter out;
     if (EqualsNoCase(extension, "mcr")) out.I32(int32_t(bytes.size()));
     out.Bytes(bytes.data(), bytes.size());

@@ -1,4 +1,10 @@
 // The keywords that display text or write files.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -6,6 +12,7 @@
 #include "macro/MacroSplit.h"
 #include "macro/MacroTexts.h"
 #include "platform/Locations.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -65,6 +72,33 @@ int MacroFolder(CEcDoc& doc, const MacroLine& line, int) {
     return 1;
 }
 
+namespace {
+// Why `path` cannot be written, or empty when its folder takes a new file (and an existing
+// file there may be replaced).
+std::string WhyNotWritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) {
+        const bool exists = fs::exists(folder, ec);
+        return Format(exists ? "%s is not a folder" : "the folder %s does not exist",
+                      folder.string().c_str());
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (fs::is_directory(p, ec)) return "a folder has that name";
+    if (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// A save that cannot be made ends the macro with a message (logged when unattended).
+int RefuseSave(const std::string& text) {
+    DebugPrintf(MacroTexts::kLogMessage, MacroTexts::kCaptionMacroError, text.c_str());
+    ShowMacroError(text);
+    return 0;
+}
+}  // namespace
+
 int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
     MacroState& m = doc.m_macro;
     if (m.testFlag) return 1;
@@ -75,19 +109,23 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
     const std::string name = ResolveMacroPath(base, BaseFolder(doc)) + MacroLoopSuffix(m, true) +
                              kSaveExtensions[extension];
     doc.m_strSavePath = name;
-    if (doc.m_setup.PointCount <= 0) return 1;
-    const bool existed = Locations::FileExists(name);
+    using namespace MacroTexts;
+    if (doc.m_setup.PointCount <= 0) return RefuseSave(Format(kSaveNoData, name.c_str()));
+    // The checker refuses existing names, but cannot see the loop suffixes: a second run of
+    // the same macro must not replace the first run's files unless the macro says so.
+    if (!m.overwrite && Locations::FileExists(name))
+        return RefuseSave(Format(kSaveExists, name.c_str()));
+    const std::string why = WhyNotWritable(name);
+    if (!why.empty()) return RefuseSave(Format(kSaveNotWritable, name.c_str(), why.c_str()));
     if (extension == 0) {
         doc.m_nSaveMode = 2;
         // The plot names the file only when it was written.
-        if (doc.SaveDataAs() != 1) return 1;
+        if (doc.SaveDataAs() != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
         doc.m_strDataName = name;
     } else {
         doc.m_strTextPath = name;
-        doc.ListData(1);
+        if (doc.ListData(1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
     }
-    // Unattended re-runs overwrite their files; the log keeps a trace of each one.
-    if (existed) DebugPrintf(MacroTexts::kLogOverwrite, name.c_str());
     return 1;
 }
 
@@ -96,8 +134,9 @@ int MacroFileNo(CEcDoc& doc, const MacroLine& line, int slot) {
     return 1;
 }
 
+// The macro's own pause for the operator: asked even when the macro runs unattended.
 int MacroMbox(CEcDoc&, const MacroLine& line, int) {
-    ShowMessage(line.argument, MacroTexts::kCaptionInform, MB_OK);
+    CurrentUi().MessageBox(line.argument, MacroTexts::kCaptionInform, MB_OK);
     return 1;
 }
 

@@ -37,10 +37,23 @@ TEST_F(MacroKeywordsTest, SaveComposesFolderNameLoopSuffixAndOffsets) {
     ASSERT_EQ(back.OnOpenDocument(name), 1);
     EXPECT_EQ(back.m_setup.PointCount, doc->m_setup.PointCount);
 
-    // Saving again overwrites; the debug log names the file.
+    // The same macro again: the first pass meets the file of the first run, which it keeps;
+    // the message names it and the macro ends there. "fileoverride" lets it replace them.
+    const auto written = std::filesystem::last_write_time(name);
+    const std::string text = "folder: " + Home() +
+                             "/runs/\nfileno: 10\nfor: 3\nforb: 1\nsave: cv.bin\nnextb\nnext\n"
+                             "disp: after\n";
     Log();
-    Run("folder: " + Home() + "/runs\nsave: cv_B1_13\n");
-    EXPECT_EQ(Log(), (Lines{"macro overwrites " + Home() + "/runs/cv_B1_13.bin"}));
+    Boxes();
+    Run(text);
+    EXPECT_EQ(Boxes(), (Lines{"File " + Home() +
+                              "/runs/cv_B1_11.bin already exists.\nMacro command is terminated."}));
+    EXPECT_EQ(Log(), (Lines{"Macro Error: File " + Home() + "/runs/cv_B1_11.bin already exists.",
+                            "Macro command is terminated."}));
+    EXPECT_EQ(std::filesystem::last_write_time(name), written);
+    Run("fileoverride\n" + text);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Log(), (Lines{"after"}));
 }
 
 TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
@@ -73,10 +86,43 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
     g_nTextSeparator = 0;
 }
 
-TEST_F(MacroKeywordsTest, SaveWritesNothingWithoutDataOrInTestMode) {
-    Run("save: none\ntsave: none\n");
+TEST_F(MacroKeywordsTest, ASaveThatCannotBeMadeSaysWhyAndEndsTheMacro) {
+    // No data: nothing is written, and the macro does not go on as if it had been.
+    Run("save: none\ndisp: on\n");
+    EXPECT_EQ(Boxes(), (Lines{"Nothing to save in " + Home() +
+                              "/none.bin: the document holds no data.\nMacro command is "
+                              "terminated."}));
     EXPECT_FALSE(std::filesystem::exists(Home() + "/none.bin"));
-    EXPECT_FALSE(std::filesystem::exists(Home() + "/none.txt"));
+
+    LoadData();
+    WriteFile(Home() + "/plain", "a file, not a folder");
+    std::filesystem::create_directory(Home() + "/taken.txt");
+    struct Case {
+        std::string text, box;
+    };
+    const std::string h = Home();
+    const Case cases[] = {
+        {"folder: " + h + "/plain\nsave: cv\n",
+         "Can not open file for write: " + h + "/plain/cv.bin (" + h + "/plain is not a folder)."},
+        {"folder: " + h + "/missing\ntsave: cv\n", "Can not open file for write: " + h +
+                                                       "/missing/cv.txt (the folder " + h +
+                                                       "/missing does not exist)."},
+        {"tsave: taken\n",
+         "Can not open file for write: " + h + "/taken.txt (a folder has that name)."},
+    };
+    const std::string before = doc->m_strDataName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        doc->m_macro.saveFolder.clear();
+        Log();
+        Run(c.text + "disp: on\n");
+        EXPECT_EQ(Boxes(), (Lines{c.box + "\nMacro command is terminated."}));
+        EXPECT_EQ(doc->m_strDataName, before);
+        for (const std::string& line : Log()) EXPECT_NE(line, "on");
+    }
+}
+
+TEST_F(MacroKeywordsTest, SaveWritesNothingInTestMode) {
     LoadData();
     doc->m_strSavePath = "kept";
     doc->m_macro.testFlag = 1;
@@ -84,16 +130,6 @@ TEST_F(MacroKeywordsTest, SaveWritesNothingWithoutDataOrInTestMode) {
     EXPECT_FALSE(std::filesystem::exists(Home() + "/none.bin"));
     EXPECT_EQ(doc->m_strSavePath, "kept");
     doc->m_macro.testFlag = 0;
-}
-
-TEST_F(MacroKeywordsTest, AFailedSaveKeepsTheDataNameAndTheMacroGoesOn) {
-    LoadData();
-    WriteFile(Home() + "/plain", "a file, not a folder");
-    const std::string before = doc->m_strDataName;
-    Run("folder: " + Home() + "/plain\nsave: cv\ndisp: on\n");
-    EXPECT_EQ(Boxes(), (Lines{"Can not open file for write."}));
-    EXPECT_EQ(doc->m_strDataName, before);
-    EXPECT_EQ(Log(), (Lines{"on"}));
 }
 
 TEST_F(MacroKeywordsTest, TextKeywordsAndSettings) {

@@ -1,13 +1,19 @@
 // The macro runner and its three starts: the editor, the start-up file and the idle road
 // (which steps lines through the interpreter itself).
 #include "app/AppIds.h"
+#include "app/DocHost.h"
 #include "app/EcDoc.h"
+#include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "macro/Macro.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroTexts.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+
+bool MacroStopRequested(const CEcDoc& doc) {
+    return doc.m_bRunStopped || g_bMacroStopRequest;
+}
 
 namespace {
 bool AnyLoopRepeats(const MacroState& m) {
@@ -55,14 +61,15 @@ void CEcDoc::OnControlMacrocommand() {
 }
 
 int CEcDoc::RunMacroFile(const std::string& path) {
-    if (g_bMacroRunning) return 0;
+    if (g_bMacroRunning || g_bTerminateRequest) return 0;
     g_bStopRun = 0;
     m_bRunFailed = 0;
     m_bRunStopped = 0;
     m_macro.testFlag = 0;
     CMacro macro;
     macro.SetFolder(g_strDataFolder);
-    macro.ReadMacroFile(path, CMacro::IsMcrPath(path) ? "mcr" : "txt", 0);
+    // A file not read whole runs nothing, and the macro text stays as it was.
+    if (!macro.ReadMacroFile(path, CMacro::IsMcrPath(path) ? "mcr" : "txt", 0)) return 0;
     // Only the per-line check on this road; the runner guards against broken calls.
     if (!macro.CheckAllLines(macro.m_strText)) return 0;
     g_strMacroText = macro.m_strText + "\n";
@@ -74,9 +81,11 @@ int CEcDoc::RunMacroFile(const std::string& path) {
 }
 
 void CEcDoc::RunMacro() {
-    if (g_bMacroRunning) return;
+    if (g_bMacroRunning || g_bTerminateRequest) return;
     MacroState& m = m_macro;
     g_bMacroRunning = 1;
+    g_bMacroStopRequest = 0;
+    m.overwrite = 0;
     for (int slot = 0; slot < kMacroLoopSlots; ++slot) {
         m.loopActive[slot] = m.loopStart[slot] = m.loopRepeat[slot] = 0;
         m.loopPos[slot] = 0;
@@ -95,7 +104,7 @@ void CEcDoc::RunMacro() {
         m_strMacroLine.assign(m.text, pos, end - pos);
         pos = lf == std::string::npos ? end : lf + 1;
         PumpMessages();
-        if (m_bRunStopped || !ExecuteMacroLine() || m_bRunStopped) return 0;
+        if (MacroStopRequested(*this) || !ExecuteMacroLine() || MacroStopRequested(*this)) return 0;
         return 1;
     };
 
@@ -108,7 +117,7 @@ void CEcDoc::RunMacro() {
         if (m.text.find('\n', m.mainPos) == std::string::npos) {
             // The last line, with no line feed after it: a loop may still send us back.
             step(m.mainPos);
-            if (!m_bRunStopped && AnyLoopRepeats(m)) continue;
+            if (!MacroStopRequested(*this) && AnyLoopRepeats(m)) continue;
             break;
         }
         if (!step(m.mainPos)) break;
@@ -147,5 +156,14 @@ void CEcDoc::RunMacro() {
     m_bRunFailed = 0;
     m_bRunStopped = 0;
     m.baseFolderSet = false;
+    g_bMacroStopRequest = 0;
     g_bMacroRunning = 0;
+    // Exit waited for the macro: the document is no longer in use, the window may close.
+    if (g_bExitAfterMacro) {
+        g_bExitAfterMacro = 0;
+        PostToEventLoop([] {
+            if (FrameLink* frame = CurrentDocHost().Frame())
+                frame->SendCommand(AppIds::ID_APP_EXIT);
+        });
+    }
 }

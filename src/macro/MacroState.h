@@ -19,6 +19,8 @@ struct MacroState {
     int fileOffset[kMacroLoopSlots] = {};
     std::string saveFolder;
     int testFlag = 0;
+    // A "fileoverride" line ran: from there on the save keywords replace existing files.
+    int overwrite = 0;
 
     // The runner works on one copy of the text with offsets: the main position, the position
     // saved after each loop's "for" line, and one position per call level.

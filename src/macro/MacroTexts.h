@@ -89,7 +89,25 @@ inline constexpr const char* kLoopSuffix[] = {
 // "forcequit" ends the program only with this word: a guard against accidents, not a secret.
 inline constexpr const char* kForceQuitWord = "plainquitz";
 
+// A save keyword that cannot write its file ends the macro and says why.
+inline constexpr const char* kSaveNoData =
+    "Nothing to save in %s: the document holds no data.\nMacro command is terminated.";
+inline constexpr const char* kSaveExists = "File %s already exists.\nMacro command is terminated.";
+inline constexpr const char* kSaveNotWritable =
+    "Can not open file for write: %s (%s).\nMacro command is terminated.";
+inline constexpr const char* kSaveFailed = "%s was not written.\nMacro command is terminated.";
+
+// Macro files are taken whole or not at all.
+inline constexpr const char* kFileTooLong =
+    "The macro file %s holds more than 262143 bytes of text. Nothing was read.";
+inline constexpr const char* kFileZeroByte =
+    "The macro file %s holds a zero byte (at byte %zu). Nothing was read.";
+inline constexpr const char* kFileShort =
+    "The macro file %s does not hold the text length it gives. Nothing was read.";
+inline constexpr const char* kTextTooLong =
+    "The macro text holds more than 262143 bytes. Nothing was saved.";
+
 // Debug log lines.
 inline constexpr const char* kLogDisp = "%s\n";
-inline constexpr const char* kLogOverwrite = "macro overwrites %s\n";
+inline constexpr const char* kLogMessage = "%s: %s\n";
 }  // namespace MacroTexts

@@ -82,6 +82,10 @@ struct Child {
         pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Sends `signal`; Wait() then tells how the child ended.
+    void Signal(int signal) const {
+        if (pid > 0) kill(pid, signal);
+    }
     // SIGTERM, then the exit status (-1 when it did not exit normally).
     int Stop() {
         if (pid <= 0) return -1;

@@ -23,6 +23,11 @@ std::vector<QueuedBox>& PaintQueue() {
     return queue;
 }
 
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+
 constexpr int kButtonMask = 0x0F;
 constexpr int kDefButtonMask = 0xF00;
 
@@ -75,9 +80,15 @@ PaintScope::~PaintScope() {
     for (const QueuedBox& b : boxes) CurrentUi().MessageBox(b.text, b.caption, b.type);
 }
 
+void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
 bool PaintScope::Active() { return g_paintDepth > 0; }
 
 int ShowMessage(const std::string& text, const std::string& caption, int type) {
+    if (Sink() && (type & kButtonMask) == MB_OK) {
+        Sink()(text, caption);
+        return IDOK;
+    }
     if (PaintScope::Active() && (type & kButtonMask) == MB_OK) {
         PaintQueue().push_back({text, caption, type});
         return IDOK;

@@ -152,6 +152,12 @@ int AfxMessageBox(const std::string& text, int type = MB_OK | MB_ICONWARNING,
 int ShowMessage(const std::string& text, const std::string& caption, int type);
 void MessageBeep(int type);
 
+// Unattended work (a macro started with the program): while a sink is set, an OK-only box
+// requested through AfxMessageBox or ShowMessage goes to the sink instead of waiting for a
+// click, and answers IDOK; questions are still asked.
+using MessageSink = std::function<void(const std::string& text, const std::string& caption)>;
+void SetMessageSink(MessageSink sink);  // empty: boxes again
+
 // Console implementation: boxes to standard error, default answers.
 class ConsoleUi : public Ui {
 public:

@@ -7,6 +7,7 @@
 #include "control/RunSta26C.h"
 #include "cvsim/CvFitEngine.h"
 #include "link/InstCmd.h"
+#include "macro/Macro.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
@@ -81,6 +82,8 @@ void CEcDoc::OnControlStoprun() {
         m_cvFit->m_bStopRequest = 1;
         return;
     }
+    // A running macro ends at its next line or inside its wait, between runs as well.
+    if (g_bMacroRunning) g_bMacroStopRequest = 1;
     if (!m_bRunning || g_bCircuitEditMode) return;
     g_bStopRun = 1;
     m_bRunStopped = 1;

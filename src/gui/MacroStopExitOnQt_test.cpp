@@ -1,0 +1,233 @@
+// A macro in the main window, started from Control/Macro Command and with "-runmacro:",
+// against the software instrument on a pseudo-terminal: Stop from the menu, the toolbar and
+// Escape ends a looping wait at once while the window keeps repainting; Exit ends the macro
+// (a run as Stop does) and then the program; a save after a run of a technique the macro
+// chose holds that run.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppIds.h"
+#include "gui/GuiTestBed.h"
+#include "gui/MFCToolBarQEL.h"
+#include "gui/MacroStopKey.h"
+#include "gui/QtChildWindow.h"
+#include "gui/ViewWidget.h"
+#include "macro/Macro.h"
+#include "macro/MacroTestFixture.h"
+#include "macro/MacroTexts.h"
+#include "platform/HeadlessDialogHost.h"
+#include "run/EmulatedCellRig.h"
+#include "run/RunFlags.h"
+
+namespace {
+
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class MacroStopExitOnQt : public MainWindowBed, protected EmulatedCellRig {
+protected:
+    void SetUp() override {
+        MainWindowBed::SetUp();
+        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+        ResetRunFlags();
+        emu::Config config;
+        config.speedFactor = 20;
+        MakeInstrument(config);
+        ASSERT_EQ(ServeOnPty(), 1);
+        log = home + "/debug.log";
+        setenv("QEL_DEBUG_LOG", log.c_str(), 1);
+        TakeQtWarnings();
+    }
+    void TearDown() override {
+        unsetenv("QEL_DEBUG_LOG");
+        MainWindowBed::TearDown();
+        StopServing();
+        ResetRunFlags();
+    }
+    // Types `text` into the macro dialog and runs it from Control/Macro Command; returns when
+    // the macro has ended.
+    void RunFromDialog(const std::string& text) {
+        ui->QueueDialog(MacroTexts::kDialogCaption, [text](HeadlessDialogHost& h) {
+            h.dialog().SetDlgItemText(MacroIds::kEditor, text);
+            h.Press(MacroIds::kRunMacro);
+        });
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_MACROCOMMAND));
+    }
+    // The program started with "-runmacro:" and a file holding `text`.
+    void StartWithMacro(const std::string& text) {
+        const std::string path = home + "/start.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        app = std::make_unique<CEcApp>();
+        win = std::make_unique<QtMainWindow>(*app);
+        win->resize(1024, 640);
+        app->SetFrameLink(win.get());
+        ASSERT_EQ(app->InitInstance({"-runmacro:" + path}), 1);
+    }
+    std::vector<std::string> LogLines() { return TakeLogLines(log); }
+    int StopBytes() const {
+        int n = 0;
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            n += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
+        return n;
+    }
+    std::string log;
+};
+
+const char kLoopingWait[] = "disp: looping\nfor: 99999\nwait: 10000\nnext\ndisp: not reached";
+
+TEST_F(MacroStopExitOnQt, StopEndsALoopingWaitAtOnceAndTheWindowRepaintsMeanwhile) {
+    Start();
+    win->show();
+    InstallMacroStopKey(*win);
+    Settle();
+    PaintCount count;
+    win->installEventFilter(&count);
+    ViewWidget& view = win->Children()[0]->View();
+    struct Road {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Road roads[] = {
+        {"menu", [&] { ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_STOPRUN)); }},
+        {"toolbar",
+         [&] {
+             QAction* a = win->MainToolBar()->ActionFor(AppIds::ID_CONTROL_STOPRUN);
+             ASSERT_NE(a, nullptr);
+             a->setEnabled(true);
+             a->trigger();
+         }},
+        {"Escape",
+         [&] {
+             view.setFocus();
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&view, &press);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        int paintsAsked = -1;
+        QElapsedTimer sinceStop;
+        QTimer::singleShot(300, win.get(), [&] {
+            paintsAsked = count.paints;
+            win->update();
+        });
+        QTimer::singleShot(700, win.get(), [&] {
+            sinceStop.start();
+            road.stop();
+        });
+        RunFromDialog(kLoopingWait);
+        ASSERT_TRUE(sinceStop.isValid()) << "the macro ended before Stop";
+        EXPECT_LT(sinceStop.elapsed(), 1000);
+        EXPECT_GT(count.paints, paintsAsked) << "no repaint inside the wait";
+        EXPECT_EQ(LogLines(), std::vector<std::string>{"looping"});
+        EXPECT_EQ(g_bMacroRunning, 0);
+        EXPECT_EQ(g_bMacroStopRequest, 0);
+        Settle();
+    }
+    // Escape without a macro is the view's again: nothing is stopped or started.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    EXPECT_EQ(g_bMacroStopRequest, 0);
+    EXPECT_TRUE(TakeQtWarnings().empty());
+}
+
+TEST_F(MacroStopExitOnQt, ExitDuringAMacroFromTheDialogEndsItThenTheProgram) {
+    Start();
+    win->show();
+    Settle();
+    QElapsedTimer sinceExit;
+    QTimer::singleShot(500, win.get(), [&] {
+        sinceExit.start();
+        EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
+        // The macro still holds its document: the window waits for it.
+        EXPECT_TRUE(win->isVisible());
+    });
+    RunFromDialog("for: 99999\ndisp: pass\nwait: 100\nnext\n");
+    ASSERT_TRUE(sinceExit.isValid());
+    ProcessEventsWhile([&] { return win->isVisible(); }, 5000);
+    EXPECT_LT(sinceExit.elapsed(), 1500);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_EQ(app->GetDocumentCount(), 0);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_GE(lines.size(), 1u);
+    EXPECT_LE(lines.size(), 8u);  // no pass after Exit
+    EXPECT_EQ(g_bExitAfterMacro, 0);
+}
+
+TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!win || !win->isVisible() || ++polls < 25) return;
+        poll.stop();
+        EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
+    });
+    poll.start();
+    StartWithMacro("for: 99999\ndisp: pass\nwait: 200\nnext\n");
+    poll.stop();
+    Settle();
+    EXPECT_GE(polls, 25);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_EQ(app->GetDocumentCount(), 0);
+    EXPECT_EQ(g_bMacroRunning, 0);
+    const std::vector<std::string> passes = LogLines();
+    EXPECT_GE(passes.size(), 1u);
+    EXPECT_LE(passes.size(), 6u);
+}
+
+TEST_F(MacroStopExitOnQt, ClosingDuringARunOfAStartUpMacroStopsTheRunThenEnds) {
+    int pollsInRun = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CEcDoc* doc = win && win->isVisible() ? win->ActiveDocument() : nullptr;
+        if (!doc || !doc->m_bRunStarted || !doc->m_bRunning || ++pollsInRun < 25) return;
+        poll.stop();
+        win->close();
+    });
+    poll.start();
+    // A CV of some minutes.
+    StartWithMacro(
+        "tech: cv\nei: 0\neh: 0.5\nel: -0.5\nv: 0.001\nqt: 0\nrun\n"
+        "disp: not reached\n");
+    poll.stop();
+    Settle();
+    EXPECT_GE(pollsInRun, 25);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_EQ(app->GetDocumentCount(), 0);
+    EXPECT_EQ(g_bMacroRunning, 0);
+    EXPECT_EQ(StopBytes(), 1);  // the run ended as Stop ends it
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(MacroStopExitOnQt, ASaveAfterARunOfTheTechniqueTheMacroChoseHoldsThatRun) {
+    Start();
+    win->show();
+    Settle();
+    std::filesystem::create_directory(home + "/runs");
+    RunFromDialog("folder: " + home +
+                  "/runs\ntech: cv\nei: 0\neh: 0.1\nel: -0.1\nv: 0.1\nqt: 0\nrun\n"
+                  "tech: lsv\nei: 0\nef: -0.2\nv: 0.1\nqt: 0\nrun\nsave: lsv_c1\n");
+    for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = home + "/runs/lsv_c1.bin";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(doc->m_strDataName, path);
+    EXPECT_EQ(doc->m_data.TechniqueId, 1);
+    EXPECT_GT(doc->m_data.PointCount, 10);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Macros started with "qel -runmacro:<file>" against the software instrument, the program and
+// qel-emu run as a user runs them: saves after a run, a second run of the same macro, macro
+// files that cannot be taken whole, the unattended start, and SIGTERM in the states where it
+// used to be lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PtyTransport.h"
+#include "app/ConfigFile.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "macro/ProgramUnderTest.h"
+#include "platform/Locations.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace programtest;
+using Clock = std::chrono::steady_clock;
+
+class MacroProgram : public ProgramFixture {
+protected:
+    void SetUp() override { Prepare("runs"); }
+
+    // The configuration file the program will read at start, with "Save retrieve data during
+    // run" at `saveRetrieve` (a value outside 0..1 is repaired, and the repair announced).
+    void WriteConfig(int saveRetrieve) {
+        setenv("QEL_HOME", (tmp + "/home").c_str(), 1);
+        Locations::ResetForTests();
+        ResetGlobalsForTests();
+        g_bSaveRetrieve = saveRetrieve;
+        {
+            CEcDoc doc;
+            ASSERT_EQ(WriteConfigFile(tmp + "/home/qel.cfg", ConfigFieldsOf(doc)), 1);
+        }
+        ResetGlobalsForTests();
+        unsetenv("QEL_HOME");
+        Locations::ResetForTests();
+    }
+    void StartInstrument(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), {emulator, "--log", tmp + "/frames.txt"});
+        emu.firstLine.clear();
+        ASSERT_TRUE(emu.Start(args, {}, true));
+        ASSERT_FALSE(emu.firstLine.empty());
+    }
+    // qel with the macro file holding `bytes` (a .mcr file unless `name` says otherwise).
+    void StartProgram(const std::string& bytes, const std::string& name = "m.mcr") {
+        std::ofstream(tmp + "/" + name, std::ios::binary) << bytes;
+        StartPlain({"-runmacro:" + tmp + "/" + name});
+    }
+    void StartPlain(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {qel};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(
+            program.Start(argv,
+                          {"QEL_HOME=" + tmp + "/home", "QEL_COM1=" + emu.firstLine,
+                           "QEL_DEBUG_LOG=" + tmp + "/debug.log", "QT_QPA_PLATFORM=offscreen"},
+                          false));
+    }
+    bool Has(const std::string& file, const std::string& text, int seconds = 90) {
+        return WaitFor([&] { return ReadFile(file).find(text) != std::string::npos; }, seconds);
+    }
+    std::string DebugLog() { return ReadFile(tmp + "/debug.log"); }
+    std::string MacroLog() { return ReadFile(tmp + "/home/macro.log"); }
+    // SIGTERM; true when the program then ended by itself, with status 0, within 5 seconds.
+    bool TerminatesPromptly() {
+        program.Signal(SIGTERM);
+        const auto sent = Clock::now();
+        const int status = program.Wait(5);
+        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5));
+        return status == 0;
+    }
+    // Files left half-written anywhere under the test's folder.
+    std::vector<std::string> PartFiles() {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(tmp))
+            if (e.path().extension() == ".part") found.push_back(e.path().string());
+        return found;
+    }
+    Child emu, program;
+};
+
+const std::string kCrLf = "\r\n";
+
+std::string MacroText(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + kCrLf;
+    return text;
+}
+
+// A short CV (0 .. 0.1 .. -0.1 V at 0.1 V/s, no quiet time).
+std::string ShortCv() {
+    return MacroText({"tech: cv", "ei: 0", "eh: 0.1", "el: -0.1", "v: 0.1", "qt: 0"});
+}
+
+TEST_F(MacroProgram, SavesAfterARunWhoseTechniqueTheMacroChanged) {
+    StartInstrument();
+    // The view has drawn a CV when "tech" turns the document into a linear sweep.
+    StartProgram(McrFile("folder: " + tmp + "/runs" + kCrLf + ShortCv() + "run" + kCrLf +
+                         MacroText({"tech: lsv", "ei: 0", "ef: -0.2", "v: 0.1", "qt: 0", "run",
+                                    "save: lsv_c1", "forcequit: plainquitz"})));
+    EXPECT_EQ(program.Wait(120), 0);
+    EXPECT_TRUE(fs::exists(tmp + "/runs/lsv_c1.bin"));
+    EXPECT_GT(fs::file_size(tmp + "/runs/lsv_c1.bin"), 1000u);
+}
+
+TEST_F(MacroProgram, AnImpedanceScanSavesEveryFileAfterItsRun) {
+    StartInstrument({"--speed", "20", "--cell", "randles:Rs=47,Rct=3300,Cdl=2.2e-7"});
+    StartProgram(McrFile(MacroText({"folder: " + tmp + "/runs", "tech: imp", "impsf", "ei: 0",
+                                    "amp: 0.005", "fh: 10000", "fl: 10", "run", "tsave: first",
+                                    "save: second", "tsave: third", "forcequit: plainquitz"})));
+    EXPECT_EQ(program.Wait(180), 0);
+    for (const char* name : {"first.txt", "second.bin", "third.txt"})
+        EXPECT_TRUE(fs::exists(tmp + "/runs/" + name)) << name;
+    // Both listings hold the scan, point for point (the first was made before the data file
+    // had a name); the data file holds it too.
+    auto rows = [&](const std::string& name) {
+        const std::string text = ReadFile(tmp + "/runs/" + name);
+        const size_t at = text.find("Freq/Hz");
+        return at == std::string::npos ? std::string() : text.substr(at);
+    };
+    EXPECT_EQ(rows("first.txt"), rows("third.txt"));
+    EXPECT_GT(Lines(rows("first.txt")).size(), 30u);
+    EXPECT_GT(fs::file_size(tmp + "/runs/second.bin"), 1000u);
+}
+
+TEST_F(MacroProgram, ASecondRunOfALoopedMacroKeepsTheFirstRunsFiles) {
+    StartInstrument();
+    const std::string text =
+        "folder: " + tmp + "/runs" + kCrLf + ShortCv() +
+        MacroText({"for: 2", "run", "save: cv", "next", "forcequit: plainquitz"});
+    StartProgram(McrFile(text));
+    ASSERT_EQ(program.Wait(120), 0);
+    const std::string first = ReadFile(tmp + "/runs/cv_1.bin");
+    const std::string second = ReadFile(tmp + "/runs/cv_2.bin");
+    ASSERT_GT(first.size(), 1000u);
+    ASSERT_GT(second.size(), 1000u);
+
+    // Started again: the first pass's run ends at the save, which refuses the existing file,
+    // says which, and the macro goes no further.
+    StartProgram(McrFile(text));
+    ASSERT_TRUE(Has(tmp + "/home/macro.log", "already exists"));
+    EXPECT_NE(MacroLog().find("File " + tmp + "/runs/cv_1.bin already exists."), std::string::npos)
+        << MacroLog();
+    EXPECT_TRUE(TerminatesPromptly());
+    EXPECT_EQ(ReadFile(tmp + "/runs/cv_1.bin"), first);
+    EXPECT_EQ(ReadFile(tmp + "/runs/cv_2.bin"), second);
+
+    // With "fileoverride" the same macro replaces them.
+    StartProgram(McrFile("fileoverride" + kCrLf + text));
+    EXPECT_EQ(program.Wait(120), 0);
+    EXPECT_NE(ReadFile(tmp + "/runs/cv_1.bin"), first);
+}
+
+TEST_F(MacroProgram, AMacroFileThatCannotBeTakenWholeRunsNothing) {
+    StartInstrument();
+    const std::string padding(200, 'x');
+    std::string longText = "disp: started" + kCrLf;
+    while (longText.size() <= 0x3FFFF) longText += "# " + padding + kCrLf;
+    longText += "save: important_final_result" + kCrLf;
+    struct Case {
+        std::string name, bytes, says;
+    };
+    const Case cases[] = {
+        {"zero.mcr", McrFile("disp: started" + kCrLf + std::string(1, '\0') + "disp: more"),
+         "holds a zero byte (at byte 15)"},
+        {"long.txt", longText, "holds more than 262143 bytes"},
+        {"short.mcr", McrFile("disp: started").substr(0, 10),
+         "does not hold the text length it gives"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartProgram(c.bytes, c.name);
+        ASSERT_TRUE(Has(tmp + "/home/macro.log", c.says)) << MacroLog();
+        EXPECT_NE(MacroLog().find(tmp + "/" + c.name), std::string::npos);
+        EXPECT_TRUE(TerminatesPromptly());
+        EXPECT_EQ(DebugLog().find("started"), std::string::npos);
+    }
+}
+
+TEST_F(MacroProgram, AStartWithAMacroDoesNotWaitForTheRetrieveMessage) {
+    WriteConfig(1);  // "No experimental data retrieved." at every start: there is no run log
+    StartInstrument();
+    StartProgram(McrFile(MacroText({"disp: ran", "forcequit: plainquitz"})));
+    EXPECT_EQ(program.Wait(60), 0);
+    EXPECT_NE(DebugLog().find("ran"), std::string::npos);
+    EXPECT_NE(MacroLog().find("Error: No experimental data retrieved."), std::string::npos)
+        << MacroLog();
+}
+
+TEST_F(MacroProgram, SigtermEndsALoopingWaitAndFreesThePort) {
+    StartInstrument();
+    StartProgram(McrFile(MacroText({"disp: looping", "for: 99999", "wait: 10000", "next"})));
+    ASSERT_TRUE(Has(tmp + "/debug.log", "looping"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(TerminatesPromptly());
+    // The line is free for the next program.
+    const int fd = open(emu.firstLine.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) close(fd);
+    EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(MacroProgram, SigtermDuringARunStopsItAndKeepsTheRunLog) {
+    WriteConfig(1);  // the run log is written during the run
+    StartInstrument();
+    // A CV of some minutes.
+    StartProgram(McrFile(MacroText(
+        {"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run", "disp: after"})));
+    ASSERT_TRUE(Has(tmp + "/frames.txt", "frame 13"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(TerminatesPromptly());
+    EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27", 2)) << "no stop byte";
+    EXPECT_EQ(DebugLog().find("after"), std::string::npos);
+    EXPECT_TRUE(fs::exists(tmp + "/home/qel.tmp"));
+    EXPECT_GT(fs::file_size(tmp + "/home/qel.tmp"), 0u);
+    EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(MacroProgram, SigtermEndsAStartHeldByAMessageBox) {
+    // 1: the retrieve message while the first document is made; 7: the repair of that
+    // setting, announced once the window shows.
+    for (int saveRetrieve : {1, 7}) {
+        SCOPED_TRACE(saveRetrieve);
+        WriteConfig(saveRetrieve);
+        StartInstrument();
+        StartPlain({});
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(tmp + "/home/qel.ini"); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(TerminatesPromptly());
+        EXPECT_EQ(emu.Stop(), 0);
+    }
+}
+
+}  // namespace
