@@ -13,6 +13,7 @@
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "platform/BinaryFile.h"
+#include "platform/HostileFiles.h"
 #include "platform/Locations.h"
 
 namespace {
@@ -276,6 +277,20 @@ TEST_F(ConfigFileTest, ForeignHeadersAreIgnoredAndRewritten) {
     // Nothing there, or not readable: nothing changes.
     EXPECT_EQ(ReadConfigFile((m_dir / "missing.cfg").string(), m_doc.Fields()), 0);
     EXPECT_EQ(ReadConfigBytes({0x80, 0xF2}, m_doc.Fields()), 0);
+}
+
+// A pipe, a device or a folder where the configuration file belongs is refused at once and
+// leaves every setting as it was.
+TEST_F(ConfigFileTest, SpecialFilesAreRefusedAtOnce) {
+    HostileFiles files("cfg");
+    for (const HostileFile& f : files.Files()) {
+        const EcParamBlock before = m_doc.setup;
+        int read = -1;
+        const double seconds = files.SecondsToAnswer([&] { read = ReadConfigFile(f.path, m_doc.Fields()); });
+        EXPECT_LT(seconds, 1.0) << f.what;
+        EXPECT_EQ(read, 0) << f.what;
+        EXPECT_EQ(std::memcmp(&before, &m_doc.setup, sizeof before), 0) << f.what;
+    }
 }
 
 TEST_F(ConfigFileTest, Layout41IsReadWithItsOwnRulesAndRewrittenAs42) {

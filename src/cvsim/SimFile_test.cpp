@@ -11,6 +11,7 @@
 #include "cvsim/SimDlg.h"
 #include "platform/BinaryFile.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -204,4 +205,111 @@ TEST(SimFile, SaveNamesAndTextEncoding) {
     EXPECT_EQ(d.m_mechanism, "A + e = B \xC3\xA9 ?\r\n");
     unlink(path.c_str());
     unlink(existing.c_str());
+}
+
+// Each field set to a value no dialog gives (or the document never holds) refuses the file,
+// and the dialog keeps what it had.
+TEST(SimFile, ValuesOutsideTheDialogsAreRefused) {
+    const std::string good = Scratch("ranges.sim");
+    {
+        ScriptedUi ui;
+        CSimDlg d;
+        Fill(d);
+        d.m_speciesLetter[1] = 'A', d.m_speciesLetter[2] = 'B';
+        const char line[] = "A+e=B";
+        for (int c = 0; c < 5; ++c) d.m_reactionText[c] = line[c];
+        ASSERT_EQ(d.WriteSimFile(good, "A + e = B\r\n"), 1);
+    }
+    const std::vector<uint8_t> base = Bytes(good);
+    {
+        ScriptedUi ui;
+        CSimDlg d;
+        ASSERT_EQ(d.ReadSimFile(good), 1);  // the unchanged file is taken
+    }
+    const double nan = NAN, inf = INFINITY;
+    struct Field {
+        const char* what;
+        size_t offset;
+        bool word;  // 16-bit word, else float
+        std::vector<double> values;
+    };
+    const std::vector<double> notNumbers = {nan, inf, -inf};
+    const std::vector<double> potential = {nan, inf, -inf, 1e30, -1e30, 10.5, -10.5};
+    const Field fields[] = {
+        {"show profile", 0, true, {2, 0xFFFF}},
+        {"dimensionless", 2, true, {2, 0xFFFF}},
+        {"mechanism", 4, true, {11}},
+        {"system", 6, true, {2}},
+        {"species", 8, true, {10}},
+        {"reactions", 10, true, {14}},
+        {"sensitivity index", 12, true, {16, 0xFFFF}},
+        {"temperature", 14, false, {nan, inf, -inf, -274, 1001}},
+        {"area", 18, false, {nan, inf, -inf, 0, -0.07}},
+        {"resistance", 22, false, notNumbers},
+        {"capacitance", 26, false, notNumbers},
+        {"init E", 30, false, potential},
+        {"high E", 34, false, potential},
+        {"low E", 38, false, potential},
+        {"segments", 42, false, {nan, inf, 0, -2, 1e9, 1000001}},
+        {"polarity", 46, false, {nan, inf, 0.5, 2, -1}},
+        {"scan rate", 50, false, {nan, inf, -inf, 0, -0.1, 1e8}},
+        {"quiet time", 54, false, {nan, inf, -1, 100001}},
+        {"sensitivity", 58, false, {nan, inf, -1e-6, 2}},
+        {"sample interval", 62, false, {nan, inf, 0, -0.001, 30000}},
+        {"ko 0", 66, false, notNumbers},
+        {"Eo 5", 70 + 12 * 5, false, notNumbers},
+        {"alpha 0", 74, false, notNumbers},
+        {"alpha 1", 74 + 12, false, {nan, inf, -0.1, 1.1}},
+        {"alpha 13", 74 + 12 * 13, false, {nan, -0.1, 1.1}},
+        {"conc 1", 234 + 8, false, {nan, inf, -1, 11, 1e30}},
+        {"D 9", 238 + 8 * 9, false, {nan, inf, -1e-6, 0.002}},
+        {"letter 1", 314 + 2, true, {'e', 'E', '1', '+', 0x7FFF}},
+        {"letter 0", 314, true, {'#'}},
+        {"line 1", 324 + 2, true, {'#', ' ', 0x100, 0xFFFF}},
+    };
+    const std::string path = Scratch("bad.sim");
+    for (const Field& f : fields)
+        for (double v : f.values) {
+            std::vector<uint8_t> b = base;
+            if (f.word) {
+                const uint16_t w = uint16_t(v);
+                std::memcpy(&b[f.offset], &w, 2);
+            } else {
+                const float x = float(v);
+                std::memcpy(&b[f.offset], &x, 4);
+            }
+            Put(path, b);
+            ScriptedUi ui;
+            CSimDlg d, untouched;
+            HeadlessDialogHost host(d);
+            host.Init();
+            ui.QueueFileOpen(Answer(path));
+            host.Press(CvSimId::kRead);
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << f.what << " " << v;
+            EXPECT_EQ(std::memcmp(d.m_alpha, untouched.m_alpha, sizeof d.m_alpha), 0) << f.what;
+            EXPECT_EQ(d.m_scanRate, untouched.m_scanRate) << f.what;
+            EXPECT_EQ(d.m_sweepSegments, untouched.m_sweepSegments) << f.what;
+            EXPECT_EQ(d.m_sensIndex, untouched.m_sensIndex) << f.what;
+        }
+    unlink(path.c_str());
+    unlink(good.c_str());
+}
+
+TEST(SimFile, SpecialFilesAnswerAtOnceAndChangeNothing) {
+    HostileFiles files("sim");
+    for (const HostileFile& f : files.Files()) {
+        ScriptedUi ui;
+        CSimDlg d, untouched;
+        HeadlessDialogHost host(d);
+        host.Init();
+        const std::string shown = d.GetDlgItemText(CvSimId::kMechanismEdit);
+        const double seconds = files.SecondsToAnswer([&] {
+            ui.QueueFileOpen(Answer(f.path));
+            host.Press(CvSimId::kRead);
+        });
+        EXPECT_LT(seconds, 1.0) << f.what;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << f.what;
+        EXPECT_EQ(d.m_scanRate, untouched.m_scanRate) << f.what;
+        EXPECT_EQ(d.GetDlgItemText(CvSimId::kMechanismEdit), shown) << f.what;
+    }
 }

@@ -18,6 +18,7 @@
 #include "export/ListData.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 #include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
 
@@ -298,6 +299,22 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     CDataFile gated;
     DataFileDoc::BuildRecord(src, gated);
     gated.m_data.TechniqueId = 2;
+    // Arrays that hold fewer values than the points claimed: the rest would show as zeros.
+    auto shortArrays = [&](int points, size_t xs, size_t ys) {
+        CDataFile rec;
+        DataFileDoc::BuildRecord(src, rec);
+        rec.m_data.PointCount = points;
+        rec.m_rawX.resize(xs, 0.25f);
+        rec.m_rawY.resize(ys, 1e-6f);
+        return DataFileBytes(rec);
+    };
+    // A scale of the sweep that is no number.
+    auto scale = [&](float EcParamBlock::*field, float v) {
+        CDataFile rec;
+        DataFileDoc::BuildRecord(src, rec);
+        rec.m_data.*field = v;
+        return DataFileBytes(rec);
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -311,6 +328,15 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         {"gated", DataFileBytes(gated), DataFileTexts::kGatedTechnique},
         {"beyond capacity", bigBytes, DataFileTexts::kTooManyPoints},
         {"not a data file", std::vector<uint8_t>(3000, 'x'), DataFileTexts::kNotProperDataFile},
+        {"16.7M points, 2,500 values", shortArrays(16777216, 2500, 2500), DataFileTexts::kNotProperDataFile},
+        {"16.7M points, no values", shortArrays(16777216, 0, 0), DataFileTexts::kNotProperDataFile},
+        {"100 points, 99 X values", shortArrays(100, 99, 100), DataFileTexts::kNotProperDataFile},
+        {"100 points, 50 Y values", shortArrays(100, 100, 50), DataFileTexts::kNotProperDataFile},
+        {"NaN scan rate", scale(&EcParamBlock::ScanRate, NAN), DataFileTexts::kNotProperDataFile},
+        {"infinite sample interval", scale(&EcParamBlock::SampleInterval, INFINITY),
+         DataFileTexts::kNotProperDataFile},
+        {"NaN segments", scale(&EcParamBlock::SweepSegments, NAN), DataFileTexts::kNotProperDataFile},
+        {"infinite high E", scale(&EcParamBlock::HighE, -INFINITY), DataFileTexts::kNotProperDataFile},
     };
     CEcDoc& d = DocWith(3, 25);
     d.m_strHeader = "mine";
@@ -331,6 +357,32 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
         EXPECT_EQ(d.m_strHeader, "mine");
         EXPECT_EQ(TempFilesIn(Home()), 0);
+    }
+}
+
+// File/Open of a pipe, a device, a folder or an unreadable file, named as a data file or as a
+// text file: an answer at once, the reader's message, the document as it was.
+TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
+    CEcDoc& d = DocWith(3, 25);
+    d.CopySetupToData();
+    const EcParamBlock data = d.m_data;
+    std::vector<float> x(d.m_pAcqX.get(), d.m_pAcqX.get() + d.Capacity());
+    for (const char* ext : {"bin", "txt", "csv"}) {
+        HostileFiles files(ext, "0.1, 2e-6\n0.2, 3e-6\n");
+        for (const HostileFile& f : files.Files()) {
+            SCOPED_TRACE(f.path);
+            ui->boxes.clear();
+            int opened = -1;
+            const double seconds = files.SecondsToAnswer([&] { opened = d.OnOpenDocument(f.path); });
+            EXPECT_LT(seconds, 1.0);
+            EXPECT_EQ(opened, 0);
+            const std::string text = f.what == "folder"       ? "Cannot open file " + f.path + "\nIs a directory"
+                                     : f.what == "unreadable" ? "Cannot open file " + f.path + "\nPermission denied"
+                                                              : DataFileTexts::kNotProperDataFile;
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{text});
+            EXPECT_EQ(std::memcmp(&d.m_data, &data, sizeof data), 0);
+            EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
+        }
     }
 }
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/DocTestFixture.h"
 #include "datafile/RunLogRetrieve.h"
 #include "platform/BinaryFile.h"
+#include "platform/HostileFiles.h"
 #include "run/RunLog.h"
 
 namespace {
@@ -150,4 +152,27 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     d.OnFileRetrieve();
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
     EXPECT_EQ(d.m_setup.PointCount, 8);
+}
+
+// A pipe, a device or a folder where the run log belongs: File/Retrieve answers at once with
+// "no data" and the document keeps its data.
+TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
+    CEcDoc& d = NewDoc();
+    d.m_bDataSaved = 1;
+    const std::string path = RunLogPath();
+    WriteFileAtomically(path, Log(0, Records(8, 2)).data(), Log(0, Records(8, 2)).size());
+    d.OnFileRetrieve();
+    ASSERT_EQ(d.m_setup.PointCount, 8);
+    HostileFiles files("log");
+    for (const HostileFile& f : files.Files()) {
+        SCOPED_TRACE(f.what);
+        std::filesystem::remove_all(path);
+        std::filesystem::create_symlink(f.path, path);
+        ui->boxes.clear();
+        const double seconds = files.SecondsToAnswer([&] { d.OnFileRetrieve(); });
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
+        EXPECT_EQ(d.m_setup.PointCount, 8);
+    }
+    std::filesystem::remove_all(path);
 }

@@ -1,5 +1,12 @@
 // Text files of the program's own export read back.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "datafile/TextImport.h"
 #include "platform/BinaryFile.h"
@@ -114,4 +121,124 @@ TEST(TextImport, SweepOfBareColumnsComesFromThePotentials) {
     ASSERT_EQ(ParseTextFile(Fixture("cv-listing.txt"), o, r), DataFileStatus::Ok);
     EXPECT_EQ(r.m_data.ShowAllPoints, 0);
     EXPECT_FLOAT_EQ(r.m_data.HighE, 0.5f);
+}
+
+namespace {
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+}  // namespace
+
+// A header value no dialog gives refuses the whole file: nothing of it reaches a data set.
+TEST(TextImport, HeaderValuesOutsideTheDialogsRefuseTheFile) {
+    const std::string listing = Fixture("cv-listing.txt");
+    const std::string digisim = Fixture("digisim.txt");
+    struct Case {
+        const std::string* text;
+        const char* line;  // as the fixture has it
+        const char* prefix;
+        std::vector<const char*> values;
+    };
+    const std::vector<const char*> potential = {"nan", "inf", "-inf", "1e30", "-1e30", "10.5", "-11"};
+    const Case cases[] = {
+        {&listing, "Init E (V) = 0.1", "Init E (V) = ", potential},
+        {&listing, "High E (V) = 0.5", "High E (V) = ", potential},
+        {&listing, "Scan Rate (V/s) = 0.05", "Scan Rate (V/s) = ", {"nan", "inf", "1e30", "-0.05", "0", "x"}},
+        {&listing, "Segment = 2", "Segment = ", {"nan", "inf", "1e30", "-2", "0", "1000001"}},
+        {&listing, "Sample Interval (V) = 0.001", "Sample Interval (V) = ", {"nan", "inf", "-0.001", "0", "1"}},
+        {&listing, "Quiet Time (sec) = 2", "Quiet Time (sec) = ", {"nan", "-inf", "-1", "1e30"}},
+        {&listing, "Sensitivity (A/V) = 5e-6", "Sensitivity (A/V) = ", {"nan", "inf", "-5e-6", "0", "5", "1e-20"}},
+        {&digisim, "Estart (V): 0.000", "Estart (V): ", potential},
+        {&digisim, "Eswitch (V): 0.800", "Eswitch (V): ", potential},
+        {&digisim, "Eend (V): -0.200", "Eend (V): ", potential},
+        {&digisim, "v (V/s): 1.000e-001", "v (V/s): ", {"nan", "inf", "-0.1", "0", "1e30"}},
+        {&digisim, "cycles: 1", "cycles: ", {"nan", "inf", "-1", "1e30", "2147483648", "1.5", "500001"}},
+    };
+    TextImportOptions o;
+    o.capacity = 1000;
+    for (const Case& c : cases) {
+        CDataFile r;
+        ASSERT_EQ(ParseTextFile(*c.text, o, r), DataFileStatus::Ok);  // the fixture itself
+        for (const char* v : c.values) {
+            CDataFile rec;
+            rec.m_data.ScanRate = 123;
+            EXPECT_EQ(ParseTextFile(Replaced(*c.text, c.line, std::string(c.prefix) + v), o, rec),
+                      DataFileStatus::NotProper)
+                << c.line << " -> " << v;
+            EXPECT_EQ(rec.m_data.ScanRate, 123.0f);
+        }
+    }
+    // The ends of the ranges are taken, and so is the DigiSim file of the most cycles.
+    CDataFile r;
+    ASSERT_EQ(ParseTextFile(Replaced(listing, "Segment = 2", "Segment = 1000000"), o, r), DataFileStatus::Ok);
+    EXPECT_EQ(r.m_data.SweepSegments, 1000000.0f);
+    ASSERT_EQ(ParseTextFile(Replaced(listing, "Init E (V) = 0.1", "Init E (V) = -10"), o, r), DataFileStatus::Ok);
+    EXPECT_EQ(r.m_data.InitE, -10.0f);
+    ASSERT_EQ(ParseTextFile(Replaced(digisim, "cycles: 1", "cycles: 500000"), o, r), DataFileStatus::Ok);
+    EXPECT_EQ(r.m_data.SweepSegments, 1000000.0f);
+    // Data values a float cannot hold are no data.
+    ASSERT_EQ(ParseTextFile("Potential/V, Current/A\n0.1, 1e39\n0.2, 1e-6\n", o, r), DataFileStatus::Ok);
+    EXPECT_EQ(r.m_data.PointCount, 1);  // the line that is no data is passed over
+    EXPECT_EQ(r.m_rawY[0], 1e-6f);
+    EXPECT_EQ(ParseTextFile("0.1 1e-6\n1e300 2e-6\n", o, r), DataFileStatus::NotProper);
+}
+
+// The import stops at the data length while it reads: rows past the limit are never kept,
+// and a 100 MB file of short rows stays far below its size in memory.
+TEST(TextImport, StreamStopsAtTheDataLengthWithBoundedMemory) {
+    char pattern[] = "/tmp/qel-import-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern, path = folder + "/rows.txt";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::string block;
+        for (int i = 0; i < 1 << 16; ++i) block += "1,2\n";  // 256 KiB of four-byte rows
+        for (int i = 0; i < 400; ++i) std::fwrite(block.data(), 1, block.size(), f);
+        std::fclose(f);
+    }
+    TextImportOptions o;
+    o.capacity = 0x20000;  // the smallest data length
+    CDataFile r;
+    // A child measures its own peak, so the test's other allocations do not count.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto statusKb = [](const char* key) {
+            std::FILE* status = std::fopen("/proc/self/status", "r");
+            long kb = -1;
+            char line[256];
+            while (status && std::fgets(line, sizeof line, status))
+                if (std::strncmp(line, key, std::strlen(key)) == 0) kb = std::atol(line + std::strlen(key));
+            if (status) std::fclose(status);
+            return kb;
+        };
+        std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+        if (clear) std::fputs("5", clear), std::fclose(clear);  // the peak starts from here
+        const long before = statusKb("VmRSS:");
+        const DataFileStatus s = ReadTextFile(path, o, r);
+        const long grown = statusKb("VmHWM:") - before;
+        std::fprintf(stderr, "status %d, grown by %ld kB\n", int(s), grown);
+        _exit(s == DataFileStatus::TooLarge && before > 0 && grown < 300 * 1024 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Within the limit every row comes, in order.
+    o.capacity = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 200000; ++i) std::fprintf(f, "%d,%d\n", i, -i);
+    std::fclose(f);
+    o.capacity = 200000;
+    ASSERT_EQ(ReadTextFile(path, o, r), DataFileStatus::Ok);
+    ASSERT_EQ(r.m_data.PointCount, 200000);
+    EXPECT_EQ(r.m_rawX[199999], 199999.0f);
+    EXPECT_EQ(r.m_rawY[199999], -199999.0f);
+    o.capacity = 199999;
+    EXPECT_EQ(ReadTextFile(path, o, r), DataFileStatus::TooLarge);
+    std::filesystem::remove_all(folder);
 }

@@ -2,9 +2,11 @@
 // back field by field; damaged copies refused with the dialog's own message.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "app/AppIds.h"
@@ -13,6 +15,7 @@
 #include "dataproc/AnalysisTable.h"
 #include "platform/BinaryFile.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 #include "platform/TextFormat.h"
 
 using namespace AppIds;
@@ -200,6 +203,103 @@ TEST_F(SettingsFileTest, DamagedFilesLeaveTheDialogUnchanged) {
                 EXPECT_EQ(ui->boxes[0].text, c.notFile);
                 ExpectShown(h, c, "damaged " + std::to_string(b.size()));
             }
+            h.Press(IDCANCEL);
+        });
+        ASSERT_TRUE(NewDoc().Commands().Invoke(c.command));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe, a device, a folder or an unreadable file in the Read chooser: the dialog answers at
+// once with its own message and shows what it showed before.
+TEST_F(SettingsFileTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
+    for (const SettingsCase& c : Cases()) {
+        const std::string ext = std::string(c.file).substr(std::string(c.file).find('.') + 1);
+        HostileFiles files(ext, std::string(Bytes(Golden(c.file)).size(), 'x'));
+        ui->QueueDialog(c.caption, [&](HeadlessDialogHost& h) {
+            Fill(h, c);
+            for (const HostileFile& f : files.Files()) {
+                ui->boxes.clear();
+                const double seconds = files.SecondsToAnswer([&] {
+                    ui->QueueFileOpen(FileAnswer{true, {f.path}});
+                    h.Press(kIdRead);
+                });
+                EXPECT_LT(seconds, 1.0) << c.file << " " << f.what;
+                ASSERT_EQ(ui->boxes.size(), 1u) << c.file << " " << f.what;
+                EXPECT_EQ(ui->boxes[0].text, f.what == "unreadable" ? kCannotRead : c.notFile) << f.what;
+                ExpectShown(h, c, f.what);
+            }
+            h.Press(IDCANCEL);
+        });
+        ASSERT_TRUE(NewDoc().Commands().Invoke(c.command));
+    }
+}
+
+// One field of a settings file set to a value its dialog never gives refuses the whole file.
+struct BadField {
+    size_t offset;
+    bool isInt;
+    std::vector<double> values;
+};
+
+std::vector<BadField> BadFields(const std::string& file) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = HUGE_VAL;
+    const std::vector<double> notNumbers = {nan, inf, -inf};
+    const std::vector<double> window = {nan, inf, -inf, 1e30, -1e30, 10.5, -10.5};
+    std::vector<BadField> out;
+    auto floats = [&](size_t first, int count, const std::vector<double>& values) {
+        for (int k = 0; k < count; ++k) out.push_back({first + 4 * size_t(k), false, values});
+    };
+    auto index = [&](size_t at, int listSize) {
+        out.push_back({at, true, {-1, double(listSize), 1e9}});
+    };
+    if (file == "known.cal" || file == "known.sa") {
+        floats(48, 20, notNumbers);  // the ten pairs
+    } else if (file == "known.rep") {
+        out.push_back({8, true, {0, -1, 5, 1e9}});  // number of species
+        index(12, 3), index(16, 3), index(20, 2);   // peak shape, data type, report type
+        floats(44, 8, notNumbers);                  // slopes, intercepts
+        floats(76, 8, window);                      // Ep From, Ep To
+        floats(124, 1, notNumbers);                 // the reserved value kept
+    } else {
+        index(8, 3), index(12, 3), index(16, 2);
+        floats(40, 2, notNumbers);
+        floats(48, 2, window);
+        floats(72, 1, notNumbers);
+    }
+    return out;
+}
+
+TEST_F(SettingsFileTest, ValuesOutsideTheDialogsRefuseTheWholeFile) {
+    for (const SettingsCase& c : Cases()) {
+        const std::vector<uint8_t> good = Bytes(Golden(c.file));
+        ASSERT_FALSE(good.empty()) << c.file;
+        const std::string ext = std::string(c.file).substr(std::string(c.file).find('.'));
+        const std::string path = Home() + "/bad" + ext;
+        ui->QueueDialog(c.caption, [&](HeadlessDialogHost& h) {
+            Fill(h, c);
+            for (const BadField& f : BadFields(c.file))
+                for (double v : f.values) {
+                    std::vector<uint8_t> b = good;
+                    if (f.isInt) {
+                        const int32_t i = int32_t(v);
+                        std::memcpy(b.data() + f.offset, &i, 4);
+                    } else {
+                        const float x = float(v);
+                        std::memcpy(b.data() + f.offset, &x, 4);
+                    }
+                    WriteFileAtomically(path, b.data(), b.size());
+                    ui->boxes.clear();
+                    ui->QueueFileOpen(FileAnswer{true, {path}});
+                    h.Press(kIdRead);
+                    const std::string what = std::to_string(f.offset) + " = " + std::to_string(v);
+                    ASSERT_EQ(ui->boxes.size(), 1u) << c.file << " " << what;
+                    EXPECT_EQ(ui->boxes[0].text, c.notFile) << c.file << " " << what;
+                    ExpectShown(h, c, what);
+                }
             h.Press(IDCANCEL);
         });
         ASSERT_TRUE(NewDoc().Commands().Invoke(c.command));

@@ -11,6 +11,7 @@
 #include "link/LinkTestBed.h"
 #include "link/LinkTexts.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 
 using emu::LogEntry;
 
@@ -153,6 +154,17 @@ TEST_F(Firmware, BadFilesAreRefusedBeforeTheInstrumentHearsOfThem)
     Update(dir + "/missing.hex");
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{LinkText::UpdateError(4)});
     EXPECT_EQ(std::string(LinkText::UpdateError(6)), "This is not a proper file.");
+    // A pipe or a device is no file, a folder is not found, an unreadable file cannot be
+    // opened: each answers at once, before the instrument hears of anything.
+    HostileFiles files("hex", ReadAll(Fixture("valid-1000.hex")));
+    for (const HostileFile& f : files.Files()) {
+        ui->boxes.clear();
+        const double seconds = files.SecondsToAnswer([&] { Update(f.path); });
+        EXPECT_LT(seconds, 1.0) << f.what;
+        const int code = f.what == "folder" ? 4 : f.what == "unreadable" ? 5 : 6;
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{LinkText::UpdateError(code)}) << f.what;
+        EXPECT_TRUE(bank->At(1).Log().Frames().empty()) << f.what;
+    }
 }
 
 TEST_F(Firmware, BootLoaderFailures)

@@ -2,6 +2,7 @@
 #include "macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -160,6 +161,34 @@ TEST_F(MacroDialogTest, AMacroFileIsTakenWholeOrRefused) {
     EXPECT_FALSE(std::filesystem::exists(h + "/w.mcr"));
     EXPECT_EQ(macro.WriteMacroFile(h + "/w.mcr", "mcr", std::string(0x3FFFF, 'c')), 1);
     EXPECT_EQ(std::filesystem::file_size(h + "/w.mcr"), 0x3FFFFu + 4);
+}
+
+// A pipe, a device or a folder is no macro file, and an unreadable file says so; each answers
+// at once and the editor keeps its text.
+TEST_F(MacroDialogTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
+    for (const char* ext : {"mcr", "txt"}) {
+        HostileFiles files(ext, "disp: x\r\n");
+        CMacro macro;
+        macro.SetFolder(Home());
+        HeadlessDialogHost host(macro);
+        host.Init();
+        host.SetText(kEditor, "keep");
+        for (const HostileFile& f : files.Files()) {
+            ui->boxes.clear();
+            const double seconds = files.SecondsToAnswer([&] {
+                ui->QueueFileOpen({true, {f.path}, 1});
+                host.Press(kRead);
+            });
+            EXPECT_LT(seconds, 1.0) << f.path;
+            EXPECT_EQ(Boxes(), (Lines{f.what == "unreadable" ? "Can not open file for read." : "Not a macro file."}))
+                << f.path;
+            EXPECT_EQ(macro.GetDlgItemText(kEditor), "keep");
+            CMacro quiet;
+            quiet.m_strText = "kept";
+            files.SecondsToAnswer([&] { quiet.ReadMacroFile(f.path, ext, 0); });
+            EXPECT_EQ(quiet.m_strText, "kept");
+        }
+    }
 }
 
 TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {

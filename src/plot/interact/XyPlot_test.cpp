@@ -7,6 +7,7 @@
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "platform/BinaryFile.h"
+#include "platform/HostileFiles.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InteractTestFixture.h"
 #include "plot/interact/XyFile.h"
@@ -176,6 +177,29 @@ TEST_F(XyTest, OldVersionsAndBadFiles) {
     h.Press(kIdXyRead);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{kXyNotXyFile});
     EXPECT_EQ(dlg.Ctl(kIdXyEditor).text, "7,8");
+}
+
+// Read of a pipe, a device, a folder or an unreadable file: an answer at once, the dialog's
+// message, the editor unchanged.
+TEST_F(XyTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
+    HostileFiles files("xy");
+    CXYPlot dlg;
+    dlg.m_nTypeCode = 62080;
+    dlg.m_strData = "7,8";
+    HeadlessDialogHost h(dlg);
+    h.Init();
+    for (const HostileFile& f : files.Files()) {
+        ui->boxes.clear();
+        const double seconds = files.SecondsToAnswer([&] {
+            OpenAs(f.path);
+            h.Press(kIdXyRead);
+        });
+        EXPECT_LT(seconds, 1.0) << f.what;
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{f.what == "unreadable" ? kCannotRead : kXyNotXyFile})
+            << f.what;
+        EXPECT_EQ(dlg.Ctl(kIdXyEditor).text, "7,8");
+        EXPECT_EQ(dlg.m_nPoints, 0);
+    }
 }
 
 TEST_F(XyTest, SaveNamesAndAFailedWriteKeepsTheOldFile) {
