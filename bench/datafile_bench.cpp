@@ -68,8 +68,9 @@ void BM_SaveDataFile(benchmark::State& state) {
         return;
     }
     const std::string path = folder.File("save.bin");
+    // The record is made before the clock runs: filling 128 MiB of fresh arrays is not a save.
+    CDataFile& r = Record();
     for (auto _ : state) {
-        CDataFile& r = Record();
         r.m_bLoading = 0;
         if (!r.m_file.Open(path, DataFileHandle::kWrite) || !r.SerializeBin() || !r.m_file.Close())
             state.SkipWithError("save failed");

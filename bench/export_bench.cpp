@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "export/ListData.h"
 
@@ -98,21 +99,33 @@ void BM_PlainLoopCa16M(benchmark::State& state) { PlainLoop(state, 2 * 16777216L
 BENCHMARK(BM_PlainLoopCv4M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainLoopCa16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Values of every size a listing meets (from 1e-12 to 1e+12, both signs), taken in turn; a
+// value grown by a factor each call would soon be infinite, which both formatters dismiss.
+const std::vector<float>& Values() {
+    static const std::vector<float> values = [] {
+        std::vector<float> v(4096);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = float((i % 2 ? -1.0 : 1.0) * 1.2345678 * std::pow(10.0, double(i % 25) - 12.0) *
+                         (1.0 + double(i) / 4096.0));
+        return v;
+    }();
+    return values;
+}
+
 void BM_FormatExp(benchmark::State& state) {
-    float x = 1.2345e-6f;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(CListData::FormatExp(x, 3));
-        x *= 1.0001f;
-    }
+    const std::vector<float>& v = Values();
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(CListData::FormatExp(v[i++ & 4095], 3));
 }
 BENCHMARK(BM_FormatExp);
 
 void BM_PlainSnprintf(benchmark::State& state) {
+    const std::vector<float>& v = Values();
     char buf[32];
-    float x = 1.2345e-6f;
+    size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.3e", double(x)));
-        x *= 1.0001f;
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.3e", double(v[i++ & 4095])));
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_PlainSnprintf);

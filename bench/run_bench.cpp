@@ -1,8 +1,10 @@
-// The DC run path at full size: the emulated cell's samples per second over a 262120-point
-// CV, and a 258000-point buffered CV (sampling mode 1, near the 262120-point limit) through
-// the run sequence and the CV loop against the unthrottled in-process instrument on virtual
-// time, drawn on a counting context. A 250000-baud line carries about 12500 two-byte points per second; the loop
-// should manage at least twenty times that.
+// The DC run path at full size, each side on its own. The instrument's side: the emulated
+// cell's samples per second over a 262120-point CV. The program's side: a 258000-point
+// buffered CV (sampling mode 1, near the 262120-point limit) through the run sequence and the
+// CV loop, reading a byte stream recorded once from the in-process instrument and replayed as
+// fast as the loop takes it, on virtual time, drawn on a counting context. A 250000-baud line
+// carries about 12500 two-byte points per second; each side should manage at least fifty
+// times that.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -58,8 +60,137 @@ void BM_CellSamplesOfALongCv(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    state.counters["times_wire_limit"] = benchmark::Counter(
+        double(state.iterations()) * kPoints / 12500.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CellSamplesOfALongCv)->Unit(benchmark::kMillisecond);
+
+// One write of the program and the bytes it read before its next write.
+struct Exchange {
+    std::vector<uint8_t> wrote, read;
+};
+
+// Passes everything to the instrument's port and keeps the exchange.
+class RecordingPort : public SerialPort {
+public:
+    RecordingPort(std::unique_ptr<SerialPort> inner, std::vector<Exchange>& log)
+        : m_inner(std::move(inner)), m_log(log) {}
+    int Open(int com, int baud) override { return m_inner->Open(com, baud); }
+    void Close() override { m_inner->Close(); }
+    bool IsOpen() const override { return m_inner->IsOpen(); }
+    void Purge() override { m_inner->Purge(); }
+    size_t BytesQueued() override { return m_inner->BytesQueued(); }
+    int ReadByte() override {
+        const int b = m_inner->ReadByte();
+        if (b >= 0) {
+            if (m_log.empty()) m_log.emplace_back();
+            m_log.back().read.push_back(uint8_t(b));
+        }
+        return b;
+    }
+    int Write(const uint8_t* data, size_t n) override {
+        m_log.push_back(Exchange{std::vector<uint8_t>(data, data + n), {}});
+        return m_inner->Write(data, n);
+    }
+    int SetBaud(int baud) override { return m_inner->SetBaud(baud); }
+
+private:
+    std::unique_ptr<SerialPort> m_inner;
+    std::vector<Exchange>& m_log;
+};
+
+// Answers each write with the bytes the program read after it when recorded, at once. A
+// write that differs from the recording is counted (the replay then no longer fits the run).
+class ReplayPort : public SerialPort {
+public:
+    explicit ReplayPort(const std::vector<Exchange>& log, long& mismatches)
+        : m_log(log), m_mismatches(mismatches) {}
+    int Open(int, int) override {
+        m_open = true;
+        if (m_next == 0 && !m_log.empty() && m_log[0].wrote.empty()) Queue(m_log[m_next++]);
+        return 1;
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    void Purge() override {}  // the recording holds only the bytes the program took
+    size_t BytesQueued() override { return m_in.size() - m_pos; }
+    int ReadByte() override { return m_pos < m_in.size() ? m_in[m_pos++] : -1; }
+    int Write(const uint8_t* data, size_t n) override {
+        if (m_next < m_log.size() && m_log[m_next].wrote == std::vector<uint8_t>(data, data + n))
+            Queue(m_log[m_next++]);
+        else
+            ++m_mismatches;
+        return 1;
+    }
+    int SetBaud(int) override { return 1; }
+
+private:
+    void Queue(const Exchange& e) {
+        if (m_pos == m_in.size()) m_in.clear(), m_pos = 0;
+        m_in.insert(m_in.end(), e.read.begin(), e.read.end());
+    }
+    const std::vector<Exchange>& m_log;
+    long& m_mismatches;
+    std::vector<uint8_t> m_in;
+    size_t m_pos = 0, m_next = 0;
+    bool m_open = false;
+};
+
+// The process state a run starts from.
+void ResetForRun() {
+    ResetGlobalsForTests();
+    g_nDataLength = 2 * kPoints;
+    g_nViewWidth = 800;
+    g_nViewHeight = 600;
+    ResetLinkGlobals();
+    ResetCalibrationGlobals();
+    ResetRunFlags();
+}
+
+// The 258000-point buffered CV; false when the plan did not choose the buffered mode 1.
+bool RunBufferedCv(CountingDrawContext& dc, long& points) {
+    CEcRun r;
+    r.TechniqueId = 0;
+    r.InitE = r.HighE = 3.0f;
+    r.LowE = -3.0f;
+    r.ScanRate = 10;  // buffered, mode 1
+    r.SweepSegments = r.SweepSegments2 = 43;  // 258000 points at 1 mV
+    r.QuietTime = 0;
+    r.Sensitivity = 1e-3f;
+    r.SensitivityIndex = 2;
+    r.SampleInterval = r.SampleInterval2 = 0.001f;
+    r.Filter1 = r.Filter2 = r.Filter3 = 0;
+    r.CurrentPolarity = 1;
+    r.Run(dc);
+    points = r.PointCount;
+    return r.TransferMode == 1;
+}
+
+// The exchange of one run against the instrument answering with a ready-made stream.
+std::vector<Exchange> RecordBufferedCv() {
+    std::vector<Exchange> log;
+    ResetForRun();
+    auto inst = std::make_shared<emu::Instrument>();
+    SetSerialPortFactory([inst, &log] {
+        return std::make_unique<RecordingPort>(std::make_unique<emu::EmulatorPort>(inst), log);
+    });
+    SerialPort* port = ReplaceLinkPort();
+    if (!port || !port->Open(1, 115200)) return {};
+    auto fe = emu::AnalogFrontEnd::Attach(*inst);
+    auto signals = emu::AttachCellSignals(*inst, fe);
+    emu::StreamScript script;
+    script.generator = [](int index) -> std::optional<std::vector<uint8_t>> {
+        if (index >= kPoints) return std::nullopt;
+        return emu::StreamScript::Value(uint64_t(32768 + (index % 2000) - 1000), 2);
+    };
+    emu::PlayStreamOnRunCommands(*inst, script, {13});
+    CountingDrawContext dc;
+    long points = 0;
+    if (!RunBufferedCv(dc, points)) log.clear();
+    ResetLinkGlobals();
+    SetSerialPortFactory({});
+    return log;
+}
 
 void BM_BufferedCvThroughTheLoop(benchmark::State& state)
 {
@@ -74,55 +205,35 @@ void BM_BufferedCvThroughTheLoop(benchmark::State& state)
     VirtualClock clock{1000};
     SetClock(&clock);
     ScriptedUi ui;
-    long points = 0, drawn = 0;
+    // Recorded once for all repetitions.
+    static const std::vector<Exchange> recorded = RecordBufferedCv();
+    size_t streamBytes = 0;
+    for (const Exchange& e : recorded) streamBytes += e.read.size();
+    long points = 0, drawn = 0, mismatches = 0;
+    if (recorded.empty()) state.SkipWithError("the recording run did not choose the buffered mode 1");
     for (auto _ : state) {
-        ResetGlobalsForTests();
-        g_nDataLength = 2 * kPoints;
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
-        auto inst = std::make_shared<emu::Instrument>();
-        SetSerialPortFactory([inst] { return std::make_unique<emu::EmulatorPort>(inst); });
+        if (recorded.empty()) break;
+        ResetForRun();
+        SetSerialPortFactory([&mismatches] { return std::make_unique<ReplayPort>(recorded, mismatches); });
         SerialPort* port = ReplaceLinkPort();
         if (!port || !port->Open(1, 115200)) {
             state.SkipWithError("no port");
             break;
         }
-        auto fe = emu::AnalogFrontEnd::Attach(*inst);
-        auto signals = emu::AttachCellSignals(*inst, fe);
-        // The loop's own cost: the instrument answers with a ready-made stream (the cell's
-        // cost is the benchmark above).
-        emu::StreamScript script;
-        script.generator = [](int index) -> std::optional<std::vector<uint8_t>> {
-            if (index >= kPoints) return std::nullopt;
-            return emu::StreamScript::Value(uint64_t(32768 + (index % 2000) - 1000), 2);
-        };
-        emu::PlayStreamOnRunCommands(*inst, script, {13});
-        CEcRun r;
-        r.TechniqueId = 0;
-        r.InitE = r.HighE = 3.0f;
-        r.LowE = -3.0f;
-        r.ScanRate = 10;  // buffered, mode 1
-        r.SweepSegments = r.SweepSegments2 = 43;  // 258000 points at 1 mV
-        r.QuietTime = 0;
-        r.Sensitivity = 1e-3f;
-        r.SensitivityIndex = 2;
-        r.SampleInterval = r.SampleInterval2 = 0.001f;
-        r.Filter1 = r.Filter2 = r.Filter3 = 0;
-        r.CurrentPolarity = 1;
         CountingDrawContext dc;
-        r.Run(dc);
-        points += r.PointCount;
+        long n = 0;
+        RunBufferedCv(dc, n);
+        points += n;
         drawn += dc.calls;
-        if (r.TransferMode != 1) state.SkipWithError("the plan did not choose the buffered mode 1");
         ResetLinkGlobals();
         SetSerialPortFactory({});
     }
+    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
+    const double runs = double(std::max<int64_t>(1, state.iterations()));
     state.SetItemsProcessed(points);
-    state.counters["points_per_run"] = benchmark::Counter(double(points) / double(std::max<int64_t>(1, state.iterations())));
-    state.counters["draw_calls_per_run"] = benchmark::Counter(double(drawn) / double(std::max<int64_t>(1, state.iterations())));
+    state.counters["points_per_run"] = benchmark::Counter(double(points) / runs);
+    state.counters["stream_bytes"] = benchmark::Counter(double(streamBytes));
+    state.counters["draw_calls_per_run"] = benchmark::Counter(double(drawn) / runs);
     state.counters["times_wire_limit"] =
         benchmark::Counter(double(points) / 12500.0, benchmark::Counter::kIsRate);
     SetClock(nullptr);
@@ -131,7 +242,7 @@ void BM_BufferedCvThroughTheLoop(benchmark::State& state)
     unsetenv("QEL_HOME");
     Locations::ResetForTests();
 }
-BENCHMARK(BM_BufferedCvThroughTheLoop)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BufferedCvThroughTheLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

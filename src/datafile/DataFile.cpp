@@ -56,7 +56,7 @@ int DataFileHandle::Open(const std::string& path, Mode mode) {
     const std::string stem = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1);
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temp = stem + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (m_fd < 0 && errno != EEXIST) break;
     }
     if (m_fd < 0) {

@@ -100,14 +100,17 @@ void DecodeFixed(const uint8_t* in, CDataFile& rec) {
 
 // ---- writing ---------------------------------------------------------------------------
 
-// Streams the body through the checksum into the handle, in 64 KiB pieces.
+// Streams the body through the checksum into the handle: small fields gathered in 64 KiB,
+// arrays from where they are in blocks that stay in the cache between the checksum and the
+// copy into the file, so each array is read from memory once.
 class BodyWriter {
 public:
     explicit BodyWriter(DataFileHandle& out) : m_out(out) { m_buf.reserve(kChunk); }
     void Put(const void* p, size_t n) {
         if (n >= kChunk) {
             Flush();
-            Emit(p, n);
+            const uint8_t* b = static_cast<const uint8_t*>(p);
+            for (size_t at = 0; at < n; at += kBlock) Emit(b + at, std::min(kBlock, n - at));
             return;
         }
         if (m_buf.size() + n > kChunk) Flush();
@@ -133,10 +136,12 @@ public:
 
 private:
     static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t kBlock = 256 * 1024;
     void Emit(const void* p, size_t n) {
+        if (!m_ok) return;
         m_crc = Crc32cUpdate(m_crc, p, n);
         m_size += n;
-        if (m_ok && !m_out.Write(p, n)) m_ok = false;
+        if (!m_out.Write(p, n)) m_ok = false;
     }
     DataFileHandle& m_out;
     std::vector<uint8_t> m_buf;
@@ -185,7 +190,16 @@ long StoredValuesPerArray(const EcParamBlock& p) {
     return p.PointCount > 0 ? long(k) * p.PointCount : 0;
 }
 
+DataArrays ArraysOf(const CDataFile& rec) {
+    return {rec.m_rawX.data(), rec.m_rawX.size(), rec.m_rawY.data(), rec.m_rawY.size(),
+            rec.m_rawAux.data(), rec.m_rawAux.size()};
+}
+
 int WriteDataFile(const CDataFile& rec, DataFileHandle& out) {
+    return WriteDataFile(rec, ArraysOf(rec), out);
+}
+
+int WriteDataFile(const CDataFile& rec, const DataArrays& arrays, DataFileHandle& out) {
     if (out.GetMode() != DataFileHandle::kWrite) return 0;
     const uint32_t flags = Flags(rec);
     // The header's place; it is written last, when the size and checksum are known.
@@ -198,9 +212,9 @@ int WriteDataFile(const CDataFile& rec, DataFileHandle& out) {
     w.Put(fixed, sizeof fixed);
     CDataFile& r = const_cast<CDataFile&>(rec);
     for (int i = 0; i < kStringCount; ++i) w.Str(*StringAt(r, i));
-    w.Put(rec.m_rawX.data(), rec.m_rawX.size() * 4);
-    w.Put(rec.m_rawY.data(), rec.m_rawY.size() * 4);
-    w.Put(rec.m_rawAux.data(), rec.m_rawAux.size() * 4);
+    w.Put(arrays.x, arrays.nx * 4);
+    w.Put(arrays.y, arrays.ny * 4);
+    w.Put(arrays.aux, arrays.naux * 4);
     for (const std::vector<std::string>* list : {&rec.m_overlayFiles, &rec.m_parallelFiles}) {
         const size_t m = std::min<size_t>(list->size(), kMaxListEntries);
         w.U32(uint32_t(m));
@@ -244,9 +258,9 @@ int WriteDataFile(const CDataFile& rec, DataFileHandle& out) {
     Put32(header + 28, flags);
     Put32(header + 32, uint32_t(rec.m_data.TechniqueId));
     Put32(header + 36, uint32_t(rec.m_data.PointCount));
-    Put32(header + 40, uint32_t(rec.m_rawX.size()));
-    Put32(header + 44, uint32_t(rec.m_rawY.size()));
-    Put32(header + 48, uint32_t(rec.m_rawAux.size()));
+    Put32(header + 40, uint32_t(arrays.nx));
+    Put32(header + 44, uint32_t(arrays.ny));
+    Put32(header + 48, uint32_t(arrays.naux));
     return out.Write(header, kHeaderSize, 0);
 }
 

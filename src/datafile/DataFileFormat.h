@@ -25,8 +25,22 @@ DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOpti
 DataFileStatus ReadDataFile(const uint8_t* data, size_t size, CDataFile& out,
                             const DataReadOptions& options);
 
-// Writes the record to a handle opened for writing (the header last). 1 on success.
+// The arrays a file stores, where they are: the record's own, or a document's, so that a
+// save copies none of them.
+struct DataArrays {
+    const float* x = nullptr;
+    size_t nx = 0;
+    const float* y = nullptr;
+    size_t ny = 0;
+    const float* aux = nullptr;
+    size_t naux = 0;
+};
+DataArrays ArraysOf(const CDataFile& record);
+
+// Writes the record to a handle opened for writing (the header last), with the record's
+// arrays or the given ones. 1 on success.
 int WriteDataFile(const CDataFile& record, DataFileHandle& out);
+int WriteDataFile(const CDataFile& record, const DataArrays& arrays, DataFileHandle& out);
 // The file's bytes in memory (tests, fixtures, fuzzing seeds).
 std::vector<uint8_t> DataFileBytes(const CDataFile& record);
 

@@ -51,7 +51,18 @@ std::string FileTitleOf(const std::string& path) {
     return WithoutExtension(FileNameOf(path));
 }
 
-void BuildRecord(const CEcDoc& doc, CDataFile& rec) {
+DataArrays DocArrays(const CEcDoc& doc) {
+    const long n = std::min<long>(StoredValuesPerArray(doc.m_setup), doc.m_nCapacity);
+    const size_t count = n > 0 ? size_t(n) : 0;
+    DataArrays a;
+    a.x = doc.m_pAcqX.get();
+    a.nx = a.x ? count : 0;
+    a.y = doc.m_pAcqY.get();
+    a.ny = a.y ? count : 0;
+    return a;
+}
+
+void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     rec.m_data = doc.m_setup;
     rec.m_data.IrCompAuto = doc.m_bIrCompAuto;
     rec.m_data.RdeRunOn = g_bRotateRun;
@@ -67,11 +78,14 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec) {
     rec.m_strSerialNumber = doc.m_strSerialNumber;
     rec.m_strGraphCaption5 = g_strGraphCaption5;
 
-    const long n = std::min<long>(StoredValuesPerArray(doc.m_setup), doc.m_nCapacity);
-    const size_t count = n > 0 ? size_t(n) : 0;
-    rec.m_rawX.assign(doc.m_pAcqX.get(), doc.m_pAcqX.get() + (doc.m_pAcqX ? count : 0));
-    rec.m_rawY.assign(doc.m_pAcqY.get(), doc.m_pAcqY.get() + (doc.m_pAcqY ? count : 0));
+    rec.m_rawX.clear();
+    rec.m_rawY.clear();
     rec.m_rawAux.clear();
+    if (withArrays) {
+        const DataArrays a = DocArrays(doc);
+        rec.m_rawX.assign(a.x, a.x + a.nx);
+        rec.m_rawY.assign(a.y, a.y + a.ny);
+    }
 
     rec.m_overlayFiles = doc.m_overlayFiles;
     rec.m_parallelFiles = doc.m_parallelFiles;
@@ -245,9 +259,13 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
 }
 
 int WriteRecord(CDataFile& rec, const std::string& path) {
+    return WriteRecord(rec, ArraysOf(rec), path);
+}
+
+int WriteRecord(CDataFile& rec, const DataArrays& arrays, const std::string& path) {
     rec.m_bLoading = 0;
     if (!rec.m_file.Open(path, DataFileHandle::kWrite)) return 0;
-    if (!rec.SerializeBin()) {
+    if (!WriteDataFile(rec, arrays, rec.m_file)) {
         rec.m_file.Abort();
         return 0;
     }
@@ -261,10 +279,11 @@ using namespace DataFileDoc;
 // ---- saving -------------------------------------------------------------------------------
 
 int CEcDoc::SaveDataAs() {
+    // The data file takes the arrays from the document; only a text file needs a copy.
     CDataFile rec;
-    BuildRecord(*this, rec);
+    BuildRecord(*this, rec, false);
     if (m_nSaveMode == 1 || m_nSaveMode == 2) {
-        if (!WriteRecord(rec, m_strSavePath)) {
+        if (!WriteRecord(rec, DocArrays(*this), m_strSavePath)) {
             ShowError(DataFileErrors::kCannotWrite);
             return 0;
         }
@@ -285,14 +304,16 @@ int CEcDoc::SaveDataAs() {
         ext = ".bin";
     }
     if (ext == ".csv") {
+        BuildRecord(*this, rec);
         const int separator = g_nTextSeparator;
         g_nTextSeparator = 0;
         WriteTextFile(rec, path);
         g_nTextSeparator = separator;
     } else if (ext == ".txt") {
+        BuildRecord(*this, rec);
         WriteTextFile(rec, path);
     } else {
-        if (!WriteRecord(rec, path)) {
+        if (!WriteRecord(rec, DocArrays(*this), path)) {
             ShowError(DataFileErrors::kCannotWrite);
             return 0;
         }

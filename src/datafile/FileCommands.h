@@ -4,6 +4,7 @@
 
 class CDataFile;
 class CEcDoc;
+struct DataArrays;
 class CListData;
 
 // The document side of the data files: a record made from the document's setup set and
@@ -11,7 +12,9 @@ class CListData;
 namespace DataFileDoc {
 // The record SaveDataAs writes: setup set, strings, acquisition arrays (k x N values, at
 // most the capacity), lists, inserted texts, circuit, CV fit block and document words.
-void BuildRecord(const CEcDoc& doc, CDataFile& rec);
+// Without arrays when a save writes them from the document (DocArrays).
+void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays = true);
+DataArrays DocArrays(const CEcDoc& doc);
 // Commits a record that has passed every check as the document's data set (arrays, the
 // rest of the capacity cleared, strings, lists, texts, circuit, fit results), then the
 // opening steps: sensitivity snap, copy to the setup set, display data, names and title.
@@ -25,6 +28,7 @@ std::string OpenFailureText(const std::string& path);
 int ReadRecord(const std::string& path, CDataFile& rec, int showErrors);
 // Writes a record to a path through a temporary file: 1, or 0 with the previous file kept.
 int WriteRecord(CDataFile& rec, const std::string& path);
+int WriteRecord(CDataFile& rec, const DataArrays& arrays, const std::string& path);
 
 std::string FolderOf(const std::string& path);     // "" when there is none
 std::string FileNameOf(const std::string& path);   // without the folder

@@ -8,6 +8,7 @@
 
 #include "app/AppTexts.h"
 #include "export/ExportTable.h"
+#include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -27,39 +28,64 @@ private:
     std::string& m_text;
 };
 
-// Streams Windows-1252 lines with CR LF into a temporary file beside the target; Commit
-// renames it into place only when every write, the flush and the close succeeded.
+// Streams Windows-1252 lines with CR LF into a temporary file beside the target, made
+// exclusively (a link planted under its name is never followed), in large blocks; Commit
+// renames it into place only when every write, the sync and the close succeeded.
 class FileSink : public ListSink {
 public:
-    explicit FileSink(const std::string& path) : m_path(path), m_temp(path + ".part") {
-        m_file = std::fopen(m_temp.c_str(), "wb");
-        m_ok = m_file != nullptr;
+    explicit FileSink(const std::string& path) : m_path(path) {
+        m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
+        m_ok = m_fd >= 0;
+        if (m_ok) m_buf.reserve(kBlock + 4096);
     }
     ~FileSink() override {
-        if (m_file) std::fclose(m_file);
-        if (!m_committed) ::unlink(m_temp.c_str());
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_committed && !m_temp.empty()) ::unlink(m_temp.c_str());
     }
-    bool Opened() const { return m_file != nullptr; }
+    bool Opened() const { return m_fd >= 0; }
     void Line(const std::string& utf8) override {
         if (!m_ok) return;
-        std::string bytes = EncodeWindows1252(utf8);
-        bytes += "\r\n";
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_ok = false;
+        // Plain ASCII is its own Windows-1252 text: most lines are numbers.
+        bool ascii = true;
+        for (const char c : utf8) ascii &= static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            m_buf += utf8;
+        } else {
+            m_buf += EncodeWindows1252(utf8);
+        }
+        m_buf += "\r\n";
+        if (m_buf.size() >= kBlock) Flush();
     }
     bool Commit() {
-        if (!m_file) return false;
-        if (std::fflush(m_file) != 0) m_ok = false;
-        if (m_ok && ::fsync(::fileno(m_file)) != 0) m_ok = false;
-        if (std::fclose(m_file) != 0) m_ok = false;
-        m_file = nullptr;
+        if (m_fd < 0) return false;
+        Flush();
+        if (m_ok && ::fsync(m_fd) != 0) m_ok = false;
+        if (::close(m_fd) != 0) m_ok = false;
+        m_fd = -1;
         if (m_ok && std::rename(m_temp.c_str(), m_path.c_str()) != 0) m_ok = false;
         m_committed = m_ok;
         return m_ok;
     }
 
 private:
-    std::string m_path, m_temp;
-    std::FILE* m_file = nullptr;
+    static constexpr size_t kBlock = size_t(1) << 20;
+    void Flush() {
+        const char* p = m_buf.data();
+        size_t n = m_buf.size();
+        while (m_ok && n > 0) {
+            const ssize_t w = ::write(m_fd, p, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                m_ok = false;
+                break;
+            }
+            p += w;
+            n -= size_t(w);
+        }
+        m_buf.clear();
+    }
+    std::string m_path, m_temp, m_buf;
+    int m_fd = -1;
     bool m_ok = false, m_committed = false;
 };
 

@@ -57,6 +57,9 @@ public:
     static std::string FormatAuto(float x);
     static std::string FormatFixed(float x, int n);
     static std::string FormatExp(float x, int n);
+    // FormatFixed and FormatExp appended to a line.
+    static void AppendFixed(std::string& line, float x, int n);
+    static void AppendExp(std::string& line, float x, int n);
     static bool IsAnsiSafe(const std::string& text);
     static void FreeBlock(std::vector<float>& block);
 

@@ -34,47 +34,47 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
         first = false;
         switch (c.value) {
         case ColValue::XSweep:
-            m_szLine += FormatFixed(X(i), m_fSampleInterval <= 0.000999f ? 4 : 3);
+            AppendFixed(m_szLine, X(i), m_fSampleInterval <= 0.000999f ? 4 : 3);
             break;
-        case ColValue::XFixed3: m_szLine += FormatFixed(X(i), 3); break;
-        case ColValue::XExp: m_szLine += FormatExp(X(i), digits); break;
-        case ColValue::XSig: m_szLine += FormatFixed(X(i), digits); break;
-        case ColValue::Y: m_szLine += FormatExp(Y(i), digits); break;
-        case ColValue::Y2: m_szLine += FormatExp(Y(n + i), digits); break;
-        case ColValue::Resistance: m_szLine += FormatFixed(Z(i), 1); break;
-        case ColValue::Charge: m_szLine += FormatExp(q, digits); break;
-        case ColValue::Time: m_szLine += FormatExp(t, digits); break;
+        case ColValue::XFixed3: AppendFixed(m_szLine, X(i), 3); break;
+        case ColValue::XExp: AppendExp(m_szLine, X(i), digits); break;
+        case ColValue::XSig: AppendFixed(m_szLine, X(i), digits); break;
+        case ColValue::Y: AppendExp(m_szLine, Y(i), digits); break;
+        case ColValue::Y2: AppendExp(m_szLine, Y(n + i), digits); break;
+        case ColValue::Resistance: AppendFixed(m_szLine, Z(i), 1); break;
+        case ColValue::Charge: AppendExp(m_szLine, q, digits); break;
+        case ColValue::Time: AppendExp(m_szLine, t, digits); break;
         case ColValue::LogCurrent: {
             float a = std::fabs(Y(i));
             if (a == 0) a = 1e-20f;
-            m_szLine += FormatExp(std::log10(a), digits);
+            AppendExp(m_szLine, std::log10(a), digits);
             break;
         }
         case ColValue::ImpMagnitude: {
             const float a = Y(i), b = Y(n + i);
-            m_szLine += FormatExp(std::sqrt(a * a + b * b), digits);
+            AppendExp(m_szLine, std::sqrt(a * a + b * b), digits);
             break;
         }
         case ColValue::ImpPhase:
-            m_szLine += FormatFixed(std::atan2(Y(n + i), Y(i)) * 180.0f / kPi, 1);
+            AppendFixed(m_szLine, std::atan2(Y(n + i), Y(i)) * 180.0f / kPi, 1);
             break;
-        case ColValue::Y3: m_szLine += FormatExp(Y(2 * n + i), digits); break;
-        case ColValue::Y4: m_szLine += FormatExp(Y(3 * n + i), digits); break;
-        case ColValue::YDiff: m_szLine += FormatExp(Y(i) - Y(n + i), digits); break;
-        case ColValue::YFixed1: m_szLine += FormatFixed(Y(i), 1); break;
-        case ColValue::YFixed2: m_szLine += FormatFixed(Y(i), 2); break;
-        case ColValue::Y2Fixed4: m_szLine += FormatFixed(Y(n + i), 4); break;
-        case ColValue::Y2Fixed6: m_szLine += FormatFixed(Y(n + i), 6); break;
-        case ColValue::Harmonic: m_szLine += FormatExp(HarmonicValue(i), digits); break;
+        case ColValue::Y3: AppendExp(m_szLine, Y(2 * n + i), digits); break;
+        case ColValue::Y4: AppendExp(m_szLine, Y(3 * n + i), digits); break;
+        case ColValue::YDiff: AppendExp(m_szLine, Y(i) - Y(n + i), digits); break;
+        case ColValue::YFixed1: AppendFixed(m_szLine, Y(i), 1); break;
+        case ColValue::YFixed2: AppendFixed(m_szLine, Y(i), 2); break;
+        case ColValue::Y2Fixed4: AppendFixed(m_szLine, Y(n + i), 4); break;
+        case ColValue::Y2Fixed6: AppendFixed(m_szLine, Y(n + i), 6); break;
+        case ColValue::Harmonic: AppendExp(m_szLine, HarmonicValue(i), digits); break;
         case ColValue::CpCharge: {
             const float current = int(m_fInitPN) == 1 ? m_fCurrent2 : -m_fCurrent1;
-            m_szLine += FormatExp(current * m_fSampleInterval * float(i + 1), digits);
+            AppendExp(m_szLine, current * m_fSampleInterval * float(i + 1), digits);
             break;
         }
         case ColValue::SsfPotential: {
             const int step = m_iDataWork / 2 - 1;
             const float e = m_iDataWork % 2 ? X(i) : step >= 0 && step < 20 ? m_fStepE[step] : 0.0f;
-            m_szLine += FormatExp(e, digits);
+            AppendExp(m_szLine, e, digits);
             break;
         }
         case ColValue::CaptionOnly:
@@ -93,7 +93,7 @@ void CListData::DataLine(long i, const std::vector<Column>& cols, float q, float
                             : c.value == ColValue::InvCs2 ? 1.0f / (cs * cs)
                             : c.value == ColValue::Cp     ? cp
                                                           : 1.0f / (cp * cp);
-            m_szLine += FormatExp(v, digits);
+            AppendExp(m_szLine, v, digits);
             break;
         }
         }

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <iterator>
 #include <sstream>
 
 #include "export/ListColumns.h"
@@ -270,6 +273,63 @@ TEST_F(ListDataTest, UserTextsOutsideTheCodePage) {
     auto g = Cv3Segments();
     g->m_strDataFile = "\xE6\xB0\xB4.bin";
     EXPECT_TRUE(Has(Lines(File(*g)), "File: "));
+}
+// The data lines' numbers against the C library: "%.*e" with the exponent's leading zeros
+// dropped, and "%.*f", over random floats of every size and the values that round on a tie.
+TEST(ListFormat, NumbersAreTheCLibrarysTexts) {
+    auto cExp = [](float x, int n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*e", n, double(x));
+        std::string s = text;
+        const size_t e = s.find('e');
+        return s.substr(0, e + 2) + std::to_string(std::stoi(s.substr(e + 2)));
+    };
+    auto cFixed = [](float x, int n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", n, double(x));
+        return std::string(text);
+    };
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, 2.5f, -3.5f, 0.125f, 1.0e-45f, -1.0e-40f,
+                                 std::numeric_limits<float>::max(), 9.9995f, 0.00049999f,
+                                 1.17549435e-38f, 1e10f, 123456.5f};
+    uint32_t bits = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float x;
+        std::memcpy(&x, &bits, 4);
+        if (std::isfinite(x)) values.push_back(x);
+    }
+    int bad = 0;
+    for (float x : values) {
+        for (int n = 0; n <= 9 && bad < 10; ++n) {
+            if (CListData::FormatExp(x, n) != cExp(x, n)) {
+                ++bad;
+                ADD_FAILURE() << CListData::FormatExp(x, n) << " for " << cExp(x, n);
+            }
+        }
+        for (int n = 0; n <= 6 && bad < 10; ++n) {
+            if (CListData::FormatFixed(x, n) != cFixed(x, n)) {
+                ++bad;
+                ADD_FAILURE() << CListData::FormatFixed(x, n) << " for " << cFixed(x, n);
+            }
+        }
+    }
+}
+
+// A link planted under the temporary name is left alone and its target unchanged; the text
+// file is still written.
+TEST_F(ListDataTest, ALinkAtTheTemporaryNameIsNeverFollowed) {
+    const std::string victim = dir + "/victim.txt";
+    std::ofstream(victim) << "precious";
+    fflush(nullptr);
+    ASSERT_EQ(symlink(victim.c_str(), (dir + "/out.txt.part").c_str()), 0);
+    auto l = Cv3Segments();
+    const std::string text = File(*l);
+    EXPECT_NE(text.find("Potential/V"), std::string::npos);
+    EXPECT_EQ(Slurp(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir + "/out.txt.part"));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 3);
 }
 
 // A write cut short (a full disk) ends in one box and leaves an existing file as it was.

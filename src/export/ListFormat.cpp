@@ -16,6 +16,12 @@ bool NonFinite(float x, std::string& text) {
     return true;
 }
 
+bool AppendNonFinite(std::string& line, float x) {
+    if (std::isfinite(x)) return false;
+    line += std::isnan(x) ? "nan" : x < 0 ? "-inf" : "inf";
+    return true;
+}
+
 // The exponent's leading zero, and the next one with it: "e-004" -> "e-4".
 void TrimExponent(std::string& s) {
     if (s.size() >= 3 && s[s.size() - 3] == '0') {
@@ -55,18 +61,34 @@ std::string CListData::FormatAuto(float x) {
 
 std::string CListData::FormatFixed(float x, int n) {
     std::string s;
-    if (NonFinite(x, s)) return s;
-    if (n < 0 || n > 5) n = 6;
-    return Format("%.*f", n, double(x));
+    AppendFixed(s, x, n);
+    return s;
 }
 
 std::string CListData::FormatExp(float x, int n) {
     std::string s;
-    if (NonFinite(x, s)) return s;
-    if (n < 0 || n > 8) n = 9;
-    s = Format("%.*e", n, double(x));
-    TrimExponent(s);
+    AppendExp(s, x, n);
     return s;
+}
+
+void CListData::AppendFixed(std::string& line, float x, int n) {
+    if (AppendNonFinite(line, x)) return;
+    if (n < 0 || n > 5) n = 6;
+    char text[kNumberTextMax];
+    line.append(text, PrintFixed(text, double(x), n));
+}
+
+void CListData::AppendExp(std::string& line, float x, int n) {
+    if (AppendNonFinite(line, x)) return;
+    if (n < 0 || n > 8) n = 9;
+    char text[kNumberTextMax];
+    char* end = PrintExp(text, double(x), n);
+    // The exponent without its leading zero: "e-04" -> "e-4", "e+00" -> "e+0".
+    if (end[-2] == '0' && (end[-3] == '-' || end[-3] == '+')) {
+        end[-2] = end[-1];
+        --end;
+    }
+    line.append(text, end);
 }
 
 std::string CListData::SeparatorText(int type) {

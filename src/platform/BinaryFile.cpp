@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/TextFormat.h"
 
@@ -312,10 +313,31 @@ int BinaryWriter::Save(const std::string& path) const {
     return WriteFileAtomically(path, m_data.data(), m_data.size());
 }
 
+int CreateExclusiveFile(const std::string& name, std::string& created, unsigned mode) {
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    created = name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (attempt > 0) {
+            created = name + ".";
+            uint64_t r = rng();
+            for (int k = 0; k < 8; ++k, r /= 36) created += kDigits[r % 36];
+        }
+        // O_EXCL fails on any name that exists, a link included, so nothing is followed or
+        // truncated; O_NOFOLLOW says the same once more.
+        const int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            mode_t(mode));
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    created.clear();
+    return -1;
+}
+
 int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
     if (path.empty()) return 0;
-    std::string tmp = path + ".part";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string tmp;
+    int fd = CreateExclusiveFile(path + ".part", tmp);
     if (fd < 0) return 0;
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), n);
     // The data reaches the disk before the new name replaces the old file.

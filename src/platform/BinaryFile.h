@@ -85,8 +85,8 @@ public:
     std::vector<uint8_t>& Data() { return m_data; }
     size_t Size() const { return m_data.size(); }
     void Reserve(size_t n);
-    // Writes to path + ".part" and renames it into place; the previous file survives any
-    // failure. Returns 1 on success.
+    // Writes a temporary file beside path (path + ".part" when that name is free) and renames
+    // it into place; the previous file survives any failure. Returns 1 on success.
     int Save(const std::string& path) const;
 
 private:
@@ -95,6 +95,11 @@ private:
 
 // Writes bytes to a temporary name and renames it into place; 1 on success.
 int WriteFileAtomically(const std::string& path, const void* data, size_t n);
+// Creates a new file for writing, exclusively and never through a link: `name` when nothing
+// is there, else (something, perhaps a planted link, holds the name) `name` with a random
+// ending; whatever held the name is left as it was. Returns the descriptor and the name in
+// `created`, or -1 (errno set) when the folder takes no new file.
+int CreateExclusiveFile(const std::string& name, std::string& created, unsigned mode = 0644);
 // Reads a whole regular file of at most maxBytes (RegularFile's rule); returns 0 when it
 // cannot be read.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,

@@ -1,12 +1,19 @@
 #include "platform/BinaryFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <limits>
+
+namespace fs = std::filesystem;
 
 namespace {
 class BinaryFileTest : public ::testing::Test {
@@ -106,15 +113,67 @@ TEST_F(BinaryFileTest, FailedSaveKeepsThePreviousFile) {
     std::string path = dir + "/keep.bin";
     const char old[] = "old";
     ASSERT_EQ(WriteFileAtomically(path, old, 3), 1);
-    // The temporary name is taken by a folder: the save fails and the old file survives.
-    ASSERT_EQ(mkdir((path + ".part").c_str(), 0755), 0);
-    BinaryWriter w;
-    w.U32(5);
-    EXPECT_EQ(w.Save(path), 0);
+    // A write cut short (a full disk): the save fails, the old file survives and no
+    // temporary file is left.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {2, 2};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        BinaryWriter w;
+        w.U32(5);
+        _exit(w.Save(path) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::vector<uint8_t> bytes;
     ASSERT_EQ(ReadWholeFile(path, bytes), 1);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
     EXPECT_EQ(WriteFileAtomically(dir + "/no/such/dir/x.bin", old, 3), 0);
+}
+
+// Whatever holds the temporary name (a link planted there to make the save overwrite the
+// link's target, a folder, a stale file) stays as it was; the save goes through another
+// new name and replaces the target.
+TEST_F(BinaryFileTest, SavesNeverFollowOrTouchWhatHoldsTheTemporaryName) {
+    const std::string victim = dir + "/victim.txt";
+    ASSERT_EQ(WriteFileAtomically(victim, "precious", 8), 1);
+    enum Holder { kLink, kDanglingLink, kFolder, kStaleFile };
+    for (Holder holder : {kLink, kDanglingLink, kFolder, kStaleFile}) {
+        SCOPED_TRACE(int(holder));
+        const std::string path = dir + "/out" + std::to_string(int(holder)) + ".txt";
+        const std::string part = path + ".part";
+        switch (holder) {
+        case kLink: ASSERT_EQ(symlink(victim.c_str(), part.c_str()), 0); break;
+        case kDanglingLink: ASSERT_EQ(symlink((dir + "/created").c_str(), part.c_str()), 0); break;
+        case kFolder: ASSERT_EQ(mkdir(part.c_str(), 0755), 0); break;
+        case kStaleFile: ASSERT_EQ(WriteFileAtomically(part, "stale", 5), 1); break;
+        }
+        BinaryWriter w;
+        w.Bytes("new", 3);
+        ASSERT_EQ(w.Save(path), 1);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(ReadWholeFile(path, bytes), 1);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+        ASSERT_EQ(ReadWholeFile(victim, bytes), 1);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "precious");
+        EXPECT_FALSE(fs::exists(dir + "/created"));
+        struct stat st {};
+        ASSERT_EQ(lstat(part.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), holder == kLink || holder == kDanglingLink);
+        EXPECT_EQ(S_ISDIR(st.st_mode), holder == kFolder);
+        if (holder == kStaleFile) {
+            ASSERT_EQ(ReadWholeFile(part, bytes), 1);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "stale");
+        }
+        // Nothing else was left beside the target.
+        int others = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            others += e.path().filename().string().rfind("out" + std::to_string(int(holder)), 0) == 0;
+        EXPECT_EQ(others, 2);
+    }
 }
 
 TEST_F(BinaryFileTest, FileReaderMatchesMemoryReaderAcrossWindows) {

@@ -1,6 +1,9 @@
 #include "platform/TextFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -73,7 +76,73 @@ void PadToWidth(std::string& s, int width, bool left, bool zero) {
     }
 }
 
+// e, E, f and F through the exact printers: the digits of the magnitude, then the sign, the
+// point of a '#' form, the exponent's third digit and the padding, as C adds them. False for
+// a precision the printers do not take.
+bool AppendFloat(std::string& out, char conv, const std::string& flags, int width, int precision,
+                 double v) {
+    if (precision < 0 || precision > kNumberPrecisionMax) return false;
+    const bool exp = conv == 'e' || conv == 'E';
+    const bool finite = std::isfinite(v);
+    char text[kNumberTextMax + 8];
+    char* body = text;
+    if (std::signbit(v)) *body++ = '-';
+    else if (flags.find('+') != std::string::npos) *body++ = '+';
+    else if (flags.find(' ') != std::string::npos) *body++ = ' ';
+    char* end = exp ? PrintExp(body, std::fabs(v), precision) : PrintFixed(body, std::fabs(v), precision);
+    if (finite && precision == 0 && flags.find('#') != std::string::npos) {
+        char* at = exp ? body + 1 : end;
+        std::memmove(at + 1, at, size_t(end - at));
+        *at = '.';
+        ++end;
+    }
+    if (exp && finite && (end[-3] == '+' || end[-3] == '-')) {  // "e+05" -> "e+005"
+        end[0] = end[-1];
+        end[-1] = end[-2];
+        end[-2] = '0';
+        ++end;
+    }
+    if (conv == 'E' || conv == 'F')
+        for (char* c = body; c < end; ++c)
+            if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+    const size_t len = size_t(end - text);
+    const size_t pad = width > 0 && size_t(width) > len ? size_t(width) - len : 0;
+    if (pad == 0) {
+        out.append(text, len);
+    } else if (flags.find('-') != std::string::npos) {
+        out.append(text, len);
+        out.append(pad, ' ');
+    } else if (finite && flags.find('0') != std::string::npos) {
+        out.append(text, body);
+        out.append(pad, '0');
+        out.append(body, end);
+    } else {
+        out.append(pad, ' ');
+        out.append(text, len);
+    }
+    return true;
+}
+
+// A plain decimal integer (no flags, width or precision).
+template <typename T>
+void AppendInteger(std::string& out, T v) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 }  // namespace
+
+char* PrintExp(char* out, double v, int precision) {
+    precision = std::clamp(precision, 0, kNumberPrecisionMax);
+    // The shortest exact decimal expansion, rounded half to even on exact ties: what the C
+    // library writes in its default rounding mode.
+    return std::to_chars(out, out + kNumberTextMax, v, std::chars_format::scientific, precision).ptr;
+}
+
+char* PrintFixed(char* out, double v, int precision) {
+    precision = std::clamp(precision, 0, kNumberPrecisionMax);
+    return std::to_chars(out, out + kNumberTextMax, v, std::chars_format::fixed, precision).ptr;
+}
 
 std::string Format(const char* fmt, ...) {
     va_list ap;
@@ -88,6 +157,7 @@ std::string Format(const char* fmt, ...) {
 std::string FormatV(const char* fmt, va_list args) {
     std::string out;
     if (!fmt) return out;
+    out.reserve(std::strlen(fmt) + 32);
     CLocaleScope cLocale;
     va_list ap;
     va_copy(ap, args);
@@ -107,7 +177,7 @@ std::string FormatV(const char* fmt, va_list args) {
             continue;
         }
         std::string flags;
-        while (*p && std::strchr("-+ #0", *p)) flags += *p++;
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') flags += *p++;
         int width = -1;
         if (*p == '*') {
             width = va_arg(ap, int);
@@ -135,7 +205,9 @@ std::string FormatV(const char* fmt, va_list args) {
             }
         }
         std::string length;
-        while (*p && std::strchr("hlLqjzt", *p)) length += *p++;
+        while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' ||
+               *p == 't')
+            length += *p++;
         char conv = *p;
         if (!conv) {  // a lone '%' at the end: keep it as text
             out.append(start);
@@ -170,6 +242,18 @@ std::string FormatV(const char* fmt, va_list args) {
         case 'x':
         case 'X': {
             bool isSigned = conv == 'd' || conv == 'i';
+            const bool plain = flags.empty() && width < 0 && !hasPrecision;
+            if (plain && (conv == 'd' || conv == 'i' || conv == 'u') && length.size() <= 1 &&
+                (length.empty() || length == "l")) {
+                if (length.empty()) {
+                    if (isSigned) AppendInteger(out, va_arg(ap, int));
+                    else AppendInteger(out, va_arg(ap, unsigned int));
+                } else {
+                    if (isSigned) AppendInteger(out, va_arg(ap, long));
+                    else AppendInteger(out, va_arg(ap, unsigned long));
+                }
+                break;
+            }
             if (length == "ll" || length == "q" || length == "j") {
                 if (isSigned) AppendF(out, conversion(true, "ll", conv).c_str(), (long long)va_arg(ap, long long));
                 else AppendF(out, conversion(true, "ll", conv).c_str(), (unsigned long long)va_arg(ap, unsigned long long));
@@ -203,11 +287,35 @@ std::string FormatV(const char* fmt, va_list args) {
         case 'F':
         case 'a':
         case 'A':
-            if (length == "L") AppendF(out, conversion(true, "L", conv).c_str(), va_arg(ap, long double));
-            else AppendF(out, conversion(true, "", conv).c_str(), va_arg(ap, double));
+            if (length == "L") {
+                AppendF(out, conversion(true, "L", conv).c_str(), va_arg(ap, long double));
+                break;
+            }
+            {
+                const double v = va_arg(ap, double);
+                if ((conv == 'a' || conv == 'A') ||
+                    !AppendFloat(out, conv, flags, width, hasPrecision ? precision : 6, v))
+                    AppendF(out, conversion(true, "", conv).c_str(), v);
+            }
             break;
         case 'e':
         case 'E':
+            if (length != "L") {
+                const double v = va_arg(ap, double);
+                // The program's texts keep the point of a zero-precision exponent: "1.e-001".
+                std::string f = flags;
+                if (hasPrecision && precision == 0) f += '#';
+                if (!AppendFloat(out, conv, f, width, hasPrecision ? precision : 6, v)) {
+                    std::string piece;
+                    AppendF(piece, conversion(false, "", conv).c_str(), v);
+                    WidenExponent(piece);
+                    PadToWidth(piece, width, flags.find('-') != std::string::npos,
+                               flags.find('0') != std::string::npos);
+                    out += piece;
+                }
+                break;
+            }
+            [[fallthrough]];
         case 'g':
         case 'G': {
             // The program's texts keep the point of a zero-precision exponent: "1.e-001".

@@ -8,6 +8,15 @@
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* fmt, va_list args);
 
+// One number as C's "%.*e" (an exponent of at least two digits, as C writes it) or "%.*f"
+// writes it in the "C" locale, byte for byte (same rounding, "-0.000", "inf", "-nan"), at a
+// fraction of its cost. The text goes to `out`, which has room for kNumberTextMax
+// characters; the end of the text is returned. Precision 0 to kNumberPrecisionMax.
+inline constexpr int kNumberPrecisionMax = 40;
+inline constexpr size_t kNumberTextMax = 360;
+char* PrintExp(char* out, double v, int precision);
+char* PrintFixed(char* out, double v, int precision);
+
 // Replaces %1, %2 ... with the arguments (the framework's message formatting).
 std::string FormatMessage(const std::string& pattern, const std::string& a1,
                           const std::string& a2 = {});

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <locale.h>
+#include <random>
+#include <string>
+#include <vector>
 
 TEST(TextFormat, ExponentsHaveThreeDigits) {
     struct Case {
@@ -101,4 +109,98 @@ TEST(TextFormat, Windows1252RoundTrip) {
     EXPECT_EQ(DecodeText8("caf\xC3\xA9"), "caf\xC3\xA9");
     EXPECT_EQ(DecodeText8("caf\xE9"), "caf\xC3\xA9");
     EXPECT_EQ(DecodeText8("\x93quoted\x94"), "\xE2\x80\x9Cquoted\xE2\x80\x9D");
+}
+
+// The fast printers against the C library, text for text: exact ties, carries into a new
+// digit, subnormals, both zeros, the largest values, infinities and NaNs of both signs,
+// then a million random doubles and floats at random precisions.
+TEST(TextFormat, PrintExpAndPrintFixedMatchTheCLibrary) {
+    auto check = [](double v, int precision) {
+        char wantE[512], wantF[512], got[kNumberTextMax];
+        std::snprintf(wantE, sizeof wantE, "%.*e", precision, v);
+        const std::string e(got, PrintExp(got, v, precision));
+        std::snprintf(wantF, sizeof wantF, "%.*f", std::min(precision, 20), v);
+        const std::string f(got, PrintFixed(got, v, std::min(precision, 20)));
+        return std::make_pair(e == wantE ? std::string() : e + " for " + wantE,
+                              f == wantF ? std::string() : f + " for " + wantF);
+    };
+    const double edges[] = {
+        0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 1.0625, 1e-5, -1e-5,
+        9.9995e-100, 9.9995, 9.9996, 99.995, 0.00049999999999999999, 5e-324, -5e-324,
+        2.2250738585072009e-308, 2.2250738585072014e-308, 1.401298464324817e-45,
+        1.1754942106924411e-38, 1.1754943508222875e-38, 3.4028234663852886e+38,
+        1.7976931348623157e+308, -1.7976931348623157e+308, 1e22, 1e23, 123456789012345678.0,
+        0.1, 0.2, 0.3, 1.0 / 3.0, 2.0 / 3.0, 1e-310, 4503599627370496.5, 9007199254740993.0,
+        HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan(""), double(1.2345e-6f), double(-7.5e-3f)};
+    for (double v : edges)
+        for (int p = 0; p <= 17; ++p) {
+            const auto [e, f] = check(v, p);
+            EXPECT_EQ(e, "") << "precision " << p;
+            EXPECT_EQ(f, "") << "precision " << p;
+        }
+    std::mt19937_64 rng(20261213);
+    int bad = 0;
+    for (int i = 0; i < 1000000 && bad < 10; ++i) {
+        const uint64_t bits = rng();
+        double v;
+        if (i % 2) {
+            std::memcpy(&v, &bits, 8);
+        } else {
+            float x;
+            const uint32_t b32 = uint32_t(bits);
+            std::memcpy(&x, &b32, 4);
+            v = double(x);
+        }
+        const int p = int((bits >> 40) % 10);
+        const auto [e, f] = check(v, p);
+        if (!e.empty() || !f.empty()) {
+            ++bad;
+            ADD_FAILURE() << e << " | " << f << " (precision " << p << ")";
+        }
+    }
+}
+
+// Format's e and f conversions against the C library's, flags and widths included (an
+// exponent the C library writes with two digits gets its third).
+TEST(TextFormat, FloatConversionsMatchTheCLibrary) {
+    auto widened = [](std::string s) {
+        const size_t e = s.find_first_of("eE");
+        if (e != std::string::npos && s.size() - e == 4) s.insert(e + 2, 1, '0');
+        return s;
+    };
+    const char* fixedForms[] = {"%f", "%.0f", "%#.0f", "%+.4f", "% .2f", "%08.3f", "%-9.1f|",
+                                "%+010.2f", "%F", "%.6F", "%12f"};
+    const char* expForms[] = {"%e", "%.3e", "%+.3e", "% .1e", "%E", "%+.9E", "%#.2e"};
+    std::mt19937_64 rng(7);
+    std::vector<double> values = {0.0, -0.0, 0.5, 2.5, -2.5, 0.125, 9.9995e-100, 1e300,
+                                  -1e-300, 5e-324, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+    for (int i = 0; i < 20000; ++i) {
+        float x;
+        const uint32_t b = uint32_t(rng());
+        std::memcpy(&x, &b, 4);
+        values.push_back(double(x));
+    }
+    char want[512];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    for (double v : values) {
+        for (const char* f : fixedForms) {
+            std::snprintf(want, sizeof want, f, v);
+            ASSERT_EQ(Format(f, v), want) << f;
+        }
+        for (const char* f : expForms) {
+            std::snprintf(want, sizeof want, f, v);
+            ASSERT_EQ(Format(f, v), widened(want)) << f;
+        }
+        std::snprintf(want, sizeof want, "%#.0e", v);
+        ASSERT_EQ(Format("%.0e", v), widened(want));
+    }
+#pragma GCC diagnostic pop
+    for (long v : {0L, -1L, 7L, long(INT32_MIN), long(INT32_MAX), LONG_MIN, LONG_MAX}) {
+        std::snprintf(want, sizeof want, "%d|%i|%u|%ld|%lu|%5d", int(v), int(v), unsigned(v), v,
+                      (unsigned long)v, int(v));
+        EXPECT_EQ(Format("%d|%i|%u|%ld|%lu|%5d", int(v), int(v), unsigned(v), v, (unsigned long)v,
+                         int(v)),
+                  want);
+    }
 }
