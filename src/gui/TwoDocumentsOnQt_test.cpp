@@ -86,6 +86,14 @@ TEST_F(TwoDocumentsOnQt, ImpedanceAndCvFilesOpenedAfterAFreshStartAreBothDrawn) 
     ASSERT_TRUE(cv);
     EXPECT_EQ(win->ActiveChild(), cv);
 
+    // A window behind another tab keeps its pass until its tab is shown.
+    const int impPasses = imp->View().Surface().Passes();
+    imp->Document().UpdateAllViews();
+    Run(200);
+    EXPECT_EQ(imp->View().Surface().Passes(), impPasses);
+    Show(*imp, "two-documents-impedance.png");
+    EXPECT_GT(imp->View().Surface().Passes(), impPasses);
+
     // Each window drawn when its tab is shown, back and forth, and nothing left spinning.
     for (int k = 0; k < 2; ++k) {
         Show(*cv, "two-documents-cv.png");
