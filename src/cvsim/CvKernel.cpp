@@ -277,12 +277,14 @@ int CvKernel::PrepareRun(const CvKernelInputs& in) {
                     if (rec[2] != 0 || rec[4] != 0) m_bNonlinear = 1;
                 }
             }
+    m_diagonalBlocks = m_chemVisits.empty();
     m_setup = CvSetup::Ok;
     return 1;
 }
 
 namespace {
 bool g_failAllocation = false;
+constexpr size_t kGridRows = 150;  // rows an ordinary run needs at most
 }  // namespace
 
 void CvKernel::FailAllocationForTests(bool fail) {
@@ -292,10 +294,19 @@ void CvKernel::FailAllocationForTests(bool fail) {
 int CvKernel::Allocate(size_t rows, size_t points) {
     try {
         if (g_failAllocation) throw std::bad_alloc();
-        for (auto* v : {&m_block, &m_reducedBlock, &m_reducedInverse}) v->assign(rows, SmallMatrix{});
+        // Room for an ordinary run from the start, so that the fit's evaluations, whose grids
+        // differ in size, reuse the arrays.
+        const size_t room = rows > 0 ? std::max(rows, kGridRows) : 0;
+        for (auto* v : {&m_block, &m_reducedBlock, &m_reducedInverse}) {
+            v->reserve(room);
+            v->assign(rows, SmallMatrix{});
+        }
         for (auto* v : {&m_lambdaIn, &m_lambdaOut, &m_reducedRhs, &m_profileOld, &m_profile, &m_rhs,
-                        &m_profilePrev})
+                        &m_profilePrev}) {
+            v->reserve(room);
             v->assign(rows, GridRow{});
+        }
+        m_gridX.reserve(room);
         m_gridX.assign(rows, 0.0);
         m_potential.assign(points, 0.0f);
         m_current.assign(points, 0.0f);

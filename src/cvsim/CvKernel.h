@@ -205,6 +205,11 @@ protected:
     std::array<std::array<double, 2>, 14> m_rates{};  // per electron transfer: kc, ka
     GridRow m_bulk{};  // starting fractions of the total concentration
     SmallVector m_thetaOld{};  // surface fractions of the previous step
+    // Without second-order steps the blocks stay the same all run, so their elimination
+    // (m_reducedBlock, m_reducedInverse) is kept for as long as the active grid keeps its
+    // size (-1: not made). Without chemistry the blocks are diagonal.
+    int m_reducedRows = -1;
+    bool m_diagonalBlocks = false;
     double m_dropSlope = 0;    // d(residual)/d(drop) found at the previous point
     // The scheme's visiting order (species, then line, then record field), kept once per run.
     struct TransferVisit { int species, line; };

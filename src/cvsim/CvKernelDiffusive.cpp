@@ -41,6 +41,7 @@ int CvKernel::SetUpDiffusion(double step, double totalSteps, size_t points) {
         return 0;
     }
     m_nGrid = std::max(1, int(std::trunc(grid)));
+    m_reducedRows = -1;
     if (!Allocate(size_t(m_nGrid) + 2, points)) return 0;
     for (int g = 0; g <= m_nGrid + 1; ++g) m_gridX[size_t(g)] = (std::exp((g - 0.5) * kBeta) - 1) / (eb - 1);
     for (int g = 0; g <= m_nGrid + 1; ++g)
@@ -64,7 +65,10 @@ int CvKernel::SetUpDiffusion(double step, double totalSteps, size_t points) {
 void CvKernel::BuildMatrices() {
     const int n = m_in.m_nSpecies, rows = m_nActive;
     for (int l = 0; l <= rows; ++l) m_rhs[size_t(l)] = m_profileOld[size_t(l)];
-    for (int l = 1; l <= rows; ++l) {
+    // Blocks whose elimination is kept are the same as last time (first-order chemistry adds
+    // to them only, not to the right-hand sides).
+    const bool blocksKept = !m_bNonlinear && m_reducedRows == rows;
+    for (int l = 1; l <= rows && !blocksKept; ++l) {
         SmallMatrix& b = m_block[size_t(l)];
         for (int i = 1; i <= n; ++i) {
             std::fill(b[i].begin() + 1, b[i].begin() + n + 1, 0.0);
@@ -82,13 +86,15 @@ void CvKernel::BuildMatrices() {
         m_surface[b][a] -= t.forward * m_h / db;
         m_surface[b][b] += t.backward * m_h / db;
     }
-    if (m_chemVisits.empty()) return;
+    if (m_chemVisits.empty() || blocksKept) return;
     for (int l = 1; l <= rows; ++l)
         AddChemistry(m_profilePrev[size_t(l)], m_block[size_t(l)], m_rhs[size_t(l)]);
 }
 
 void CvKernel::SolveBlockTridiagonal() {
     const int n = m_in.m_nSpecies, rows = m_nActive;
+    if (!m_bNonlinear && m_reducedRows == rows) return;  // the same blocks, the same elimination
+    m_reducedRows = m_bNonlinear ? -1 : rows;
     m_reducedBlock[size_t(rows)] = m_block[size_t(rows)];
     InvertMatrix(n, m_reducedBlock[size_t(rows)], m_reducedInverse[size_t(rows)]);
     for (int s = rows - 1; s >= 1; --s) {
@@ -114,7 +120,9 @@ void CvKernel::ReduceRightHandSide() {
         GridRow& r = m_reducedRhs[size_t(s)];
         for (int i = 1; i <= n; ++i) {
             double sum = 0;
-            for (int j = 1; j <= n; ++j) sum += w[i][j] * next[j];
+            if (m_diagonalBlocks) sum = w[i][i] * next[i];  // the zero terms add nothing
+            else
+                for (int j = 1; j <= n; ++j) sum += w[i][j] * next[j];
             r[i] = m_rhs[size_t(s)][i] + m_lambdaOut[size_t(s)][i] * sum;
         }
     }
@@ -136,6 +144,10 @@ void CvKernel::SubstituteBack() {
         const SmallMatrix& w = m_reducedInverse[size_t(row)];
         const GridRow& prev = m_profile[size_t(row - 1)];
         for (int i = 1; i <= n; ++i) r[i] = m_reducedRhs[size_t(row)][i] + m_lambdaIn[size_t(row)][i] * prev[i];
+        if (m_diagonalBlocks) {
+            for (int i = 1; i <= n; ++i) m_profile[size_t(row)][i] = w[i][i] * r[i];
+            continue;
+        }
         MultiplyMatrixVector(n, w, r, c);
         for (int i = 1; i <= n; ++i) m_profile[size_t(row)][i] = c[i];
     }

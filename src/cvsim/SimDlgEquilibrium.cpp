@@ -1,6 +1,6 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 #include "cvsim/CvKernel.h"
 #include "cvsim/SimDlg.h"
@@ -29,7 +29,7 @@ int CSimDlg::SolveEquilibrium() {
         a[row][0] = 0;  // a missing species (index 0) plays no part
     }
     // Conservation of matter over the groups of species the reactions link.
-    std::vector<int> group(size_t(n) + 1, 0);
+    std::array<int, kSimMaxSpecies + 1> group{};
     int groups = 0;
     while (row < n) {
         int start = 0;
@@ -82,7 +82,8 @@ int CSimDlg::SolveMassAction() {
         double kf, kb;
         SmallVector nu;  // change of each species per unit extent
     };
-    std::vector<Balance> balances;
+    std::array<Balance, kSimMaxReactions> balances{};
+    int count = 0;
     for (int k = 1; k <= reactions; ++k) {
         if (IsDeterminedIn(m_determined, m_nDetermined, k)) continue;
         const int* r = m_chemReaction[k];
@@ -93,9 +94,8 @@ int CSimDlg::SolveMassAction() {
             if (b.reactants[i]) b.nu[b.reactants[i]] -= 1;
             if (b.products[i]) b.nu[b.products[i]] += 1;
         }
-        balances.push_back(b);
+        balances[size_t(count++)] = b;
     }
-    const int count = int(balances.size());
     if (count == 0 || count > kSimMaxSpecies) return 0;
     SmallVector start{};
     double total = 0;
