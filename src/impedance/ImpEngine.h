@@ -59,8 +59,9 @@ struct BandCounts {
 BandCounts BandCountsOf(const CEcRun& r, float f);
 
 // The remaining time of a frequency scan, shown while it runs: the points still to measure,
-// each as long as its records take, plus what the points so far took beyond that (ranging,
-// compensation and commands cost about the same at every point).
+// each as long as its records and their transfer take, corrected by what the points so far
+// took beyond that (ranging, compensation and commands cost about the same at every point;
+// so does a line faster than the plan's).
 class ScanCountdown {
 public:
     ScanCountdown(const CEcRun& r, const std::vector<float>& list);

@@ -147,14 +147,16 @@ void ScanCountdown::StartPoint(CEcRun& r, size_t k) {
     if (k == 0) m_firstTick = now;
     const size_t n = m_rest.size() - 1;
     k = std::min(k, n);
-    double extra = 0;  // seconds per point beyond the records, from the points measured
+    // What the points so far took per point beyond their plan (less, on a line faster than
+    // the plan's), taken for every point still to come.
+    double extra = 0;
     if (k > 0) {
         const double taken = double(now - m_firstTick) / 1000.0;
-        extra = std::max(0.0, (taken - (m_rest[0] - m_rest[k])) / double(k));
+        extra = (taken - (m_rest[0] - m_rest[k])) / double(k);
     }
     r.StartTick = int32_t(now);
     // A fresh value: the count may go up when the points so far took longer than planned.
-    r.RunDuration = r.WaitRemaining = float(m_rest[k] + extra * double(n - k));
+    r.RunDuration = r.WaitRemaining = float(std::max(0.0, m_rest[k] + extra * double(n - k)));
 }
 
 float PointSeconds(float f, int periods, int repeats) {

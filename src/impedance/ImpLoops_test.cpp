@@ -153,11 +153,14 @@ TEST_F(ImpLoopTest, RemainingTimeFollowsTheWholeScan) {
     const uint32_t end = clock.TickCount();
     ASSERT_EQ(r->PointCount, 17);
     ASSERT_GE(shown.size(), 10u);
+    // This instrument sends its records faster than a serial line would: the first texts
+    // overstate the time, the measured points correct the rest.
     const double total = (end - shown.front().tick) / 1000.0;
-    ASSERT_GT(total, 10.0);
+    EXPECT_GE(shown.front().seconds, 0.5 * total);
     for (const Shown& s : shown) {
         const double left = (end - s.tick) / 1000.0;
-        std::printf("%8.2f %8.2f\n", left, double(s.seconds));
+        if (left > 0.8 * total) continue;
+        EXPECT_NEAR(s.seconds, left, 0.2 * total + 0.5) << left << " s before the end";
     }
 }
 

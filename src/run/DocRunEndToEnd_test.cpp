@@ -149,7 +149,8 @@ protected:
         const int date[6] = {s.DateTime1, s.DateTime2, s.DateTime3,
                              s.DateTime4, s.DateTime5, s.DateTime6};
         EXPECT_EQ(std::vector<int>(date, date + 6), (std::vector<int>{2024, 3, 15, 9, 30, 5}));
-        EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+        // Saved at once: the data are that file from now on.
+        EXPECT_EQ(doc->m_strDataName, "20240315_093005_CV");
         EXPECT_EQ(doc->m_bDataSaved, 1);
         EXPECT_EQ(ui->beeps.size(), 1u);
 
@@ -326,9 +327,26 @@ TEST_F(DocRunEndToEnd, StopDuringTheRun) {
 // saved to; without the automatic save the window says the data are unsaved.
 TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     AttachInProcess();
+    g_bAutoSave = 1;
     g_bSaveTextToo = 1;
-    MainRoad();
+    m_clock.SetNow({2024, 3, 15, 9, 30, 5});
+    // A sweep from 0.5 V down and back, so the first segment holds the whole cathodic peak.
+    ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
+        h.SetText(134, "0.5");
+        h.SetText(149, "0.5");
+        h.SetText(150, "-0.5");
+        h.SetText(128, "2");
+        h.SetText(137, "1");
+        h.SetText(138, "0.001");
+        h.SetText(139, "0");
+        h.Press(IDOK);
+    });
+    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    ASSERT_EQ(doc->m_bRunFailed, 0);
     const std::string first = Home() + "/20240315_093005_CV.bin";
+    ASSERT_TRUE(std::filesystem::exists(first));
     ui->QueueDialog(ReportText::kTimeDepCaption, [&](HeadlessDialogHost& h) {
         h.SelectRadio(ReportText::kIdConcRadio, 1);  // "Current"
         h.SetText(ReportText::kIdEpFrom[0], "0.5"), h.SetText(ReportText::kIdEpTo[0], "-0.5");
@@ -340,7 +358,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
-    g_bShowResult = 1;
+    g_bShowResult = g_bShowParam = 1;
     auto drawn = [&] {
         CEcView plot(*doc);
         RecordingDrawContext rec(1000, 700);
@@ -352,6 +370,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
             if (t.rfind(start, 0) == 0) return true;
         return false;
     };
+    ASSERT_EQ(doc->m_data.PointCount, 1);
     ASSERT_TRUE(has(drawn(), "Peak Current"));
 
     doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
@@ -377,7 +396,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     doc->Commands().QueryState(ID_GRAPHICS_PRESENTDATAPLOT, idle);
     EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
     EXPECT_TRUE(has(drawn(), "File: Run Unsaved"));
-    g_bShowResult = 0;
+    g_bShowResult = g_bShowParam = 0;
     g_bSaveTextToo = 0;
 }
 

@@ -32,7 +32,7 @@ TEST_F(RunProcedureTest, MainRoadArmsThenRunsInTheRenderPassAndSavesAutomaticall
     const int dt[6] = {s.DateTime1, s.DateTime2, s.DateTime3, s.DateTime4, s.DateTime5,
                        s.DateTime6};
     EXPECT_EQ(std::vector<int>(dt, dt + 6), (std::vector<int>{2024, 3, 15, 9, 30, 5}));
-    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+    EXPECT_EQ(doc->m_strDataName, "20240315_093005_CV");  // saved: named by its file
     EXPECT_EQ(doc->m_bDataSaved, 1);
     EXPECT_EQ(ui->beeps.size(), 1u);
     EXPECT_FLOAT_EQ(doc->m_pAcqY[99], 100e-6f);

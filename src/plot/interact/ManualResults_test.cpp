@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/interact/PeakFit.h"
@@ -265,6 +266,33 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) 
             EXPECT_EQ(ui->boxes[0].caption, "Warning");
         }
     }
+}
+
+// DataProc/Linear Baseline Correction as the user meets it: OK says on the status bar what to
+// drag; the line drawn into the data marks them unsaved, so closing asks before they go.
+TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved) {
+    CEcDoc& d = DocWith(1);  // an LSV read from its file
+    ASSERT_EQ(d.m_bDataSaved, 1);
+    d.m_bBaselineOverride = 1;
+    Show(d);
+    ui->QueueDialog("Baseline Correction", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_LINEARBASELINE));
+    ASSERT_EQ(d.m_nMarkState1, 1);
+    ASSERT_FALSE(frame.statusPanes.empty());
+    EXPECT_NE(frame.statusPanes[0].find("drag the baseline"), std::string::npos);
+    surface->RenderPass();
+    UnitPage();
+    const int first = d.m_data.DisplayFirstPoint, end = d.m_data.DisplayLastPoint;
+    ASSERT_GT(end - first, 40);
+    const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
+    const float before = d.m_pAcqY[size_t(first + 20)];
+    Drag(At(d.m_pDataX[size_t(first + 10)], level), At(d.m_pDataX[size_t(end - 10)], level));
+    EXPECT_EQ(d.m_nMarkState1, 0);
+    EXPECT_EQ(frame.statusPanes[0], "");
+    EXPECT_NEAR(d.m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
+    EXPECT_EQ(d.m_strDataName, "Baseline Corr Unsaved");
+    EXPECT_EQ(d.GetTitle(), "Baseline Corr Unsaved");
+    EXPECT_EQ(d.m_bDataSaved, 0);
 }
 
 TEST(PeakFit, SigmoidalWaveGivesTheHalfWavePointBetweenTwoLines) {
