@@ -68,6 +68,7 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
         {"save:a.b.c\n", "a.bin"},
         {"folder: runs\nsave: r\n", "runs/r.bin"},            // relative to the data folder
         {"folder: runs\nfolder:\nsave: back\n", "back.bin"},  // an empty folder clears it
+        {"folder: runs/..\nsave: up\n", "up.bin"},            // ".." as given
         {"tsave: t.txt\n", "t.txt"},
         {"csvsave: c\n", "c.csv"},
     };
