@@ -240,7 +240,7 @@ struct Label {
     double lo, hi;
 };
 // clang-format off
-constexpr double kE = 10, kLongTime = 1e8;
+constexpr double kE = 10, kLongTime = 1e8, kLeastStep = 1e-6;
 const Label kLabels[] = {
     {"Init E (V)",                &EcParamBlock::InitE,               -kE,     kE},
     {"High E (V)",                &EcParamBlock::HighE,               -kE,     kE},
@@ -370,16 +370,19 @@ struct SweepOfRows {
         lastX = x;
         ++rows;
     }
+    // Potentials a dialog could not have given (beyond 10 V) are no sweep to plan by, nor is a
+    // step so fine that a segment would count more points than an int: the defaults stay,
+    // and every row is still shown.
     void Apply(EcParamBlock& p) const {
         p.ShowAllPoints = 1;
-        if (rows == 0) return;
+        if (rows == 0 || !InRange(lo, -kE, kE) || !InRange(hi, -kE, kE)) return;
         p.InitE = float(firstX);
         p.FinalE = float(lastX);
         p.HighE = float(hi);
         p.LowE = float(lo);
         p.InitPN = first < 0 ? 0.0f : 1.0f;
         p.SweepSegments = float(std::min(turns + 1, 1000000));
-        if (step > 0 && std::isfinite(float(step))) p.SampleInterval = float(step);
+        if (InRange(step, kLeastStep, 2 * kE)) p.SampleInterval = float(step);
     }
     // The spacing of the first two rows (0 with fewer).
     double FirstStep() const { return rows >= 2 ? secondX - firstX : 0; }
@@ -651,16 +654,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.LowE = float(std::min(eswitch, eend));
         p.InitPN = eswitch >= eend ? 1.0f : 0.0f;
         p.SweepSegments = float(std::max<long>(1, 2 * std::max<long>(0, digisimCycles)));
-        const float step = float(std::fabs(rows.sweep.FirstStep()));
-        p.SampleInterval = n >= 2 && std::isfinite(step) ? step : 0.001f;
-        if (p.SampleInterval == 0) p.SampleInterval = 0.001f;
+        const double step = std::fabs(rows.sweep.FirstStep());
+        p.SampleInterval = n >= 2 && InRange(step, kLeastStep, 2 * kE) ? float(step) : 0.001f;
     }
     if (id == 0 && finalE) p.FinalEOn = 1;
     // Bare columns, or a caption line alone: nothing tells the sweep.
     const bool planned = !params.empty() || dated || digisimCycles >= 0 || !std::isnan(eswitch);
     if (!planned && (id == 0 || id == 1)) rows.sweep.Apply(p);
-    if (!planned && n >= 2 && rows.sweep.FirstStep() > 0 && id != 0 && id != 1 &&
-        std::isfinite(float(rows.sweep.FirstStep())))
+    if (!planned && n >= 2 && InRange(rows.sweep.FirstStep(), 4e-7, 20000) && id != 0 && id != 1)
         p.SampleInterval = float(rows.sweep.FirstStep());
 
     // Sensitivity: the importer's snap from index 4; "Auto Sens" keeps value 0.
