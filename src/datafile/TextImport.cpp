@@ -36,6 +36,7 @@ public:
     // cannot be read (bad() then).
     virtual bool Next(std::string& line) = 0;
     virtual bool Rewind() = 0;
+    virtual uint64_t Bytes() const = 0;
     bool bad() const { return m_bad; }
 
 protected:
@@ -67,6 +68,7 @@ public:
         m_done = m_bad = false;
         return true;
     }
+    uint64_t Bytes() const override { return m_text.size(); }
 
 private:
     const std::string& m_text;
@@ -116,6 +118,7 @@ public:
         m_done = m_bad = false;
         return m_file.Rewind();
     }
+    uint64_t Bytes() const override { return m_file.Size(); }
 
 private:
     RegularFile& m_file;
@@ -499,6 +502,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         k = ValuesPerPoint(technique, rows.scol >= 0 && (technique == 0 || technique == 1 || technique == 4));
         if (k < 2) rows.scol = -1;  // a second signal with no room in the arrays is dropped
         rows.limit = opt.capacity > 0 ? opt.capacity / k : LONG_MAX;
+        // A row takes four bytes at least ("1,2" and its line end): room for every row the
+        // file can hold up to the limit, so the arrays are never copied while they grow.
+        const size_t most = size_t(std::min<uint64_t>(uint64_t(rows.limit), src.Bytes() / 4 + 1));
+        rows.x.reserve(most);
+        rows.y.reserve(most);
+        if (rows.scol >= 0) rows.second.reserve(most);
     };
 
     const std::string first = Trim(cp1252 ? DecodeWindows1252(scan.first) : scan.first);
