@@ -36,6 +36,7 @@ public:
     // cannot be read (bad() then).
     virtual bool Next(std::string& line) = 0;
     virtual bool Rewind() = 0;
+    virtual uint64_t Bytes() const = 0;
     bool bad() const { return m_bad; }
 
 protected:
@@ -67,6 +68,7 @@ public:
         m_done = m_bad = false;
         return true;
     }
+    uint64_t Bytes() const override { return m_text.size(); }
 
 private:
     const std::string& m_text;
@@ -116,6 +118,7 @@ public:
         m_done = m_bad = false;
         return m_file.Rewind();
     }
+    uint64_t Bytes() const override { return m_file.Size(); }
 
 private:
     RegularFile& m_file;
@@ -240,7 +243,7 @@ struct Label {
     double lo, hi;
 };
 // clang-format off
-constexpr double kE = 10, kLongTime = 1e8;
+constexpr double kE = 10, kLongTime = 1e8, kLeastStep = 1e-6;
 const Label kLabels[] = {
     {"Init E (V)",                &EcParamBlock::InitE,               -kE,     kE},
     {"High E (V)",                &EcParamBlock::HighE,               -kE,     kE},
@@ -370,16 +373,19 @@ struct SweepOfRows {
         lastX = x;
         ++rows;
     }
+    // Potentials a dialog could not have given (beyond 10 V) are no sweep to plan by, nor is a
+    // step so fine that a segment would count more points than an int: the defaults stay,
+    // and every row is still shown.
     void Apply(EcParamBlock& p) const {
         p.ShowAllPoints = 1;
-        if (rows == 0) return;
+        if (rows == 0 || !InRange(lo, -kE, kE) || !InRange(hi, -kE, kE)) return;
         p.InitE = float(firstX);
         p.FinalE = float(lastX);
         p.HighE = float(hi);
         p.LowE = float(lo);
         p.InitPN = first < 0 ? 0.0f : 1.0f;
         p.SweepSegments = float(std::min(turns + 1, 1000000));
-        if (step > 0 && std::isfinite(float(step))) p.SampleInterval = float(step);
+        if (InRange(step, kLeastStep, 2 * kE)) p.SampleInterval = float(step);
     }
     // The spacing of the first two rows (0 with fewer).
     double FirstStep() const { return rows >= 2 ? secondX - firstX : 0; }
@@ -496,6 +502,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         k = ValuesPerPoint(technique, rows.scol >= 0 && (technique == 0 || technique == 1 || technique == 4));
         if (k < 2) rows.scol = -1;  // a second signal with no room in the arrays is dropped
         rows.limit = opt.capacity > 0 ? opt.capacity / k : LONG_MAX;
+        // A row takes four bytes at least ("1,2" and its line end): room for every row the
+        // file can hold up to the limit, so the arrays are never copied while they grow.
+        const size_t most = size_t(std::min<uint64_t>(uint64_t(rows.limit), src.Bytes() / 4 + 1));
+        rows.x.reserve(most);
+        rows.y.reserve(most);
+        if (rows.scol >= 0) rows.second.reserve(most);
     };
 
     const std::string first = Trim(cp1252 ? DecodeWindows1252(scan.first) : scan.first);
@@ -651,16 +663,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.LowE = float(std::min(eswitch, eend));
         p.InitPN = eswitch >= eend ? 1.0f : 0.0f;
         p.SweepSegments = float(std::max<long>(1, 2 * std::max<long>(0, digisimCycles)));
-        const float step = float(std::fabs(rows.sweep.FirstStep()));
-        p.SampleInterval = n >= 2 && std::isfinite(step) ? step : 0.001f;
-        if (p.SampleInterval == 0) p.SampleInterval = 0.001f;
+        const double step = std::fabs(rows.sweep.FirstStep());
+        p.SampleInterval = n >= 2 && InRange(step, kLeastStep, 2 * kE) ? float(step) : 0.001f;
     }
     if (id == 0 && finalE) p.FinalEOn = 1;
     // Bare columns, or a caption line alone: nothing tells the sweep.
     const bool planned = !params.empty() || dated || digisimCycles >= 0 || !std::isnan(eswitch);
     if (!planned && (id == 0 || id == 1)) rows.sweep.Apply(p);
-    if (!planned && n >= 2 && rows.sweep.FirstStep() > 0 && id != 0 && id != 1 &&
-        std::isfinite(float(rows.sweep.FirstStep())))
+    if (!planned && n >= 2 && InRange(rows.sweep.FirstStep(), 4e-7, 20000) && id != 0 && id != 1)
         p.SampleInterval = float(rows.sweep.FirstStep());
 
     // Sensitivity: the importer's snap from index 4; "Auto Sens" keeps value 0.

@@ -201,32 +201,34 @@ TEST(TextImport, StreamStopsAtTheDataLengthWithBoundedMemory) {
         std::fclose(f);
     }
     TextImportOptions o;
-    o.capacity = 0x20000;  // the smallest data length
     CDataFile r;
-    // A child measures its own peak, so the test's other allocations do not count.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto statusKb = [](const char* key) {
-            std::FILE* status = std::fopen("/proc/self/status", "r");
-            long kb = -1;
-            char line[256];
-            while (status && std::fgets(line, sizeof line, status))
-                if (std::strncmp(line, key, std::strlen(key)) == 0) kb = std::atol(line + std::strlen(key));
-            if (status) std::fclose(status);
-            return kb;
-        };
-        std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
-        if (clear) std::fputs("5", clear), std::fclose(clear);  // the peak starts from here
-        const long before = statusKb("VmRSS:");
-        const DataFileStatus s = ReadTextFile(path, o, r);
-        const long grown = statusKb("VmHWM:") - before;
-        std::fprintf(stderr, "status %d, grown by %ld kB\n", int(s), grown);
-        _exit(s == DataFileStatus::TooLarge && before > 0 && grown < 300 * 1024 ? 0 : 1);
+    for (long capacity : {0x20000L, 0x20000L << 7}) {  // the smallest and the largest data length
+        o.capacity = capacity;
+        // A child measures its own peak, so the test's other allocations do not count.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto statusKb = [](const char* key) {
+                std::FILE* status = std::fopen("/proc/self/status", "r");
+                long kb = -1;
+                char line[256];
+                while (status && std::fgets(line, sizeof line, status))
+                    if (std::strncmp(line, key, std::strlen(key)) == 0) kb = std::atol(line + std::strlen(key));
+                if (status) std::fclose(status);
+                return kb;
+            };
+            std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+            if (clear) std::fputs("5", clear), std::fclose(clear);  // the peak starts from here
+            const long before = statusKb("VmRSS:");
+            const DataFileStatus s = ReadTextFile(path, o, r);
+            const long grown = statusKb("VmHWM:") - before;
+            std::fprintf(stderr, "status %d, grown by %ld kB\n", int(s), grown);
+            _exit(s == DataFileStatus::TooLarge && before > 0 && grown < 300 * 1024 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << capacity;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Within the limit every row comes, in order.
     o.capacity = 0;
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -195,6 +195,17 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 
 namespace Profile {
 
+std::string ParsedText(const std::vector<uint8_t>& bytes) {
+    return Serialize(Parse(DecodeText(bytes)));
+}
+
+std::string ValueIn(const std::vector<uint8_t>& bytes, const std::string& section,
+                    const std::string& key, const std::string& def) {
+    Document doc = Parse(DecodeText(bytes));
+    const Line* line = FindKey(doc, section, key);
+    return CutChars(line ? line->value : def, kMaxStringChars);
+}
+
 int SetFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(S().mutex);
     State& s = S();

@@ -32,4 +32,10 @@ inline int WriteProfileString(const std::string& section, const std::string& key
 }
 int WriteProfileBinary(const std::string& section, const std::string& key,
                        const std::vector<uint8_t>& data);
+
+// The bytes of an INI file as the reader takes them, written back as text, and the value of
+// one key found in them (fuzzing: the parse without a file).
+std::string ParsedText(const std::vector<uint8_t>& bytes);
+std::string ValueIn(const std::vector<uint8_t>& bytes, const std::string& section,
+                    const std::string& key, const std::string& def);
 }  // namespace Profile
