@@ -17,7 +17,7 @@ bool HeadlessDialogHost::Usable(int id) {
 }
 
 void HeadlessDialogHost::SetText(int id, const std::string& text) {
-    if (!Usable(id)) return;
+    if (m_dlg.Ended()) return;
     const ControlDef* d = m_dlg.FindControl(id);
     if (d && (d->kind == ControlKind::MultiLineText || d->kind == ControlKind::EditText)) {
         // A user types nothing into a read-only text, and no more than its limit.
@@ -48,7 +48,7 @@ void HeadlessDialogHost::Click(int id) {
 }
 
 void HeadlessDialogHost::Select(int id, int index) {
-    if (!Usable(id)) return;
+    if (m_dlg.Ended()) return;
     m_dlg.Ctl(id).sel = index;
     m_dlg.OnSelChange(id);
 }
@@ -65,7 +65,7 @@ void HeadlessDialogHost::SelectRadio(int firstId, int index) {
 }
 
 void HeadlessDialogHost::DoubleClick(int id, int index) {
-    if (!Usable(id)) return;
+    if (m_dlg.Ended()) return;
     m_dlg.Ctl(id).sel = index;
     m_dlg.OnDblClk(id);
 }

@@ -5,7 +5,9 @@
 
 // Drives a dialog without a GUI: initialise it, set control texts, select or double-click
 // rows, press buttons, fire timers, then read its members. Like a user at the screen, it
-// cannot act on a disabled or hidden control or on a closed dialog: such actions do nothing.
+// cannot click a disabled or hidden button or check box, nor act on a closed dialog: such
+// actions do nothing. Texts and list rows may still be set directly, so a test can reach a
+// field's range check without first building the state that enables it.
 class HeadlessDialogHost {
 public:
     explicit HeadlessDialogHost(Dialog& dialog);
