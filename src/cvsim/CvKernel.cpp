@@ -201,7 +201,8 @@ void CvKernel::ComputePoint(int pointIndex, int passLimit) {
 
 namespace {
 constexpr double kDropTolerance = 1e-7;  // V: residual of the ohmic drop equation
-constexpr int kDropIterations = 40;
+constexpr int kDropIterations = 60;
+constexpr double kDropStep = 0.25;       // V: the longest step before a bracket is found
 }  // namespace
 
 void CvKernel::WaveformPoint(int pointIndex, int passLimit, double charging) {
@@ -240,6 +241,10 @@ void CvKernel::WaveformPoint(int pointIndex, int passLimit, double charging) {
         if (Finite(above) && Finite(below)) {
             const double lo = std::min(above, below), hi = std::max(above, below);
             if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        } else {
+            // A large resistance makes the first secant step volts long; the rates of a
+            // potential that far out are not worth computing.
+            next = std::clamp(next, d - kDropStep, d + kDropStep);
         }
         if (!Finite(next)) break;
         const double gNext = residual(next);
@@ -251,6 +256,7 @@ void CvKernel::WaveformPoint(int pointIndex, int passLimit, double charging) {
         g = gNext;
         if (std::fabs(step) < 1e-12) break;
     }
+    if (!Finite(g)) residual(previous);  // no drop found: the last point's stands
     m_dropSlope = slope;
 }
 

@@ -604,3 +604,25 @@ TEST(CvKernel, SurfaceWaveBehindAResistanceFollowsAStepByStepBalance) {
         }
     }
 }
+
+// However large the resistance, the drop stays that of a current the electrode can pass: the
+// current stays finite and a volt over Ru bounds it, in both models (without the resistance
+// these cells pass milliamperes).
+TEST(CvKernel, AHugeResistanceLimitsTheCurrentToTheWindowOverIt) {
+    for (int system : {0, 1}) {
+        CvKernelInputs in = Mechanism("AB", {"A+e=B"});
+        in.m_system = system;
+        in.m_kfKo[1] = system ? 1e5 : 1.0;
+        in.m_conc[1] = system ? 1e-9 : 0.01;
+        in.m_resistance = 1e8;
+        Sim s(in);
+        ASSERT_EQ(s.ok, 1);
+        double largest = 0;
+        for (int i = 0; i < s.k.m_nPoints; ++i) {
+            ASSERT_TRUE(std::isfinite(s.k.m_current[size_t(i)])) << i;
+            largest = std::max(largest, std::fabs(double(s.k.m_current[size_t(i)])));
+        }
+        EXPECT_LT(largest * in.m_resistance, 1.0) << system;
+        EXPECT_GT(largest, 0) << system;
+    }
+}
