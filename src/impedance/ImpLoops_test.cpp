@@ -141,7 +141,11 @@ TEST_F(ImpLoopTest, RemainingTimeFollowsTheWholeScan) {
     };
     std::vector<Shown> shown;
     size_t seen = 0;
+    uint32_t looked = 0;
     SetPumpHook([&] {
+        // A look every 50 ms of the run's clock is close enough and keeps the pump fast.
+        if (clock.TickCount() - looked < 50) return;
+        looked = clock.TickCount();
         const std::vector<std::string> t = dc.Texts();
         if (t.size() < seen) seen = 0;
         for (; seen < t.size(); ++seen)
