@@ -25,9 +25,9 @@
 namespace {
 
 int g_termPipe[2] = {-1, -1};
-// What the program has after SIGTERM to end by itself: a wait that processes no events (a
-// reply read without a limit) cannot keep it alive past this, the alarm's default action
-// ends it then.
+// What the program has after SIGTERM (or after its start-up, when SIGTERM came earlier) to
+// end by itself: a wait that processes no events (a reply read without a limit) cannot keep
+// it alive past this, the alarm's default action ends it then.
 constexpr unsigned kTerminateGraceSeconds = 8;
 
 // SIGTERM is a request to end: the handler arms the deadline and wakes the event loop.
@@ -98,9 +98,19 @@ int main(int argc, char** argv) {
         // construction (a start-up macro ends first, as it was asked to).
         QTimer terminating;
         terminating.setInterval(50);
-        QObject::connect(&terminating, &QTimer::timeout, &window, [&window, &app] {
+        bool deadlineFromStartup = false;
+        QObject::connect(&terminating, &QTimer::timeout, &window, [&] {
             CloseModalWindows();
-            if (!app.IsStartupComplete()) return;
+            // While start-up goes on and its events flow, the deadline moves with it; from
+            // the end of start-up it stands.
+            if (!app.IsStartupComplete()) {
+                alarm(kTerminateGraceSeconds);
+                return;
+            }
+            if (!deadlineFromStartup) {
+                deadlineFromStartup = true;
+                alarm(kTerminateGraceSeconds);
+            }
             if (window.isVisible())
                 window.close();
             else

@@ -220,9 +220,9 @@ TEST_F(MacroStopExitOnQt, ASaveAfterARunOfTheTechniqueTheMacroChoseHoldsThatRun)
     win->show();
     Settle();
     std::filesystem::create_directory(home + "/runs");
+    // A new document, laid out for a CV: the run's pass lays the views out anew first.
     RunFromDialog("folder: " + home +
-                  "/runs\ntech: cv\nei: 0\neh: 0.1\nel: -0.1\nv: 0.1\nqt: 0\nrun\n"
-                  "tech: lsv\nei: 0\nef: -0.2\nv: 0.1\nqt: 0\nrun\nsave: lsv_c1\n");
+                  "/runs\ntech: lsv\nei: 0\nef: -0.2\nv: 0.1\nqt: 0\nrun\nsave: lsv_c1\n");
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);

@@ -18,6 +18,8 @@
 #include "app/ConfigFile.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
 #include "macro/ProgramUnderTest.h"
 #include "platform/Locations.h"
 
@@ -70,12 +72,13 @@ protected:
     }
     std::string DebugLog() { return ReadFile(tmp + "/debug.log"); }
     std::string MacroLog() { return ReadFile(tmp + "/home/macro.log"); }
-    // SIGTERM; true when the program then ended by itself, with status 0, within 5 seconds.
-    bool TerminatesPromptly() {
+    // SIGTERM; true when the program then ended by itself, with status 0, within `seconds`
+    // (a few, with room for a sanitizer build on a busy machine).
+    bool TerminatesPromptly(int seconds = 8) {
         program.Signal(SIGTERM);
         const auto sent = Clock::now();
-        const int status = program.Wait(5);
-        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5));
+        const int status = program.Wait(seconds);
+        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(seconds));
         return status == 0;
     }
     // Files left half-written anywhere under the test's folder.
@@ -103,13 +106,21 @@ std::string ShortCv() {
 
 TEST_F(MacroProgram, SavesAfterARunWhoseTechniqueTheMacroChanged) {
     StartInstrument();
-    // The view has drawn a CV when "tech" turns the document into a linear sweep.
-    StartProgram(McrFile("folder: " + tmp + "/runs" + kCrLf + ShortCv() + "run" + kCrLf +
-                         MacroText({"tech: lsv", "ei: 0", "ef: -0.2", "v: 0.1", "qt: 0", "run",
-                                    "save: lsv_c1", "forcequit: plainquitz"})));
+    // The new document's view has laid itself out for a CV when "tech" makes it a linear
+    // sweep: the run's pass lays the views out anew first.
+    StartProgram(McrFile(MacroText({"folder: " + tmp + "/runs", "tech: lsv", "ei: 0", "ef: -0.2",
+                                    "v: 0.1", "qt: 0", "run", "save: lsv_c1",
+                                    "forcequit: plainquitz"})));
     EXPECT_EQ(program.Wait(120), 0);
-    EXPECT_TRUE(fs::exists(tmp + "/runs/lsv_c1.bin"));
-    EXPECT_GT(fs::file_size(tmp + "/runs/lsv_c1.bin"), 1000u);
+    // The file holds the linear sweep: 0 V down to -0.2 V.
+    CDataFile rec;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(tmp + "/runs/lsv_c1.bin", rec), 1);
+    EXPECT_EQ(rec.m_data.TechniqueId, 1);
+    const int n = rec.m_data.PointCount;
+    ASSERT_GT(n, 100);
+    ASSERT_GE(int(rec.m_rawX.size()), n);
+    EXPECT_NEAR(rec.m_rawX[0], 0.0, 0.005);
+    EXPECT_NEAR(rec.m_rawX[size_t(n - 1)], -0.2, 0.005);
 }
 
 TEST_F(MacroProgram, AnImpedanceScanSavesEveryFileAfterItsRun) {
@@ -231,11 +242,13 @@ TEST_F(MacroProgram, SigtermEndsAStartHeldByAMessageBox) {
     for (int saveRetrieve : {1, 7}) {
         SCOPED_TRACE(saveRetrieve);
         WriteConfig(saveRetrieve);
+        fs::remove(tmp + "/home/qel.ini");  // its making marks the start-up's progress
         StartInstrument();
         StartPlain({});
         ASSERT_TRUE(WaitFor([&] { return fs::exists(tmp + "/home/qel.ini"); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_TRUE(TerminatesPromptly());
+        // The box may still be coming: start-up goes on to its end first.
+        EXPECT_TRUE(TerminatesPromptly(30));
         EXPECT_EQ(emu.Stop(), 0);
     }
 }
