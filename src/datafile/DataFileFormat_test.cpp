@@ -1,8 +1,11 @@
 // The ".bin" format: layout, bounds and refusals on a fixture, checksums.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -441,4 +444,80 @@ TEST(DataFileFormat, DocumentedOrdinalsMatchTheFieldTable) {
         EXPECT_EQ(it->second.second, o) << f->name;
     }
     EXPECT_EQ(int(listed.size()), fields + 2);  // with m_nRomVersion and m_nProgVersion
+}
+
+// A save too large for the writer's small-field buffer goes to the file in blocks: the file
+// holds the bytes the memory writer makes, its checksum is that of its body, and arrays
+// handed from elsewhere (a document's) give the same file as the record's own.
+TEST(DataFileFormat, LargeSavesInBlocksAndFromOutsideArrays) {
+    char tmpl[] = "/tmp/qel_datafile_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    CDataFile rec = Cv1000();
+    const size_t n = 300001;  // several blocks and a short last one
+    rec.m_data.PointCount = int(n);
+    rec.m_rawX.resize(n);
+    rec.m_rawY.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        rec.m_rawX[i] = float(i) * 1e-4f;
+        rec.m_rawY[i] = std::sin(float(i) * 1e-3f);
+    }
+    const std::vector<uint8_t> memory = DataFileBytes(rec);
+    uint32_t crc;
+    std::memcpy(&crc, memory.data() + 24, 4);
+    EXPECT_EQ(crc, Crc32c(memory.data() + 64, memory.size() - 64));
+
+    rec.m_bLoading = 0;
+    ASSERT_EQ(rec.m_file.Open(dir + "/own.bin", DataFileHandle::kWrite), 1);
+    ASSERT_EQ(rec.SerializeBin(), 1);
+    ASSERT_EQ(rec.m_file.Close(), 1);
+
+    CDataFile shell = rec;  // the same record without arrays of its own
+    std::vector<float>().swap(shell.m_rawX);
+    std::vector<float>().swap(shell.m_rawY);
+    DataArrays outside;
+    outside.x = rec.m_rawX.data();
+    outside.nx = n;
+    outside.y = rec.m_rawY.data();
+    outside.ny = n;
+    ASSERT_EQ(shell.m_file.Open(dir + "/outside.bin", DataFileHandle::kWrite), 1);
+    ASSERT_EQ(WriteDataFile(shell, outside, shell.m_file), 1);
+    ASSERT_EQ(shell.m_file.Close(), 1);
+
+    for (const char* name : {"/own.bin", "/outside.bin"}) {
+        std::vector<uint8_t> file;
+        ASSERT_EQ(ReadWholeFile(dir + name, file), 1);
+        EXPECT_TRUE(file == memory) << name;
+        CDataFile back;
+        back.m_bLoading = 1;
+        ASSERT_EQ(back.m_file.Open(dir + name, DataFileHandle::kRead), 1);
+        ASSERT_EQ(back.SerializeBin(), 1) << name;
+        EXPECT_TRUE(back.m_rawY == rec.m_rawY);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A link planted under the name the save would take first is left alone with its target; the
+// save goes through another name and replaces the file.
+TEST(DataFileFormat, SaveNeverFollowsALinkAtItsTemporaryName) {
+    char tmpl[] = "/tmp/qel_datafile_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string victim = dir + "/victim", target = dir + "/data.bin";
+    ASSERT_EQ(WriteFileAtomically(victim, "precious", 8), 1);
+    const std::string planted = dir + "/.data.bin.tmp" + std::to_string(getpid()) + "-0";
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    CDataFile rec = Cv1000();
+    rec.m_bLoading = 0;
+    ASSERT_EQ(rec.m_file.Open(target, DataFileHandle::kWrite), 1);
+    EXPECT_NE(rec.m_file.TempPath(), planted);
+    ASSERT_EQ(rec.SerializeBin(), 1);
+    ASSERT_EQ(rec.m_file.Close(), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ReadWholeFile(target, bytes), 1);
+    EXPECT_TRUE(bytes == DataFileBytes(rec));
+    ASSERT_EQ(ReadWholeFile(victim, bytes), 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(planted));
+    std::filesystem::remove_all(dir);
 }
