@@ -72,10 +72,10 @@ protected:
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
     }
-    // CV parameters typed into Setup/Parameters.
-    void EnterCvParameters() {
-        ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
-            h.SetText(134, "0");
+    // CV parameters typed into Setup/Parameters, starting at initE volts.
+    void EnterCvParameters(const char* initE = "0") {
+        ui->QueueDialog("Cyclic Voltammetry Parameters", [initE](HeadlessDialogHost& h) {
+            h.SetText(134, initE);
             h.SetText(149, "0.5");
             h.SetText(150, "-0.5");
             h.SetText(128, "2");
@@ -331,17 +331,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     g_bSaveTextToo = 1;
     m_clock.SetNow({2024, 3, 15, 9, 30, 5});
     // A sweep from 0.5 V down and back, so the first segment holds the whole cathodic peak.
-    ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
-        h.SetText(134, "0.5");
-        h.SetText(149, "0.5");
-        h.SetText(150, "-0.5");
-        h.SetText(128, "2");
-        h.SetText(137, "1");
-        h.SetText(138, "0.001");
-        h.SetText(139, "0");
-        h.Press(IDOK);
-    });
-    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+    EnterCvParameters("0.5");
     doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
     ASSERT_EQ(doc->m_bRunFailed, 0);
