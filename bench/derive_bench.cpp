@@ -10,6 +10,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

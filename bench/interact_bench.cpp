@@ -11,6 +11,7 @@
 #include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "macro/Macro.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "platform/Locations.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/TermiosSerialPort.h"
 #include "platform/Ui.h"
 #include "plot/3d/vtk/VTKpipeline.h"
+#include "startup/ProgramParts.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     InstallTerminateHandler();
 
     QApplication qtApp(argc, argv);
+    RegisterProgramParts();
     CEcApp app;
     QtUi ui;
     SetUi(&ui);

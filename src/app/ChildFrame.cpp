@@ -5,9 +5,7 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
-#include "impsim/ImpCircuit.h"
-#include "macro/Macro.h"
+#include "app/ActivityFlags.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -30,7 +28,7 @@ bool CChildFrame::OnClose(const std::string& title) {
         return false;
     }
     if (g_nCurrentTechnique == 14 && g_bCircuitEditMode) {
-        if (g_bImpFitRunning || CImpCircuit::IsFitOnStack())
+        if (g_bImpFitRunning || g_nImpFitDepth > 0)
             g_bImpFitStop = 1;
         else
             SendToMainWindow(AppIds::ID_CIRCUIT_EXIT);

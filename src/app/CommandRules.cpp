@@ -2,9 +2,10 @@
 // state and a few process-wide flags. A rule that calls Enable twice: the last call holds.
 #include <initializer_list>
 
+#include "app/DocHooks.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
+#include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -121,7 +122,9 @@ void CEcDoc::OnUpdateControlStopRun(CommandState& s) {
 
 void CEcDoc::OnUpdateControlReverseScan(CommandState& s) {
     // Re-asserts the circuit editor of an A.C. impedance document at every idle pass.
-    if (m_setup.TechniqueId == 14 && m_nSimToolbarMode && g_nCvFitDepth == 0) OnSimMechanism();
+    if (m_setup.TechniqueId == 14 && m_nSimToolbarMode && g_nCvFitDepth == 0) {
+        if (auto edit = TheDocDataHooks().editMechanism) edit(*this);
+    }
     s.Enable(CanReverseScan() != 0);
 }
 

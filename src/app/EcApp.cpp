@@ -10,17 +10,17 @@
 #include "app/AppTexts.h"
 #include "app/ConfigRepair.h"
 #include "app/CommandLineInfo.h"
+#include "app/DocHooks.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
+#include "app/ActivityFlags.h"
 #include "app/Globals.h"
-#include "macro/Macro.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Locations.h"
 #include "platform/Profile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/TechniqueDialogSettings.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ void CEcApp::OnTerminateRequest() {
     g_bTerminateRequest = 1;
     if (g_bMacroRunning) g_bMacroStopRequest = 1;
     g_bStopRun = 1;  // a CV simulation polls it too
-    for (const auto& d : m_docs) d->OnControlStoprun();
+    if (auto stop = TheRunHooks().stop)
+        for (const auto& d : m_docs) stop(*d);
 }
 
 CEcApp::CEcApp()
@@ -203,8 +204,8 @@ void CEcApp::SetUpProfile() {
     // Nothing shows the tip here, but the user's choice survives the write at exit.
     m_bHideWin8PinTip = m_pSection->GetInt(kKeyHideWin8PinTip, 0);
 
-    LoadTechniqueDialogSettings();
-    CMacro::LoadRunOnOkSetting();
+    if (auto load = TheTechniqueHooks().loadDialogSettings) load();
+    if (auto load = TheMacroHooks().loadSettings) load();
 }
 
 void CEcApp::ChooseHelpFile(bool reportMissing) {
@@ -238,9 +239,10 @@ void CEcApp::LoadSaveInstrumentModel(int save) {
 void CEcApp::StartAction(bool fileNamed) {
     CEcDoc* doc = GetActiveDocument();
     if (!doc || fileNamed) return;
-    if (!m_strStartMacro.empty())
-        doc->RunMacroFile(m_strStartMacro);
-    else if (TechniqueSettings().showOnStartup)
+    const TechniqueHooks& techniques = TheTechniqueHooks();
+    if (!m_strStartMacro.empty()) {
+        if (auto run = TheMacroHooks().runFile) run(*doc, m_strStartMacro);
+    } else if (techniques.dialogOnStartup && techniques.dialogOnStartup())
         doc->Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE);
     PumpMessages();
 }
@@ -251,8 +253,8 @@ int CEcApp::ExitInstance() {
     LoadSaveInstrumentModel(1);
     m_pSection->WriteInt(kKeyHideWin8PinTip, m_bHideWin8PinTip);
     m_pSection->WriteInt(kKeyAutoscanDisabled, m_bAutoscanDisabled);
-    SaveTechniqueDialogSettings();
-    CMacro::SaveRunOnOkSetting();
+    if (auto save = TheTechniqueHooks().saveDialogSettings) save();
+    if (auto save = TheMacroHooks().saveSettings) save();
     m_recentFiles.WriteList();
     return 0;
 }
@@ -319,13 +321,14 @@ void CEcApp::ReconnectInstrument(int a, int b) {
     if (!doc) return;
     const int remembered = IsAutoscanOnStartup();
     SetAutoscanOnStartup(1);
-    doc->RedetectInstrument(a, b);
+    if (auto redetect = ThePortHooks().redetect) redetect(*doc, a, b);
     SetAutoscanOnStartup(remembered);
 }
 
 int CEcApp::ReopenComPort() {
     CEcDoc* doc = GetActiveDocument();
-    return doc && doc->OpenComPort() ? 1 : 0;
+    const auto open = ThePortHooks().open;
+    return doc && open && open(*doc) ? 1 : 0;
 }
 
 CEcDoc* CEcApp::GetActiveDocument() const {
@@ -359,7 +362,8 @@ CEcDoc* CEcApp::CreateDocument(const std::string* path) {
     if (!m_pFrame || !m_pFrame->CreateDocumentWindow(*doc)) return nullptr;
     CEcDoc* raw = doc.get();
     m_docs.push_back(std::move(doc));
-    const int ok = path ? raw->OnOpenDocument(*path) : raw->OnNewDocument();
+    const auto openDocument = TheDocDataHooks().openDocument;
+    const int ok = path ? (openDocument ? openDocument(*raw, *path) : 0) : raw->OnNewDocument();
     if (!ok) {
         m_pFrame->DestroyDocumentWindow(*raw);
         m_docs.pop_back();
@@ -410,7 +414,8 @@ int CEcApp::CloseAllDocuments() {
 
 void CEcApp::OnFileNew() {
     if (!NewDocument()) return;
-    if (m_bStartupComplete && TechniqueSettings().showOnNewDocument) {
+    const auto onNew = TheTechniqueHooks().dialogOnNewDocument;
+    if (m_bStartupComplete && onNew && onNew()) {
         if (CEcDoc* doc = GetActiveDocument()) doc->Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE);
     }
 }

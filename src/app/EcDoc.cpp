@@ -6,16 +6,13 @@
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/ConfigRepair.h"
+#include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
-#include "datafile/DataFile.h"
-#include "impsim/ImpCircuit.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
-#include "techniques/TechniqueName.h"
 
 namespace {
 // Documents made in this process: the first one scans for the port and fixes the data length.
@@ -38,7 +35,20 @@ std::unique_ptr<float[]> AllocateCleared(size_t n) {
     if (s_nAllocationsBeforeFailure > 0) --s_nAllocationsBeforeFailure;
     return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
 }
+
+std::vector<DocRegistrar>& Registrars() {
+    static std::vector<DocRegistrar> registrars;
+    return registrars;
+}
 }  // namespace
+
+void CEcDoc::AddRegistrar(DocRegistrar registrar) {
+    Registrars().push_back(registrar);
+}
+
+void CEcDoc::ClearRegistrars() {
+    Registrars().clear();
+}
 
 int DataLengthForSetting(int setting, int current) {
     if (setting < 0 || setting > 7) return current;
@@ -47,8 +57,7 @@ int DataLengthForSetting(int setting, int current) {
 
 // ---- construction ------------------------------------------------------------------------
 
-CEcDoc::CEcDoc()
-    : m_circuit(std::make_unique<CImpCircuit>()), m_cvFit(std::make_unique<CCvFitEngine>()) {
+CEcDoc::CEcDoc() {
     BuildCommandTable();
 }
 
@@ -128,13 +137,11 @@ int CEcDoc::Initialize() {
     // 7. Technique 0 and its names.
     m_setup.TechniqueId = m_data.TechniqueId = 0;
     {
-        CTechniqueName names;
-        names.m_nTechnique = 0;
-        names.m_bPolarographic = m_setup.Polarographic;
-        names.m_bStripping = m_setup.StrippingMode;
-        names.LoadNames();
-        m_strTechShortName = names.m_strShortName;
-        m_strTechLongName = names.m_strLongName;
+        std::string shortName, longName;
+        if (auto names = TheTechniqueHooks().names)
+            names(0, m_setup.Polarographic, m_setup.StrippingMode, shortName, longName);
+        m_strTechShortName = shortName;
+        m_strTechLongName = longName;
     }
 
     // 8. Header words and values of both sets.
@@ -209,13 +216,15 @@ int CEcDoc::Initialize() {
     m_bConfigReady = true;
 
     // 13.-14. Cursors are the Ui's; the first document looks for the instrument.
+    const PortHooks& port = ThePortHooks();
     if (first) {
-        if (CurrentDocHost().IsAutoscanOnStartup())
-            DetectInstrumentPort();
-        else
-            OpenComPort();
+        if (CurrentDocHost().IsAutoscanOnStartup()) {
+            if (port.detect) port.detect(*this);
+        } else if (port.open) {
+            port.open(*this);
+        }
     }
-    OpenComPort();
+    if (port.open) port.open(*this);
 
     // 15. The first document fixes the data length for the process: arrays of documents
     // made later have the same size, so no copy between documents can overrun.
@@ -237,12 +246,14 @@ int CEcDoc::Initialize() {
     }
 
     // 18. Zero-correction table.
-    LoadZeroCorrectionTable();
+    if (auto load = TheDocDataHooks().loadZeroCorrectionTable) load(*this);
 
     // 19.-20.
     CopySetupToData();
     SetDefaultParameters();
-    if (g_bSaveRetrieve) OnFileRetrieve();
+    if (g_bSaveRetrieve) {
+        if (auto retrieve = TheDocDataHooks().retrieve) retrieve(*this);
+    }
 
     // 21.-22.
     m_nFileWord1 = 2;
@@ -297,21 +308,8 @@ int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& po
     return 1;
 }
 
-void CEcDoc::LoadZeroCorrectionTable() {
-    const std::string path = Locations::InFolder(AppTexts::kZeroFile);
-    if (!Locations::FileExists(path)) return;
-    CDataFile file;
-    file.m_nSignature = g_nFileSignature;
-    file.m_bLoading = 1;
-    file.m_file.Open(path, DataFileHandle::kRead);
-    if (file.SerializeBin()) {
-        int stored = 0;
-        if (FillZeroTables(file.m_data.TechniqueId, file.m_data.PointCount, file.m_rawY,
-                           m_pZeroTable3.get(), m_pZeroTable4.get(), stored))
-            m_data.PointCount = stored;
-    }
-    m_bZeroFileLoaded = 1;
-    m_bZeroFileFound = 1;
+void CEcDoc::ReleaseZplotSource() {
+    m_zplotSource.Release();
 }
 
 void CEcDoc::ResetProcessStateForTests() {
@@ -465,7 +463,6 @@ void CEcDoc::BuildCommandTable() {
     upd(ID_GRAPHICS_PEAKDEFINITION, &CEcDoc::OnUpdateGraphicsPeakDefinition);
     upd(ID_GRAPHICS_SEMILOGPLOT, &CEcDoc::OnUpdateGraphicsSemilogPlot);
     upd(ID_GRAPHICS_SPECIALPLOTS, &CEcDoc::OnUpdateGraphicsSpecialPlots);
-    upd(ID_GRAPHICS_TESTVTK, &CEcDoc::OnUpdateGraphicsTestvtk);
     upd(ID_DATAPROC_SMOOTH, &CEcDoc::OnUpdateDataprocSmooth);
     upd(ID_DATAPROC_DERIVATIVES, &CEcDoc::OnUpdateDataprocDerivatives);
     upd(ID_DATAPROC_INTEGRATION, &CEcDoc::OnUpdateDataprocIntegration);
@@ -482,33 +479,18 @@ void CEcDoc::BuildCommandTable() {
     upd(ID_ANALYSIS_SPECIALANALYSIS, &CEcDoc::OnUpdateAnalysisSpecialAnalysis);
     upd(ID_SIM_MECHANISM, &CEcDoc::OnUpdateSimMechanism);
     upd(ID_SIM_CVSIMULATE, &CEcDoc::OnUpdateSimCvSimulate);
-    upd(ID_SIM_CVFITTING, &CEcDoc::OnUpdateSimCvfitting);
     upd(ID_VIEW_DATALISTING, &CEcDoc::OnUpdateViewDatalisting);
     upd(ID_VIEW_DATAINFORMATION, &CEcDoc::OnUpdateViewDatainformation);
     upd(ID_VIEW_PROBESTATUS, &CEcDoc::OnUpdateViewProbeStatus);
 
     // Handlers built so far.
-    on(ID_VIEW_DATAINFORMATION, [this] { OnViewDatainformation(); });
-    on(ID_VIEW_EQUATIONS, [this] { OnViewEquations(); });
     on(ID_VIEW_CLOCK, [this] { OnViewClock(); });
     on(ID_VIEW_PROBESTATUS, [this] { OnViewProbeStatus(); });
     on(ID_VIEW_TOOLBAR, [this] { OnViewToolbar(); });
     on(ID_VIEW_STATUS_BAR, [this] { OnViewStatusBar(); });
     on(ID_CHANNEL_ALLCH, [this] { OnChannelAllch(); });
-    on(ID_VIEW_DATALISTING, [this] { OnViewDatalisting(); });
-    on(ID_GRAPHICS_PRESENTDATAPLOT, [this] { OnGraphicsPresentdataplot(); });
-    on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
-    on(ID_SIM_MECHANISM, [this] { OnSimMechanism(); });
-    on(ID_SIM_CVSIMULATE, [this] { OnSimCvsimulate(); });
-    on(ID_SIM_CVFITTING, [this] { OnSimCvfitting(); });
-    on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
-    AddFileCommands();
-    AddRunCommands();
-    AddInteractCommands();
-    AddDataProcCommands();
-    AddMacroCommands();
-    AddAnalysisCommands();
-    AddCircuitCommands();
+    // The folders above app: their handlers and rules, in the start list's order.
+    for (DocRegistrar registrar : Registrars()) registrar(*this);
 }
 
 void CEcDoc::StampNewDataSet() {

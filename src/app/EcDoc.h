@@ -5,12 +5,30 @@
 #include <vector>
 
 #include "app/EcParamBlock.h"
-#include "macro/MacroState.h"
+#include "app/MacroState.h"
+#include "app/ZplotSource.h"
 #include "platform/Commands.h"
-#include "plot/3d/ZplotSource.h"
 
 class CImpCircuit;
 class CCvFitEngine;
+class CEcDoc;
+
+// Owns a part of the document whose type app only declares: whoever makes the part gives its
+// deleter (a std::unique_ptr<T> converts), so app never names the part's destructor.
+template <class T>
+struct DocPartDeleter {
+    void (*destroy)(T*) = nullptr;
+    DocPartDeleter() = default;
+    DocPartDeleter(std::default_delete<T>) : destroy([](T* p) { delete p; }) {}
+    void operator()(T* p) const {
+        if (destroy) destroy(p);
+    }
+};
+
+// A folder's part of every new document: its commands in the document's command table (and
+// the objects it keeps in the document). The document runs them in the order they were added;
+// the last answer for a command holds.
+using DocRegistrar = void (*)(CEcDoc&);
 class CvKernel;
 class CComPort;
 class DataRecord;
@@ -20,8 +38,6 @@ class ViewSurface;
 // Set by the link while an exchange with the instrument is under way (a run, a batch, a
 // firmware upload pumping messages): the idle port check leaves the port alone then.
 extern int g_bLinkExchangeActive;
-// One-shot: the next port opening is skipped (the link sets it).
-extern int g_bSkipNextPortOpen;
 // The channel shown (1..8) and the all-channels view of the eight-channel instrument.
 extern int g_nChannel;
 extern int g_bAllChannels;
@@ -393,8 +409,8 @@ public:
     EcParamBlock m_setup{};  // what the next run uses
     EcParamBlock m_data{};   // what describes the data held
 
-    std::unique_ptr<CImpCircuit> m_circuit;
-    std::unique_ptr<CCvFitEngine> m_cvFit;
+    std::unique_ptr<CImpCircuit, DocPartDeleter<CImpCircuit>> m_circuit;
+    std::unique_ptr<CCvFitEngine, DocPartDeleter<CCvFitEngine>> m_cvFit;
     std::shared_ptr<CComPort> m_comPort;  // made by the link when it first opens the port
     std::string m_strMechanism;
     std::string m_strFitLabel;
@@ -705,16 +721,25 @@ public:
     int m_nChannelCount = 8;
     int m_nChannelLayout = 0;
 
-private:
-    void BuildCommandTable();
-    void AddFileCommands();  // datafile/FileCommands.cpp
-    void AddRunCommands();   // run/EcDocRunCommands.cpp
+    // The registrars every new document runs (the program's start list fills them).
+    static void AddRegistrar(DocRegistrar registrar);
+    static void ClearRegistrars();
+    // Each folder's commands (the registrars the start list names).
+    void AddExportCommands();    // export/ExportCommands.cpp
+    void AddSimCommands();       // cvsim/CvSimCommands.cpp
+    void AddZplotCommands();     // plot/3d/ZplotCommands.cpp
+    void AddPlotCommands();      // plot/PlotCommands.cpp
+    void AddFileCommands();      // datafile/FileCommands.cpp
+    void AddRunCommands();       // run/EcDocRunCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp
     void AddAnalysisCommands();  // dataproc/AnalysisCommands.cpp
     void AddCircuitCommands();   // impsim/CircuitCommands.cpp
-    void LoadZeroCorrectionTable();
+    void LoadZeroCorrectionTable();  // datafile/ZeroCorrectionTable.cpp
+
+private:
+    void BuildCommandTable();
     int AllocateArrays(int capacity);
 
     CommandTable m_commands;

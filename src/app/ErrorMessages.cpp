@@ -1,7 +1,7 @@
 #include "app/AppTexts.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
-#include "macro/Macro.h"
+#include "app/ActivityFlags.h"
 #include "platform/Ui.h"
 
 void CEcDoc::ShowError(unsigned code) {

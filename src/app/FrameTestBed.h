@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "app/ActivityFlags.h"
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "app/MainFrame.h"
 #include "app/EcDoc.h"
-#include "cvsim/CvFitEngine.h"
-#include "impsim/ImpCircuit.h"
 #include "platform/Locations.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"

@@ -5,9 +5,11 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
+#include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
@@ -22,6 +24,12 @@ namespace {
 constexpr int kIdleMacroModel = 2990;
 constexpr uint32_t kIdlePortCheckMs = 1000;
 constexpr size_t kIdleMacroBuffer = 1024;
+
+// One macro line through the macro folder (0 without one).
+int ExecuteMacroLine(CEcDoc& doc) {
+    const auto execute = TheMacroHooks().executeLine;
+    return execute ? execute(doc) : 0;
+}
 }  // namespace
 
 std::string ModelDisplayName(int model) {
@@ -67,11 +75,11 @@ static void RunIdleMacro(CEcDoc& doc) {
             doc.m_strMacroLine = remaining.substr(0, lf);
             remaining.erase(0, lf + 1);
             PumpMessages();
-            if (doc.m_bRunStopped || !doc.ExecuteMacroLine() || doc.m_bRunStopped) break;
+            if (doc.m_bRunStopped || !ExecuteMacroLine(doc) || doc.m_bRunStopped) break;
         } else {
             doc.m_strMacroLine = remaining;
             PumpMessages();
-            doc.ExecuteMacroLine();
+            ExecuteMacroLine(doc);
             if (doc.m_bForRepeat && doc.m_bForActive && !body.empty()) {
                 remaining = body;
                 continue;
@@ -105,7 +113,7 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
     if (g_bRefreshOnIdle) {
         UpdateAllViews();
         g_bRefreshOnIdle = 0;
-        OnGraphicsPresentdataplot();
+        if (auto present = TheDocDataHooks().presentDataPlot) present(*this);
     }
 
     // 4.-5. Status pane: technique, electrode mode and, on request, the port check. The port
@@ -124,7 +132,7 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
             const int linkBefore = g_bLinkOK;
             m_bShowErrors = 0;
             g_bLinkOK = 0;
-            OpenComPort();
+            if (auto open = ThePortHooks().open) open(*this);
             m_bShowErrors = 1;
             if (skipping) {
                 g_bLinkOK = linkBefore;

@@ -6,11 +6,8 @@
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
-#include "impsim/ImpCircuit.h"
-#include "macro/Macro.h"
+#include "app/ActivityFlags.h"
 #include "platform/Ui.h"
-#include "plot/EcView.h"
 
 namespace {
 
@@ -94,7 +91,7 @@ bool CMainFrame::OnClose() {
         return false;
     }
     if (g_nCurrentTechnique == 14 && g_bSimulationMode == 1) {
-        const bool fitRunning = g_bImpFitRunning != 0 || CImpCircuit::IsFitOnStack();
+        const bool fitRunning = g_bImpFitRunning != 0 || g_nImpFitDepth > 0;
         OnSimulationExit();
         // The fit still runs inside the view's render pass: its document must stay until it
         // has returned, so the frame stays and the user closes again.

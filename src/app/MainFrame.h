@@ -7,10 +7,6 @@
 
 class CEcDoc;
 
-// The view's paint flags (owned by the view): the frame raises the mechanism editor's request
-// for CV techniques and clears the toolbar request when it re-applies the toolbars.
-extern int g_bEditMechanismPending;
-extern int g_bSyncToolbarOnPaint;
 
 // What the frame's logic needs of the toolkit's main window.
 class MainWindowPort {

@@ -3,54 +3,14 @@
 
 #include "app/AppTexts.h"
 #include "app/ClockDlg.h"
+#include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "datafile/DataInfo.h"
 #include "platform/Ui.h"
-#include "plot/EquationHelp.h"
 
 int g_nChannel = 1;
 int g_bAllChannels = 0;
-
-void CEcDoc::OnViewDatainformation() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    CDataInfo info;
-    info.m_strDataName = m_strDataName;
-    info.m_strHeader = m_strHeader;
-    info.m_strNote = m_strNote;
-    info.m_strSerialNumber = m_strSerialNumber;
-    const EcParamBlock& p = m_setup;
-    info.SourceExperiment = p.SourceExperiment;
-    info.SourceIntDummy = p.SourceIntDummy;
-    info.SourceSimulation = p.SourceSimulation;
-    info.SourceFit = p.SourceFit;
-    const int proc[18] = {p.ProcSmoothing,       p.ProcDerivative1,
-                          p.ProcDerivative2,     p.ProcDerivative3,
-                          p.ProcDerivative4,     p.ProcDerivative5,
-                          p.ProcIntegration,     p.ProcSemiIntegral,
-                          p.ProcSemiDerivative,  p.ProcInterpolation,
-                          p.ProcBaseline,        p.ProcPointRemoving,
-                          p.ProcPointModifying,  p.ProcBackgroundSubtraction,
-                          p.ProcSignalAveraging, p.ProcFourierSpectrum,
-                          p.ProcXMath,           p.ProcYMath};
-    std::copy(std::begin(proc), std::end(proc), info.m_nProc);
-    const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
-                         p.DateTime4, p.DateTime5, p.DateTime6};
-    std::copy(std::begin(date), std::end(date), info.DateTime);
-    info.DataModel = p.DataModel;
-    info.ModelLetter = p.ModelLetter;
-    info.m_nRomVersion = m_nRomVersion;
-    info.m_nProgVersion = m_nProgVersion;
-    info.DoModal();  // read-only: nothing comes back
-}
-
-void CEcDoc::OnViewEquations() {
-    if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
-    CEquationHelp help;
-    help.m_nTechnique = m_setup.TechniqueId;
-    help.Show();
-}
 
 void CEcDoc::OnViewClock() {
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -103,7 +63,7 @@ void CEcDoc::OnChannelCh(int n) {
     CopyChannelPoints(c.aux, m_pAuxX.get(), 0, total, m_nCapacity);
     LoadChannelParams(g_nChannel - 1);
     CopySetupToData();
-    PrepareDisplayData();
+    if (auto prepare = TheDocDataHooks().prepareDisplayData) prepare(*this);
     UpdateAllViews();
 }
 
@@ -123,7 +83,7 @@ void CEcDoc::ShowChannel(int n) {
     CopyChannelPoints(c.aux, m_pAuxX.get(), first, total, m_nCapacity);
     LoadChannelParams(g_nChannel - 1);
     CopySetupToData();
-    PrepareDisplayData();
+    if (auto prepare = TheDocDataHooks().prepareDisplayData) prepare(*this);
 }
 
 double ChannelSensitivity(int index) {

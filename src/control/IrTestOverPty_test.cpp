@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "control/CalibrationGlobals.h"
 #include "control/IRComp2.h"
 #include "control/IrTestMath.h"

@@ -6,7 +6,7 @@
 #include "AnalogFrontEnd.h"
 #include "Instrument.h"
 #include "PtyTransport.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
 #include "control/Selftest.h"

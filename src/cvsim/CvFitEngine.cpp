@@ -10,7 +10,6 @@
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
 
-int g_nCvFitDepth = 0;
 
 namespace {
 CvFitMemory g_memory;

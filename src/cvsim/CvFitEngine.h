@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "app/ActivityFlags.h"
+
 class CSimDlg;
 class CvKernel;
 class DrawContext;
@@ -155,9 +157,6 @@ public:
     // its e (1.500e+000 -> 1.500).
     static void TrimExponent(std::string& text);
 };
-
-// Number of CV fitting calls in progress (0 when none).
-extern int g_nCvFitDepth;
 
 // What the fits of this process remember: the last tolerance, window and skip choice, and the
 // view size of the last re-mapping. Tests put them back to their start.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvKernel.h"

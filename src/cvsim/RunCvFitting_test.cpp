@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/CvFitEngine.h"
 #include "platform/Commands.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimEngine.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimDlg.h"
 #include "cvsim/SimParamDialogs.h"

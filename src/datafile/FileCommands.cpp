@@ -705,6 +705,8 @@ void CEcDoc::AddFileCommands() {
     auto on = [this](int id, std::function<void()> h) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = std::move(h);
     };
+    on(ID_VIEW_DATAINFORMATION, [this] { OnViewDatainformation(); });
+    on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
     on(ID_FILE_OPEN_DATA, [this] { OnFileOpenData(); });
     on(ID_FILE_SAVE, [this] { OnFileSaveAs(); });
     on(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"

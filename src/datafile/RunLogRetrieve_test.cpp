@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "datafile/RunLogRetrieve.h"
 #include "platform/BinaryFile.h"
 #include "platform/HostileFiles.h"

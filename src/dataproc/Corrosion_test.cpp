@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/CorrosionDialog.h"
 #include "platform/HeadlessDialogHost.h"

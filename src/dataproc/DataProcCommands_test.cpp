@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "dataproc/DataProcFrame.h"
 #include "platform/HeadlessDialogHost.h"

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
 #include "platform/BinaryFile.h"

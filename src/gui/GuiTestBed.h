@@ -28,6 +28,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "plot/EcView.h"
+#include "testing/ProgramParts.h"
 
 std::vector<std::string> TakeQtWarnings();
 // <build>/evidence/<name>, the folder made when missing.

@@ -26,6 +26,7 @@
 #include "plot/PlotScenes.h"
 #include "plot/ViewScenes.h"
 #include "plot/interact/StyleScenes.h"
+#include "startup/ProgramParts.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int Usage() {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    RegisterProgramParts();
     std::string out = ".", dump, pdf;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {

@@ -14,6 +14,7 @@
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewScenes.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

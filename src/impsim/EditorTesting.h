@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "impsim/ImpSimTesting.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"

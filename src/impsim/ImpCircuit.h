@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/ActivityFlags.h"
 #include "impsim/CircuitRecords.h"
 #include "impsim/ImpSimTable.h"
 #include "platform/DrawContext.h"
@@ -294,8 +295,3 @@ private:
     void DrawAllLabels(DrawContext& dc);
 };
 
-// A circuit fit runs / is asked to stop.
-extern int g_bImpFitRunning;
-extern int g_bImpFitStop;
-// Fits on the stack; IsFitOnStack() reads it.
-extern int g_nImpFitDepth;

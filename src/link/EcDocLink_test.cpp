@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "link/LinkTestBed.h"
 #include "link/LinkTexts.h"
 #include "platform/Profile.h"

@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "platform/SerialPort.h"
 
-int g_bSkipNextPortOpen = 0;
 int g_bFirstPortFailure = 1;
 int g_bPortScanDone = 0;
 int g_bRotatorOn = 0;

@@ -3,11 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/ActivityFlags.h"
+
 class SerialPort;
 
 // Process-wide state of the instrument link (g_nComPort, g_hComPort, g_bLinkOK and g_iBaud
 // live in app/Globals.h).
-extern int g_bSkipNextPortOpen;   // one-shot, set by every new child frame
 extern int g_bFirstPortFailure;   // 1 until the first document open gets past the open
 extern int g_bPortScanDone;       // a scan found an instrument since the program started
 extern int g_bRotatorOn;          // the rotating disk was started and must be stopped

@@ -12,7 +12,6 @@ constexpr int kEditorLimit = 0x40000;
 }  // namespace
 
 int CMacro::s_bRunOnOk = 0;
-int g_bMacroRunning = 0;
 
 void CMacro::LoadRunOnOkSetting() {
     s_bRunOnOk = Profile::GetProfileInt(kSection, kRunOnOkKey, 0);

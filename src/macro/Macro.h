@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ActivityFlags.h"
 #include "platform/Dialog.h"
 
 struct MacroStatement;
@@ -71,5 +72,3 @@ private:
     std::string m_strBaseFolder;  // where relative folders and names resolve
 };
 
-// 1 while a macro executes (the run engine then aborts silently, warnings stay quiet).
-extern int g_bMacroRunning;

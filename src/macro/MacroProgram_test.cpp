@@ -22,6 +22,7 @@
 #include "datafile/RecordReader.h"
 #include "macro/ProgramUnderTest.h"
 #include "platform/Locations.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -17,8 +17,6 @@
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 
-int g_bSyncToolbarOnPaint = 0;
-int g_bEditMechanismPending = 0;
 int g_bCopyToClipboard = 0;
 int g_nLastTechnique = 0;
 int g_nLastEditorFlag = 0;

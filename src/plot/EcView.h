@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ActivityFlags.h"
 #include "platform/DrawContext.h"
 #include "plot/ZplotPipeline.h"
 
@@ -14,8 +15,6 @@ class CImpPlot3D;
 struct EcParamBlock;
 
 // Process-wide state of the view's paint.
-extern int g_bSyncToolbarOnPaint;    // the next paint sends command 32992 to the main frame
-extern int g_bEditMechanismPending;  // the next paint opens the CV simulation dialog
 extern int g_bCopyToClipboard;       // the next paint copies the client area to the clipboard
 extern int g_nLastTechnique;         // technique id and editor flag seen by the last paint
 extern int g_nLastEditorFlag;
@@ -275,8 +274,6 @@ private:
 // The framework's button and key flags of the mouse handlers.
 inline constexpr unsigned kMK_LBUTTON = 1, kMK_RBUTTON = 2, kMK_SHIFT = 4, kMK_CONTROL = 8,
                           kMK_MBUTTON = 16;
-// The circuit editor takes the mouse and pointer moves (the editor sets it while shown).
-extern int g_bCircuitEditable;
 // The view that showed the last context menu (its commands act on it); null once it is gone.
 extern CEcView* g_pContextMenuView;
 

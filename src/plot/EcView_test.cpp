@@ -9,7 +9,7 @@
 #include <map>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "datafile/RecordReader.h"
 #include "plot/GraphDraw.h"

@@ -8,6 +8,7 @@
 
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

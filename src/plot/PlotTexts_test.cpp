@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
@@ -17,6 +17,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "testing/ProgramParts.h"
 
 using Kind = RecordingDrawContext::Kind;
 

@@ -5,7 +5,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
+#include "app/ActivityFlags.h"
 #include "dataproc/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"

@@ -17,7 +17,7 @@
 #include "platform/ViewSurface.h"
 #include "results/DataRecord.h"
 #include "results/DisplayFields.h"
-#include "run/RunFlags.h"
+#include "app/ActivityFlags.h"
 
 DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
     DrawnData d;

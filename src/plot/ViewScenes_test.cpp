@@ -12,6 +12,7 @@
 #include "datafile/RecordReader.h"
 #include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

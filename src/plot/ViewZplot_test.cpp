@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Clock.h"

@@ -10,6 +10,7 @@
 #include "platform/ScriptedUi.h"
 #include "results/DataRecord.h"
 #include "results/DisplayFields.h"
+#include "testing/ProgramParts.h"
 
 class DeriveFixture : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"

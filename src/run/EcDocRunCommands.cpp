@@ -7,7 +7,7 @@
 #include "control/RunSta26C.h"
 #include "cvsim/CvFitEngine.h"
 #include "link/InstCmd.h"
-#include "macro/Macro.h"
+#include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"

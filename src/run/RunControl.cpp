@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
 #include "control/Test23F.h"
-#include "macro/Macro.h"
+#include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"

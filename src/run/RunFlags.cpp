@@ -1,7 +1,5 @@
 #include "run/RunFlags.h"
 
-int g_bLivePlotRepaint = 0;
-int g_bRedrawRequest = 0;
 int g_nProbeScanValue = 0;
 
 void ResetRunFlags()

@@ -16,7 +16,7 @@
 #include "app/Globals.h"
 #include "control/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
-#include "macro/Macro.h"
+#include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/RecordingDrawContext.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "app/EcParamBlock.h"
 #include "platform/HeadlessDialogHost.h"
 #include "techniques/Param23F.h"

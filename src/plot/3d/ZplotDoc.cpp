@@ -24,10 +24,6 @@ int CEcDoc::vtk_makeSource_Zplot() {
     return 0;
 }
 
-void CEcDoc::ReleaseZplotSource() {
-    m_zplotSource.Release();
-}
-
 void CEcDoc::OnGraphicsTestvtk() {
     AfxMessageBox(AppTexts::kTestVtk);
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <complex>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
 

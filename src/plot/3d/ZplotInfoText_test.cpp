@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "app/EcParamBlock.h"
 
 namespace {

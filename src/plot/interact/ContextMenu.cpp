@@ -11,7 +11,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
-#include "impsim/ImpCircuit.h"
+#include "app/ActivityFlags.h"
 #include "plot/EcView.h"
 #include "plot/interact/InteractTable.h"
 #include "platform/ViewSurface.h"

@@ -14,6 +14,7 @@
 #include "plot/interact/StyleScenes.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "testing/ProgramParts.h"
 
 using namespace Interact;
 

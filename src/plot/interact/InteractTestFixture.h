@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataFileFormat.h"

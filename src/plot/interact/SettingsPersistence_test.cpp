@@ -8,6 +8,7 @@
 #include "plot/interact/ColorDialog.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/InteractTestFixture.h"
+#include "testing/ProgramParts.h"
 
 using namespace Interact;
 

@@ -10,7 +10,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
-#include "run/RunFlags.h"
+#include "app/ActivityFlags.h"
 
 class ViewInputFixture : public InteractFixture {
 protected:

@@ -15,9 +15,7 @@
 #include "plot/interact/ViewInputDraw.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
-#include "run/RunFlags.h"
-
-int g_bCircuitEditable = 0;
+#include "app/ActivityFlags.h"
 
 namespace {
 

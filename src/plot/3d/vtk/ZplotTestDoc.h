@@ -5,7 +5,7 @@
 #include <cmath>
 #include <complex>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 
 class ZplotDocFixture : public DocFixture {

@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/vtk/VTKpipeline.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plot/3d/ZplotSource.h"
+#include "app/ZplotSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "platform/ViewSurface.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 
 namespace {
 class ErrorMessagesTest : public DocFixture {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "app/ConfigFile.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "platform/BinaryFile.h"
 
 namespace {

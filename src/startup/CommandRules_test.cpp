@@ -1,5 +1,5 @@
 #include "app/AppIds.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 
 namespace {
 using namespace AppIds;

@@ -1,6 +1,6 @@
 #include "app/AppIds.h"
 #include "app/ClockDlg.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "datafile/DataInfo.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ViewSurface.h"

@@ -1,6 +1,6 @@
 // The 3-D plot's sources from impedance data: the sets and their lines, the shared Nyquist
 // scale, the Bode coordinates, the padding of zero extents and the build's refusals.
-#include "plot/3d/ZplotSource.h"
+#include "app/ZplotSource.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "testing/ProgramParts.h"
 
 class DocFixture : public ::testing::Test {
 protected:
@@ -30,6 +31,7 @@ protected:
         setenv("QEL_HOME", m_home.c_str(), 1);
         Locations::ResetForTests();
         SetClock(&m_clock);
+        RegisterProgramParts();
         ResetGlobalsForTests();
         CEcDoc::ResetProcessStateForTests();
         g_nChannel = 1;

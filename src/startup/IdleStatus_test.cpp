@@ -2,7 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 
 namespace {
 class IdleStatusTest : public DocFixture {

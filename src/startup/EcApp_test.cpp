@@ -20,6 +20,7 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/TechniqueDialogSettings.h"
+#include "testing/ProgramParts.h"
 
 namespace fs = std::filesystem;
 

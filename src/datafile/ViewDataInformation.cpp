@@ -1,0 +1,38 @@
+// View/Data Information: the data set's description, read-only.
+#include <algorithm>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/DataInfo.h"
+
+void CEcDoc::OnViewDatainformation() {
+    if (m_bRunning || g_bCircuitEditMode) return;
+    CDataInfo info;
+    info.m_strDataName = m_strDataName;
+    info.m_strHeader = m_strHeader;
+    info.m_strNote = m_strNote;
+    info.m_strSerialNumber = m_strSerialNumber;
+    const EcParamBlock& p = m_setup;
+    info.SourceExperiment = p.SourceExperiment;
+    info.SourceIntDummy = p.SourceIntDummy;
+    info.SourceSimulation = p.SourceSimulation;
+    info.SourceFit = p.SourceFit;
+    const int proc[18] = {p.ProcSmoothing,       p.ProcDerivative1,
+                          p.ProcDerivative2,     p.ProcDerivative3,
+                          p.ProcDerivative4,     p.ProcDerivative5,
+                          p.ProcIntegration,     p.ProcSemiIntegral,
+                          p.ProcSemiDerivative,  p.ProcInterpolation,
+                          p.ProcBaseline,        p.ProcPointRemoving,
+                          p.ProcPointModifying,  p.ProcBackgroundSubtraction,
+                          p.ProcSignalAveraging, p.ProcFourierSpectrum,
+                          p.ProcXMath,           p.ProcYMath};
+    std::copy(std::begin(proc), std::end(proc), info.m_nProc);
+    const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
+                         p.DateTime4, p.DateTime5, p.DateTime6};
+    std::copy(std::begin(date), std::end(date), info.DateTime);
+    info.DataModel = p.DataModel;
+    info.ModelLetter = p.ModelLetter;
+    info.m_nRomVersion = m_nRomVersion;
+    info.m_nProgVersion = m_nProgVersion;
+    info.DoModal();  // read-only: nothing comes back
+}

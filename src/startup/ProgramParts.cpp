@@ -1,0 +1,69 @@
+#include "startup/ProgramParts.h"
+
+#include <memory>
+#include <string>
+
+#include "app/DocHooks.h"
+#include "app/EcDoc.h"
+#include "cvsim/CvFitEngine.h"
+#include "impsim/ImpCircuit.h"
+#include "macro/Macro.h"
+#include "techniques/TechniqueDialogSettings.h"
+#include "techniques/TechniqueName.h"
+
+void RegisterProgramParts() {
+    // What every new document runs, in this order: its parts first, then each folder's
+    // commands (the last answer for a command holds).
+    CEcDoc::ClearRegistrars();
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_circuit = std::make_unique<CImpCircuit>(); });  // impsim
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_cvFit = std::make_unique<CCvFitEngine>(); });   // cvsim
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddPlotCommands(); });      // plot
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddExportCommands(); });    // export
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddSimCommands(); });       // cvsim
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddZplotCommands(); });     // plot/3d
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddRunCommands(); });       // run
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddInteractCommands(); });  // plot/interact
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddDataProcCommands(); });  // dataproc
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddMacroCommands(); });     // macro
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddAnalysisCommands(); });  // dataproc
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddCircuitCommands(); });   // impsim
+
+    // What app calls in the folders above it.
+    PortHooks& port = ThePortHooks();  // link
+    port.open = [](CEcDoc& d) { return d.OpenComPort(); };
+    port.detect = [](CEcDoc& d) { return d.DetectInstrumentPort(); };
+    port.redetect = [](CEcDoc& d, int a, int b) { return d.RedetectInstrument(a, b); };
+
+    TheRunHooks().stop = [](CEcDoc& d) { d.OnControlStoprun(); };  // run
+
+    DocDataHooks& data = TheDocDataHooks();
+    data.openDocument = [](CEcDoc& d, const std::string& path) { return d.OnOpenDocument(path); };  // datafile
+    data.retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); };                                          // datafile
+    data.loadZeroCorrectionTable = [](CEcDoc& d) { d.LoadZeroCorrectionTable(); };                  // datafile
+    data.prepareDisplayData = [](CEcDoc& d) { d.PrepareDisplayData(); };                            // results
+    data.presentDataPlot = [](CEcDoc& d) { d.OnGraphicsPresentdataplot(); };                        // plot/interact
+    data.editMechanism = [](CEcDoc& d) { d.OnSimMechanism(); };                                     // cvsim
+
+    MacroHooks& macro = TheMacroHooks();  // macro
+    macro.runFile = [](CEcDoc& d, const std::string& path) { return d.RunMacroFile(path); };
+    macro.executeLine = [](CEcDoc& d) { return d.ExecuteMacroLine(); };
+    macro.loadSettings = [] { CMacro::LoadRunOnOkSetting(); };
+    macro.saveSettings = [] { CMacro::SaveRunOnOkSetting(); };
+
+    TechniqueHooks& techniques = TheTechniqueHooks();  // techniques
+    techniques.names = [](int technique, int polarographic, int stripping, std::string& shortName,
+                          std::string& longName) {
+        CTechniqueName names;
+        names.m_nTechnique = technique;
+        names.m_bPolarographic = polarographic;
+        names.m_bStripping = stripping;
+        names.LoadNames();
+        shortName = names.m_strShortName;
+        longName = names.m_strLongName;
+    };
+    techniques.loadDialogSettings = [] { LoadTechniqueDialogSettings(); };
+    techniques.saveDialogSettings = [] { SaveTechniqueDialogSettings(); };
+    techniques.dialogOnStartup = [] { return TechniqueSettings().showOnStartup != 0; };
+    techniques.dialogOnNewDocument = [] { return TechniqueSettings().showOnNewDocument != 0; };
+}
