@@ -8,14 +8,18 @@
 #include "app/ConfigRepair.h"
 #include "app/DocHost.h"
 #include "app/Globals.h"
+#include "control/ControlHooks.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitStop.h"
 #include "datafile/DataFile.h"
+#include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "techniques/TechniqueName.h"
+#include "variants/PositionerPanels.h"
 
 namespace {
 // Documents made in this process: the first one scans for the port and fixes the data length.
@@ -504,6 +508,11 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
+    AddControlCommands();
+    RegisterImpedanceRunLoops();
+    RegisterControlEngineHooks();
+    RegisterPositionerPanels();
+    RegisterCvFitStop();
     AddInteractCommands();
     AddDataProcCommands();
     AddMacroCommands();

@@ -709,6 +709,7 @@ private:
     void BuildCommandTable();
     void AddFileCommands();  // datafile/FileCommands.cpp
     void AddRunCommands();   // run/EcDocRunCommands.cpp
+    void AddControlCommands();  // control/EcDocControlCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp
