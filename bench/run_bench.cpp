@@ -23,7 +23,8 @@
 #include "Instrument.h"
 #include "RunActivity.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "control/ControlHooks.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
@@ -145,6 +146,7 @@ void ResetForRun() {
     ResetLinkGlobals();
     ResetCalibrationGlobals();
     ResetRunFlags();
+    RegisterControlEngineHooks();  // the calibration reading, as the program registers it
 }
 
 // The 258000-point buffered CV; false when the plan did not choose the buffered mode 1.

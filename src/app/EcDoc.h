@@ -731,6 +731,7 @@ public:
     void AddPlotCommands();      // plot/PlotCommands.cpp
     void AddFileCommands();      // datafile/FileCommands.cpp
     void AddRunCommands();       // run/EcDocRunCommands.cpp
+    void AddControlCommands();   // control/EcDocControlCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/CalibrationGlobals.h"
 #include "control/ControlTexts.h"
 #include "control/Fourier.h"
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 

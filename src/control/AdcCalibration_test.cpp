@@ -4,9 +4,9 @@
 
 #include "Instrument.h"
 #include "control/CalibrationBlock.h"
-#include "control/CalibrationGlobals.h"
-#include "control/ServiceBench.h"
 #include "control/Test23F.h"
+#include "control/testing/ServiceBench.h"
+#include "link/CalibrationGlobals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 
 namespace {
 uint16_t Word(double x)

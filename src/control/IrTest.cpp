@@ -7,13 +7,13 @@
 
 #include "app/EcApp.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
 #include "control/ControlTexts.h"
 #include "control/Fourier.h"
 #include "control/IRComp2.h"
 #include "control/IrTestMath.h"
 #include "control/LinkRetry.h"
 #include "control/Test23F.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 
 namespace {

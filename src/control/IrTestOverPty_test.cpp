@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "testing/DocTestFixture.h"
-#include "control/CalibrationGlobals.h"
 #include "control/IRComp2.h"
 #include "control/IrTestMath.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "control/Filter23.h"
 #include "control/Rde.h"
-#include "control/RunSta26C.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
+#include "run/RunSta26C.h"
 
 namespace {
 

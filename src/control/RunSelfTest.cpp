@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "control/CalibrationGlobals.h"
 #include "control/ControlTexts.h"
 #include "control/Selftest.h"
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 

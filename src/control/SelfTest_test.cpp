@@ -8,10 +8,10 @@
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "control/CalibrationBlock.h"
-#include "control/CalibrationGlobals.h"
 #include "control/Selftest.h"
-#include "control/ServiceBench.h"
 #include "control/Test23F.h"
+#include "control/testing/ServiceBench.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "control/ActionPrompts.h"
-#include "control/CalibrationGlobals.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
 #include "control/Mplexer.h"
 #include "control/Step.h"
 #include "control/System2.h"
+#include "link/CalibrationGlobals.h"
 #include "link/InstCmd.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/EmulatedCellRig.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "control/CalibrationBlock.h"
-#include "control/CalibrationGlobals.h"
 #include "control/ModelTables.h"
 #include "control/ControlTexts.h"
 #include "control/Test23FCommands.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 
 using namespace HardwareCommand;

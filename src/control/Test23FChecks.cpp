@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
 #include "control/ControlTexts.h"
 #include "control/ModelTables.h"
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "run/RepetitiveRunDialogs.h"

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
 #include "control/ControlTexts.h"
 #include "control/ModelTables.h"
+#include "control/PositionerHooks.h"
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "run/RunPlans.h"
-#include "variants/PositionerPanels.h"
 
 using namespace ControlText;
 using namespace HardwareCommand;
@@ -494,12 +494,10 @@ void CTest23F::OnSelfTest()
 
 void CTest23F::OnClosedLoop()
 {
-    CCloseLp panel(m_iModel, m_hArrow, m_hWait);
-    panel.DoModal();
+    if (const auto& open = HardwareTestPanels().closedLoop) open(m_iModel, m_hArrow, m_hWait);
 }
 
 void CTest23F::OnMotor()
 {
-    CStepper2 panel(m_iModel, m_hArrow, m_hWait);
-    panel.DoModal();
+    if (const auto& open = HardwareTestPanels().stepperMotor) open(m_iModel, m_hArrow, m_hWait);
 }

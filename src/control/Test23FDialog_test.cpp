@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "control/CalibrationBlock.h"
-#include "control/CalibrationGlobals.h"
-#include "control/ServiceBench.h"
 #include "control/Test23F.h"
+#include "control/testing/ServiceBench.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include "DcStreams.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/ReportScripts.h"
+#include "link/CalibrationGlobals.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 
 using namespace AppIds;
 

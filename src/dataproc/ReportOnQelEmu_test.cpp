@@ -13,9 +13,9 @@
 
 #include "PtyTransport.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/ReportScripts.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/TermiosSerialPort.h"
 #include "platform/TextFormat.h"
 #include "run/DocRunFixture.h"

@@ -15,7 +15,6 @@
 #include "control/Mplexer.h"
 #include "control/PreCond.h"
 #include "control/Rde.h"
-#include "control/RunSta26C.h"
 #include "control/Step.h"
 #include "control/Strip.h"
 #include "control/System2.h"
@@ -30,6 +29,7 @@
 #include "run/OpenCirE.h"
 #include "run/Other.h"
 #include "run/RepetitiveRunDialogs.h"
+#include "run/RunSta26C.h"
 #include "techniques/M2360.h"
 #include "techniques/ParamDispatch.h"
 

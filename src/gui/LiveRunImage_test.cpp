@@ -8,7 +8,7 @@
 #include "gui/GuiTestBed.h"
 #include "gui/QPainterDrawContext.h"
 #include "run/RunDispatch.h"
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 #include "run/testing/ScriptedLoop.h"
 
 TEST_F(RunFixture, LiveCvRunFrameAsImage) {

@@ -20,8 +20,8 @@
 #include "macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunFlags.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

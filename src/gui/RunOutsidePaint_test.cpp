@@ -9,15 +9,15 @@
 
 #include "DcStreams.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "gui/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
+#include "link/CalibrationGlobals.h"
 #include "run/EcRun.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

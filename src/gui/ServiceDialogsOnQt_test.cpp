@@ -6,14 +6,14 @@
 #include "DcStreams.h"
 #include "RandlesCell.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "control/IRComp2.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/AutoFilter.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunFlags.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

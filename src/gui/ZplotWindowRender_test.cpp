@@ -14,15 +14,15 @@
 #include <cstdlib>
 
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "gui/DialogHost.h"
 #include "gui/GuiTestBed.h"
 #include "gui/HostedUi.h"
-#include "gui/ImpedanceScanSetup.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/RandlesWindowBed.h"
 #include "gui/ViewWidget.h"
+#include "gui/testing/ImpedanceScanSetup.h"
+#include "link/CalibrationGlobals.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/vtk/RenderTestSupport.h"

@@ -1,8 +1,8 @@
 // The engine's gain, filter, input-gain and output-range settings of an impedance point.
 #include <cmath>
 
-#include "control/CalibrationGlobals.h"
 #include "impedance/ImpPlans.h"
+#include "link/CalibrationGlobals.h"
 #include "run/EcRun.h"
 
 void CEcRun::ChooseImpGainStages(int step, float /*f*/) {

@@ -9,8 +9,8 @@
 #include "RandlesCell.h"
 #include "app/Globals.h"
 #include "impedance/ImpPlans.h"
-#include "run/DcLoopFixture.h"
 #include "run/RunPlans.h"
+#include "run/testing/DcLoopFixture.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include "RandlesCell.h"
 #include "app/AppIds.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // reader and the stored layout.
 #include <gtest/gtest.h>
 
-#include "control/CalibrationGlobals.h"
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
-#include "run/RunTestFixture.h"
+#include "link/CalibrationGlobals.h"
+#include "run/testing/RunTestFixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "PtyTransport.h"
 #include "RandlesCell.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "link/ComPort.h"
 
 #include "link/InstCmd.h"
-#include "link/LinkTestBed.h"
 #include "link/ModelCodes.h"
+#include "link/testing/LinkTestBed.h"
 
 using emu::LogEntry;
 

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "link/IntelHex.h"
-#include "link/LinkTestBed.h"
 #include "link/LinkTexts.h"
+#include "link/testing/LinkTestBed.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"
 

@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "testing/DocTestFixture.h"
-#include "link/LinkTestBed.h"
 #include "link/LinkTexts.h"
+#include "link/testing/LinkTestBed.h"
 #include "platform/Profile.h"
 
 using emu::LogEntry;

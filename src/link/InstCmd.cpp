@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 

@@ -12,10 +12,10 @@
 
 #include "PtyTransport.h"
 #include "app/Globals.h"
+#include "link/CalibrationGlobals.h"
 #include "link/ComPort.h"
 #include "link/InstCmd.h"
 #include "link/LinkGlobals.h"
-#include "control/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/RecordingDrawContext.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "link/LinkTestBed.h"
+#include "link/testing/LinkTestBed.h"
 #include "macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"

@@ -12,7 +12,7 @@
 #include "macro/MacroTexts.h"
 #include "platform/ProcessExit.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
+#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "macro/ProgramUnderTest.h"
+#include "macro/testing/ProgramUnderTest.h"
 #include "platform/Locations.h"
 #include "testing/ProgramParts.h"
 

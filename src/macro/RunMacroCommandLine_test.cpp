@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "PtyTransport.h"
-#include "macro/ProgramUnderTest.h"
+#include "macro/testing/ProgramUnderTest.h"
 #include "platform/TextFormat.h"
 
 namespace {

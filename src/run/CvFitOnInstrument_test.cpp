@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 
 using namespace AppIds;
 

@@ -18,21 +18,21 @@
 #include "Multiplexer.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "datafile/DataFile.h"
 #include "dataproc/AnalysisTable.h"
 #include "datafile/RecordReader.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/TermiosSerialPort.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
+#include "run/testing/EmulatedCellRig.h"
 
 using namespace AppIds;
 

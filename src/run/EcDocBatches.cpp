@@ -1,5 +1,5 @@
-// Repetitive runs and multiplexer runs: the ordinary run road, once per run or channel, with
-// per-run saving, prompts between runs, averaging and the result report.
+// Repetitive runs: the ordinary run road once per run, with per-run saving, prompts between
+// runs, averaging and the result report; the batch steps multiplexer runs share.
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -9,11 +9,11 @@
 #include "app/AppTexts.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "control/Mplexer.h"
 #include "link/ComPort.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
 #include "run/BatchReport.h"
+#include "run/BatchRuns.h"
 #include "run/DocRunTexts.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunProcedure.h"
@@ -25,7 +25,8 @@ bool Readable(const std::string& path) {
     return f.good();
 }
 
-// The base-name questions: 1 to go on; `saving` is 0 without a base name.
+}  // namespace
+
 int ConfirmBatchFiles(const std::string& base, const std::vector<int>& numbers, int& saving) {
     saving = 1;
     if (base.empty()) {
@@ -45,6 +46,8 @@ int ConfirmBatchFiles(const std::string& base, const std::vector<int>& numbers, 
                        DocRunText::kCaptionWarning, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+namespace {
+
 // Writes the stop byte on the document's link (leaves the instrument's trigger wait).
 void WriteStopByte() {
     CComPort port;
@@ -53,9 +56,7 @@ void WriteStopByte() {
 
 }  // namespace
 
-// One run of a batch on the ordinary road; 1 when it ran to the end. A run that was never
-// armed (override warning cancelled) or never started (no view to run it) counts as failed.
-static int BatchRun(CEcDoc& doc) {
+int BatchRun(CEcDoc& doc) {
     doc.m_bRunFailed = 0;
     doc.m_bRunStopped = 0;
     doc.OnControlRunexperiment();
@@ -69,7 +70,7 @@ static int BatchRun(CEcDoc& doc) {
     return !doc.m_bRunFailed && !doc.m_bRunStopped;
 }
 
-static void SaveBatchRun(CEcDoc& doc, const std::string& name) {
+void SaveBatchRun(CEcDoc& doc, const std::string& name) {
     doc.m_strSavePath = name + ".bin";
     doc.m_nSaveMode = 1;
     doc.SaveDataAs();
@@ -80,7 +81,7 @@ static void SaveBatchRun(CEcDoc& doc, const std::string& name) {
     }
 }
 
-static void EndOfBatchRuns(CEcDoc& doc) {
+void EndOfBatchRuns(CEcDoc& doc) {
     doc.CopySetupToData();
     doc.m_nDisplayMode = 0;
     doc.PrepareDisplayData();
@@ -182,72 +183,4 @@ void CEcDoc::OnControlRepetitiveruns() {
     m_nDisplayMode = 0;
     m_bBatchRun = 0;
     MessageBeep(MB_OK);
-}
-
-void CEcDoc::OnControlMultiplexer() {
-    CMplexer dlg;
-    for (int c = 0; c < 64; ++c) dlg.m_channelChecks[c] = g_bMuxChannel[c];
-    dlg.m_promptMode = m_nRunPrompt;
-    dlg.m_baseName = m_strBaseName;
-    dlg.m_folder = g_strDataFolder;
-    dlg.m_model = m_setup.InstrumentModel;
-    dlg.m_channel = m_nMuxChannel;
-    dlg.m_referenceMode = m_nMuxReference;
-    if (dlg.DoModal() == IDCANCEL) return;
-    for (int c = 0; c < 64; ++c) g_bMuxChannel[c] = dlg.m_channelChecks[c];
-    m_nRunPrompt = dlg.m_promptMode;
-    m_strBaseName = dlg.m_baseName;
-    g_strDataFolder = dlg.m_folder;
-    m_nMuxChannel = dlg.m_channel;
-    m_nMuxReference = dlg.m_referenceMode;
-    if (!dlg.m_runRequested) return;
-
-    m_strBaseName = BatchPaths::CutExtension(m_strBaseName);
-    const std::string base = m_strBaseName;
-    std::vector<int> channels;
-    for (int c = 1; c <= 64; ++c)
-        if (g_bMuxChannel[c - 1]) channels.push_back(c);
-    int saving = 1;
-    if (!ConfirmBatchFiles(base, channels, saving)) return;
-    m_bBatchRun = 1;
-    if (!channels.empty()) m_nRepCount = channels.back();
-    for (size_t idx = 0; idx < channels.size(); ++idx) {
-        const int c = channels[idx];
-        SleepMs(500);
-        if (m_nRunPrompt == 1 && idx > 0) {
-            CMrunPrm2 prompt;
-            prompt.m_strBaseName = base;
-            prompt.m_nNextRun = c;
-            prompt.m_nTotal = m_nRepCount;
-            if (prompt.DoModal() == IDCANCEL) break;
-        }
-        if (m_nRunPrompt == 2) {
-            CMrunPrm3 prompt;
-            prompt.m_nModel = m_setup.InstrumentModel;
-            prompt.m_strBaseName = base;
-            prompt.m_nNextRun = c;
-            prompt.m_nTotal = m_nRepCount;
-            prompt.SendTriggerCommand(101);
-            if (prompt.DoModal() == IDCANCEL) break;
-        }
-        m_bRunFailed = 0;
-        m_bRunStopped = 0;
-        const int k = c - 1;
-        m_nMuxChannelWord = (c << 8) | ((7 - k % 8) * 16 + k / 8);
-        SendDeviceCommand(109);
-        if (!m_bLinkStatus) {
-            ShowError(12);
-            m_bBatchRun = 0;
-            return;
-        }
-        if (m_nMuxReply == 0) {
-            ShowError(31);
-            m_bBatchRun = 0;
-            return;
-        }
-        if (!BatchRun(*this)) break;
-        if (saving) SaveBatchRun(*this, base + std::to_string(c));
-    }
-    EndOfBatchRuns(*this);
-    m_bBatchRun = 0;
 }

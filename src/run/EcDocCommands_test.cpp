@@ -4,7 +4,6 @@
 #include "control/Filter23.h"
 #include "control/IRComp2.h"
 #include "control/PreCond.h"
-#include "control/RunSta26C.h"
 #include "control/Step.h"
 #include "control/Strip.h"
 #include "control/System2.h"
@@ -14,6 +13,7 @@
 #include "run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/OpenCirE.h"
+#include "run/RunSta26C.h"
 #include "techniques/TechniqueDialogSettings.h"
 
 namespace {

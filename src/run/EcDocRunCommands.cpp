@@ -4,24 +4,20 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
-#include "control/RunSta26C.h"
-#include "cvsim/CvFitEngine.h"
 #include "link/InstCmd.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
+#include "run/RunHooks.h"
 #include "run/RunProcedure.h"
+#include "run/RunSta26C.h"
 
 void CEcDoc::AddRunCommands() {
     using namespace AppIds;
     auto on = [this](int id, void (CEcDoc::*handler)()) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };
-    on(ID_SETUP_TECHNIQUE, &CEcDoc::OnSetupTechnique);
-    on(ID_SETUP_PARAMETERS, &CEcDoc::OnSetupParameters);
-    on(ID_SETUP_SYSTEM, &CEcDoc::OnSetupSystem);
-    on(ID_SETUP_HARDWARETEST, &CEcDoc::OnSetupHardwaretest);
     on(ID_CONTROL_RUNEXPERIMENT, &CEcDoc::OnControlRunexperiment);
     on(ID_CONTROL_PAUSERESUME, &CEcDoc::OnControlPauseresume);
     on(ID_CONTROL_STOPRUN, &CEcDoc::OnControlStoprun);
@@ -30,17 +26,6 @@ void CEcDoc::AddRunCommands() {
     on(ID_CONTROL_ZEROTIME, &CEcDoc::OnControlZerotime);
     on(ID_CONTROL_RUNSTATUS, &CEcDoc::OnControlRunstatus);
     on(ID_CONTROL_REPETITIVERUNS, &CEcDoc::OnControlRepetitiveruns);
-    on(ID_CONTROL_MULTIPLEXER, &CEcDoc::OnControlMultiplexer);
-    on(ID_CONTROL_OPENCIRCUITPOTENTIAL, &CEcDoc::OnControlOpencircuitpotential);
-    on(ID_CONTROL_IRCOMPENSATION, &CEcDoc::OnControlIrcompensation);
-    on(ID_CONTROL_FILTERSETTING, &CEcDoc::OnControlFiltersetting);
-    on(ID_CONTROL_CELL, &CEcDoc::OnControlCell);
-    on(ID_CONTROL_STEPFUNCTIONS, &CEcDoc::OnControlStepfunctions);
-    on(ID_CONTROL_PRECONDITIONING, &CEcDoc::OnControlPreconditioning);
-    on(ID_CONTROL_ROTATINGDISKELECTRODE, &CEcDoc::OnControlRotatingdiskelectrode);
-    on(ID_CONTROL_OTHER, &CEcDoc::OnControlOther);
-    on(ID_CONTROL_STRIPPINGMODE, &CEcDoc::OnControlStrippingmode);
-    on(ID_CONTROL_SECMPROBE, &CEcDoc::OnControlSecmprobe);
 }
 
 // Arms the run: the render pass that the view update queues starts it (the view's run
@@ -78,10 +63,7 @@ void CEcDoc::OnControlPauseresume() {
 }
 
 void CEcDoc::OnControlStoprun() {
-    if (m_cvFit && m_cvFit->m_bFitting) {
-        m_cvFit->m_bStopRequest = 1;
-        return;
-    }
+    if (const auto& stopFit = StopFitHook(); stopFit && stopFit(*this)) return;
     // A running macro ends at its next line or inside its wait, between runs as well.
     if (g_bMacroRunning) g_bMacroStopRequest = 1;
     if (!m_bRunning || g_bCircuitEditMode) return;

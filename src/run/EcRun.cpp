@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
 

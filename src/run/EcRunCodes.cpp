@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "run/EcRun.h"
 
 // Codes are computed in 64-bit arithmetic: the 16.16 code of 0 V is 2^31, and a converted

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
 #include "run/RunFlags.h"
+#include "run/RunHooks.h"
 #include "run/RunTexts.h"
 #include "link/LinkGlobals.h"
 #include "platform/Ui.h"
@@ -237,7 +238,7 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 20. The instrument's impedance zero-correction record, before high frequencies.
     if ((TechniqueId == 14 && HighFreq > 10000) || (IdIn(TechniqueId, {17, 28}) && Frequency > 10000))
-        ImpPreRunCheck(dc);
+        if (const auto& check = RunEngineHooks().impedanceZeroCheck) check(*this, dc);
 
     // 21. Dispatch.
     const RunLoop selected = SelectRunLoop(*this);

@@ -13,7 +13,7 @@
 #include "platform/TermiosSerialPort.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 #include "run/testing/ScriptedLoop.h"
 
 using emu::LogEntry;

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "run/EcRun.h"
 

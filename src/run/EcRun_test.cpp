@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 
 using Bytes = std::vector<uint8_t>;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RunActivity.h"
-#include "run/DcLoopFixture.h"
+#include "run/testing/DcLoopFixture.h"
 
 namespace {
 

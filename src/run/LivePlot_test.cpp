@@ -7,7 +7,7 @@
 #include "run/EcRun.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 
 namespace {
 

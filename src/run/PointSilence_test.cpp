@@ -20,15 +20,15 @@
 #include "RunActivity.h"
 #include "app/AppIds.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "platform/TermiosSerialPort.h"
 #include "run/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
-#include "run/RunTestFixture.h"
 #include "run/RunTexts.h"
+#include "run/testing/RunTestFixture.h"
 
 namespace {
 

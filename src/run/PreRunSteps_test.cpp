@@ -4,7 +4,7 @@
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
 #include "platform/TextFormat.h"
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 
 using emu::LogEntry;
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
-#include "control/Test23F.h"
 #include "app/ActivityFlags.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
+#include "run/RunHooks.h"
 #include "run/RunTexts.h"
 
 void CEcRun::PumpMessages()
@@ -152,16 +152,13 @@ void CEcRun::ShowPositionerLimit(int code)
 
 void CEcRun::AutoCalibrate()
 {
-    CTest23F test;
-    test.m_iModel = InstrumentModel;
-    test.m_hArrow = ArrowCursor;
-    test.m_hWait = WaitCursor;
-    test.LoadCalibration();
+    const auto& load = RunEngineHooks().loadCalibration;
+    const int linkOk = load ? load(InstrumentModel, ArrowCursor, WaitCursor) : LinkOK;
     AdcOffset = g_fAdcOff1;
     AdcGain = g_fAdcFs1;
     AdcOffset2 = g_fAdcOff2;
     AdcGain2 = g_fAdcFs2;
-    LinkOK = test.m_bLinkOk;
+    LinkOK = linkOk;
 }
 
 float CEcRun::MeasureOpenCircuit()

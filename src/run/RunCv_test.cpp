@@ -8,7 +8,7 @@
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "run/RunDispatch.h"
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 
 using emu::LogEntry;
 

@@ -6,16 +6,15 @@
 
 namespace {
 
-using Member = void (CEcRun::*)(DrawContext&);
-
 struct Row {
     RunLoop loop;
     const char* name;
-    Member member;  // the engine's loop; null until its subsystem provides it
+    RunLoopMember member;  // the engine's loop; null until its folder provides it
 };
 
-// The built-in loops, by selection.
-const Row kRows[] = {
+// The loops by selection: this folder's direct-current loops from the start, the others
+// filled in at start by the folder that defines them.
+Row g_rows[] = {
     {RunLoop::None, "", nullptr},
     {RunLoop::Cv, "RunCv", &CEcRun::RunCv},
     {RunLoop::CvTwoChannel, "RunCvTwoChannel", &CEcRun::RunCvTwoChannel},
@@ -26,13 +25,13 @@ const Row kRows[] = {
     {RunLoop::Cc, "RunCc", &CEcRun::RunCc},
     {RunLoop::Be, "RunBe", &CEcRun::RunBe},
     {RunLoop::Ocpt, "RunOcpt", &CEcRun::RunOcpt},
-    {RunLoop::ImpFt, "RunImpFt", &CEcRun::RunImpFt},
-    {RunLoop::ImpSingleFreq, "RunImpSingleFreq", &CEcRun::RunImpSingleFreq},
-    {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", &CEcRun::RunImpSingleFreqAlt},
-    {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", &CEcRun::RunImpGalvanostatic},
-    {RunLoop::Impt, "RunImpt", &CEcRun::RunImpt},
+    {RunLoop::ImpFt, "RunImpFt", nullptr},
+    {RunLoop::ImpSingleFreq, "RunImpSingleFreq", nullptr},
+    {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", nullptr},
+    {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
+    {RunLoop::Impt, "RunImpt", nullptr},
 };
-static_assert(sizeof kRows / sizeof kRows[0] == size_t(RunLoop::Count));
+static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
 RunLoopFn& Installed(RunLoop loop) {
     static RunLoopFn table[size_t(RunLoop::Count)];
@@ -57,7 +56,7 @@ void NumberOnlyQuietTime(CEcRun& r) {
 }  // namespace
 
 const char* RunLoopName(RunLoop loop) {
-    return Valid(loop) ? kRows[size_t(loop)].name : "";
+    return Valid(loop) ? g_rows[size_t(loop)].name : "";
 }
 
 RunLoop SelectRunLoop(CEcRun& r) {
@@ -127,9 +126,13 @@ RunLoop SelectRunLoop(CEcRun& r) {
 RunLoopFn FindRunLoop(RunLoop loop) {
     if (!Valid(loop) || loop == RunLoop::None) return {};
     if (const RunLoopFn& fn = Installed(loop)) return fn;
-    if (Member m = kRows[size_t(loop)].member)
+    if (RunLoopMember m = g_rows[size_t(loop)].member)
         return [m](CEcRun& r, DrawContext& dc) { (r.*m)(dc); };
     return {};
+}
+
+void ProvideRunLoop(RunLoop loop, RunLoopMember member) {
+    if (Valid(loop) && loop != RunLoop::None) g_rows[size_t(loop)].member = member;
 }
 
 void SetRunLoop(RunLoop loop, RunLoopFn fn) {

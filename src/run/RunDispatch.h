@@ -26,6 +26,7 @@ enum class RunLoop {
 };
 
 using RunLoopFn = std::function<void(CEcRun&, DrawContext&)>;
+using RunLoopMember = void (CEcRun::*)(DrawContext&);
 
 const char* RunLoopName(RunLoop loop);
 
@@ -33,9 +34,13 @@ const char* RunLoopName(RunLoop loop);
 // the step codes and axes of CA and CC ...) and names the loop to call.
 RunLoop SelectRunLoop(CEcRun& r);
 
-// The loop for a selection: an installed one, else the engine's built-in member, else none
-// (an empty function).
+// The loop for a selection: an installed one, else the engine's member, else none (an empty
+// function).
 RunLoopFn FindRunLoop(RunLoop loop);
+
+// The engine's member for a selection whose loop is defined above this folder: that folder
+// provides it at start.
+void ProvideRunLoop(RunLoop loop, RunLoopMember member);
 
 // Installs a loop in place of the built-in one (an empty function takes it back). Tests put
 // a scripted loop here.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "RunActivity.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 
-#include "run/DcLoopFixture.h"
+#include "run/testing/DcLoopFixture.h"
 
 namespace {
 

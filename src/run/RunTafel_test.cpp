@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "run/DcLoopFixture.h"
+#include "run/testing/DcLoopFixture.h"
 
 namespace {
 

@@ -5,11 +5,15 @@
 
 #include "app/DocHooks.h"
 #include "app/EcDoc.h"
+#include "control/ControlHooks.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitStop.h"
+#include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
 #include "macro/Macro.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
+#include "variants/PositionerPanels.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -23,11 +27,18 @@ void RegisterProgramParts() {
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddZplotCommands(); });     // plot/3d
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddRunCommands(); });       // run
+    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddControlCommands(); });   // control
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddInteractCommands(); });  // plot/interact
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddDataProcCommands(); });  // dataproc
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddMacroCommands(); });     // macro
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddAnalysisCommands(); });  // dataproc
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddCircuitCommands(); });   // impsim
+
+    // Run loops and services the run engine reaches above it.
+    RegisterImpedanceRunLoops();   // impedance
+    RegisterControlEngineHooks();  // control
+    RegisterPositionerPanels();    // variants
+    RegisterCvFitStop();           // cvsim
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

@@ -1,5 +1,6 @@
 #include "variants/PositionerPanels.h"
 
+#include "control/PositionerHooks.h"
 #include "variants/VariantTexts.h"
 
 PositionerPanel::PositionerPanel(int resourceId, const char* caption, int model, CursorKind arrow,
@@ -17,4 +18,16 @@ CCloseLp::CCloseLp(int model, CursorKind arrow, CursorKind wait)
 CStepper2::CStepper2(int model, CursorKind arrow, CursorKind wait)
     : PositionerPanel(VariantText::kIddStepper2, VariantText::kStepper2Caption, model, arrow, wait)
 {
+}
+
+void RegisterPositionerPanels()
+{
+    HardwareTestPanels().closedLoop = [](int model, CursorKind arrow, CursorKind wait) {
+        CCloseLp panel(model, arrow, wait);
+        panel.DoModal();
+    };
+    HardwareTestPanels().stepperMotor = [](int model, CursorKind arrow, CursorKind wait) {
+        CStepper2 panel(model, arrow, wait);
+        panel.DoModal();
+    };
 }

@@ -21,3 +21,6 @@ class CStepper2 : public PositionerPanel {
 public:
     CStepper2(int model, CursorKind arrow, CursorKind wait);
 };
+
+// Gives the hardware test these panels.
+void RegisterPositionerPanels();

@@ -31,7 +31,8 @@
 #include "RandlesCell.h"
 #include "SweepReference.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "control/ControlHooks.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
@@ -39,6 +40,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "impedance/ImpPlans.h"
+#include "impedance/ImpRunLoops.h"
 #include "results/Derive.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
@@ -63,6 +65,9 @@ public:
         ResetLinkGlobals();
         ResetCalibrationGlobals();
         ResetRunFlags();
+        // What the program registers at start: the impedance loops and the calibration reading.
+        RegisterImpedanceRunLoops();
+        RegisterControlEngineHooks();
         m_ui = std::make_unique<ScriptedUi>();
         g_nViewWidth = 800;
         g_nViewHeight = 600;

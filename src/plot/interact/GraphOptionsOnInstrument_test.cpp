@@ -10,13 +10,13 @@
 
 #include "app/AppIds.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/interact/InteractTable.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 
 using namespace AppIds;
 using Kind = RecordingDrawContext::Kind;

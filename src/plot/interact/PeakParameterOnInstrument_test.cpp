@@ -5,13 +5,13 @@
 
 #include "PtyTransport.h"
 #include "app/AppIds.h"
-#include "control/CalibrationGlobals.h"
 #include "dataproc/DataProc.h"
+#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "run/DocRunFixture.h"
-#include "run/EmulatedCellRig.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 
 using namespace AppIds;
 using namespace Graphics;

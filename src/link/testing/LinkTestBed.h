@@ -12,7 +12,7 @@
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedUi.h"

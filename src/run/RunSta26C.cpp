@@ -1,4 +1,4 @@
-#include "control/RunSta26C.h"
+#include "run/RunSta26C.h"
 
 CRunSta26C::CRunSta26C() : Dialog(758, "Run Status") {
     AddCheck("Chec&k Connection Before Run", 506, &m_checkConnection, 1);

@@ -1,4 +1,4 @@
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 
 float g_fAdcOff1 = 0;
 float g_fAdcOff2 = 0;

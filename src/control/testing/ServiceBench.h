@@ -10,15 +10,20 @@
 #include "AnalogFrontEnd.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
-#include "control/CalibrationGlobals.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "variants/PositionerPanels.h"
 
 class ServiceBench : public ::testing::Test {
 protected:
-    void SetUp() override { Start(emu::Config()); }
+    void SetUp() override
+    {
+        RegisterPositionerPanels();  // as the program does at start
+        Start(emu::Config());
+    }
     void TearDown() override
     {
         ui.reset();

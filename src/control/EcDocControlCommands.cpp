@@ -1,9 +1,11 @@
 // The Control-menu settings: open-circuit potential, iR compensation, filters, cell, step
-// functions, preconditioning, rotating disk, other controls and stripping mode.
+// functions, preconditioning, rotating disk, other controls and stripping mode; and the
+// registration of the Setup and Control commands this folder handles.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "control/Cell.h"
@@ -27,6 +29,28 @@ bool Blocked(const CEcDoc& doc) {
     return doc.m_bRunning || g_bCircuitEditMode;
 }
 }  // namespace
+
+void CEcDoc::AddControlCommands() {
+    using namespace AppIds;
+    auto on = [this](int id, void (CEcDoc::*handler)()) {
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+    };
+    on(ID_SETUP_TECHNIQUE, &CEcDoc::OnSetupTechnique);
+    on(ID_SETUP_PARAMETERS, &CEcDoc::OnSetupParameters);
+    on(ID_SETUP_SYSTEM, &CEcDoc::OnSetupSystem);
+    on(ID_SETUP_HARDWARETEST, &CEcDoc::OnSetupHardwaretest);
+    on(ID_CONTROL_MULTIPLEXER, &CEcDoc::OnControlMultiplexer);
+    on(ID_CONTROL_OPENCIRCUITPOTENTIAL, &CEcDoc::OnControlOpencircuitpotential);
+    on(ID_CONTROL_IRCOMPENSATION, &CEcDoc::OnControlIrcompensation);
+    on(ID_CONTROL_FILTERSETTING, &CEcDoc::OnControlFiltersetting);
+    on(ID_CONTROL_CELL, &CEcDoc::OnControlCell);
+    on(ID_CONTROL_STEPFUNCTIONS, &CEcDoc::OnControlStepfunctions);
+    on(ID_CONTROL_PRECONDITIONING, &CEcDoc::OnControlPreconditioning);
+    on(ID_CONTROL_ROTATINGDISKELECTRODE, &CEcDoc::OnControlRotatingdiskelectrode);
+    on(ID_CONTROL_OTHER, &CEcDoc::OnControlOther);
+    on(ID_CONTROL_STRIPPINGMODE, &CEcDoc::OnControlStrippingmode);
+    on(ID_CONTROL_SECMPROBE, &CEcDoc::OnControlSecmprobe);
+}
 
 void CEcDoc::OnControlOpencircuitpotential() {
     if (Blocked(*this)) return;

@@ -14,7 +14,9 @@
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "app/Globals.h"
-#include "control/CalibrationGlobals.h"
+#include "control/ControlHooks.h"
+#include "impedance/ImpRunLoops.h"
+#include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
@@ -42,6 +44,9 @@ protected:
         ResetRunFlags();
         g_bMacroRunning = 0;
         CEcRun::s_testFailBuffers = 0;
+        // What the program registers at start: the loops and services of the folders above.
+        RegisterImpedanceRunLoops();
+        RegisterControlEngineHooks();
         ui = std::make_unique<ScriptedUi>();
     }
     void TearDown() override

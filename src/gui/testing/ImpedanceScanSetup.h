@@ -5,7 +5,7 @@
 
 #include "RandlesCell.h"
 #include "app/EcDoc.h"
-#include "run/EmulatedCellRig.h"
+#include "run/testing/EmulatedCellRig.h"
 #include "techniques/TechniqueName.h"
 
 // highHz down to lowHz at six points a decade, 5 mV at 0 V, no quiet time; segment 0 shows

@@ -9,7 +9,7 @@
 #include "DcStreams.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
-#include "run/RunTestFixture.h"
+#include "run/testing/RunTestFixture.h"
 
 class DcLoopFixture : public RunFixture {
 protected:

@@ -1,0 +1,6 @@
+#include "control/PositionerHooks.h"
+
+PositionerPanelHooks& HardwareTestPanels() {
+    static PositionerPanelHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class CEcDoc;
+
+// The steps a batch of runs shares, whichever dialog started it.
+
+// The base-name questions: 1 to go on; `saving` is 0 without a base name.
+int ConfirmBatchFiles(const std::string& base, const std::vector<int>& numbers, int& saving);
+
+// One run of a batch on the ordinary road; 1 when it ran to the end. A run that was never
+// armed (override warning cancelled) or never started (no view to run it) counts as failed.
+int BatchRun(CEcDoc& doc);
+
+// Saves the run just made as `name`.bin (and `name`.txt when text is saved too).
+void SaveBatchRun(CEcDoc& doc, const std::string& name);
+
+// Shows the last run of the batch as the document's data.
+void EndOfBatchRuns(CEcDoc& doc);

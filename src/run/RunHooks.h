@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+#include "platform/Ui.h"
+
+class CEcDoc;
+class CEcRun;
+class DrawContext;
+
+// What the run engine takes from folders above it; each folder sets its own member at start.
+struct EngineHooks {
+    // Reads the instrument's calibration memory into the process-wide calibration values;
+    // 0 when the link failed on the way.
+    std::function<int(int model, CursorKind arrow, CursorKind wait)> loadCalibration;
+    // Reads the instrument's impedance zero-correction record before a high-frequency run.
+    std::function<void(CEcRun&, DrawContext&)> impedanceZeroCheck;
+};
+
+EngineHooks& RunEngineHooks();
+
+// Stop Run stops a CV fit in progress on the document before anything else: true when there
+// was one. Set at start by the folder that fits.
+std::function<bool(CEcDoc&)>& StopFitHook();
