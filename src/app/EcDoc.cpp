@@ -9,12 +9,14 @@
 #include "app/DocHost.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitSteps.h"
 #include "datafile/DataFile.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
+#include "plot/PrintRecords.h"
 #include "techniques/TechniqueName.h"
 
 namespace {
@@ -506,6 +508,8 @@ void CEcDoc::BuildCommandTable() {
     AddRunCommands();
     AddInteractCommands();
     AddDataProcCommands();
+    RegisterCvFitSteps();
+    RegisterPlotSteps();
     AddMacroCommands();
     AddAnalysisCommands();
     AddCircuitCommands();

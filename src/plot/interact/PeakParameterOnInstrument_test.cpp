@@ -6,7 +6,7 @@
 #include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "control/CalibrationGlobals.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "run/DocRunFixture.h"
