@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitSteps.h"
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "datafile/FileCommands.h"
 #include "platform/Clock.h"
 #include "platform/Commands.h"
 #include "platform/Ui.h"
@@ -35,6 +37,10 @@ void CEcDoc::OnSimCvfitting() {
     fit.m_bStopRequest = 1;
     fit.m_bFitRequest = 0;
     fit.SetFitting(0, m_cvFitResults.fitting);
+}
+
+void RegisterCvFitSteps() {
+    DataFileDoc::CommitSteps().showFitResults = [](CEcDoc& doc) { doc.PublishCvFitResults(); };
 }
 
 void CEcDoc::PublishCvFitResults() {

@@ -17,6 +17,7 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
+#include "datafile/DataRecord.h"
 #include "export/ListData.h"
 #include "export/TextForm.h"
 #include "impsim/ImpCircuit.h"
@@ -24,11 +25,20 @@
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "results/DataRecord.h"
 #include "results/PerArea.h"
 #include "techniques/Param26D.h"
 
 namespace DataFileDoc {
+
+LoadSteps& CommitSteps() {
+    static LoadSteps steps;
+    return steps;
+}
+
+PrintRecordPagesFn& RecordPagePrinter() {
+    static PrintRecordPagesFn print = nullptr;
+    return print;
+}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -240,7 +250,8 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
 
     doc.CopyDataToSetup();
     doc.ClearResultMarkers();
-    doc.PublishCvFitResults();  // a fitted CV shows its constants and window again
+    // A fitted CV shows its constants and window again.
+    if (CommitSteps().showFitResults) CommitSteps().showFitResults(doc);
     ++doc.m_nDataGeneration;
     doc.PrepareDisplayData();
     doc.m_strDataName = FileTitleOf(path);
@@ -252,7 +263,8 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     g_nCurrentTechnique = doc.m_data.TechniqueId;
     // The derivation leaves the shown range in the setup set.
     if (doc.m_setup.DisplayLastPoint > doc.m_setup.DisplayFirstPoint) {
-        doc.ApplyZplotRule();  // the stored kind may be the 3-D plot
+        // The stored kind may be the 3-D plot.
+        if (CommitSteps().applyStoredPlot) CommitSteps().applyStoredPlot(doc);
         doc.UpdateAllViews();
     } else
         doc.ShowError(DataFileErrors::kNoData);

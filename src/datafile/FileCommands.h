@@ -6,6 +6,7 @@ class CDataFile;
 class CEcDoc;
 struct DataArrays;
 class CListData;
+class DataRecord;
 
 // The document side of the data files: a record made from the document's setup set and
 // arrays, and a record made the document's data set.
@@ -47,4 +48,20 @@ bool ChooseListableFiles(const std::string& title, const std::string& filters,
 // the values it stores; `setupModel` is the model of the setup set. 0 when the values could
 // not be copied (the memory message has been shown).
 int FillListRecord(CListData& list, const CDataFile& rec, int setupModel);
+
+// Steps of the folders above this one that a data set committed from a file takes. Each
+// folder's registrar sets its own at start; a step left unset is skipped.
+struct LoadSteps {
+    void (*showFitResults)(CEcDoc& doc) = nullptr;   // a fitted CV's constants and window
+    void (*applyStoredPlot)(CEcDoc& doc) = nullptr;  // the stored plot kind (3-D or not)
+};
+LoadSteps& CommitSteps();
+
+// Prints records one per page in one job titled `title` (Print Multiple Files); `names` are
+// the file titles the pages name. What the print job returns, negative when it failed. Set
+// by the plot's registrar.
+using PrintRecordPagesFn = int (*)(CEcDoc& doc, const std::string& title,
+                                   const std::vector<DataRecord*>& records,
+                                   const std::vector<std::string>& names);
+PrintRecordPagesFn& RecordPagePrinter();
 }  // namespace DataFileDoc

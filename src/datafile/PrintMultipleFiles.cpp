@@ -6,10 +6,9 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileTable.h"
+#include "datafile/DataRecord.h"
 #include "datafile/FileCommands.h"
 #include "platform/Ui.h"
-#include "plot/EcView.h"
-#include "results/DataRecord.h"
 
 using namespace DataFileDoc;
 
@@ -32,20 +31,12 @@ void CEcDoc::OnFilePrintmultiplefiles() {
     }
     if (records.empty()) return;
 
-    // A view of its own draws each record as the print of the document's window would.
-    CEcView view(*this);
-    m_bPrintingPermitted = 1;
-    const int printed = CurrentUi().PrintPages(
-        m_strFileDialogTitle, true, false, int(records.size()), [&](int page, DrawContext& dc) {
-            m_bBatchPrint = 1;
-            m_batchFileName = names[size_t(page)];
-            view.m_pPrintRecord = records[size_t(page)].get();
-            view.PrintOnto(dc);
-            view.m_pPrintRecord = nullptr;
-            m_bBatchPrint = 0;
-            return m_bPrintingPermitted != 0;  // a refused portrait page ends the job
-        });
-    m_batchFileName.clear();
+    // The plot layer draws the pages; without it there is nothing to print with.
+    const auto print = RecordPagePrinter();
+    if (!print) return;
+    std::vector<DataRecord*> pages;
+    for (const auto& record : records) pages.push_back(record.get());
+    const int printed = print(*this, m_strFileDialogTitle, pages, names);
     if (printed < 0) {
         MessageBeep(0);
         ShowMessage(DataFileTexts::kPrintFailed, DataFileTexts::kCaptionError,

@@ -9,8 +9,8 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
+#include "datafile/RunLogFile.h"
 #include "platform/Ui.h"
-#include "run/RunLog.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "datafile/RunLogRetrieve.h"
-#include "run/RunLog.h"
+#include "datafile/RunLogFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunLogContents log;

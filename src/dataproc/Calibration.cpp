@@ -9,7 +9,7 @@
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisPlot.h"
 #include "dataproc/AnalysisTable.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 

@@ -7,7 +7,7 @@
 #include "app/Globals.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/CorrosionDialog.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 

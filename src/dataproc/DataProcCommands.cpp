@@ -5,7 +5,7 @@
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"

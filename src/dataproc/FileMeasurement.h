@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 struct EcParamBlock;
 

@@ -6,7 +6,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "dataproc/DataProcDialogs.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"

@@ -20,7 +20,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "export/ListFixtures.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"

@@ -17,7 +17,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
-#include "results/DataRecord.h"
+#include "datafile/DataRecord.h"
 #include "run/RunFlags.h"
 
 using Kind = RecordingDrawContext::Kind;

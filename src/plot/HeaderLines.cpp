@@ -9,7 +9,7 @@
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
-#include "results/DataRecord.h"
+#include "datafile/DataRecord.h"
 
 namespace {
 

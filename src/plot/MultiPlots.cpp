@@ -12,7 +12,7 @@
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
-#include "results/DataRecord.h"
+#include "datafile/DataRecord.h"
 
 namespace {
 

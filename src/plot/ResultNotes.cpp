@@ -6,7 +6,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"

@@ -6,13 +6,13 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
-#include "results/DataRecord.h"
+#include "datafile/DataRecord.h"
 #include "results/PerArea.h"
 
 void PanelPass::MarkerMapping() {

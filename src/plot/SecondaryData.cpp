@@ -2,7 +2,7 @@
 // its own and derived there, so the document's data set and arrays are never written.
 #include "app/EcDoc.h"
 #include "datafile/RecordReader.h"
-#include "results/DataRecord.h"
+#include "datafile/DataRecord.h"
 
 int CEcDoc::LoadSecondaryData(DataRecord& record) {
     ParseSelectedFiles();

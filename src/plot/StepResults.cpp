@@ -7,7 +7,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"

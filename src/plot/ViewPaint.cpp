@@ -15,7 +15,7 @@
 #include "plot/ZplotPipeline.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
-#include "results/DataRecord.h"
+#include "datafile/DataRecord.h"
 #include "results/DisplayFields.h"
 #include "app/ActivityFlags.h"
 

@@ -8,7 +8,6 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "results/DataRecord.h"
 #include "results/DisplayFields.h"
 #include "testing/ProgramParts.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "datafile/DataRecord.h"
 #include "results/DeriveFixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "datafile/DataRecord.h"
 #include "results/DeriveFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Display derivation of the technique ids the technique gate rejects. No data set of these
 // techniques reaches a document or a record in this build; the branches keep the quantity and
 // the range of each form.
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "results/Derive.h"
 
 namespace Derive {

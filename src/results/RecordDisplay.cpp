@@ -1,22 +1,22 @@
 // Derivation of a further data file held in a record: the document's rules applied in place
 // on the record's display arrays, with the record's own parameters.
 #include "app/EcDoc.h"
-#include "results/DataRecord.h"
 #include "results/Derive.h"
+#include "results/RecordArrays.h"
 
-DeriveTarget RecordTarget(CEcDoc& doc, DataRecord& record) {
+DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record) {
     DeriveTarget t;
-    t.setup = &record.Params();
-    t.data = &record.Params();
+    t.setup = record.params;
+    t.data = record.params;
     t.docSetup = &doc.m_setup;
-    const long stored = long(std::min(record.m_x.size(), record.m_y.size()));
-    t.srcX = t.x = stored ? record.m_x.data() : nullptr;
-    t.srcY = t.y = stored ? record.m_y.data() : nullptr;
+    const long stored = long(std::min(record.x->size(), record.y->size()));
+    t.srcX = t.x = stored ? record.x->data() : nullptr;
+    t.srcY = t.y = stored ? record.y->data() : nullptr;
     t.stored = stored;
-    t.plotMode = &record.m_nPlotMode;
+    t.plotMode = record.plotMode;
     t.record = true;
     t.doc = &doc;
-    t.identity = "record:" + record.m_file.m_file.GetFilePath() + ":" + record.m_file.m_strHeader;
+    t.identity = record.identity;
     return t;
 }
 
@@ -52,13 +52,14 @@ void OverlayConversion(const DeriveTarget& t, long from, long to) {
 
 }  // namespace Derive
 
-void CEcDoc::PrepareRecordDisplayData(DataRecord& record) {
-    const CDataFile& f = record.m_file;
-    const size_t stored = std::min(f.m_rawX.size(), f.m_rawY.size());
-    record.m_x.assign(f.m_rawX.begin(), f.m_rawX.begin() + long(stored));
-    record.m_y.assign(f.m_rawY.begin(), f.m_rawY.begin() + long(stored));
-    record.m_nPlotMode = m_nDisplayMode;
-    DeriveTarget t = RecordTarget(*this, record);
+void Derive::PrepareRecord(CEcDoc& doc, const RecordArrays& record) {
+    const std::vector<float>& rawX = *record.rawX;
+    const std::vector<float>& rawY = *record.rawY;
+    const size_t stored = std::min(rawX.size(), rawY.size());
+    record.x->assign(rawX.begin(), rawX.begin() + long(stored));
+    record.y->assign(rawY.begin(), rawY.begin() + long(stored));
+    *record.plotMode = doc.m_nDisplayMode;
+    DeriveTarget t = RecordTarget(doc, record);
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded
     Derive::SetShown(t, 0, Derive::PointsOf(t));
     if (t.stored == 0) return;

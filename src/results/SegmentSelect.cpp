@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/EcDoc.h"
-#include "results/DataRecord.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
+#include "results/RecordArrays.h"
 #include "results/ResultTexts.h"
 
-DeriveTarget RecordTarget(CEcDoc& doc, DataRecord& record);
+DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record);
 DeriveTarget DataSetTarget(CEcDoc& doc);
 
 namespace Derive {
@@ -260,8 +260,9 @@ void CEcDoc::SelectRecordSegmentRange(int firstSegment, int lastSegment) {
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
-void CEcDoc::SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment) {
-    DeriveTarget t = RecordTarget(*this, record);
+void Derive::SelectRecordSegments(CEcDoc& doc, const RecordArrays& record, int firstSegment,
+                                  int lastSegment) {
+    DeriveTarget t = RecordTarget(doc, record);
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/EcDoc.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "results/Derive.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // potential - time.
 #include <algorithm>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "results/Derive.h"
 
 namespace Derive {

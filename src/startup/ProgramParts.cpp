@@ -8,9 +8,11 @@
 #include "control/ControlHooks.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitStop.h"
+#include "cvsim/CvFitSteps.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
 #include "macro/Macro.h"
+#include "plot/PrintRecords.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
 #include "variants/PositionerPanels.h"
@@ -39,6 +41,8 @@ void RegisterProgramParts() {
     RegisterControlEngineHooks();  // control
     RegisterPositionerPanels();    // variants
     RegisterCvFitStop();           // cvsim
+    RegisterCvFitSteps();          // cvsim
+    RegisterPlotSteps();           // plot
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

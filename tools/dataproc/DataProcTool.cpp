@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"

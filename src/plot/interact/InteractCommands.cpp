@@ -1,10 +1,12 @@
 // The Graphics commands of the plot interaction layer.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "datafile/FileCommands.h"
 #include "plot/interact/ContextMenu.h"
 
 void CEcDoc::AddInteractCommands() {
     using namespace AppIds;
+    DataFileDoc::CommitSteps().applyStoredPlot = [](CEcDoc& doc) { doc.ApplyZplotRule(); };
     auto on = [this](int id, void (CEcDoc::*handler)()) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };

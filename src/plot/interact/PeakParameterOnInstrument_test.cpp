@@ -5,7 +5,7 @@
 
 #include "PtyTransport.h"
 #include "app/AppIds.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"

@@ -9,7 +9,7 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/IpVDialog.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/EcDoc.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 // Truncation of an index computed in floating point, held inside [0, n].

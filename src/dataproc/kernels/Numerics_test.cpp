@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 

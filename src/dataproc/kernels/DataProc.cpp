@@ -1,11 +1,11 @@
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "app/Globals.h"
-#include "dataproc/BitReversal.h"
+#include "dataproc/kernels/BitReversal.h"
 
 namespace {
 constexpr int kTableSide = 49;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 

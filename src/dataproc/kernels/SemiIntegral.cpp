@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "dataproc/BitReversal.h"
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/BitReversal.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 using Complex = std::complex<double>;

@@ -1,4 +1,4 @@
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 #include <gtest/gtest.h>
 

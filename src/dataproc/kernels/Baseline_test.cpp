@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dataproc/DataProc.h"
+#include "dataproc/kernels/DataProc.h"
 
 namespace {
 

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/EcParamBlock.h"
+
+class CEcDoc;
+
+// A further data file as its derivation sees it: the record's own parameter set, the arrays
+// as loaded, the display arrays derived in place, the plot mode it is drawn in and the name
+// the message memory knows it by. The record that owns these binds them.
+struct RecordArrays {
+    EcParamBlock* params = nullptr;
+    const std::vector<float>* rawX = nullptr;
+    const std::vector<float>* rawY = nullptr;
+    std::vector<float>* x = nullptr;
+    std::vector<float>* y = nullptr;
+    int* plotMode = nullptr;
+    std::string identity;
+};
+
+namespace Derive {
+// The raw arrays copied into the display arrays and derived there by the document's rules.
+void PrepareRecord(CEcDoc& doc, const RecordArrays& record);
+// The shown range of the record from the chosen sweep segments.
+void SelectRecordSegments(CEcDoc& doc, const RecordArrays& record, int firstSegment,
+                          int lastSegment);
+}  // namespace Derive
