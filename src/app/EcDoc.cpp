@@ -9,6 +9,7 @@
 #include "app/DocHost.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvSimViewHooks.h"
 #include "datafile/DataFile.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/Clock.h"
@@ -504,6 +505,7 @@ void CEcDoc::BuildCommandTable() {
     on(ID_GRAPHICS_TESTVTK, [this] { OnGraphicsTestvtk(); });
     AddFileCommands();
     AddRunCommands();
+    RegisterCvSimViewHooks();
     AddInteractCommands();
     AddDataProcCommands();
     AddMacroCommands();

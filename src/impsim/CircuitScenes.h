@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/PlotScenes.h"
+#include "platform/DrawContext.h"
+#include "platform/PlotScene.h"
 
 // Pages of the circuit editor for review and for stored primitive lists: the ten built-in
 // models, a hand-drawn circuit and its ladder, labels, a shorted element and a fit.

@@ -11,6 +11,7 @@
 #include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/RecordingDrawContext.h"
+#include "plot/PlotScenes.h"
 
 namespace {
 std::string GoldenPath(const std::string& scene) {

@@ -12,7 +12,7 @@
 #include "app/Globals.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/ViewPaint.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
@@ -23,6 +23,7 @@ int g_bCopyToClipboard = 0;
 int g_nLastTechnique = 0;
 int g_nLastEditorFlag = 0;
 CEcView* g_pContextMenuView = nullptr;
+int g_bCircuitEditable = 0;
 
 void ResetViewGlobalsForTests() {
     g_bSyncToolbarOnPaint = 0;

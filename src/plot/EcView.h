@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/DrawContext.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 
 class CEcDoc;
 class CGraphDraw;
@@ -272,9 +272,6 @@ private:
     ViewSurface* m_pSurface = nullptr;
 };
 
-// The framework's button and key flags of the mouse handlers.
-inline constexpr unsigned kMK_LBUTTON = 1, kMK_RBUTTON = 2, kMK_SHIFT = 4, kMK_CONTROL = 8,
-                          kMK_MBUTTON = 16;
 // The circuit editor takes the mouse and pointer moves (the editor sets it while shown).
 extern int g_bCircuitEditable;
 // The view that showed the last context menu (its commands act on it); null once it is gone.

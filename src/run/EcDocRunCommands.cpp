@@ -12,9 +12,11 @@
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
 #include "run/RunProcedure.h"
+#include "run/RunViewHooks.h"
 
 void CEcDoc::AddRunCommands() {
     using namespace AppIds;
+    RegisterRunViewHooks();
     auto on = [this](int id, void (CEcDoc::*handler)()) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ActivityFlags.h"
 #include "plot/EcView.h"
 #include "plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
-#include "run/RunFlags.h"
 
 class ViewInputFixture : public InteractFixture {
 protected:
