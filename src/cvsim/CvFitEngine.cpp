@@ -9,6 +9,7 @@
 #include "cvsim/SimParamDialogs.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
+#include "plot/AxisMath.h"
 
 
 namespace {
@@ -301,24 +302,4 @@ int CCvFitEngine::TrimTrailingZeros(std::string& text) {
     return int(text.size());
 }
 
-void CCvFitEngine::TrimExponent(std::string& text) {
-    for (size_t e = 0; e + 1 < text.size(); ++e) {
-        if (text[e] != 'e' && text[e] != 'E') continue;
-        size_t k = e + 1;
-        const char sign = text[k];
-        if (sign == '+' || sign == '-') ++k;
-        if (k >= text.size() || text[k] < '0' || text[k] > '9') continue;
-        size_t digitsEnd = k;
-        while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9')
-            ++digitsEnd;
-        size_t firstDigit = k;
-        while (firstDigit < digitsEnd && text[firstDigit] == '0') ++firstDigit;
-        if (firstDigit == digitsEnd) {
-            text.erase(e, digitsEnd - e);  // a zero exponent goes with its e
-        } else {
-            std::string exp = (sign == '-' ? "-" : "") + text.substr(firstDigit, digitsEnd - firstDigit);
-            text.replace(e + 1, digitsEnd - e - 1, exp);
-        }
-        return;
-    }
-}
+void CCvFitEngine::TrimExponent(std::string& text) { axismath::TrimExponent(text); }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/ActivityFlags.h"
+#include "plot/CvFitViewState.h"
 
 class CSimDlg;
 class CvKernel;
@@ -19,7 +20,7 @@ inline constexpr long kCvFitMaxPoints = 130000;
 // measured voltammogram the document loads into it. Reactions and per-reaction values are
 // numbered from 1 (entry 0 unused); the reaction lines hold 8 characters per line, line k at
 // 8 (k - 1).
-class CCvFitEngine {
+class CCvFitEngine : public CvFitViewState {
 public:
     CCvFitEngine();
     virtual ~CCvFitEngine();
@@ -37,17 +38,8 @@ public:
     // Sizes the per-point arrays for `n` measured points (0..kCvFitMaxPoints).
     void LoadPoints(long n);
 
-    // Read and written by the view and the run-control commands.
-    int m_bFitting = 0;
-    int m_bStopRequest = 1;  // Stop Run, Esc, a refused fit
-    int m_bClickRequest = 0;  // a left click ends the closing prompt
-    int m_bFitRequest = 0;   // Sim/CV Fitting: the next paint starts the fit
-    int m_bLiveDisplay = 0;  // the engine draws the data itself
-    int m_bHeaderShown = 0;  // a header line was shown when the fit began
-    float m_fXScale = 0, m_fYScale = 0;  // logical units per data unit
-    float m_fXMax = 0, m_fXMin = 0;      // X range stored at the last fit (max at the left edge)
-    int m_nClientWidth = 0, m_nClientHeight = 0;
-    float m_fFitLimitHigh = 0, m_fFitLimitLow = 0;  // the displayed fit window
+    // Read and written by the view and the run-control commands: the members of
+    // CvFitViewState.
 
     // Loaded by the document: the measured data (only when they changed).
     int m_bDataChanged = 1;
@@ -56,7 +48,6 @@ public:
     std::vector<int> m_plotX, m_plotY;  // logical plot coordinates of each measured point
     long m_nMaxIndex = -1, m_nMinIndex = -1;  // first largest and smallest current
     int m_bPolarity = 0;  // the smallest current lies at a lower potential than the largest
-    float m_fYMin = 0, m_fYMax = 0;
     float m_initE = 0, m_highE = 0, m_lowE = 0, m_scanRate = 0, m_initPN = 0, m_segments = 0;
     float m_sampleInterval = 0;  // V between points
     float m_fEvalLow = 0, m_fEvalHigh = 0;  // the window the fit error counts points inside

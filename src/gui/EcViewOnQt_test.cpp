@@ -15,7 +15,7 @@
 #include "gui/QPainterDrawContext.h"
 #include "gui/QtUi.h"
 #include "plot/EcView.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtUi.h"
 #include "gui/ViewWidget.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 #include "plot/interact/AxisOptionsDialog.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PeakDefinition.h"

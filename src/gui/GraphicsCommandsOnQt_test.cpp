@@ -9,7 +9,7 @@
 #include "gui/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InsertTextDialog.h"

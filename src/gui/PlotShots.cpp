@@ -24,8 +24,8 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/PlotScenes.h"
-#include "plot/ViewScenes.h"
-#include "plot/interact/StyleScenes.h"
+#include "plot/testing/ViewScenes.h"
+#include "plot/testing/StyleScenes.h"
 #include "startup/ProgramParts.h"
 
 namespace {

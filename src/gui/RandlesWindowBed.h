@@ -20,7 +20,7 @@
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/EcView.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 
 class RandlesWindowBed : public MainWindowBed {

@@ -13,7 +13,7 @@
 #include "gui/QPainterDrawContext.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 #include "testing/ProgramParts.h"
 
 namespace {

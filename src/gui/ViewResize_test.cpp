@@ -6,7 +6,7 @@
 #include "gui/ImageSurface.h"
 #include "gui/ViewWidget.h"
 #include "plot/EcView.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "plot/3d/vtk/RenderTestSupport.h"
 #include "plot/3d/vtk/VTKpipeline.h"
 #include "plot/EcView.h"
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"

@@ -25,5 +25,9 @@ float RoundUpNice(float v);
 std::string FormatFixed(float v, int decimals);
 std::string FormatExponent(float v, int decimals);
 std::string FormatAxisNumber(float v);
+// Shortens the exponent of a number text in place: the plus sign and the leading zeros
+// of the exponent go (1.0e-005 -> 1.0e-5, 2.5e+003 -> 2.5e3); a zero exponent goes with
+// its e (1.500e+000 -> 1.500).
+void TrimExponent(std::string& text);
 
 }  // namespace axismath

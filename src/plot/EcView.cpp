@@ -12,7 +12,7 @@
 #include "app/Globals.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/ViewPaint.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"

@@ -5,7 +5,7 @@
 
 #include "app/ActivityFlags.h"
 #include "platform/DrawContext.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 
 class CEcDoc;
 class CGraphDraw;
@@ -271,9 +271,6 @@ private:
     ViewSurface* m_pSurface = nullptr;
 };
 
-// The framework's button and key flags of the mouse handlers.
-inline constexpr unsigned kMK_LBUTTON = 1, kMK_RBUTTON = 2, kMK_SHIFT = 4, kMK_CONTROL = 8,
-                          kMK_MBUTTON = 16;
 // The view that showed the last context menu (its commands act on it); null once it is gone.
 extern CEcView* g_pContextMenuView;
 

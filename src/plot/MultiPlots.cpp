@@ -91,6 +91,23 @@ void Rewind(CEcDoc& doc) { doc.m_strSeriesRest = doc.m_strSeriesList; }
 
 }  // namespace
 
+// The further files the overlay and parallel plots step through, saved with the data.
+std::vector<std::string>* CEcDoc::GetSeriesList(int which) {
+    if (which == 0) return &m_overlayFiles;
+    if (which == 1) return &m_parallelFiles;
+    return nullptr;
+}
+
+void CEcDoc::AddFileToSeriesList(int which) {
+    std::vector<std::string>* list = GetSeriesList(which);
+    if (!list || std::find(list->begin(), list->end(), m_strWorkPath) != list->end()) return;
+    list->push_back(m_strWorkPath);
+    m_bDataSaved = 0;
+}
+
+void CEcDoc::AddFileToOverlayList() { AddFileToSeriesList(0); }
+void CEcDoc::AddFileToParallelList() { AddFileToSeriesList(1); }
+
 // ---- overlay -----------------------------------------------------------------------------------
 
 void CEcView::OverlayPlot(Paint& p) {

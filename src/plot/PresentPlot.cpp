@@ -5,9 +5,10 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "plot/CurveBatch.h"
+#include "plot/CvFitViewState.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/ViewHooks.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
@@ -73,7 +74,9 @@ int CEcView::PresentPlot(Paint& p) {
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
     EcParamBlock& d = *p.data.set;
-    CCvFitEngine& fit = *doc.m_cvFit;
+    CvFitViewState noFit;  // without a fit engine nothing is requested or drawn live
+    CvFitViewState* fitState = CvFitStateOf(doc);
+    CvFitViewState& fit = fitState ? *fitState : noFit;
     const float* X = p.data.x;
     const float* Y = p.data.y;
     const long stored = p.data.stored;
@@ -138,7 +141,7 @@ int CEcView::PresentPlot(Paint& p) {
             fit.m_fYMax = g.m_fYMax;
             if (g.m_pFont[CGraphDraw::FontLabel]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontLabel]);
             doc.UpdateAllViews();
-            doc.RunCvFitting(dc);
+            if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
             dc.SetTextColor(0);
             dc.SetTextAlign(0);
             if (g.m_pFont[CGraphDraw::FontText]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontText]);
@@ -225,8 +228,9 @@ int CEcView::PresentPlot(Paint& p) {
                     g.PlotPoint(dc, X[0], Y[M]);
                     PointDrawMode = 2;
                     for (long i = M; i < 2 * M; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
-                    if (!(doc.m_bZoomMode && doc.m_bZoomed && !m_nMouseState[3]))
-                        fit.DrawFitWindow(dc);
+                    if (!(doc.m_bZoomMode && doc.m_bZoomed && !m_nMouseState[3]) &&
+                        TheViewHooks().drawCvFitWindow)
+                        TheViewHooks().drawCvFitWindow(doc, dc);
                     PointDrawMode = 0;
                 }
             }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ActivityFlags.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "app/ActivityFlags.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"

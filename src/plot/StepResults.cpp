@@ -6,8 +6,8 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "dataproc/kernels/DataProc.h"
+#include "plot/AxisMath.h"
 #include "plot/EcView.h"
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
@@ -199,7 +199,7 @@ void CvFitConstants(PanelPass& p) {
         }
     };
     auto trimmed = [](std::string s) {
-        CCvFitEngine::TrimExponent(s);
+        axismath::TrimExponent(s);
         return s;
     };
     const int count = std::clamp(r.reactionCount, 0, 14);

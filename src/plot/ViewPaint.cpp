@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/ActivityFlags.h"
 #include "app/AppIds.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
+#include "plot/ViewHooks.h"
 #include "plot/ViewPaint.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
@@ -231,7 +232,8 @@ void CEcView::OnDraw(DrawContext& dc) {
             m_nLaidOutTechnique = technique;
             m_nLaidOutEditor = editor;
             doc.UpdateAllViews();
-            if (technique == 14 && editor) doc.OnSimMechanism();
+            if (technique == 14 && editor && TheViewHooks().simMechanism)
+                TheViewHooks().simMechanism(doc);
             return;
         }
     }
@@ -264,7 +266,7 @@ void CEcView::OnDraw(DrawContext& dc) {
     doc.m_bTitleShown = 0;
     if (g_bEditMechanismPending) {
         g_bEditMechanismPending = 0;
-        doc.EditCvSimulation(dc);
+        if (TheViewHooks().editCvSimulation) TheViewHooks().editCvSimulation(doc, dc);
         doc.UpdateAllViews();
     }
     // 8. Run: the whole run executes inside the pass that starts it; passes nested in it only
@@ -276,8 +278,8 @@ void CEcView::OnDraw(DrawContext& dc) {
             doc.m_bRunStarted = 1;
             if (m_fnRunProcedure)
                 m_fnRunProcedure(dc);
-            else
-                doc.RunExperiment(dc);
+            else if (TheViewHooks().runExperiment)
+                TheViewHooks().runExperiment(doc, dc);
             // The image holds the live plot; nothing else asks for a pass once the run is
             // over, so ask here: the next pass updates the views (branch 10), the one after
             // draws the data set (or the former one after a failed run).
@@ -291,7 +293,7 @@ void CEcView::OnDraw(DrawContext& dc) {
             g_bLivePlotRepaint = 1;
         } else {
             doc.m_bSimStarted = 1;
-            doc.RunCvSimulation(dc);
+            if (TheViewHooks().runCvSimulation) TheViewHooks().runCvSimulation(doc, dc);
         }
         return;
     }
@@ -427,27 +429,9 @@ void CEcView::ClosingSteps(Paint& p) {
     }
     // CV fit limits above the plot, and the fit's report: only where the data set they belong
     // to is the plot (not beside overlaid or parallel data).
-    const CCvFitEngine& fit = *doc.m_cvFit;
     if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult &&
-        doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f) {
-        dc.SetTextAlign(TA_CENTER);
-        dc.SetTextColor(RGB(127, 127, 255));
-        const int y = fit.m_bHeaderShown ? 9500 : 10000;
-        const int x0 = m_nPlotLeft - 300;
-        const double scale = 5800.0 / (double(fit.m_fXMin) - double(fit.m_fXMax));
-        for (float e : {fit.m_fFitLimitHigh, fit.m_fFitLimitLow}) {
-            const double off = (double(e) - fit.m_fXMax) * scale;
-            if (!std::isfinite(off) || std::fabs(off) > 1e9) continue;
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.3f", double(e));
-            std::string text = buf;
-            CCvFitEngine::TrimTrailingZeros(text);
-            dc.TextOut(int(off) + x0, y, text + "V");
-        }
-        dc.SetTextAlign(0);
-        doc.m_cvFit->DrawFitReport(dc, 1);
-        doc.m_cvFit->DrawElapsedTime(dc, 0);
-    }
+        doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f && TheViewHooks().drawCvFitLabels)
+        TheViewHooks().drawCvFitLabels(doc, dc, m_nPlotLeft);
     // A spectrum shown without Override Present Data lasts one paint.
     if (doc.m_setup.ProcFourierSpectrum && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
         doc.m_setup.ProcFourierSpectrum = 0;

@@ -1,4 +1,4 @@
-#include "plot/ViewScenes.h"
+#include "plot/testing/ViewScenes.h"
 
 #include <gtest/gtest.h>
 

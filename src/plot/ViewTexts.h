@@ -1,4 +1,6 @@
 #pragma once
+#include "plot/3d/DataHeaderTexts.h"
+
 // Texts of the view.
 namespace ViewTexts {
 inline constexpr const char* kErrorCaption = "Error";
@@ -26,13 +28,6 @@ inline const char* PlotMessage(int n) {
     }
 }
 // The text column beside the plot: header block, parameter lines, processing history.
-inline constexpr const char* kMonthNames[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ",
-                                                "May ",  "June ", "July ", "Aug. ",
-                                                "Sept. ", "Oct. ", "Nov. ", "Dec. "};
-inline constexpr const char* kDayFormat = "%i";
-inline constexpr const char* kTimeFormat = "   %2.2d:%2.2d:%2.2d";
-inline constexpr const char* kTechPrefix = "Tech: ";
-inline constexpr const char* kFilePrefix = "File: ";
 inline constexpr const char* kCurrentInterrupt = "Current Interrupt iR Comp Applied";
 inline constexpr const char* kCompR = "Comp R (ohm) = ";
 inline constexpr const char* kUcR = "UC R (ohm) = ";

@@ -13,7 +13,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 
 using Kind = RecordingDrawContext::Kind;
 

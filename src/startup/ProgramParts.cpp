@@ -9,6 +9,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitStop.h"
 #include "cvsim/CvFitSteps.h"
+#include "cvsim/CvSimViewHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
 #include "macro/Macro.h"
@@ -42,6 +43,7 @@ void RegisterProgramParts() {
     RegisterPositionerPanels();    // variants
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
+    RegisterCvSimViewHooks();      // cvsim
     RegisterPlotSteps();           // plot
 
     // What app calls in the folders above it.

@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "plot/PlotScenes.h"
+#include "platform/DrawContext.h"
+#include "platform/PlotScene.h"
 
 class CEcDoc;
 class CImpPlot3D;

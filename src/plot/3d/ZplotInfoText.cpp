@@ -3,7 +3,7 @@
 #include "app/EcDoc.h"
 #include "platform/TextFormat.h"
 #include "plot/3d/Plot3DTexts.h"
-#include "plot/ViewTexts.h"
+#include "plot/3d/DataHeaderTexts.h"
 
 namespace {
 

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 
+#include "app/ActivityFlags.h"
 #include "app/AppIds.h"
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "app/ActivityFlags.h"
+#include "impsim/ImpCircuit.h"
+#include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
+#include "plot/ViewHooks.h"
 #include "plot/interact/InteractTable.h"
 #include "platform/ViewSurface.h"
 
@@ -127,7 +130,8 @@ int CEcView::IsRescaleBlocked() const {
 int CEcView::IsContextMenuBlocked() const {
     const CEcDoc& doc = *m_pDoc;
     const int tech = doc.m_setup.TechniqueId;
-    return g_nCvFitDepth > 0 || (doc.m_cvFit && doc.m_cvFit->m_bFitting) ||
+    const CvFitViewState* fit = CvFitStateOf(doc);
+    return g_nCvFitDepth > 0 || (fit && fit->m_bFitting) ||
            doc.m_nDisplayMode == 3 || g_bCircuitEditMode || g_bImpFitRunning ||
            (tech == 14 && doc.m_nSimToolbarMode) ||
            (m_bInPlot && (doc.m_nMarkState1 || doc.m_nMarkState2 || g_bCursorLock)) ||

@@ -11,7 +11,7 @@
 #include "plot/interact/GraphOptions.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/InteractTestFixture.h"
-#include "plot/interact/StyleScenes.h"
+#include "plot/testing/StyleScenes.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "testing/ProgramParts.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ActivityFlags.h"
 #include "plot/EcView.h"
 #include "plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"

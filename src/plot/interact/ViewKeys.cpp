@@ -2,12 +2,13 @@
 // plots.
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
+#include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
+#include "plot/ViewHooks.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ImpPlot3DTexts.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 #include "platform/ViewSurface.h"
 
 namespace {
@@ -26,8 +27,8 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         return;
     }
     if (doc.m_circuit) doc.m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
-    if (doc.m_cvFit && doc.m_cvFit->m_bFitting) {
-        if (code == kEsc) doc.m_cvFit->m_bStopRequest = 1;
+    if (CvFitViewState* fit = CvFitStateOf(doc); fit && fit->m_bFitting) {
+        if (code == kEsc) fit->m_bStopRequest = 1;
         return;
     }
     if (g_bCircuitEditMode) {

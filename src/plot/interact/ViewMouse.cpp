@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ActivityFlags.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
+#include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
+#include "plot/ViewHooks.h"
 #include "plot/3d/ImpPlot3D.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/ViewInputDraw.h"
@@ -19,7 +21,10 @@
 
 namespace {
 
-bool CvFitRunning(const CEcDoc& doc) { return doc.m_cvFit && doc.m_cvFit->m_bFitting; }
+bool CvFitRunning(const CEcDoc& doc) {
+    const CvFitViewState* fit = CvFitStateOf(doc);
+    return fit && fit->m_bFitting;
+}
 
 // Only the document whose editor is shown: another window's circuit object stays idle.
 bool CircuitTakesMouse(const CEcDoc& doc) {
@@ -61,7 +66,7 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (CvFitRunning(doc)) {
-        doc.m_cvFit->m_bClickRequest = 1;  // the fit report waits for a press
+        CvFitStateOf(doc)->m_bClickRequest = 1;  // the fit report waits for a press
         doc.UpdateAllViews();
         return;
     }

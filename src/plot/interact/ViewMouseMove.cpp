@@ -5,11 +5,12 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "cvsim/CvFitEngine.h"
 #include "impsim/ImpCircuit.h"
+#include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
+#include "plot/ViewHooks.h"
 #include "plot/3d/ImpPlot3D.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
 #include "plot/interact/ViewInputDraw.h"
@@ -36,7 +37,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
     auto cursor = [surface](const ViewCursor& c) {
         if (surface) surface->SetCursor(c);
     };
-    const bool fitting = doc.m_cvFit && doc.m_cvFit->m_bFitting;
+    const CvFitViewState* fit = CvFitStateOf(doc);
+    const bool fitting = fit && fit->m_bFitting;
     if (fitting || doc.m_bSimulating || (g_bCircuitEditMode && g_bImpFitRunning)) {
         cursor(ViewCursor::Shape(CursorKind::Wait));
         return;

@@ -33,7 +33,6 @@
 #include "plot/3d/ZplotInfoText.h"
 #include "plot/3d/vtk/XDisplay.h"
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
-#include "plot/EcView.h"
 
 namespace {
 

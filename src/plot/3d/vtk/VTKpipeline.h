@@ -1,6 +1,6 @@
 #pragma once
 #include "plot/3d/vtk/vtkCameraState.h"
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 
 class CEcDoc;
 class vtkActor;

@@ -1,4 +1,4 @@
-#include "plot/ZplotPipeline.h"
+#include "plot/3d/ZplotPipeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,10 @@
 
 class CEcDoc;
 
+// The framework's button and key flags of the mouse handlers.
+inline constexpr unsigned kMK_LBUTTON = 1, kMK_RBUTTON = 2, kMK_SHIFT = 4, kMK_CONTROL = 8,
+                          kMK_MBUTTON = 16;
+
 // The view's interactive 3-D impedance plot as the view sees it, free of VTK. The view
 // follows the document's m_b3DPlot with SetEnabled and SyncWithDoc at every update, shows
 // Image() as the whole client area while the plot is built, prints it with Draw and hands

@@ -1,0 +1,48 @@
+#include "cvsim/CvSimViewHooks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/EcDoc.h"
+#include "cvsim/CvFitEngine.h"
+#include "platform/DrawContext.h"
+#include "plot/ViewHooks.h"
+
+namespace {
+
+// The fit window's limits above the plot (in the colour of the window), then the fit's
+// report and its elapsed time.
+void DrawCvFitLabels(CEcDoc& doc, DrawContext& dc, int plotLeft) {
+    const CCvFitEngine& fit = *doc.m_cvFit;
+    dc.SetTextAlign(TA_CENTER);
+    dc.SetTextColor(RGB(127, 127, 255));
+    const int y = fit.m_bHeaderShown ? 9500 : 10000;
+    const int x0 = plotLeft - 300;
+    const double scale = 5800.0 / (double(fit.m_fXMin) - double(fit.m_fXMax));
+    for (float e : {fit.m_fFitLimitHigh, fit.m_fFitLimitLow}) {
+        const double off = (double(e) - fit.m_fXMax) * scale;
+        if (!std::isfinite(off) || std::fabs(off) > 1e9) continue;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", double(e));
+        std::string text = buf;
+        CCvFitEngine::TrimTrailingZeros(text);
+        dc.TextOut(int(off) + x0, y, text + "V");
+    }
+    dc.SetTextAlign(0);
+    doc.m_cvFit->DrawFitReport(dc, 1);
+    doc.m_cvFit->DrawElapsedTime(dc, 0);
+}
+
+}  // namespace
+
+void RegisterCvSimViewHooks() {
+    ViewHooks& h = TheViewHooks();
+    h.runCvSimulation = [](CEcDoc& doc, DrawContext& dc) { doc.RunCvSimulation(dc); };
+    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) { doc.EditCvSimulation(dc); };
+    h.simMechanism = [](CEcDoc& doc) { doc.OnSimMechanism(); };
+    h.cvFitState = [](CEcDoc& doc) -> CvFitViewState* { return doc.m_cvFit.get(); };
+    h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) { doc.RunCvFitting(dc); };
+    h.drawCvFitWindow = [](CEcDoc& doc, DrawContext& dc) { doc.m_cvFit->DrawFitWindow(dc); };
+    h.drawCvFitLabels = DrawCvFitLabels;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the view's CV simulation and CV fit hooks.
+void RegisterCvSimViewHooks();

@@ -1,0 +1,12 @@
+#pragma once
+// The data set's date, technique and file lines, shown in the view's header block and in the
+// 3-D plots' information panel.
+namespace ViewTexts {
+inline constexpr const char* kMonthNames[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ",
+                                                "May ",  "June ", "July ", "Aug. ",
+                                                "Sept. ", "Oct. ", "Nov. ", "Dec. "};
+inline constexpr const char* kDayFormat = "%i";
+inline constexpr const char* kTimeFormat = "   %2.2d:%2.2d:%2.2d";
+inline constexpr const char* kTechPrefix = "Tech: ";
+inline constexpr const char* kFilePrefix = "File: ";
+}  // namespace ViewTexts

@@ -1,0 +1,15 @@
+#include "plot/ViewHooks.h"
+
+ViewHooks& TheViewHooks() {
+    static ViewHooks hooks;
+    return hooks;
+}
+
+CvFitViewState* CvFitStateOf(CEcDoc& doc) {
+    const ViewHooks& h = TheViewHooks();
+    return h.cvFitState ? h.cvFitState(doc) : nullptr;
+}
+
+const CvFitViewState* CvFitStateOf(const CEcDoc& doc) {
+    return CvFitStateOf(const_cast<CEcDoc&>(doc));
+}
