@@ -9,6 +9,7 @@
 #include "impsim/ImpCircuit.h"
 #include "macro/Macro.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 void SendToMainWindow(int id) {
@@ -29,14 +30,14 @@ bool CChildFrame::OnClose(const std::string& title) {
         ShowMessage(kChildBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (g_nCurrentTechnique == 14 && g_bCircuitEditMode) {
+    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bCircuitEditMode) {
         if (g_bImpFitRunning || CImpCircuit::IsFitOnStack())
             g_bImpFitStop = 1;
         else
             SendToMainWindow(AppIds::ID_CIRCUIT_EXIT);
         return false;
     }
-    if (g_nCurrentTechnique == 0 && g_nCvFitDepth > 0 && title == g_strCvFitTitle) {
+    if (g_nCurrentTechnique == TechniqueId::Cv && g_nCvFitDepth > 0 && title == g_strCvFitTitle) {
         SendToMainWindow(AppIds::ID_CONTROL_STOPRUN);
         return false;
     }

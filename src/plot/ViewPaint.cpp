@@ -18,6 +18,7 @@
 #include "results/DataRecord.h"
 #include "results/DisplayFields.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
     DrawnData d;
@@ -83,7 +84,7 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
     if (n < kMaxDrawnPoints) return int(step);
     const int id = setup.TechniqueId;
     bool goOn = false;
-    if (id == 0 && !g_bCvTimeDisplay) {
+    if (id == TechniqueId::Cv && !g_bCvTimeDisplay) {
         // A CV goes by its potential window: a long record of a short window keeps its step.
         const double span =
             (double(setup.HighE) - double(setup.LowE)) / double(setup.SampleInterval);
@@ -91,7 +92,9 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
             n = long(std::min(span, 9e15));
             goOn = true;
         }
-    } else if (id == 0 || id == 4 || id == 5 || id == 11 || id == 15 || id == 29 || id == 37) {
+    } else if (id == TechniqueId::Cv || id == TechniqueId::Ca || id == TechniqueId::Cc ||
+               id == TechniqueId::AmperometricIt || id == TechniqueId::Cp ||
+               id == TechniqueId::MultiStep || id == TechniqueId::Noise) {
         goOn = true;
     }
     if (goOn && n / step > kMaxDrawnPoints) step = n / kMaxDrawnPoints;
@@ -231,7 +234,7 @@ void CEcView::OnDraw(DrawContext& dc) {
             m_nLaidOutTechnique = technique;
             m_nLaidOutEditor = editor;
             doc.UpdateAllViews();
-            if (technique == 14 && editor) doc.OnSimMechanism();
+            if (technique == TechniqueId::Impedance && editor) doc.OnSimMechanism();
             return;
         }
     }
@@ -252,7 +255,7 @@ void CEcView::OnDraw(DrawContext& dc) {
         return;
     }
     // 6. The circuit editor owns the page.
-    if (technique == 14 && editor) {
+    if (technique == TechniqueId::Impedance && editor) {
         g_bEditMechanismPending = 0;
         doc.m_circuit->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
         doc.m_circuit->m_bPrinting = m_bPrinting;
@@ -362,7 +365,8 @@ void CEcView::DrawPage(DrawContext& dc) {
     CGraphDraw& g = p.g;
     SetupDrawer(g, doc);
     const EcParamBlock& d = *p.data.set;
-    if (doc.m_setup.TechniqueId == 39) g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
+    if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation)
+        g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
     g.m_crCurve = g_crCurve[0];
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];
@@ -373,7 +377,7 @@ void CEcView::DrawPage(DrawContext& dc) {
     g.m_strCustomYTitle = doc.m_strGraphCaption3;
     g.m_strCustomYUnit = doc.m_strGraphCaption4;
     g.m_strRefElectrode = g_strGraphCaption5;
-    if ((d.TechniqueId == 0 || d.TechniqueId == 1) &&
+    if ((d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv) &&
         (doc.m_setup.AuxInputOn || doc.m_setup.QcmOn))
         g.m_iDspData = d.ChannelDisplay;
     g.SetAxisTitles();
@@ -428,8 +432,8 @@ void CEcView::ClosingSteps(Paint& p) {
     // CV fit limits above the plot, and the fit's report: only where the data set they belong
     // to is the plot (not beside overlaid or parallel data).
     const CCvFitEngine& fit = *doc.m_cvFit;
-    if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult &&
-        doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f) {
+    if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == TechniqueId::Cv &&
+        doc.m_bCvFitResult && doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f) {
         dc.SetTextAlign(TA_CENTER);
         dc.SetTextColor(RGB(127, 127, 255));
         const int y = fit.m_bHeaderShown ? 9500 : 10000;

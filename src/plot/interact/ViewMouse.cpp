@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "results/Derive.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 int g_bCircuitEditable = 0;
 
@@ -25,12 +26,12 @@ bool CvFitRunning(const CEcDoc& doc) { return doc.m_cvFit && doc.m_cvFit->m_bFit
 
 // Only the document whose editor is shown: another window's circuit object stays idle.
 bool CircuitTakesMouse(const CEcDoc& doc) {
-    return g_bCircuitEditable && doc.m_circuit && doc.m_setup.TechniqueId == 14 &&
-           doc.m_nSimToolbarMode;
+    return g_bCircuitEditable && doc.m_circuit &&
+           doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode;
 }
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
-    return doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14 &&
+    return doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14 &&
            !g_bCircuitEditMode;
 }
 
@@ -233,7 +234,7 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
         } else {
             doc.m_setup.ProcPointModifying = doc.m_data.ProcPointModifying = 1;
             float v = Y[i];
-            if (doc.m_data.TechniqueId == 14) {
+            if (doc.m_data.TechniqueId == TechniqueId::Impedance) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm
                 if (doc.m_nModifyChoice == 1) v = -v;
             }
