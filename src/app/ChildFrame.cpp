@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 void SendToMainWindow(int id) {
@@ -27,14 +28,14 @@ bool CChildFrame::OnClose(const std::string& title) {
         ShowMessage(kChildBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (g_nCurrentTechnique == 14 && g_bCircuitEditMode) {
+    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bCircuitEditMode) {
         if (g_bImpFitRunning || g_nImpFitDepth > 0)
             g_bImpFitStop = 1;
         else
             SendToMainWindow(AppIds::ID_CIRCUIT_EXIT);
         return false;
     }
-    if (g_nCurrentTechnique == 0 && g_nCvFitDepth > 0 && title == g_strCvFitTitle) {
+    if (g_nCurrentTechnique == TechniqueId::Cv && g_nCvFitDepth > 0 && title == g_strCvFitTitle) {
         SendToMainWindow(AppIds::ID_CONTROL_STOPRUN);
         return false;
     }

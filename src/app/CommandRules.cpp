@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 bool OneOf(int value, std::initializer_list<int> set) {
@@ -44,9 +45,9 @@ int CEcDoc::IsCombinedPlot() const {
 
 int CEcDoc::CanReverseScan() const {
     switch (m_setup.TechniqueId) {
-        case 3:
+        case TechniqueId::Tafel:
             return 1;
-        case 0:
+        case TechniqueId::Cv:
             if (!m_bSimulating && m_setup.ScanRate > 0.500001) return 0;
             return m_setup.ChannelSequence == 1 ? 0 : 1;
         default:
@@ -55,7 +56,9 @@ int CEcDoc::CanReverseScan() const {
 }
 
 int CEcDoc::CanZeroCurrent() const {
-    return m_setup.TechniqueId == 11 && m_setup.SampleInterval >= 0.0019999 ? 1 : 0;
+    return m_setup.TechniqueId == TechniqueId::AmperometricIt && m_setup.SampleInterval >= 0.0019999
+               ? 1
+               : 0;
 }
 
 int CEcDoc::CanZeroTime() const {
@@ -97,16 +100,20 @@ void CEcDoc::OnUpdateControlPauseResume(CommandState& s) {
         return;
     }
     const int t = m_setup.TechniqueId;
-    if (t == 0 || t == 1) {
+    if (t == TechniqueId::Cv || t == TechniqueId::Lsv) {
         if (!m_bSimulating && m_setup.ScanRate > 0.500001) {
             s.Enable(false);
             return;
         }
-    } else if (OneOf(t, {4, 5, 12, 23, 24, 28, 30, 32, 33, 37}) || InRange(t, 14, 21) ||
-               InRange(t, 40, 46)) {
+    } else if (OneOf(t,
+                     {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Be, TechniqueId::ProbeImage,
+                      TechniqueId::ProbeApproach, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
+                      TechniqueId::MultiCurrentStep, TechniqueId::Ipad, TechniqueId::Noise}) ||
+               InRange(t, TechniqueId::Impedance, TechniqueId::CpCurrentRamp) ||
+               InRange(t, TechniqueId::Lvdt, TechniqueId::Pitt)) {
         s.Enable(false);
         return;
-    } else if (t == 11 || t == 29) {
+    } else if (t == TechniqueId::AmperometricIt || t == TechniqueId::MultiStep) {
         if (m_setup.SampleInterval2 < 0.001999999) {
             s.Enable(false);
             return;
@@ -122,7 +129,7 @@ void CEcDoc::OnUpdateControlStopRun(CommandState& s) {
 
 void CEcDoc::OnUpdateControlReverseScan(CommandState& s) {
     // Re-asserts the circuit editor of an A.C. impedance document at every idle pass.
-    if (m_setup.TechniqueId == 14 && m_nSimToolbarMode && g_nCvFitDepth == 0) {
+    if (m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode && g_nCvFitDepth == 0) {
         if (auto edit = TheDocDataHooks().editMechanism) edit(*this);
     }
     s.Enable(CanReverseScan() != 0);
@@ -141,11 +148,15 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
         return;
     }
     const int t = m_setup.TechniqueId;
-    if (t == 3 && m_setup.AutoSensitivity == 0) {
+    if (t == TechniqueId::Tafel && m_setup.AutoSensitivity == 0) {
         s.Enable(true);
         return;
     }
-    if (OneOf(t, {3, 12, 14, 15, 16, 17, 21, 26, 28, 30, 32, 36, 43, 45})) {
+    if (OneOf(t, {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
+                  TechniqueId::Psa, TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
+                  TechniqueId::Ocpt, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
+                  TechniqueId::MultiCurrentStep, TechniqueId::CpSonic,
+                  TechniqueId::CpChargeDischarge, TechniqueId::Gitt})) {
         // No iR compensation for these: a pending one is cancelled.
         s.Enable(false);
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
@@ -162,7 +173,7 @@ void CEcDoc::OnUpdateControlFilterSetting(CommandState& s) {
         return;
     }
     const int t = m_setup.TechniqueId;
-    if (t == 0 || t == 1)
+    if (t == TechniqueId::Cv || t == TechniqueId::Lsv)
         s.Enable(!(m_setup.ScanRate <= 0.01 && m_setup.AutoSensitivity));
     else
         s.Enable(!OneOf(t, {3, 12, 14, 17, 28, 30}));
@@ -195,7 +206,7 @@ void CEcDoc::OnUpdateChannelAllch(CommandState& s) {
 
 void CEcDoc::OnUpdateGraphicsOverlay(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    if (t == 23 || t == 34)
+    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning)
         s.Enable(false);
     else
         s.Enable(!(m_bRunning || m_nDisplayMode == 3));
@@ -207,7 +218,7 @@ void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) {
 
 void CEcDoc::OnUpdateGraphicsAddOverlay(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    if (t == 23 || t == 34)
+    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning)
         s.Enable(false);
     else
         s.Enable(!(m_bRunning || m_nDisplayMode != 1));
@@ -251,7 +262,9 @@ void CEcDoc::OnUpdateGraphicsZoomIn(CommandState& s) {
     const bool hasPoints =
         m_data.PointCount > 2 || m_data.SecondSetPointCount > 0 || m_data.ThirdSetPointCount > 0;
     if (!m_bRunning && m_nDisplayMode != 2 && m_nDisplayMode != 3 && m_bAutoRange &&
-        !((t == 23 || t == 34) && m_nGraphWordB >= 1) && hasPoints) {
+        !((t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning) &&
+          m_nGraphWordB >= 1) &&
+        hasPoints) {
         s.Enable(true);
         s.SetCheck(m_bZoomMode ? 1 : 0);
         return;
@@ -274,10 +287,13 @@ void CEcDoc::OnUpdateGraphicsManualResults(CommandState& s) {
         const int t = m_setup.TechniqueId;
         const int seg = m_setup.SegmentSelect;
         bool off = false;
-        if (OneOf(t, {12, 17, 28, 30, 34, 36, 37, 44, 46}) || InRange(t, 23, 26) ||
-            InRange(t, 40, 42))
+        if (OneOf(t, {TechniqueId::Be, TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential,
+                      TechniqueId::Qcm, TechniqueId::SurfacePatterning, TechniqueId::CpSonic,
+                      TechniqueId::Noise, TechniqueId::AcAmperometry, TechniqueId::Pitt}) ||
+            InRange(t, TechniqueId::ProbeImage, TechniqueId::Ocpt) ||
+            InRange(t, TechniqueId::Lvdt, TechniqueId::ZProbe))
             off = true;
-        else if (t == 14)
+        else if (t == TechniqueId::Impedance)
             off = seg != 0;
         else if (OneOf(t, {15, 16, 21, 32, 43, 45}))
             off = seg != 2;
@@ -301,9 +317,15 @@ bool ProcessingBlocked(const CEcDoc& d, bool fourier, bool combined) {
 
 void CEcDoc::OnUpdateGraphicsPeakDefinition(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    s.Enable(!(ProcessingBlocked(*this, true, true) ||
-               OneOf(t, {3, 4, 5, 12, 14, 15, 17, 21, 23, 24, 25, 28, 30, 32, 34, 36, 37}) ||
-               InRange(t, 40, 46)));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) ||
+          OneOf(t, {TechniqueId::Tafel, TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Be,
+                    TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::ImpedanceTime,
+                    TechniqueId::CpCurrentRamp, TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
+                    TechniqueId::ProbeScan, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
+                    TechniqueId::MultiCurrentStep, TechniqueId::SurfacePatterning,
+                    TechniqueId::CpSonic, TechniqueId::Noise}) ||
+          InRange(t, 40, 46)));
 }
 
 void CEcDoc::OnUpdateGraphicsSemilogPlot(CommandState& s) {
@@ -314,60 +336,86 @@ void CEcDoc::OnUpdateGraphicsSemilogPlot(CommandState& s) {
 
 void CEcDoc::OnUpdateGraphicsSpecialPlots(CommandState& s) {
     s.Enable(!(ProcessingBlocked(*this, true, false) || m_setup.PointCount < 1 ||
-               m_setup.TechniqueId != 1));
+               m_setup.TechniqueId != TechniqueId::Lsv));
 }
 
 void CEcDoc::OnUpdateDataprocSmooth(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || OneOf(m_setup.TechniqueId, {12, 23, 34})));
+    s.Enable(!(ProcessingBlocked(*this, true, true) ||
+               OneOf(m_setup.TechniqueId,
+                     {TechniqueId::Be, TechniqueId::ProbeImage, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateDataprocDerivatives(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId, {3, 12, 14, 23, 34})));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+          OneOf(m_setup.TechniqueId, {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
+                                      TechniqueId::ProbeImage, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateDataprocIntegration(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId, {3, 12, 14, 17, 23, 28, 34, 40, 41, 42})));
+    s.Enable(!(
+        ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+        OneOf(m_setup.TechniqueId, {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
+                                    TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
+                                    TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning,
+                                    TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe})));
 }
 
 void CEcDoc::OnUpdateDataprocInterpolation(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId, {12, 14, 17, 23, 27, 28, 29, 31, 34, 40, 41, 42})));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+          OneOf(m_setup.TechniqueId,
+                {TechniqueId::Be, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                 TechniqueId::ProbeImage, TechniqueId::SweepStep, TechniqueId::ImpedancePotential,
+                 TechniqueId::MultiStep, TechniqueId::SpecialStep, TechniqueId::SurfacePatterning,
+                 TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe})));
 }
 
 void CEcDoc::OnUpdateDataprocBackgroundSubtraction(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId, {23, 24, 25, 34})));
+    s.Enable(
+        !(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1 ||
+          OneOf(m_setup.TechniqueId, {TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
+                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateDataprocBaselineFitting(CommandState& s) {
     const int t = m_setup.TechniqueId;
     s.Enable(!(ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
                OneOf(t, {3, 4, 11, 12, 14, 15, 23, 24, 25, 28, 32, 33, 34, 36, 45, 46}) ||
-               InRange(t, 17, 21) || InRange(t, 40, 43)));
+               InRange(t, TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp) ||
+               InRange(t, TechniqueId::Lvdt, TechniqueId::CpChargeDischarge)));
     if (m_setup.InstrumentModel == 2990) s.Enable(true);
 }
 
 void CEcDoc::OnUpdateDataprocLinearBaseline(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId,
-                     {3, 12, 14, 15, 17, 21, 23, 24, 25, 28, 32, 34, 36, 43, 45, 46})));
+    s.Enable(!(
+        ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
+        OneOf(m_setup.TechniqueId,
+              {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
+               TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp, TechniqueId::ProbeImage,
+               TechniqueId::ProbeApproach, TechniqueId::ProbeScan, TechniqueId::ImpedancePotential,
+               TechniqueId::MultiCurrentStep, TechniqueId::SurfacePatterning, TechniqueId::CpSonic,
+               TechniqueId::CpChargeDischarge, TechniqueId::Gitt, TechniqueId::Pitt})));
 }
 
 void CEcDoc::OnUpdateDataprocSignalAveraging(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId, {23, 24, 25, 34})));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+          OneOf(m_setup.TechniqueId, {TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
+                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateDataprocPointRemoving(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-               OneOf(m_setup.TechniqueId, {4, 5, 23, 27, 34})));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
+          OneOf(m_setup.TechniqueId, {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::ProbeImage,
+                                      TechniqueId::SweepStep, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateDataprocPointModifying(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.ShowAllPoints ||
-               m_setup.PointCount < 1 || OneOf(m_setup.TechniqueId, {27, 34})));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) || m_setup.ShowAllPoints || m_setup.PointCount < 1 ||
+          OneOf(m_setup.TechniqueId, {TechniqueId::SweepStep, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
@@ -375,17 +423,23 @@ void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateDataprocFourierSpectrum(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_data.PointCount < 16 ||
-               OneOf(m_setup.TechniqueId, {14, 17, 23, 27, 28, 29, 31, 34})));
+    s.Enable(
+        !(ProcessingBlocked(*this, true, true) || m_data.PointCount < 16 ||
+          OneOf(m_setup.TechniqueId,
+                {TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
+                 TechniqueId::SweepStep, TechniqueId::ImpedancePotential, TechniqueId::MultiStep,
+                 TechniqueId::SpecialStep, TechniqueId::SurfacePatterning})));
 }
 
 void CEcDoc::OnUpdateAnalysisSpecialAnalysis(CommandState& s) {
-    s.Enable(!g_bAllChannels && !m_bRunning && m_setup.TechniqueId == 3 && m_setup.PointCount > 2);
+    s.Enable(!g_bAllChannels && !m_bRunning && m_setup.TechniqueId == TechniqueId::Tafel &&
+             m_setup.PointCount > 2);
 }
 
 void CEcDoc::OnUpdateSimMechanism(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    s.Enable(!m_bRunning && !g_bAllChannels && (t == 0 || t == 14) && g_nCvFitDepth < 1);
+    s.Enable(!m_bRunning && !g_bAllChannels &&
+             (t == TechniqueId::Cv || t == TechniqueId::Impedance) && g_nCvFitDepth < 1);
 }
 
 void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
@@ -394,7 +448,7 @@ void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
         return;
     }
     const int t = m_setup.TechniqueId;
-    if (t == 0 || t == 1) {
+    if (t == TechniqueId::Cv || t == TechniqueId::Lsv) {
         s.Enable(true);
         if (CvSimulationWaitsForFit(m_setup.InstrumentModel)) {
             if (g_nCvFitDepth > 0) s.Enable(false);
@@ -402,7 +456,7 @@ void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
             s.Enable(m_nCvSimMode != 0);
         }
     } else {
-        s.Enable(t == 24 || t == 25);
+        s.Enable(t == TechniqueId::ProbeApproach || t == TechniqueId::ProbeScan);
     }
 }
 

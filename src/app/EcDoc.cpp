@@ -13,6 +13,7 @@
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 // Documents made in this process: the first one scans for the port and fixes the data length.
@@ -295,7 +296,7 @@ int CEcDoc::AllocateArrays(int capacity) {
 
 int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& points, float* table3,
                    float* table4, int& storedCount) {
-    if (techniqueId != 14 || pointCount <= 0) return 0;
+    if (techniqueId != TechniqueId::Impedance || pointCount <= 0) return 0;
     const size_t n = size_t(pointCount);
     // The second array follows the first: the buffer must really hold both.
     if (points.size() < 2 * n) return 0;

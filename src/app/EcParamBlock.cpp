@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/Globals.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -125,41 +126,41 @@ void ResetSetupDefaults(EcParamBlock& setup) {
 
 void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
     switch (s.TechniqueId) {
-        case 0:  // CV
+        case TechniqueId::Cv:  // CV
             s.PeakShape = 1;
             s.SweepSegments = 2;
             s.SweepSegments2 = 2;
             doc.m_nGraphWordD = 1;
             doc.m_nGraphWordA = 1;
             break;
-        case 1:  // LSV
+        case TechniqueId::Lsv:  // LSV
             s.PeakShape = 1;
             doc.m_nGraphWordB = 1;
             doc.m_nGraphWordD = 1;
             doc.m_nGraphWordA = 1;
             break;
-        case 3:  // TAFEL
+        case TechniqueId::Tafel:  // TAFEL
             doc.m_nGraphWordA = 1;
             s.ScanRate = 0.01f;
             break;
-        case 4:  // CA
+        case TechniqueId::Ca:  // CA
             s.SweepSegments = 2;
             s.SweepSegments2 = 2;
             break;
-        case 5:  // CC
+        case TechniqueId::Cc:  // CC
             s.SampleInterval = 0.00025f;
             s.SampleInterval2 = 0.00025f;
             s.SweepSegments = 2;
             s.SweepSegments2 = 2;
             break;
-        case 12:  // BE
+        case TechniqueId::Be:  // BE
             s.SampleInterval = 1;
             s.SampleInterval2 = 1;
             doc.m_bStabCapOn = 1;
             s.AutoSensitivity = 1;
             s.RunTime = 40000;
             break;
-        case 14:  // IMP
+        case TechniqueId::Impedance:  // IMP
             s.LowFreq = 1;
             s.HighFreq = 100000;
             s.Amplitude = 0.005f;
@@ -177,7 +178,7 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
                 *p = 12;
             s.BiasMode = 2;
             break;
-        case 17:  // IMPT
+        case TechniqueId::ImpedanceTime:  // IMPT
             s.Amplitude = 0.005f;
             s.SampleInterval = 1;
             s.SampleInterval2 = 1;
@@ -186,14 +187,14 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
             s.Cycles1 = 1;
             s.BiasMode = 2;
             break;
-        case 26:  // OCPT
+        case TechniqueId::Ocpt:  // OCPT
             s.LowE = -1;
             s.HighE = 1;
             s.SampleInterval = 0.1f;
             s.SampleInterval2 = 0.1f;
             s.QuietTime = 0;
             break;
-        case 28:  // IMPE
+        case TechniqueId::ImpedancePotential:  // IMPE
             s.Amplitude = 0.005f;
             s.IncrE = 0.05f;
             s.Frequency = 1000;

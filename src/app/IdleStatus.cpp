@@ -14,6 +14,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 int g_bRefreshOnIdle = 0;
 int g_nIdleMacroRuns = 0;
@@ -87,7 +88,7 @@ static void RunIdleMacro(CEcDoc& doc) {
             break;
         }
     }
-    doc.m_setup.TechniqueId = 8;
+    doc.m_setup.TechniqueId = TechniqueId::Swv;
     doc.m_nBaselineFitMode = 1;
     for (;;) {
         ++g_nIdleMacroRuns;

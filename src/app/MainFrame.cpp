@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ bool CMainFrame::OnClose() {
         ShowMessage(kFrameBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (g_nCurrentTechnique == 14 && g_bSimulationMode == 1) {
+    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bSimulationMode == 1) {
         const bool fitRunning = g_bImpFitRunning != 0 || g_nImpFitDepth > 0;
         OnSimulationExit();
         // The fit still runs inside the view's render pass: its document must stay until it
@@ -100,7 +101,7 @@ bool CMainFrame::OnClose() {
             return false;
         }
     }
-    if (g_nCurrentTechnique == 0 && g_nCvFitDepth > 0) {
+    if (g_nCurrentTechnique == TechniqueId::Cv && g_nCvFitDepth > 0) {
         m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);
         return false;
     }
@@ -110,9 +111,9 @@ bool CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnSimulationStart() {
-    if (g_nCurrentTechnique == 0 || g_nCurrentTechnique == 1) {
+    if (g_nCurrentTechnique == TechniqueId::Cv || g_nCurrentTechnique == TechniqueId::Lsv) {
         g_bEditMechanismPending = 1;
-    } else if (g_nCurrentTechnique == 14) {
+    } else if (g_nCurrentTechnique == TechniqueId::Impedance) {
         g_bCircuitEditMode = 1;
         g_bCircuitEditable = 1;  // the view hands its mouse to the editor
         g_bSimulationMode = 1;
@@ -121,7 +122,7 @@ void CMainFrame::OnSimulationStart() {
 }
 
 void CMainFrame::OnSimulationExit() {
-    if (g_nCurrentTechnique == 14 && g_bImpFitRunning) {
+    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bImpFitRunning) {
         g_bImpFitRunning = 0;
         g_bImpFitStop = 1;
         return;

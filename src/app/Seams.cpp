@@ -10,10 +10,11 @@
 #include "app/Globals.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 // ---- results: result derivation ----------------------------------------------------------
 void CEcDoc::ClampScanRate() {
-    if (m_setup.TechniqueId != 0 && m_setup.TechniqueId != 1) return;
+    if (m_setup.TechniqueId != TechniqueId::Cv && m_setup.TechniqueId != TechniqueId::Lsv) return;
     if (m_setup.ScanRate < 1e-6f) m_setup.ScanRate = 1e-6f;
     if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
 }

@@ -4,6 +4,7 @@
 #include "control/ControlTexts.h"
 #include "link/InstCmd.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kIdCellOn = 352, kIdCollect = 337, kIdPurge = 325, kIdStir = 328, kIdAuto = 332;
@@ -55,7 +56,8 @@ void CCell::OnCommand(int id) {
 
 bool CCell::CapacitorOnFor(int technique) {
     switch (technique) {
-    case 12: case 13: case 15: case 16: case 21: case 32: return true;
+    case TechniqueId::Be: case TechniqueId::Hmv: case TechniqueId::Cp: case TechniqueId::Psa:
+    case TechniqueId::CpCurrentRamp: case TechniqueId::MultiCurrentStep: return true;
     default: return false;
     }
 }

@@ -23,6 +23,7 @@
 #include "run/OpenCirE.h"
 #include "run/Other.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 bool Blocked(const CEcDoc& doc) {
@@ -92,7 +93,8 @@ void CEcDoc::OnControlIrcompensation() {
     filter.m_nSensIndex = s.SensitivityIndex;
     filter.m_fScanRate = s.ScanRate;
     filter.m_fPulseWidth = s.PulseWidth;
-    if (s.TechniqueId == 22) filter.m_fPulseWidth = std::min(s.PulseWidth, s.PulseWidth2);
+    if (s.TechniqueId == TechniqueId::Dnpv)
+        filter.m_fPulseWidth = std::min(s.PulseWidth, s.PulseWidth2);
     filter.m_fSampleWidth = s.SampleWidth;
     filter.m_fPeriod = s.Period;
     filter.m_fFrequency = s.Frequency;
@@ -191,11 +193,12 @@ void CEcDoc::OnControlFiltersetting() {
     dlg.m_converterFilter = s.Filter2;
     dlg.m_signalFilter = s.Filter3;
     const int id = s.TechniqueId;
-    if (id == 0 || id == 1 || id == 4 || id == 5 || id == 29) {
+    if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca ||
+        id == TechniqueId::Cc || id == TechniqueId::MultiStep) {
         dlg.m_sampleInterval = s.SampleInterval2;
-    } else if (id == 22) {
+    } else if (id == TechniqueId::Dnpv) {
         dlg.m_pulseWidth = std::min(s.PulseWidth, s.PulseWidth2);
-    } else if (id == 27) {
+    } else if (id == TechniqueId::SweepStep) {
         // The last sweep rate, in table order, above the scan rate.
         const float rates[6] = {s.SweepRate1, s.SweepRate2, s.SweepRate3,
                                 s.SweepRate4, s.SweepRate5, s.SweepRate6};
@@ -204,7 +207,7 @@ void CEcDoc::OnControlFiltersetting() {
             if (r > s.ScanRate) chosen = r;
         dlg.m_scanRate = chosen;
         dlg.m_sampleInterval = s.SampleInterval2;
-    } else if (id == 31) {
+    } else if (id == TechniqueId::SpecialStep) {
         const float widths[3] = {s.StepTime2 - s.SweepRate2, s.StepTime4 - s.SweepRate4,
                                  s.StepTime6 - s.SweepRate6};
         float w = widths[0];
@@ -392,7 +395,7 @@ void CEcDoc::OnControlStrippingmode() {
     s.DepositionE = dlg.m_depositionE;
     s.QuietE = dlg.m_quietE;
     s.DepositionTime = dlg.m_depositionTime;
-    if (s.TechniqueId == 16) {
+    if (s.TechniqueId == TechniqueId::Psa) {
         s.StrippingMode = 1;
         s.DepositionEOn = 1;
     }

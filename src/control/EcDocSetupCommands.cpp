@@ -11,6 +11,7 @@
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcDoc::OnSetupTechnique() {
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -49,7 +50,7 @@ void CEcDoc::OnSetupTechnique() {
         SetTitle(m_strDataName);
         m_bTitlePending = 0;
     }
-    m_b3DPlot = m_setup.TechniqueId == 14 && m_nGraphWordB == 4 ? 1 : 0;
+    m_b3DPlot = m_setup.TechniqueId == TechniqueId::Impedance && m_nGraphWordB == 4 ? 1 : 0;
     OnSetupParameters();
 }
 

@@ -5,6 +5,7 @@
 
 #include "control/ControlTexts.h"
 #include "control/IrTestMath.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kIdTest = 367, kIdNextRun = 372, kIdRu = 370, kIdRc = 371, kIdLevel = 353,
@@ -13,8 +14,9 @@ constexpr int kIdTest = 367, kIdNextRun = 372, kIdRu = 370, kIdRc = 371, kIdLeve
 // Current interruption needs a slow CV or a CA / i-t sampled no faster than 0.02 s: the
 // error that refuses it, or 0.
 int CurrentInterruptRule(int technique, float scanRate, float sampleInterval) {
-    if (technique == 0) return scanRate > 0.0401f ? 2 : 0;
-    if (technique == 4 || technique == 11) return sampleInterval < 0.019999f ? 3 : 0;
+    if (technique == TechniqueId::Cv) return scanRate > 0.0401f ? 2 : 0;
+    if (technique == TechniqueId::Ca || technique == TechniqueId::AmperometricIt)
+        return sampleInterval < 0.019999f ? 3 : 0;
     return 4;
 }
 }  // namespace

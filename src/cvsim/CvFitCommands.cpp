@@ -9,10 +9,11 @@
 #include "platform/Clock.h"
 #include "platform/Commands.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcDoc::OnUpdateSimCvfitting(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    s.Enable(!m_bRunning && (t == 0 || t == 1) && g_nCvFitDepth < 1);
+    s.Enable(!m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) && g_nCvFitDepth < 1);
 }
 
 void CEcDoc::OnSimCvfitting() {

@@ -10,6 +10,7 @@
 #include "platform/DrawContext.h"
 #include "platform/TextFormat.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -36,12 +37,15 @@ void CCvSimEngine::SelectPanel(DrawContext& dc, int left) {
 }
 
 int CCvSimEngine::IsPotentialAxisReversed() const {
-    if ((m_technique == 0 || m_technique == 1) && m_bPotentialPositiveLeft) return !m_bFlipX;
+    if ((m_technique == TechniqueId::Cv || m_technique == TechniqueId::Lsv) &&
+        m_bPotentialPositiveLeft)
+        return !m_bFlipX;
     return m_bFlipX ? 1 : 0;
 }
 
 int CCvSimEngine::IsCurrentAxisReversed() const {
-    if ((m_technique != 0 && m_technique != 1) || m_bCurrentPositiveUp) return m_bFlipY ? 1 : 0;
+    if ((m_technique != TechniqueId::Cv && m_technique != TechniqueId::Lsv) || m_bCurrentPositiveUp)
+        return m_bFlipY ? 1 : 0;
     return !m_bFlipY;
 }
 

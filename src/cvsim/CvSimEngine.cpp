@@ -9,6 +9,7 @@
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kDelaySliceMs = 50;  // longest sleep without a look at the messages
@@ -47,11 +48,11 @@ int CCvSimEngine::RunOnPage(DrawContext& dc) {
     m_clientHeight = g_nViewHeight;
     m_nPoints = 0;
     m_profileCountdown = 0;
-    if (m_technique == 0 && std::fabs(m_in.m_highE - m_in.m_lowE) < 0.01f) {
+    if (m_technique == TechniqueId::Cv && std::fabs(m_in.m_highE - m_in.m_lowE) < 0.01f) {
         ShowRangeError(2);
         return 0;
     }
-    if (m_technique == 1 && std::fabs(m_finalE - m_in.m_initE) < 0.01f) {
+    if (m_technique == TechniqueId::Lsv && std::fabs(m_finalE - m_in.m_initE) < 0.01f) {
         ShowRangeError(1);
         return 0;
     }

@@ -2,11 +2,12 @@
 #include "cvsim/SimDialogExchange.h"
 #include "cvsim/SimDlg.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcDoc::EditCvSimulation(DrawContext&) {
     if (m_bRunning) return;
     CSimDlg dlg;
-    if (m_setup.TechniqueId == 14) return;
+    if (m_setup.TechniqueId == TechniqueId::Impedance) return;
     FillSimDialog(*this, dlg);
     if (CurrentUi().DoModal(dlg) != IDOK) return;
     // The parse first: a reaction whose line changed kind takes back its defaults.

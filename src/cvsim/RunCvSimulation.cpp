@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "results/DisplayFields.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
           &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
         *f = 0;
     if (m_bClearNote) m_strNote.clear();
-    if (s.TechniqueId == 0) {
+    if (s.TechniqueId == TechniqueId::Cv) {
         m_nGraphWordA = 1;
         s.PeakWord1 = 1;
         s.PeakWord2 = int32_t(engine.m_segments);

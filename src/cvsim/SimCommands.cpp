@@ -10,9 +10,10 @@
 #include "cvsim/SimDlg.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcDoc::OnSimMechanism() {
-    const int on = m_setup.TechniqueId == 14 ? 1 : 0;
+    const int on = m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
     m_nSimToolbarMode = on;
     g_bSimulationMode = on;
     g_bCircuitEditMode = on;
@@ -34,7 +35,7 @@ void CEcDoc::OnSimCvsimulate() {
     m_fitError = 1e38f;
     m_fitResult = 0;
     CSimDlg dlg;
-    if (m_setup.TechniqueId == 14) return;
+    if (m_setup.TechniqueId == TechniqueId::Impedance) return;
     FillSimDialog(*this, dlg);
     dlg.m_mechanismWork = m_strMechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();

@@ -10,6 +10,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "techniques/M2360.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace DataFileLayout;
 
@@ -178,14 +179,15 @@ const char* DataFileStatusText(DataFileStatus s) {
 
 long StoredValuesPerArray(const EcParamBlock& p) {
     int k = 1;
-    if (p.TechniqueId == 14)
+    if (p.TechniqueId == TechniqueId::Impedance)
         k = 4;  // room for the fitted curve
     else if (p.ProcFourierSpectrum)
         k = 3;
-    else if (p.TechniqueId == 12 || p.TechniqueId == 17 || p.TechniqueId == 28 ||
-             p.SecondChannelData || p.AuxInputOn || p.QcmOn)
+    else if (p.TechniqueId == TechniqueId::Be || p.TechniqueId == TechniqueId::ImpedanceTime ||
+             p.TechniqueId == TechniqueId::ImpedancePotential || p.SecondChannelData ||
+             p.AuxInputOn || p.QcmOn)
         k = 2;
-    else if (p.TechniqueId == 0 && p.SourceFit)
+    else if (p.TechniqueId == TechniqueId::Cv && p.SourceFit)
         k = 2;  // the fitted curve at [N, 2N)
     return p.PointCount > 0 ? long(k) * p.PointCount : 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/Ui.h"
 #include "results/PerArea.h"
 #include "techniques/Param26D.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace DataFileDoc {
 
@@ -112,7 +113,8 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
 
     // The circuit goes with impedance data once the user has placed an element.
     const int E = doc.m_nCircuitElementCount, W = doc.m_nCircuitWireCount;
-    rec.m_bHasCircuit = doc.m_setup.TechniqueId == 14 && E >= 3 && E <= 19 && W >= 0 && W <= 40;
+    rec.m_bHasCircuit =
+        doc.m_setup.TechniqueId == TechniqueId::Impedance && E >= 3 && E <= 19 && W >= 0 && W <= 40;
     rec.m_elementRecords.clear();
     rec.m_wireRecords.clear();
     rec.m_nElementCount = rec.m_nWireCount = 0;
@@ -129,7 +131,7 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
                         180);
     }
 
-    rec.m_bHasCvFit = doc.m_setup.TechniqueId == 0 && doc.m_setup.SourceFit;
+    rec.m_bHasCvFit = doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_setup.SourceFit;
     rec.m_fitError = doc.m_fitError;
     rec.m_cvFitError = doc.m_cvFitError;
     rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
@@ -429,7 +431,7 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
 
     l.m_strTechnique = rec.m_strTechLongName;
     l.m_strHeader = rec.m_strHeader, l.m_strNote = rec.m_strNote;
-    if (d.TechniqueId == 0 && d.SourceFit) {
+    if (d.TechniqueId == TechniqueId::Cv && d.SourceFit) {
         l.m_fFitError = rec.m_fitError;
         l.m_nFitSteps = int(std::min<uint32_t>(rec.m_nFitSteps, 14));
         std::copy(std::begin(rec.m_fitKfKo), std::end(rec.m_fitKfKo), l.m_fFitKf);
@@ -464,7 +466,7 @@ int CEcDoc::ListData(int mode) {
     rec.m_strTechLongName = m_strDataTechLongName;
     rec.m_strHeader = m_strDataHeader;
     rec.m_strNote = m_strDataNote;
-    rec.m_bHasCvFit = m_data.TechniqueId == 0 && m_data.SourceFit;
+    rec.m_bHasCvFit = m_data.TechniqueId == TechniqueId::Cv && m_data.SourceFit;
     rec.m_fitError = m_fitError;
     rec.m_nFitSteps = uint32_t(std::clamp(m_nSimMechCount2, 0, 14));
     std::copy(std::begin(m_fitKfKo), std::end(m_fitKfKo), rec.m_fitKfKo);
@@ -479,7 +481,8 @@ int CEcDoc::ListData(int mode) {
     // An impedance set's display arrays hold its derived Bode or Nyquist form; its columns
     // (frequency, time or potential, Z', Z'') are the stored values.
     const int id = m_data.TechniqueId;
-    const bool impedance = id == 14 || id == 17 || id == 28;
+    const bool impedance = id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+                           id == TechniqueId::ImpedancePotential;
     const float* x = impedance ? m_pAcqX.get() : m_pDataX.get();
     const float* y = impedance ? m_pAcqY.get() : m_pDataY.get();
     try {
@@ -662,7 +665,7 @@ void CEcDoc::OnFileTextfileformat() {
     g_nTextCompareLimit = dlg.m_nCompare, g_nTextSegmentFrom = dlg.m_iSegFrom;
     g_nTextSegmentTo = dlg.m_iSegTo, g_bTextCvSelectedSegments = dlg.m_bCvSelected;
     g_bTextMottSchottky = dlg.m_bMottSchottky;
-    if (m_setup.TechniqueId != 28) g_bTextMottSchottky = 0;
+    if (m_setup.TechniqueId != TechniqueId::ImpedancePotential) g_bTextMottSchottky = 0;
     if (g_bTextBatteryCP && g_nTextPointInterval > 1) {
         g_nTextPointInterval = 1;
         ShowError(DataFileErrors::kBatteryInterval);

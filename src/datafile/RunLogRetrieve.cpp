@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -92,8 +93,11 @@ const F kSweepRate[6] = {&EcParamBlock::SweepRate1, &EcParamBlock::SweepRate2,
 
 bool WidthThree(const EcParamBlock& s) {
     const int id = s.TechniqueId;
-    if (id == 12 || id == 14 || id == 17 || id == 28) return true;
-    return (id == 0 || id == 1 || id == 4) && s.AuxInputOn;
+    if (id == TechniqueId::Be || id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+        id == TechniqueId::ImpedancePotential)
+        return true;
+    return (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca) &&
+           s.AuxInputOn;
 }
 
 // Time-based techniques log every sample: groups of s records become one point (the mean of
@@ -179,7 +183,7 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
 
     // The sweeps show every logged segment, as after the run.
     // The count comes from the file: a damaged value is held to a count an int can carry.
-    if (id == 0 || id == 1 || id == 2) {
+    if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase) {
         const float segments = s.SweepSegments;
         s.PeakWord2 = std::isfinite(segments) && segments > 0
                           ? int32_t(std::min(segments, 1.0e9f))
@@ -209,7 +213,7 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     out.y.assign(size_t(cap), 0.0f);
     out.n = 0;
     out.overCapacity = false;
-    if (id == 12 || id == 26) {
+    if (id == TechniqueId::Be || id == TechniqueId::Ocpt) {
         Averaged(log.values, records, out.width, cap, out);
     } else {
         const long limit = out.width == 3 ? cap / 2 : cap;
@@ -232,8 +236,10 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     s.PointCount = out.n;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = out.n;
-    if (out.width == 3 && (id == 0 || id == 1 || id == 4)) s.SecondChannelData = 1;
-    if (id == 4 || id == 5) {
+    if (out.width == 3 &&
+        (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
+        s.SecondChannelData = 1;
+    if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         const int logged = h.Int(47);
         if (logged >= 1 && logged <= out.n)
             s.RunCountWord = logged;

@@ -20,6 +20,7 @@
 #include "platform/Ui.h"
 #include "techniques/Param26D.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ int TechniqueOfCaptions(const std::vector<std::string>& c, bool finalE, bool hig
 void Columns(int id, const std::vector<std::string>& c, int& y, int& second) {
     y = 1;
     second = -1;
-    if (id == 12) {  // time, charge, current
+    if (id == TechniqueId::Be) {  // time, charge, current
         y = 2;
         second = 1;
         return;
@@ -499,7 +500,9 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     // The first row fixes the technique and so the values each point takes.
     auto beginRows = [&](int technique, const std::vector<std::string>& caps) {
         Columns(technique, caps, rows.ycol, rows.scol);
-        k = ValuesPerPoint(technique, rows.scol >= 0 && (technique == 0 || technique == 1 || technique == 4));
+        k = ValuesPerPoint(technique, rows.scol >= 0 && (technique == TechniqueId::Cv ||
+                                                         technique == TechniqueId::Lsv ||
+                                                         technique == TechniqueId::Ca));
         if (k < 2) rows.scol = -1;  // a second signal with no room in the arrays is dropped
         rows.limit = opt.capacity > 0 ? opt.capacity / k : LONG_MAX;
         // A row takes four bytes at least ("1,2" and its line end): room for every row the
@@ -550,14 +553,27 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     cols = v.size();
                     const int s = opt.setupTechnique;
                     if (cols == 2)
-                        id = (s == 0 || s == 1 || s == 4 || s == 5 || s == 26) ? s : 0;
+                        id =
+                            (s == TechniqueId::Cv || s == TechniqueId::Lsv ||
+                             s == TechniqueId::Ca || s == TechniqueId::Cc || s == TechniqueId::Ocpt)
+                                ? s
+                                : 0;
                     else if (cols == 3)
-                        id = (s == 3 || s == 12 || s == 14 || s == 17 || s == 28) ? s : 14;
+                        id = (s == TechniqueId::Tafel || s == TechniqueId::Be ||
+                              s == TechniqueId::Impedance || s == TechniqueId::ImpedanceTime ||
+                              s == TechniqueId::ImpedancePotential)
+                                 ? s
+                                 : 14;
                     else
                         return DataFileStatus::NotProper;
                     captions.assign(cols, "");
-                    if (cols == 3) captions[2] = id == 14 || id == 17 || id == 28 ? "Z\"/ohm" : "Charge/C";
-                    if (id == 3 && cols == 3) captions[2] = "log(i/A)";
+                    if (cols == 3)
+                        captions[2] = id == TechniqueId::Impedance ||
+                                              id == TechniqueId::ImpedanceTime ||
+                                              id == TechniqueId::ImpedancePotential
+                                          ? "Z\"/ohm"
+                                          : "Charge/C";
+                    if (id == TechniqueId::Tafel && cols == 3) captions[2] = "log(i/A)";
                     beginRows(id, captions);
                 }
                 if (v.size() != cols) return DataFileStatus::NotProper;
@@ -666,11 +682,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         const double step = std::fabs(rows.sweep.FirstStep());
         p.SampleInterval = n >= 2 && InRange(step, kLeastStep, 2 * kE) ? float(step) : 0.001f;
     }
-    if (id == 0 && finalE) p.FinalEOn = 1;
+    if (id == TechniqueId::Cv && finalE) p.FinalEOn = 1;
     // Bare columns, or a caption line alone: nothing tells the sweep.
     const bool planned = !params.empty() || dated || digisimCycles >= 0 || !std::isnan(eswitch);
-    if (!planned && (id == 0 || id == 1)) rows.sweep.Apply(p);
-    if (!planned && n >= 2 && InRange(rows.sweep.FirstStep(), 4e-7, 20000) && id != 0 && id != 1)
+    if (!planned && (id == TechniqueId::Cv || id == TechniqueId::Lsv)) rows.sweep.Apply(p);
+    if (!planned && n >= 2 && InRange(rows.sweep.FirstStep(), 4e-7, 20000) &&
+        id != TechniqueId::Cv && id != TechniqueId::Lsv)
         p.SampleInterval = float(rows.sweep.FirstStep());
 
     // Sensitivity: the importer's snap from index 4; "Auto Sens" keeps value 0.
@@ -689,12 +706,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     if (!autoSens && sens >= 0) snap.SnapSensitivity();
     p.SensitivityIndex = snap.SensitivityIndex;
     p.Sensitivity = snap.Sensitivity;
-    if (id == 5 && ccIndex >= 12) {
+    if (id == TechniqueId::Cc && ccIndex >= 12) {
         p.SensitivityIndex = ccIndex;  // the charge scale survives
         p.Sensitivity = float(sens);
     }
 
-    if (rows.scol >= 0 && (id == 0 || id == 1 || id == 4)) p.SecondChannelData = 1;
+    if (rows.scol >= 0 &&
+        (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
+        p.SecondChannelData = 1;
     p.PointCount = int(n);
     p.DisplayFirstPoint = 0;
     p.DisplayLastPoint = int(n);

@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -22,8 +23,9 @@ namespace DataProcFrame {
 // and the id-8 display word held to two signals.
 void PrepareFirstSegmentDisplay(CEcDoc& doc) {
     const int id = doc.m_setup.TechniqueId;
-    if (id == 8 && doc.m_setup.SegmentSelect >= 4) doc.m_setup.SegmentSelect = 2;
-    const bool sweep = id == 0 || id == 2 || id == 3;
+    if (id == TechniqueId::Swv && doc.m_setup.SegmentSelect >= 4) doc.m_setup.SegmentSelect = 2;
+    const bool sweep =
+        id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel;
     const int last = doc.m_setup.PeakWord2;
     if (sweep) doc.m_setup.PeakWord2 = doc.m_setup.PeakWord1;
     doc.PrepareDisplayData();

@@ -12,6 +12,7 @@
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace AnalysisText;
 using namespace ReportText;
@@ -25,8 +26,9 @@ bool Readable(const std::string& path) { return Locations::FileExists(path) && a
 float TimePerPoint(const EcParamBlock& p) {
     float dt = 0;
     switch (p.TechniqueId) {
-    case 0: case 1: dt = p.SampleInterval / p.ScanRate; break;
-    case 11: case 15: case 29: case 32: dt = p.SampleInterval; break;
+    case TechniqueId::Cv: case TechniqueId::Lsv: dt = p.SampleInterval / p.ScanRate; break;
+    case TechniqueId::AmperometricIt: case TechniqueId::Cp: case TechniqueId::MultiStep:
+    case TechniqueId::MultiCurrentStep: dt = p.SampleInterval; break;
     default: return 0;
     }
     return std::isfinite(dt) && dt > 0 ? dt : 0;
@@ -138,8 +140,8 @@ void CTimeDep::OnCombine() {
         if (ShowMessage(kFileExists, kSaveAs, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
     }
     EcParamBlock& p = record.m_data;
-    if (lastTechnique == 0 || lastTechnique == 1) {
-        p.TechniqueId = 11;
+    if (lastTechnique == TechniqueId::Cv || lastTechnique == TechniqueId::Lsv) {
+        p.TechniqueId = TechniqueId::AmperometricIt;
         p.SampleInterval = dt;
     }
     // One signal of `count` points: nothing of the last file's further arrays is carried.

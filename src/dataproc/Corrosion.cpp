@@ -10,6 +10,7 @@
 #include "dataproc/kernels/DataProc.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace CorrText;
 
@@ -303,7 +304,7 @@ void CEcDoc::OnAnalysisSpecialanalysis() {
     CCorr dlg(m_pAcqX.get(), m_pAcqY.get(), n);
     dlg.m_iSegment = m_nCorrSegment;
     dlg.m_fE1 = m_data.InitE, dlg.m_fE2 = m_data.FinalE;
-    if (m_setup.TechniqueId == 3 && m_setup.SweepSegments >= 2) {
+    if (m_setup.TechniqueId == TechniqueId::Tafel && m_setup.SweepSegments >= 2) {
         const bool falling = m_setup.FinalE < m_setup.InitE;
         for (int i = 0; i + 1 < n; ++i)
             if (falling ? m_pAcqX[i + 1] > m_pAcqX[i] : m_pAcqX[i + 1] < m_pAcqX[i]) {

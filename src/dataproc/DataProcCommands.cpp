@@ -10,6 +10,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "results/DisplayFields.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcDoc::AddDataProcCommands() {
     using namespace AppIds;
@@ -36,8 +37,10 @@ namespace DataProcFrame {
 bool Blocked(const CEcDoc& doc) { return doc.m_bRunning || g_bCircuitEditMode; }
 
 int StoredSignals(int id) {
-    if (id >= 8 && id <= 10) return 3;
-    if (id == 12 || id == 14 || id == 17 || id == 28) return 2;
+    if (id >= TechniqueId::Swv && id <= TechniqueId::SecondHarmonicAcv) return 3;
+    if (id == TechniqueId::Be || id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+        id == TechniqueId::ImpedancePotential)
+        return 2;
     return 1;
 }
 
@@ -49,7 +52,8 @@ bool AnySecondSignal(const CEcDoc& doc) {
 
 float CommandStep(const CEcDoc& doc) {
     const int id = doc.m_setup.TechniqueId;
-    if (id == 0 || id == 1) return doc.m_setup.SampleInterval / doc.m_setup.ScanRate;
+    if (id == TechniqueId::Cv || id == TechniqueId::Lsv)
+        return doc.m_setup.SampleInterval / doc.m_setup.ScanRate;
     return doc.m_setup.SampleInterval;
 }
 
@@ -61,13 +65,13 @@ Blocks ProcessingBlocks(CEcDoc& doc, bool semi) {
     auto signals = [&](int count) {
         for (int s = 0; s < count; ++s) b.push_back({s * N, (s + 1) * N});
     };
-    if (id == 4 || id == 5) {
+    if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         signals(second && !semi ? 2 : 1);
-    } else if (id >= 8 && id <= 10) {
+    } else if (id >= TechniqueId::Swv && id <= TechniqueId::SecondHarmonicAcv) {
         signals(second ? 6 : 3);
-    } else if (id == 17 || id == 28) {
+    } else if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential) {
         signals(2);
-    } else if (id == 27) {
+    } else if (id == TechniqueId::SweepStep) {
         int prev = 0;
         for (int k = 0; k < 12; ++k) {
             const int end = Disp::SegmentBoundary(doc.m_setup, k);

@@ -4,6 +4,7 @@
 
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace DataProcText;
 
@@ -146,7 +147,7 @@ void CBaseCorr::OnCommand(int id) {
 
 bool CRemove::OnInitDialog() {
     const bool ok = Dialog::OnInitDialog();
-    EnableWindow(349, m_technique != 0);  // a voltammogram keeps its start
+    EnableWindow(349, m_technique != TechniqueId::Cv);  // a voltammogram keeps its start
     return ok;
 }
 
@@ -155,10 +156,12 @@ bool CModifyCC::OnInitDialog() {
     ResetContent(266);
     std::vector<std::string> items;
     switch (m_technique) {
-    case 8: items = {"Difference", "Forward", "Reverse"}; break;
-    case 9: case 10: items = {"Absoulte", "In Phase", "Out-of-Phase"}; break;
-    case 12: items = {"Charge - time", "Current - time"}; break;
-    case 14: case 17: case 28: items = {"Real Impedance", "Imag Impedance"}; break;
+    case TechniqueId::Swv: items = {"Difference", "Forward", "Reverse"}; break;
+    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
+        items = {"Absoulte", "In Phase", "Out-of-Phase"}; break;
+    case TechniqueId::Be: items = {"Charge - time", "Current - time"}; break;
+    case TechniqueId::Impedance: case TechniqueId::ImpedanceTime:
+    case TechniqueId::ImpedancePotential: items = {"Real Impedance", "Imag Impedance"}; break;
     default: break;
     }
     for (const std::string& s : items) AddString(266, s);
@@ -173,13 +176,13 @@ void CModifyCC::OnSelChange(int id) {
 bool CModify27::OnInitDialog() {
     const bool ok = Dialog::OnInitDialog();
     ResetContent(1162);
-    if (m_technique == 0) {
+    if (m_technique == TechniqueId::Cv) {
         for (int k = 1; k <= std::min(m_segmentCount, 10); ++k) AddString(1162, std::to_string(k));
-    } else if (m_technique == 8) {
+    } else if (m_technique == TechniqueId::Swv) {
         for (const char* s : {"Difference", "Forward", "Reverse"}) AddString(1162, s);
-    } else if (m_technique == 18) {
+    } else if (m_technique == TechniqueId::Dpa) {
         for (const char* s : {"Forward", "Reverse"}) AddString(1162, s);
-    } else if (m_technique == 27) {
+    } else if (m_technique == TechniqueId::SweepStep) {
         for (int k = 1; k <= 12; ++k)
             AddString(1162, "Segment " + std::to_string(k) + (k < 10 ? ":  " : ": ") +
                                 (k % 2 ? "Sweep" : "Step"));
@@ -190,10 +193,15 @@ bool CModify27::OnInitDialog() {
 
 bool CFt::OnInitDialog() {
     switch (m_technique) {
-    case 0: case 1: case 2: case 4: case 5: case 11: case 12: case 17: case 38: case 41: case 44:
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase: case TechniqueId::Ca:
+    case TechniqueId::Cc: case TechniqueId::AmperometricIt: case TechniqueId::Be:
+    case TechniqueId::ImpedanceTime: case TechniqueId::Sampling: case TechniqueId::FtAcv:
+    case TechniqueId::AcAmperometry:
         m_xScale = 1;
         break;
-    case 3: case 6: case 7: case 8: case 9: case 10: case 28:
+    case TechniqueId::Tafel: case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Swv:
+    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
+    case TechniqueId::ImpedancePotential:
         m_xScale = 2;
         break;
     default: break;
@@ -210,8 +218,11 @@ void CFt::ShowScales() {
 
 void CFt::OnCommand(int id) {
     const int t = m_technique;
-    const bool perVolt = t == 3 || (t >= 6 && t <= 10) || t == 28;
-    const bool perSecond = t == 4 || t == 5 || t == 12 || t == 17;
+    const bool perVolt = t == TechniqueId::Tafel ||
+                         (t >= TechniqueId::Dpv && t <= TechniqueId::SecondHarmonicAcv) ||
+                         t == TechniqueId::ImpedancePotential;
+    const bool perSecond = t == TechniqueId::Ca || t == TechniqueId::Cc || t == TechniqueId::Be ||
+                           t == TechniqueId::ImpedanceTime;
     if (id == 201) m_xScale = 0;
     else if (id == 202) m_xScale = perVolt ? 2 : 1;
     else if (id == 203) m_xScale = perSecond ? 1 : 2;
@@ -222,7 +233,7 @@ void CFt::OnCommand(int id) {
 
 int CModifySelector::Ask() {
     const int t = m_technique;
-    if (t == 0 || t == 3) {
+    if (t == TechniqueId::Cv || t == TechniqueId::Tafel) {
         CModifyCV d;
         d.m_override = m_override;
         d.m_segment = m_choice;
@@ -230,7 +241,9 @@ int CModifySelector::Ask() {
         m_override = d.m_override, m_choice = d.m_segment;
         return 1;
     }
-    if (t == 8 || t == 9 || t == 10 || t == 12 || t == 14 || t == 17 || t == 28) {
+    if (t == TechniqueId::Swv || t == TechniqueId::Acv || t == TechniqueId::SecondHarmonicAcv ||
+        t == TechniqueId::Be || t == TechniqueId::Impedance || t == TechniqueId::ImpedanceTime ||
+        t == TechniqueId::ImpedancePotential) {
         CModifyCC d;
         d.m_override = m_override;
         d.m_technique = t;

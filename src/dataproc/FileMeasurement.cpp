@@ -8,12 +8,15 @@
 #include "app/Globals.h"
 #include "dataproc/FileStamp.h"
 #include "datafile/DataFile.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
 bool MeasuredTechnique(int id) {
     switch (id) {
-    case 0: case 1: case 2: case 6: case 7: case 8: case 9: case 10: case 13: case 22: return true;
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase: case TechniqueId::Dpv:
+    case TechniqueId::Npv: case TechniqueId::Swv: case TechniqueId::Acv:
+    case TechniqueId::SecondHarmonicAcv: case TechniqueId::Hmv: case TechniqueId::Dnpv: return true;
     default: return false;
     }
 }
@@ -32,7 +35,9 @@ SearchRange FileSearchRange(const EcParamBlock& p, int n) {
     r.end = std::max(n, 0);
     r.peakDir = p.InitPN;
     const float dE = p.SampleInterval;
-    if ((p.TechniqueId != 0 && p.TechniqueId != 2) || !(dE != 0) || !std::isfinite(dE)) return r;
+    if ((p.TechniqueId != TechniqueId::Cv && p.TechniqueId != TechniqueId::Staircase) ||
+        !(dE != 0) || !std::isfinite(dE))
+        return r;
     // A first shown segment below 1 is the first, as the display takes it.
     const int s = std::max(1, int(p.PeakWord1));
     const float first = p.InitPN == 0 ? (p.InitE - p.LowE) / dE : (p.HighE - p.InitE) / dE;

@@ -8,6 +8,7 @@
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -25,7 +26,7 @@ long CutSignals(float* x, float* y, long n, int signals, int xSignals, long firs
 }
 
 int RangeEndFor(int id, int display, long m) {
-    if (id != 8) return int(m);
+    if (id != TechniqueId::Swv) return int(m);
     if (display == 4) return int(2 * m);
     if (display == 5 || display == 6) return int(3 * m);
     return int(m);
@@ -50,7 +51,7 @@ void CEcDoc::OnDataprocDatapointremoving() {
     const int id = m_setup.TechniqueId;
     int signals = StoredSignals(id), xSignals = signals;
     // A fitted impedance curve travels with its record: X[2N, 3N) and Y[2N, 4N).
-    if (id == 14 && m_setup.SourceFit) signals = 4, xSignals = 3;
+    if (id == TechniqueId::Impedance && m_setup.SourceFit) signals = 4, xSignals = 3;
     if (long(signals) * N > Capacity()) return;
     const int display = m_setup.SegmentSelect;
     if (m_bRemoveOverride) {
@@ -86,7 +87,8 @@ void CEcDoc::OnDataprocDatapointmodifying() {
     const int id = m_setup.TechniqueId;
     int choice = sel.m_choice;
     m_bModifyOverride = sel.m_override;
-    if ((id == 0 || id == 2 || id == 3) && choice > int(m_setup.SweepSegments))
+    if ((id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel) &&
+        choice > int(m_setup.SweepSegments))
         choice = int(m_setup.SweepSegments);
     m_nModifyChoice = choice;
     const long N = std::clamp<long>(m_setup.PointCount, 0, Capacity());
@@ -101,19 +103,20 @@ void CEcDoc::OnDataprocDatapointmodifying() {
     const float* ax = m_pAcqX.get();
     const float* ay = m_pAcqY.get();
     switch (id) {
-    case 0: case 1: case 2: case 3:
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
+    case TechniqueId::Tafel:
         SelectSegmentRange(choice, choice);
         first = m_setup.DisplayFirstPoint, end = m_setup.DisplayLastPoint;
-        m_data.SegmentSelect = id == 3 ? 1 : 0;
+        m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
         break;
-    case 8: case 9: case 10:
+    case TechniqueId::Swv: case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
         if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
         break;
-    case 12:
+    case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;
         m_data.SegmentSelect = choice;
         break;
-    case 14: {
+    case TechniqueId::Impedance: {
         // Logarithms of the real or the negated imaginary part against log frequency.
         const long base = choice == 1 ? N : 0;
         for (long i = 0; i < N && base + i < Capacity(); ++i) {
@@ -125,7 +128,7 @@ void CEcDoc::OnDataprocDatapointmodifying() {
         m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
     }
-    case 17: case 28:
+    case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
         if (choice == 1) first = N, end = 2 * N;
         m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
@@ -139,7 +142,8 @@ void CEcDoc::OnDataprocDatapointmodifying() {
     m_bAutoRange = 1;
     m_nMarkState2 = 1;  // point modifying
     m_bPointModifying = 1;
-    if (id == 14 || id == 17 || id == 28 || first != oldFirst || end != oldEnd) {
+    if (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+        id == TechniqueId::ImpedancePotential || first != oldFirst || end != oldEnd) {
         m_bZoomed = 0;
         UpdateAllViews();
     }

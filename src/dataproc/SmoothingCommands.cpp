@@ -12,6 +12,7 @@
 #include "dataproc/DataProcTable.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -137,7 +138,11 @@ void CEcDoc::OnDataprocInterpolation() {
     const int f = std::clamp(m_nInterpFactor, 1, 64);
     const long N = std::max(m_setup.PointCount, 0);
     const int id = m_setup.TechniqueId;
-    const int blocks = (id == 4 || id == 5 || id == 17 || id == 28) ? 2 : (id >= 8 && id <= 10) ? 3 : 1;
+    const int blocks = (id == TechniqueId::Ca || id == TechniqueId::Cc ||
+                        id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential)
+                           ? 2
+                       : (id >= TechniqueId::Swv && id <= TechniqueId::SecondHarmonicAcv) ? 3
+                                                                                          : 1;
     // Checked before anything changes, so a refusal leaves the point count as it was.
     if (long(blocks) * N * f > Capacity() || N < 2) {
         ShowError(5);
@@ -161,7 +166,7 @@ void CEcDoc::OnDataprocInterpolation() {
     }
     const float dX = acqX[1] - acqX[0];
     m_data.SampleInterval = m_setup.SampleInterval / float(f);
-    if (id == 0 || id == 2 || id == 3) {
+    if (id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel) {
         // The potential axis of a sweep, generated again and reflected at the vertices.
         const float high = m_setup.HighE, low = m_setup.LowE, step = std::fabs(dX / float(f));
         float x = acqX[0] - dX / float(f);
@@ -177,7 +182,7 @@ void CEcDoc::OnDataprocInterpolation() {
         for (int b = 1; b < blocks; ++b) std::memcpy(dataX + b * M, dataX, size_t(M) * sizeof(float));
     }
     m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = int(id == 8 ? 3 * M : M);
+    m_data.DisplayLastPoint = int(id == TechniqueId::Swv ? 3 * M : M);
     ClearResultMarkers();
     if (m_bInterpOverride) {
         CopyDataToSetup();

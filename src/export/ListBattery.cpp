@@ -7,6 +7,7 @@
 
 #include "export/ExportTable.h"
 #include "export/ListData.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ long HoldCount(float hold, float dt) {
 }  // namespace
 
 float CListData::HoldTime(bool high) const {
-    if (m_iTechnique == 43) return high ? m_fHoldTime1 : m_fHoldTime2;
+    if (m_iTechnique == TechniqueId::CpChargeDischarge) return high ? m_fHoldTime1 : m_fHoldTime2;
     return high ? m_fStepT[0] : m_fStepT[1];
 }
 

@@ -7,6 +7,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<Column> Sweep(const CListData& r) {
     std::vector<Column> c = Channels(r, {"Potential/V", C::XSweep}, "Current/A");
     const bool charge = (r.m_bCharge || r.m_bChargeReset) && r.m_bCurrentCol;
     if (charge) c.push_back({v == Variant::SecondWE ? "Q1/C" : "Charge/C", C::Charge});
-    if (r.m_iTechnique == 0 && r.m_bFit)
+    if (r.m_iTechnique == TechniqueId::Cv && r.m_bFit)
         c.push_back({charge && v == Variant::None ? "FitCurrent/A" : "Fitting Current/A", C::Y2});
     if (r.m_bTime) c.push_back({"Time/s", C::Time});
     return c;
@@ -63,7 +64,7 @@ std::vector<Column> Impedance(const CListData& r, const char* xCaption) {
     if (r.m_b3ColImp) return c;
     c.push_back({"Z/ohm", C::ImpMagnitude});
     c.push_back({"Phase/deg", C::ImpPhase});
-    if (r.m_iTechnique == 28 && r.m_bMottSchottky) {
+    if (r.m_iTechnique == TechniqueId::ImpedancePotential && r.m_bMottSchottky) {
         c.push_back({"Cs/F", C::Cs});
         c.push_back({"1/Cs*Cs", C::InvCs2});
         c.push_back({"Cp/F", C::Cp});
@@ -213,7 +214,8 @@ bool SignalColumn(const CListData& r, const Column& c) {
     const int id = r.m_iTechnique;
     if (c.value == ColValue::Y) return true;
     // A second working electrode's current is processed and divided with the first.
-    return c.value == ColValue::Y2 && VariantOf(r) == Variant::SecondWE && (id == 0 || id == 1 || id == 4);
+    return c.value == ColValue::Y2 && VariantOf(r) == Variant::SecondWE &&
+           (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca);
 }
 
 }  // namespace
@@ -286,7 +288,7 @@ std::string CListData::CaptionSeparator() const {
 std::string CListData::CaptionLine() {
     // Captions stay on one line even when the values stand one per line.
     const std::string sep = CaptionSeparator();
-    if (m_iTechnique == 0) WriteFitTable();
+    if (m_iTechnique == TechniqueId::Cv) WriteFitTable();
     std::string line;
     bool first = true;
     for (const Column& c : DataColumns(*this)) {
@@ -300,7 +302,7 @@ std::string CListData::CaptionLine() {
 }
 
 void CListData::WriteFitTable() {
-    if (m_iTechnique != 0 || !m_bFit) return;
+    if (m_iTechnique != TechniqueId::Cv || !m_bFit) return;
     m_szLine = ExportTexts::kFitTableHead;
     EmitLine();
     for (int k = 0; k < std::min(m_nFitSteps, 14); ++k) {

@@ -5,6 +5,7 @@
 #include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -163,50 +164,65 @@ std::vector<Column> SweepAndStep(const CListData& r) {
 std::vector<Column> OtherColumns(const CListData& r) {
     const Column xSig{"Potential/V", C::XSig};
     switch (r.m_iTechnique) {
-    case 2: case 6: case 7: case 13: case 22: return Pulse(r);
-    case 8: return Differential(r);
-    case 9: case 10: return AcVoltammetry(r);
-    case 11: return ChargeChronoamperometry(r);
-    case 15: case 43: return Chronopotentiometry(r);
-    case 16: case 21: case 32: return TimeWithCharge(r, "Potential/V");
-    case 38: {
+    case TechniqueId::Staircase: case TechniqueId::Dpv: case TechniqueId::Npv:
+    case TechniqueId::Hmv: case TechniqueId::Dnpv: return Pulse(r);
+    case TechniqueId::Swv: return Differential(r);
+    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv: return AcVoltammetry(r);
+    case TechniqueId::AmperometricIt: return ChargeChronoamperometry(r);
+    case TechniqueId::Cp: case TechniqueId::CpChargeDischarge: return Chronopotentiometry(r);
+    case TechniqueId::Psa: case TechniqueId::CpCurrentRamp: case TechniqueId::MultiCurrentStep:
+        return TimeWithCharge(r, "Potential/V");
+    case TechniqueId::Sampling: {
         std::vector<Column> c = TimeWithCharge(r, "Current/A");
         if (VariantOf(r) != Variant::None && r.m_bCurrentCol) c[1].caption = "i1/A";
         return c;
     }
-    case 18: return ThreeCurrents(r);
-    case 19: {
+    case TechniqueId::Dpa: return ThreeCurrents(r);
+    case TechniqueId::Tpa: {
         std::vector<Column> c = Chronoamperometry(r, false);
         if (r.m_fIncrE != 0) c[0].caption = "Potential/V";
         return c;
     }
-    case 20:
+    case TechniqueId::Ddpa:
         if (r.m_bFourCurrent)
             return {{"Time/s", C::XFixed3}, {"i1/A", C::Y}, {"i2/A", C::Y2}, {"i3/A", C::Y3}, {"i4/A", C::Y4}};
         return Chronoamperometry(r, false);
-    case 24: return Channels(r, {"Distance/um", C::XSig}, "Current/A");
-    case 25: return Probe(r);
-    case 29:
+    case TechniqueId::ProbeApproach: return Channels(r, {"Distance/um", C::XSig}, "Current/A");
+    case TechniqueId::ProbeScan: return Probe(r);
+    case TechniqueId::MultiStep:
         if (r.m_iTextInt == 1234 || r.m_bProc[ExportTexts::kProcPointRemoving])
             return {{"Time/sec", C::XExp}, {"Current 1/A", C::Y}, {"Curren 2/A", C::Y}};
         return Chronoamperometry(r, r.m_bCharge);
-    case 27: return SweepAndStep(r);
-    case 33: return Chronoamperometry(r, false);
-    case 30: {
+    case TechniqueId::SweepStep: return SweepAndStep(r);
+    case TechniqueId::Ipad: return Chronoamperometry(r, false);
+    case TechniqueId::Qcm: {
         std::vector<Column> c{{"Time/sec", C::XFixed3}, {"dF/Hz", C::YFixed2}};
         if (r.m_bQcmRes) c.push_back({"dR/ohm", C::Resistance});
         return c;
     }
-    case 31: return Multichannel(r);
-    case 36: return Channels(r, {"Time/sec", C::XSig}, "Potential/V");
-    case 37: return OpenCircuitMode(r);
-    case 39: return Channels(r, {r.m_iScanAxis == 1 ? "Time/sec" : "Potential/V", C::XSig}, "i/A");
-    case 40: return {{"Time/s", C::XSig}, {"Distance/um", C::YFixed1}, {"Voltage/V", C::Y2Fixed6}, {nullptr, C::End}};
-    case 42: return {{"Time/s", C::XSig}, {"Distance/um", C::YFixed1}, {"Current/V", C::Y2Fixed6}, {nullptr, C::End}};
-    case 44: return Channels(r, {"Time/sec", C::XSig}, "Current/A");
-    case 45: return Channels(r, {"Time/sec", C::XSig}, "Potential/V");
-    case 46: return {{"Time/sec", C::XFixed3}, {"Current/A", C::Y}, {"Potential/V", C::Y2Fixed4}, {nullptr, C::End}};
-    case 41: {
+    case TechniqueId::SpecialStep: return Multichannel(r);
+    case TechniqueId::CpSonic: return Channels(r, {"Time/sec", C::XSig}, "Potential/V");
+    case TechniqueId::Noise: return OpenCircuitMode(r);
+    case TechniqueId::SurfaceInterrogation:
+        return Channels(r, {r.m_iScanAxis == 1 ? "Time/sec" : "Potential/V", C::XSig}, "i/A");
+    case TechniqueId::Lvdt:
+        return {{"Time/s", C::XSig},
+                {"Distance/um", C::YFixed1},
+                {"Voltage/V", C::Y2Fixed6},
+                {nullptr, C::End}};
+    case TechniqueId::ZProbe:
+        return {{"Time/s", C::XSig},
+                {"Distance/um", C::YFixed1},
+                {"Current/V", C::Y2Fixed6},
+                {nullptr, C::End}};
+    case TechniqueId::AcAmperometry: return Channels(r, {"Time/sec", C::XSig}, "Current/A");
+    case TechniqueId::Gitt: return Channels(r, {"Time/sec", C::XSig}, "Potential/V");
+    case TechniqueId::Pitt:
+        return {{"Time/sec", C::XFixed3},
+                {"Current/A", C::Y},
+                {"Potential/V", C::Y2Fixed4},
+                {nullptr, C::End}};
+    case TechniqueId::FtAcv: {
         std::vector<Column> c = Channels(r, xSig, "Current/A");
         if (r.m_bTime) c.push_back({"Time/s", C::Time});
         return c;

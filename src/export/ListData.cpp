@@ -11,6 +11,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace ExportIds;
 
@@ -99,9 +100,11 @@ CListData::CListData() : Dialog(IDD_DATA_LIST, ExportTexts::kDataListCaption, 43
 bool CListData::SideFormatFile() const {
     if (m_bScreen) return false;
     const int id = m_iTechnique;
-    return ((m_bNanoscope || m_bExcel3D) && (id == 23 || id == 34)) ||
-           (m_bDigiSim && (id == 0 || id == 1)) ||
-           (m_b3ColImp && (id == 14 || id == 17 || id == 28));
+    return ((m_bNanoscope || m_bExcel3D) &&
+            (id == TechniqueId::ProbeImage || id == TechniqueId::SurfacePatterning)) ||
+           (m_bDigiSim && (id == TechniqueId::Cv || id == TechniqueId::Lsv)) ||
+           (m_b3ColImp && (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+                           id == TechniqueId::ImpedancePotential));
 }
 
 void CListData::WriteSections() {

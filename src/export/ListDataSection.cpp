@@ -6,6 +6,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -158,11 +159,13 @@ void CListData::WriteDataSection() {
     const int id = m_iTechnique;
     const long n = std::max(0, m_nPoints);
     const long k = std::max(1, m_iTextInt);
-    const bool sweep = id == 0 || id == 1;
-    const bool steps = id == 4 || id == 5;
+    const bool sweep = id == TechniqueId::Cv || id == TechniqueId::Lsv;
+    const bool steps = id == TechniqueId::Ca || id == TechniqueId::Cc;
     const bool preamble = m_bMemo || m_bParams || m_bResults;
     const bool digiSim = !m_bScreen && m_bDigiSim && sweep;
-    const bool threeColFile = !m_bScreen && m_b3ColImp && (id == 14 || id == 17 || id == 28);
+    const bool threeColFile = !m_bScreen && m_b3ColImp &&
+                              (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+                               id == TechniqueId::ImpedancePotential);
 
     // Segment boundaries of CV and LSV; stored sweep values that give none make the data
     // one segment.
@@ -182,7 +185,7 @@ void CListData::WriteDataSection() {
     const bool spectrum = Spectrum();
     if (preamble && !threeColFile && !spectrum) {
         if (digiSim) WriteDigiSimHeader();
-        if (id == 23 || id == 34) {
+        if (id == TechniqueId::ProbeImage || id == TechniqueId::SurfacePatterning) {
             WriteProbeImages();
             return;
         }
@@ -191,8 +194,8 @@ void CListData::WriteDataSection() {
             EmitLine();
             EmitLine();
         }
-        if (id == 39) m_szLine = "Substrate:", EmitLine();
-        if (id == 27 && m_iSsfSeg[1] - m_iSsfSeg[0] >= 4) {
+        if (id == TechniqueId::SurfaceInterrogation) m_szLine = "Substrate:", EmitLine();
+        if (id == TechniqueId::SweepStep && m_iSsfSeg[1] - m_iSsfSeg[0] >= 4) {
             m_iDataWork = 1;
             if (m_bSegSeparator) m_szLine = "Segment 1:", EmitLine();
         }
@@ -203,12 +206,13 @@ void CListData::WriteDataSection() {
         WriteSpectrum();
         return;
     }
-    if (id == 29 && (m_iTextInt == 1234 || m_bProc[ExportTexts::kProcPointRemoving])) {
+    if (id == TechniqueId::MultiStep &&
+        (m_iTextInt == 1234 || m_bProc[ExportTexts::kProcPointRemoving])) {
         WriteStepPairs();
         return;
     }
 
-    const bool chronopotentiometry = id == 15 || id == 43;
+    const bool chronopotentiometry = id == TechniqueId::Cp || id == TechniqueId::CpChargeDischarge;
     if (chronopotentiometry && m_bBattery) {
         WriteBattery();
         return;
@@ -218,11 +222,14 @@ void CListData::WriteDataSection() {
     if (sweep && PositiveFinite(m_fScanRate) && PositiveFinite(si)) {
         run.qStep = si / m_fScanRate;
         run.tStep = float(k) * si / m_fScanRate;
-    } else if (id == 3 && PositiveFinite(m_fScanRate)) {
+    } else if (id == TechniqueId::Tafel && PositiveFinite(m_fScanRate)) {
         run.tStep = float(k) * si / m_fScanRate;
-    } else if (id == 4 || id == 11 || id == 16 || id == 21 || id == 29 || id == 32 || id == 38) {
+    } else if (id == TechniqueId::Ca || id == TechniqueId::AmperometricIt ||
+               id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
+               id == TechniqueId::MultiStep || id == TechniqueId::MultiCurrentStep ||
+               id == TechniqueId::Sampling) {
         run.qStep = std::isfinite(si) ? si : 0.0f;
-    } else if (id == 41 && PositiveFinite(m_fFrequency * m_fRunTime)) {
+    } else if (id == TechniqueId::FtAcv && PositiveFinite(m_fFrequency * m_fRunTime)) {
         run.tStep = 1.0f / (m_fFrequency * m_fRunTime);
     }
     const long stepPoints = m_nStepPoints;
@@ -231,7 +238,7 @@ void CListData::WriteDataSection() {
     long g = 1;
     for (long i = k - 1; i < n; i += k) {
         const bool inRange = digiSim ? true : !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
-        if (id == 27) SsfSteps(run.qStep, run.tStep);
+        if (id == TechniqueId::SweepStep) SsfSteps(run.qStep, run.tStep);
         if (inRange) {
             for (long j = i - k + 1; j <= i; ++j) run.q += Y(j) * run.qStep;
             run.t += run.tStep;
@@ -254,7 +261,7 @@ void CListData::WriteDataSection() {
                 }
             }
         }
-        if (id == 27) SsfSegments(i, preamble);
+        if (id == TechniqueId::SweepStep) SsfSegments(i, preamble);
         // Step j ends after this line when i < j * S <= i + k.
         if (steps && preamble && m_bSegSeparator && stepPoints > 0) {
             for (long j = i / stepPoints + 1; j <= (i + k) / stepPoints && j < stepCount; ++j) {
@@ -265,8 +272,8 @@ void CListData::WriteDataSection() {
             }
         }
     }
-    if (id == 14 && m_bFit) WriteImpedanceFit();
-    if (id == 39 && preamble) WriteProbeCurrents();
-    if (id == 41) WriteHarmonics();
+    if (id == TechniqueId::Impedance && m_bFit) WriteImpedanceFit();
+    if (id == TechniqueId::SurfaceInterrogation && preamble) WriteProbeCurrents();
+    if (id == TechniqueId::FtAcv) WriteHarmonics();
     if (chronopotentiometry && m_bCpHold) WriteHoldTimes();
 }

@@ -5,6 +5,7 @@
 
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -119,16 +120,16 @@ const Order kImpe    = {"InitE", "FinalE", "IncrE", "Frequency", "Amplitude", PR
 
 const Order* OrderOf(const CListData& r) {
     switch (r.m_iTechnique) {
-    case 0: return &kCv;
-    case 1: return &kLsv;
-    case 3: return &kTafel;
-    case 4: return &kCa;
-    case 5: return &kCc;
-    case 12: return &kBe;
-    case 14: return r.m_iModel == 2200 ? &kImp2200 : &kImp;
-    case 17: return &kImpt;
-    case 26: return &kOcpt;
-    case 28: return &kImpe;
+    case TechniqueId::Cv: return &kCv;
+    case TechniqueId::Lsv: return &kLsv;
+    case TechniqueId::Tafel: return &kTafel;
+    case TechniqueId::Ca: return &kCa;
+    case TechniqueId::Cc: return &kCc;
+    case TechniqueId::Be: return &kBe;
+    case TechniqueId::Impedance: return r.m_iModel == 2200 ? &kImp2200 : &kImp;
+    case TechniqueId::ImpedanceTime: return &kImpt;
+    case TechniqueId::Ocpt: return &kOcpt;
+    case TechniqueId::ImpedancePotential: return &kImpe;
     default: return nullptr;
     }
 }
@@ -142,8 +143,11 @@ const LineWriter* Find(const char* name) {
 }  // namespace
 
 void CListData::WriteParameters() {
-    if (!m_bScreen && ((m_bDigiSim && (m_iTechnique == 0 || m_iTechnique == 1)) ||
-                       (m_b3ColImp && (m_iTechnique == 14 || m_iTechnique == 17 || m_iTechnique == 28))))
+    if (!m_bScreen &&
+        ((m_bDigiSim && (m_iTechnique == TechniqueId::Cv || m_iTechnique == TechniqueId::Lsv)) ||
+         (m_b3ColImp &&
+          (m_iTechnique == TechniqueId::Impedance || m_iTechnique == TechniqueId::ImpedanceTime ||
+           m_iTechnique == TechniqueId::ImpedancePotential))))
         return;
     if (const Order* order = OrderOf(*this)) {
         for (const char* name : *order) {
@@ -159,8 +163,9 @@ void CListData::WriteParameters() {
     }
     const int id = m_iTechnique;
     const bool interrupt = m_iIrComp == 2;
-    if (((id == 0 || id == 1) && interrupt && m_fScanRate <= 0.04f) ||
-        ((id == 4 || id == 11) && interrupt && m_fSampleInterval >= 0.02f)) {
+    if (((id == TechniqueId::Cv || id == TechniqueId::Lsv) && interrupt && m_fScanRate <= 0.04f) ||
+        ((id == TechniqueId::Ca || id == TechniqueId::AmperometricIt) && interrupt &&
+         m_fSampleInterval >= 0.02f)) {
         m_szLine = "Current Interrupt iR Comp Applied";
         EmitLine();
     }

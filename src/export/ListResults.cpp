@@ -9,19 +9,29 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
 bool NoResults(int id) {
     switch (id) {
-    case 3: case 14: case 15: case 16: case 17: case 21: case 23: case 24: case 25: case 26:
-    case 27: case 28: case 29: case 30: case 32: case 34: case 37: case 43: case 45: case 46:
+    case TechniqueId::Tafel: case TechniqueId::Impedance: case TechniqueId::Cp:
+    case TechniqueId::Psa: case TechniqueId::ImpedanceTime: case TechniqueId::CpCurrentRamp:
+    case TechniqueId::ProbeImage: case TechniqueId::ProbeApproach: case TechniqueId::ProbeScan:
+    case TechniqueId::Ocpt:
+    case TechniqueId::SweepStep: case TechniqueId::ImpedancePotential: case TechniqueId::MultiStep:
+    case TechniqueId::Qcm: case TechniqueId::MultiCurrentStep: case TechniqueId::SurfacePatterning:
+    case TechniqueId::Noise: case TechniqueId::CpChargeDischarge: case TechniqueId::Gitt:
+    case TechniqueId::Pitt:
         return true;
     default: return false;
     }
 }
 
-bool Amperometric(int id) { return id == 11 || id == 18 || id == 20 || id == 33; }
+bool Amperometric(int id) {
+    return id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa || id == TechniqueId::Ddpa ||
+           id == TechniqueId::Ipad;
+}
 
 // A truncation that a file's numbers cannot make undefined.
 bool ToIndex(float v, long& out) {
@@ -94,10 +104,11 @@ void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
         return;
     }
     const int id = m_iTechnique;
-    const bool timed = !secondCurrent && (Amperometric(id) || (id == 19 && m_fIncrE == 0));
+    const bool timed =
+        !secondCurrent && (Amperometric(id) || (id == TechniqueId::Tpa && m_fIncrE == 0));
     // A sweep's peaks carry the units of what its current column holds (a derivative, a
     // density...); the other techniques' results keep theirs.
-    const bool sweep = id == 0 || id == 1;
+    const bool sweep = id == TechniqueId::Cv || id == TechniqueId::Lsv;
     const PeakUnits sweepUnits = SweepPeakUnits(*this);
     const std::string heightUnit = sweep ? sweepUnits.height : "A";
     for (int p = 0; p < std::min(proc.m_nPeaks, CDataProc::kMaxPeaks); ++p) {
@@ -121,7 +132,7 @@ void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
         if (m_bRepArea) {
             float area = proc.m_fPeakArea[p];
             std::string unit = "VA";
-            if (secondCurrent || sweep || (id == 19 && m_fIncrE == 0)) {
+            if (secondCurrent || sweep || (id == TechniqueId::Tpa && m_fIncrE == 0)) {
                 area /= m_fScanRate;
                 unit = sweep ? sweepUnits.area : "C";
             } else if (Amperometric(id)) {
@@ -137,7 +148,10 @@ void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
 void CListData::WriteResults() {
     const int id = m_iTechnique;
     if (m_nPoints <= 4 || Spectrum() || NoResults(id)) return;
-    if (!m_bScreen && ((m_bDigiSim && (id == 0 || id == 1)) || (m_b3ColImp && (id == 14 || id == 17 || id == 28))))
+    if (!m_bScreen &&
+        ((m_bDigiSim && (id == TechniqueId::Cv || id == TechniqueId::Lsv)) ||
+         (m_b3ColImp && (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+                         id == TechniqueId::ImpedancePotential))))
         return;
     const int first = m_iFirst, last = m_iLast, shape = m_iPeakShape;
     WriteChannelResults(1);
@@ -201,13 +215,13 @@ void CListData::EvaluateCurrent(bool second) {
         return;
     }
     SetPeakInputs(proc);
-    if (second && (id == 5 || id == 12)) {
+    if (second && (id == TechniqueId::Cc || id == TechniqueId::Be)) {
         EmitLine();  // nothing is evaluated for the second current of these
         return;
     }
-    if (id == 4 || id == 5) {
+    if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         const long s = std::max(0, m_nStepPoints);
-        CopySteps(*this, proc, n, s, second ? n : 0, id == 5);
+        CopySteps(*this, proc, n, s, second ? n : 0, id == TechniqueId::Cc);
         const int written = m_fSegments < 1.999f ? 1 : 2;
         for (int k = 0; k < written; ++k) {
             // The first fifth of each step is left out.
@@ -223,7 +237,7 @@ void CListData::EvaluateCurrent(bool second) {
         }
         return;
     }
-    if (id == 12) {
+    if (id == TechniqueId::Be) {
         m_szLine = "Total Q = " + FormatExp(Y(n - 1), 4) + "C", EmitLine();
         if (m_fPreelecTime < 0.00001f)
             m_szLine = "End i = " + FormatExp(Y(2 * n - 1), 4) + "A";
@@ -238,13 +252,13 @@ void CListData::EvaluateCurrent(bool second) {
     auto search = [&](long a, long end) {
         for (long i = a; i < end; ++i) proc.m_pX[i] = X(base + i), proc.m_pY[i] = Y(base + i);
         m_iFirst = int(a), m_iLast = int(end);
-        if (!second && (Amperometric(id) || (id == 19 && m_fIncrE == 0)))
+        if (!second && (Amperometric(id) || (id == TechniqueId::Tpa && m_fIncrE == 0)))
             proc.FindPeaksByWidth(int(a), int(end));
         else
             proc.FindPeaks(int(a), int(end));
     };
-    const CvSegments seg = id == 0 ? SegmentsOf(*this, second) : CvSegments{};
-    if (id == 0 && seg.usable) {
+    const CvSegments seg = id == TechniqueId::Cv ? SegmentsOf(*this, second) : CvSegments{};
+    if (id == TechniqueId::Cv && seg.usable) {
         long segments = 1;
         ToIndex(m_fSegments, segments);
         for (int k = 1; k <= std::max(1L, segments); ++k) {

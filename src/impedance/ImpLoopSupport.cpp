@@ -13,6 +13,7 @@
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
 #include "run/RunTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace imp {
 
@@ -73,7 +74,7 @@ int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p,
     r.LogValue(x);
     r.LogValue(p.zReal);
     r.LogValue(p.zImag);
-    if (r.TechniqueId == 14)
+    if (r.TechniqueId == TechniqueId::Impedance)
         r.RedrawImpedancePlot(dc, x, p.zReal, p.zImag);
     else
         r.RedrawImptPlot(dc, x, p.zReal, p.zImag);

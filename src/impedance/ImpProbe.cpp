@@ -6,6 +6,7 @@
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
 #include "run/EcRun.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcRun::SnapImpFrequency() {
     m_freq = float(SnapImpFrequencyOf(m_freq, m_iImpBand, RunWordA));
@@ -37,7 +38,7 @@ void CEcRun::SetImpAcquisitionTiming() {
     RunTailWords[1] = int32_t(std::clamp(std::isfinite(delay) ? delay : 0.0, 0.0, 255.0));
     ImpFigure = RunWordA > 0 && s > 0 ? float(0.8 / (s * RunWordA)) : 0;
     double b = 1;
-    if (TechniqueId == 14) {
+    if (TechniqueId == TechniqueId::Impedance) {
         const float cycles[12] = {Cycles10M, Cycles1M, Cycles100K, Cycles10K, Cycles1K, Cycles100,
                                   Cycles1,   Cycles2,  Cycles3,    Cycles4,   Cycles5,  Cycles6};
         b = cycles[std::clamp(int(m_iImpBand), 0, 11)];

@@ -10,6 +10,7 @@
 #include "platform/TextFormat.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void CEcRun::RunImpt(DrawContext& dc) {
         return;
     }
     const int half = imp::DataPoints(*this) / 2;
-    const bool byTime = TechniqueId == 17;
+    const bool byTime = TechniqueId == TechniqueId::ImpedanceTime;
     int n;
     float xMin, xMax;
     if (byTime) {

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace impsim;
 using namespace impsim::editor;
@@ -77,7 +78,9 @@ void CEcDoc::AddCircuitCommands() {
             e->update = std::move(rule);
         }
     };
-    auto shown = [this] { return m_setup.TechniqueId == 14 && m_nSimToolbarMode; };
+    auto shown = [this] {
+        return m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode;
+    };
     auto undoable = [&c] {
         const int level = c.m_nHistoryLevel;
         if (level >= 50) return false;
@@ -287,13 +290,14 @@ void CEcDoc::OnImpFittingStop() {
 
 void CEcDoc::OnUpdateImpFitting(CommandState& s) {
     const int technique = m_setup.TechniqueId;
-    const bool shown = technique == 14 && m_nSimToolbarMode;
+    const bool shown = technique == TechniqueId::Impedance && m_nSimToolbarMode;
     const bool ok = shown && !FitBusy() && m_circuit->CircuitTest() && m_setup.PointCount >= 1;
     s.Enable(ok);
     if (ok) return;
-    if (technique != 14) g_nCurrentTechnique = technique;
+    if (technique != TechniqueId::Impedance) g_nCurrentTechnique = technique;
     if (!m_nSimToolbarMode) g_bSimulationMode = 0;
-    if (technique != 14 || !m_nSimToolbarMode) SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
+    if (technique != TechniqueId::Impedance || !m_nSimToolbarMode)
+        SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
     // The first paint of a fit only armed it: this repaint runs it.
     if (g_bImpFitRunning) {
         g_nCurrentTechnique = technique;
@@ -302,13 +306,13 @@ void CEcDoc::OnUpdateImpFitting(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateCircuitExit(CommandState& s) {
-    const bool shown = m_setup.TechniqueId == 14 && m_nSimToolbarMode;
+    const bool shown = m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode;
     s.Enable(shown);
     if (!shown) g_nCurrentTechnique = m_setup.TechniqueId;
 }
 
 void CEcDoc::OnCircuitExit() {
-    if (m_setup.TechniqueId != 14) return;
+    if (m_setup.TechniqueId != TechniqueId::Impedance) return;
     m_nSimToolbarMode = 0;
     g_bSimulationMode = 0;
     SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);

@@ -16,6 +16,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 int g_bCopyToClipboard = 0;
 int g_nLastTechnique = 0;
@@ -184,23 +185,25 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
     const int form = d.SegmentSelect;
     switch (d.TechniqueId) {
-    case 0:
-    case 1:
+    case TechniqueId::Cv:
+    case TechniqueId::Lsv:
         return g_bCvTimeDisplay ? user : conv;
-    case 2: case 6: case 7: case 8: case 9: case 10: case 13: case 22: case 28:
+    case TechniqueId::Staircase: case TechniqueId::Dpv: case TechniqueId::Npv:
+    case TechniqueId::Swv: case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
+    case TechniqueId::Hmv: case TechniqueId::Dnpv: case TechniqueId::ImpedancePotential:
         return conv;
-    case 3:
+    case TechniqueId::Tafel:
         return doc.m_nGraphWordA == 1 ? user : conv;
-    case 19:
+    case TechniqueId::Tpa:
         return d.IncrE != 0 ? conv : user;
-    case 27:
+    case TechniqueId::SweepStep:
         if (d.SecondChannelData) return user;
         return form % 2 == 0 && form != 14 ? conv : user;
-    case 39:
+    case TechniqueId::SurfaceInterrogation:
         if (g_bCvTimeDisplay) return user;
         return (form == 0 && !d.SecondChannelData) || (form == 1 && d.ChannelDisplay == 0) ? conv
                                                                                             : user;
-    case 41:
+    case TechniqueId::FtAcv:
         return form == 15 ? user : conv;
     default:
         return user;
@@ -212,9 +215,15 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bCurrentAxisUp ? user : 1 - user;
     const int id = d.TechniqueId;
-    if (id > 46) return user;
-    if (In(id, {3, 5, 14, 17, 23, 28, 29, 31, 34, 35, 36, 40, 42, 44})) return user;
-    if (id == 24 || id == 25) {
+    if (id >= TechniqueId::kCount) return user;
+    if (In(id,
+           {TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+            TechniqueId::ProbeImage, TechniqueId::ImpedancePotential, TechniqueId::MultiStep,
+            TechniqueId::SpecialStep, TechniqueId::SurfacePatterning,
+            TechniqueId::SquareWaveGenerator, TechniqueId::CpSonic, TechniqueId::Lvdt,
+            TechniqueId::ZProbe, TechniqueId::AcAmperometry}))
+        return user;
+    if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
         if (doc.m_setup.SourceSimulation || doc.m_setup.SourceFit) return user;
         return conv;
     }

@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 struct CGraphDraw::AxisScale {
     float hi = 1, lo = 0, step = 1;
@@ -17,8 +18,11 @@ namespace {
 
 bool IsPotentialType(int technique) {
     switch (technique) {
-    case 0: case 1: case 2: case 3: case 6: case 7: case 8: case 9: case 10: case 13:
-    case 22: case 27: case 28: case 39:
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
+    case TechniqueId::Tafel: case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Swv:
+    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv: case TechniqueId::Hmv:
+    case TechniqueId::Dnpv: case TechniqueId::SweepStep: case TechniqueId::ImpedancePotential:
+    case TechniqueId::SurfaceInterrogation:
         return true;
     default:
         return false;
@@ -181,7 +185,7 @@ void CGraphDraw::CompleteTitle(std::string& title, const std::string& unit, floa
 void CGraphDraw::DrawXAxis(DrawContext& dc) {
     SettleCurve(dc);
     const int expression = g_nXLabelStyle;
-    const int technique = m_bTimeDependence ? 14 : m_iTechnique;
+    const int technique = m_bTimeDependence ? TechniqueId::Impedance : m_iTechnique;
     if (m_bDrawAxes) {
         SelectPenSlot(dc, PenFrame);
         dc.MoveTo(m_iLeft, m_iBottom);
@@ -260,7 +264,7 @@ void CGraphDraw::DrawXAxis(DrawContext& dc) {
 
 void CGraphDraw::DrawYAxis(DrawContext& dc) {
     SettleCurve(dc);
-    if (m_iTechnique != 35) {
+    if (m_iTechnique != TechniqueId::SquareWaveGenerator) {
         const int expression = g_nYLabelStyle;
         AxisScale s;
         RoundAxisRange(m_fYMin, m_fYMax, m_iYLongDivisions, m_iYShortTicks, expression, 16,

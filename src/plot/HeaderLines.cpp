@@ -10,6 +10,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ void CEcView::DrawParameterLines(DrawContext& dc) {
 
     const int id = d.TechniqueId;
     const bool interrupt = d.IrCompMethod == 2;
-    if (((id == 0 || id == 1) && interrupt && d.ScanRate <= 0.04) ||
-        ((id == 4 || id == 11) && interrupt && d.SampleInterval >= 0.02)) {
+    if (((id == TechniqueId::Cv || id == TechniqueId::Lsv) && interrupt && d.ScanRate <= 0.04) ||
+        ((id == TechniqueId::Ca || id == TechniqueId::AmperometricIt) && interrupt &&
+         d.SampleInterval >= 0.02)) {
         m_szLine = ViewTexts::kCurrentInterrupt;
         DrawParameterLine(dc);
     }

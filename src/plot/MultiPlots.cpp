@@ -13,6 +13,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "datafile/DataRecord.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y
     const long N = d.PointCount;
     const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
     const long perStep = d.RunCountWord;
-    const bool stepped = d.TechniqueId == 4 || d.TechniqueId == 5;
+    const bool stepped = d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc;
     CurveScope curve(g, dc);
     CurveBatch points(g, dc);
     ForEachDrawnPoint(first, end, step, [&](long i) {
@@ -327,13 +328,14 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
     g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
     const int tech = d.TechniqueId, form = d.SegmentSelect;
-    if (tech == 0 || tech == 1 || tech == 2) {
+    if (tech == TechniqueId::Cv || tech == TechniqueId::Lsv || tech == TechniqueId::Staircase) {
         g.m_iDspData = d.ChannelDisplay;
-    } else if (tech == 14 || tech == 46) {
+    } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Pitt) {
         g.m_iDspData = 0;
     } else {
         g.m_iDspData = form;
-        if ((tech == 15 || tech == 43) && form == 11) g.m_bAuxCurrent = 0;
+        if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) && form == 11)
+            g.m_bAuxCurrent = 0;
     }
     g.m_bAuxVoltage = g.m_bQcm = 0;
     g.SetAxisTitles();
@@ -349,13 +351,15 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_nLowerExtentY = m_nExtentY;
     SetPlotViewport(dc, g);
     const long M = s.PointCount;
-    if (tech == 0 || tech == 1 || tech == 2) {
+    if (tech == TechniqueId::Cv || tech == TechniqueId::Lsv || tech == TechniqueId::Staircase) {
         g.m_iDspData = d.ChannelDisplay;
-    } else if (tech == 14 || tech == 37 || tech == 46) {
+    } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Noise ||
+               tech == TechniqueId::Pitt) {
         g.m_iDspData = 1;
     } else {
         g.m_iDspData = form;
-        if ((tech == 15 || tech == 43) && form == 11) g.m_bAuxCurrent = s.SecondChannelData;
+        if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) && form == 11)
+            g.m_bAuxCurrent = s.SecondChannelData;
     }
     g.m_bAuxVoltage = d.AuxInputOn;
     g.m_bAuxCurrent = d.SecondChannelData;
@@ -395,7 +399,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
         m_nFullExtentX = m_nPageWidth, m_nFullExtentY = m_nPageHeight;
         DrawHeaderAndParameters(dc);
     }
-    if (tech == 37) DrawResultPanel(dc);
+    if (tech == TechniqueId::Noise) DrawResultPanel(dc);
 }
 
 // ---- channels ----------------------------------------------------------------------------------

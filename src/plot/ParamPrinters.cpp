@@ -7,6 +7,7 @@
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -433,34 +434,35 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
         DrawParameterLine(dc);
     };
     switch (d.TechniqueId) {
-    case 0: run(Of(kOrderCV)); break;
-    case 1: run(Of(kOrderLSV)); break;
-    case 2: run(Of(kOrderSCV)); break;
-    case 3: run(Of(kOrderTafel)); break;
-    case 4: run(Of(kOrderCA)); break;
-    case 5: run(Of(kOrderCC)); break;
-    case 6: run(Of(kOrderDPV)); break;
-    case 7: run(Of(kOrderNPV)); break;
-    case 8: run(Of(kOrderSWV)); break;
-    case 9:
-    case 10: run(Of(kOrderACV)); break;
-    case 11: run(Of(kOrderIT)); break;
-    case 12: run(Of(kOrderBE)); break;
-    case 13: run(Of(kOrderHMV)); break;
-    case 14: run(s.InstrumentModel == 2200 ? Of(kOrderIMP2200) : Of(kOrderIMP)); break;
-    case 15: run(Of(kOrderCP)); break;
-    case 16: run(Of(kOrderPSA)); break;
-    case 17: run(Of(kOrderIMPT)); break;
-    case 18: run(Of(kOrderDPA)); break;
-    case 19: run(Of(kOrderTPA)); break;
-    case 20: run(Of(kOrderDDPA)); break;
-    case 21: run(Of(kOrderCPCR)); break;
-    case 22: run(Of(kOrderDNPV)); break;
-    case 23: run(Of(kOrderSECM)); break;
-    case 24: run(Of(kOrderPAC)); break;
-    case 25: run(Of(kOrderPSC)); break;
-    case 26: run(Of(kOrderOCPT)); break;
-    case 27: {
+    case TechniqueId::Cv: run(Of(kOrderCV)); break;
+    case TechniqueId::Lsv: run(Of(kOrderLSV)); break;
+    case TechniqueId::Staircase: run(Of(kOrderSCV)); break;
+    case TechniqueId::Tafel: run(Of(kOrderTafel)); break;
+    case TechniqueId::Ca: run(Of(kOrderCA)); break;
+    case TechniqueId::Cc: run(Of(kOrderCC)); break;
+    case TechniqueId::Dpv: run(Of(kOrderDPV)); break;
+    case TechniqueId::Npv: run(Of(kOrderNPV)); break;
+    case TechniqueId::Swv: run(Of(kOrderSWV)); break;
+    case TechniqueId::Acv:
+    case TechniqueId::SecondHarmonicAcv: run(Of(kOrderACV)); break;
+    case TechniqueId::AmperometricIt: run(Of(kOrderIT)); break;
+    case TechniqueId::Be: run(Of(kOrderBE)); break;
+    case TechniqueId::Hmv: run(Of(kOrderHMV)); break;
+    case TechniqueId::Impedance:
+        run(s.InstrumentModel == 2200 ? Of(kOrderIMP2200) : Of(kOrderIMP)); break;
+    case TechniqueId::Cp: run(Of(kOrderCP)); break;
+    case TechniqueId::Psa: run(Of(kOrderPSA)); break;
+    case TechniqueId::ImpedanceTime: run(Of(kOrderIMPT)); break;
+    case TechniqueId::Dpa: run(Of(kOrderDPA)); break;
+    case TechniqueId::Tpa: run(Of(kOrderTPA)); break;
+    case TechniqueId::Ddpa: run(Of(kOrderDDPA)); break;
+    case TechniqueId::CpCurrentRamp: run(Of(kOrderCPCR)); break;
+    case TechniqueId::Dnpv: run(Of(kOrderDNPV)); break;
+    case TechniqueId::ProbeImage: run(Of(kOrderSECM)); break;
+    case TechniqueId::ProbeApproach: run(Of(kOrderPAC)); break;
+    case TechniqueId::ProbeScan: run(Of(kOrderPSC)); break;
+    case TechniqueId::Ocpt: run(Of(kOrderOCPT)); break;
+    case TechniqueId::SweepStep: {
         const int sel = d.SegmentSelect;
         if (sel >= 0 && sel <= 11) {
             if (sel % 2 == 0) {
@@ -479,8 +481,8 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
             RunPrinter(dc, n);
         break;
     }
-    case 28: run(Of(kOrderIMPE)); break;
-    case 29:
+    case TechniqueId::ImpedancePotential: run(Of(kOrderIMPE)); break;
+    case TechniqueId::MultiStep:
         for (int i = 0; i < 6; ++i)
             if (T(d, i) > 0) RunPrinter(dc, "PrintStepE", i), RunPrinter(dc, "PrintStepT", i);
         for (int i = 0; i < 6; ++i)
@@ -489,8 +491,8 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
                               "PrintQuietTime", "PrintSensitivity"})
             RunPrinter(dc, n);
         break;
-    case 30: run(Of(kOrderQCM)); break;
-    case 31:
+    case TechniqueId::Qcm: run(Of(kOrderQCM)); break;
+    case TechniqueId::SpecialStep:
         for (int i = 0; i < 6; ++i) {
             if (!(T(d, i) > 0)) continue;
             RunPrinter(dc, "PrintStepE", i);
@@ -500,24 +502,24 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
         for (const char* n : {"PrintCycle", "PrintRdeRateIfOn", "PrintQuietTime", "PrintSensitivity"})
             RunPrinter(dc, n);
         break;
-    case 32:
+    case TechniqueId::MultiCurrentStep:
         for (int i = 0; i < 6; ++i)
             if (T(d, i) > 0) RunPrinter(dc, "PrintStepCurrent", i), RunPrinter(dc, "PrintStepT", i);
         for (const char* n : {"PrintCycle", "PrintHighELimit", "PrintLowELimit",
                               "PrintSampleIntervalTime", "PrintRdeRateIfOn"})
             RunPrinter(dc, n);
         break;
-    case 33:
+    case TechniqueId::Ipad:
         for (int i = 0; i < 6; ++i)
             if (T(d, i) > 0) RunPrinter(dc, "PrintStepE", i), RunPrinter(dc, "PrintStepT", i);
         for (const char* n : {"PrintCycle", "PrintRdeRateIfOn", "PrintQuietTime", "PrintSensitivity"})
             RunPrinter(dc, n);
         break;
-    case 34: run(Of(kOrderSPC)); break;
-    case 36: run(Of(kOrderSONIC)); break;
-    case 37: run(Of(kOrderECN)); break;
-    case 38: run(Of(kOrderSMPL)); break;
-    case 39: {
+    case TechniqueId::SurfacePatterning: run(Of(kOrderSPC)); break;
+    case TechniqueId::CpSonic: run(Of(kOrderSONIC)); break;
+    case TechniqueId::Noise: run(Of(kOrderECN)); break;
+    case TechniqueId::Sampling: run(Of(kOrderSMPL)); break;
+    case TechniqueId::SurfaceInterrogation: {
         // Substrate block, then probe block, each by the setup set's sweep or step mode.
         auto block = [&](bool sweep, float initE, float finalE, float rateOrWidth, float interval,
                          float segment, float quiet, int sensExp) {
@@ -550,12 +552,12 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
         }
         break;
     }
-    case 41: run(Of(kOrderFTACV)); break;
-    case 42: run(Of(kOrderZCCC)); break;
-    case 43: run(Of(kOrderCPCD)); break;
-    case 44: run(Of(kOrderACTB)); break;
-    case 45: run(Of(kOrderGITT)); break;
-    case 46: run(Of(kOrderPITT)); break;
+    case TechniqueId::FtAcv: run(Of(kOrderFTACV)); break;
+    case TechniqueId::ZProbe: run(Of(kOrderZCCC)); break;
+    case TechniqueId::CpChargeDischarge: run(Of(kOrderCPCD)); break;
+    case TechniqueId::AcAmperometry: run(Of(kOrderACTB)); break;
+    case TechniqueId::Gitt: run(Of(kOrderGITT)); break;
+    case TechniqueId::Pitt: run(Of(kOrderPITT)); break;
     default: break;  // 35, 40 and ids outside the catalogue print no parameter line
     }
 }

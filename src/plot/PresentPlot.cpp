@@ -12,6 +12,7 @@
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcView::ComputePresentGeometry(Paint& p) {
     const bool header = m_bHeaderOption && !p.doc.m_strHeader.empty();
@@ -57,7 +58,7 @@ namespace {
 
 // Entry texts of the legend for the offered techniques ("" when the entry has none).
 std::string LegendText(const EcParamBlock& d, int entry) {
-    if (d.TechniqueId == 14) {
+    if (d.TechniqueId == TechniqueId::Impedance) {
         if (d.SegmentSelect == 4 || d.SegmentSelect == 7)
             return entry == 0 ? ViewTexts::kLegendZImag : ViewTexts::kLegendZReal;
         return "";
@@ -98,7 +99,7 @@ int CEcView::PresentPlot(Paint& p) {
 
     // Three-axis impedance plot.
     bool threeAxis = false;
-    if (doc.m_setup.TechniqueId == 14 && d.SegmentSelect == 14 && !doc.m_nSimToolbarMode) {
+    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 && !doc.m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;
         if (!ok) return 0;
@@ -116,7 +117,8 @@ int CEcView::PresentPlot(Paint& p) {
                             s.AuxAxisMinY, s.AuxAxisMaxY);
         } else {
             doc.AutoRangeAxes(int(first), int(end));
-            if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 2 && !spectrum) {
+            if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
+                d.ChannelDisplay == 2 && !spectrum) {
                 const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
                             y1 = s.AuxAxisMaxY;
                 doc.AutoRangeAxes(int(N + first), int(N + end));
@@ -129,7 +131,8 @@ int CEcView::PresentPlot(Paint& p) {
         DrawAxesOverAuxRange(p);
 
         // CV fit start: the fit runs here with its own live display.
-        if (doc.m_setup.TechniqueId == 0 && fit.m_bFitRequest && !fit.m_bStopRequest) {
+        if (doc.m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
+            !fit.m_bStopRequest) {
             fit.m_bFitRequest = 0;
             fit.m_bHeaderShown = m_bHeaderOption && !doc.m_strHeader.empty();
             fit.m_fXScale = float((m_nPlotRight - m_nPlotLeft) / (double(g.m_fXMin) - g.m_fXMax));
@@ -147,13 +150,15 @@ int CEcView::PresentPlot(Paint& p) {
             if (g.m_pFont[CGraphDraw::FontText]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontText]);
         }
 
-        if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 1) {
+        if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
+            d.ChannelDisplay == 1) {
             p.curve = 1;
             SelectCurve(p, 1, 0);
         }
 
         // Curves.
-        if ((dataTech == 0 || dataTech == 2) && d.ChannelDisplay == 2 && !spectrum) {
+        if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
+            d.ChannelDisplay == 2 && !spectrum) {
             CurveScope curve(g, dc);
             CurveBatch points(g, dc);
             points.PlotRange(first, end, p.step, storedPoint);
@@ -163,16 +168,17 @@ int CEcView::PresentPlot(Paint& p) {
         } else {
             const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
             const long perStep = d.RunCountWord;
-            const bool bars = spectrum || (dataTech == 41 && d.SegmentSelect == 11);
+            const bool bars = spectrum || (dataTech == TechniqueId::FtAcv && d.SegmentSelect == 11);
             const float foot =
                 g.m_fYMin < 0 && doc.m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
             CurveScope curve(g, dc);
             CurveBatch points(g, dc);
-            const bool stepped = dataTech == 4 || dataTech == 5;
-            const bool curveAtN = !stepped && dataTech != 0 && dataTech != 2 && dataTech != 15 &&
-                                  dataTech != 43 && N > 0;
+            const bool stepped = dataTech == TechniqueId::Ca || dataTech == TechniqueId::Cc;
+            const bool curveAtN =
+                !stepped && dataTech != TechniqueId::Cv && dataTech != TechniqueId::Staircase &&
+                dataTech != TechniqueId::Cp && dataTech != TechniqueId::CpChargeDischarge && N > 0;
             if (!bars && !curveAtN && !fit.m_bLiveDisplay) {
                 // Each step starts a new line: the step's first point, found without a
                 // division per point.
@@ -194,12 +200,14 @@ int CEcView::PresentPlot(Paint& p) {
             } else {
                 ForEachDrawnPoint(first, end, p.step, [&](long i) {
                     if (i < 0 || i >= stored) return;
-                    if (dataTech == 4 || dataTech == 5) {
+                    if (dataTech == TechniqueId::Ca || dataTech == TechniqueId::Cc) {
                         // Each step starts a new line.
                         if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps)
                                         : (i == 0 && steps > 0))
                             g.m_bPenUp = 1;
-                    } else if (dataTech != 0 && dataTech != 2 && dataTech != 15 && dataTech != 43) {
+                    } else if (dataTech != TechniqueId::Cv && dataTech != TechniqueId::Staircase &&
+                               dataTech != TechniqueId::Cp &&
+                               dataTech != TechniqueId::CpChargeDischarge) {
                         if (N > 0 && (i == N || i == 2 * N || i == 3 * N)) {
                             ++p.curve;
                             SelectCurve(p, p.curve, 0);
@@ -218,7 +226,7 @@ int CEcView::PresentPlot(Paint& p) {
             g.EndCurve(dc);
 
             // CV fit curve: the fitted current lies behind the measured one.
-            if (doc.m_setup.TechniqueId == 0 &&
+            if (doc.m_setup.TechniqueId == TechniqueId::Cv &&
                 (doc.m_setup.SourceFit ||
                  (!fit.m_bLiveDisplay && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
                   doc.m_fCvFitError < 1e38f))) {
@@ -241,7 +249,8 @@ int CEcView::PresentPlot(Paint& p) {
             (doc.m_bPeakParamPlot && doc.m_bPeakParamLinearFit) ||
             (doc.m_bSemilogPlot && doc.m_bSemilogFit) || doc.m_bSpecialPlot)
             DrawResultNotes(dc);
-        if (doc.m_setup.TechniqueId == 3 && doc.m_bCorrosionResults && doc.m_pAcqX) {
+        if (doc.m_setup.TechniqueId == TechniqueId::Tafel && doc.m_bCorrosionResults &&
+            doc.m_pAcqX) {
             const int* idx = doc.m_nCorrIndex;
             bool inRange = true;
             for (int k = 0; k < 5; ++k) inRange = inRange && idx[k] >= 0 && idx[k] < doc.m_nCapacity;

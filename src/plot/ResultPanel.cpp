@@ -14,6 +14,7 @@
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
 #include "results/PerArea.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void PanelPass::MarkerMapping() {
     dc.SetViewportOrg(view.m_nOriginX, view.m_nOriginY);
@@ -58,18 +59,23 @@ bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     const int id = d.TechniqueId;
     const int form = d.SegmentSelect;
     switch (id) {
-    case 0:
-    case 1: return !((d.AuxInputOn || d.QcmOn) && d.ChannelDisplay >= 1);
-    case 16: return form == 2;
-    case 27: return form % 2 == 0 && form <= 11;
-    case 28: return form == 17 || form == 18;
-    case 39:
+    case TechniqueId::Cv:
+    case TechniqueId::Lsv: return !((d.AuxInputOn || d.QcmOn) && d.ChannelDisplay >= 1);
+    case TechniqueId::Psa: return form == 2;
+    case TechniqueId::SweepStep: return form % 2 == 0 && form <= 11;
+    case TechniqueId::ImpedancePotential: return form == 17 || form == 18;
+    case TechniqueId::SurfaceInterrogation:
         if (form == 0) return doc.m_setup.ScanDirection != 1;
         if (form == 1) return doc.m_setup.ChannelDisplay != 1;
         return true;
-    case 10: case 14: case 15: case 17: case 21: case 23: case 24: case 25: case 26:
-    case 29: case 30: case 31: case 32: case 34: case 36: case 42: case 43: case 44:
-    case 45: case 46:
+    case TechniqueId::SecondHarmonicAcv: case TechniqueId::Impedance: case TechniqueId::Cp:
+    case TechniqueId::ImpedanceTime: case TechniqueId::CpCurrentRamp: case TechniqueId::ProbeImage:
+    case TechniqueId::ProbeApproach: case TechniqueId::ProbeScan: case TechniqueId::Ocpt:
+    case TechniqueId::MultiStep: case TechniqueId::Qcm: case TechniqueId::SpecialStep:
+    case TechniqueId::MultiCurrentStep: case TechniqueId::SurfacePatterning:
+    case TechniqueId::CpSonic: case TechniqueId::ZProbe: case TechniqueId::CpChargeDischarge:
+    case TechniqueId::AcAmperometry:
+    case TechniqueId::Gitt: case TechniqueId::Pitt:
         return false;
     default: return true;
     }
@@ -77,19 +83,20 @@ bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
 
 bool ByTime(const EcParamBlock& d) {
     const int id = d.TechniqueId;
-    return id == 11 || id == 18 || id == 20 || id == 33 || (id == 19 && d.IncrE == 0);
+    return id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa || id == TechniqueId::Ddpa ||
+           id == TechniqueId::Ipad || (id == TechniqueId::Tpa && d.IncrE == 0);
 }
 
 bool CvFitShown(const CEcDoc& doc) {
-    return doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
-           doc.m_fCvFitError < 1e38f;
+    return doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_bCvFitResult &&
+           doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f;
 }
 
 void PeakMarkers(PanelPass& p, int shape) {
     CEcView& v = p.view;
     const CDataProc& q = p.proc;
     if (shape < 0 || shape > 2) return;
-    if (p.d.TechniqueId == 0 && !(p.d.PeakWord1 - p.d.PeakWord2 < 2)) return;
+    if (p.d.TechniqueId == TechniqueId::Cv && !(p.d.PeakWord1 - p.d.PeakWord2 < 2)) return;
     const bool fitting = p.doc.m_cvFitResults.fitting || g_nCvFitDepth > 0;
     const bool fitShown = p.doc.m_bCvFitResult != 0;
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
@@ -166,8 +173,8 @@ void PeakTexts(PanelPass& p, int shape) {
         if (g_bReportPeakCurrent) {
             const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
             const char* fmt = perArea ? ViewTexts::kPeakCurrentDensity : ViewTexts::kPeakCurrent;
-            if (id == 16) fmt = ViewTexts::kPeakCurrentPsa;
-            if (id == 9) {
+            if (id == TechniqueId::Psa) fmt = ViewTexts::kPeakCurrentPsa;
+            if (id == TechniqueId::Acv) {
                 const int form = d.SegmentSelect;
                 fmt = form == 2   ? ViewTexts::kDeltaPhase
                       : form == 3 ? ViewTexts::kDeltaCap
@@ -180,14 +187,17 @@ void PeakTexts(PanelPass& p, int shape) {
             float value = v.m_fPeakArea;
             const char* unit = "VA";
             bool write = true;
-            if (id == 0 || id == 1 || (id == 19 && d.IncrE == 0)) {
+            if (id == TechniqueId::Cv || id == TechniqueId::Lsv ||
+                (id == TechniqueId::Tpa && d.IncrE == 0)) {
                 value = v.m_fPeakArea / d.ScanRate;
                 unit = "C";
-            } else if (id == 11 || id == 18 || id == 20 || id == 29 || id == 33) {
+            } else if (id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa ||
+                       id == TechniqueId::Ddpa || id == TechniqueId::MultiStep ||
+                       id == TechniqueId::Ipad) {
                 unit = "C";
-            } else if (id == 16) {
+            } else if (id == TechniqueId::Psa) {
                 unit = "s";
-            } else if (id == 9 && d.SegmentSelect != 0 && d.SegmentSelect != 1) {
+            } else if (id == TechniqueId::Acv && d.SegmentSelect != 0 && d.SegmentSelect != 1) {
                 write = false;
             }
             if (!write) continue;  // this peak ends without an area line and without a gap
@@ -206,8 +216,8 @@ void PassSetup(PanelPass& p, DataRecord* record) {
     CDataProc& q = p.proc;
     const int id = d.TechniqueId;
     switch (id) {
-    case 0:
-    case 2: {
+    case TechniqueId::Cv:
+    case TechniqueId::Staircase: {
         const int form = d.SegmentSelect;
         if (form > 1) d.SegmentSelect = 0;
         if (record)
@@ -218,9 +228,9 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         q.m_fPeakDir = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
         break;
     }
-    case 4:
-    case 5: StepSetup(p); break;
-    case 8: {
+    case TechniqueId::Ca:
+    case TechniqueId::Cc: StepSetup(p); break;
+    case TechniqueId::Swv: {
         const long n = p.N;
         d.DisplayFirstPoint = int32_t(p.pass * n);
         d.DisplayLastPoint = int32_t((p.pass + 1) * n);
@@ -240,16 +250,17 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         }
         break;
     }
-    case 9:
-    case 10:
+    case TechniqueId::Acv:
+    case TechniqueId::SecondHarmonicAcv:
         if (d.SegmentSelect == 0) q.m_fPeakDir = 0;
         break;
-    case 16: q.m_fPeakDir = 0; break;
-    case 27:
-    case 39: {
+    case TechniqueId::Psa: q.m_fPeakDir = 0; break;
+    case TechniqueId::SweepStep:
+    case TechniqueId::SurfaceInterrogation: {
         const EcParamBlock& s = p.doc.m_setup;
-        if (id == 39 && !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
-                          (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
+        if (id == TechniqueId::SurfaceInterrogation &&
+            !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
+              (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
             break;
         const long f = std::clamp<long>(d.DisplayFirstPoint, 0, p.stored);
         const long l = std::clamp<long>(long(d.DisplayLastPoint) - 1, 0, p.stored);
@@ -301,23 +312,27 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;
     const int32_t savedFirst = d.DisplayFirstPoint, savedEnd = d.DisplayLastPoint;
-    const bool segments = id == 0 || id == 2;
+    const bool segments = id == TechniqueId::Cv || id == TechniqueId::Staircase;
     const int firstSegment = d.PeakWord1;
     // A last shown segment below the first counts as the first: one segment.
     const int lastSegment = d.PeakWord2 < firstSegment ? firstSegment : d.PeakWord2;
     p.segment = segments ? firstSegment : 0;
     SetPeakSearchInputs(proc, d);
 
-    if (id == 3) {
+    if (id == TechniqueId::Tafel) {
         CorrosionBlock(p);
         return;
     }
-    if (id == 37) {
+    if (id == TechniqueId::Noise) {
         NoiseBlock(p);
         return;
     }
 
-    const int passes = id == 8 ? (d.SegmentSelect == 4 ? 2 : (d.SegmentSelect == 5 || d.SegmentSelect == 6) ? 3 : 1) : 1;
+    const int passes = id == TechniqueId::Swv
+                           ? (d.SegmentSelect == 4                             ? 2
+                              : (d.SegmentSelect == 5 || d.SegmentSelect == 6) ? 3
+                                                                               : 1)
+                           : 1;
     for (;;) {
         PassSetup(p, record);
         p.CopyToWork(p.first, p.end);
@@ -325,12 +340,15 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
 
         // LSV analyses of the shown window.
         const int choice = doc.m_setup.ChannelDisplay;
-        if (id == 1 && choice >= 1 && choice <= 3 && LsvBlock(p, choice)) return;
+        if (id == TechniqueId::Lsv && choice >= 1 && choice <= 3 && LsvBlock(p, choice)) return;
 
         // Peak search.
         const int first = int(p.first), end = int(p.end);
-        if (id == 4 || id == 5 || id == 12 || id == 28 || id == 30) {
-        } else if (id == 11 || id == 18 || id == 20 || id == 33 || (id == 19 && d.IncrE == 0)) {
+        if (id == TechniqueId::Ca || id == TechniqueId::Cc || id == TechniqueId::Be ||
+            id == TechniqueId::ImpedancePotential || id == TechniqueId::Qcm) {
+        } else if (id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa ||
+                   id == TechniqueId::Ddpa || id == TechniqueId::Ipad ||
+                   (id == TechniqueId::Tpa && d.IncrE == 0)) {
             proc.FindPeaksByWidth(first, end);
         } else {
             proc.FindPeaks(first, end);
@@ -338,11 +356,11 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
 
         // Markers.
         p.MarkerMapping();
-        if (id == 28) {
+        if (id == TechniqueId::ImpedancePotential) {
             MottSchottkyMarkers(p);
-        } else if (id == 4 || id == 5) {
+        } else if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
             StepMarkers(p);
-        } else if (id != 12 && m_bBaselineOption) {
+        } else if (id != TechniqueId::Be && m_bBaselineOption) {
             PeakMarkers(p, shape);
         }
 
@@ -353,10 +371,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                 CvFitConstants(p);
             } else {
                 if (segments) p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
-                if (id == 8) SwvHeader(p);
-                if (id == 12) ChargeTexts(p);
-                else if (id == 28) MottSchottkyTexts(p);
-                else if (id == 4 || id == 5) StepTexts(p);
+                if (id == TechniqueId::Swv) SwvHeader(p);
+                if (id == TechniqueId::Be) ChargeTexts(p);
+                else if (id == TechniqueId::ImpedancePotential) MottSchottkyTexts(p);
+                else if (id == TechniqueId::Ca || id == TechniqueId::Cc) StepTexts(p);
                 else PeakTexts(p, shape);
             }
         }
@@ -377,7 +395,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             doc.SelectRecordSegmentRange(*record, firstSegment, lastSegment);
         else
             doc.SelectSegmentRange(firstSegment, lastSegment);
-    } else if (id == 4 || id == 5) {
+    } else if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         // Undoes the Cottrell or Anson form of the pass.
         if (record)
             doc.PrepareRecordDisplayData(*record);

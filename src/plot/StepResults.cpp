@@ -12,6 +12,7 @@
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void StepSetup(PanelPass& p) {
     const float tau = pps > 0 && pps <= n ? p.x[pps - 1] : 0.0f;
     float* X = p.x;
     float* Y = p.y;
-    const bool ca = d.TechniqueId == 4;
+    const bool ca = d.TechniqueId == TechniqueId::Ca;
     for (long i = 0; i < m; ++i) X[i] = ca ? 1 / std::sqrt(X[i]) : std::sqrt(X[i]);
     if (!two) return;
     const float yEnd = Y[pps - 1];

@@ -19,6 +19,7 @@
 #include "datafile/DataRecord.h"
 #include "results/DisplayFields.h"
 #include "app/ActivityFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
     DrawnData d;
@@ -84,7 +85,7 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
     if (n < kMaxDrawnPoints) return int(step);
     const int id = setup.TechniqueId;
     bool goOn = false;
-    if (id == 0 && !g_bCvTimeDisplay) {
+    if (id == TechniqueId::Cv && !g_bCvTimeDisplay) {
         // A CV goes by its potential window: a long record of a short window keeps its step.
         const double span =
             (double(setup.HighE) - double(setup.LowE)) / double(setup.SampleInterval);
@@ -92,7 +93,9 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
             n = long(std::min(span, 9e15));
             goOn = true;
         }
-    } else if (id == 0 || id == 4 || id == 5 || id == 11 || id == 15 || id == 29 || id == 37) {
+    } else if (id == TechniqueId::Cv || id == TechniqueId::Ca || id == TechniqueId::Cc ||
+               id == TechniqueId::AmperometricIt || id == TechniqueId::Cp ||
+               id == TechniqueId::MultiStep || id == TechniqueId::Noise) {
         goOn = true;
     }
     if (goOn && n / step > kMaxDrawnPoints) step = n / kMaxDrawnPoints;
@@ -232,7 +235,7 @@ void CEcView::OnDraw(DrawContext& dc) {
             m_nLaidOutTechnique = technique;
             m_nLaidOutEditor = editor;
             doc.UpdateAllViews();
-            if (technique == 14 && editor && TheViewHooks().simMechanism)
+            if (technique == TechniqueId::Impedance && editor && TheViewHooks().simMechanism)
                 TheViewHooks().simMechanism(doc);
             return;
         }
@@ -254,7 +257,7 @@ void CEcView::OnDraw(DrawContext& dc) {
         return;
     }
     // 6. The circuit editor owns the page.
-    if (technique == 14 && editor) {
+    if (technique == TechniqueId::Impedance && editor) {
         g_bEditMechanismPending = 0;
         doc.m_circuit->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
         doc.m_circuit->m_bPrinting = m_bPrinting;
@@ -364,7 +367,8 @@ void CEcView::DrawPage(DrawContext& dc) {
     CGraphDraw& g = p.g;
     SetupDrawer(g, doc);
     const EcParamBlock& d = *p.data.set;
-    if (doc.m_setup.TechniqueId == 39) g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
+    if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation)
+        g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
     g.m_crCurve = g_crCurve[0];
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];
@@ -375,7 +379,7 @@ void CEcView::DrawPage(DrawContext& dc) {
     g.m_strCustomYTitle = doc.m_strGraphCaption3;
     g.m_strCustomYUnit = doc.m_strGraphCaption4;
     g.m_strRefElectrode = g_strGraphCaption5;
-    if ((d.TechniqueId == 0 || d.TechniqueId == 1) &&
+    if ((d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv) &&
         (doc.m_setup.AuxInputOn || doc.m_setup.QcmOn))
         g.m_iDspData = d.ChannelDisplay;
     g.SetAxisTitles();
@@ -429,7 +433,7 @@ void CEcView::ClosingSteps(Paint& p) {
     }
     // CV fit limits above the plot, and the fit's report: only where the data set they belong
     // to is the plot (not beside overlaid or parallel data).
-    if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == 0 && doc.m_bCvFitResult &&
+    if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_bCvFitResult &&
         doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f && TheViewHooks().drawCvFitLabels)
         TheViewHooks().drawCvFitLabels(doc, dc, m_nPlotLeft);
     // A spectrum shown without Override Present Data lasts one paint.

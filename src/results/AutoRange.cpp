@@ -6,6 +6,7 @@
 
 #include "app/EcDoc.h"
 #include "results/Derive.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
     if (!Disp::XFreeze(limits)) {
         Fit(doc.m_pDataX.get(), r.first, r.end, x);
         const int id = Disp::TechniqueId(doc.m_setup);
-        if ((id == 4 || id == 5) && Disp::DisplayForm(doc.m_data) == 1) *x.min = 0;
+        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(doc.m_data) == 1)
+            *x.min = 0;
     }
     Widen(x, 0.01);
     if (!Disp::YFreeze(limits)) Fit(doc.m_pDataY.get(), r.first, r.end, y);
@@ -130,7 +132,7 @@ void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
 void SquarePlot(CEcDoc& doc, EcParamBlock& limits) {
     const EcParamBlock& d = doc.m_data;
     const int form = Disp::DisplayForm(d);
-    if (Disp::TechniqueId(d) != 14 || (form != 0 && form != 7)) return;
+    if (Disp::TechniqueId(d) != TechniqueId::Impedance || (form != 0 && form != 7)) return;
     const float hi = std::max(Disp::XMax(limits), Disp::YMax(limits));
     const float lo = std::min(Disp::XMin(limits), Disp::YMin(limits));
     Disp::XMax(limits) = Disp::YMax(limits) = hi;
@@ -148,7 +150,8 @@ void CEcDoc::AutoRangeAxes(int first, int end) {
     FitBoth(*this, s, first, end);
     if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(*this, s);
     const int id = Disp::TechniqueId(m_data);
-    if ((id == 24 || id == 25) && (Disp::SimulatedData(s) || Disp::FittedData(s)))
+    if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
+        (Disp::SimulatedData(s) || Disp::FittedData(s)))
         Disp::XMin(s) = 0, Disp::YMin(s) = 0;
     const int kind = m_iPeakParamPlotShown;
     if (m_bPeakParamPlot && (kind == 0 || kind == 1 || kind == 3 || kind == 4)) {

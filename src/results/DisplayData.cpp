@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace Derive {
 
@@ -32,14 +33,16 @@ void PlotModeTwoQuantities(const DeriveTarget& t) {
 
 void DeriveTechnique(DeriveTarget& t) {
     switch (Disp::TechniqueId(*t.setup)) {
-    case 0: case 1: case 2: DeriveSweep(t); return;
-    case 3: DeriveTafel(t); return;
-    case 4: DeriveChronoamperometry(t); return;
-    case 5: DeriveChronocoulometry(t); return;
-    case 12: DeriveBulkElectrolysis(t); return;
-    case 26: DeriveOpenCircuit(t); return;
-    case 14: DeriveAcImpedance(t); return;
-    case 17: case 28: DeriveFixedFrequencyImpedance(t); return;
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
+        DeriveSweep(t); return;
+    case TechniqueId::Tafel: DeriveTafel(t); return;
+    case TechniqueId::Ca: DeriveChronoamperometry(t); return;
+    case TechniqueId::Cc: DeriveChronocoulometry(t); return;
+    case TechniqueId::Be: DeriveBulkElectrolysis(t); return;
+    case TechniqueId::Ocpt: DeriveOpenCircuit(t); return;
+    case TechniqueId::Impedance: DeriveAcImpedance(t); return;
+    case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
+        DeriveFixedFrequencyImpedance(t); return;
     default:
         if (!DeriveOtherTechnique(t)) DerivePlain(t);
         return;
@@ -54,7 +57,7 @@ void DeriveSweep(DeriveTarget& t) {
         if (Disp::ScanReversed(d)) return;  // shown as loaded, every point
         const int id = Disp::TechniqueId(d);
         OverlayConversion(t, 0, n);
-        if (second && id <= 2) OverlayConversion(t, n, 2 * n);
+        if (second && id <= TechniqueId::Staircase) OverlayConversion(t, n, 2 * n);
         SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
         return;
     }
@@ -192,13 +195,14 @@ void CEcDoc::PrepareDisplayData() {
         return;
     }
     const int id = Disp::TechniqueId(s);
-    const bool sweepTime = (id == 0 || id == 1) && g_bCvTimeDisplay;
+    const bool sweepTime = (id == TechniqueId::Cv || id == TechniqueId::Lsv) && g_bCvTimeDisplay;
     if (sweepTime) TimeAxis(t, 0, n);
-    if (id != 30 && (Disp::SecondChannel(d) || Disp::AuxSignalRecording(d) || Disp::QcmFlag(d))) {
+    if (id != TechniqueId::Qcm &&
+        (Disp::SecondChannel(d) || Disp::AuxSignalRecording(d) || Disp::QcmFlag(d))) {
         CopyPoints(t, n, 2 * n);
         // The second signal's time axis only where the first signal has one too.
         if (sweepTime) TimeAxis(t, n, 2 * n);
     }
-    if (id == 40 || id == 42) CopyPoints(t, n, 2 * n);
+    if (id == TechniqueId::Lvdt || id == TechniqueId::ZProbe) CopyPoints(t, n, 2 * n);
     Derive::DeriveTechnique(t);
 }

@@ -1,6 +1,7 @@
 // Impedance display forms: A.C. impedance spectra (with a fitted spectrum beside them) and
 // the fixed-frequency records of impedance - time and impedance - potential.
 #include "results/Derive.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace Derive {
 namespace {
@@ -176,7 +177,7 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
     const int form = Disp::DisplayForm(d);
     // Zero substitutes under the logarithms: impedance - time (and every record) 0.001 and
     // 1e-6; impedance - potential on the document 1e-20.
-    const bool time = id == 17 || t.record;
+    const bool time = id == TechniqueId::ImpedanceTime || t.record;
     const float floorZ = time ? 0.001f : 1e-20f;
     const float floorParts = time ? 1e-6f : 1e-20f;
     const bool density = Disp::CurrentDensity(d) != 0;
@@ -243,13 +244,13 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
             break;
         }
         case 17:
-            if (id == 28) {
+            if (id == TechniqueId::ImpedancePotential) {
                 const float c = divideCap ? cs / capArea : cs;
                 t.y[i] = 1.0f / (c * c);
             }
             break;
         case 18:
-            if (id == 28) {
+            if (id == TechniqueId::ImpedancePotential) {
                 float cp = cs / (qq + 1.0f);
                 if (divideCap) cp /= capArea;
                 t.y[i] = 1.0f / (cp * cp);

@@ -3,6 +3,7 @@
 // the range of each form.
 #include "dataproc/kernels/DataProc.h"
 #include "results/Derive.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace Derive {
 namespace {
@@ -47,7 +48,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
     const int form = Disp::DisplayForm(d);
     const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
     switch (Disp::TechniqueId(s)) {
-    case 8: {  // square wave: difference, forward at N, reverse at 2N
+    case TechniqueId::Swv: {  // square wave: difference, forward at N, reverse at 2N
         if (t.record) OverlayConversion(t, 0, 3 * n);
         if (!t.record && ChannelChoice(t, n)) {
             if (Disp::DataChoice(d) == 1) Block(t, n, 3, 1);
@@ -74,7 +75,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         if (!t.record) Density(t, First(d), End(d));
         return true;
     }
-    case 11: case 29:
+    case TechniqueId::AmperometricIt: case TechniqueId::MultiStep:
         if (Disp::AuxSignalRecording(s)) {
             if (form == 1) SetShown(t, n, 2 * n);
             else if (form == 2) PlotModeTwoQuantities(t);
@@ -95,21 +96,22 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
             Density(t, First(d), End(d));
         }
         return true;
-    case 15: case 16: case 21: case 32: case 43:
+    case TechniqueId::Cp: case TechniqueId::Psa: case TechniqueId::CpCurrentRamp: case TechniqueId::MultiCurrentStep: case TechniqueId::CpChargeDischarge:
         if (form == 1 || form == 2) PotentialDerivative(t, n, form);
-        if (Disp::TechniqueId(s) == 32 && form == 3 &&
+        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep && form == 3 &&
             (!t.record || Disp::AuxSignalRecording(d)))
             SetShown(t, n, 2 * n);
-        if (Disp::TechniqueId(s) == 32 && form == 4) PlotModeTwoQuantities(t);
-        if (Disp::TechniqueId(s) == 43 && form == 6)
+        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep && form == 4)
+            PlotModeTwoQuantities(t);
+        if (Disp::TechniqueId(s) == TechniqueId::CpChargeDischarge && form == 6)
             SetShown(t, n, n + Disp::SecondPartPointCount(s));
         return true;
-    case 18: case 19:
+    case TechniqueId::Dpa: case TechniqueId::Tpa:
         if (!t.record && ChannelChoice(t, n)) {
             Density(t, First(d), End(d));
             return true;
         }
-        if (Disp::TechniqueId(s) == 18) {
+        if (Disp::TechniqueId(s) == TechniqueId::Dpa) {
             const long m = Within(t, n, n);
             if (form == 0) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i];
             if (form == 2) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i];
@@ -117,7 +119,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         }
         Density(t, First(d), End(d));
         return true;
-    case 20: {
+    case TechniqueId::Ddpa: {
         const long m = Within(t, n, 3 * n);
         switch (form) {
         case 0: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i]; break;
@@ -141,12 +143,12 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         Density(t, First(d), End(d));
         return true;
     }
-    case 24:
+    case TechniqueId::ProbeApproach:
         if (!ChannelChoice(t, n) && form == 1) Charge(t, n);
         else Density(t, First(d), End(d));
         if (!t.record && Disp::FittedData(s)) SetShown(t, 0, 2 * n);
         return true;
-    case 30:
+    case TechniqueId::Qcm:
         if (form == 1) {
             for (long i = 0; i < n; ++i) t.y[i] = t.srcY[i] * f;
         } else if (!t.record && t.third && (form == 2 || form == 3)) {
@@ -159,7 +161,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
             }
         }
         return true;
-    case 31: {
+    case TechniqueId::SpecialStep: {
         if (t.record) OverlayConversion(t, 0, n);
         const int c = (s.StepTime1 > 0) + (s.StepTime2 > 0) + (s.StepTime3 > 0);
         if (form == 1) c >= 2 ? SetShown(t, n, 2 * n) : SetShown(t, n, n);
@@ -168,13 +170,13 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         if (!t.record) Density(t, First(d), End(d));
         return true;
     }
-    case 39:
+    case TechniqueId::SurfaceInterrogation:
         if (form == 1) SetShown(t, n, n + Disp::SecondPartPointCount(s));
         return true;
-    case 40: case 42:
+    case TechniqueId::Lvdt: case TechniqueId::ZProbe:
         if (form == 1) SetShown(t, n, 2 * n);
         return true;
-    case 46: {
+    case TechniqueId::Pitt: {
         const int select = t.record ? Disp::DataChoice(d) : form;
         if (select == 0) Density(t, 0, n);
         if (select == 1) SetShown(t, n, 2 * n);
@@ -189,10 +191,13 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         }
         return true;
     }
-    case 9: case 10: case 25: case 27: case 37: case 41:
+    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv: case TechniqueId::ProbeScan:
+    case TechniqueId::SweepStep: case TechniqueId::Noise: case TechniqueId::FtAcv:
         // A.C. voltammetry, probe scans, sweep-step packing, noise spectra and FT A.C.
         // voltammetry: shown as recorded (first signal, density applied).
-        if (Disp::TechniqueId(s) != 37 && Disp::TechniqueId(s) != 41) Density(t, 0, n);
+        if (Disp::TechniqueId(s) != TechniqueId::Noise &&
+            Disp::TechniqueId(s) != TechniqueId::FtAcv)
+            Density(t, 0, n);
         return true;
     default:
         return false;

@@ -2,12 +2,14 @@
 
 #include "results/Derive.h"
 #include "results/DisplayFields.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 bool DisplayPerArea(const EcParamBlock& d) {
     if (!Disp::CurrentDensity(d) || !Derive::AreaUsable(Disp::ElectrodeArea(d))) return false;
     switch (Disp::TechniqueId(d)) {
-    case 0: case 1: case 2: case 3: return true;
-    case 4: case 5: return Disp::DisplayForm(d) != 1;
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
+    case TechniqueId::Tafel: return true;
+    case TechniqueId::Ca: case TechniqueId::Cc: return Disp::DisplayForm(d) != 1;
     default: return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "results/DocTarget.h"
 #include "results/RecordArrays.h"
 #include "results/ResultTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record);
 DeriveTarget DataSetTarget(CEcDoc& doc);
@@ -151,7 +152,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
     const int choice = Disp::DataChoice(d);
     auto finish = [&](long f, long e) { SetRange(t, *t.setup, f, e); };
 
-    if (id == 1 && !second && !aux && !qcm) {
+    if (id == TechniqueId::Lsv && !second && !aux && !qcm) {
         if (choice != 1) ForgetMessages(t);
         const long f = std::clamp(first, 0L, n), e = std::clamp(end, std::clamp(first, 0L, n), n);
         switch (choice) {
@@ -191,20 +192,20 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
         return;
     }
 
-    if ((id == 0 || id == 2) && second) {
+    if ((id == TechniqueId::Cv || id == TechniqueId::Staircase) && second) {
         if (choice == 1) first += n, end += n;
         else if (choice == 2 && t.plotMode && (*t.plotMode == 1 || *t.plotMode == 2))
             first = 0, end += n;
     }
-    if (id == 1 && second) {
+    if (id == TechniqueId::Lsv && second) {
         if (choice == 1) first += n, end += n;
         else if (choice == 2) first = 0, end += n;
     }
-    if ((id == 0 || id == 1) && aux) {
+    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && aux) {
         if (choice == 1) first += n, end += n;
         else if (choice == 2) PlotModeTwoQuantities(t);
     }
-    if ((id == 0 || id == 1) && qcm) {
+    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && qcm) {
         const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
         const long upper = Within(t, n, n);  // second-signal points that are stored
         auto charge = [&] {

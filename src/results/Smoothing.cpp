@@ -7,6 +7,7 @@
 #include "app/EcDoc.h"
 #include "dataproc/kernels/DataProc.h"
 #include "results/Derive.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
         return std::make_pair(long(Disp::FirstShownPoint(s)), long(Disp::ShownEnd(s)));
     };
     switch (Disp::TechniqueId(s)) {
-    case 0: case 1: case 2:
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
         if (Disp::ScanReversed(s)) {
             const long end = Disp::ShownEnd(d);
             r.push_back({0, end});
@@ -42,14 +43,14 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
             Disp::DisplayForm(d) = form;
         }
         break;
-    case 3:
+    case TechniqueId::Tafel:
         for (int seg = 1; float(seg) <= Disp::Segments(s); ++seg) {
             doc.SelectSegmentRange(seg, seg);
             r.push_back(shown());
             if (PastTheRun(doc, n)) break;
         }
         break;
-    case 4: case 5: {
+    case TechniqueId::Ca: case TechniqueId::Cc: {
         const long steps = Derive::TruncIndex(double(Disp::NumberOfSteps(s)) + 0.001);
         for (long step = 1; step <= steps && step < 0x7fffffff; ++step) {
             doc.SelectStepSegmentRange(int(step), int(step));
@@ -59,21 +60,22 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
         if (secondSignal) r.push_back({n, 2 * n});
         break;
     }
-    case 8:
+    case TechniqueId::Swv:
         for (int k = 0; k < (Disp::SecondChannel(d) ? 6 : 3); ++k) r.push_back({k * n, (k + 1) * n});
         break;
-    case 9: case 10:
+    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
         for (int k = 0; k < 3; ++k) r.push_back({k * n, (k + 1) * n});
         break;
-    case 14: case 17: case 28:
+    case TechniqueId::Impedance: case TechniqueId::ImpedanceTime:
+    case TechniqueId::ImpedancePotential:
         r.push_back({0, n});
         r.push_back({n, 2 * n});
         break;
-    case 24: case 25:
+    case TechniqueId::ProbeApproach: case TechniqueId::ProbeScan:
         r.push_back({0, n});
         if (Disp::SecondChannel(d)) r.push_back({n, 2 * n});
         break;
-    case 27: {
+    case TechniqueId::SweepStep: {
         long prev = 0;
         for (int k = 0; k < 12; ++k) {
             const long b = Disp::SegmentBoundary(s, k);
@@ -82,14 +84,14 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
         }
         break;
     }
-    case 31: {
+    case TechniqueId::SpecialStep: {
         const int c = (s.StepTime1 > 0) + (s.StepTime2 > 0) + (s.StepTime3 > 0);
         r.push_back({0, n});
         if (c > 1) r.push_back({n, 2 * n});
         if (c > 2) r.push_back({2 * n, 3 * n});
         break;
     }
-    case 39:
+    case TechniqueId::SurfaceInterrogation:
         r.push_back({0, n});
         r.push_back({n, n + Disp::SecondPartPointCount(s)});
         break;

@@ -1,6 +1,7 @@
 // Whether a display shows the stored values themselves, so that an edit of the display may be
 // written back into the acquisition array at the same index.
 #include "results/Derive.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace Derive {
 
@@ -9,11 +10,13 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
     switch (Disp::TechniqueId(d)) {
-    case 0: case 1: case 2: case 4: case 5: case 12: case 26:
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase: case TechniqueId::Ca:
+    case TechniqueId::Cc: case TechniqueId::Be: case TechniqueId::Ocpt:
         return form == 0;  // current, charge or potential against potential or time
-    case 3:
+    case TechniqueId::Tafel:
         return form == 2;  // i - E
-    case 14: case 17: case 28:
+    case TechniqueId::Impedance: case TechniqueId::ImpedanceTime:
+    case TechniqueId::ImpedancePotential:
         // The Data Point Modifying forms, whose write-back is their exact inverse.
         return modifyForms && (form == 50 || form == 51);
     default:

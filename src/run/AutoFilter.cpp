@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "techniques/catalogue/TechniqueId.h"
+
 namespace {
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
@@ -48,23 +50,31 @@ float CAutoFilter::SmallestStep() const
 int CAutoFilter::TimeScaleExponent() const
 {
     const int id = m_nTechnique;
-    if (In(id, {0, 1, 3})) return TruncLog10(0.059 / double(m_fScanRate));
-    if (In(id, {4, 5, 11, 12, 15, 21, 29, 32, 42, 45})) return TruncLog10(m_fSampleInterval2 * 10);
-    if (id == 2) return TruncLog10(m_fPeriod);
-    if (In(id, {6, 7, 22})) return TruncLog10(m_fPulseWidth / 10);
-    if (id == 8) return TruncLog10(1 / m_fFrequency / 10);
-    if (In(id, {9, 10})) return TruncLog10(1 / m_fFrequency);
-    if (In(id, {18, 19})) return TruncLog10(StepScale() / 10);
-    if (id == 20) return TruncLog10(SmallestStep() / 10);
-    if (In(id, {23, 24, 25})) return TruncLog10(m_fIncrTime * 10);
-    if (id == 27)
+    if (In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel}))
+        return TruncLog10(0.059 / double(m_fScanRate));
+    if (In(id, {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt, TechniqueId::Be,
+                TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiStep,
+                TechniqueId::MultiCurrentStep, TechniqueId::ZProbe, TechniqueId::Gitt}))
+        return TruncLog10(m_fSampleInterval2 * 10);
+    if (id == TechniqueId::Staircase) return TruncLog10(m_fPeriod);
+    if (In(id, {TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}))
+        return TruncLog10(m_fPulseWidth / 10);
+    if (id == TechniqueId::Swv) return TruncLog10(1 / m_fFrequency / 10);
+    if (In(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv}))
+        return TruncLog10(1 / m_fFrequency);
+    if (In(id, {TechniqueId::Dpa, TechniqueId::Tpa})) return TruncLog10(StepScale() / 10);
+    if (id == TechniqueId::Ddpa) return TruncLog10(SmallestStep() / 10);
+    if (In(id, {TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan}))
+        return TruncLog10(m_fIncrTime * 10);
+    if (id == TechniqueId::SweepStep)
         return std::max(TruncLog10(0.059 / double(m_fScanRate)), TruncLog10(m_fSampleInterval * 10));
-    if (id == 31) return TruncLog10(m_fPulseWidth * 2 / 10);
-    if (id == 33) {
+    if (id == TechniqueId::SpecialStep) return TruncLog10(m_fPulseWidth * 2 / 10);
+    if (id == TechniqueId::Ipad) {
         float s = (m_fStepTime3 > 0.001f && m_fStepTime3 < m_fStepTime4) ? m_fStepTime3 : m_fStepTime4;
         return TruncLog10(s / 10);
     }
-    if (id == 39) return TruncLog10(std::min(m_fSampleWidth, m_fSampleInterval2) * 10);
+    if (id == TechniqueId::SurfaceInterrogation)
+        return TruncLog10(std::min(m_fSampleWidth, m_fSampleInterval2) * 10);
     return 1;
 }
 
@@ -86,7 +96,7 @@ void CAutoFilter::Choose()
     } else {
         int e = TimeScaleExponent();
         m_nRange = m_nAccessoryCode == 3 ? m_nSensIndex : m_nSensIndex + 1;
-        if (id == 37) {
+        if (id == TechniqueId::Noise) {
             if (m_nRange < 0) m_nRange = 0;
             return;
         }
@@ -102,9 +112,13 @@ void CAutoFilter::Choose()
             else if (!m_bStageA) m_bStageA = 1;
         }
         if (m_nRange < 0) m_nRange = 0;
-        bool slowAuto = In(id, {0, 1, 3}) && m_fScanRate < 0.0100001f && m_bAutoSensitivity;
-        if (slowAuto || (id == 12 && m_bAutoSensitivity) ||
-            In(id, {14, 15, 16, 17, 21, 28, 30, 32, 45})) {
+        bool slowAuto = In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel}) &&
+                        m_fScanRate < 0.0100001f && m_bAutoSensitivity;
+        if (slowAuto || (id == TechniqueId::Be && m_bAutoSensitivity) ||
+            In(id, {TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
+                    TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
+                    TechniqueId::ImpedancePotential, TechniqueId::Qcm,
+                    TechniqueId::MultiCurrentStep, TechniqueId::Gitt})) {
             m_nRange = 3;
             m_bStageA = m_bStageB = m_bStageC = 0;
         }
@@ -120,8 +134,9 @@ void CAutoFilter::Choose()
     if (m_nRange2 > 8) { --m_nRange2; m_bStage2C = 1; }
     if (m_nRange2 > 8) { --m_nRange2; m_bStage2B = 1; }
     if (m_nRange2 > 8) { --m_nRange2; m_bStage2A = 1; }
-    if ((In(id, {0, 1, 3}) && m_fScanRate < 0.0100001f && m_bAutoSensitivity) ||
-        (id == 12 && m_bAutoSensitivity)) {
+    if ((In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel}) &&
+         m_fScanRate < 0.0100001f && m_bAutoSensitivity) ||
+        (id == TechniqueId::Be && m_bAutoSensitivity)) {
         m_nRange2 = 3;
         m_bStage2A = m_bStage2B = m_bStage2C = 0;
     }
@@ -140,43 +155,46 @@ int CAutoFilter::BaseFilterIndex() const
 {
     const int id = m_nTechnique;
     int index = 1;
-    if (In(id, {0, 1, 3})) {
+    if (In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel})) {
         if (m_fScanRate < 0.0100001f && m_bAutoSensitivity) index = 4;
         else if (m_fScanRate > 100) index = 8 - Up(m_fScanRate * 1000);
         else index = 8 - Up(m_fScanRate * 2000);
-    } else if (In(id, {4, 5, 11, 26})) {
+    } else if (In(id, {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt,
+                       TechniqueId::Ocpt})) {
         index = Dn(m_fSampleInterval2 / 1e-7f);
-    } else if (id == 12) {
+    } else if (id == TechniqueId::Be) {
         index = m_bAutoSensitivity ? 3 : Dn(m_fSampleInterval2 / 1e-7f);
-    } else if (In(id, {14, 16, 17, 28, 30})) {
+    } else if (In(id, {TechniqueId::Impedance, TechniqueId::Psa, TechniqueId::ImpedanceTime,
+                       TechniqueId::ImpedancePotential, TechniqueId::Qcm})) {
         index = 1;
-    } else if (id == 2) {
+    } else if (id == TechniqueId::Staircase) {
         index = Dn(m_fPeriod / 3e-7f);
-    } else if (In(id, {6, 7, 22})) {
+    } else if (In(id, {TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv})) {
         index = Dn((m_fPulseWidth - m_fSampleWidth) / 3e-7f);
-    } else if (id == 8) {
+    } else if (id == TechniqueId::Swv) {
         index = Dn(0.25f / m_fFrequency / 3e-7f);
-    } else if (In(id, {9, 10})) {
+    } else if (In(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv})) {
         index = Dn(100000 / m_fFrequency);
-    } else if (In(id, {15, 21, 32, 36, 45})) {
+    } else if (In(id, {TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiCurrentStep,
+                       TechniqueId::CpSonic, TechniqueId::Gitt})) {
         index = Dn(m_fSampleInterval2 / 3e-6f);
-    } else if (In(id, {18, 19})) {
+    } else if (In(id, {TechniqueId::Dpa, TechniqueId::Tpa})) {
         index = Dn(StepScale() * 2 / 3 / 3e-7f);
-    } else if (id == 20) {
+    } else if (id == TechniqueId::Ddpa) {
         index = Dn(SmallestStep() * 2 / 3 / 2e-7f);
-    } else if (In(id, {23, 25})) {
+    } else if (In(id, {TechniqueId::ProbeImage, TechniqueId::ProbeScan})) {
         index = Dn(m_fIncrTime / 1e-8f);
-    } else if (id == 24) {
+    } else if (id == TechniqueId::ProbeApproach) {
         index = 0;
-    } else if (id == 27) {
+    } else if (id == TechniqueId::SweepStep) {
         index = std::min(8 - Up(m_fScanRate * 2000), Dn(m_fSampleInterval / 3e-7f));
-    } else if (id == 29) {
+    } else if (id == TechniqueId::MultiStep) {
         index = Dn(m_fSampleInterval2 / 3e-7f);
-    } else if (id == 31) {
+    } else if (id == TechniqueId::SpecialStep) {
         index = Dn(m_fPulseWidth / 3e-7f);
     } else if (In(id, {34, 37})) {
         index = 6;
-    } else if (id == 39) {
+    } else if (id == TechniqueId::SurfaceInterrogation) {
         index = m_nProbeModeB == 0   ? 8 - Up(m_fScanRate39 * 2000)
                 : m_nProbeModeB == 1 ? Dn(m_fSampleInterval39 / 1e-7f)
                                      : 0;
@@ -186,7 +204,7 @@ int CAutoFilter::BaseFilterIndex() const
 
 int CAutoFilter::ProbeFilterIndex() const
 {
-    if (m_nTechnique != 39) return BaseFilterIndex();
+    if (m_nTechnique != TechniqueId::SurfaceInterrogation) return BaseFilterIndex();
     int index = BaseFilterIndex();
     if (m_nProbeModeA == 0) index = 8 - Up(m_fScanRate * 2000);
     else if (m_nProbeModeA == 1) index = Dn(m_fSampleInterval / 1e-7f);
@@ -197,28 +215,33 @@ int CAutoFilter::StartIndex(Variant v) const
 {
     const int id = m_nTechnique;
     int index = BaseFilterIndex();
-    bool sweep = v == Variant::C ? In(id, {0, 1}) : In(id, {0, 1, 3});
+    bool sweep = v == Variant::C ? In(id, {TechniqueId::Cv, TechniqueId::Lsv})
+                                 : In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel});
     if (sweep) {
         index = (m_fScanRate < 0.0100001f && m_bAutoSensitivity) ? 1 : 8 - Up(m_fScanRate * 10000);
-    } else if (In(id, {9, 10, 12})) {
+    } else if (In(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Be})) {
         if (m_bAutoSensitivity) index = 1;
-    } else if (In(id, {14, 15, 16, 17, 21, 28, 32, 45}) || (id == 3 && v == Variant::C) ||
-               (id == 36 && v != Variant::B)) {
+    } else if (In(id, {TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
+                       TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
+                       TechniqueId::ImpedancePotential, TechniqueId::MultiCurrentStep,
+                       TechniqueId::Gitt}) ||
+               (id == TechniqueId::Tafel && v == Variant::C) ||
+               (id == TechniqueId::CpSonic && v != Variant::B)) {
         index = 1;
-    } else if (id == 8) {
+    } else if (id == TechniqueId::Swv) {
         if (v != Variant::C) index = Dn(0.25f / m_fFrequency / 3e-7f);
-    } else if (In(id, {11, 29})) {
+    } else if (In(id, {TechniqueId::AmperometricIt, TechniqueId::MultiStep})) {
         index = Dn(m_fSampleInterval2 / 3e-7f);
-    } else if (In(id, {23, 25})) {
+    } else if (In(id, {TechniqueId::ProbeImage, TechniqueId::ProbeScan})) {
         index = v == Variant::A ? Dn(m_fIncrTime / 3e-8f) : Dn(m_fIncrTime / 1e-8f);
-    } else if (id == 24) {
+    } else if (id == TechniqueId::ProbeApproach) {
         if (v == Variant::C) index = m_bProbeOption ? 4 : 6;
         else if (m_bProbeOption) index -= 2;
-    } else if (id == 27) {
+    } else if (id == TechniqueId::SweepStep) {
         index = std::min(8 - Up(m_fScanRate * 20000), Dn(m_fSampleInterval / 3e-7f));
-    } else if (id == 37) {
+    } else if (id == TechniqueId::Noise) {
         if (v != Variant::B) index = 5;
-    } else if (id == 39) {
+    } else if (id == TechniqueId::SurfaceInterrogation) {
         int mode = v == Variant::B ? m_nProbeModeA : m_nProbeModeB;
         float rate = v == Variant::B ? m_fScanRate : m_fScanRate39;
         float si = v == Variant::B ? m_fSampleInterval : m_fSampleInterval39;
@@ -327,18 +350,21 @@ int CAutoFilter::FilterIndexD() const
 {
     const int id = m_nTechnique;
     int index = 1;
-    if (In(id, {0, 1})) index = 5 - Up(m_fScanRate * 2000);
-    else if (id == 5) index = Dn(m_fPulseWidth / 0.01f);
-    else if (In(id, {6, 7, 22})) index = Dn(m_fPulseWidth * 2 / 3 / 0.0003f);
-    else if (id == 8) index = Dn(0.25f / m_fFrequency / 0.0003f);
-    else if (id == 11) index = Dn(m_fSampleInterval2 / 0.0001f);
-    else if (id == 12) index = m_bAutoSensitivity ? 1 : Dn(m_fSampleInterval2 / 0.0001f);
+    if (In(id, {TechniqueId::Cv, TechniqueId::Lsv})) index = 5 - Up(m_fScanRate * 2000);
+    else if (id == TechniqueId::Cc) index = Dn(m_fPulseWidth / 0.01f);
+    else if (In(id, {TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}))
+        index = Dn(m_fPulseWidth * 2 / 3 / 0.0003f);
+    else if (id == TechniqueId::Swv) index = Dn(0.25f / m_fFrequency / 0.0003f);
+    else if (id == TechniqueId::AmperometricIt) index = Dn(m_fSampleInterval2 / 0.0001f);
+    else if (id == TechniqueId::Be)
+        index = m_bAutoSensitivity ? 1 : Dn(m_fSampleInterval2 / 0.0001f);
     else if (In(id, {18, 19})) index = Dn(StepScale() * 2 / 3 / 0.0003f);
-    else if (id == 20) index = Dn(SmallestStep() * 2 / 3 / 0.0002f);
+    else if (id == TechniqueId::Ddpa) index = Dn(SmallestStep() * 2 / 3 / 0.0002f);
     else if (In(id, {23, 25})) index = Dn(m_fIncrTime / 0.0001f);
-    else if (id == 24) index = m_bProbeOption ? 2 : 4;
-    else if (id == 27) index = std::min(5 - Up(m_fScanRate * 2000), Dn(m_fSampleInterval / 0.0001f));
-    else if (id == 29) index = Dn(m_fSampleInterval2 / 0.0001f);
-    else if (id == 31) index = Dn(m_fPulseWidth / 0.0003f);
+    else if (id == TechniqueId::ProbeApproach) index = m_bProbeOption ? 2 : 4;
+    else if (id == TechniqueId::SweepStep)
+        index = std::min(5 - Up(m_fScanRate * 2000), Dn(m_fSampleInterval / 0.0001f));
+    else if (id == TechniqueId::MultiStep) index = Dn(m_fSampleInterval2 / 0.0001f);
+    else if (id == TechniqueId::SpecialStep) index = Dn(m_fPulseWidth / 0.0003f);
     return Clamp(index, 1, 4);
 }

@@ -14,6 +14,7 @@
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
 #include "run/RepetitiveRunDialogs.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void RegressionSet(const std::vector<float>& xs, const std::vector<float>& ys, s
 
 void StepResults(const CDataFile& rec, std::string& out) {
     const EcParamBlock& d = rec.m_data;
-    const bool ca = d.TechniqueId == 4;
+    const bool ca = d.TechniqueId == TechniqueId::Ca;
     const long stored = long(std::min(rec.m_rawX.size(), rec.m_rawY.size()));
     const long count = std::min<long>(d.PointCount, stored);
     const long m = d.RunCountWord;
@@ -189,14 +190,14 @@ std::string BatchReportLine(const CDataFile& rec, const std::string& fileField,
     line += DateField(d) + "\t";
     line += Format("%2.2d:%2.2d:%2.2d\t", d.DateTime4, d.DateTime5, d.DateTime6);
     switch (d.TechniqueId) {
-    case 4:
-    case 5:
+    case TechniqueId::Ca:
+    case TechniqueId::Cc:
         StepResults(rec, line);
         break;
-    case 12:
+    case TechniqueId::Be:
         ElectrolysisResults(rec, line);
         break;
-    case 0:
+    case TechniqueId::Cv:
         CvResults(rec, settings, line);
         break;
     default:

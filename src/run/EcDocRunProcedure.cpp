@@ -20,6 +20,7 @@
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 #include "run/RunProcedure.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace RunProcedure {
 
@@ -212,15 +213,15 @@ int ApplyOptionQuery(CEcDoc& doc, int r) {
         return 0;
     case 1:
     case 2:
-        if (S > (s.TechniqueId == 5 ? 15 : 11)) MessageBeep(MB_OK);
+        if (S > (s.TechniqueId == TechniqueId::Cc ? 15 : 11)) MessageBeep(MB_OK);
         return 0;
     case 3:
         return S > 7 ? 1 : 0;
     case 4:
-        if (s.TechniqueId == 14) return 22;
+        if (s.TechniqueId == TechniqueId::Impedance) return 22;
         return S > 6 ? 2 : 0;
     case 5:
-        if (s.TechniqueId == 5 && S > 11) {
+        if (s.TechniqueId == TechniqueId::Cc && S > 11) {
             MessageBeep(MB_OK);
             ShowMessage(DocRunText::kBoosterIntegrator, DocRunText::kCaptionWarning,
                         MB_OK | MB_ICONINFORMATION);
@@ -424,7 +425,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     }
     // 12. Impedance zero correction.
     const int id = s.TechniqueId;
-    const bool impedance = id == 14 || id == 17 || id == 28;
+    const bool impedance = id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
+                           id == TechniqueId::ImpedancePotential;
     if (impedance) {
         if (m_bZeroCorrValid && s.Amplitude != m_fZeroCorrAmplitude) m_bZeroCorrValid = 0;
         engine->ZeroCorrValid = m_bZeroCorrValid;
@@ -472,7 +474,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (g_nTextPointInterval == 7561) s.ProcPointRemoving = 1;
     m_strSerialNumber = m_strDataSerialNumber = g_strInstrumentSerial;
     // 24. Display defaults.
-    if (id == 0 || id == 1 || id == 3) {
+    if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Tafel) {
         m_nGraphWordA = 1;
         s.PeakWord1 = 1;
         s.PeakWord2 = int32_t(s.SweepSegments);
@@ -490,7 +492,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
                        m_pAcqX.get(), m_pAcqY.get());
     }
     // 26.-28.
-    if (g_bSmoothAfterRun && id != 12 && id != 14) {
+    if (g_bSmoothAfterRun && id != TechniqueId::Be && id != TechniqueId::Impedance) {
         const int former = m_bSmoothingRun;
         m_bSmoothingRun = 1;
         ApplySmoothing();

@@ -11,6 +11,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunSequenceTexts.h"
 #include "run/RunTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void CEcRun::PrepareTransferLimits() {
 
 void CEcRun::PrepareWindow() {
     const int id = TechniqueId;
-    if (id == 0 || id == 4) {
+    if (id == TechniqueId::Cv || id == TechniqueId::Ca) {
         if (LowE > HighE) std::swap(LowE, HighE);
         if (HighE < InitE) InitPN = 0;
         if (LowE > InitE) InitPN = 1;
@@ -80,7 +81,9 @@ void CEcRun::PrepareWindow() {
         }
         return;
     }
-    if (IdIn(id, {15, 21, 26, 32, 45, 46})) return;
+    if (IdIn(id, {TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
+                  TechniqueId::MultiCurrentStep, TechniqueId::Gitt, TechniqueId::Pitt}))
+        return;
     if (InitE < FinalE) {
         HighE = FinalE;
         LowE = InitE;
@@ -101,7 +104,7 @@ void CEcRun::PrepareDuration() {
         return s;
     };
     switch (id) {
-        case 0: {
+        case TechniqueId::Cv: {
             float d = (HighE - LowE) / ScanRate * (S - 1);
             d += InitPN == 0 ? (InitE - LowE) / ScanRate : (HighE - InitE) / ScanRate;
             if (FinalEOn) {
@@ -112,78 +115,78 @@ void CEcRun::PrepareDuration() {
             RunDuration = d;
             break;
         }
-        case 1:
+        case TechniqueId::Lsv:
             RunDuration = std::fabs(FinalE - InitE) / ScanRate;
             break;
-        case 3:
+        case TechniqueId::Tafel:
             RunDuration = std::fabs(FinalE - InitE) / ScanRate * S + PreelectrolysisTime;
             break;
-        case 4:
-        case 5:
+        case TechniqueId::Ca:
+        case TechniqueId::Cc:
             RunDuration = PulseWidth * S;
             break;
-        case 11:
-        case 12:
-        case 17:
-        case 26:
-        case 37:
-        case 40:
-        case 42:
-        case 44:
+        case TechniqueId::AmperometricIt:
+        case TechniqueId::Be:
+        case TechniqueId::ImpedanceTime:
+        case TechniqueId::Ocpt:
+        case TechniqueId::Noise:
+        case TechniqueId::Lvdt:
+        case TechniqueId::ZProbe:
+        case TechniqueId::AcAmperometry:
             RunDuration = RunTime;
             break;
-        case 14:
-        case 16:
+        case TechniqueId::Impedance:
+        case TechniqueId::Psa:
             RunDuration = 100;
             break;
-        case 2:
+        case TechniqueId::Staircase:
             RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S;
             break;
-        case 6:
-        case 7:
-        case 22:
+        case TechniqueId::Dpv:
+        case TechniqueId::Npv:
+        case TechniqueId::Dnpv:
             RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
             break;
-        case 8:
+        case TechniqueId::Swv:
             RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency;
             break;
-        case 9:
-        case 10:
+        case TechniqueId::Acv:
+        case TechniqueId::SecondHarmonicAcv:
             if (Period < 1 / Frequency + 0.1f) Period = 1 / Frequency + 0.1f;
             RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
             break;
-        case 13:
+        case TechniqueId::Hmv:
             RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency * S;
             break;
-        case 18:
+        case TechniqueId::Dpa:
             RunDuration = sum(StepTime, 0, 2) * S;
             break;
-        case 19:
+        case TechniqueId::Tpa:
             RunDuration = IncrE == 0 ? sum(StepTime, 0, 2) * S
                                      : sum(StepTime, 0, 2) * std::fabs((StepE[2] - FinalE) / IncrE);
             break;
-        case 20:
+        case TechniqueId::Ddpa:
             RunDuration = sum(StepTime, 0, 5) * S;
             break;
-        case 21:
+        case TechniqueId::CpCurrentRamp:
             RunDuration = std::fabs((Current - AnodicCurrent) / ScanRate);
             break;
-        case 27: {
+        case TechniqueId::SweepStep: {
             float d = sum(StepTime, 0, 5);
             for (int k = 0; k < 6; ++k) d += std::fabs(SegFinalE[k] - SegInitE[k]) / SegScanRate[k];
             RunDuration = d;
             break;
         }
-        case 29:
-        case 32:
+        case TechniqueId::MultiStep:
+        case TechniqueId::MultiCurrentStep:
             for (int k = 0; k < 6; ++k) {
                 StepE[6 + k] = SegInitE[k];
                 StepTime[6 + k] = SegFinalE[k];
             }
             RunDuration = sum(StepTime, 0, 11) * S;
             break;
-        case 31:
-        case 33:
+        case TechniqueId::SpecialStep:
+        case TechniqueId::Ipad:
             RunDuration = sum(StepTime, 0, 5) * S;
             break;
         default:
@@ -192,7 +195,8 @@ void CEcRun::PrepareDuration() {
 }
 
 void CEcRun::PrepareFastSweep() {
-    if ((TechniqueId != 0 && TechniqueId != 1) || !(ScanRate > 5000)) return;
+    if ((TechniqueId != TechniqueId::Cv && TechniqueId != TechniqueId::Lsv) || !(ScanRate > 5000))
+        return;
     auto round10mV = [](float x) {
         return x >= 0 ? float(std::trunc(x / 0.01 + 0.0001) * 0.01)
                       : float(std::trunc(x / 0.01 - 0.0001) * 0.01);
@@ -215,56 +219,63 @@ int CEcRun::CheckWindow() {
     };
     const int id = TechniqueId;
     const float finalSpan = std::fabs(FinalE - InitE);
-    if (id == 0 || id == 35 || id == 4) {
+    if (id == TechniqueId::Cv || id == TechniqueId::SquareWaveGenerator || id == TechniqueId::Ca) {
         const float top = std::max(InitE, HighE), bottom = std::min(InitE, LowE);
-        const float minimum = id == 4 ? 0.001f : 0.01f;
-        if (std::fabs(HighE - LowE) < minimum) return refuse(id == 4 ? 49 : 2);
+        const float minimum = id == TechniqueId::Ca ? 0.001f : 0.01f;
+        if (std::fabs(HighE - LowE) < minimum) return refuse(id == TechniqueId::Ca ? 49 : 2);
         if (top - bottom > SpanLimit) coarse();
         if (top - bottom > 2 * SpanLimit) return refuse(3);
-    } else if (IdIn(id, {1, 3, 5, 22, 30, 36, 43, 6, 7, 8}) || id > 46) {
+    } else if (IdIn(id, {TechniqueId::Lsv, TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Dnpv,
+                         TechniqueId::Qcm, TechniqueId::CpSonic, TechniqueId::CpChargeDischarge,
+                         TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv}) ||
+               id >= TechniqueId::kCount) {
         if (finalSpan < 0.01f) return refuse(6);
         if (finalSpan > SpanLimit) coarse();
         if (finalSpan > 2 * SpanLimit) return refuse(4);
-    } else if (id == 26) {
+    } else if (id == TechniqueId::Ocpt) {
         if (std::fabs(HighE - LowE) < 0.001f) return refuse(16);
-    } else if (IdIn(id, {9, 10, 13, 28, 41})) {
+    } else if (IdIn(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv,
+                         TechniqueId::ImpedancePotential, TechniqueId::FtAcv})) {
         if (finalSpan < 0.01f) return refuse(6);
-    } else if (id == 2) {
+    } else if (id == TechniqueId::Staircase) {
         if (finalSpan < 0.01f) return refuse(6);
         if (finalSpan > ScvSpanLimit) coarse();
         if (finalSpan > 2 * ScvSpanLimit) return refuse(21);
-    } else if (IdIn(id, {15, 32, 45, 46})) {
+    } else if (IdIn(id, {TechniqueId::Cp, TechniqueId::MultiCurrentStep, TechniqueId::Gitt,
+                         TechniqueId::Pitt})) {
         if (std::fabs(HighE - LowE) < 0.02f) return refuse(9);
-    } else if (id == 16) {
+    } else if (id == TechniqueId::Psa) {
         if (std::fabs(DepositionE - FinalE) < 0.01f) return refuse(10);
-    } else if (id == 18 || id == 19 || id == 20) {
+    } else if (id == TechniqueId::Dpa || id == TechniqueId::Tpa || id == TechniqueId::Ddpa) {
         float lo = std::min(InitE, FinalE), hi = std::max(InitE, FinalE);
-        const int steps = id == 20 ? 6 : 3;
+        const int steps = id == TechniqueId::Ddpa ? 6 : 3;
         for (int k = 0; k < steps; ++k) {
             lo = std::min(lo, StepE[k]);
             hi = std::max(hi, StepE[k]);
         }
-        if (id != 20) {
+        if (id != TechniqueId::Ddpa) {
             LowE = lo;
             HighE = hi;
         }
         if (hi - lo > SpanLimit) coarse();
         if (hi - lo > 2 * SpanLimit) return refuse(13);
-        if (id == 19 && IncrE != 0 && FinalE == StepE[2]) return refuse(14);
-    } else if (id == 21) {
+        if (id == TechniqueId::Tpa && IncrE != 0 && FinalE == StepE[2]) return refuse(14);
+    } else if (id == TechniqueId::CpCurrentRamp) {
         const float d = std::fabs(Current - AnodicCurrent);
         if (d < 9.999e-10f) return refuse(11);
         if (d / ScanRate / SampleInterval2 < 9.99f) return refuse(12);
-    } else if (IdIn(id, {23, 24, 25, 34, 42})) {
+    } else if (IdIn(id,
+                    {TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan,
+                     TechniqueId::SurfacePatterning, TechniqueId::ZProbe})) {
         InitE = ProbeE;
         StepE[1] = SubtE;
         InitE2 = SubtE;
-    } else if (id == 39) {
+    } else if (id == TechniqueId::SurfaceInterrogation) {
         if (std::fabs(SegFinalE[0] - SegInitE[0]) < 0.01f ||
             std::fabs(SegFinalE[1] - SegInitE[1]) < 0.01f)
             return refuse(6);
     }
-    if (id == 13) {
+    if (id == TechniqueId::Hmv) {
         const float r = std::sqrt(RdeRate) + std::sqrt(Amplitude);
         if (r * r > 10000) return refuse(8);
     }
@@ -275,12 +286,14 @@ int CEcRun::CheckWindow() {
 
 void CEcRun::PrepareSubstitutions() {
     const int id = TechniqueId;
-    if (IdIn(id, {0, 1, 4, 5, 29})) SampleInterval = SampleInterval2;
-    if (id == 27) {
+    if (IdIn(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca, TechniqueId::Cc,
+                  TechniqueId::MultiStep}))
+        SampleInterval = SampleInterval2;
+    if (id == TechniqueId::SweepStep) {
         ScanRate = *std::max_element(SegScanRate, SegScanRate + 6);
         SampleInterval = SampleInterval2;
     }
-    if (id == 31)
+    if (id == TechniqueId::SpecialStep)
         PulseWidth = std::min({StepTime[1] - SegScanRate[1], StepTime[3] - SegScanRate[3],
                                StepTime[5] - SegScanRate[5]});
 }
@@ -310,7 +323,7 @@ void CEcRun::PrepareFilters() {
     f.m_fStepTime3 = StepTime[2];
     f.m_fStepTime5 = StepTime[4];
     f.m_fStepTime6 = StepTime[5];
-    if (id == 39) {
+    if (id == TechniqueId::SurfaceInterrogation) {
         f.m_nProbeModeA = ScanDirection;
         f.m_nProbeModeB = ChannelDisplay;
         f.m_fSampleInterval = StepTime[0];
@@ -334,12 +347,14 @@ void CEcRun::PrepareFilters() {
     Range122Words[2] = f.m_bStage2C;
 
     // Sensitivity overrides of the impedance techniques and of auto-sensitivity runs.
-    bool impedanceRange = IdIn(id, {14, 17, 28}) || ((id == 3 || id == 12) && AutoSensitivity);
+    bool impedanceRange = IdIn(id, {TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                                    TechniqueId::ImpedancePotential}) ||
+                          ((id == TechniqueId::Tafel || id == TechniqueId::Be) && AutoSensitivity);
     if (impedanceRange) {
         Sensitivity = AccessoryCode == 3 ? 0.01f : 0.001f;
         SensitivityCode = AccessoryCode == 3 ? 2 : 3;
         Range8Words[0] = 0;
-    } else if (id == 9 && AutoSensitivity) {
+    } else if (id == TechniqueId::Acv && AutoSensitivity) {
         Sensitivity = AccessoryCode == 3 ? 0.001f : 1e-5f;
         SensitivityCode = AccessoryCode == 3 ? 2 : 5;
         Range8Words[0] = 0;
@@ -348,7 +363,8 @@ void CEcRun::PrepareFilters() {
     if (Filter1 == 0) Filter1 = f.SweepFilterIndex();
     Filter2 = Filter2 == 0 ? f.FilterIndexA() : f.GainStage();
     GainStage = f.m_nGainStage;
-    if ((id == 0 || id == 1 || id == 3) && AutoSensitivity && FourElectrodeMode && GainStage < 4)
+    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Tafel) &&
+        AutoSensitivity && FourElectrodeMode && GainStage < 4)
         GainStage = 4;
     if (Filter3 == 0) Filter3 = f.BaseFilterIndex();
     SetSwitches6(Filter1, GainStage, Filter3);
@@ -369,11 +385,11 @@ void CEcRun::PrepareFilters() {
         bool on;
         if (SensitivityCode <= 2)
             on = true;
-        else if (id == 15 || id == 21)
+        else if (id == TechniqueId::Cp || id == TechniqueId::CpCurrentRamp)
             on = std::fabs(Current) > 0.02f || std::fabs(AnodicCurrent) > 0.02f;
-        else if (id == 16)
+        else if (id == TechniqueId::Psa)
             on = std::fabs(Current) > 0.02f;
-        else if (id == 32) {
+        else if (id == TechniqueId::MultiCurrentStep) {
             on = false;
             for (int k = 0; k < 6; ++k)
                 on = on || std::fabs(StepE[k]) > 0.02f || std::fabs(SegInitE[k]) > 0.02f;
@@ -388,7 +404,7 @@ void CEcRun::PrepareFilters() {
         SpectrometerWord = 0;
         SendCommand(141);
     }
-    if (id == 39) {
+    if (id == TechniqueId::SurfaceInterrogation) {
         SendCommand(121);
         SendCommand(122);
     }
@@ -396,16 +412,18 @@ void CEcRun::PrepareFilters() {
         StabCapOn = StabCapOn2 = 1;
     else
         StabCapOn2 = 0;
-    bool capOn = PositiveFeedbackR == 0 ? (id != 14 && StabCapOn) : StabCapOn2 != 0;
+    bool capOn =
+        PositiveFeedbackR == 0 ? (id != TechniqueId::Impedance && StabCapOn) : StabCapOn2 != 0;
     SendCommand(capOn ? 38 : 39);
 }
 
 void CEcRun::PrepareCentring() {
-    if (!InitEAtCenter || (TechniqueId != 0 && TechniqueId != 1)) return;
+    if (!InitEAtCenter || (TechniqueId != TechniqueId::Cv && TechniqueId != TechniqueId::Lsv))
+        return;
     float e = MeasureOpenCircuit();
     e = float(std::trunc(double(e) * 1000) / 1000);
     OpenCircuitE = e;
-    if (TechniqueId == 0) {
+    if (TechniqueId == TechniqueId::Cv) {
         const float span = HighE - LowE;
         HighE = e + span / 2;
         LowE = e - span / 2;
@@ -458,24 +476,24 @@ void CEcRun::PreparePotentialSplit() {
             clampedOffset(e);
         }
     };
-    if (id == 0) {
+    if (id == TechniqueId::Cv) {
         if (InitE > HighE)
             Split(InitE, InitE, LowE, L, &StartE, &OffsetE);
         else if (InitE < LowE)
             Split(InitE, HighE, InitE, L, &StartE, &OffsetE);
         else
             Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
-    } else if (id == 4) {
+    } else if (id == TechniqueId::Ca) {
         if (InitE > HighE && InitE > L) InitE = HighE;
         if (InitE < LowE && InitE < -L) InitE = LowE;
         Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
     } else if (IdIn(id, {9, 10, 13, 14, 17, 18, 19, 20, 28, 33, 38, 40, 41, 44})) {
         clampedOffset(InitE);
-    } else if (id == 11 || id == 12) {
+    } else if (id == TechniqueId::AmperometricIt || id == TechniqueId::Be) {
         singleValue(InitE);
     } else if (IdIn(id, {23, 24, 25, 42})) {
         singleValue(ProbeE);
-    } else if (id == 16) {
+    } else if (id == TechniqueId::Psa) {
         singleValue(DepositionE);
     } else if (IdIn(id, {15, 21, 26, 32, 37})) {
         // These set their potentials in their loops.
@@ -501,7 +519,10 @@ void CEcRun::ApplyFirstPotentials() {
 }
 
 int CEcRun::CheckElectrodeConnection() {
-    if (!CheckConnection || IdIn(TechniqueId, {15, 16, 21, 26, 32})) return 1;
+    if (!CheckConnection ||
+        IdIn(TechniqueId, {TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp,
+                           TechniqueId::Ocpt, TechniqueId::MultiCurrentStep}))
+        return 1;
     AveragingCount = 50000;
     SendCommand(12);
     float raw = Port.ReadUInt32();
@@ -562,13 +583,13 @@ int CEcRun::PrepareRun() {
     PrepareWindow();
     PrepareDuration();
     // Techniques of the window checks that refuse in the duration stage.
-    if (TechniqueId == 39 &&
+    if (TechniqueId == TechniqueId::SurfaceInterrogation &&
         (!(TransferRateLimit > SegScanRate[0]) || !(TransferRateLimit > SegScanRate[1]) ||
          !(StepTime[0] > TransferTimeLimit2) || !(StepTime[1] > TransferTimeLimit2))) {
         ShowError(44);
         return 0;
     }
-    if (TechniqueId == 23 || TechniqueId == 34) {
+    if (TechniqueId == TechniqueId::ProbeImage || TechniqueId == TechniqueId::SurfacePatterning) {
         if (std::fabs(XDistance) / IncrDist < 2) {
             ShowError(36);
             return 0;
@@ -579,7 +600,7 @@ int CEcRun::PrepareRun() {
         }
         RunDuration = XDistance / IncrDist * IncrTime * YDistance / IncrDist * IncrTime;
     }
-    if (TechniqueId == 39)
+    if (TechniqueId == TechniqueId::SurfaceInterrogation)
         RunDuration = std::fabs(SegFinalE[0] - SegInitE[0]) / SegScanRate[0] * SweepSegments +
                       std::fabs(SegFinalE[1] - SegInitE[1]) / SegScanRate[1] * Cycles2;
     PrepareFastSweep();

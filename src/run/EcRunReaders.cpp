@@ -10,6 +10,7 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 // Reader results: the value, or 0 with ReadStatus telling why (stopped, timed out, line lost).
 namespace {
@@ -203,10 +204,10 @@ namespace {
 bool ShowsRemainingTime(int id, int currentSwitchingPolarity)
 {
     static const int kNoTimer[] = {12, 13, 16, 23, 24, 25, 28, 30, 34, 35, 36, 38, 39, 43, 45};
-    if (id < 0 || id > 46) return false;
+    if (id < 0 || id >= TechniqueId::kCount) return false;
     for (int n : kNoTimer)
         if (n == id) return false;
-    if (id == 15) return currentSwitchingPolarity != 0;
+    if (id == TechniqueId::Cp) return currentSwitchingPolarity != 0;
     return true;
 }
 
@@ -237,13 +238,14 @@ void CEcRun::IdleStep(DrawContext& dc)
                        Formatted(RunText::kCheckingRemainingFormat, double(WaitRemaining)));
         if (ImpZeroState && ImpZeroState2) DrawStatus(dc, 100, StatusLineY + 100, RunText::kChecking);
     }
-    if (TechniqueId == 12 && g_bRedrawRequest && PointCount > 2) PlotProgress(dc);
-    if (TechniqueId == 14 && g_bRedrawRequest && RedrawFlag) PlotImpedanceProgress(dc);
+    if (TechniqueId == TechniqueId::Be && g_bRedrawRequest && PointCount > 2) PlotProgress(dc);
+    if (TechniqueId == TechniqueId::Impedance && g_bRedrawRequest && RedrawFlag)
+        PlotImpedanceProgress(dc);
     if (g_bLivePlotRepaint) {
-        if (TechniqueId == 23) {
+        if (TechniqueId == TechniqueId::ProbeImage) {
             if (SecondChannelData) RedrawSecmImageDual(dc);
             else RedrawSecmImage(dc);
-        } else if (TechniqueId == 34) {
+        } else if (TechniqueId == TechniqueId::SurfacePatterning) {
             RedrawSecmImage(dc);
         } else {
             InitLivePlot(dc);

@@ -14,6 +14,7 @@
 #include "run/RunTexts.h"
 #include "link/LinkGlobals.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int ReadIdentity(CEcRun& r) {
 void CEcRun::RestInstrument() {
     const int id = TechniqueId;
     bool skipAccessories = false;
-    if (IdIn(id, {15, 16, 21, 26, 32})) {
+    if (IdIn(id, {TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
+                  TechniqueId::MultiCurrentStep})) {
         CellOnBetweenRuns = 0;
         CellOff();
         SetSensitivity(3);
@@ -95,7 +97,8 @@ void CEcRun::RestInstrument() {
         SetRange123(0, 0, 0);
     }
     SendCommand(47);
-    if (IdIn(id, {14, 17, 28})) {
+    if (IdIn(id, {TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                  TechniqueId::ImpedancePotential})) {
         const int32_t sine[7] = {1, 0, 5368, 0, 0, 0, 0};
         for (int k = 0; k < 7; ++k) SineWords[k] = sine[k];
         SendCommand(98);
@@ -140,7 +143,9 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 4. Memory. The impedance loops transform their records in the second arrays.
     if (!CheckMainBuffers()) return 0;
-    if (IdIn(TechniqueId, {14, 17, 28}) && (!SecondX || !SecondY)) {
+    if (IdIn(TechniqueId, {TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                           TechniqueId::ImpedancePotential}) &&
+        (!SecondX || !SecondY)) {
         ShowError(EngineErrors::kNoMemory);
         return 0;
     }
@@ -154,7 +159,7 @@ int CEcRun::Run(DrawContext& dc) {
     EcnGain = SensitivityIndex2;
     PiezoRate = 50000;
     PiezoSpeed = 3000;  // the probe speed setting does not exist in this build
-    if (TechniqueId != 15) SecondChannelData = 0;
+    if (TechniqueId != TechniqueId::Cp) SecondChannelData = 0;
     SecondChannelHardware = SecondElectrodeOn = SecondCurrentOn = 0;
     Electrode2Scan = Electrode2DiffScan = SensitivityIndex2 = E2On = 0;
 
@@ -221,7 +226,7 @@ int CEcRun::Run(DrawContext& dc) {
     Plot.m_iCurveStyle = (CurveStyle == 0 || CurveStyle == 1) ? 1 : CurveStyle;
     Plot.m_iCurveWidth = CurveSize;
     Plot.m_iGridStyle = GridStyle;
-    if (TechniqueId == 12) Plot.m_iDspData = 20;
+    if (TechniqueId == TechniqueId::Be) Plot.m_iDspData = 20;
     if (AuxInputOn) Plot.m_iDspData = 21;
     Plot.SetAxisTitles();
     Plot.CreateTools(dc);
@@ -234,10 +239,16 @@ int CEcRun::Run(DrawContext& dc) {
     StirOff();
     AveragingCount = 1;
     AveragingShift = 0;
-    RunWordF = (CellOnBetweenRuns || IdIn(TechniqueId, {3, 9, 10, 14, 17, 23, 28, 34})) ? 1 : 0;
+    RunWordF = (CellOnBetweenRuns ||
+                IdIn(TechniqueId,
+                     {TechniqueId::Tafel, TechniqueId::Acv, TechniqueId::SecondHarmonicAcv,
+                      TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
+                      TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning}))
+                   ? 1
+                   : 0;
 
     // 20. The instrument's impedance zero-correction record, before high frequencies.
-    if ((TechniqueId == 14 && HighFreq > 10000) || (IdIn(TechniqueId, {17, 28}) && Frequency > 10000))
+    if ((TechniqueId == TechniqueId::Impedance && HighFreq > 10000) || (IdIn(TechniqueId, {TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}) && Frequency > 10000))
         if (const auto& check = RunEngineHooks().impedanceZeroCheck) check(*this, dc);
 
     // 21. Dispatch.
@@ -250,8 +261,14 @@ int CEcRun::Run(DrawContext& dc) {
     // 22. End sequence.
     if (LogOpen) CloseRunLog();
     SelectFullPage(dc);
-    if (IdIn(TechniqueId,
-             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 17, 18, 19, 20, 22, 28, 33, 37, 41})) {
+    if (IdIn(TechniqueId, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
+                           TechniqueId::Tafel, TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Dpv,
+                           TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Acv,
+                           TechniqueId::SecondHarmonicAcv, TechniqueId::AmperometricIt,
+                           TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::Dpa,
+                           TechniqueId::Tpa, TechniqueId::Ddpa, TechniqueId::Dnpv,
+                           TechniqueId::ImpedancePotential, TechniqueId::Ipad, TechniqueId::Noise,
+                           TechniqueId::FtAcv})) {
         StatusText = std::string(49, ' ');
         DrawStatus(dc, 7500, StatusLineBottom, StatusText);
     }

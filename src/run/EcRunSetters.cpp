@@ -5,6 +5,7 @@
 #include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "run/EcRun.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcRun::SetPotentials(float e1, float e2)
 {
@@ -266,7 +267,7 @@ void CEcRun::Knock()
 void CEcRun::CellOff()
 {
     if (CellOnBetweenRuns) return;
-    if (TechniqueId == 25 && ControlMode == 1) {
+    if (TechniqueId == TechniqueId::ProbeScan && ControlMode == 1) {
         SetRelay91(0);
         SetRelay93(0);
         return;

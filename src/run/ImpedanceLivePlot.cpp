@@ -7,6 +7,7 @@
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
     const float phase = -ImpedancePhase(zReal, zImag);
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     // 1. Impedance - time: the time axis doubles and both panels are drawn again.
-    if (TechniqueId == 17 && x > PanelRanges[1]) {
+    if (TechniqueId == TechniqueId::ImpedanceTime && x > PanelRanges[1]) {
         const float xMax = Doubled(PanelRanges[1], x);
         if (xMax != PanelRanges[1]) {
             PanelRanges[1] = PanelRanges[5] = xMax;

@@ -7,6 +7,7 @@
 #include "run/EcRun.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -37,16 +38,29 @@ void CEcRun::SelectFullPage(DrawContext& dc) {
 int CEcRun::PolarityConvention() const {
     const int follows = XAxisReversed ^ PotentialAxis;
     const int id = TechniqueId;
-    if (IdIn(id, {0, 1, 2, 3, 6, 7, 8, 9, 10, 13, 22, 28, 39, 41})) return follows;
-    if (id == 19) return IncrE != 0 ? follows : XAxisReversed;
-    if (id == 27) return SsfSegmentKind == 1 ? XAxisReversed : follows;
+    if (IdIn(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase, TechniqueId::Tafel,
+                  TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Acv,
+                  TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv, TechniqueId::Dnpv,
+                  TechniqueId::ImpedancePotential, TechniqueId::SurfaceInterrogation,
+                  TechniqueId::FtAcv}))
+        return follows;
+    if (id == TechniqueId::Tpa) return IncrE != 0 ? follows : XAxisReversed;
+    if (id == TechniqueId::SweepStep) return SsfSegmentKind == 1 ? XAxisReversed : follows;
     return XAxisReversed;
 }
 
 int CEcRun::PolarityConventionB() const {
     const int id = TechniqueId;
-    const bool follows = IdIn(id, {0,  1,  2,  4,  6,  7,  8,  9,  10, 11, 12, 13, 15,
-                                   16, 17, 18, 19, 20, 21, 22, 26, 28, 32, 33, 41});
+    const bool follows = IdIn(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
+                                   TechniqueId::Ca, TechniqueId::Dpv, TechniqueId::Npv,
+                                   TechniqueId::Swv, TechniqueId::Acv,
+                                   TechniqueId::SecondHarmonicAcv, TechniqueId::AmperometricIt,
+                                   TechniqueId::Be, TechniqueId::Hmv, TechniqueId::Cp,
+                                   TechniqueId::Psa, TechniqueId::ImpedanceTime, TechniqueId::Dpa,
+                                   TechniqueId::Tpa, TechniqueId::Ddpa, TechniqueId::CpCurrentRamp,
+                                   TechniqueId::Dnpv, TechniqueId::Ocpt,
+                                   TechniqueId::ImpedancePotential, TechniqueId::MultiCurrentStep,
+                                   TechniqueId::Ipad, TechniqueId::FtAcv});
     if (!follows) return YAxisReversed;
     return CurrentAxis == 1 ? YAxisReversed : (YAxisReversed ? 0 : 1);
 }
@@ -233,26 +247,32 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         p.DrawYAxis(dc);
         plot(right, n, X);
     };
-    if (id == 11 || id == 18 || id == 19 || id == 20 || id == 33) {
+    if (id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa || id == TechniqueId::Tpa ||
+        id == TechniqueId::Ddpa || id == TechniqueId::Ipad) {
         const int panels = r.PanelCount;
-        if ((id == 11 || id == 18 || id == 19) && r.SecondChannelData && panels == 1) return false;
-        auto firstSignal = [&](int i) { return id == 20 ? Y[i] - Y[quarter + i] : Y[i]; };
-        auto secondSignal = [&](int i) {
-            return id == 20 ? Y[half + i] - Y[half + quarter + i] : Y[half + i];
+        if ((id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa ||
+             id == TechniqueId::Tpa) &&
+            r.SecondChannelData && panels == 1)
+            return false;
+        auto firstSignal = [&](int i) {
+            return id == TechniqueId::Ddpa ? Y[i] - Y[quarter + i] : Y[i];
         };
-        if (!r.SecondChannelData && id != 20) {
+        auto secondSignal = [&](int i) {
+            return id == TechniqueId::Ddpa ? Y[half + i] - Y[half + quarter + i] : Y[half + i];
+        };
+        if (!r.SecondChannelData && id != TechniqueId::Ddpa) {
             const int count = panels < 1 ? 1 : panels > 3 ? 3 : panels;
             for (int k = 1; k <= count; ++k) {
                 SelectStackedPanel(r, dc, k, Full);
                 TitlesAndAxes(p, dc);
-                if (id == 18)
+                if (id == TechniqueId::Dpa)
                     plot([&](int i) { return Y[i] - Y[half + i]; }, n, X);
                 else
                     plot(first, n, X);
             }
             return true;
         }
-        if (id == 20 && panels <= 1) {
+        if (id == TechniqueId::Ddpa && panels <= 1) {
             twoHalves(firstSignal, secondSignal);
             return true;
         }
@@ -271,7 +291,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         }
         return false;
     }
-    if (id == 15) {
+    if (id == TechniqueId::Cp) {
         if (!r.AuxInputOn && !r.SecondChannelData) return false;
         r.SetupViewport(dc);
         p.m_bAuxVoltage = 0;
@@ -295,7 +315,9 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         }
         return true;
     }
-    const bool probeValues = id == 24 || (id == 25 && r.ControlMode >= 0 && r.ControlMode <= 2);
+    const bool probeValues =
+        id == TechniqueId::ProbeApproach ||
+        (id == TechniqueId::ProbeScan && r.ControlMode >= 0 && r.ControlMode <= 2);
     if (probeValues) {
         p.m_iImageQuantity = r.ProbeImageState;
         auto scaledFirst = [&](int i) { return Y[i] * r.ProbeScaleX; };
@@ -316,7 +338,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         plot([&](int i) { return Y[half + i] * r.ProbeScaleY; }, n, X);
         return true;
     }
-    if (id == 25) {
+    if (id == TechniqueId::ProbeScan) {
         if (r.ControlMode == 3) {
             // Probe impedance points go through their own plotter, which the probe loops bring.
             r.SetupViewport(dc);
@@ -340,7 +362,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         }
         return true;
     }
-    if ((id == 37 && r.NoiseMode >= 2) || id == 46) {
+    if ((id == TechniqueId::Noise && r.NoiseMode >= 2) || id == TechniqueId::Pitt) {
         twoHalves(first, second);
         return true;
     }
@@ -371,7 +393,9 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     };
     if (!MainX || !MainY) return;
 
-    if (((id == 0 || id == 1 || id == 4) || (id == 11 && PanelCount == 1)) && AuxInputOn == 1) {
+    if (((id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca) ||
+         (id == TechniqueId::AmperometricIt && PanelCount == 1)) &&
+        AuxInputOn == 1) {
         SetupViewport(dc);
         Plot.m_bAuxVoltage = 0;
         TitlesAndAxes(Plot, dc);
@@ -384,7 +408,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
         plotAll([&](int i) { return MainY[half + i]; });
         return;
     }
-    if (id == 12) {
+    if (id == TechniqueId::Be) {
         TitlesAndAxes(Plot, dc);
         // The display the loop shows: |charge| in the charge display, else each current
         // relative to the run's initial current, as the live points are.
@@ -394,7 +418,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
             plotAll([&](int i) { return BeRelativeCurrent(MainY[half + i]); });
         return;
     }
-    if (id == 14) {
+    if (id == TechniqueId::Impedance) {
         if (ImpedancePlotFlag == 1) {
             SetupViewport(dc);
             Plot.m_iDspData = 2;
@@ -414,7 +438,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
         for (int i = 0; i < n; ++i) RedrawImpedancePlot(dc, MainX[i], MainY[i], MainY[half + i]);
         return;
     }
-    if (id == 17 || id == 28) {
+    if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential) {
         SetupViewport(dc);
         Plot.m_iDspData = 0;
         TitlesAndAxes(Plot, dc);
@@ -434,7 +458,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     // Standard layout.
     if (SecondChannelData == 0) {
         TitlesAndAxes(Plot, dc);
-        if (id == 3)
+        if (id == TechniqueId::Tafel)
             plotAll([&](int i) { return TafelValue(MainY[i]); });
         else
             plotAll([&](int i) { return MainY[i]; });

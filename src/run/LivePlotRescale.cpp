@@ -7,6 +7,7 @@
 #include "run/EcRun.h"
 #include "run/NiceScale.h"
 #include "run/RunPlans.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ bool NeedsRescale(float y, float yMax, float magnitude) {
 void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     if (g_bYFreezeDuringRun == 1) return;
     const int id = TechniqueId;
-    const bool probeValues = id == 24 || (id == 25 && ControlMode == 0);
-    if (id == 25 && ControlMode == 1) {
+    const bool probeValues =
+        id == TechniqueId::ProbeApproach || (id == TechniqueId::ProbeScan && ControlMode == 0);
+    if (id == TechniqueId::ProbeScan && ControlMode == 1) {
         // This mode grows its range in steps of 0.1 and redraws after each change.
         if (!std::isfinite(y)) return;
         float lo = Plot.m_fYMin, hi = Plot.m_fYMax;
@@ -56,7 +58,7 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
         }
         return;
     }
-    if (id == 46) Plot.m_iDspData = 0;
+    if (id == TechniqueId::Pitt) Plot.m_iDspData = 0;
     bool lowerOnly = false;
     if (probeValues) {
         Plot.m_iImageQuantity = ProbeImageState;
@@ -71,21 +73,21 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     }
     const float m = YAxisMagnitude;
     Plot.m_bAuxVoltage = 0;
-    if (id == 15) {
+    if (id == TechniqueId::Cp) {
         Plot.m_bAuxCurrent = 0;
         if (CpEndReason) Plot.m_iDspData = 0;
     }
-    if (id == 25) {
+    if (id == TechniqueId::ProbeScan) {
         Plot.m_iDspData = 0;
         Plot.m_iTechniqueMode = ControlMode;
     }
-    if (id == 12) {
+    if (id == TechniqueId::Be) {
         Plot.m_fYMin = 0;
         Plot.m_fYMax = m;
     } else if (probeValues) {
         Plot.m_fYMin = std::min(Plot.m_fYMin, y);
         Plot.m_fYMax = m;
-    } else if (id != 25 || ControlMode == 3 || ControlMode == 4) {
+    } else if (id != TechniqueId::ProbeScan || ControlMode == 3 || ControlMode == 4) {
         Plot.m_fYMin = -m;
         Plot.m_fYMax = m;
     }
@@ -96,18 +98,19 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
     CurveBatch points(Plot, dc);
-    if (id != 12 && !(id == 18 && !SecondChannelData) && id != 20 && !probeValues) {
+    if (id != TechniqueId::Be && !(id == TechniqueId::Dpa && !SecondChannelData) &&
+        id != TechniqueId::Ddpa && !probeValues) {
         PlotFoldedArrays(points, 0, n, MainX, MainY);
         return;
     }
     PlotFoldedRange(points, 0, n, [&](int i, float& x, float& v) {
         x = MainX[i];
         v = MainY[i];
-        if (id == 12)
+        if (id == TechniqueId::Be)
             v = std::fabs(v);
-        else if (id == 18 && !SecondChannelData)
+        else if (id == TechniqueId::Dpa && !SecondChannelData)
             v = MainY[i] - MainY[half + i];
-        else if (id == 20)
+        else if (id == TechniqueId::Ddpa)
             v = MainY[i] - MainY[quarter + i];
         else if (probeValues)
             v = MainY[i] * ProbeScaleX;
@@ -117,7 +120,8 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
 void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     if (g_bYFreezeDuringRun == 1) return;
     const int id = TechniqueId;
-    const bool probeValues = id == 24 || (id == 25 && ControlMode != 3 && ControlMode != 4);
+    const bool probeValues = id == TechniqueId::ProbeApproach ||
+                             (id == TechniqueId::ProbeScan && ControlMode != 3 && ControlMode != 4);
     bool lowerOnly = false;
     if (probeValues) {
         Plot.m_iImageQuantity = ProbeImageState2;
@@ -131,20 +135,20 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     }
     const float m = YAxisMagnitude2;
     Plot.m_bAuxVoltage = AuxInputOn;
-    if (id == 15) {
+    if (id == TechniqueId::Cp) {
         Plot.m_bAuxCurrent = SecondChannelData;
         if (CpEndReason) Plot.m_iDspData = 22;
     }
-    if (id == 25) {
+    if (id == TechniqueId::ProbeScan) {
         Plot.m_iDspData = 1;
         Plot.m_iTechniqueMode = ControlMode;
     }
-    if (id == 46) Plot.m_iDspData = 1;
-    if (probeValues || (id == 25 && ControlMode == 3)) {
+    if (id == TechniqueId::Pitt) Plot.m_iDspData = 1;
+    if (probeValues || (id == TechniqueId::ProbeScan && ControlMode == 3)) {
         Plot.m_fYMin = std::min(Plot.m_fYMin, y);
         Plot.m_fYMax = m;
         if (probeValues) Plot.m_iImageQuantity = ProbeImageState2;
-    } else if (id != 46) {
+    } else if (id != TechniqueId::Pitt) {
         Plot.m_fYMin = -m;
         Plot.m_fYMax = m;
     }
@@ -154,7 +158,7 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     const int half = DataLength / 2;
     const int threeQuarters = half + DataLength / 4;
     Plot.m_bPenUp = 1;
-    if (id == 15 && CpEndReason) {
+    if (id == TechniqueId::Cp && CpEndReason) {
         const int n2 = std::min(PointCount2, half);
         CurveScope curve(Plot, dc);
         CurveBatch points(Plot, dc);
@@ -170,7 +174,7 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     PlotFoldedRange(points, 0, n, [&](int i, float& x, float& v) {
         x = MainX[i];
         v = MainY[half + i];
-        if (id == 20 && threeQuarters + i < DataLength)
+        if (id == TechniqueId::Ddpa && threeQuarters + i < DataLength)
             v -= MainY[threeQuarters + i];
         else if (probeValues)
             v *= ProbeScaleY;
@@ -210,24 +214,25 @@ void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
     if (!GrowRangeInSteps(y, 0.1f, &Plot.m_fYMin, &Plot.m_fYMax)) return;
     const int id = TechniqueId;
     Plot.m_bAuxVoltage = 0;
-    if (id == 14)
+    if (id == TechniqueId::Impedance)
         Plot.m_iDspData = 2;
-    else if (id == 17 || id == 25 || id == 28)
+    else if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ProbeScan ||
+             id == TechniqueId::ImpedancePotential)
         Plot.m_iDspData = 0;
     TitlesClearAxes(Plot, dc);
     SaveRanges(Plot, PanelRanges);
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
-    if (id != 3) SelectImpedancePen1(dc);
+    if (id != TechniqueId::Tafel) SelectImpedancePen1(dc);
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
     CurveBatch points(Plot, dc);
     for (int i = 0; i < n; ++i) {
-        if (id == 3) {
+        if (id == TechniqueId::Tafel) {
             float v = MainY[i] == 0 ? 1e-12f : MainY[i];
             PlotFolded(points, MainX[i], std::log10(std::fabs(v)));
         } else {
-            float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
+            float x = id == TechniqueId::Impedance ? std::log10(MainX[i]) : MainX[i];
             PlotFolded(points, x, LogMagnitude(MainY[i], MainY[half + i]));
         }
     }
@@ -238,9 +243,9 @@ void CEcRun::RescalePhasePanel(DrawContext& dc, float y) {
     if (!GrowRangeInSteps(y, 5.0f, &Plot.m_fYMin, &Plot.m_fYMax)) return;
     const int id = TechniqueId;
     Plot.m_bAuxVoltage = 0;
-    if (id == 14)
+    if (id == TechniqueId::Impedance)
         Plot.m_iDspData = 3;
-    else if (id == 17 || id == 28)
+    else if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential)
         Plot.m_iDspData = 1;
     TitlesClearAxes(Plot, dc);
     SaveRanges(Plot, PanelRanges + 4);
@@ -251,7 +256,7 @@ void CEcRun::RescalePhasePanel(DrawContext& dc, float y) {
     CurveScope curve(Plot, dc);
     CurveBatch points(Plot, dc);
     for (int i = 0; i < n; ++i) {
-        float x = id == 14 ? std::log10(MainX[i]) : MainX[i];
+        float x = id == TechniqueId::Impedance ? std::log10(MainX[i]) : MainX[i];
         PlotFolded(points, x, -ImpedancePhase(MainY[i], MainY[half + i]));
     }
 }

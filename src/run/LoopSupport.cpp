@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/LoopTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace loops {
 
@@ -32,7 +33,7 @@ CvPlanInput CvInputOf(const CEcRun& r)
     in.initPN = r.InitPN;
     in.scanRate = r.ScanRate;
     // A linear sweep is one segment from Init E to Final E; its dialog has no segment count.
-    in.sweepSegments = r.TechniqueId == 1 ? 1.0f : r.SweepSegments2;
+    in.sweepSegments = r.TechniqueId == TechniqueId::Lsv ? 1.0f : r.SweepSegments2;
     in.sampleInterval = r.SampleInterval2;
     in.autoSens = r.AutoSensitivity;
     in.enableFinalE = r.FinalEOn;

@@ -11,6 +11,7 @@
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "run/RunSequenceTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ void StartPotentialSet(CEcRun& r, bool caVariant) {
 
 void FinalPotentials(CEcRun& r) {
     r.SetRelay91(0);
-    if (r.TechniqueId == 0 || r.TechniqueId == 1)
+    if (r.TechniqueId == TechniqueId::Cv || r.TechniqueId == TechniqueId::Lsv)
         StartPotentialSet(r, false);
-    else if (r.TechniqueId == 4)
+    else if (r.TechniqueId == TechniqueId::Ca)
         StartPotentialSet(r, true);
     else
         r.SetPotentials(r.StartE, r.OffsetE);
@@ -155,11 +156,12 @@ int CEcRun::PreRunPreconditioning(DrawContext& dc) {
     DrawStatus(dc, 100, StatusLineY, Blank(last));
     Cmd3Word = PotentialCode(StartE);
     PotentialCode32(OffsetE);
-    if (IdIn(TechniqueId, {15, 21, 26, 32}))
+    if (IdIn(TechniqueId, {TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
+                           TechniqueId::MultiCurrentStep}))
         CellOff();
     else
         FinalPotentials(*this);
-    if (IdIn(TechniqueId, {0, 1, 4}) && ChannelSwap) {
+    if (IdIn(TechniqueId, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca}) && ChannelSwap) {
         // Channel 1's range goes to channel 2 and back crosswise.
         const int range121 = Range121Word;
         const int r8[3] = {Range8Words[0], Range8Words[1], Range8Words[2]};
@@ -185,7 +187,7 @@ int CEcRun::PreRunDeposition(DrawContext& dc) {
     if (DepositionEOn)
         HoldPotential(*this, DepositionE);
     else
-        StartPotentialSet(*this, TechniqueId == 4);
+        StartPotentialSet(*this, TechniqueId == TechniqueId::Ca);
     if (PurgeDuringDeposition)
         PurgeOn();
     else
@@ -200,7 +202,7 @@ int CEcRun::PreRunDeposition(DrawContext& dc) {
         RotatorOff();
     SetSwitches6(Filter1, GainStage, 5);
     OneLinePeriodSamples(*this);
-    if (TechniqueId == 16) {
+    if (TechniqueId == TechniqueId::Psa) {
         static const float kLimits[9] = {0.01f, 0.001f, 1e-4f, 1e-5f, 1e-6f,
                                          1e-7f, 1e-8f,  1e-9f, 1e-10f};
         int code = 9;
@@ -228,7 +230,7 @@ int CEcRun::PreRunDeposition(DrawContext& dc) {
     });
     if (stopped) return 1;
     DrawStatus(dc, 100, StatusLineY, Blank(last));
-    if (DepositionEOn && TechniqueId != 16) FinalPotentials(*this);
+    if (DepositionEOn && TechniqueId != TechniqueId::Psa) FinalPotentials(*this);
     return 0;
 }
 
@@ -248,7 +250,9 @@ int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc) {
         WaitForTrigger(dc);
         if (Stopped) return 1;
     }
-    if (IdIn(TechniqueId, {15, 21, 32, 45, 46})) return 0;
+    if (IdIn(TechniqueId, {TechniqueId::Cp, TechniqueId::CpCurrentRamp,
+                           TechniqueId::MultiCurrentStep, TechniqueId::Gitt, TechniqueId::Pitt}))
+        return 0;
     PurgeOff();
     StirOff();
     DrawIrLine(*this, dc);
@@ -259,7 +263,7 @@ int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc) {
         if (StrippingMode && QuietEOn)
             HoldPotential(*this, QuietE);
         else
-            StartPotentialSet(*this, TechniqueId == 4);
+            StartPotentialSet(*this, TechniqueId == TechniqueId::Ca);
         if (RotateDuringQuiet)
             RotatorOn();
         else
@@ -374,11 +378,11 @@ int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc) {
         DrawStatus(dc, 100, StatusLineY, Blank(last));
     }
 
-    if (PositiveFeedbackR != 0 && TechniqueId == 0)
+    if (PositiveFeedbackR != 0 && TechniqueId == TechniqueId::Cv)
         SetSwitches6(Filter1, std::max(GainStage - 1, 0), Filter3 >= 2 ? Filter3 - 1 : 0);
     else
         SetSwitches6(Filter1, GainStage, Filter3);
-    if (StrippingMode && QuietEOn && TechniqueId != 16) FinalPotentials(*this);
+    if (StrippingMode && QuietEOn && TechniqueId != TechniqueId::Psa) FinalPotentials(*this);
     if (CurrentBias == 2) {
         double count = ConversionTime > 0 ? std::trunc(0.1 / double(ConversionTime)) : 1;
         AdcSampleCount = int32_t(std::clamp(count, 1.0, 65535.0));

@@ -11,6 +11,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunHooks.h"
 #include "run/RunTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcRun::PumpMessages()
 {
@@ -50,7 +51,7 @@ int CEcRun::PauseLoop(DrawContext& dc)
     for (;;) {
         uint32_t t = GetTickCount();
         PumpMessages();
-        if (TechniqueId == 0 && g_bReverseScan) {
+        if (TechniqueId == TechniqueId::Cv && g_bReverseScan) {
             // The CV loop reverses next; no resume byte.
             g_bPauseRun = 0;
             DrawStatus(dc, 8000, StatusLineY, blank);

@@ -12,6 +12,7 @@
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using loops::ReadFailed;
 
@@ -212,7 +213,7 @@ void CEcRun::RunCv(DrawContext& dc)
         LogValue(MainY[k]);
         RescaleLivePlot(dc, y);
         const bool autoSens = mode == 14;
-        if (TechniqueId == 0) {
+        if (TechniqueId == TechniqueId::Cv) {
             StatusText = autoSens ? Format(LoopText::kCvStatusAuto, long(j + 1), double(MainX[k]), double(y),
                                            double(ChargeOffset), double(ActiveSensitivity))
                                   : Format(LoopText::kCvStatus, long(j + 1), double(MainX[k]), double(y),

@@ -15,6 +15,7 @@
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using loops::ReadFailed;
 
@@ -27,7 +28,7 @@ std::string TwoChannelStatus(const CEcRun& r, bool aux, bool autoSens, int segme
 {
     const double E = e, I1 = i1, Q1 = q1, S = second, A1 = r.ActiveSensitivity, A2 = r.ActiveSensitivity2;
     const double eoc = r.OpenCircuitE;
-    if (r.TechniqueId == 0) {
+    if (r.TechniqueId == TechniqueId::Cv) {
         if (aux)
             return autoSens ? Format(LoopText::kCv2VAuto, long(segment), E, I1, Q1, A1, S)
                             : Format(LoopText::kCv2V, long(segment), E, I1, Q1, S);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/EcRun.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ const char* RunLoopName(RunLoop loop) {
 
 RunLoop SelectRunLoop(CEcRun& r) {
     switch (r.TechniqueId) {
-        case 0:
-        case 1:
+        case TechniqueId::Cv:
+        case TechniqueId::Lsv:
             if (r.SecondElectrodeOn) {
                 SecondChannel(r);
                 return r.ChannelSwap && !r.Electrode2Scan && !r.Electrode2DiffScan
@@ -74,9 +75,9 @@ RunLoop SelectRunLoop(CEcRun& r) {
                 return RunLoop::CvTwoChannel;
             }
             return RunLoop::Cv;
-        case 3:
+        case TechniqueId::Tafel:
             return RunLoop::Tafel;
-        case 4:
+        case TechniqueId::Ca:
             r.PrepareStepCodes();
             r.Plot.m_fXMin = 0;
             r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
@@ -89,7 +90,7 @@ RunLoop SelectRunLoop(CEcRun& r) {
                 return RunLoop::CaTwoChannel;
             }
             return RunLoop::Ca;
-        case 5:
+        case TechniqueId::Cc:
             r.PrepareStepCodes();
             r.YAxisMagnitude = r.Sensitivity * r.PulseWidth / 1000;
             r.Plot.m_fYMin = -r.YAxisMagnitude;
@@ -97,9 +98,9 @@ RunLoop SelectRunLoop(CEcRun& r) {
             r.Plot.m_fXMin = 0;
             r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
             return RunLoop::Cc;
-        case 12:
+        case TechniqueId::Be:
             return RunLoop::Be;
-        case 14:
+        case TechniqueId::Impedance:
             NumberOnlyQuietTime(r);
             switch (r.ImpMode) {
                 case 0:
@@ -112,11 +113,11 @@ RunLoop SelectRunLoop(CEcRun& r) {
                 default:
                     return RunLoop::None;
             }
-        case 17:
-        case 28:
+        case TechniqueId::ImpedanceTime:
+        case TechniqueId::ImpedancePotential:
             NumberOnlyQuietTime(r);
             return RunLoop::Impt;
-        case 26:
+        case TechniqueId::Ocpt:
             return RunLoop::Ocpt;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away

@@ -1,5 +1,7 @@
 #include "run/RunSta26C.h"
 
+#include "techniques/catalogue/TechniqueId.h"
+
 CRunSta26C::CRunSta26C() : Dialog(758, "Run Status") {
     AddCheck("Chec&k Connection Before Run", 506, &m_checkConnection, 1);
     AddCheck("Use Open Circuit E as Init E", 539, &m_useOcpAsInitE, 2);
@@ -36,8 +38,8 @@ CRunSta26C::CRunSta26C() : Dialog(758, "Run Status") {
 
 bool CRunSta26C::OnInitDialog() {
     const bool ok = Dialog::OnInitDialog();
-    if (m_technique == 12) m_smoothAfterRun = 0;
-    CheckDlgButton(363, m_technique == 12 ? 2 : m_smoothAfterRun);
+    if (m_technique == TechniqueId::Be) m_smoothAfterRun = 0;
+    CheckDlgButton(363, m_technique == TechniqueId::Be ? 2 : m_smoothAfterRun);
     CheckDlgButton(372, (!m_autoComp || m_testDone) ? m_nextRun : 2);
     return ok;
 }
@@ -55,7 +57,7 @@ void CRunSta26C::OnCommand(int id) {
             CheckDlgButton(372, 2);  // locked: the click must not show a choice that is not stored
         }
     } else if (id == 363) {
-        if (m_technique == 12) {
+        if (m_technique == TechniqueId::Be) {
             m_smoothAfterRun = 0;
             CheckDlgButton(363, 2);
         } else {

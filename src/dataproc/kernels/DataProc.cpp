@@ -6,6 +6,7 @@
 
 #include "app/Globals.h"
 #include "dataproc/kernels/BitReversal.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kTableSide = 49;
@@ -315,7 +316,8 @@ void CDataProc::Trend(int start, int end, float& a, float& slope) const {
 }
 
 float CDataProc::FilterStep() const {
-    const bool sweep = m_iTechnique == 0 || m_iTechnique == 1 || m_iTechnique == 3;
+    const bool sweep = m_iTechnique == TechniqueId::Cv || m_iTechnique == TechniqueId::Lsv ||
+                       m_iTechnique == TechniqueId::Tafel;
     const float dt = std::fabs(sweep ? m_fInterval / m_fScanRate : m_fInterval);
     return std::isfinite(dt) ? dt : 0.0f;
 }
@@ -437,8 +439,11 @@ void CDataProc::FourierSpectrum(int start, int end) {
             float x = float(k);
             if (m_iFourierAxis != 0) {
                 x = float(k) / (fn * m_fInterval);
-                if (m_iFourierAxis == 1 && (m_iTechnique == 0 || m_iTechnique == 1)) x *= m_fScanRate;
-                else if (m_iFourierAxis == 1 && m_iTechnique == 2) x *= m_fInterval / m_fStepTime;
+                if (m_iFourierAxis == 1 &&
+                    (m_iTechnique == TechniqueId::Cv || m_iTechnique == TechniqueId::Lsv))
+                    x *= m_fScanRate;
+                else if (m_iFourierAxis == 1 && m_iTechnique == TechniqueId::Staircase)
+                    x *= m_fInterval / m_fStepTime;
             }
             m_pX[k] = x;
         }

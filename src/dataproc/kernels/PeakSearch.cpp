@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dataproc/kernels/DataProc.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ int SenseOf(int selector, int polarity) {
 void CDataProc::FindPeaks(int start, int end) {
     m_nPeaks = 0;
     if (!RangeOk(start, end)) return;
-    if (m_iTechnique == 16)
+    if (m_iTechnique == TechniqueId::Psa)
         m_fInterval =
             std::fabs((m_pX[end - 1] - m_pX[start]) / float(end - start) / 1.25f);
     const float dx = m_fInterval;
@@ -215,7 +216,8 @@ void CDataProc::FindPeaks(int start, int end) {
     if (end - start < w + 2) return;
 
     // An unknown selector searches for maxima and leaves the reported sense as it was.
-    const int selected = m_iTechnique == 16 ? 0 : SenseOf(int(m_fPeakDir), m_iPolarity);
+    const int selected =
+        m_iTechnique == TechniqueId::Psa ? 0 : SenseOf(int(m_fPeakDir), m_iPolarity);
     const int keptSense = m_iPeakSense;
     const int sense = selected >= 0 ? selected : 0;
     m_iPeakSense = sense;

@@ -5,6 +5,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Interact;
 
@@ -129,7 +130,8 @@ void CColor::OnCommand(int id) {
 void CEcDoc::OnGraphicsColorandlegend() {
     if (m_bRunning || g_bSimulationMode) return;
     // A probe image shown as a surface keeps its own grid style and colour bar.
-    const bool probe = m_data.TechniqueId == 23 && (m_nGraphWordB == 8 || m_nGraphWordB == 9);
+    const bool probe =
+        m_data.TechniqueId == TechniqueId::ProbeImage && (m_nGraphWordB == 8 || m_nGraphWordB == 9);
     CColor dlg;
     dlg.m_nGridStyle = probe ? m_nSecmGridStyle : g_nGridStyle;
     dlg.m_nColorBar = probe ? m_nSecmColorBar : g_nColorBar;

@@ -18,6 +18,7 @@
 #include "plot/ViewHooks.h"
 #include "plot/interact/InteractTable.h"
 #include "platform/ViewSurface.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Interact;
 
@@ -133,10 +134,11 @@ int CEcView::IsContextMenuBlocked() const {
     const CvFitViewState* fit = CvFitStateOf(doc);
     return g_nCvFitDepth > 0 || (fit && fit->m_bFitting) ||
            doc.m_nDisplayMode == 3 || g_bCircuitEditMode || g_bImpFitRunning ||
-           (tech == 14 && doc.m_nSimToolbarMode) ||
+           (tech == TechniqueId::Impedance && doc.m_nSimToolbarMode) ||
            (m_bInPlot && (doc.m_nMarkState1 || doc.m_nMarkState2 || g_bCursorLock)) ||
-           (tech == 34 && (doc.m_data.PointCount > 0 || doc.m_bRunning)) ||
-           doc.m_data.TechniqueId == 23 || Is3DPlotLive();
+           (tech == TechniqueId::SurfacePatterning &&
+            (doc.m_data.PointCount > 0 || doc.m_bRunning)) ||
+           doc.m_data.TechniqueId == TechniqueId::ProbeImage || Is3DPlotLive();
 }
 
 int CEcView::HitTestAxes(int x, int y) {

@@ -3,6 +3,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/FontRow.h"
 #include "plot/interact/InteractTable.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Interact;
 
@@ -164,7 +165,9 @@ bool GraphOptionDialog::OnInitDialog() {
     case GraphDialogKind::CC: {
         int shown = m_iPlotKind;
         // Kinds 10 and 11 of the chronopotentiometry lists sit in rows 6 and 7.
-        if ((technique == 15 || technique == 43) && m_inputs.auxCurrent && shown > 4) shown -= 4;
+        if ((technique == TechniqueId::Cp || technique == TechniqueId::CpChargeDischarge) &&
+            m_inputs.auxCurrent && shown > 4)
+            shown -= 4;
         fill(kIdDataList, DataListRows(m_inputs), shown);
         fill(kIdData2List, Data2ListRows(m_inputs), m_iDataSelect2);
         break;
@@ -196,7 +199,8 @@ void GraphOptionDialog::OnSelChange(int id) {
     if (id == kIdDataList) {
         const int t = m_inputs.technique;
         m_iPlotKind = row;
-        if (m_kind == GraphDialogKind::CC && (t == 15 || t == 43) && m_inputs.auxCurrent &&
+        if (m_kind == GraphDialogKind::CC &&
+            (t == TechniqueId::Cp || t == TechniqueId::CpChargeDischarge) && m_inputs.auxCurrent &&
             (row == 6 || row == 7))
             m_iPlotKind = row + 4;
     }

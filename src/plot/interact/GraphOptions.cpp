@@ -8,6 +8,7 @@
 #include "app/EcDoc.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphOptionDialogs.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -23,34 +24,39 @@ Choice ChooseDialog(const GraphOptionSettings& s) {
     const int t = s.m_iTechnique;
     const bool A = s.m_bAuxCurrent, V = s.m_bAuxVoltage, Q = s.m_bAuxSignalOn;
     Choice c;
-    if (t == 0 || t == 2 || t == 1) {
-        if (t != 1 && !A && !V && !Q) {
+    if (t == TechniqueId::Cv || t == TechniqueId::Staircase || t == TechniqueId::Lsv) {
+        if (t != TechniqueId::Lsv && !A && !V && !Q) {
             c.dialog = std::make_unique<COptionCV>();
         } else {
             c.dialog = std::make_unique<COptCV2>();
             c.field = KindField::DataSelect;
         }
-    } else if (t == 3) {
+    } else if (t == TechniqueId::Tafel) {
         c.dialog = std::make_unique<COptTafel>();
         c.field = KindField::SpecialView;
-    } else if (t == 9 || t == 10) {
+    } else if (t == TechniqueId::Acv || t == TechniqueId::SecondHarmonicAcv) {
         c.dialog = std::make_unique<COptionAC>();
         c.field = KindField::SpecialView;
-    } else if (t == 6 || t == 7 || t == 19 || t == 22 || t == 24 || t == 29) {
+    } else if (t == TechniqueId::Dpv || t == TechniqueId::Npv || t == TechniqueId::Tpa ||
+               t == TechniqueId::Dnpv || t == TechniqueId::ProbeApproach ||
+               t == TechniqueId::MultiStep) {
         if (!A && !V) {
             c.dialog = std::make_unique<COptionGE>();
         } else {
             c.dialog = std::make_unique<COptionCC>();
             c.field = A && !V ? KindField::DataSelect : KindField::SpecialView;
         }
-    } else if (t == 23) {
+    } else if (t == TechniqueId::ProbeImage) {
         c.dialog = std::make_unique<COptionSECM>();
         c.field = KindField::SpecialView;
-    } else if (t == 13 || (t >= 33 && t <= 36) || t == 38 || t == 44 || t == 45 || t > 46) {
+    } else if (t == TechniqueId::Hmv || (t >= TechniqueId::Ipad && t <= TechniqueId::CpSonic) ||
+               t == TechniqueId::Sampling || t == TechniqueId::AcAmperometry ||
+               t == TechniqueId::Gitt || t >= TechniqueId::kCount) {
         c.dialog = std::make_unique<COptionGE>();
     } else {
         c.dialog = std::make_unique<COptionCC>();
-        const bool second = A && !V && !Q && t != 15 && t != 20 && t != 43;
+        const bool second = A && !V && !Q && t != TechniqueId::Cp && t != TechniqueId::Ddpa &&
+                            t != TechniqueId::CpChargeDischarge;
         c.field = second ? KindField::DataSelect : KindField::SpecialView;
     }
     return c;
@@ -152,7 +158,7 @@ int GraphOptionSettings::Edit() {
     Choice c = ChooseDialog(*this);
     GraphOptionDialog& d = *c.dialog;
     const bool lsvAlone =
-        m_iTechnique == 1 && !m_bAuxCurrent && !m_bAuxVoltage && !m_bAuxSignalOn;
+        m_iTechnique == TechniqueId::Lsv && !m_bAuxCurrent && !m_bAuxVoltage && !m_bAuxSignalOn;
     Transfer(*this, d, true);
     d.m_inputs = Inputs();
     int* kind = c.field == KindField::DataSelect    ? &m_iDataSelect
@@ -356,7 +362,7 @@ void CEcDoc::ApplyZplotRule() {
         ShowError(AppTexts::kErrNoData);
         return;
     }
-    m_b3DPlot = m_data.TechniqueId == 14 && m_nGraphWordB == 4 ? 1 : 0;
+    m_b3DPlot = m_data.TechniqueId == TechniqueId::Impedance && m_nGraphWordB == 4 ? 1 : 0;
     if (m_b3DPlot && !m_bVtkSourceMade) {
         // An unknown plot type builds nothing: the view's pipeline then stays off.
         m_bVtkSourceMade = MakeZplotSource();

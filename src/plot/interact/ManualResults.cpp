@@ -12,6 +12,7 @@
 #include "plot/interact/ViewInputDraw.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Interact;
 
@@ -47,7 +48,7 @@ private:
 void CEcView::ManualResultsRelease(DrawContext& dc, int x, int y) {
     const CEcDoc& doc = *m_pDoc;
     const int tech = doc.m_data.TechniqueId;
-    if (tech == 14) {
+    if (tech == TechniqueId::Impedance) {
         ImpedanceCircleRelease(dc, x, y);
         return;
     }
@@ -59,17 +60,17 @@ void CEcView::ManualResultsRelease(DrawContext& dc, int x, int y) {
     } else {
         m_ptCross = {x, y};
         InvertLine(dc, m_ptLast, m_ptAnchor2);
-        if (tech != 3) {
+        if (tech != TechniqueId::Tafel) {
             if (x == m_ptAnchor2.x) return;
             InvertLine(dc, {x, y}, m_ptAnchor2);
         }
     }
     ++m_nMarkLines;
-    if (tech == 3) {
+    if (tech == TechniqueId::Tafel) {
         if (m_nMarkLines < 2) return;  // the second gesture gives the evaluation point
         m_nMarkLines = 1;
     }
-    if (tech == 3 || tech == 4 || tech == 5) {
+    if (tech == TechniqueId::Tafel || tech == TechniqueId::Ca || tech == TechniqueId::Cc) {
         m_bResultShown = 1;
         if (!MeasureManualResult()) return;
         if (m_nMarkLines == 2) InvertLine(dc, m_ptCross, m_ptAnchor2);
@@ -110,17 +111,20 @@ void CEcView::WriteResultTexts(DrawContext& dc) {
     if (g_bReportPeakPotential) out.Put(Format(kPeakE, double(m_fPeakPos)));
     if (g_bReportHalfPeakPotential) out.Put(Format(kHalfE, double(m_fPeakHalfPos)));
     if (g_bReportPeakCurrent)
-        out.Put(Format(tech == 16 ? kPeakIPerV : kPeakI, FormatExponent(m_fPeakCurrent, 3).c_str()));
+        out.Put(Format(tech == TechniqueId::Psa ? kPeakIPerV : kPeakI,
+                       FormatExponent(m_fPeakCurrent, 3).c_str()));
     if (g_bReportPeakArea) {
         const char* unit = "VA";
         float a = m_fPeakArea;
-        if (tech == 0 || tech == 1) {
+        if (tech == TechniqueId::Cv || tech == TechniqueId::Lsv) {
             // The area in A V over the scan rate in V/s is a charge.
             if (d.ScanRate != 0 && std::isfinite(d.ScanRate)) a /= d.ScanRate;
             unit = "C";
-        } else if (tech == 11 || tech == 18 || tech == 20 || tech == 29 || tech == 33) {
+        } else if (tech == TechniqueId::AmperometricIt || tech == TechniqueId::Dpa ||
+                   tech == TechniqueId::Ddpa || tech == TechniqueId::MultiStep ||
+                   tech == TechniqueId::Ipad) {
             unit = "C";
-        } else if (tech == 16) {
+        } else if (tech == TechniqueId::Psa) {
             unit = "s";
         }
         if (d.PeakShape == 0) out.Put(Format(kPeakArea, FormatExponent(a, 3).c_str(), unit));
@@ -209,15 +213,15 @@ int CEcView::MeasureManualResult() {
     const float y1 = fit.y1, y2 = fit.y2;
     const bool above = y1 > 0 && y2 > 0, below = y1 < 0 && y2 < 0;
     switch (d.TechniqueId) {
-    case 0:
+    case TechniqueId::Cv:
         // The sweep direction alternates segment by segment.
         if (d.PeakWord1 % 2 == 0) fit.scanDirection = 1 - d.InitPN;
         break;
-    case 4:
+    case TechniqueId::Ca:
         if (!above && !below) return ShowPlotMessage(3), 0;
         fit.step = above ? (int(d.InitPN) == 0 ? 1 : 2) : (int(d.InitPN) == 1 ? 1 : 2);
         break;
-    case 5: {
+    case TechniqueId::Cc: {
         if (!above && !below) return ShowPlotMessage(3), 0;
         const bool falls = d.FinalE < d.InitE, rises = d.FinalE > d.InitE;
         int s = above ? (falls ? 1 : rises ? 2 : 0) : (falls ? 2 : rises ? 1 : 0);
@@ -227,7 +231,8 @@ int CEcView::MeasureManualResult() {
     }
     default: break;
     }
-    if ((d.TechniqueId == 4 || d.TechniqueId == 5) && fit.step == 2 && d.SweepSegments < 1.1f)
+    if ((d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc) && fit.step == 2 &&
+        d.SweepSegments < 1.1f)
         return ShowPlotMessage(2), 0;
     if (end > first) {
         std::copy(doc.m_pDataX.get() + first, doc.m_pDataX.get() + end, fit.m_x.begin());
@@ -239,12 +244,12 @@ int CEcView::MeasureManualResult() {
     }
     m_fSlope = fit.slope, m_fIntercept = fit.intercept, m_fCorrelation = fit.correlation;
     switch (d.TechniqueId) {
-    case 3:
+    case TechniqueId::Tafel:
         ClampRangeToAxis(fit.X(fit.index4), fit.X(fit.index1), fit.X(fit.index2));
         m_fIntercept = fit.X(fit.index4) * fit.slope + fit.intercept;
         return 1;
-    case 4:
-    case 5: ClampRangeToAxis(0, fit.X(fit.index1), fit.X(fit.index2)); return 1;
+    case TechniqueId::Ca:
+    case TechniqueId::Cc: ClampRangeToAxis(0, fit.X(fit.index1), fit.X(fit.index2)); return 1;
     default: break;
     }
     const float xp = fit.X(fit.peak), yp = fit.Y(fit.peak);

@@ -9,6 +9,7 @@
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Graphics;
 
@@ -16,10 +17,10 @@ namespace {
 const char* ManualResultsHint(const EcParamBlock& d) {
     using namespace Interact;
     switch (d.TechniqueId) {
-    case 14: return kHintManualCircle;
-    case 3: return kHintManualTafel;
-    case 4:
-    case 5: return kHintManualLine;
+    case TechniqueId::Impedance: return kHintManualCircle;
+    case TechniqueId::Tafel: return kHintManualTafel;
+    case TechniqueId::Ca:
+    case TechniqueId::Cc: return kHintManualLine;
     default: return d.PeakShape == 2 ? kHintManualWave : kHintManualPeak;
     }
 }
@@ -53,15 +54,17 @@ void CEcDoc::OnGraphicsManualresults() {
     const int kind = m_setup.SegmentSelect;
     const int wasShown = m_bManualResults;
     const int id = m_setup.TechniqueId;
-    if (id >= 0 && id <= 3) {
+    if (id >= TechniqueId::Cv && id <= TechniqueId::Tafel) {
         // One segment is measured: the first of the chosen range.
         const int last = m_setup.PeakWord2;
         m_setup.PeakWord2 = m_setup.PeakWord1;
         PrepareDisplayData();
         m_setup.PeakWord2 = last;
     } else {
-        if (id == 4 || id == 5) m_setup.SegmentSelect = 1;
-        if (id == 15 || id == 16 || id == 21 || id == 26 || id == 32 || id == 43 || id == 45)
+        if (id == TechniqueId::Ca || id == TechniqueId::Cc) m_setup.SegmentSelect = 1;
+        if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
+            id == TechniqueId::Ocpt || id == TechniqueId::MultiCurrentStep ||
+            id == TechniqueId::CpChargeDischarge || id == TechniqueId::Gitt)
             m_setup.SegmentSelect = 2;
         PrepareDisplayData();
     }

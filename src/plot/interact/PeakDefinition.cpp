@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/FontRow.h"
 #include "plot/interact/InteractTable.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Interact;
 
@@ -95,8 +96,8 @@ void CPeakIt::OnCommand(int id) {
 // ---- the record ----
 
 int PeakDefinition::Edit() {
-    const bool widthBased = m_iTechnique == 11 || m_iTechnique == 18 || m_iTechnique == 20 ||
-                            m_iTechnique == 33 || (m_iTechnique == 19 && m_fIncrE == 0);
+    const bool widthBased = m_iTechnique == TechniqueId::AmperometricIt || m_iTechnique == TechniqueId::Dpa || m_iTechnique == TechniqueId::Ddpa ||
+                            m_iTechnique == TechniqueId::Ipad || (m_iTechnique == TechniqueId::Tpa && m_fIncrE == 0);
     if (!widthBased) {
         CPeakGE dlg;
         dlg.m_bArea = g_bRepArea, dlg.m_bPotential = g_bRepPeakE;

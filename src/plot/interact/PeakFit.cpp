@@ -8,6 +8,7 @@
 
 #include "plot/interact/InteractTable.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ int CPeakFit::Fit() {
     if (k == 0) direction = sign ? 0 : 1;
     if (k == 1) direction = sign ? 1 : 0;
     switch (technique) {
-    case 3:
+    case TechniqueId::Tafel:
         index4 = NearestIndex(x4, first, end);
         return FitLine(first, end);
-    case 4:
-    case 5:
+    case TechniqueId::Ca:
+    case TechniqueId::Cc:
         if (step == 0) return Complain(Interact::kFitTooFewLine);  // no step was chosen
         return step == 2 ? FitLine(stepPoints, 2L * stepPoints) : FitLine(0, stepPoints);
     default: break;

@@ -14,6 +14,7 @@
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/IpVDialog.h"
 #include "plot/interact/SweepRange.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Graphics;
 
@@ -69,7 +70,7 @@ void CEcDoc::MeasurePeakInFile(float from, float to) {
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!read) return;
     const EcParamBlock& p = file.m_data;
-    if (p.TechniqueId < 0 || p.TechniqueId > 2) return;
+    if (p.TechniqueId < TechniqueId::Cv || p.TechniqueId > TechniqueId::Staircase) return;
     m_fFileScanRate = p.ScanRate;
     m_fFileRotationRate = p.RdeRate;
     m_iFileTechnique = p.TechniqueId;
@@ -125,9 +126,10 @@ void CEcDoc::OnGraphicsPeakparameterplot() {
         }
         MeasurePeakInFile(m_fPeakParamEFrom, m_fPeakParamETo);
         const int tech = m_iFileTechnique;
-        if ((type == 0 || type == 1) && tech != 0 && tech != 1) continue;
+        if ((type == 0 || type == 1) && tech != TechniqueId::Cv && tech != TechniqueId::Lsv)
+            continue;
         if (type == 3 || type == 4) {
-            if (tech < 0 || tech > 2) continue;
+            if (tech < TechniqueId::Cv || tech > TechniqueId::Staircase) continue;
             if (m_fFileRotationRate == 0) {
                 ShowMessage(kRotationZero, "Warning", MB_OK | MB_ICONWARNING);
                 continue;

@@ -1,5 +1,7 @@
 #include "plot/interact/PlotKinds.h"
 
+#include "techniques/catalogue/TechniqueId.h"
+
 using Rows = std::vector<std::string>;
 
 namespace {
@@ -117,67 +119,70 @@ Rows CvRows(const PlotKindInputs& in, bool lsv) {
 Rows DataListRows(const PlotKindInputs& in) {
     const bool A = in.auxCurrent, V = in.auxVoltage, Q = in.auxSignalOn, R = in.auxResistance;
     switch (in.technique) {
-    case 0: case 2: return CvRows(in, false);
-    case 1: return CvRows(in, true);
-    case 3: return kTafel;
-    case 4:
+    case TechniqueId::Cv: case TechniqueId::Staircase: return CvRows(in, false);
+    case TechniqueId::Lsv: return CvRows(in, true);
+    case TechniqueId::Tafel: return kTafel;
+    case TechniqueId::Ca:
         if (V) return kCaVoltage;
         if (Q) return R ? Join(kCaQcm, kCaQcmRes) : kCaQcm;
         return A ? kTwoCurrents : kCa;
-    case 5: return kCc;
-    case 6: case 7: case 19: case 22: case 24: return A || V ? kTwoCurrents : Rows{};
-    case 8: return A ? kTwoCurrents : kSwv;
-    case 9: return Q ? Join(kAcv, kAcvQcm) : kAcv;
-    case 10: return kShacv;
-    case 11:
+    case TechniqueId::Cc: return kCc;
+    case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Tpa: case TechniqueId::Dnpv:
+    case TechniqueId::ProbeApproach: return A || V ? kTwoCurrents : Rows{};
+    case TechniqueId::Swv: return A ? kTwoCurrents : kSwv;
+    case TechniqueId::Acv: return Q ? Join(kAcv, kAcvQcm) : kAcv;
+    case TechniqueId::SecondHarmonicAcv: return kShacv;
+    case TechniqueId::AmperometricIt:
         if (V) return kCcVoltage;
         if (Q) return R ? Join(kCcQcm, kCcQcmRes) : kCcQcm;
         return A ? kTwoCurrents : kCcOther;
-    case 12: return kBe;
-    case 14: return kImp;
-    case 15:
+    case TechniqueId::Be: return kBe;
+    case TechniqueId::Impedance: return kImp;
+    case TechniqueId::Cp:
         if (A) return Join(kCp, kCpAuxCurrent);
         if (V) return Join(kCp, kCpVoltage);
         if (in.cpCurrent) return Join(kCp, {"Current - time"});
         if (Q) return Join(Join(kCp, kCpQcm), R ? kCpQcmRes : Rows{});
         return kCp;
-    case 16: return kOcpt;
-    case 17: return kImpt;
-    case 18: return A ? kTwoCurrents : kDpv;
-    case 20: return kSwv2;
-    case 21: return kCpPower;
-    case 23:
+    case TechniqueId::Psa: return kOcpt;
+    case TechniqueId::ImpedanceTime: return kImpt;
+    case TechniqueId::Dpa: return A ? kTwoCurrents : kDpv;
+    case TechniqueId::Ddpa: return kSwv2;
+    case TechniqueId::CpCurrentRamp: return kCpPower;
+    case TechniqueId::ProbeImage:
         if (in.probeMode >= 0 && in.probeMode <= 2) return A ? kTwoCurrents : Rows{"Current 1"};
         return in.probeMode == 3 ? kProbeImpedance : Rows{};
-    case 25:
+    case TechniqueId::ProbeScan:
         if (in.probeMode == 3) return kProbeDistImp;
         if (in.probeMode == 4) return kProbeHeight;
         return A ? kTwoCurrents : Rows{};
-    case 26:
+    case TechniqueId::Ocpt:
         if (Q) return R ? Join(kOcptQcm, kOcptQcmRes) : kOcptQcm;
         return kOcpt;
-    case 27:
+    case TechniqueId::SweepStep:
         if (V) return {};
         return A ? kTwoCurrents : kSweepStep;
-    case 28: return kImpe;
-    case 29: return V ? kCcVoltage : Rows{};
-    case 30: return R ? Join(kQcmTime, kQcmTimeRes) : kQcmTime;
-    case 31: return kThreeCurrents;
-    case 32: return V ? Join(kOcpt, kCpVoltage2) : kOcpt;
-    case 37: return in.ocMode == 0 ? kNoise0 : in.ocMode == 1 ? kNoise1 : kNoise2;
-    case 39: return kRuns;
-    case 40: return kDistVolt;
-    case 41: return kHarmonics;
-    case 42: return kCurrentDist;
-    case 43: return in.cdSegments > 1 ? Join(kCp, {"Current - time"}) : kCp;
-    case 46: return kCurrentPotential;
+    case TechniqueId::ImpedancePotential: return kImpe;
+    case TechniqueId::MultiStep: return V ? kCcVoltage : Rows{};
+    case TechniqueId::Qcm: return R ? Join(kQcmTime, kQcmTimeRes) : kQcmTime;
+    case TechniqueId::SpecialStep: return kThreeCurrents;
+    case TechniqueId::MultiCurrentStep: return V ? Join(kOcpt, kCpVoltage2) : kOcpt;
+    case TechniqueId::Noise: return in.ocMode == 0 ? kNoise0 : in.ocMode == 1 ? kNoise1 : kNoise2;
+    case TechniqueId::SurfaceInterrogation: return kRuns;
+    case TechniqueId::Lvdt: return kDistVolt;
+    case TechniqueId::FtAcv: return kHarmonics;
+    case TechniqueId::ZProbe: return kCurrentDist;
+    case TechniqueId::CpChargeDischarge:
+        return in.cdSegments > 1 ? Join(kCp, {"Current - time"}) : kCp;
+    case TechniqueId::Pitt: return kCurrentPotential;
     default: return {};
     }
 }
 
 Rows Data2ListRows(const PlotKindInputs& in) {
-    if (in.technique == 27 && in.auxVoltage) return {"Current", "voltage"};
-    if (in.technique == 9 && in.auxCurrent) return {"Channel 1", "Channel 2", "Channel 1 & 2"};
+    if (in.technique == TechniqueId::SweepStep && in.auxVoltage) return {"Current", "voltage"};
+    if (in.technique == TechniqueId::Acv && in.auxCurrent)
+        return {"Channel 1", "Channel 2", "Channel 1 & 2"};
     return {};
 }
 
@@ -186,64 +191,67 @@ Rows ProbeViewRows() { return kProbeViews; }
 int LastPlotKind(const PlotKindInputs& in) {
     const bool A = in.auxCurrent, V = in.auxVoltage, Q = in.auxSignalOn, R = in.auxResistance;
     switch (in.technique) {
-    case 0: case 1: case 2:
+    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
         if (A || V) return 2;
         // The QCM list without resistance has eight rows: stepping stops at its last.
         if (Q) return R ? 9 : 7;
-        return in.technique == 1 ? 3 : 0;
-    case 3: return 2;
-    case 4:
+        return in.technique == TechniqueId::Lsv ? 3 : 0;
+    case TechniqueId::Tafel: return 2;
+    case TechniqueId::Ca:
         if (V) return 3;
         if (Q) return R ? 7 : 5;
         return 1;
-    case 5: return 1;
-    case 6: case 7: case 19: case 22: case 24: case 29: return A ? 2 : 0;
-    case 8: return A ? 2 : 6;
-    case 9: return Q ? 7 : 4;
-    case 10: return 2;
-    case 11:
+    case TechniqueId::Cc: return 1;
+    case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Tpa: case TechniqueId::Dnpv:
+    case TechniqueId::ProbeApproach: case TechniqueId::MultiStep: return A ? 2 : 0;
+    case TechniqueId::Swv: return A ? 2 : 6;
+    case TechniqueId::Acv: return Q ? 7 : 4;
+    case TechniqueId::SecondHarmonicAcv: return 2;
+    case TechniqueId::AmperometricIt:
         if (V) return 2;
         if (Q) return R ? (A ? 2 : 1) : 7;
         return A ? 2 : 1;
-    case 12: return 2;
-    case 14: return 14;
-    case 15:
+    case TechniqueId::Be: return 2;
+    case TechniqueId::Impedance: return 14;
+    case TechniqueId::Cp:
         if (A || V) return 7;
         if (in.cpCurrent) return 6;
         if (Q) return R ? 11 : 9;
         return 5;
-    case 16: return 2;
-    case 17: return 16;
-    case 18: return A ? 2 : 3;
-    case 20: return 9;
-    case 21: return 4;
-    case 23:
+    case TechniqueId::Psa: return 2;
+    case TechniqueId::ImpedanceTime: return 16;
+    case TechniqueId::Dpa: return A ? 2 : 3;
+    case TechniqueId::Ddpa: return 9;
+    case TechniqueId::CpCurrentRamp: return 4;
+    case TechniqueId::ProbeImage:
         if (in.probeMode >= 0 && in.probeMode <= 2) return A ? 2 : 1;
         return in.probeMode == 3 ? 4 : 0;
-    case 25: {
+    case TechniqueId::ProbeScan: {
         if (A) return 2;
         return in.probeMode == 3 ? 6 : in.probeMode == 4 ? 1 : 0;
     }
-    case 26:
+    case TechniqueId::Ocpt:
         if (Q) return R ? 8 : 6;
         return 2;
-    case 27:
+    case TechniqueId::SweepStep:
         if (V) return 1;
         return A ? 2 : 14;
-    case 28: return 18;
-    case 30: return R ? 3 : 1;
-    case 31: case 32: return 3;
-    case 37: return in.ocMode == 2 ? 5 : 1;
-    case 39: case 40: case 42: return 1;
-    case 41: return 15;
-    case 43: return in.cdSegments > 1 ? 6 : 5;
-    case 46: return 3;
+    case TechniqueId::ImpedancePotential: return 18;
+    case TechniqueId::Qcm: return R ? 3 : 1;
+    case TechniqueId::SpecialStep: case TechniqueId::MultiCurrentStep: return 3;
+    case TechniqueId::Noise: return in.ocMode == 2 ? 5 : 1;
+    case TechniqueId::SurfaceInterrogation: case TechniqueId::Lvdt: case TechniqueId::ZProbe:
+        return 1;
+    case TechniqueId::FtAcv: return 15;
+    case TechniqueId::CpChargeDischarge: return in.cdSegments > 1 ? 6 : 5;
+    case TechniqueId::Pitt: return 3;
     default: return 0;
     }
 }
 
 bool ResetsKindAboveTwo(const PlotKindInputs& in) {
-    if (in.technique == 25) return in.auxCurrent && in.probeMode != 3 && in.probeMode != 4;
-    if (in.technique == 27) return in.auxCurrent != 0;
-    return in.technique == 39;
+    if (in.technique == TechniqueId::ProbeScan)
+        return in.auxCurrent && in.probeMode != 3 && in.probeMode != 4;
+    if (in.technique == TechniqueId::SweepStep) return in.auxCurrent != 0;
+    return in.technique == TechniqueId::SurfaceInterrogation;
 }

@@ -7,6 +7,7 @@
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace Graphics;
 
@@ -32,7 +33,7 @@ float RoundToMillivolt(float e) {
 }  // namespace
 
 void CEcDoc::OnGraphicsSpecialplots() {
-    if (GraphicsBlocked() || m_setup.TechniqueId != 1) return;
+    if (GraphicsBlocked() || m_setup.TechniqueId != TechniqueId::Lsv) return;
     const long n = std::clamp<long>(m_setup.PointCount, 0, Capacity());
     const float* X = m_pAcqX.get();
     const float* Y = m_pAcqY.get();

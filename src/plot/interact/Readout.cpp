@@ -9,6 +9,7 @@
 #include "platform/TextFormat.h"
 #include "plot/EcView.h"
 #include "results/PerArea.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ std::string PerAreaFormat(const char* format, int technique) {
     };
     for (const AreaUnit& u : kAreaUnits) swap(u);
     // A sweep's charge is summed from the stored current; a chronocoulometry charge is divided.
-    if (technique == 5)
+    if (technique == TechniqueId::Cc)
         for (const AreaUnit& u : kChargeAreaUnits) swap(u);
     return f;
 }
@@ -198,7 +199,8 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     if (doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const int tech = d.TechniqueId;
-    const int kind = tech == 0 || tech == 1 ? d.ChannelDisplay : d.SegmentSelect;
+    const int kind =
+        tech == TechniqueId::Cv || tech == TechniqueId::Lsv ? d.ChannelDisplay : d.SegmentSelect;
     for (const Row& r : kRows) {
         if (r.technique != kAny && r.technique != tech) continue;
         if (r.kind != kAny && r.kind != kind) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dataproc/kernels/DataProc.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 // Truncation of an index computed in floating point, held inside [0, n].
@@ -16,12 +17,12 @@ long IndexIn(double v, long n) {
 bool SearchedRange(const EcParamBlock& p, long n, SweepRange& r) {
     const int id = p.TechniqueId;
     r = SweepRange{0, n, p.InitPN};
-    if (id == 27) {
+    if (id == TechniqueId::SweepStep) {
         r.start = std::clamp<long>(p.DisplayFirstPoint, 0, n);
         r.end = std::clamp<long>(p.DisplayLastPoint, r.start, n);
         return true;
     }
-    if (id != 0 && id != 2) return true;
+    if (id != TechniqueId::Cv && id != TechniqueId::Staircase) return true;
     const double si = p.SampleInterval;
     if (!(si > 0) || !std::isfinite(si)) return false;
     const int s = std::max(1, int(p.PeakWord1));

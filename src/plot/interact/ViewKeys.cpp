@@ -10,6 +10,7 @@
 #include "plot/3d/ImpPlot3DTexts.h"
 #include "plot/3d/ZplotPipeline.h"
 #include "platform/ViewSurface.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         if (g_bImpFitRunning ? code == kEsc : editKey) doc.UpdateAllViews();
         return;
     }
-    if (doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14) {
+    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bKeyRequest = 0;
         plot.m_nKey = 0;
@@ -70,7 +71,8 @@ int CEcView::OnSetCursor() {
     }
     if (m_b3DHover) {
         const int tech = doc.m_setup.TechniqueId, view = doc.m_nGraphWordB;
-        const bool live = (tech == 23 && (view == 8 || view == 9)) || (tech == 14 && view == 14);
+        const bool live = (tech == TechniqueId::ProbeImage && (view == 8 || view == 9)) ||
+                          (tech == TechniqueId::Impedance && view == 14);
         m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId)
                                    : ViewCursor::None());
         return 1;

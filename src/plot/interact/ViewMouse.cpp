@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "results/Derive.h"
 #include "app/ActivityFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ bool CvFitRunning(const CEcDoc& doc) {
 
 // Only the document whose editor is shown: another window's circuit object stays idle.
 bool CircuitTakesMouse(const CEcDoc& doc) {
-    return g_bCircuitEditable && doc.m_circuit && doc.m_setup.TechniqueId == 14 &&
-           doc.m_nSimToolbarMode;
+    return g_bCircuitEditable && doc.m_circuit &&
+           doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode;
 }
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
-    return doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14 &&
+    return doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14 &&
            !g_bCircuitEditMode;
 }
 
@@ -236,7 +237,7 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
         } else {
             doc.m_setup.ProcPointModifying = doc.m_data.ProcPointModifying = 1;
             float v = Y[i];
-            if (doc.m_data.TechniqueId == 14) {
+            if (doc.m_data.TechniqueId == TechniqueId::Impedance) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm
                 if (doc.m_nModifyChoice == 1) v = -v;
             }

@@ -14,6 +14,7 @@
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
 #include "plot/interact/ViewInputDraw.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         cursor(ViewCursor::Shape(CursorKind::Wait));
         return;
     }
-    if (doc.m_setup.TechniqueId == 14 && doc.m_nSimToolbarMode && doc.m_circuit) {
+    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode &&
+        doc.m_circuit) {
         CImpCircuit& c = *doc.m_circuit;
         if (g_bImpFitRunning || !g_bCircuitEditable) return;
         c.m_bMouseMoved = 1;
@@ -60,7 +62,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         }
         return;
     }
-    if (doc.m_setup.TechniqueId == 14 && doc.m_data.SegmentSelect == 14 && !g_bCircuitEditMode) {
+    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14 &&
+        !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
         plot.m_bKeyRequest = 0;
@@ -127,7 +130,8 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
 
     // Axis bands: not while a mode is on.
     m_bXAxisHot = m_bYAxisHot = 0;
-    if (!AnyMode(doc) && tech != 23 && tech != 34) {
+    if (!AnyMode(doc) && tech != TechniqueId::ProbeImage &&
+        tech != TechniqueId::SurfacePatterning) {
         if (L - 500 < p.x && p.x < L - 1) {
             m_bYAxisHot = 1;
             cursor(ViewCursor::Shape(CursorKind::SizeNS));
@@ -148,7 +152,9 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
         }
         if (!m_bXAxisHot && !m_bYAxisHot) cursor(ViewCursor::Shape(CursorKind::Arrow));
         EraseReadout(dc);
-    } else if (!((doc.m_data.TechniqueId == 23 || tech == 34) && doc.m_nGraphWordB > 0)) {
+    } else if (!((doc.m_data.TechniqueId == TechniqueId::ProbeImage ||
+                  tech == TechniqueId::SurfacePatterning) &&
+                 doc.m_nGraphWordB > 0)) {
         if (!m_bCaptured && surface) surface->SetCapture();
         m_bCaptured = 1;
         if (AnyMode(doc)) cursor(ViewCursor::Shape(CursorKind::UpArrow));
@@ -231,8 +237,10 @@ void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
         m_ptLast = p;
         InvertLine(dc, m_ptLast, m_ptAnchor);
     }
-    if (doc.m_data.TechniqueId == 3 && m_nMarkLines == 1) return;  // Tafel's second gesture
-    if (doc.m_nManualResultsMode && m_bDragging && doc.m_data.TechniqueId != 14) {
+    if (doc.m_data.TechniqueId == TechniqueId::Tafel && m_nMarkLines == 1)
+        return;  // Tafel's second gesture
+    if (doc.m_nManualResultsMode && m_bDragging &&
+        doc.m_data.TechniqueId != TechniqueId::Impedance) {
         const POINT anchor = m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2;
         InvertLine(dc, m_ptLast, anchor);
         InvertLine(dc, p, anchor);

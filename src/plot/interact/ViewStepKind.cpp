@@ -2,6 +2,7 @@
 #include "app/EcDoc.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptions.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void CEcView::StepPlotKind(bool forwards) {
     CEcDoc& doc = *m_pDoc;
@@ -17,12 +18,13 @@ void CEcView::StepPlotKind(bool forwards) {
     const int last = g.lastPlotKind;
     if (last == 0) return;
     const int tech = s.TechniqueId;
-    const bool channelKind = s.SecondChannelData && !s.AuxInputOn && !s.QcmOn && tech != 15 &&
-                             tech != 20 && tech != 43;
+    const bool channelKind = s.SecondChannelData && !s.AuxInputOn && !s.QcmOn &&
+                             tech != TechniqueId::Cp && tech != TechniqueId::Ddpa &&
+                             tech != TechniqueId::CpChargeDischarge;
     int& kind = channelKind ? s.ChannelDisplay : doc.m_nGraphWordB;
     if (forwards) kind = kind < last ? kind + 1 : 0;
     else kind = kind > 0 ? kind - 1 : last;
-    if (tech == 14 && !channelKind) {
+    if (tech == TechniqueId::Impedance && !channelKind) {
         // The interactive 3-D plots are not stepped into.
         if (kind == 4) kind = forwards ? 5 : 3;
         if (kind == 14) kind = forwards ? 0 : 13;
