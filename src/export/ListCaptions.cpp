@@ -7,6 +7,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<Column> Sweep(const CListData& r) {
     std::vector<Column> c = Channels(r, {"Potential/V", C::XSweep}, "Current/A");
     const bool charge = (r.m_bCharge || r.m_bChargeReset) && r.m_bCurrentCol;
     if (charge) c.push_back({v == Variant::SecondWE ? "Q1/C" : "Charge/C", C::Charge});
-    if (r.m_iTechnique == 0 && r.m_bFit)
+    if (r.m_iTechnique == TechniqueId::Cv && r.m_bFit)
         c.push_back({charge && v == Variant::None ? "FitCurrent/A" : "Fitting Current/A", C::Y2});
     if (r.m_bTime) c.push_back({"Time/s", C::Time});
     return c;
@@ -63,7 +64,7 @@ std::vector<Column> Impedance(const CListData& r, const char* xCaption) {
     if (r.m_b3ColImp) return c;
     c.push_back({"Z/ohm", C::ImpMagnitude});
     c.push_back({"Phase/deg", C::ImpPhase});
-    if (r.m_iTechnique == 28 && r.m_bMottSchottky) {
+    if (r.m_iTechnique == TechniqueId::ImpedancePotential && r.m_bMottSchottky) {
         c.push_back({"Cs/F", C::Cs});
         c.push_back({"1/Cs*Cs", C::InvCs2});
         c.push_back({"Cp/F", C::Cp});
@@ -88,23 +89,23 @@ std::vector<Column> OpenCircuit(const CListData& r) {
 namespace {
 
 std::vector<Column> TechniqueColumns(const CListData& r) {
-    switch (r.m_iTechnique) {
-    case 0:
-    case 1: return Sweep(r);
-    case 3: {
+    switch (TechniqueCatalogue::Row(r.m_iTechnique).listColumns) {
+    case ListColumns::Sweep: return Sweep(r);
+    case ListColumns::Tafel: {
         std::vector<Column> c{{"Potential/V", C::XFixed3}, {"Current/A", C::Y}, {"log(i/A)", C::LogCurrent}};
         if (r.m_bTime) c.push_back({"Time/s", C::Time});
         return c;
     }
-    case 4: return Chronoamperometry(r, r.m_bCharge);
-    case 5: return {{"Time/sec", C::XExp}, {"Charge/C", C::Y}};
-    case 12: return {{"Time/sec", C::XFixed3}, {"Charge/C", C::Y}, {"Current/A", C::Y2}};
-    case 14: return Impedance(r, "Freq/Hz");
-    case 17: return Impedance(r, "time/s");
-    case 26: return OpenCircuit(r);
-    case 28: return Impedance(r, "Potential/V");
-    default: return OtherColumns(r);
+    case ListColumns::Chronoamperometry: return Chronoamperometry(r, r.m_bCharge);
+    case ListColumns::Chronocoulometry: return {{"Time/sec", C::XExp}, {"Charge/C", C::Y}};
+    case ListColumns::BulkElectrolysis: return {{"Time/sec", C::XFixed3}, {"Charge/C", C::Y}, {"Current/A", C::Y2}};
+    case ListColumns::ImpedanceFrequency: return Impedance(r, "Freq/Hz");
+    case ListColumns::ImpedanceTime: return Impedance(r, "time/s");
+    case ListColumns::OpenCircuit: return OpenCircuit(r);
+    case ListColumns::ImpedancePotential: return Impedance(r, "Potential/V");
+    case ListColumns::Other: break;
     }
+    return OtherColumns(r);
 }
 
 // ---- what a processed or per-area column holds ----------------------------------------------
@@ -135,11 +136,7 @@ Processing ProcessingOf(const CListData& r) {
 // listing keeps the stored captions (impedance lists its stored spectrum, and the techniques
 // this build does not offer).
 const char* StepUnit(int technique) {
-    switch (technique) {
-    case 0: case 1: case 4: case 5: case 12: case 26: return "s";
-    case 3: return "V";
-    default: return "";
-    }
+    return TechniqueCatalogue::Row(technique).listStepUnit;
 }
 
 // A unit as a base ("A", "C", "V"), per cm^2 or not, times a power of the step unit counted
@@ -213,7 +210,7 @@ bool SignalColumn(const CListData& r, const Column& c) {
     const int id = r.m_iTechnique;
     if (c.value == ColValue::Y) return true;
     // A second working electrode's current is processed and divided with the first.
-    return c.value == ColValue::Y2 && VariantOf(r) == Variant::SecondWE && (id == 0 || id == 1 || id == 4);
+    return c.value == ColValue::Y2 && VariantOf(r) == Variant::SecondWE && (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca);
 }
 
 }  // namespace
@@ -286,7 +283,7 @@ std::string CListData::CaptionSeparator() const {
 std::string CListData::CaptionLine() {
     // Captions stay on one line even when the values stand one per line.
     const std::string sep = CaptionSeparator();
-    if (m_iTechnique == 0) WriteFitTable();
+    if (m_iTechnique == TechniqueId::Cv) WriteFitTable();
     std::string line;
     bool first = true;
     for (const Column& c : DataColumns(*this)) {
@@ -300,7 +297,7 @@ std::string CListData::CaptionLine() {
 }
 
 void CListData::WriteFitTable() {
-    if (m_iTechnique != 0 || !m_bFit) return;
+    if (m_iTechnique != TechniqueId::Cv || !m_bFit) return;
     m_szLine = ExportTexts::kFitTableHead;
     EmitLine();
     for (int k = 0; k < std::min(m_nFitSteps, 14); ++k) {

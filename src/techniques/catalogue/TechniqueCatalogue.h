@@ -20,6 +20,20 @@ enum class SignalUnits {
     TimeSeconds,       // "Time" in s, no derivative unit
 };
 
+// The data columns a text listing gives the technique.
+enum class ListColumns {
+    Other,               // the listing's rules for the techniques this build does not offer
+    Sweep,               // potential, current (per channel), charge, fit, time
+    Tafel,               // potential, current, log current, time
+    Chronoamperometry,   // time, current (per channel), charge
+    Chronocoulometry,    // time, charge
+    BulkElectrolysis,    // time, charge, current
+    ImpedanceFrequency,  // frequency, Z', Z", |Z|, phase
+    ImpedanceTime,       // the same against time
+    ImpedancePotential,  // the same against potential, with Mott-Schottky columns
+    OpenCircuit,         // time, potential, QCM signals
+};
+
 struct TechniqueRow {
     // Names (titles, lists, the technique dialog); nullptr where there is no variant.
     const char* shortName;
@@ -41,6 +55,7 @@ struct TechniqueRow {
     // The step the data processing commands work over in a listing's processed columns:
     // "s" or "V"; "" where the listing keeps the stored captions.
     const char* listStepUnit;
+    ListColumns listColumns;
 };
 
 namespace TechniqueCatalogue {
