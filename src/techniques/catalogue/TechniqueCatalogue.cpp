@@ -315,6 +315,7 @@ bool TechniqueCatalogue::IsOffered(int id) {
 }
 
 int TechniqueCatalogue::OfferedAt(int position) {
+    if (position < 0) return -1;  // -1 marks the rows that are not offered
     for (int id = 0; id < TechniqueId::kCount; ++id)
         if (kRows[id].listPosition == position) return id;
     return -1;

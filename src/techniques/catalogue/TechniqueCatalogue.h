@@ -65,5 +65,6 @@ const TechniqueRow& Row(int id);
 bool IsOffered(int id);
 // The offered techniques in list order.
 inline constexpr int kOfferedCount = 10;
+// The offered technique at a list position, -1 for a position outside the list.
 int OfferedAt(int position);
 }  // namespace TechniqueCatalogue
