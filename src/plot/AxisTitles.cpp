@@ -2,6 +2,7 @@
 // technique's display forms plot is one table of rows; the processing titles that follow come
 // from the technique's catalogue row.
 #include <cstdint>
+#include <initializer_list>
 
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
@@ -46,6 +47,8 @@ struct Text {
     const char* unit = nullptr;
 };
 
+// The techniques a row applies to, one bit per id.
+static_assert(TechniqueId::kCount <= 64);
 constexpr std::uint64_t T(std::initializer_list<int> ids) {
     std::uint64_t mask = 0;
     for (int id : ids) mask |= std::uint64_t{1} << id;
