@@ -8,6 +8,7 @@
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 namespace {
 
@@ -89,23 +90,23 @@ std::vector<Column> OpenCircuit(const CListData& r) {
 namespace {
 
 std::vector<Column> TechniqueColumns(const CListData& r) {
-    switch (r.m_iTechnique) {
-    case 0:
-    case 1: return Sweep(r);
-    case 3: {
+    switch (TechniqueCatalogue::Row(r.m_iTechnique).listColumns) {
+    case ListColumns::Sweep: return Sweep(r);
+    case ListColumns::Tafel: {
         std::vector<Column> c{{"Potential/V", C::XFixed3}, {"Current/A", C::Y}, {"log(i/A)", C::LogCurrent}};
         if (r.m_bTime) c.push_back({"Time/s", C::Time});
         return c;
     }
-    case 4: return Chronoamperometry(r, r.m_bCharge);
-    case 5: return {{"Time/sec", C::XExp}, {"Charge/C", C::Y}};
-    case 12: return {{"Time/sec", C::XFixed3}, {"Charge/C", C::Y}, {"Current/A", C::Y2}};
-    case 14: return Impedance(r, "Freq/Hz");
-    case 17: return Impedance(r, "time/s");
-    case 26: return OpenCircuit(r);
-    case 28: return Impedance(r, "Potential/V");
-    default: return OtherColumns(r);
+    case ListColumns::Chronoamperometry: return Chronoamperometry(r, r.m_bCharge);
+    case ListColumns::Chronocoulometry: return {{"Time/sec", C::XExp}, {"Charge/C", C::Y}};
+    case ListColumns::BulkElectrolysis: return {{"Time/sec", C::XFixed3}, {"Charge/C", C::Y}, {"Current/A", C::Y2}};
+    case ListColumns::ImpedanceFrequency: return Impedance(r, "Freq/Hz");
+    case ListColumns::ImpedanceTime: return Impedance(r, "time/s");
+    case ListColumns::OpenCircuit: return OpenCircuit(r);
+    case ListColumns::ImpedancePotential: return Impedance(r, "Potential/V");
+    case ListColumns::Other: break;
     }
+    return OtherColumns(r);
 }
 
 // ---- what a processed or per-area column holds ----------------------------------------------
@@ -136,11 +137,7 @@ Processing ProcessingOf(const CListData& r) {
 // listing keeps the stored captions (impedance lists its stored spectrum, and the techniques
 // this build does not offer).
 const char* StepUnit(int technique) {
-    switch (technique) {
-    case 0: case 1: case 4: case 5: case 12: case 26: return "s";
-    case 3: return "V";
-    default: return "";
-    }
+    return TechniqueCatalogue::Row(technique).listStepUnit;
 }
 
 // A unit as a base ("A", "C", "V"), per cm^2 or not, times a power of the step unit counted

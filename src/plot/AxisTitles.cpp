@@ -1,535 +1,516 @@
-// Axis titles and units of the graph drawer: the vocabulary of plotted quantities.
+// Axis titles and units of the graph drawer: the vocabulary of plotted quantities. What a
+// technique's display forms plot is one table of rows; the processing titles that follow come
+// from the technique's catalogue row.
+#include <cstdint>
+#include <initializer_list>
+
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 namespace {
 
-struct Titles {
-    std::string& xt;
-    std::string& xu;
-    std::string& yt;
-    std::string& yu;
-    void X(const char* t, const std::string& u) { xt = t, xu = u; }
-    void Y(const char* t, const std::string& u) { yt = t, yu = u; }
+// The conditions a row may carry, on the drawer's flags.
+enum class When {
+    Always,
+    Qcm,
+    NoQcm,
+    AuxV,               // an auxiliary voltage is plotted
+    NoAuxV,
+    AuxCurrent,         // the second channel's current is plotted
+    NoAuxCurrent,
+    AuxCurrent2,
+    QcmResistance,      // QCM with its resistance signal
+    NoSignal,           // neither QCM, auxiliary voltage nor auxiliary current
+    Density,            // currents and impedances per electrode area
+    NoDensity,
+    InvertCurrent,
+    NoInvertCurrent,
+    Quantity0,          // the probe image quantity
+    Quantity1,
+    Quantity2,
+    Quantity3,
+    Quantity4,
+    Mode0,              // the technique mode
+    Mode1,
+    Mode2,
+    AuxSignal1,
 };
+
+// A title with its unit. The unit kVolt is "V" or "V vs <reference>", kOhmArea "ohm" or
+// "ohm cm^2" with the current density. A null title with a unit changes the unit alone; both
+// null leave the axis as it is.
+constexpr char kVolt[] = "V vs ref";
+constexpr char kOhmArea[] = "ohm or ohm cm^2";
+struct Text {
+    const char* title = nullptr;
+    const char* unit = nullptr;
+};
+
+// The techniques a row applies to, one bit per id.
+static_assert(TechniqueId::kCount <= 64);
+constexpr std::uint64_t T(std::initializer_list<int> ids) {
+    std::uint64_t mask = 0;
+    for (int id : ids) mask |= std::uint64_t{1} << id;
+    return mask;
+}
+
+constexpr int kAny = -1;
+
+struct Row {
+    std::uint64_t techniques;
+    int form;  // the display form (m_iDspData), kAny: every form
+    When when, also;
+    Text x, y;
+};
+
+using namespace TechniqueId;
+using W = When;
+
+// Every matching row applies in turn, a later row over an earlier one.
+// clang-format off
+constexpr Text kNo{};
+constexpr Text kTime{"Time", "sec"};
+constexpr Text kPotential{"Potential", "V"};
+constexpr Text kCurrent{"Current", "A"};
+constexpr Text kVoltage{"Voltage", "V"};
+constexpr Text kCharge{"Charge", "C"};
+constexpr Text kDeltaFreq{"Delta Freq", "Hz"};
+constexpr Text kDeltaMass{"Delta Mass", "g"};
+constexpr Text kResistance{"Resistance", "ohm"};
+constexpr Text kDistance{"Distance", "um"};
+constexpr Text kLogFreq{"log Freq", "Hz"};
+constexpr Text kLogFreqHz{"log (Freq/Hz)", ""};
+constexpr Text kPhase{"-Phase", "deg"};
+
+// The auxiliary-signal panel: its own rules and no processing rule.
+constexpr Row kAuxPanel[] = {
+    {T({Cv, Lsv}),             2,    W::AuxV,      W::Always, kNo, kVoltage},
+    {T({Cv, Lsv}),             5,    W::NoQcm,     W::Always, kNo, kCharge},
+    {T({Cv, Lsv}),             6,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Cv, Lsv}),             7,    W::NoQcm,     W::Always, kNo, kCharge},
+    {T({Cv, Lsv}),             7,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Cv, Lsv}),             9,    W::NoQcm,     W::Always, kNo, kDeltaFreq},
+    {T({Cv, Lsv}),             9,    W::Qcm,       W::Always, kNo, kResistance},
+    {T({Ca}),                  kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Ca}),                  3,    W::AuxV,      W::Always, kNo, kVoltage},
+    {T({Ca}),                  5,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Ca}),                  7,    W::NoQcm,     W::Always, kNo, kDeltaFreq},
+    {T({Ca}),                  7,    W::Qcm,       W::Always, kNo, kResistance},
+    {T({Impedance}),           kAny, W::Always,    W::Always, kLogFreqHz, kNo},
+    {T({Impedance}),           0,    W::NoDensity, W::Always, kNo, {"log (Z/ohm)", ""}},
+    {T({Impedance}),           0,    W::Density,   W::Always, kNo, {"log (Z/ohm cm^2)", ""}},
+    {T({Impedance}),           1,    W::Always,    W::Always, kNo, kPhase},
+    {T({Ocpt}),                kAny, W::Always,    W::Always, kTime, kPotential},
+    {T({Ocpt}),                5,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {T({Ocpt}),                6,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Ocpt}),                8,    W::NoQcm,     W::Always, kNo, kDeltaFreq},
+    {T({Ocpt}),                8,    W::Qcm,       W::Always, kNo, kResistance},
+    {T({AmperometricIt, Sampling, AcAmperometry}), kAny, W::Always, W::Always, kTime, kNo},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 1, W::Qcm,    W::Always, kNo, kCharge},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 2, W::AuxV,   W::Always, kNo, kVoltage},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 5, W::NoQcm,  W::Always, kNo, kCharge},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 6, W::Qcm,    W::Always, kNo, kDeltaMass},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 7, W::NoQcm,  W::Always, kNo, kCharge},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 7, W::Qcm,    W::Always, kNo, kDeltaMass},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 9, W::NoQcm,  W::Always, kNo, kDeltaFreq},
+    {T({AmperometricIt, Sampling, AcAmperometry}), 9, W::Qcm,    W::Always, kNo, kResistance},
+    {T({MultiStep}),           kAny, W::Always,    W::Always, kTime, kNo},
+    {T({MultiStep}),           2,    W::NoAuxV,    W::Always, kNo, kCurrent},
+    {T({MultiStep}),           2,    W::AuxV,      W::Always, kNo, kVoltage},
+    {T({Noise}),               kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Noise}),               0,    W::Always,    W::Always, kNo, kCurrent},
+    {T({Noise}),               3,    W::Always,    W::Always, kNo, kCurrent},
+    {T({Noise}),               1,    W::Always,    W::Always, kNo, kPotential},
+    {T({Noise}),               4,    W::Always,    W::Always, kNo, kPotential},
+    {T({Noise}),               5,    W::Always,    W::Always, kNo, {"Z", "ohm"}},
+    {T({Cp, CpChargeDischarge}), kAny, W::Always,  W::Always, kTime, kPotential},
+    {T({Cp, CpChargeDischarge}), 7,  W::AuxCurrent, W::Always, kNo, kCurrent},
+    {T({Cp, CpChargeDischarge}), 7,  W::AuxV,      W::Always, kNo, kVoltage},
+    {T({Cp, CpChargeDischarge}), 8,  W::Qcm,       W::Always, kNo, {"Delta Frequency", "Hz"}},
+    {T({Cp, CpChargeDischarge}), 9,  W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Cp, CpChargeDischarge}), 10, W::AuxCurrent, W::Always, kNo, kCurrent},
+    {T({Cp, CpChargeDischarge}), 10, W::Qcm,       W::Always, kNo, {"Delta Resistance", "ohm"}},
+    {T({Cp, CpChargeDischarge}), 11, W::AuxCurrent, W::Always, kNo, kCurrent},
+    {T({Cp, CpChargeDischarge}), 11, W::QcmResistance, W::Always, kNo, kResistance},
+    {T({MultiCurrentStep}),    kAny, W::Always,    W::Always, kTime, kNo},
+    {T({MultiCurrentStep}),    4,    W::NoAuxV,    W::Always, kNo, kPotential},
+    {T({MultiCurrentStep}),    4,    W::AuxV,      W::Always, kNo, kVoltage},
+    {T({Qcm}),                 kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Qcm}),                 3,    W::NoQcm,     W::Always, kNo, kDeltaFreq},
+    {T({Qcm}),                 3,    W::Qcm,       W::Always, kNo, kResistance},
+    {T({Pitt}),                kAny, W::Always,    W::Always, kTime, kCurrent},
+    {T({Pitt}),                1,    W::Always,    W::Always, kNo, kPotential},
+};
+
+constexpr std::uint64_t kAmperometric = T({AmperometricIt, AcAmperometry});
+constexpr std::uint64_t kChrono = T({Cp, CpChargeDischarge});
+constexpr std::uint64_t kGalvano = T({Psa, CpCurrentRamp, MultiCurrentStep, CpSonic, Gitt});
+constexpr std::uint64_t kImpedanceSeries = T({ImpedanceTime, ImpedancePotential});
+constexpr Text kAcCurrent{"AC Current", "A"};
+constexpr Text kAcCurrentDensity{"AC Current Density", "(A/cm^2)"};
+constexpr Text kVoltUnit{nullptr, kVolt};
+
+// The main panel.
+constexpr Row kMainPanel[] = {
+    // Cyclic and linear sweep voltammetry: nothing but the current with the auxiliary current.
+    {T({Cv, Lsv}),   1,    W::Qcm,       W::NoAuxCurrent, kNo, kCharge},
+    {T({Cv, Lsv}),   1,    W::AuxV,      W::NoAuxCurrent, kNo, kVoltage},
+    {T({Cv, Lsv}),   2,    W::Qcm,       W::NoAuxCurrent, kNo, kDeltaFreq},
+    {T({Cv, Lsv}),   3,    W::Qcm,       W::NoAuxCurrent, kNo, kDeltaMass},
+    {T({Cv, Lsv}),   8,    W::Always,    W::NoAuxCurrent, kNo, kResistance},
+    {T({Cv, Lsv}),   20,   W::NoQcm,     W::NoAuxCurrent, kNo, kCurrent},
+    {T({Cv, Lsv}),   20,   W::Qcm,       W::NoAuxCurrent, kNo, kDeltaFreq},
+    {T({Cv, Lsv}),   21,   W::NoAuxV,    W::NoAuxCurrent, kNo, kCurrent},
+    {T({Cv, Lsv}),   21,   W::AuxV,      W::NoAuxCurrent, kNo, kVoltage},
+    {T({Lsv}),       10,   W::NoDensity, W::Always, kNo, {"Power", "W"}},
+    {T({Lsv}),       10,   W::Density,   W::Always, kNo, {"Power Density", "(W/cm^2)"}},
+    {T({Lsv}),       11,   W::NoDensity, W::Always, {"Log (i)", ""}, kPotential},
+    {T({Lsv}),       11,   W::Density,   W::Always, {"Log (i/cm^2)", ""}, kPotential},
+    // Tafel plot.
+    {T({Tafel}),     0,    W::NoDensity, W::Always, kNo, {"log(Current/A)", ""}},
+    {T({Tafel}),     0,    W::Density,   W::Always, kNo, {"log(Current Density)", ""}},
+    {T({Tafel}),     1,    W::NoDensity, W::Always, {"log(Current/A)", ""}, {"Potential", kVolt}},
+    {T({Tafel}),     1,    W::Density,   W::Always, {"log(Current Density)", ""}, {"Potential", kVolt}},
+    {T({Tafel}),     2,    W::NoDensity, W::Always, kNo, kCurrent},
+    {T({Tafel}),     2,    W::Density,   W::Always, kNo, {"Current Density", "(A/cm^2)"}},
+    // Chronoamperometry.
+    {T({Ca}),        kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Ca}),        1,    W::Always,    W::Always, {"1/Sqrt(time/sec)", ""}, kNo},
+    {T({Ca}),        2,    W::NoSignal,  W::Always, kNo, {"Log Current", ""}},
+    {T({Ca}),        2,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {T({Ca}),        2,    W::AuxV,      W::Always, kNo, kVoltage},
+    {T({Ca}),        3,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Ca}),        6,    W::Always,    W::Always, kNo, kResistance},
+    {T({Ca}),        20,   W::NoQcm,     W::Always, kNo, kCurrent},
+    {T({Ca}),        20,   W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {T({Ca}),        21,   W::NoAuxV,    W::Always, kNo, kCurrent},
+    {T({Ca}),        21,   W::AuxV,      W::Always, kNo, kVoltage},
+    // Chronocoulometry.
+    {T({Cc}),        kAny, W::Always,    W::Always, kNo, kCharge},
+    {T({Cc}),        0,    W::Always,    W::Always, kTime, kNo},
+    {T({Cc}),        1,    W::Always,    W::Always, {"Sqrt(time/sec)", ""}, kNo},
+    // Bulk electrolysis with coulometry.
+    {T({Be}),        kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Be}),        0,    W::Always,    W::Always, kNo, kCharge},
+    {T({Be}),        2,    W::Always,    W::Always, kNo, {"log(Current/A)", ""}},
+    {T({Be}),        20,   W::Always,    W::Always, kNo, {"Relative Current", ""}},
+    // A.C. impedance.
+    {T({Impedance}), kAny, W::Always,    W::Always, kLogFreqHz, kNo},
+    {T({Impedance}), 0,    W::Always,    W::Always, {"Z'", kOhmArea}, {"-Z\"", kOhmArea}},
+    {T({Impedance}), 1,    W::NoDensity, W::Always, kNo, {"log (Z/ohm)", ""}},
+    {T({Impedance}), 1,    W::Density,   W::Always, kNo, {"log (Z/ohm cm^2)", ""}},
+    {T({Impedance}), 2,    W::NoDensity, W::Always, kNo, {"log (Z/ohm)", ""}},
+    {T({Impedance}), 2,    W::Density,   W::Always, kNo, {"log (Z/ohm cm^2)", ""}},
+    {T({Impedance}), 3,    W::Always,    W::Always, kNo, kPhase},
+    {T({Impedance}), 5,    W::Always,    W::Always, kNo, {"log (Z\" & Z')", ""}},
+    {T({Impedance}), 6,    W::Always,    W::Always, kNo, {"log (Y)", ""}},
+    {T({Impedance}), 7,    W::Always,    W::Always, {"Y'", ""}, {"-Y\"", ""}},
+    {T({Impedance}), 8,    W::Always,    W::Always, {"1 / Sqrt (w)", ""}, {"Z\" & Z'", "ohm"}},
+    {T({Impedance}), 9,    W::Always,    W::Always, {"w Z\"", ""}, {"Z'", "ohm"}},
+    {T({Impedance}), 10,   W::Always,    W::Always, {"Z\" / w", ""}, {"Z'", "ohm"}},
+    {T({Impedance}), 11,   W::Always,    W::Always, {"Sqrt (w)", ""}, {"cot (Phase)", ""}},
+    {T({Impedance}), 12,   W::Always,    W::Always, {"1 / w Z'", ""}, {"-1 / w Z\"", ""}},
+    {T({Impedance}), 13,   W::Always,    W::Always, {"Y' / w", ""}, {"-Y\" / w", ""}},
+    {T({Impedance}), 50,   W::Always,    W::Always, kNo, {"Z' / ohm", ""}},
+    {T({Impedance}), 51,   W::Always,    W::Always, kNo, {"-Z \"/ ohm", ""}},
+    // Impedance - time and impedance - potential.
+    {T({ImpedanceTime}),      kAny, W::Always, W::Always, kTime, kNo},
+    {T({ImpedancePotential}), kAny, W::Always, W::Always, kPotential, kNo},
+    {kImpedanceSeries,        0,  W::NoDensity, W::Always, kNo, {"log (Z/ohm)", ""}},
+    {T({ImpedanceTime}),      0,  W::Density,   W::Always, kNo, {"log (Z/ohm cm^2)", ""}},
+    // No closing parenthesis: the system's text.
+    {T({ImpedancePotential}), 0,  W::Density,   W::Always, kNo, {"log (Z/ohm cm^2", ""}},
+    {kImpedanceSeries,        1,  W::Always, W::Always, kNo, kPhase},
+    {kImpedanceSeries,        2,  W::Always, W::Always, kNo, {"Z", kOhmArea}},
+    {kImpedanceSeries,        3,  W::Always, W::Always, kNo, {"Z'", kOhmArea}},
+    {kImpedanceSeries,        4,  W::Always, W::Always, kNo, {"Z\"", kOhmArea}},
+    {kImpedanceSeries,        5,  W::Always, W::Always, kNo, {"Z\" & Z'", kOhmArea}},
+    {kImpedanceSeries,        6,  W::Always, W::Always, kNo, {"log (Z\" & Z')", ""}},
+    {kImpedanceSeries,        7,  W::Always, W::Always, kNo, {"log (Y/mho)", ""}},
+    {kImpedanceSeries,        8,  W::Always, W::Always, kNo, {"Y", "mho"}},
+    {kImpedanceSeries,        9,  W::Always, W::Always, kNo, {"Y'", "mho"}},
+    {kImpedanceSeries,        10, W::Always, W::Always, kNo, {"Y\"", "mho"}},
+    {kImpedanceSeries,        11, W::Always, W::Always, kNo, {"Y\" & Y'", "mho"}},
+    {kImpedanceSeries,        12, W::Always, W::Always, kNo, {"log (Y\" & Y')", ""}},
+    {T({ImpedanceTime}),      13, W::Always, W::Always, kNo, {"Rs", "ohm"}},
+    {T({ImpedancePotential}), 13, W::Always, W::Always, kNo, {"Rs", kOhmArea}},
+    {kImpedanceSeries,        14, W::Always, W::Always, kNo, {"Cs", "F"}},
+    {T({ImpedanceTime}),      15, W::Always, W::Always, kNo, {"Rp", "ohm"}},
+    {T({ImpedancePotential}), 15, W::Always, W::Always, kNo, {"Rp", kOhmArea}},
+    {kImpedanceSeries,        16, W::Always, W::Always, kNo, {"Cp", "F"}},
+    {T({ImpedancePotential}), 17, W::Always, W::Always, kNo, {"1/(Cs*Cs)", "F^-2"}},
+    {T({ImpedancePotential}), 18, W::Always, W::Always, kNo, {"1/(Cp*Cp)", "F^-2"}},
+    {T({ImpedanceTime}),      50, W::Always, W::Always, kNo, {"Z' / ohm", ""}},
+    {T({ImpedancePotential}), 50, W::NoDensity, W::Always, kNo, {"log Z'/ohm", ""}},
+    {T({ImpedancePotential}), 50, W::Density,   W::Always, kNo, {"log Z' / ohm cm^2", ""}},
+    {T({ImpedanceTime}),      51, W::Always, W::Always, kNo, {"-Z \"/ ohm", ""}},
+    {T({ImpedancePotential}), 51, W::NoDensity, W::Always, kNo, {"log -Z\"/ohm", ""}},
+    {T({ImpedancePotential}), 51, W::Density,   W::Always, kNo, {"log -Z\" / ohm cm^2", ""}},
+    // Open circuit potential - time.
+    {T({Ocpt}),      kAny, W::Always,    W::Always, kTime, kPotential},
+    {T({Ocpt}),      0,    W::Always,    W::Always, kNo, kVoltUnit},
+    {T({Ocpt}),      1,    W::Always,    W::Always, kNo, {"dE/dt (V/s)", ""}},
+    {T({Ocpt}),      2,    W::Always,    W::Always, {"Potential", kVolt}, {"dt/dE (s/V)", ""}},
+    {T({Ocpt}),      3,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {T({Ocpt}),      4,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {T({Ocpt}),      7,    W::Always,    W::Always, kNo, kResistance},
+    {T({Ocpt}),      20,   W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {T({Ocpt}),      21,   W::AuxV,      W::Always, kNo, kVoltage},
+
+    // The techniques below are not offered by this build; their rules stay for data that
+    // carries their ids.
+    {T({Acv}),       0,    W::NoDensity, W::Always, kNo, kAcCurrent},
+    {T({Acv}),       0,    W::Density,   W::Always, kNo, kAcCurrentDensity},
+    {T({Acv}),       1,    W::NoDensity, W::Always, kNo, kAcCurrent},
+    {T({Acv}),       1,    W::Density,   W::Always, kNo, kAcCurrentDensity},
+    {T({Acv}),       2,    W::Always,    W::Always, kNo, {"Phase", "Degree"}},
+    {T({Acv}),       3,    W::Always,    W::Always, kNo, {"Capacitance", "F"}},
+    {T({Acv}),       4,    W::Always,    W::Always, kNo, {"Resistance", " ohm"}},
+    {T({Acv}),       5,    W::Always,    W::Always, kNo, kDeltaFreq},
+    {T({Acv}),       6,    W::Always,    W::Always, kNo, {"QCM Resistance", "Ohm"}},
+    {T({Acv}),       7,    W::NoDensity, W::Always, kNo, kAcCurrent},
+    {T({Acv}),       7,    W::Density,   W::Always, kNo, kAcCurrentDensity},
+    {T({Acv}),       7,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {T({Acv}),       20,   W::NoDensity, W::Always, kNo, kAcCurrent},
+    {T({Acv}),       20,   W::Density,   W::Always, kNo, kAcCurrentDensity},
+    {T({Acv}),       20,   W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {kAmperometric,  kAny, W::Always,    W::Always,       kTime, kNo},
+    {kAmperometric,  1,    W::Always,    W::NoAuxCurrent, kNo, kCharge},
+    {kAmperometric,  1,    W::AuxV,      W::NoAuxCurrent, kNo, kVoltage},
+    {kAmperometric,  2,    W::Qcm,       W::NoAuxCurrent, kNo, kDeltaFreq},
+    {kAmperometric,  3,    W::Qcm,       W::NoAuxCurrent, kNo, kDeltaMass},
+    {kAmperometric,  8,    W::Qcm,       W::NoAuxCurrent, kNo, kResistance},
+    {kAmperometric,  20,   W::NoQcm,     W::NoAuxCurrent, kNo, kCurrent},
+    {kAmperometric,  20,   W::Qcm,       W::NoAuxCurrent, kNo, kDeltaFreq},
+    {kAmperometric,  21,   W::NoAuxV,    W::NoAuxCurrent, kNo, kCurrent},
+    {kAmperometric,  21,   W::AuxV,      W::NoAuxCurrent, kNo, kVoltage},
+    {kChrono,        kAny, W::Always,    W::Always, kTime, kPotential},
+    {kChrono,        0,    W::Always,    W::Always, kNo, kVoltUnit},
+    {kChrono,        5,    W::Always,    W::Always, kNo, kVoltUnit},
+    {kChrono,        1,    W::Always,    W::Always, kNo, {"dE/dt (V/s)", ""}},
+    {kChrono,        2,    W::Always,    W::Always, {"Potential", kVolt}, {"dt/dE (s/V)", ""}},
+    {kChrono,        3,    W::NoDensity, W::Always, {"Capacity", "mAh"}, kNo},
+    {kChrono,        3,    W::Density,   W::Always, {"Charge Density", "(Q/cm^2)"}, kNo},
+    {kChrono,        4,    W::NoDensity, W::Always, {"Capacity", "mAh"}, kNo},
+    {kChrono,        4,    W::Density,   W::Always, {"Charge Density", "(Q/cm^2)"}, kNo},
+    {kChrono,        6,    W::AuxV,      W::Always, kNo, kVoltage},
+    {kChrono,        6,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {kChrono,        6,    W::AuxCurrent2, W::Always, kNo, kCurrent},
+    {kChrono,        6,    W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kChrono,        7,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {kChrono,        7,    W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kChrono,        8,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {kChrono,        9,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {kChrono,        10,   W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kChrono,        10,   W::Qcm,       W::Always, kNo, {"Delta Resistance", "ohm"}},
+    {kChrono,        11,   W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kChrono,        11,   W::Qcm,       W::Always, kNo, {"Delta Resistance", "ohm"}},
+    {kChrono,        20,   W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {kChrono,        21,   W::AuxV,      W::Always, kNo, kVoltage},
+    {kChrono,        21,   W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kChrono,        22,   W::Always,    W::Always, kNo, kCurrent},
+    {kGalvano,       kAny, W::Always,    W::Always, kTime, kPotential},
+    {kGalvano,       0,    W::Always,    W::Always, kNo, kVoltUnit},
+    {kGalvano,       1,    W::Always,    W::Always, kNo, {"dE/dt (V/s)", ""}},
+    {kGalvano,       2,    W::Always,    W::Always, {"Potential", kVolt}, {"dt/dE (s/V)", ""}},
+    {T({CpCurrentRamp}), 3, W::NoDensity, W::Always, kCurrent, {"Potential", kVolt}},
+    {T({CpCurrentRamp}), 3, W::Density,  W::Always, {"Current Density", "(A/cm^2)"}, {"Potential", kVolt}},
+    {T({MultiCurrentStep}), 3, W::AuxV,  W::Always, kTime, kVoltage},
+    {T({CpCurrentRamp}), 4, W::Always,   W::Always, kCurrent, {"Power", "Watt"}},
+    {kGalvano,       5,    W::NoQcm,     W::Always, kNo, kCurrent},
+    {kGalvano,       5,    W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {kGalvano,       6,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {kGalvano,       8,    W::Qcm,       W::Always, kNo, kDeltaMass},
+    {kGalvano,       9,    W::AuxV,      W::Always, kNo, kVoltage},
+    {kGalvano,       9,    W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kGalvano,       21,   W::AuxV,      W::Always, kNo, kVoltage},
+    {kGalvano,       21,   W::AuxCurrent, W::Always, kNo, kCurrent},
+    {kGalvano,       20,   W::Qcm,       W::Always, kNo, kDeltaFreq},
+    {kGalvano,       22,   W::Always,    W::Always, kNo, kCurrent},
+    {kGalvano,       23,   W::Always,    W::Always, kNo, kVoltage},
+    {T({Dpa, Ddpa, SpecialStep, Ipad}), kAny, W::Always, W::Always, kTime, kNo},
+    {T({Dpa, Ddpa, SpecialStep, Ipad}), kAny, W::AuxV,   W::Always, kNo, kVoltage},
+    {T({Tpa}),       kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Tpa}),       1,    W::Always,    W::Always, kPotential, kNo},
+    {T({ProbeImage}), 0,   W::Always,    W::Always, kDistance, kCurrent},
+    {T({ProbeImage}), 3,   W::Always,    W::Always, kDistance, {"Impedance", "Ohm"}},
+    {T({ProbeApproach}), kAny, W::NoInvertCurrent, W::Always, kDistance, kCurrent},
+    {T({ProbeApproach}), kAny, W::InvertCurrent,   W::Always, kDistance, {"-Current", "A"}},
+    {T({ProbeScan}), kAny, W::Always,    W::Always, kDistance, kNo},
+    {T({ProbeScan}), kAny, W::Quantity0, W::NoInvertCurrent, kNo, kCurrent},
+    {T({ProbeScan}), kAny, W::Quantity0, W::InvertCurrent,   kNo, {"-Current", "A"}},
+    {T({ProbeScan}), kAny, W::Quantity1, W::Always, kNo, kPotential},
+    {T({ProbeScan}), kAny, W::Quantity2, W::Always, kNo, {"Height", "um"}},
+    {T({ProbeScan}), 0,    W::Quantity3, W::Always, kNo, {"log (Z/ohm)", ""}},
+    {T({ProbeScan}), 1,    W::Quantity3, W::Always, kNo, kPhase},
+    {T({ProbeScan}), 2,    W::Quantity3, W::Always, kNo, {"Z", "ohm"}},
+    {T({ProbeScan}), 3,    W::Quantity3, W::Always, kNo, {"Z'", "ohm"}},
+    {T({ProbeScan}), 4,    W::Quantity3, W::Always, kNo, {"Z\"", "ohm"}},
+    {T({ProbeScan}), 5,    W::Quantity3, W::Always, kNo, {"Z\" & Z'", "ohm"}},
+    {T({ProbeScan}), 6,    W::Quantity3, W::Always, kNo, {"log (Z\" & Z')", ""}},
+    {T({ProbeScan}), 0,    W::Quantity4, W::Always, kNo, {"Height", "um"}},
+    {T({ProbeScan}), 1,    W::Quantity4, W::NoInvertCurrent, kNo, kCurrent},
+    {T({ProbeScan}), 1,    W::Quantity4, W::InvertCurrent,   kNo, {"-Current", "A"}},
+    {T({SweepStep}), kAny, W::AuxSignal1, W::Always, kNo, kVoltage},
+    {T({SweepStep}), 1,    W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 3,    W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 5,    W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 7,    W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 9,    W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 11,   W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 13,   W::Always,    W::Always, kTime, kNo},
+    {T({SweepStep}), 14,   W::Always,    W::Always, kTime, kNo},
+    {T({MultiStep}), kAny, W::Always,    W::Always, kTime, kNo},
+    {T({MultiStep}), 1,    W::Always,    W::Always, kNo, kVoltage},
+    {T({Qcm}),       kAny, W::Always,    W::Always, kTime, kDeltaFreq},
+    {T({Qcm}),       1,    W::Always,    W::Always, kNo, kDeltaMass},
+    {T({Qcm}),       2,    W::Always,    W::Always, kNo, kResistance},
+    {T({Noise}),     kAny, W::Always,    W::Always, kTime, kNo},
+    {T({Noise}),     0,    W::Mode0,     W::Always, kNo, kCurrent},
+    {T({Noise}),     1,    W::Mode0,     W::Always, kLogFreq, {"log i", "A"}},
+    {T({Noise}),     0,    W::Mode1,     W::Always, kNo, kPotential},
+    {T({Noise}),     1,    W::Mode1,     W::Always, kLogFreq, {"log E", "V"}},
+    {T({Noise}),     0,    W::Mode2,     W::Always, kNo, kCurrent},
+    {T({Noise}),     1,    W::Mode2,     W::Always, kNo, kPotential},
+    {T({Noise}),     3,    W::Mode2,     W::Always, kLogFreq, {"log i", "A"}},
+    {T({Noise}),     4,    W::Mode2,     W::Always, kLogFreq, {"log E", "V"}},
+    {T({Noise}),     5,    W::Mode2,     W::Always, kLogFreq, {"log Z", "ohm"}},
+    {T({Sampling}),  kAny, W::Always,    W::Always, kTime, kNo},
+    {T({SurfaceInterrogation}), 0, W::Always, W::Always, kPotential, kNo},
+    {T({SurfaceInterrogation}), 1, W::Always, W::Always, kTime, kNo},
+    {T({Lvdt}),      kAny, W::Always,    W::Always, kTime, kDistance},
+    {T({Lvdt}),      1,    W::Always,    W::Always, kNo, kVoltage},
+    {T({FtAcv}),     11,   W::Always,    W::Always, {"Frequency", "Hz"}, {"FT Coefficient", "A"}},
+    {T({ZProbe}),    kAny, W::Always,    W::Always, kTime, kNo},
+    {T({ZProbe}),    0,    W::Always,    W::Always, kNo, kCurrent},
+    {T({ZProbe}),    1,    W::Always,    W::Always, kNo, kDistance},
+    {T({Pitt}),      kAny, W::Always,    W::Always, kTime, kCurrent},
+    {T({Pitt}),      1,    W::Always,    W::Always, kNo, kPotential},
+    {T({Pitt}),      3,    W::Always,    W::Always, kNo, {"Log (Current)", ""}},
+};
+// clang-format on
+
+bool Holds(When when, const CGraphDraw& g) {
+    const bool qcm = g.m_bQcm, auxV = g.m_bAuxVoltage;
+    switch (when) {
+    case W::Always: return true;
+    case W::Qcm: return qcm;
+    case W::NoQcm: return !qcm;
+    case W::AuxV: return auxV;
+    case W::NoAuxV: return !auxV;
+    case W::AuxCurrent: return g.m_bAuxCurrent;
+    case W::NoAuxCurrent: return !g.m_bAuxCurrent;
+    case W::AuxCurrent2: return g.m_bAuxCurrent2;
+    case W::QcmResistance: return qcm && g.m_bQcmResistance;
+    case W::NoSignal: return !qcm && !auxV && !g.m_bAuxCurrent;
+    case W::Density: return g.m_bCurrentDensity;
+    case W::NoDensity: return !g.m_bCurrentDensity;
+    case W::InvertCurrent: return g.m_bInvertCurrent;
+    case W::NoInvertCurrent: return !g.m_bInvertCurrent;
+    case W::Quantity0: return g.m_iImageQuantity == 0;
+    case W::Quantity1: return g.m_iImageQuantity == 1;
+    case W::Quantity2: return g.m_iImageQuantity == 2;
+    case W::Quantity3: return g.m_iImageQuantity == 3;
+    case W::Quantity4: return g.m_iImageQuantity == 4;
+    case W::Mode0: return g.m_iTechniqueMode == 0;
+    case W::Mode1: return g.m_iTechniqueMode == 1;
+    case W::Mode2: return g.m_iTechniqueMode == 2;
+    case W::AuxSignal1: return g.m_iAuxSignal == 1;
+    }
+    return false;
+}
 
 }  // namespace
 
 void CGraphDraw::SetAxisTitles() {
-    Titles t{m_strXTitle, m_strXUnit, m_strYTitle, m_strYUnit};
     const int tech = m_iTechnique, dsp = m_iDspData;
-    const bool density = m_bCurrentDensity, auxV = m_bAuxVoltage;
+    const bool density = m_bCurrentDensity;
     // Potentials against the reference electrode carry its name in the unit.
     const std::string volt =
         m_bEVsRef && !m_strRefElectrode.empty() ? "V vs " + m_strRefElectrode : "V";
     const std::string ohmD = density ? "ohm cm^2" : "ohm";
-    const char* current = m_bInvertCurrent ? "-Current" : "Current";
+    auto unit = [&](const char* u) -> std::string {
+        if (u == kVolt) return volt;
+        if (u == kOhmArea) return ohmD;
+        return u;
+    };
+    auto set = [&](const Text& text, std::string& title, std::string& u) {
+        if (text.title) title = text.title;
+        if (text.unit) u = unit(text.unit);
+    };
+    auto x = [&](const char* t, const std::string& u) { m_strXTitle = t, m_strXUnit = u; };
+    auto y = [&](const char* t, const std::string& u) { m_strYTitle = t, m_strYUnit = u; };
 
-    t.X("Potential", volt);
-    if ((tech == 0 || tech == 1) && g_bCvTimeDisplay && !m_bLivePlot) t.X("Time", "sec");
-    if (density) t.Y("Current Density", "(A/cm^2)");
-    else t.Y("Current", "A");
+    x("Potential", volt);
+    if ((tech == Cv || tech == Lsv) && g_bCvTimeDisplay && !m_bLivePlot) x("Time", "sec");
+    if (density) y("Current Density", "(A/cm^2)");
+    else y("Current", "A");
 
-    const bool qcm = m_bQcm;
-    if (m_iPanel == 3) {
-        // The auxiliary-signal panel: its own rules and no processing rule.
-        switch (tech) {
-        case 0:
-        case 1:
-            if (dsp == 2 && auxV) t.Y("Voltage", "V");
-            if (dsp == 5 && !qcm) t.Y("Charge", "C");
-            if (dsp == 6 && qcm) t.Y("Delta Mass", "g");
-            if (dsp == 7) qcm ? t.Y("Delta Mass", "g") : t.Y("Charge", "C");
-            if (dsp == 9) qcm ? t.Y("Resistance", "ohm") : t.Y("Delta Freq", "Hz");
-            break;
-        case 4:
-            t.X("Time", "sec");
-            if (dsp == 3 && auxV) t.Y("Voltage", "V");
-            if (dsp == 5 && qcm) t.Y("Delta Mass", "g");
-            if (dsp == 7) qcm ? t.Y("Resistance", "ohm") : t.Y("Delta Freq", "Hz");
-            break;
-        case 14:
-            t.X("log (Freq/Hz)", "");
-            if (dsp == 0) t.Y(density ? "log (Z/ohm cm^2)" : "log (Z/ohm)", "");
-            if (dsp == 1) t.Y("-Phase", "deg");
-            break;
-        case 26:
-            t.X("Time", "sec");
-            t.Y("Potential", "V");
-            if (dsp == 5 && qcm) t.Y("Delta Freq", "Hz");
-            if (dsp == 6 && qcm) t.Y("Delta Mass", "g");
-            if (dsp == 8) qcm ? t.Y("Resistance", "ohm") : t.Y("Delta Freq", "Hz");
-            break;
-        case 11:
-        case 38:
-        case 44:
-            t.X("Time", "sec");
-            if (dsp == 1 && qcm) t.Y("Charge", "C");
-            if (dsp == 2 && auxV) t.Y("Voltage", "V");
-            if (dsp == 5 && !qcm) t.Y("Charge", "C");
-            if (dsp == 6 && qcm) t.Y("Delta Mass", "g");
-            if (dsp == 7) qcm ? t.Y("Delta Mass", "g") : t.Y("Charge", "C");
-            if (dsp == 9) qcm ? t.Y("Resistance", "ohm") : t.Y("Delta Freq", "Hz");
-            break;
-        case 29:
-            t.X("Time", "sec");
-            if (dsp == 2) auxV ? t.Y("Voltage", "V") : t.Y("Current", "A");
-            break;
-        case 37:
-            t.X("Time", "sec");
-            if (dsp == 0 || dsp == 3) t.Y("Current", "A");
-            if (dsp == 1 || dsp == 4) t.Y("Potential", "V");
-            if (dsp == 5) t.Y("Z", "ohm");
-            break;
-        case 15:
-        case 43:
-            t.X("Time", "sec");
-            t.Y("Potential", "V");
-            if (dsp == 7) {
-                if (!m_bAuxCurrent && !auxV) t.Y("Potential", "V");
-                if (m_bAuxCurrent) t.Y("Current", "A");
-                if (auxV) t.Y("Voltage", "V");
-            }
-            if (dsp == 8 && qcm) t.Y("Delta Frequency", "Hz");
-            if (dsp == 9 && qcm) t.Y("Delta Mass", "g");
-            if (dsp == 10) {
-                if (m_bAuxCurrent) t.Y("Current", "A");
-                if (qcm) t.Y("Delta Resistance", "ohm");
-            }
-            if (dsp == 11) {
-                if (m_bAuxCurrent) t.Y("Current", "A");
-                if (qcm && m_bQcmResistance) t.Y("Resistance", "ohm");
-            }
-            break;
-        case 32:
-            t.X("Time", "sec");
-            if (dsp == 4) auxV ? t.Y("Voltage", "V") : t.Y("Potential", "V");
-            break;
-        case 30:
-            t.X("Time", "sec");
-            if (dsp == 3) qcm ? t.Y("Resistance", "ohm") : t.Y("Delta Freq", "Hz");
-            break;
-        case 46:
-            t.X("Time", "sec");
-            t.Y("Current", "A");
-            if (dsp == 1) t.Y("Potential", "V");
-            break;
-        default:
-            break;
+    auto apply = [&](const auto& rows) {
+        if (tech < 0 || tech >= TechniqueId::kCount) return;
+        for (const Row& r : rows) {
+            if (!(r.techniques >> tech & 1) || (r.form != kAny && r.form != dsp)) continue;
+            if (!Holds(r.when, *this) || !Holds(r.also, *this)) continue;
+            set(r.x, m_strXTitle, m_strXUnit);
+            set(r.y, m_strYTitle, m_strYUnit);
         }
+    };
+    if (m_iPanel == 3) {
+        apply(kAuxPanel);
         return;
     }
-
-    switch (tech) {
-    case 0:
-    case 1:
-        if (qcm) m_bAuxCurrent = 0;
-        if (m_bAuxCurrent) break;
-        switch (dsp) {
-        case 1:
-            if (auxV) t.Y("Voltage", "V");
-            else if (qcm) t.Y("Charge", "C");
-            break;
-        case 2: if (qcm) t.Y("Delta Freq", "Hz"); break;
-        case 3: if (qcm) t.Y("Delta Mass", "g"); break;
-        case 8: t.Y("Resistance", "ohm"); break;
-        case 20: qcm ? t.Y("Delta Freq", "Hz") : t.Y("Current", "A"); break;
-        case 21: auxV ? t.Y("Voltage", "V") : t.Y("Current", "A"); break;
-        default: break;
-        }
-        break;
-    case 3:
-        if (dsp == 0) t.Y(density ? "log(Current Density)" : "log(Current/A)", "");
-        if (dsp == 1) {
-            t.X(density ? "log(Current Density)" : "log(Current/A)", "");
-            t.Y("Potential", volt);
-        }
-        if (dsp == 2) density ? t.Y("Current Density", "(A/cm^2)") : t.Y("Current", "A");
-        break;
-    case 4:
-        t.X("Time", "sec");
-        switch (dsp) {
-        case 1: t.X("1/Sqrt(time/sec)", ""); break;
-        case 2:
-            if (!qcm && !auxV && !m_bAuxCurrent) t.Y("Log Current", "");
-            if (qcm) t.Y("Delta Freq", "Hz");
-            if (auxV) t.Y("Voltage", "V");
-            break;
-        case 3: if (qcm) t.Y("Delta Mass", "g"); break;
-        case 6: t.Y("Resistance", "ohm"); break;
-        case 20: qcm ? t.Y("Delta Freq", "Hz") : t.Y("Current", "A"); break;
-        case 21: auxV ? t.Y("Voltage", "V") : t.Y("Current", "A"); break;
-        default: break;
-        }
-        break;
-    case 5:
-        t.Y("Charge", "C");
-        if (dsp == 0) t.X("Time", "sec");
-        if (dsp == 1) t.X("Sqrt(time/sec)", "");
-        break;
-    case 12:
-        t.X("Time", "sec");
-        if (dsp == 0) t.Y("Charge", "C");
-        if (dsp == 2) t.Y("log(Current/A)", "");
-        if (dsp == 20) t.Y("Relative Current", "");
-        break;
-    case 14:
-        t.X("log (Freq/Hz)", "");
-        switch (dsp) {
-        case 0: t.X("Z'", ohmD), t.Y("-Z\"", ohmD); break;
-        case 1:
-        case 2: t.Y(density ? "log (Z/ohm cm^2)" : "log (Z/ohm)", ""); break;
-        case 3: t.Y("-Phase", "deg"); break;
-        case 5: t.Y("log (Z\" & Z')", ""); break;
-        case 6: t.Y("log (Y)", ""); break;
-        case 7: t.X("Y'", ""), t.Y("-Y\"", ""); break;
-        case 8: t.X("1 / Sqrt (w)", ""), t.Y("Z\" & Z'", "ohm"); break;
-        case 9: t.X("w Z\"", ""), t.Y("Z'", "ohm"); break;
-        case 10: t.X("Z\" / w", ""), t.Y("Z'", "ohm"); break;
-        case 11: t.X("Sqrt (w)", ""), t.Y("cot (Phase)", ""); break;
-        case 12: t.X("1 / w Z'", ""), t.Y("-1 / w Z\"", ""); break;
-        case 13: t.X("Y' / w", ""), t.Y("-Y\" / w", ""); break;
-        case 50: t.Y("Z' / ohm", ""); break;
-        case 51: t.Y("-Z \"/ ohm", ""); break;
-        default: break;
-        }
-        break;
-    case 17:
-    case 28: {
-        const bool vsTime = tech == 17;
-        vsTime ? t.X("Time", "sec") : t.X("Potential", "V");
-        switch (dsp) {
-        case 0:
-            // Technique 28's density title has no closing parenthesis: the system's text.
-            t.Y(!density ? "log (Z/ohm)" : vsTime ? "log (Z/ohm cm^2)" : "log (Z/ohm cm^2", "");
-            break;
-        case 1: t.Y("-Phase", "deg"); break;
-        case 2: t.Y("Z", ohmD); break;
-        case 3: t.Y("Z'", ohmD); break;
-        case 4: t.Y("Z\"", ohmD); break;
-        case 5: t.Y("Z\" & Z'", ohmD); break;
-        case 6: t.Y("log (Z\" & Z')", ""); break;
-        case 7: t.Y("log (Y/mho)", ""); break;
-        case 8: t.Y("Y", "mho"); break;
-        case 9: t.Y("Y'", "mho"); break;
-        case 10: t.Y("Y\"", "mho"); break;
-        case 11: t.Y("Y\" & Y'", "mho"); break;
-        case 12: t.Y("log (Y\" & Y')", ""); break;
-        case 13: t.Y("Rs", vsTime ? "ohm" : ohmD); break;
-        case 14: t.Y("Cs", "F"); break;
-        case 15: t.Y("Rp", vsTime ? "ohm" : ohmD); break;
-        case 16: t.Y("Cp", "F"); break;
-        case 17: if (!vsTime) t.Y("1/(Cs*Cs)", "F^-2"); break;
-        case 18: if (!vsTime) t.Y("1/(Cp*Cp)", "F^-2"); break;
-        case 50:
-            if (vsTime) t.Y("Z' / ohm", "");
-            else t.Y(density ? "log Z' / ohm cm^2" : "log Z'/ohm", "");
-            break;
-        case 51:
-            if (vsTime) t.Y("-Z \"/ ohm", "");
-            else t.Y(density ? "log -Z\" / ohm cm^2" : "log -Z\"/ohm", "");
-            break;
-        default: break;
-        }
-        break;
-    }
-    case 26:
-        t.X("Time", "sec");
-        t.Y("Potential", "V");
-        switch (dsp) {
-        case 0: t.yu = volt; break;
-        case 1: t.Y("dE/dt (V/s)", ""); break;
-        case 2: t.Y("dt/dE (s/V)", ""), t.X("Potential", volt); break;
-        case 3: if (qcm) t.Y("Delta Freq", "Hz"); break;
-        case 4: if (qcm) t.Y("Delta Mass", "g"); break;
-        case 7: t.Y("Resistance", "ohm"); break;
-        case 20:
-            t.X("Time", "sec");
-            qcm ? t.Y("Delta Freq", "Hz") : t.Y("Potential", "V");
-            break;
-        case 21: auxV ? t.Y("Voltage", "V") : t.Y("Potential", "V"); break;
-        default: break;
-        }
-        break;
-
-    // The techniques below are not offered by this build; their rules stay for data that
-    // carries their ids.
-    case 9: {
-        auto acCurrent = [&] {
-            density ? t.Y("AC Current Density", "(A/cm^2)") : t.Y("AC Current", "A");
-        };
-        switch (dsp) {
-        case 0:
-        case 1: acCurrent(); break;
-        case 2: t.Y("Phase", "Degree"); break;
-        case 3: t.Y("Capacitance", "F"); break;
-        case 4: t.Y("Resistance", " ohm"); break;
-        case 5: t.Y("Delta Freq", "Hz"); break;
-        case 6: t.Y("QCM Resistance", "Ohm"); break;
-        case 7: qcm ? t.Y("Delta Freq", "Hz") : acCurrent(); break;
-        case 20:
-            acCurrent();
-            if (qcm) t.Y("Delta Freq", "Hz");
-            break;
-        default: break;
-        }
-        break;
-    }
-    case 11:
-    case 44:
-        t.X("Time", "sec");
-        if (m_bAuxCurrent) break;
-        switch (dsp) {
-        case 1:
-            if (qcm || !auxV) t.Y("Charge", "C");
-            if (auxV) t.Y("Voltage", "V");
-            break;
-        case 2: if (qcm) t.Y("Delta Freq", "Hz"); break;
-        case 3: if (qcm) t.Y("Delta Mass", "g"); break;
-        case 8: if (qcm) t.Y("Resistance", "ohm"); break;
-        case 20: qcm ? t.Y("Delta Freq", "Hz") : t.Y("Current", "A"); break;
-        case 21: auxV ? t.Y("Voltage", "V") : t.Y("Current", "A"); break;
-        default: break;
-        }
-        break;
-    case 15:
-    case 43:
-        t.X("Time", "sec");
-        t.Y("Potential", "V");
-        switch (dsp) {
-        case 0:
-        case 5: t.yu = volt; break;
-        case 1: t.Y("dE/dt (V/s)", ""); break;
-        case 2: t.Y("dt/dE (s/V)", ""), t.X("Potential", volt); break;
-        case 3:
-        case 4:
-            density ? t.X("Charge Density", "(Q/cm^2)") : t.X("Capacity", "mAh");
-            t.Y("Potential", "V");
-            break;
-        case 6:
-            if (auxV) t.Y("Voltage", "V");
-            if (qcm) t.Y("Delta Freq", "Hz");
-            if (m_bAuxCurrent2) t.Y("Current", "A");
-            if (m_bAuxCurrent) t.Y("Current", "A");
-            break;
-        case 7:
-            if (qcm) t.Y("Delta Mass", "g");
-            if (m_bAuxCurrent) t.Y("Current", "A");
-            break;
-        case 8: if (qcm) t.Y("Delta Freq", "Hz"); break;
-        case 9: if (qcm) t.Y("Delta Mass", "g"); break;
-        case 10:
-        case 11:
-            if (m_bAuxCurrent) t.Y("Current", "A");
-            if (qcm) t.Y("Delta Resistance", "ohm");
-            break;
-        case 20:
-            t.X("Time", "sec");
-            qcm ? t.Y("Delta Freq", "Hz") : t.Y("Potential", "V");
-            break;
-        case 21:
-            auxV ? t.Y("Voltage", "V") : t.Y("Potential", "V");
-            if (m_bAuxCurrent) t.Y("Current", "A");
-            break;
-        case 22: t.Y("Current", "A"); break;
-        default: break;
-        }
-        break;
-    case 16:
-    case 21:
-    case 32:
-    case 36:
-    case 45:
-        t.X("Time", "sec");
-        t.Y("Potential", "V");
-        switch (dsp) {
-        case 0: t.yu = volt; break;
-        case 1: t.Y("dE/dt (V/s)", ""); break;
-        case 2: t.Y("dt/dE (s/V)", ""), t.X("Potential", volt); break;
-        case 3:
-            if (tech == 21) {
-                density ? t.X("Current Density", "(A/cm^2)") : t.X("Current", "A");
-                t.Y("Potential", volt);
-            }
-            if (tech == 32 && auxV) t.X("Time", "sec"), t.Y("Voltage", "V");
-            break;
-        case 4: if (tech == 21) t.X("Current", "A"), t.Y("Power", "Watt"); break;
-        case 5: qcm ? t.Y("Delta Freq", "Hz") : t.Y("Current", "A"); break;
-        case 6:
-        case 8: if (qcm) t.Y("Delta Mass", "g"); break;
-        case 9:
-        case 21:
-            auxV ? t.Y("Voltage", "V") : t.Y("Potential", "V");
-            if (m_bAuxCurrent) t.Y("Current", "A");
-            break;
-        case 20:
-            t.X("Time", "sec");
-            qcm ? t.Y("Delta Freq", "Hz") : t.Y("Potential", "V");
-            break;
-        case 22: t.Y("Current", "A"); break;
-        case 23: t.Y("Voltage", "V"); break;
-        default: break;
-        }
-        break;
-    case 18:
-    case 20:
-    case 31:
-    case 33:
-        t.X("Time", "sec");
-        if (auxV) t.Y("Voltage", "V");
-        break;
-    case 19:
-        t.X("Time", "sec");
-        if (dsp == 1) t.X("Potential", "V");
-        break;
-    case 23:
-        if (dsp == 0) t.X("Distance", "um"), t.Y("Current", "A");
-        if (dsp == 3) t.X("Distance", "um"), t.Y("Impedance", "Ohm");
-        break;
-    case 24:
-        t.X("Distance", "um");
-        t.Y(current, "A");
-        break;
-    case 25:
-        t.X("Distance", "um");
-        switch (m_iImageQuantity) {
-        case 0: t.Y(current, "A"); break;
-        case 1: t.Y("Potential", "V"); break;
-        case 2: t.Y("Height", "um"); break;
-        case 3:
-            switch (dsp) {
-            case 0: t.Y("log (Z/ohm)", ""); break;
-            case 1: t.Y("-Phase", "deg"); break;
-            case 2: t.Y("Z", "ohm"); break;
-            case 3: t.Y("Z'", "ohm"); break;
-            case 4: t.Y("Z\"", "ohm"); break;
-            case 5: t.Y("Z\" & Z'", "ohm"); break;
-            case 6: t.Y("log (Z\" & Z')", ""); break;
-            default: break;
-            }
-            break;
-        case 4:
-            if (dsp == 0) t.Y("Height", "um");
-            if (dsp == 1) t.Y(current, "A");
-            break;
-        default: break;
-        }
-        break;
-    case 27:
-        if (m_iAuxSignal == 1) t.Y("Voltage", "V");
-        switch (dsp) {
-        case 1: case 3: case 5: case 7: case 9: case 11: case 13: case 14:
-            t.X("Time", "sec");
-            break;
-        default: break;
-        }
-        break;
-    case 29:
-        t.X("Time", "sec");
-        if (dsp == 1) t.Y("Voltage", "V");
-        break;
-    case 30:
-        t.X("Time", "sec");
-        t.Y("Delta Freq", "Hz");
-        if (dsp == 1) t.Y("Delta Mass", "g");
-        if (dsp == 2) t.Y("Resistance", "ohm");
-        break;
-    case 37:
-        t.X("Time", "sec");
-        if (m_iTechniqueMode == 0) {
-            if (dsp == 0) t.Y("Current", "A");
-            if (dsp == 1) t.X("log Freq", "Hz"), t.Y("log i", "A");
-        } else if (m_iTechniqueMode == 1) {
-            if (dsp == 0) t.Y("Potential", "V");
-            if (dsp == 1) t.X("log Freq", "Hz"), t.Y("log E", "V");
-        } else if (m_iTechniqueMode == 2) {
-            if (dsp == 0) t.Y("Current", "A");
-            if (dsp == 1) t.Y("Potential", "V");
-            if (dsp == 3) t.X("log Freq", "Hz"), t.Y("log i", "A");
-            if (dsp == 4) t.X("log Freq", "Hz"), t.Y("log E", "V");
-            if (dsp == 5) t.X("log Freq", "Hz"), t.Y("log Z", "ohm");
-        }
-        break;
-    case 38:
-        t.X("Time", "sec");
-        break;
-    case 39:
-        if (dsp == 0) t.X("Potential", "V");
-        if (dsp == 1) t.X("Time", "sec");
-        break;
-    case 40:
-        t.X("Time", "sec");
-        t.Y("Distance", "um");
-        if (dsp == 1) t.Y("Voltage", "V");
-        break;
-    case 41:
-        if (dsp == 11) t.X("Frequency", "Hz"), t.Y("FT Coefficient", "A");
-        break;
-    case 42:
-        t.X("Time", "sec");
-        if (dsp == 0) t.Y("Current", "A");
-        if (dsp == 1) t.Y("Distance", "um");
-        break;
-    case 46:
-        t.X("Time", "sec");
-        t.Y("Current", "A");
-        if (dsp == 1) t.Y("Potential", "V");
-        if (dsp == 3) t.Y("Log (Current)", "");
-        break;
-    default:  // 2, 6, 7, 8, 10, 13, 22, 34, 35 and unknown ids keep the defaults
-        break;
-    }
+    // A sweep with QCM has no auxiliary current.
+    if ((tech == Cv || tech == Lsv) && m_bQcm) m_bAuxCurrent = 0;
+    apply(kMainPanel);
 
     // Processing of the data.
     const bool anyDerivative = m_bDerivative || m_b2ndDerivative || m_b3rdDerivative ||
                                m_b4thDerivative || m_b5thDerivative;
-    if (tech == 1 && dsp == 10)
-        density ? t.Y("Power Density", "(W/cm^2)") : t.Y("Power", "W");
-    if (tech == 1 && dsp == 11) {
-        t.X(density ? "Log (i/cm^2)" : "Log (i)", "");
-        t.Y("Potential", "V");
-    }
-    const bool chargeTech = tech == 0 || tech == 1 || tech == 4 || tech == 11;
-    const bool voltTech = tech == 2 || (tech >= 6 && tech <= 10) || tech == 22;
+    const SignalUnits signal = TechniqueCatalogue::Row(tech).signal;
     if (m_bIntegral && !anyDerivative && !m_bSemiDerivative) {
-        if (chargeTech) t.Y("Charge", "C");
-        else if (voltTech) t.Y("Charge", "VA");
-        else if (tech == 16) t.Y("Time", "s");
-        else t.Y("Integral", "");
+        switch (signal) {
+        case SignalUnits::ChargeCoulomb: y("Charge", "C"); break;
+        case SignalUnits::ChargeVoltAmpere: y("Charge", "VA"); break;
+        case SignalUnits::TimeSeconds: y("Time", "s"); break;
+        case SignalUnits::Other: y("Integral", ""); break;
+        }
     }
     // A derivative of semi-integrated data is titled as a derivative.
     if (m_bDerivative && !m_bIntegral)
-        t.Y("Derivative", chargeTech ? "A/s" : voltTech ? "A/V" : "");
+        y("Derivative", signal == SignalUnits::ChargeCoulomb      ? "A/s"
+                        : signal == SignalUnits::ChargeVoltAmpere ? "A/V"
+                                                                  : "");
     const int higher[4] = {m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
                            m_b5thDerivative};
     static const char* const kHigher[4] = {"2nd Derivative", "3rd Derivative",
                                            "4th Derivative", "5th Derivative"};
     for (int i = 0; i < 4; ++i)
-        if (higher[i] && !m_bIntegral) t.Y(kHigher[i], "");
+        if (higher[i] && !m_bIntegral) y(kHigher[i], "");
     if (m_bSemiIntegral && !anyDerivative && !m_bIntegral && !m_bSemiDerivative)
-        t.Y("Semi Integral", "");
+        y("Semi Integral", "");
     if (m_bSemiDerivative && !anyDerivative && !m_bIntegral && !m_bSemiIntegral)
-        t.Y("Semi Derivative", "");
+        y("Semi Derivative", "");
     if (m_bFourier) {
         switch (m_iFtXAxis) {
-        case 0: t.X("FT Component", ""); break;
-        case 1: t.X("Frequency", "Hz"); break;
-        case 2: t.X("FT Component", "(1/V)"); break;
+        case 0: x("FT Component", ""); break;
+        case 1: x("Frequency", "Hz"); break;
+        case 2: x("FT Component", "(1/V)"); break;
         default: break;
         }
         static const char* const kPart[2][3] = {
             {"FT Coefficient", "FT Real Coefficient", "FT Imag Coefficient"},
             {"log (FT Coefficient)", "log (FT Real Coefficient)", "log (FT Imag Coefficient)"}};
         const int part = m_iFtPart == 1 || m_iFtPart == 2 ? m_iFtPart : 0;
-        if (m_iFtYAxis == 0 || m_iFtYAxis == 1) t.Y(kPart[m_iFtYAxis][part], "");
+        if (m_iFtYAxis == 0 || m_iFtYAxis == 1) y(kPart[m_iFtYAxis][part], "");
     }
-    if (m_bDimensionless) t.Y("Dimensionless Current", "");
-    if ((tech == 24 || tech == 25) && m_bDimensionless) {
-        t.X("Dimensionless Distance", "");
-        t.Y("Dimensionless Current", "");
+    if (m_bDimensionless) y("Dimensionless Current", "");
+    if ((tech == ProbeApproach || tech == ProbeScan) && m_bDimensionless) {
+        x("Dimensionless Distance", "");
+        y("Dimensionless Current", "");
     }
     if (m_bConcentrationProfile) {
-        t.X("Relative Distance", "");
-        t.Y("Relative Concentration", "");
+        x("Relative Distance", "");
+        y("Relative Concentration", "");
     }
 }

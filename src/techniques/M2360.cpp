@@ -8,36 +8,19 @@
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
 #include "techniques/TechniqueTexts.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 namespace {
 
-// The offered techniques in list order, and the category each files under.
-const int kRowTechnique[CM2360::kRowCount] = {0, 1, 3, 4, 5, 12, 14, 17, 28, 26};
-
-int CategoryOf(int id) {
-    static const int kSpecialty[] = {23, 24, 25, 30, 34, 39, 42};
-    static const int kSweep[] = {0, 1, 3};
-    static const int kStep[] = {2, 4, 5, 6, 7, 8, 22, 29, 46};
-    static const int kGalvanostatic[] = {15, 16, 21, 32, 43, 45};
-    static const int kTimeBased[] = {11, 12, 18, 19, 20, 26, 27, 33};
-    static const int kAc[] = {9, 10, 14, 17, 28, 41, 44};
-    auto in = [id](const auto& list) {
-        return std::find(std::begin(list), std::end(list), id) != std::end(list);
-    };
-    if (in(kSpecialty)) return 0;
-    if (in(kSweep)) return 1;
-    if (in(kStep)) return 2;
-    if (in(kGalvanostatic)) return 3;
-    if (in(kTimeBased)) return 4;
-    if (in(kAc)) return 5;
-    return 6;
+// The offered techniques in list order (the catalogue's gate).
+int RowTechnique(int row) {
+    return TechniqueCatalogue::OfferedAt(row);
 }
 
-// Help topic numbers of ids 0..44 (0: none).
-const int kHelpTopic[45] = {144, 163, 234, 252, 138, 139, 148, 173, 250, 134, 237, 253,
-                            136, 155, 156, 150, 225, 133, 194, 217, 191, 186, 193, 298,
-                            303, 327, 341, 343, 352, 361, 376, 0,   512, 515, 542, 0,
-                            0,   667, 728, 761, 0,   784, 796, 0,   888};
+int CategoryOf(int id) {
+    return static_cast<int>(TechniqueCatalogue::Row(id).family);
+}
+
 constexpr int kHelpBase = 0x20000;
 constexpr int kNoHelp = 0x40000;
 constexpr int kCategoryTopic = 263;
@@ -97,20 +80,19 @@ CM2360::~CM2360() {
 }
 
 int CM2360::IsListedTechnique() const {
-    return std::find(std::begin(kRowTechnique), std::end(kRowTechnique), m_nTechnique) !=
-           std::end(kRowTechnique);
+    return TechniqueCatalogue::IsOffered(m_nTechnique);
 }
 
 void CM2360::TechniqueToIndex() {
     m_nRow = 0;
     for (int r = 0; r < kRowCount; ++r) {
-        if (kRowTechnique[r] == m_nTechnique) m_nRow = r;
+        if (RowTechnique(r) == m_nTechnique) m_nRow = r;
     }
 }
 
 void CM2360::IndexToTechnique() {
     if (m_nRow >= 0 && m_nRow < kRowCount)
-        m_nTechnique = kRowTechnique[m_nRow];
+        m_nTechnique = RowTechnique(m_nRow);
     else
         m_nTechnique = m_nRow;
 }
@@ -131,8 +113,8 @@ std::string CM2360::GetTechniqueText(int id) const {
 
 int CM2360::GetHelpContext() const {
     if (m_nTechnique == kNone) return kHelpBase + kCategoryTopic;
-    if (m_nTechnique >= 0 && m_nTechnique < 45 && kHelpTopic[m_nTechnique])
-        return kHelpBase + kHelpTopic[m_nTechnique];
+    if (const int topic = TechniqueCatalogue::Row(m_nTechnique).helpTopic)
+        return kHelpBase + topic;
     return kNoHelp;
 }
 
@@ -164,7 +146,7 @@ int CM2360::DoModal() {
 bool CM2360::OnInitDialog() {
     Dialog::OnInitDialog();
     ResetContent(IDC_LIST);
-    for (int r = 0; r < kRowCount; ++r) AddString(IDC_LIST, "", kRowTechnique[r]);
+    for (int r = 0; r < kRowCount; ++r) AddString(IDC_LIST, "", RowTechnique(r));
     m_bPolarographicAvailable = 0;
     TechniqueToIndex();
     SetCurSel(IDC_LIST, m_nRow);
@@ -201,12 +183,12 @@ void CM2360::BuildCategoryTree() {
         const int root = int(tree.nodes.size());
         bool any = false;
         for (int r = 0; r < kRowCount; ++r) {
-            if (CategoryOf(kRowTechnique[r]) != c) continue;
+            if (CategoryOf(RowTechnique(r)) != c) continue;
             if (!any) tree.nodes.push_back({TechText::kCategories[c], kNone, -1, false});
             any = true;
             tree.nodes.push_back(
-                {GetTechniqueText(kRowTechnique[r]), kRowTechnique[r], root, false});
-            if (kRowTechnique[r] == m_nTechnique) tree.sel = int(tree.nodes.size()) - 1;
+                {GetTechniqueText(RowTechnique(r)), RowTechnique(r), root, false});
+            if (RowTechnique(r) == m_nTechnique) tree.sel = int(tree.nodes.size()) - 1;
         }
     }
 }

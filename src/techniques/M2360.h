@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 // "Electrochemical Techniques": picks the technique of the next run from a flat list or a
 // category tree. The same object carries the technique gate, which every place that brings
@@ -10,7 +11,7 @@
 class CM2360 : public Dialog {
 public:
     static constexpr int kNone = 65537;  // a category node, or no row
-    static constexpr int kRowCount = 10;
+    static constexpr int kRowCount = TechniqueCatalogue::kOfferedCount;
     static constexpr int kCategoryCount = 7;
     enum Ids {
         IDC_SELECTION = 349,

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "techniques/catalogue/TechniqueId.h"
+
 // The vocabulary of techniques: an id 0..46 with its polarographic and stripping flags turns
 // into a short name (titles, lists) and a long name; a typed short name turns back into an id.
 // Constructed on the stack for one conversion.
@@ -18,5 +20,5 @@ public:
     // Returns 1 when recognised; 0 leaves the id and clears both flags.
     int ParseShortName();
 
-    static constexpr int kCount = 47;
+    static constexpr int kCount = TechniqueId::kCount;
 };

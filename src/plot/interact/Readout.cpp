@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace T = TechniqueId;
+
 enum class When {
     Always,
     NoVoltageNoSignal,  // neither an auxiliary voltage nor a QCM signal
@@ -45,96 +47,96 @@ struct Row {
 // clang-format off
 constexpr Row kRows[] = {
     // Cyclic voltammetry (kind: the Data list selection of the channel display).
-    {0,  kAny, kAny, When::NoVoltageNoSignal,  "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
-    {0,  kAny, kAny, When::AuxCurrent,         "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
-    {0,  0,    kAny, When::AuxSignal,          "E=%.4fV  i=%.3eA  ",               Args::X_Y},
-    {0,  1,    kAny, When::AuxSignal,          "E=%.4fV  Q=%.3eC  ",               Args::X_Y},
-    {0,  2,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
-    {0,  3,    kAny, When::AuxSignal,          "E=%.4fV  dM=%.3eg  ",              Args::X_Y},
-    {0,  8,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.1f Ohm  ",           Args::X_Y},
-    {0,  kAny, kAny, When::AuxVoltage,         "E=%.4fV  V=%.4fV  ",               Args::X_Y},
+    {T::Cv,          kAny, kAny, When::NoVoltageNoSignal,  "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Cv,          kAny, kAny, When::AuxCurrent,         "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Cv,          0,    kAny, When::AuxSignal,          "E=%.4fV  i=%.3eA  ",               Args::X_Y},
+    {T::Cv,          1,    kAny, When::AuxSignal,          "E=%.4fV  Q=%.3eC  ",               Args::X_Y},
+    {T::Cv,          2,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
+    {T::Cv,          3,    kAny, When::AuxSignal,          "E=%.4fV  dM=%.3eg  ",              Args::X_Y},
+    {T::Cv,          8,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Cv,          kAny, kAny, When::AuxVoltage,         "E=%.4fV  V=%.4fV  ",               Args::X_Y},
     // Linear sweep voltammetry: the voltage text wins over the signal.
-    {1,  kAny, kAny, When::AuxCurrent,         "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
-    {1,  kAny, kAny, When::AuxVoltage,         "E=%.4fV  V=%.4fV  ",               Args::X_Y},
-    {1,  0,    kAny, When::AuxSignal,          "E=%.4fV  i=%.3eA  ",               Args::X_Y},
-    {1,  1,    kAny, When::AuxSignal,          "E=%.4fV  Q=%.3eC  ",               Args::X_Y},
-    {1,  2,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
-    {1,  3,    kAny, When::AuxSignal,          "E=%.4fV  dM=%.3eg  ",              Args::X_Y},
-    {1,  8,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.1f Ohm  ",           Args::X_Y},
-    {1,  3,    kAny, When::NoAux,              "E=%.4fV  P=%.4eW  ",               Args::X_Y},
-    {1,  kAny, kAny, When::NoAux,              "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
-    {0,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
-    {1,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Lsv,         kAny, kAny, When::AuxCurrent,         "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Lsv,         kAny, kAny, When::AuxVoltage,         "E=%.4fV  V=%.4fV  ",               Args::X_Y},
+    {T::Lsv,         0,    kAny, When::AuxSignal,          "E=%.4fV  i=%.3eA  ",               Args::X_Y},
+    {T::Lsv,         1,    kAny, When::AuxSignal,          "E=%.4fV  Q=%.3eC  ",               Args::X_Y},
+    {T::Lsv,         2,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
+    {T::Lsv,         3,    kAny, When::AuxSignal,          "E=%.4fV  dM=%.3eg  ",              Args::X_Y},
+    {T::Lsv,         8,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Lsv,         3,    kAny, When::NoAux,              "E=%.4fV  P=%.4eW  ",               Args::X_Y},
+    {T::Lsv,         kAny, kAny, When::NoAux,              "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Cv,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Lsv,         kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Tafel plot.
-    {3,  0,    kAny, When::Always,             "E=%.4fV  log(i/A)=%.4f  ",         Args::X_Y},
-    {3,  1,    kAny, When::Always,             "log(i/A)=%.4f  E=%.4fV  ",         Args::X_Y},
-    {3,  2,    kAny, When::Always,             "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
-    {3,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Tafel,       0,    kAny, When::Always,             "E=%.4fV  log(i/A)=%.4f  ",         Args::X_Y},
+    {T::Tafel,       1,    kAny, When::Always,             "log(i/A)=%.4f  E=%.4fV  ",         Args::X_Y},
+    {T::Tafel,       2,    kAny, When::Always,             "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Tafel,       kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Chronoamperometry.
-    {4,  0,    kAny, When::Always,             "t=%ss  i=%sA  ",                   Args::E3X_E3Y},
-    {4,  1,    kAny, When::Always,             "x=%s  i=%sA  ",                    Args::E3X_E3Y},
-    {4,  2,    kAny, When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
-    {4,  2,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
-    {4,  3,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
-    {4,  3,    2,    When::PlotMode3,          "t=%.2fs  V=%.1fV  ",               Args::X_Y},
-    {4,  3,    kAny, When::SignalNotPlotMode3, "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
-    {4,  4,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
-    {4,  4,    2,    When::PlotMode3,          "t=%.2fs  dF=%.1fHz  ",             Args::X_Y},
-    {4,  5,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
-    {4,  5,    2,    When::PlotMode3,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
-    {4,  6,    kAny, When::Always,             "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
-    {4,  7,    1,    When::PlotMode3,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
-    {4,  7,    2,    When::PlotMode3,          "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
-    {4,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Ca,          0,    kAny, When::Always,             "t=%ss  i=%sA  ",                   Args::E3X_E3Y},
+    {T::Ca,          1,    kAny, When::Always,             "x=%s  i=%sA  ",                    Args::E3X_E3Y},
+    {T::Ca,          2,    kAny, When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::Ca,          2,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
+    {T::Ca,          3,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Ca,          3,    2,    When::PlotMode3,          "t=%.2fs  V=%.1fV  ",               Args::X_Y},
+    {T::Ca,          3,    kAny, When::SignalNotPlotMode3, "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {T::Ca,          4,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Ca,          4,    2,    When::PlotMode3,          "t=%.2fs  dF=%.1fHz  ",             Args::X_Y},
+    {T::Ca,          5,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Ca,          5,    2,    When::PlotMode3,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {T::Ca,          6,    kAny, When::Always,             "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Ca,          7,    1,    When::PlotMode3,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::Ca,          7,    2,    When::PlotMode3,          "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Ca,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Chronocoulometry.
-    {5,  0,    kAny, When::Always,             "t=%ss  Q=%sC  ",                   Args::E3X_E3Y},
-    {5,  1,    kAny, When::Always,             "x=%s  Q=%sC  ",                    Args::E3X_E3Y},
-    {5,  kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Cc,          0,    kAny, When::Always,             "t=%ss  Q=%sC  ",                   Args::E3X_E3Y},
+    {T::Cc,          1,    kAny, When::Always,             "x=%s  Q=%sC  ",                    Args::E3X_E3Y},
+    {T::Cc,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Bulk electrolysis with coulometry.
-    {12, 0,    kAny, When::Always,             "t=%.2fs  Q=%sC  ",                 Args::X_E3Y},
-    {12, 1,    kAny, When::Always,             "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
-    {12, 2,    kAny, When::Always,             "t=%.2fs  log i/A=%.4f  ",          Args::X_Y},
-    {12, kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Be,          0,    kAny, When::Always,             "t=%.2fs  Q=%sC  ",                 Args::X_E3Y},
+    {T::Be,          1,    kAny, When::Always,             "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Be,          2,    kAny, When::Always,             "t=%.2fs  log i/A=%.4f  ",          Args::X_Y},
+    {T::Be,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // A.C. impedance.
-    {14, 14,   kAny, When::Always,             kNone,                              Args::X_Y},
-    {14, 0,    kAny, When::CursorLock,         "Freq=%.3e  Z\"=%s  Z'=%s  ",       Args::F_E3Y_E3X},
-    {14, 0,    kAny, When::Big,                "Z'=%.3e Ohm  Z\"=%.3e Ohm  ",      Args::X_Y},
-    {14, 0,    kAny, When::Always,             "Z'=%.2f Ohm  Z\"=%.2f Ohm  ",      Args::X_Y},
-    {14, 1,    1,    When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
-    {14, 1,    1,    When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
-    {14, 1,    2,    When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
-    {14, 1,    kAny, When::Always,             kNone,                              Args::X_Y},
-    {14, 2,    kAny, When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
-    {14, 2,    kAny, When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
-    {14, 3,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
-    {14, 5,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Z=%.1f  %.3fOhm    ",    Args::X_P10X_Y_P10Y},
-    {14, 6,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Y=%.1f  %.3f Mho    ",   Args::X_P10X_Y_P10Y},
-    {14, kAny, kAny, When::Always,             "x=%s  y=%s  ",                     Args::E3X_E3Y},
+    {T::Impedance,   14,   kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Impedance,   0,    kAny, When::CursorLock,         "Freq=%.3e  Z\"=%s  Z'=%s  ",       Args::F_E3Y_E3X},
+    {T::Impedance,   0,    kAny, When::Big,                "Z'=%.3e Ohm  Z\"=%.3e Ohm  ",      Args::X_Y},
+    {T::Impedance,   0,    kAny, When::Always,             "Z'=%.2f Ohm  Z\"=%.2f Ohm  ",      Args::X_Y},
+    {T::Impedance,   1,    1,    When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
+    {T::Impedance,   1,    1,    When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
+    {T::Impedance,   1,    2,    When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
+    {T::Impedance,   1,    kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Impedance,   2,    kAny, When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
+    {T::Impedance,   2,    kAny, When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
+    {T::Impedance,   3,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
+    {T::Impedance,   5,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Z=%.1f  %.3fOhm    ",    Args::X_P10X_Y_P10Y},
+    {T::Impedance,   6,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Y=%.1f  %.3f Mho    ",   Args::X_P10X_Y_P10Y},
+    {T::Impedance,   kAny, kAny, When::Always,             "x=%s  y=%s  ",                     Args::E3X_E3Y},
     // Impedance - time and impedance - potential.
-    {17, 0,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
-    {17, 6,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
-    {17, 0,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
-    {17, 6,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
-    {17, 7,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
-    {17, 12,   kAny, When::Always,             "t=%.0fs  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
-    {17, kAny, kAny, When::Always,             "t=%.0fs  y=%s  ",                  Args::X_E3Y},
-    {28, 0,    kAny, When::YHigh,              "E=%.4fV  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
-    {28, 6,    kAny, When::YHigh,              "E=%.4fV  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
-    {28, 0,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
-    {28, 6,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
-    {28, 7,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
-    {28, 12,   kAny, When::Always,             "E=%.4fV  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
-    {28, kAny, kAny, When::Always,             "E=%.4fV  y=%s  ",                  Args::X_E3Y},
+    {T::ImpedanceTime,0,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedanceTime,6,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedanceTime,0,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedanceTime,6,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedanceTime,7,    kAny, When::Always,             "t=%.0fs  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {T::ImpedanceTime,12,   kAny, When::Always,             "t=%.0fs  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {T::ImpedanceTime,kAny, kAny, When::Always,             "t=%.0fs  y=%s  ",                  Args::X_E3Y},
+    {T::ImpedancePotential,0,    kAny, When::YHigh,              "E=%.4fV  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedancePotential,6,    kAny, When::YHigh,              "E=%.4fV  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedancePotential,0,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedancePotential,6,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.2fOhm   ",    Args::X_Y_P10Y},
+    {T::ImpedancePotential,7,    kAny, When::Always,             "E=%.4fV  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {T::ImpedancePotential,12,   kAny, When::Always,             "E=%.4fV  y=%.3f or %.3f Mho   ",   Args::X_Y_P10Y},
+    {T::ImpedancePotential,kAny, kAny, When::Always,             "E=%.4fV  y=%s  ",                  Args::X_E3Y},
     // Open circuit potential - time.
-    {26, 0,    kAny, When::Always,             "t=%ss  E=%.4fV  ",                 Args::E3X_Y},
-    {26, 1,    kAny, When::Always,             "dE/dt=%s  t=%ss  ",                Args::E3Y_E3X},
-    {26, 2,    kAny, When::Always,             "E=%.4fV  dt/dE=%s  ",              Args::X_E3Y},
-    {26, 3,    kAny, When::Always,             "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
-    {26, 4,    kAny, When::Always,             "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
-    {26, 7,    kAny, When::SetupQcm,           "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
-    {26, kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    {T::Ocpt,        0,    kAny, When::Always,             "t=%ss  E=%.4fV  ",                 Args::E3X_Y},
+    {T::Ocpt,        1,    kAny, When::Always,             "dE/dt=%s  t=%ss  ",                Args::E3Y_E3X},
+    {T::Ocpt,        2,    kAny, When::Always,             "E=%.4fV  dt/dE=%s  ",              Args::X_E3Y},
+    {T::Ocpt,        3,    kAny, When::Always,             "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::Ocpt,        4,    kAny, When::Always,             "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {T::Ocpt,        7,    kAny, When::SetupQcm,           "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Ocpt,        kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Every other technique.
-    {kAny, kAny, kAny, When::Always,           "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {kAny,          kAny, kAny, When::Always,           "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
 };
 // clang-format on
 
@@ -185,7 +187,7 @@ std::string PerAreaFormat(const char* format, int technique) {
     };
     for (const AreaUnit& u : kAreaUnits) swap(u);
     // A sweep's charge is summed from the stored current; a chronocoulometry charge is divided.
-    if (technique == TechniqueId::Cc)
+    if (technique == T::Cc)
         for (const AreaUnit& u : kChargeAreaUnits) swap(u);
     return f;
 }
@@ -199,8 +201,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     if (doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const int tech = d.TechniqueId;
-    const int kind =
-        tech == TechniqueId::Cv || tech == TechniqueId::Lsv ? d.ChannelDisplay : d.SegmentSelect;
+    const int kind = tech == T::Cv || tech == T::Lsv ? d.ChannelDisplay : d.SegmentSelect;
     for (const Row& r : kRows) {
         if (r.technique != kAny && r.technique != tech) continue;
         if (r.kind != kAny && r.kind != kind) continue;

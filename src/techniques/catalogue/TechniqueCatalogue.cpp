@@ -1,0 +1,322 @@
+#include "techniques/catalogue/TechniqueCatalogue.h"
+
+namespace {
+
+using F = TechniqueFamily;
+using L = ListColumns;
+using S = SignalUnits;
+using V = NameVariants;
+
+// One row per technique id, in id order: short and long name, the polarographic and the
+// stripping variant's names, which variants apply; the names a macro accepts (plain,
+// polarographic, stripping, a second plain one); list category, place in the offered list,
+// help topic, what the signal's integral and derivative are, the listing's processing step
+// and its data columns.
+// clang-format off
+const TechniqueRow kRows[TechniqueId::kCount] = {
+    // TechniqueId::Cv
+    {"CV", "Cyclic Voltammetry",
+     nullptr, nullptr,
+     "CSV", "Cyclic Stripping Voltammetry",
+     V::StrippingOnly, "cv", nullptr, nullptr, nullptr,
+     F::Sweep, 0, 144, S::ChargeCoulomb, "s", L::Sweep},
+    // TechniqueId::Lsv
+    {"LSV", "Linear Sweep Voltammetry",
+     nullptr, nullptr,
+     "LSSV", "Linear Sweep Stripping Voltammetry",
+     V::StrippingOnly, "lsv", nullptr, "lssv", nullptr,
+     F::Sweep, 1, 163, S::ChargeCoulomb, "s", L::Sweep},
+    // TechniqueId::Staircase
+    {"SCV", "Staircase Voltammetry",
+     "SCP", "Sampled Current Polarography",
+     "SCSV", "Staircase Stripping Voltammetry",
+     V::PolarographicFirst, "scv", "scp", "scsv", nullptr,
+     F::StepPulse, -1, 234, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::Tafel
+    {"TAFEL", "Tafel Plot",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "tafel", nullptr, nullptr, nullptr,
+     F::Sweep, 2, 252, S::Other, "V", L::Tafel},
+    // TechniqueId::Ca
+    {"CA", "Chronoamperometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ca", nullptr, nullptr, nullptr,
+     F::StepPulse, 3, 138, S::ChargeCoulomb, "s", L::Chronoamperometry},
+    // TechniqueId::Cc
+    {"CC", "Chronocoulometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "cc", nullptr, nullptr, nullptr,
+     F::StepPulse, 4, 139, S::Other, "s", L::Chronocoulometry},
+    // TechniqueId::Dpv
+    {"DPV", "Differential Pulse Voltammetry",
+     "DPP", "Differential Pulse Polarography",
+     "DPSV", "Differential Pulse Stripping Voltammetry",
+     V::PolarographicFirst, "dpv", "dpp", "dpsv", nullptr,
+     F::StepPulse, -1, 148, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::Npv
+    {"NPV", "Normal Pulse Voltammetry",
+     "NPP", "Normal Pulse Polarography",
+     "NPSV", "Normal Pulse Stripping Voltammetry",
+     V::PolarographicFirst, "npv", "npp", "npsv", nullptr,
+     F::StepPulse, -1, 173, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::Swv
+    {"SWV", "Square Wave Voltammetry",
+     nullptr, nullptr,
+     "SWSV", "Square Wave Stripping Voltammetry",
+     V::StrippingOnly, "swv", nullptr, "swsv", nullptr,
+     F::StepPulse, -1, 250, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::Acv
+    {"ACV", "A.C. Voltammetry",
+     "ACP", "A.C. Polarography",
+     "ACSV", "A.C. Stripping Voltammetry",
+     V::PolarographicFirst, "acv", "acp", "acsv", nullptr,
+     F::Ac, -1, 134, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::SecondHarmonicAcv
+    {"SHACV", "2nd Harmonic A.C. Voltammetry",
+     "SHACP", "2nd Harmonic A.C. Polarography",
+     "SHACSV", "2nd Harmonic A.C. Stripping Voltammetry",
+     V::PolarographicFirst, "shacv", "shacp", "shacsv", nullptr,
+     F::Ac, -1, 237, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::AmperometricIt
+    {"i-t", "Amperometric i-t Curve",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "i-t", nullptr, nullptr, "echrg",
+     F::TimeBased, -1, 253, S::ChargeCoulomb, "", L::Other},
+    // TechniqueId::Be
+    {"BE", "Bulk Electrolysis with Coulometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "be", nullptr, nullptr, nullptr,
+     F::TimeBased, 5, 136, S::Other, "s", L::BulkElectrolysis},
+    // TechniqueId::Hmv
+    {"HMV", "Hydrodynamic Modulation Voltammetry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "hmv", nullptr, nullptr, nullptr,
+     F::Other, -1, 155, S::Other, "", L::Other},
+    // TechniqueId::Impedance
+    {"IMP", "A.C. Impedance",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "imp", nullptr, nullptr, nullptr,
+     F::Ac, 6, 156, S::Other, "", L::ImpedanceFrequency},
+    // TechniqueId::Cp
+    {"CP", "Chronopotentiometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "cp", nullptr, nullptr, nullptr,
+     F::Galvanostatic, -1, 150, S::Other, "", L::Other},
+    // TechniqueId::Psa
+    {"PSA", "Potentiometric Stripping Analysis",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "psa", nullptr, nullptr, nullptr,
+     F::Galvanostatic, -1, 225, S::TimeSeconds, "", L::Other},
+    // TechniqueId::ImpedanceTime
+    {"IMPT", "Impedance - Time",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "impt", nullptr, nullptr, nullptr,
+     F::Ac, 7, 133, S::Other, "", L::ImpedanceTime},
+    // TechniqueId::Dpa
+    {"DPA", "Differential Pulse Amperometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "dpa", nullptr, nullptr, nullptr,
+     F::TimeBased, -1, 194, S::Other, "", L::Other},
+    // TechniqueId::Tpa
+    {"TPA", "Triple Pulse Amperometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "tpa", nullptr, nullptr, nullptr,
+     F::TimeBased, -1, 217, S::Other, "", L::Other},
+    // TechniqueId::Ddpa
+    {"DDPA", "Double Differential Pulse Amperometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ddpa", nullptr, nullptr, nullptr,
+     F::TimeBased, -1, 191, S::Other, "", L::Other},
+    // TechniqueId::CpCurrentRamp
+    {"CPCR", "Chronopotentiometry with Current Ramp",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "cpcr", nullptr, nullptr, nullptr,
+     F::Galvanostatic, -1, 186, S::Other, "", L::Other},
+    // TechniqueId::Dnpv
+    {"DNPV", "Differential Normal Pulse Voltammetry",
+     "DNPP", "Differential Normal Pulse Polarography",
+     "DNPSV", "Differential Normal Pulse Stripping Voltammetry",
+     V::PolarographicFirst, "dnpv", "dnpp", "dnpsv", nullptr,
+     F::StepPulse, -1, 193, S::ChargeVoltAmpere, "", L::Other},
+    // TechniqueId::ProbeImage
+    {"SECM", "Scanning Electrochemical Microscope",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "secm", nullptr, nullptr, nullptr,
+     F::Specialty, -1, 298, S::Other, "", L::Other},
+    // TechniqueId::ProbeApproach
+    {"PAC", "Probe Approach Curve",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "pac", nullptr, nullptr, nullptr,
+     F::Specialty, -1, 303, S::Other, "", L::Other},
+    // TechniqueId::ProbeScan
+    {"PSC", "Probe Scan Curve",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "psc", nullptr, nullptr, nullptr,
+     F::Specialty, -1, 327, S::Other, "", L::Other},
+    // TechniqueId::Ocpt
+    {"OCPT", "Open Circuit Potential - Time",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ocpt", nullptr, nullptr, nullptr,
+     F::TimeBased, 9, 341, S::Other, "s", L::OpenCircuit},
+    // TechniqueId::SweepStep
+    {"SSF", "Sweep-Step Functions",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ssf", nullptr, nullptr, nullptr,
+     F::TimeBased, -1, 343, S::Other, "", L::Other},
+    // TechniqueId::ImpedancePotential
+    {"IMPE", "Impedance - Potential",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "impe", nullptr, nullptr, nullptr,
+     F::Ac, 8, 352, S::Other, "", L::ImpedancePotential},
+    // TechniqueId::MultiStep
+    {"STEP", "Multi-Potential Steps",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "step", nullptr, nullptr, nullptr,
+     F::StepPulse, -1, 361, S::Other, "", L::Other},
+    // TechniqueId::Qcm
+    {"QCM", "Quartz Crystal Microbalance",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "qcm", nullptr, nullptr, nullptr,
+     F::Specialty, -1, 376, S::Other, "", L::Other},
+    // TechniqueId::SpecialStep
+    {"SSTEP", "Special Step Functions",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "sstep", nullptr, nullptr, nullptr,
+     F::Other, -1, 0, S::Other, "", L::Other},
+    // TechniqueId::MultiCurrentStep
+    {"ISTEP", "Multi-Current Steps",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "istep", nullptr, nullptr, nullptr,
+     F::Galvanostatic, -1, 512, S::Other, "", L::Other},
+    // TechniqueId::Ipad
+    {"IPAD", "Integrated Pulse Amperometric Detection",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ipad", nullptr, nullptr, nullptr,
+     F::TimeBased, -1, 515, S::Other, "", L::Other},
+    // TechniqueId::SurfacePatterning
+    {"SPC", "Surface Patterned Conditioning",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, nullptr, nullptr, nullptr, nullptr,
+     F::Specialty, -1, 542, S::Other, "", L::Other},
+    // TechniqueId::SquareWaveGenerator
+    {"SWG", "Square Wave Generator",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "swg", nullptr, nullptr, nullptr,
+     F::Other, -1, 0, S::Other, "", L::Other},
+    // TechniqueId::CpSonic
+    {"SONIC", "CP with Sonic",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "sonic", nullptr, nullptr, nullptr,
+     F::Other, -1, 0, S::Other, "", L::Other},
+    // TechniqueId::Noise
+    {"ECN", "Electrochemical Noise Measurement",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ecn", nullptr, nullptr, nullptr,
+     F::Other, -1, 667, S::Other, "", L::Other},
+    // TechniqueId::Sampling
+    {"SMPL", "Sampling Scheme",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "smpl", nullptr, nullptr, nullptr,
+     F::Other, -1, 728, S::Other, "", L::Other},
+    // TechniqueId::SurfaceInterrogation
+    {"SISECM", "Surface Interrogration SECM",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "sisecm", nullptr, nullptr, nullptr,
+     F::Specialty, -1, 761, S::Other, "", L::Other},
+    // TechniqueId::Lvdt
+    {"LVDT", "Linear Variable Differential Transformer",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, nullptr, nullptr, nullptr, nullptr,
+     F::Other, -1, 0, S::Other, "", L::Other},
+    // TechniqueId::FtAcv
+    {"FTACV", "FT A.C. Voltammetry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ftacv", nullptr, nullptr, nullptr,
+     F::Ac, -1, 784, S::Other, "", L::Other},
+    // TechniqueId::ZProbe
+    {"ZCCC", "Z Probe Constant Current Control",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "zccc", nullptr, nullptr, nullptr,
+     F::Specialty, -1, 796, S::Other, "", L::Other},
+    // TechniqueId::CpChargeDischarge
+    {"CP", "Chronopotentiometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "ichrg", nullptr, nullptr, nullptr,
+     F::Galvanostatic, -1, 0, S::Other, "", L::Other},
+    // TechniqueId::AcAmperometry
+    {"ACTB", "AC Amperometry",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "actb", nullptr, nullptr, nullptr,
+     F::Ac, -1, 888, S::Other, "", L::Other},
+    // TechniqueId::Gitt
+    {"GITT", "Galvanostatic Intermittent Titration Technique",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "gitt", nullptr, nullptr, nullptr,
+     F::Galvanostatic, -1, 0, S::Other, "", L::Other},
+    // TechniqueId::Pitt
+    {"PITT", "Potentiostatic Intermittent Titration Technique",
+     nullptr, nullptr,
+     nullptr, nullptr,
+     V::None, "pitt", nullptr, nullptr, nullptr,
+     F::StepPulse, -1, 0, S::Other, "", L::Other},
+};
+// clang-format on
+
+const TechniqueRow kNeutral = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, V::None,
+                               nullptr, nullptr, nullptr, nullptr, F::Other, -1, 0, S::Other, "",
+                               L::Other};
+
+}  // namespace
+
+const TechniqueRow& TechniqueCatalogue::Row(int id) {
+    if (id < 0 || id >= TechniqueId::kCount) return kNeutral;
+    return kRows[id];
+}
+
+bool TechniqueCatalogue::IsOffered(int id) {
+    return Row(id).listPosition >= 0;
+}
+
+int TechniqueCatalogue::OfferedAt(int position) {
+    if (position < 0) return -1;  // -1 marks the rows that are not offered
+    for (int id = 0; id < TechniqueId::kCount; ++id)
+        if (kRows[id].listPosition == position) return id;
+    return -1;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// What each technique is, one row per id: its names, where the technique list files it, whether
+// this build offers it, and the per-technique words the plots and listings use. Code that asks
+// "which techniques have X" reads the rows instead of keeping its own list of ids.
+
+#include "techniques/catalogue/TechniqueId.h"
+
+// The category the technique list files a technique under, in the list's category order.
+enum class TechniqueFamily { Specialty, Sweep, StepPulse, Galvanostatic, TimeBased, Ac, Other };
+
+// Which alternative names a technique has, and which wins when both flags are set.
+enum class NameVariants { None, StrippingOnly, PolarographicFirst };
+
+// What the integral and the first derivative of the plotted signal are called on its Y axis.
+enum class SignalUnits {
+    Other,             // "Integral", no derivative unit
+    ChargeCoulomb,     // "Charge" in C, derivative in A/s
+    ChargeVoltAmpere,  // "Charge" in VA, derivative in A/V
+    TimeSeconds,       // "Time" in s, no derivative unit
+};
+
+// The data columns a text listing gives the technique.
+enum class ListColumns {
+    Other,               // the listing's rules for the techniques this build does not offer
+    Sweep,               // potential, current (per channel), charge, fit, time
+    Tafel,               // potential, current, log current, time
+    Chronoamperometry,   // time, current (per channel), charge
+    Chronocoulometry,    // time, charge
+    BulkElectrolysis,    // time, charge, current
+    ImpedanceFrequency,  // frequency, Z', Z", |Z|, phase
+    ImpedanceTime,       // the same against time
+    ImpedancePotential,  // the same against potential, with Mott-Schottky columns
+    OpenCircuit,         // time, potential, QCM signals
+};
+
+struct TechniqueRow {
+    // Names (titles, lists, the technique dialog); nullptr where there is no variant.
+    const char* shortName;
+    const char* longName;
+    const char* polShort;
+    const char* polLong;
+    const char* stripShort;
+    const char* stripLong;
+    NameVariants variants;
+    // Names a macro's "tech" keyword accepts (lower case, nullptr: not accepted).
+    const char* macroName;
+    const char* macroPolName;
+    const char* macroStripName;
+    const char* macroAlias;  // a second plain name for the same technique
+    TechniqueFamily family;
+    int listPosition;  // place in the offered list, -1: not offered (the gate)
+    int helpTopic;     // 0: no technique help
+    SignalUnits signal;
+    // The step the data processing commands work over in a listing's processed columns:
+    // "s" or "V"; "" where the listing keeps the stored captions.
+    const char* listStepUnit;
+    ListColumns listColumns;
+};
+
+namespace TechniqueCatalogue {
+// The row of an id; an id outside 0..kCount-1 gets a neutral row (no names, not offered).
+const TechniqueRow& Row(int id);
+// Whether this build offers the technique (the gate every technique id passes).
+bool IsOffered(int id);
+// The offered techniques in list order.
+inline constexpr int kOfferedCount = 10;
+// The offered technique at a list position, -1 for a position outside the list.
+int OfferedAt(int position);
+}  // namespace TechniqueCatalogue
