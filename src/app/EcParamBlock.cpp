@@ -16,7 +16,7 @@ constexpr bool kDataB = true, kDataS = false, kDataD = true;
 constexpr ParamCopy kCopyC = ParamCopy::Both, kCopyK = ParamCopy::DataToSetup,
                     kCopyN = ParamCopy::None;
 
-#define QEL_PARAM_ENTRY(name, type, group, sets, def, reset, refresh, copy)          \
+#define QEL_PARAM_ENTRY(name, type, group, sets, def, reset, refresh, copy, ...)     \
     ParamField{#name,       kType##type, group,        kSetup##sets,                 \
                kData##sets, -1,          -1,           offsetof(EcParamBlock, name), \
                double(def), reset != 0,  refresh != 0, kCopy##copy},

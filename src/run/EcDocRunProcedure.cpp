@@ -26,59 +26,25 @@ namespace RunProcedure {
 
 void FillEngine(const CEcDoc& doc, CEcRun& e) {
     const EcParamBlock& s = doc.m_setup;
-#define QEL_P(name) e.name = s.name;
-    // Mode flags.
-    QEL_P(Polarographic) QEL_P(StrippingMode) QEL_P(DepositionEOn) QEL_P(QuietEOn)
-    QEL_P(PrecondOn) QEL_P(SecondElectrodeOn) QEL_P(SecondCurrentOn) QEL_P(SecondChannelData)
-    QEL_P(Electrode2Scan) QEL_P(Electrode2DiffScan) QEL_P(ChannelSwap) QEL_P(AuxInputOn)
-    QEL_P(AutoSensitivity) QEL_P(SetupFlagA) QEL_P(SetupFlagB) QEL_P(FullCycle) QEL_P(FinalEOn)
-    QEL_P(InitEAtCenter) QEL_P(ProbeEOn)
-    // Header words.
-    QEL_P(TechniqueId) QEL_P(InstrumentModel) QEL_P(SensitivityIndex) QEL_P(SensitivityIndex2)
-    QEL_P(SensitivityIndex3) QEL_P(SensitivityIndex4) QEL_P(Gain5)
-    QEL_P(Filter1) QEL_P(Filter2) QEL_P(Filter3) QEL_P(Filter4) QEL_P(Filter5)
-    QEL_P(NoiseMode) QEL_P(ImpMode) QEL_P(HeaderWord1) QEL_P(HeaderWord2) QEL_P(BiasMode)
-    QEL_P(RunCountWord) QEL_P(ChannelDisplay) QEL_P(EndCurrentMode) QEL_P(ScanDirection)
-    QEL_P(PositionerMode) QEL_P(CurrentSwitchingPolarity) QEL_P(LongMove) QEL_P(ControlMode)
-    QEL_P(PointsPerDecade10M) QEL_P(PointsPerDecade1M) QEL_P(PointsPerDecade100k)
-    QEL_P(PointsPerDecade10k) QEL_P(PointsPerDecade1k) QEL_P(PointsPerDecade100)
-    QEL_P(PointsPerDecade10) QEL_P(PointsPerDecade1) QEL_P(PointsPerDecade0_1)
-    QEL_P(PointsPerDecade0_01) QEL_P(PointsPerDecade0_001) QEL_P(PointsPerDecade0_0001)
-    // Values.
-    QEL_P(InitE) QEL_P(InitE2) QEL_P(E2d) QEL_P(FinalE) QEL_P(HighE) QEL_P(LowE) QEL_P(ScanRate)
-    QEL_P(IncrE) QEL_P(InitPN) QEL_P(SweepSegments) QEL_P(SweepSegments2) QEL_P(SampleInterval)
-    QEL_P(SampleInterval2) QEL_P(Sensitivity) QEL_P(Sensitivity2) QEL_P(QuietTime)
-    QEL_P(PulseWidth) QEL_P(PulseWidth2) QEL_P(SampleWidth) QEL_P(RunTime) QEL_P(Period)
-    QEL_P(Amplitude) QEL_P(Frequency) QEL_P(Phase) QEL_P(EndCurrentRatio)
-    QEL_P(PreelectrolysisE) QEL_P(PreelectrolysisTime) QEL_P(LowFreq) QEL_P(HighFreq)
-    QEL_P(FreqWord) QEL_P(MeasTime)
-    QEL_P(Cycles10M) QEL_P(Cycles1M) QEL_P(Cycles100K) QEL_P(Cycles10K) QEL_P(Cycles1K)
-    QEL_P(Cycles100) QEL_P(Cycles1) QEL_P(Cycles2) QEL_P(Cycles3) QEL_P(Cycles4) QEL_P(Cycles5)
-    QEL_P(Cycles6)
-    QEL_P(DepositionE) QEL_P(QuietE) QEL_P(DepositionTime) QEL_P(RdeRate) QEL_P(Current)
-    QEL_P(AnodicCurrent) QEL_P(G3Word1) QEL_P(PrecondE1) QEL_P(PrecondE2) QEL_P(PrecondE3)
-    QEL_P(PrecondT1) QEL_P(PrecondT2) QEL_P(PrecondT3) QEL_P(ProbeE) QEL_P(ProbeEOnValue)
-    QEL_P(SubtE) QEL_P(SubtEOnValue) QEL_P(PulseE) QEL_P(PulseE2) QEL_P(PulseT) QEL_P(PulseT2)
-    QEL_P(Delay) QEL_P(IncrDist) QEL_P(IncrTime) QEL_P(XDistance) QEL_P(YDistance)
-    QEL_P(MaxIncr) QEL_P(ProbeWord1) QEL_P(WithdrawDist) QEL_P(EndCurrentLevel)
-    QEL_P(CurrentMax) QEL_P(TotalPoints)
-#undef QEL_P
-    const float stepE[6] = {s.StepE1, s.StepE2, s.StepE3, s.StepE4, s.StepE5, s.StepE6};
-    const float stepT[6] = {s.StepTime1, s.StepTime2, s.StepTime3,
-                            s.StepTime4, s.StepTime5, s.StepTime6};
-    const float segI[6] = {s.SweepInitE1, s.SweepInitE2, s.SweepInitE3,
-                           s.SweepInitE4, s.SweepInitE5, s.SweepInitE6};
-    const float segF[6] = {s.SweepFinalE1, s.SweepFinalE2, s.SweepFinalE3,
-                           s.SweepFinalE4, s.SweepFinalE5, s.SweepFinalE6};
-    const float segR[6] = {s.SweepRate1, s.SweepRate2, s.SweepRate3,
-                           s.SweepRate4, s.SweepRate5, s.SweepRate6};
-    for (int i = 0; i < 6; ++i) {
-        e.StepE[i] = stepE[i];
-        e.StepTime[i] = stepT[i];
-        e.SegInitE[i] = segI[i];
-        e.SegFinalE[i] = segF[i];
-        e.SegScanRate[i] = segR[i];
-    }
+    // Every engine field whose row fills it (F), from the setup set, the document or a
+    // process-wide setting.
+#define QEL_FILL_F(engName, from) e.engName = from;
+#define QEL_FILL_FT QEL_FILL_F
+#define QEL_FILL_Fa QEL_FILL_F
+#define QEL_FILL_FTa QEL_FILL_F
+#define QEL_FILL_T(engName, from)
+#define QEL_FILL_Ta QEL_FILL_T
+#define QEL_FILL__ QEL_FILL_T
+#define QEL_FROM_D(from) doc.from
+#define QEL_FROM_G(from) from
+#define QEL_FILL_BLOCK(name, type, g, st, d, r, f, c, rec, recName, recDef, eng, engName, ...) \
+    QEL_FILL_##eng(engName, s.name)
+#define QEL_FILL_DOC(name, type, src, from, rec, recName, recDef, eng, engName, ...) \
+    QEL_FILL_##eng(engName, QEL_FROM_##src(from))
+    QEL_PARAM_FIELDS(QEL_FILL_BLOCK)
+    QEL_DOC_CARRIED_FIELDS(QEL_FILL_DOC)
+#undef QEL_FILL_BLOCK
+#undef QEL_FILL_DOC
     // The second copy of the gain-stage words and of the positioner kind.
     e.Range8Words[0] = s.SensitivityIndex3;
     e.Range8Words[1] = s.SensitivityIndex4;
@@ -88,10 +54,6 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     // Document members.
     e.ArrowCursor = CursorKind::Arrow;
     e.WaitCursor = CursorKind::Wait;
-    e.SecondChannelHardware = doc.m_bAltDialogs;
-    e.PacMode = doc.m_nPacMode;
-    e.SimulationOn = doc.m_bSimulationOn;
-    e.IntDummyCell = doc.m_bIntDummyCell;
     e.ImpRangeTable[0] = doc.m_nImpSensitivity[0];
     e.ImpRangeTable[1] = doc.m_nImpSensitivity[1];
     e.ImpRangeTable[11] = doc.m_nImpSensitivity[11];
@@ -129,12 +91,9 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.CurrentAxis = g_bCurrentAxisUp;
     e.FourElectrodeMode = g_bFourElectrodeMode;
     e.CheckConnection = g_bCheckConnection;
-    e.ExternalTrigger = g_bExternalTrigger;
     e.PurgeBetweenRuns = g_bPurgeBetweenRuns;
     e.StirBetweenRuns = g_bStirBetweenRuns;
     e.QuietCurrentDisplay = g_nQuietCurrentDisplay;
-    e.PanelCount = g_nScalesDuringRun;
-    e.ReturnToOrigin = g_bReturnToOrigin;
     e.CellOnBetweenRuns = g_bCellOnBetweenRuns;
     e.ReturnToInitE = g_bReturnToInitE;
     e.StirLineLevel = g_nStirLineLevel;
@@ -162,40 +121,20 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
 
 void TakeRunResults(const CEcRun& e, CEcDoc& doc) {
     EcParamBlock& s = doc.m_setup;
-    // What the run produced. RunValue3, DisplayFlag2, ShowAllPoints and the IntTable words
-    // have no engine counterpart and keep their setup values.
-    s.SecondChannelData = e.SecondChannelData;
-    s.PointCount = e.PointCount;
-    s.RunCountWord = e.RunCountWord;
-    s.AuxInputOn = e.AuxInputOn;
-    s.CenterE = e.OpenCircuitE;
-    s.RunResultValue = e.PreRunResult;
-    s.PointCount2 = e.PointCount2;
-    // Parameters the run may have changed.
-#define QEL_R(name) s.name = e.name;
-    QEL_R(InitE) QEL_R(FinalE) QEL_R(HighE) QEL_R(LowE) QEL_R(ScanRate) QEL_R(IncrE)
-    QEL_R(InitPN) QEL_R(SweepSegments) QEL_R(SampleInterval) QEL_R(PulseWidth)
-    QEL_R(PulseWidth2) QEL_R(SampleWidth) QEL_R(RunTime) QEL_R(Period) QEL_R(Amplitude)
-    QEL_R(Frequency) QEL_R(LowFreq) QEL_R(HighFreq) QEL_R(Current) QEL_R(AnodicCurrent)
-#undef QEL_R
-    s.RunValue1 = e.PositiveFeedbackR;
-    float* stepT[6] = {&s.StepTime1, &s.StepTime2, &s.StepTime3,
-                       &s.StepTime4, &s.StepTime5, &s.StepTime6};
-    float* stepE[6] = {&s.StepE1, &s.StepE2, &s.StepE3, &s.StepE4, &s.StepE5, &s.StepE6};
-    float* segI[6] = {&s.SweepInitE1, &s.SweepInitE2, &s.SweepInitE3,
-                      &s.SweepInitE4, &s.SweepInitE5, &s.SweepInitE6};
-    float* segF[6] = {&s.SweepFinalE1, &s.SweepFinalE2, &s.SweepFinalE3,
-                      &s.SweepFinalE4, &s.SweepFinalE5, &s.SweepFinalE6};
-    float* segR[6] = {&s.SweepRate1, &s.SweepRate2, &s.SweepRate3,
-                      &s.SweepRate4, &s.SweepRate5, &s.SweepRate6};
-    for (int i = 0; i < 6; ++i) {
-        *stepT[i] = e.StepTime[i];
-        *stepE[i] = e.StepE[i];
-        *segI[i] = e.SegInitE[i];
-        *segF[i] = e.SegFinalE[i];
-        *segR[i] = e.SegScanRate[i];
-    }
-    s.ElectrolysisResult = e.BeCharge;
+    // Every setup field whose row takes it back (T): what the run produced and the
+    // parameters it may have changed. RunValue3, DisplayFlag2, ShowAllPoints and the IntTable
+    // words have no engine counterpart and keep their setup values.
+#define QEL_TAKE_T(engName, name) s.name = e.engName;
+#define QEL_TAKE_FT QEL_TAKE_T
+#define QEL_TAKE_Ta QEL_TAKE_T
+#define QEL_TAKE_FTa QEL_TAKE_T
+#define QEL_TAKE_F(engName, name)
+#define QEL_TAKE_Fa QEL_TAKE_F
+#define QEL_TAKE__ QEL_TAKE_F
+#define QEL_TAKE_BLOCK(name, type, g, st, d, r, f, c, rec, recName, recDef, eng, engName, ...) \
+    QEL_TAKE_##eng(engName, name)
+    QEL_PARAM_FIELDS(QEL_TAKE_BLOCK)
+#undef QEL_TAKE_BLOCK
     s.RuCorr = 0.0f;
     s.CdCorr = 0.0f;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ParamFields.h"
 #include "link/ComPort.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
@@ -17,7 +18,7 @@
 // log, the data buffers and the parameter words of every instrument command. One engine
 // lives for one run; its owner allocates it on the heap.
 //
-// Field names, defaults and order follow the engine's field tables; the command layer sends
+// Field names and defaults follow the engine's field tables; the command layer sends
 // the low 16 bits of a word field (32-bit words as two halves where the layout says so).
 class CEcRun {
 public:
@@ -47,8 +48,13 @@ public:
     LogFont StatusFont;
     FILE* LogFile = nullptr;
 
+    // ---- Parameters the run takes from the setup set, the document and settings ----
+    // Declared from their rows in app/ParamFields.h (name, type, the engine's default);
+    // RunProcedure::FillEngine and TakeRunResults copy them by the same rows.
+    QEL_PARAM_FIELDS(QEL_PF_ENGINE_MEMBER)
+    QEL_DOC_CARRIED_FIELDS(QEL_PF_DOC_ENGINE_MEMBER)
+
     // ---- Options and switches ----
-    int32_t Polarographic = 0;
     int32_t CurrentPolarity = 0;
     int32_t PotentialAxis = 0;
     int32_t CurrentAxis = 0;
@@ -60,10 +66,6 @@ public:
     int32_t CpFlagA = 1;
     int32_t ImpedancePlotFlag = 1;
     int32_t ProgressPlotFlag = 0;
-    int32_t StrippingMode = 0;
-    int32_t DepositionEOn = 0;
-    int32_t QuietEOn = 0;
-    int32_t PrecondOn = 0;
     int32_t PurgeDuringDeposition = 1;
     int32_t StirDuringDeposition = 1;
     int32_t PrecondPurgeOn = 0;
@@ -84,37 +86,19 @@ public:
             ProbeStateD = 0, ProbeStateE = 0, StepperFlagA = 1, ProbeAxisFlagA = 1,
             ProbeAxisFlagB = 1, ProbeAxisFlagC = 1, ProbeAxisFlagD = 1, ProbeWordB = 0;
     int32_t SegmentsDone = 0;
-    int32_t IntDummyCell = 0;
-    int32_t FullCycle = 0;
-    int32_t FinalEOn = 0;
     int32_t E2On = 0;
     int32_t ReservedWord = 0;
     int32_t SecondChannelHardware = 0;
-    int32_t InitEAtCenter = 0;
     int32_t OcpRelative = 0;
     int32_t LogOpen = 0;
-    int32_t SimulationOn = 0;
     int32_t PurgeIsOn = 1;
     int32_t StirIsOn = 1;
-    int32_t AutoSensitivity = 0;
     int32_t GainStageIndex = 0, ImpZeroFlagA = 1, ImpZeroFlagB = 1, ImpZeroFlagC = 1,
             ImpZeroState = 0, DcCompState = 0, ImpBandState = 0;
-    int32_t SetupFlagA = 0;
-    int32_t SetupFlagB = 0;
-    int32_t SecondChannelData = 0;
     int32_t FourElectrodeMode = 0;
     int32_t RedrawFlag = 0;
-    int32_t SecondElectrodeOn = 0;
-    int32_t SecondCurrentOn = 0;
-    int32_t Electrode2Scan = 0;
-    int32_t Electrode2DiffScan = 0;
-    int32_t ProbeEOn = 0;
-    int32_t ExternalTrigger = 0;
-    int32_t ReturnToOrigin = 0;
     int32_t ProbeImageState = 0;
     int32_t ProbeImageState2 = 0;
-    int32_t ChannelSwap = 0;
-    int32_t PacMode = 0;
     int32_t ZeroCorrValid = 0;
     int32_t ImpZeroState2 = 0;
     int32_t ImpFirstPass = 0;
@@ -127,52 +111,27 @@ public:
     int32_t ProbeStateF[4] = {};
     int32_t PiezoCommand = 0, PiezoValue = 0;
     int32_t PiezoCalib[4] = {};
-    int32_t TechniqueId = 0;
-    int32_t InstrumentModel = 2360;
     int32_t SsfSegmentKind = 0;
-    int32_t SensitivityIndex = 0;
-    int32_t SensitivityIndex2 = 0;
-    int32_t NoiseMode = 0;
-    int32_t HeaderWord1 = 1;
-    int32_t Filter1 = 0;
-    int32_t Filter2 = 0;
     int32_t GainStage = 0;
-    int32_t Filter3 = 0;
-    int32_t Filter4 = 0;
     int32_t GainStage2 = 0;
-    int32_t Filter5 = 0;
     int32_t IrCompMode = 0;
     int32_t IrCompOption = 0;
     int32_t IrCompRange = 0;
     int32_t SmdeDrops = 1;
-    int32_t PointCount = 0;
-    int32_t PointCount2 = 0;
     int32_t DataLength = 0;
     int32_t BlockSize = 262120;
-    int32_t RunCountWord = 0;
-    int32_t CurrentSwitchingPolarity = 0;
     int32_t AccessoryCode = 0;
     int32_t LineFrequency = 60;
     int32_t QuietAbortMode = 0;
     int32_t CpState = 0;
-    int32_t ImpMode = 0;
     int32_t ImpBandIndex = 0;
-    int32_t PointsPerDecade10M = 1, PointsPerDecade1M = 1, PointsPerDecade100k = 1,
-            PointsPerDecade10k = 1, PointsPerDecade1k = 1, PointsPerDecade100 = 1,
-            PointsPerDecade10 = 1, PointsPerDecade1 = 1, PointsPerDecade0_1 = 1,
-            PointsPerDecade0_01 = 1, PointsPerDecade0_001 = 1, PointsPerDecade0_0001 = 1;
     int32_t ImpGainA = 4, ImpGainB = 4, ImpGainC = 4, DcCompStep = 9, ZeroTableWord = 0;
-    int32_t BiasMode = 0;
     int32_t CurrentBias = 0;
     int32_t ClientWidth = 640;
     int32_t ClientHeight = 480;
     int32_t AbortMode = 0;
     int32_t QuietCurrentDisplay = 0;
     int32_t EcnGain = 0;
-    int32_t SensitivityIndex3 = 0;
-    int32_t SensitivityIndex4 = 0;
-    int32_t Gain5 = 0;
-    int32_t ChannelDisplay = 0;
     int32_t ImpRangeTable[12] = {};
     int32_t GridStyle = 0;
     int32_t CurveStyle = 0;
@@ -180,13 +139,7 @@ public:
     int32_t AxisThickness = 0;
     int32_t FontSize1 = 0;
     int32_t FontSize2 = 0;
-    int32_t LongMove = 0;
-    int32_t ControlMode = 0;
-    int32_t HeaderWord2 = 0;
-    int32_t ScanDirection = 0;
-    int32_t PositionerMode = 0;
     int32_t PositionerMode2 = 0;
-    int32_t EndCurrentMode = 0;
     int32_t Cmd142Word = 1;
     int32_t ImpFrequencyIndex = 0;
     int32_t StatusPeriod = 100;
@@ -196,70 +149,13 @@ public:
     LogFont StatusLogFont;
 
     // ---- Potentials, times and other values ----
-    float InitE = 0;
-    float InitE2 = 0;
-    float E2d = 0;
-    float FinalE = 0;
-    float HighE = 0;
-    float LowE = 0;
     float OpenCircuitE = 0;
-    float ScanRate = 0.1f;
-    float IncrE = 0.004f;
-    float InitPN = 0;
-    float SweepSegments = 2;
-    float SweepSegments2 = 2;
-    float SampleInterval = 0.001f;
     float SampleIntervalB = 0.001f;
-    float SampleInterval2 = 0.001f;
-    float Sensitivity = 1e-6f;
-    float Sensitivity2 = 1e-6f;
-    float QuietTime = 2;
-    float PulseWidth = 0.25f;
-    float PulseWidth2 = 0.25f;
-    float SampleWidth = 0.0167f;
-    float RunTime = 400;
-    float Period = 0.2f;
-    float Amplitude = 0.025f;
-    float Frequency = 100;
-    float Phase = 0;
-    float EndCurrentRatio = 0;
-    float PreelectrolysisE = 0;
-    float PreelectrolysisTime = 0;
     float BeCharge = 0;
     float BeInitialCurrent = 0;  // the phase's first displayed current: the live ratio's reference
-    float LowFreq = 1;
-    float HighFreq = 100000;
-    float FreqWord = 10;
-    float MeasTime = 1;
-    float Cycles10M = 1, Cycles1M = 1, Cycles100K = 1, Cycles10K = 1, Cycles1K = 1,
-          Cycles100 = 1, Cycles1 = 1, Cycles2 = 1, Cycles3 = 1, Cycles4 = 1, Cycles5 = 1,
-          Cycles6 = 1;
-    float DepositionE = 0;
-    float QuietE = 0;
-    float DepositionTime = 15;
-    float RdeRate = 0;
-    float Current = 0;
-    float AnodicCurrent = 0;
-    float PrecondE1 = 0, PrecondE2 = 0, PrecondE3 = 0;
-    float PrecondT1 = 0, PrecondT2 = 0, PrecondT3 = 0;
     float ImpResultA = 0, ImpResultB = 0, ImpZeroValues[4] = {}, SamplingDivisor[2] = {},
           ImpDcLevel = 0, ImpWordsB[3] = {}, ImpSums[6] = {}, ImpScratch[2] = {};
-    float ProbeE = 0;
-    float ProbeEOnValue = 0;
-    float SubtE = 0;
-    float SubtEOnValue = 0;
     float E2 = 0;
-    float IncrDist = 0;
-    float IncrTime = 0;
-    float XDistance = 0;
-    float YDistance = 0;
-    float MaxIncr = 0.5f;
-    float ProbeWord1 = 5;
-    float WithdrawDist = 50;
-    float G3Word1 = 100000;
-    float EndCurrentLevel = 0;
-    float CurrentMax = 0.01f;
-    float TotalPoints = 5;
     float PositiveFeedbackR = 0;
     float ZeroCorrValue = 0;
     float AbortLevels[5] = {2, 0, 100000, 0, 10};
@@ -303,7 +199,6 @@ public:
     int32_t Stopped = 0;
     int32_t Overflow = 0;
     int32_t Overflow2 = 0;
-    int32_t AuxInputOn = 0;
     int32_t Reversed = 0;
     int32_t SweepDirection = 1;
     int32_t PanelCount = 1;
@@ -387,11 +282,6 @@ public:
     float RunDuration = 100;
     float WaitRemaining = 1000000;
     float ProbeGain = 32, ProbeValues[3] = {};
-    float PulseE = 0;
-    float PulseE2 = 0;
-    float PulseT = 0;
-    float PulseT2 = 0;
-    float Delay = 0;
     float PanelYLow[6] = {};
     float PanelYHigh[6] = {};
     int32_t StartTick = 0;

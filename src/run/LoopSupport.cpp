@@ -131,6 +131,72 @@ int StepPreRun(CEcRun& r, DrawContext& dc)
     return 1;
 }
 
+int SweepPreRun(CEcRun& r, DrawContext& dc)
+{
+    Knocks(r, 600, 100);
+    const bool precond = r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0);
+    if (precond || (r.StrippingMode && r.DepositionTime > 0)) {
+        r.CellOn();
+        if (r.PreRunPreconditioning(dc)) return 0;
+        if (r.PreRunDeposition(dc)) return 0;
+        r.CellOff();
+    }
+    r.CellOn();
+    if (r.PreRunTriggerAndQuiet(dc)) return 0;
+    if (!r.LinkOK) return 0;
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
+    return 1;
+}
+
+namespace {
+
+// The words every sweep plan sets alike.
+template <class Plan>
+void ApplySweepWords(CEcRun& r, const Plan& p)
+{
+    r.SweepDirection = p.scanDirection;
+    r.SampleInterval = p.sampleInterval;
+    r.HighE = p.highE;
+    r.LowE = p.lowE;
+    r.SweepSegments = p.segment;
+    r.RunWordA = int32_t(p.totalPoints);
+    r.TransferMode = p.mode;
+    r.RunWordB = p.firstSweepSteps;
+    r.RunWordC = p.sweepSteps;
+    r.AveragingCount = p.smpl1;
+    r.AveragingShift = p.smpl2;
+    r.ConversionsPerSample = p.conversionsPerSample;
+}
+
+}  // namespace
+
+int ApplyCvPlan(CEcRun& r, const CvPlan& plan)
+{
+    ApplySweepWords(r, plan);
+    r.ScanRate = plan.scanRate;
+    r.StepsPerTick = plan.stepsPerTick;
+    r.RunWordD = plan.stepsPerSample;
+    r.RunTailWords[0] = plan.fastClockWord;
+    r.RunTailWords[6] = plan.secondChannel;
+    r.SetSampleTimer(plan.timerInterval);
+    if (!plan.sendFastSetup) return 1;
+    r.SendCommand(14);
+    r.Port.ReadByte();
+    // A silent instrument would hold the program here: give up like a lost line.
+    if (r.Port.m_bTimedOut) {
+        r.PortReadTimedOut();
+        return 0;
+    }
+    return 1;
+}
+
+void ApplyCvPlan(CEcRun& r, const DualPlan& plan)
+{
+    ApplySweepWords(r, plan);
+    r.RunTailWords[1] = plan.readingsWord;
+}
+
 SecondChannelExit::~SecondChannelExit()
 {
     if (!r.MainX || !r.MainY) return;

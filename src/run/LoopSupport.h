@@ -27,6 +27,14 @@ void Knocks(CEcRun& r, int betweenMs, int lastMs);
 // Knocks, preconditioning, cell on, the trigger and the quiet time, the rotator. 1 when the
 // run goes on, 0 when a step was stopped or the link failed.
 int StepPreRun(CEcRun& r, DrawContext& dc);
+// The same for the sweeps, with the deposition after the preconditioning.
+int SweepPreRun(CEcRun& r, DrawContext& dc);
+
+// A sweep plan into the engine's run words. A CvPlan also sets the sample timer and, for a
+// buffered fast scan, sends command 14 and waits for its reply: 0 when that never came (the
+// run ended as a lost line). The dual-electrode plan leaves the timer to its loop.
+int ApplyCvPlan(CEcRun& r, const CvPlan& plan);
+void ApplyCvPlan(CEcRun& r, const DualPlan& plan);
 
 // An overflowing signal: a beep on the run's first, the overflow line and mark (the point is
 // kept).

@@ -29,36 +29,10 @@ void CEcRun::RunCv(DrawContext& dc)
     if (plan.showIrMessage) ShowMessage(LoopText::kIrCompScanRate, LoopText::kCaptionInfo, MB_OK);
     if (!plan.ok || !MainBuffersOk()) return;
     RunTailWords[5] = plan.currentInterrupt;
-    RunTailWords[6] = plan.secondChannel;
-    SweepDirection = plan.scanDirection;
-    SampleInterval = plan.sampleInterval;
-    ScanRate = plan.scanRate;
-    HighE = plan.highE;
-    LowE = plan.lowE;
-    SweepSegments = plan.segment;
-    RunWordA = int32_t(plan.totalPoints);
-    TransferMode = plan.mode;
-    StepsPerTick = plan.stepsPerTick;
-    RunWordB = plan.firstSweepSteps;
-    RunWordC = plan.sweepSteps;
-    RunWordD = plan.stepsPerSample;
-    AveragingCount = plan.smpl1;
-    AveragingShift = plan.smpl2;
-    RunTailWords[0] = plan.fastClockWord;
     RunTailWords[2] = plan.stepCodeHigh;
     RunTailWords[3] = plan.stepCodeLow;
     RunTailWords[4] = plan.startCode;
-    ConversionsPerSample = plan.conversionsPerSample;
-    SetSampleTimer(plan.timerInterval);
-    if (plan.sendFastSetup) {
-        SendCommand(14);
-        Port.ReadByte();
-        // A silent instrument would hold the program here: give up like a lost line.
-        if (Port.m_bTimedOut) {
-            PortReadTimedOut();
-            return;
-        }
-    }
+    if (!loops::ApplyCvPlan(*this, plan)) return;
     RunTailWords[7] = 0;
     if (ChannelSwap) {
         SetBiasNegative(0);
@@ -79,26 +53,10 @@ void CEcRun::RunCv(DrawContext& dc)
     Plot.DrawXAxis(dc);
     Plot.DrawYAxis(dc);
 
-    // 3. Drop knock.
-    for (int n = 0; n < SmdeDrops; ++n) {
-        Knock();
-        PumpedWait(n + 1 < SmdeDrops ? 600 : 100);
-    }
-
-    // 4. Pre-run steps.
-    if ((PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) || (StrippingMode && DepositionTime > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        if (PreRunDeposition(dc)) return;
-        CellOff();
-    }
-    CellOn();
-    if (PreRunTriggerAndQuiet(dc)) return;
+    // 3, 4. Drop knock and pre-run steps.
+    if (!loops::SweepPreRun(*this, dc)) return;
 
     // 5. Start.
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
     if (AutoSensitivity) SetSwitches6(Filter1, 4, 5);
     if (g_bSpectrometerOn) {
         SpectrometerWord = 1;

@@ -23,20 +23,8 @@ void CEcRun::RunCvDualElectrode(DrawContext& dc)
     CvPlanInput in = loops::CvInputOf(*this);
     const DualPlan plan = PlanCvDual(in);
     if (!plan.ok || !MainBuffersOk()) return;
-    SweepDirection = plan.scanDirection;
-    SampleInterval = plan.sampleInterval;
-    HighE = plan.highE;
-    LowE = plan.lowE;
-    SweepSegments = plan.segment;
-    RunWordA = int32_t(plan.totalPoints);
-    TransferMode = plan.mode;
-    RunWordB = plan.firstSweepSteps;
-    RunWordC = plan.sweepSteps;
-    AveragingCount = plan.smpl1;
-    AveragingShift = plan.smpl2;
-    RunTailWords[1] = plan.readingsWord;
+    loops::ApplyCvPlan(*this, plan);
     RunTailWords[7] = 1;  // the electrodes are swapped
-    ConversionsPerSample = plan.conversionsPerSample;
 
     // 7. Electrode 2 at its potential, both panels.
     SetPotentials(0, InitE2);
@@ -46,20 +34,9 @@ void CEcRun::RunCvDualElectrode(DrawContext& dc)
     FrameTwoPanels(*this, dc, LowE, HighE, false);
 
     // Drop knock, pre-run steps.
-    loops::Knocks(*this, 600, 100);
-    if ((PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) || (StrippingMode && DepositionTime > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        if (PreRunDeposition(dc)) return;
-        CellOff();
-    }
-    CellOn();
-    if (PreRunTriggerAndQuiet(dc)) return;
+    if (!loops::SweepPreRun(*this, dc)) return;
 
     // 8. Start.
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
     SetSampleTimer(0.001f / ScanRate);
     CurrentCode32(-0.001f);
     if (g_bSpectrometerOn) {

@@ -136,32 +136,7 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
     const CvPlan plan = PlanCv(in);
     if (!plan.ok || !MainBuffersOk()) return;
     RunTailWords[5] = 0;
-    RunTailWords[6] = plan.secondChannel;
-    SweepDirection = plan.scanDirection;
-    SampleInterval = plan.sampleInterval;
-    ScanRate = plan.scanRate;
-    HighE = plan.highE;
-    LowE = plan.lowE;
-    SweepSegments = plan.segment;
-    RunWordA = int32_t(plan.totalPoints);
-    TransferMode = plan.mode;
-    StepsPerTick = plan.stepsPerTick;
-    RunWordB = plan.firstSweepSteps;
-    RunWordC = plan.sweepSteps;
-    RunWordD = plan.stepsPerSample;
-    AveragingCount = plan.smpl1;
-    AveragingShift = plan.smpl2;
-    RunTailWords[0] = plan.fastClockWord;
-    ConversionsPerSample = plan.conversionsPerSample;
-    SetSampleTimer(plan.timerInterval);
-    if (plan.sendFastSetup) {
-        SendCommand(14);
-        Port.ReadByte();
-        if (Port.m_bTimedOut) {
-            PortReadTimedOut();
-            return;
-        }
-    }
+    if (!loops::ApplyCvPlan(*this, plan)) return;
     RunTailWords[7] = 0;
     if (ChannelSwap && Electrode2DiffScan) {
         SetPotentials(0, E2d);
@@ -173,20 +148,9 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
     FrameTwoPanels(*this, dc, plan.xMin, plan.xMax, aux);
 
     // Drop knock, pre-run steps.
-    loops::Knocks(*this, 600, 100);
-    if ((PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) || (StrippingMode && DepositionTime > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        if (PreRunDeposition(dc)) return;
-        CellOff();
-    }
-    CellOn();
-    if (PreRunTriggerAndQuiet(dc)) return;
+    if (!loops::SweepPreRun(*this, dc)) return;
 
     // Start.
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
     if (AutoSensitivity) {
         SetSwitches6(Filter1, 4, 5);
         SetPositioner126(0, 5);
