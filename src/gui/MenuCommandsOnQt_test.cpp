@@ -1,7 +1,8 @@
 // Every item of the real menu bar reaches a command some target registered at start: each
 // folder adds its own commands, so a folder whose commands were never added leaves its menu
-// items bound to nothing. Walked with a document open and again with none.
+// items without a handler. Walked with a document open and again with none.
 #include <QMenuBar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,20 +36,21 @@ protected:
             if (top->menu()) Collect(top->menu(), top->text().toStdString(), out);
         return out;
     }
-    // The route the menus ask when they open: an item is bound when a target has a handler
-    // or a state rule for it, and a state rule without a handler must leave it disabled
-    // (clicking it would do nothing).
+    // The route the menus ask when they open: every item has a handler there, but for the
+    // few that only ever show greyed, which have a state rule that keeps them disabled.
     void ExpectEveryItemBound(const char* bar) {
+        const std::set<int> greyedOnly = {AppIds::ID_FILE_SEND_MAIL, AppIds::ID_VIEW_TOOLBAR,
+                                          AppIds::ID_VIEW_STATUS_BAR};
         const std::vector<MenuItem> items = Items();
         ASSERT_FALSE(items.empty()) << bar;
         const CommandRoute route = win->Route();
         for (const MenuItem& item : items) {
             CommandState state;
-            if (!route.QueryState(item.id, state))
-                ADD_FAILURE() << bar << ": " << item.path << " (" << item.id << ") is bound to nothing";
-            else if (state.enabled && !route.HasHandler(item.id))
-                ADD_FAILURE() << bar << ": " << item.path << " (" << item.id
-                              << ") is enabled without a handler";
+            const bool bound = route.QueryState(item.id, state);
+            if (greyedOnly.count(item.id))
+                EXPECT_TRUE(bound && !state.enabled) << bar << ": " << item.path << " is not greyed";
+            else if (!route.HasHandler(item.id))
+                ADD_FAILURE() << bar << ": " << item.path << " (" << item.id << ") has no handler";
         }
     }
 };
