@@ -10,7 +10,7 @@
 #include "control/IrTestMath.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/testing/EmulatedCellRig.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "dataproc/DataProcTable.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
 

@@ -8,7 +8,7 @@
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/ReportScripts.h"
 #include "link/CalibrationGlobals.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
 

@@ -16,7 +16,7 @@
 #include "export/ExportTable.h"
 #include "export/ListRep.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "platform/HeadlessDialogHost.h"
 
 namespace {

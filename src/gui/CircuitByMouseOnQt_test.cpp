@@ -7,7 +7,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gui/RandlesWindowBed.h"
+#include "gui/testing/RandlesWindowBed.h"
 #include "gui/IdlePass.h"
 #include "gui/MFCToolBarQEL.h"
 #include "impsim/ImpSimTable.h"

@@ -12,7 +12,7 @@
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/QPainterDrawContext.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"

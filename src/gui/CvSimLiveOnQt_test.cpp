@@ -10,7 +10,7 @@
 #include "app/AppIds.h"
 #include "cvsim/CvSimTexts.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"

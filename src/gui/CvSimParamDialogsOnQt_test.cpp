@@ -8,7 +8,7 @@
 #include "cvsim/SimDlg.h"
 #include "cvsim/SimParamDialogs.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "platform/HeadlessDialogHost.h"
 
 namespace {

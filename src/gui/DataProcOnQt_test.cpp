@@ -9,7 +9,7 @@
 #include "app/AppIds.h"
 #include "dataproc/DataProcDialogs.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
 

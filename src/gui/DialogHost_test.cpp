@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "control/System2.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "platform/Dialog.h"
 
 namespace {

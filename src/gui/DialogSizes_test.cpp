@@ -22,7 +22,7 @@
 #include "control/Test23F.h"
 #include "datafile/DataInfo.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "link/AutoScan.h"
 #include "link/AutoScanProgress.h"
 #include "link/Downld.h"

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/EcDoc.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/ImageSurface.h"
 #include "gui/PrintHost.h"
 #include "gui/QPainterDrawContext.h"

@@ -12,7 +12,7 @@
 #include "export/ExportTable.h"
 #include "export/ListRep.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/AppIds.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCToolBarQEL.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"

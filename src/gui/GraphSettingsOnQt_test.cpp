@@ -14,7 +14,7 @@
 
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtUi.h"

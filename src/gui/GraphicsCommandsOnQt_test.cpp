@@ -6,7 +6,7 @@
 
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/testing/ViewScenes.h"

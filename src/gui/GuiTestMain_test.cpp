@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "control/Selftest.h"
 #include "control/Test23F.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"

@@ -5,7 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/QPainterDrawContext.h"
 #include "gui/ViewWidget.h"
 #include "platform/RecordingDrawContext.h"

@@ -13,11 +13,11 @@
 
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
-#include "gui/RandlesWindowBed.h"
+#include "gui/testing/RandlesWindowBed.h"
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ImpPlot3DScenes.h"

@@ -15,7 +15,7 @@
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/QtChildWindow.h"
 
 namespace {

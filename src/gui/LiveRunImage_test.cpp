@@ -5,7 +5,7 @@
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
 #include "RunActivity.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/QPainterDrawContext.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"

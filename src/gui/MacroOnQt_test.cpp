@@ -8,7 +8,7 @@
 
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/MFCToolBarQEL.h"
 #include "macro/Macro.h"

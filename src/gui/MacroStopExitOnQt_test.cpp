@@ -11,13 +11,13 @@
 #include <fstream>
 
 #include "app/AppIds.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCToolBarQEL.h"
 #include "gui/MacroStopKey.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "macro/Macro.h"
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/RunFlags.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/QtUi.h"
 #include "gui/ViewWidget.h"

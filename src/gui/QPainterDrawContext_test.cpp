@@ -6,7 +6,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 
 namespace {
 

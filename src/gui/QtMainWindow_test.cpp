@@ -17,7 +17,7 @@
 #include "app/SettingsStore_QEL.h"
 #include "gui/DialogHost.h"
 #include "gui/IdlePass.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/MFCToolBarQEL.h"
 #include "gui/QtChildWindow.h"

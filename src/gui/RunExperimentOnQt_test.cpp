@@ -14,7 +14,7 @@
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "link/CalibrationGlobals.h"

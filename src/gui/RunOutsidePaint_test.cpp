@@ -9,7 +9,7 @@
 
 #include "DcStreams.h"
 #include "app/AppIds.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"

@@ -8,7 +8,7 @@
 #include "app/AppIds.h"
 #include "control/IRComp2.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/AutoFilter.h"

@@ -7,7 +7,7 @@
 
 #include "app/AppIds.h"
 #include "app/ConfigFile.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/MFCToolBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
 

@@ -6,7 +6,7 @@
 
 #include "cvsim/CvSimTexts.h"
 #include "gui/MFCToolBarQEL.h"
-#include "gui/RandlesWindowBed.h"
+#include "gui/testing/RandlesWindowBed.h"
 
 using namespace AppIds;
 

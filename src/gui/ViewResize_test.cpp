@@ -2,7 +2,7 @@
 #include <QImage>
 
 #include "app/EcDoc.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/ImageSurface.h"
 #include "gui/ViewWidget.h"
 #include "plot/EcView.h"

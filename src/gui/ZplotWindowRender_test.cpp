@@ -15,11 +15,11 @@
 
 #include "app/AppIds.h"
 #include "gui/DialogHost.h"
-#include "gui/GuiTestBed.h"
+#include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
-#include "gui/RandlesWindowBed.h"
+#include "gui/testing/RandlesWindowBed.h"
 #include "gui/ViewWidget.h"
 #include "gui/testing/ImpedanceScanSetup.h"
 #include "link/CalibrationGlobals.h"

@@ -25,7 +25,7 @@
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
 

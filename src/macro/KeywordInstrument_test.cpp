@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "link/testing/LinkTestBed.h"
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
 

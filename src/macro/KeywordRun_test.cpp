@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/ProcessExit.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/testing/EmulatedCellRig.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/EcApp.h"
 #include "macro/MacroKeywords.h"
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/AppIds.h"
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"

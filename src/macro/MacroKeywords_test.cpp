@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "export/ListColumns.h"
 #include "export/ListData.h"
-#include "macro/MacroTestFixture.h"
+#include "macro/testing/MacroTestFixture.h"
 #include "plot/GraphDraw.h"
 #include "techniques/M2360.h"
 #include "techniques/TechniqueName.h"

@@ -80,3 +80,11 @@ int CommandRoute::Invoke(int id) const {
     }
     return 0;
 }
+
+bool CommandRoute::HasHandler(int id) const {
+    for (const CommandTable* t : m_tables) {
+        const CommandEntry* e = t->Find(id);
+        if (e && e->handler) return true;
+    }
+    return false;
+}

@@ -50,6 +50,8 @@ public:
     void Push(const CommandTable* table) { if (table) m_tables.push_back(table); }
     bool QueryState(int id, CommandState& state) const;  // false: nobody handles it (disabled)
     int Invoke(int id) const;
+    // Whether some table of the route has a handler for the id (enabled or not).
+    bool HasHandler(int id) const;
 
 private:
     std::vector<const CommandTable*> m_tables;

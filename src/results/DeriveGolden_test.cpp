@@ -9,7 +9,7 @@
 #include <string>
 
 #include "datafile/DataRecord.h"
-#include "results/DeriveFixture.h"
+#include "results/testing/DeriveFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "datafile/DataRecord.h"
-#include "results/DeriveFixture.h"
+#include "results/testing/DeriveFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cvsim/SimParamDialogs.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
 

@@ -27,7 +27,7 @@
 #include "platform/TermiosSerialPort.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"

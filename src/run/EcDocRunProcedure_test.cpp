@@ -2,7 +2,7 @@
 
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "platform/TermiosSerialPort.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
 #include "run/RunTexts.h"

@@ -10,7 +10,7 @@
 #include "app/AppTexts.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/testing/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 

@@ -14,7 +14,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/interact/InteractTable.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
 

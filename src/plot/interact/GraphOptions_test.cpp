@@ -10,7 +10,7 @@
 #include "plot/interact/GraphOptionDialogs.h"
 #include "plot/interact/GraphOptions.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/testing/InteractTestFixture.h"
 #include "plot/testing/StyleScenes.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"

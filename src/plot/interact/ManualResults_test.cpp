@@ -6,7 +6,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/interact/PeakFit.h"
-#include "plot/interact/ViewInputFixture.h"
+#include "plot/interact/testing/ViewInputFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "run/DocRunFixture.h"
+#include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
 

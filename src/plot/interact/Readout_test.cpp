@@ -5,7 +5,7 @@
 #include "platform/TextFormat.h"
 #include <cmath>
 #include "plot/interact/Readout.h"
-#include "plot/interact/ViewInputFixture.h"
+#include "plot/interact/testing/ViewInputFixture.h"
 
 class ReadoutTest : public ViewInputFixture {};
 

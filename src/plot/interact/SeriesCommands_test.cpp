@@ -10,7 +10,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/testing/InteractTestFixture.h"
 
 using namespace AppIds;
 using namespace Graphics;

@@ -7,7 +7,7 @@
 #include "app/AppIds.h"
 #include "plot/interact/ColorDialog.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/InteractTestFixture.h"
+#include "plot/interact/testing/InteractTestFixture.h"
 #include "testing/ProgramParts.h"
 
 using namespace Interact;

@@ -8,7 +8,7 @@
 
 #include "platform/RecordingDrawContext.h"
 #include "plot/3d/Plot3DTexts.h"
-#include "plot/3d/vtk/ZplotTestDoc.h"
+#include "plot/3d/vtk/testing/ZplotTestDoc.h"
 #include "plot/EcView.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/vtk/RenderTestSupport.h"
 #include "plot/3d/vtk/VTKpipeline.h"
-#include "plot/3d/vtk/ZplotTestDoc.h"
+#include "plot/3d/vtk/testing/ZplotTestDoc.h"
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
 #include "plot/EcView.h"
 
