@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/FileMeasurement.h"
 
 namespace {

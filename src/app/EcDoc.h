@@ -725,7 +725,6 @@ public:
     static void AddRegistrar(DocRegistrar registrar);
     static void ClearRegistrars();
     // Each folder's commands (the registrars the start list names).
-    void AddExportCommands();    // export/ExportCommands.cpp
     void AddSimCommands();       // cvsim/CvSimCommands.cpp
     void AddZplotCommands();     // plot/3d/ZplotCommands.cpp
     void AddPlotCommands();      // plot/PlotCommands.cpp

@@ -9,7 +9,7 @@
 
 #include "app/AppIds.h"
 #include "testing/DocTestFixture.h"
-#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/FileStamp.h"

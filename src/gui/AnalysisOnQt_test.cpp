@@ -8,7 +8,7 @@
 
 #include "app/AppIds.h"
 #include "dataproc/AnalysisDialogs.h"
-#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/CorrosionDialog.h"

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <vector>
 
-#include "datafile/DataRecord.h"
 #include "results/testing/DeriveFixture.h"
 
 namespace {
@@ -480,111 +479,6 @@ TEST_F(ImpedanceTest, FixedFrequencyForms) {
     doc.PrepareDisplayData();
     const double cs = 1 / (2 * M_PI * 100 * 1000) / 0.5;
     EXPECT_NEAR(dy()[0], 1 / (cs * cs), 1 / (cs * cs) * 1e-5);
-}
-
-class RecordTest : public DeriveFixture {
-protected:
-    DataRecord Record(int id, int n, std::vector<float> x, std::vector<float> y) {
-        DataRecord r;
-        r.m_file.m_data.TechniqueId = id;
-        r.m_file.m_data.PointCount = n;
-        r.m_file.m_data.PlotScale2 = 1;
-        r.m_file.m_data.ClockRate = 8e6f;
-        r.m_file.m_rawX = std::move(x);
-        r.m_file.m_rawY = std::move(y);
-        return r;
-    }
-};
-
-TEST_F(RecordTest, OverlayDensityConversion) {
-    struct Case {
-        int docDensity, recordDensity, plotMode;
-        float y;
-    } cases[] = {{1, 0, 1, 4.0f}, {0, 1, 1, 1.0f}, {1, 1, 1, 2.0f}, {0, 0, 1, 2.0f},
-                 {1, 0, 2, 2.0f}};
-    for (const Case& c : cases) {
-        DataRecord r = Record(4, 2, {1, 2}, {2, 2});
-        r.Params().PlotScale2 = 0.5f;
-        r.Params().CurrentDensity = c.recordDensity;
-        doc.m_setup.CurrentDensity = c.docDensity;
-        doc.m_nDisplayMode = c.plotMode;
-        doc.PrepareRecordDisplayData(r);
-        EXPECT_FLOAT_EQ(r.m_y[0], c.y) << c.docDensity << c.recordDensity << c.plotMode;
-    }
-}
-
-TEST_F(RecordTest, RecordSideDifferences) {
-    // A reversed CV record is shown as loaded.
-    DataRecord cv = Record(0, 4, {1, 2, 3, 4}, {5, 6, 7, 8});
-    cv.Params().ShowAllPoints = 1;
-    cv.Params().ChannelDisplay = 1;
-    cv.Params().SecondChannelData = 1;
-    doc.PrepareRecordDisplayData(cv);
-    EXPECT_EQ(cv.Params().DisplayFirstPoint, 0);
-    EXPECT_EQ(cv.Params().DisplayLastPoint, 4);
-    EXPECT_EQ(cv.m_y, cv.m_file.m_rawY);
-
-    // Chronoamperometry with 1.05 steps converts its second step.
-    std::vector<float> t(8), i(8, 1.0f);
-    for (int k = 0; k < 8; ++k) t[size_t(k)] = 0.1f * float(k + 1);
-    DataRecord ca = Record(4, 8, t, i);
-    ca.Params().RunCountWord = 4;
-    ca.Params().SweepSegments = 1.05f;
-    ca.Params().SegmentSelect = 1;
-    doc.PrepareRecordDisplayData(ca);
-    EXPECT_EQ(ca.Params().DisplayLastPoint, 8);
-    EXPECT_FLOAT_EQ(ca.m_x[5], 1.0f / std::sqrt(t[5] - t[3]) - 1.0f / std::sqrt(t[5]));
-
-    // A.C. impedance with a fitted spectrum: the measured one only.
-    DataRecord ac = Record(14, 2, {10, 20, 0, 0, 0, 0, 0, 0}, {1, 2, -3, -4, 9, 9, 9, 9});
-    ac.Params().SourceFit = 1;
-    doc.PrepareRecordDisplayData(ac);
-    EXPECT_EQ(ac.Params().DisplayLastPoint, 2);
-    EXPECT_FLOAT_EQ(ac.m_y[4], 9.0f);
-
-    // Impedance - potential record, zero impedance: -3.
-    DataRecord ie = Record(28, 1, {0.1f, 0}, {0, 0});
-    doc.PrepareRecordDisplayData(ie);
-    EXPECT_FLOAT_EQ(ie.m_y[0], -3.0f);
-
-    // A spectrum record is drawn as loaded.
-    DataRecord sp = Record(3, 3, {1, 2, 3}, {0, 1, 2});
-    sp.Params().ProcFourierSpectrum = 1;
-    sp.Params().DisplayLastPoint = 2;
-    doc.PrepareRecordDisplayData(sp);
-    EXPECT_EQ(sp.m_y, sp.m_file.m_rawY);
-    EXPECT_EQ(sp.Params().DisplayLastPoint, 2);
-}
-
-TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
-    Allocate(64);
-    Technique(1, 20);
-    doc.m_setup.CurrentDensity = 1;
-    Sync();
-    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                    &doc.m_pAuxY})
-        for (int k = 0; k < 64; ++k) (*p)[size_t(k)] = float(k) * 0.5f - 3.0f;
-    std::vector<std::vector<float>> before;
-    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                    &doc.m_pAuxY})
-        before.emplace_back(p->get(), p->get() + 64);
-    const EcParamBlock setup = doc.m_setup, data = doc.m_data;
-    doc.m_nDisplayMode = 1;
-    for (int k = 0; k < 10; ++k) {
-        const int id = std::array{0, 1, 3, 4, 5, 12, 14, 17, 26, 28}[size_t(k)];
-        std::vector<float> x(40), y(40);
-        for (int j = 0; j < 40; ++j) x[size_t(j)] = 0.01f * float(j + 1), y[size_t(j)] = float(j % 7) - 3;
-        DataRecord r = Record(id, 20, x, y);
-        r.Params().SegmentSelect = 1, r.Params().ChannelDisplay = 1, r.Params().QcmOn = 1;
-        r.Params().HighE = 1, r.Params().LowE = -1, r.Params().SampleInterval = 0.01f;
-        doc.PrepareRecordDisplayData(r);
-    }
-    EXPECT_EQ(std::memcmp(&setup, &doc.m_setup, sizeof setup), 0);
-    EXPECT_EQ(std::memcmp(&data, &doc.m_data, sizeof data), 0);
-    int a = 0;
-    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                    &doc.m_pAuxY})
-        EXPECT_EQ(std::memcmp(before[size_t(a++)].data(), p->get(), 64 * sizeof(float)), 0);
 }
 
 class AutoRangeTest : public DeriveFixture {

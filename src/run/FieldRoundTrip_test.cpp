@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/DocTestFixture.h"
+#include "testing/DocTestFixture.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "run/EcRun.h"

@@ -25,7 +25,6 @@ void RegisterProgramParts() {
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_circuit = std::make_unique<CImpCircuit>(); });  // impsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_cvFit = std::make_unique<CCvFitEngine>(); });   // cvsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddPlotCommands(); });      // plot
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddExportCommands(); });    // export
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddSimCommands(); });       // cvsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddZplotCommands(); });     // plot/3d
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile

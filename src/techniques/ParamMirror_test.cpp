@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "testing/DocTestFixture.h"
+#include "testing/AppDocFixture.h"
 #include "app/EcParamBlock.h"
 #include "platform/HeadlessDialogHost.h"
 #include "techniques/Param23F.h"
 
 namespace {
 
-class SetupRoundTrip : public DocFixture {
+class SetupRoundTrip : public AppDocFixture {
 protected:
     static void NonDefaults(CEcDoc& doc) {
         EcParamBlock& s = doc.m_setup;

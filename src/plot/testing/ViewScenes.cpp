@@ -18,7 +18,7 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "dataproc/AnalysisFixtures.h"
+#include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/DataProcTable.h"
 #include "plot/EcView.h"

@@ -9,7 +9,6 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "results/DisplayFields.h"
-#include "testing/ProgramParts.h"
 
 class DeriveFixture : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "app/EcParamBlock.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 struct GaussPeak {
     double centre, height, width;  // V, A, V
@@ -33,12 +34,12 @@ inline CDataFile SweepRecord(const SweepFixture& f) {
     CDataFile r;
     for (const ParamField& field : ParamFieldTable()) SetParamValue(r.m_data, field, field.defaultValue);
     EcParamBlock& p = r.m_data;
-    const int sweep = 1000, n = f.technique == 0 ? 2 * sweep : sweep;
+    const int sweep = 1000, n = f.technique == TechniqueId::Cv ? 2 * sweep : sweep;
     p.TechniqueId = f.technique;
     p.PointCount = n, p.DisplayFirstPoint = 0, p.DisplayLastPoint = n;
-    p.InitE = 0.5f, p.HighE = 0.5f, p.LowE = -0.5f, p.FinalE = f.technique == 0 ? 0.5f : -0.5f;
+    p.InitE = 0.5f, p.HighE = 0.5f, p.LowE = -0.5f, p.FinalE = f.technique == TechniqueId::Cv ? 0.5f : -0.5f;
     p.InitPN = 0, p.SampleInterval = 0.001f, p.ScanRate = 0.1f;
-    p.SweepSegments = f.technique == 0 ? 2.0f : 1.0f;
+    p.SweepSegments = f.technique == TechniqueId::Cv ? 2.0f : 1.0f;
     p.PeakWord1 = f.firstShownSegment;
     p.DateTime1 = f.date[0], p.DateTime2 = f.date[1], p.DateTime3 = f.date[2];
     p.DateTime4 = f.date[3], p.DateTime5 = f.date[4], p.DateTime6 = f.date[5];

@@ -13,13 +13,7 @@
 
 namespace {
 
-std::string GoldenFolder() {
-    std::string here = QEL_SOURCE_DIR "/src/results/DeriveGolden_test.cpp";  // .../src/results/DeriveGolden_test.cpp
-    here = here.substr(0, here.rfind('/'));
-    here = here.substr(0, here.rfind('/'));
-    here = here.substr(0, here.rfind('/'));
-    return here + "/testdata/golden/derive/";
-}
+std::string GoldenFolder() { return std::string(QEL_SOURCE_DIR) + "/testdata/golden/derive/"; }
 
 enum Signal { kNone, kSecondChannel, kAux, kQcm };
 
