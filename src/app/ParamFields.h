@@ -11,11 +11,13 @@
 // copy    C = both copies move it, K = only data -> setup, N = neither copy moves it
 // rec     the parameter record (CParam23F) member recName, default recDef:
 //         R = loaded from and stored back to the setup set, L = loaded only, _ = none
-// eng     the run engine (CEcRun) field engName: F = the engine is filled from the setup
-//         set, T = the run's value is taken back into it, FT = both, _ = none. With a
-//         trailing a the engine declares engName itself (a table element or a run result);
-//         otherwise it is declared from this row with the default engDef.
-// The record's and the engine's defaults stay their own: they differ from the block's.
+// eng     the run engine (CEcRun) field engName: F = filled from the setup set before the
+//         run, T = the run's value taken back into the setup set after it, FT = both,
+//         _ = none. With a trailing a the engine declares engName itself (a table element
+//         or a run result); otherwise it is declared from this row with the default engDef.
+// The record's and the engine's defaults are their own and differ from the block's in places.
+// Adding a carried field is one row here: the record member, the mirror row, the engine
+// field and its copies follow from it.
 // Entries are in setup-set order; data-only fields sit at their data-set place. The data
 // set's own order (three fields moved) is derived in ParamFields.cpp.
 // clang-format off
