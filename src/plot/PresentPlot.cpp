@@ -99,7 +99,8 @@ int CEcView::PresentPlot(Paint& p) {
 
     // Three-axis impedance plot.
     bool threeAxis = false;
-    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 && !doc.m_nSimToolbarMode) {
+    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 &&
+        !doc.m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;
         if (!ok) return 0;

@@ -96,7 +96,8 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
             Density(t, First(d), End(d));
         }
         return true;
-    case TechniqueId::Cp: case TechniqueId::Psa: case TechniqueId::CpCurrentRamp: case TechniqueId::MultiCurrentStep: case TechniqueId::CpChargeDischarge:
+    case TechniqueId::Cp: case TechniqueId::Psa: case TechniqueId::CpCurrentRamp:
+    case TechniqueId::MultiCurrentStep: case TechniqueId::CpChargeDischarge:
         if (form == 1 || form == 2) PotentialDerivative(t, n, form);
         if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep && form == 3 &&
             (!t.record || Disp::AuxSignalRecording(d)))

@@ -96,8 +96,10 @@ void CPeakIt::OnCommand(int id) {
 // ---- the record ----
 
 int PeakDefinition::Edit() {
-    const bool widthBased = m_iTechnique == TechniqueId::AmperometricIt || m_iTechnique == TechniqueId::Dpa || m_iTechnique == TechniqueId::Ddpa ||
-                            m_iTechnique == TechniqueId::Ipad || (m_iTechnique == TechniqueId::Tpa && m_fIncrE == 0);
+    const bool widthBased = m_iTechnique == TechniqueId::AmperometricIt ||
+                            m_iTechnique == TechniqueId::Dpa || m_iTechnique == TechniqueId::Ddpa ||
+                            m_iTechnique == TechniqueId::Ipad ||
+                            (m_iTechnique == TechniqueId::Tpa && m_fIncrE == 0);
     if (!widthBased) {
         CPeakGE dlg;
         dlg.m_bArea = g_bRepArea, dlg.m_bPotential = g_bRepPeakE;
