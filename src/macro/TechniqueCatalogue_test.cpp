@@ -1,7 +1,8 @@
 // Every technique's catalogue row against the code that reads it: the names, the macro names,
 // the technique list's gate and categories, the processing titles of the plot, the columns of
-// the text listing, the display forms, the cursor read-out and the run loop a run takes. A row is the only place a technique's facts are written, so a
-// consumer that keeps its own list again shows up here.
+// the text listing, the display forms, the cursor read-out and the run loop a run takes. A row
+// is the only place a technique's facts are written, so a consumer that keeps its own list
+// again shows up here.
 #include <gtest/gtest.h>
 
 #include <cctype>
