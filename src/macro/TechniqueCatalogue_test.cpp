@@ -1,7 +1,8 @@
 // Every technique's catalogue row against the code that reads it: the names, the macro names,
-// the technique list's gate and categories, the processing titles of the plot, and the
-// columns of the text listing. A row is the only place a technique's facts are written, so a
-// consumer that keeps its own list again shows up here.
+// the technique list's gate and categories, the processing titles of the plot, the columns of
+// the text listing, the display forms, the cursor read-out and the run loop a run takes. A row
+// is the only place a technique's facts are written, so a consumer that keeps its own list
+// again shows up here.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,10 +13,16 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "macro/testing/MacroTestFixture.h"
+#include "plot/EcView.h"
 #include "plot/GraphDraw.h"
+#include "plot/interact/PlotKinds.h"
+#include "plot/interact/Readout.h"
+#include "run/EcRun.h"
+#include "run/RunDispatch.h"
 #include "techniques/M2360.h"
 #include "techniques/TechniqueName.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
+#include "testing/ProgramParts.h"
 
 namespace {
 
@@ -211,6 +218,189 @@ TEST(TechniqueCatalogueTest, ListingColumnsFollowTheRow) {
         r.m_bProc[1] = 1;
         EXPECT_EQ(ProcessedSignal(r), *row.listStepUnit != '\0') << id;
     }
+}
+
+// The Data list a technique's row names, without channels, signals or modes: its length, first
+// form and the last form a margin double click steps to. Rows that share their display forms
+// share the whole list under every setting.
+TEST(TechniqueCatalogueTest, DisplayFormsFollowTheRow) {
+    using D = DisplayForms;
+    struct Expect {
+        DisplayForms forms;
+        size_t count;
+        const char* first;
+        int last;
+    };
+    const Expect table[] = {
+        {D::None, 0, "", 0},
+        {D::Cv, 0, "", 0},
+        {D::Lsv, 5, "Current - E", 3},
+        {D::Tafel, 3, "Log i - E", 2},
+        {D::Ca, 3, "Current - time", 1},
+        {D::Cc, 2, "Charge - time", 1},
+        {D::PulseChannels, 0, "", 0},
+        {D::MultiStep, 0, "", 0},
+        {D::Swv, 7, "Difference", 6},
+        {D::Acv, 5, "Absolute Current", 4},
+        {D::SecondHarmonicAcv, 3, "Absolute Current", 2},
+        {D::AmperometricIt, 2, "Current - time", 1},
+        {D::Be, 3, "Charge - time", 2},
+        {D::ImpedanceFrequency, 15, "Nyquist:   Z\"  -  Z'", 14},
+        {D::Cp, 6, "Potential - time", 5},
+        {D::Psa, 3, "Potential - time", 2},
+        {D::ImpedanceTime, 17, "log Z  -  t", 16},
+        {D::Dpa, 4, "Difference", 3},
+        {D::Ddpa, 10, "Difference 1", 9},
+        {D::CpCurrentRamp, 5, "Potential - time", 4},
+        {D::ProbeImage, 1, "Current 1", 1},
+        {D::ProbeScan, 0, "", 0},
+        {D::Ocpt, 3, "Potential - time", 2},
+        {D::SweepStep, 15, "Segment 1:  Sweep", 14},
+        {D::ImpedancePotential, 19, "log Z  -  E", 18},
+        {D::Qcm, 2, "Freq  -  time", 1},
+        {D::SpecialStep, 4, "Current 1", 3},
+        {D::MultiCurrentStep, 3, "Potential - time", 3},
+        {D::Noise, 2, "Current - time", 1},
+        {D::SurfaceInterrogation, 2, "First Run", 1},
+        {D::Lvdt, 2, "Distance", 1},
+        {D::FtAcv, 16, "Original", 15},
+        {D::ZProbe, 2, "Current", 1},
+        {D::CpChargeDischarge, 6, "Potential - time", 5},
+        {D::Pitt, 4, "Current - time", 3},
+    };
+    // Every combination of the settings a list depends on.
+    std::vector<PlotKindInputs> settings;
+    for (int bits = 0; bits < 64; ++bits)
+        for (int mode = -1; mode <= 4; ++mode) {
+            PlotKindInputs in;
+            in.auxCurrent = bits & 1, in.auxVoltage = (bits >> 1) & 1;
+            in.auxSignalOn = (bits >> 2) & 1, in.auxResistance = (bits >> 3) & 1;
+            in.cpCurrent = (bits >> 4) & 1, in.cdSegments = (bits >> 5) & 1 ? 2 : 0;
+            in.probeMode = in.ocMode = mode;
+            settings.push_back(in);
+        }
+    std::vector<int> ids;
+    for (int id = 0; id < TechniqueId::kCount; ++id) ids.push_back(id);
+    ids.insert(ids.end(), std::begin(kOutside), std::end(kOutside));
+    for (int id : ids) {
+        const DisplayForms forms = TechniqueCatalogue::Row(id).displayForms;
+        const Expect* e = nullptr;
+        for (const Expect& x : table)
+            if (x.forms == forms) e = &x;
+        ASSERT_NE(e, nullptr) << id;
+        PlotKindInputs plain;
+        plain.technique = id;
+        const std::vector<std::string> rows = DataListRows(plain);
+        ASSERT_EQ(rows.size(), e->count) << id;
+        EXPECT_EQ(rows.empty() ? "" : rows[0], e->first) << id;
+        EXPECT_EQ(LastPlotKind(plain), e->last) << id;
+        for (int other = 0; other < TechniqueId::kCount; ++other) {
+            if (other == id || TechniqueCatalogue::Row(other).displayForms != forms) continue;
+            for (PlotKindInputs in : settings) {
+                PlotKindInputs same = in;
+                in.technique = id, same.technique = other;
+                ASSERT_EQ(DataListRows(in), DataListRows(same)) << id << " " << other;
+                ASSERT_EQ(Data2ListRows(in), Data2ListRows(same)) << id << " " << other;
+                ASSERT_EQ(LastPlotKind(in), LastPlotKind(same)) << id << " " << other;
+                ASSERT_EQ(ResetsKindAboveTwo(in), ResetsKindAboveTwo(same)) << id << " " << other;
+            }
+        }
+    }
+}
+
+// The cursor read-out of a point at X 0.25, Y 2 by the row's read-out kind: plain, with the
+// QCM signal on the second form, and on the fourth form.
+class TechniqueCatalogueViewTest : public DocFixture {};
+
+TEST_F(TechniqueCatalogueViewTest, TheReadoutFollowsTheRow) {
+    CEcDoc& doc = NewDoc();
+    CEcView view(doc);
+    const std::string ex = view.FormatExponent(0.25f, 3), ey = view.FormatExponent(2.0f, 3);
+    const std::string potentialCurrent = "E=0.2500V  i=" + ey + "A  ";
+    using K = ReadoutKind;
+    struct Expect {
+        ReadoutKind kind;
+        std::string plain, signalSecond, fourth;
+    };
+    const Expect table[] = {
+        {K::Other, potentialCurrent, potentialCurrent, potentialCurrent},
+        {K::Cv, potentialCurrent, "E=0.2500V  Q=2.000e+000C  ", potentialCurrent},
+        {K::Lsv, potentialCurrent, "E=0.2500V  Q=2.000e+000C  ", "E=0.2500V  P=2.0000e+000W  "},
+        {K::Tafel, "E=0.2500V  log(i/A)=2.0000  ", "log(i/A)=0.2500  E=2.0000V  ", ""},
+        {K::Chronoamperometry, "t=" + ex + "s  i=" + ey + "A  ", "x=" + ex + "  i=" + ey + "A  ",
+         ""},
+        {K::Chronocoulometry, "t=" + ex + "s  Q=" + ey + "C  ", "x=" + ex + "  Q=" + ey + "C  ",
+         ""},
+        {K::BulkElectrolysis, "t=0.25s  Q=" + ey + "C  ", "t=0.25s  i=" + ey + "A  ", ""},
+        {K::ImpedanceFrequency, "Z'=0.25 Ohm  Z\"=2.00 Ohm  ", "",
+         "Log Freq=0.250, 1.78e+000Hz, Phase=2.0 deg   "},
+        {K::ImpedanceTime, "t=0s  y=2.000 or 100.00Ohm   ", "t=0s  y=" + ey + "  ",
+         "t=0s  y=" + ey + "  "},
+        {K::ImpedancePotential, "E=0.2500V  y=2.000 or 100.00Ohm   ", "E=0.2500V  y=" + ey + "  ",
+         "E=0.2500V  y=" + ey + "  "},
+        {K::OpenCircuit, "t=" + ex + "s  E=2.0000V  ", "dE/dt=" + ey + "  t=" + ex + "s  ",
+         "t=0.25s  dF=2.00Hz  "},
+    };
+    std::vector<int> ids;
+    for (int id = 0; id < TechniqueId::kCount; ++id) ids.push_back(id);
+    ids.insert(ids.end(), std::begin(kOutside), std::end(kOutside));
+    for (int id : ids) {
+        const ReadoutKind kind = TechniqueCatalogue::Row(id).readout;
+        const Expect* e = nullptr;
+        for (const Expect& x : table)
+            if (x.kind == kind) e = &x;
+        ASSERT_NE(e, nullptr) << id;
+        EcParamBlock& d = doc.m_data;
+        d.TechniqueId = id;
+        d.AuxInputOn = d.SecondChannelData = 0;
+        d.CurrentDensity = 0;
+        ReadoutPoint p;
+        p.x = 0.25f, p.y = 2.0f;
+        struct Probe {
+            int qcm, form;
+            const std::string& text;
+        };
+        for (const Probe& probe : {Probe{0, 0, e->plain}, Probe{1, 1, e->signalSecond},
+                                   Probe{0, 3, e->fourth}}) {
+            d.QcmOn = probe.qcm;
+            d.ChannelDisplay = d.SegmentSelect = probe.form;
+            EXPECT_EQ(ReadoutText(view, doc, p), probe.text) << id << " form " << probe.form;
+        }
+    }
+}
+
+// The run loop the dispatch selects: every offered technique, under each of its settings
+// that choose between loops, gets a loop that is registered; every other id gets none and
+// leaves the engine as it was.
+TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
+    for (int id = 0; id < TechniqueId::kCount; ++id) {
+        if (!TechniqueCatalogue::IsOffered(id)) continue;
+        for (int setting = 0; setting < 3 * 4; ++setting) {
+            CEcRun r;
+            r.TechniqueId = id;
+            r.SecondElectrodeOn = setting & 1;
+            r.AuxInputOn = (setting >> 1) & 1;
+            r.ImpMode = setting / 4;
+            const RunLoop loop = SelectRunLoop(r);
+            EXPECT_NE(loop, RunLoop::None) << id << " setting " << setting;
+            EXPECT_STRNE(RunLoopName(loop), "") << id;
+            EXPECT_TRUE(bool(FindRunLoop(loop))) << id << " " << RunLoopName(loop);
+        }
+    }
+    std::vector<int> gated(std::begin(kOutside), std::end(kOutside));
+    for (int id = 0; id < TechniqueId::kCount; ++id)
+        if (!TechniqueCatalogue::IsOffered(id)) gated.push_back(id);
+    for (int id : gated) {
+        CEcRun r;
+        r.TechniqueId = id;
+        r.SecondElectrodeOn = r.AuxInputOn = 1;
+        r.QuietCurrentDisplay = 2;
+        EXPECT_EQ(SelectRunLoop(r), RunLoop::None) << id;
+        EXPECT_EQ(r.QuietCurrentDisplay, 2) << id;
+        EXPECT_EQ(r.SecondChannelData, 0) << id;
+    }
+    EXPECT_STREQ(RunLoopName(RunLoop::None), "");
+    EXPECT_FALSE(bool(FindRunLoop(RunLoop::None)));
 }
 
 // A macro's "tech" keyword takes every offered technique by each of its names and turns

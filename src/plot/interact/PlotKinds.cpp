@@ -1,6 +1,6 @@
 #include "plot/interact/PlotKinds.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 using Rows = std::vector<std::string>;
 
@@ -114,74 +114,79 @@ Rows CvRows(const PlotKindInputs& in, bool lsv) {
     return rows;
 }
 
+DisplayForms FormsOf(const PlotKindInputs& in) {
+    return TechniqueCatalogue::Row(in.technique).displayForms;
+}
+
 }  // namespace
 
 Rows DataListRows(const PlotKindInputs& in) {
     const bool A = in.auxCurrent, V = in.auxVoltage, Q = in.auxSignalOn, R = in.auxResistance;
-    switch (in.technique) {
-    case TechniqueId::Cv: case TechniqueId::Staircase: return CvRows(in, false);
-    case TechniqueId::Lsv: return CvRows(in, true);
-    case TechniqueId::Tafel: return kTafel;
-    case TechniqueId::Ca:
+    using D = DisplayForms;
+    switch (FormsOf(in)) {
+    case D::Cv: return CvRows(in, false);
+    case D::Lsv: return CvRows(in, true);
+    case D::Tafel: return kTafel;
+    case D::Ca:
         if (V) return kCaVoltage;
         if (Q) return R ? Join(kCaQcm, kCaQcmRes) : kCaQcm;
         return A ? kTwoCurrents : kCa;
-    case TechniqueId::Cc: return kCc;
-    case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Tpa: case TechniqueId::Dnpv:
-    case TechniqueId::ProbeApproach: return A || V ? kTwoCurrents : Rows{};
-    case TechniqueId::Swv: return A ? kTwoCurrents : kSwv;
-    case TechniqueId::Acv: return Q ? Join(kAcv, kAcvQcm) : kAcv;
-    case TechniqueId::SecondHarmonicAcv: return kShacv;
-    case TechniqueId::AmperometricIt:
+    case D::Cc: return kCc;
+    case D::PulseChannels: return A || V ? kTwoCurrents : Rows{};
+    case D::Swv: return A ? kTwoCurrents : kSwv;
+    case D::Acv: return Q ? Join(kAcv, kAcvQcm) : kAcv;
+    case D::SecondHarmonicAcv: return kShacv;
+    case D::AmperometricIt:
         if (V) return kCcVoltage;
         if (Q) return R ? Join(kCcQcm, kCcQcmRes) : kCcQcm;
         return A ? kTwoCurrents : kCcOther;
-    case TechniqueId::Be: return kBe;
-    case TechniqueId::Impedance: return kImp;
-    case TechniqueId::Cp:
+    case D::Be: return kBe;
+    case D::ImpedanceFrequency: return kImp;
+    case D::Cp:
         if (A) return Join(kCp, kCpAuxCurrent);
         if (V) return Join(kCp, kCpVoltage);
         if (in.cpCurrent) return Join(kCp, {"Current - time"});
         if (Q) return Join(Join(kCp, kCpQcm), R ? kCpQcmRes : Rows{});
         return kCp;
-    case TechniqueId::Psa: return kOcpt;
-    case TechniqueId::ImpedanceTime: return kImpt;
-    case TechniqueId::Dpa: return A ? kTwoCurrents : kDpv;
-    case TechniqueId::Ddpa: return kSwv2;
-    case TechniqueId::CpCurrentRamp: return kCpPower;
-    case TechniqueId::ProbeImage:
+    case D::Psa: return kOcpt;
+    case D::ImpedanceTime: return kImpt;
+    case D::Dpa: return A ? kTwoCurrents : kDpv;
+    case D::Ddpa: return kSwv2;
+    case D::CpCurrentRamp: return kCpPower;
+    case D::ProbeImage:
         if (in.probeMode >= 0 && in.probeMode <= 2) return A ? kTwoCurrents : Rows{"Current 1"};
         return in.probeMode == 3 ? kProbeImpedance : Rows{};
-    case TechniqueId::ProbeScan:
+    case D::ProbeScan:
         if (in.probeMode == 3) return kProbeDistImp;
         if (in.probeMode == 4) return kProbeHeight;
         return A ? kTwoCurrents : Rows{};
-    case TechniqueId::Ocpt:
+    case D::Ocpt:
         if (Q) return R ? Join(kOcptQcm, kOcptQcmRes) : kOcptQcm;
         return kOcpt;
-    case TechniqueId::SweepStep:
+    case D::SweepStep:
         if (V) return {};
         return A ? kTwoCurrents : kSweepStep;
-    case TechniqueId::ImpedancePotential: return kImpe;
-    case TechniqueId::MultiStep: return V ? kCcVoltage : Rows{};
-    case TechniqueId::Qcm: return R ? Join(kQcmTime, kQcmTimeRes) : kQcmTime;
-    case TechniqueId::SpecialStep: return kThreeCurrents;
-    case TechniqueId::MultiCurrentStep: return V ? Join(kOcpt, kCpVoltage2) : kOcpt;
-    case TechniqueId::Noise: return in.ocMode == 0 ? kNoise0 : in.ocMode == 1 ? kNoise1 : kNoise2;
-    case TechniqueId::SurfaceInterrogation: return kRuns;
-    case TechniqueId::Lvdt: return kDistVolt;
-    case TechniqueId::FtAcv: return kHarmonics;
-    case TechniqueId::ZProbe: return kCurrentDist;
-    case TechniqueId::CpChargeDischarge:
-        return in.cdSegments > 1 ? Join(kCp, {"Current - time"}) : kCp;
-    case TechniqueId::Pitt: return kCurrentPotential;
-    default: return {};
+    case D::ImpedancePotential: return kImpe;
+    case D::MultiStep: return V ? kCcVoltage : Rows{};
+    case D::Qcm: return R ? Join(kQcmTime, kQcmTimeRes) : kQcmTime;
+    case D::SpecialStep: return kThreeCurrents;
+    case D::MultiCurrentStep: return V ? Join(kOcpt, kCpVoltage2) : kOcpt;
+    case D::Noise: return in.ocMode == 0 ? kNoise0 : in.ocMode == 1 ? kNoise1 : kNoise2;
+    case D::SurfaceInterrogation: return kRuns;
+    case D::Lvdt: return kDistVolt;
+    case D::FtAcv: return kHarmonics;
+    case D::ZProbe: return kCurrentDist;
+    case D::CpChargeDischarge: return in.cdSegments > 1 ? Join(kCp, {"Current - time"}) : kCp;
+    case D::Pitt: return kCurrentPotential;
+    case D::None: return {};
     }
+    return {};
 }
 
 Rows Data2ListRows(const PlotKindInputs& in) {
-    if (in.technique == TechniqueId::SweepStep && in.auxVoltage) return {"Current", "voltage"};
-    if (in.technique == TechniqueId::Acv && in.auxCurrent)
+    const DisplayForms forms = FormsOf(in);
+    if (forms == DisplayForms::SweepStep && in.auxVoltage) return {"Current", "voltage"};
+    if (forms == DisplayForms::Acv && in.auxCurrent)
         return {"Channel 1", "Channel 2", "Channel 1 & 2"};
     return {};
 }
@@ -190,68 +195,68 @@ Rows ProbeViewRows() { return kProbeViews; }
 
 int LastPlotKind(const PlotKindInputs& in) {
     const bool A = in.auxCurrent, V = in.auxVoltage, Q = in.auxSignalOn, R = in.auxResistance;
-    switch (in.technique) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
+    using D = DisplayForms;
+    switch (FormsOf(in)) {
+    case D::Cv: case D::Lsv:
         if (A || V) return 2;
         // The QCM list without resistance has eight rows: stepping stops at its last.
         if (Q) return R ? 9 : 7;
-        return in.technique == TechniqueId::Lsv ? 3 : 0;
-    case TechniqueId::Tafel: return 2;
-    case TechniqueId::Ca:
+        return FormsOf(in) == D::Lsv ? 3 : 0;
+    case D::Tafel: return 2;
+    case D::Ca:
         if (V) return 3;
         if (Q) return R ? 7 : 5;
         return 1;
-    case TechniqueId::Cc: return 1;
-    case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Tpa: case TechniqueId::Dnpv:
-    case TechniqueId::ProbeApproach: case TechniqueId::MultiStep: return A ? 2 : 0;
-    case TechniqueId::Swv: return A ? 2 : 6;
-    case TechniqueId::Acv: return Q ? 7 : 4;
-    case TechniqueId::SecondHarmonicAcv: return 2;
-    case TechniqueId::AmperometricIt:
+    case D::Cc: return 1;
+    case D::PulseChannels: case D::MultiStep: return A ? 2 : 0;
+    case D::Swv: return A ? 2 : 6;
+    case D::Acv: return Q ? 7 : 4;
+    case D::SecondHarmonicAcv: return 2;
+    case D::AmperometricIt:
         if (V) return 2;
         if (Q) return R ? (A ? 2 : 1) : 7;
         return A ? 2 : 1;
-    case TechniqueId::Be: return 2;
-    case TechniqueId::Impedance: return 14;
-    case TechniqueId::Cp:
+    case D::Be: return 2;
+    case D::ImpedanceFrequency: return 14;
+    case D::Cp:
         if (A || V) return 7;
         if (in.cpCurrent) return 6;
         if (Q) return R ? 11 : 9;
         return 5;
-    case TechniqueId::Psa: return 2;
-    case TechniqueId::ImpedanceTime: return 16;
-    case TechniqueId::Dpa: return A ? 2 : 3;
-    case TechniqueId::Ddpa: return 9;
-    case TechniqueId::CpCurrentRamp: return 4;
-    case TechniqueId::ProbeImage:
+    case D::Psa: return 2;
+    case D::ImpedanceTime: return 16;
+    case D::Dpa: return A ? 2 : 3;
+    case D::Ddpa: return 9;
+    case D::CpCurrentRamp: return 4;
+    case D::ProbeImage:
         if (in.probeMode >= 0 && in.probeMode <= 2) return A ? 2 : 1;
         return in.probeMode == 3 ? 4 : 0;
-    case TechniqueId::ProbeScan: {
+    case D::ProbeScan:
         if (A) return 2;
         return in.probeMode == 3 ? 6 : in.probeMode == 4 ? 1 : 0;
-    }
-    case TechniqueId::Ocpt:
+    case D::Ocpt:
         if (Q) return R ? 8 : 6;
         return 2;
-    case TechniqueId::SweepStep:
+    case D::SweepStep:
         if (V) return 1;
         return A ? 2 : 14;
-    case TechniqueId::ImpedancePotential: return 18;
-    case TechniqueId::Qcm: return R ? 3 : 1;
-    case TechniqueId::SpecialStep: case TechniqueId::MultiCurrentStep: return 3;
-    case TechniqueId::Noise: return in.ocMode == 2 ? 5 : 1;
-    case TechniqueId::SurfaceInterrogation: case TechniqueId::Lvdt: case TechniqueId::ZProbe:
-        return 1;
-    case TechniqueId::FtAcv: return 15;
-    case TechniqueId::CpChargeDischarge: return in.cdSegments > 1 ? 6 : 5;
-    case TechniqueId::Pitt: return 3;
-    default: return 0;
+    case D::ImpedancePotential: return 18;
+    case D::Qcm: return R ? 3 : 1;
+    case D::SpecialStep: case D::MultiCurrentStep: return 3;
+    case D::Noise: return in.ocMode == 2 ? 5 : 1;
+    case D::SurfaceInterrogation: case D::Lvdt: case D::ZProbe: return 1;
+    case D::FtAcv: return 15;
+    case D::CpChargeDischarge: return in.cdSegments > 1 ? 6 : 5;
+    case D::Pitt: return 3;
+    case D::None: return 0;
     }
+    return 0;
 }
 
 bool ResetsKindAboveTwo(const PlotKindInputs& in) {
-    if (in.technique == TechniqueId::ProbeScan)
+    const DisplayForms forms = FormsOf(in);
+    if (forms == DisplayForms::ProbeScan)
         return in.auxCurrent && in.probeMode != 3 && in.probeMode != 4;
-    if (in.technique == TechniqueId::SweepStep) return in.auxCurrent != 0;
-    return in.technique == TechniqueId::SurfaceInterrogation;
+    if (forms == DisplayForms::SweepStep) return in.auxCurrent != 0;
+    return forms == DisplayForms::SurfaceInterrogation;
 }

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-// The plot kinds each technique offers: the rows of the Graph Options "Data" lists and the
-// highest kind the margin double click steps to. A kind is the zero-based row index.
+// The plot kinds each technique offers, by the display forms of its catalogue row: the rows of
+// the Graph Options "Data" lists and the highest kind the margin double click steps to. A kind
+// is the zero-based row index.
 struct PlotKindInputs {
     int technique = 0;
     int auxCurrent = 0, auxVoltage = 0, auxSignalOn = 0, auxResistance = 0, cpCurrent = 0;

@@ -9,11 +9,18 @@
 #include "platform/TextFormat.h"
 #include "plot/EcView.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 namespace {
 
-namespace T = TechniqueId;
+// The read-out kinds of the catalogue rows, by the techniques that have them.
+namespace T {
+using R = ReadoutKind;
+constexpr R Cv = R::Cv, Lsv = R::Lsv, Tafel = R::Tafel, Ca = R::Chronoamperometry,
+            Cc = R::Chronocoulometry, Be = R::BulkElectrolysis, Impedance = R::ImpedanceFrequency,
+            ImpedanceTime = R::ImpedanceTime, ImpedancePotential = R::ImpedancePotential,
+            Ocpt = R::OpenCircuit, Other = R::Other;
+}  // namespace T
 
 enum class When {
     Always,
@@ -38,7 +45,8 @@ constexpr int kAny = -1;
 constexpr const char* kNone = nullptr;  // no text: the read-out is erased
 
 struct Row {
-    int technique, kind, panel;
+    ReadoutKind readout;
+    int kind, panel;
     When when;
     const char* format;
     Args args;
@@ -136,7 +144,7 @@ constexpr Row kRows[] = {
     {T::Ocpt,        7,    kAny, When::SetupQcm,           "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
     {T::Ocpt,        kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Every other technique.
-    {kAny,          kAny, kAny, When::Always,           "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Other,       kAny, kAny, When::Always,           "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
 };
 // clang-format on
 
@@ -179,7 +187,7 @@ constexpr AreaUnit kChargeAreaUnits[] = {
 };
 // clang-format on
 
-std::string PerAreaFormat(const char* format, int technique) {
+std::string PerAreaFormat(const char* format, ReadoutKind readout) {
     std::string f = format;
     auto swap = [&f](const AreaUnit& u) {
         const size_t at = f.find(u.plain);
@@ -187,7 +195,7 @@ std::string PerAreaFormat(const char* format, int technique) {
     };
     for (const AreaUnit& u : kAreaUnits) swap(u);
     // A sweep's charge is summed from the stored current; a chronocoulometry charge is divided.
-    if (technique == T::Cc)
+    if (readout == ReadoutKind::Chronocoulometry)
         for (const AreaUnit& u : kChargeAreaUnits) swap(u);
     return f;
 }
@@ -200,16 +208,18 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     const std::string ex = view.FormatExponent(p.x, 3), ey = view.FormatExponent(p.y, 3);
     if (doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
-    const int tech = d.TechniqueId;
-    const int kind = tech == T::Cv || tech == T::Lsv ? d.ChannelDisplay : d.SegmentSelect;
+    const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;
+    const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;
+    const int kind = channels ? d.ChannelDisplay : d.SegmentSelect;
     for (const Row& r : kRows) {
-        if (r.technique != kAny && r.technique != tech) continue;
+        if (r.readout != readout) continue;
         if (r.kind != kAny && r.kind != kind) continue;
         if (r.panel != kAny && r.panel != p.panel) continue;
         if (!Holds(r.when, doc, p)) continue;
         if (!r.format) return {};
         // Still a constant of the tables: only their units change.
-        const std::string unitsFixed = DisplayPerArea(d) ? PerAreaFormat(r.format, tech) : r.format;
+        const std::string unitsFixed =
+            DisplayPerArea(d) ? PerAreaFormat(r.format, readout) : r.format;
         const char* format = unitsFixed.c_str();
         switch (r.args) {
         case Args::X_E3Y: return Format(format, x, ey.c_str());

@@ -34,6 +34,62 @@ enum class ListColumns {
     OpenCircuit,         // time, potential, QCM signals
 };
 
+// Which set of display forms (the Data list of the graph options, and how far a double click
+// on the margin steps through it) the technique has. Techniques that share a value share the
+// list and its dependence on the channel, signal and mode settings.
+enum class DisplayForms {
+    None,               // no Data list
+    Cv,                 // channels, auxiliary voltage, QCM blocks (CV, SCV)
+    Lsv,                // the CV blocks with the sweep's own forms
+    Tafel,
+    Ca,
+    Cc,
+    PulseChannels,      // the two-channel list alone (DPV, NPV, TPA, DNPV, probe approach)
+    MultiStep,
+    Swv,
+    Acv,
+    SecondHarmonicAcv,
+    AmperometricIt,
+    Be,
+    ImpedanceFrequency,
+    Cp,
+    Psa,
+    ImpedanceTime,
+    Dpa,
+    Ddpa,
+    CpCurrentRamp,
+    ProbeImage,
+    ProbeScan,
+    Ocpt,
+    SweepStep,
+    ImpedancePotential,
+    Qcm,
+    SpecialStep,
+    MultiCurrentStep,
+    Noise,
+    SurfaceInterrogation,
+    Lvdt,
+    FtAcv,
+    ZProbe,
+    CpChargeDischarge,
+    Pitt,
+};
+
+// Which texts the cursor read-out gives the technique's plots.
+enum class ReadoutKind {
+    Other,               // potential and current
+    Cv,
+    Lsv,
+    Tafel,
+    Chronoamperometry,
+    Chronocoulometry,    // also divides its charge by the electrode area
+    BulkElectrolysis,
+    ImpedanceFrequency,
+    ImpedanceTime,
+    ImpedancePotential,
+    OpenCircuit,
+};
+
 struct TechniqueRow {
     // Names (titles, lists, the technique dialog); nullptr where there is no variant.
     const char* shortName;
@@ -56,6 +112,8 @@ struct TechniqueRow {
     // "s" or "V"; "" where the listing keeps the stored captions.
     const char* listStepUnit;
     ListColumns listColumns;
+    DisplayForms displayForms;
+    ReadoutKind readout;
 };
 
 namespace TechniqueCatalogue {
