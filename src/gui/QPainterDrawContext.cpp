@@ -192,9 +192,11 @@ void QPainterDrawContext::DrawImage(const RECT& r, const PixelImage& image) {
     if (!p) return;
     const QRect rc = DeviceRect(r.left, r.top, r.right, r.bottom);
     if (rc.isEmpty()) return;
-    // A view of the caller's pixels: drawn at once, never kept.
-    const QImage img(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
-                     image.height, image.width * 4, QImage::Format_RGB32);
+    // The pixels are copied: a recording device (the print preview's pages) keeps the image
+    // and plays it back after the caller's buffer is gone.
+    const QImage img = QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
+                              image.height, image.width * 4, QImage::Format_RGB32)
+                           .copy();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setRenderHint(QPainter::SmoothPixmapTransform, rc.size() != img.size());
     p->drawImage(rc, img);

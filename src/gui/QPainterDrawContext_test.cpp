@@ -1,10 +1,15 @@
 #include "gui/QPainterDrawContext.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 
 #include "gui/testing/GuiTestBed.h"
 
@@ -320,6 +325,40 @@ TEST_F(DrawContextTest, ImageIsScaledUprightOntoItsLogicalRectangle) {
     dc.DrawImage({0, 10000, 10000, 0}, PixelImage{});
     dc.End();
     EXPECT_EQ(img, before);
+}
+
+TEST_F(DrawContextTest, ImageOnAPreviewPageOwnsItsPixels) {
+    // The preview records its pages and plays them back when it shows them, after the caller's
+    // buffer has been reused. Three columns, so an RGB row is not a multiple of four bytes.
+    PixelImage src{3, 2, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF}};
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewWidget preview(&printer);
+    preview.resize(600, 450);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* page) {
+        QPainterDrawContext dc(page, true);
+        dc.DrawImage({0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)}, src);
+        dc.End();
+        std::fill(src.pixels.begin(), src.pixels.end(), 0xFF00FF00u);
+    });
+    preview.fitInView();
+    preview.updatePreview();
+    const QImage shot = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Red above blue across the page, and nothing of the later green.
+    int red = 0, blue = 0, green = 0;
+    long long redY = 0, blueY = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            const bool r = qRed(c) > 200, g = qGreen(c) > 200, b = qBlue(c) > 200;
+            if (r && !g && !b) ++red, redY += y;
+            if (b && !r && !g) ++blue, blueY += y;
+            if (g && !r && !b) ++green;
+        }
+    ASSERT_GT(red, 1000);
+    ASSERT_GT(blue, 1000);
+    EXPECT_EQ(green, 0);
+    EXPECT_LT(redY / red, blueY / blue);
 }
 
 }  // namespace
