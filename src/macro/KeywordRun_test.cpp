@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "AnalogFrontEnd.h"
+#include "Cell.h"
+#include "PtyTransport.h"
 #include "app/Globals.h"
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
+#include "platform/Clock.h"
 #include "platform/ProcessExit.h"
 #include "run/testing/DocRunFixture.h"
 #include "run/testing/EmulatedCellRig.h"
@@ -50,6 +54,7 @@ protected:
         return n;
     }
     std::string m_log;
+    RealTicksFixedDate m_realClock;  // for a run over a real line
 };
 
 TEST_F(KeywordRunTest, AMacroSetsACvRunsItAndGoesOnAfterItsLastPoint) {
@@ -81,6 +86,57 @@ TEST_F(KeywordRunTest, AMacroSetsACvRunsItAndGoesOnAfterItsLastPoint) {
         ASSERT_LE(doc->m_pAcqX[size_t(k)], 0.1f + 1e-4f) << k;
         ASSERT_GE(doc->m_pAcqX[size_t(k)], -0.1f - 1e-4f) << k;
     }
+}
+
+// The default text's CV on the internal dummy cell, over a pseudo-terminal in real time: the
+// run's cell-on step switches the cell off, so the instrument measures its dummy resistor and
+// every point lies on Ohm's line through the origin. The same CV without it is the cell's
+// voltammogram: the cathodic peak where and as high as a reversible couple puts it.
+TEST_F(KeywordRunTest, InternalDummyCellGivesOhmsLineAndTheCellItsPeaksOverAPseudoTerminal) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    CloseLinkPort();
+    SetClock(&m_realClock);
+    ASSERT_EQ(ServeOnPty(), 1);
+    SerialPort* port = ReplaceLinkPort();
+    ASSERT_TRUE(port && port->Open(1, 115200));
+    g_bLinkOK = 1;
+    const double sign = g_bCathodicPositive ? -1 : 1;  // a positive potential drives an anodic current
+    const EcParamBlock& d = doc->m_data;
+
+    Run("dummyon      # Control > Cell > Test with Internal Dummy Cell\r\ntech: cv\r\nei: 0.1\r\neh: 0.1\r\n"
+        "el: -0.1\r\nqt: 0        # Quiet Time\r\nrun\r\ndummyoff\r\n");
+    EXPECT_EQ(doc->m_bIntDummyCell, 0);
+    EXPECT_EQ(d.SourceIntDummy, 1);
+    const double r = emu::AnalogFrontEnd::kInternalDummyOhm;
+    ASSERT_GT(d.SampleInterval, 0);
+    ASSERT_NEAR(d.PointCount, 0.4 / d.SampleInterval, 2.0);
+    // A reading averages the ramp over its sample interval, so its potential lies within
+    // one interval of the point's; two converter codes of the range on top.
+    const double code = 10.0 / 32768 * d.Sensitivity;
+    const double tolerance = d.SampleInterval / r + 2 * code;
+    double sxx = 0, sxy = 0;
+    for (int k = 0; k < d.PointCount; ++k) {
+        const double x = doc->m_pAcqX[size_t(k)], y = doc->m_pAcqY[size_t(k)];
+        ASSERT_NEAR(y, sign * x / r, tolerance) << k << " at " << x;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    // Down and back up: the offsets of the two directions cancel in the line's slope.
+    EXPECT_NEAR(sxy / sxx, sign / r, 0.002 / r);
+
+    Run("tech: cv\r\nei: 0.1\r\neh: 0.1\r\nel: -0.1\r\nqt: 0\r\nsens: 1e-4\r\nrun\r\n");
+    EXPECT_EQ(d.SourceIntDummy, 0);
+    ASSERT_NEAR(d.PointCount, 0.4 / d.SampleInterval, 2.0);
+    int top = 0;
+    for (int k = 0; k < d.PointCount / 2; ++k)
+        if (-sign * doc->m_pAcqY[size_t(k)] > -sign * doc->m_pAcqY[size_t(top)]) top = k;
+    const emu::CellParams p;
+    const double f = 96485.33212 / (8.314462618 * (273.15 + p.temperatureC));
+    // Reversible couple: Ep = E0' - 1.109 / f, ip = 0.4463 nFAC sqrt(nfvD).
+    const double ep = p.formalPotential - 1.109 / f;
+    const double ip = 0.4463 * 96485.33212 * p.area * p.oxidised * std::sqrt(f * d.ScanRate * p.diffusion);
+    EXPECT_NEAR(doc->m_pAcqX[size_t(top)], ep, 0.004);
+    EXPECT_NEAR(std::fabs(doc->m_pAcqY[size_t(top)]), ip, 0.05 * ip);
 }
 
 TEST_F(KeywordRunTest, StopRunEndsTheMacroWithItsFlagsDown) {

@@ -210,3 +210,39 @@ TEST_F(RunStepsTest, ResetMarksOnTheFirstPointsAreRepairedWithoutEarlierPoints)
     EXPECT_NEAR(std::fabs(r->MainY[0]), 0.06e-6, 1e-9);
     EXPECT_GT(std::fabs(r->MainY[50] - r->MainY[40]), 0);
 }
+
+// With the internal dummy cell the run's cell-on step switches the cell off, and the steps
+// measure the instrument's dummy resistor: a constant current E / R after the step instead of
+// Cottrell's decay, its charge growing as E t / R, whether the PC or the integrator sums it.
+TEST_F(RunStepsTest, OnTheInternalDummyCellTheStepsFollowOhmsLaw)
+{
+    const double amps = 0.3 / emu::AnalogFrontEnd::kInternalDummyOhm;  // cathodic, at -0.3 V
+    struct Case {
+        int technique, index;
+        float sensitivity;
+        int command;
+        bool charge;
+    } cases[] = {
+        {4, 4, 1e-5f, 16, false},  // chronoamperometry
+        {5, 4, 1e-5f, 16, true},   // chronocoulometry on a current range: the PC integrates
+        {5, 12, 1e-6f, 17, true},  // chronocoulometry on the integrator
+    };
+    for (const Case& c : cases) {
+        Attach();
+        auto r = Step(c.technique);
+        r->IntDummyCell = 1;
+        r->SensitivityIndex = c.index;
+        r->Sensitivity = c.sensitivity;
+        r->SampleInterval = r->SampleInterval2 = 0.01f;
+        ASSERT_EQ(r->Run(dc), 1) << c.technique << "/" << c.index;
+        ASSERT_EQ(FrameCount(c.command), 1) << c.index;
+        EXPECT_EQ(FrameCount(2), 0) << c.index;  // the cell stayed off
+        const int last = r->PointCount - 1;
+        ASSERT_GT(last, 50) << c.index;
+        for (int k : {last / 4, last / 2, last}) {
+            const double t = r->MainX[k];
+            const double expected = c.charge ? amps * t : amps;
+            EXPECT_NEAR(r->MainY[k] / expected, 1.0, 0.01) << c.technique << "/" << c.index << " at " << t;
+        }
+    }
+}

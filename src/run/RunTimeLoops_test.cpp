@@ -145,6 +145,33 @@ TEST_F(RunTimeLoopsTest, StopInThePreelectrolysisOnlyEndsThatPhase)
     EXPECT_LT(std::fabs(r->BeCharge), 1e-6);
 }
 
+// Bulk electrolysis tells the instrument itself to use its internal dummy cell (word 30 of the
+// run frame): the current is E / R all along, so the end ratio is never reached, and the
+// charge grows as E t / R until the run time.
+TEST_F(RunTimeLoopsTest, ElectrolysisOnTheInternalDummyCellIsOhmsLaw)
+{
+    Attach();
+    auto r = Engine(12);
+    r->IntDummyCell = 1;
+    r->InitE = -0.3f;
+    r->Sensitivity = 1e-5f;
+    r->SensitivityIndex = 4;
+    r->SampleInterval = r->SampleInterval2 = 0.1f;
+    r->RunTime = 5;
+    r->EndCurrentRatio = 5;
+    ASSERT_EQ(r->Run(dc), 1);
+    std::vector<uint16_t> w = LastFrame(27);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[29], 1);
+    const int m = r->PointCount;
+    ASSERT_GT(m, 40);
+    const double amps = 0.3 / emu::AnalogFrontEnd::kInternalDummyOhm;  // cathodic
+    for (int k : {m / 2, m - 1}) {
+        EXPECT_NEAR(r->MainY[m + k] / amps, 1.0, 0.01) << k;
+        EXPECT_NEAR(r->MainY[k] / (amps * r->MainX[k]), 1.0, 0.02) << k << " at " << r->MainX[k];
+    }
+}
+
 TEST(BulkElectrolysisHelpers, ZeroBelow)
 {
     EXPECT_EQ(CEcRun::ZeroBelow(1, 2), 0);

@@ -71,6 +71,10 @@ public:
     // The cell: open-circuit potential (V) and the resistor (ohm).
     double openCircuitVolts = 0.25;
     double resistanceOhm = 10000;
+    // The internal dummy cell: the resistor the working electrode lead sees when a run
+    // measures with the cell switched off (ohm). A +/-0.1 V sweep then stays within a tenth
+    // of the 1e-6 A/V range.
+    static constexpr double kInternalDummyOhm = 100e3;
 
 private:
     // Commands 103 and 56 on the instrument's internal test path (cell off).

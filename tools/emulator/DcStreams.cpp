@@ -142,7 +142,9 @@ public:
         }
         m_channel2 = b.tail[6];
         m_res = m_cell->Resolution();
-        m_start = m_cell->CellPotential();
+        // The ramp starts from the outputs; on the internal dummy cell nothing holds the
+        // working electrode at the cell's own potential.
+        m_start = m_cell->DummyInCircuit() ? m_cell->AppliedPotential() : m_cell->CellPotential();
         m_dir = b.initPN ? 1 : -1;
         m_period = TimerSeconds(b);
         int first = b.runWordB, full = b.runWordC;
@@ -218,13 +220,14 @@ protected:
     {
         if (m_count >= m_limit) return false;
         Cell& cell = m_cell->Model();
+        const bool dummy = m_cell->DummyInCircuit();
         double t = Clock();
         double sum = 0;
         double e0 = m_start + double(m_idx) * m_res;
         for (int k = 0; k < m_ticksPerReading; ++k) {
             double e = m_start + double(m_idx) * m_res;
             t += m_period;
-            sum += cell.AdvanceTo(t, e, m_period);
+            sum += dummy ? EmulatedCell::DummyCurrent(e) : cell.AdvanceTo(t, e, m_period);
             m_idx += m_dir * m_stepPerTick;
             if (m_idx > m_high) {
                 m_idx = 2 * m_high - m_idx;
@@ -234,6 +237,7 @@ protected:
                 m_dir = 1;
             }
         }
+        if (dummy) cell.IdleTo(std::max(t, cell.Time()));
         double i = sum / m_ticksPerReading;
         m_cell->Record(t, e0, i);
         seconds = m_period * m_ticksPerReading;
@@ -359,15 +363,22 @@ protected:
         const double applied = (code - 32768) * m_cell->Resolution() + m_offset;
         Cell& cell = m_cell->Model();
         const double t = Clock() + m_period;
-        // The mean current over the sample, as the converters integrate it.
-        const double before = cell.PassedCharge(), from = cell.Time();
-        cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
-        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        double current = 0;
+        if (m_cell->DummyInCircuit()) {
+            cell.IdleTo(std::max(t, cell.Time()));
+            current = EmulatedCell::DummyCurrent(applied);
+            m_dummyCharge += current * m_period;
+        } else {
+            // The mean current over the sample, as the converters integrate it.
+            const double before = cell.PassedCharge(), from = cell.Time();
+            cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
+            current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        }
         m_cell->Record(t, applied, current);
         seconds = m_period;
         const double scale = m_cell->RangeScale();
         if (m_integrator) {
-            m_charge = cell.PassedCharge() - m_chargeAtStart;
+            m_charge = cell.PassedCharge() - m_chargeAtStart + m_dummyCharge;
             double v = (m_charge - m_reference) * m_cell->IntegratorGain() / m_chargeScale;
             bool reset = false;
             // Only the most sensitive range resets (and marks it); the others saturate.
@@ -402,6 +413,7 @@ private:
     long m_total = 0;
     double m_period = 0.001, m_offset = 0, m_n = 1;
     double m_chargeAtStart = 0;
+    double m_dummyCharge = 0;  // C through the internal dummy cell
     double m_chargeScale = 1e-6, m_charge = 0, m_reference = 0, m_baselineVolts = kBaselineVolts;
 };
 
@@ -440,7 +452,7 @@ private:
 
 // Bulk electrolysis (27), one phase: the potential held, a reading per sample (mode 3 sums
 // ten 1 ms conversions into a 10 ms sample; modes 4 and 5 one timer period), led by the range
-// byte with Auto Sens (word 31), until the stop byte.
+// byte with Auto Sens (word 31), on the internal dummy cell with word 30, until the stop byte.
 class BeStream : public PacedStream {
 public:
     BeStream(std::shared_ptr<EmulatedCell> cell, RunBlock block) : PacedStream(std::move(cell), block)
@@ -451,6 +463,7 @@ public:
         m_width = ReadingWidth(b.transferMode);
         m_n = SummedConversions(b);
         m_autoSens = b.tail[2] != 0;
+        m_dummy = b.tail[1] != 0;
     }
     const char* Name() const override { return "electrolysis"; }
 
@@ -465,9 +478,15 @@ protected:
             e = p.mainVolts + p.secondVolts;
         }
         Cell& cell = m_cell->Model();
-        const double before = cell.PassedCharge(), from = cell.Time();
-        cell.AdvanceTo(t, e, std::min(m_period, 0.01));
-        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        double current = 0;
+        if (m_dummy) {
+            cell.IdleTo(std::max(t, cell.Time()));
+            current = EmulatedCell::DummyCurrent(e);
+        } else {
+            const double before = cell.PassedCharge(), from = cell.Time();
+            cell.AdvanceTo(t, e, std::min(m_period, 0.01));
+            current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        }
         m_cell->Record(t, e, current);
         seconds = m_period;
         double scale = m_cell->RangeScale();
@@ -484,6 +503,7 @@ private:
     int m_width = 4;
     double m_period = 0.01, m_n = 1;
     bool m_autoSens = false;
+    bool m_dummy = false;  // word 30: the internal dummy cell instead of the cell
 };
 
 }  // namespace
@@ -523,7 +543,9 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
         i.State().lastWords[13] = f.words;
         auto self = weak.lock();
         if (!self) return;
-        self->Model().AdvanceTo(double(i.Now()) / 1e6, self->CellPotential(), 0.01);
+        const double now = double(i.Now()) / 1e6;
+        if (self->DummyInCircuit()) self->Model().IdleTo(std::max(now, self->Model().Time()));
+        else self->Model().AdvanceTo(now, self->CellPotential(), 0.01);
         i.StartActivity(std::make_unique<SweepStream>(self, RunBlock::Decode(f.words)));
     });
     auto startWith = [weak](int command, auto make) {
@@ -624,6 +646,19 @@ double EmulatedCell::CellPotential() const
     AnalogFrontEnd::Physical p = frontEnd->Decode();
     if (p.cellOn) return p.mainVolts + p.secondVolts;
     return m_randles ? m_randles->RestPotential() : m_cell->OpenCircuitPotential();
+}
+
+double EmulatedCell::AppliedPotential() const
+{
+    if (!frontEnd) return 0;
+    AnalogFrontEnd::Physical p = frontEnd->Decode();
+    return p.mainVolts + p.secondVolts;
+}
+
+bool EmulatedCell::DummyInCircuit() const
+{
+    // Relay 94 is how the swapped electrodes switch the cell in.
+    return frontEnd && !frontEnd->Decode().cellOn && !frontEnd->Raw().relay[3];
 }
 
 double EmulatedCell::RestPotential() const

@@ -22,7 +22,8 @@ struct CellSample {
 
 // The physical cell behind the converters and the point streams of the DC techniques: the
 // sweep (13, with the fast set-up 14), the steps (16, 17), the open-circuit record (26) and
-// bulk electrolysis (27). Channel 1 reads the cell current through the range in force,
+// bulk electrolysis (27). The sweep and the steps measure the internal dummy cell while the
+// cell is off, bulk electrolysis when its run frame asks for it (word 30); the cell then idles. Channel 1 reads the cell current through the range in force,
 // channel 2 the cell potential (the electrode's open-circuit potential with the cell off). The
 // impedance acquisitions read the cell's small-signal impedance about its DC potential; a
 // Randles circuit may stand in for the diffusion cell there and in the converter readings (the DC
@@ -51,6 +52,13 @@ public:
     std::vector<CellSample>& Samples() { return m_samples; }
     // Cell potential now: the applied potential with the cell on, else the open-circuit potential.
     double CellPotential() const;
+    // The potential the outputs apply, whether the cell is on or not (V).
+    double AppliedPotential() const;
+    // A run stream with the cell switched off (and not switched in through the swapped
+    // electrodes' relay) measures the internal dummy cell instead of the cell.
+    bool DummyInCircuit() const;
+    // The current of the internal dummy cell at `volts` (A, cathodic positive).
+    static double DummyCurrent(double volts) { return -volts / AnalogFrontEnd::kInternalDummyOhm; }
     double Resolution() const;    // volts per main-output code (command 74)
     double RangeScale() const;    // A/V of the range in force
     // The current now (the cell advanced to the instrument's time at the present potential).
