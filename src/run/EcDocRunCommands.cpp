@@ -12,11 +12,9 @@
 #include "run/RunHooks.h"
 #include "run/RunProcedure.h"
 #include "run/RunSta26C.h"
-#include "run/RunViewHooks.h"
 
 void CEcDoc::AddRunCommands() {
     using namespace AppIds;
-    RegisterRunViewHooks();
     auto on = [this](int id, void (CEcDoc::*handler)()) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };

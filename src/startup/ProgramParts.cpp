@@ -14,6 +14,7 @@
 #include "impsim/ImpCircuit.h"
 #include "macro/Macro.h"
 #include "plot/PrintRecords.h"
+#include "run/RunViewHooks.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
 #include "variants/PositionerPanels.h"
@@ -42,6 +43,7 @@ void RegisterProgramParts() {
     RegisterPositionerPanels();    // variants
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
+    RegisterRunViewHooks();        // run
     RegisterCvSimViewHooks();      // cvsim
     RegisterPlotSteps();           // plot
 
