@@ -55,6 +55,7 @@ QEL_FLOAT_GLOBALS(QEL_DEFINE_GLOBAL)
 const int g_nFileSignature = 62080;
 
 int g_bMuxChannel[64] = {};
+int g_bChannelRunning[8] = {};
 int g_nCurveLegend[10] = {};
 int g_nCurveSize[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 int g_nFontSize[6] = {11, 16, 12, 8, 8, 12};
@@ -178,6 +179,7 @@ void ResetGlobalsForTests() {
     QEL_FLOAT_GLOBALS(QEL_RESET_GLOBAL)
 #undef QEL_RESET_GLOBAL
     for (int& m : g_bMuxChannel) m = 0;
+    for (int& c : g_bChannelRunning) c = 0;
     SetDefaultColors();
     SetDefaultFonts();
     g_nYTitleRotation = 1;

@@ -71,6 +71,9 @@ extern int g_nCfgReserved;
 extern int g_bCheckConnection, g_bExternalTrigger, g_bCellOnBetweenRuns, g_bReturnToInitE;
 extern int g_bFourElectrodeMode;
 extern int g_bMuxChannel[64];
+// Channels of a multi-channel instrument that are measuring now (nothing in this build sets
+// them; the channel-selection dialogs and records read them).
+extern int g_bChannelRunning[8];
 extern int g_bFanOnDuringRun, g_bFanOnBetweenRuns;
 extern int g_bTextSegmentSeparator;
 extern int g_bCheckComIdle;

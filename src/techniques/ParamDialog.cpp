@@ -64,6 +64,20 @@ void CParamDialog::Place(const char* label, int id, FieldKind kind, float* f, in
     Add(std::move(d));
 }
 
+void CParamDialog::NameMember(const std::string& name, int element, float* f, int* i) {
+    m_named[{name, element}] = {f, i};
+}
+
+float* CParamDialog::FloatMember(const std::string& name, int element) {
+    const auto it = m_named.find({name, element});
+    return it == m_named.end() ? nullptr : it->second.first;
+}
+
+int* CParamDialog::IntMember(const std::string& name, int element) {
+    const auto it = m_named.find({name, element});
+    return it == m_named.end() ? nullptr : it->second.second;
+}
+
 void CParamDialog::FillLists() {
     for (const ListFill& l : m_lists) {
         ResetContent(l.id);

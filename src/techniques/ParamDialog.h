@@ -1,6 +1,8 @@
 #pragma once
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Dialog.h"
@@ -41,6 +43,7 @@ struct ParamRow {
     std::span<const int> optionIds = {};
     const char* group = nullptr;  // group frame the control sits in
     int gridRow = -1, gridCol = -1;
+    const char* member = nullptr;  // the member's name, by which records reach it
 };
 
 template <class D>
@@ -56,6 +59,11 @@ public:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
 
+    // A member by its name (and element, for arrays): what a record's binding rows name. Null
+    // when the dialog has no such member of that kind.
+    virtual float* FloatMember(const std::string& name, int element = 0);
+    virtual int* IntMember(const std::string& name, int element = 0);
+
 protected:
     CParamDialog(int resourceId, const char* caption, int width, int height)
         : Dialog(resourceId, caption, width, height) {}
@@ -68,6 +76,7 @@ protected:
             int* i = r.i ? &(self.*r.i) : r.i12 ? &(self.*r.i12)[r.element] : nullptr;
             if (f) *f = float(r.initial);
             if (i) *i = int(r.initial);
+            if (r.member) NameMember(r.member, r.i12 ? r.element : 0, f, i);
             Place(r.label, r.id, r.kind, f, i, r.order, r.lo, r.hi, r.list,
                   r.listMode ? &(self.*r.listMode) : nullptr,
                   std::vector<std::string>(r.options.begin(), r.options.end()),
@@ -81,6 +90,9 @@ protected:
 
     // Fills every list from its source and selects its member's index.
     void FillLists();
+
+    // Enters a member into the name lookup.
+    void NameMember(const std::string& name, int element, float* f, int* i);
 
 private:
     static const char* const kOkLabel;
@@ -96,4 +108,5 @@ private:
         int* mode;
     };
     std::vector<ListFill> m_lists;
+    std::map<std::pair<std::string, int>, std::pair<float*, int*>> m_named;
 };
