@@ -228,6 +228,7 @@ void DialogHost::Build() {
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
+                m_dlg.Ctl(id).loaded = false;  // typed: no longer the loaded value
                 m_dlg.OnEditChange(id);  // what it changes reaches the widgets one by one
             });
             placeIn(c, label, e);
@@ -483,6 +484,8 @@ void DialogHost::Refresh(int only) {
         }
         case ControlKind::Check:
         case ControlKind::Check3:
+            // The caption follows the control's text, which a dialog may change.
+            if (!st.text.empty()) static_cast<QCheckBox*>(w)->setText(Text(st.text));
             static_cast<QCheckBox*>(w)->setCheckState(st.check == 1   ? Qt::Checked
                                                       : st.check == 2 ? Qt::PartiallyChecked
                                                                       : Qt::Unchecked);

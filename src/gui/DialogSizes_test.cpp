@@ -9,6 +9,7 @@
 #include "app/ClockDlg.h"
 #include "app/MFCWindowsManagerDialogQEL.h"
 #include "control/ActionPrompts.h"
+#include "variants/series/SeriesRegistry.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
 #include "control/IRComp2.h"
@@ -88,6 +89,7 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         {"CMrunPrm3", Make<CMrunPrm3>()},
         {"CM2360", Make<CM2360>()},
     };
+    RegisterSeriesDialogs();
     for (const std::string& name : ParamDialogClassNames())
         all.push_back({name, [name] { return CreateParamDialog(name); }});
     ASSERT_GT(all.size(), 30u);

@@ -186,25 +186,42 @@ int Dialog::DoDataExchange(bool save) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ControlDef* a, const ControlDef* b) { return a->order < b->order; });
 
+    for (const ControlDef* row : rows) {
+        if (!ExchangeRow(*row, save)) return 0;
+    }
+    return 1;
+}
+
+int Dialog::ExchangeControl(int id, bool save) {
+    const ControlDef* d = FindControl(id);
+    return d ? ExchangeRow(*d, save) : 1;
+}
+
+int Dialog::ExchangeRow(const ControlDef& d, bool save) {
     // Shows the framework's message and leaves the focus on the bad control.
-    auto fail = [&](const ControlDef& d, const std::string& message) {
+    auto fail = [&](const ControlDef& bad, const std::string& message) {
         AfxMessageBox(message, MB_OK | MB_ICONWARNING);
-        GotoDlgCtrl(d.id);
+        GotoDlgCtrl(bad.id);
         return 0;
     };
-
-    for (const ControlDef* row : rows) {
-        const ControlDef& d = *row;
+    {
         ControlState& c = Ctl(d.id);
         switch (d.kind) {
         case ControlKind::EditFloat: {
             if (!d.fMember) break;
             if (!save) {
                 c.text = FormatDialogFloat(*d.fMember);
+                c.loadedText = c.text;
+                c.loadedValue = *d.fMember;
+                c.loaded = true;
                 break;
             }
             double v = 0;
-            if (!ParseNumber(c.text, v) || !std::isfinite(v))
+            // A text nobody changed since the load stands for the member's exact value, not
+            // for its 6-digit rounding.
+            if (c.loaded && c.text == c.loadedText)
+                v = c.loadedValue;
+            else if (!ParseNumber(c.text, v) || !std::isfinite(v))
                 return fail(d, DdxText::kEnterNumber);
             const bool fits = v <= FLT_MAX && v >= -FLT_MAX;
             if (d.hasRange) {

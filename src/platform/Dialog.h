@@ -74,6 +74,11 @@ struct ControlState {
     bool enabled = true, visible = true;
     int progress = 0, progressMin = 0, progressMax = 100;
     uint32_t color = 0;  // Swatch: the colour shown
+    // EditFloat: the text and value of the last load, so an untouched edit saves the exact
+    // value it was loaded with; the hosts clear `loaded` when the user types.
+    std::string loadedText;
+    double loadedValue = 0;
+    bool loaded = false;
 };
 
 class Dialog {
@@ -121,6 +126,9 @@ public:
     // Returns 1 on success.
     int UpdateData(bool save);
     virtual int DoDataExchange(bool save);
+    // One control's exchange (the same checks and message as UpdateData); 1 when the id has
+    // no control.
+    int ExchangeControl(int id, bool save);
 
     // Hooks.
     virtual bool OnInitDialog();  // default: UpdateData(false)
@@ -169,6 +177,7 @@ protected:
     ControlDef& AddSwatch(int id, uint32_t* color);
 
 private:
+    int ExchangeRow(const ControlDef& d, bool save);
     void Changed(int id) { if (onControlChanged) onControlChanged(id); }
     int m_resourceId;
     std::string m_caption;

@@ -289,3 +289,57 @@ TEST(Dialog, EditChangeHookHearsTheUserOnly) {
     host.SetText(500, "far more than ten characters");
     EXPECT_EQ(d.edits, (std::vector<int>{500, 500}));
 }
+
+namespace {
+
+// An edit nobody touched keeps its member's exact value; an edited one is parsed.
+class ExactValueDialog : public Dialog {
+public:
+    ExactValueDialog() : Dialog(1, "Exact") { AddFloat("E", 10, &value, 1, -1, 1); }
+    float value = 0.1234567f;
+};
+
+TEST(DialogExactValue, UntouchedEditKeepsTheExactValue) {
+    ScriptedUi ui;
+    {
+        ExactValueDialog d;
+        d.OnInitDialog();
+        EXPECT_EQ(d.GetDlgItemText(10), "0.123457");
+        d.OnOK();
+        EXPECT_TRUE(d.Ended());
+        EXPECT_EQ(d.value, 0.1234567f);
+    }
+    {
+        // Typed, even as the text it showed: parsed.
+        ExactValueDialog d;
+        HeadlessDialogHost h(d);
+        h.Init();
+        h.SetText(10, "0.123457");
+        h.Press(IDOK);
+        EXPECT_EQ(d.value, 0.123457f);
+    }
+    {
+        // Out of range and untouched: still refused, with the exact value checked.
+        ExactValueDialog d;
+        d.value = 1.0000001f;
+        d.OnInitDialog();
+        EXPECT_EQ(d.GetDlgItemText(10), "1");
+        d.OnOK();
+        EXPECT_FALSE(d.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between -1 and 1.");
+    }
+    {
+        // A single control's exchange reads and checks that control only.
+        ExactValueDialog d;
+        d.OnInitDialog();
+        d.SetDlgItemText(10, "0.5");
+        EXPECT_EQ(d.ExchangeControl(10, true), 1);
+        EXPECT_EQ(d.value, 0.5f);
+        d.SetDlgItemText(10, "x");
+        EXPECT_EQ(d.ExchangeControl(10, true), 0);
+        EXPECT_EQ(d.ExchangeControl(99, true), 1);
+    }
+}
+
+}  // namespace

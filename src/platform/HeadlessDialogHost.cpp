@@ -18,6 +18,7 @@ bool HeadlessDialogHost::Usable(int id) {
 
 void HeadlessDialogHost::SetText(int id, const std::string& text) {
     if (m_dlg.Ended()) return;
+    m_dlg.Ctl(id).loaded = false;  // typed: no longer the loaded value
     const ControlDef* d = m_dlg.FindControl(id);
     if (d && (d->kind == ControlKind::MultiLineText || d->kind == ControlKind::EditText)) {
         // A user types nothing into a read-only text, and no more than its limit.

@@ -3,12 +3,13 @@
 #include "platform/TextFormat.h"
 #include "techniques/TechniqueTexts.h"
 
+void AddDecadeItems(std::vector<std::string>& items, int first, int last) {
+    for (int k = first; k <= last; ++k) items.push_back(Format(TechText::kDecadeItem, k));
+}
+
 namespace {
 
-// "1.e-0kk" for k = first..12.
-void AddDecades(std::vector<std::string>& items, int first) {
-    for (int k = first; k <= 12; ++k) items.push_back(Format(TechText::kDecadeItem, k));
-}
+void AddDecades(std::vector<std::string>& items, int first) { AddDecadeItems(items, first, 12); }
 
 std::vector<std::string> SensitivityItems(int mode) {
     std::vector<std::string> items;

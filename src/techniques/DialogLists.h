@@ -15,3 +15,6 @@ enum class ListSource {
 
 // The items of a list; `mode` selects the sensitivity list variant (any other mode: none).
 std::vector<std::string> ListItems(ListSource source, int mode = 1);
+
+// Appends "1.e-0kk" for k = first..last (the sensitivity lists' decade texts).
+void AddDecadeItems(std::vector<std::string>& items, int first, int last);

@@ -32,17 +32,24 @@ void CParamDialog::Place(const char* label, int id, FieldKind kind, float* f, in
             d.max = hi;
             break;
         case FieldKind::List:
+        case FieldKind::ListAny:
             d.kind = ControlKind::DropList;
-            // A list left without a selection would store -1, which no run can use.
-            d.requireSelection = true;
-            m_lists.push_back({id, i, list, listMode});
+            // A list left without a selection would store -1, which no run can use; the
+            // other series' records read -1 as "not chosen".
+            d.requireSelection = kind == FieldKind::List;
+            d.options = std::move(options);
+            if (list != ListSource::None) m_lists.push_back({id, i, list, listMode});
             break;
         case FieldKind::Check:
             d.kind = ControlKind::Check;
             break;
+        case FieldKind::Check3:
+            d.kind = ControlKind::Check3;
+            break;
         case FieldKind::Radio:
+        case FieldKind::RadioAny:
             d.kind = ControlKind::Radio;
-            d.requireSelection = true;
+            d.requireSelection = kind == FieldKind::Radio;
             d.options = std::move(options);
             d.optionIds = std::move(optionIds);
             break;
@@ -98,8 +105,25 @@ bool CParamDialog::OnInitDialog() {
     return true;
 }
 
+void CParamDialog::AddButtons(int helpId) {
+    m_helpId = helpId;
+    AddButton(kOkLabel, 1);
+    AddButton(kCancelLabel, 2);
+    if (helpId) AddButton(kHelpLabel, helpId);
+}
+
+void CParamDialog::AddEnableRule(const int* member, int value, int target) {
+    m_rules.push_back({member, value, target});
+}
+
+void CParamDialog::ApplyEnableRules(const int* member) {
+    for (const EnableRule& r : m_rules) {
+        if (!member || r.member == member) EnableWindow(r.target, *r.member == r.value);
+    }
+}
+
 void CParamDialog::OnCommand(int id) {
-    if (id != kIdHelp) return;
+    if (id == 0 || id != m_helpId) return;
     const CEcApp* app = AfxGetApp();
     CurrentUi().ShowHelp(app ? app->GetHelpFilePath() : std::string(),
                          kResourceHelpBase + ResourceId());

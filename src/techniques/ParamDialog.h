@@ -21,6 +21,9 @@ enum class FieldKind {
     Static,   // label or heading
     Group,    // group frame
     Member,   // not shown, not exchanged: only its initial value
+    ListAny,  // drop-down list that may stay without selection (-1, no message)
+    RadioAny, // radio group of any size that may stay without a checked button (-1)
+    Check3,   // three-state check box 0/1/2
 };
 
 inline constexpr int kIdHelp = 9;
@@ -52,6 +55,7 @@ struct ParamTable {
     const char* caption;
     int width, height;
     std::span<const ParamRow<D>> rows;
+    int helpId = kIdHelp;  // 0: the template has no Help
 };
 
 class CParamDialog : public Dialog {
@@ -83,10 +87,20 @@ protected:
                   std::vector<int>(r.optionIds.begin(), r.optionIds.end()), r.group, r.gridRow,
                   r.gridCol);
         }
-        AddButton(kOkLabel, 1);
-        AddButton(kCancelLabel, 2);
-        AddButton(kHelpLabel, kIdHelp);
+        AddButtons(table.helpId);
     }
+
+    // OK, Cancel and, unless helpId is 0, Help with that id.
+    void AddButtons(int helpId);
+
+    // Enabling rule: control `target` is enabled exactly when *member equals value.
+    void AddEnableRule(const int* member, int value, int target);
+    // Applies every rule (or only those of one member).
+    void ApplyEnableRules(const int* member = nullptr);
+
+    void Place(const char* label, int id, FieldKind kind, float* f, int* i, int order, double lo,
+               double hi, ListSource list, int* listMode, std::vector<std::string> options,
+               std::vector<int> optionIds, const char* group, int gridRow, int gridCol);
 
     // Fills every list from its source and selects its member's index.
     void FillLists();
@@ -98,9 +112,13 @@ private:
     static const char* const kOkLabel;
     static const char* const kCancelLabel;
     static const char* const kHelpLabel;
-    void Place(const char* label, int id, FieldKind kind, float* f, int* i, int order, double lo,
-               double hi, ListSource list, int* listMode, std::vector<std::string> options,
-               std::vector<int> optionIds, const char* group, int gridRow, int gridCol);
+    struct EnableRule {
+        const int* member;
+        int value;
+        int target;
+    };
+    std::vector<EnableRule> m_rules;
+    int m_helpId = kIdHelp;
     struct ListFill {
         int id;
         int* member;

@@ -4,6 +4,9 @@
 //   qel-plotshots --dump <scene>            prints the scene's primitive list
 //   qel-plotshots [--out DIR] --pdf <scene> prints a page of the plot window through the print
 //                                           path to DIR/<scene>.pdf (one landscape page)
+//   qel-plotshots [--out DIR] --dialog <Class>  a parameter dialog class, shown by the real
+//                                           dialog host, as DIR/dialog-<Class>.png
+//   qel-plotshots [--out DIR] --dialogs     every registered parameter dialog class
 // The plot window's pages (view scenes) are drawn straight onto the image, as a render pass
 // draws them on screen.
 #include <QDir>
@@ -11,13 +14,15 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/DialogHost.h"
 #include "gui/PrintHost.h"
 #include "gui/QPainterDrawContext.h"
 #include "impsim/CircuitScenes.h"
@@ -27,6 +32,9 @@
 #include "plot/testing/ViewScenes.h"
 #include "plot/testing/StyleScenes.h"
 #include "startup/ProgramParts.h"
+#include "techniques/ParamDispatch.h"
+#include "techniques/SeriesDialog.h"
+#include "variants/series/SeriesRegistry.h"
 
 namespace {
 
@@ -82,6 +90,20 @@ void DrawScene(const std::string& name, DrawContext& dc) {
         DrawPlotScene(name, dc);
 }
 
+// A dialog class rendered by the dialog host; series classes with sample values.
+bool WriteDialog(const std::string& name, const std::string& out) {
+    std::unique_ptr<Dialog> dlg = CreateParamDialog(name);
+    if (!dlg) return false;
+    if (auto* series = dynamic_cast<CSeriesDialog*>(dlg.get())) series->FillSamples();
+    DialogHost host(*dlg, nullptr);
+    host.Init();
+    host.resize(host.sizeHint());
+    const std::string path = out + "/dialog-" + name + ".png";
+    if (!host.grab().save(QString::fromStdString(path))) return false;
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
 // A landscape letter page of the printer path into a PDF file.
 int WritePdf(const std::string& name, const std::string& path) {
     QPrinter printer(QPrinter::HighResolution);
@@ -96,7 +118,7 @@ int WritePdf(const std::string& name, const std::string& path) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: qel-plotshots [--out DIR] [scene ...] | --dump scene | [--out DIR] "
-                 "--pdf scene\n");
+                 "--pdf scene | [--out DIR] --dialog Class | --dialogs\n");
     return 2;
 }
 
@@ -104,10 +126,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RegisterProgramParts();
     std::string out = ".", dump, pdf;
-    std::vector<std::string> names;
+    std::vector<std::string> names, dialogs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc)
@@ -116,10 +138,25 @@ int main(int argc, char** argv) {
             dump = argv[++i];
         else if (a == "--pdf" && i + 1 < argc)
             pdf = argv[++i];
+        else if (a == "--dialog" && i + 1 < argc)
+            dialogs.push_back(argv[++i]);
+        else if (a == "--dialogs")
+            for (const std::string& n : ParamDialogClassNames()) dialogs.push_back(n);
         else if (!a.empty() && a[0] == '-')
             return Usage();
         else
             names.push_back(a);
+    }
+    if (!dialogs.empty()) {
+        QDir().mkpath(QString::fromStdString(out));
+        int failures = 0;
+        for (const std::string& name : dialogs) {
+            if (!WriteDialog(name, out)) {
+                std::fprintf(stderr, "qel-plotshots: no dialog %s\n", name.c_str());
+                ++failures;
+            }
+        }
+        return failures ? 1 : 0;
     }
     if (!dump.empty()) {
         const PlotScene* s = FindScene(dump);

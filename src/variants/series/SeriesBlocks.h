@@ -1,0 +1,152 @@
+#pragma once
+#include <array>
+
+#include "techniques/SeriesDialog.h"
+#include "variants/series/SeriesDialogTexts.h"
+
+// The control blocks several families carry: their vocabulary, enabling rules, handlers and
+// init steps, generated from a few parameters (scan or step wording, the ids of the "All"
+// row, the switch of Electrode 2) rather than written per family.
+namespace SeriesBlocks {
+
+inline constexpr int kOnIds[7] = {521, 524, 525, 526, 527, 528, 530};
+inline constexpr int kScanIds[7] = {1199, 1200, 1201, 1202, 1203, 1204, 1205};
+// Elements bound in the order of Electrodes 2, 3, 4, 5, 7, 6, 8.
+inline constexpr int kSensIds[7] = {510, 511, 512, 513, 515, 514, 516};
+inline constexpr int kSensRows[7] = {0, 1, 2, 3, 5, 4, 6};
+inline constexpr int kPotentialIds[7] = {522, 535, 532, 523, 536, 533, 529};
+inline constexpr int kAcCouplingIds[4] = {1701, 1702, 1703, 1704};
+inline constexpr int kGain10Ids[4] = {1697, 1698, 1699, 1700};
+inline constexpr int kModeIds[2] = {201, 202};
+inline constexpr int kE2ModeIds[4] = {201, 202, 203, 204};
+inline constexpr int kChannelIds[8] = {1744, 1745, 1746, 1747, 1748, 1749, 1750, 1751};
+
+enum class Word { Scan, Step };
+
+// Multi-electrode block, full (with the "Channel 2-8 All" row) and reduced (31 series).
+struct MultiElectrode {
+    SeriesVoc on, word, sens, potential, mode, e1On, independent;
+    SeriesVoc allOn, allWord, allSens, e2to8, copy, acCoupling, gain10;
+    std::array<SeriesRule, 7> rules;
+    std::array<SeriesHandler, 11> handlers;  // 7 electrode switches, then the row's four
+    std::array<SeriesInit, 3> init;
+};
+
+constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id) {
+    using namespace SeriesText;
+    const bool scan = w == Word::Scan;
+    const char* wordMember = scan ? "m_bElectrodeScan" : "m_bElectrodeStep";
+    const char* allMember = scan ? "m_bAllScan" : "m_bAllStep";
+    const char* g = kElectrodes;
+    MultiElectrode b{
+        {"m_bElectrodeOn", SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
+        {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, nullptr, 2, 0, kElectrodeRows},
+        {"m_iElectrodeSensitivity", SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
+        {"m_fElectrodePotential", SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
+        {scan ? "m_iScanMode" : "m_iStepMode", SRowKind::Radio, 201, "", kModeIds, nullptr, scan ? kScanMode : kStepMode, kModeOptions, 2},
+        {"m_bE1On", SRowKind::Check, 1012, kE1On},
+        {"m_bIndependentCell", SRowKind::Check, 1449, kIndependentCell},
+        {"m_bAllOn", SRowKind::Check, allOnId, kOn, nullptr, nullptr, kAllGroup},
+        {allMember, SRowKind::Check, 1206, scan ? kScan : kStep, nullptr, nullptr, kAllGroup},
+        {"m_iAllSensitivity", SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
+        {"m_fE2to8", SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
+        {nullptr, SRowKind::Button, 1760, kCopyUp, nullptr, nullptr, kAllGroup},
+        {"m_bElectrodeAcCoupling", SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
+        {"m_bElectrodeGain10", SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
+        {},
+        {},
+        {{{SInit::DeriveAll, "m_bAllOn", "m_bElectrodeOn"}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
+    };
+    for (int e = 0; e < 7; ++e) {
+        b.rules[size_t(e)] = {wordMember, e, kPotentialIds[e], 0};
+        b.handlers[size_t(e)] = {SHandler::ToggleEnable, kScanIds[e], wordMember, e};
+    }
+    b.handlers[7] = {SHandler::SetRow, allOnId, "m_bAllOn", 0, "m_bElectrodeOn"};
+    b.handlers[8] = {SHandler::SetRow, 1206, allMember, 0, wordMember};
+    b.handlers[9] = {SHandler::CopySelection, 517, "m_iAllSensitivity", 0, "m_iElectrodeSensitivity"};
+    b.handlers[10] = {SHandler::CopyValue, 1760, "m_fE2to8", 0, "m_fElectrodePotential", e2to8Id};
+    return b;
+}
+
+inline constexpr MultiElectrode kScanBlock = MakeMultiElectrode(Word::Scan, 531, 534);
+inline constexpr MultiElectrode kStepBlock = MakeMultiElectrode(Word::Step, 531, 534);
+// The differential pulse amperometry classes use other ids for the row.
+inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Scan, 542, 541);
+
+// The reduced block's rules and handlers: Electrodes 2 to 4 only.
+constexpr std::span<const SeriesRule> ReducedRules(const MultiElectrode& b) {
+    return std::span<const SeriesRule>(b.rules).subspan(0, 3);
+}
+constexpr std::span<const SeriesHandler> ReducedHandlers(const MultiElectrode& b) {
+    return std::span<const SeriesHandler>(b.handlers).subspan(0, 3);
+}
+
+// Second-electrode block, form A: On, potential, sensitivity and an optional switch.
+struct SecondA {
+    SeriesVoc on, potential, sens, word;
+    std::array<SeriesRule, 1> rules;
+    std::array<SeriesHandler, 1> handlers;
+    bool hasSwitch;
+};
+
+constexpr SecondA MakeSecondA(Word w, int switchId) {
+    using namespace SeriesText;
+    const bool scan = w == Word::Scan;
+    const char* wordMember = scan ? "m_bE2Scan" : "m_bE2Step";
+    const char* g = kElectrode2;
+    return SecondA{
+        {"m_bE2On", SRowKind::Check, 521, kOn, nullptr, nullptr, g},
+        {"m_fE2Potential", SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g},
+        {"m_iE2Sensitivity", SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g},
+        {wordMember, SRowKind::Check, switchId, scan ? kScan : kStep, nullptr, nullptr, g},
+        {{{wordMember, 0, 522, 0}}},
+        {{{SHandler::ToggleEnable, switchId, wordMember}}},
+        switchId != 0,
+    };
+}
+
+inline constexpr SecondA kSecondScan = MakeSecondA(Word::Scan, 538);
+inline constexpr SecondA kSecondStep = MakeSecondA(Word::Step, 538);
+inline constexpr SecondA kSecondStep2902 = MakeSecondA(Word::Step, 1233);
+
+// Second-electrode block, form B: a mode radio group over three flags.
+struct SecondB {
+    SeriesVoc potential, differential, sens, mode, constantE, scan, diffScan;
+    std::array<SeriesRule, 2> rules;
+    std::array<SeriesHandler, 1> handlers;
+    std::array<SeriesInit, 1> init;
+    SeriesModeLink link;
+};
+
+inline constexpr SecondB kSecondB{
+    {"m_fE2Potential", SRowKind::Float, 522, SeriesText::kElectrodePotential, nullptr, nullptr, SeriesText::kElectrode2},
+    {"m_fDifferentialE", SRowKind::Float, 1257, SeriesText::kDifferentialE, nullptr, nullptr, SeriesText::kElectrode2},
+    {"m_iE2Sensitivity", SRowKind::List, 510, SeriesText::kElectrodeSens, nullptr, nullptr, SeriesText::kElectrode2},
+    {"m_iE2Mode", SRowKind::Radio, 201, "", kE2ModeIds, nullptr, SeriesText::kElectrode2, SeriesText::kE2ModeOptions, 4},
+    {"m_bE2ConstantE", SRowKind::Member, 0, ""},
+    {"m_bE2Scan", SRowKind::Member, 0, ""},
+    {"m_bE2DiffScan", SRowKind::Member, 0, ""},
+    {{{"m_iE2Mode", 0, 522, 1}, {"m_iE2Mode", 0, 1257, 3}}},
+    {{{SHandler::ModeRadio, 201, "m_iE2Mode"}}},
+    {{{SInit::ModeFromFlags, "m_iE2Mode"}}},
+    {"m_iE2Mode", {"m_bE2ConstantE", "m_bE2Scan", "m_bE2DiffScan"}},
+};
+
+// Channel-selection block (32 series).
+struct Channels {
+    SeriesVoc apply, all, current;
+    std::array<SeriesHandler, 1> handlers;
+    std::array<SeriesInit, 1> init;
+    SeriesChannelLink link;
+};
+
+inline constexpr Channels kChannels{
+    {"m_bApplyToChannel", SRowKind::Check3, 0, "", kChannelIds, SeriesText::kChannels, SeriesText::kAlsoApplyTo},
+    {"m_bApplyToAll", SRowKind::Check, 1752, SeriesText::kAll, nullptr, nullptr, SeriesText::kAlsoApplyTo},
+    {"m_iCurrentChannel", SRowKind::Member, 0, ""},
+    {{{SHandler::ChannelSelect, 1744, "m_bApplyToChannel", 0, "m_bApplyToAll"}}},
+    {{{SInit::Channels, "m_bApplyToChannel"}}},
+    {1744, 1752, "m_bApplyToChannel", "m_bApplyToAll", "m_iCurrentChannel"},
+};
+
+}  // namespace SeriesBlocks

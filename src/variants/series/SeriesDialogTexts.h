@@ -1,0 +1,155 @@
+#pragma once
+
+// The texts of the other series' parameter dialogs, as their templates show them (their
+// spellings and trailing blanks included).
+namespace SeriesText {
+inline constexpr const char* kSensItem = "%d.e-%03d";
+inline constexpr const char* kUnitItem = "%d.e-%d %s";
+inline constexpr const char* kAmpsPerVolt = "A/V";
+inline constexpr const char* kCoulombsPerVolt = "C/V";
+inline constexpr const char* kTwoTenths = "2.e-001";
+inline constexpr const char* kOneTenth = "1.e-001";
+inline constexpr const char* kFourHundredths = "4.e-002";
+inline constexpr const char* kPolarity[] = {"Negative", "Positive"};
+inline constexpr const char* kCathodicAnodic[] = {"Cathodic", "Anodic"};
+inline constexpr const char* kDischargeCharge[] = {"Discharge", "Charge"};
+inline constexpr const char* kScales[] = {"1", "2", "3"};
+inline constexpr const char* kBias[] = {"Off", "Below 1 Hz", "Below 100 Hz", "On"};
+
+// Titles.
+inline constexpr const char* kCaTitle = "Chronoamperometry Parameters";
+inline constexpr const char* kCaTitleTypo = "Cheonoamperometry Parameters";
+inline constexpr const char* kCaTitleFor = "Parameters for Chronoamperometry";
+inline constexpr const char* kCvTitle = "Cyclic Voltammetry Parameters";
+inline constexpr const char* kCvTitleFor = "Parameters for Cyclic Voltammetry";
+inline constexpr const char* kCvTitleSingular = "Cyclic Voltammetry Parameter";
+
+// Labels shared by the families.
+inline constexpr const char* kInitE = "&Init E (V) ........................";
+inline constexpr const char* kHighE = "&High E (V) .....................";
+inline constexpr const char* kLowE = "&Low E (V) ......................";
+inline constexpr const char* kFinalE = "Final E (V) ....................";
+inline constexpr const char* kScanPolarity = "Initial Scan &Polarity........";
+inline constexpr const char* kStepPolarity = "Initial Step &Polarity.........";
+inline constexpr const char* kScanRate = "Scan &Rate (V/s) ...........";
+inline constexpr const char* kSweepSegments = "S&weep Segments ..........";
+inline constexpr const char* kSampleIntervalV = "Sa&mple Interval (V) .......";
+inline constexpr const char* kSampleIntervalS = "Sample Inter&val (sec) ....";
+inline constexpr const char* kQuietTime = "&Quiet Time (sec) ............";
+inline constexpr const char* kSensitivity = "&Sensitivity (A/V) ............";
+inline constexpr const char* kNumberOfSteps = "&Number of Steps ...........";
+inline constexpr const char* kPulseWidth = "Pulse &Width (sec) ..........";
+inline constexpr const char* kScanCompleteCycles = "Scan Complete Cycles";
+inline constexpr const char* kEnableFinalE = "Enable Final E";
+inline constexpr const char* kE1On = "E1 On";
+inline constexpr const char* kIndependentCell = "Independent Cell";
+inline constexpr const char* kAux025 = "Auxiliary Signal Recording if Scan Rate <= 0.25 V/s";
+inline constexpr const char* kAux025Typo = "Auxiliary Singal Recording if Scan Rate <= 0.25 V/s";
+inline constexpr const char* kAux05 = "Auxiliary Signal Recording if Scan Rate <= 0.5 V/s";
+inline constexpr const char* kAux01 = "Auxiliary Signal Recording if Scan Rate <= 0.1 V/s";
+inline constexpr const char* kQcm025 = "QCM On if Scan Rate <= 0.25 V/s";
+inline constexpr const char* kQcm1 = "QCM On if Scan Rate <= 1V/s";
+inline constexpr const char* kAutoSens001 = "&Auto Sens if Scan Rate <= 0.01 V/s";
+inline constexpr const char* kAutoSens0005 = "&Auto Sens if Scan Rate <= 0.005 V/s";
+inline constexpr const char* kHiRes05 = "High Resolution ADC if Scan Rate <= 0.5 V/s";
+inline constexpr const char* kHiRes02 = "High Resolution ADC if Scan Rate <= 0.2 V/s";
+inline constexpr const char* kSwap = "Swap Electrode 1 and 2";
+inline constexpr const char* kSwap25 = "Swap Electrode 1 and 2 if Scan Rate is <= 25 V/s ";
+
+// Chronoamperometry check boxes.
+inline constexpr const char* kCaQcm0001 = "QCM On When Sample Interval >= 0.001 s";
+inline constexpr const char* kCaQcm0005 = "QCM On When Sample Interval >= 0.005 s";
+inline constexpr const char* kCaAux0005 = "Auxiliary Signal Recording When Sample Interval >= 0.005 s";
+inline constexpr const char* kCaAux001 = "Auxiliary Signal Recording When Sample Interval >= 0.01 s";
+inline constexpr const char* kCaAux0005Typo = "Auxiliary Signal Recording When Sample Inteval >= 0.005 s";
+inline constexpr const char* kCaAuxIf001 = "Auxiliary Signal Recording if Sample Interval >= 0.01 s";
+inline constexpr const char* kCaSwap = "Swap electrodes when one step and one hold, and SI >=0.001s";
+
+// The electrode blocks.
+inline constexpr const char* kOn = "On";
+inline constexpr const char* kScan = "Scan";
+inline constexpr const char* kStep = "Step";
+inline constexpr const char* kElectrodeSens = "Sensitivity (A/V) .....";
+inline constexpr const char* kElectrodePotential = "Potential (V) ...........";
+inline constexpr const char* kDifferentialE = "Differential E (V) ...";
+inline constexpr const char* kAcCoupling = "AC Coupling";
+inline constexpr const char* kGain10 = "Gain 10";
+inline constexpr const char* kAllGroup = "Channel 2-8 All ";
+inline constexpr const char* kAllSens = "Sensitivity (A/V):";
+inline constexpr const char* kE2to8 = "E2-8 (V):";
+inline constexpr const char* kCopyUp = "^";
+inline constexpr const char* kElectrodes = "Electrodes";
+inline constexpr const char* kElectrode2 = "Electrode 2";
+inline constexpr const char* kElectrodeRows[] = {"Electrode 2", "Electrode 3", "Electrode 4",
+                                                 "Electrode 5", "Electrode 6", "Electrode 7",
+                                                 "Electrode 8"};
+inline constexpr const char* kScanMode = "Scan Mode";
+inline constexpr const char* kStepMode = "Step Mode";
+inline constexpr const char* kModeOptions[] = {"Simultaneous", "Sequential"};
+inline constexpr const char* kE2ModeOptions[] = {"Off", "Constant E", "Scan", "Diff Scan"};
+inline constexpr const char* kAlsoApplyTo = "Also apply to";
+inline constexpr const char* kChannels[] = {"CH1", "CH2", "CH3", "CH4", "CH5", "CH6", "CH7", "CH8"};
+inline constexpr const char* kAll = "All";
+}  // namespace SeriesText
+
+// Pulse families.
+namespace SeriesText {
+inline constexpr const char* kDdpaTitle = "Double Differential Pulse Amperometry Parameters";
+inline constexpr const char* kDdpaTitleShort = "Double Differential Pulse Amperometry";
+inline constexpr const char* kDdpaTitleFor = "Parameters for Double Differential Pulse Amperometry";
+inline constexpr const char* kFirstDpa = "First DPA";
+inline constexpr const char* kSecondDpa = "Second DPA";
+inline constexpr const char* kOpenCircuitCleaning = "Open Circuit during Cleaning";
+inline constexpr const char* kNumberOfCycles = "Number of Cycles";
+inline constexpr const char* kCleaningE1 = "&Cleaning E1 (V)";
+inline constexpr const char* kCleaningE2 = "Cleanin&g E2 (V)";
+inline constexpr const char* kPulseE1 = "Pulse E&1 (V)";
+inline constexpr const char* kPulseE2 = "Pulse E&2 (V)";
+inline constexpr const char* kPulseE3 = "Pulse E&3 (V)";
+inline constexpr const char* kPulseE4 = "Pulse E&4 (V)";
+inline constexpr const char* kRunningTime = "&Running Time (sec)";
+inline constexpr const char* kCleaningTime1 = "Cleaning &Time (sec)";
+inline constexpr const char* kCleaningTime2 = "Clea&ning Time (sec)";
+inline constexpr const char* kPulseT1 = "&Pulse T1 (sec)";
+inline constexpr const char* kPulseT2 = "P&ulse T2 (sec)";
+inline constexpr const char* kPulseT3 = "Pu&lse T3 (sec)";
+inline constexpr const char* kPulseT4 = "Puls&e T4 (sec)";
+inline constexpr const char* kScalesDuringRun = "Scales &during Run";
+inline constexpr const char* kExternalTrigger = "&External Trigger Start";
+}  // namespace SeriesText
+
+// Chronocoulometry and bulk electrolysis.
+namespace SeriesText {
+inline constexpr const char* kCcTitle = "Chronocoulometry Parameters";
+inline constexpr const char* kCcTitleFor = "Parameters for Chronocoulometry";
+inline constexpr const char* kCcFinalE = "&Final E (V) .....................";
+inline constexpr const char* kCcPulseWidth = "Pulse Width (sec) ..........";
+inline constexpr const char* kCcQuietTime = "&Quiet Time (sec) ...........";
+inline constexpr const char* kCcChargeSens = "&Sensitivity (C or A/V) ....";
+inline constexpr const char* kBeTitle = "Bulk Electrolysis with Coulometry Parameters";
+inline constexpr const char* kBeTitleLower = "Bulk Electrolysis with coulometry Parameters";
+inline constexpr const char* kBeTitleShort = "Bulk Electrolysis with Coulometry";
+inline constexpr const char* kBeTitlePlain = "Bulk Electrolysis Parameters";
+inline constexpr const char* kPreE = "&Preelectrolysis E (V) ............";
+inline constexpr const char* kPreTime = "Preelectrolysis &Time (s) .......";
+inline constexpr const char* kElectrolysisE = "&Electrolysis E (V) .................";
+inline constexpr const char* kEndCurrentRatio = "End Current &Ratio (%) .........";
+inline constexpr const char* kDataStorageInterval = "&Data Storage Interval (s)......";
+inline constexpr const char* kBeSensitivity = "&Sensitivity (A/V) ................";
+inline constexpr const char* kAutoSensPlain = "&Auto Sens";
+}  // namespace SeriesText
+
+// AC voltammetry.
+namespace SeriesText {
+inline constexpr const char* kAcvTitle = "AC Voltammetry Parameters";
+inline constexpr const char* kAcvTitleDots = "A.C. Voltammetry Parameters";
+inline constexpr const char* kAcvSecondHarmonic = "2nd Harmonic AC Voltammetry Parameters";
+inline constexpr const char* kAutoSensScale = "&Auto Sensitivity Scale";
+inline constexpr const char* kAmplitude = "&Amplitude (V)";
+inline constexpr const char* kAcvFinalE = "&Final E (V)";
+inline constexpr const char* kFrequency = "&Frequency (Hz)";
+inline constexpr const char* kIncrE = "Incr &E (V)";
+inline constexpr const char* kSamplePeriod = "&Sample Period (sec)";
+inline constexpr const char* kBiasDcCurrent = "Bias DC Current";
+inline constexpr const char* kQcmOn = "QCM On";
+}  // namespace SeriesText

@@ -1,0 +1,613 @@
+// The other series' parameter dialogs as a record and a user meet them: registry, lists,
+// the exchange of every class, and the electrode and channel blocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
+#include "techniques/ParamDispatch.h"
+#include "variants/series/SeriesLists.h"
+#include "variants/series/SeriesRegistry.h"
+
+namespace {
+
+using Items = std::vector<std::string>;
+
+// A dialog with every edit at an in-range value (the constructor's zeros are not all in
+// range); lists, boxes and radios keep their defaults.
+std::unique_ptr<CSeriesDialog> Make(const std::string& name) {
+    std::unique_ptr<CSeriesDialog> d = CreateSeriesDialog(name);
+    EXPECT_NE(d, nullptr) << name;
+    if (!d) return d;
+    for (const SeriesMemberRow& r : SeriesRows(d->Spec())) {
+        if (r.kind == SRowKind::Float) *d->FloatMember(r.member, r.element) = float(SeriesSampleValue(r));
+        if (r.kind == SRowKind::Int) *d->IntMember(r.member, r.element) = int(SeriesSampleValue(r));
+    }
+    return d;
+}
+
+float& F(CSeriesDialog& d, const char* m, int e = 0) {
+    float* p = d.FloatMember(m, e);
+    EXPECT_NE(p, nullptr) << m;
+    static float dummy;
+    return p ? *p : dummy;
+}
+int& I(CSeriesDialog& d, const char* m, int e = 0) {
+    int* p = d.IntMember(m, e);
+    EXPECT_NE(p, nullptr) << m;
+    static int dummy;
+    return p ? *p : dummy;
+}
+
+std::string Exact(float v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    return buf;
+}
+
+class SeriesDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetGlobalsForTests(); }
+    void TearDown() override { ResetGlobalsForTests(); }
+    ScriptedUi ui;
+};
+
+// ---- registry and lists ----
+
+TEST_F(SeriesDialogsTest, RegistryHoldsEveryClassOnceAndEntersTheClassRegistry) {
+    std::set<std::string> names;
+    for (const SeriesDialogSpec* s : SeriesDialogs()) EXPECT_TRUE(names.insert(s->name).second) << s->name;
+    RegisterSeriesDialogs();
+    for (const std::string& n : names) {
+        EXPECT_TRUE(IsParamDialogRegistered(n)) << n;
+        std::unique_ptr<Dialog> d = CreateParamDialog(n);
+        ASSERT_NE(d, nullptr) << n;
+        EXPECT_EQ(d->ResourceId(), FindSeriesDialog(n)->resource);
+    }
+    EXPECT_EQ(CreateSeriesDialog("CCa99"), nullptr);
+    EXPECT_EQ(FindSeriesDialog(""), nullptr);
+}
+
+// Ranges ordered, every rule's and handler's control present, aliases distinct from the
+// class's other members.
+TEST_F(SeriesDialogsTest, EverySpecIsConsistent) {
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        SCOPED_TRACE(s->name);
+        const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
+        std::set<std::string> members;
+        for (const SeriesMemberRow& r : rows) {
+            if (r.ranged) {
+                EXPECT_LE(r.lo, r.hi) << r.member;
+            }
+            members.insert(r.member);
+        }
+        for (const SeriesMemberRow& r : rows)
+            if (!r.alias.empty()) {
+                EXPECT_EQ(members.count(r.alias), 0u) << r.alias;
+            }
+        CSeriesDialog d(*s);
+        for (auto part : s->rules)
+            for (const SeriesRule& r : part) EXPECT_NE(d.FindControl(r.target), nullptr) << r.target;
+        for (auto part : s->handlers)
+            for (const SeriesHandler& h : part) EXPECT_NE(d.FindControl(h.id), nullptr) << h.id;
+        for (const SeriesListChoice& c : s->lists) {
+            const ControlDef* def = d.FindControl(c.id);
+            ASSERT_NE(def, nullptr) << c.id;
+            EXPECT_EQ(def->kind, ControlKind::DropList);
+        }
+    }
+}
+
+TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
+    for (const SeriesList* l : SeriesLists::All()) {
+        const Items& items = SeriesListItems(*l);
+        EXPECT_EQ(int(items.size()), l->count) << l->name;
+        // A sorted control would reorder them: the engine relies on the two orders agreeing.
+        if (l->sorted) {
+            EXPECT_TRUE(std::is_sorted(items.begin(), items.end())) << l->name;
+        }
+    }
+    struct Case {
+        const SeriesList* list;
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&SeriesLists::kD3_9, 0, "1.e-003"},   {&SeriesLists::kD3_9, 6, "1.e-009"},
+        {&SeriesLists::kD2_9, 0, "1.e-002"},   {&SeriesLists::kD3_12, 9, "1.e-012"},
+        {&SeriesLists::kD1_12, 0, "1.e-001"},  {&SeriesLists::kD1_7, 6, "1.e-007"},
+        {&SeriesLists::kT2_10, 0, "2.e-001"},  {&SeriesLists::kT2_10, 1, "1.e-002"},
+        {&SeriesLists::kT2_10, 9, "1.e-010"},  {&SeriesLists::kT2_12, 11, "1.e-012"},
+        {&SeriesLists::kF1_12, 1, "5.e-002"},  {&SeriesLists::kF1_12, 2, "2.e-002"},
+        {&SeriesLists::kF1_12, 33, "1.e-012"}, {&SeriesLists::kF1_10, 27, "1.e-010"},
+        {&SeriesLists::kG1_12, 0, "2.e-001"},  {&SeriesLists::kG1_12, 2, "4.e-002"},
+        {&SeriesLists::kG1_12, 3, "1.e-002"},  {&SeriesLists::kG1_12, 33, "1.e-012"},
+        {&SeriesLists::kF3_11, 0, "1.e-003"},  {&SeriesLists::kF3_11, 1, "5.e-004"},
+        {&SeriesLists::kF3_11, 22, "5.e-011"}, {&SeriesLists::kFC1_12, 0, "1.e-1 A/V"},
+        {&SeriesLists::kFC1_12, 33, "1.e-12 A/V"}, {&SeriesLists::kFC1_12, 34, "1.e-6 C/V"},
+        {&SeriesLists::kFC1_12, 43, "1.e-9 C/V"},  {&SeriesLists::kDC3_12, 9, "1.e-12 A/V"},
+        {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"},
+    };
+    for (const Case& c : cases) {
+        const Items& items = SeriesListItems(*c.list);
+        ASSERT_LT(size_t(c.index), items.size()) << c.list->name;
+        EXPECT_EQ(items[size_t(c.index)], c.text) << c.list->name << " " << c.index;
+    }
+}
+
+// ---- the exchange of every class ----
+
+struct Loaded {
+    std::unique_ptr<CSeriesDialog> dlg;
+    std::vector<SeriesMemberRow> rows;
+};
+
+Loaded LoadSamples(const SeriesDialogSpec& s) {
+    Loaded l{std::make_unique<CSeriesDialog>(s), SeriesRows(s)};
+    l.dlg->FillSamples();
+    return l;
+}
+
+bool IsModeFlag(const SeriesDialogSpec& s, const std::string& m) {
+    if (!s.modeLink) return false;
+    for (const char* f : s.modeLink->flags)
+        if (f && m == f) return true;
+    return false;
+}
+
+// What OK returns for a row when nothing was touched: the sample, a mode's flags one-hot.
+double Expected(CSeriesDialog& d, const SeriesMemberRow& r) {
+    const SeriesDialogSpec& s = d.Spec();
+    // The mode comes from the loaded flags (the last one set wins).
+    if (s.modeLink && r.member == s.modeLink->mode) {
+        int mode = 0;
+        for (const SeriesMemberRow& f : SeriesRows(s))
+            for (int k = 0; k < 3; ++k)
+                if (s.modeLink->flags[size_t(k)] && f.member == s.modeLink->flags[size_t(k)] && SeriesSampleValue(f)) mode = k + 1;
+        return mode;
+    }
+    if (IsModeFlag(s, r.member)) {
+        const int mode = *d.IntMember(s.modeLink->mode);
+        for (int k = 0; k < 3; ++k)
+            if (s.modeLink->flags[size_t(k)] && r.member == s.modeLink->flags[size_t(k)]) return mode == k + 1;
+    }
+    if (s.channels && r.member == s.channels->apply && r.element == *d.IntMember(s.channels->current)) return 1;
+    return SeriesSampleValue(r);
+}
+
+double Value(CSeriesDialog& d, const SeriesMemberRow& r) {
+    if (float* f = d.FloatMember(r.member, r.element)) return *f;
+    return *d.IntMember(r.member, r.element);
+}
+
+TEST_F(SeriesDialogsTest, EveryClassReturnsWhatItWasLoadedWith) {
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        SCOPED_TRACE(s->name);
+        Loaded l = LoadSamples(*s);
+        ui.QueueDialogResult(s->title, IDOK);
+        ASSERT_EQ(l.dlg->DoModal(), IDOK);
+        for (const SeriesMemberRow& r : l.rows) {
+            if (r.kind == SRowKind::Button) continue;
+            EXPECT_EQ(Value(*l.dlg, r), Expected(*l.dlg, r)) << r.member << "[" << r.element << "]";
+        }
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(SeriesDialogsTest, CancelLeavesTheCallersValues) {
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        SCOPED_TRACE(s->name);
+        Loaded l = LoadSamples(*s);
+        ui.QueueDialog(s->title, [&](HeadlessDialogHost& h) {
+            for (const SeriesMemberRow& r : l.rows)
+                if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) h.SetText(r.id, "0");
+            h.Press(IDCANCEL);
+        });
+        ASSERT_EQ(l.dlg->DoModal(), IDCANCEL);
+        for (const SeriesMemberRow& r : l.rows) {
+            if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) {
+                EXPECT_EQ(Value(*l.dlg, r), SeriesSampleValue(r)) << r.member;
+            }
+        }
+    }
+}
+
+// For every ranged member: both bounds pass, the next value beyond each is refused with the
+// framework's prompt, the focus goes there, the members before it hold their new values and
+// the ones after it their old ones.
+TEST_F(SeriesDialogsTest, EveryRangeIsClosedAndTheFirstFailureWins) {
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        SCOPED_TRACE(s->name);
+        const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
+        std::vector<const SeriesMemberRow*> edits;
+        for (const SeriesMemberRow& r : rows)
+            if (r.exchanged && r.ranged && (r.kind == SRowKind::Float || r.kind == SRowKind::Int)) edits.push_back(&r);
+        for (size_t k = 0; k < edits.size(); ++k) {
+            const SeriesMemberRow& r = *edits[k];
+            SCOPED_TRACE(r.member + "[" + std::to_string(r.element) + "]");
+            const bool isF = r.kind == SRowKind::Float;
+            const float lo = float(r.lo), hi = float(r.hi);
+            struct Try {
+                std::string text;
+                bool ok;
+                double value;
+            };
+            std::vector<Try> tries;
+            if (isF) {
+                tries = {{Exact(lo), true, lo},
+                         {Exact(hi), true, hi},
+                         {Exact(std::nextafter(lo, -FLT_MAX)), false, 0},
+                         {Exact(std::nextafter(hi, FLT_MAX)), false, 0}};
+            } else {
+                tries = {{std::to_string(int(r.lo)), true, r.lo},
+                         {std::to_string(int(r.hi)), true, r.hi},
+                         {std::to_string(int(r.lo) - 1), false, 0},
+                         {std::to_string(int(r.hi) + 1), false, 0}};
+            }
+            for (const Try& t : tries) {
+                Loaded l = LoadSamples(*s);
+                HeadlessDialogHost h(*l.dlg);
+                h.Init();
+                // Every other edit gets its lower bound typed in, this one the try.
+                for (const SeriesMemberRow* o : edits)
+                    if (o != &r) h.SetText(o->id, o->kind == SRowKind::Float ? Exact(float(o->lo)) : std::to_string(int(o->lo)));
+                h.SetText(r.id, t.text);
+                ui.boxes.clear();
+                h.Press(IDOK);
+                if (t.ok) {
+                    ASSERT_TRUE(h.Ended()) << t.text << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+                    EXPECT_EQ(Value(*l.dlg, r), t.value);
+                    continue;
+                }
+                ASSERT_FALSE(h.Ended()) << t.text;
+                ASSERT_EQ(ui.boxes.size(), 1u);
+                const std::string want = isF ? "Enter a number between " + FormatDialogFloat(lo) + " and " + FormatDialogFloat(hi) + "."
+                                             : "Enter an integer between " + std::to_string(int(r.lo)) + " and " + std::to_string(int(r.hi)) + ".";
+                EXPECT_EQ(ui.boxes[0].text, want);
+                EXPECT_EQ(l.dlg->FocusId(), r.id);
+                for (size_t j = 0; j < edits.size(); ++j) {
+                    const SeriesMemberRow& o = *edits[j];
+                    const double want2 = j < k ? (o.kind == SRowKind::Float ? double(float(o.lo)) : double(int(o.lo))) : SeriesSampleValue(o);
+                    EXPECT_EQ(Value(*l.dlg, o), want2) << o.member << "[" << o.element << "] " << (j < k ? "before" : "after");
+                }
+            }
+        }
+    }
+}
+
+// ---- lists and selectors ----
+
+TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
+    struct Case {
+        const char* cls;
+        int selector;  // -99: left at the default
+        int id;
+        int count;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"CCa23C", -99, 321, 12, "1.e-001", "1.e-002"}, {"CCa23C", 0, 321, 10, "1.e-003", "1.e-004"},
+        {"CCa23C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CCa23C", 3, 321, 0, "", ""},
+        {"CCa24C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CCa24C", 2, 510, 12, "1.e-001", "1.e-002"},
+        {"CCa24E", 0, 510, 10, "1.e-003", "1.e-004"},   {"CCa24E", 7, 510, 0, "", ""},
+        {"CCa28", -99, 321, 10, "2.e-001", "1.e-002"},  {"CCa28A", -99, 321, 34, "2.e-001", "1.e-001"},
+        {"CCa24", -99, 510, 7, "1.e-001", "1.e-002"},   {"CCa24A", -99, 510, 28, "1.e-001", "5.e-002"},
+        {"CCv32", -99, 321, 9, "2.5e-0", "1.0e-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
+        auto d = Make(c.cls);
+        if (c.selector != -99) I(*d, "m_iSensitivityList") = c.selector;
+        I(*d, "m_iSensitivity") = 0;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        const Items& items = d->Ctl(c.id).items;
+        ASSERT_EQ(int(items.size()), c.count);
+        if (c.count) {
+            EXPECT_EQ(items[0], c.first);
+            EXPECT_EQ(items[1], c.second);
+        }
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        // An empty list comes back as "not chosen", without a message.
+        if (c.id == 321) {
+            EXPECT_EQ(I(*d, "m_iSensitivity"), c.count ? 0 : -1);
+        }
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(SeriesDialogsTest, AnIndexPastTheListComesBackUnchosen) {
+    auto d = Make("CCa29");
+    I(*d, "m_iSensitivity") = 33;
+    I(*d, "m_iInitialStepPolarity") = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->GetCurSel(321), -1);
+    EXPECT_EQ(d->GetCurSel(436), 1);
+    EXPECT_EQ(d->Ctl(436).items, (Items{"Negative", "Positive"}));
+    h.Press(IDOK);
+    EXPECT_EQ(I(*d, "m_iSensitivity"), -1);
+    auto d24 = Make("CCa24");
+    I(*d24, "m_iE2Sensitivity") = 8;  // valid in the main list only
+    HeadlessDialogHost h24(*d24);
+    h24.Init();
+    h24.Press(IDOK);
+    EXPECT_EQ(I(*d24, "m_iE2Sensitivity"), -1);
+}
+
+// The template's own items are in the list before the first exchange, so the load selects.
+TEST_F(SeriesDialogsTest, TemplateListIsSelectedByTheLoad) {
+    auto d = Make("CCv32");
+    I(*d, "m_iSensitivity") = 8;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->GetCurSel(321), 8);
+    EXPECT_EQ(d->Ctl(321).items.back(), "1.0e-8");
+}
+
+// ---- multi-electrode block ----
+
+TEST_F(SeriesDialogsTest, AllStepRowFollowsTheElectrodes) {
+    for (const char* cls : {"CCa27", "CCa27A"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        for (int e = 0; e < 7; ++e) I(*d, "m_bElectrodeStep", e) = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->IsDlgButtonChecked(1206), 1);
+        EXPECT_EQ(d->IsDlgButtonChecked(531), 0);
+        for (int id : {522, 535, 532, 523, 536, 533, 529}) EXPECT_FALSE(d->Ctl(id).enabled) << id;
+        h.Click(1206);
+        for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElectrodeStep", e), 0);
+        for (int id : {1199, 1200, 1201, 1202, 1203, 1204, 1205}) EXPECT_EQ(d->IsDlgButtonChecked(id), 0);
+        for (int id : {522, 535, 532, 523, 536, 533, 529}) EXPECT_TRUE(d->Ctl(id).enabled) << id;
+        // One electrode's own switch disables only its edit.
+        h.Click(1200);
+        EXPECT_FALSE(d->Ctl(535).enabled);
+        EXPECT_TRUE(d->Ctl(522).enabled);
+        h.Click(1200);
+        EXPECT_TRUE(d->Ctl(535).enabled);
+    }
+}
+
+TEST_F(SeriesDialogsTest, RowSensitivityOpensOnItsOwnValueAndSetsAllSeven) {
+    auto d = Make("CCa27");
+    for (int e = 0; e < 7; ++e) I(*d, "m_iElectrodeSensitivity", e) = e;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->GetCurSel(517), 3);
+    EXPECT_EQ(d->Ctl(517).items[3], "1.e-006");
+    // Element 4 is Electrode 7's list.
+    EXPECT_EQ(d->GetCurSel(515), 4);
+    EXPECT_EQ(d->GetCurSel(514), 5);
+    h.Select(517, 1);
+    for (int id : {510, 511, 512, 513, 514, 515, 516}) EXPECT_EQ(d->GetCurSel(id), 1) << id;
+    for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_iElectrodeSensitivity", e), 1);
+    EXPECT_EQ(d->Ctl(510).items[1], "1.e-004");
+}
+
+// A row switch touches only its row: what the user typed elsewhere stays.
+TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
+    for (const char* cls : {"CCa27", "CCa27A"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(134, "1.5");
+        h.SetText(535, "0.25");
+        h.Click(531);
+        h.Click(1206);
+        h.Select(517, 2);
+        EXPECT_EQ(d->GetDlgItemText(134), "1.5");
+        EXPECT_EQ(d->GetDlgItemText(535), "0.25");
+        for (int id : {521, 524, 525, 526, 527, 528, 530}) EXPECT_EQ(d->IsDlgButtonChecked(id), 1);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(F(*d, "m_fInitE"), 1.5f);
+        EXPECT_EQ(F(*d, "m_fElectrodePotential", 1), 0.25f);
+    }
+}
+
+TEST_F(SeriesDialogsTest, CopyUpReadsOnlyItsEditAndFillsDisabledOnes) {
+    auto d = Make("CCa27");
+    I(*d, "m_bElectrodeStep", 3) = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    ASSERT_FALSE(d->Ctl(523).enabled);
+    h.SetText(535, "3");  // out of range, but not read by the copy
+    h.SetText(534, "1");
+    h.Press(1760);
+    EXPECT_TRUE(ui.boxes.empty());
+    for (int id : {522, 535, 532, 523, 536, 533, 529}) EXPECT_EQ(d->GetDlgItemText(id), "1") << id;
+    EXPECT_EQ(F(*d, "m_fE2to8"), 1.0f);
+    // A bad row value: the prompt, the focus there, nothing copied.
+    h.SetText(522, "0.5");
+    h.SetText(534, "2.5");
+    h.Press(1760);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter a number between -2 and 2.");
+    EXPECT_EQ(d->FocusId(), 534);
+    EXPECT_EQ(d->GetDlgItemText(522), "0.5");
+    EXPECT_EQ(F(*d, "m_fElectrodePotential", 0), 1.0f);
+}
+
+TEST_F(SeriesDialogsTest, ReducedBlockHasOnlyItsControls) {
+    auto d = Make("CCa31");
+    for (int id : {510, 511, 512, 522, 535, 532, 1199, 1200, 1201, 526, 527, 528, 530, 1701, 1704, 1697, 1700})
+        EXPECT_NE(d->FindControl(id), nullptr) << id;
+    for (int id : {513, 514, 515, 516, 523, 536, 533, 529, 1202, 1205, 531, 1206, 517, 534, 1760})
+        EXPECT_EQ(d->FindControl(id), nullptr) << id;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    h.Click(1200);
+    EXPECT_FALSE(d->Ctl(535).enabled);
+    h.Click(1200);
+    EXPECT_TRUE(d->Ctl(535).enabled);
+}
+
+// ---- second electrode ----
+
+TEST_F(SeriesDialogsTest, FormASwitchEnablesThePotential) {
+    struct Case {
+        const char* cls;
+        int sw;  // 0: no switch
+    };
+    for (const Case& c : {Case{"CCa24E", 538}, Case{"CCa2902", 1233}, Case{"CCa24", 0}, Case{"CCa2502", 0}, Case{"CCa24A", 0}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        if (c.sw) I(*d, "m_bE2Step") = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        if (!c.sw) {
+            EXPECT_EQ(d->IntMember("m_bE2Step"), nullptr);
+            EXPECT_TRUE(d->Ctl(522).enabled);
+            continue;
+        }
+        EXPECT_FALSE(d->Ctl(522).enabled);
+        h.Click(c.sw);
+        EXPECT_TRUE(d->Ctl(522).enabled);
+        h.Click(c.sw);
+        EXPECT_FALSE(d->Ctl(522).enabled);
+        h.Press(IDOK);
+        EXPECT_EQ(I(*d, "m_bE2Step"), 1);
+    }
+}
+
+TEST_F(SeriesDialogsTest, FormBModeFollowsTheLastFlagAndWritesOneFlag) {
+    struct Case {
+        int constant, scan, diff;
+        int mode;
+        bool potential, differential;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 3, false, true},
+        {0, 0, 0, 0, false, false},
+        {1, 0, 0, 1, true, false},
+        {1, 1, 0, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto d = Make("CCv2902A");
+        I(*d, "m_bE2ConstantE") = c.constant;
+        I(*d, "m_bE2Scan") = c.scan;
+        I(*d, "m_bE2DiffScan") = c.diff;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(d->IsDlgButtonChecked(201 + k), k == c.mode ? 1 : 0);
+        EXPECT_EQ(d->Ctl(522).enabled, c.potential);
+        EXPECT_EQ(d->Ctl(1257).enabled, c.differential);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iE2Mode"), c.mode);
+        EXPECT_EQ(I(*d, "m_bE2ConstantE"), c.mode == 1);
+        EXPECT_EQ(I(*d, "m_bE2Scan"), c.mode == 2);
+        EXPECT_EQ(I(*d, "m_bE2DiffScan"), c.mode == 3);
+    }
+    // A click changes the mode, its flags and the enabling; Cancel keeps the record's flags.
+    auto d = Make("CCv2902A");
+    I(*d, "m_bE2Scan") = 1;
+    I(*d, "m_bE2DiffScan") = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    h.SelectRadio(201, 1);
+    EXPECT_TRUE(d->Ctl(522).enabled);
+    EXPECT_FALSE(d->Ctl(1257).enabled);
+    EXPECT_EQ(I(*d, "m_bE2ConstantE"), 1);
+    EXPECT_EQ(I(*d, "m_bE2DiffScan"), 0);
+    h.SelectRadio(201, 3);
+    EXPECT_FALSE(d->Ctl(522).enabled);
+    EXPECT_TRUE(d->Ctl(1257).enabled);
+    // The differential range: 0.2 passes, more is refused.
+    h.SetText(1257, "0.2");
+    h.Press(IDOK);
+    EXPECT_TRUE(h.Ended());
+    EXPECT_EQ(I(*d, "m_iE2Mode"), 3);
+}
+
+// ---- channel selection ----
+
+TEST_F(SeriesDialogsTest, CurrentChannelStaysSelected) {
+    auto d = Make("CCv32");
+    I(*d, "m_iCurrentChannel") = 2;
+    I(*d, "m_bApplyToChannel", 2) = 0;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->IsDlgButtonChecked(1746), 1);
+    h.Click(1746);
+    EXPECT_EQ(d->IsDlgButtonChecked(1746), 1);
+    EXPECT_EQ(I(*d, "m_bApplyToChannel", 2), 1);
+    // "All" on a fresh dialog selects all; again leaves only the current channel.
+    h.Click(1752);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(d->IsDlgButtonChecked(1744 + n), 1) << n;
+    EXPECT_EQ(d->IsDlgButtonChecked(1752), 1);
+    h.Click(1752);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(d->IsDlgButtonChecked(1744 + n), n == 2 ? 1 : 0) << n;
+    EXPECT_EQ(I(*d, "m_bApplyToAll"), 0);
+    h.Press(IDOK);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(I(*d, "m_bApplyToChannel", n), n == 2 ? 1 : 0) << n;
+}
+
+// Checking every channel by hand checks "All" too: the box and its member agree.
+TEST_F(SeriesDialogsTest, AllBoxFollowsItsMember) {
+    auto d = Make("CCv32");
+    HeadlessDialogHost h(*d);
+    h.Init();
+    for (int n = 1; n < 8; ++n) h.Click(1744 + n);
+    EXPECT_EQ(I(*d, "m_bApplyToAll"), 1);
+    EXPECT_EQ(d->IsDlgButtonChecked(1752), 1);
+    h.Click(1747);
+    EXPECT_EQ(I(*d, "m_bApplyToAll"), 0);
+    EXPECT_EQ(d->IsDlgButtonChecked(1752), 0);
+}
+
+// A running channel shows indeterminate, cannot be selected, and reads back 0.
+TEST_F(SeriesDialogsTest, RunningChannelIsNeverSelected) {
+    g_bChannelRunning[5] = 1;
+    auto d = Make("CCv32");
+    I(*d, "m_bApplyToChannel", 5) = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->IsDlgButtonChecked(1749), 2);
+    h.Click(1749);
+    EXPECT_EQ(d->IsDlgButtonChecked(1749), 2);
+    EXPECT_EQ(I(*d, "m_bApplyToChannel", 5), 0);
+    h.Click(1752);
+    EXPECT_EQ(I(*d, "m_bApplyToChannel", 5), 0);
+    EXPECT_EQ(d->IsDlgButtonChecked(1749), 2);
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(I(*d, "m_bApplyToChannel", 5), 0);
+    EXPECT_EQ(I(*d, "m_bApplyToChannel", 4), 1);
+}
+
+// ---- spot ranges that the records rely on ----
+
+TEST_F(SeriesDialogsTest, StepCountsOfTheTwoStepSeries) {
+    for (const char* cls : {"CCa23", "CCa25", "CCa24", "CCa2502"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        I(*d, "m_iNumberOfSteps") = 1;
+        F(*d, "m_fPulseWidth") = 1;
+        F(*d, "m_fSampleInterval") = 0.01f;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(128, "3");
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes.back().text, "Enter an integer between 1 and 2.");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+
+#include "techniques/SeriesDialog.h"
+
+// The parameter dialog classes of the other instrument series, by family.
+struct SeriesFamily {
+    const char* name;  // also the name of its golden dump and transcription
+    std::span<const SeriesDialogSpec> specs;
+};
+
+std::span<const SeriesFamily> SeriesDialogFamilies();
+// Every class, in family order.
+std::span<const SeriesDialogSpec* const> SeriesDialogs();
+const SeriesDialogSpec* FindSeriesDialog(const std::string& name);
+// A new dialog of the class; null for an unknown name.
+std::unique_ptr<CSeriesDialog> CreateSeriesDialog(const std::string& name);
+// Enters every class into the parameter dialog registry, where the records find them.
+void RegisterSeriesDialogs();
+
+// The family tables.
+std::span<const SeriesDialogSpec> CaDialogSpecs();
+std::span<const SeriesDialogSpec> CvDialogSpecs();
+std::span<const SeriesDialogSpec> PulseDialogSpecs();
+std::span<const SeriesDialogSpec> CcBeDialogSpecs();
+std::span<const SeriesDialogSpec> AcvDialogSpecs();
