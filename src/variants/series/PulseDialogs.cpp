@@ -90,6 +90,188 @@ constexpr SeriesRule RDOc[] = {{"m_bOpenCircuitDuringCleaning1", 0, 531, 0}, {"m
 constexpr SeriesHandler HDOc[] = {{SHandler::ToggleEnable, 450, "m_bOpenCircuitDuringCleaning1"}, {SHandler::ToggleEnable, 452, "m_bOpenCircuitDuringCleaning2"}};
 // clang-format on
 
+
+// ---- differential normal pulse voltammetry ----
+
+// clang-format off
+constexpr SeriesVoc nOc       {"m_bOpenCircuitAtInitialE", K::Check,  450, kOpenCircuitInitialE};
+constexpr SeriesVoc nAmp      {"m_fAmplitude",             K::Float,  154, kAmplitude};
+constexpr SeriesVoc nFinalE   {"m_fFinalE",                K::Float,  135, kAcvFinalE};
+constexpr SeriesVoc nInitE    {"m_fInitE",                 K::Float,  134, kInitE};
+constexpr SeriesVoc nIncrE    {"m_fIncrE",                 K::Float,  153, kIncrE};
+constexpr SeriesVoc nPeriod   {"m_fPulsePeriod",           K::Float,  156, kPulsePeriod};
+constexpr SeriesVoc nWidth1   {"m_f1stPulseWidth",         K::Float,  157, kFirstPulseWidth};
+constexpr SeriesVoc nWidth2   {"m_f2ndPulseWidth",         K::Float,  540, kSecondPulseWidth};
+constexpr SeriesVoc nQuiet    {"m_fQuietTime",             K::Float,  139, kQuietTime};
+constexpr SeriesVoc nSampling {"m_fSamplingWidth",         K::Float,  155, kSamplingWidth};
+constexpr SeriesVoc nSens     {"m_iSensitivity",           K::List,   321, kSensitivity};
+
+constexpr const B::SecondA& A = B::kSecondScan;
+constexpr SeriesOrd NOc[]     = {{&nOc}};
+constexpr SeriesOrd NCore[]   = {{&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&nWidth1}, {&nWidth2}, {&nQuiet}, {&nSampling}, {&nSens}};
+constexpr SeriesOrd NE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
+// clang-format on
+
+constexpr std::array<SeriesRange, 10> DnpvRanges(double e, double incrHi, double periodLo,
+                                                 double periodHi, double widthLo,
+                                                 double samplingLo) {
+    return {{{"m_fInitE", -e, e},
+             {"m_fFinalE", -e, e},
+             {"m_fE2Potential", -e, e},
+             {"m_fAmplitude", 0.001, 0.5},
+             {"m_fIncrE", 0.001, incrHi},
+             {"m_fPulsePeriod", periodLo, periodHi},
+             {"m_f1stPulseWidth", widthLo, 10},
+             {"m_f2ndPulseWidth", widthLo, 10},
+             {"m_fQuietTime", 0, 100000},
+             {"m_fSamplingWidth", samplingLo, 0.5}}};
+}
+
+// ---- differential pulse amperometry ----
+
+// clang-format off
+constexpr SeriesVoc pOc       {"m_bOpenCircuitDuringCleaning", K::Check, 450, kOpenCircuitCleaning};
+constexpr SeriesVoc pTrig     {"m_bExternalTriggerStart",      K::Check, 450, kExternalTrigger};
+constexpr SeriesVoc pTrig451  {"m_bExternalTriggerStart",      K::Check, 451, kExternalTrigger};
+constexpr SeriesVoc pCycles   {"m_iNumberOfCycles",            K::Int,   128, kNumberOfCycles};
+constexpr SeriesVoc pCleanE   {"m_fCleaningE",                 K::Float, 531, kCleaningE};
+constexpr SeriesVoc pE1       {"m_fPulseE1",                   K::Float, 522, kPulseE1};
+constexpr SeriesVoc pE2       {"m_fPulseE2",                   K::Float, 535, kDpaPulseE2};
+constexpr SeriesVoc pInitE    {"m_fInitialE",                  K::Float, 134, kInitialE};
+constexpr SeriesVoc pQuiet    {"m_fQuietTime",                 K::Float, 139, kQuietTime};
+constexpr SeriesVoc pRun      {"m_fRunningTime",               K::Float, 158, kRunningTimePlain};
+constexpr SeriesVoc pCleanT   {"m_fCleaningTime",              K::Float, 524, kCleaningTime1};
+constexpr SeriesVoc pT1       {"m_fPulseT1",                   K::Float, 525, kPulseT1};
+constexpr SeriesVoc pT2       {"m_fPulseT2",                   K::Float, 526, kDpaPulseT2};
+// The electrode block takes 522, 524, 525, 526 and 535: the multi-electrode classes move these.
+constexpr SeriesVoc pE1M      {"m_fPulseE1",                   K::Float, 537, kPulseE1};
+constexpr SeriesVoc pE2M      {"m_fPulseE2",                   K::Float, 539, kDpaPulseE2};
+constexpr SeriesVoc pCleanTM  {"m_fCleaningTime",              K::Float, 534, kCleaningTime1};
+constexpr SeriesVoc pT1M      {"m_fPulseT1",                   K::Float, 538, kPulseT1};
+constexpr SeriesVoc pT2M      {"m_fPulseT2",                   K::Float, 540, kDpaPulseT2};
+
+constexpr const B::MultiElectrode& P = B::kDpaBlock;
+constexpr SeriesOrd P27[]     = {{&P.on, 7}, {&P.word, 7}, {&dSens}, {&P.sens, 7}, {&pCleanE}, {&P.potential, 7}, {&pInitE}, {&pE1M}, {&pE2M}, {&pQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}};
+constexpr SeriesOrd P27Mode[] = {{&P.mode}, {&P.independent}};
+constexpr SeriesOrd PRow[]    = {{&P.allOn}, {&P.allWord}, {&P.allSens}, {&P.e2to8}, {&P.copy}};
+constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&dSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&pQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent},
+                                 {&P.acCoupling, 1, nullptr, true, 0}, {&P.gain10, 1, nullptr, true, 0}, {&P.acCoupling, 1, nullptr, true, 1}, {&P.gain10, 1, nullptr, true, 1},
+                                 {&P.acCoupling, 1, nullptr, true, 2}, {&P.gain10, 1, nullptr, true, 2}, {&P.acCoupling, 1, nullptr, true, 3}, {&P.gain10, 1, nullptr, true, 3}};
+constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&pCycles}};
+constexpr SeriesOrd PTrigOnly[]  = {{&pTrig}};
+constexpr SeriesOrd PHead[]      = {{&pCleanE}, {&pE1}, {&pE2}, {&pInitE}, {&pQuiet}};
+constexpr SeriesOrd PRunT[]      = {{&pRun}};
+constexpr SeriesOrd PTail[]      = {{&pCleanT}, {&pT1}, {&pT2}, {&dSens}, {&dScales}};
+constexpr SeriesOrd PTrig451[]   = {{&pTrig451}};
+// clang-format on
+
+constexpr std::array<SeriesRange, 12> DpaRanges(double e, double el, double cleanHi,
+                                                double pulseLo, int cyclesLo) {
+    return {{{"m_fCleaningE", -e, e},
+             {"m_fInitialE", -e, e},
+             {"m_fPulseE1", -e, e},
+             {"m_fPulseE2", -e, e},
+             {"m_fElectrodePotential", -el, el},
+             {"m_fE2to8", -el, el},
+             {"m_fRunningTime", 10, 100000},
+             {"m_fCleaningTime", 0, cleanHi},
+             {"m_fPulseT1", pulseLo, cleanHi},
+             {"m_fPulseT2", pulseLo, cleanHi},
+             {"m_iNumberOfCycles", double(cyclesLo), 100000},
+             {"m_fQuietTime", 0, 100000}}};
+}
+
+// clang-format off
+constexpr auto RN28   = DnpvRanges(10, 0.05, 0.05, 50, 0.01, 0.001);
+constexpr auto RN29   = DnpvRanges(2, 0.02, 0.001, 100, 0.0002, 0.0001);
+constexpr auto RN29A  = DnpvRanges(2.4, 0.02, 0.001, 100, 0.0002, 0.0001);
+constexpr auto RN29C  = DnpvRanges(5, 0.02, 0.001, 100, 0.0002, 0.0001);
+constexpr auto RP27   = DpaRanges(3.276, 2, 32, 0.03, 1);
+constexpr auto RP10   = DpaRanges(10, 10, 32, 0.01, 1);
+constexpr auto RP29   = DpaRanges(2, 2, 20, 0.01, 1);
+constexpr auto RP29A  = DpaRanges(2.4, 2.4, 20, 0.01, 1);
+constexpr auto RP29C  = DpaRanges(5, 5, 20, 0.01, 1);
+constexpr auto RP23   = DpaRanges(10, 10, 32, 0.01, 10);
+constexpr auto RP25   = DpaRanges(2, 2, 32, 0.01, 1);
+constexpr auto RP26   = DpaRanges(3.275, 3.275, 32, 0.01, 1);
+
+constexpr SeriesDefault DAll3[] = {{"m_iAllSensitivity", 3}};
+
+constexpr SeriesListChoice LNT2_10[]  = {{321, &L::kT2_10}};
+constexpr SeriesListChoice LND3_9[]   = {{321, &L::kD3_9}};
+constexpr SeriesListChoice LND2_9[]   = {{321, &L::kD2_9}};
+constexpr SeriesListChoice LN2D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}};
+constexpr SeriesListChoice LN2D2_9[]  = {{321, &L::kD2_9}, {510, &L::kD2_9}};
+constexpr SeriesListChoice LN2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
+constexpr SeriesListChoice LN2D1_12[] = {{321, &L::kD1_12}, {510, &L::kD1_12}};
+constexpr SeriesListChoice LNTwo[]    = {{321, nullptr, "m_iSensitivityList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
+constexpr SeriesListChoice LP8D3_9[]  = {kScales, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
+constexpr SeriesListChoice LP4D3_9[]  = {kScales, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
+
+constexpr SeriesRule RPOc[] = {{"m_bOpenCircuitDuringCleaning", 0, 531, 0}};
+constexpr SeriesHandler HPOc[] = {{SHandler::ToggleEnable, 450, "m_bOpenCircuitDuringCleaning"}};
+// clang-format on
+
+
+// ---- differential pulse voltammetry ----
+
+// clang-format off
+constexpr SeriesVoc vWidth    {"m_fPulseWidth",            K::Float,  152, kDpvPulseWidth};
+constexpr const B::MultiElectrode& V = B::kDpvBlock;
+constexpr SeriesOrd VT[]      = {{&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}};
+constexpr SeriesOrd VSwS[]    = {{&nSampling}, {&nSens}};
+constexpr SeriesOrd VSSw[]    = {{&nSens}, {&nSampling}};
+constexpr SeriesOrd VS[]      = {{&nSens}};
+constexpr SeriesOrd V2902[]   = {{&A.on}, {&A.word}, {&nAmp}, {&A.potential}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}, {&nSens}, {&A.sens}};
+constexpr SeriesOrd VSw[]     = {{&nSampling}};
+constexpr SeriesOrd VE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
+constexpr SeriesOrd V27[]     = {{&V.on, 7}, {&V.word, 7}, {&nSens}, {&V.sens, 7}, {&V.potential, 7}, {&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}, {&nSampling}, {&V.e1On}};
+constexpr SeriesOrd V27Mode[] = {{&V.mode}, {&V.independent}};
+constexpr SeriesOrd VRow[]    = {{&V.allOn}, {&V.allWord}, {&V.allSens}, {&V.e2to8}, {&V.copy}};
+constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&nSens}, {&V.sens, 3}, {&V.potential, 3}, {&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent},
+                                 {&V.acCoupling, 1, nullptr, true, 0}, {&V.gain10, 1, nullptr, true, 0}, {&V.acCoupling, 1, nullptr, true, 1}, {&V.gain10, 1, nullptr, true, 1},
+                                 {&V.acCoupling, 1, nullptr, true, 2}, {&V.gain10, 1, nullptr, true, 2}, {&V.acCoupling, 1, nullptr, true, 3}, {&V.gain10, 1, nullptr, true, 3}};
+// clang-format on
+
+// Potentials (electrodes apart where given), amplitude, increment, period, width, sampling.
+constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, double incrHi,
+                                                double periodLo, double periodHi,
+                                                double widthLo, double samplingLo,
+                                                double samplingHi, double el = 0) {
+    const double p = el ? el : e;
+    return {{{"m_fInitE", -e, e},
+             {"m_fFinalE", -e, e},
+             {"m_fE2Potential", -p, p},
+             {"m_fElectrodePotential", -p, p},
+             {"m_fE2to8", -p, p},
+             {"m_fAmplitude", ampLo, 0.5},
+             {"m_fIncrE", 0.001, incrHi},
+             {"m_fPulsePeriod", periodLo, periodHi},
+             {"m_fPulseWidth", widthLo, 10},
+             {"m_fQuietTime", 0, 100000},
+             {"m_fSamplingWidth", samplingLo, samplingHi}}};
+}
+
+// clang-format off
+constexpr auto RV28   = DpvRanges(10, -0.5, 0.05, 0.01, 50, 0.001, 0.0001, 10);
+constexpr auto RV29   = DpvRanges(2, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
+constexpr auto RV29A  = DpvRanges(2.4, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
+constexpr auto RV29C  = DpvRanges(5, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
+constexpr auto RV2500 = DpvRanges(2, 0.001, 0.02, 0.04, 100, 0.02, 0, 0);
+constexpr auto RV2600 = DpvRanges(3.275, 0.001, 0.02, 0.04, 100, 0.02, 0, 0);
+constexpr auto RV2602 = DpvRanges(3.275, 0.001, 0.02, 0.004, 100, 0.01, 0, 0);
+constexpr auto RV27   = DpvRanges(3.276, -0.5, 0.05, 0.01, 50, 0.005, 0.002, 10, 2);
+constexpr auto RV27A  = DpvRanges(10, -0.5, 0.05, 0.005, 50, 0.001, 0.0001, 10);
+
+constexpr SeriesDefault DList1[] = {{"m_iSensitivityList", 1}};
+constexpr SeriesListChoice LV24[]    = {{321, nullptr, "m_iSensitivityList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
+constexpr SeriesListChoice LVF3_11[] = {{321, &L::kF3_11}};
+constexpr SeriesListChoice LVD3_12[] = {{321, &L::kD3_12}};
+constexpr SeriesListChoice LV2F3_11[] = {{321, &L::kF3_11}, {510, &L::kF3_11}};
+constexpr SeriesListChoice LV2D3_12[] = {{321, &L::kD3_12}, {510, &L::kD3_12}};
+constexpr SeriesListChoice LV8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
+constexpr SeriesListChoice LV4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
+// clang-format on
 }  // namespace
 
 // clang-format off
@@ -104,6 +286,47 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDdpa29C",  911, kDdpaTitle,      300, 250, kSeriesHelpId, {D29},               RD29C, {}, LDD2_9},
     {"CDdpa25",   192, kDdpaTitle,      300, 260, kSeriesHelpId, {D25},               RD25,  {}, LDF3_11},
     {"CDdpa26",   316, kDdpaTitle,      300, 260, kSeriesHelpId, {DTrig, D29},        RD26,  {}, LDD3_12},
+//   class        template  title          width height help          exchange order                ranges  defaults lists     rules        handlers      init      mode     channels  row variant
+    {"CDnpv28",   458, kDnpvTitle,      260, 220, kSeriesHelpId, {NOc, NCore},                 RN28,   {},     LNT2_10},
+    {"CDnpv29",   497, kDnpvTitleFor,   260, 210, kSeriesHelpId, {NCore},                      RN29,   {},     LND3_9},
+    {"CDnpv2902", 498, kDnpvTitleBlank, 300, 250, kSeriesHelpId, {NCore, NE2},                 RN29,   {},     LN2D3_9,  {A.rules},   {A.handlers}},
+    {"CDnpv2902C",912, kDnpvTitle,      300, 250, kSeriesHelpId, {NCore, NE2},                 RN29C,  {},     LN2D2_9,  {A.rules},   {A.handlers}},
+    {"CDnpv292A", 617, kDnpvTitle,      300, 250, kSeriesHelpId, {NCore, NE2},                 RN29A,  {},     LN2D2_9,  {A.rules},   {A.handlers}},
+    {"CDnpv29A",  616, kDnpvTitleShort, 260, 210, kSeriesHelpId, {NCore},                      RN29A,  {},     LND2_9},
+    {"CDnpv29C",  913, kDnpvTitle,      260, 210, kSeriesHelpId, {NCore},                      RN29C,  {},     LND2_9},
+    {"CDnpv23",   193, kDnpvTitle,      260, 220, kSeriesHelpId, {NOc, NCore, DList},          RN28,   {},     LNTwo},
+    {"CDnpv24B",  534, kDnpvTitle,      300, 260, kSeriesHelpId, {NOc, NCore, NE2},            RN28,   {},     LN2F1_12, {A.rules},   {A.handlers}},
+    {"CDnpv24C",  660, kDnpvTitleShort, 300, 260, kSeriesHelpId, {NOc, NCore, NE2},            RN28,   {},     LN2D1_12, {A.rules},   {A.handlers}},
+    {"CDpa27",    442, kDpaTitleFor,    540, 320, kSeriesHelpId, {P27, PRow},                  RP27,   DAll3,  LP8D3_9,  {P.rules},   {P.handlers}, {P.init}, nullptr, nullptr,  SRowVariant::Direct},
+    {"CDpa27A",   689, kDpaTitle,       540, 320, kSeriesHelpId, {P27, P27Mode, PRow},         RP10,   DAll3,  LP8D3_9,  {P.rules},   {P.handlers}, {P.init}, nullptr, nullptr,  SRowVariant::Reading},
+    {"CDpa28",    457, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail},    RP10,   {},     LDT2_10,  {RPOc},      {HPOc}},
+    {"CDpa29",    493, kDpaTitleFor,    260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29,   {},     LDD3_9},
+    {"CDpa29A",   624, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29A,  {},     LDD2_9},
+    {"CDpa29C",   914, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29C,  {},     LDD2_9},
+    {"CDpa31",    844, kDpaTitle,       540, 320, kSeriesHelpId, {P31},                        RP10,   {},     LP4D3_9,  {B::ReducedRules(P)}, {B::ReducedHandlers(P)}},
+    {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, DList}, RP23, {},   LDTwo,    {RPOc},      {HPOc}},
+    {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
+    {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
+    {"CDpv28",    459, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS},                   RV28,   {},     LNT2_10},
+    {"CDpv29",    487, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29,   {},     LND3_9},
+    {"CDpv2902",  488, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29,   {},     LN2D3_9,  {A.rules},   {A.handlers}},
+    {"CDpv2902A", 613, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29A,  {},     LN2D2_9,  {A.rules},   {A.handlers}},
+    {"CDpv2902C", 915, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29C,  {},     LN2D2_9,  {A.rules},   {A.handlers}},
+    {"CDpv29A",   612, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29A,  {},     LND2_9},
+    {"CDpv29C",   916, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29C,  {},     LND2_9},
+    {"CDpv23",    148, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, DList},            RV28,   {},     LNTwo},
+    {"CDpv24",    196, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, DList},            RV28,   DList1, LV24},
+    {"CDpv24B",   531, kDpvTitle,       300, 250, kSeriesHelpId, {VT, VSwS, VE2},              RV28,   {},     LN2F1_12, {A.rules},   {A.handlers}},
+    {"CDpv2500",  197, kDpvTitle,       260, 210, kSeriesHelpId, {VT, VS},                     RV2500, {},     LVF3_11},
+    {"CDpv2502",  198, kDpvTitle,       300, 240, kSeriesHelpId, {V2902},                      RV2500, {},     LV2F3_11, {A.rules},   {A.handlers}},
+    {"CDpv2600",  311, kDpvTitleShort,  260, 210, kSeriesHelpId, {VT, VS},                     RV2600, {},     LVD3_12},
+    {"CDpv2600B", 562, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS},                   RV28,   {},     LVD3_12},
+    {"CDpv2602",  312, kDpvTitle,       300, 240, kSeriesHelpId, {V2902},                      RV2602, {},     LV2D3_12, {A.rules},   {A.handlers}},
+    {"CDpv2602B", 563, kDpvTitle,       300, 250, kSeriesHelpId, {VT, VSwS, VE2},              RV28,   {},     LV2D3_12, {A.rules},   {A.handlers}},
+    {"CDpv27",    437, kDpvTitle,       520, 310, kSeriesHelpId, {V27, VRow},                  RV27,   DAll3,  LV8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Direct},
+    {"CDpv27A",   681, kDpvTitle,       520, 310, kSeriesHelpId, {V27, V27Mode, VRow},         RV27A,  DAll3,  LV8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Reading},
+    {"CDpv31",    845, kDpvTitleTypo,   520, 310, kSeriesHelpId, {V31},                        RV27A,  {},     LV4D3_9,  {B::ReducedRules(V)}, {B::ReducedHandlers(V)}},
+    {"CDpa26B",   568, kDpaTitle,       260, 240, kSeriesHelpId, {POcCycles, PHead, PTail, PTrig451}, RP23, {}, LDD3_12},
 };
 }  // namespace
 // clang-format on

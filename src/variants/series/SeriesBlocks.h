@@ -32,11 +32,13 @@ struct MultiElectrode {
     std::array<SeriesInit, 3> init;
 };
 
-constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id) {
+// allMember: the row switch's member where a family names it apart from its wording.
+constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
+                                            const char* allMember = nullptr) {
     using namespace SeriesText;
     const bool scan = w == Word::Scan;
     const char* wordMember = scan ? "m_bElectrodeScan" : "m_bElectrodeStep";
-    const char* allMember = scan ? "m_bAllScan" : "m_bAllStep";
+    if (!allMember) allMember = scan ? "m_bAllScan" : "m_bAllStep";
     const char* g = kElectrodes;
     MultiElectrode b{
         {"m_bElectrodeOn", SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
@@ -70,8 +72,11 @@ constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id) {
 
 inline constexpr MultiElectrode kScanBlock = MakeMultiElectrode(Word::Scan, 531, 534);
 inline constexpr MultiElectrode kStepBlock = MakeMultiElectrode(Word::Step, 531, 534);
-// The differential pulse amperometry classes use other ids for the row.
-inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Scan, 542, 541);
+// The differential pulse amperometry classes use other ids for the row, whose "Step" box
+// sets `m_bAllScan`.
+// Differential pulse voltammetry: "E2-8 (V):" on 541.
+inline constexpr MultiElectrode kDpvBlock = MakeMultiElectrode(Word::Scan, 531, 541);
+inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Step, 542, 541, "m_bAllScan");
 
 // The reduced block's rules and handlers: Electrodes 2 to 4 only.
 constexpr std::span<const SeriesRule> ReducedRules(const MultiElectrode& b) {

@@ -153,3 +153,31 @@ inline constexpr const char* kSamplePeriod = "&Sample Period (sec)";
 inline constexpr const char* kBiasDcCurrent = "Bias DC Current";
 inline constexpr const char* kQcmOn = "QCM On";
 }  // namespace SeriesText
+
+// Differential normal pulse voltammetry and differential pulse amperometry.
+namespace SeriesText {
+inline constexpr const char* kDnpvTitle = "Differential Normal Pulse Voltammetry Parameters";
+inline constexpr const char* kDnpvTitleBlank = "Differential Normal Pulse Voltammetry Parameters ";
+inline constexpr const char* kDnpvTitleFor = "Parameters for Differential Normal Pulse Voltammetry";
+inline constexpr const char* kDnpvTitleShort = "Differential Normal Pulse Voltammetry";
+inline constexpr const char* kOpenCircuitInitialE = "Open Circuit at Initial E";
+inline constexpr const char* kPulsePeriod = "&Pulse Period (sec)";
+inline constexpr const char* kFirstPulseWidth = "1st Pulse &Width (sec)";
+inline constexpr const char* kSecondPulseWidth = "2nd Pulse &Width (sec)";
+inline constexpr const char* kSamplingWidth = "&Sampling Width (sec)";
+inline constexpr const char* kDpaTitle = "Differential Pulse Amperometry Parameters";
+inline constexpr const char* kDpaTitleFor = "Parameters for Differential Pulse Amperometry";
+inline constexpr const char* kCleaningE = "&Cleaning E (V)";
+inline constexpr const char* kDpaPulseE2 = "P&ulse E&2 (V)";
+inline constexpr const char* kInitialE = "Initial E (V)";
+inline constexpr const char* kRunningTimePlain = "Running Time (sec)";
+inline constexpr const char* kDpaPulseT2 = "Pulse T2 (sec)";
+}  // namespace SeriesText
+
+// Differential pulse voltammetry.
+namespace SeriesText {
+inline constexpr const char* kDpvTitle = "Differential Pulse Voltammetry Parameters";
+inline constexpr const char* kDpvTitleShort = "Differential Pulse Voltammetry";
+inline constexpr const char* kDpvTitleTypo = "Differential Pulse Voltammetry Parametes";
+inline constexpr const char* kDpvPulseWidth = "Pulse &Width (sec)";
+}  // namespace SeriesText

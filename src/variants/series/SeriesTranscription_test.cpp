@@ -125,7 +125,9 @@ Transcription Read(const std::string& family) {
         std::istringstream ws(line);
         std::string word;
         ws >> word;
-        if (word == "id") {
+        if (word == "shared") {  // what follows is the family's again, not the last class's
+            cur = nullptr;
+        } else if (word == "id") {
             std::string member, ids, kind;
             ws >> member >> ids >> kind;
             (cur ? classIds : familyIds)[member] = {Split(ids, ','), kind};
