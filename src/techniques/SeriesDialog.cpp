@@ -92,7 +92,7 @@ std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& spec) {
                 r.exchanged = o.exchanged && v.kind != SRowKind::Member && v.kind != SRowKind::Button;
                 r.voc = &v;
                 for (const SeriesRange& g : spec.ranges) {
-                    if (Same(g.member, v.member)) {
+                    if (Same(g.member, v.member) && (g.element < 0 || g.element == e)) {
                         r.lo = g.lo;
                         r.hi = g.hi;
                         r.ranged = true;
@@ -148,7 +148,7 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& spec)
     std::vector<std::pair<std::string, int>> headers;
     for (const Slot& s : m_slots) {
         const SeriesVoc& v = *s.row.voc;
-        if (!v.rowLabels || v.gridCol < 0) continue;
+        if (!v.rowLabels || v.gridCol < 0 || v.gridCols) continue;
         const int row = v.gridRows ? v.gridRows[s.row.element] : v.gridRow0 + s.row.element;
         if (std::find(headers.begin(), headers.end(), std::make_pair(std::string(v.group), row)) !=
             headers.end())
@@ -186,6 +186,7 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& spec)
             for (int k = 0; k < v.nOptions; ++k) options.push_back(v.options[k]);
         }
         const bool grid = v.gridCol >= 0;
+        const int gridCol = !grid ? -1 : v.gridCols ? v.gridCols[r.element] : v.gridCol;
         const int gridRow = !grid                        ? -1
                             : v.kind == SRowKind::Radio ? v.gridRow0
                             : v.gridRows                ? v.gridRows[r.element]
@@ -194,7 +195,7 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& spec)
         if (v.kind == SRowKind::Radio && r.element > 0) continue;  // one group, one row
         Place(r.label.c_str(), id, FieldOf(v.kind), f, i, r.exchanged ? ++order : 0, r.lo, r.hi,
               ListSource::None, nullptr, std::move(options), std::move(optionIds), v.group,
-              gridRow, grid ? v.gridCol : -1);
+              gridRow, gridCol);
     }
     AddButtons(spec.helpId);
 
@@ -326,6 +327,9 @@ bool CSeriesDialog::OnInitDialog() {
                 break;
             case SInit::TitleSwitch:
                 if (const int* m = Int(s.member); m && *m == s.value && s.text) SetCaption(s.text);
+                break;
+            case SInit::Show:
+                if (const Slot* sl = FindSlot(s.member, 0)) WriteControl(*sl);
                 break;
             case SInit::ModeFromFlags:
             case SInit::Channels:
@@ -566,8 +570,8 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& spec) {
         line += " \"" + r.label + "\"\n";
         out += line;
     }
-    static const char* const kInitNames[] = {"derive-all", "second-write", "mode-from-flags",
-                                             "channels", "title-switch"};
+    static const char* const kInitNames[] = {"derive-all",  "second-write", "mode-from-flags",
+                                             "channels",    "title-switch", "show"};
     for (auto part : spec.init)
         for (const SeriesInit& s : part) {
         out += std::string("  init ") + kInitNames[int(s.kind)];

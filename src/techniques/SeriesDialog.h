@@ -42,6 +42,7 @@ struct SeriesVoc {
     int gridRow0 = 0;
     const char* const* rowLabels = nullptr;
     const int* gridRows = nullptr;  // per element, where the elements are bound out of order
+    const int* gridCols = nullptr;  // per element, where an array spreads over columns
 };
 
 // One member row of a class's exchange order: a vocabulary entry, how many elements (arrays
@@ -54,10 +55,12 @@ struct SeriesOrd {
     int first = 0;          // first element (a reduced array starts at 0)
 };
 
-// A closed range of a member in one class (all elements of an array).
+// A closed range of a member in one class: all elements of an array, or one element (a
+// later row for the same member overrides an earlier one).
 struct SeriesRange {
     const char* member;
     double lo, hi;
+    int element = -1;
 };
 
 // A constructor default other than 0 (floats, counts, flags) or -1 (lists, radios).
@@ -126,6 +129,7 @@ enum class SInit : unsigned char {
     ModeFromFlags,
     Channels,
     TitleSwitch,  // title `text` when `member` equals `value`
+    Show,         // a control the exchange does not write shows its member
 };
 struct SeriesInit {
     SInit kind;

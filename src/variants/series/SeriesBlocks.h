@@ -154,4 +154,38 @@ inline constexpr Channels kChannels{
     {1744, 1752, "m_bApplyToChannel", "m_bApplyToAll", "m_iCurrentChannel"},
 };
 
+// Step grid: a current and a time per step, the steps in columns of `perColumn` (each step
+// two grid rows, its current above its time).
+template <int N>
+struct StepGrid {
+    SeriesVoc current, time;
+    std::array<int, N> currentRows, timeRows, cols;
+};
+
+template <int N>
+constexpr StepGrid<N> MakeStepGrid(const char* currentMember, const int* currentIds,
+                                   const char* const* currentLabels, const char* timeMember,
+                                   const int* timeIds, const char* timeLabel, const char* group,
+                                   int perColumn) {
+    StepGrid<N> g{};
+    for (int n = 0; n < N; ++n) {
+        g.currentRows[size_t(n)] = (n % perColumn) * 2;
+        g.timeRows[size_t(n)] = (n % perColumn) * 2 + 1;
+        g.cols[size_t(n)] = n / perColumn;
+    }
+    g.current = {currentMember, SRowKind::Float, 0, "", currentIds, currentLabels, group};
+    g.time = {timeMember, SRowKind::Float, 0, timeLabel, timeIds, nullptr, group};
+    return g;
+}
+
+// The grid's vocabulary with its placement (the arrays live in the grid object).
+template <int N>
+constexpr SeriesVoc Placed(const SeriesVoc& v, const StepGrid<N>& g, bool current) {
+    SeriesVoc p = v;
+    p.gridCol = 0;
+    p.gridRows = current ? g.currentRows.data() : g.timeRows.data();
+    p.gridCols = g.cols.data();
+    return p;
+}
+
 }  // namespace SeriesBlocks

@@ -181,3 +181,47 @@ inline constexpr const char* kDpvTitleShort = "Differential Pulse Voltammetry";
 inline constexpr const char* kDpvTitleTypo = "Differential Pulse Voltammetry Parametes";
 inline constexpr const char* kDpvPulseWidth = "Pulse &Width (sec)";
 }  // namespace SeriesText
+
+// Chronopotentiometry, its current-ramp form and multi-current steps.
+namespace SeriesText {
+inline constexpr const char* kCpTitle = "Chronopotentiometry Parameters";
+inline constexpr const char* kCpTitleOf = "Parameters of Chronopotentiometry";
+inline constexpr const char* kNumberOfSegments = "&Number of Segments";
+inline constexpr const char* kHighELimit = "&High E Limit (V)";
+inline constexpr const char* kLowELimit = "&Low E Limit (V)";
+inline constexpr const char* kHighELimitColon = "&High E Limit (V) :";
+inline constexpr const char* kLowELimitColon = "&Low E Limit (V) :";
+inline constexpr const char* kCathodicCurrent = "&Cathodic Current (A)";
+inline constexpr const char* kAnodicCurrent = "&Anodic Current (A)";
+inline constexpr const char* kDataStorageIntvl = "&Data Storage Intvl (sec)";
+inline constexpr const char* kCathodicTimeTypo = "Cathdic &Time (sec)";
+inline constexpr const char* kCathodicTime = "Cathodic &Time (sec)";
+inline constexpr const char* kAnodicTime = "Anodic Ti&me (sec)";
+inline constexpr const char* kInitialPolarity = "&Initial Polarity";
+inline constexpr const char* kSwitchingPriority = "Current Switching Priority";
+inline constexpr const char* kPriorityOptions[] = {"&Potential", "Tim&e"};
+inline constexpr const char* kCpAux0005 = "Auxiliary Signal Recording When Sample Interval >= 0.005 s";
+inline constexpr const char* kCpAux00005 = "Auxiliary Signal Recording When Sample Interval >= 0.0005 s";
+inline constexpr const char* kCpAux001 = "Auxiliary Signal Recording When Sample Interval >= 0.01 s";
+inline constexpr const char* kCpQcm = "QCM On if Sample Interval >= 0.005s";
+inline constexpr const char* kHighEHold = "High E Hold Time (sec)";
+inline constexpr const char* kLowEHold = "Low E Hold Time (sec)";
+inline constexpr const char* kLowEHoldLower = "Low E Hold time (sec)";
+inline constexpr const char* kChargingCurrent = "&Charging Current (A)";
+inline constexpr const char* kDischargingCurrent = "&Discharging Current (A)";
+inline constexpr const char* kDischargeTime = "Discharge Ti&me (sec)";
+inline constexpr const char* kChargeTime = "Charge &Time (sec)";
+inline constexpr const char* kCpcrTitle = "Chronopotentiometry with Current Ramp Parameters";
+inline constexpr const char* kInitialCurrent = "&Initial Current (A)";
+inline constexpr const char* kFinalCurrent = "&Final Current (A)";
+inline constexpr const char* kCurrentScanRate = "Current Scan Rate (A/s)";
+inline constexpr const char* kCpcsTitle = "Multi-Current Steps Parameters";
+inline constexpr const char* kCpcsTitleFor = "Parameters for Multi-Current Steps";
+inline constexpr const char* kNoOfCycles = "No. of Cycles";
+inline constexpr const char* kSmplIntv = "Smpl Intv (s)";
+inline constexpr const char* kStepTime = "Step Time (s)";
+inline constexpr const char* kSteps = "Steps";
+inline constexpr const char* kStepCurrents[] = {"Step 1 (A)", "Step 2 (A)", "Step 3 (A)", "Step 4 (A)",
+                                                "Step 5 (A)", "Step 6 (A)", "Step 7 (A)", "Step 8 (A)",
+                                                "Step 9 (A)", "Step 10 (A)", "Step 11 (A)", "Step 12 (A)"};
+}  // namespace SeriesText

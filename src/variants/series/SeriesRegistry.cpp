@@ -12,6 +12,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"ccbe", CcBeDialogSpecs()},
         {"acv", AcvDialogSpecs()},
         {"pulse", PulseDialogSpecs()},
+        {"cp", CpDialogSpecs()},
     };
     return families;
 }

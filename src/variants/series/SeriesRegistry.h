@@ -26,3 +26,4 @@ std::span<const SeriesDialogSpec> CvDialogSpecs();
 std::span<const SeriesDialogSpec> PulseDialogSpecs();
 std::span<const SeriesDialogSpec> CcBeDialogSpecs();
 std::span<const SeriesDialogSpec> AcvDialogSpecs();
+std::span<const SeriesDialogSpec> CpDialogSpecs();

@@ -35,6 +35,7 @@ struct TClass {
     std::set<std::pair<std::string, int>> handlers;
     std::map<int, std::string> captions;
     std::set<int> notExchanged;  // controls only a handler reads
+    std::map<std::string, std::pair<double, double>> firstRanges;  // element 0's own range
 };
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -157,6 +158,11 @@ Transcription Read(const std::string& family) {
             double lo = 0, hi = 0;
             ws >> members >> lo >> hi;
             for (const std::string& m : Split(members, ',')) cur->ranges[m] = {lo, hi};
+        } else if (word == "firstrange") {
+            std::string member;
+            double lo = 0, hi = 0;
+            ws >> member >> lo >> hi;
+            cur->firstRanges[member] = {lo, hi};
         } else if (word == "default") {
             std::string member;
             double v = 0;
@@ -216,11 +222,15 @@ std::vector<std::string> Compare(const SeriesDialogSpec& spec, const TClass& t) 
         if (r.kind != SRowKind::Member && r.exchanged == (t.notExchanged.count(r.id) > 0))
             diff("exchange of " + std::to_string(r.id));
         if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) {
-            auto it = t.ranges.find(r.member);
-            if (it == t.ranges.end() || !r.ranged)
+            const std::pair<double, double>* want = nullptr;
+            if (r.element == 0 && t.firstRanges.count(r.member))
+                want = &t.firstRanges.at(r.member);
+            else if (t.ranges.count(r.member))
+                want = &t.ranges.at(r.member);
+            if (!want || !r.ranged)
                 diff("range of " + r.member + (r.ranged ? " not transcribed" : " missing"));
-            else if (!SameFloat(r.lo, it->second.first) || !SameFloat(r.hi, it->second.second))
-                diff("range of " + r.member + " " + FormatDialogFloat(r.lo) + ".." + FormatDialogFloat(r.hi));
+            else if (!SameFloat(r.lo, want->first) || !SameFloat(r.hi, want->second))
+                diff("range of " + r.member + "[" + std::to_string(r.element) + "] " + FormatDialogFloat(r.lo) + ".." + FormatDialogFloat(r.hi));
         }
         const double base = r.kind == SRowKind::List || r.kind == SRowKind::Radio ? -1 : 0;
         const auto def = t.defaults.find(r.member);
