@@ -611,3 +611,195 @@ TEST_F(SeriesDialogsTest, StepCountsOfTheTwoStepSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the class count per family and the odd rules of single classes ----
+
+TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
+    struct Count {
+        const char* prefix;
+        size_t n;
+    };
+    // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
+    const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
+                            {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4}};
+    for (const Count& c : counts) {
+        size_t n = 0;
+        for (const SeriesDialogSpec* s : SeriesDialogs()) {
+            const std::string name = s->name;
+            if (name.rfind(c.prefix, 0) != 0) continue;
+            n++;
+        }
+        EXPECT_EQ(n, c.n) << c.prefix;
+    }
+    size_t cp = 0;
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        const std::string name = s->name;
+        if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
+    }
+    EXPECT_EQ(cp, 11u);
+    EXPECT_EQ(SeriesDialogs().size(), 162u);
+}
+
+TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
+    auto d = Make("CCv21");
+    HeadlessDialogHost h(*d);
+    h.Init();
+    h.Click(1113);  // QCM on
+    h.Click(523);   // Auto Sens refused
+    EXPECT_EQ(d->IsDlgButtonChecked(523), 0);
+    EXPECT_EQ(I(*d, "m_bAutoSens"), 0);
+    h.Click(1113);  // QCM off leaves Auto Sens as it is
+    EXPECT_EQ(d->IsDlgButtonChecked(523), 0);
+    h.Click(523);
+    EXPECT_EQ(I(*d, "m_bAutoSens"), 1);
+    h.Click(1113);  // QCM on clears Auto Sens
+    EXPECT_EQ(d->IsDlgButtonChecked(523), 0);
+    EXPECT_EQ(I(*d, "m_bAutoSens"), 0);
+    // Both loaded set: the handlers do not run at start.
+    auto both = Make("CCv21");
+    I(*both, "m_bAutoSens") = 1;
+    I(*both, "m_bQCMOn") = 1;
+    HeadlessDialogHost hb(*both);
+    hb.Init();
+    EXPECT_EQ(both->IsDlgButtonChecked(523), 1);
+    EXPECT_EQ(both->IsDlgButtonChecked(1113), 1);
+}
+
+TEST_F(SeriesDialogsTest, SecondHarmonicSwitchesTheTitle) {
+    for (const char* cls : {"CAcv27A", "CAcv31"}) {
+        for (int v : {0, 1, 2}) {
+            auto d = Make(cls);
+            I(*d, "m_bSecondHarmonic") = v;
+            HeadlessDialogHost h(*d);
+            h.Init();
+            EXPECT_EQ(d->Caption(), v == 1 ? "2nd Harmonic AC Voltammetry Parameters" : "AC Voltammetry Parameters") << cls << v;
+        }
+    }
+}
+
+// The list only its selection handler reads: a loaded index past the end comes back unchanged.
+TEST_F(SeriesDialogsTest, BulkElectrolysisListReadOnlyOnSelection) {
+    struct Case {
+        const char* cls;
+        int loaded;  // -99: left at the default
+        int back;
+    };
+    for (const Case& c : {Case{"CBe25", 30, 30}, Case{"CBe26B", 30, -1}, Case{"CBe25", -99, 0}, Case{"CBe26", -99, 0}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        if (c.loaded != -99) I(*d, "m_iSensitivity") = c.loaded;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iSensitivity"), c.back);
+    }
+    auto d = Make("CBe26");
+    HeadlessDialogHost h(*d);
+    h.Init();
+    h.Select(321, 4);
+    h.Press(IDOK);
+    EXPECT_EQ(I(*d, "m_iSensitivity"), 4);
+    // Preelectrolysis E is narrower than electrolysis E in this class.
+    auto r = Make("CBe26");
+    HeadlessDialogHost hr(*r);
+    hr.Init();
+    hr.SetText(134, "3.1");
+    hr.SetText(503, "3.1");
+    hr.Press(IDOK);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, "Enter a number between -3 and 3.");
+    EXPECT_EQ(r->FocusId(), 503);
+}
+
+TEST_F(SeriesDialogsTest, PriorityPairStoresOnlyOnClick) {
+    for (const char* cls : {"CCp21", "CCp23"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        EXPECT_EQ(I(*d, "m_iCurrentSwitchingPriority"), 0);
+        I(*d, "m_iCurrentSwitchingPriority") = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->IsDlgButtonChecked(202), 1);
+        h.Press(IDOK);
+        EXPECT_EQ(I(*d, "m_iCurrentSwitchingPriority"), 1);
+        auto c = Make(cls);
+        I(*c, "m_iCurrentSwitchingPriority") = 1;
+        HeadlessDialogHost hc(*c);
+        hc.Init();
+        hc.SelectRadio(201, 0);
+        hc.Press(IDOK);
+        EXPECT_EQ(I(*c, "m_iCurrentSwitchingPriority"), 0);
+    }
+}
+
+// Enabling rules that leave the exchange alone: a disabled edit is still read and checked.
+TEST_F(SeriesDialogsTest, DisabledEditsAreStillChecked) {
+    auto d = Make("CCv27A");
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_FALSE(d->Ctl(135).enabled);
+    h.Click(1461);
+    EXPECT_TRUE(d->Ctl(135).enabled);
+    h.Click(1461);
+    h.SetText(135, "11");
+    h.Press(IDOK);
+    EXPECT_FALSE(h.Ended());
+    EXPECT_EQ(d->FocusId(), 135);
+    // Boxes without a handler change no enabling.
+    auto b = Make("CDdpa26B");
+    HeadlessDialogHost hb(*b);
+    hb.Init();
+    hb.Click(450);
+    hb.Click(452);
+    EXPECT_TRUE(b->Ctl(531).enabled);
+    EXPECT_TRUE(b->Ctl(532).enabled);
+    auto o = Make("CDdpa23");
+    I(*o, "m_bOpenCircuitDuringCleaning1") = 1;
+    HeadlessDialogHost ho(*o);
+    ho.Init();
+    EXPECT_FALSE(o->Ctl(531).enabled);
+    EXPECT_TRUE(o->Ctl(532).enabled);
+}
+
+// Which bad value is reported first follows each class's exchange order.
+TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
+    struct Case {
+        const char* cls;
+        std::vector<std::pair<int, const char*>> bad;
+        int reported;
+    };
+    const Case cases[] = {
+        {"CCpcs", {{1076, "5"}, {1072, "0"}}, 1072},      // times before currents
+        {"CCpcs26B", {{1076, "5"}, {1072, "0"}}, 1076},   // currents first
+        {"CCp23B", {{449, "5"}, {138, "1000"}}, 138},     // current last
+        {"CCpcr23", {{449, "5"}, {137, "1"}}, 137},       // initial current after the rate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        for (const auto& [id, text] : c.bad) h.SetText(id, text);
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        EXPECT_EQ(d->FocusId(), c.reported);
+    }
+    // Step 1's time has its own lower bound; the other steps accept 0.
+    auto s = Make("CCpcs32");
+    HeadlessDialogHost hs(*s);
+    hs.Init();
+    hs.SetText(1075, "0");
+    hs.SetText(1072, "0.5");
+    ui.boxes.clear();
+    hs.Press(IDOK);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter a number between 1 and 100000.");
+    hs.SetText(1072, "1");
+    hs.Press(IDOK);
+    EXPECT_TRUE(hs.Ended());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The other series' parameter dialogs in the real dialog host: one class per family with
+// sample values, every control of its table shown, as evidence pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "gui/DialogHost.h"
+#include "gui/testing/GuiTestBed.h"
+#include "techniques/SeriesDialog.h"
+#include "variants/series/SeriesRegistry.h"
+
+namespace {
+
+TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
+    const char* const classes[] = {"CCv27",  "CCv24C", "CCv2600C", "CDdpa23",  "CCa23C",  "CCa24E",
+                                   "CCa27",  "CCc23B", "CBe26",    "CAcv27A",  "CDnpv2902", "CDpa27",
+                                   "CDpv24", "CDpv27A", "CCp32",   "CCpcr26B", "CCpcs"};
+    for (const char* name : classes) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);
+        ASSERT_NE(dlg, nullptr);
+        dlg->FillSamples();
+        if (std::string(name) == "CAcv27A") *dlg->IntMember("m_bSecondHarmonic") = 1;
+        DialogHost host(*dlg, nullptr);
+        host.Init();
+        host.resize(host.sizeHint());
+        host.show();
+        QApplication::processEvents();
+        for (const SeriesMemberRow& r : SeriesRows(dlg->Spec())) {
+            if (r.kind == SRowKind::Member) continue;
+            QWidget* w = host.ControlWidget(r.id);
+            ASSERT_NE(w, nullptr) << r.member << " " << r.id;
+            EXPECT_TRUE(w->isVisible()) << r.member << " " << r.id;
+        }
+        if (std::string(name) == "CAcv27A") {
+            EXPECT_EQ(host.windowTitle().toStdString(), "2nd Harmonic AC Voltammetry Parameters");
+        }
+        EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(std::string("dialog-") + name + ".png"))));
+        host.hide();
+    }
+}
+
+}  // namespace
