@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -41,6 +42,19 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
         EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(std::string("dialog-") + name + ".png"))));
         host.hide();
     }
+}
+
+// A check box shows the caption its control text holds, also when a dialog changes it.
+TEST(SeriesDialogsOnQt, CheckBoxCaptionFollowsItsText) {
+    std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog("CCa24E");
+    ASSERT_NE(dlg, nullptr);
+    DialogHost host(*dlg, nullptr);
+    host.Init();
+    auto* box = qobject_cast<QCheckBox*>(host.ControlWidget(1063));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Swap electrodes when one step and one hold, and SI >=0.001s");
+    dlg->SetDlgItemText(1063, "Swap Electrode 1 and 2");
+    EXPECT_EQ(box->text().toStdString(), "Swap Electrode 1 and 2");
 }
 
 }  // namespace

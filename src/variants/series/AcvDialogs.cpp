@@ -38,9 +38,9 @@ constexpr SeriesOrd AList[]    = {{&aSensList}};
 constexpr SeriesOrd A252d[]    = {{&aBias}, {&A.on}, {&A.word}, {&A.potential}, {&A.sens}, {&aSensList}};
 constexpr SeriesOrd A27A[]     = {{&M.on, 7}, {&M.word, 7}, {&aSens}, {&M.sens, 7}, {&M.potential, 7}, {&M.e2to8}, {&aAmplitude}, {&aFinalE}, {&aInitE}, {&aFrequency}, {&aIncrE}, {&aQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod},
                                   {&M.allWord}, {&M.allSens}, {&M.allOn}, {&aHarmonic}, {&M.copy}};
-constexpr SeriesOrd A31[]      = {{&M.on, 7}, {&M.word, 3}, {&aSens}, {&M.sens, 3}, {&M.potential, 3}, {&aAmplitude}, {&aFinalE}, {&aInitE}, {&aFrequency}, {&aIncrE}, {&aQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod},
-                                  {&M.acCoupling, 1, nullptr, true, 0}, {&M.gain10, 1, nullptr, true, 0}, {&M.acCoupling, 1, nullptr, true, 1}, {&M.gain10, 1, nullptr, true, 1},
-                                  {&M.acCoupling, 1, nullptr, true, 2}, {&M.gain10, 1, nullptr, true, 2}, {&M.acCoupling, 1, nullptr, true, 3}, {&M.gain10, 1, nullptr, true, 3}, {&aHarmonic}};
+constexpr SeriesOrd A31[]      = {{&M.on, 7}, {&M.word, 3}, {&aSens}, {&M.sens, 3}, {&M.potential, 3}, {&aAmplitude}, {&aFinalE}, {&aInitE}, {&aFrequency}, {&aIncrE}, {&aQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod}};
+constexpr auto A31Tail = B::AcGainPairs(M);
+constexpr SeriesOrd AHarm[]    = {{&aHarmonic}};
 // clang-format on
 
 // Potentials (every electrode's included), amplitude, frequency, increment, quiet time and
@@ -88,7 +88,7 @@ constexpr SeriesDialogSpec kAcv[] = {
     {"CAcv27A",   723, kAcvTitle,     520, 310, kSeriesHelpId, {A27A},                 RA27A,  DAll3,  L8D3_9,  {M.rules},               {M.handlers},             {ITitle, M.init},  nullptr, nullptr,  SRowVariant::Reading},
     {"CAcv29A",   622, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA29A,  {},     LD2_9},
     {"CAcv29C",   909, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA29C,  {},     LD2_9},
-    {"CAcv31",    840, kAcvTitle,     520, 310, kSeriesHelpId, {A31},                  RA10k,  {},     L4D3_9,  {B::ReducedRules(M)},    {B::ReducedHandlers(M)},  {ITitle}},
+    {"CAcv31",    840, kAcvTitle,     520, 310, kSeriesHelpId, {A31, A31Tail, AHarm},  RA10k,  {},     L4D3_9,  {B::ReducedRules(M)},    {B::ReducedHandlers(M)},  {ITitle}},
     {"CAcv21a",   834, kAcvTitle,     230, 210, kSeriesHelpId, {ASingle, ABiasQcm},    RA10k,  {},     LBF1_12},
     {"CAcv21B",   835, kAcvTitle,     230, 210, kSeriesHelpId, {ASingle, ABiasQcm},    RA10k,  {},     LBD1_12},
     {"CAcv23",    134, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA23,   {},     LF1_12},

@@ -59,9 +59,8 @@ constexpr const B::MultiElectrode& M = B::kStepBlock;
 constexpr SeriesOrd O27Head[] = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSteps}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vWidth}, {&M.mode}, {&M.e1On}};
 constexpr SeriesOrd O27Row[]  = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
 constexpr SeriesOrd OIndep[]  = {{&M.independent}};
-constexpr SeriesOrd O31[]     = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vWidth}, {&M.mode}, {&M.e1On}, {&M.independent},
-                                 {&M.acCoupling, 1, nullptr, true, 0}, {&M.gain10, 1, nullptr, true, 0}, {&M.acCoupling, 1, nullptr, true, 1}, {&M.gain10, 1, nullptr, true, 1},
-                                 {&M.acCoupling, 1, nullptr, true, 2}, {&M.gain10, 1, nullptr, true, 2}, {&M.acCoupling, 1, nullptr, true, 3}, {&M.gain10, 1, nullptr, true, 3}};
+constexpr SeriesOrd O31[]     = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vWidth}, {&M.mode}, {&M.e1On}, {&M.independent}};
+constexpr auto O31Tail = B::AcGainPairs(M);
 // clang-format on
 
 // One range per class for the potentials (Electrode 2's and the electrodes' included unless
@@ -158,7 +157,7 @@ constexpr SeriesDialogSpec kCa[] = {
     {"CCa2602B",  557, kCaTitle,       300, 230, kSeriesHelpId, {Aux0005, S1, E2Tail},        R2600B, {},     L2D3_12, {Step538.rules},                {Step538.handlers}},
     {"CCa27",     435, kCaTitleFor,    520, 300, kSeriesHelpId, {O27Head, O27Row},            R27,    DAll3,  L8D3_9,  {M.rules},                      {M.handlers},                    {M.init}, nullptr, nullptr, SRowVariant::Direct},
     {"CCa27A",    683, kCaTitle,       520, 300, kSeriesHelpId, {O27Head, OIndep, O27Row},    R27A,   DAll3,  L8D3_9,  {M.rules},                      {M.handlers},                    {M.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CCa31",     841, kCaTitle,       520, 300, kSeriesHelpId, {O31},                        R27A,   {},     L4D3_9,  {B::ReducedRules(M)},           {B::ReducedHandlers(M)}},
+    {"CCa31",     841, kCaTitle,       520, 300, kSeriesHelpId, {O31, O31Tail},               R27A,   {},     L4D3_9,  {B::ReducedRules(M)},           {B::ReducedHandlers(M)}},
 };
 // clang-format on
 

@@ -36,9 +36,8 @@ constexpr SeriesOrd C3[]      = {{&cSens}, {&cSteps}, {&cFinalE}, {&cWidth}, {&c
 constexpr SeriesOrd CE[]      = {{&M.on, 7}, {&M.word, 7}, {&cSens}, {&M.sens, 7}, {&cSteps}, {&M.potential, 7}, {&cInitE}, {&cFinalE}, {&cQuiet}, {&cInterval}, {&cWidth}, {&cMode}, {&M.e1On}};
 constexpr SeriesOrd CRow[]    = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
 constexpr SeriesOrd CIndep[]  = {{&M.independent}};
-constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&cSens}, {&M.sens, 3}, {&cSteps}, {&M.potential, 3}, {&cInitE}, {&cFinalE}, {&cQuiet}, {&cInterval}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent},
-                                 {&M.acCoupling, 1, nullptr, true, 0}, {&M.gain10, 1, nullptr, true, 0}, {&M.acCoupling, 1, nullptr, true, 1}, {&M.gain10, 1, nullptr, true, 1},
-                                 {&M.acCoupling, 1, nullptr, true, 2}, {&M.gain10, 1, nullptr, true, 2}, {&M.acCoupling, 1, nullptr, true, 3}, {&M.gain10, 1, nullptr, true, 3}};
+constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&cSens}, {&M.sens, 3}, {&cSteps}, {&M.potential, 3}, {&cInitE}, {&cFinalE}, {&cQuiet}, {&cInterval}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
+constexpr auto CFTail = B::AcGainPairs(M);
 constexpr SeriesOrd CList[]   = {{&cSensList}};
 // clang-format on
 
@@ -122,7 +121,7 @@ constexpr SeriesDialogSpec kCcBe[] = {
 //   class        template  title       width height help           exchange order          ranges  defaults lists    rules                    handlers                     init      mode     channels  row variant
     {"CCc27",     436, kCcTitleFor,   520, 300, kSeriesHelpId, {CE, CRow},             RC27,   DAll3,  L8D3_9,  {M.rules},               {M.handlers},                {M.init}, nullptr, nullptr,  SRowVariant::Direct},
     {"CCc27A",    684, kCcTitle,      520, 300, kSeriesHelpId, {CE, CIndep, CRow},     RC27A,  DAll3,  L8D3_9,  {M.rules},               {M.handlers},                {M.init}, nullptr, nullptr,  SRowVariant::Reading},
-    {"CCc31",     842, kCcTitle,      520, 300, kSeriesHelpId, {CF},                   RC27A,  {},     L4D3_9,  {B::ReducedRules(M)},    {B::ReducedHandlers(M)}},
+    {"CCc31",     842, kCcTitle,      520, 300, kSeriesHelpId, {CF, CFTail},           RC27A,  {},     L4D3_9,  {B::ReducedRules(M)},    {B::ReducedHandlers(M)}},
     {"CCc28",     455, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC28,   {},     LT2_10},
     {"CCc29",     486, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29,   {},     LD3_9},
     {"CCc29A",    606, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29A,  {},     LD2_9},

@@ -54,9 +54,8 @@ constexpr SeriesOrd oRow[]   = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to
 // Exchange orders, 27 to 32 series.
 constexpr SeriesOrd O27[]    = {{&M.on, 7}, {&vCycles}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}};
 constexpr SeriesOrd O27A[]   = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
-constexpr SeriesOrd O31[]    = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSegments}, {&M.potential, 3}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE},
-                                {&M.acCoupling, 1, nullptr, true, 0}, {&M.gain10, 1, nullptr, true, 0}, {&M.acCoupling, 1, nullptr, true, 1}, {&M.gain10, 1, nullptr, true, 1},
-                                {&M.acCoupling, 1, nullptr, true, 2}, {&M.gain10, 1, nullptr, true, 2}, {&M.acCoupling, 1, nullptr, true, 3}, {&M.gain10, 1, nullptr, true, 3}};
+constexpr SeriesOrd O31[]    = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSegments}, {&M.potential, 3}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
+constexpr auto O31Tail = B::AcGainPairs(M);
 constexpr SeriesOrd O28[]    = {{&vAutoSens}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd O28A[]   = {{&vAutoSens}, oAuxTypo, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd O29[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vCycles}, {&vPolarity}, {&vSens}};
@@ -181,7 +180,7 @@ constexpr SeriesDialogSpec kCv[] = {
     {"CCv2902",   480, kCvTitle,         300, 230, kSeriesHelpId, {O2902},                 R29,    {},     L2D3_9,  {A.rules},                       {A.handlers}},
     {"CCv2902A",  603, kCvTitleFor,      300, 240, kSeriesHelpId, {O2902A, oFlags},        R29A,   {},     L2D2_9,  {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
     {"CCv2902C",  933, kCvTitle,         300, 240, kSeriesHelpId, {O2902A, oFlags},        R29C,   {},     L2D2_9,  {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv31",     843, kCvTitle,         520, 320, kSeriesHelpId, {O31},                   R27A,   {},     L4D3_9,  {B::ReducedRules(M), RFinal},    {B::ReducedHandlers(M), HFinal}},
+    {"CCv31",     843, kCvTitle,         520, 320, kSeriesHelpId, {O31, O31Tail},          R27A,   {},     L4D3_9,  {B::ReducedRules(M), RFinal},    {B::ReducedHandlers(M), HFinal}},
     {"CCv32",     857, kCvTitle,         300, 240, kSeriesHelpId, {O32},                   R32,    {},     LPol,    {},                              {CH.handlers},                            {CH.init},           nullptr,   &CH.link},
     {"CCv21",     363, kCvTitle,         240, 210, kSeriesHelpId, {O21},                   R21,    {},     LF1_12,  {},                              {HQcm}},
     {"CCv21A",    582, kCvTitle,         240, 220, kSeriesHelpId, {O21A},                  R21A,   {},     LF1_12},

@@ -154,9 +154,8 @@ constexpr const B::MultiElectrode& P = B::kDpaBlock;
 constexpr SeriesOrd P27[]     = {{&P.on, 7}, {&P.word, 7}, {&dSens}, {&P.sens, 7}, {&pCleanE}, {&P.potential, 7}, {&pInitE}, {&pE1M}, {&pE2M}, {&pQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}};
 constexpr SeriesOrd P27Mode[] = {{&P.mode}, {&P.independent}};
 constexpr SeriesOrd PRow[]    = {{&P.allOn}, {&P.allWord}, {&P.allSens}, {&P.e2to8}, {&P.copy}};
-constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&dSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&pQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent},
-                                 {&P.acCoupling, 1, nullptr, true, 0}, {&P.gain10, 1, nullptr, true, 0}, {&P.acCoupling, 1, nullptr, true, 1}, {&P.gain10, 1, nullptr, true, 1},
-                                 {&P.acCoupling, 1, nullptr, true, 2}, {&P.gain10, 1, nullptr, true, 2}, {&P.acCoupling, 1, nullptr, true, 3}, {&P.gain10, 1, nullptr, true, 3}};
+constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&dSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&pQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent}};
+constexpr auto P31Tail = B::AcGainPairs(P);
 constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&pCycles}};
 constexpr SeriesOrd PTrigOnly[]  = {{&pTrig}};
 constexpr SeriesOrd PHead[]      = {{&pCleanE}, {&pE1}, {&pE2}, {&pInitE}, {&pQuiet}};
@@ -228,9 +227,8 @@ constexpr SeriesOrd VE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 constexpr SeriesOrd V27[]     = {{&V.on, 7}, {&V.word, 7}, {&nSens}, {&V.sens, 7}, {&V.potential, 7}, {&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}, {&nSampling}, {&V.e1On}};
 constexpr SeriesOrd V27Mode[] = {{&V.mode}, {&V.independent}};
 constexpr SeriesOrd VRow[]    = {{&V.allOn}, {&V.allWord}, {&V.allSens}, {&V.e2to8}, {&V.copy}};
-constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&nSens}, {&V.sens, 3}, {&V.potential, 3}, {&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent},
-                                 {&V.acCoupling, 1, nullptr, true, 0}, {&V.gain10, 1, nullptr, true, 0}, {&V.acCoupling, 1, nullptr, true, 1}, {&V.gain10, 1, nullptr, true, 1},
-                                 {&V.acCoupling, 1, nullptr, true, 2}, {&V.gain10, 1, nullptr, true, 2}, {&V.acCoupling, 1, nullptr, true, 3}, {&V.gain10, 1, nullptr, true, 3}};
+constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&nSens}, {&V.sens, 3}, {&V.potential, 3}, {&nAmp}, {&nFinalE}, {&nInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&nQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent}};
+constexpr auto V31Tail = B::AcGainPairs(V);
 // clang-format on
 
 // Potentials (electrodes apart where given), amplitude, increment, period, width, sampling.
@@ -303,7 +301,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpa29",    493, kDpaTitleFor,    260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29,   {},     LDD3_9},
     {"CDpa29A",   624, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29A,  {},     LDD2_9},
     {"CDpa29C",   914, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29C,  {},     LDD2_9},
-    {"CDpa31",    844, kDpaTitle,       540, 320, kSeriesHelpId, {P31},                        RP10,   {},     LP4D3_9,  {B::ReducedRules(P)}, {B::ReducedHandlers(P)}},
+    {"CDpa31",    844, kDpaTitle,       540, 320, kSeriesHelpId, {P31, P31Tail},               RP10,   {},     LP4D3_9,  {B::ReducedRules(P)}, {B::ReducedHandlers(P)}},
     {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, DList}, RP23, {},   LDTwo,    {RPOc},      {HPOc}},
     {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
     {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
@@ -325,7 +323,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpv2602B", 563, kDpvTitle,       300, 250, kSeriesHelpId, {VT, VSwS, VE2},              RV28,   {},     LV2D3_12, {A.rules},   {A.handlers}},
     {"CDpv27",    437, kDpvTitle,       520, 310, kSeriesHelpId, {V27, VRow},                  RV27,   DAll3,  LV8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Direct},
     {"CDpv27A",   681, kDpvTitle,       520, 310, kSeriesHelpId, {V27, V27Mode, VRow},         RV27A,  DAll3,  LV8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Reading},
-    {"CDpv31",    845, kDpvTitleTypo,   520, 310, kSeriesHelpId, {V31},                        RV27A,  {},     LV4D3_9,  {B::ReducedRules(V)}, {B::ReducedHandlers(V)}},
+    {"CDpv31",    845, kDpvTitleTypo,   520, 310, kSeriesHelpId, {V31, V31Tail},               RV27A,  {},     LV4D3_9,  {B::ReducedRules(V)}, {B::ReducedHandlers(V)}},
     {"CDpa26B",   568, kDpaTitle,       260, 240, kSeriesHelpId, {POcCycles, PHead, PTail, PTrig451}, RP23, {}, LDD3_12},
 };
 }  // namespace

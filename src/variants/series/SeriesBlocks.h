@@ -86,6 +86,16 @@ constexpr std::span<const SeriesHandler> ReducedHandlers(const MultiElectrode& b
     return std::span<const SeriesHandler>(b.handlers).subspan(0, 3);
 }
 
+// The reduced block's Electrodes 5 to 8: per electrode its AC coupling, then its gain flag.
+constexpr std::array<SeriesOrd, 8> AcGainPairs(const MultiElectrode& b) {
+    std::array<SeriesOrd, 8> rows{};
+    for (int e = 0; e < 4; ++e) {
+        rows[size_t(2 * e)] = {&b.acCoupling, 1, nullptr, true, e};
+        rows[size_t(2 * e + 1)] = {&b.gain10, 1, nullptr, true, e};
+    }
+    return rows;
+}
+
 // Second-electrode block, form A: On, potential, sensitivity and an optional switch.
 struct SecondA {
     SeriesVoc on, potential, sens, word;
