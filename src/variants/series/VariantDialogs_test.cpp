@@ -16,6 +16,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 #include "variants/series/VariantDialogs.h"
 
 namespace {
@@ -172,6 +173,12 @@ TEST_F(VariantDialogsTest, EveryRangeIsClosed) {
             }
         }
     }
+}
+
+// Registering the dialogs leaves the gate as it was: none of their techniques is offered.
+TEST_F(VariantDialogsTest, NoTechniqueLeavesTheGate) {
+    for (int id : {2, 6, 7, 8, 9, 10, 11, 13, 15, 16, 18, 19, 20, 21, 22, 27, 29, 32, 33, 37, 38, 40, 41, 44, 45, 46})
+        EXPECT_FALSE(TechniqueCatalogue::IsOffered(id)) << id;
 }
 
 // ---- the record's dispatch ----
