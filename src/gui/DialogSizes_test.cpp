@@ -10,6 +10,7 @@
 #include "app/MFCWindowsManagerDialogQEL.h"
 #include "control/ActionPrompts.h"
 #include "variants/series/SeriesRegistry.h"
+#include "variants/series/VariantDialogs.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
 #include "control/IRComp2.h"
@@ -90,6 +91,7 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         {"CM2360", Make<CM2360>()},
     };
     RegisterSeriesDialogs();
+    RegisterVariantDialogs();
     for (const std::string& name : ParamDialogClassNames())
         all.push_back({name, [name] { return CreateParamDialog(name); }});
     ASSERT_GT(all.size(), 30u);

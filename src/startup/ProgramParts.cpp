@@ -19,6 +19,7 @@
 #include "techniques/TechniqueName.h"
 #include "variants/PositionerPanels.h"
 #include "variants/series/SeriesRegistry.h"
+#include "variants/series/VariantDialogs.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -43,6 +44,7 @@ void RegisterProgramParts() {
     RegisterControlEngineHooks();  // control
     RegisterPositionerPanels();    // variants
     RegisterSeriesDialogs();       // variants/series
+    RegisterVariantDialogs();      // variants/series
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

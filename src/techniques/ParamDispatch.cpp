@@ -249,6 +249,12 @@ void SweepAfter(CParam23F& p, bool second) {
     AutoSensRule(p, 10.001);
     if (second && p.ScanRate > 25) p.ChannelSwap = 0;
 }
+// The second LSV layout applies only the swap rule after OK: its auto-sensitivity box
+// keeps what the user left in it.
+void LsvAfter(CParam23F& p, bool second) {
+    if (!second) AutoSensRule(p, 10.001);
+    if (second && p.ScanRate > 25) p.ChannelSwap = 0;
+}
 void PsaBefore(CParam23F& p, bool) {
     if (p.Current < 0) p.Current = -p.Current;
 }
@@ -264,7 +270,7 @@ void ProbeAfter(CParam23F& p, bool second) {
 
 const Case kCases[] = {
     {0, "CCv2600d", "CCv2602D", false, CvBefore, nullptr, SweepAfter},
-    {1, "CLsv23C", "CLsv2602C", false, LsvBefore, nullptr, SweepAfter},
+    {1, "CLsv23C", "CLsv2602C", false, LsvBefore, nullptr, LsvAfter},
     {2, "CScv23C", "CScv24C", false, nullptr, nullptr, nullptr},
     {3, "CTafel23C", nullptr, false, nullptr, nullptr, nullptr},
     {4, "CCa23F", "CCa24F", false, nullptr, nullptr, nullptr},
