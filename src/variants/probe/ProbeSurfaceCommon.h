@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+// Rules the two probe surface plots share: the colour schemes, the exponent shortening of
+// the tick texts, the 64-step colour quantiser and the widening of a visible range to whole
+// numbers. Where the plots differ, the caller passes the difference.
+
+inline constexpr int kProbeSchemes = 6;
+inline constexpr int kProbeColours = 65;  // entry 0 white, 1..63 the scale, 64 black
+
+// The 65 colours (red, green, blue) of one scheme 0..5.
+void BuildProbePalette(int scheme, int palette[kProbeColours][3]);
+
+// Drops the zeros and the plus sign of an exponent ("1.5e-005" -> "1.5e-5", "1e+000" -> "1").
+void CompactExponent(std::string& text);
+
+// "%.3g" of the value with the exponent shortened.
+std::string ProbeTickText(double value);
+
+// The colour level of a value in [minimum, minimum + 63 step]: 64 - q, or q + 1 reversed,
+// with q the whole steps above the minimum, clipped to lowest..highest.
+int ProbeColourLevel(double value, double minimum, double step, bool reversed, int lowest,
+                     int highest);
+
+// A positive maximum rises and a negative minimum falls to the next whole number.
+void WidenToWholeNumbers(float& minimum, float& maximum);
