@@ -27,6 +27,7 @@
 #include "plot/testing/ViewScenes.h"
 #include "plot/testing/StyleScenes.h"
 #include "startup/ProgramParts.h"
+#include "variants/probe/ProbeSurfaceScenes.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : StyleScenes())
         if (s.name == name) return &s;
     for (const PlotScene& s : ImpPlot3DScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : ProbeSurfaceScenes())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -68,6 +71,12 @@ bool IsImpPlot3DScene(const std::string& name) {
     return false;
 }
 
+bool IsProbeSurfaceScene(const std::string& name) {
+    for (const PlotScene& s : ProbeSurfaceScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
 // Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
     if (IsCircuitScene(name))
@@ -78,6 +87,8 @@ void DrawScene(const std::string& name, DrawContext& dc) {
         DrawStyleScene(name, dc);
     else if (IsImpPlot3DScene(name))
         DrawImpPlot3DScene(name, dc);
+    else if (IsProbeSurfaceScene(name))
+        DrawProbeSurfaceScene(name, dc);
     else
         DrawPlotScene(name, dc);
 }
@@ -148,7 +159,8 @@ int main(int argc, char** argv) {
     }
     if (names.empty())
         for (const auto* list :
-             {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes(), &ImpPlot3DScenes()})
+             {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes(), &ImpPlot3DScenes(),
+              &ProbeSurfaceScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -162,7 +174,7 @@ int main(int argc, char** argv) {
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
         if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name) ||
-            IsImpPlot3DScene(name)) {
+            IsImpPlot3DScene(name) || IsProbeSurfaceScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
             DrawScene(name, dc);
         } else {

@@ -93,6 +93,7 @@ public:
     int m_iScanKind = 0;
     int m_iGridDensity = 1;
     float m_fAspect = 0, m_fScaleX = 0, m_fScaleY = 0;
+    POINT m_ptDeviceOrigin;  // where the window's top-left lies on the device (review sheets)
     LogFont m_lfLabel;
     int m_iHalfTextHeight = 0;
     LogFont m_fontMenu;

@@ -8,7 +8,7 @@
 #include "platform/ScriptedUi.h"
 #include "variants/probe/ProbeSurfaceCommon.h"
 #include "variants/probe/SecmPlot3D.h"
-#include "variants/probe/testing/ProbeImages.h"
+#include "variants/probe/ProbeSurfaceScenes.h"
 
 using Kind = RecordingDrawContext::Kind;
 

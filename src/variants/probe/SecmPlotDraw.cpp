@@ -97,7 +97,7 @@ void CSecmPlot3D::SetMapping(DrawContext& dc) {
     m_fScaleY = 10000.0f / float(h);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(10000, 10000);
-    dc.SetViewportOrg(0, h);
+    dc.SetViewportOrg(m_ptDeviceOrigin.x, m_ptDeviceOrigin.y + h);
     dc.SetViewportExt(w, -h);
 }
 

@@ -3,11 +3,14 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <algorithm>
 
+#include "platform/DrawContext.h"
+#include "platform/PlotScene.h"
 #include "plot/ProbeSurface.h"
 
-// Synthetic probe images for the plot's tests, scenes and benchmarks: a 512-wide image
-// and the source the view would hand over for it.
+// Synthetic probe images for the plot's review scenes, tests and benchmarks: a 512-wide
+// image and the source the view would hand over for it.
 struct ProbeTestImage {
     std::vector<float> values;  // 512 a row
     ProbeImageSource source;
@@ -37,3 +40,9 @@ inline ProbeTestImage HillImage(int n, const std::string& name = "hill", float x
         },
         name, xSign);
 }
+
+// Pages of the probe surface plot for review: a hill in the front view, tumbled, as a wire
+// frame, the flat colour map in all six schemes, a selected node, a scan run backwards.
+const std::vector<PlotScene>& ProbeSurfaceScenes();
+// Draws the named scene on a context of the scene's size; 0 for an unknown name.
+int DrawProbeSurfaceScene(const std::string& name, DrawContext& dc);
