@@ -18,6 +18,7 @@
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
 #include "variants/PositionerPanels.h"
+#include "variants/probe/SecmPlot3D.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -46,6 +47,7 @@ void RegisterProgramParts() {
     RegisterRunViewHooks();        // run
     RegisterCvSimViewHooks();      // cvsim
     RegisterPlotSteps();           // plot
+    RegisterProbeSurfacePlot();    // variants/probe
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

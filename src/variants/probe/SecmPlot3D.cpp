@@ -46,7 +46,6 @@ bool CSecmPlot3D::WindowValid() const {
 
 bool CSecmPlot3D::Load(const ProbeImageSource& s) {
     m_bTiltEnabled = s.tilt;
-    if (!s.tilt) m_iRow = 0;
     for (int k = 0; k < 3; ++k) m_iMirror[k] = s.mirror[k] ? 1 : 0;
     m_iWireFrame = s.wireFrame;
     m_iColourMode = s.colourMode;
