@@ -28,6 +28,7 @@
 #include "plot/testing/StyleScenes.h"
 #include "startup/ProgramParts.h"
 #include "variants/probe/ProbeSurfaceScenes.h"
+#include "variants/series/RotPlotScene.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : ImpPlot3DScenes())
         if (s.name == name) return &s;
     for (const PlotScene& s : ProbeSurfaceScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : RotPlotScenes())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -77,6 +80,12 @@ bool IsProbeSurfaceScene(const std::string& name) {
     return false;
 }
 
+bool IsRotPlotScene(const std::string& name) {
+    for (const PlotScene& s : RotPlotScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
 // Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
     if (IsCircuitScene(name))
@@ -89,6 +98,8 @@ void DrawScene(const std::string& name, DrawContext& dc) {
         DrawImpPlot3DScene(name, dc);
     else if (IsProbeSurfaceScene(name))
         DrawProbeSurfaceScene(name, dc);
+    else if (IsRotPlotScene(name))
+        DrawRotPlotScene(name, dc);
     else
         DrawPlotScene(name, dc);
 }
@@ -160,7 +171,7 @@ int main(int argc, char** argv) {
     if (names.empty())
         for (const auto* list :
              {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes(), &ImpPlot3DScenes(),
-              &ProbeSurfaceScenes()})
+              &ProbeSurfaceScenes(), &RotPlotScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -174,7 +185,7 @@ int main(int argc, char** argv) {
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
         if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name) ||
-            IsImpPlot3DScene(name) || IsProbeSurfaceScene(name)) {
+            IsImpPlot3DScene(name) || IsProbeSurfaceScene(name) || IsRotPlotScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
             DrawScene(name, dc);
         } else {

@@ -4,7 +4,7 @@
 
 #include "platform/DrawContext.h"
 #include "plot/ProbeSurface.h"
-#include "variants/probe/ProbeSurfaceCommon.h"
+#include "variants/ProbeSurfaceCommon.h"
 
 // The probe image as a box-framed surface or flat colour map on the 10000 x 10000 page.
 // It turns through a table of hand-built views of the box (33 tumble rows x 22 turn

@@ -6,7 +6,7 @@
 
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
-#include "variants/probe/ProbeSurfaceCommon.h"
+#include "variants/ProbeSurfaceCommon.h"
 #include "variants/probe/SecmPlot3D.h"
 #include "variants/probe/ProbeSurfaceScenes.h"
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "variants/probe/SecmPlot3D.h"
 
@@ -141,41 +140,6 @@ constexpr Silhouette kSilhouettes[] = {
 };
 // clang-format on
 
-struct Measures {
-    int L, R, M, Y0, Y1, a, b, c;
-};
-
-// One term of a key-view coordinate ("L", "a/2", "3b/2", "1000", ...).
-int Term(const Measures& m, const char* t, size_t n) {
-    const std::string s(t, n);
-    if (s == "L") return m.L;
-    if (s == "R") return m.R;
-    if (s == "M") return m.M;
-    if (s == "Y0") return m.Y0;
-    if (s == "Y1") return m.Y1;
-    if (s == "a") return m.a;
-    if (s == "b") return m.b;
-    if (s == "c") return m.c;
-    if (s == "a/2") return m.a / 2;
-    if (s == "c/2") return m.c / 2;
-    if (s == "c/10") return m.c / 10;
-    if (s == "2b") return 2 * m.b;
-    if (s == "3b/2") return (3 * m.b) / 2;
-    return std::atoi(s.c_str());
-}
-
-int Evaluate(const Measures& m, const char* expr) {
-    int sum = 0, sign = 1;
-    const char* p = expr;
-    while (*p) {
-        const size_t n = std::strcspn(p, "+-");
-        sum += sign * Term(m, p, n);
-        p += n;
-        if (*p) sign = *p++ == '-' ? -1 : 1;
-    }
-    return sum;
-}
-
 POINT Mean(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 }  // namespace
@@ -205,50 +169,52 @@ void CSecmPlot3D::BuildViewTable() {
 }
 
 void CSecmPlot3D::BuildKeyViews() {
-    Measures m;
-    m.L = m_iFrameLeft;
-    m.R = m_iFrameRight;
-    m.M = (m.L + m.R) / 2;
-    m.Y0 = m_iFrameBottom;
-    m.Y1 = m_iFrameTop;
-    m.a = int((m.R - m.L) / 3.0);
-    m.b = int((m.Y1 - m.Y0) / 3.0);
-    m.c = int((m.a + m.b) * 0.133);
+    const int L = m_iFrameLeft, R = m_iFrameRight, Y0 = m_iFrameBottom, Y1 = m_iFrameTop;
+    const int a = int((R - L) / 3.0), b = int((Y1 - Y0) / 3.0), c = int((a + b) * 0.133);
+    const FrameTerm terms[] = {{"L", L},          {"R", R},          {"M", (L + R) / 2},
+                               {"Y0", Y0},        {"Y1", Y1},        {"a", a},
+                               {"b", b},          {"c", c},          {"a/2", a / 2},
+                               {"c/2", c / 2},    {"c/10", c / 10},  {"2b", 2 * b},
+                               {"3b/2", (3 * b) / 2}};
+    const auto at = [&](const char* const xy[2]) {
+        return POINT{EvaluateFrameExpression(xy[0], terms, 13),
+                     EvaluateFrameExpression(xy[1], terms, 13)};
+    };
     for (const KeyView& k : kKeyViews) {
         for (int i = 0; i < 4; ++i) {
-            m_ptFaceMin[0][k.column][i] = POINT{Evaluate(m, k.p[i][0]), Evaluate(m, k.p[i][1])};
-            m_ptFaceMax[0][k.column][i] = POINT{Evaluate(m, k.q[i][0]), Evaluate(m, k.q[i][1])};
+            m_ptFaceMin[0][k.column][i] = at(k.p[i]);
+            m_ptFaceMax[0][k.column][i] = at(k.q[i]);
         }
         Close(m_ptFaceMin[0][k.column], m_ptFaceMax[0][k.column]);
         if (k.column == 0) {
             // The front view stands in everywhere until the builders fill their entries.
             for (int r = 0; r < kRows; ++r)
-                for (int c = r == 0 ? 1 : 1; c < kColumns; ++c) {
+                for (int c = 1; c < kColumns; ++c) {
                     std::copy_n(m_ptFaceMin[0][0], 5, m_ptFaceMin[r][c]);
                     std::copy_n(m_ptFaceMax[0][0], 5, m_ptFaceMax[r][c]);
                 }
         }
     }
     for (int i = 0; i <= 9; ++i) InterpolateViews(0, 2 * i, 2 * i + 2);
-    const int w10 = (m.R - m.L) / 10;
+    const int w10 = (R - L) / 10;
     POINT* p = m_ptFaceMin[0][5];
     POINT* q = m_ptFaceMax[0][5];
-    p[2].x = m.R;
+    p[2].x = R;
     p[0].x = p[3].x;
     p[1].x += w10;
-    q[3].x = m.L;
+    q[3].x = L;
     p = m_ptFaceMin[0][7];
     q = m_ptFaceMax[0][7];
-    p[2].x = m.R;
+    p[2].x = R;
     p[3].x -= w10;
     p[0].x = p[3].x;
     q[0].x -= w10;
-    q[3].x = m.L;
+    q[3].x = L;
     p = m_ptFaceMin[0][13];
     q = m_ptFaceMax[0][13];
-    q[3].x = m.R;
+    q[3].x = R;
     q[0].x += w10;
-    p[2].x = m.L;
+    p[2].x = L;
     for (int c : {5, 7, 13}) Close(m_ptFaceMin[0][c], m_ptFaceMax[0][c]);
 }
 

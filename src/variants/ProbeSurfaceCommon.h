@@ -24,3 +24,12 @@ int ProbeColourLevel(double value, double minimum, double step, bool reversed, i
 
 // A positive maximum rises and a negative minimum falls to the next whole number.
 void WidenToWholeNumbers(float& minimum, float& maximum);
+
+// A named measure of a view table ("L", "a/2", "3b/2", ...) and its value.
+struct FrameTerm {
+    const char* name;
+    int value;
+};
+// The sum of the terms of an expression such as "Y1+1000-b+c/2": each term is a named
+// measure or a whole number.
+int EvaluateFrameExpression(const char* expr, const FrameTerm* terms, int count);

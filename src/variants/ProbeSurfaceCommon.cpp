@@ -1,8 +1,10 @@
-#include "variants/probe/ProbeSurfaceCommon.h"
+#include "variants/ProbeSurfaceCommon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -86,4 +88,20 @@ int ProbeColourLevel(double value, double minimum, double step, bool reversed, i
 void WidenToWholeNumbers(float& minimum, float& maximum) {
     if (std::trunc(maximum) < maximum) maximum = std::trunc(maximum) + 1;
     if (minimum < std::trunc(minimum)) minimum = std::trunc(minimum) - 1;
+}
+
+int EvaluateFrameExpression(const char* expr, const FrameTerm* terms, int count) {
+    int sum = 0, sign = 1;
+    const char* p = expr;
+    while (*p) {
+        const size_t n = std::strcspn(p, "+-");
+        int value = std::atoi(std::string(p, n).c_str());
+        for (int i = 0; i < count; ++i)
+            if (std::strlen(terms[i].name) == n && std::strncmp(terms[i].name, p, n) == 0)
+                value = terms[i].value;
+        sum += sign * value;
+        p += n;
+        if (*p) sign = *p++ == '-' ? -1 : 1;
+    }
+    return sum;
 }
