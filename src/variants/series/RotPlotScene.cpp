@@ -39,7 +39,8 @@ int DrawRotPlotScene(const std::string& name, DrawContext& dc) {
     auto plot = std::make_unique<CSecmRotPlot3D>();
     plot->m_rcClient = RECT{0, 0, 800, 600};
     const bool mesh = name == "rotplot-mesh";
-    LoadRotPlotHill(*plot, mesh ? 50 : 200);
+    // The stored first step and the mesh use the small hill; the others the full 200 x 200.
+    LoadRotPlotHill(*plot, mesh || name == "rotplot-step0" ? 50 : 200);
     if (name == "rotplot-step5") {
         plot->m_iStep = 5;
     } else if (name == "rotplot-zoomed") {
