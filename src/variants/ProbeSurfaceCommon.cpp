@@ -105,3 +105,31 @@ int EvaluateFrameExpression(const char* expr, const FrameTerm* terms, int count)
     }
     return sum;
 }
+
+ProbePage MapProbePage(DrawContext& dc, const RECT& window, POINT origin) {
+    ProbePage p;
+    p.width = std::max(1, std::abs(window.right - window.left));
+    p.height = std::max(1, std::abs(window.bottom - window.top));
+    p.aspect = float(p.width) / float(p.height);
+    p.scaleX = 10000.0f / float(p.width);
+    p.scaleY = 10000.0f / float(p.height);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10000, 10000);
+    dc.SetViewportOrg(origin.x, origin.y + p.height);
+    dc.SetViewportExt(p.width, -p.height);
+    return p;
+}
+
+void ProbePlotFrame(const ProbePage& page, int& left, int& right, int& bottom, int& top) {
+    // The aspect is single precision, as the page keeps it: 8000 / (4 / 3) gives 5999.
+    left = 2500;
+    if (page.width > page.height) {
+        right = left + int(8000.0 / double(page.aspect));
+        bottom = 1500;
+        top = 9500;
+    } else {
+        right = 8500;
+        bottom = int(2000.0 / double(page.aspect));
+        top = bottom + int(6000.0 / double(page.aspect));
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/DrawContext.h"
+
 // Rules the two probe surface plots share: the colour schemes, the exponent shortening of
 // the tick texts, the 64-step colour quantiser and the widening of a visible range to whole
 // numbers. Where the plots differ, the caller passes the difference.
@@ -33,3 +35,15 @@ struct FrameTerm {
 // The sum of the terms of an expression such as "Y1+1000-b+c/2": each term is a named
 // measure or a whole number.
 int EvaluateFrameExpression(const char* expr, const FrameTerm* terms, int count);
+
+// The 10000 x 10000 page with y upward on a window of the rectangle's size (an empty one
+// counts as one unit) whose top-left lies at `origin`; the page's scales and aspect.
+struct ProbePage {
+    int width = 1, height = 1;
+    float aspect = 1, scaleX = 1, scaleY = 1;
+};
+ProbePage MapProbePage(DrawContext& dc, const RECT& window, POINT origin = {});
+
+// The plot frame (left, right, bottom, top) on that page: 6000 units of the page's height
+// wide when the window is wider than high, else the full width and a height to match.
+void ProbePlotFrame(const ProbePage& page, int& left, int& right, int& bottom, int& top);

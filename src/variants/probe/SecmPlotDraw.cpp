@@ -90,15 +90,10 @@ void CSecmPlot3D::DrawTitle(DrawContext& dc) {
 }
 
 void CSecmPlot3D::SetMapping(DrawContext& dc) {
-    const int w = std::max(1, std::abs(m_rcWindow.right - m_rcWindow.left));
-    const int h = std::max(1, std::abs(m_rcWindow.bottom - m_rcWindow.top));
-    m_fAspect = float(w) / float(h);
-    m_fScaleX = 10000.0f / float(w);
-    m_fScaleY = 10000.0f / float(h);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(10000, 10000);
-    dc.SetViewportOrg(m_ptDeviceOrigin.x, m_ptDeviceOrigin.y + h);
-    dc.SetViewportExt(w, -h);
+    const ProbePage page = MapProbePage(dc, m_rcWindow, m_ptDeviceOrigin);
+    m_fAspect = page.aspect;
+    m_fScaleX = page.scaleX;
+    m_fScaleY = page.scaleY;
 }
 
 void CSecmPlot3D::ScaleLabelFont() {
@@ -107,28 +102,20 @@ void CSecmPlot3D::ScaleLabelFont() {
 }
 
 void CSecmPlot3D::SetupPage(DrawContext& dc) {
-    SetMapping(dc);
-    const int w = std::max(1, std::abs(m_rcWindow.right - m_rcWindow.left));
-    const int h = std::max(1, std::abs(m_rcWindow.bottom - m_rcWindow.top));
+    const ProbePage page = MapProbePage(dc, m_rcWindow, m_ptDeviceOrigin);
+    m_fAspect = page.aspect;
+    m_fScaleX = page.scaleX;
+    m_fScaleY = page.scaleY;
     // The first drawing always lays out, whatever the window's size.
-    if (!m_bLaidOut || w != m_szLaidOut.cx || h != m_szLaidOut.cy) {
+    if (!m_bLaidOut || page.width != m_szLaidOut.cx || page.height != m_szLaidOut.cy) {
         ScaleLabelFont();
         m_lfLabel.faceName = "Arial Narrow";
         m_lfLabel.escapement = 0;
         dc.SelectFont(m_lfLabel);
         m_iHalfTextHeight = dc.GetTextMetrics().height / 2;
-        m_iFrameLeft = 2500;
-        if (w > h) {
-            m_iFrameRight = m_iFrameLeft + int(8000.0 / double(m_fAspect));
-            m_iFrameBottom = 1500;
-            m_iFrameTop = 9500;
-        } else {
-            m_iFrameRight = 8500;
-            m_iFrameBottom = int(2000.0 / double(m_fAspect));
-            m_iFrameTop = m_iFrameBottom + int(6000.0 / double(m_fAspect));
-        }
+        ProbePlotFrame(page, m_iFrameLeft, m_iFrameRight, m_iFrameBottom, m_iFrameTop);
         BuildViewTable();
-        m_szLaidOut = SIZE{w, h};
+        m_szLaidOut = SIZE{page.width, page.height};
         m_bLaidOut = true;
     }
     dc.SetTextColor(kTextColour);

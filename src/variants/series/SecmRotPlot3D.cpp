@@ -52,8 +52,6 @@ POINT Minus(POINT a, POINT b) { return POINT{a.x - b.x, a.y - b.y}; }
 
 }  // namespace
 
-void ResetRotPlotClientSize() { g_lastClientWidth = g_lastClientHeight = 0; }
-
 CSecmRotPlot3D::CSecmRotPlot3D()
     : m_ptCellQuad(size_t(kMaxPoints) * kMaxPoints),
       m_ptProj(size_t(kMaxPoints) * kMaxPoints),
@@ -90,29 +88,15 @@ void CSecmRotPlot3D::SetupMapping(DrawContext& dc) {
         rc = RECT{int(rc.left * w / cw), int(rc.top * s / ch), int(rc.right * w / cw),
                   int(rc.bottom * s / ch)};
     }
-    // An empty window still maps: its size counts as one unit.
-    const int width = std::max(1, std::abs(rc.right - rc.left));
-    const int height = std::max(1, std::abs(rc.bottom - rc.top));
-    m_fAspect = float(width) / float(height);
-    m_fPageScaleX = 10000.0f / float(width);
-    m_fPageScaleY = 10000.0f / float(height);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(10000, 10000);
-    dc.SetViewportOrg(0, height);
-    dc.SetViewportExt(width, -height);
+    const ProbePage page = MapProbePage(dc, rc);
+    const int width = page.width, height = page.height;
+    m_fAspect = page.aspect;
+    m_fPageScaleX = page.scaleX;
+    m_fPageScaleY = page.scaleY;
     InitFont();
     dc.SelectFont(m_lf);
     m_nHalfTextHeight = dc.GetTextMetrics().height / 2;
-    m_rcPlot[0] = 2500;
-    if (height < width) {
-        m_rcPlot[1] = 2500 + int(8000.0 / double(m_fAspect));
-        m_rcPlot[2] = 1500;
-        m_rcPlot[3] = 9500;
-    } else {
-        m_rcPlot[1] = 8500;
-        m_rcPlot[2] = int(2000.0 / double(m_fAspect));
-        m_rcPlot[3] = m_rcPlot[2] + int(6000.0 / double(m_fAspect));
-    }
+    ProbePlotFrame(page, m_rcPlot[0], m_rcPlot[1], m_rcPlot[2], m_rcPlot[3]);
     BuildViewFrames();
     dc.SetTextColor(RGB(63, 63, 63));
     dc.SetTextAlign(TA_LEFT | TA_TOP);

@@ -104,6 +104,3 @@ public:
     int m_nKey = 0;
     int m_nGridPerTick = 2;
 };
-
-// Resets the client size the plots last laid out for (tests start from a fresh process's).
-void ResetRotPlotClientSize();
