@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProbeDataSet.h"
 #include "app/EcParamBlock.h"
 #include "app/MacroState.h"
 #include "app/ZplotSource.h"
@@ -540,6 +541,7 @@ public:
     int m_nPiezoRaw[3] = {}, m_nPiezoSecond[3] = {}, m_nPiezoChannel = 0;
     int m_nReplyBytes[4] = {};
     int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
+    ProbeDataSet m_probe;  // the probe image shown as a surface
     int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
         m_nGraphWordE = 0;
     // Graph Options: the Data 2 selection (-1 none), the kind a special plot was made for,

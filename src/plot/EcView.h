@@ -84,6 +84,16 @@ public:
     // largest of a, b and c, stored through DataToLogical.
     void ClampRangeToAxis(float a, float b, float c);
     int FillImpPlot3D();
+    // The probe surface plot: shown for the probe image technique with display kind 8 or 9;
+    // it takes the input only while the view is not printing.
+    bool ProbeSurfaceShown() const;
+    bool ProbeInputLive() const;
+    void RefreshProbePlot();
+    void DrawProbeSurface(DrawContext& dc);
+    void ProbeMouseMove(unsigned flags, POINT point);
+    void ProbeKeyDown(int code);
+    void ProbeDoubleClick(POINT point);
+    void ProbeWheel(short delta);
 
     // ---- the user's input (plot/interact) -------------------------------------------------
     // Device points; flags as the framework gives them (kMK_* below); the wheel delta in

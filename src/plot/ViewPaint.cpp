@@ -306,6 +306,12 @@ void CEcView::OnDraw(DrawContext& dc) {
         doc.UpdateAllViews();
         return;
     }
+    // The probe surface: its image lies beside the data set, which holds no points. It is
+    // drawn by every pass, so the picture survives an expose, a resize and a print.
+    if (ProbeSurfaceShown()) {
+        DrawProbeSurface(dc);
+        return;
+    }
     // 11. No data.
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     if (d.PointCount <= 0 && d.SecondSetPointCount <= 0 && d.ThirdSetPointCount <= 0 &&

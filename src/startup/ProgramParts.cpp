@@ -20,6 +20,7 @@
 #include "variants/PositionerPanels.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
+#include "variants/probe/SecmPlot3D.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -50,6 +51,7 @@ void RegisterProgramParts() {
     RegisterRunViewHooks();        // run
     RegisterCvSimViewHooks();      // cvsim
     RegisterPlotSteps();           // plot
+    RegisterProbeSurfacePlot();    // variants/probe
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

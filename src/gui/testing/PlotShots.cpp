@@ -35,6 +35,8 @@
 #include "techniques/ParamDispatch.h"
 #include "techniques/SeriesDialog.h"
 #include "variants/series/SeriesRegistry.h"
+#include "variants/probe/ProbeSurfaceScenes.h"
+#include "variants/series/RotPlotScene.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ const PlotScene* FindScene(const std::string& name) {
     for (const PlotScene& s : StyleScenes())
         if (s.name == name) return &s;
     for (const PlotScene& s : ImpPlot3DScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : ProbeSurfaceScenes())
+        if (s.name == name) return &s;
+    for (const PlotScene& s : RotPlotScenes())
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -76,6 +82,18 @@ bool IsImpPlot3DScene(const std::string& name) {
     return false;
 }
 
+bool IsProbeSurfaceScene(const std::string& name) {
+    for (const PlotScene& s : ProbeSurfaceScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
+bool IsRotPlotScene(const std::string& name) {
+    for (const PlotScene& s : RotPlotScenes())
+        if (s.name == name) return true;
+    return false;
+}
+
 // Any kind of scene on any context.
 void DrawScene(const std::string& name, DrawContext& dc) {
     if (IsCircuitScene(name))
@@ -86,6 +104,10 @@ void DrawScene(const std::string& name, DrawContext& dc) {
         DrawStyleScene(name, dc);
     else if (IsImpPlot3DScene(name))
         DrawImpPlot3DScene(name, dc);
+    else if (IsProbeSurfaceScene(name))
+        DrawProbeSurfaceScene(name, dc);
+    else if (IsRotPlotScene(name))
+        DrawRotPlotScene(name, dc);
     else
         DrawPlotScene(name, dc);
 }
@@ -185,7 +207,8 @@ int main(int argc, char** argv) {
     }
     if (names.empty())
         for (const auto* list :
-             {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes(), &ImpPlot3DScenes()})
+             {&PlotScenes(), &ViewScenes(), &CircuitScenes(), &StyleScenes(), &ImpPlot3DScenes(),
+              &ProbeSurfaceScenes(), &RotPlotScenes()})
             for (const PlotScene& s : *list) names.push_back(s.name);
     QDir().mkpath(QString::fromStdString(out));
     int failures = 0;
@@ -199,7 +222,7 @@ int main(int argc, char** argv) {
         QImage img(s->width, s->height, QImage::Format_RGB32);
         img.fill(Qt::white);
         if (IsViewScene(name) || IsCircuitScene(name) || IsStyleScene(name) ||
-            IsImpPlot3DScene(name)) {
+            IsImpPlot3DScene(name) || IsProbeSurfaceScene(name) || IsRotPlotScene(name)) {
             QPainterDrawContext dc(&img, s->printer);
             DrawScene(name, dc);
         } else {

@@ -38,6 +38,10 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         if (g_bImpFitRunning ? code == kEsc : editKey) doc.UpdateAllViews();
         return;
     }
+    if (ProbeInputLive()) {
+        ProbeKeyDown(code);
+        return;
+    }
     if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bKeyRequest = 0;

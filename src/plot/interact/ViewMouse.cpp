@@ -9,6 +9,7 @@
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
+#include "plot/ProbeSurface.h"
 #include "plot/ViewHooks.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ZplotPipeline.h"
@@ -79,6 +80,12 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
         if (c.OnLButtonDown()) doc.UpdateAllViews();
         return;
     }
+    if (ProbeInputLive()) {
+        ProbeSurface& plot = *TheProbeSurface();
+        if (plot.m_ptLastMouse.x == 0 && plot.m_ptLastMouse.y == 0)
+            plot.m_ptLastMouse = plot.ToPage(point.x, point.y);
+        return;
+    }
     if (ThreeAxisPlot(doc)) {
         // The first drag is measured from the press, in the units the moves use.
         m_impPlot3D->m_bDragging = 1;
@@ -134,6 +141,10 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
         doc.m_circuit->m_bButtonUp = 1;
         doc.m_circuit->m_ptButtonUp = point;
         doc.UpdateAllViews();  // the editor works during the repaint
+        return;
+    }
+    if (ProbeInputLive()) {
+        TheProbeSurface()->m_ptLastMouse = POINT{0, 0};
         return;
     }
     if (PlotIdle(doc) || !m_bDragging) return;
@@ -278,6 +289,10 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
         doc.UpdateAllViews();
         return;
     }
+    if (ProbeInputLive()) {
+        ProbeDoubleClick(point);
+        return;
+    }
     if (ThreeAxisPlot(doc)) {
         const POINT page = m_impPlot3D->DeviceToLogical({point.x + 16, point.y + 16});
         m_impPlot3D->m_nPicked = m_impPlot3D->HitTestPoint(page);
@@ -335,6 +350,10 @@ int CEcView::OnMouseWheel(unsigned flags, short delta, POINT point) {
     CEcDoc& doc = *m_pDoc;
     if (Is3DPlotLive()) {
         if (m_pZplot->MouseWheel(delta, point.x, point.y, flags)) RedrawZplot();
+        return 1;
+    }
+    if (ProbeInputLive()) {
+        ProbeWheel(delta);
         return 1;
     }
     if (ThreeAxisPlot(doc)) {

@@ -62,6 +62,10 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         }
         return;
     }
+    if (ProbeInputLive()) {
+        ProbeMouseMove(flags, point);
+        return;
+    }
     if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14 &&
         !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;

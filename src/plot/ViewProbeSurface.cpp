@@ -1,0 +1,78 @@
+// The view's side of the probe surface plot in the paint: refilling it from the document
+// and drawing it.
+#include <algorithm>
+
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "platform/Ui.h"
+#include "plot/EcView.h"
+#include "plot/ProbeSurface.h"
+#include "techniques/catalogue/TechniqueId.h"
+
+namespace {
+
+constexpr int kMaxProbePoints = 200;
+
+// The value title by probe mode; empty keeps the plot's.
+std::string ValueTitle(int mode, int scanKind, int quantity) {
+    static const char* const kImpedance[5] = {"Log Z/Ohm", "Phase/deg", "Z/Ohm", "Z'/Ohm",
+                                              "Z\"/Ohm"};
+    switch (mode) {
+    case 0: return scanKind == 1 ? "Distance/um" : scanKind == 2 ? "Impedance/Ohm" : "Current/A";
+    case 1: return "Potential/V";
+    case 2: return "Height/um";
+    case 3: return kImpedance[std::clamp(quantity, 0, 4)];
+    default: return "";
+    }
+}
+
+}  // namespace
+
+bool CEcView::ProbeSurfaceShown() const {
+    const CEcDoc& doc = *m_pDoc;
+    return TheProbeSurface() && doc.m_setup.TechniqueId == TechniqueId::ProbeImage &&
+           (doc.m_nGraphWordB == 8 || doc.m_nGraphWordB == 9);
+}
+
+bool CEcView::ProbeInputLive() const { return ProbeSurfaceShown() && !m_bPrinting; }
+
+void CEcView::RefreshProbePlot() {
+    ProbeSurface* plot = TheProbeSurface();
+    if (!plot) return;
+    const CEcDoc& doc = *m_pDoc;
+    const ProbeDataSet& set = doc.m_probe;
+    const EcParamBlock& s = doc.m_setup;
+    ProbeImageSource src;
+    src.tilt = doc.m_nGraphWordB == 9;
+    std::copy_n(set.mirror, 3, src.mirror);
+    src.wireFrame = set.wireFrame;
+    src.colourMode = set.colour;
+    src.colourScheme = set.colourScheme;
+    src.gridDensity = doc.m_nSecmGridStyle;
+    src.scanKind = set.scanKind;
+    src.dataFile = doc.GetPathName();
+    const int header = m_bPrinting ? g_bPrintHeader : g_bShowHeader;
+    if (header && !doc.m_strDataHeader.empty()) src.title = doc.m_strDataHeader;
+    src.valueTitle = ValueTitle(s.ControlMode, set.scanKind, set.impedanceQuantity);
+    src.step = s.IncrDist;
+    // The plot holds 200 points an axis: a longer scan is cut to that, here as in the plot.
+    const float limit = float(kMaxProbePoints) * s.IncrDist;
+    src.xDistance = std::clamp(s.XDistance, -limit, limit);
+    src.yDistance = std::clamp(s.YDistance, -limit, limit);
+    src.image = set.image.empty() ? nullptr : set.image.data();
+    src.imageRows = int(set.image.size() / ProbeDataSet::kWidth);
+    plot->Load(src);
+}
+
+void CEcView::DrawProbeSurface(DrawContext& dc) {
+    ProbeSurface* plot = TheProbeSurface();
+    if (!plot) return;
+    RefreshProbePlot();
+    const int w = m_bPrinting ? dc.GetDeviceCaps(HORZRES) : g_nViewWidth;
+    const int h = m_bPrinting ? dc.GetDeviceCaps(VERTRES) : g_nViewHeight;
+    plot->m_rcWindow = RECT{0, 0, w, h};
+    plot->m_bPrinting = m_bPrinting != 0;
+    PaintScope scope;  // the empty-image message waits for the end of the paint
+    plot->Redraw(dc, true);
+}
+
