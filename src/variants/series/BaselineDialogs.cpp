@@ -40,6 +40,7 @@ bool ChannelSegmentDialog::OnInitDialog() {
 
 CBasecr27::CBasecr27() : ChannelSegmentDialog(695, "Baseline Fitting & Subtraction") {
     AddInt("Baseline Fitting Orders:", 1314, &m_iFitOrder, 1, 1, 9);
+    AddControl("Two Sides of Peak Foot", -1, ControlKind::GroupBox);
     constexpr int kFootIds[10] = {349, 350, 353, 354, 355, 356, 357, 358, 359, 360};
     for (int i = 0; i < 10; ++i) {
         ControlDef& d =

@@ -87,6 +87,8 @@ COption27::COption27() : Dialog(430, "Graph Options") {
     int o = 1;
     const char* prn = "Printer";
     const char* scr = "Screen";
+    const char* ch = "Channels";
+    for (const char* frame : {prn, scr, ch}) AddControl(frame, -1, ControlKind::GroupBox);
     AddCheck("A&xis", 246, &m_bPrnAxis, o++).group = prn;
     AddCheck("&Baseline", 268, &m_bPrnBaseline, o++).group = prn;
     AddCheck("H&eader", 247, &m_bPrnHeader, o++).group = prn;
@@ -123,7 +125,6 @@ COption27::COption27() : Dialog(430, "Graph Options") {
     AddText("Y title", 262, &m_strYTitle, o++).maxChars = 60;
     AddText("Y Unit:", 499, &m_strYUnit, o++).maxChars = 10;
     AddCheck("C&urrent Density", 530, &m_bCurrentDensity, o++);
-    const char* ch = "Channels";
     for (int c = 0; c < 8; ++c) {
         ControlDef& d = AddCheck("Ch " + std::to_string(c + 1), kChannelIds[c], &m_bChannel[c], o++);
         d.group = ch;

@@ -13,6 +13,7 @@ CMrun29::CMrun29() : Dialog(818, "Repetitive Runs") {
     AddText("&Base Filename ...", 298, &m_strBaseName, 2);
     AddInt("&Number of Runs .................................", 297, &m_nRuns, 3, 1, 999999);
     AddRadio({"None", "Manual"}, {201, 202}, &m_iPrompt, 4).group = "Prompt Before Each Run";
+    AddControl("Result Report File", -1, ControlKind::GroupBox);
     AddCheck("Enable", 289, &m_bReport, 5).group = "Result Report File";
     AddList("Data Type:", kDataType, &m_iDataType, 6).group = "Result Report File";
     AddList("Peak Shape:", kPeakShape, &m_iPeakShape, 7).group = "Result Report File";

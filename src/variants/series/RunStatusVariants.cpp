@@ -64,6 +64,7 @@ RunStatusVariant::RunStatusVariant(const RunStatusRow& row)
         AddFloat("Current (A) >", 1060, &m_fAbortCurrentAbove, o++, 0, row.currentAbove);
         AddFloat("Current (A) <", 1062, &m_fAbortCurrentBelow, o++, 0, row.currentBelow);
         AddFloat("Charge (C) >", 1061, &m_fAbortCharge, o++, 0, row.charge);
+        AddControl("Also apply to", -1, ControlKind::GroupBox);
         for (int c = 0; c < 8; ++c) {
             ControlDef& d = AddControl("CH" + std::to_string(c + 1), kChannelFirst + c, ControlKind::Check);
             d.group = "Also apply to";

@@ -46,6 +46,7 @@ PrecondVariantDialog::PrecondVariantDialog(const PrecondVariantRow& row)
     : Dialog(row.dialogId, "Preconditioning before Run") {
     AddCheck("&Enable Preconditioning", 450, &m_bPrecondition, 1);
     constexpr const char* kGroups[3] = {"First step", "Second step", "Third step"};
+    for (const char* frame : kGroups) AddControl(frame, -1, ControlKind::GroupBox);
     constexpr int kEIds[3] = {485, 486, 488}, kTimeIds[3] = {487, 351, 352};
     constexpr const char* kELabels[3] = {"&Potential (V)", "P&otential (V)", "Pote&ntial (V)"};
     constexpr const char* kTimeLabels[3] = {"&Time (s)", "T&ime (s)", "Ti&me (s)"};
