@@ -1,6 +1,7 @@
 #include "variants/series/SeriesDialogs.h"
 
 #include "variants/series/BaselineDialogs.h"
+#include "variants/series/FilterVariants.h"
 #include "variants/series/FitLimitDialogs.h"
 #include "variants/series/OptionDialogs.h"
 #include "variants/series/RepetitiveRunDialog.h"
@@ -41,6 +42,16 @@ std::vector<SeriesDialogClass> SeriesDialogClasses() {
         Entry<CRunSta26A>("CRunSta26A"),
         Entry<CRunSta29>("CRunSta29"),
         Entry<CRunSta32>("CRunSta32"),
+        Entry<CFilter27>("CFilter27"),
+        Entry<CFilter28>("CFilter28"),
+        Entry<CFilter29>("CFilter29"),
+        Entry<CFilter21A>("CFilter21A"),
+        Entry<CFilter24>("CFilter24"),
+        Entry<CFilter24B>("CFilter24B"),
+        Entry<CFilter26>("CFilter26"),
+        Entry<CFilter26B>("CFilter26B"),
+        Entry<CFilter26C>("CFilter26C"),
+        Entry<CFlt27A>("CFlt27A"),
     };
     // clang-format on
 }
