@@ -1,6 +1,7 @@
 #include "variants/panels/PanelDialogs.h"
 
 #include "variants/panels/Mplxr27.h"
+#include "variants/panels/SystemVariant.h"
 
 namespace {
 template <class D>
@@ -14,6 +15,7 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
     return {
         Entry<CMplxr27>("CMplxr27"),
         Entry<CMp27Par>("CMp27Par"),
+        Entry<CSystem>("CSystem"),
     };
     // clang-format on
 }
