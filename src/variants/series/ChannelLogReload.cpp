@@ -1,6 +1,13 @@
 #include "variants/series/ChannelLogReload.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include "app/EcDoc.h"
+#include "datafile/DataFileFormat.h"
+#include "platform/Locations.h"
+#include "techniques/TechniqueName.h"
 
 #include "platform/BinaryFile.h"
 
@@ -118,3 +125,102 @@ Status ParseChannelLog(const uint8_t* data, size_t size, long capacity, Channel&
 }
 
 }  // namespace chlog
+
+// ---- Into the document's channel store ---------------------------------------------------
+// Names of the log's fields in the document:
+//   channel date, technique, sensitivity index   -> ChannelEntry DateTime, TechniqueId,
+//                                                   SensitivityIndex
+//   initial polarity flag                        -> ChannelEntry CurrentSwitchingPolarity
+//   parameter rows 0..37                         -> the ChannelEntry fields of the same role
+//                                                   (row 15 HoldSampleInterval, row 16
+//                                                   PulseSampleInterval)
+//   short and long technique name, title         -> m_strChannelText[1], [2], [0]
+//   main and hold point counts                   -> PointCount, PointCount2
+//   X, Y and section marker arrays               -> x, y, aux
+//   identity text, ROM and program versions      -> m_strSerialNumber, m_nRomVersion,
+//                                                   m_nProgVersion
+//   data-source flag "Experiment"                -> m_setup.SourceExperiment
+
+namespace {
+constexpr unsigned kInvalidTechniqueError = 30;
+// A channel log larger than this is not one the instrument wrote.
+constexpr uint64_t kChannelLogLimit = uint64_t(1) << 30;
+
+void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
+    CEcDoc::ChannelEntry& e = doc.m_channels[c];
+    for (int i = 0; i < 6; ++i) e.DateTime[i] = log.date[i];
+    e.TechniqueId = log.technique;
+    e.SensitivityIndex = log.sensIndex;
+    e.CurrentSwitchingPolarity = log.polarity;
+    const float* p = log.param;
+    e.InitE = p[0];
+    e.FinalE = p[1];
+    for (int i = 0; i < 6; ++i) {
+        e.StepE[i] = p[2 + i];
+        e.SweepInitE[i] = p[8 + i];
+        e.StepTime[i] = p[24 + i];
+        e.SweepFinalE[i] = p[30 + i];
+    }
+    e.SampleInterval = p[14];
+    e.HoldSampleInterval = p[15];
+    e.PulseSampleInterval = p[16];
+    e.Current = p[17];
+    e.AnodicCurrent = p[18];
+    e.HighE = p[19];
+    e.LowE = p[20];
+    e.ScanRate = p[21];
+    e.HighEHoldTime = p[22];
+    e.LowEHoldTime = p[23];
+    e.InitPN = p[36];
+    e.SweepSegments = p[37];
+    CTechniqueName names;
+    names.m_nTechnique = log.technique;
+    names.m_bPolarographic = 0;
+    names.m_bStripping = 0;
+    names.LoadNames();
+    doc.m_strChannelText[1][c] = names.m_strShortName;
+    doc.m_strChannelText[2][c] = names.m_strLongName;
+    doc.m_strChannelText[0][c] = "Retrieved Data Unsaved";
+    e.PointCount = log.points;
+    e.PointCount2 = log.points2;
+    // Points past the new count keep what the channel held before.
+    const size_t n = log.x.size();
+    if (e.x.size() < n) e.x.resize(n, 0.0f);
+    if (e.y.size() < n) e.y.resize(n, 0.0f);
+    const size_t stored = size_t(log.points) + size_t(log.points2);
+    std::copy(log.x.begin(), log.x.begin() + long(stored), e.x.begin());
+    std::copy(log.y.begin(), log.y.begin() + long(stored), e.y.begin());
+    if (!log.mark.empty()) {
+        if (e.aux.size() < n) e.aux.resize(n, 0.0f);
+        for (size_t i = 0; i < stored; ++i) e.aux[i] = float(log.mark[i]);
+    }
+    if (log.hasId) doc.m_strSerialNumber = log.instrumentId;
+    doc.m_nRomVersion = log.romVersion;
+    doc.m_nProgVersion = log.programVersion;
+    doc.m_setup.SourceExperiment = 1;
+}
+}  // namespace
+
+void CEcDoc::ReloadChannelFile(int c) {
+    if (c < 0 || c > 7) return;
+    const std::string path = Locations::ProgramStem() + "_" + std::to_string(c + 1) + ".tmp";
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kChannelLogLimit)) return;
+    chlog::Channel log;
+    // A damaged log changes nothing; the gate is asked before anything is stored.
+    if (chlog::ParseChannelLog(bytes.data(), bytes.size(), m_nCapacity, log) != chlog::Status::Ok) return;
+    if (!DataFileGate(log.technique)) {
+        ShowError(kInvalidTechniqueError);
+        return;
+    }
+    CommitChannel(*this, c, log);
+}
+
+void CEcDoc::ReloadChannelFiles() {
+    for (int c = 0; c < 8; ++c) {
+        std::error_code ec;
+        if (std::filesystem::exists(Locations::ProgramStem() + "_" + std::to_string(c + 1) + ".tmp", ec))
+            ReloadChannelFile(c);
+    }
+    OnChannelCh(1);
+}
