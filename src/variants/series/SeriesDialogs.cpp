@@ -3,6 +3,7 @@
 #include "variants/series/BaselineDialogs.h"
 #include "variants/series/FilterVariants.h"
 #include "variants/series/FitLimitDialogs.h"
+#include "variants/series/IrComp.h"
 #include "variants/series/OptionDialogs.h"
 #include "variants/series/RepetitiveRunDialog.h"
 #include "variants/series/RunStatusVariants.h"
@@ -52,6 +53,7 @@ std::vector<SeriesDialogClass> SeriesDialogClasses() {
         Entry<CFilter26B>("CFilter26B"),
         Entry<CFilter26C>("CFilter26C"),
         Entry<CFlt27A>("CFlt27A"),
+        Entry<CIrComp>("CIrComp"),
     };
     // clang-format on
 }
