@@ -7,6 +7,7 @@
 #include "variants/series/OptionDialogs.h"
 #include "variants/series/RepetitiveRunDialog.h"
 #include "variants/series/RunStatusVariants.h"
+#include "variants/series/StepVariant.h"
 #include "variants/series/StripPrecondVariants.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::vector<SeriesDialogClass> SeriesDialogClasses() {
         Entry<CFilter26C>("CFilter26C"),
         Entry<CFlt27A>("CFlt27A"),
         Entry<CIrComp>("CIrComp"),
+        Entry<CCtrlStep29C>("CCtrlStep29C"),
     };
     // clang-format on
 }
