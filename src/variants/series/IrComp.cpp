@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "control/IrTestMath.h"
+#include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "variants/series/SeriesTexts.h"
 
@@ -203,4 +204,97 @@ int CIrComp::MeasureValue() {
 void CIrComp::ShowError(int code) {
     CurrentUi().MessageBeep(MB_OK);
     ShowMessage(code == 1 ? "Link failed." : "", "Error", MB_OK | MB_ICONWARNING);
+}
+
+bool CIrComp::GaussJordan(double (*a)[31], int n) {
+    if (n < 1 || n > 30) return false;
+    int indxc[31] = {}, indxr[31] = {}, ipiv[31] = {};
+    for (int i = 1; i <= n; ++i) {
+        double big = 0;
+        int irow = i, icol = i;
+        for (int j = 1; j <= n; ++j) {
+            if (ipiv[j] == 1) continue;
+            for (int k = 1; k <= n; ++k)
+                if (ipiv[k] == 0 && std::fabs(a[j][k]) >= big) big = std::fabs(a[j][k]), irow = j, icol = k;
+        }
+        ++ipiv[icol];
+        if (irow != icol)
+            for (int l = 1; l <= n; ++l) std::swap(a[irow][l], a[icol][l]);
+        indxr[i] = irow, indxc[i] = icol;
+        if (a[icol][icol] == 0) a[icol][icol] = 1e-40;
+        const double pivinv = 1 / a[icol][icol];
+        a[icol][icol] = 1;
+        for (int l = 1; l <= n; ++l) a[icol][l] *= pivinv;
+        for (int ll = 1; ll <= n; ++ll) {
+            if (ll == icol) continue;
+            const double dum = a[ll][icol];
+            a[ll][icol] = 0;
+            for (int l = 1; l <= n; ++l) a[ll][l] -= a[icol][l] * dum;
+        }
+    }
+    for (int l = n; l >= 1; --l)
+        if (indxr[l] != indxc[l])
+            for (int k = 1; k <= n; ++k) std::swap(a[k][indxr[l]], a[k][indxc[l]]);
+    return true;
+}
+
+bool CIrComp::FitPolynomial(int d, double* coef) const {
+    if (d < 1 || d > 11) return false;
+    const int m = d + 1;
+    double a[31][31] = {}, rhs[31] = {};
+    for (int p = 0; p < m; ++p) {
+        double pw[12];
+        pw[0] = 1;
+        for (int j = 1; j < m; ++j) pw[j] = pw[j - 1] * m_afFitX[p];
+        for (int j = 0; j < m; ++j) {
+            rhs[j + 1] += pw[j] * m_afFitY[p];
+            for (int k = 0; k < m; ++k) a[j + 1][k + 1] += pw[j] * pw[k];
+        }
+    }
+    bool diagonal = true;
+    for (int j = 1; j <= m; ++j)
+        for (int k = 1; k <= m; ++k) diagonal &= j == k || a[j][k] == 0;
+    if (diagonal) {
+        for (int j = 1; j <= m; ++j) a[j][j] = 1 / (a[j][j] == 0 ? 1e-40 : a[j][j]);
+    } else {
+        GaussJordan(a, m);
+    }
+    for (int j = 0; j < m; ++j) {
+        coef[j] = 0;
+        for (int k = 0; k < m; ++k) coef[j] += a[j + 1][k + 1] * rhs[k + 1];
+    }
+    return true;
+}
+
+double CIrComp::FitError(int n, int d, const double* coef) const {
+    n = std::clamp(n, 0, 12);
+    double sum = 0;
+    int used = 0;
+    for (int p = 0; p < n; ++p) {
+        if (!(m_afFitY[p] > 1e-10)) continue;
+        // The whole fitted polynomial, its highest term included.
+        double value = 0;
+        for (int j = d; j >= 0; --j) value = value * m_afFitX[p] + coef[j];
+        const double r = (value - m_afFitY[p]) / m_afFitY[p];
+        sum += r * r;
+        ++used;
+    }
+    return used ? std::sqrt(sum / used) : 1e20;
+}
+
+double CIrComp::ExtrapolateFit() {
+    double best = 1e30, result = 1e30;
+    for (int d = 9; d >= 2; --d) {
+        double coef[12] = {};
+        FitPolynomial(d, coef);
+        const double score = FitError(12, d, coef);
+        if (std::isfinite(score) && std::isfinite(coef[0]) && score < best) best = score, result = coef[0];
+    }
+    return result;
+}
+
+void CIrComp::SetRelays(int a, int b, int c, int d) {
+    m_iRelayWord = a + 16 * b + 32 * c + 64 * d;
+    SendCommand(120);
+    Sleep(5);
 }

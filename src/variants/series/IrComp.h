@@ -39,6 +39,23 @@ public:
     double SensitivityScale(int index) const;
     // In-place radix-2 transform of `count` points (a power of two up to 2048); false else.
     bool Fft(int count);
+    // The twelve (x, y) pairs of ExtrapolateFit, and a spare column.
+    float m_afFitY[12] = {}, m_afFitX[12] = {}, m_afFitSpare[12] = {};
+    // The value at x = 0 of the best of the polynomials of degree 9 down to 2, each through
+    // the first d + 1 pairs and scored over all twelve; 1e30 when none scores.
+    double ExtrapolateFit();
+    // Least-squares polynomial of degree d (1..11) over the first d + 1 pairs into
+    // coef[0..d]; false for a degree out of range.
+    bool FitPolynomial(int d, double* coef) const;
+    // Inverts the n x n matrix held 1-based in a (n up to 30) in place, with full pivoting;
+    // a zero pivot is replaced by 1e-40 so a singular matrix gives large, finite numbers.
+    static bool GaussJordan(double (*a)[31], int n);
+    // Relative RMS misfit of the polynomial of degree d over the first n pairs whose y is
+    // above 1e-10; 1e20 when none is.
+    double FitError(int n, int d, const double* coef) const;
+    // Relay word a + 16 b + 32 c + 64 d with command 120.
+    void SetRelays(int a, int b, int c, int d);
+    int m_iRelayWord = 0;
     // The instrument-side routines of this variant have no effect.
     void SendCommand(int) {}
     int ReadValue() { return 0; }

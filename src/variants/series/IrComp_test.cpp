@@ -128,3 +128,77 @@ TEST(IrComp, FitsAndSpectrumStayInTheirBuffers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IrCompFit, GaussJordanInvertsAgainstTheClosedForm) {
+    // [[4, 7], [2, 6]] has the inverse [[0.6, -0.7], [-0.2, 0.4]]; a 3 x 3 permutation-heavy
+    // matrix checks the pivot bookkeeping: A * A^-1 = I.
+    double a[31][31] = {};
+    a[1][1] = 4, a[1][2] = 7, a[2][1] = 2, a[2][2] = 6;
+    ASSERT_TRUE(CIrComp::GaussJordan(a, 2));
+    EXPECT_NEAR(a[1][1], 0.6, 1e-12);
+    EXPECT_NEAR(a[1][2], -0.7, 1e-12);
+    EXPECT_NEAR(a[2][1], -0.2, 1e-12);
+    EXPECT_NEAR(a[2][2], 0.4, 1e-12);
+    const double m[3][3] = {{0, 2, 1}, {1, 0, 0}, {3, 1, 5}};
+    double b[31][31] = {};
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) b[j + 1][k + 1] = m[j][k];
+    ASSERT_TRUE(CIrComp::GaussJordan(b, 3));
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) {
+            double s = 0;
+            for (int l = 0; l < 3; ++l) s += m[j][l] * b[l + 1][k + 1];
+            EXPECT_NEAR(s, j == k ? 1 : 0, 1e-12) << j << k;
+        }
+    // Singular: no crash, finite numbers; sizes outside the storage are refused.
+    double z[31][31] = {};
+    z[1][1] = z[1][2] = z[2][1] = z[2][2] = 1;
+    EXPECT_TRUE(CIrComp::GaussJordan(z, 2));
+    EXPECT_TRUE(std::isfinite(z[1][1]) && std::isfinite(z[2][2]));
+    EXPECT_FALSE(CIrComp::GaussJordan(z, 31));
+    EXPECT_FALSE(CIrComp::GaussJordan(z, 0));
+}
+
+TEST(IrCompFit, PolynomialsAndTheirExtrapolationToZero) {
+    CIrComp d;
+    // A quadratic is reproduced by every degree: the value at 0 is its constant term.
+    for (int p = 0; p < 12; ++p) {
+        const double x = 0.1 * (p + 1);
+        d.m_afFitX[p] = float(x);
+        d.m_afFitY[p] = float(2 + 3 * x + 0.5 * x * x);
+    }
+    double coef[12] = {};
+    ASSERT_TRUE(d.FitPolynomial(2, coef));
+    EXPECT_NEAR(coef[0], 2, 1e-4);
+    EXPECT_NEAR(coef[1], 3, 1e-3);
+    EXPECT_NEAR(coef[2], 0.5, 1e-3);
+    EXPECT_LT(d.FitError(12, 2, coef), 1e-6);
+    EXPECT_NEAR(d.ExtrapolateFit(), 2, 1e-4);
+    EXPECT_FALSE(d.FitPolynomial(0, coef));
+    EXPECT_FALSE(d.FitPolynomial(12, coef));
+    // A decay: exp(-x) extrapolates to 1.
+    for (int p = 0; p < 12; ++p) d.m_afFitY[p] = float(std::exp(-d.m_afFitX[p]));
+    EXPECT_NEAR(d.ExtrapolateFit(), 1, 1e-3);
+    // The misfit is relative and counts only positive readings; none left: 1e20.
+    for (int p = 0; p < 12; ++p) d.m_afFitY[p] = p < 6 ? 1.0f : 0.0f;
+    const double flat[3] = {1.1, 0, 0};
+    EXPECT_NEAR(d.FitError(12, 2, flat), 0.1, 1e-6);
+    for (float& y : d.m_afFitY) y = 0;
+    EXPECT_EQ(d.FitError(12, 2, flat), 1e20);
+    EXPECT_NEAR(d.ExtrapolateFit(), 0, 1e-9);  // every fit scores 1e20, below the start
+}
+
+TEST(IrCompFit, RelayWordPacksTheFourSwitches) {
+    CIrComp d;
+    const struct {
+        int a, b, c, dd, word;
+    } kCases[] = {{0, 0, 0, 0, 0}, {1, 1, 0, 1, 81}, {15, 1, 1, 1, 127}};
+    for (const auto& k : kCases) {
+        d.SetRelays(k.a, k.b, k.c, k.dd);
+        EXPECT_EQ(d.m_iRelayWord, k.word);
+    }
+}
+
+}  // namespace
