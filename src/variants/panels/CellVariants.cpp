@@ -71,10 +71,16 @@ CCellVariant::CCellVariant(const CellSeriesRow& row)
     AddControl("Immediate Cell On", -1, ControlKind::GroupBox);
     AddCheck("Cell On Between Runs", 333, &m_bCellOnBetweenRuns, o++);
     if (row.twoPotentials) {
-        AddCheck("On", 1331, &m_bE1On, o++).group = "Immediate Cell On";
-        AddCheck("On", 1332, &m_bE2On, o++).group = "Immediate Cell On";
-        AddFloat("E &1 (V)", 326, &m_fE1, o++, row.eLo, row.eHi).group = "Immediate Cell On";
-        AddFloat("E &2 (V)", 1330, &m_fE2, o++, row.eLo, row.eHi).group = "Immediate Cell On";
+        // Each potential with its On box beside it.
+        const auto cell = [](ControlDef& d, int row, int col) {
+            d.group = "Immediate Cell On";
+            d.gridRow = row;
+            d.gridCol = col;
+        };
+        cell(AddCheck("On", 1331, &m_bE1On, o++), 0, 1);
+        cell(AddCheck("On", 1332, &m_bE2On, o++), 1, 1);
+        cell(AddFloat("E &1 (V)", 326, &m_fE1, o++, row.eLo, row.eHi), 0, 0);
+        cell(AddFloat("E &2 (V)", 1330, &m_fE2, o++, row.eLo, row.eHi), 1, 0);
     } else {
         AddFloat("&Potential (V)", 326, &m_fPotential, o++, row.eLo, row.eHi).group =
             "Immediate Cell On";

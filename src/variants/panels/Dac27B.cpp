@@ -54,8 +54,13 @@ int CheckReadings(const float* plus, const float* minus, const float* zero, floa
 CDac27B::CDac27B() : Dialog(765, "DAC Calibration"), m_link(kCommands) {
     int o = 1;
     const char* const kColumns[5] = {"+10V", "-10V", "0V", "Gain", "Offset"};
-    for (int col = 0; col < 5; ++col) AddControl(kColumns[col], -1, ControlKind::Static);
     AddControl("DACs", -1, ControlKind::GroupBox);
+    for (int col = 0; col < 5; ++col) {
+        ControlDef& head = AddControl(kColumns[col], -1, ControlKind::Static);
+        head.group = "DACs";
+        head.gridRow = 0;
+        head.gridCol = col;
+    }
     for (int col = 0; col < 5; ++col) {
         for (int i = 0; i < 8; ++i) {
             const std::string label = col == 0 ? "DAC " + std::to_string(i + 1) + ": " : "";
@@ -68,7 +73,7 @@ CDac27B::CDac27B() : Dialog(765, "DAC Calibration"), m_link(kCommands) {
             default: d = &AddFloat(label, 1581 + i, &m_afOffset[i], o++); break;
             }
             d->group = "DACs";
-            d->gridRow = i;
+            d->gridRow = i + 1;
             d->gridCol = col;
         }
     }
