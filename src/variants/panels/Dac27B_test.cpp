@@ -188,6 +188,10 @@ TEST_F(DacBench, CheckVoltagesGoThroughTheCalibration) {
 
 TEST_F(DacBench, CalibrationAgainstTheInstrumentsTrueDacsHitsTheCheckVoltages) {
     const std::shared_ptr<emu::SeriesDacs> dacs = emu::SeriesDacs::Attach(*inst);
+    // The board's errors are set by name, as qel-emu --true does.
+    EXPECT_TRUE(inst->Settings().truth.Set("dac8gain3=1.004"));
+    EXPECT_TRUE(inst->Settings().truth.Set("dac8off3=-0.006"));
+    EXPECT_FALSE(inst->Settings().truth.Set("dac8gain9=1"));
     CDac27B d;
     HeadlessDialogHost h(d);
     h.Init();
