@@ -327,7 +327,8 @@ public:
     void OnGraphicsTestvtk();
     void OnUpdateGraphicsTestvtk(CommandState& s);
     // variants
-    void RetrieveChannelFiles();
+    void ReloadChannelFiles();
+    void ReloadChannelFile(int c);
 
     // ---- run procedure, Setup and Control menus, batches (run/) -------------------------
     void DoSetupTechnique() { OnSetupTechnique(); }
@@ -712,6 +713,7 @@ public:
         float StepTime[6] = {}, SweepFinalE[6] = {};
         float InitPN = 0, SweepSegments = 0, PlotScale2 = 0;
         float AuxAxisMinX = 0, AuxAxisMaxX = 0, AuxAxisMinY = 0, AuxAxisMaxY = 0;
+        float PulseSampleInterval = 0, HoldSampleInterval = 0;  // rows the channel logs carry
         // Points: first count, then second count. Empty until the channel files are read.
         std::vector<float> x, y, aux;
     };

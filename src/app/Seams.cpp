@@ -18,6 +18,3 @@ void CEcDoc::ClampScanRate() {
     if (m_setup.ScanRate < 1e-6f) m_setup.ScanRate = 1e-6f;
     if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
 }
-
-// ---- variants: other unreferenced variants ---------------------------------------------------
-void CEcDoc::RetrieveChannelFiles() {}

@@ -61,27 +61,32 @@ void CStep::OnRun() {
         ShowError(error);
         return;
     }
-    CStepPrm prompt;
-    prompt.m_totalCount = m_segments;
-    prompt.m_quietTime = m_duration;
-    prompt.m_stepTime1 = m_stepTime1;
-    prompt.m_stepTime2 = m_stepTime2;
-    CInstCmd cmd;
-    cmd.m_nModel = m_model;
-    cmd.m_fE1 = m_startE, cmd.m_fT1 = m_duration;
-    cmd.m_fE2 = m_stepE1, cmd.m_fT2 = m_stepTime1;
-    cmd.m_fE3 = m_stepE2, cmd.m_fT3 = m_stepTime2;
-    cmd.m_fCycles = float(m_segments);
-    cmd.m_bCurrentSteps = m_galvanostatic;
-    cmd.StartStepFunctions();
-    if (!cmd.m_bLinkOK) {
+    if (!RunTrain({m_startE, m_duration, m_stepE1, m_stepTime1, m_stepE2, m_stepTime2, m_segments,
+                   m_model, m_galvanostatic})) {
         CurrentUi().MessageBeep(0);
         ShowMessage(ControlText::kLinkFailed, ControlText::kCaptionError, MB_OK | MB_ICONWARNING);
         GotoDlgCtrl(kIdRun);
-        return;
     }
+}
+
+bool CStep::RunTrain(const Train& t) {
+    CStepPrm prompt;
+    prompt.m_totalCount = t.segments;
+    prompt.m_quietTime = t.duration;
+    prompt.m_stepTime1 = t.stepTime1;
+    prompt.m_stepTime2 = t.stepTime2;
+    CInstCmd cmd;
+    cmd.m_nModel = t.model;
+    cmd.m_fE1 = t.startE, cmd.m_fT1 = t.duration;
+    cmd.m_fE2 = t.stepE1, cmd.m_fT2 = t.stepTime1;
+    cmd.m_fE3 = t.stepE2, cmd.m_fT3 = t.stepTime2;
+    cmd.m_fCycles = float(t.segments);
+    cmd.m_bCurrentSteps = t.currentSteps;
+    cmd.StartStepFunctions();
+    if (!cmd.m_bLinkOK) return false;
     prompt.DoModal();
     cmd.StopStepFunctions();
+    return true;
 }
 
 void CStep::OnGalvanostatic() {

@@ -6,6 +6,15 @@
 // the generator stops and the outputs return to 0 V when the prompt closes.
 class CStep : public Dialog {
 public:
+    // One train of steps as the generator takes it.
+    struct Train {
+        float startE, duration, stepE1, stepTime1, stepE2, stepTime2;
+        int segments, model, currentSteps;
+    };
+    // Starts the train, shows the step prompt while it runs and stops the generator after
+    // it; false (nothing more sent) when the link did not answer.
+    static bool RunTrain(const Train& t);
+
     CStep();
     bool OnInitDialog() override;
     void OnCommand(int id) override;

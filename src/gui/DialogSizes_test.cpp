@@ -34,6 +34,8 @@
 #include "run/RunSta26C.h"
 #include "techniques/M2360.h"
 #include "techniques/ParamDispatch.h"
+#include "variants/panels/PanelDialogs.h"
+#include "variants/series/SeriesDialogs.h"
 
 namespace {
 
@@ -109,6 +111,25 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
             host.resize(hint);
             host.grab().save(QString::fromStdString(EvidencePath("dialog-" + name + ".png")));
         }
+    }
+}
+
+// The other series' dialogs: each fits, and each leaves a picture for a reviewer.
+TEST(DialogSizes, OtherSeriesDialogsFitTheSmallScreen) {
+    std::vector<SeriesDialogClass> all = SeriesDialogClasses();
+    for (SeriesDialogClass& c : PanelDialogClasses()) all.push_back(std::move(c));
+    ASSERT_FALSE(all.empty());
+    for (const SeriesDialogClass& c : all) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Dialog> dlg = c.create();
+        ASSERT_NE(dlg, nullptr);
+        DialogHost host(*dlg, nullptr);
+        host.Init();
+        const QSize hint = host.sizeHint();
+        EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
+        EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
+        host.resize(hint);
+        host.grab().save(QString::fromStdString(EvidencePath("series-" + c.name + ".png")));
     }
 }
 

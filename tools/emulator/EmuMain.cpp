@@ -17,6 +17,7 @@
 #include "DcStreams.h"
 #include "Multiplexer.h"
 #include "PtyTransport.h"
+#include "SeriesDacs.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ void Usage(FILE* out = stderr)
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
                  "               [--true NAME=VALUE]... (the instrument's real errors: adcoff1..4,\n"
                  "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12,\n"
-                 "                range1..9: reading factor of the 1e-k A/V current range)\n"
+                 "                range1..9: reading factor of the 1e-k A/V current range,\n"
+                 "                dac8gain1..8, dac8off1..8: the eight-output DAC board)\n"
                  "               [--cell randles:Rs=OHM,Rct=OHM,Cdl=F[,sigma=OHM/S^0.5][,a=F^-2/V,Efb=V]]\n"
                  "               [--cell diffusion:[C=MM][,D=CM2/S][,E0=V][,n=N][,k0=CM/S[,alpha=A]]\n"
                  "                               [,A=CM2][,Ru=OHM][,Cdl=F/CM2]]\n"
@@ -168,6 +170,8 @@ int main(int argc, char** argv)
         p.resistance += 10.0 * channel;
         return p;
     });
+    // The other series' eight-output DAC board: command 5 with eight codes only.
+    auto seriesDacs = emu::SeriesDacs::Attach(*inst);
     for (const auto& f : faults) {
         std::string err;
         if (!inst->ApplyFault(f, &err)) {

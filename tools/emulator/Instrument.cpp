@@ -129,6 +129,11 @@ TrueConstants TrueConstants::Default()
     t.sens1 = Factor(1.004);
     t.ccCap = Factor(0.997);
     t.dacGain = double(uint32_t(1.0007 * 2147483648.0)) / 2147483648.0;
+    // Deliberately off, so a calibration of the eight outputs has something to find.
+    for (int i = 0; i < 8; ++i) {
+        t.dac8Gain[i] = 1 + 0.001 * (i + 1) * (i % 2 ? -1 : 1);
+        t.dac8Off[i] = 0.002 * (i % 3) - 0.003;
+    }
     for (double& r : t.range) r = 1;
     // The multi-sine path: errors up to 0.5 % and 0.5 degrees.
     for (int i = 0; i < 12; ++i) {
@@ -145,6 +150,7 @@ TrueConstants TrueConstants::Ideal()
     t.sens1 = t.ccCap = t.dacGain = 1;
     for (double& g : t.ftGain) g = 1;
     for (double& r : t.range) r = 1;
+    for (double& g : t.dac8Gain) g = 1;
     return t;
 }
 
@@ -161,7 +167,7 @@ bool TrueConstants::Set(const std::string& assignment)
     const Field fields[] = {{"adcoff", adcOff, 4}, {"adcfs", adcFs, 4}, {"dacscale", dacScale, 4},
                             {"ftgain", ftGain, 12}, {"ftphase", ftPhase, 12}, {"sens1", &sens1, 1},
                             {"cccap", &ccCap, 1}, {"dacgain", &dacGain, 1},
-                            {"range", range, 9}};
+                            {"range", range, 9}, {"dac8gain", dac8Gain, 8}, {"dac8off", dac8Off, 8}};
     for (const Field& f : fields) {
         std::string base = f.name;
         if (f.count == 1) {

@@ -92,10 +92,12 @@ struct TrueConstants {
     double ftGain[12];  // the potential path's error at each multi-sine test harmonic
     double ftPhase[12]; // degrees
     double range[9];    // reading factor of the current range 10^-k A/V at index k - 1
+    double dac8Gain[8]; // the eight-output DAC board of the other series: volts per ideal volt
+    double dac8Off[8];  // and its offsets (V)
     static TrueConstants Default();
     static TrueConstants Ideal();
     // "name=value" (adcoff1..4, adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12,
-    // ftphase1..12, range1..9); false for an unknown name or a bad number.
+    // ftphase1..12, range1..9, dac8gain1..8, dac8off1..8); false for an unknown name or a bad number.
     bool Set(const std::string& assignment);
 };
 

@@ -1,0 +1,32 @@
+#include "variants/panels/PanelDialogs.h"
+
+#include "variants/panels/CellVariants.h"
+#include "variants/panels/Dac27B.h"
+#include "variants/panels/Mplxr27.h"
+#include "variants/panels/SystemVariant.h"
+
+namespace {
+template <class D>
+SeriesDialogClass Entry(const char* name) {
+    return {name, [] { return std::unique_ptr<Dialog>(std::make_unique<D>()); }};
+}
+}  // namespace
+
+std::vector<SeriesDialogClass> PanelDialogClasses() {
+    // clang-format off
+    return {
+        Entry<CMplxr27>("CMplxr27"),
+        Entry<CMp27Par>("CMp27Par"),
+        Entry<CSystem>("CSystem"),
+        Entry<CCell29>("CCell29"),
+        Entry<CCell29C>("CCell29C"),
+        Entry<CCell32>("CCell32"),
+        Entry<CCell21>("CCell21"),
+        Entry<CCell24>("CCell24"),
+        Entry<CCell25>("CCell25"),
+        Entry<CCell26>("CCell26"),
+        Entry<CCell26B>("CCell26B"),
+        Entry<CDac27B>("CDac27B"),
+    };
+    // clang-format on
+}

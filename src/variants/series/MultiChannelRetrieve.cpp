@@ -1,0 +1,218 @@
+#include "variants/series/MultiChannelRetrieve.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/BinaryFile.h"
+
+namespace mclog {
+
+namespace {
+constexpr int kModeWord35 = 23;  // file word of mode word 35; mode words 35..49 follow
+constexpr int kLayoutWord = 65, kPointsWord = 61, kTechniqueWord = 7;
+
+// A reader of whole records: a record is taken only when all its values are there.
+class Records {
+public:
+    Records(const uint8_t* data, size_t size, size_t offset)
+        : m_r(offset < size ? std::vector<uint8_t>(data + offset, data + size) : std::vector<uint8_t>()) {}
+    bool Next(float* values, int count) {
+        if (m_r.Remaining() < size_t(count) * 4) return false;
+        for (int v = 0; v < count; ++v) values[v] = m_r.F32();
+        return true;
+    }
+
+private:
+    BinaryReader m_r;
+};
+
+bool AllZero(const float* v, int count) {
+    for (int i = 0; i < count; ++i)
+        if (v[i] != 0.0f) return false;
+    return true;
+}
+
+// Averages groups of `stride` records into the next index and halves the arrays whenever
+// they fill, so any number of records fits. `sections` values per channel (1 or 2), each
+// section `span` long, stored at section * span + k.
+struct Averager {
+    Points& out;
+    std::vector<int> channels;  // 0-based
+    int sections;
+    long span;
+    long k = 0, stride = 1, countdown = 1;
+    std::vector<double> sums;
+    Averager(Points& o, std::vector<int> ch, int sec, long sp)
+        : out(o), channels(std::move(ch)), sections(sec), span(sp),
+          sums(channels.size() * size_t(sec), 0.0) {}
+
+    // One record: X then `sections` values per channel. Returns the points held so far.
+    long Add(float x, const float* values) {
+        for (size_t c = 0; c < sums.size(); ++c) sums[c] += values[c];
+        if (--countdown > 0) return -1;
+        out.x[size_t(k)] = x;
+        for (size_t c = 0; c < channels.size(); ++c)
+            for (int s = 0; s < sections; ++s)
+                out.y[channels[c]][size_t(s * span + k)] = float(sums[c * size_t(sections) + size_t(s)] / double(stride));
+        if (k == span - 1) {
+            const long half = span / 2;
+            for (long q = 0; q < half; ++q) {
+                out.x[size_t(q)] = out.x[size_t(2 * q + 1)];
+                for (int ch : channels)
+                    for (int s = 0; s < sections; ++s) {
+                        std::vector<float>& y = out.y[ch];
+                        const size_t base = size_t(s * span);
+                        y[base + size_t(q)] = (y[base + size_t(2 * q)] + y[base + size_t(2 * q + 1)]) / 2;
+                    }
+            }
+            k = half - 1;
+            stride *= 2;
+        }
+        std::fill(sums.begin(), sums.end(), 0.0);
+        countdown = stride;
+        ++k;
+        return k;
+    }
+};
+}  // namespace
+
+Family FamilyOf(int technique) {
+    switch (technique) {
+        case 8: case 9: case 10: return Family::ThreeSection;
+        case 11: case 15: case 16: case 19: case 21: case 26: case 32: case 33: case 43: case 45:
+            return Family::Averaged;
+        case 18: case 46: return Family::TwoSection;
+        default: return Family::Plain;
+    }
+}
+
+float Header::Real(int w) const {
+    float f = 0;
+    if (w >= 0 && w < kHeaderWords) std::memcpy(&f, &word[w], 4);
+    return f;
+}
+
+bool ParseHeader(const uint8_t* data, size_t size, Header& out) {
+    if (!data || size < size_t(kHeaderWords) * 4) return false;
+    Header h;
+    BinaryReader r(std::vector<uint8_t>(data, data + size_t(kHeaderWords) * 4));
+    for (int w = 0; w < kHeaderWords; ++w) h.word[w] = r.I32();
+    h.version = h.word[0];
+    h.technique = h.word[kTechniqueWord];
+    h.layout = h.word[kLayoutWord];
+    h.headerPoints = h.word[kPointsWord];
+    const auto mode = [&](int ordinal) { return h.word[kModeWord35 + ordinal - 35]; };
+    if (mode(35)) h.channels |= 1;
+    for (int k = 2; k <= 8; ++k)
+        if (mode(34 + k) || mode(41 + k)) h.channels |= 1 << (k - 1);
+    h.pointsOffset = size_t(kHeaderWords) * 4;
+    if (h.technique == kSegmentTechnique) {
+        if (size < h.pointsOffset + 48) return false;
+        BinaryReader s(std::vector<uint8_t>(data + h.pointsOffset, data + h.pointsOffset + 48));
+        for (int i = 0; i < 12; ++i) h.segmentLength[i] = s.I32();
+        h.pointsOffset += 48;
+    }
+    // Boundaries are running sums of the lengths, held to what an int carries.
+    long long sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        sum = std::clamp<long long>(sum + h.segmentLength[i], INT32_MIN, INT32_MAX);
+        h.segmentBoundary[i] = int(sum);
+    }
+    out = h;
+    return true;
+}
+
+void ReadPoints(const uint8_t* data, size_t size, const Header& h, long capacity, Points& out) {
+    const long L = std::max<long>(capacity, 0);
+    out.x.assign(size_t(L), 0.0f);
+    std::vector<int> channels;
+    for (int c = 0; c < 8; ++c) {
+        if (h.channels & (1 << c)) {
+            out.y[c].assign(size_t(L), 0.0f);
+            channels.push_back(c);
+        } else {
+            out.y[c].clear();
+        }
+    }
+    out.n = 0;
+    if (h.layout != 0 && h.layout != 1) return;  // an unknown layout holds no points we can read
+    const Family family = FamilyOf(h.technique);
+    const int per = family == Family::ThreeSection ? 3 : family == Family::TwoSection ? 2 : 1;
+    // Each section of a multi-section set holds at most this many points.
+    const long span = family == Family::ThreeSection ? L / 3 : family == Family::TwoSection ? L / 2 : L;
+    Records rec(data, size, h.pointsOffset);
+    const int chCount = int(channels.size());
+    std::vector<float> v(size_t(1 + per * std::max(chCount, 1)));
+
+    if (family == Family::Plain || family == Family::ThreeSection) {
+        const auto store = [&](long i, int ch, const float* vals) {
+            for (int s = 0; s < per; ++s) out.y[ch][size_t(s * span + i)] = vals[s];
+        };
+        if (h.layout == 0) {
+            for (long i = 0; i < span && chCount > 0 && rec.Next(v.data(), 1 + per * chCount); ++i) {
+                out.x[size_t(i)] = v[0];
+                for (int c = 0; c < chCount; ++c) store(i, channels[size_t(c)], &v[size_t(1 + per * c)]);
+                out.n = int(i + 1);
+            }
+        } else {
+            bool ended = false;
+            for (int c = 0; c < chCount && !ended; ++c) {
+                for (long i = 0; i < span; ++i) {
+                    if (!rec.Next(v.data(), 1 + per)) {
+                        ended = true;
+                        break;
+                    }
+                    if (AllZero(v.data(), 1 + per)) break;
+                    out.x[size_t(i)] = v[0];
+                    store(i, channels[size_t(c)], &v[1]);
+                    if (c == 0) out.n = int(i + 1);
+                }
+            }
+        }
+        if (family == Family::ThreeSection) {
+            // The sections follow one another, n points each.
+            const size_t n = size_t(out.n);
+            for (size_t i = 0; i < n; ++i) out.x[n + i] = out.x[2 * n + i] = out.x[i];
+            for (int ch : channels) {
+                std::vector<float>& y = out.y[ch];
+                for (size_t i = 0; i < n; ++i) y[n + i] = y[size_t(span) + i];
+                for (size_t i = 0; i < n; ++i) y[2 * n + i] = y[2 * size_t(span) + i];
+            }
+        }
+        return;
+    }
+
+    // Averaged families: the arrays must hold at least one pair per section to halve.
+    if (span < 2 || chCount == 0) return;
+    if (h.layout == 0) {
+        Averager avg(out, channels, per, span);
+        while (rec.Next(v.data(), 1 + per * chCount)) {
+            const long held = avg.Add(v[0], &v[1]);
+            if (held >= 0) out.n = int(held);
+        }
+    } else {
+        for (int c = 0; c < chCount; ++c) {
+            Averager avg(out, {channels[size_t(c)]}, per, span);
+            bool ended = false;
+            for (;;) {
+                if (!rec.Next(v.data(), 1 + per)) {
+                    ended = true;
+                    break;
+                }
+                if (AllZero(v.data(), 1 + per)) break;
+                const long held = avg.Add(v[0], &v[1]);
+                if (held >= 0 && c == 0) out.n = int(held);
+            }
+            if (ended) break;
+        }
+    }
+    if (family == Family::TwoSection) {
+        const size_t n = size_t(out.n);
+        for (size_t i = 0; i < n; ++i) out.x[n + i] = out.x[i];
+        for (int ch : channels)
+            for (size_t i = 0; i < n; ++i) out.y[ch][n + i] = out.y[ch][size_t(span) + i];
+    }
+}
+
+}  // namespace mclog
