@@ -1,0 +1,116 @@
+#include "variants/loops/TimePlans.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "run/RunPlans.h"
+#include "variants/loops/LoopConventions.h"
+
+namespace plans {
+
+float ItInterval(float requested)
+{
+    float t = std::isfinite(requested) ? requested : 50.0f;
+    if (t < 4e-7f) t = 4e-7f;
+    if (t < 9.99e-7f) t = t < 5.99e-7f ? 4e-7f : t < 7.99e-7f ? 6e-7f : 8e-7f;
+    struct Decade {
+        float from, to, unit;
+    };
+    // clang-format off
+    static constexpr Decade kDecades[] = {
+        {1e-6f, 1e-5f, 1e-6f},
+        {1e-5f, 1e-4f, 5e-6f},
+        {1e-4f, 1e-3f, 5e-5f},
+        {1e-3f, 1e-2f, 1e-4f},
+    };
+    // clang-format on
+    for (const Decade& d : kDecades) {
+        if (t < d.from || t >= d.to) continue;
+        const float r = t / d.unit;
+        int n = int(r + 1e-6f);
+        if (r - float(n) > 0.001f) ++n;
+        t = float(n) * d.unit;
+    }
+    return t;
+}
+
+namespace {
+
+uint32_t Readings(float runTime, float interval)
+{
+    const double n = double(runTime / interval + 0.01f);
+    return uint32_t(loops::SaturateInt(n, 0, 2147483647));
+}
+
+}  // namespace
+
+ItPlan PlanIt(const ItInput& in)
+{
+    ItPlan p;
+    float t = ItInterval(in.interval);
+    const float runTime = std::isfinite(in.runTime) && in.runTime > 0 ? in.runTime : 0;
+    p.readings = Readings(runTime, t);
+    if (in.minFastInterval > t) {
+        while (p.readings > uint32_t(std::max(in.maxPoints, 1))) {
+            t *= 2;
+            p.readings = Readings(runTime, t);
+        }
+    }
+    p.interval = t;
+    if (t < 8e-6f) {
+        p.mode = 0;
+    } else if (t < in.minFastInterval) {
+        p.mode = 1;
+        const AveragingWords a = ComputeAveraging(t - 4e-6f, in.conversionTime);
+        p.countLow = a.count;
+        p.countHigh = a.shift;
+    } else if (double(t) < 0.01) {  // 0.01 as entered is stored just below it
+        p.mode = 2;
+        const AveragingWords a = ComputeAveraging((t - 2 * in.byteTime) / 2, in.conversionTime);
+        p.countLow = a.count;
+        p.countHigh = a.shift;
+    } else {
+        // Line-cycle integration: the interval less a few byte times, cut to whole periods of
+        // the mains when at least one fits, counted in conversions.
+        const float period = in.lineFrequency == 60 ? 0.0166667f : 0.02f;
+        auto conversions = [&](int j) {
+            float d = (t - float(j) * in.byteTime) / period;
+            if (d > 1) d = float(int64_t(std::min(d + 0.01f, 1e15f)));
+            return d * period / in.conversionTime;
+        };
+        float n = conversions(4);
+        p.mode = 4;
+        if (!(n <= 65536)) {
+            n = conversions(5);
+            p.mode = 5;
+            if (!(n <= 16777216.0f)) n = 16777216.0f;
+        }
+        const int32_t count = loops::SaturateInt(n, 1, 16777216);
+        p.countHigh = count / 65536;
+        p.countLow = count % 65536;
+        p.divisor = float(p.countHigh) * 65536 + float(p.countLow);
+    }
+    p.xMax = (p.mode <= 1 || runTime < 500 * t) ? runTime : 500 * t;
+    return p;
+}
+
+float ZeroCurrentOffset(float offset, float readingVolts, bool stage2, bool stage3)
+{
+    float e = readingVolts;
+    if (stage2) e /= 10;
+    if (stage3) e /= 10;
+    float z = offset - e;
+    if (!std::isfinite(z)) z = offset;
+    return std::clamp(z, -9.99f, 9.99f);
+}
+
+float GrowTimeAxis(float xMax, float t, float endTime, float cap)
+{
+    if (!(t > xMax)) return xMax;
+    float x = xMax > 0 ? 2 * xMax : t;
+    while (x < t && std::isfinite(x)) x *= 2;
+    if (cap > 0 && x > endTime) x = cap;
+    return x;
+}
+
+}  // namespace plans

@@ -1,0 +1,108 @@
+#include "variants/loops/TimePlans.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(ItPlan, IntervalsSnapToWhatTheInstrumentTimes)
+{
+    struct Case {
+        float asked, runs;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {5e-7f,     4e-7f},
+        {7e-7f,     6e-7f},
+        {9e-7f,     8e-7f},
+        {1.5e-6f,   2e-6f},
+        {1.0001e-6f, 1e-6f},
+        {9.9e-6f,   1e-5f},
+        {2.3e-5f,   2.5e-5f},
+        {0.00123f,  0.0013f},
+        {0.0123f,   0.0123f},
+        {1e-9f,     4e-7f},
+        {-1.0f,     4e-7f},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_NEAR(plans::ItInterval(c.asked), c.runs, c.runs * 1e-4) << c.asked;
+    EXPECT_TRUE(std::isfinite(plans::ItInterval(std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST(ItPlan, BudgetModeAndAveraging)
+{
+    struct Case {
+        float interval, runTime;
+        int line;
+        float runs;
+        uint32_t readings;
+        int mode, low, high;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1e-4f,  100, 50, 4e-4f,  250000, 2, -1, -1},
+        {0.01f,  100, 50, 0.01f,  10000,  2, -1, -1},  // stored just below 0.01
+        {0.1f,   100, 50, 0.1f,   1000,   4, 40000, 0},
+        {0.1f,   100, 60, 0.1f,   1000,   4, 41666, 0},
+        {1.0f,   100, 50, 1.0f,   100,    5, -1, 7},
+        {1.0f,   100, 60, 1.0f,   100,    5, -1, 7},
+        {0.1f,   1,   50, 0.1f,   10,     4, 40000, 0},
+        {5e-7f,  0.01f, 50, 4e-7f, 25000, 0, -1, -1},
+        {1e-5f,  1,   50, 1e-5f,  100000, 1, -1, -1},
+        {1e-6f,  1e7f, 50, 67.108864f, 149011, 5, -1, -1},  // doubled out of the fast range
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << " s for " << c.runTime << " s at " << c.line << " Hz");
+        plans::ItInput in;
+        in.interval = c.interval;
+        in.runTime = c.runTime;
+        in.lineFrequency = c.line;
+        const plans::ItPlan p = plans::PlanIt(in);
+        EXPECT_NEAR(p.interval, c.runs, c.runs * 1e-5);
+        EXPECT_NEAR(double(p.readings), double(c.readings), double(c.readings) * 1e-6);
+        EXPECT_EQ(p.mode, c.mode);
+        if (c.low >= 0) {
+            EXPECT_EQ(p.countLow, c.low);
+        }
+        if (c.high >= 0) {
+            EXPECT_EQ(p.countHigh, c.high);
+        }
+        if (p.mode >= 4) {
+            EXPECT_FLOAT_EQ(p.divisor, float(p.countHigh) * 65536 + float(p.countLow));
+        }
+    }
+}
+
+TEST(ItPlan, ModeFiveCountsWholeMainsPeriods)
+{
+    // 1 s less five byte times holds 49 whole 20 ms periods: 0.98 s of 2 us conversions.
+    plans::ItInput in;
+    in.interval = 1.0f;
+    in.runTime = 10;
+    const plans::ItPlan p = plans::PlanIt(in);
+    EXPECT_NEAR(double(int64_t(p.countHigh) * 65536 + p.countLow), 490000, 1);  // single precision
+}
+
+TEST(ItPlan, ZeroCurrentOffsetsAddUpAndStayWithinTheOutput)
+{
+    float z = plans::ZeroCurrentOffset(0, 0.3f, false, false);
+    z = plans::ZeroCurrentOffset(z, 0.1f, false, false);
+    EXPECT_NEAR(z, -0.4f, 1e-6);
+    EXPECT_NEAR(plans::ZeroCurrentOffset(0, 3.0f, true, true), -0.03f, 1e-7);
+    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(-9.9f, 0.5f, false, false), -9.99f);
+    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(9.9f, -0.5f, false, false), 9.99f);
+    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(1.0f, std::numeric_limits<float>::infinity(), false, false), 1.0f);
+}
+
+TEST(ItPlan, TimeAxisDoublesThenStopsAtTheCap)
+{
+    EXPECT_FLOAT_EQ(plans::GrowTimeAxis(50, 40, 100.05f, 101), 50);
+    EXPECT_FLOAT_EQ(plans::GrowTimeAxis(50, 50.1f, 100.05f, 101), 100);
+    EXPECT_FLOAT_EQ(plans::GrowTimeAxis(100, 100.1f, 100.05f, 101), 101);
+    EXPECT_FLOAT_EQ(plans::GrowTimeAxis(100, 100.1f, 100.05f, 0), 200);  // no cap
+}
+
+}  // namespace
