@@ -639,6 +639,9 @@ public:
     void RunImpGalvanostatic(DrawContext& dc);
     void RunImpt(DrawContext& dc);
 
+    // ---- Time-based run loops (src/variants/loops/) ----
+    void RunIt(DrawContext& dc);
+
 private:
     int Handshake();
     void StopSequence(int firstGapMs);

@@ -31,6 +31,7 @@ Row g_rows[] = {
     {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", nullptr},
     {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
     {RunLoop::Impt, "RunImpt", nullptr},
+    {RunLoop::It, "RunIt", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -119,6 +120,10 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Impt;
         case TechniqueId::Ocpt:
             return RunLoop::Ocpt;
+        case TechniqueId::AmperometricIt:
+            // A second current or an auxiliary signal takes the two-channel record.
+            if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::None;
+            return RunLoop::It;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -22,6 +22,8 @@ enum class RunLoop {
     ImpSingleFreqAlt,
     ImpGalvanostatic,
     Impt,
+    // Time-based loops, provided by variants/loops.
+    It,
     Count
 };
 

@@ -21,3 +21,13 @@ inline constexpr const char* kIncrERefused = "Incr E should be greater than 0. N
 // clang-format on
 
 }  // namespace VariantLoopText
+
+// ---- Time-based loops ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kItStatus = "t = %+.3fs  i = %+.3eA  Q = %+.3eC ";
+inline constexpr const char* kIrReading = "Current interrupt iR Comp = %.4fV   ";
+inline constexpr const char* kIrCompInterval = "No Current Interrupt iR Comp when sample interval is less than 0.02 sec.";
+inline constexpr const char* kCaptionInfo = "Info";
+// clang-format on
+}  // namespace VariantLoopText

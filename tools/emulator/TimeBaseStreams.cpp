@@ -1,0 +1,176 @@
+#include "TimeBaseStreams.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "EngineLayouts.h"
+
+namespace emu {
+
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint64_t v, int width)
+{
+    for (int k = 0; k < width; ++k) out.push_back(uint8_t(v >> (8 * k)));
+}
+
+int WidthOf(int mode)
+{
+    switch (mode % 10) {
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 5;
+    default: return 2;
+    }
+}
+
+double ConversionsOf(const RunBlock& b)
+{
+    const int m = b.transferMode % 10;
+    if (m == 3) return std::max(b.averagingCount, 1);
+    if (m == 4 || m == 5) return std::max(double(b.averagingShift) * 65536 + double(b.averagingCount), 1.0);
+    return 1;
+}
+
+class ItStream : public Activity {
+public:
+    ItStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b) : m_cell(std::move(cell)), m_block(b)
+    {
+        m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
+        m_width = WidthOf(b.transferMode);
+        m_n = ConversionsOf(b);
+        m_counted = b.transferMode % 10 <= 1;
+        m_total = long(b.runWordA);
+        m_iR = b.tail[5] != 0 && (b.transferMode == 4 || b.transferMode == 5);
+    }
+    const char* Name() const override { return "amperometric"; }
+
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = nowUs;
+        if (m_block.trigger == 2) {
+            m_held = true;
+            return;
+        }
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument& inst, int byte, uint64_t nowUs) override
+    {
+        switch (byte) {
+        case 27: Finish(); break;
+        case 19:
+            if (!m_paused) {
+                m_paused = true;
+                m_pausedAt = nowUs;
+            }
+            break;
+        case 17:
+            if (m_held) {
+                m_held = false;
+                m_clock = double(nowUs) / 1e6;
+                m_nextUs = nowUs;
+                Tick(inst, nowUs);
+            } else if (m_paused) {
+                m_paused = false;
+                m_clock += double(nowUs - m_pausedAt) / 1e6;
+                m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            }
+            break;
+        default: break;
+        }
+    }
+    bool TakeByte(Instrument& inst, uint8_t byte, uint64_t) override
+    {
+        if (m_offsetBytes >= 0) {
+            // The bare offset word, low byte first.
+            if (m_offsetBytes == 0) {
+                m_offsetLow = byte;
+                m_offsetBytes = 1;
+                return true;
+            }
+            m_offsetBytes = -1;
+            const int code = m_offsetLow | (int(byte) << 8);
+            if (Instrument::Handler h = inst.HandlerFor(11)) {
+                Instrument::Frame f;
+                f.command = 11;
+                f.words = {uint16_t(code)};
+                h(inst, f);
+            }
+            ++zeroCurrents;
+            return true;
+        }
+        if (byte != 2) return false;
+        inst.Reply({254, 254});
+        m_offsetBytes = 0;
+        return true;
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && !m_paused && !m_held && nowUs >= m_nextUs) {
+            if ((m_counted && m_count >= m_total) || m_count >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            std::vector<uint8_t> bytes;
+            Reading(bytes);
+            ++m_count;
+            m_clock += m_period;
+            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+        }
+    }
+    uint64_t NextWakeUs() const override { return (Done() || m_paused || m_held) ? UINT64_MAX : m_nextUs; }
+
+    int zeroCurrents = 0;
+
+private:
+    // One reading: the cell's mean current over the period, through the range and the
+    // current channel's offset (command 11), as the sum of the mode's conversions.
+    void Reading(std::vector<uint8_t>& bytes)
+    {
+        Cell& cell = m_cell->Model();
+        const double t = m_clock + m_period;
+        const double applied = m_cell->AppliedPotential();
+        const double before = cell.PassedCharge(), from = cell.Time();
+        cell.AdvanceTo(t, applied, std::min(m_period, 0.01));
+        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        m_cell->Record(t, applied, current);
+        const double offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().volts11 : 0;
+        const double scale = m_cell->RangeScale();
+        if (m_iR) Put(bytes, m_cell->Encode(0, current * cell.Params().resistance * 16 / 10.256 * 10, 1), 2);
+        Put(bytes, m_cell->Encode(0, current / scale + offset, m_n), m_width);
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    RunBlock m_block;
+    double m_period = 0.001, m_n = 1, m_clock = 0;
+    uint64_t m_nextUs = 0, m_pausedAt = 0;
+    int m_width = 2;
+    bool m_counted = false, m_iR = false, m_paused = false, m_held = false;
+    long m_total = 0, m_count = 0;
+    int m_offsetBytes = -1, m_offsetLow = 0;
+};
+
+}  // namespace
+
+void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
+{
+    // One handler for command 26: the amperometric record by its word 21, the open-circuit
+    // record otherwise.
+    Instrument::Handler next = inst.HandlerFor(26);
+    inst.RegisterHandler(26, [weak, next](Instrument& i, const Instrument::Frame& f) {
+        const RunBlock b = RunBlock::Decode(f.words);
+        auto self = weak.lock();
+        if (!self || b.runWordD != 2) {
+            if (next) next(i, f);
+            return;
+        }
+        i.State().lastWords[26] = f.words;
+        const double now = double(i.Now()) / 1e6;
+        self->Model().AdvanceTo(now, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<ItStream>(self, b));
+    });
+}
+
+}  // namespace emu
