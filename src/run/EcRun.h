@@ -641,6 +641,7 @@ public:
 
     // ---- Time-based run loops (src/variants/loops/) ----
     void RunIt(DrawContext& dc);
+    void RunSwg(DrawContext& dc);
 
 private:
     int Handshake();

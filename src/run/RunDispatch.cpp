@@ -32,6 +32,7 @@ Row g_rows[] = {
     {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
     {RunLoop::Impt, "RunImpt", nullptr},
     {RunLoop::It, "RunIt", nullptr},
+    {RunLoop::Swg, "RunSwg", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -124,6 +125,8 @@ RunLoop SelectRunLoop(CEcRun& r) {
             // A second current or an auxiliary signal takes the two-channel record.
             if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::None;
             return RunLoop::It;
+        case TechniqueId::SquareWaveGenerator:
+            return RunLoop::Swg;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

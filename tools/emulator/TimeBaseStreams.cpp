@@ -152,6 +152,57 @@ private:
     int m_offsetBytes = -1, m_offsetLow = 0;
 };
 
+// The square wave (73): the cell switched between the two level codes every timer period,
+// for the 48-bit count of cycles (words 3, 4, 5: high, low, middle), sending nothing. Every
+// switch is recorded as a cell sample, so the half periods can be counted.
+class SquareWave : public Activity {
+public:
+    SquareWave(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w) : m_cell(std::move(cell))
+    {
+        auto word = [&](size_t k) { return k < w.size() ? uint64_t(w[k]) : 0; };
+        m_codes[0] = int(word(0));
+        m_codes[1] = int(word(1));
+        m_halfPeriods = 2 * ((word(2) << 32) | (word(4) << 16) | word(3));
+        m_period = std::max(TimerPeriodSeconds(int(word(5)), int(word(6)), uint32_t(word(7) | word(8) << 16)), 1e-7);
+    }
+    const char* Name() const override { return "square-wave"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument&, uint64_t nowUs) override
+    {
+        while (!Done() && double(nowUs) / 1e6 >= m_clock) {
+            if (m_done >= m_halfPeriods || m_done >= uint64_t(m_cell->maxReadings)) {
+                m_clock = 1e300;  // the wave has ended; the host's stop bytes find it idle
+                return;
+            }
+            // The level held until now, then the switch.
+            if (m_done == 0) m_level = m_cell->AppliedPotential();
+            m_cell->Model().AdvanceTo(m_clock, m_level, std::min(m_period, 0.01));
+            m_level = (m_codes[m_done % 2] - 32768) * m_cell->Resolution();
+            m_cell->Record(m_clock, m_level, m_cell->Model().Current());
+            ++m_done;
+            m_clock += m_period;
+        }
+    }
+    uint64_t NextWakeUs() const override
+    {
+        return Done() || m_clock > 1e12 ? UINT64_MAX : uint64_t(std::llround(m_clock * 1e6));
+    }
+
+private:
+    std::shared_ptr<EmulatedCell> m_cell;
+    int m_codes[2] = {32768, 32768};
+    uint64_t m_halfPeriods = 0, m_done = 0;
+    double m_period = 0.5, m_clock = 0, m_level = 0;
+};
+
 }  // namespace
 
 void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
@@ -170,6 +221,10 @@ void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         const double now = double(i.Now()) / 1e6;
         self->Model().AdvanceTo(now, self->AppliedPotential(), 0.01);
         i.StartActivity(std::make_unique<ItStream>(self, b));
+    });
+    inst.RegisterHandler(73, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[73] = f.words;
+        if (auto self = weak.lock()) i.StartActivity(std::make_unique<SquareWave>(self, f.words));
     });
 }
 

@@ -280,4 +280,8 @@ void CEcRun::RunIt(DrawContext& dc)
     PointCount = store.Count();
 }
 
-void RegisterTimeBaseRunLoops() { ProvideRunLoop(RunLoop::It, &CEcRun::RunIt); }
+void RegisterTimeBaseRunLoops()
+{
+    ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
+    ProvideRunLoop(RunLoop::Swg, &CEcRun::RunSwg);
+}

@@ -199,3 +199,74 @@ TEST_F(ItLoopTest, CurrentInterruptionNeedsReadingsOfTwentyMilliseconds)
         }
     }
 }
+
+namespace {
+
+class SwgLoopTest : public ItLoopTest {
+protected:
+    std::unique_ptr<CEcRun> Swg(float initE, float finalE, float cycles, float hz)
+    {
+        auto r = Engine(35);
+        r->InitE = initE;
+        r->FinalE = finalE;
+        r->HighE = std::fmax(initE, finalE);
+        r->LowE = std::fmin(initE, finalE);
+        r->SweepSegments = cycles;
+        r->Frequency = hz;
+        return r;
+    }
+    // The level switches the instrument made (cell samples of the square wave).
+    std::vector<double> Switches() const
+    {
+        std::vector<double> levels;
+        for (const emu::CellSample& s : cell->Samples()) levels.push_back(s.applied);
+        return levels;
+    }
+};
+
+}  // namespace
+
+TEST_F(SwgLoopTest, RunsTheRequestedHalfPeriodsAndStopsByTime)
+{
+    Attach();
+    auto r = Swg(0.5f, -0.5f, 10, 1);
+    const uint32_t start = GetTickCount();
+    ASSERT_EQ(r->Run(dc), 1);
+    const std::vector<uint16_t> w = LastFrame(73);
+    ASSERT_EQ(w.size(), 9u);
+    EXPECT_EQ(w[0], r->PotentialCode(0.5f));
+    EXPECT_EQ(w[1], r->PotentialCode(-0.5f));
+    EXPECT_EQ(w[2], 0);
+    EXPECT_EQ(w[3], 10);
+    EXPECT_EQ(w[4], 0);
+    EXPECT_EQ(ControlBytesAfter(73), (std::vector<int>{27, 27}));
+    EXPECT_EQ(r->Stopped, 1);
+    EXPECT_GE(GetTickCount() - start, 10000u);
+    // Twenty half periods, alternating from Init E's level.
+    const std::vector<double> levels = Switches();
+    ASSERT_EQ(levels.size(), 20u);
+    for (size_t k = 0; k < levels.size(); ++k) EXPECT_NEAR(levels[k], k % 2 ? -0.5 : 0.5, 1e-3) << k;
+    EXPECT_EQ(LastText("Cycles = "), "Cycles = 10          ");
+    EXPECT_EQ(LastText("Remaining Cycles = "), "Remaining Cycles = 0          ");
+    EXPECT_EQ(LastText("0.0 sec"), "0.0 sec remaining           ");
+}
+
+TEST_F(SwgLoopTest, StopEndsTheWave)
+{
+    Attach();
+    auto r = Swg(-0.2f, 0.2f, 1000, 10);
+    SetPumpHook([&] {
+        if (GetTickCount() - uint32_t(r->StartTick) > 2000 && r->StartTick) g_bStopRun = 1;
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    EXPECT_EQ(r->Stopped, 1);
+    EXPECT_EQ(ControlBytesAfter(73), (std::vector<int>{27, 27}));
+    const std::vector<uint16_t> w = LastFrame(73);
+    ASSERT_EQ(w.size(), 9u);
+    EXPECT_EQ(w[0], r->PotentialCode(-0.2f));  // Init E's level first
+    const size_t switches = Switches().size();
+    EXPECT_GE(switches, 40u);
+    EXPECT_LE(switches, 44u);
+
+}

@@ -113,4 +113,34 @@ float GrowTimeAxis(float xMax, float t, float endTime, float cap)
     return x;
 }
 
+SwgPlan PlanSwg(double cycles, float frequency, float highE, float lowE, int initFirst, float limit)
+{
+    SwgPlan p;
+    double n = std::isfinite(cycles) && cycles > 0 ? std::floor(cycles) : 0;
+    if (std::isnan(cycles)) n = 0;
+    else if (cycles > 1e14) n = 1e14;
+    p.cycles = n;
+    p.firstLevel = highE;
+    p.secondLevel = lowE;
+    if (highE > limit) {
+        p.firstLevel = limit;
+        p.secondLevel = lowE - (highE - limit);
+    }
+    if (lowE < -limit) {
+        p.firstLevel = -lowE - limit + highE;
+        p.secondLevel = -limit;
+    }
+    if (initFirst == 1) std::swap(p.firstLevel, p.secondLevel);
+    const int64_t whole = int64_t(n);  // at most 1e14: exact in 64 bits
+    p.word270 = int32_t(whole >> 32);
+    p.word263 = int32_t((whole >> 16) & 0xFFFF);
+    p.word262 = int32_t(whole & 0xFFFF);
+    p.ok = std::isfinite(frequency) && frequency > 0;
+    if (p.ok) {
+        p.seconds = n / double(frequency);
+        p.halfPeriod = 1 / frequency / 2;
+    }
+    return p;
+}
+
 }  // namespace plans

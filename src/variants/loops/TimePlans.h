@@ -39,4 +39,17 @@ float ZeroCurrentOffset(float offset, float readingVolts, bool stage2, bool stag
 // once doubled beyond `endTime` it stops at `cap` (no cap when `cap` is not positive).
 float GrowTimeAxis(float xMax, float t, float endTime, float cap);
 
+// The square wave generator (35): the two levels, brought within +-limit together, Init E's
+// level first; the cycle count as the 48-bit number word 270 x 2^32 + word 263 x 65536 +
+// word 262 (at most 1e14 cycles).
+struct SwgPlan {
+    double cycles = 0;
+    float firstLevel = 0, secondLevel = 0;  // volts of words 175 and 176
+    int32_t word270 = 0, word263 = 0, word262 = 0;
+    double seconds = 0;   // cycles / frequency
+    float halfPeriod = 0;
+    bool ok = false;      // false: no finite positive frequency
+};
+SwgPlan PlanSwg(double cycles, float frequency, float highE, float lowE, int initFirst, float limit);
+
 }  // namespace plans

@@ -106,3 +106,47 @@ TEST(ItPlan, TimeAxisDoublesThenStopsAtTheCap)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SwgPlan, CycleCountsAndLevels)
+{
+    struct Case {
+        double cycles;
+        int w270, w263, w262;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {10,     0, 0,     10},
+        {100000, 0, 1,     34464},
+        {5e9,    1, 10757, 61952},
+        {1e15,   23283, 4218, 16384},  // taken as 1e14
+        {-3,     0, 0,     0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const plans::SwgPlan p = plans::PlanSwg(c.cycles, 1, 0.5f, -0.5f, 0, 3.2767f);
+        EXPECT_EQ(p.word270, c.w270) << c.cycles;
+        EXPECT_EQ(p.word263, c.w263) << c.cycles;
+        EXPECT_EQ(p.word262, c.w262) << c.cycles;
+        EXPECT_DOUBLE_EQ(double(p.word270) * 4294967296.0 + p.word263 * 65536.0 + p.word262,
+                         std::fmin(std::fmax(c.cycles, 0), 1e14));
+    }
+    const plans::SwgPlan p = plans::PlanSwg(10, 1, 0.5f, -0.5f, 0, 3.2767f);
+    EXPECT_FLOAT_EQ(p.halfPeriod, 0.5f);
+    EXPECT_DOUBLE_EQ(p.seconds, 10);
+    EXPECT_FLOAT_EQ(p.firstLevel, 0.5f);
+    EXPECT_FLOAT_EQ(p.secondLevel, -0.5f);
+    // Init E below Final E: Init E's level (the lower) goes first.
+    const plans::SwgPlan swapped = plans::PlanSwg(10, 1, 0.5f, -0.5f, 1, 3.2767f);
+    EXPECT_FLOAT_EQ(swapped.firstLevel, -0.5f);
+    EXPECT_FLOAT_EQ(swapped.secondLevel, 0.5f);
+    // Levels beyond the output move together so that their difference stays.
+    const plans::SwgPlan high = plans::PlanSwg(10, 1, 5, 1, 0, 3.2767f);
+    EXPECT_FLOAT_EQ(high.firstLevel, 3.2767f);
+    EXPECT_NEAR(high.secondLevel, 1 - (5 - 3.2767f), 1e-6);
+    EXPECT_FALSE(plans::PlanSwg(10, 0, 0.5f, -0.5f, 0, 3.2767f).ok);
+    EXPECT_FALSE(plans::PlanSwg(10, std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.5f, 0, 3.2767f).ok);
+}
+
+}  // namespace

@@ -29,5 +29,11 @@ inline constexpr const char* kItStatus = "t = %+.3fs  i = %+.3eA  Q = %+.3eC ";
 inline constexpr const char* kIrReading = "Current interrupt iR Comp = %.4fV   ";
 inline constexpr const char* kIrCompInterval = "No Current Interrupt iR Comp when sample interval is less than 0.02 sec.";
 inline constexpr const char* kCaptionInfo = "Info";
+inline constexpr const char* kSwgCycles = "Cycles = %ld          ";
+inline constexpr const char* kSwgCyclesExp = "Cycles = %.12e                            ";
+inline constexpr const char* kSwgRemaining = "Remaining Cycles = %ld          ";
+inline constexpr const char* kSwgRemainingExp = "Remaining Cycles = %.12e                                       ";
+inline constexpr const char* kSwgSeconds = "%.1f sec remaining           ";
+inline constexpr const char* kSwgSecondsExp = "%.11e sec remaining                             ";
 // clang-format on
 }  // namespace VariantLoopText
