@@ -642,6 +642,8 @@ public:
     // ---- Time-based run loops (src/variants/loops/) ----
     void RunIt(DrawContext& dc);
     void RunSwg(DrawContext& dc);
+    void RunStep(DrawContext& dc);
+    void RunSstep(DrawContext& dc);
 
 private:
     int Handshake();

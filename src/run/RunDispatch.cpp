@@ -33,6 +33,8 @@ Row g_rows[] = {
     {RunLoop::Impt, "RunImpt", nullptr},
     {RunLoop::It, "RunIt", nullptr},
     {RunLoop::Swg, "RunSwg", nullptr},
+    {RunLoop::Step, "RunStep", nullptr},
+    {RunLoop::Sstep, "RunSstep", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -127,6 +129,10 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::It;
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;
+        case TechniqueId::MultiStep:
+            return RunLoop::Step;
+        case TechniqueId::SpecialStep:
+            return RunLoop::Sstep;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

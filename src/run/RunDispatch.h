@@ -25,6 +25,8 @@ enum class RunLoop {
     // Time-based loops, provided by variants/loops.
     It,
     Swg,
+    Step,
+    Sstep,
     Count
 };
 

@@ -203,6 +203,100 @@ private:
     double m_period = 0.5, m_clock = 0, m_level = 0;
 };
 
+// The segment table ahead of the run block of 81, 82, 85 and 88: twelve entries of timer,
+// mode, count, points, potential code and enabled flag, then six sweep directions.
+struct SegmentTable {
+    int points[12] = {}, code[12] = {}, enabled[12] = {}, mode[12] = {}, count[12] = {};
+    static SegmentTable Decode(const std::vector<uint16_t>& w)
+    {
+        SegmentTable t;
+        auto word = [&](size_t k) { return k < w.size() ? int(w[k]) : 0; };
+        for (int i = 0; i < 12; ++i) {
+            t.mode[i] = word(48 + size_t(i));
+            t.count[i] = word(60 + size_t(i));
+            t.points[i] = word(72 + size_t(i));
+            t.code[i] = word(84 + size_t(i));
+            t.enabled[i] = word(96 + size_t(i));
+        }
+        return t;
+    }
+};
+constexpr size_t kBlockAfterTable = 114 + 1;  // the table, then the block's own count word
+
+// The multi-potential steps (82): every enabled step held at its code (plus the second
+// output) for its points, one sample per timer period in the block's sampling mode, for the
+// block's cycles (word 29, 291); the stream ends by itself after the block's total.
+class StepSequence : public Activity {
+public:
+    StepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
+        : m_cell(std::move(cell)), m_table(SegmentTable::Decode(words)), m_block(RunBlock::Decode(words, kBlockAfterTable))
+    {
+        m_period = std::max(TimerPeriodSeconds(m_block.timerReload, m_block.timerMode, m_block.timerDivider), 1e-7);
+        m_width = WidthOf(m_block.transferMode);
+        m_n = ConversionsOf(m_block);
+        m_total = long(m_block.runWordA);
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+        Advance();
+    }
+    const char* Name() const override { return "potential-steps"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = nowUs;
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_nextUs) {
+            if (m_sent >= m_total || m_step < 0 || m_sent >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            const double applied = (m_table.code[m_step] - 32768) * m_cell->Resolution() + m_offset;
+            Cell& cell = m_cell->Model();
+            const double t = m_clock + m_period;
+            const double before = cell.PassedCharge(), from = cell.Time();
+            cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
+            const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+            m_cell->Record(t, applied, current);
+            std::vector<uint8_t> bytes;
+            Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n), m_width);
+            ++m_sent;
+            if (--m_left <= 0) Advance();
+            m_clock = t;
+            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
+
+private:
+    // On to the next enabled step with points, wrapping into the next cycle.
+    void Advance()
+    {
+        for (int n = 0; n < 12; ++n) {
+            m_step = (m_step + 1) % 12;
+            if (m_table.enabled[m_step] && m_table.points[m_step] > 0) {
+                m_left = m_table.points[m_step];
+                return;
+            }
+        }
+        m_step = -1;
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    SegmentTable m_table;
+    RunBlock m_block;
+    double m_period = 0.001, m_n = 1, m_clock = 0, m_offset = 0;
+    uint64_t m_nextUs = 0;
+    int m_width = 2, m_step = -1;
+    long m_left = 0, m_total = 0, m_sent = 0;
+};
+
 }  // namespace
 
 void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
@@ -221,6 +315,13 @@ void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         const double now = double(i.Now()) / 1e6;
         self->Model().AdvanceTo(now, self->AppliedPotential(), 0.01);
         i.StartActivity(std::make_unique<ItStream>(self, b));
+    });
+    inst.RegisterHandler(82, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[82] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<StepSequence>(self, f.words));
     });
     inst.RegisterHandler(73, [weak](Instrument& i, const Instrument::Frame& f) {
         i.State().lastWords[73] = f.words;

@@ -284,4 +284,6 @@ void RegisterTimeBaseRunLoops()
 {
     ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
     ProvideRunLoop(RunLoop::Swg, &CEcRun::RunSwg);
+    ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
+    ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);
 }

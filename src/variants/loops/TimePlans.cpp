@@ -143,4 +143,74 @@ SwgPlan PlanSwg(double cycles, float frequency, float highE, float lowE, int ini
     return p;
 }
 
+StepsPlan PlanSteps(const StepsInput& in)
+{
+    StepsPlan p;
+    double total = 0;
+    float times[12];
+    for (int i = 0; i < 12; ++i) {
+        times[i] = std::isfinite(in.stepTime[i]) && in.stepTime[i] > 0 ? in.stepTime[i] : 0;
+        total += times[i];
+    }
+    p.cycles = loops::SaturateInt(in.cycles, 0, 1000000);
+    float si = in.interval;
+    if (!(std::isfinite(si) && si > 0) || p.cycles < 1) {
+        p.error = 17;
+        return p;
+    }
+    int64_t budget = in.dataLength;
+    if (si < in.minFastInterval - 0.00001f) budget = std::min<int64_t>(in.maxPoints, in.capacity);
+    budget = std::min<int64_t>(budget, in.capacity);
+    if (!in.keepLast)
+        while (total / si * p.cycles > double(budget) && std::isfinite(si)) si *= 2;
+    for (int i = 0; i < 12; ++i)
+        while (times[i] / si > 65535 && std::isfinite(si)) si *= 2;
+    p.interval = si;
+    bool any = false;
+    for (int i = 0; i < 12; ++i) {
+        p.enabled[i] = !(si > times[i] || times[i] < 0.0009999f);
+        if (!p.enabled[i]) times[i] = 0;
+        any |= p.enabled[i] != 0;
+    }
+    if (!any) {
+        p.error = 17;
+        return p;
+    }
+    float lo = std::min(10.0f, in.initE), hi = std::max(-10.0f, in.initE);
+    for (float e : in.stepE) {
+        if (!std::isfinite(e)) continue;
+        lo = std::min(lo, e);
+        hi = std::max(hi, e);
+    }
+    if (hi - lo > in.window) {
+        p.resolution = 0.0002f;
+        p.limit = 0.0002f * 32767;
+    }
+    if (hi - lo > 2 * in.window) {
+        p.error = 18;
+        return p;
+    }
+    const float f = p.limit;
+    p.first = in.initE;
+    if (hi > f) {
+        p.shift = -(hi - f);
+        p.first = in.initE - (hi - f);
+        p.offset = hi - f;
+    }
+    if (lo < -f) {
+        p.shift = -lo - f;
+        p.first = -lo - f + in.initE;
+        p.offset = lo + f;
+    }
+    uint64_t perCycle = 0;
+    for (int i = 0; i < 12; ++i) {
+        p.samples[i] = uint32_t(loops::SaturateInt(times[i] / si + 0.001f, 0, 65535));
+        perCycle += p.samples[i];
+    }
+    p.total = uint32_t(std::min<uint64_t>(perCycle * uint64_t(p.cycles), 0xFFFFFFFFu));
+    const double span = total * p.cycles;
+    p.xMax = span / si < 500 ? float(span) : 500 * si;
+    return p;
+}
+
 }  // namespace plans

@@ -52,4 +52,40 @@ struct SwgPlan {
 };
 SwgPlan PlanSwg(double cycles, float frequency, float highE, float lowE, int initFirst, float limit);
 
+// Multi-potential steps (29): up to twelve held potentials repeated for a number of cycles,
+// sampled at one interval. The interval doubles until the samples fit the budget (the data
+// length; at fast intervals the smaller of the block limit and the buffers) unless only the
+// last sample of each step is kept, and until no step holds more than 65535 samples; a step
+// shorter than the interval or than 1 ms takes no part.
+struct StepsInput {
+    float stepE[12] = {}, stepTime[12] = {};
+    float initE = 0;
+    float cycles = 1;
+    float interval = 0.001f;
+    int32_t dataLength = 131072;
+    int32_t maxPoints = 262120;
+    int capacity = 131072;
+    float minFastInterval = 0.000195f;  // word 418
+    bool keepLast = false;
+    float window = 6.552f;              // span the fine resolution covers
+};
+struct StepsPlan {
+    int error = 0;          // 0, or the engine error: 17 no step samples, 18 span too wide
+    float interval = 0;
+    int enabled[12] = {};
+    uint32_t samples[12] = {};
+    int32_t cycles = 0;
+    uint32_t total = 0;     // word 266: every sample of every cycle
+    float resolution = 0.0001f, limit = 0.0001f * 32767;
+    float shift = 0;        // added to every potential sent
+    float first = 0, offset = 0;  // words 408, 409: the outputs' potentials
+    float xMax = 0;
+};
+StepsPlan PlanSteps(const StepsInput& in);
+
+// The keep-last mode's marker: the text export's "Data Point Interval" set to this value
+// makes the steps loop keep only each step's last sample (and leave the interval as it is).
+// The configuration load resets values above 1000, so it lasts until the program restarts.
+inline constexpr int kKeepLastStepMarker = 6917;
+
 }  // namespace plans

@@ -150,3 +150,71 @@ TEST(SwgPlan, CycleCountsAndLevels)
 }
 
 }  // namespace
+
+namespace {
+
+plans::StepsInput Steps(std::initializer_list<float> times, float interval, float cycles)
+{
+    plans::StepsInput in;
+    int i = 0;
+    for (float t : times) in.stepTime[i++] = t;
+    in.interval = interval;
+    in.cycles = cycles;
+    return in;
+}
+
+TEST(StepsPlan, BudgetDoublingAndDisabledSteps)
+{
+    struct Case {
+        plans::StepsInput in;
+        float interval;
+        uint32_t total;
+        int firstDisabled;  // -1: none
+    };
+    const float twelve[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    plans::StepsInput ten = Steps({}, 0.001f, 10), twenty = Steps({}, 0.001f, 20);
+    for (int i = 0; i < 12; ++i) ten.stepTime[i] = twenty.stepTime[i] = twelve[i];
+    const Case cases[] = {
+        {ten, 0.001f, 120000, -1},
+        {twenty, 0.002f, 120000, -1},
+        {Steps({0.01f, 0.0005f, 0.001f}, 0.001f, 1), 0.001f, 10 + 0 + 1, 1},
+        // Fast sampling is held to the buffers, not to the larger block limit.
+        {Steps({0.6f, 0.6f, 0.6f}, 0.00001f, 1), 0.00002f, 90000, 3},
+        {Steps({0.01f, 0, 0.005f}, 0.001f, 2), 0.001f, 30, 1},
+    };
+    for (const Case& c : cases) {
+        const plans::StepsPlan p = plans::PlanSteps(c.in);
+        ASSERT_EQ(p.error, 0);
+        EXPECT_NEAR(p.interval, c.interval, c.interval * 1e-6);
+        EXPECT_EQ(p.total, c.total);
+        int firstDisabled = -1;
+        for (int i = 0; i < 12 && firstDisabled < 0; ++i)
+            if (!p.enabled[i]) firstDisabled = i;
+        EXPECT_EQ(firstDisabled, c.firstDisabled);
+        EXPECT_LE(p.total, 131072u);
+    }
+    // Keep-last leaves the interval: only each step's last sample is stored.
+    plans::StepsInput keep = twenty;
+    keep.keepLast = true;
+    EXPECT_NEAR(plans::PlanSteps(keep).interval, 0.001f, 1e-9);
+}
+
+TEST(StepsPlan, RefusalsAndThePotentialWindow)
+{
+    EXPECT_EQ(plans::PlanSteps(Steps({0.0005f}, 0.001f, 1)).error, 17);
+    EXPECT_EQ(plans::PlanSteps(Steps({1}, 0, 1)).error, 17);
+    EXPECT_EQ(plans::PlanSteps(Steps({1}, std::numeric_limits<float>::quiet_NaN(), 1)).error, 17);
+    plans::StepsInput wide = Steps({1, 1}, 0.01f, 1);
+    wide.stepE[0] = 8;
+    wide.stepE[1] = 2;
+    plans::StepsPlan p = plans::PlanSteps(wide);
+    ASSERT_EQ(p.error, 0);
+    EXPECT_FLOAT_EQ(p.resolution, 0.0002f);
+    // Shifted so that the highest potential sits at the output's limit.
+    EXPECT_NEAR(8 + p.shift, 0.0002f * 32767, 1e-5);
+    EXPECT_NEAR(p.offset, 8 - 0.0002f * 32767, 1e-5);
+    wide.stepE[1] = -6;  // 14 V apart
+    EXPECT_EQ(plans::PlanSteps(wide).error, 18);
+}
+
+}  // namespace

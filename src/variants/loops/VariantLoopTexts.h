@@ -35,5 +35,8 @@ inline constexpr const char* kSwgRemaining = "Remaining Cycles = %ld          ";
 inline constexpr const char* kSwgRemainingExp = "Remaining Cycles = %.12e                                       ";
 inline constexpr const char* kSwgSeconds = "%.1f sec remaining           ";
 inline constexpr const char* kSwgSecondsExp = "%.11e sec remaining                             ";
+inline constexpr const char* kStepStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC    ";
+// Auxiliary recording of the steps has no reader in this build.
+inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
