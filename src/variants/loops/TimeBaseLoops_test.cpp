@@ -270,3 +270,41 @@ TEST_F(SwgLoopTest, StopEndsTheWave)
     EXPECT_LE(switches, 44u);
 
 }
+
+TEST_F(ItLoopTest, RunSetsUpTheStackedPanelsAndTheSequenceBuffers)
+{
+    Attach();
+    struct Case {
+        int technique;
+        int panels;
+        float incrE;
+        int panelsAfter;
+        bool doubled;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {11, 2, 0,      2, true},
+        {11, 1, 0,      1, false},
+        {19, 3, 0.001f, 1, false},  // a staircase form has one panel
+        {19, 3, 0,      3, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.technique << " " << c.panels << " " << c.incrE);
+        auto r = It(0.1f, 0.3f);
+        r->TechniqueId = c.technique;
+        r->PanelCount = c.panels;
+        r->IncrE = c.incrE;
+        r->FinalE = 0.1f;  // a staircase needs Final E apart from the third step's E
+        r->TitleLogFont.height = -20;
+        r->TitleLogFont.width = 7;
+        if (c.technique != 11) ui->QueueAnswer(IDOK);  // no loop in this build yet
+        r->Run(dc);
+        EXPECT_EQ(r->PanelCount, c.panelsAfter);
+        EXPECT_EQ(r->Plot.m_lfTitle.height, c.doubled ? -40 : -20);
+        EXPECT_EQ(r->Plot.m_lfTitle.width, c.doubled ? 0 : 7);
+        if (c.technique == 19) {
+            EXPECT_EQ(r->Plot.m_iDspData, c.incrE == 0 ? 0 : 1);
+        }
+    }
+}
