@@ -126,3 +126,19 @@ TEST_F(StepLoopTest, EmptyStepsAreRefusedBeforeAnyRunCommand)
     s->Run(dc);
     EXPECT_EQ(s->PointCount, 0);
 }
+
+TEST_F(StepLoopTest, FastSamplingIsHeldToTheBuffers)
+{
+    Attach();
+    // 1.8 s at 10 us would be 180000 samples: more than the buffers hold, fewer than the
+    // block limit. The interval doubles once and every sample lands inside the buffers.
+    auto r = Steps({{-0.3f, 0.6f}, {0.3f, 0.6f}, {-0.3f, 0.6f}}, 0.00001f, 1);
+    ASSERT_EQ(r->Run(dc), 1);
+    const std::vector<uint16_t> w = LastFrame(82);
+    ASSERT_EQ(w.size(), 152u);
+    EXPECT_EQ(w[115 + 19], 1);  // power-of-two averaging
+    EXPECT_EQ(w[115 + 15] | w[115 + 16] << 16, 90000);
+    EXPECT_NEAR(r->SampleInterval, 2e-5, 1e-10);
+    EXPECT_EQ(r->PointCount, 90000);
+    EXPECT_NEAR(r->MainX[89999], 1.8, 1e-4);
+}
