@@ -121,9 +121,13 @@ TEST_F(ItLoopTest, StopKeepsThePointsSoFar)
     EXPECT_NEAR(r->MainX[19], 2.0, 1e-4);
 }
 
-TEST_F(ItLoopTest, ZeroCurrentOffsetsTheCurrentChannelByTheLastReading)
+TEST_F(ItLoopTest, ZeroCurrentCancelsTheReadingItWasAskedAt)
 {
-    Attach();
+    // A stirred cell: the current settles to n F A D C / delta, so what Zero Current takes
+    // away stays away.
+    emu::CellParams stirred;
+    stirred.layer = 0.001;
+    Attach(stirred);
     auto r = It(0.1f, 5);
     int asked = 0;
     double biasDuringRun = 0;
@@ -143,10 +147,14 @@ TEST_F(ItLoopTest, ZeroCurrentOffsetsTheCurrentChannelByTheLastReading)
     ASSERT_EQ(taken.size(), 3u);
     EXPECT_EQ(taken[0], 2);
     const int code = taken[1] | taken[2] << 8;
-    // The offset is minus the converter volts of the last reading: v = -i / S.
-    const double expected = r->MainY[10] / 1e-4;
+    // The channel reads v = -i / S; the offset is that reading, so the front end's sum of
+    // current and offset vanishes.
+    const double expected = -r->MainY[10] / 1e-4;
     EXPECT_NEAR((code - 32768) * 10.0 * 1.02564 / 32767, expected, 0.001);
     EXPECT_NEAR(biasDuringRun, expected, 0.001);
+    const double plateau = kF * 0.0707 * 1e-5 * 1e-6 / 0.001;
+    EXPECT_NEAR(std::fabs(r->MainY[5]), plateau, 0.01 * plateau);
+    for (int k = 12; k < 50; ++k) EXPECT_LT(std::fabs(r->MainY[k]), 0.01 * plateau) << k;
 }
 
 TEST_F(ItLoopTest, ZeroTimeRestartsTheAxisAndTheStore)

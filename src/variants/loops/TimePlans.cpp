@@ -94,12 +94,14 @@ ItPlan PlanIt(const ItInput& in)
     return p;
 }
 
-float ZeroCurrentOffset(float offset, float readingVolts, bool stage2, bool stage3)
+float ZeroCurrentOffset(float offset, float channelVolts, bool stage2, bool stage3)
 {
-    float e = readingVolts;
+    // The channel reads the offset through the current range's inverting gain, so adding the
+    // reading (as the pre-run zeroing and the impedance compensation do) cancels it.
+    float e = channelVolts;
     if (stage2) e /= 10;
     if (stage3) e /= 10;
-    float z = offset - e;
+    float z = offset + e;
     if (!std::isfinite(z)) z = offset;
     return std::clamp(z, -9.99f, 9.99f);
 }

@@ -31,9 +31,9 @@ struct ItPlan {
 };
 ItPlan PlanIt(const ItInput& in);
 
-// Zero Current: the offset after one more command, from the offset so far and the reading's
-// converter volts (divided by ten per extra gain stage), held within +-9.99 V.
-float ZeroCurrentOffset(float offset, float readingVolts, bool stage2, bool stage3);
+// Zero Current: the command-11 offset after one more command, from the offset so far and the
+// last reading in the channel's volts (divided by ten per extra gain stage), within +-9.99 V.
+float ZeroCurrentOffset(float offset, float channelVolts, bool stage2, bool stage3);
 
 // The time axis of the time-based loops: from `start` it doubles whenever the time passes it;
 // once doubled beyond `endTime` it stops at `cap` (no cap when `cap` is not positive).

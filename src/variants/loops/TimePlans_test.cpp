@@ -88,12 +88,14 @@ TEST(ItPlan, ModeFiveCountsWholeMainsPeriods)
 
 TEST(ItPlan, ZeroCurrentOffsetsAddUpAndStayWithinTheOutput)
 {
-    float z = plans::ZeroCurrentOffset(0, 0.3f, false, false);
-    z = plans::ZeroCurrentOffset(z, 0.1f, false, false);
+    // Converter levels of 0.3 V then 0.1 V, read as -0.3 and -0.1 V through the current
+    // range's inverting gain.
+    float z = plans::ZeroCurrentOffset(0, -0.3f, false, false);
+    z = plans::ZeroCurrentOffset(z, -0.1f, false, false);
     EXPECT_NEAR(z, -0.4f, 1e-6);
-    EXPECT_NEAR(plans::ZeroCurrentOffset(0, 3.0f, true, true), -0.03f, 1e-7);
-    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(-9.9f, 0.5f, false, false), -9.99f);
-    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(9.9f, -0.5f, false, false), 9.99f);
+    EXPECT_NEAR(plans::ZeroCurrentOffset(0, -3.0f, true, true), -0.03f, 1e-7);
+    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(-9.9f, -0.5f, false, false), -9.99f);
+    EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(9.9f, 0.5f, false, false), 9.99f);
     EXPECT_FLOAT_EQ(plans::ZeroCurrentOffset(1.0f, std::numeric_limits<float>::infinity(), false, false), 1.0f);
 }
 
