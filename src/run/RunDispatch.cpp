@@ -32,6 +32,7 @@ Row g_rows[] = {
     {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
     {RunLoop::Impt, "RunImpt", nullptr},
     {RunLoop::It, "RunIt", nullptr},
+    {RunLoop::ItTwoChannel, "RunItTwoChannel", nullptr},
     {RunLoop::Swg, "RunSwg", nullptr},
     {RunLoop::Step, "RunStep", nullptr},
     {RunLoop::Sstep, "RunSstep", nullptr},
@@ -125,7 +126,7 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Ocpt;
         case TechniqueId::AmperometricIt:
             // A second current or an auxiliary signal takes the two-channel record.
-            if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::None;
+            if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::ItTwoChannel;
             return RunLoop::It;
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;

@@ -24,6 +24,7 @@ enum class RunLoop {
     Impt,
     // Time-based loops, provided by variants/loops.
     It,
+    ItTwoChannel,
     Swg,
     Step,
     Sstep,

@@ -42,6 +42,8 @@ public:
         m_counted = b.transferMode % 10 <= 1;
         m_total = long(b.runWordA);
         m_iR = b.tail[5] != 0 && (b.transferMode == 4 || b.transferMode == 5);
+        m_two = b.transferMode >= 20 && b.transferMode <= 25;
+        m_channel2 = b.tail[6];
     }
     const char* Name() const override { return "amperometric"; }
 
@@ -140,6 +142,12 @@ private:
         const double scale = m_cell->RangeScale();
         if (m_iR) Put(bytes, m_cell->Encode(0, current * cell.Params().resistance * 16 / 10.256 * 10, 1), 2);
         Put(bytes, m_cell->Encode(0, current / scale + offset, m_n), m_width);
+        if (m_two) {
+            // Channel 2: an auxiliary input wired to the cell potential, or a second working
+            // electrode in the same solution (it carries the same current).
+            const double volts = m_channel2 == 2 ? -applied : -current / scale;
+            Put(bytes, m_cell->Encode(1, volts, m_n), m_width);
+        }
     }
 
     std::shared_ptr<EmulatedCell> m_cell;
@@ -147,7 +155,8 @@ private:
     double m_period = 0.001, m_n = 1, m_clock = 0;
     uint64_t m_nextUs = 0, m_pausedAt = 0;
     int m_width = 2;
-    bool m_counted = false, m_iR = false, m_paused = false, m_held = false;
+    bool m_counted = false, m_iR = false, m_paused = false, m_held = false, m_two = false;
+    int m_channel2 = 0;
     long m_total = 0, m_count = 0;
     int m_offsetBytes = -1, m_offsetLow = 0;
 };

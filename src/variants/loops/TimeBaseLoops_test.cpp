@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AnalogFrontEnd.h"
+#include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
@@ -313,6 +314,61 @@ TEST_F(ItLoopTest, RunSetsUpTheStackedPanelsAndTheSequenceBuffers)
         EXPECT_EQ(r->Plot.m_lfTitle.width, c.doubled ? 0 : 7);
         if (c.technique == 19) {
             EXPECT_EQ(r->Plot.m_iDspData, c.incrE == 0 ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(ItLoopTest, TwoChannelRecordsBothSignalsAndEndsAsTwoRuns)
+{
+    // A stirred cell: both electrodes settle to n F A D C / delta at a held potential.
+    emu::CellParams stirred;
+    stirred.layer = 0.001;
+    const double plateau = kF * 0.0707 * 1e-5 * 1e-6 / 0.001;
+    struct Case {
+        int secondCurrent, aux;
+    };
+    for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+        Attach(stirred);
+        auto r = It(0.1f, 3);
+        r->SecondCurrentOn = c.secondCurrent;
+        r->AuxInputOn = c.aux;
+        int zeroed = 0;
+        SetPumpHook([&] {
+            if (r->PointCount == 5 && !zeroed) {
+                zeroed = 1;
+                g_bZeroTime = 1;  // mode 24: two readings in flight are dropped
+            }
+        });
+        // Run clears the second-electrode switches of this build before it dispatches, so the
+        // second-current case takes the two-channel record in the single record's place.
+        if (!c.aux) ProvideRunLoop(RunLoop::It, &CEcRun::RunItTwoChannel);
+        const int ran = r->Run(dc);
+        ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
+        ASSERT_EQ(ran, 1);
+        SetPumpHook({});
+        const std::vector<uint16_t> w = LastFrame(26);
+        ASSERT_EQ(w.size(), 37u);
+        EXPECT_EQ(w[19], 24);
+        EXPECT_EQ(w[34], c.aux ? 2 : 1);  // word 297
+        const int n = r->PointCount;
+        // 3 s after the restart at 0.6 s (or a few readings less where the last ones were
+        // still in flight when the time ran out)
+        ASSERT_GE(n, 25);
+        ASSERT_LE(n, 30);
+        EXPECT_NEAR(r->MainX[0], 0.1, 1e-5);
+        for (int k = 1; k < n; ++k) {
+            EXPECT_NEAR(r->MainX[k], 0.1 * (k + 1), 1e-4) << k;
+            EXPECT_NEAR(std::fabs(r->MainY[k]), plateau, 0.01 * plateau) << k;
+            // The end copy: channel 2 follows channel 1 on the same times.
+            EXPECT_EQ(r->MainX[n + k], r->MainX[k]);
+            if (c.aux)
+                EXPECT_NEAR(std::fabs(r->MainY[n + k]), 0.3, 0.002) << k;
+            else
+                // The emulated second electrode shares channel 1's converter range; the loop
+                // scales it by channel 2's own sensitivity.
+                EXPECT_NEAR(r->MainY[n + k] / r->MainY[k] * r->ActiveSensitivity / r->ActiveSensitivity2, 1.0,
+                            0.01)
+                    << k;
         }
     }
 }

@@ -42,6 +42,30 @@ uint32_t Readings(float runTime, float interval)
     return uint32_t(loops::SaturateInt(n, 0, 2147483647));
 }
 
+// Line-cycle integration: the interval less j byte times, cut to whole periods of the mains
+// when at least one fits, counted in conversions; the wider mode when the count passes 16 bits.
+void LineCycles(const ItInput& in, float t, int narrow, int wide, ItPlan* p)
+{
+    const float period = in.lineFrequency == 60 ? 0.0166667f : 0.02f;
+    auto conversions = [&](int j) {
+        float d = (t - float(j) * in.byteTime) / period;
+        if (d > 1) d = float(int64_t(std::min(d + 0.01f, 1e15f)));
+        return d * period / in.conversionTime;
+    };
+    const int jNarrow = narrow >= 20 ? 8 : 4, jWide = narrow >= 20 ? 10 : 5;
+    float n = conversions(jNarrow);
+    p->mode = narrow;
+    if (!(n <= 65536)) {
+        n = conversions(jWide);
+        p->mode = wide;
+        if (!(n <= 16777216.0f)) n = 16777216.0f;
+    }
+    const int32_t count = loops::SaturateInt(n, 1, 16777216);
+    p->countHigh = count / 65536;
+    p->countLow = count % 65536;
+    p->divisor = float(p->countHigh) * 65536 + float(p->countLow);
+}
+
 }  // namespace
 
 ItPlan PlanIt(const ItInput& in)
@@ -70,27 +94,48 @@ ItPlan PlanIt(const ItInput& in)
         p.countLow = a.count;
         p.countHigh = a.shift;
     } else {
-        // Line-cycle integration: the interval less a few byte times, cut to whole periods of
-        // the mains when at least one fits, counted in conversions.
-        const float period = in.lineFrequency == 60 ? 0.0166667f : 0.02f;
-        auto conversions = [&](int j) {
-            float d = (t - float(j) * in.byteTime) / period;
-            if (d > 1) d = float(int64_t(std::min(d + 0.01f, 1e15f)));
-            return d * period / in.conversionTime;
-        };
-        float n = conversions(4);
-        p.mode = 4;
-        if (!(n <= 65536)) {
-            n = conversions(5);
-            p.mode = 5;
-            if (!(n <= 16777216.0f)) n = 16777216.0f;
-        }
-        const int32_t count = loops::SaturateInt(n, 1, 16777216);
-        p.countHigh = count / 65536;
-        p.countLow = count % 65536;
-        p.divisor = float(p.countHigh) * 65536 + float(p.countLow);
+        LineCycles(in, t, 4, 5, &p);
     }
     p.xMax = (p.mode <= 1 || runTime < 500 * t) ? runTime : 500 * t;
+    return p;
+}
+
+ItPlan PlanItTwoChannel(const ItInput& in)
+{
+    ItPlan p;
+    float t = ItInterval(in.interval);
+    const float runTime = std::isfinite(in.runTime) && in.runTime > 0 ? in.runTime : 0;
+    p.readings = Readings(runTime, t);
+    if (in.minFastInterval > t / 2) {
+        const uint32_t budget = uint32_t(std::max(in.maxPoints, 2)) / 2;
+        while (p.readings > budget) {
+            t *= 2;
+            p.readings = Readings(runTime, t);
+        }
+    }
+    p.interval = t;
+    const float n23 = (t - 6 * in.byteTime) / in.conversionTime;
+    if (t < 1.999e-5f) {
+        p.mode = 20;
+    } else if (in.minFastInterval > t / 2) {
+        p.mode = 21;
+        const AveragingWords a = ComputeAveraging(t - 2e-6f, in.conversionTime);
+        p.countLow = a.count;
+        p.countHigh = a.shift;
+    } else if (t < 0.002048f) {
+        p.mode = 22;
+        const AveragingWords a = ComputeAveraging(t / 4, in.conversionTime);
+        p.countLow = a.count;
+        p.countHigh = a.shift;
+    } else if (n23 >= 1 && n23 <= 255) {
+        p.mode = 23;
+        p.countLow = int32_t(n23);
+        p.countHigh = 0;
+        p.divisor = float(p.countLow);
+    } else {
+        LineCycles(in, t, 24, 25, &p);
+    }
+    p.xMax = (p.mode <= 21 || runTime < 500 * t) ? runTime : 500 * t;
     return p;
 }
 

@@ -30,6 +30,10 @@ struct ItPlan {
     float xMax = 0;         // the time axis at the start
 };
 ItPlan PlanIt(const ItInput& in);
+// The two-channel record: the same grid; the fast budget (intervals below twice the fastest
+// averaged one) holds the readings to half of `maxPoints`; modes 20 to 25, where 23 averages
+// up to 255 conversions itself and 24/25 integrate whole mains periods.
+ItPlan PlanItTwoChannel(const ItInput& in);
 
 // Zero Current: the command-11 offset after one more command, from the offset so far and the
 // last reading in the channel's volts (divided by ten per extra gain stage), within +-9.99 V.

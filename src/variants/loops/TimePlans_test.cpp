@@ -220,3 +220,49 @@ TEST(StepsPlan, RefusalsAndThePotentialWindow)
 }
 
 }  // namespace
+
+TEST(ItPlan, TwoChannelModes)
+{
+    struct Case {
+        float interval;
+        int mode;
+        int32_t low;  // word 262, -1: not checked
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1.5e-5f,   20, -1},
+        {2.5e-5f,   21, -1},
+        {3.5e-4f,   21, -1},   // below twice the fastest averaged interval
+        {0.001f,    22, -1},
+        {0.002f,    22, -1},
+        {0.0021f,   24, 703},  // less than a mains period: the interval less eight byte times
+        {0.1f,      24, 40000},
+        {1.0f,      25, -1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        plans::ItInput in;
+        in.interval = c.interval;
+        in.runTime = 1;
+        const plans::ItPlan p = plans::PlanItTwoChannel(in);
+        EXPECT_EQ(p.mode, c.mode) << c.interval;
+        if (c.low >= 0) {
+            EXPECT_EQ(p.countLow, c.low) << c.interval;
+        }
+        if (p.mode >= 24) {
+            EXPECT_FLOAT_EQ(p.divisor, float(p.countHigh) * 65536 + float(p.countLow));
+        }
+        if (p.mode == 25) {
+            // 49 whole 20 ms periods of 2 us conversions (single precision)
+            EXPECT_NEAR(p.divisor, 490000, 1);
+        }
+    }
+    // The fast budget holds the readings to half the limit, doubling the interval.
+    plans::ItInput fast;
+    fast.interval = 1e-5f;
+    fast.runTime = 10;
+    fast.maxPoints = 131072;
+    const plans::ItPlan p = plans::PlanItTwoChannel(fast);
+    EXPECT_LE(p.readings, 65536u);
+    EXPECT_NEAR(p.interval, 1.6e-4, 1e-9);
+}

@@ -37,6 +37,9 @@ inline constexpr const char* kSwgSeconds = "%.1f sec remaining           ";
 inline constexpr const char* kSwgSecondsExp = "%.11e sec remaining                             ";
 inline constexpr const char* kStepStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC    ";
 // Auxiliary recording of the steps has no reader in this build.
+inline constexpr const char* kItTwoDebug = "f1 = %+.4f  f2 = %+.4f  uiCase1=%d ";
+inline constexpr const char* kItTwoAuxStatus = "t = %+.3fs  i1 = %+.4eA  Q1 = %+.3eC  V = %+.4fV  ";
+inline constexpr const char* kItTwoStatus = "t = %+.3fs  i1 = %+.4eA i2 = %+.4eA  Q1 = %+.3eC sens2=%.3e  ";
 inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
