@@ -642,6 +642,7 @@ public:
     // ---- Time-based run loops (src/variants/loops/) ----
     void RunIt(DrawContext& dc);
     void RunItTwoChannel(DrawContext& dc);
+    void RunDpa(DrawContext& dc);
     void RunSwg(DrawContext& dc);
     void RunStep(DrawContext& dc);
     void RunSstep(DrawContext& dc);

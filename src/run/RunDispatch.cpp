@@ -33,6 +33,7 @@ Row g_rows[] = {
     {RunLoop::Impt, "RunImpt", nullptr},
     {RunLoop::It, "RunIt", nullptr},
     {RunLoop::ItTwoChannel, "RunItTwoChannel", nullptr},
+    {RunLoop::Dpa, "RunDpa", nullptr},
     {RunLoop::Swg, "RunSwg", nullptr},
     {RunLoop::Step, "RunStep", nullptr},
     {RunLoop::Sstep, "RunSstep", nullptr},
@@ -128,6 +129,10 @@ RunLoop SelectRunLoop(CEcRun& r) {
             // A second current or an auxiliary signal takes the two-channel record.
             if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::ItTwoChannel;
             return RunLoop::It;
+        case TechniqueId::Dpa:
+            // The second electrode's pulse record is not built.
+            if (r.E2On || r.Electrode2Scan) return RunLoop::None;
+            return RunLoop::Dpa;
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;
         case TechniqueId::MultiStep:

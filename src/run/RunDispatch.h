@@ -25,6 +25,7 @@ enum class RunLoop {
     // Time-based loops, provided by variants/loops.
     It,
     ItTwoChannel,
+    Dpa,
     Swg,
     Step,
     Sstep,

@@ -306,6 +306,80 @@ private:
     long m_left = 0, m_total = 0, m_sent = 0;
 };
 
+// Differential pulse amperometry (69): a cleaning step (when word 34 is set), then two
+// pulses, repeated until the host stops it. Each pulse's conversions are taken in its last
+// third (the pulse timers count thirds) and their sum is sent, 5 bytes, at the pulse's end.
+class PulseAmperometry : public Activity {
+public:
+    PulseAmperometry(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w) : m_cell(std::move(cell))
+    {
+        auto word = [&](size_t i) { return i < w.size() ? int(w[i]) : 0; };
+        for (int j = 0; j < 3; ++j) {
+            m_code[j] = word(size_t(j));
+            const size_t k = 9 + 4 * size_t(j);
+            const uint32_t divider = uint32_t(word(k + 2)) | uint32_t(word(k + 3)) << 16;
+            m_time[j] = TimerPeriodSeconds(word(k), word(k + 1), divider) * (j == 0 ? 1 : 3);
+        }
+        if (word(33) == 0) m_time[0] = 0;
+        m_n[0] = std::max(1.0, double(word(35)) + 65536.0 * word(36));
+        m_n[1] = std::max(1.0, double(word(37)) + 65536.0 * word(38));
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+    }
+    const char* Name() const override { return "pulse-amperometry"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = nowUs;
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_nextUs) {
+            if (m_sent >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            Cell& cell = m_cell->Model();
+            auto hold = [&](int j, double until) {
+                const double applied = (m_code[j] - 32768) * m_cell->Resolution() + m_offset;
+                cell.AdvanceTo(until, applied, 0.001);
+                m_cell->Record(until, applied, cell.Current());
+            };
+            if (m_time[0] > 0) hold(0, m_clock + m_time[0]);
+            double at = m_clock + m_time[0];
+            std::vector<uint8_t> bytes;
+            for (int p = 1; p <= 2; ++p) {
+                const double width = m_time[p];
+                hold(p, at + width * 2 / 3);
+                const double q0 = cell.PassedCharge(), t0 = cell.Time();
+                hold(p, at + width);
+                const double current = cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
+                Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n[p - 1]), 5);
+                at += width;
+            }
+            ++m_sent;
+            m_clock = at;
+            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+            if (!(m_time[0] + m_time[1] + m_time[2] > 0)) Finish();
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
+
+private:
+    std::shared_ptr<EmulatedCell> m_cell;
+    int m_code[3] = {32768, 32768, 32768};
+    double m_time[3] = {0, 0, 0};
+    double m_n[2] = {1, 1};
+    double m_offset = 0, m_clock = 0;
+    uint64_t m_nextUs = 0;
+    long m_sent = 0;
+};
+
 }  // namespace
 
 void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
@@ -331,6 +405,13 @@ void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         if (!self) return;
         self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
         i.StartActivity(std::make_unique<StepSequence>(self, f.words));
+    });
+    inst.RegisterHandler(69, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[69] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<PulseAmperometry>(self, f.words));
     });
     inst.RegisterHandler(73, [weak](Instrument& i, const Instrument::Frame& f) {
         i.State().lastWords[73] = f.words;

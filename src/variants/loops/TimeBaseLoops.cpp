@@ -551,6 +551,7 @@ void RegisterTimeBaseRunLoops()
 {
     ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
     ProvideRunLoop(RunLoop::ItTwoChannel, &CEcRun::RunItTwoChannel);
+    ProvideRunLoop(RunLoop::Dpa, &CEcRun::RunDpa);
     ProvideRunLoop(RunLoop::Swg, &CEcRun::RunSwg);
     ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
     ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);

@@ -40,6 +40,7 @@ inline constexpr const char* kStepStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC   
 inline constexpr const char* kItTwoDebug = "f1 = %+.4f  f2 = %+.4f  uiCase1=%d ";
 inline constexpr const char* kItTwoAuxStatus = "t = %+.3fs  i1 = %+.4eA  Q1 = %+.3eC  V = %+.4fV  ";
 inline constexpr const char* kItTwoStatus = "t = %+.3fs  i1 = %+.4eA i2 = %+.4eA  Q1 = %+.3eC sens2=%.3e  ";
+inline constexpr const char* kDpaStatus = "t = %+.2fs  i = %+.3eA    ";
 inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
