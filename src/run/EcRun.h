@@ -639,6 +639,14 @@ public:
     void RunImpGalvanostatic(DrawContext& dc);
     void RunImpt(DrawContext& dc);
 
+    // ---- Time-based run loops (src/variants/loops/) ----
+    void RunIt(DrawContext& dc);
+    void RunItTwoChannel(DrawContext& dc);
+    void RunDpa(DrawContext& dc);
+    void RunSwg(DrawContext& dc);
+    void RunStep(DrawContext& dc);
+    void RunSstep(DrawContext& dc);
+
 private:
     int Handshake();
     void StopSequence(int firstGapMs);

@@ -220,6 +220,17 @@ int CEcRun::Run(DrawContext& dc) {
     Plot.m_crAxis = PlotColours[4];
     Plot.m_crLabel = PlotColours[5];
     Plot.m_crTitle = PlotColours[6];
+    // Stacked panels of the time-based records are a third of the page high: their titles
+    // and labels are drawn twice as high (at their natural width).
+    if (TechniqueId == TechniqueId::Tpa && IncrE > 0.0005f) PanelCount = 1;
+    if (IdIn(TechniqueId, {TechniqueId::AmperometricIt, TechniqueId::Dpa, TechniqueId::Ddpa, TechniqueId::Ipad,
+                           TechniqueId::Tpa}) &&
+        PanelCount > 1) {
+        for (LogFont* f : {&TitleLogFont, &LabelLogFont}) {
+            f->height *= 2;
+            f->width = 0;
+        }
+    }
     Plot.m_lfTitle = TitleLogFont;
     Plot.m_lfLabel = LabelLogFont;
     Plot.m_lfText = StatusLogFont;
@@ -227,6 +238,7 @@ int CEcRun::Run(DrawContext& dc) {
     Plot.m_iCurveWidth = CurveSize;
     Plot.m_iGridStyle = GridStyle;
     if (TechniqueId == TechniqueId::Be) Plot.m_iDspData = 20;
+    if (TechniqueId == TechniqueId::Tpa) Plot.m_iDspData = IncrE == 0 ? 0 : 1;
     if (AuxInputOn) Plot.m_iDspData = 21;
     Plot.SetAxisTitles();
     Plot.CreateTools(dc);
@@ -246,6 +258,7 @@ int CEcRun::Run(DrawContext& dc) {
                       TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning}))
                    ? 1
                    : 0;
+    if (TechniqueId == TechniqueId::SweepStep) DataLength = 131072;
 
     // 20. The instrument's impedance zero-correction record, before high frequencies.
     if ((TechniqueId == TechniqueId::Impedance && HighFreq > 10000) || (IdIn(TechniqueId, {TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}) && Frequency > 10000))

@@ -31,6 +31,12 @@ Row g_rows[] = {
     {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", nullptr},
     {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
     {RunLoop::Impt, "RunImpt", nullptr},
+    {RunLoop::It, "RunIt", nullptr},
+    {RunLoop::ItTwoChannel, "RunItTwoChannel", nullptr},
+    {RunLoop::Dpa, "RunDpa", nullptr},
+    {RunLoop::Swg, "RunSwg", nullptr},
+    {RunLoop::Step, "RunStep", nullptr},
+    {RunLoop::Sstep, "RunSstep", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -119,6 +125,20 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Impt;
         case TechniqueId::Ocpt:
             return RunLoop::Ocpt;
+        case TechniqueId::AmperometricIt:
+            // A second current or an auxiliary signal takes the two-channel record.
+            if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::ItTwoChannel;
+            return RunLoop::It;
+        case TechniqueId::Dpa:
+            // The second electrode's pulse record is not built.
+            if (r.E2On || r.Electrode2Scan) return RunLoop::None;
+            return RunLoop::Dpa;
+        case TechniqueId::SquareWaveGenerator:
+            return RunLoop::Swg;
+        case TechniqueId::MultiStep:
+            return RunLoop::Step;
+        case TechniqueId::SpecialStep:
+            return RunLoop::Sstep;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -22,6 +22,13 @@ enum class RunLoop {
     ImpSingleFreqAlt,
     ImpGalvanostatic,
     Impt,
+    // Time-based loops, provided by variants/loops.
+    It,
+    ItTwoChannel,
+    Dpa,
+    Swg,
+    Step,
+    Sstep,
     Count
 };
 

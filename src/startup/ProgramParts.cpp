@@ -21,6 +21,7 @@
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
 #include "variants/probe/SecmPlot3D.h"
+#include "variants/loops/TimeBaseRunLoops.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -46,6 +47,7 @@ void RegisterProgramParts() {
     RegisterPositionerPanels();    // variants
     RegisterSeriesDialogs();       // variants/series
     RegisterVariantDialogs();      // variants/series
+    RegisterTimeBaseRunLoops();    // variants/loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

@@ -29,6 +29,10 @@ public:
     virtual uint64_t NextWakeUs() const { return UINT64_MAX; }
     // The external trigger input fired.
     virtual void Triggered(Instrument&, uint64_t /*nowUs*/) {}
+    // A byte of a host exchange in the middle of a run (not a control byte): true when the
+    // activity took it. Asked before anything else, so data bytes that look like a sync or a
+    // control byte stay data.
+    virtual bool TakeByte(Instrument&, uint8_t /*byte*/, uint64_t /*nowUs*/) { return false; }
     bool Done() const { return m_done; }
 
 protected:

@@ -11,6 +11,7 @@
 //   qel-runcheck ocpt [--csv FILE]
 //   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
+//   qel-runcheck it|swg|step [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "Instrument.h"
 #include "RandlesCell.h"
 #include "SweepReference.h"
+#include "TimeBaseChecks.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "link/CalibrationGlobals.h"
@@ -716,7 +718,7 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n");
     return 2;
 }
 
@@ -746,6 +748,7 @@ int main(int argc, char** argv)
     else if (o.technique == "ocpt") CheckOcpt(o);
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
     else if (o.technique == "imp") CheckImp(o);
+    else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else return Usage();
     return g_failures ? 1 : 0;
 }

@@ -1,0 +1,558 @@
+// The amperometric record: the cell held at its potential and the current read at a fixed
+// interval for the run time. Readings are averaged into stored points and the store halves
+// when full, so any run time fits; Zero Current and Zero Time are served between readings.
+#include <algorithm>
+#include <cmath>
+
+#include "app/ActivityFlags.h"
+#include "app/Globals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/LoopSupport.h"
+#include "run/RunDispatch.h"
+#include "variants/loops/LoopConventions.h"
+#include "variants/loops/StoredPoints.h"
+#include "variants/loops/TimeBaseRunLoops.h"
+#include "variants/loops/TimePlans.h"
+#include "variants/loops/VariantLoopTexts.h"
+
+namespace {
+
+constexpr float kMinIrInterval = 0.01999f;  // current interruption needs 20 ms readings
+
+int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
+
+void SelectPanel(CEcRun& r, DrawContext& dc, int k)
+{
+    if (k == 1) r.SelectPanel1(dc);
+    else if (k == 2) r.SelectPanel2(dc);
+    else r.SelectPanel3(dc);
+}
+
+// The stacked panels' ranges: the top +-10 S, the middle +-S, the bottom +-S/10.
+void SetPanelRanges(CEcRun& r)
+{
+    const float s = r.Sensitivity;
+    const float spans[3] = {10 * s, s, s / 10};
+    for (int k = 0; k < 3; ++k) {
+        r.PanelYLow[k] = -spans[k];
+        r.PanelYHigh[k] = spans[k];
+    }
+}
+
+void FramePanels(CEcRun& r, DrawContext& dc)
+{
+    if (Panels(r) == 1) {
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+        return;
+    }
+    for (int k = 1; k <= Panels(r); ++k) {
+        r.Plot.SetAxisTitles();
+        SelectPanel(r, dc, k);
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+    }
+    r.SelectFullPage(dc);
+}
+
+// The whole plot again after the time axis grew: every stored point, in every panel.
+void RedrawStored(CEcRun& r, DrawContext& dc, const loops::StoredPoints& s)
+{
+    if (Panels(r) == 1) {
+        r.Plot.SetAxisTitles();
+        r.Plot.ClearPage(dc);
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+        r.Plot.m_bPenUp = 1;
+        for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+        return;
+    }
+    for (int k = 1; k <= Panels(r); ++k) {
+        SelectPanel(r, dc, k);
+        r.Plot.SetAxisTitles();
+        r.Plot.ClearPage(dc);
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+        r.Plot.m_bPenUp = 1;
+        for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+    }
+    r.SelectFullPage(dc);
+}
+
+// Reads the instrument's bytes up to its 254 254 acknowledgement of Zero Current; readings
+// in flight before it are dropped. False when the line went silent or Stop was pressed.
+bool AwaitZeroCurrentAck(CEcRun& r, DrawContext& dc)
+{
+    // A reading is at most five bytes, and a few may be in flight: a line that sends a
+    // thousand bytes without the acknowledgement does not speak this exchange.
+    int previous = -1;
+    for (int n = 0; n < 1000; ++n) {
+        const int b = r.ReadByteWait(dc);
+        if (loops::ReadFailed(r)) return false;
+        if (b == 254 && previous == 254) return true;
+        previous = b;
+    }
+    r.PortReadTimedOut();
+    return false;
+}
+
+}  // namespace
+
+void CEcRun::RunIt(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    // 1. Current interruption needs readings of 20 ms or more.
+    RunTailWords[1] = 0;  // 292
+    RunTailWords[6] = 0;  // 297
+    RunTailWords[5] = 0;  // 296
+    if (IrCompMode == 2) {
+        if (SampleInterval <= kMinIrInterval)
+            ShowMessage(VariantLoopText::kIrCompInterval, VariantLoopText::kCaptionInfo, MB_OK);
+        else
+            RunTailWords[5] = IrCompOption + 1;
+    }
+
+    // 2 .. 5. Grid, budget and sampling.
+    plans::ItInput in;
+    in.interval = SampleInterval;
+    in.runTime = RunTime;
+    in.byteTime = TransferTimeLimit;
+    in.minFastInterval = TransferTimeLimit2;
+    in.conversionTime = ConversionTime;
+    in.maxPoints = BlockSize;
+    in.lineFrequency = LineFrequency;
+    const plans::ItPlan plan = plans::PlanIt(in);
+    const float originalInterval = plan.interval;
+    SampleInterval = plan.interval;
+    RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
+    SetSampleTimer(plan.interval);
+    TransferMode = plan.mode;
+    AveragingCount = plan.countLow;
+    AveragingShift = plan.countHigh;
+    ConversionsPerSample = plan.divisor;
+
+    // 6. Live plot.
+    auto frame = [&] {
+        Plot.m_fXMin = 0;
+        Plot.m_fXMax = plans::PlanIt([&] {
+                           plans::ItInput again = in;
+                           again.interval = SampleInterval;
+                           return again;
+                       }())
+                           .xMax;
+        if (Panels(*this) > 1) SetPanelRanges(*this);
+        FramePanels(*this, dc);
+        SelectFullPage(dc);
+    };
+    frame();
+
+    // 7. Pre-run and start (no deposition step in this record).
+    loops::Knocks(*this, 600, 100);
+    CellOn();
+    if (PreRunPreconditioning(dc)) return;
+    if (PreRunTriggerAndQuiet(dc)) return;
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetSampleTimer(plan.interval);
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 1;
+        SendCommand(141);
+        Sleep(1);
+    }
+    RunWordD = 2;
+    if (!loops::StartRunCommand(*this, dc, 26)) return;
+
+    // 8, 9. Acquisition.
+    const int mode = plan.mode;
+    const bool counted = mode <= 1;  // the instrument sends its count and stops by itself
+    const int width = mode == 4 ? 4 : mode == 5 ? 5 : 2;
+    const float divisor = mode >= 4 ? plan.divisor : 1;
+    const bool irReading = mode >= 4 && RunTailWords[5] != 0;
+    const double runTime = RunTime;
+    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 1, loops::Compaction::KeepLater);
+    loops::ExpectTimedPoints(*this, plan.interval);
+    double charge = 0;
+    float offset = 0;  // Zero Current's output offset, kept across Zero Time
+    float lastVolts = 0;
+    double ts = 0, t = 0;
+    uint64_t readings = 0;
+    auto restart = [&] {
+        // The restarted axis runs at the instrument's reading step, whatever the compactions
+        // had made of the stored spacing.
+        SampleInterval = originalInterval;
+        ts = originalInterval;
+        t = 0;
+        charge = 0;
+        PointCount = 0;
+        readings = 0;
+        store.Restart();
+        StartTick = int32_t(GetTickCount());
+    };
+    restart();
+
+    for (;;) {
+        t += ts;
+        if (counted) {
+            if (readings >= uint64_t(plan.readings)) break;
+        } else {
+            if (PollStopPause(dc)) break;
+            if (t > runTime + ts / 2) {
+                SendStopPair();
+                break;
+            }
+        }
+        if (irReading) {
+            const float m = ReadUInt16Wait(dc);
+            if (loops::ReadFailed(*this)) break;
+            DrawStatus(dc, 100, StatusLineY2,
+                       Format(VariantLoopText::kIrReading, double((m - 32768) * 10.256f / 32768 / 16)));
+        }
+        const float c = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        ++readings;
+        const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
+        lastVolts = v;
+        if (std::fabs(v) > OverflowLevel) {
+            if (!Overflow) MessageBeep(0);
+            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
+            Overflow = 1;
+        }
+        const float i = loops::CurrentOf(*this, v);
+        charge += double(i) * ts;
+        LogValue(float(t));
+        LogValue(i);
+
+        const int k = store.Add(float(t), i);
+        if (k >= 0) {
+            const float y = store.Y(0, k);
+            if (Panels(*this) == 1) {
+                RescaleLivePlot(dc, y);
+                StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), charge);
+                DrawStatus(dc, 100, StatusLineY, StatusText);
+                PlotFolded(dc, store.X(k), y);
+            } else {
+                // The panels show the last reading, not the point's mean.
+                SelectFullPage(dc);
+                StatusText = Format(VariantLoopText::kItStatus, t, double(i), charge);
+                DrawStatus(dc, 100, StatusLineY, StatusText);
+                for (int p = 1; p <= Panels(*this); ++p) {
+                    SelectPanel(*this, dc, p);
+                    PlotFolded(dc, float(t), i);
+                }
+                SelectFullPage(dc);
+            }
+            PointCount = store.Count();
+            if (CheckAbortConditions(y)) break;
+            if (store.CompactIfFull()) SampleInterval *= 2;
+            PointCount = store.Count();
+        }
+
+        const float xMax = plans::GrowTimeAxis(Plot.m_fXMax, float(t), float(runTime + ts / 2),
+                                               float(runTime + 10 * ts));
+        if (xMax != Plot.m_fXMax) {
+            Plot.m_fXMax = xMax;
+            RedrawStored(*this, dc, store);
+        }
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bZeroTime) {
+            g_bZeroTime = 0;
+            SelectFullPage(dc);
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            restart();
+            frame();
+            continue;
+        }
+        if (g_bZeroCurrent) {
+            WriteByte(2);
+            if (!AwaitZeroCurrentAck(*this, dc)) break;
+            offset = plans::ZeroCurrentOffset(offset, lastVolts, Range8Words[1] == 1, Range8Words[2] == 1);
+            SetCode11(offset);
+            WriteWord(Cmd11Word);
+            Sleep(2);
+            g_bZeroCurrent = 0;
+        }
+    }
+    PointCount = store.Count();
+}
+
+namespace {
+
+void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right)
+{
+    if (right) {
+        if (panel == 1) r.SelectRightPanel1(dc);
+        else if (panel == 2) r.SelectRightPanel2(dc);
+        else r.SelectRightPanel3(dc);
+    } else {
+        if (panel == 1) r.SelectLeftPanel1(dc);
+        else if (panel == 2) r.SelectLeftPanel2(dc);
+        else r.SelectLeftPanel3(dc);
+    }
+}
+
+// The two channels side by side: one panel each, or two or three stacked ranges each.
+// `points` draws stored point j (or nothing when -1) into the selected panel.
+void FrameTwoChannels(CEcRun& r, DrawContext& dc, float xMax, const loops::StoredPoints* s)
+{
+    const bool voltage = r.AuxInputOn != 0;
+    auto draw = [&](int series) {
+        if (!s) return;
+        r.Plot.m_bPenUp = 1;
+        for (int j = 0; j < s->Count(); ++j) r.PlotFolded(dc, s->X(j), s->Y(series, j));
+    };
+    if (Panels(r) == 1) {
+        r.PanelRanges[1] = r.PanelRanges[5] = xMax;
+        r.SetupViewport(dc);
+        r.Plot.m_bAuxVoltage = 0;
+        r.Plot.SetAxisTitles();
+        if (s) r.Plot.ClearPage(dc);
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+        draw(0);
+        r.SetupViewportDual(dc);
+        r.Plot.m_bAuxVoltage = voltage;
+        r.Plot.SetAxisTitles();
+        if (s) r.Plot.ClearPage(dc);
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+        draw(1);
+        r.Plot.m_bAuxVoltage = 0;
+        return;
+    }
+    for (int k = 1; k <= Panels(r); ++k) {
+        for (int side = 0; side < 2; ++side) {
+            SelectSide(r, dc, k, side == 1);
+            r.Plot.m_bAuxVoltage = side == 1 && voltage;
+            r.Plot.SetAxisTitles();
+            if (s) r.Plot.ClearPage(dc);
+            r.Plot.DrawXAxis(dc);
+            r.Plot.DrawYAxis(dc);
+            draw(side);
+        }
+    }
+    r.Plot.m_bAuxVoltage = 0;
+    r.SelectFullPage(dc);
+}
+
+}  // namespace
+
+void CEcRun::RunItTwoChannel(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    const bool aux = AuxInputOn != 0;
+    // 1. Channel 2 is the auxiliary voltage or the second electrode's current; no current
+    // interruption in this record.
+    RunTailWords[6] = aux ? 2 : 1;  // 297
+
+    // 2 .. 5. Grid, budget (half the fast limit and half the buffers) and sampling.
+    plans::ItInput in;
+    in.interval = SampleInterval;
+    in.runTime = RunTime;
+    in.byteTime = TransferTimeLimit;
+    in.minFastInterval = TransferTimeLimit2;
+    in.conversionTime = ConversionTime;
+    in.maxPoints = std::min<int32_t>(BlockSize, loops::UsableLength(*this));
+    in.lineFrequency = LineFrequency;
+    const plans::ItPlan plan = plans::PlanItTwoChannel(in);
+    const float originalInterval = plan.interval;
+    SampleInterval = plan.interval;
+    RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
+    SetSampleTimer(plan.interval);
+    TransferMode = plan.mode;
+    AveragingCount = plan.countLow;
+    if (plan.mode != 23) AveragingShift = plan.countHigh;  // mode 23 counts in one word
+    ConversionsPerSample = plan.divisor;
+    SecondChannelData = aux ? 0 : 1;
+
+    // 6. Live plot: the channels side by side.
+    const float s1 = Sensitivity, s2 = ActiveSensitivity2 > 0 ? ActiveSensitivity2 : Sensitivity;
+    for (int k = 0; k < 3; ++k) {
+        const float f = k == 0 ? 10.0f : k == 1 ? 1.0f : 0.1f;
+        PanelYLow[k] = -f * s1;
+        PanelYHigh[k] = f * s1;
+        PanelYLow[3 + k] = -f * s2;
+        PanelYHigh[3 + k] = f * s2;
+    }
+    auto frame = [&] {
+        const float x0 = RunTime < 500 * SampleInterval ? RunTime : 500 * SampleInterval;
+        Plot.m_fXMin = 0;
+        Plot.m_fXMax = plan.mode <= 21 ? plan.xMax : x0;
+        PanelRanges[0] = PanelRanges[4] = 0;
+        PanelRanges[2] = -s1;
+        PanelRanges[3] = s1;
+        const float y2 = aux ? 1e-5f : s2;
+        PanelRanges[6] = -y2;
+        PanelRanges[7] = y2;
+        FrameTwoChannels(*this, dc, x0, nullptr);
+        SelectFullPage(dc);
+        return x0;
+    };
+    float xMax = frame();
+
+    // 7, 8. Pre-run and start.
+    loops::Knocks(*this, 600, 100);
+    CellOn();
+    if (PreRunPreconditioning(dc)) return;
+    if (PreRunTriggerAndQuiet(dc)) return;
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetSampleTimer(plan.interval);
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 1;
+        SendCommand(141);
+        Sleep(1);
+    }
+    RunWordD = 2;
+    if (!loops::StartRunCommand(*this, dc, 26)) return;
+
+    // 9. Acquisition; every end from here on leaves channel 1, then channel 2, as two runs.
+    loops::SecondChannelExit endCopy{*this};
+    const int mode = plan.mode;
+    const bool counted = mode <= 21;
+    const int width = loops::CodeWidth(mode);
+    const float divisor = mode >= 23 ? plan.divisor : 1;
+    const double runTime = RunTime;
+    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::KeepLater);
+    loops::ExpectTimedPoints(*this, plan.interval);
+    double charge = 0;
+    float offset = 0;
+    float lastVolts = 0;
+    double ts = 0, t = 0;
+    uint64_t readings = 0;
+    auto restart = [&] {
+        SampleInterval = originalInterval;
+        ts = originalInterval;
+        t = 0;
+        charge = 0;
+        PointCount = 0;
+        readings = 0;
+        store.Restart();
+        StartTick = int32_t(GetTickCount());
+    };
+    restart();
+
+    auto readPair = [&](float* c1, float* c2) {
+        *c1 = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) return false;
+        *c2 = loops::ReadWidth(*this, dc, width);
+        return !loops::ReadFailed(*this);
+    };
+
+    for (;;) {
+        t += ts;
+        if (counted) {
+            if (readings >= uint64_t(plan.readings)) break;
+        } else {
+            if (PollStopPause(dc)) break;
+            if (t > runTime + ts / 2) {
+                SendStopPair();
+                break;
+            }
+        }
+        float c1 = 0, c2 = 0;
+        if (!readPair(&c1, &c2)) break;
+        ++readings;
+        const float e1 = loops::ConvertCode(c1, divisor, AdcFullScale, AdcOffset, AdcGain);
+        const float e2 = loops::ConvertCode(c2, divisor, AdcFullScale2, AdcOffset2, AdcGain2);
+        DrawStatus(dc, 5100, StatusLineY, Format(VariantLoopText::kItTwoDebug, double(e1), double(e2), mode));
+        lastVolts = e1;
+        if (std::fabs(e1) > OverflowLevel) {
+            if (!Overflow) MessageBeep(0);
+            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflowCh1);
+            Overflow = 1;
+        }
+        const float i1 = loops::ChannelCurrent(*this, 1, e1);
+        charge += double(i1) * ts;
+        if (std::fabs(e2) > OverflowLevel) {
+            if (!Overflow2) MessageBeep(0);
+            DrawStatus(dc, 5100, StatusLineY2, VariantLoopText::kOverflowCh2);
+            Overflow2 = 1;
+        }
+        float second = aux ? -e2 : loops::ChannelCurrent(*this, 2, e2);
+        if (aux && CurrentPolarity == 0) second = -second;
+        LogValue(float(t));
+        LogValue(i1);
+        LogValue(second);
+
+        const float values[2] = {i1, second};
+        const int k = store.Add(float(t), values);
+        if (aux)
+            StatusText = Format(VariantLoopText::kItTwoAuxStatus, t, double(i1), charge, double(second));
+        else
+            StatusText = Format(VariantLoopText::kItTwoStatus, t, double(i1), double(second), charge,
+                                double(ActiveSensitivity2));
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        // Both panels show the reading itself, not the stored means.
+        if (Panels(*this) == 1) {
+            SetupViewport(dc);
+            RescaleLivePlot(dc, i1);
+            PlotFolded(dc, float(t), i1);
+            SetupViewportDual(dc);
+            RescaleRightPanel(dc, second);
+            PlotFolded(dc, float(t), second);
+        } else {
+            for (int p = 1; p <= Panels(*this); ++p) {
+                SelectSide(*this, dc, p, false);
+                PlotFolded(dc, float(t), i1);
+                SelectSide(*this, dc, p, true);
+                PlotFolded(dc, float(t), second);
+            }
+        }
+        SelectFullPage(dc);
+        if (k >= 0) {
+            PointCount = store.Count();
+            if (CheckAbortConditions(store.Y(0, k))) break;
+            if (CheckAbortConditions(store.Y(1, k))) break;
+            if (store.CompactIfFull()) SampleInterval *= 2;
+            PointCount = store.Count();
+        }
+
+        const float grown = plans::GrowTimeAxis(xMax, float(t), float(runTime + ts / 2), float(runTime + 10 * ts));
+        if (grown != xMax) {
+            xMax = grown;
+            FrameTwoChannels(*this, dc, xMax, &store);
+        }
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bZeroTime) {
+            g_bZeroTime = 0;
+            SelectFullPage(dc);
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            restart();
+            xMax = frame();
+            if (mode >= 24) {
+                // Two readings in flight began before the restart.
+                bool ok = true;
+                for (int n = 0; n < 2 && ok; ++n) ok = readPair(&c1, &c2);
+                if (!ok) break;
+            }
+            continue;
+        }
+        if (g_bZeroCurrent) {
+            WriteByte(2);
+            if (!AwaitZeroCurrentAck(*this, dc)) break;
+            offset = plans::ZeroCurrentOffset(offset, lastVolts, Range8Words[1] == 1, Range8Words[2] == 1);
+            SetCode11(offset);
+            WriteWord(Cmd11Word);
+            Sleep(2);
+            g_bZeroCurrent = 0;
+        }
+    }
+    PointCount = store.Count();
+}
+
+void RegisterTimeBaseRunLoops()
+{
+    ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
+    ProvideRunLoop(RunLoop::ItTwoChannel, &CEcRun::RunItTwoChannel);
+    ProvideRunLoop(RunLoop::Dpa, &CEcRun::RunDpa);
+    ProvideRunLoop(RunLoop::Swg, &CEcRun::RunSwg);
+    ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
+    ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);
+}

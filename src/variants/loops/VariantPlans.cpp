@@ -1,0 +1,75 @@
+#include "variants/loops/VariantPlans.h"
+
+#include <cmath>
+
+namespace plans {
+
+PulsePlan PlanPulse(const PulseInput& in)
+{
+    PulsePlan p;
+    if (!std::isfinite(in.incrE) || in.incrE <= 0 || !std::isfinite(in.initE) || !std::isfinite(in.finalE))
+        return p;
+    p.ok = true;
+    const bool falling = in.finalE < in.initE;
+    p.step = falling ? -in.incrE : in.incrE;
+    // Two channels keep channel 2 in the second half of the buffers.
+    const int room = in.twoChannel ? in.capacity / 2 : in.capacity;
+    p.points = loops::CapPointCount(loops::ScanPointCount(in.initE, in.finalE, in.incrE), room);
+    if (in.npv) {
+        p.firstStep = p.secondStep = p.step;
+        p.word270 = 1;
+        p.startE = in.initE;
+    } else {
+        p.firstStep = falling ? -in.amplitude : in.amplitude;
+        p.secondStep = falling ? in.amplitude - in.incrE : -(in.amplitude - in.incrE);
+        p.word270 = 0;
+        p.startE = in.initE + p.step;
+    }
+    p.initE = in.initE;
+    p.sampling = loops::PlanRatioSampling(in.sampleWidth, in.conversionTime, in.twoChannel ? 255.99f : 255.0f);
+    return p;
+}
+
+DnpvOffset PlanDnpvOffset(float initE, float finalE, float highE, float lowE, float amplitude,
+                          float potentialLimit)
+{
+    DnpvOffset d;
+    d.pulseLevel = initE < finalE ? initE + amplitude : initE - amplitude;
+    if (highE > potentialLimit) d.offset = highE - potentialLimit;
+    if (lowE < -potentialLimit) d.offset = lowE + potentialLimit;  // decided last
+    d.firstOutput = initE - d.offset;
+    d.secondOutput = d.offset;
+    return d;
+}
+
+SmplWords PlanSmpl(float sampleInterval, float frequency, int points, int capacity)
+{
+    SmplWords w;
+    w.points = loops::CapPointCount(uint32_t(points > 0 ? points : 0), capacity);
+    w.period = loops::SaturateInt(256 - std::trunc(double(sampleInterval) * 1e8 + 0.001), 0, 65535);
+    w.filter = frequency < 10000 ? 65526 : frequency < 100000 ? 65516 : 65336;
+    return w;
+}
+
+int SmplPreviewDivisor(float frequency)
+{
+    int kept = 50;
+    double best = 100;
+    for (int d = 50; d <= 254; ++d) {
+        const double t = d / 5e7;
+        const double c = t * 2048 * double(frequency);
+        const double n = std::trunc(c);
+        if (!std::isfinite(c)) break;
+        // Fewer than one period: only the rounding up to one period is a ratio.
+        const double e1 = n >= 1 ? std::fabs(c / n - 1) : HUGE_VAL;
+        const double e2 = std::fabs(c / (n + 1) - 1);
+        const double err = e2 <= e1 ? e2 : e1;
+        if (err < best) {
+            best = err;
+            kept = d;
+        }
+    }
+    return kept;
+}
+
+}  // namespace plans

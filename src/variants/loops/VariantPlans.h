@@ -1,0 +1,55 @@
+#pragma once
+// Pure plans of the further run loops: from the parameters to the counts, steps, codes'
+// potentials and words a run sends. No engine, no instrument; every input may be absurd
+// (a file or a macro can hold anything) and every output stays in its word's range.
+#include <cstdint>
+
+#include "variants/loops/LoopConventions.h"
+
+namespace plans {
+
+// Differential (6) and normal (7) pulse voltammetry.
+struct PulseInput {
+    bool npv = false;
+    bool twoChannel = false;
+    float initE = 0, finalE = 0, incrE = 0, amplitude = 0;
+    float sampleWidth = 0, conversionTime = 2e-6f;
+    int capacity = 0;  // points the buffers hold per channel
+};
+struct PulsePlan {
+    bool ok = false;       // false: the step cannot be taken (nothing is sent)
+    uint32_t points = 0;   // word 266, capped to what the word and the buffers hold
+    float step = 0;        // signed Incr E
+    float firstStep = 0;   // volts of the first step code (words 175/176)
+    float secondStep = 0;  // and of the second (181/182)
+    int32_t word270 = 0;
+    float startE = 0;      // word 163's potential
+    loops::SamplingWords sampling;
+    float initE = 0;
+    // The potential stored for point i (from 0).
+    float PotentialOf(uint32_t i) const { return initE + float(i + 1) * step; }
+};
+PulsePlan PlanPulse(const PulseInput& in);
+
+// Differential normal pulse voltammetry (22): the offset that brings High E and Low E
+// within the output's reach (Low E decides last).
+struct DnpvOffset {
+    float pulseLevel = 0;  // Init E +- Amplitude
+    float offset = 0;      // b
+    float firstOutput = 0, secondOutput = 0;  // Init E - b, b
+};
+DnpvOffset PlanDnpvOffset(float initE, float finalE, float highE, float lowE, float amplitude,
+                          float potentialLimit);
+
+// The sampling scheme (38).
+struct SmplWords {
+    uint32_t points = 0;   // word 266
+    int32_t period = 0;    // word 224: 256 - sample interval in 10 ns ticks
+    int32_t filter = 0;    // word 236 by the signal frequency
+};
+SmplWords PlanSmpl(float sampleInterval, float frequency, int points, int capacity);
+// The preview's clock divisor (50 to 254 of 50 MHz) whose 2048 samples hold the most nearly
+// whole number of periods of `frequency`; the first of equals.
+int SmplPreviewDivisor(float frequency);
+
+}  // namespace plans

@@ -1,0 +1,151 @@
+#include "variants/loops/VariantPlans.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using plans::PlanPulse;
+using plans::PulseInput;
+
+PulseInput Pulse(float initE, float finalE, float incrE, float amplitude, bool npv = false)
+{
+    PulseInput in;
+    in.npv = npv;
+    in.initE = initE;
+    in.finalE = finalE;
+    in.incrE = incrE;
+    in.amplitude = amplitude;
+    in.sampleWidth = 0.0167f;
+    in.capacity = 131072;
+    return in;
+}
+
+TEST(PulsePlan, RisingAndFallingScans)
+{
+    struct Case {
+        float initE, finalE, incrE, amplitude;
+        bool npv;
+        uint32_t points;
+        float step, first, second, startE, lastE;
+        int word270;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, 0.5f, 0.004f, 0.05f, false, 125, 0.004f, 0.05f, -0.046f, 0.004f, 0.5f, 0},
+        {0.5f, 0, 0.004f, 0.05f, false, 125, -0.004f, -0.05f, 0.046f, 0.496f, 0.0f, 0},
+        {0, 0.5f, 0.004f, 0.05f, true, 125, 0.004f, 0.004f, 0.004f, 0.0f, 0.5f, 1},
+        {0.2f, -0.3f, 0.01f, 0, true, 50, -0.01f, -0.01f, -0.01f, 0.2f, -0.3f, 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const plans::PulsePlan p = PlanPulse(Pulse(c.initE, c.finalE, c.incrE, c.amplitude, c.npv));
+        SCOPED_TRACE(c.npv ? "npv" : "dpv");
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.points, c.points);
+        EXPECT_FLOAT_EQ(p.step, c.step);
+        EXPECT_NEAR(p.firstStep, c.first, 1e-6);
+        EXPECT_NEAR(p.secondStep, c.second, 1e-6);
+        EXPECT_NEAR(p.startE, c.startE, 1e-6);
+        EXPECT_NEAR(p.PotentialOf(p.points - 1), c.lastE, 1e-5);
+        EXPECT_EQ(p.word270, c.word270);
+    }
+}
+
+TEST(PulsePlan, CountsNeverWrapTheWordOrOverrunTheBuffers)
+{
+    PulseInput in = Pulse(0, 10, 0.0001f, 0.05f);  // 100000 points asked
+    EXPECT_EQ(PlanPulse(in).points, 65535u);
+    in.capacity = 1000;
+    EXPECT_EQ(PlanPulse(in).points, 1000u);
+    in.twoChannel = true;
+    EXPECT_EQ(PlanPulse(in).points, 500u);
+    in.capacity = 131072;
+    in.finalE = 1e30f;
+    EXPECT_EQ(PlanPulse(in).points, 65535u);
+    for (float bad : {0.0f, -0.004f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        in.incrE = bad;
+        EXPECT_FALSE(PlanPulse(in).ok) << bad;
+    }
+}
+
+TEST(PulsePlan, TwoChannelKeepsMode3JustBelow256)
+{
+    PulseInput in = Pulse(0, 0.5f, 0.004f, 0.05f);
+    in.conversionTime = 1;
+    in.sampleWidth = 255.5f;
+    EXPECT_EQ(PlanPulse(in).sampling.mode, 4);
+    in.twoChannel = true;
+    const plans::PulsePlan p = PlanPulse(in);
+    EXPECT_EQ(p.sampling.mode, 3);
+    EXPECT_EQ(p.sampling.countLow, 255);
+    in.sampleWidth = 256;
+    EXPECT_EQ(PlanPulse(in).sampling.mode, 4);
+}
+
+TEST(DnpvOffset, HighAndLowLimits)
+{
+    struct Case {
+        float highE, lowE, offset;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1, -1, 0},
+        {8, -1, 1.4466f},
+        {1, -7, -0.4466f},
+        {8, -7, -0.4466f},  // both outside: Low E decides
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const plans::DnpvOffset d = plans::PlanDnpvOffset(0.1f, 0.5f, c.highE, c.lowE, 0.05f, 6.5534f);
+        EXPECT_NEAR(d.offset, c.offset, 1e-5) << c.highE << " " << c.lowE;
+        EXPECT_NEAR(d.firstOutput, 0.1f - c.offset, 1e-5);
+        EXPECT_NEAR(d.secondOutput, c.offset, 1e-6);
+        EXPECT_NEAR(d.pulseLevel, 0.15f, 1e-6);
+    }
+    EXPECT_NEAR(plans::PlanDnpvOffset(0.5f, 0.1f, 1, -1, 0.05f, 6.5534f).pulseLevel, 0.45f, 1e-6);
+}
+
+TEST(SmplWords, PeriodFilterAndCount)
+{
+    EXPECT_EQ(plans::PlanSmpl(1e-6f, 1000, 1000, 131072).period, 156);
+    EXPECT_EQ(plans::PlanSmpl(1e-6f, 50000, 1000, 131072).filter, 65516);
+    EXPECT_EQ(plans::PlanSmpl(1e-6f, 5000, 1000, 131072).filter, 65526);
+    EXPECT_EQ(plans::PlanSmpl(1e-6f, 200000, 1000, 131072).filter, 65336);
+    EXPECT_EQ(plans::PlanSmpl(1e-6f, 1000, 1000, 131072).points, 1000u);
+    EXPECT_EQ(plans::PlanSmpl(1e-6f, 1000, 65536, 131072).points, 65535u);
+    // Absurd intervals saturate the word instead of wrapping it.
+    EXPECT_EQ(plans::PlanSmpl(1e30f, 1000, 16, 131072).period, 0);
+    EXPECT_EQ(plans::PlanSmpl(-1e30f, 1000, 16, 131072).period, 65535);
+    EXPECT_EQ(plans::PlanSmpl(std::numeric_limits<float>::quiet_NaN(), 1000, 16, 131072).period, 0);
+}
+
+// The divisor by exhaustive search over whole period counts: for each divisor, the number of
+// whole periods nearest (in ratio) to what 2048 samples span.
+int BruteDivisor(double f)
+{
+    int kept = 0;
+    double best = 100;
+    for (int d = 50; d <= 254; ++d) {
+        const double span = d / 5e7 * 2048 * f;  // periods in the record
+        double err = 1e300;
+        for (int n = 1; n <= int(span) + 1; ++n) err = std::min(err, std::fabs(span / n - 1));
+        if (err < best - 1e-15) {
+            best = err;
+            kept = d;
+        }
+    }
+    return kept;
+}
+
+TEST(SmplPreview, DivisorMatchesExhaustiveSearch)
+{
+    for (double f : {1000.0, 2441.40625, 12345.0, 50000.0, 99999.0, 3.0})
+        EXPECT_EQ(plans::SmplPreviewDivisor(float(f)), BruteDivisor(float(f))) << f;
+    // 24414.0625 Hz: every divisor spans whole periods; the first is kept.
+    EXPECT_EQ(plans::SmplPreviewDivisor(24414.0625f), 50);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Zero Current and Zero Time are offered only while an amperometric record samples slowly
+// enough to serve them between readings.
+#include "testing/AppDocFixture.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+
+namespace {
+
+class ZeroControls : public AppDocFixture {};
+
+TEST_F(ZeroControls, OnlyAmperometricRecordsOfTwoMillisecondsOrMore)
+{
+    struct Case {
+        int technique;
+        float interval;
+        int enabled;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {TechniqueId::AmperometricIt, 0.002f,   1},
+        {TechniqueId::AmperometricIt, 0.00199f, 0},
+        {TechniqueId::AmperometricIt, 1.0f,     1},
+        {TechniqueId::Ca,             0.01f,    0},
+        {TechniqueId::Dpa,            0.01f,    0},
+    };
+    // clang-format on
+    CEcDoc& doc = NewDoc();
+    for (const Case& c : cases) {
+        doc.m_setup.TechniqueId = c.technique;
+        doc.m_setup.SampleInterval = c.interval;
+        EXPECT_EQ(doc.CanZeroCurrent(), c.enabled) << c.technique << " " << c.interval;
+        EXPECT_EQ(doc.CanZeroTime(), c.enabled) << c.technique << " " << c.interval;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include "TimeBaseStreams.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "EngineLayouts.h"
+
+namespace emu {
+
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint64_t v, int width)
+{
+    for (int k = 0; k < width; ++k) out.push_back(uint8_t(v >> (8 * k)));
+}
+
+int WidthOf(int mode)
+{
+    switch (mode % 10) {
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 5;
+    default: return 2;
+    }
+}
+
+double ConversionsOf(const RunBlock& b)
+{
+    const int m = b.transferMode % 10;
+    if (m == 3) return std::max(b.averagingCount, 1);
+    if (m == 4 || m == 5) return std::max(double(b.averagingShift) * 65536 + double(b.averagingCount), 1.0);
+    return 1;
+}
+
+class ItStream : public Activity {
+public:
+    ItStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b) : m_cell(std::move(cell)), m_block(b)
+    {
+        m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
+        m_width = WidthOf(b.transferMode);
+        m_n = ConversionsOf(b);
+        m_counted = b.transferMode % 10 <= 1;
+        m_total = long(b.runWordA);
+        m_iR = b.tail[5] != 0 && (b.transferMode == 4 || b.transferMode == 5);
+        m_two = b.transferMode >= 20 && b.transferMode <= 25;
+        m_channel2 = b.tail[6];
+    }
+    const char* Name() const override { return "amperometric"; }
+
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = nowUs;
+        if (m_block.trigger == 2) {
+            m_held = true;
+            return;
+        }
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument& inst, int byte, uint64_t nowUs) override
+    {
+        switch (byte) {
+        case 27: Finish(); break;
+        case 19:
+            if (!m_paused) {
+                m_paused = true;
+                m_pausedAt = nowUs;
+            }
+            break;
+        case 17:
+            if (m_held) {
+                m_held = false;
+                m_clock = double(nowUs) / 1e6;
+                m_nextUs = nowUs;
+                Tick(inst, nowUs);
+            } else if (m_paused) {
+                m_paused = false;
+                m_clock += double(nowUs - m_pausedAt) / 1e6;
+                m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            }
+            break;
+        default: break;
+        }
+    }
+    bool TakeByte(Instrument& inst, uint8_t byte, uint64_t) override
+    {
+        if (m_offsetBytes >= 0) {
+            // The bare offset word, low byte first.
+            if (m_offsetBytes == 0) {
+                m_offsetLow = byte;
+                m_offsetBytes = 1;
+                return true;
+            }
+            m_offsetBytes = -1;
+            const int code = m_offsetLow | (int(byte) << 8);
+            if (Instrument::Handler h = inst.HandlerFor(11)) {
+                Instrument::Frame f;
+                f.command = 11;
+                f.words = {uint16_t(code)};
+                h(inst, f);
+            }
+            ++zeroCurrents;
+            return true;
+        }
+        if (byte != 2) return false;
+        inst.Reply({254, 254});
+        m_offsetBytes = 0;
+        return true;
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && !m_paused && !m_held && nowUs >= m_nextUs) {
+            if ((m_counted && m_count >= m_total) || m_count >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            std::vector<uint8_t> bytes;
+            Reading(bytes);
+            ++m_count;
+            m_clock += m_period;
+            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+        }
+    }
+    uint64_t NextWakeUs() const override { return (Done() || m_paused || m_held) ? UINT64_MAX : m_nextUs; }
+
+    int zeroCurrents = 0;
+
+private:
+    // One reading: the cell's mean current over the period, through the range and the
+    // current channel's offset (command 11), as the sum of the mode's conversions.
+    void Reading(std::vector<uint8_t>& bytes)
+    {
+        Cell& cell = m_cell->Model();
+        const double t = m_clock + m_period;
+        const double applied = m_cell->AppliedPotential();
+        const double before = cell.PassedCharge(), from = cell.Time();
+        cell.AdvanceTo(t, applied, std::min(m_period, 0.01));
+        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        m_cell->Record(t, applied, current);
+        const double offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().volts11 : 0;
+        const double scale = m_cell->RangeScale();
+        if (m_iR) Put(bytes, m_cell->Encode(0, current * cell.Params().resistance * 16 / 10.256 * 10, 1), 2);
+        Put(bytes, m_cell->Encode(0, current / scale + offset, m_n), m_width);
+        if (m_two) {
+            // Channel 2: an auxiliary input wired to the cell potential, or a second working
+            // electrode in the same solution (it carries the same current).
+            const double volts = m_channel2 == 2 ? -applied : -current / scale;
+            Put(bytes, m_cell->Encode(1, volts, m_n), m_width);
+        }
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    RunBlock m_block;
+    double m_period = 0.001, m_n = 1, m_clock = 0;
+    uint64_t m_nextUs = 0, m_pausedAt = 0;
+    int m_width = 2;
+    bool m_counted = false, m_iR = false, m_paused = false, m_held = false, m_two = false;
+    int m_channel2 = 0;
+    long m_total = 0, m_count = 0;
+    int m_offsetBytes = -1, m_offsetLow = 0;
+};
+
+// The square wave (73): the cell switched between the two level codes every timer period,
+// for the 48-bit count of cycles (words 3, 4, 5: high, low, middle), sending nothing. Every
+// switch is recorded as a cell sample, so the half periods can be counted.
+class SquareWave : public Activity {
+public:
+    SquareWave(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w) : m_cell(std::move(cell))
+    {
+        auto word = [&](size_t k) { return k < w.size() ? uint64_t(w[k]) : 0; };
+        m_codes[0] = int(word(0));
+        m_codes[1] = int(word(1));
+        m_halfPeriods = 2 * ((word(2) << 32) | (word(4) << 16) | word(3));
+        m_period = std::max(TimerPeriodSeconds(int(word(5)), int(word(6)), uint32_t(word(7) | word(8) << 16)), 1e-7);
+    }
+    const char* Name() const override { return "square-wave"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument&, uint64_t nowUs) override
+    {
+        while (!Done() && double(nowUs) / 1e6 >= m_clock) {
+            if (m_done >= m_halfPeriods || m_done >= uint64_t(m_cell->maxReadings)) {
+                m_clock = 1e300;  // the wave has ended; the host's stop bytes find it idle
+                return;
+            }
+            // The level held until now, then the switch.
+            if (m_done == 0) m_level = m_cell->AppliedPotential();
+            m_cell->Model().AdvanceTo(m_clock, m_level, std::min(m_period, 0.01));
+            m_level = (m_codes[m_done % 2] - 32768) * m_cell->Resolution();
+            m_cell->Record(m_clock, m_level, m_cell->Model().Current());
+            ++m_done;
+            m_clock += m_period;
+        }
+    }
+    uint64_t NextWakeUs() const override
+    {
+        return Done() || m_clock > 1e12 ? UINT64_MAX : uint64_t(std::llround(m_clock * 1e6));
+    }
+
+private:
+    std::shared_ptr<EmulatedCell> m_cell;
+    int m_codes[2] = {32768, 32768};
+    uint64_t m_halfPeriods = 0, m_done = 0;
+    double m_period = 0.5, m_clock = 0, m_level = 0;
+};
+
+// The segment table ahead of the run block of 81, 82, 85 and 88: twelve entries of timer,
+// mode, count, points, potential code and enabled flag, then six sweep directions.
+struct SegmentTable {
+    int points[12] = {}, code[12] = {}, enabled[12] = {}, mode[12] = {}, count[12] = {};
+    static SegmentTable Decode(const std::vector<uint16_t>& w)
+    {
+        SegmentTable t;
+        auto word = [&](size_t k) { return k < w.size() ? int(w[k]) : 0; };
+        for (int i = 0; i < 12; ++i) {
+            t.mode[i] = word(48 + size_t(i));
+            t.count[i] = word(60 + size_t(i));
+            t.points[i] = word(72 + size_t(i));
+            t.code[i] = word(84 + size_t(i));
+            t.enabled[i] = word(96 + size_t(i));
+        }
+        return t;
+    }
+};
+constexpr size_t kBlockAfterTable = 114 + 1;  // the table, then the block's own count word
+
+// The multi-potential steps (82): every enabled step held at its code (plus the second
+// output) for its points, one sample per timer period in the block's sampling mode, for the
+// block's cycles (word 29, 291); the stream ends by itself after the block's total.
+class StepSequence : public Activity {
+public:
+    StepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
+        : m_cell(std::move(cell)), m_table(SegmentTable::Decode(words)), m_block(RunBlock::Decode(words, kBlockAfterTable))
+    {
+        m_period = std::max(TimerPeriodSeconds(m_block.timerReload, m_block.timerMode, m_block.timerDivider), 1e-7);
+        m_width = WidthOf(m_block.transferMode);
+        m_n = ConversionsOf(m_block);
+        m_total = long(m_block.runWordA);
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+        Advance();
+    }
+    const char* Name() const override { return "potential-steps"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = nowUs;
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_nextUs) {
+            if (m_sent >= m_total || m_step < 0 || m_sent >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            const double applied = (m_table.code[m_step] - 32768) * m_cell->Resolution() + m_offset;
+            Cell& cell = m_cell->Model();
+            const double t = m_clock + m_period;
+            const double before = cell.PassedCharge(), from = cell.Time();
+            cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
+            const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+            m_cell->Record(t, applied, current);
+            std::vector<uint8_t> bytes;
+            Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n), m_width);
+            ++m_sent;
+            if (--m_left <= 0) Advance();
+            m_clock = t;
+            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
+
+private:
+    // On to the next enabled step with points, wrapping into the next cycle.
+    void Advance()
+    {
+        for (int n = 0; n < 12; ++n) {
+            m_step = (m_step + 1) % 12;
+            if (m_table.enabled[m_step] && m_table.points[m_step] > 0) {
+                m_left = m_table.points[m_step];
+                return;
+            }
+        }
+        m_step = -1;
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    SegmentTable m_table;
+    RunBlock m_block;
+    double m_period = 0.001, m_n = 1, m_clock = 0, m_offset = 0;
+    uint64_t m_nextUs = 0;
+    int m_width = 2, m_step = -1;
+    long m_left = 0, m_total = 0, m_sent = 0;
+};
+
+// Differential pulse amperometry (69): a cleaning step (when word 34 is set), then two
+// pulses, repeated until the host stops it. Each pulse's conversions are taken in its last
+// third (the pulse timers count thirds) and their sum is sent, 5 bytes, at the pulse's end.
+class PulseAmperometry : public Activity {
+public:
+    PulseAmperometry(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w) : m_cell(std::move(cell))
+    {
+        auto word = [&](size_t i) { return i < w.size() ? int(w[i]) : 0; };
+        for (int j = 0; j < 3; ++j) {
+            m_code[j] = word(size_t(j));
+            const size_t k = 9 + 4 * size_t(j);
+            const uint32_t divider = uint32_t(word(k + 2)) | uint32_t(word(k + 3)) << 16;
+            m_time[j] = TimerPeriodSeconds(word(k), word(k + 1), divider) * (j == 0 ? 1 : 3);
+        }
+        if (word(33) == 0) m_time[0] = 0;
+        m_n[0] = std::max(1.0, double(word(35)) + 65536.0 * word(36));
+        m_n[1] = std::max(1.0, double(word(37)) + 65536.0 * word(38));
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+    }
+    const char* Name() const override { return "pulse-amperometry"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = nowUs;
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_nextUs) {
+            if (m_sent >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            Cell& cell = m_cell->Model();
+            auto hold = [&](int j, double until) {
+                const double applied = (m_code[j] - 32768) * m_cell->Resolution() + m_offset;
+                cell.AdvanceTo(until, applied, 0.001);
+                m_cell->Record(until, applied, cell.Current());
+            };
+            if (m_time[0] > 0) hold(0, m_clock + m_time[0]);
+            double at = m_clock + m_time[0];
+            std::vector<uint8_t> bytes;
+            for (int p = 1; p <= 2; ++p) {
+                const double width = m_time[p];
+                hold(p, at + width * 2 / 3);
+                const double q0 = cell.PassedCharge(), t0 = cell.Time();
+                hold(p, at + width);
+                const double current = cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
+                Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n[p - 1]), 5);
+                at += width;
+            }
+            ++m_sent;
+            m_clock = at;
+            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+            if (!(m_time[0] + m_time[1] + m_time[2] > 0)) Finish();
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
+
+private:
+    std::shared_ptr<EmulatedCell> m_cell;
+    int m_code[3] = {32768, 32768, 32768};
+    double m_time[3] = {0, 0, 0};
+    double m_n[2] = {1, 1};
+    double m_offset = 0, m_clock = 0;
+    uint64_t m_nextUs = 0;
+    long m_sent = 0;
+};
+
+}  // namespace
+
+void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
+{
+    // One handler for command 26: the amperometric record by its word 21, the open-circuit
+    // record otherwise.
+    Instrument::Handler next = inst.HandlerFor(26);
+    inst.RegisterHandler(26, [weak, next](Instrument& i, const Instrument::Frame& f) {
+        const RunBlock b = RunBlock::Decode(f.words);
+        auto self = weak.lock();
+        if (!self || b.runWordD != 2) {
+            if (next) next(i, f);
+            return;
+        }
+        i.State().lastWords[26] = f.words;
+        const double now = double(i.Now()) / 1e6;
+        self->Model().AdvanceTo(now, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<ItStream>(self, b));
+    });
+    inst.RegisterHandler(82, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[82] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<StepSequence>(self, f.words));
+    });
+    inst.RegisterHandler(69, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[69] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<PulseAmperometry>(self, f.words));
+    });
+    inst.RegisterHandler(73, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[73] = f.words;
+        if (auto self = weak.lock()) i.StartActivity(std::make_unique<SquareWave>(self, f.words));
+    });
+}
+
+}  // namespace emu
