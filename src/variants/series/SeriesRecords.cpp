@@ -1,0 +1,29 @@
+#include "variants/series/SeriesRecords.h"
+
+#include "variants/series/Param27.h"
+#include "variants/series/Param27A.h"
+
+namespace {
+template <class R>
+std::unique_ptr<SeriesRecordHandle> Make() {
+    return std::make_unique<SeriesRecordOf<R>>();
+}
+
+// clang-format off
+const SeriesRecordClass kClasses[] = {
+    {"CParam27", Make<CParam27>},
+    {"CParam27A", Make<CParam27A>},
+};
+// clang-format on
+}  // namespace
+
+std::span<const SeriesRecordClass> SeriesRecordClasses() {
+    return kClasses;
+}
+
+const SeriesRecordClass* FindSeriesRecordClass(const std::string& name) {
+    for (const SeriesRecordClass& c : kClasses) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
