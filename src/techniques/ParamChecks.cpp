@@ -61,24 +61,7 @@ void SweepInterval(CParam23F& p) {
         si = 0.001f;
     }
     if (p.ChannelSwap && !p.Electrode2Scan && !p.Electrode2DiffScan && si < 0.001) si = 0.001f;
-    if (si > 0.0009999) {
-        si = OntoGrid(si, 0.001f, 0.49f);
-        return;
-    }
-    struct Band {
-        double above, upTo;
-        float becomes;
-    };
-    static const Band kBands[] = {
-        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
-        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
-        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
-        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
-        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
-    };
-    for (const Band& b : kBands) {
-        if (si > b.above && si <= b.upTo) si = b.becomes;
-    }
+    if (RecordRules::SweepIntervalLadder(si)) return;
     if (p.ScanRate > 0.0010001) {
         p.ShowWarning(21);
         si = 0.001f;

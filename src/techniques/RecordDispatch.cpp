@@ -239,7 +239,17 @@ int RunRow(const RecordRef& rec, const RecordRef& view, void (*copy)(void*, cons
     }
     const std::span<const RecordMove> moves = MovesOf(row, cls);
     std::vector<Shown> shown(moves.size());
-    for (size_t k = 0; k < moves.size(); ++k) CopyIn(view, dialog.get(), moves[k], pol, shown[k]);
+    for (size_t k = 0; k < moves.size(); ++k) {
+        const RecordMove& m = moves[k];
+        if (m.step && m.dir != ParamDir::Back) {
+            // A rule on the way in acts on the record; the members still to come see it.
+            m.step({rec, pd, second, true});
+            copy(view.self, rec.self);
+            Call(row.shown, {view, nullptr, second});
+            continue;
+        }
+        CopyIn(view, dialog.get(), m, pol, shown[k]);
+    }
     for (const RecordPreset& p : row.presets) {
         int* mi = pd ? pd->IntMember(p.member) : nullptr;
         if (!mi) continue;
@@ -253,7 +263,7 @@ int RunRow(const RecordRef& rec, const RecordRef& view, void (*copy)(void*, cons
     for (size_t k = 0; k < moves.size(); ++k) {
         const RecordMove& m = moves[k];
         if (m.step) {
-            m.step({rec, pd, second});
+            if (m.dir != ParamDir::In) m.step({rec, pd, second});
             continue;
         }
         CopyBack(rec, dialog.get(), m, pol, shown[k]);
@@ -370,7 +380,10 @@ std::string ControlOf(const std::string& cls, const RecordMove& m) {
 }
 
 std::string MoveLine(const RecordMove& m) {
-    if (m.step) return std::string("  step ") + (m.stepName ? m.stepName : "?") + "\n";
+    if (m.step) {
+        return std::string("  step ") + (m.stepName ? m.stepName : "?") + " " + DirName(m.dir) +
+               "\n";
+    }
     std::string s = "  " + Elem(m.field, m.fieldElement, false) + " " + ConvName(m.conv) + " " +
                     DirName(m.dir) + " -> " + Elem(m.member, m.memberElement, false);
     if (!m.list.empty()) {

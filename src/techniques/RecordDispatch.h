@@ -34,7 +34,8 @@ struct RecordDispatchCtx;
 using RecordHook = void (*)(const RecordDispatchCtx& c);
 
 // One move: record field (+ element) <-> dialog member (+ element). A move with a step and
-// no member is a rule that runs at that point of the copy-back.
+// no member is a rule that runs at that point: while the dialog is filled (dir In: the
+// record changes and the members still to come see it), while it is read back (Back), or both.
 struct RecordMove {
     const char* field = "";
     int fieldElement = 0;
@@ -104,6 +105,7 @@ struct RecordDispatchCtx {
     RecordRef rec;
     CParamDialog* dialog;  // null before load and when no dialog exists
     bool second;
+    bool loading = false;  // a step running while the dialog is filled
     template <class R>
     R& Self() const {
         return *static_cast<R*>(rec.self);

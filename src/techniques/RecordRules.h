@@ -48,6 +48,10 @@ void WindowFromInitAndFinal(const RecordRef& r);
 // above 10 s 0.1 s, above 100 s whole seconds.
 float PulseWidthChain(float w);
 
+// The CV/LSV sample interval: above 0.0009999 V down to 1 mV with slack 0.49 (true);
+// otherwise raised to the rung of the ladder 1e-6 ... 0.001 V whose band holds it (false).
+bool SweepIntervalLadder(float& si);
+
 // Pulse timing: the width at most half the period, the sampling width below the width, and
 // the period long enough for both plus 2.5 ms.
 void PulseTiming(const RecordRef& r);
