@@ -89,7 +89,7 @@ void CopyIn(const RecordRef& rec, Dialog* d, const RecordMove& m, const RecordPo
             }
             break;
         case ParamConv::ScalesIndex:
-            if (e.ri) *mi = *e.ri - 1;
+            if (e.ri) *mi = SaturateInt(double(*e.ri) - 1);
             if (e.rf) *mi = SaturateInt(std::trunc(double(*e.rf))) - 1;
             break;
         case ParamConv::ValueList:
