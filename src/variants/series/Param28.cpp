@@ -1,9 +1,6 @@
 #include "variants/series/Param28.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "app/Globals.h"
+#include "variants/series/Series28Rules.h"
 
 namespace {
 
@@ -41,24 +38,13 @@ void ItSecondInterval(const RecordDispatchCtx& c) {
     p.m_fStepSampleInterval = p.m_fSampleInterval;
 }
 
-RecordMove Step(RecordHook h, const char* name, ParamDir dir) {
-    RecordMove m;
-    m.step = h;
-    m.stepName = name;
-    m.dir = dir;
-    return m;
-}
-
 // ---- dispatch ------------------------------------------------------------------------------
 
-struct Moves {
-    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, shacv, it, be, cp, psa,
-        dpa, tpa, ddpa, cpcr, dnpv, ocpt, ssf, step, istep;
-};
+}  // namespace
 
-const Moves& AllMoves() {
-    static const Moves m = [] {
-        Moves x;
+const Series28Moves& Series28MoveLists() {
+    static const Series28Moves m = [] {
+        Series28Moves x;
         const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
         const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
         const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
@@ -108,9 +94,11 @@ const Moves& AllMoves() {
     return m;
 }
 
+namespace {
+
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
+        const Series28Moves& m = Series28MoveLists();
         // clang-format off
         return std::vector<RecordDispatchRow>{
             {.ids = {CV},    .classes = {"CCv28"},    .moves = m.cv},
@@ -143,150 +131,7 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-// ---- checks ----------------------------------------------------------------------------
-
-// CP: each phase at least two intervals long.
-void CpIntervals(const CheckContext& c) {
-    P& p = c.Self<P>();
-    for (int k : {0, 1}) {
-        if (Usable(p.m_fSampleInterval) && p.m_fStepTime[k] / p.m_fSampleInterval < 2) {
-            p.m_fSampleInterval = p.m_fStepTime[k] / 2;
-        }
-    }
-}
-
-void SweepInterval(const CheckContext& c) {
-    RecordRules::SweepIntervalLadder(c.Self<P>().m_fSampleInterval);
-}
-
-void ScvIncrement(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float& e = p.m_fIncrE;
-    e = OntoGrid(e, 0.0001f, 0.1f);
-    if (e > 0.00011 && e < 0.00049) e = 0.0002f;
-    if (e > 0.00051 && e < 0.00099) e = 0.0005f;
-    if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
-    p.m_fPulsePeriod = OntoGrid(p.m_fPulsePeriod, 0.001f, 0.1f);
-}
-
-void PulseGrids(const CheckContext& c) {
-    P& p = c.Self<P>();
-    for (float* f : {&p.m_fIncrE, &p.m_fPulseWidth, &p.m_fPulseWidth2, &p.m_fPulsePeriod})
-        *f = OntoGrid(*f, 0.001f, 0.1f);
-}
-
-void HmvAmplitude(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_fRotationRate < p.m_fAmplitude) p.m_fAmplitude = p.m_fRotationRate;
-}
-
-void BeGrids(const CheckContext& c) {
-    P& p = c.Self<P>();
-    p.m_fSampleInterval = OntoGrid(p.m_fSampleInterval, 0.01f, 0.49f);
-    p.m_fPreelecTime = float(std::trunc(double(p.m_fPreelecTime) + double(0.49f)));
-}
-
-void ItRunTime(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_fRunTime <= 1000000) p.m_fRunTime = OntoGrid(p.m_fRunTime, 0.001f, 0.1f);
-    if (p.m_fSampleInterval > p.m_fRunTime / 10) p.m_fSampleInterval = p.m_fRunTime / 10;
-}
-
-void TpaPolarity(const CheckContext& c) {
-    P& p = c.Self<P>();
-    p.m_fIncrE = OntoGrid(p.m_fIncrE, 0.001f, 0.1f);
-    if (p.m_fIncrE != 0) p.m_fPolarity = p.m_fFinalE < p.m_fPotential[2] ? 0.0f : 1.0f;
-}
-
-// Impedance band limits onto the decades the instrument measures.
-void ImpFrequencies(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float& hi = p.m_fHighFreq;
-    float& lo = p.m_fLowFreq;
-    if (hi < lo) std::swap(hi, lo);
-    if (hi == lo) hi = 10 * lo;
-    if (hi > 10100) {
-        hi = 100000;
-    } else if (hi > 1010 && hi < 10000) {
-        hi = 10000;
-    } else if (hi > 101 && hi < 1000) {
-        hi = 1000;
-    } else if (hi > 10.1 && hi < 100) {
-        hi = 100;
-    }
-    if (lo > 990 && lo < 10000) {
-        lo = 1000;
-    } else if (lo > 99 && lo < 1000) {
-        lo = 100;
-    } else if (lo > 9.9 && lo < 100) {
-        lo = 10;
-    }
-}
-
-// IMPT: a sample interval long enough for the measuring cycles, a run of ten intervals.
-void ImptTimes(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
-        si = std::max(si, 5.0f);
-    } else if (Usable(p.m_fFrequency)) {
-        si = std::max(si, p.m_fImpCycles[2] / p.m_fFrequency);
-    }
-    si = float(std::trunc(double(si) + 0.4));
-    if (Usable(si) && p.m_fRunTime / si < 10) p.m_fRunTime = 10 * si;
-    p.m_fRunTime = float(std::trunc(double(p.m_fRunTime) + 0.4));
-}
-
-// SSTEP: short steps dropped, ramps kept inside their steps, the cycles within the data.
-void SpecialSteps(const CheckContext& c) {
-    P& p = c.Self<P>();
-    for (int i = 0; i < 6; ++i) {
-        if (p.m_fStepTime[i] > 0 && p.m_fStepTime[i] < 0.009999) p.m_fStepTime[i] = 0;
-        if (p.m_fSweepScanRate[i] > 0 && p.m_fSweepScanRate[i] < 0.004999)
-            p.m_fSweepScanRate[i] = 0.005f;
-    }
-    int n = 0;
-    for (int i = 1; i < 6; i += 2) {
-        float& t = p.m_fStepTime[i];
-        float& r = p.m_fSweepScanRate[i];
-        if (t == 0) r = 0;
-        if (t > 0 && t - r < 0.005) r = t - 0.005f;
-        if (r > 0) ++n;
-    }
-    if (n > 0 && p.m_fSegments > g_nDataLength / n) p.m_fSegments = float(g_nDataLength / n);
-}
-
-void DnpvTiming(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_fPulseWidth + p.m_fPulseWidth2 + 0.01 > p.m_fPulsePeriod) {
-        p.m_fPulseWidth = p.m_fPulseWidth2 = p.m_fPulsePeriod / 3;
-    }
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth2) p.m_fSamplingWidth = p.m_fPulseWidth2 / 2;
-}
-
-// ACV: the frequency down onto 1, 2 or 5 times a power of ten; slow frequencies get a long
-// sample period.
-void AcvFrequency(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float& f = p.m_fFrequency;
-    if (std::isfinite(f)) {
-        double g = f;
-        double decade = 1;
-        for (int n = 0; n < 64 && g >= 10; ++n) {
-            g /= 10;
-            decade *= 10;
-        }
-        if (g >= 5 && g < 10) {
-            f = float(5 * decade);
-        } else if (g >= 2 && g < 5) {
-            f = float(2 * decade);
-        } else if (g >= 1 && g < 2) {
-            f = float(decade);
-        }
-    }
-    if (f < 2.1 && p.m_fPulsePeriod < 2) p.m_fPulsePeriod = 2;
-}
+using namespace Series28Rules;
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
@@ -296,24 +141,24 @@ const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                        .rule = RoundPotentials},
     {.techs = Techs({CV, CA}),                      .rule = Window},
     {.techs = Techs({CP, CPCR, OCPT, ISTEP}),       .rule = SwapLimits},
-    {.techs = Techs({CP}),                          .rule = CpIntervals},
+    {.techs = Techs({CP}),                          .rule = CpIntervals<P>},
     {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                     .rule = SweepInterval},
-    {.techs = Techs({SCV}),                         .rule = ScvIncrement},
+    {.techs = Techs({CV, LSV}),                     .rule = SweepInterval<P>},
+    {.techs = Techs({SCV}),                         .rule = ScvIncrement<P>},
     {.techs = Techs({CA, CC}),                      .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),         .rule = PulseGrids},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}),         .rule = PulseGrids<P>},
     {.techs = Techs({ACV, SHACV, HMV}),             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({HMV}),                         .rule = HmvAmplitude},
-    {.techs = Techs({BE}),                          .rule = BeGrids},
-    {.techs = Techs({IT}),                          .rule = ItRunTime},
-    {.techs = Techs({TPA}),                         .rule = TpaPolarity},
-    {.techs = Techs({IMP}),                         .rule = ImpFrequencies},
-    {.techs = Techs({IMPT}),                        .rule = ImptTimes},
-    {.techs = Techs({SSTEP}),                       .rule = SpecialSteps},
+    {.techs = Techs({HMV}),                         .rule = HmvAmplitude<P>},
+    {.techs = Techs({BE}),                          .rule = BeGrids<P>},
+    {.techs = Techs({IT}),                          .rule = ItRunTime<P>},
+    {.techs = Techs({TPA}),                         .rule = TpaPolarity<P>},
+    {.techs = Techs({IMP}),                         .rule = ImpFrequencies<P>},
+    {.techs = Techs({IMPT}),                        .rule = ImptTimes<P>},
+    {.techs = Techs({SSTEP}),                       .rule = SpecialSteps<P>},
     {.techs = Techs({DPV, NPV}),                    .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                        .rule = DnpvTiming},
+    {.techs = Techs({DNPV}),                        .rule = DnpvTiming<P>},
     {.techs = Techs({SCV}),                         .rule = ScvSampling},
-    {.techs = Techs({ACV, SHACV}),                  .rule = AcvFrequency},
+    {.techs = Techs({ACV, SHACV}),                  .rule = AcvFrequency<P>},
 };
 // clang-format on
 

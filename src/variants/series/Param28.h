@@ -69,6 +69,14 @@ class CParam28 {
     void SnapSensitivity();
 };
 
+// The move lists of the series-28 rows, shared by the records of the series (their fields
+// carry the same names).
+struct Series28Moves {
+    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, shacv, it, be, cp, psa,
+        dpa, tpa, ddpa, cpcr, dnpv, ocpt, ssf, step, istep;
+};
+const Series28Moves& Series28MoveLists();
+
 // The series-28 scale: 0.2, then decades 1e-2 ... 1e-11 A/V; a value snaps up unless it lies
 // at most five times the lower entry.
 const RecordScale& Series28Scale();

@@ -21,6 +21,14 @@ inline RecordMove Mv(const char* field, const char* member, ParamConv conv = Par
     m.memberElement = memberElement;
     return m;
 }
+// A rule at this point of the moves: while the dialog is filled (In) or read back (Back).
+inline RecordMove Step(RecordHook h, const char* name, ParamDir dir) {
+    RecordMove m;
+    m.step = h;
+    m.stepName = name;
+    m.dir = dir;
+    return m;
+}
 inline RecordMove Also(RecordMove m, const char* field) {
     m.alsoCopyTo = field;
     return m;

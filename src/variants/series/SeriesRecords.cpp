@@ -3,6 +3,7 @@
 #include "variants/series/Param27.h"
 #include "variants/series/Param27A.h"
 #include "variants/series/Param28.h"
+#include "variants/series/Param28A.h"
 
 namespace {
 template <class R>
@@ -15,6 +16,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam27", Make<CParam27>},
     {"CParam27A", Make<CParam27A>},
     {"CParam28", Make<CParam28>},
+    {"CParam28A", Make<CParam28A>},
 };
 // clang-format on
 }  // namespace
