@@ -54,27 +54,15 @@ void Step3(CParam23F& p) {
     }
 }
 
+void Warn(const RecordRef& r, int code) {
+    static_cast<CParam23F*>(r.self)->ShowWarning(code);
+}
+
 void SweepInterval(CParam23F& p) {
+    RecordRules::SweepIntervalFloor(Ref(p), Warn, false);
     float& si = p.SampleInterval2;
-    if (p.AutoSensitivity && si < 0.001) {
-        p.ShowWarning(24);
-        si = 0.001f;
-    }
     if (p.ChannelSwap && !p.Electrode2Scan && !p.Electrode2DiffScan && si < 0.001) si = 0.001f;
-    if (RecordRules::SweepIntervalLadder(si)) return;
-    if (p.ScanRate > 0.0010001) {
-        p.ShowWarning(21);
-        si = 0.001f;
-    }
-    const float window = p.HighE - p.LowE;
-    if (window > 6.5535 && si == 0.0005f) {
-        p.ShowWarning(22);
-        si = 0.001f;
-    }
-    if (window > 6.5535 && si == 0.0001f) {
-        p.ShowWarning(23);
-        si = 0.0002f;
-    }
+    RecordRules::SweepIntervalLadderChecks(Ref(p), Warn);
 }
 
 void ClampLowFreq(CParam23F& p) {

@@ -163,6 +163,35 @@ bool SweepIntervalLadder(float& si) {
     return false;
 }
 
+void SweepIntervalFloor(const RecordRef& r, RecordWarn warn, bool auxCounts) {
+    float* si = r.F(Role::SampleInterval);
+    if (!si) return;
+    const bool autoSens = Get(r, Role::AutoSens) != 0;
+    const bool aux = auxCounts && Get(r, Role::AuxRecording) != 0;
+    if ((autoSens || aux) && *si < 0.001) {
+        if (warn) warn(r, 24);
+        *si = 0.001f;
+    }
+}
+
+void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn) {
+    float* si = r.F(Role::SampleInterval);
+    if (!si || SweepIntervalLadder(*si)) return;
+    if (Get(r, Role::ScanRate) > 0.0010001) {
+        if (warn) warn(r, 21);
+        *si = 0.001f;
+    }
+    const float window = float(Get(r, Role::HighE) - Get(r, Role::LowE));
+    if (window > 6.5535 && *si == 0.0005f) {
+        if (warn) warn(r, 22);
+        *si = 0.001f;
+    }
+    if (window > 6.5535 && *si == 0.0001f) {
+        if (warn) warn(r, 23);
+        *si = 0.0002f;
+    }
+}
+
 void PulseTiming(const RecordRef& r) {
     float* period = r.F(Role::PulsePeriod);
     float* width = r.F(Role::PulseWidth);

@@ -13,6 +13,8 @@
 // pipeline of {techniques, rule, constants, warning}. Arithmetic as in ParamRules: grid
 // steps and tolerances are float constants widened to double, thresholds decimal doubles,
 // results stored as float, every float -> int through SaturateInt.
+using RecordWarn = void (*)(const RecordRef& rec, int code);
+
 namespace RecordRules {
 
 using ParamRules::OntoGrid;
@@ -51,6 +53,13 @@ float PulseWidthChain(float w);
 // The CV/LSV sample interval: above 0.0009999 V down to 1 mV with slack 0.49 (true);
 // otherwise raised to the rung of the ladder 1e-6 ... 0.001 V whose band holds it (false).
 bool SweepIntervalLadder(float& si);
+
+// The sweep interval with its warnings: automatic sensitivity (and, with `auxCounts`,
+// auxiliary recording) needs at least 1 mV (warning 24) ...
+void SweepIntervalFloor(const RecordRef& r, RecordWarn warn, bool auxCounts);
+// ... then the ladder; below 1 mV a scan faster than 1 mV/s needs 1 mV (21), and windows over
+// 6.5535 V take neither 0.5 mV (22) nor 0.1 mV (23).
+void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn);
 
 // Pulse timing: the width at most half the period, the sampling width below the width, and
 // the period long enough for both plus 2.5 ms.
@@ -108,7 +117,6 @@ constexpr TechniqueSet TechRange(int first, int last) {
 bool InTechniqueSet(TechniqueSet s, int id);
 
 struct CheckStep;
-using RecordWarn = void (*)(const RecordRef& rec, int code);
 
 struct CheckContext {
     RecordRef rec;

@@ -43,15 +43,12 @@ std::vector<RecordMove> Plus(std::vector<RecordMove> moves,
     return moves;
 }
 
-struct Moves {
-    std::vector<RecordMove> cv, lsv, ca, acv, shacv, it, be, hmv, imp, cp, psa, impt, impe, ssf,
-        step, istep;
-};
+}  // namespace
 
-const Moves& AllMoves() {
-    static const Moves m = [] {
+const Series28AMoves& Series28AMoveLists() {
+    static const Series28AMoves m = [] {
         const Series28Moves& s = Series28MoveLists();
-        Moves x;
+        Series28AMoves x;
         const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
         const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
         const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
@@ -104,10 +101,12 @@ const Moves& AllMoves() {
     return m;
 }
 
+namespace {
+
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Series28Moves& s = Series28MoveLists();
-        const Moves& m = AllMoves();
+        const Series28AMoves& m = Series28AMoveLists();
         // clang-format off
         return std::vector<RecordDispatchRow>{
             {.ids = {CV},    .classes = {"CCv28A"},    .moves = m.cv},
@@ -146,31 +145,6 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ----------------------------------------------------------------------------
 
-// STEP: the points of all cycles within the budget, and no step longer than 65535 samples.
-// The box of this limit comes without a beep.
-void StepPointBudget(const CheckContext& c) {
-    P& p = c.Self<P>();
-    double total = 0;
-    for (int i = 0; i < 6; ++i) total += double(p.m_fStepTime[i]) + double(p.m_fSweepFinalE[i]);
-    const double minimum = g_iBaud == 1 ? 0.002 / 6 : 0.002;
-    const double budget = p.m_fSampleInterval < minimum - 1e-5 ? 262120 : g_nDataLength;
-    float s = p.m_fSampleInterval;
-    const double cycles = p.m_fSegments;
-    RecordRules::DoubleWhileAbove(
-        s, budget, [&](float x) { return total / x * cycles; }, 64);
-    for (int i = 0; i < 6; ++i) {
-        const double t1 = p.m_fStepTime[i], t2 = p.m_fSweepFinalE[i];
-        RecordRules::DoubleWhileAbove(
-            s, 65535, [&](float x) { return t1 / x; }, 64);
-        RecordRules::DoubleWhileAbove(
-            s, 65535, [&](float x) { return t2 / x; }, 64);
-    }
-    if (p.m_fSampleInterval < s) {
-        ShowRecordBox(kTooManyPoints);
-        p.m_fSampleInterval = s;
-    }
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series28Rules;
@@ -198,7 +172,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({DNPV}),                           .rule = DnpvTiming<P>},
     {.techs = Techs({SCV}),                            .rule = ScvSampling},
     {.techs = Techs({SHACV}),                          .rule = AcvFrequency<P>},
-    {.techs = Techs({STEP}),                           .rule = StepPointBudget},
+    {.techs = Techs({STEP}),                           .rule = StepPointBudget<P>},
 };
 // clang-format on
 

@@ -74,5 +74,12 @@ class CParam28A {
     void SnapSensitivity();
 };
 
+// The move lists of the rows the second series-28 record adds or changes.
+struct Series28AMoves {
+    std::vector<RecordMove> cv, lsv, ca, acv, shacv, it, be, hmv, imp, cp, psa, impt, impe, ssf,
+        step, istep;
+};
+const Series28AMoves& Series28AMoveLists();
+
 // The 34-entry scale: 0.2, 0.1, 0.04, then 1-2-5 entries 0.01 ... 1e-12 A/V.
 const RecordScale& Series28AScale();

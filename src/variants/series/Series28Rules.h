@@ -169,4 +169,30 @@ void AcvFrequency(const CheckContext& c) {
     if (f < 2.1 && p.m_fPulsePeriod < 2) p.m_fPulsePeriod = 2;
 }
 
+// STEP: the points of all cycles within the budget, and no step longer than 65535 samples.
+// The box of this limit comes without a beep.
+template <class R>
+void StepPointBudget(const CheckContext& c) {
+    R& p = c.Self<R>();
+    double total = 0;
+    for (int i = 0; i < 6; ++i) total += double(p.m_fStepTime[i]) + double(p.m_fSweepFinalE[i]);
+    const double minimum = g_iBaud == 1 ? 0.002 / 6 : 0.002;
+    const double budget = p.m_fSampleInterval < minimum - 1e-5 ? 262120 : g_nDataLength;
+    float s = p.m_fSampleInterval;
+    const double cycles = p.m_fSegments;
+    RecordRules::DoubleWhileAbove(
+        s, budget, [&](float x) { return total / x * cycles; }, 64);
+    for (int i = 0; i < 6; ++i) {
+        const double t1 = p.m_fStepTime[i], t2 = p.m_fSweepFinalE[i];
+        RecordRules::DoubleWhileAbove(
+            s, 65535, [&](float x) { return t1 / x; }, 64);
+        RecordRules::DoubleWhileAbove(
+            s, 65535, [&](float x) { return t2 / x; }, 64);
+    }
+    if (p.m_fSampleInterval < s) {
+        ShowRecordBox("Too many data points. Automatically increase the sample interval.");
+        p.m_fSampleInterval = s;
+    }
+}
+
 }  // namespace Series28Rules

@@ -22,6 +22,13 @@ inline constexpr RecordWarning kWarnings27A[] = {
     {12, "Sample interval is adjusted to 2e-6s."},
     {13, "Maximum freq = 276 / data set. Frequency is automatically adjusted."},
 };
+inline constexpr RecordWarning kWarnings28B[] = {
+    {21, "Minimum sample interval 0.001V when scan rate is greater than 0.001V/s."},
+    {22, "When scan potential range exceeds 6.5535V, sample interval 0.0005V is not valid. It is adjusted to 0.001V"},
+    {23, "When scan potential range exceeds 6.5535V, sample interval 0.00015V is not valid. It is adjusted to 0.0002V"},
+    {24, "Minimum sample interval 0.001V, if EQCM or Auxliary channel enabled or Auto sensitivity."},
+    {26, "Minimum sample interval 1e-6 sec."},
+};
 // clang-format on
 
 }  // namespace SeriesText

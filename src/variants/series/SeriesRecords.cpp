@@ -4,6 +4,7 @@
 #include "variants/series/Param27A.h"
 #include "variants/series/Param28.h"
 #include "variants/series/Param28A.h"
+#include "variants/series/Param28B.h"
 
 namespace {
 template <class R>
@@ -17,6 +18,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam27A", Make<CParam27A>},
     {"CParam28", Make<CParam28>},
     {"CParam28A", Make<CParam28A>},
+    {"CParam28B", Make<CParam28B>},
 };
 // clang-format on
 }  // namespace
