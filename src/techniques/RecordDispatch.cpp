@@ -239,8 +239,12 @@ int RunRow(const RecordRef& rec, const RecordRef& view, void (*copy)(void*, cons
     }
     const std::span<const RecordMove> moves = MovesOf(row, cls);
     std::vector<Shown> shown(moves.size());
+    const auto skip = [slot](const RecordMove& m) {
+        return m.onlyClass >= 0 && m.onlyClass != slot;
+    };
     for (size_t k = 0; k < moves.size(); ++k) {
         const RecordMove& m = moves[k];
+        if (skip(m)) continue;
         if (m.step && m.dir != ParamDir::Back) {
             // A rule on the way in acts on the record; the members still to come see it.
             m.step({rec, pd, second, true});
@@ -262,6 +266,7 @@ int RunRow(const RecordRef& rec, const RecordRef& view, void (*copy)(void*, cons
     bool alsoCopy = false;
     for (size_t k = 0; k < moves.size(); ++k) {
         const RecordMove& m = moves[k];
+        if (skip(m)) continue;
         if (m.step) {
             if (m.dir != ParamDir::In) m.step({rec, pd, second});
             continue;
@@ -392,6 +397,7 @@ std::string MoveLine(const RecordMove& m) {
     }
     if (m.alsoCopyTo) s += std::string(" also=") + m.alsoCopyTo;
     if (m.flags) s += std::string(" flags=") + m.flags[0] + "," + m.flags[1] + "," + m.flags[2];
+    if (m.onlyClass >= 0) s += " class=" + std::to_string(m.onlyClass);
     return s + "\n";
 }
 

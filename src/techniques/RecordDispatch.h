@@ -48,6 +48,7 @@ struct RecordMove {
     const char* const* flags = nullptr;  // OneHot: the three flag fields
     RecordHook step = nullptr;
     const char* stepName = nullptr;
+    int onlyClass = -1;  // moved only with that class of the row (0 first, 1 second)
     // A member reached through the dialog's own type instead of its name (a class that is
     // not a CParamDialog).
     std::function<float*(Dialog&)> fAt = nullptr;

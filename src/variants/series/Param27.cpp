@@ -148,7 +148,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({TPA}), .rule = SeriesSteps::TpaIncrement},
+    {.techs = Techs({TPA}), .rule = SeriesSteps::TpaIncrement, .field = "m_fSpare5"},
     {.techs = Techs({SCV}), .rule = SeriesSteps::ScvSampling},
     {.techs = Techs({DPV, NPV}), .rule = PulseTiming},
 };

@@ -277,7 +277,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({TPA}), .rule = TpaIncrement},
+    {.techs = Techs({TPA}), .rule = TpaIncrement, .field = "m_fSpare5"},
     {.techs = Techs({DPV, NPV}), .rule = PeriodFitsPulse},
     {.techs = Techs({SCV}), .rule = ScvSampling},
     {.techs = Techs({SHACV}), .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11, .role = F},

@@ -5,6 +5,7 @@
 #include "variants/series/Param28.h"
 #include "variants/series/Param28A.h"
 #include "variants/series/Param28B.h"
+#include "variants/series/Param29.h"
 
 namespace {
 template <class R>
@@ -19,6 +20,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam28", Make<CParam28>},
     {"CParam28A", Make<CParam28A>},
     {"CParam28B", Make<CParam28B>},
+    {"CParam29", Make<CParam29>},
 };
 // clang-format on
 }  // namespace

@@ -239,8 +239,10 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
                     missing.insert(cls);
                     continue;
                 }
+                const int slot = cls == row.classes[0] ? 0 : 1;
                 for (const RecordMove& m : row.moves) {
                     if (!m.member || !*m.member) continue;
+                    if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
                     const bool isFloat = r->Ref().F(m.field, m.fieldElement) != nullptr &&
                                          m.conv == ParamConv::Plain &&
                                          std::string(m.member).rfind("m_f", 0) == 0;

@@ -79,7 +79,8 @@ public:
     explicit RecordingDialogs(const RecordPolicy& policy) {
         std::map<std::string, std::set<std::pair<std::string, int>>> members;
         for (const RecordDispatchRow& row : policy.rows) {
-            for (const char* cls : row.classes) {
+            for (int slot = 0; slot < 2; ++slot) {
+                const char* cls = row.classes[slot];
                 if (!cls) continue;
                 auto& m = members[cls];
                 // Rows without moves take the bindings the class registered.
@@ -88,6 +89,7 @@ public:
                 const std::span<const RecordMove> moves =
                     row.moves.empty() ? std::span<const RecordMove>(m_bindings[cls]) : row.moves;
                 for (const RecordMove& mv : moves) {
+                    if (mv.onlyClass >= 0 && mv.onlyClass != slot) continue;
                     if (mv.member && *mv.member) m.insert({mv.member, mv.memberElement});
                 }
                 for (const RecordPreset& p : row.presets) m.insert({p.member, 0});
