@@ -69,13 +69,6 @@ class CParam27A {
     QEL_SERIES_RECORD(CParam27A, QEL_PARAM27A_FIELDS)
 
     void SnapSensitivity(int channel);
-    void SnapSensitivity1() { SnapSensitivity(0); }
-    void SnapSensitivity2() { SnapSensitivity(1); }
-    void SnapSensitivity3() { SnapSensitivity(2); }
-    void SnapSensitivity4() { SnapSensitivity(3); }
-    void SnapSensitivity5() { SnapSensitivity(4); }
-    void SnapSensitivity6() { SnapSensitivity(5); }
-    void SnapSensitivity7() { SnapSensitivity(6); }
-    void SnapSensitivity8() { SnapSensitivity(7); }
+    QEL_EIGHT_CHANNEL_SNAPS
     void ShowWarning(int code);
 };

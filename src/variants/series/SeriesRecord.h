@@ -75,6 +75,17 @@ void CheckOf(const RecordRef& r) {
     static_cast<R*>(r.self)->CheckParams();
 }
 
+// The per-channel snaps of the eight-channel records, over their SnapSensitivity(channel).
+#define QEL_EIGHT_CHANNEL_SNAPS                        \
+    void SnapSensitivity1() { SnapSensitivity(0); }    \
+    void SnapSensitivity2() { SnapSensitivity(1); }    \
+    void SnapSensitivity3() { SnapSensitivity(2); }    \
+    void SnapSensitivity4() { SnapSensitivity(3); }    \
+    void SnapSensitivity5() { SnapSensitivity(4); }    \
+    void SnapSensitivity6() { SnapSensitivity(5); }    \
+    void SnapSensitivity7() { SnapSensitivity(6); }    \
+    void SnapSensitivity8() { SnapSensitivity(7); }
+
 // The class shape every series record shares.
 #define QEL_SERIES_RECORD(Class, LIST)        \
 public:                                       \
