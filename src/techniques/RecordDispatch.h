@@ -44,13 +44,14 @@ struct RecordMove {
     ParamDir dir = ParamDir::Both;
     std::span<const float> list = {};    // ValueList, BandRemap, IndexThroughShownList
     const char* alsoCopyTo = nullptr;    // field that also takes the stored value
-    const char* const* flags = nullptr;  // OneHot: the three flag fields
+    const char* const* flags = nullptr;  // OneHot: the three flag fields; CpChannelOption: 1, 2
     RecordHook step = nullptr;
     const char* stepName = nullptr;
     // A member reached through the dialog's own type instead of its name (a class that is
     // not a CParamDialog).
     std::function<float*(Dialog&)> fAt = nullptr;
     std::function<int*(Dialog&)> iAt = nullptr;
+    int slot = -1;  // only with this class slot (a row's second variant or model), -1 always
 };
 // Bindings are templated on the record in name only: every record binds by name.
 template <class R>
@@ -61,6 +62,7 @@ struct RecordPreset {
     const char* member;
     int value = 0;
     const char* field = nullptr;
+    int slot = -1;  // only for this class slot (a row's second variant), -1 for every class
 };
 
 enum class ClassBy {

@@ -25,3 +25,45 @@ inline constexpr RecordWarning kWarnings27A[] = {
 // clang-format on
 
 }  // namespace SeriesText
+
+// ---- the 25 and 26 series -------------------------------------------------------------------
+// Where a text is the selected series' own, the table points at that one constant.
+#include "techniques/TechniqueTexts.h"
+
+namespace SeriesText {
+
+inline constexpr const char* const* kW23 = TechText::kWarnings;  // code c at index c - 1
+
+// clang-format off
+inline constexpr RecordWarning kWarnings26D[] = {
+    {1, kW23[0]},
+    {2, kW23[1]},
+    {3, kW23[2]},
+    {4, kW23[3]},
+    {5, kW23[4]},
+    {6, kW23[5]},
+    {7, kW23[6]},
+    {8, kW23[7]},
+    {9, kW23[8]},
+    {10, kW23[9]},
+    {11, kW23[10]},
+    {12, kW23[11]},
+    {13, kW23[12]},
+    {14, kW23[13]},
+    {15, kW23[14]},
+    {16, kW23[15]},
+    {17, kW23[16]},
+    {18, kW23[17]},
+    {19, "(Increment distance / increment time) should not exceed maximum motor moving speed (1500um/s). Automatically increase the increment time."},
+    {20, kW23[19]},
+    {21, kW23[20]},
+    {22, kW23[21]},
+    {23, kW23[22]},
+    {24, kW23[23]},
+    {25, kW23[24]},
+    {26, "Minimum sample interval 1e-6 sec."},
+    {27, "Only Piezo can be used for constant current mode. Amperometry mode will be used."},
+};
+// clang-format on
+
+}  // namespace SeriesText

@@ -2,6 +2,7 @@
 
 #include "variants/series/Param27.h"
 #include "variants/series/Param27A.h"
+#include "techniques/Param26D.h"
 
 namespace {
 template <class R>
@@ -13,6 +14,7 @@ std::unique_ptr<SeriesRecordHandle> Make() {
 const SeriesRecordClass kClasses[] = {
     {"CParam27", Make<CParam27>},
     {"CParam27A", Make<CParam27A>},
+    {"CParam26D", Make<CParam26D>},
 };
 // clang-format on
 }  // namespace
