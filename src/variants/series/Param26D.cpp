@@ -1,9 +1,11 @@
 #include "techniques/Param26D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 
+#include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/ParamDialog.h"
@@ -137,14 +139,17 @@ int ProbeModel(const RecordRef& rec) {
 
 // The second electrode of the second layouts; `follow` is the dialog's Scan, Step or Pulse box.
 std::vector<RecordMove> E2Block(const char* follow = "m_bE2Scan") {
-    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
-            Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
+                   Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
 }
 // The second CV and LSV layouts: the mode radio kept as three flags, the swap box.
 std::vector<RecordMove> E2Mode() {
-    return Second({Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"),
-            Mv("m_iSensitivity2", "m_iE2Sensitivity"), Mv("m_bSwapElectrode1And2", "m_bSwapElectrode1And2"),
-            Mv("m_bE2On", "m_bE2ConstantE"), Mv("m_bE2Scan", "m_bE2Scan"), Mv("m_bE2DiffScan", "m_bE2DiffScan")});
+    return Second(
+        {Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"),
+         Mv("m_iSensitivity2", "m_iE2Sensitivity"),
+         Mv("m_bSwapElectrode1And2", "m_bSwapElectrode1And2"), Mv("m_bE2On", "m_bE2ConstantE"),
+         Mv("m_bE2Scan", "m_bE2Scan"), Mv("m_bE2DiffScan", "m_bE2DiffScan")});
 }
 std::vector<RecordMove> Same(std::initializer_list<const char*> names) {
     std::vector<RecordMove> v;
@@ -153,8 +158,9 @@ std::vector<RecordMove> Same(std::initializer_list<const char*> names) {
 }
 // What the probe scan and approach dialogs share.
 std::vector<RecordMove> ProbeCommon() {
-    return Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fPulse2E",
-                 "m_fPulse2Duration", "m_fDelayTime", "m_bE2On", "m_bI2On", "m_iSensitivity", "m_iSensitivity2"});
+    return Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration",
+                 "m_fPulse2E", "m_fPulse2Duration", "m_fDelayTime", "m_bE2On", "m_bI2On",
+                 "m_iSensitivity", "m_iSensitivity2"});
 }
 
 const std::map<int, std::vector<RecordMove>>& AllMoves() {
@@ -264,9 +270,11 @@ const std::vector<RecordDispatchRow>& Rows() {
                 r.afterName = h.afterName;
             }
             if (r.by == ClassBy::Model) r.pick = ProbeModel;
-            r.presets = id == TPA ? std::span<const RecordPreset>(kTpaList) : std::span<const RecordPreset>();
+            r.presets = id == TPA ? std::span<const RecordPreset>(kTpaList)
+                                  : std::span<const RecordPreset>();
             auto it = AllMoves().find(id);
-            r.moves = it == AllMoves().end() ? std::span<const RecordMove>() : std::span<const RecordMove>(it->second);
+            r.moves = it == AllMoves().end() ? std::span<const RecordMove>()
+                                             : std::span<const RecordMove>(it->second);
             out.push_back(r);
         }
         return out;
@@ -275,9 +283,10 @@ const std::vector<RecordDispatchRow>& Rows() {
 }
 
 void InvalidTechnique(const RecordRef& rec) {
-    AfxMessageBox(Format(TechText::kInvalidTechnique, static_cast<const P*>(rec.self)->m_iTechnique) +
-                      "\n\n" + TechText::kReportTo + TechText::kContact,
-                  MB_OK);
+    AfxMessageBox(
+        Format(TechText::kInvalidTechnique, static_cast<const P*>(rec.self)->m_iTechnique) +
+            "\n\n" + TechText::kReportTo + TechText::kContact,
+        MB_OK);
 }
 
 const RecordScale& SecondScale() {
@@ -289,11 +298,391 @@ void Warn(const RecordRef& r, int code) {
     static_cast<P*>(r.self)->ShowWarning(code);
 }
 
+// ---- checks ------------------------------------------------------------------------------
+
+using RecordRules::DoubleWhileAbove;
+using RecordRules::OntoGrid;
+using RecordRules::SaturateInt;
+using RecordRules::Usable;
+
+// Doublings stop after this many steps whatever the values: 2^64 covers any float range.
+constexpr int kDoublingCap = 64;
+
+P& Self(const CheckContext& c) {
+    return c.Self<P>();
+}
+
+// CP: recording the auxiliary signal leaves no time to hold at the limits.
+void CpAuxHoldTimes(const CheckContext& c) {
+    P& p = Self(c);
+    if (!p.m_bAuxiliarySignalRecording) return;
+    p.m_fStepTime[2] = 0;
+    p.m_fStepTime[3] = 0;
+}
+
+// CV, LSV: the auxiliary channel takes the second electrode's input; a swap of a single
+// electrode only keeps up with slow scans.
+void SweepChannelOptions(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bAuxiliarySignalRecording) {
+        p.m_bSwapElectrode1And2 = p.m_bE2On = p.m_bE2Scan = p.m_bE2DiffScan = 0;
+    }
+    if (p.m_bSwapElectrode1And2 && !p.m_bE2On && !p.m_bE2Scan && !p.m_bE2DiffScan &&
+        p.m_fScanRate > 6.25) {
+        p.m_bSwapElectrode1And2 = 0;
+        c.Warn(18);
+    }
+}
+void CaChannelOptions(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bAuxiliarySignalRecording) p.m_bE2On = p.m_bE2Scan = p.m_bSwapElectrode1And2 = 0;
+}
+void ItChannelOptions(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bAuxiliarySignalRecording) p.m_bE2On = p.m_bI2On = 0;
+}
+// SSF: the auxiliary channel needs slow sweeps and slow step sampling.
+void SsfAux(const CheckContext& c) {
+    P& p = Self(c);
+    bool fast = p.m_fRunTime < 0.000999;
+    for (float r : p.m_fSweepScanRate) fast = fast || r > 1.0001;
+    if (fast) p.m_bAuxiliarySignalRecording = 0;
+}
+// STEP: the second electrode cannot be sampled faster than 0.2 ms.
+void StepSecondElectrodeFloor(const CheckContext& c) {
+    P& p = Self(c);
+    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && p.m_fSampleInterval < 0.0002)
+        p.m_fSampleInterval = 0.0002f;
+}
+// PITT, GITT: the interval onto 0.1 s, the longest time within 16 bits of intervals, then
+// each time onto the interval grid and at least ten intervals long.
+void TimesOntoIntervalGrid(const CheckContext& c) {
+    P& p = Self(c);
+    float& si = p.m_fSampleInterval;
+    si = OntoGrid(si, 0.1f, 0.5f);
+    double t = 0;
+    for (int i = 0; i < c.step.count; ++i) t = std::max(t, double(p.m_fStepTime[i]));
+    if (!Usable(si) || !std::isfinite(t)) return;
+    double m = t / si;
+    for (int n = 0; n < kDoublingCap && Usable(si) && m > 65535; ++n) {
+        si *= 2;
+        m /= 2;
+    }
+    if (!Usable(si)) return;
+    for (int i = 0; i < c.step.count; ++i) {
+        float& x = p.m_fStepTime[i];
+        x = OntoGrid(x, si, 0.5f);
+        if (x < 10 * si) x = 10 * si;
+    }
+}
+
+// CV, LSV: the sweep interval onto the ladder the converter offers.
+void SweepIntervalLadder(const CheckContext& c) {
+    P& p = Self(c);
+    float& si = p.m_fSampleInterval;
+    if (p.m_bAutoSens && si < 0.001) {
+        c.Warn(24);
+        si = 0.001f;
+    }
+    if (p.m_bSwapElectrode1And2 && !p.m_bE2Scan && !p.m_bE2DiffScan && si < 0.001) si = 0.001f;
+    if (si > 0.0009999) {
+        si = OntoGrid(si, 0.001f, 0.49f);
+        return;
+    }
+    struct Band {
+        double above, upTo;
+        float becomes;
+    };
+    static const Band kBands[] = {
+        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
+        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
+        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
+        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
+        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
+    };
+    for (const Band& b : kBands) {
+        if (si > b.above && si <= b.upTo) si = b.becomes;
+    }
+    if (p.m_fScanRate > 0.0010001) {
+        c.Warn(21);
+        si = 0.001f;
+    }
+    const double window = double(p.m_fHighE) - double(p.m_fLowE);
+    if (window > 6.5535 && si == 0.0005f) {
+        c.Warn(22);
+        si = 0.001f;
+    }
+    if (window > 6.5535 && si == 0.0001f) {
+        c.Warn(23);
+        si = 0.0002f;
+    }
+}
+
+// SCV: the increment onto the steps the staircase generator makes.
+void ScvIncrement(const CheckContext& c) {
+    float& e = Self(c).m_fIncrE;
+    e = OntoGrid(e, 0.0001f, 0.1f);
+    if (e > 0.00011 && e < 0.00049) e = 0.0002f;
+    if (e > 0.00051 && e < 0.00099) e = 0.0005f;
+    if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
+}
+// A named field onto grid a with slack b.
+void GridField(const CheckContext& c) {
+    if (float* x = c.rec.F(c.step.field)) *x = OntoGrid(*x, c.step.a, c.step.b);
+}
+void HmvAmplitude(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_fRotationRate < p.m_fAmplitude) p.m_fAmplitude = p.m_fRotationRate;
+}
+// i-t, OCPT: at least ten points in a run.
+void RunTimeAndInterval(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_fRunTime <= 1000000) p.m_fRunTime = OntoGrid(p.m_fRunTime, 0.001f, 0.1f);
+    if (p.m_fSampleInterval > p.m_fRunTime / 10) p.m_fSampleInterval = p.m_fRunTime / 10;
+}
+// TPA: with an increment, the direction follows where Final E lies from potential 3.
+void TpaIncrement(const CheckContext& c) {
+    P& p = Self(c);
+    p.m_fIncrE = OntoGrid(p.m_fIncrE, 0.001f, 0.1f);
+    if (p.m_fIncrE != 0) p.m_fInitialScanPolarity = p.m_fFinalE < p.m_fStepE[2] ? 0.0f : 1.0f;
+}
+// SSTEP: short steps vanish, sweeps within their step time, cycles within the data length.
+// The divisor of the cycle cap is the count of sampled steps (step.count adds to it).
+void SweepStepTimes(const CheckContext& c) {
+    P& p = Self(c);
+    int sampled = 0;
+    for (int i = 0; i < 6; ++i) {
+        float& t = p.m_fStepTime[i];
+        float& r = p.m_fSweepScanRate[i];
+        if (t > 0 && t < 0.009999) t = 0;
+        if (r > 0 && r < 0.004999) r = 0.005f;
+        if (i % 2 == 0) continue;
+        if (t == 0) r = 0;
+        if (t > 0 && t - r < 0.005) r = t - 0.005f;
+        if (r > 0) ++sampled;
+    }
+    if (sampled == 0) return;
+    const double cap = double(g_nDataLength) / (sampled + c.step.count);
+    if (p.m_fNoOfCycles > cap) p.m_fNoOfCycles = float(SaturateInt(std::trunc(cap)));
+}
+void LowAtMostATenth(P& p) {
+    if (p.m_fLowFrequency > p.m_fHighFrequency / 10) p.m_fLowFrequency = p.m_fHighFrequency / 10;
+}
+void ImpFrequencies(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_fHighFrequency < p.m_fLowFrequency) std::swap(p.m_fHighFrequency, p.m_fLowFrequency);
+    if (p.m_fLowFrequency == p.m_fHighFrequency) p.m_fLowFrequency = p.m_fHighFrequency / 10;
+    if (p.m_iImpedanceMode == 2 && p.m_fHighFrequency > 10000) {
+        p.m_fHighFrequency = 10000;
+        LowAtMostATenth(p);
+        c.Warn(15);
+    }
+    if (p.m_iImpedanceMode == 0 && p.m_fHighFrequency > 100000) {
+        p.m_fHighFrequency = 100000;
+        LowAtMostATenth(p);
+        c.Warn(17);
+    }
+}
+void ImptInterval(const CheckContext& c) {
+    P& p = Self(c);
+    float& si = p.m_fSampleInterval;
+    if (p.m_fFrequency > 1000.01 && si < 2) {
+        si = 2;
+        ShowMessage(TechText::kImptMinInterval, TechText::kInformCaption, MB_OK);
+    }
+    // The cycle time needs a real frequency; a zero or broken one keeps the interval.
+    if (p.m_fFrequency < 10.01 && Usable(p.m_fFrequency)) {
+        const double t = double(p.m_fAvrgCycles[5]) / p.m_fFrequency + 0.5;
+        if (t > si) {
+            si = float(std::trunc(t + 0.5));
+            AfxMessageBox(Format(TechText::kIntervalAdjusted, double(si)), MB_OK);
+        } else {
+            si = float(std::trunc(double(si) + 0.5));
+        }
+    }
+}
+int Samples(const P& p, float si) {
+    return SaturateInt(std::trunc(double(p.m_fRunTime) / si + double(0.01f)));
+}
+// ACTB: the run within the instrument's buffer (fast sampling) or the data length.
+void AcAmperometryInterval(const CheckContext& c) {
+    P& p = Self(c);
+    double fast = 0.00199999;
+    if (g_iBaud == 1) fast /= 6;
+    float& si = p.m_fSampleInterval;
+    const float incoming = si;
+    if (Usable(si) && std::isfinite(p.m_fRunTime / si)) {
+        int n = Samples(p, si);
+        int k = 0;
+        if (si < fast) {
+            for (; k < kDoublingCap && Usable(si) && n > 262120; ++k) {
+                si *= 2;
+                n = Samples(p, si);
+            }
+            while (k > 0 && si > 2 * fast && n < g_nDataLength / 2) {
+                si /= 2;
+                n = Samples(p, si);
+            }
+        } else {
+            for (; k < kDoublingCap && Usable(si) && n > g_nDataLength; ++k) {
+                si *= 2;
+                n = Samples(p, si);
+            }
+        }
+    }
+    if (si > 1.1 * incoming)
+        ShowMessage(TechText::kLongDataLength, TechText::kInformCaption, MB_OK);
+    if (1 / si < 2 * p.m_fFrequency)
+        ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
+}
+// PSC: a scan needs a distance; the Z scan of the 2620 has no constant-current modes.
+void PscDistanceAndMode(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_fXDistance == 0) {
+        p.m_fXDistance = 1;
+        c.Warn(4);
+    }
+    if (p.m_iModel == 2620 && p.m_iScanDirection == 2 &&
+        (p.m_iSecmMode == 2 || p.m_iSecmMode == 4)) {
+        p.m_iSecmMode = 0;
+        c.Warn(8);
+    }
+}
+// SECM, SPC: at most 512 steps per axis, at least two; constant current needs the piezo.
+void ProbeIncrement(const CheckContext& c) {
+    P& p = Self(c);
+    const double x = std::fabs(p.m_fXDistance), y = std::fabs(p.m_fYDistance);
+    float& d = p.m_fIncrDist;
+    DoubleWhileAbove(
+        d, 512, [x](float s) { return x / s; }, kDoublingCap);
+    DoubleWhileAbove(
+        d, 512, [y](float s) { return y / s; }, kDoublingCap);
+    if (Usable(d) && x / d < 2) c.Warn(2);
+    if (Usable(d) && y / d < 2) c.Warn(3);
+    if (p.m_iSecmMode == 2 && p.m_iMotorSelection != 2) {
+        c.Warn(27);
+        p.m_iSecmMode = 0;
+    }
+}
+void DnpvTiming(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_fPulseWidth + p.m_f2ndPulseWidth + 0.01 > p.m_fPulsePeriod)
+        p.m_fPulseWidth = p.m_f2ndPulseWidth = p.m_fPulsePeriod / 3;
+    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
+    if (p.m_fSamplingWidth >= p.m_f2ndPulseWidth) p.m_fSamplingWidth = p.m_f2ndPulseWidth / 2;
+}
+// SECM, PSC: which probe modes leave a second channel.
+void ProbeSecondChannel(const CheckContext& c) {
+    P& p = Self(c);
+    switch (p.m_iSecmMode) {
+        case 1:
+            if (p.m_bI2On || p.m_bE2On) {
+                c.Warn(10);
+                p.m_bI2On = p.m_bE2On = 0;
+            }
+            break;
+        case 2:
+        case 4:
+            if (p.m_bI2On) {
+                c.Warn(11);
+                p.m_bI2On = 0;
+            }
+            break;
+        case 3:
+            if (p.m_bI2On) {
+                c.Warn(14);
+                p.m_bI2On = 0;
+            }
+            break;
+        default:
+            break;
+    }
+}
+// STEP: the points of all cycles within the data length (the instrument's buffer when
+// sampling fast), every step within 16 bits of intervals. A text export interval of 2234
+// switches the budget off.
+void StepBudget(const CheckContext& c) {
+    P& p = Self(c);
+    if (g_nTextPointInterval == 2234) return;
+    float times[12];
+    double total = 0;
+    for (int i = 0; i < 6; ++i) {
+        times[2 * i] = p.m_fStepTime[i];
+        times[2 * i + 1] = p.m_fStepTime2[i];
+    }
+    for (float t : times) total += t;
+    double limit = g_nDataLength;
+    double fast = 0.002;
+    if (g_iBaud == 1) fast /= 6;
+    if (p.m_fSampleInterval < fast - 1e-5) limit = 262120;
+    float x = p.m_fSampleInterval;
+    const double cycles = p.m_fNoOfCycles;
+    DoubleWhileAbove(
+        x, limit, [&](float s) { return total / s * cycles; }, kDoublingCap);
+    for (float t : times)
+        DoubleWhileAbove(
+            x, 65535, [t](float s) { return double(t) / s; }, kDoublingCap);
+    if (p.m_fSampleInterval < x) {
+        c.Warn(20);
+        p.m_fSampleInterval = x;
+    }
+}
+// SECM, PSC: the positioner moves at most 1500 um/s.
+void ProbeSpeed(const CheckContext& c) {
+    P& p = Self(c);
+    if (!(p.m_fPulseDuration <= 0 && p.m_fPulse2Duration <= 0)) return;
+    const double d = p.m_fIncrDist;
+    if (!std::isfinite(d)) return;
+    if (DoubleWhileAbove(
+            p.m_fIncrTime, 1500, [d](float t) { return d / t; }, kDoublingCap))
+        c.Warn(19);
+}
+
 using namespace RecordSteps;
+constexpr Role SI = Role::SampleInterval;
+constexpr TechniqueSet kSwapOnly = Techs({CPCR, OCPT, ISTEP, GITT, PITT});
+constexpr TechniqueSet kOwnWindow = Techs({CV, CA, CP}) | kSwapOnly;
 
 // clang-format off
 const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique, .rule = RoundPotentials},
+    {.techs = kAnyTechnique,                .rule = RoundPotentials},
+    {.techs = Techs({CV}),                  .rule = CvFinalEWindow},
+    {.techs = Techs({CA}),                  .rule = CaWindow},
+    {.techs = Techs({CP}) | kSwapOnly,      .rule = SwapLimits},
+    {.techs = Techs({CP}),                  .rule = CpAuxHoldTimes},
+    {.techs = ~kOwnWindow,                  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),             .rule = SweepChannelOptions, .warning = 18},
+    {.techs = Techs({CA}),                  .rule = CaChannelOptions},
+    {.techs = Techs({IT}),                  .rule = ItChannelOptions},
+    {.techs = Techs({SSF}),                 .rule = SsfAux},
+    {.techs = Techs({STEP}),                .rule = StepSecondElectrodeFloor},
+    {.techs = Techs({PITT}),                .rule = TimesOntoIntervalGrid, .count = 2},
+    {.techs = Techs({GITT}),                .rule = TimesOntoIntervalGrid, .count = 4},
+    {.techs = Techs({CV, LSV}),             .rule = SweepIntervalLadder},
+    {.techs = Techs({CA, CC}),              .rule = PulseWidthChain},
+    {.techs = Techs({SCV}),                 .rule = ScvIncrement},
+    {.techs = Techs({SCV}),                 .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({DPV, NPV, SWV, DNPV, ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({HMV}),                 .rule = HmvAmplitude},
+    {.techs = Techs({BE}),                  .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({BE}),                  .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({IT, OCPT}),            .rule = RunTimeAndInterval},
+    {.techs = Techs({TPA}),                 .rule = TpaIncrement},
+    {.techs = Techs({SSTEP}),               .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({IMP}),                 .rule = ImpFrequencies},
+    {.techs = Techs({IMPT}),                .rule = ImptInterval},
+    {.techs = Techs({ACTB}),                .rule = AcAmperometryInterval},
+    {.techs = Techs({PSC}),                 .rule = PscDistanceAndMode},
+    {.techs = Techs({SECM, SPC}),           .rule = ProbeIncrement},
+    {.techs = Techs({DPV, NPV}),            .rule = PulseTiming},
+    {.techs = Techs({DNPV}),                .rule = DnpvTiming},
+    {.techs = Techs({SCV}),                 .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({SECM, PSC}),           .rule = ProbeSecondChannel},
+    {.techs = Techs({STEP}),                .rule = StepBudget, .warning = 20},
+    {.techs = Techs({SECM, PSC}),           .rule = ProbeSpeed, .warning = 19},
 };
 // clang-format on
 
