@@ -12,6 +12,7 @@
 #include "techniques/ParamDispatch.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
+#include "variants/series/Series26Rules.h"
 #include "variants/series/SeriesRecord.h"
 #include "variants/series/SeriesRecordTexts.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using P = CParam26D;
 using T = ParamConv;
+using namespace Series26;
 
 enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
 enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
@@ -35,15 +37,6 @@ const float kTotalPoints[] = {8192, 16384, 32768, 65536};
 const float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
 const char* const kCpAux[] = {"", "m_bAuxiliarySignalRecording", "m_bAuxCurrentRecording"};
 
-// Moves of the second class of a row only (its second variant, or the 2610/2620 probes).
-std::vector<RecordMove> Second(std::vector<RecordMove> v) {
-    for (RecordMove& m : v) m.slot = 1;
-    return v;
-}
-RecordMove Back(RecordMove m) {
-    m.dir = ParamDir::Back;
-    return m;
-}
 RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
     RecordMove m = Mv(field, member, T::ValueList);
     m.list = list;
@@ -53,20 +46,6 @@ RecordMove CpAuxRadio() {
     RecordMove m = Mv("", "m_iAuxRecording", T::CpChannelOption);
     m.flags = kCpAux;
     return m;
-}
-// Field elements first..first+n-1 with member elements memberFirst..
-std::vector<RecordMove> Els(const char* field, const char* member, int n, int memberFirst,
-                            T conv = T::Plain, int first = 0) {
-    std::vector<RecordMove> v;
-    for (int k = 0; k < n; ++k) v.push_back(Mv(field, member, conv, first + k, memberFirst + k));
-    return v;
-}
-// One field element each into a list of members.
-std::vector<RecordMove> Spread(const char* field, std::initializer_list<const char*> members) {
-    std::vector<RecordMove> v;
-    int k = 0;
-    for (const char* m : members) v.push_back(Mv(field, m, T::Plain, k++));
-    return v;
 }
 RecordMove Count(const char* member) {
     return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
@@ -150,11 +129,6 @@ std::vector<RecordMove> E2Mode() {
          Mv("m_iSensitivity2", "m_iE2Sensitivity"),
          Mv("m_bSwapElectrode1And2", "m_bSwapElectrode1And2"), Mv("m_bE2On", "m_bE2ConstantE"),
          Mv("m_bE2Scan", "m_bE2Scan"), Mv("m_bE2DiffScan", "m_bE2DiffScan")});
-}
-std::vector<RecordMove> Same(std::initializer_list<const char*> names) {
-    std::vector<RecordMove> v;
-    for (const char* n : names) v.push_back(Mv(n, n));
-    return v;
 }
 // What the probe scan and approach dialogs share.
 std::vector<RecordMove> ProbeCommon() {
@@ -282,13 +256,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-void InvalidTechnique(const RecordRef& rec) {
-    AfxMessageBox(
-        Format(TechText::kInvalidTechnique, static_cast<const P*>(rec.self)->m_iTechnique) +
-            "\n\n" + TechText::kReportTo + TechText::kContact,
-        MB_OK);
-}
-
 const RecordScale& SecondScale() {
     static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
     return scale;
@@ -305,8 +272,7 @@ using RecordRules::OntoGrid;
 using RecordRules::SaturateInt;
 using RecordRules::Usable;
 
-// Doublings stop after this many steps whatever the values: 2^64 covers any float range.
-constexpr int kDoublingCap = 64;
+using Series26::kDoublingCap;
 
 P& Self(const CheckContext& c) {
     return c.Self<P>();
@@ -386,23 +352,10 @@ void SweepIntervalLadder(const CheckContext& c) {
     }
     if (p.m_bSwapElectrode1And2 && !p.m_bE2Scan && !p.m_bE2DiffScan && si < 0.001) si = 0.001f;
     if (si > 0.0009999) {
-        si = OntoGrid(si, 0.001f, 0.49f);
+        si = Series26::SweepIntervalOntoLadder(si);
         return;
     }
-    struct Band {
-        double above, upTo;
-        float becomes;
-    };
-    static const Band kBands[] = {
-        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
-        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
-        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
-        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
-        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
-    };
-    for (const Band& b : kBands) {
-        if (si > b.above && si <= b.upTo) si = b.becomes;
-    }
+    si = Series26::SweepIntervalOntoLadder(si);
     if (p.m_fScanRate > 0.0010001) {
         c.Warn(21);
         si = 0.001f;
@@ -425,10 +378,6 @@ void ScvIncrement(const CheckContext& c) {
     if (e > 0.00011 && e < 0.00049) e = 0.0002f;
     if (e > 0.00051 && e < 0.00099) e = 0.0005f;
     if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
-}
-// A named field onto grid a with slack b.
-void GridField(const CheckContext& c) {
-    if (float* x = c.rec.F(c.step.field)) *x = OntoGrid(*x, c.step.a, c.step.b);
 }
 void HmvAmplitude(const CheckContext& c) {
     P& p = Self(c);
@@ -535,30 +484,18 @@ void AcAmperometryInterval(const CheckContext& c) {
     if (1 / si < 2 * p.m_fFrequency)
         ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
 }
-// PSC: a scan needs a distance; the Z scan of the 2620 has no constant-current modes.
-void PscDistanceAndMode(const CheckContext& c) {
+// PSC: the Z scan of the 2620 has no constant-current modes.
+void PscZMode(const CheckContext& c) {
     P& p = Self(c);
-    if (p.m_fXDistance == 0) {
-        p.m_fXDistance = 1;
-        c.Warn(4);
-    }
     if (p.m_iModel == 2620 && p.m_iScanDirection == 2 &&
         (p.m_iSecmMode == 2 || p.m_iSecmMode == 4)) {
         p.m_iSecmMode = 0;
         c.Warn(8);
     }
 }
-// SECM, SPC: at most 512 steps per axis, at least two; constant current needs the piezo.
-void ProbeIncrement(const CheckContext& c) {
+// SECM, SPC: constant current needs the piezo positioner.
+void ConstantCurrentNeedsPiezo(const CheckContext& c) {
     P& p = Self(c);
-    const double x = std::fabs(p.m_fXDistance), y = std::fabs(p.m_fYDistance);
-    float& d = p.m_fIncrDist;
-    DoubleWhileAbove(
-        d, 512, [x](float s) { return x / s; }, kDoublingCap);
-    DoubleWhileAbove(
-        d, 512, [y](float s) { return y / s; }, kDoublingCap);
-    if (Usable(d) && x / d < 2) c.Warn(2);
-    if (Usable(d) && y / d < 2) c.Warn(3);
     if (p.m_iSecmMode == 2 && p.m_iMotorSelection != 2) {
         c.Warn(27);
         p.m_iSecmMode = 0;
@@ -664,19 +601,21 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({SCV}),                 .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({DPV, NPV, SWV, DNPV, ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Series26Steps::GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
     {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({HMV}),                 .rule = HmvAmplitude},
     {.techs = Techs({BE}),                  .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                  .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({BE}),                  .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
     {.techs = Techs({IT, OCPT}),            .rule = RunTimeAndInterval},
     {.techs = Techs({TPA}),                 .rule = TpaIncrement},
     {.techs = Techs({SSTEP}),               .rule = SweepStepTimes, .count = 0},
     {.techs = Techs({IMP}),                 .rule = ImpFrequencies},
     {.techs = Techs({IMPT}),                .rule = ImptInterval},
     {.techs = Techs({ACTB}),                .rule = AcAmperometryInterval},
-    {.techs = Techs({PSC}),                 .rule = PscDistanceAndMode},
-    {.techs = Techs({SECM, SPC}),           .rule = ProbeIncrement},
+    {.techs = Techs({PSC}),                 .rule = Series26Steps::ZeroDistance, .warning = 4},
+    {.techs = Techs({PSC}),                 .rule = PscZMode, .warning = 8},
+    {.techs = Techs({SECM, SPC}),           .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
+    {.techs = Techs({SECM, SPC}),           .rule = ConstantCurrentNeedsPiezo, .warning = 27},
     {.techs = Techs({DPV, NPV}),            .rule = PulseTiming},
     {.techs = Techs({DNPV}),                .rule = DnpvTiming},
     {.techs = Techs({SCV}),                 .rule = SeriesSteps::ScvSampling},
@@ -691,7 +630,7 @@ const CheckStep kPipeline[] = {
 const RecordPolicy& CParam26D::Policy() {
     static const RecordPolicy policy = {
         .rows = Rows(),
-        .noRow = InvalidTechnique,
+        .noRow = Series26::InvalidTechnique,
         .scale = &SelectedSeriesScale(),
         .scale2 = &SecondScale(),
         .check = CheckOf<CParam26D>,

@@ -59,7 +59,7 @@ void TpaIncrement(const CheckContext& c) {
     const float mag = RecordRules::OntoGrid(std::fabs(*incr), 0.001f, 0.1f);
     *incr = *incr > 0 ? mag : -mag;
     for (int k : {3, 4}) {
-        float* s = c.rec.F("m_fSpare5", k);
+        float* s = c.rec.F(c.step.field ? c.step.field : "m_fSpare5", k);
         if (s && *s < 0.0099999) *s = 0;
     }
 }

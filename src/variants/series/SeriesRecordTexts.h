@@ -67,3 +67,18 @@ inline constexpr RecordWarning kWarnings26D[] = {
 // clang-format on
 
 }  // namespace SeriesText
+
+namespace SeriesText {
+
+// clang-format off
+inline constexpr RecordWarning kWarnings26[] = {
+    {0, "Minimum 0.1 sec pulse width for two channel measurement."},
+    {1, "Maximum 20 Hz for two channel measurement."},
+    {2, kW23[1]},
+    {3, kW23[2]},
+    {4, kW23[3]},
+    {5, "Maximum 0.25V/s scan rate for differential CV scan."},
+};
+// clang-format on
+
+}  // namespace SeriesText

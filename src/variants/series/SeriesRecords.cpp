@@ -3,6 +3,7 @@
 #include "variants/series/Param27.h"
 #include "variants/series/Param27A.h"
 #include "techniques/Param26D.h"
+#include "variants/series/Param26.h"
 
 namespace {
 template <class R>
@@ -15,6 +16,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam27", Make<CParam27>},
     {"CParam27A", Make<CParam27A>},
     {"CParam26D", Make<CParam26D>},
+    {"CParam26", Make<CParam26>},
 };
 // clang-format on
 }  // namespace

@@ -1,0 +1,100 @@
+#include "variants/series/Series26Rules.h"
+
+#include <cmath>
+
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "techniques/TechniqueTexts.h"
+
+namespace Series26 {
+
+float SweepIntervalOntoLadder(float si) {
+    if (si > 0.0009999) return RecordRules::OntoGrid(si, 0.001f, 0.49f);
+    struct Band {
+        double above, upTo;
+        float becomes;
+    };
+    static const Band kBands[] = {
+        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
+        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
+        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
+        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
+        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
+    };
+    for (const Band& b : kBands) {
+        if (si > b.above && si <= b.upTo) si = b.becomes;
+    }
+    return si;
+}
+
+const RecordScale& TopMilliScale() {
+    static const RecordScale s = DecadeScale(3, 10, SnapRule::Half);
+    return s;
+}
+
+void InvalidTechnique(const RecordRef& rec) {
+    const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));
+    AfxMessageBox(
+        Format(TechText::kInvalidTechnique, id) + "\n\n" + TechText::kReportTo + TechText::kContact,
+        MB_OK);
+}
+
+std::vector<RecordMove> Second(std::vector<RecordMove> v) {
+    for (RecordMove& m : v) m.slot = 1;
+    return v;
+}
+RecordMove Back(RecordMove m) {
+    m.dir = ParamDir::Back;
+    return m;
+}
+std::vector<RecordMove> Els(const char* field, const char* member, int n, int memberFirst,
+                            ParamConv conv, int first) {
+    std::vector<RecordMove> v;
+    for (int k = 0; k < n; ++k) v.push_back(Mv(field, member, conv, first + k, memberFirst + k));
+    return v;
+}
+std::vector<RecordMove> Spread(const char* field, std::initializer_list<const char*> members) {
+    std::vector<RecordMove> v;
+    int k = 0;
+    for (const char* m : members) v.push_back(Mv(field, m, ParamConv::Plain, k++));
+    return v;
+}
+std::vector<RecordMove> Same(std::initializer_list<const char*> names) {
+    std::vector<RecordMove> v;
+    for (const char* n : names) v.push_back(Mv(n, n));
+    return v;
+}
+
+}  // namespace Series26
+
+namespace Series26Steps {
+
+void GridField(const CheckContext& c) {
+    if (float* x = c.rec.F(c.step.field)) *x = RecordRules::OntoGrid(*x, c.step.a, c.step.b);
+}
+
+void ProbeIncrementPoints(const CheckContext& c) {
+    float* d = c.rec.F("m_fIncrDist");
+    const float* xd = c.rec.F("m_fXDistance");
+    const float* yd = c.rec.F("m_fYDistance");
+    if (!d || !xd || !yd) return;
+    const double x = std::fabs(*xd), y = std::fabs(*yd);
+    using RecordRules::DoubleWhileAbove;
+    DoubleWhileAbove(
+        *d, 512, [x](float s) { return x / s; }, Series26::kDoublingCap);
+    DoubleWhileAbove(
+        *d, 512, [y](float s) { return y / s; }, Series26::kDoublingCap);
+    // A zero or broken increment makes no points to count.
+    if (!RecordRules::Usable(*d)) return;
+    if (x / *d < 2) c.Warn(c.step.warning);
+    if (y / *d < 2) c.Warn(c.step.warning + 1);
+}
+
+void ZeroDistance(const CheckContext& c) {
+    float* x = c.rec.F("m_fXDistance");
+    if (!x || *x != 0) return;
+    *x = 1;
+    c.Warn(c.step.warning);
+}
+
+}  // namespace Series26Steps
