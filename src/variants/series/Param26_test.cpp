@@ -67,6 +67,28 @@ TEST_F(Param26Test, RunTimeMemberFollowsTheVariantAndTheIntervalIsCopied) {
     EXPECT_EQ(script.given[std::make_pair(std::string("m_fSamplingTime"), 0)], 30);
 }
 
+// The sweep-step dialog lists 0.1 A/V first: the record's index is shown at the same value.
+TEST_F(Param26Test, SweepStepSensitivityMovesThroughTheShownList) {
+    struct Case {
+        int recordIndex, chosen;
+        int wantIndex;
+        float wantValue;
+    };
+    const Case cases[] = {{3, 5, 3, 1e-6f}, {3, 2, 0, 1e-3f}, {3, 0, 3, 1e-6f}, {9, 11, 9, 1e-12f}};
+    for (const Case& c : cases) {
+        script = RecordingScript();
+        CParam26 p;
+        p.m_iTechnique = 27;
+        p.m_iSensitivity = c.recordIndex;
+        script.set.push_back({{"m_iSensitivity", 0}, double(c.chosen)});
+        ASSERT_EQ(p.EditTechniqueParams(), 1);
+        EXPECT_EQ(script.given[std::make_pair(std::string("m_iSensitivity"), 0)],
+                  c.recordIndex + 2);
+        EXPECT_EQ(p.m_iSensitivity, c.wantIndex) << c.chosen;
+        EXPECT_EQ(p.m_fSensitivity, c.wantValue) << c.chosen;
+    }
+}
+
 TEST_F(Param26Test, IdsWithoutADialogShowTheMessageAndReturnOne) {
     for (int id : {15, 2, 35, -3}) {
         ScriptedUi boxes;

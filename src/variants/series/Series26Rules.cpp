@@ -32,6 +32,15 @@ const RecordScale& TopMilliScale() {
     return s;
 }
 
+RecordMove SsfSensitivityOnTopMilliRecord() {
+    static const float kShown[] = {1e-1f, 1e-2f, 1e-3f, 1e-4f,  1e-5f,  1e-6f,
+                                   1e-7f, 1e-8f, 1e-9f, 1e-10f, 1e-11f, 1e-12f};
+    RecordMove m = Mv("m_iSensitivity", "m_iSensitivity", ParamConv::IndexThroughShownList);
+    m.list = kShown;
+    m.alsoCopyTo = "m_fSensitivity";
+    return m;
+}
+
 void InvalidTechnique(const RecordRef& rec) {
     const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));
     AfxMessageBox(

@@ -19,6 +19,10 @@ float SweepIntervalOntoLadder(float si);
 // entry), without charge entries.
 const RecordScale& TopMilliScale();
 
+// The sensitivity index of the sweep-step dialog, which lists 0.1 A/V down to 1e-12 A/V while
+// the 1e-3 records count from 1e-3: the index moves through the values both ways.
+RecordMove SsfSensitivityOnTopMilliRecord();
+
 // The invalid-technique message, then the sensitivity steps and the check run.
 void InvalidTechnique(const RecordRef& rec);
 
