@@ -120,17 +120,6 @@ void SweepRateAndInterval(const CheckContext& c) {
     }
     p.m_fSampleInterval = SweepIntervalOntoLadder(p.m_fSampleInterval);
 }
-// DPV, NPV: sampling over the last third of the pulse, ending half a millisecond before it.
-void PulseThirds(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_fPulsePeriod < 2 * p.m_fPulseWidth) p.m_fPulseWidth = p.m_fPulsePeriod / 2;
-    p.m_fSamplingWidth = p.m_fPulseWidth / 3;
-    if (p.m_fPulseWidth - 0.0005 < p.m_fSamplingWidth)
-        p.m_fSamplingWidth = p.m_fPulseWidth - 0.0005f;
-    const double sum = double(p.m_fPulseWidth) + p.m_fSamplingWidth + 0.0025;
-    if (p.m_fPulsePeriod < sum) p.m_fPulsePeriod = float(sum);
-}
-
 void Warn(const RecordRef& r, int code) {
     static_cast<P*>(r.self)->ShowWarning(code);
 }
@@ -158,7 +147,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({SECM, SPC}),               .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
     {.techs = Techs({PSC}),                     .rule = Series26Steps::ZeroDistance, .warning = 4},
     {.techs = Techs({SCV}),                     .rule = SeriesSteps::ScvSampling},
-    {.techs = Techs({DPV, NPV}),                .rule = PulseThirds},
+    {.techs = Techs({DPV, NPV}),                .rule = Series26Steps::PulseThirds},
 };
 // clang-format on
 

@@ -371,30 +371,6 @@ void SweepIntervalLadder(const CheckContext& c) {
     }
 }
 
-// SCV: the increment onto the steps the staircase generator makes.
-void ScvIncrement(const CheckContext& c) {
-    float& e = Self(c).m_fIncrE;
-    e = OntoGrid(e, 0.0001f, 0.1f);
-    if (e > 0.00011 && e < 0.00049) e = 0.0002f;
-    if (e > 0.00051 && e < 0.00099) e = 0.0005f;
-    if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
-}
-void HmvAmplitude(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_fRotationRate < p.m_fAmplitude) p.m_fAmplitude = p.m_fRotationRate;
-}
-// i-t, OCPT: at least ten points in a run.
-void RunTimeAndInterval(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_fRunTime <= 1000000) p.m_fRunTime = OntoGrid(p.m_fRunTime, 0.001f, 0.1f);
-    if (p.m_fSampleInterval > p.m_fRunTime / 10) p.m_fSampleInterval = p.m_fRunTime / 10;
-}
-// TPA: with an increment, the direction follows where Final E lies from potential 3.
-void TpaIncrement(const CheckContext& c) {
-    P& p = Self(c);
-    p.m_fIncrE = OntoGrid(p.m_fIncrE, 0.001f, 0.1f);
-    if (p.m_fIncrE != 0) p.m_fInitialScanPolarity = p.m_fFinalE < p.m_fStepE[2] ? 0.0f : 1.0f;
-}
 // SSTEP: short steps vanish, sweeps within their step time, cycles within the data length.
 // The divisor of the cycle cap is the count of sampled steps (step.count adds to it).
 void SweepStepTimes(const CheckContext& c) {
@@ -597,17 +573,17 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({GITT}),                .rule = TimesOntoIntervalGrid, .count = 4},
     {.techs = Techs({CV, LSV}),             .rule = SweepIntervalLadder},
     {.techs = Techs({CA, CC}),              .rule = PulseWidthChain},
-    {.techs = Techs({SCV}),                 .rule = ScvIncrement},
+    {.techs = Techs({SCV}),                 .rule = Series26Steps::ScvIncrement},
     {.techs = Techs({SCV}),                 .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({DPV, NPV, SWV, DNPV, ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Series26Steps::GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
     {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({HMV}),                 .rule = HmvAmplitude},
+    {.techs = Techs({HMV}),                 .rule = Series26Steps::HmvAmplitude},
     {.techs = Techs({BE}),                  .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
     {.techs = Techs({BE}),                  .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
-    {.techs = Techs({IT, OCPT}),            .rule = RunTimeAndInterval},
-    {.techs = Techs({TPA}),                 .rule = TpaIncrement},
+    {.techs = Techs({IT, OCPT}),            .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({TPA}),                 .rule = Series26Steps::TpaIncrementAndDirection},
     {.techs = Techs({SSTEP}),               .rule = SweepStepTimes, .count = 0},
     {.techs = Techs({IMP}),                 .rule = ImpFrequencies},
     {.techs = Techs({IMPT}),                .rule = ImptInterval},

@@ -106,4 +106,54 @@ void ZeroDistance(const CheckContext& c) {
     c.Warn(c.step.warning);
 }
 
+namespace {
+float& At(const CheckContext& c, const char* name, int element = 0) {
+    static float none;
+    float* f = c.rec.F(name, element);
+    none = 0;
+    return f ? *f : none;
+}
+}  // namespace
+
+void ScvIncrement(const CheckContext& c) {
+    using RecordRules::OntoGrid;
+    float& e = At(c, "m_fIncrE");
+    e = OntoGrid(e, 0.0001f, 0.1f);
+    if (e > 0.00011 && e < 0.00049) e = 0.0002f;
+    if (e > 0.00051 && e < 0.00099) e = 0.0005f;
+    if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
+}
+
+void HmvAmplitude(const CheckContext& c) {
+    const float rate = At(c, "m_fRotationRate");
+    float& amplitude = At(c, "m_fAmplitude");
+    if (rate < amplitude) amplitude = rate;
+}
+
+void RunTimeAndInterval(const CheckContext& c) {
+    float& run = At(c, "m_fRunTime");
+    float& si = At(c, "m_fSampleInterval");
+    if (run <= 1000000) run = RecordRules::OntoGrid(run, 0.001f, 0.1f);
+    if (si > run / 10) si = run / 10;
+}
+
+void TpaIncrementAndDirection(const CheckContext& c) {
+    float& incr = At(c, "m_fIncrE");
+    incr = RecordRules::OntoGrid(incr, 0.001f, 0.1f);
+    if (incr != 0) {
+        RecordRules::Set(c.rec, Role::Polarity, At(c, "m_fFinalE") < At(c, "m_fStepE", 2) ? 0 : 1);
+    }
+}
+
+void PulseThirds(const CheckContext& c) {
+    float& period = At(c, "m_fPulsePeriod");
+    float& width = At(c, "m_fPulseWidth");
+    float& sampling = At(c, "m_fSamplingWidth");
+    if (period < 2 * width) width = period / 2;
+    sampling = width / 3;
+    if (width - 0.0005 < sampling) sampling = width - 0.0005f;
+    const double sum = double(width) + sampling + 0.0025;
+    if (period < sum) period = float(sum);
+}
+
 }  // namespace Series26Steps

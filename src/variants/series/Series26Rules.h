@@ -49,4 +49,16 @@ void GridField(const CheckContext& c);
 void ProbeIncrementPoints(const CheckContext& c);
 // Probe scan curve: a zero distance becomes 1 um, with warning step.warning.
 void ZeroDistance(const CheckContext& c);
+// SCV: the increment onto the steps the staircase generator makes.
+void ScvIncrement(const CheckContext& c);
+// HMV: the modulation amplitude at most the rotation rate.
+void HmvAmplitude(const CheckContext& c);
+// i-t, OCPT: the run time onto 1 ms (up to 1e6 s), at least ten samples in a run.
+void RunTimeAndInterval(const CheckContext& c);
+// TPA: the increment onto 1 mV; with an increment, the direction follows where Final E lies
+// from potential 3.
+void TpaIncrementAndDirection(const CheckContext& c);
+// DPV, NPV: sampling over the last third of the pulse, ending half a millisecond before it;
+// the period long enough for both plus 2.5 ms.
+void PulseThirds(const CheckContext& c);
 }  // namespace Series26Steps
