@@ -82,3 +82,23 @@ inline constexpr RecordWarning kWarnings26[] = {
 // clang-format on
 
 }  // namespace SeriesText
+
+namespace SeriesText {
+
+// clang-format off
+inline constexpr RecordWarning kWarnings26B[] = {
+    {1, "Maximum 20 V/s for two channel measurement."},
+    {2, kW23[1]},
+    {3, kW23[2]},
+    {4, kW23[3]},
+    {5, "Scan rate must be less than 0.25V/s for electrode swap."},
+    {6, kW23[5]},
+    {7, kW23[6]},
+    {8, "No constant current mode for Z scan. Automatically changed to Amperometric mode."},
+    {9, kW23[8]},
+    {10, kW23[9]},
+    {11, kW23[10]},
+};
+// clang-format on
+
+}  // namespace SeriesText

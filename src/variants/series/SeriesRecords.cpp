@@ -4,6 +4,7 @@
 #include "variants/series/Param27A.h"
 #include "techniques/Param26D.h"
 #include "variants/series/Param26.h"
+#include "variants/series/Param26B.h"
 
 namespace {
 template <class R>
@@ -17,6 +18,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam27A", Make<CParam27A>},
     {"CParam26D", Make<CParam26D>},
     {"CParam26", Make<CParam26>},
+    {"CParam26B", Make<CParam26B>},
 };
 // clang-format on
 }  // namespace
