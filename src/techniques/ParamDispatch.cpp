@@ -74,7 +74,7 @@ std::map<std::string, ParamDialogClass> BuiltInClasses() {
             BindParam("m_iSensitivity", "SensitivityIndex"),
             BindParam("m_bAutoSens", "AutoSensitivity"),
             BindParam("m_bAuxiliarySignalRecording", "AuxInputOn"),
-            BindParam("m_bOcpAsCenterPotential", "InitEAtCenter"),
+            BindParam("m_bOpenCircuitPotentialAsTheCenterPotential", "InitEAtCenter"),
         });
     }
     {

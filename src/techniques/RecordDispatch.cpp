@@ -62,6 +62,12 @@ Ends EndsOf(const RecordRef& rec, Dialog* dialog, const RecordMove& m) {
     return e;
 }
 
+// The two flags behind the channel-option radio's buttons 1 and 2.
+const char* CpFlag(const RecordMove& m, int button) {
+    if (m.flags) return m.flags[button];
+    return button == 1 ? "AuxInputOn" : "SecondChannelData";
+}
+
 void CopyIn(const RecordRef& rec, Dialog* d, const RecordMove& m, const RecordPolicy& pol,
             Shown& shown) {
     if (m.step || m.dir == ParamDir::Back) return;
@@ -97,8 +103,8 @@ void CopyIn(const RecordRef& rec, Dialog* d, const RecordMove& m, const RecordPo
             break;
         case ParamConv::CpChannelOption:
             *mi = 0;
-            if (const int* aux = rec.I("AuxInputOn"); aux && *aux) *mi = 1;
-            if (const int* sec = rec.I("SecondChannelData"); sec && *sec) *mi = 2;
+            if (const int* aux = rec.I(CpFlag(m, 1)); aux && *aux) *mi = 1;
+            if (const int* sec = rec.I(CpFlag(m, 2)); sec && *sec) *mi = 2;
             break;
         case ParamConv::ConstOne:
             *mi = 1;
@@ -163,8 +169,8 @@ void CopyBack(const RecordRef& rec, Dialog* d, const RecordMove& m, const Record
             if (*mi >= 0 && *mi < int(m.list.size())) Store(rec, m, m.list[size_t(*mi)]);
             break;
         case ParamConv::CpChannelOption:
-            if (int* aux = rec.I("AuxInputOn")) *aux = *mi == 1;
-            if (int* sec = rec.I("SecondChannelData")) *sec = *mi == 2;
+            if (int* aux = rec.I(CpFlag(m, 1))) *aux = *mi == 1;
+            if (int* sec = rec.I(CpFlag(m, 2))) *sec = *mi == 2;
             break;
         case ParamConv::ConstOne:
             break;
@@ -255,6 +261,7 @@ int RunRow(const RecordRef& rec, const RecordRef& view, void (*copy)(void*, cons
         CopyIn(view, dialog.get(), m, pol, shown[k]);
     }
     for (const RecordPreset& p : row.presets) {
+        if (p.slot >= 0 && p.slot != slot) continue;
         int* mi = pd ? pd->IntMember(p.member) : nullptr;
         if (!mi) continue;
         *mi = p.value;
@@ -416,7 +423,8 @@ std::string DumpRecordDispatch(const RecordPolicy& pol,
         out += Hook("after", r.afterName, r.after) + "\n";
         for (const RecordPreset& p : r.presets) {
             out += std::string("  preset ") + p.member + " = " +
-                   (p.field ? p.field : std::to_string(p.value)) + "\n";
+                   (p.field ? p.field : std::to_string(p.value)) +
+                   (p.slot >= 0 ? " in slot " + std::to_string(p.slot) : "") + "\n";
         }
         for (const RecordMove& m : r.moves) out += MoveLine(m);
     }

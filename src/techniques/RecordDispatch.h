@@ -45,7 +45,7 @@ struct RecordMove {
     ParamDir dir = ParamDir::Both;
     std::span<const float> list = {};    // ValueList, BandRemap, IndexThroughShownList
     const char* alsoCopyTo = nullptr;    // field that also takes the stored value
-    const char* const* flags = nullptr;  // OneHot: the three flag fields
+    const char* const* flags = nullptr;  // OneHot: the three flag fields; CpChannelOption: 1, 2
     RecordHook step = nullptr;
     const char* stepName = nullptr;
     int onlyClass = -1;  // moved only with that class of the row (0 first, 1 second)
@@ -63,6 +63,7 @@ struct RecordPreset {
     const char* member;
     int value = 0;
     const char* field = nullptr;
+    int slot = -1;  // only for this class slot (a row's second variant), -1 for every class
 };
 
 enum class ClassBy {

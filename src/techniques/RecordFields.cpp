@@ -42,6 +42,9 @@ int* RecordRef::I(const char* name, int element) const {
 double RecordRef::Get(Role role, double absent) const {
     if (const float* f = F(role)) return *f;
     if (const int* i = I(role)) return *i;
+    // A pointer word (the variant pointer) counts by whether it is set.
+    if (const RecordField* w = Find(role); w && w->type == FieldType::Word && self)
+        return double(*static_cast<const long long*>(w->at(self)));
     return absent;
 }
 

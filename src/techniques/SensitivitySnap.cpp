@@ -29,5 +29,9 @@ void CParam23F::SnapSecondSensitivity() {
 }
 
 void CParam26D::SnapSensitivity() {
-    SnapSensitivityValue(TechniqueId, true, SensitivityIndex, Sensitivity);
+    SnapSensitivityValue(m_iTechnique, true, m_iSensitivity, m_fSensitivity);
+}
+
+void CParam26D::SnapSecondSensitivity() {
+    SnapSensitivityValue(m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
 }

@@ -52,8 +52,8 @@ std::vector<RecordMove> Cat(std::initializer_list<std::vector<RecordMove>> parts
 
 // Check steps the series records share beyond the engine's library.
 namespace SeriesSteps {
-// TPA: the increment's magnitude onto 1 mV, sign kept; entries 3 and 4 of m_fSpare5 below
-// 0.0099999 cleared.
+// TPA: the increment's magnitude onto 1 mV, sign kept; entries 3 and 4 of m_fSpare5 (or of
+// the step's field) below 0.0099999 cleared.
 void TpaIncrement(const CheckContext& c);
 // SCV: a sampling width within 0.1 ms of the period becomes half the period.
 void ScvSampling(const CheckContext& c);

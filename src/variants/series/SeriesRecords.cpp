@@ -6,6 +6,9 @@
 #include "variants/series/Param28A.h"
 #include "variants/series/Param28B.h"
 #include "variants/series/Param29.h"
+#include "techniques/Param26D.h"
+#include "variants/series/Param26.h"
+#include "variants/series/Param26B.h"
 
 namespace {
 template <class R>
@@ -21,6 +24,9 @@ const SeriesRecordClass kClasses[] = {
     {"CParam28A", Make<CParam28A>},
     {"CParam28B", Make<CParam28B>},
     {"CParam29", Make<CParam29>},
+    {"CParam26D", Make<CParam26D>},
+    {"CParam26", Make<CParam26>},
+    {"CParam26B", Make<CParam26B>},
 };
 // clang-format on
 }  // namespace

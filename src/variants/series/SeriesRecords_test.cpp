@@ -231,7 +231,8 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
     for (const SeriesRecordClass& c : SeriesRecordClasses()) {
         auto r = c.make();
         for (const RecordDispatchRow& row : r->Policy().rows) {
-            for (const char* cls : row.classes) {
+            for (int slot = 0; slot < 2; ++slot) {
+                const char* cls = row.classes[slot];
                 if (!cls) continue;
                 std::unique_ptr<Dialog> d = CreateParamDialog(cls);
                 auto* pd = dynamic_cast<CParamDialog*>(d.get());
@@ -252,8 +253,10 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
                                    pd->FloatMember(m.member, m.memberElement) != nullptr);
                     EXPECT_TRUE(found) << c.name << " " << cls << " " << m.member;
                 }
-                for (const RecordPreset& p : row.presets)
+                for (const RecordPreset& p : row.presets) {
+                    if (p.slot >= 0 && p.slot != slot) continue;
                     EXPECT_TRUE(pd->IntMember(p.member)) << c.name << " " << cls << " " << p.member;
+                }
             }
         }
     }

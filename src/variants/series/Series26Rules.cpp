@@ -1,0 +1,159 @@
+#include "variants/series/Series26Rules.h"
+
+#include <cmath>
+
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "techniques/TechniqueTexts.h"
+
+namespace Series26 {
+
+float SweepIntervalOntoLadder(float si) {
+    if (si > 0.0009999) return RecordRules::OntoGrid(si, 0.001f, 0.49f);
+    struct Band {
+        double above, upTo;
+        float becomes;
+    };
+    static const Band kBands[] = {
+        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
+        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
+        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
+        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
+        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
+    };
+    for (const Band& b : kBands) {
+        if (si > b.above && si <= b.upTo) si = b.becomes;
+    }
+    return si;
+}
+
+const RecordScale& TopMilliScale() {
+    static const RecordScale s = DecadeScale(3, 10, SnapRule::Half);
+    return s;
+}
+
+RecordMove SsfSensitivityOnTopMilliRecord() {
+    static const float kShown[] = {1e-1f, 1e-2f, 1e-3f, 1e-4f,  1e-5f,  1e-6f,
+                                   1e-7f, 1e-8f, 1e-9f, 1e-10f, 1e-11f, 1e-12f};
+    RecordMove m = Mv("m_iSensitivity", "m_iSensitivity", ParamConv::IndexThroughShownList);
+    m.list = kShown;
+    m.alsoCopyTo = "m_fSensitivity";
+    return m;
+}
+
+void InvalidTechnique(const RecordRef& rec) {
+    const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));
+    AfxMessageBox(
+        Format(TechText::kInvalidTechnique, id) + "\n\n" + TechText::kReportTo + TechText::kContact,
+        MB_OK);
+}
+
+std::vector<RecordMove> Second(std::vector<RecordMove> v) {
+    for (RecordMove& m : v) m.onlyClass = 1;
+    return v;
+}
+RecordMove Back(RecordMove m) {
+    m.dir = ParamDir::Back;
+    return m;
+}
+std::vector<RecordMove> Els(const char* field, const char* member, int n, int memberFirst,
+                            ParamConv conv, int first) {
+    std::vector<RecordMove> v;
+    for (int k = 0; k < n; ++k) v.push_back(Mv(field, member, conv, first + k, memberFirst + k));
+    return v;
+}
+std::vector<RecordMove> Spread(const char* field, std::initializer_list<const char*> members) {
+    std::vector<RecordMove> v;
+    int k = 0;
+    for (const char* m : members) v.push_back(Mv(field, m, ParamConv::Plain, k++));
+    return v;
+}
+std::vector<RecordMove> Same(std::initializer_list<const char*> names) {
+    std::vector<RecordMove> v;
+    for (const char* n : names) v.push_back(Mv(n, n));
+    return v;
+}
+
+}  // namespace Series26
+
+namespace Series26Steps {
+
+void GridField(const CheckContext& c) {
+    if (float* x = c.rec.F(c.step.field)) *x = RecordRules::OntoGrid(*x, c.step.a, c.step.b);
+}
+
+void ProbeIncrementPoints(const CheckContext& c) {
+    float* d = c.rec.F("m_fIncrDist");
+    const float* xd = c.rec.F("m_fXDistance");
+    const float* yd = c.rec.F("m_fYDistance");
+    if (!d || !xd || !yd) return;
+    const double x = std::fabs(*xd), y = std::fabs(*yd);
+    using RecordRules::DoubleWhileAbove;
+    DoubleWhileAbove(
+        *d, 512, [x](float s) { return x / s; }, Series26::kDoublingCap);
+    DoubleWhileAbove(
+        *d, 512, [y](float s) { return y / s; }, Series26::kDoublingCap);
+    // A zero or broken increment makes no points to count.
+    if (!RecordRules::Usable(*d)) return;
+    if (x / *d < 2) c.Warn(c.step.warning);
+    if (y / *d < 2) c.Warn(c.step.warning + 1);
+}
+
+void ZeroDistance(const CheckContext& c) {
+    float* x = c.rec.F("m_fXDistance");
+    if (!x || *x != 0) return;
+    *x = 1;
+    c.Warn(c.step.warning);
+}
+
+namespace {
+float& At(const CheckContext& c, const char* name, int element = 0) {
+    static float none;
+    float* f = c.rec.F(name, element);
+    none = 0;
+    return f ? *f : none;
+}
+}  // namespace
+
+void ScvIncrement(const CheckContext& c) {
+    using RecordRules::OntoGrid;
+    float& e = At(c, "m_fIncrE");
+    e = OntoGrid(e, 0.0001f, 0.1f);
+    if (e > 0.00011 && e < 0.00049) e = 0.0002f;
+    if (e > 0.00051 && e < 0.00099) e = 0.0005f;
+    if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
+}
+
+void HmvAmplitude(const CheckContext& c) {
+    const float rate = At(c, "m_fRotationRate");
+    float& amplitude = At(c, "m_fAmplitude");
+    if (rate < amplitude) amplitude = rate;
+}
+
+void RunTimeAndInterval(const CheckContext& c) {
+    float& run = At(c, "m_fRunTime");
+    float& si = At(c, "m_fSampleInterval");
+    if (run <= 1000000) run = RecordRules::OntoGrid(run, 0.001f, 0.1f);
+    if (si > run / 10) si = run / 10;
+}
+
+void TpaIncrementAndDirection(const CheckContext& c) {
+    float& incr = At(c, "m_fIncrE");
+    incr = RecordRules::OntoGrid(incr, 0.001f, 0.1f);
+    if (incr != 0) {
+        RecordRules::Set(c.rec, Role::Polarity, At(c, "m_fFinalE") < At(c, "m_fStepE", 2) ? 0 : 1);
+    }
+}
+
+void PulseThirds(const CheckContext& c) {
+    float& period = At(c, "m_fPulsePeriod");
+    float& width = At(c, "m_fPulseWidth");
+    float& sampling = At(c, "m_fSamplingWidth");
+    if (period < 2 * width) width = period / 2;
+    sampling = width / 3;
+    if (width - 0.0005 < sampling) sampling = width - 0.0005f;
+    const double sum = double(width) + sampling + 0.0025;
+    if (period < sum) period = float(sum);
+}
+
+}  // namespace Series26Steps
