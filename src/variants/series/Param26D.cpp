@@ -342,54 +342,6 @@ void TimesOntoIntervalGrid(const CheckContext& c) {
     }
 }
 
-// CV, LSV: the sweep interval onto the ladder the converter offers.
-void SweepIntervalLadder(const CheckContext& c) {
-    P& p = Self(c);
-    float& si = p.m_fSampleInterval;
-    if (p.m_bAutoSens && si < 0.001) {
-        c.Warn(24);
-        si = 0.001f;
-    }
-    if (p.m_bSwapElectrode1And2 && !p.m_bE2Scan && !p.m_bE2DiffScan && si < 0.001) si = 0.001f;
-    if (si > 0.0009999) {
-        si = Series26::SweepIntervalOntoLadder(si);
-        return;
-    }
-    si = Series26::SweepIntervalOntoLadder(si);
-    if (p.m_fScanRate > 0.0010001) {
-        c.Warn(21);
-        si = 0.001f;
-    }
-    const double window = double(p.m_fHighE) - double(p.m_fLowE);
-    if (window > 6.5535 && si == 0.0005f) {
-        c.Warn(22);
-        si = 0.001f;
-    }
-    if (window > 6.5535 && si == 0.0001f) {
-        c.Warn(23);
-        si = 0.0002f;
-    }
-}
-
-// SSTEP: short steps vanish, sweeps within their step time, cycles within the data length.
-// The divisor of the cycle cap is the count of sampled steps (step.count adds to it).
-void SweepStepTimes(const CheckContext& c) {
-    P& p = Self(c);
-    int sampled = 0;
-    for (int i = 0; i < 6; ++i) {
-        float& t = p.m_fStepTime[i];
-        float& r = p.m_fSweepScanRate[i];
-        if (t > 0 && t < 0.009999) t = 0;
-        if (r > 0 && r < 0.004999) r = 0.005f;
-        if (i % 2 == 0) continue;
-        if (t == 0) r = 0;
-        if (t > 0 && t - r < 0.005) r = t - 0.005f;
-        if (r > 0) ++sampled;
-    }
-    if (sampled == 0) return;
-    const double cap = double(g_nDataLength) / (sampled + c.step.count);
-    if (p.m_fNoOfCycles > cap) p.m_fNoOfCycles = float(SaturateInt(std::trunc(cap)));
-}
 void LowAtMostATenth(P& p) {
     if (p.m_fLowFrequency > p.m_fHighFrequency / 10) p.m_fLowFrequency = p.m_fHighFrequency / 10;
 }
@@ -477,13 +429,6 @@ void ConstantCurrentNeedsPiezo(const CheckContext& c) {
         p.m_iSecmMode = 0;
     }
 }
-void DnpvTiming(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_fPulseWidth + p.m_f2ndPulseWidth + 0.01 > p.m_fPulsePeriod)
-        p.m_fPulseWidth = p.m_f2ndPulseWidth = p.m_fPulsePeriod / 3;
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
-    if (p.m_fSamplingWidth >= p.m_f2ndPulseWidth) p.m_fSamplingWidth = p.m_f2ndPulseWidth / 2;
-}
 // SECM, PSC: which probe modes leave a second channel.
 void ProbeSecondChannel(const CheckContext& c) {
     P& p = Self(c);
@@ -509,35 +454,6 @@ void ProbeSecondChannel(const CheckContext& c) {
             break;
         default:
             break;
-    }
-}
-// STEP: the points of all cycles within the data length (the instrument's buffer when
-// sampling fast), every step within 16 bits of intervals. A text export interval of 2234
-// switches the budget off.
-void StepBudget(const CheckContext& c) {
-    P& p = Self(c);
-    if (g_nTextPointInterval == 2234) return;
-    float times[12];
-    double total = 0;
-    for (int i = 0; i < 6; ++i) {
-        times[2 * i] = p.m_fStepTime[i];
-        times[2 * i + 1] = p.m_fStepTime2[i];
-    }
-    for (float t : times) total += t;
-    double limit = g_nDataLength;
-    double fast = 0.002;
-    if (g_iBaud == 1) fast /= 6;
-    if (p.m_fSampleInterval < fast - 1e-5) limit = 262120;
-    float x = p.m_fSampleInterval;
-    const double cycles = p.m_fNoOfCycles;
-    DoubleWhileAbove(
-        x, limit, [&](float s) { return total / s * cycles; }, kDoublingCap);
-    for (float t : times)
-        DoubleWhileAbove(
-            x, 65535, [t](float s) { return double(t) / s; }, kDoublingCap);
-    if (p.m_fSampleInterval < x) {
-        c.Warn(20);
-        p.m_fSampleInterval = x;
     }
 }
 // SECM, PSC: the positioner moves at most 1500 um/s.
@@ -571,7 +487,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({STEP}),                .rule = StepSecondElectrodeFloor},
     {.techs = Techs({PITT}),                .rule = TimesOntoIntervalGrid, .count = 2},
     {.techs = Techs({GITT}),                .rule = TimesOntoIntervalGrid, .count = 4},
-    {.techs = Techs({CV, LSV}),             .rule = SweepIntervalLadder},
+    {.techs = Techs({CV, LSV}),             .rule = Series26Steps::SweepIntervalLadder},
     {.techs = Techs({CA, CC}),              .rule = PulseWidthChain},
     {.techs = Techs({SCV}),                 .rule = Series26Steps::ScvIncrement},
     {.techs = Techs({SCV}),                 .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
@@ -584,7 +500,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({BE}),                  .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
     {.techs = Techs({IT, OCPT}),            .rule = Series26Steps::RunTimeAndInterval},
     {.techs = Techs({TPA}),                 .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),               .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({SSTEP}),               .rule = Series26Steps::SweepStepTimes, .count = 0},
     {.techs = Techs({IMP}),                 .rule = ImpFrequencies},
     {.techs = Techs({IMPT}),                .rule = ImptInterval},
     {.techs = Techs({ACTB}),                .rule = AcAmperometryInterval},
@@ -593,10 +509,10 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({SECM, SPC}),           .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
     {.techs = Techs({SECM, SPC}),           .rule = ConstantCurrentNeedsPiezo, .warning = 27},
     {.techs = Techs({DPV, NPV}),            .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                .rule = DnpvTiming},
+    {.techs = Techs({DNPV}),                .rule = Series26Steps::DnpvTiming},
     {.techs = Techs({SCV}),                 .rule = SeriesSteps::ScvSampling},
     {.techs = Techs({SECM, PSC}),           .rule = ProbeSecondChannel},
-    {.techs = Techs({STEP}),                .rule = StepBudget, .warning = 20},
+    {.techs = Techs({STEP}),                .rule = Series26Steps::StepBudget, .limit = 2234, .warning = 20},
     {.techs = Techs({SECM, PSC}),           .rule = ProbeSpeed, .warning = 19},
 };
 // clang-format on

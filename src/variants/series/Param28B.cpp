@@ -98,7 +98,7 @@ const Moves& AllMoves() {
         const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
         // clang-format off
         x.cv = {init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, rate, Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bFinalE", "m_bEnableFinalE"), aux, Step(CvFlags, "CvFlags", ParamDir::Back)};
-        x.lsv = {init, fin, rate, si, quiet, sens, Step(LsvFlags, "LsvFlags", ParamDir::In), autoSens, aux, Step(LsvFlags, "LsvFlags", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpAsCenterPotential")};
+        x.lsv = {init, fin, rate, si, quiet, sens, Step(LsvFlags, "LsvFlags", ParamDir::In), autoSens, aux, Step(LsvFlags, "LsvFlags", ParamDir::Back), Mv("m_bOcpCenter", "m_bOpenCircuitPotentialAsTheCenterPotential")};
         x.ca = Plus(s.ca, {auxIn, aux, auxBack});
         x.it = Plus(s.it, {auxIn, aux, auxBack});
         x.be = Plus(a.be, {run});

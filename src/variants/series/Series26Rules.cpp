@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/TechniqueTexts.h"
@@ -154,6 +155,99 @@ void PulseThirds(const CheckContext& c) {
     if (width - 0.0005 < sampling) sampling = width - 0.0005f;
     const double sum = double(width) + sampling + 0.0025;
     if (period < sum) period = float(sum);
+}
+
+
+namespace {
+bool Flag(const CheckContext& c, const char* name) {
+    const int* f = name ? c.rec.I(name) : nullptr;
+    return f && *f;
+}
+}  // namespace
+
+void SweepIntervalLadder(const CheckContext& c) {
+    float& si = At(c, "m_fSampleInterval");
+    if ((Flag(c, "m_bAutoSens") || Flag(c, c.step.field)) && si < 0.001) {
+        c.Warn(24);
+        si = 0.001f;
+    }
+    if (Flag(c, "m_bSwapElectrode1And2") && !Flag(c, "m_bE2Scan") && !Flag(c, "m_bE2DiffScan") &&
+        si < 0.001)
+        si = 0.001f;
+    if (si > 0.0009999) {
+        si = Series26::SweepIntervalOntoLadder(si);
+        return;
+    }
+    si = Series26::SweepIntervalOntoLadder(si);
+    if (At(c, "m_fScanRate") > 0.0010001) {
+        c.Warn(21);
+        si = 0.001f;
+    }
+    const double window = double(At(c, "m_fHighE")) - double(At(c, "m_fLowE"));
+    if (window > 6.5535 && si == 0.0005f) {
+        c.Warn(22);
+        si = 0.001f;
+    }
+    if (window > 6.5535 && si == 0.0001f) {
+        c.Warn(23);
+        si = 0.0002f;
+    }
+}
+
+void SweepStepTimes(const CheckContext& c) {
+    int sampled = 0;
+    for (int i = 0; i < 6; ++i) {
+        float& t = At(c, "m_fStepTime", i);
+        float& r = At(c, "m_fSweepScanRate", i);
+        if (t > 0 && t < 0.009999) t = 0;
+        if (r > 0 && r < 0.004999) r = 0.005f;
+        if (i % 2 == 0) continue;
+        if (t == 0) r = 0;
+        if (t > 0 && t - r < 0.005) r = t - 0.005f;
+        if (r > 0) ++sampled;
+    }
+    if (sampled == 0) return;
+    float& cycles = At(c, "m_fNoOfCycles");
+    const double cap = double(g_nDataLength) / (sampled + c.step.count);
+    if (cycles > cap) cycles = float(RecordRules::SaturateInt(std::trunc(cap)));
+}
+
+void DnpvTiming(const CheckContext& c) {
+    float& period = At(c, "m_fPulsePeriod");
+    float& w1 = At(c, "m_fPulseWidth");
+    float& w2 = At(c, "m_f2ndPulseWidth");
+    float& sampling = At(c, "m_fSamplingWidth");
+    if (w1 + w2 + 0.01 > period) w1 = w2 = period / 3;
+    if (sampling >= w1) sampling = w1 / 2;
+    if (sampling >= w2) sampling = w2 / 2;
+}
+
+void StepBudget(const CheckContext& c) {
+    if (c.step.limit != 0 && g_nTextPointInterval == c.step.limit) return;
+    float times[12];
+    double total = 0;
+    for (int i = 0; i < 6; ++i) {
+        times[2 * i] = At(c, "m_fStepTime", i);
+        times[2 * i + 1] = At(c, "m_fStepTime2", i);
+    }
+    for (float t : times) total += t;
+    float& si = At(c, "m_fSampleInterval");
+    double limit = g_nDataLength;
+    double fast = 0.002;
+    if (g_iBaud == 1) fast /= 6;
+    if (si < fast - 1e-5) limit = 262120;
+    float x = si;
+    const double cycles = At(c, "m_fNoOfCycles");
+    using RecordRules::DoubleWhileAbove;
+    DoubleWhileAbove(
+        x, limit, [&](float s) { return total / s * cycles; }, Series26::kDoublingCap);
+    for (float t : times)
+        DoubleWhileAbove(
+            x, 65535, [t](float s) { return double(t) / s; }, Series26::kDoublingCap);
+    if (si < x) {
+        c.Warn(c.step.warning);
+        si = x;
+    }
 }
 
 }  // namespace Series26Steps

@@ -61,4 +61,16 @@ void TpaIncrementAndDirection(const CheckContext& c);
 // DPV, NPV: sampling over the last third of the pulse, ending half a millisecond before it;
 // the period long enough for both plus 2.5 ms.
 void PulseThirds(const CheckContext& c);
+// CV, LSV: the sweep interval onto the ladder the converter offers, with warnings 21-24.
+// step.field names a further flag that, like automatic sensitivity, needs 1 mV sampling.
+void SweepIntervalLadder(const CheckContext& c);
+// SSTEP: short steps vanish, sweeps within their step time, cycles within the data length.
+// The divisor of the cycle cap is the count of sampled steps (step.count adds to it).
+void SweepStepTimes(const CheckContext& c);
+// DNPV: both pulses and 10 ms within the period, sampling within each pulse.
+void DnpvTiming(const CheckContext& c);
+// STEP: the points of all cycles within the data length (the instrument's buffer when
+// sampling fast), every step within 16 bits of intervals, warning step.warning. A text export
+// interval equal to step.limit (when not 0) switches the budget off.
+void StepBudget(const CheckContext& c);
 }  // namespace Series26Steps

@@ -109,3 +109,31 @@ inline constexpr RecordWarning kWarnings26B[] = {
 // clang-format on
 
 }  // namespace SeriesText
+
+namespace SeriesText {
+
+// clang-format off
+inline constexpr RecordWarning kWarnings25D[] = {
+    {1, kW23[0]},
+    {2, kW23[1]},
+    {3, kW23[2]},
+    {4, kW23[3]},
+    {6, kW23[5]},
+    {7, kW23[6]},
+    {8, kW23[7]},
+    {9, kW23[8]},
+    {10, kW23[9]},
+    {11, kW23[10]},
+    {12, kW23[11]},
+    {13, kW23[12]},
+    {14, "Maximum 1000 Hz for two channel measurements. Automatically changed to 1000 Hz."},
+    {20, kW23[19]},
+    {21, kW23[20]},
+    {22, kW23[21]},
+    {23, kW23[22]},
+    {24, "Minimum sample interval 0.001V, if automatic sensitivity or with auxiliary singal recording."},
+    {26, kWarnings26D[25].text},
+};
+// clang-format on
+
+}  // namespace SeriesText
