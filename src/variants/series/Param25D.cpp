@@ -99,19 +99,6 @@ void LsvBefore(const RecordDispatchCtx& c) {
 void LsvAfter(const RecordDispatchCtx& c) {
     SweepFlags(c.Self<P>(), 10.001, c.second ? 0.2500001 : 0.25001);
 }
-// The auxiliary channel needs slow sampling.
-void AuxBelow(P& p, double limit) {
-    if (p.m_fSampleInterval < limit) p.m_bAuxiliarySignalRecording = 0;
-}
-void AuxAtLeast5ms(const RecordDispatchCtx& c) {
-    AuxBelow(c.Self<P>(), 0.004999);
-}
-void CpAuxBefore(const RecordDispatchCtx& c) {
-    AuxBelow(c.Self<P>(), 0.00049999);
-}
-void CpAuxAfter(const RecordDispatchCtx& c) {
-    AuxBelow(c.Self<P>(), 0.0004999);
-}
 // SSF: fast sweeps or fast step sampling leave no time for the auxiliary channel.
 void SsfAux(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
@@ -119,10 +106,6 @@ void SsfAux(const RecordDispatchCtx& c) {
         if (r > 0.2001) p.m_bAuxiliarySignalRecording = 0;
     }
     if (p.m_fRunTime < 0.004999) p.m_bAuxiliarySignalRecording = 0;
-}
-void PsaBefore(const RecordDispatchCtx& c) {
-    float& i = c.Self<P>().m_fCathodicCurrent;
-    if (i < 0) i = -i;
 }
 // The instrument samples no faster than once a microsecond.
 void MinimumSampleInterval(const RecordDispatchCtx& c) {

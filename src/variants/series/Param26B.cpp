@@ -83,23 +83,6 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
-// The auxiliary channel needs slow sampling.
-void AuxBelow(P& p, double limit) {
-    if (p.m_fSampleInterval < limit) p.m_bAuxiliarySignalRecording = 0;
-}
-void AuxAtLeast5ms(const RecordDispatchCtx& c) {
-    AuxBelow(c.Self<P>(), 0.004999);
-}
-void CpAuxBefore(const RecordDispatchCtx& c) {
-    AuxBelow(c.Self<P>(), 0.00049999);
-}
-void CpAuxAfter(const RecordDispatchCtx& c) {
-    AuxBelow(c.Self<P>(), 0.0004999);
-}
-void PsaBefore(const RecordDispatchCtx& c) {
-    float& i = c.Self<P>().m_fCathodicCurrent;
-    if (i < 0) i = -i;
-}
 
 const RecordPreset kTpaLists[] = {{.member = "m_iSensitivityList", .value = 0, .slot = 1}};
 

@@ -49,6 +49,27 @@ void InvalidTechnique(const RecordRef& rec) {
         MB_OK);
 }
 
+namespace {
+void AuxBelow(const RecordRef& r, double limit) {
+    const float* si = r.F(Role::SampleInterval);
+    int* aux = r.I(Role::AuxRecording);
+    if (si && aux && *si < limit) *aux = 0;
+}
+}  // namespace
+void AuxAtLeast5ms(const RecordDispatchCtx& c) {
+    AuxBelow(c.rec, 0.004999);
+}
+void CpAuxBefore(const RecordDispatchCtx& c) {
+    AuxBelow(c.rec, 0.00049999);
+}
+void CpAuxAfter(const RecordDispatchCtx& c) {
+    AuxBelow(c.rec, 0.0004999);
+}
+void PsaBefore(const RecordDispatchCtx& c) {
+    float* i = c.rec.F("m_fCathodicCurrent");
+    if (i && *i < 0) *i = -*i;
+}
+
 std::vector<RecordMove> Second(std::vector<RecordMove> v) {
     for (RecordMove& m : v) m.onlyClass = 1;
     return v;

@@ -26,6 +26,14 @@ RecordMove SsfSensitivityOnTopMilliRecord();
 // The invalid-technique message, then the sensitivity steps and the check run.
 void InvalidTechnique(const RecordRef& rec);
 
+// Rules around the dialogs, by field name. The auxiliary channel needs slow sampling: below
+// 5 ms (CA, i-t), below 0.5 ms before and 0.4999 ms after the chronopotentiometry dialog.
+void AuxAtLeast5ms(const RecordDispatchCtx& c);
+void CpAuxBefore(const RecordDispatchCtx& c);
+void CpAuxAfter(const RecordDispatchCtx& c);
+// PSA: the stripping current is shown as a magnitude.
+void PsaBefore(const RecordDispatchCtx& c);
+
 // Move builders of the dispatch tables.
 // Moves of the second class of a row only (its second variant, or the 2610/2620 probes).
 std::vector<RecordMove> Second(std::vector<RecordMove> v);
