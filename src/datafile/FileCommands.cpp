@@ -243,12 +243,12 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     }
 
     CParam26D snap;
-    snap.TechniqueId = doc.m_data.TechniqueId;
-    snap.SensitivityIndex = doc.m_data.SensitivityIndex;
-    snap.Sensitivity = doc.m_data.Sensitivity;
+    snap.m_iTechnique = doc.m_data.TechniqueId;
+    snap.m_iSensitivity = doc.m_data.SensitivityIndex;
+    snap.m_fSensitivity = doc.m_data.Sensitivity;
     snap.SnapSensitivity();
-    doc.m_data.SensitivityIndex = snap.SensitivityIndex;
-    doc.m_data.Sensitivity = snap.Sensitivity;
+    doc.m_data.SensitivityIndex = snap.m_iSensitivity;
+    doc.m_data.Sensitivity = snap.m_fSensitivity;
 
     doc.CopyDataToSetup();
     doc.ClearResultMarkers();

@@ -700,12 +700,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.SensitivityIndex = 4;
     }
     CParam26D snap;
-    snap.TechniqueId = id;
-    snap.SensitivityIndex = p.SensitivityIndex;
-    snap.Sensitivity = p.Sensitivity;
+    snap.m_iTechnique = id;
+    snap.m_iSensitivity = p.SensitivityIndex;
+    snap.m_fSensitivity = p.Sensitivity;
     if (!autoSens && sens >= 0) snap.SnapSensitivity();
-    p.SensitivityIndex = snap.SensitivityIndex;
-    p.Sensitivity = snap.Sensitivity;
+    p.SensitivityIndex = snap.m_iSensitivity;
+    p.Sensitivity = snap.m_fSensitivity;
     if (id == TechniqueId::Cc && ccIndex >= 12) {
         p.SensitivityIndex = ccIndex;  // the charge scale survives
         p.Sensitivity = float(sens);

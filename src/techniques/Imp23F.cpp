@@ -19,21 +19,25 @@ struct Band {
     double lo, hi;
     int ppdId;
     int C::*ppd;
+    const char* avrgName;  // member names, by which records reach them
+    const char* ppdName;
 };
+// clang-format off
 const Band kBands[12] = {
-    {284, &C::m_fAvrgCycles1M, nullptr, 0.1, 4, 1430, &C::m_iPointsPerDecade1M},
-    {283, &C::m_fAvrgCycles100K, nullptr, 0.1, 4, 1419, &C::m_iPointsPerDecade100K},
-    {279, &C::m_fAvrgCycles10K, nullptr, 0.1, 4, 1420, &C::m_iPointsPerDecade10K},
-    {280, &C::m_fAvrgCycles1K, nullptr, 0.1, 4, 1421, &C::m_iPointsPerDecade1K},
-    {281, &C::m_fAvrgCycles100, nullptr, 1, 256, 1422, &C::m_iPointsPerDecade100},
-    {282, &C::m_fAvrgCycles10, nullptr, 1, 256, 1423, &C::m_iPointsPerDecade10},
-    {1409, &C::m_fAvrgCycles1, nullptr, 1, 256, 1424, &C::m_iPointsPerDecade1},
-    {466, nullptr, &C::m_iCycles0_1, 1, 25, 1425, &C::m_iPointsPerDecade0_1},
-    {467, nullptr, &C::m_iCycles0_01, 1, 25, 1426, &C::m_iPointsPerDecade0_01},
-    {468, nullptr, &C::m_iCycles0_001, 1, 25, 1427, &C::m_iPointsPerDecade0_001},
-    {470, nullptr, &C::m_iCycles0_0001, 1, 16, 1428, &C::m_iPointsPerDecade0_0001},
-    {471, nullptr, &C::m_iCycles0_00001, 1, 4, 1429, &C::m_iPointsPerDecade0_00001},
+    {284, &C::m_fAvrgCycles1M, nullptr, 0.1, 4, 1430, &C::m_iPointsPerDecade1M, "m_fAvrgCycles1M", "m_iPointsPerDecade1M"},
+    {283, &C::m_fAvrgCycles100K, nullptr, 0.1, 4, 1419, &C::m_iPointsPerDecade100K, "m_fAvrgCycles100K", "m_iPointsPerDecade100K"},
+    {279, &C::m_fAvrgCycles10K, nullptr, 0.1, 4, 1420, &C::m_iPointsPerDecade10K, "m_fAvrgCycles10K", "m_iPointsPerDecade10K"},
+    {280, &C::m_fAvrgCycles1K, nullptr, 0.1, 4, 1421, &C::m_iPointsPerDecade1K, "m_fAvrgCycles1K", "m_iPointsPerDecade1K"},
+    {281, &C::m_fAvrgCycles100, nullptr, 1, 256, 1422, &C::m_iPointsPerDecade100, "m_fAvrgCycles100", "m_iPointsPerDecade100"},
+    {282, &C::m_fAvrgCycles10, nullptr, 1, 256, 1423, &C::m_iPointsPerDecade10, "m_fAvrgCycles10", "m_iPointsPerDecade10"},
+    {1409, &C::m_fAvrgCycles1, nullptr, 1, 256, 1424, &C::m_iPointsPerDecade1, "m_fAvrgCycles1", "m_iPointsPerDecade1"},
+    {466, nullptr, &C::m_iCycles0_1, 1, 25, 1425, &C::m_iPointsPerDecade0_1, "m_iCycles0_1", "m_iPointsPerDecade0_1"},
+    {467, nullptr, &C::m_iCycles0_01, 1, 25, 1426, &C::m_iPointsPerDecade0_01, "m_iCycles0_01", "m_iPointsPerDecade0_01"},
+    {468, nullptr, &C::m_iCycles0_001, 1, 25, 1427, &C::m_iPointsPerDecade0_001, "m_iCycles0_001", "m_iPointsPerDecade0_001"},
+    {470, nullptr, &C::m_iCycles0_0001, 1, 16, 1428, &C::m_iPointsPerDecade0_0001, "m_iCycles0_0001", "m_iPointsPerDecade0_0001"},
+    {471, nullptr, &C::m_iCycles0_00001, 1, 4, 1429, &C::m_iPointsPerDecade0_00001, "m_iCycles0_00001", "m_iPointsPerDecade0_00001"},
 };
+// clang-format on
 // Exchange positions of the grid, by band row (after the five upper values). The
 // points-per-decade sequence is not in band order, and the bias list sits among them.
 const int kAvrgOrder[12] = {29, 28, 25, 26, 27, 30, 24, 6, 7, 8, 9, 10};
@@ -51,42 +55,48 @@ std::vector<Row> MakeRows() {
          .f = &C::m_fInitE,
          .order = 2,
          .lo = -10,
-         .hi = 10},
+         .hi = 10,
+         .member = "m_fInitE"},
         {.label = T::kHighFrequency,
          .id = 159,
          .kind = FieldKind::Decimal,
          .f = &C::m_fHighFrequency,
          .order = 3,
          .lo = 0.0001,
-         .hi = 3000000},
+         .hi = 3000000,
+         .member = "m_fHighFrequency"},
         {.label = T::kLowFrequency,
          .id = 469,
          .kind = FieldKind::Decimal,
          .f = &C::m_fLowFrequency,
          .order = 4,
          .lo = 0.00001,
-         .hi = 100000},
+         .hi = 100000,
+         .member = "m_fLowFrequency"},
         {.label = T::kAmplitude,
          .id = 154,
          .kind = FieldKind::Decimal,
          .f = &C::m_fAmplitude,
          .order = 1,
          .lo = 0.00005,
-         .hi = 0.7},
+         .hi = 0.7,
+         .member = "m_fAmplitude"},
         {.label = T::kQuietTime,
          .id = 139,
          .kind = FieldKind::Decimal,
          .f = &C::m_fQuietTime,
          .order = 5,
          .lo = 0,
-         .hi = 100000},
+         .hi = 100000,
+         .member = "m_fQuietTime"},
         {.label = T::kSensitivityGroup, .kind = FieldKind::Group},
         {.label = T::kAutomatic,
          .id = C::kIdAutomatic,
          .kind = FieldKind::Check,
          .i = &C::m_bAutoSensitivity,
          .initial = 1,
-         .group = T::kSensitivityGroup},
+         .group = T::kSensitivityGroup,
+         .member = "m_bAutoSensitivity"},
         {.label = T::kManual,
          .id = C::kIdManual,
          .kind = FieldKind::Button,
@@ -100,7 +110,8 @@ std::vector<Row> MakeRows() {
          .initial = -1,
          .options = T::kModes,
          .optionIds = kModeIds,
-         .group = T::kModeGroup},
+         .group = T::kModeGroup,
+         .member = "m_iMeasurementMode"},
         {.label = T::kGridGroup, .kind = FieldKind::Group},
         {.label = T::kAvrgCycles,
          .kind = FieldKind::Static,
@@ -130,7 +141,8 @@ std::vector<Row> MakeRows() {
                         .initial = 1,
                         .group = T::kGridGroup,
                         .gridRow = b + 1,
-                        .gridCol = 1});
+                        .gridCol = 1,
+                        .member = band.avrgName});
         rows.push_back({.id = band.ppdId,
                         .kind = FieldKind::Integer,
                         .i = band.ppd,
@@ -140,14 +152,16 @@ std::vector<Row> MakeRows() {
                         .initial = 10,
                         .group = T::kGridGroup,
                         .gridRow = b + 1,
-                        .gridCol = 2});
+                        .gridCol = 2,
+                        .member = band.ppdName});
     }
     rows.push_back({.label = T::kBiasDcCurrent,
                     .id = 1338,
                     .kind = FieldKind::List,
                     .i = &C::m_iBiasDcCurrent,
                     .order = kBiasOrder,
-                    .list = ListSource::Bias});
+                    .list = ListSource::Bias,
+                    .member = "m_iBiasDcCurrent"});
     return rows;
 }
 
@@ -159,6 +173,8 @@ const std::vector<Row>& Rows() {
 
 CImp23F::CImp23F() : CParamDialog(899, TechText::Imp::kCaption, 197, 374) {
     Lay(*this, ParamTable<CImp23F>{899, TechText::Imp::kCaption, 197, 374, Rows()});
+    // The manual band sensitivities live in the sub-dialog, not in a control here.
+    for (int b = 0; b < 12; ++b) NameMember("m_iManualSens", b, nullptr, &m_iManualSens[b]);
 }
 
 void CImp23F::UpdateAutoFromBands() {

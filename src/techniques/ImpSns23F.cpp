@@ -22,12 +22,16 @@ std::vector<Row> MakeRows() {
                         .element = b,
                         .order = b + 1,
                         .initial = -1,
-                        .list = ListSource::Band});
+                        .list = ListSource::Band,
+                        .member = "m_iSensitivity"});
     }
     rows.push_back({.label = TechText::ImpSns::kAutomatic,
                     .id = CImpSns23F::kIdAutomatic,
                     .kind = FieldKind::Button});
-    rows.push_back({.kind = FieldKind::Member, .i = &CImpSns23F::m_bAutomatic, .initial = 1});
+    rows.push_back({.kind = FieldKind::Member,
+                    .i = &CImpSns23F::m_bAutomatic,
+                    .initial = 1,
+                    .member = "m_bAutomatic"});
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ParamFields.h"
+#include "techniques/RecordFields.h"
 
 // The transfer record that carries one technique's parameters between the document's setup
 // set and the technique's parameter dialog, and that the pre-run checks work on. Built on the
@@ -22,6 +23,9 @@ public:
     void SnapSecondSensitivity();
     // Warning box for code 1..26 (any other code: an empty text).
     void ShowWarning(int code);
+
+    // Name, type, default, mirror and rule role of every carried value, in declared order.
+    static RecordFields Fields();
 
     // The carried values: one row each in app/ParamFields.h gives name, type and default.
     QEL_PARAM_FIELDS(QEL_PF_RECORD_MEMBER)

@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
+#include "techniques/RecordRules.h"
 #include "techniques/TechniqueTexts.h"
 
 using ParamRules::OntoGrid;
@@ -15,90 +16,12 @@ namespace {
 
 enum Id { CV = 0, LSV = 1, CA = 4, CC = 5, BE = 12, IMP = 14, IMPT = 17, OCPT = 26 };
 
-float NearestMilli(float x) {
-    const double q = double(x) / double(0.001f);
-    return float(std::trunc(x >= 0 ? q + 0.5 : q - 0.5) * double(0.001f));
+RecordRef Ref(CParam23F& p) {
+    return RefOf(p);
 }
 
-void CommonRounding(CParam23F& p) {
-    p.InitE = NearestMilli(p.InitE);
-    p.HighE = NearestMilli(p.HighE);
-    p.LowE = NearestMilli(p.LowE);
-    p.FinalE = NearestMilli(p.FinalE);
-    p.QuietTime = OntoGrid(p.QuietTime, 0.1f, 0.1f);
-}
-
-void SwapIfInverted(CParam23F& p) {
-    if (p.LowE > p.HighE) {
-        const float t = p.LowE;
-        p.LowE = p.HighE;
-        p.HighE = t;
-    }
-}
-
-// Polarity from where the initial potential sits in the window.
-void PolarityFromWindow(CParam23F& p) {
-    if (p.HighE < p.InitE) p.InitPN = 0;
-    if (p.LowE > p.InitE) p.InitPN = 1;
-    if (p.LowE == p.InitE && p.HighE != p.InitE) p.InitPN = 1;
-    if (p.HighE == p.InitE && p.LowE != p.InitE) p.InitPN = 0;
-}
-
-void CvWindow(CParam23F& p) {
-    if (p.SweepSegments2 == 1) p.FinalEOn = 0;
-    if (p.LowE == p.HighE) {
-        if (p.HighE < p.InitE) {
-            p.HighE = p.InitE;
-            p.InitPN = 0;
-        }
-        if (p.HighE > p.InitE) {
-            p.LowE = p.InitE;
-            p.InitPN = 1;
-        }
-    }
-    SwapIfInverted(p);
-    PolarityFromWindow(p);
-    if (!p.FinalEOn) return;
-    if (p.FinalE < p.LowE) p.FinalE = p.LowE;
-    if (p.FinalE > p.HighE) p.FinalE = p.HighE;
-    // The parity is taken once, so at most one segment is dropped.
-    const int n = ParamRules::SaturateInt(std::trunc(double(p.SweepSegments) + 0.001));
-    const bool even = n % 2 == 0;
-    const bool down = p.InitPN == 0, up = p.InitPN == 1;
-    const bool nearLow = p.FinalE < double(p.LowE) + 0.01;
-    const bool nearHigh = p.FinalE > double(p.HighE) - 0.01;
-    const bool degenerate = (even && down && nearLow) || (even && up && nearHigh) ||
-                            (!even && down && nearHigh) || (!even && up && nearLow);
-    if (degenerate) {
-        p.SweepSegments -= 1;
-        p.SweepSegments2 -= 1;
-        p.FinalEOn = 0;
-    }
-}
-
-void CaWindow(CParam23F& p) {
-    SwapIfInverted(p);
-    PolarityFromWindow(p);
-    if (p.LowE == p.HighE && p.HighE != p.InitE) {
-        if (p.HighE < p.InitE) p.HighE = p.InitE;
-        if (p.LowE > p.InitE) p.LowE = p.InitE;
-    }
-}
-
-void Step2(CParam23F& p) {
-    switch (p.TechniqueId) {
-        case CV:
-            CvWindow(p);
-            return;
-        case CA:
-            CaWindow(p);
-            return;
-        case OCPT:
-            SwapIfInverted(p);
-            return;
-        default:
-            break;
-    }
+// Techniques with a window rule of their own in ParamChecksOther; the LSV rule otherwise.
+void Step2Rest(CParam23F& p) {
     if (!ParamRules::Step2Other(p)) ParamRules::WindowFromInitAndFinal(p);
 }
 
@@ -131,54 +54,15 @@ void Step3(CParam23F& p) {
     }
 }
 
-void SweepInterval(CParam23F& p) {
-    float& si = p.SampleInterval2;
-    if (p.AutoSensitivity && si < 0.001) {
-        p.ShowWarning(24);
-        si = 0.001f;
-    }
-    if (p.ChannelSwap && !p.Electrode2Scan && !p.Electrode2DiffScan && si < 0.001) si = 0.001f;
-    if (si > 0.0009999) {
-        si = OntoGrid(si, 0.001f, 0.49f);
-        return;
-    }
-    struct Band {
-        double above, upTo;
-        float becomes;
-    };
-    static const Band kBands[] = {
-        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
-        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
-        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
-        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
-        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
-    };
-    for (const Band& b : kBands) {
-        if (si > b.above && si <= b.upTo) si = b.becomes;
-    }
-    if (p.ScanRate > 0.0010001) {
-        p.ShowWarning(21);
-        si = 0.001f;
-    }
-    const float window = p.HighE - p.LowE;
-    if (window > 6.5535 && si == 0.0005f) {
-        p.ShowWarning(22);
-        si = 0.001f;
-    }
-    if (window > 6.5535 && si == 0.0001f) {
-        p.ShowWarning(23);
-        si = 0.0002f;
-    }
+void Warn(const RecordRef& r, int code) {
+    static_cast<CParam23F*>(r.self)->ShowWarning(code);
 }
 
-void PulseWidthGrid(CParam23F& p) {
-    float& w = p.PulseWidth;
-    w = OntoGrid(w, 0.0001f, 0.1f);
-    if (w > 0.003) w = OntoGrid(w, 0.0005f, 0.1f);
-    if (w > 0.1) w = OntoGrid(w, 0.001f, 0.1f);
-    if (w > 1) w = OntoGrid(w, 0.01f, 0.1f);
-    if (w > 10) w = OntoGrid(w, 0.1f, 0.1f);
-    if (w > 100) w = std::trunc(w);
+void SweepInterval(CParam23F& p) {
+    RecordRules::SweepIntervalFloor(Ref(p), Warn, false);
+    float& si = p.SampleInterval2;
+    if (p.ChannelSwap && !p.Electrode2Scan && !p.Electrode2DiffScan && si < 0.001) si = 0.001f;
+    RecordRules::SweepIntervalLadderChecks(Ref(p), Warn);
 }
 
 void ClampLowFreq(CParam23F& p) {
@@ -235,7 +119,7 @@ void Step4(CParam23F& p) {
             return;
         case CA:
         case CC:
-            PulseWidthGrid(p);
+            p.PulseWidth = RecordRules::PulseWidthChain(p.PulseWidth);
             return;
         case BE:
             p.SampleInterval2 = OntoGrid(p.SampleInterval2, 0.01f, 0.49f);
@@ -268,22 +152,39 @@ int ParamRules::SaturateInt(double x) {
 }
 
 void ParamRules::WindowFromInitAndFinal(CParam23F& p) {
-    if (p.InitE < p.FinalE) {
-        p.HighE = p.FinalE;
-        p.LowE = p.InitE;
-        p.InitPN = 1;
-    } else {
-        p.HighE = p.InitE;
-        p.LowE = p.FinalE;
-        p.InitPN = 0;
-    }
+    RecordRules::WindowFromInitAndFinal(Ref(p));
 }
 
+namespace {
+
+template <void (*F)(CParam23F&)>
+void On(const CheckContext& c) {
+    F(c.Self<CParam23F>());
+}
+
+void Step5(CParam23F& p) {
+    ParamRules::Step5Other(p);
+}
+void Step6(CParam23F& p) {
+    ParamRules::Step6Other(p);
+}
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {kAnyTechnique,                 RecordSteps::RoundPotentials},
+    {Techs({CV}),                   RecordSteps::CvFinalEWindow},
+    {Techs({CA}),                   RecordSteps::CaWindow},
+    {Techs({OCPT}),                 RecordSteps::SwapLimits},
+    {~Techs({CV, CA, OCPT}),        On<Step2Rest>},
+    {kAnyTechnique, On<Step3>},
+    {kAnyTechnique, On<Step4>},
+    {kAnyTechnique, On<Step5>},
+    {kAnyTechnique, On<Step6>},
+};
+// clang-format on
+
+}  // namespace
+
 void CParam23F::CheckParams() {
-    CommonRounding(*this);
-    Step2(*this);
-    Step3(*this);
-    Step4(*this);
-    ParamRules::Step5Other(*this);
-    ParamRules::Step6Other(*this);
+    RunCheckPipeline(Ref(*this), kPipeline, nullptr);
 }

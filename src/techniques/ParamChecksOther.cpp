@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
+#include "techniques/RecordRules.h"
 #include "techniques/TechniqueTexts.h"
 
 using ParamRules::OntoGrid;
@@ -38,17 +39,10 @@ enum Id {
 };
 
 void SwapIfInverted(CParam23F& p) {
-    if (p.LowE > p.HighE) std::swap(p.LowE, p.HighE);
+    RecordRules::SwapIfInverted(RefOf(p));
 }
 
-// Doubles `si` while `count(si)` exceeds `limit`; stops on a value that cannot be doubled
-// or a count that is not a number.
-template <class Count>
-void DoubleWhileAbove(float& si, double limit, Count count) {
-    for (double q = count(si); Usable(si) && std::isfinite(q) && q > limit; q = count(si)) {
-        si *= 2;
-    }
-}
+using RecordRules::DoubleWhileAbove;
 
 // Sample interval onto 0.1 s, the longest time within 16 bits of intervals, then each time
 // onto the interval grid and at least ten intervals long.
@@ -163,11 +157,7 @@ void ProbeIncrement(CParam23F& p) {
 }
 
 void PulseTiming(CParam23F& p) {
-    if (p.Period < 2 * p.PulseWidth) p.PulseWidth = p.Period / 2;
-    if (p.SampleWidth >= p.PulseWidth) p.SampleWidth = p.PulseWidth / 2;
-    if (p.Period < p.PulseWidth + p.SampleWidth + 0.0025) {
-        p.Period = p.PulseWidth + p.SampleWidth + 0.0025f;
-    }
+    RecordRules::PulseTiming(RefOf(p));
 }
 
 void ProbeChannels(CParam23F& p) {

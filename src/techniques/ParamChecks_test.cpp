@@ -74,12 +74,12 @@ TEST(Snap, ValuesGoToTheDecadeAtOrAbove) {
         EXPECT_EQ(p.Sensitivity, c.wantValue) << c.value;
 
         CParam26D s;
-        s.TechniqueId = c.technique;
-        s.SensitivityIndex = c.index;
-        s.Sensitivity = c.value;
+        s.m_iTechnique = c.technique;
+        s.m_iSensitivity = c.index;
+        s.m_fSensitivity = c.value;
         s.SnapSensitivity();
-        EXPECT_EQ(s.SensitivityIndex, c.wantIndex) << c.value;
-        EXPECT_EQ(s.Sensitivity, c.wantValue) << c.value;
+        EXPECT_EQ(s.m_iSensitivity, c.wantIndex) << c.value;
+        EXPECT_EQ(s.m_fSensitivity, c.wantValue) << c.value;
     }
 }
 
@@ -91,13 +91,20 @@ TEST(Snap, SecondChannelHasNoChargeScalesAndTextImportKeepsZero) {
     p.SnapSecondSensitivity();
     EXPECT_EQ(p.SensitivityIndex2, 4);
     EXPECT_EQ(p.Sensitivity2, 1e-5f);
+    CParam26D d;  // the same scale on the readers' record: index 13 is no charge entry there
+    d.m_iTechnique = 5;
+    d.m_iSensitivity2 = 13;
+    d.m_fSensitivity2 = 5e-6f;
+    d.SnapSecondSensitivity();
+    EXPECT_EQ(d.m_iSensitivity2, 4);
+    EXPECT_EQ(d.m_fSensitivity2, 1e-5f);
 
     CParam26D imported;  // text importers set only the technique and the value
-    imported.TechniqueId = 0;
-    imported.Sensitivity = 0;
+    imported.m_iTechnique = 0;
+    imported.m_fSensitivity = 0;
     imported.SnapSensitivity();
-    EXPECT_EQ(imported.SensitivityIndex, 4);
-    EXPECT_EQ(imported.Sensitivity, 0.0f);
+    EXPECT_EQ(imported.m_iSensitivity, 4);
+    EXPECT_EQ(imported.m_fSensitivity, 0.0f);
 }
 
 // ---- warnings ---------------------------------------------------------------------------

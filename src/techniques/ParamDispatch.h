@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "techniques/Param23F.h"
+#include "techniques/RecordDispatch.h"
 
 class Dialog;
 
@@ -12,36 +13,31 @@ class Dialog;
 // classes of the offered techniques are registered by this folder; the classes of the other
 // techniques register themselves (with their own binding rows) when their subsystem is
 // built. A class that is not registered behaves as a dialog whose creation failed.
+//
+// A binding names the record field and the dialog member (CParamDialog::FloatMember /
+// IntMember), so one class serves every record that opens it.
+using ParamBinding = RecordBinding<CParam23F>;
 
-// How a record value reaches a dialog member and comes back.
-enum class ParamConv {
-    Plain,               // same type, or a float shown as a float
-    Truncate,            // real count into an int member, toward zero; back exact
-    TruncatePlusTenth,   // (int)(value + 0.1); back exact
-    ImpBandToList,       // band-coded impedance sensitivity <-> "Automatic", "1.e-001" ... list
-    ScalesIndex,         // ScalesDuringRun - 1 in, member + 1 back
-    FtacvTotalPoints,    // index of the value in 8192, 16384, 32768, 65536
-    FtacvPointsPerSine,  // index of the value in 4, 8, ..., 256
-    CpChannelOption,     // 0 none, 1 AuxInputOn, 2 SecondChannelData
-    ConstOne,            // the member is set to 1 before the dialog
-};
-enum class ParamDir { Both, In, Back };
+// A binding of field and member by name.
+inline ParamBinding BindParam(const char* member, const char* field,
+                              ParamConv conv = ParamConv::Plain, ParamDir dir = ParamDir::Both) {
+    ParamBinding b;
+    b.field = field;
+    b.member = member;
+    b.conv = conv;
+    b.dir = dir;
+    return b;
+}
 
-struct ParamBinding {
-    std::function<float*(Dialog&)> fMember;
-    std::function<int*(Dialog&)> iMember;
-    float CParam23F::*fField = nullptr;
-    int CParam23F::*iField = nullptr;
-    int impElement = -1;  // ImpSensitivity element instead of a field
-    ParamConv conv = ParamConv::Plain;
-    ParamDir dir = ParamDir::Both;
-};
+// The landed form: a member of the dialog's own type and a record member.
+const char* ParamFieldName(float CParam23F::*field);
+const char* ParamFieldName(int CParam23F::*field);
 
 template <class D>
 ParamBinding BindParam(float D::*m, float CParam23F::*field, ParamDir dir = ParamDir::Both) {
     ParamBinding b;
-    b.fMember = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
-    b.fField = field;
+    b.fAt = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
+    b.field = ParamFieldName(field);
     b.dir = dir;
     return b;
 }
@@ -49,8 +45,8 @@ template <class D>
 ParamBinding BindParam(int D::*m, int CParam23F::*field, ParamConv conv = ParamConv::Plain,
                        ParamDir dir = ParamDir::Both) {
     ParamBinding b;
-    b.iMember = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
-    b.iField = field;
+    b.iAt = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
+    b.field = ParamFieldName(field);
     b.conv = conv;
     b.dir = dir;
     return b;
@@ -59,8 +55,8 @@ template <class D>
 ParamBinding BindParam(int D::*m, float CParam23F::*field, ParamConv conv = ParamConv::Truncate,
                        ParamDir dir = ParamDir::Both) {
     ParamBinding b;
-    b.iMember = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
-    b.fField = field;
+    b.iAt = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
+    b.field = ParamFieldName(field);
     b.conv = conv;
     b.dir = dir;
     return b;
@@ -78,3 +74,10 @@ bool IsParamDialogRegistered(const std::string& name);
 std::vector<std::string> ParamDialogClassNames();
 // A new dialog of a registered class; none for an unknown name.
 std::unique_ptr<Dialog> CreateParamDialog(const std::string& name);
+// A registered class, or null.
+const ParamDialogClass* FindParamDialogClass(const std::string& name);
+
+// The selected series' dispatch, for its dump.
+const RecordPolicy& SelectedSeriesPolicy();
+// The classes this folder registers.
+std::vector<std::string> BuiltInParamDialogClassNames();

@@ -1,3 +1,6 @@
+#include <cstring>
+#include <string_view>
+
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "techniques/Param23F.h"
@@ -7,80 +10,147 @@ namespace {
 using P = CParam23F;
 using B = EcParamBlock;
 
-enum class Dir { Both, In };
+// The values the shared check rules read by role.
+constexpr Role RoleOf(std::string_view n) {
+    struct Pair {
+        std::string_view name;
+        Role role;
+    };
+    constexpr Pair kRoles[] = {
+        {"TechniqueId", Role::Technique},
+        {"AltDialogs", Role::Variant},
+        {"InitE", Role::InitE},
+        {"FinalE", Role::FinalE},
+        {"HighE", Role::HighE},
+        {"LowE", Role::LowE},
+        {"InitPN", Role::Polarity},
+        {"SweepSegments", Role::Segments},
+        {"SweepSegments2", Role::Segments2},
+        {"QuietTime", Role::QuietTime},
+        {"ScanRate", Role::ScanRate},
+        {"SampleInterval2", Role::SampleInterval},
+        {"PulseWidth", Role::PulseWidth},
+        {"RunTime", Role::RunTime},
+        {"IncrE", Role::IncrE},
+        {"Frequency", Role::Frequency},
+        {"Amplitude", Role::Amplitude},
+        {"Sensitivity", Role::Sensitivity},
+        {"SensitivityIndex", Role::SensIndex},
+        {"Sensitivity2", Role::Sensitivity2},
+        {"SensitivityIndex2", Role::SensIndex2},
+        {"AutoSensitivity", Role::AutoSens},
+        {"AuxInputOn", Role::AuxRecording},
+        {"FinalEOn", Role::FinalEOn},
+        {"ScalesDuringRun", Role::Scales},
+        {"Period", Role::PulsePeriod},
+        {"SampleWidth", Role::SamplingWidth},
+    };
+    for (const Pair& p : kRoles) {
+        if (p.name == n) return p.role;
+    }
+    return Role::None;
+}
 
-// Where a record value lives: a setup-set field, a document member or a process-wide
-// setting. The second-electrode difference values are copied both ways, so that a record
-// written back unchanged leaves the setup set unchanged.
-struct Mirror {
-    int P::*ri = nullptr;
-    float P::*rf = nullptr;
-    int32_t B::*bi = nullptr;
-    float B::*bf = nullptr;
-    int CEcDoc::*di = nullptr;
-    int* gi = nullptr;
-    Dir dir = Dir::Both;
+#define QEL_F23_AT(recName) [](void* r) -> void* { return &static_cast<P*>(r)->recName; }
+#define QEL_F23_ROW(type, recName, recDef, mirror)                              \
+    RecordField{#recName, QEL_RF_KIND_##type, 1, QEL_F23_AT(recName), {recDef}, \
+                mirror,   RoleOf(#recName)},
+#define QEL_F23_BLOCK__(type, recName, recDef, name)
+#define QEL_F23_BLOCK_R(type, recName, recDef, name) \
+    QEL_F23_ROW(type, recName, recDef, "setup." #name)
+#define QEL_F23_BLOCK_L(type, recName, recDef, name) \
+    QEL_F23_ROW(type, recName, recDef, "setup." #name " in")
+#define QEL_F23_SRC_D "doc."
+#define QEL_F23_SRC_G "global."
+#define QEL_F23_DOC__(type, recName, recDef, src, from)
+#define QEL_F23_DOC_R(type, recName, recDef, src, from) \
+    QEL_F23_ROW(type, recName, recDef, QEL_F23_SRC_##src #from)
+#define QEL_F23_DOC_L(type, recName, recDef, src, from) \
+    QEL_F23_ROW(type, recName, recDef, QEL_F23_SRC_##src #from " in")
+#define QEL_F23_X_BLOCK(name, type, g, s, d, r, f, c, rec, recName, recDef, ...) \
+    QEL_F23_BLOCK_##rec(type, recName, recDef, name)
+#define QEL_F23_X_DOC(name, type, src, from, rec, recName, recDef, ...) \
+    QEL_F23_DOC_##rec(type, recName, recDef, src, from)
+
+// Where a mirrored value lives, by the text of the field table's mirror column: a setup-set
+// field, a document member or a process-wide setting.
+struct MirrorEnd {
+    const char* key;
+    void* (*at)(CEcDoc& doc);
 };
 
-Mirror BI(int P::*r, int32_t B::*b, Dir d = Dir::Both) {
-    return {r, nullptr, b, nullptr, nullptr, nullptr, d};
-}
-Mirror BF(float P::*r, float B::*b, Dir d = Dir::Both) {
-    return {nullptr, r, nullptr, b, nullptr, nullptr, d};
-}
-Mirror DI(int P::*r, int CEcDoc::*m, Dir d = Dir::Both) {
-    return {r, nullptr, nullptr, nullptr, m, nullptr, d};
-}
-Mirror GI(int P::*r, int* g, Dir d = Dir::Both) {
-    return {r, nullptr, nullptr, nullptr, nullptr, g, d};
+#define QEL_F23_END_BLOCK__(name)
+#define QEL_F23_END_BLOCK_R(name) \
+    MirrorEnd{"setup." #name, [](CEcDoc& d) -> void* { return &d.m_setup.name; }},
+#define QEL_F23_END_BLOCK_L QEL_F23_END_BLOCK_R
+#define QEL_F23_END_D(from) MirrorEnd{"doc." #from, [](CEcDoc& d) -> void* { return &d.from; }},
+#define QEL_F23_END_G(from) MirrorEnd{"global." #from, [](CEcDoc&) -> void* { return &from; }},
+#define QEL_F23_END_DOC__(src, from)
+#define QEL_F23_END_DOC_R(src, from) QEL_F23_END_##src(from)
+#define QEL_F23_END_DOC_L QEL_F23_END_DOC_R
+#define QEL_F23_XE_BLOCK(name, type, g, s, d, r, f, c, rec, ...) QEL_F23_END_BLOCK_##rec(name)
+#define QEL_F23_XE_DOC(name, type, src, from, rec, ...) QEL_F23_END_DOC_##rec(src, from)
+
+const MirrorEnd kEnds[] = {QEL_PARAM_FIELDS(QEL_F23_XE_BLOCK) QEL_DOC_CARRIED_FIELDS(QEL_F23_XE_DOC)
+                               QEL_F23_END_D(m_nImpSensitivity)};
+
+void* EndOf(CEcDoc& doc, const char* mirror, bool& inOnly) {
+    const char* space = std::strchr(mirror, ' ');
+    const size_t len = space ? size_t(space - mirror) : std::strlen(mirror);
+    inOnly = space != nullptr;
+    for (const MirrorEnd& e : kEnds) {
+        if (std::strlen(e.key) == len && std::strncmp(e.key, mirror, len) == 0) return e.at(doc);
+    }
+    return nullptr;
 }
 
-// The rows come from the field lists: a block field's record member (R both ways, L loaded
-// only), then the values the document or a process-wide setting holds.
-#define QEL_MR_TYPE_I BI
-#define QEL_MR_TYPE_F BF
-#define QEL_MR_SRC_D(r, from, dir) DI(&P::r, &CEcDoc::from, dir),
-#define QEL_MR_SRC_G(r, from, dir) GI(&P::r, &from, dir),
-#define QEL_MR_BLOCK__(type, r, b)
-#define QEL_MR_BLOCK_R(type, r, b) QEL_MR_TYPE_##type(&P::r, &B::b, Dir::Both),
-#define QEL_MR_BLOCK_L(type, r, b) QEL_MR_TYPE_##type(&P::r, &B::b, Dir::In),
-#define QEL_MR_DOC__(src, r, from)
-#define QEL_MR_DOC_R(src, r, from) QEL_MR_SRC_##src(r, from, Dir::Both)
-#define QEL_MR_DOC_L(src, r, from) QEL_MR_SRC_##src(r, from, Dir::In)
-#define QEL_MIRROR_BLOCK(name, type, g, s, d, r, f, c, rec, recName, ...) \
-    QEL_MR_BLOCK_##rec(type, recName, name)
-#define QEL_MIRROR_DOC(name, type, src, from, rec, recName, ...) QEL_MR_DOC_##rec(src, recName, from)
-
-const std::vector<Mirror>& Mirrors() {
-    static const std::vector<Mirror> table = {
-        QEL_PARAM_FIELDS(QEL_MIRROR_BLOCK) QEL_DOC_CARRIED_FIELDS(QEL_MIRROR_DOC)};
-    return table;
+// Every mirrored value is an int or a float of the field's count; the setup set's, the
+// document's and the settings' copies have the record's types.
+void Transfer(const CParam23F& rec, const CEcDoc& doc, bool load) {
+    CParam23F& r = const_cast<CParam23F&>(rec);
+    CEcDoc& d = const_cast<CEcDoc&>(doc);
+    for (const RecordField& f : CParam23F::Fields()) {
+        if (!*f.mirror) continue;
+        bool inOnly = false;
+        void* end = EndOf(d, f.mirror, inOnly);
+        if (!end || (!load && inOnly)) continue;
+        void* field = f.at(&r);
+        const size_t bytes =
+            size_t(f.count) * (f.type == FieldType::Float ? sizeof(float) : sizeof(int));
+        if (load) {
+            std::memcpy(field, end, bytes);
+        } else {
+            std::memcpy(end, field, bytes);
+        }
+    }
 }
-
-#undef QEL_MIRROR_BLOCK
-#undef QEL_MIRROR_DOC
 
 }  // namespace
 
+RecordFields CParam23F::Fields() {
+    static const RecordField rows[] = {
+        QEL_PARAM_FIELDS(QEL_F23_X_BLOCK) QEL_DOC_CARRIED_FIELDS(QEL_F23_X_DOC)
+        // Manual impedance sensitivity per band, then the values no transfer fills.
+        RecordField{"ImpSensitivity",
+                    FieldType::Int,
+                    12,
+                    QEL_F23_AT(ImpSensitivity),
+                    {0},
+                    "doc.m_nImpSensitivity",
+                    Role::None},
+        RecordField{"SpcOutput", FieldType::Int, 1, QEL_F23_AT(SpcOutput), {0}, "", Role::None},
+        RecordField{
+            "ProbeEOffset1", FieldType::Float, 1, QEL_F23_AT(ProbeEOffset1), {0}, "", Role::None},
+        RecordField{
+            "ProbeEOffset2", FieldType::Float, 1, QEL_F23_AT(ProbeEOffset2), {0}, "", Role::None},
+    };
+    return rows;
+}
+
 void LoadParamRecord(const CEcDoc& doc, CParam23F& rec) {
-    const EcParamBlock& s = doc.m_setup;
-    for (const Mirror& m : Mirrors()) {
-        if (m.ri && m.bi) rec.*m.ri = s.*m.bi;
-        if (m.rf && m.bf) rec.*m.rf = s.*m.bf;
-        if (m.ri && m.di) rec.*m.ri = doc.*m.di;
-        if (m.ri && m.gi) rec.*m.ri = *m.gi;
-    }
-    for (int e = 0; e < 12; ++e) rec.ImpSensitivity[e] = doc.m_nImpSensitivity[e];
+    Transfer(rec, doc, true);
 }
 
 void StoreParamRecord(const CParam23F& rec, CEcDoc& doc) {
-    EcParamBlock& s = doc.m_setup;
-    for (const Mirror& m : Mirrors()) {
-        if (m.dir == Dir::In) continue;
-        if (m.ri && m.bi) s.*m.bi = rec.*m.ri;
-        if (m.rf && m.bf) s.*m.bf = rec.*m.rf;
-        if (m.ri && m.di) doc.*m.di = rec.*m.ri;
-        if (m.ri && m.gi) *m.gi = rec.*m.ri;
-    }
-    for (int e = 0; e < 12; ++e) doc.m_nImpSensitivity[e] = rec.ImpSensitivity[e];
+    Transfer(rec, doc, false);
 }

@@ -9,3 +9,7 @@ void SnapSensitivityValue(int techniqueId, bool chargeScales, int& index, float&
 // Decade value of a sensitivity index: 0..11 current scales, 12..15 the chronocoulometry
 // charge scales. Returns 0 for any other index (the caller keeps its value).
 int SensitivityOfIndex(int index, float& value);
+
+struct RecordScale;
+// The selected series' scale behind both.
+const RecordScale& SelectedSeriesScale();

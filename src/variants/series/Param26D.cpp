@@ -1,0 +1,545 @@
+#include "techniques/Param26D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "app/Globals.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "techniques/ParamDialog.h"
+#include "techniques/ParamDispatch.h"
+#include "techniques/SensitivitySnap.h"
+#include "techniques/TechniqueTexts.h"
+#include "variants/series/Series26Rules.h"
+#include "variants/series/SeriesRecord.h"
+#include "variants/series/SeriesRecordTexts.h"
+
+// The D record of the 26 series opens the same dialogs as the selected series' record for all
+// but four ids, so its rows are that table with four classes replaced; the moves, the rules
+// around the dialogs and the checks are its own.
+
+namespace {
+
+using P = CParam26D;
+using T = ParamConv;
+using namespace Series26;
+
+enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
+enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
+enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, SECM = 23, PAC = 24 };
+enum { PSC = 25, OCPT = 26, SSF = 27, IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32 };
+enum { IPAD = 33, SPC = 34, ECN = 37, SMPL = 38, SISECM = 39, LVDT = 40, FTACV = 41 };
+enum { ZCCC = 42, ACTB = 44, GITT = 45, PITT = 46 };
+
+const float kTotalPoints[] = {8192, 16384, 32768, 65536};
+const float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
+const char* const kCpAux[] = {"", "m_bAuxiliarySignalRecording", "m_bAuxCurrentRecording"};
+
+RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
+    RecordMove m = Mv(field, member, T::ValueList);
+    m.list = list;
+    return m;
+}
+RecordMove CpAuxRadio() {
+    RecordMove m = Mv("", "m_iAuxRecording", T::CpChannelOption);
+    m.flags = kCpAux;
+    return m;
+}
+RecordMove Count(const char* member) {
+    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
+}
+RecordMove Scales() {
+    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
+}
+
+// ---- rules around the dialogs ----------------------------------------------------------
+
+// More than about ten points per second (five on the second LSV layout) makes automatic
+// sensitivity useless.
+void ClearAutoSensAbove(P& p, double ratio) {
+    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSens = 0;
+}
+void CvBefore(const RecordDispatchCtx& c) {
+    ClearAutoSensAbove(c.Self<P>(), 10.001);
+}
+void LsvBefore(const RecordDispatchCtx& c) {
+    ClearAutoSensAbove(c.Self<P>(), c.second ? 5.001 : 10.001);
+}
+void SwapAtMost25(P& p) {
+    if (p.m_fScanRate > 25) p.m_bSwapElectrode1And2 = 0;
+}
+void CvAfter(const RecordDispatchCtx& c) {
+    ClearAutoSensAbove(c.Self<P>(), 10.001);
+    if (c.second) SwapAtMost25(c.Self<P>());
+}
+// The second LSV layout keeps the user's automatic-sensitivity choice.
+void LsvAfter(const RecordDispatchCtx& c) {
+    if (c.second) {
+        SwapAtMost25(c.Self<P>());
+    } else {
+        ClearAutoSensAbove(c.Self<P>(), 10.001);
+    }
+}
+void PsaBefore(const RecordDispatchCtx& c) {
+    float& i = c.Self<P>().m_fCathodicCurrent;
+    if (i < 0) i = -i;
+}
+// The 2600 probe dialogs have three mode buttons: impedance sits on the third.
+void ModeToThreeButtons(const RecordDispatchCtx& c) {
+    int& mode = c.Self<P>().m_iSecmMode;
+    if (!c.second && mode == 3) mode = 2;
+}
+void ModeFromThreeButtons(const RecordDispatchCtx& c) {
+    int& mode = c.Self<P>().m_iSecmMode;
+    if (!c.second && mode == 2) mode = 3;
+}
+void PscBefore(const RecordDispatchCtx& c) {
+    ModeToThreeButtons(c);
+    float& f = c.Self<P>().m_fFrequency;
+    if (c.second && f < 1000) f = 1000;
+}
+// The instrument samples no faster than once a microsecond.
+void MinimumSampleInterval(const RecordDispatchCtx& c) {
+    float* si = c.dialog ? c.dialog->FloatMember("m_fSampleInterval") : nullptr;
+    if (!si || !(*si < 9.9999e-07)) return;
+    c.Self<P>().ShowWarning(26);
+    *si = 1e-6f;
+}
+
+int ProbeModel(const RecordRef& rec) {
+    const int model = static_cast<const P*>(rec.self)->m_iModel;
+    if (model == 2610 || model == 2620) return 1;
+    return model == 2600 ? 0 : -1;
+}
+
+// ---- moves -------------------------------------------------------------------------------
+
+// The second electrode of the second layouts; `follow` is the dialog's Scan, Step or Pulse box.
+std::vector<RecordMove> E2Block(const char* follow = "m_bE2Scan") {
+    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
+                   Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+// The second CV and LSV layouts: the mode radio kept as three flags, the swap box.
+std::vector<RecordMove> E2Mode() {
+    return Second(
+        {Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"),
+         Mv("m_iSensitivity2", "m_iE2Sensitivity"),
+         Mv("m_bSwapElectrode1And2", "m_bSwapElectrode1And2"), Mv("m_bE2On", "m_bE2ConstantE"),
+         Mv("m_bE2Scan", "m_bE2Scan"), Mv("m_bE2DiffScan", "m_bE2DiffScan")});
+}
+// What the probe scan and approach dialogs share.
+std::vector<RecordMove> ProbeCommon() {
+    return Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration",
+                 "m_fPulse2E", "m_fPulse2Duration", "m_fDelayTime", "m_bE2On", "m_bI2On",
+                 "m_iSensitivity", "m_iSensitivity2"});
+}
+
+const std::map<int, std::vector<RecordMove>>& AllMoves() {
+    static const std::map<int, std::vector<RecordMove>> m = [] {
+        std::map<int, std::vector<RecordMove>> x;
+        // clang-format off
+        x[CV] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate"}), {Count("m_iSweepSegments")}, Same({"m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, Same({"m_bAutoSens", "m_bEnableFinalE", "m_bAuxiliarySignalRecording"}), E2Mode()});
+        x[LSV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bAutoSens", "m_bAuxiliarySignalRecording", "m_bOpenCircuitPotentialAsTheCenterPotential"}), E2Mode()});
+        x[SCV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE"}), {Count("m_iSweepSegments")}, Same({"m_fSamplingWidth"}), {Mv("m_fPulsePeriod", "m_fStepPeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), E2Block()});
+        x[TAFEL] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iSweepSegment"), Mv("m_fPreelectrolysisTime", "m_fHoldTimeAtFinalE")}, Same({"m_fScanRate", "m_fQuietTime", "m_bAutoSens", "m_iSensitivity"})});
+        x[CA] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, Same({"m_bAuxiliarySignalRecording"}), E2Block("m_bE2Step")});
+        x[CC] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"})});
+        x[DPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), E2Block()});
+        x[NPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), E2Block()});
+        x[SWV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), E2Block()});
+        x[ACV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fPulsePeriod", "m_fSamplePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAutoSens", "m_bAutoSensitivityScale")}, Same({"m_iBiasDcCurrent"})});
+        x[SHACV] = x[ACV];
+        x[IT] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity", "m_bAuxiliarySignalRecording"}), Second(Cat({Same({"m_bE2On", "m_bI2On"}), {Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}}))});
+        x[BE] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity", "m_bAutoSens"})});
+        x[HMV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNoOfCycles", "m_iNumberOfCycles", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"})});
+        x[IMP] = Cat({Same({"m_iImpedanceMode", "m_fInitE", "m_fHighFrequency", "m_fLowFrequency", "m_fAmplitude", "m_fQuietTime"}), {Mv("m_iBiasDcCurrent", "m_iBiasDcCurrentDuringRun")}, Els("m_iManualSensitivity", "m_iManualSensitivity", 11, 0), Els("m_fAvrgCycles", "m_fAvrgCycles", 6, 0), Els("m_fAvrgCycles", "m_iCycles", 5, 0, T::TruncatePlusTenth, 6),
+            {Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 10, 0), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 9, 1), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 8, 2), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 7, 3), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 6, 4), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 5, 5),
+             Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 0, 6), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 1, 7), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 2, 8), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 3, 9), Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, 4, 10)}});
+        x[CP] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")}, Same({"m_iCurrentSwitchingPriority"}), {CpAuxRadio()}});
+        x[PSA] = Cat({Same({"m_fDepositionE", "m_fFinalE", "m_fDepositionTime"}), {Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}, Same({"m_fQuietTime", "m_fSampleInterval"})});
+        x[IMPT] = Cat({Same({"m_fInitE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fAvrgCycles", "m_iCycles", T::Truncate, 5)}, Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime"}), {Mv("m_iManualSensitivity", "m_iSensitivity", T::Plain, 1)}, Same({"m_iBiasDcCurrent"})});
+        x[DPA] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}, Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", "m_bE2Pulse"), Mv("m_fSubstrateE2", "m_fE2Potential"), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+        x[TPA] = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), Same({"m_fIncrE", "m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity", "m_bOpenCircuit"}), Second({Mv("m_bExternalTriggerStart", "m_bExternalTriggerStart"), Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", "m_bE2Pulse"), Mv("m_fSubstrateE2", "m_fE2Potential"), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+        x[DDPA] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), Same({"m_fInitE"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuit2", "m_bOpenCircuitDuringCleaning2")}});
+        x[CPCR] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x[DNPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth")}, Same({"m_f2ndPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")}});
+        x[SECM] = Cat({Same({"m_fProbeE", "m_fSubstrateE"}), {Mv("m_bE2On", "m_bEOn")}, Same({"m_iSensitivity", "m_iSensitivity2", "m_fXDistance", "m_fYDistance", "m_fIncrDist", "m_fIncrTime", "m_iLongTravelDirection", "m_fQuietTime", "m_bReturnToOriginAfterRun", "m_bI2On", "m_iSecmMode", "m_fAmplitude", "m_fFrequency"}), {Mv("m_iBiasDcCurrent", "m_bBiasDcCurrent")}, Same({"m_bAutoSens", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fPulse2E", "m_fPulse2Duration", "m_fDelayTime"}),
+            Second(Cat({{Mv("m_fCathodicCurrent", "m_fConstantCurrent")}, Same({"m_fCurrentTolerance", "m_fMaxZIncr", "m_iMotorSelection", "m_iImagingRevScanSpeed", "m_fXTiltRatio", "m_fYTiltRatio"})}))});
+        x[PAC] = Cat({ProbeCommon(), {Mv("m_fEndCurrentRatio", "m_fStopRatio"), Mv("m_fMaxZIncr", "m_fMaxIncr")}, Same({"m_fQuietTime", "m_fWithdrawDistance", "m_fStopLevel", "m_iProbeStopLevel", "m_fIncrTime", "m_iApproachSpeed"}), Second(Same({"m_iMotorSelection"}))});
+        x[PSC] = Cat({ProbeCommon(), {Mv("m_fXDistance", "m_fTravelDistance")}, Same({"m_fIncrDist", "m_fIncrTime", "m_fQuietTime", "m_fStopLevel", "m_fStopLevelHigh", "m_iScanDirection", "m_iProbeStopLevel", "m_iSecmMode", "m_fAmplitude", "m_fFrequency"}), {Mv("m_iBiasDcCurrent", "m_bBiasDcCurrent")}, Same({"m_bAutoSens"}),
+            Second(Cat({Same({"m_iMotorSelection"}), {Mv("m_fCathodicCurrent", "m_fConstantCurrent")}, Same({"m_fCurrentTolerance", "m_fImpedance", "m_fMaxZIncr", "m_fXTiltRatio", "m_fYTiltRatio"})}))});
+        x[OCPT] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[SSF] = Cat({Els("m_fStepE2", "m_fSweepInitE", 6, 0), Els("m_fStepTime2", "m_fSweepFinalE", 6, 0), Els("m_fSweepScanRate", "m_fSweepScanRate", 6, 0), Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepTime", "m_fStepTime", 6, 0), Same({"m_fInitE"}), {Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+        x[IMPE] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fAvrgCycles", "m_iCycles", T::Truncate, 5)}, Same({"m_fQuietTime"}), {Mv("m_iManualSensitivity", "m_iSensitivity", T::Plain, 1)}, Same({"m_iBiasDcCurrent"})});
+        x[STEP] = Cat({Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepE2", "m_fStepE", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), Same({"m_fInitE"}), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+        x[ISTEP] = Cat({Els("m_fStepE", "m_fStepI", 6, 0), Els("m_fStepE2", "m_fStepI", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[IPAD] = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate)}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"})});
+        x[SPC] = Cat({{Mv("m_fProbeE", "m_fProbeE1")}, Same({"m_fProbeE2"}), {Mv("m_fSubstrateE", "m_fSubstrateE1")}, Same({"m_fSubstrateE2"}), {Mv("m_bE2On", "m_bEOn")}, Same({"m_iSensitivity", "m_iSensitivity2", "m_fXDistance", "m_fYDistance", "m_fIncrDist"}), {Mv("m_fStepTime", "m_fHoldTime1", T::Plain, 0), Mv("m_fStepTime", "m_fHoldTime2", T::Plain, 1)}, Same({"m_iLongTravelDirection", "m_bReturnToOriginAfterRun", "m_iMotorSelection"}), {Back(Mv("m_bCreateNewPattern", "m_bCreateNewPattern"))}});
+        x[ECN] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain")}, Same({"m_iMeasurementMode"})});
+        x[SMPL] = Cat({Same({"m_fInitE", "m_bInternalDummyCell", "m_bSimulation"}), {Mv("m_fSampleInterval2", "m_fSampleInterval"), Mv("m_fFrequency", "m_fSignalFrequency")}, Same({"m_fPhase", "m_fAmplitude", "m_iNumberOfPoints", "m_iSensitivity"}), Els("m_iGain", "m_iGain", 4, 0), Same({"m_iChannel"})});
+        x[SISECM] = {Mv("m_fStepE2", "m_fInitE", T::Plain, 0, 0), Mv("m_fStepE2", "m_fInitE", T::Plain, 1, 1), Mv("m_fStepTime2", "m_fFinalE", T::Plain, 0, 0), Mv("m_fStepTime2", "m_fFinalE", T::Plain, 1, 1), Mv("m_fSweepScanRate", "m_fScanRate", T::Plain, 0, 0), Mv("m_fSweepScanRate", "m_fScanRate", T::Plain, 1, 1), Mv("m_fSampleInterval", "m_fSampleInterval", T::Plain, 0, 0), Mv("m_fSamplingWidth", "m_fSampleInterval", T::Plain, 0, 1),
+            Mv("m_fNoOfCycles", "m_iSegments", T::Truncate, 0, 0), Mv("m_fAvrgCycles", "m_iSegments", T::Truncate, 6, 1), Mv("m_fQuietTime", "m_fQuietTime", T::Plain, 0, 0), Mv("m_fRunTime", "m_fQuietTime", T::Plain, 0, 1), Mv("m_iSensitivity", "m_iSensitivity", T::Plain, 0, 0), Mv("m_iSensitivity2", "m_iSensitivity", T::Plain, 0, 1), Mv("m_fPulseWidth", "m_fPulseWidth", T::Plain, 0, 0), Mv("m_f2ndPulseWidth", "m_fPulseWidth", T::Plain, 0, 1),
+            Mv("m_fStepTime", "m_fStepSampleInterval", T::Plain, 0, 0), Mv("m_fStepTime", "m_fStepSampleInterval", T::Plain, 1, 1), Mv("m_iScanDirection", "m_iSweepStep", T::Plain, 0, 0), Mv("m_iChannel", "m_iSweepStep", T::Plain, 0, 1), Mv("m_iMotorSelection", "m_iRunAction"), Mv("m_fDelayTime", "m_fDelay"), Mv("m_fCurrentTolerance", "m_fOcpValue")};
+        x[LVDT] = Cat({Same({"m_fAmplitude", "m_fFrequency"}), {Mv("m_fPulsePeriod", "m_fSampleInterval")}, Same({"m_fRunTime", "m_iSensitivity"})});
+        x[FTACV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fFrequency", "m_fAmplitude"}), {Mv("m_fNoOfCycles", "m_iSweepSegments", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"}), {ValueList("m_fCurrentTolerance", "m_iTotalDataPoints", kTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kPointsPerSine)}});
+        x[ZCCC] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE2On", "m_iSensitivity", "m_iSensitivity2", "m_fSampleInterval", "m_fRunTime", "m_fQuietTime"}), {Mv("m_fCathodicCurrent", "m_fConstantCurrent")}, Same({"m_fMaxZIncr"}), {Mv("m_iScanDirection", "m_iSubstrateProperty")}});
+        x[ACTB] = Same({"m_fInitE", "m_fAmplitude", "m_fFrequency", "m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"});
+        x[GITT] = {Mv("m_fCathodicCurrent", "m_fAnodicCurrent"), Mv("m_fAnodicCurrent", "m_fCathodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fAnodicPulseTime", T::Plain, 0), Mv("m_fStepTime", "m_fCathodicPulseTime", T::Plain, 1), Mv("m_fStepTime", "m_fAnodicRestTime", T::Plain, 2), Mv("m_fStepTime", "m_fCathodicRestTime", T::Plain, 3), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x[PITT] = {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fIncrE", "m_fPotentialIncrement"), Mv("m_fStepTime", "m_fPulseTime", T::Plain, 0), Mv("m_fStepTime", "m_fRestTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+// ---- rows --------------------------------------------------------------------------------
+
+struct ClassOverride {
+    int id;
+    const char* first;
+    const char* second;
+};
+struct Hooks {
+    int id;
+    RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
+    const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
+};
+
+// clang-format off
+const ClassOverride kOverrides[] = {
+    {CA,    "CCa23C",   "CCa24C"},
+    {IT,    "CIt23C",   "CIt24C"},
+    {IMP,   "CImp26D",  nullptr},
+    {ISTEP, "CCpcs26C", nullptr},
+};
+const Hooks kHooks[] = {
+    {.id = CV,   .before = CvBefore,           .after = CvAfter,                                     .beforeName = "CvBefore",           .afterName = "CvAfter"},
+    {.id = LSV,  .before = LsvBefore,          .after = LsvAfter,                                    .beforeName = "LsvBefore",          .afterName = "LsvAfter"},
+    {.id = CA,   .beforeStore = MinimumSampleInterval,                                               .beforeStoreName = "MinimumSampleInterval"},
+    {.id = IT,   .beforeStore = MinimumSampleInterval,                                               .beforeStoreName = "MinimumSampleInterval"},
+    {.id = PSA,  .before = PsaBefore,                                                                .beforeName = "PsaBefore"},
+    {.id = SECM, .before = ModeToThreeButtons, .after = ModeFromThreeButtons,                        .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
+    {.id = PSC,  .before = PscBefore,          .after = ModeFromThreeButtons,                        .beforeName = "PscBefore",          .afterName = "ModeFromThreeButtons"},
+};
+const RecordPreset kTpaList[] = {{.member = "m_iSensitivityList", .value = 1, .slot = 1}};
+// clang-format on
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        std::vector<RecordDispatchRow> out;
+        for (RecordDispatchRow r : SelectedSeriesPolicy().rows) {
+            const int id = *r.ids.begin();
+            for (const ClassOverride& o : kOverrides) {
+                if (o.id == id) r.classes[0] = o.first, r.classes[1] = o.second;
+            }
+            r.before = r.shown = r.beforeStore = r.after = nullptr;
+            r.beforeName = r.shownName = r.beforeStoreName = r.afterName = nullptr;
+            for (const Hooks& h : kHooks) {
+                if (h.id != id) continue;
+                r.before = h.before, r.beforeStore = h.beforeStore, r.after = h.after;
+                r.beforeName = h.beforeName, r.beforeStoreName = h.beforeStoreName;
+                r.afterName = h.afterName;
+            }
+            if (r.by == ClassBy::Model) r.pick = ProbeModel;
+            r.presets = id == TPA ? std::span<const RecordPreset>(kTpaList)
+                                  : std::span<const RecordPreset>();
+            auto it = AllMoves().find(id);
+            r.moves = it == AllMoves().end() ? std::span<const RecordMove>()
+                                             : std::span<const RecordMove>(it->second);
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return rows;
+}
+
+const RecordScale& SecondScale() {
+    static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
+    return scale;
+}
+
+void Warn(const RecordRef& r, int code) {
+    static_cast<P*>(r.self)->ShowWarning(code);
+}
+
+// ---- checks ------------------------------------------------------------------------------
+
+using RecordRules::DoubleWhileAbove;
+using RecordRules::OntoGrid;
+using RecordRules::SaturateInt;
+using RecordRules::Usable;
+
+using Series26::kDoublingCap;
+
+P& Self(const CheckContext& c) {
+    return c.Self<P>();
+}
+
+// CP: recording the auxiliary signal leaves no time to hold at the limits.
+void CpAuxHoldTimes(const CheckContext& c) {
+    P& p = Self(c);
+    if (!p.m_bAuxiliarySignalRecording) return;
+    p.m_fStepTime[2] = 0;
+    p.m_fStepTime[3] = 0;
+}
+
+// CV, LSV: the auxiliary channel takes the second electrode's input; a swap of a single
+// electrode only keeps up with slow scans.
+void SweepChannelOptions(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bAuxiliarySignalRecording) {
+        p.m_bSwapElectrode1And2 = p.m_bE2On = p.m_bE2Scan = p.m_bE2DiffScan = 0;
+    }
+    if (p.m_bSwapElectrode1And2 && !p.m_bE2On && !p.m_bE2Scan && !p.m_bE2DiffScan &&
+        p.m_fScanRate > 6.25) {
+        p.m_bSwapElectrode1And2 = 0;
+        c.Warn(18);
+    }
+}
+void CaChannelOptions(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bAuxiliarySignalRecording) p.m_bE2On = p.m_bE2Scan = p.m_bSwapElectrode1And2 = 0;
+}
+void ItChannelOptions(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bAuxiliarySignalRecording) p.m_bE2On = p.m_bI2On = 0;
+}
+// SSF: the auxiliary channel needs slow sweeps and slow step sampling.
+void SsfAux(const CheckContext& c) {
+    P& p = Self(c);
+    bool fast = p.m_fRunTime < 0.000999;
+    for (float r : p.m_fSweepScanRate) fast = fast || r > 1.0001;
+    if (fast) p.m_bAuxiliarySignalRecording = 0;
+}
+// STEP: the second electrode cannot be sampled faster than 0.2 ms.
+void StepSecondElectrodeFloor(const CheckContext& c) {
+    P& p = Self(c);
+    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && p.m_fSampleInterval < 0.0002)
+        p.m_fSampleInterval = 0.0002f;
+}
+// PITT, GITT: the interval onto 0.1 s, the longest time within 16 bits of intervals, then
+// each time onto the interval grid and at least ten intervals long.
+void TimesOntoIntervalGrid(const CheckContext& c) {
+    P& p = Self(c);
+    float& si = p.m_fSampleInterval;
+    si = OntoGrid(si, 0.1f, 0.5f);
+    double t = 0;
+    for (int i = 0; i < c.step.count; ++i) t = std::max(t, double(p.m_fStepTime[i]));
+    if (!Usable(si) || !std::isfinite(t)) return;
+    double m = t / si;
+    for (int n = 0; n < kDoublingCap && Usable(si) && m > 65535; ++n) {
+        si *= 2;
+        m /= 2;
+    }
+    if (!Usable(si)) return;
+    for (int i = 0; i < c.step.count; ++i) {
+        float& x = p.m_fStepTime[i];
+        x = OntoGrid(x, si, 0.5f);
+        if (x < 10 * si) x = 10 * si;
+    }
+}
+
+void LowAtMostATenth(P& p) {
+    if (p.m_fLowFrequency > p.m_fHighFrequency / 10) p.m_fLowFrequency = p.m_fHighFrequency / 10;
+}
+void ImpFrequencies(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_fHighFrequency < p.m_fLowFrequency) std::swap(p.m_fHighFrequency, p.m_fLowFrequency);
+    if (p.m_fLowFrequency == p.m_fHighFrequency) p.m_fLowFrequency = p.m_fHighFrequency / 10;
+    if (p.m_iImpedanceMode == 2 && p.m_fHighFrequency > 10000) {
+        p.m_fHighFrequency = 10000;
+        LowAtMostATenth(p);
+        c.Warn(15);
+    }
+    if (p.m_iImpedanceMode == 0 && p.m_fHighFrequency > 100000) {
+        p.m_fHighFrequency = 100000;
+        LowAtMostATenth(p);
+        c.Warn(17);
+    }
+}
+void ImptInterval(const CheckContext& c) {
+    P& p = Self(c);
+    float& si = p.m_fSampleInterval;
+    if (p.m_fFrequency > 1000.01 && si < 2) {
+        si = 2;
+        ShowMessage(TechText::kImptMinInterval, TechText::kInformCaption, MB_OK);
+    }
+    // The cycle time needs a real frequency; a zero or broken one keeps the interval.
+    if (p.m_fFrequency < 10.01 && Usable(p.m_fFrequency)) {
+        const double t = double(p.m_fAvrgCycles[5]) / p.m_fFrequency + 0.5;
+        if (t > si) {
+            si = float(std::trunc(t + 0.5));
+            AfxMessageBox(Format(TechText::kIntervalAdjusted, double(si)), MB_OK);
+        } else {
+            si = float(std::trunc(double(si) + 0.5));
+        }
+    }
+}
+int Samples(const P& p, float si) {
+    return SaturateInt(std::trunc(double(p.m_fRunTime) / si + double(0.01f)));
+}
+// ACTB: the run within the instrument's buffer (fast sampling) or the data length.
+void AcAmperometryInterval(const CheckContext& c) {
+    P& p = Self(c);
+    double fast = 0.00199999;
+    if (g_iBaud == 1) fast /= 6;
+    float& si = p.m_fSampleInterval;
+    const float incoming = si;
+    if (Usable(si) && std::isfinite(p.m_fRunTime / si)) {
+        int n = Samples(p, si);
+        int k = 0;
+        if (si < fast) {
+            for (; k < kDoublingCap && Usable(si) && n > 262120; ++k) {
+                si *= 2;
+                n = Samples(p, si);
+            }
+            while (k > 0 && si > 2 * fast && n < g_nDataLength / 2) {
+                si /= 2;
+                n = Samples(p, si);
+            }
+        } else {
+            for (; k < kDoublingCap && Usable(si) && n > g_nDataLength; ++k) {
+                si *= 2;
+                n = Samples(p, si);
+            }
+        }
+    }
+    if (si > 1.1 * incoming)
+        ShowMessage(TechText::kLongDataLength, TechText::kInformCaption, MB_OK);
+    if (1 / si < 2 * p.m_fFrequency)
+        ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
+}
+// PSC: the Z scan of the 2620 has no constant-current modes.
+void PscZMode(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_iModel == 2620 && p.m_iScanDirection == 2 &&
+        (p.m_iSecmMode == 2 || p.m_iSecmMode == 4)) {
+        p.m_iSecmMode = 0;
+        c.Warn(8);
+    }
+}
+// SECM, SPC: constant current needs the piezo positioner.
+void ConstantCurrentNeedsPiezo(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_iSecmMode == 2 && p.m_iMotorSelection != 2) {
+        c.Warn(27);
+        p.m_iSecmMode = 0;
+    }
+}
+// SECM, PSC: which probe modes leave a second channel.
+void ProbeSecondChannel(const CheckContext& c) {
+    P& p = Self(c);
+    switch (p.m_iSecmMode) {
+        case 1:
+            if (p.m_bI2On || p.m_bE2On) {
+                c.Warn(10);
+                p.m_bI2On = p.m_bE2On = 0;
+            }
+            break;
+        case 2:
+        case 4:
+            if (p.m_bI2On) {
+                c.Warn(11);
+                p.m_bI2On = 0;
+            }
+            break;
+        case 3:
+            if (p.m_bI2On) {
+                c.Warn(14);
+                p.m_bI2On = 0;
+            }
+            break;
+        default:
+            break;
+    }
+}
+// SECM, PSC: the positioner moves at most 1500 um/s.
+void ProbeSpeed(const CheckContext& c) {
+    P& p = Self(c);
+    if (!(p.m_fPulseDuration <= 0 && p.m_fPulse2Duration <= 0)) return;
+    const double d = p.m_fIncrDist;
+    if (!std::isfinite(d)) return;
+    if (DoubleWhileAbove(
+            p.m_fIncrTime, 1500, [d](float t) { return d / t; }, kDoublingCap))
+        c.Warn(19);
+}
+
+using namespace RecordSteps;
+constexpr Role SI = Role::SampleInterval;
+constexpr TechniqueSet kSwapOnly = Techs({CPCR, OCPT, ISTEP, GITT, PITT});
+constexpr TechniqueSet kOwnWindow = Techs({CV, CA, CP}) | kSwapOnly;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                .rule = RoundPotentials},
+    {.techs = Techs({CV}),                  .rule = CvFinalEWindow},
+    {.techs = Techs({CA}),                  .rule = CaWindow},
+    {.techs = Techs({CP}) | kSwapOnly,      .rule = SwapLimits},
+    {.techs = Techs({CP}),                  .rule = CpAuxHoldTimes},
+    {.techs = ~kOwnWindow,                  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),             .rule = SweepChannelOptions, .warning = 18},
+    {.techs = Techs({CA}),                  .rule = CaChannelOptions},
+    {.techs = Techs({IT}),                  .rule = ItChannelOptions},
+    {.techs = Techs({SSF}),                 .rule = SsfAux},
+    {.techs = Techs({STEP}),                .rule = StepSecondElectrodeFloor},
+    {.techs = Techs({PITT}),                .rule = TimesOntoIntervalGrid, .count = 2},
+    {.techs = Techs({GITT}),                .rule = TimesOntoIntervalGrid, .count = 4},
+    {.techs = Techs({CV, LSV}),             .rule = Series26Steps::SweepIntervalLadder},
+    {.techs = Techs({CA, CC}),              .rule = PulseWidthChain},
+    {.techs = Techs({SCV}),                 .rule = Series26Steps::ScvIncrement},
+    {.techs = Techs({SCV}),                 .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({DPV, NPV, SWV, DNPV, ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Series26Steps::GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({HMV}),                 .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({BE}),                  .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({BE}),                  .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({IT, OCPT}),            .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({TPA}),                 .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({SSTEP}),               .rule = Series26Steps::SweepStepTimes, .count = 0},
+    {.techs = Techs({IMP}),                 .rule = ImpFrequencies},
+    {.techs = Techs({IMPT}),                .rule = ImptInterval},
+    {.techs = Techs({ACTB}),                .rule = AcAmperometryInterval},
+    {.techs = Techs({PSC}),                 .rule = Series26Steps::ZeroDistance, .warning = 4},
+    {.techs = Techs({PSC}),                 .rule = PscZMode, .warning = 8},
+    {.techs = Techs({SECM, SPC}),           .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
+    {.techs = Techs({SECM, SPC}),           .rule = ConstantCurrentNeedsPiezo, .warning = 27},
+    {.techs = Techs({DPV, NPV}),            .rule = PulseTiming},
+    {.techs = Techs({DNPV}),                .rule = Series26Steps::DnpvTiming},
+    {.techs = Techs({SCV}),                 .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({SECM, PSC}),           .rule = ProbeSecondChannel},
+    {.techs = Techs({STEP}),                .rule = Series26Steps::StepBudget, .limit = 2234, .warning = 20},
+    {.techs = Techs({SECM, PSC}),           .rule = ProbeSpeed, .warning = 19},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam26D::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(),
+        .noRow = Series26::InvalidTechnique,
+        .scale = &SelectedSeriesScale(),
+        .scale2 = &SecondScale(),
+        .check = CheckOf<CParam26D>,
+    };
+    return policy;
+}
+
+int CParam26D::EditTechniqueParams() {
+    return RunRecordDispatch(*this, Policy());
+}
+
+void CParam26D::CheckParams() {
+    RunCheckPipeline(RefOf(*this), kPipeline, Warn);
+}
+
+void CParam26D::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings26D, code);
+}
+
+const size_t CParam26D::kCheckSteps = std::size(kPipeline);

@@ -1,0 +1,187 @@
+#include "variants/series/Param28.h"
+
+#include "variants/series/Series28Rules.h"
+
+namespace {
+
+using P = CParam28;
+using T = ParamConv;
+using RecordRules::OntoGrid;
+using RecordRules::Usable;
+
+enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
+enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
+enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
+enum { STEP = 29, SSTEP = 31, ISTEP = 32 };
+
+// ---- around the dialogs ------------------------------------------------------------------
+
+// More than about ten points per second makes automatic sensitivity useless; auxiliary
+// recording needs a slow scan and at least 1 mV per point.
+void CvRules(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSens = 0;
+    if (p.m_fScanRate > 0.025001) p.m_bAuxRecord = 0;
+    if (p.m_bAuxRecord && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+}
+void AutoSensRule(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSens = 0;
+}
+void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
+    float& i = c.Self<P>().m_fCurrent[0];
+    if (i < 0) i = -i;
+}
+// The i-t dialog's interval is also the second sample interval.
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    p.m_fStepSampleInterval = p.m_fSampleInterval;
+}
+
+// ---- dispatch ------------------------------------------------------------------------------
+
+}  // namespace
+
+const Series28Moves& Series28MoveLists() {
+    static const Series28Moves m = [] {
+        Series28Moves x;
+        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
+        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
+        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
+        const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
+        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
+        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
+        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                         amp = Mv("m_fAmplitude", "m_fAmplitude");
+        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
+        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
+        const RecordMove period = Mv("m_fPulsePeriod", "m_fPulsePeriod");
+        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
+        const auto segs = [](const char* member) {
+            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fSegments");
+        };
+        const auto hi = [](const char* member) { return Mv("m_fHighE", member); };
+        const auto lo = [](const char* member) { return Mv("m_fLowE", member); };
+        // clang-format off
+        x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvRules, "CvRules", ParamDir::In), autoSens, Step(CvRules, "CvRules", ParamDir::Back), Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
+        x.lsv = {init, fin, rate, si, quiet, sens, Step(AutoSensRule, "AutoSensRule", ParamDir::In), autoSens, Step(AutoSensRule, "AutoSensRule", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpAsCenterPotential")};
+        x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fPulsePeriod", "m_fStepPeriod"), quiet, sens};
+        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fPreelecTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
+        x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate)};
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, period, quiet, sens};
+        x.npv = {init, fin, incr, width, sampling, period, quiet, sens};
+        x.swv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens};
+        x.acv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens, autoSens};
+        x.shacv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens};
+        x.it = {init, Mv("m_fRunTime", "m_fRunTime"), si, quiet, scales, sens};
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelecE", "m_fPreelectrolysisE"), Mv("m_fPreelecTime", "m_fPreelectrolysisTime")};
+        x.cp = {Mv("m_fCurrent", "m_fCathodicCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fAnodicCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCpPriority", "m_iCurrentSwitchingPriority")};
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), si, quiet};
+        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")};
+        x.tpa = Cat({{Mv("m_fPotential", "m_fPotential1E", T::Plain, 0), Mv("m_fPotential", "m_fPotential2E", T::Plain, 1), Mv("m_fPotential", "m_fPotential3E", T::Plain, 2)}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
+        x.ddpa = {Mv("m_fPotential", "m_fCleaningE1", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fPotential", "m_fCleaningE2", T::Plain, 3), Mv("m_fPotential", "m_fPulseE3", T::Plain, 4), Mv("m_fPotential", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1", T::Plain, 0), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning2", T::Plain, 1)};
+        x.cpcr = {Mv("m_fCurrent", "m_fInitialCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fFinalCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x.dnpv = {init, fin, incr, amp, width, Mv("m_fPulseWidth2", "m_f2ndPulseWidth"), sampling, period, quiet, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")};
+        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, hi("m_fHighELimit"), lo("m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+        x.step = Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+        x.istep = Cat({Arr("m_fPotential", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), hi("m_fHighELimit"), lo("m_fLowELimit")}});
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+namespace {
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series28Moves& m = Series28MoveLists();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {CV},    .classes = {"CCv28"},    .moves = m.cv},
+            {.ids = {LSV},   .classes = {"CLsv28"},   .moves = m.lsv},
+            {.ids = {SCV},   .classes = {"CScv28"},   .moves = m.scv},
+            {.ids = {TAFEL}, .classes = {"CTafel28"}, .moves = m.tafel},
+            {.ids = {CA},    .classes = {"CCa28"},    .moves = m.ca},
+            {.ids = {CC},    .classes = {"CCc28"},    .moves = m.cc},
+            {.ids = {DPV},   .classes = {"CDpv28"},   .moves = m.dpv},
+            {.ids = {NPV},   .classes = {"CNpv28"},   .moves = m.npv},
+            {.ids = {SWV},   .classes = {"CSwv28"},   .moves = m.swv},
+            {.ids = {ACV},   .classes = {"CAcv23"},   .moves = m.acv},
+            {.ids = {SHACV}, .classes = {"CShacv23"}, .moves = m.shacv},
+            {.ids = {IT},    .classes = {"CIt28"},    .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {BE},    .classes = {"CBe28"},    .moves = m.be},
+            {.ids = {CP},    .classes = {"CCp28"},    .moves = m.cp},
+            {.ids = {PSA},   .classes = {"CPsa28"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {DPA},   .classes = {"CDpa28"},   .moves = m.dpa},
+            {.ids = {TPA},   .classes = {"CTpa28"},   .moves = m.tpa},
+            {.ids = {DDPA},  .classes = {"CDdpa28"},  .moves = m.ddpa},
+            {.ids = {CPCR},  .classes = {"CCpcr28"},  .moves = m.cpcr},
+            {.ids = {DNPV},  .classes = {"CDnpv28"},  .moves = m.dnpv},
+            {.ids = {OCPT},  .classes = {"COcpt28"},  .moves = m.ocpt},
+            {.ids = {SSF},   .classes = {"CSsf"},     .moves = m.ssf},
+            {.ids = {STEP},  .classes = {"CMps28"},   .moves = m.step},
+            {.ids = {ISTEP}, .classes = {"CCpcs"},    .moves = m.istep},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+using namespace Series28Rules;
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                        .rule = RoundPotentials},
+    {.techs = Techs({CV, CA}),                      .rule = Window},
+    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),       .rule = SwapLimits},
+    {.techs = Techs({CP}),                          .rule = CpIntervals<P>},
+    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),                     .rule = SweepInterval<P>},
+    {.techs = Techs({SCV}),                         .rule = ScvIncrement<P>},
+    {.techs = Techs({CA, CC}),                      .rule = PulseWidthChain},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}),         .rule = PulseGrids<P>},
+    {.techs = Techs({ACV, SHACV, HMV}),             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({HMV}),                         .rule = HmvAmplitude<P>},
+    {.techs = Techs({BE}),                          .rule = BeGrids<P>},
+    {.techs = Techs({IT}),                          .rule = ItRunTime<P>},
+    {.techs = Techs({TPA}),                         .rule = TpaPolarity<P>},
+    {.techs = Techs({IMP}),                         .rule = ImpFrequencies<P>},
+    {.techs = Techs({IMPT}),                        .rule = ImptTimes<P>},
+    {.techs = Techs({SSTEP}),                       .rule = SpecialSteps<P>},
+    {.techs = Techs({DPV, NPV}),                    .rule = PulseTiming},
+    {.techs = Techs({DNPV}),                        .rule = DnpvTiming<P>},
+    {.techs = Techs({SCV}),                         .rule = ScvSampling},
+    {.techs = Techs({ACV, SHACV}),                  .rule = AcvFrequency<P>},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series28Scale() {
+    static const float kValues[] = {0.2f,  1e-2f, 1e-3f, 1e-4f,  1e-5f, 1e-6f,
+                                    1e-7f, 1e-8f, 1e-9f, 1e-10f, 1e-11f};
+    static const double kThresholds[] = {0.05001,   0.005001,  5.001e-4, 5.001e-5,
+                                         5.001e-6,  5.001e-7,  5.001e-8, 5.001e-9,
+                                         5.001e-10, 5.001e-11, 5.001e-12};
+    static const RecordScale s = LiteralScale(kValues, kThresholds);
+    return s;
+}
+
+const RecordPolicy& CParam28::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series28Scale(), .check = CheckOf<CParam28>};
+    return policy;
+}
+
+void CParam28::SnapSensitivity() {
+    SnapToScale(Series28Scale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam28, kPipeline, nullptr)

@@ -1,0 +1,257 @@
+#include "variants/series/Param28B.h"
+
+#include "techniques/ParamDialog.h"
+#include "variants/series/Series28Rules.h"
+#include "variants/series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam28B;
+using T = ParamConv;
+
+enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
+enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
+enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
+enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, ECN = 37, SMPL = 38 };
+
+// ---- around the dialogs ------------------------------------------------------------------
+
+void SweepFlags(P& p, double auxBound) {
+    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSens = 0;
+    if (p.m_fScanRate > auxBound) p.m_bAuxRecord = 0;
+}
+void CvFlags(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), 0.2500001);
+}
+void LsvFlags(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), 0.25001);
+}
+void AuxBelow(P& p, double bound) {
+    if (p.m_fSampleInterval < bound) p.m_bAuxRecord = 0;
+}
+void AuxNeeds5ms(const RecordDispatchCtx& c) {
+    AuxBelow(c.Self<P>(), 0.004999);
+}
+void CpAuxIn(const RecordDispatchCtx& c) {
+    AuxBelow(c.Self<P>(), 0.00049999);
+}
+void CpAuxBack(const RecordDispatchCtx& c) {
+    AuxBelow(c.Self<P>(), 0.0004999);
+}
+// SSF: auxiliary recording only with slow sweeps and steps of at least 5 ms.
+void SsfAux(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    for (float r : p.m_fSweepScanRate) {
+        if (r > 0.2001) p.m_bAuxRecord = 0;
+    }
+    if (p.m_fRunTime < 0.004999) p.m_bAuxRecord = 0;
+}
+// The dialog's interval floor, before anything is read back.
+void IntervalFloor(const RecordDispatchCtx& c) {
+    float* si = c.dialog ? c.dialog->FloatMember("m_fSampleInterval") : nullptr;
+    if (si && *si < 9.9999e-7) {
+        c.Self<P>().ShowWarning(26);
+        *si = 1e-6f;
+    }
+}
+void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
+    float& i = c.Self<P>().m_fCurrent[0];
+    if (i < 0) i = -i;
+}
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    p.m_fStepSampleInterval = p.m_fSampleInterval;
+}
+
+const RecordPreset kSelector2[] = {{"m_iSensitivityList", 2}};
+const RecordPreset kSelector1[] = {{"m_iSensitivityList", 1}};
+
+std::vector<RecordMove> Plus(std::vector<RecordMove> moves,
+                             std::initializer_list<RecordMove> more) {
+    moves.insert(moves.end(), more.begin(), more.end());
+    return moves;
+}
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, ca, it, be, imp, cp, psa, impt, impe, ssf, ipad, ecn, smpl;
+};
+
+const Moves& AllMoves() {
+    static const Moves m = [] {
+        const Series28Moves& s = Series28MoveLists();
+        const Series28AMoves& a = Series28AMoveLists();
+        Moves x;
+        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
+        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
+        const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
+        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
+        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
+        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                         amp = Mv("m_fAmplitude", "m_fAmplitude");
+        const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
+        const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
+        const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");
+        const RecordMove run = Mv("m_fRunTime", "m_fRunTime");
+        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        const RecordMove auxIn = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::In);
+        const RecordMove auxBack = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::Back);
+        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
+        // clang-format off
+        x.cv = {init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, rate, Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bFinalE", "m_bEnableFinalE"), aux, Step(CvFlags, "CvFlags", ParamDir::Back)};
+        x.lsv = {init, fin, rate, si, quiet, sens, Step(LsvFlags, "LsvFlags", ParamDir::In), autoSens, aux, Step(LsvFlags, "LsvFlags", ParamDir::Back), Mv("m_bOcpCenter", "m_bOpenCircuitPotentialAsTheCenterPotential")};
+        x.ca = Plus(s.ca, {auxIn, aux, auxBack});
+        x.it = Plus(s.it, {auxIn, aux, auxBack});
+        x.be = Plus(a.be, {run});
+        x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, Arr("m_fImpCycles", "m_iBandCycles", 10, 2), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
+        x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Step(CpAuxIn, "CpAuxIn", ParamDir::In), aux, Step(CpAuxBack, "CpAuxBack", ParamDir::Back)});
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet, si};
+        x.impt = {init, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), si, run, quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
+        x.impe = {init, fin, incr, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
+        x.ssf = Plus(s.ssf, {Step(SsfAux, "SsfAux", ParamDir::In), aux, Step(SsfAux, "SsfAux", ParamDir::Back)});
+        x.ipad = Cat({Arr("m_fPotential", "m_fIpadE", 6), Arr("m_fStepTime", "m_fIpadTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
+        x.ecn = {si, run, quiet, sens, Mv("m_iEcnGain", "m_iPotentialGain"), Mv("m_iEcnMode", "m_iMeasurementMode")};
+        x.smpl = Cat({{init, Mv("m_bDummyCell", "m_bInternalDummyCell"), Mv("m_bSimulation", "m_bSimulation"), Mv("m_fStepSampleInterval", "m_fSampleInterval"), Mv("m_fFrequency", "m_fSignalFrequency"), Mv("m_fPhase", "m_fPhase"), amp, Mv("m_iPoints", "m_iNumberOfPoints"), sens}, Arr("m_iGain", "m_iGain", 4), {Mv("m_iChannel", "m_iChannel")}});
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series28Moves& s = Series28MoveLists();
+        const Series28AMoves& a = Series28AMoveLists();
+        const Moves& m = AllMoves();
+        const auto& k2 = kSelector2;
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {CV},    .classes = {"CCv2600C"},  .presets = k2, .moves = m.cv},
+            {.ids = {LSV},   .classes = {"CLsv23C"},   .presets = k2, .moves = m.lsv},
+            {.ids = {SCV},   .classes = {"CScv23C"},   .presets = k2, .moves = s.scv},
+            {.ids = {TAFEL}, .classes = {"CTafel23C"}, .presets = k2, .moves = s.tafel},
+            {.ids = {CA},    .classes = {"CCa23C"},    .presets = k2, .moves = m.ca, .beforeStore = IntervalFloor, .beforeStoreName = "IntervalFloor"},
+            {.ids = {CC},    .classes = {"CCc23C"},    .presets = k2, .moves = s.cc},
+            {.ids = {DPV},   .classes = {"CDpv23C"},   .presets = k2, .moves = s.dpv},
+            {.ids = {NPV},   .classes = {"CNpv23C"},   .presets = k2, .moves = s.npv},
+            {.ids = {SWV},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
+            {.ids = {ACV},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
+            {.ids = {SHACV}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
+            {.ids = {IT},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = ItSecondInterval, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
+            {.ids = {BE},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
+            {.ids = {HMV},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
+            {.ids = {IMP},   .classes = {"CImp23C"},   .moves = m.imp},
+            {.ids = {CP},    .classes = {"CCp23C"},    .moves = m.cp},
+            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {DPA},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
+            {.ids = {TPA},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},
+            {.ids = {DDPA},  .classes = {"CDdpa23C"},  .presets = k2, .moves = s.ddpa},
+            {.ids = {CPCR},  .classes = {"CCpcr26C"},  .moves = s.cpcr},
+            {.ids = {DNPV},  .classes = {"CDnpv23C"},  .presets = k2, .moves = s.dnpv},
+            {.ids = {OCPT},  .classes = {"COcpt23D"},  .moves = s.ocpt},
+            {.ids = {SSF},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
+            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {STEP},  .classes = {"CStep23C"},  .presets = k2, .moves = a.step},
+            {.ids = {ISTEP}, .classes = {"CCpcs26C"},  .moves = a.istep},
+            {.ids = {IPAD},  .classes = {"CIpad23C"},  .presets = k2, .moves = m.ipad},
+            {.ids = {ECN},   .classes = {"CEcn23C"},   .presets = k2, .moves = m.ecn},
+            {.ids = {SMPL},  .classes = {"CSmpl"},     .moves = m.smpl},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ----------------------------------------------------------------------------
+
+void Warn(const RecordRef& r, int code) {
+    static_cast<P*>(r.self)->ShowWarning(code);
+}
+
+// CP with auxiliary recording has no hold times.
+void CpHoldTimes(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_bAuxRecord) p.m_fStepTime[2] = p.m_fStepTime[3] = 0;
+}
+
+void SweepInterval(const CheckContext& c) {
+    RecordRules::SweepIntervalFloor(c.rec, c.warn, true);
+    RecordRules::SweepIntervalLadderChecks(c.rec, c.warn);
+}
+
+// Impedance: the limits in order and apart by a decade; no snapping onto decades here.
+void ImpLimits(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_fHighFreq < p.m_fLowFreq) std::swap(p.m_fHighFreq, p.m_fLowFreq);
+    if (p.m_fHighFreq == p.m_fLowFreq) p.m_fHighFreq = 10 * p.m_fLowFreq;
+}
+
+// IMPT: the sample interval covers the cycles of slow frequencies, at least 2 s above 10 Hz.
+void ImptInterval(const CheckContext& c) {
+    P& p = c.Self<P>();
+    float& si = p.m_fSampleInterval;
+    if (p.m_fFrequency > 10.01) {
+        si = std::max(si, 2.0f);
+    } else if (RecordRules::Usable(p.m_fFrequency)) {
+        si = std::max(si, p.m_fImpCycles[6] / p.m_fFrequency);
+    }
+    si = float(std::trunc(double(si) + 0.4));
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series28Rules;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({CA}),                             .rule = CaWindow},
+    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
+    {.techs = Techs({CP}),                             .rule = CpHoldTimes},
+    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),                        .rule = SweepInterval},
+    {.techs = Techs({SCV}),                            .rule = ScvIncrement<P>},
+    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids<P>},
+    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({HMV}),                            .rule = HmvAmplitude<P>},
+    {.techs = Techs({BE}),                             .rule = BeGrids<P>},
+    {.techs = Techs({IT, OCPT}),                       .rule = ItRunTime<P>},
+    {.techs = Techs({TPA}),                            .rule = TpaPolarity<P>},
+    {.techs = Techs({IMP}),                            .rule = ImpLimits},
+    {.techs = Techs({IMPT}),                           .rule = ImptInterval},
+    {.techs = Techs({SSTEP}),                          .rule = SpecialSteps<P>},
+    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
+    {.techs = Techs({DNPV}),                           .rule = DnpvTiming<P>},
+    {.techs = Techs({SCV}),                            .rule = ScvSampling},
+    {.techs = Techs({STEP}),                           .rule = StepPointBudget<P>},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series28BScale() {
+    static const RecordScale s = [] {
+        RecordScale d = DecadeScale(1, 12, SnapRule::LeadingDigit);
+        d.values[0] = 0.2f;
+        return d;
+    }();
+    return s;
+}
+
+const RecordPolicy& CParam28B::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series28BScale(), .check = CheckOf<CParam28B>};
+    return policy;
+}
+
+void CParam28B::SnapSensitivity() {
+    SnapToScale(Series28BScale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);
+}
+
+void CParam28B::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings28B, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam28B, kPipeline, Warn)

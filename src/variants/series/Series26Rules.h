@@ -1,0 +1,84 @@
+#pragma once
+#include "techniques/RecordDispatch.h"
+#include "techniques/RecordRules.h"
+#include "techniques/RecordScales.h"
+#include "variants/series/SeriesRecord.h"
+
+// Rules the records of the 25 and 26 series share. They find their fields by the names these
+// records have in common.
+namespace Series26 {
+
+// Doublings stop after this many steps whatever the values: 2^64 covers any float range.
+inline constexpr int kDoublingCap = 64;
+
+// A sweep interval onto the steps the converter offers: above 1 ms onto 1 ms (slack 0.49),
+// below it onto the 1-2-5 ladder down to 1 us; smaller values stay.
+float SweepIntervalOntoLadder(float si);
+
+// The 1e-3 A/V decades down to 1e-12, each value snapping to the nearer decade (0.5001 x the
+// entry), without charge entries.
+const RecordScale& TopMilliScale();
+
+// The sensitivity index of the sweep-step dialog, which lists 0.1 A/V down to 1e-12 A/V while
+// the 1e-3 records count from 1e-3: the index moves through the values both ways.
+RecordMove SsfSensitivityOnTopMilliRecord();
+
+// The invalid-technique message, then the sensitivity steps and the check run.
+void InvalidTechnique(const RecordRef& rec);
+
+// Rules around the dialogs, by field name. The auxiliary channel needs slow sampling: below
+// 5 ms (CA, i-t), below 0.5 ms before and 0.4999 ms after the chronopotentiometry dialog.
+void AuxAtLeast5ms(const RecordDispatchCtx& c);
+void CpAuxBefore(const RecordDispatchCtx& c);
+void CpAuxAfter(const RecordDispatchCtx& c);
+// PSA: the stripping current is shown as a magnitude.
+void PsaBefore(const RecordDispatchCtx& c);
+
+// Move builders of the dispatch tables.
+// Moves of the second class of a row only (its second variant, or the 2610/2620 probes).
+std::vector<RecordMove> Second(std::vector<RecordMove> v);
+// A move that only comes back from the dialog.
+RecordMove Back(RecordMove m);
+// Field elements first.. with member elements memberFirst.., n of them.
+std::vector<RecordMove> Els(const char* field, const char* member, int n, int memberFirst,
+                            ParamConv conv = ParamConv::Plain, int first = 0);
+// One field element each (from 0) into a list of members.
+std::vector<RecordMove> Spread(const char* field, std::initializer_list<const char*> members);
+// Fields moving to members of the same name.
+std::vector<RecordMove> Same(std::initializer_list<const char*> names);
+
+}  // namespace Series26
+
+namespace Series26Steps {
+// The named field (step.field) onto grid a with slack b.
+void GridField(const CheckContext& c);
+// Probe imaging: at most 512 increments per axis (the increment doubles), then warnings
+// step.warning and step.warning + 1 when X or Y has fewer than two points.
+void ProbeIncrementPoints(const CheckContext& c);
+// Probe scan curve: a zero distance becomes 1 um, with warning step.warning.
+void ZeroDistance(const CheckContext& c);
+// SCV: the increment onto the steps the staircase generator makes.
+void ScvIncrement(const CheckContext& c);
+// HMV: the modulation amplitude at most the rotation rate.
+void HmvAmplitude(const CheckContext& c);
+// i-t, OCPT: the run time onto 1 ms (up to 1e6 s), at least ten samples in a run.
+void RunTimeAndInterval(const CheckContext& c);
+// TPA: the increment onto 1 mV; with an increment, the direction follows where Final E lies
+// from potential 3.
+void TpaIncrementAndDirection(const CheckContext& c);
+// DPV, NPV: sampling over the last third of the pulse, ending half a millisecond before it;
+// the period long enough for both plus 2.5 ms.
+void PulseThirds(const CheckContext& c);
+// CV, LSV: the sweep interval onto the ladder the converter offers, with warnings 21-24.
+// step.field names a further flag that, like automatic sensitivity, needs 1 mV sampling.
+void SweepIntervalLadder(const CheckContext& c);
+// SSTEP: short steps vanish, sweeps within their step time, cycles within the data length.
+// The divisor of the cycle cap is the count of sampled steps (step.count adds to it).
+void SweepStepTimes(const CheckContext& c);
+// DNPV: both pulses and 10 ms within the period, sampling within each pulse.
+void DnpvTiming(const CheckContext& c);
+// STEP: the points of all cycles within the data length (the instrument's buffer when
+// sampling fast), every step within 16 bits of intervals, warning step.warning. A text export
+// interval equal to step.limit (when not 0) switches the budget off.
+void StepBudget(const CheckContext& c);
+}  // namespace Series26Steps

@@ -1,0 +1,114 @@
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+#include "techniques/RecordDispatch.h"
+#include "techniques/RecordFields.h"
+#include "techniques/RecordRules.h"
+#include "techniques/RecordScales.h"
+
+// Pieces the series records share beyond the engine: building a row's move list from its own
+// moves and the eight-channel block, and the shape of a record class.
+
+// A move by field and member name.
+inline RecordMove Mv(const char* field, const char* member, ParamConv conv = ParamConv::Plain,
+                     int fieldElement = 0, int memberElement = 0) {
+    RecordMove m;
+    m.field = field;
+    m.member = member;
+    m.conv = conv;
+    m.fieldElement = fieldElement;
+    m.memberElement = memberElement;
+    return m;
+}
+// A rule at this point of the moves: while the dialog is filled (In) or read back (Back).
+inline RecordMove Step(RecordHook h, const char* name, ParamDir dir) {
+    RecordMove m;
+    m.step = h;
+    m.stepName = name;
+    m.dir = dir;
+    return m;
+}
+inline RecordMove Also(RecordMove m, const char* field) {
+    m.alsoCopyTo = field;
+    return m;
+}
+
+// The channel block of the eight-channel dialogs: E1 On and the main sensitivity, then for
+// Electrodes 2..8 the On box, the sensitivity list, the potential (table entry k-1, or k+5
+// when `highPotentials`), and the follow box when `follow` names one.
+struct ChannelBlock {
+    bool present = false;
+    const char* follow = nullptr;  // m_bElectrodeScan, m_bElectrodeStep, ...
+    bool highPotentials = false;
+    bool independentCell = false;  // the row also moves the Independent Cell box
+};
+std::vector<RecordMove> WithChannelBlock(std::vector<RecordMove> own, ChannelBlock b);
+
+// Elements first..first+n-1 of a field with elements 0..n-1 of a member.
+std::vector<RecordMove> Arr(const char* field, const char* member, int n, int first = 0);
+// Moves joined in order.
+std::vector<RecordMove> Cat(std::initializer_list<std::vector<RecordMove>> parts);
+
+// Check steps the series records share beyond the engine's library.
+namespace SeriesSteps {
+// TPA: the increment's magnitude onto 1 mV, sign kept; entries 3 and 4 of m_fSpare5 (or of
+// the step's field) below 0.0099999 cleared.
+void TpaIncrement(const CheckContext& c);
+// SCV: a sampling width within 0.1 ms of the period becomes half the period.
+void ScvSampling(const CheckContext& c);
+// The role's field above `limit` becomes `a`, with warning `warning`.
+void ClampAbove(const CheckContext& c);
+// The role's field below `limit` becomes `a`, with warning `warning`.
+void ClampBelow(const CheckContext& c);
+}  // namespace SeriesSteps
+
+// The scale of the eight-channel series: decades 1e-3 ... 1e-9 A/V, threshold half the entry.
+const RecordScale& EightChannelScale();
+
+// The active channels of an eight-channel record: E1, then every electrode on or following.
+int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
+
+// The check a record's policy runs after the dialog.
+template <class R>
+void CheckOf(const RecordRef& r) {
+    static_cast<R*>(r.self)->CheckParams();
+}
+
+// The per-channel snaps of the eight-channel records, over their SnapSensitivity(channel).
+#define QEL_EIGHT_CHANNEL_SNAPS                        \
+    void SnapSensitivity1() { SnapSensitivity(0); }    \
+    void SnapSensitivity2() { SnapSensitivity(1); }    \
+    void SnapSensitivity3() { SnapSensitivity(2); }    \
+    void SnapSensitivity4() { SnapSensitivity(3); }    \
+    void SnapSensitivity5() { SnapSensitivity(4); }    \
+    void SnapSensitivity6() { SnapSensitivity(5); }    \
+    void SnapSensitivity7() { SnapSensitivity(6); }    \
+    void SnapSensitivity8() { SnapSensitivity(7); }
+
+// The class shape every series record shares.
+#define QEL_SERIES_RECORD(Class, LIST)        \
+public:                                       \
+    Class();                                  \
+    virtual ~Class() = default;               \
+    Class(const Class&) = default;            \
+    Class& operator=(const Class&) = default; \
+    int EditTechniqueParams();                \
+    void CheckParams();                       \
+    static const RecordPolicy& Policy();      \
+    static const size_t kCheckSteps;          \
+    QEL_RECORD_FIELDS(Class, LIST)
+
+// Defines the constructor, EditTechniqueParams and CheckParams of a record from its policy
+// and pipeline.
+#define QEL_SERIES_RECORD_DEFINE(Class, kPipeline, Warn) \
+    Class::Class() {                                     \
+        ApplyRecordDefaults(RefOf(*this));               \
+    }                                                    \
+    int Class::EditTechniqueParams() {                   \
+        return RunRecordDispatch(*this, Policy());       \
+    }                                                    \
+    void Class::CheckParams() {                          \
+        RunCheckPipeline(RefOf(*this), kPipeline, Warn); \
+    }                                                    \
+    const size_t Class::kCheckSteps = std::size(kPipeline);

@@ -1,0 +1,45 @@
+#include "variants/series/SeriesRecords.h"
+
+#include "variants/series/Param27.h"
+#include "variants/series/Param27A.h"
+#include "variants/series/Param28.h"
+#include "variants/series/Param28A.h"
+#include "variants/series/Param28B.h"
+#include "variants/series/Param29.h"
+#include "techniques/Param26D.h"
+#include "variants/series/Param26.h"
+#include "variants/series/Param26B.h"
+#include "variants/series/Param25D.h"
+
+namespace {
+template <class R>
+std::unique_ptr<SeriesRecordHandle> Make() {
+    return std::make_unique<SeriesRecordOf<R>>();
+}
+
+// clang-format off
+const SeriesRecordClass kClasses[] = {
+    {"CParam27", Make<CParam27>},
+    {"CParam27A", Make<CParam27A>},
+    {"CParam28", Make<CParam28>},
+    {"CParam28A", Make<CParam28A>},
+    {"CParam28B", Make<CParam28B>},
+    {"CParam29", Make<CParam29>},
+    {"CParam26D", Make<CParam26D>},
+    {"CParam26", Make<CParam26>},
+    {"CParam26B", Make<CParam26B>},
+    {"CParam25D", Make<CParam25D>},
+};
+// clang-format on
+}  // namespace
+
+std::span<const SeriesRecordClass> SeriesRecordClasses() {
+    return kClasses;
+}
+
+const SeriesRecordClass* FindSeriesRecordClass(const std::string& name) {
+    for (const SeriesRecordClass& c : kClasses) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}

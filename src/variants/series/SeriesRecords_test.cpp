@@ -1,0 +1,267 @@
+#include "variants/series/SeriesRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "platform/ScriptedUi.h"
+#include "techniques/Param23F.h"
+#include "techniques/ParamDispatch.h"
+#include "techniques/RecordRules.h"
+#include "variants/series/testing/RecordingDialog.h"
+
+namespace {
+
+std::string Golden(const std::string& name) {
+    std::ifstream in(std::string(QEL_SOURCE_DIR) + "/testdata/records/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Rewrite(const std::string& name, const std::string& text) {
+    std::ofstream(std::string(QEL_SOURCE_DIR) + "/testdata/records/" + name) << text;
+}
+
+// Every record's field table and dispatch rows, against their transcriptions.
+// QEL_UPDATE_GOLDEN=1 rewrites them (to be read against the tables before committing).
+TEST(SeriesRecords, FieldsAndDispatchMatchTheTranscriptions) {
+    for (const SeriesRecordClass& c : SeriesRecordClasses()) {
+        auto r = c.make();
+        if (std::getenv("QEL_UPDATE_GOLDEN")) {
+            Rewrite(std::string(c.name) + ".fields", DumpRecordFields(r->Ref()));
+            Rewrite(std::string(c.name) + ".dispatch", DumpRecordDispatch(r->Policy()));
+        }
+        EXPECT_EQ(DumpRecordFields(r->Ref()), Golden(std::string(c.name) + ".fields")) << c.name;
+        EXPECT_EQ(DumpRecordDispatch(r->Policy()), Golden(std::string(c.name) + ".dispatch"))
+            << c.name;
+    }
+}
+
+// The selected series' record joins the protocol test through the same interface.
+class SelectedSeriesHandle : public SeriesRecordHandle {
+public:
+    CParam23F record;
+    RecordRef Ref() override { return RefOf(record); }
+    int Edit() override { return record.EditTechniqueParams(); }
+    void Check() override { record.CheckParams(); }
+    const RecordPolicy& Policy() const override { return SelectedSeriesPolicy(); }
+    int CheckSteps() const override { return 0; }
+};
+
+struct Kind {
+    std::string name;
+    std::function<std::unique_ptr<SeriesRecordHandle>()> make;
+};
+
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << k.name;
+}
+
+std::vector<Kind> Kinds() {
+    std::vector<Kind> kinds;
+    for (const SeriesRecordClass& c : SeriesRecordClasses()) kinds.push_back({c.name, c.make});
+    kinds.push_back({"CParam23F", [] { return std::make_unique<SelectedSeriesHandle>(); }});
+    return kinds;
+}
+
+class RecordProtocol : public ::testing::TestWithParam<Kind> {
+protected:
+    ScriptedUi ui;
+};
+
+int FirstId(const RecordDispatchRow& row) {
+    return *row.ids.begin();
+}
+
+std::span<const RecordMove> MovesOf(const RecordDispatchRow& row) {
+    if (!row.moves.empty()) return row.moves;
+    const ParamDialogClass* cls = row.classes[0] ? FindParamDialogClass(row.classes[0]) : nullptr;
+    return cls ? std::span<const RecordMove>(cls->bindings) : std::span<const RecordMove>();
+}
+
+// A row whose class the record opens whatever its variant or model flags say.
+bool OpensFirstClass(const RecordDispatchRow& row) {
+    return row.by != ClassBy::Model && row.classes[0];
+}
+
+TEST_P(RecordProtocol, CancelLeavesTheRecordAsTheRulesBeforeTheDialogMadeIt) {
+    const Kind& kind = GetParam();
+    auto probe = kind.make();
+    RecordingDialogs dialogs(probe->Policy());
+    for (const RecordDispatchRow& row : probe->Policy().rows) {
+        if (!OpensFirstClass(row)) continue;
+        auto r = kind.make();
+        RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
+        auto expected = kind.make();
+        RecordRules::Set(expected->Ref(), Role::Technique, FirstId(row));
+        if (row.before) row.before({expected->Ref(), nullptr, false});
+        CurrentRecordingScript().end = RecordingScript::End::Cancel;
+        for (const RecordMove& m : MovesOf(row)) {
+            if (m.member && *m.member)
+                CurrentRecordingScript().set.push_back({{m.member, m.memberElement}, 7});
+        }
+        CurrentRecordingScript().created = 0;
+        EXPECT_EQ(r->Edit(), 0) << kind.name << " " << FirstId(row);
+        EXPECT_EQ(CurrentRecordingScript().created, 1) << kind.name << " " << FirstId(row);
+        EXPECT_EQ(DumpRecordFields(r->Ref()), DumpRecordFields(expected->Ref()))
+            << kind.name << " " << FirstId(row);
+        CurrentRecordingScript() = RecordingScript();
+    }
+}
+
+TEST_P(RecordProtocol, AnIdWithoutARowOpensNothingAndStillConvertsAndChecks) {
+    const Kind& kind = GetParam();
+    auto r = kind.make();
+    RecordingDialogs dialogs(r->Policy());
+    int id = 0;
+    while (FindDispatchRow(r->Policy().rows, id)) ++id;
+    RecordRules::Set(r->Ref(), Role::Technique, id);
+    RecordRules::Set(r->Ref(), Role::SensIndex, 1);
+    RecordRules::Set(r->Ref(), Role::Sensitivity, 123);
+    RecordRules::Set(r->Ref(), Role::InitE, 0.1236);
+    if (kind.name == "CParam23F") ui.QueueAnswer(IDOK);
+    EXPECT_EQ(r->Edit(), 1) << kind.name;
+    EXPECT_EQ(CurrentRecordingScript().created, 0);
+    float expect = 0;
+    ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
+    EXPECT_EQ(*r->Ref().F(Role::Sensitivity), expect) << kind.name;
+    EXPECT_FLOAT_EQ(*r->Ref().F(Role::InitE), 0.124f) << kind.name;
+}
+
+TEST_P(RecordProtocol, OkGivesCountsTruncatedScalesLessOneAndStoresThemBack) {
+    const Kind& kind = GetParam();
+    auto probe = kind.make();
+    RecordingDialogs dialogs(probe->Policy());
+    int checked = 0;
+    for (const RecordDispatchRow& row : probe->Policy().rows) {
+        if (!OpensFirstClass(row)) continue;
+        for (const RecordMove& m : MovesOf(row)) {
+            const bool count = m.conv == ParamConv::Truncate;
+            const bool scales = m.conv == ParamConv::ScalesIndex;
+            if (!count && !scales) continue;
+            auto r = kind.make();
+            RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
+            float* f = r->Ref().F(m.field, m.fieldElement);
+            int* i = r->Ref().I(m.field, m.fieldElement);
+            if (count && f) *f = 2.9f;
+            if (scales && i) *i = 3;
+            CurrentRecordingScript() = RecordingScript();
+            EXPECT_EQ(r->Edit(), 1);
+            const double given = CurrentRecordingScript().given[{m.member, m.memberElement}];
+            EXPECT_EQ(given, 2) << kind.name << " " << m.field << " -> " << m.member;
+            if (scales && i) {
+                EXPECT_EQ(*i, 3) << kind.name;
+            }
+            ++checked;
+        }
+    }
+    SUCCEED() << checked;
+}
+
+TEST_P(RecordProtocol, OkWithoutChangesSnapsTheValueToTheIndexAndRoundsThePotentials) {
+    const Kind& kind = GetParam();
+    auto probe = kind.make();
+    RecordingDialogs dialogs(probe->Policy());
+    for (const RecordDispatchRow& row : probe->Policy().rows) {
+        if (!OpensFirstClass(row)) continue;
+        auto r = kind.make();
+        RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
+        RecordRules::Set(r->Ref(), Role::SensIndex, 1);
+        RecordRules::Set(r->Ref(), Role::Sensitivity, 123);
+        RecordRules::Set(r->Ref(), Role::InitE, 0.1236);
+        RecordRules::Set(r->Ref(), Role::FinalE, 0.1236);
+        CurrentRecordingScript() = RecordingScript();
+        EXPECT_EQ(r->Edit(), 1);
+        float expect = 0;
+        ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
+        EXPECT_EQ(*r->Ref().F(Role::Sensitivity), expect) << kind.name << " " << FirstId(row);
+        EXPECT_FLOAT_EQ(*r->Ref().F(Role::InitE), 0.124f) << kind.name << " " << FirstId(row);
+    }
+}
+
+// A dialog that cannot be made brings nothing back; the rules and the check still run and
+// the edit counts as accepted.
+TEST_P(RecordProtocol, CreationFailureCopiesNothingBackAndStillChecks) {
+    const Kind& kind = GetParam();
+    auto probe = kind.make();
+    RecordingDialogs dialogs(probe->Policy());
+    for (const RecordDispatchRow& row : probe->Policy().rows) {
+        if (!OpensFirstClass(row)) continue;
+        auto r = kind.make();
+        RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
+        RecordRules::Set(r->Ref(), Role::InitE, 0.1236);
+        auto expected = kind.make();
+        RecordRules::Set(expected->Ref(), Role::Technique, FirstId(row));
+        RecordRules::Set(expected->Ref(), Role::InitE, 0.1236);
+        if (row.before) row.before({expected->Ref(), nullptr, false});
+        if (row.after) row.after({expected->Ref(), nullptr, false});
+        const RecordPolicy& pol = r->Policy();
+        const std::tuple<const RecordScale*, Role, Role> scales[] = {
+            {pol.scale, Role::SensIndex, Role::Sensitivity},
+            {pol.scale2, Role::SensIndex2, Role::Sensitivity2}};
+        for (const auto& [scale, index, value] : scales) {
+            const RecordField* fi = expected->Ref().Find(index);
+            for (int e = 0; scale && fi && e < fi->count; ++e) {
+                float* v = expected->Ref().F(value, e);
+                if (v) ScaleValueOfIndex(*scale, *expected->Ref().I(index, e), *v);
+            }
+        }
+        ScriptedUi quiet;
+        expected->Check();
+        CurrentRecordingScript() = RecordingScript();
+        CurrentRecordingScript().end = RecordingScript::End::Fail;
+        EXPECT_EQ(r->Edit(), 1);
+        EXPECT_EQ(DumpRecordFields(r->Ref()), DumpRecordFields(expected->Ref()))
+            << kind.name << " " << FirstId(row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRecords, RecordProtocol, ::testing::ValuesIn(Kinds()),
+                         [](const auto& info) { return info.param.name; });
+
+// Every move and preset names a member the registered class answers, by name and kind.
+// Classes not registered yet are listed, not failed.
+TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
+    std::set<std::string> missing;
+    for (const SeriesRecordClass& c : SeriesRecordClasses()) {
+        auto r = c.make();
+        for (const RecordDispatchRow& row : r->Policy().rows) {
+            for (int slot = 0; slot < 2; ++slot) {
+                const char* cls = row.classes[slot];
+                if (!cls) continue;
+                std::unique_ptr<Dialog> d = CreateParamDialog(cls);
+                auto* pd = dynamic_cast<CParamDialog*>(d.get());
+                if (!pd) {
+                    missing.insert(cls);
+                    continue;
+                }
+                for (const RecordMove& m : row.moves) {
+                    if (!m.member || !*m.member) continue;
+                    if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
+                    const bool isFloat = r->Ref().F(m.field, m.fieldElement) != nullptr &&
+                                         m.conv == ParamConv::Plain &&
+                                         std::string(m.member).rfind("m_f", 0) == 0;
+                    const bool found =
+                        isFloat ? pd->FloatMember(m.member, m.memberElement) != nullptr
+                                : (pd->IntMember(m.member, m.memberElement) != nullptr ||
+                                   pd->FloatMember(m.member, m.memberElement) != nullptr);
+                    EXPECT_TRUE(found) << c.name << " " << cls << " " << m.member;
+                }
+                for (const RecordPreset& p : row.presets) {
+                    if (p.slot >= 0 && p.slot != slot) continue;
+                    EXPECT_TRUE(pd->IntMember(p.member)) << c.name << " " << cls << " " << p.member;
+                }
+            }
+        }
+    }
+    std::string list;
+    for (const std::string& m : missing) list += m + " ";
+    std::cout << "classes not registered yet: " << list << "\n";
+}
+
+}  // namespace
