@@ -109,3 +109,17 @@ inline constexpr RecordWarning kWarnings26B[] = {
 // clang-format on
 
 }  // namespace SeriesText
+
+namespace SeriesText {
+
+// clang-format off
+inline constexpr RecordWarning kWarnings29A[] = {
+    {1, "Maximum 5 V/s for two channel measurement."},
+    {2, "Maximum 10 V/s for CV or LSV. Scan rate is adjusted to 10V/s."},
+    {3, "Maximum 40 V/s for two channel measurement."},
+    {4, "Minimum sample interval is 2e-5 sec for two channel measurement."},
+    {20, "Too many data points. Automatically increase the sample interval."},
+};
+// clang-format on
+
+}  // namespace SeriesText

@@ -9,6 +9,7 @@
 #include "techniques/Param26D.h"
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
+#include "variants/series/Param29A.h"
 
 namespace {
 template <class R>
@@ -27,6 +28,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam26D", Make<CParam26D>},
     {"CParam26", Make<CParam26>},
     {"CParam26B", Make<CParam26B>},
+    {"CParam29A", Make<CParam29A>},
 };
 // clang-format on
 }  // namespace

@@ -240,7 +240,6 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
                     missing.insert(cls);
                     continue;
                 }
-                const int slot = cls == row.classes[0] ? 0 : 1;
                 for (const RecordMove& m : row.moves) {
                     if (!m.member || !*m.member) continue;
                     if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
