@@ -13,11 +13,6 @@ enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, A
 enum { SHACV = 10, IT = 11, CP = 15, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22 };
 enum { OCPT = 26, SSF = 27, STEP = 29, ISTEP = 32 };
 
-void ItSecondInterval(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    p.m_fSampleInterval2 = p.m_fSampleInterval;
-}
-
 std::vector<RecordMove> OnlySecond(std::vector<RecordMove> moves) {
     for (RecordMove& m : moves) m.onlyClass = 1;
     return moves;
@@ -160,78 +155,19 @@ void Warn(const RecordRef& r, int code) {
 
 namespace Series29A {
 
-std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes) {
+std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter) {
     std::vector<RecordDispatchRow> rows;
     for (const RowClasses& c : classes) {
         RecordDispatchRow row{
             .ids = {c.id}, .classes = {c.first, c.second}, .moves = MovesOf(c.id)};
         if (c.second) row.by = ClassBy::Variant;
         if (c.id == IT) {
-            row.after = ItSecondInterval;
+            row.after = itAfter;
             row.afterName = "ItSecondInterval";
         }
         rows.push_back(row);
     }
     return rows;
-}
-
-void CvLsvPulseWidth(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (!p.m_bElectrode2On && !p.m_bElectrode2Scan && !p.m_bElectrode2DiffScan) {
-        p.m_fPulseWidth = RecordRules::PulseWidthChain(p.m_fPulseWidth);
-    }
-}
-
-void ScvIncrement(const CheckContext& c) {
-    P& p = c.Self<P>();
-    Series28Rules::ScvIncrementGrid(p.m_fIncrE, p.m_fStepPeriod);
-}
-
-void PulseGrids(const CheckContext& c) {
-    P& p = c.Self<P>();
-    for (float* f : {&p.m_fIncrE, &p.m_fPulseWidth, &p.m_f2ndPulseWidth, &p.m_fStepPeriod})
-        *f = OntoGrid(*f, 0.001f, 0.1f);
-}
-
-void TpaPolarity(const CheckContext& c) {
-    P& p = c.Self<P>();
-    p.m_fIncrE = OntoGrid(p.m_fIncrE, 0.001f, 0.1f);
-    if (p.m_fIncrE != 0) p.m_fInitialScanPolarity = p.m_fFinalE < p.m_fStepE[2] ? 0.0f : 1.0f;
-}
-
-// DPV/NPV: the width within the period, the sampling at least 0.5 ms before the pulse ends,
-// the period long enough for both.
-void PulseTiming(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_fStepPeriod < 2 * double(p.m_fPulseWidth)) p.m_fPulseWidth = p.m_fStepPeriod / 2;
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
-    if (p.m_fSamplingWidth > p.m_fPulseWidth - 0.0005) {
-        p.m_fSamplingWidth = float(double(p.m_fPulseWidth) - double(0.0005f));
-    }
-    const double sum = double(p.m_fPulseWidth) + double(p.m_fSamplingWidth) + double(0.0025f);
-    if (p.m_fStepPeriod < sum) p.m_fStepPeriod = float(sum);
-}
-
-void DnpvTiming(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
-    if (p.m_fSamplingWidth >= p.m_f2ndPulseWidth) p.m_fSamplingWidth = p.m_f2ndPulseWidth / 2;
-    const double both = 2 * (double(p.m_fPulseWidth) + double(p.m_f2ndPulseWidth));
-    if (p.m_fStepPeriod < both) p.m_fStepPeriod = float(both);
-}
-
-// STEP: the point budget over the twelve step times; this record warns with a beep.
-void StepPoints(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float total = 0;
-    for (float t : p.m_fStepTime) total += t;
-    for (float t : p.m_fSweepFinalE) total += t;
-    const float s = Series28Rules::StepBudgetInterval(total, p.m_fStepTime, p.m_fSweepFinalE,
-                                                      p.m_fSampleInterval, p.m_fNumberOfCycles);
-    if (p.m_fSampleInterval < s) {
-        c.Warn(20);
-        p.m_fSampleInterval = s;
-    }
 }
 
 }  // namespace Series29A
@@ -249,17 +185,17 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({CA}),                             .rule = CaWindow},
     {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
     {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = CvLsvPulseWidth},
-    {.techs = Techs({SCV}),                            .rule = Series29A::ScvIncrement},
+    {.techs = Techs({CV, LSV}),                        .rule = CvLsvPulseWidth<P>},
+    {.techs = Techs({SCV}),                            .rule = Series29A::ScvIncrement<P>},
     {.techs = Techs({CA, CC}),                         .rule = RecordSteps::PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = Series29A::PulseGrids},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = Series29A::PulseGrids<P>},
     {.techs = Techs({ACV, SHACV}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({IT}),                             .rule = Series28Rules::ItRunTime<P>},
-    {.techs = Techs({TPA}),                            .rule = Series29A::TpaPolarity},
+    {.techs = Techs({TPA}),                            .rule = Series29A::TpaPolarity<P>},
     {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),                       .rule = Series29A::PulseTiming},
-    {.techs = Techs({DNPV}),                           .rule = Series29A::DnpvTiming},
-    {.techs = Techs({STEP}),                           .rule = StepPoints},
+    {.techs = Techs({DPV, NPV}),                       .rule = Series29A::PulseTiming<P>},
+    {.techs = Techs({DNPV}),                           .rule = Series29A::DnpvTiming<P>},
+    {.techs = Techs({STEP}),                           .rule = StepPoints<P>},
 };
 // clang-format on
 
@@ -271,7 +207,8 @@ const RecordScale& Series29AScale() {
 }
 
 const RecordPolicy& CParam29A::Policy() {
-    static const std::vector<RecordDispatchRow> rows = Series29A::Rows(kClasses);
+    static const std::vector<RecordDispatchRow> rows =
+        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
     static const RecordPolicy policy = {.rows = rows,
                                         .scale = &Series29AScale(),
                                         .scale2 = &Series29AScale(),

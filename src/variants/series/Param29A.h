@@ -2,6 +2,7 @@
 #include <span>
 #include <vector>
 
+#include "variants/series/Series28Rules.h"
 #include "variants/series/SeriesRecord.h"
 
 // X(name, type, count, role, mirror, defaults...)
@@ -94,14 +95,78 @@ struct RowClasses {
     const char* first;
     const char* second;
 };
-std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes);
+std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter);
 
-void CvLsvPulseWidth(const CheckContext& c);  // the width grid when Electrode 2 is idle
-void ScvIncrement(const CheckContext& c);
-void PulseGrids(const CheckContext& c);
-void TpaPolarity(const CheckContext& c);
-void PulseTiming(const CheckContext& c);
-void DnpvTiming(const CheckContext& c);
-void StepPoints(const CheckContext& c);
+template <class R>
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    R& p = c.Self<R>();
+    p.m_fSampleInterval2 = p.m_fSampleInterval;
+}
+
+template <class R>
+void CvLsvPulseWidth(const CheckContext& c) {
+    R& p = c.Self<R>();
+    if (!p.m_bElectrode2On && !p.m_bElectrode2Scan && !p.m_bElectrode2DiffScan) {
+        p.m_fPulseWidth = RecordRules::PulseWidthChain(p.m_fPulseWidth);
+    }
+}
+
+template <class R>
+void ScvIncrement(const CheckContext& c) {
+    R& p = c.Self<R>();
+    Series28Rules::ScvIncrementGrid(p.m_fIncrE, p.m_fStepPeriod);
+}
+
+template <class R>
+void PulseGrids(const CheckContext& c) {
+    R& p = c.Self<R>();
+    for (float* f : {&p.m_fIncrE, &p.m_fPulseWidth, &p.m_f2ndPulseWidth, &p.m_fStepPeriod})
+        *f = RecordRules::OntoGrid(*f, 0.001f, 0.1f);
+}
+
+template <class R>
+void TpaPolarity(const CheckContext& c) {
+    R& p = c.Self<R>();
+    p.m_fIncrE = RecordRules::OntoGrid(p.m_fIncrE, 0.001f, 0.1f);
+    if (p.m_fIncrE != 0) p.m_fInitialScanPolarity = p.m_fFinalE < p.m_fStepE[2] ? 0.0f : 1.0f;
+}
+
+// DPV/NPV: the width within the period, the sampling at least 0.5 ms before the pulse ends,
+// the period long enough for both.
+template <class R>
+void PulseTiming(const CheckContext& c) {
+    R& p = c.Self<R>();
+    if (p.m_fStepPeriod < 2 * double(p.m_fPulseWidth)) p.m_fPulseWidth = p.m_fStepPeriod / 2;
+    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
+    if (p.m_fSamplingWidth > p.m_fPulseWidth - 0.0005) {
+        p.m_fSamplingWidth = float(double(p.m_fPulseWidth) - double(0.0005f));
+    }
+    const double sum = double(p.m_fPulseWidth) + double(p.m_fSamplingWidth) + double(0.0025f);
+    if (p.m_fStepPeriod < sum) p.m_fStepPeriod = float(sum);
+}
+
+template <class R>
+void DnpvTiming(const CheckContext& c) {
+    R& p = c.Self<R>();
+    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
+    if (p.m_fSamplingWidth >= p.m_f2ndPulseWidth) p.m_fSamplingWidth = p.m_f2ndPulseWidth / 2;
+    const double both = 2 * (double(p.m_fPulseWidth) + double(p.m_f2ndPulseWidth));
+    if (p.m_fStepPeriod < both) p.m_fStepPeriod = float(both);
+}
+
+// STEP: the point budget over the twelve step times; this record warns with a beep.
+template <class R>
+void StepPoints(const CheckContext& c) {
+    R& p = c.Self<R>();
+    float total = 0;
+    for (float t : p.m_fStepTime) total += t;
+    for (float t : p.m_fSweepFinalE) total += t;
+    const float s = Series28Rules::StepBudgetInterval(total, p.m_fStepTime, p.m_fSweepFinalE,
+                                                      p.m_fSampleInterval, p.m_fNumberOfCycles);
+    if (p.m_fSampleInterval < s) {
+        c.Warn(20);
+        p.m_fSampleInterval = s;
+    }
+}
 
 }  // namespace Series29A

@@ -10,6 +10,7 @@
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
 #include "variants/series/Param29A.h"
+#include "variants/series/Param29C.h"
 
 namespace {
 template <class R>
@@ -29,6 +30,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam26", Make<CParam26>},
     {"CParam26B", Make<CParam26B>},
     {"CParam29A", Make<CParam29A>},
+    {"CParam29C", Make<CParam29C>},
 };
 // clang-format on
 }  // namespace
