@@ -11,6 +11,7 @@
 #include "variants/series/Param26B.h"
 #include "variants/series/Param29A.h"
 #include "variants/series/Param29C.h"
+#include "variants/series/Param31.h"
 
 namespace {
 template <class R>
@@ -31,6 +32,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam26B", Make<CParam26B>},
     {"CParam29A", Make<CParam29A>},
     {"CParam29C", Make<CParam29C>},
+    {"CParam31", Make<CParam31>},
 };
 // clang-format on
 }  // namespace
