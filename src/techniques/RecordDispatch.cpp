@@ -324,6 +324,7 @@ int RunRecordDispatchRef(const RecordRef& rec, const RecordRef& view,
     };
     toValues(pol.scale, Role::SensIndex, Role::Sensitivity);
     toValues(pol.scale2, Role::SensIndex2, Role::Sensitivity2);
+    if (pol.moreValues) pol.moreValues(rec);
     if (pol.check) pol.check(rec);
     return 1;
 }

@@ -120,6 +120,8 @@ struct RecordPolicy {
     const RecordScale* scale = nullptr;             // index -> value after the dialog
     const RecordScale* scale2 = nullptr;
     void (*check)(const RecordRef& rec) = nullptr;  // CheckParams
+    // Index -> value pairs beyond the two scales' own, before the check.
+    void (*moreValues)(const RecordRef& rec) = nullptr;
     // Registry bindings storing this field also store into the second one.
     const char* alsoCopyFrom = nullptr;
     const char* alsoCopyTo = nullptr;

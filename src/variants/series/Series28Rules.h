@@ -29,15 +29,20 @@ void SweepInterval(const CheckContext& c) {
     RecordRules::SweepIntervalLadder(c.Self<R>().m_fSampleInterval);
 }
 
-template <class R>
-void ScvIncrement(const CheckContext& c) {
-    R& p = c.Self<R>();
-    float& e = p.m_fIncrE;
+// SCV: the increment onto 0.1 mV, then onto 0.2 mV, 0.5 mV or whole millivolts; the period
+// onto 1 ms.
+inline void ScvIncrementGrid(float& e, float& period) {
     e = OntoGrid(e, 0.0001f, 0.1f);
     if (e > 0.00011 && e < 0.00049) e = 0.0002f;
     if (e > 0.00051 && e < 0.00099) e = 0.0005f;
     if (e > 0.00101) e = OntoGrid(e, 0.001f, 0.1f);
-    p.m_fPulsePeriod = OntoGrid(p.m_fPulsePeriod, 0.001f, 0.1f);
+    period = OntoGrid(period, 0.001f, 0.1f);
+}
+
+template <class R>
+void ScvIncrement(const CheckContext& c) {
+    R& p = c.Self<R>();
+    ScvIncrementGrid(p.m_fIncrE, p.m_fPulsePeriod);
 }
 
 template <class R>
@@ -169,26 +174,33 @@ void AcvFrequency(const CheckContext& c) {
     if (f < 2.1 && p.m_fPulsePeriod < 2) p.m_fPulsePeriod = 2;
 }
 
-// STEP: the points of all cycles within the budget, and no step longer than 65535 samples.
-// The box of this limit comes without a beep.
+// STEP: the interval that keeps `total` seconds of every cycle within the point budget and no
+// step longer than 65535 samples; `si` itself when it already fits.
+inline float StepBudgetInterval(double total, const float (&t1)[6], const float (&t2)[6], float si,
+                                double cycles) {
+    const double minimum = g_iBaud == 1 ? 0.002 / 6 : 0.002;
+    const double budget = si < minimum - 1e-5 ? 262120 : g_nDataLength;
+    float s = si;
+    RecordRules::DoubleWhileAbove(
+        s, budget, [&](float x) { return total / x * cycles; }, 64);
+    for (int i = 0; i < 6; ++i) {
+        const double a = t1[i], b = t2[i];
+        RecordRules::DoubleWhileAbove(
+            s, 65535, [&](float x) { return a / x; }, 64);
+        RecordRules::DoubleWhileAbove(
+            s, 65535, [&](float x) { return b / x; }, 64);
+    }
+    return s;
+}
+
+// STEP: the point budget. The box of this limit comes without a beep.
 template <class R>
 void StepPointBudget(const CheckContext& c) {
     R& p = c.Self<R>();
     double total = 0;
     for (int i = 0; i < 6; ++i) total += double(p.m_fStepTime[i]) + double(p.m_fSweepFinalE[i]);
-    const double minimum = g_iBaud == 1 ? 0.002 / 6 : 0.002;
-    const double budget = p.m_fSampleInterval < minimum - 1e-5 ? 262120 : g_nDataLength;
-    float s = p.m_fSampleInterval;
-    const double cycles = p.m_fSegments;
-    RecordRules::DoubleWhileAbove(
-        s, budget, [&](float x) { return total / x * cycles; }, 64);
-    for (int i = 0; i < 6; ++i) {
-        const double t1 = p.m_fStepTime[i], t2 = p.m_fSweepFinalE[i];
-        RecordRules::DoubleWhileAbove(
-            s, 65535, [&](float x) { return t1 / x; }, 64);
-        RecordRules::DoubleWhileAbove(
-            s, 65535, [&](float x) { return t2 / x; }, 64);
-    }
+    const float s = StepBudgetInterval(total, p.m_fStepTime, p.m_fSweepFinalE, p.m_fSampleInterval,
+                                       p.m_fSegments);
     if (p.m_fSampleInterval < s) {
         ShowRecordBox("Too many data points. Automatically increase the sample interval.");
         p.m_fSampleInterval = s;

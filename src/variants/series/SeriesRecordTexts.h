@@ -133,6 +133,22 @@ inline constexpr RecordWarning kWarnings25D[] = {
     {23, kW23[22]},
     {24, "Minimum sample interval 0.001V, if automatic sensitivity or with auxiliary singal recording."},
     {26, kWarnings26D[25].text},
+inline constexpr RecordWarning kWarnings29A[] = {
+    {1, "Maximum 5 V/s for two channel measurement."},
+    {2, "Maximum 10 V/s for CV or LSV. Scan rate is adjusted to 10V/s."},
+    {3, "Maximum 40 V/s for two channel measurement."},
+    {4, "Minimum sample interval is 2e-5 sec for two channel measurement."},
+    {20, "Too many data points. Automatically increase the sample interval."},
+};
+inline constexpr RecordWarning kWarnings31[] = {
+    {0, "Scan rate readjusted for multichannal measurements."},
+    {1, "Sampling interval readjusted for multichannal measurements."},
+    {2, "At least one channel needs to be selected."},
+    {3, "Frequency readjusted for multichannal measurements."},
+    {10, "Scan rate is adjusted to maximum 10000v/s."},
+    {11, "Frequency is adjusted to maximum 5000Hz."},
+    {12, "Sample interval is adjusted to 2e-6s."},
+    {13, "Maximum freq = 276 / data set. Frequency is automatically adjusted."},
 };
 // clang-format on
 

@@ -10,6 +10,9 @@
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
 #include "variants/series/Param25D.h"
+#include "variants/series/Param29A.h"
+#include "variants/series/Param29C.h"
+#include "variants/series/Param31.h"
 
 namespace {
 template <class R>
@@ -29,6 +32,9 @@ const SeriesRecordClass kClasses[] = {
     {"CParam26", Make<CParam26>},
     {"CParam26B", Make<CParam26B>},
     {"CParam25D", Make<CParam25D>},
+    {"CParam29A", Make<CParam29A>},
+    {"CParam29C", Make<CParam29C>},
+    {"CParam31", Make<CParam31>},
 };
 // clang-format on
 }  // namespace

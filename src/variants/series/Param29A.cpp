@@ -1,0 +1,231 @@
+#include "variants/series/Param29A.h"
+
+#include "variants/series/Series28Rules.h"
+#include "variants/series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam29A;
+using T = ParamConv;
+using RecordRules::OntoGrid;
+
+enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
+enum { SHACV = 10, IT = 11, CP = 15, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22 };
+enum { OCPT = 26, SSF = 27, STEP = 29, ISTEP = 32 };
+
+std::vector<RecordMove> OnlySecond(std::vector<RecordMove> moves) {
+    for (RecordMove& m : moves) m.onlyClass = 1;
+    return moves;
+}
+
+// The Electrode 2 set of the second-variant dialogs.
+std::vector<RecordMove> E2Set(const char* follow) {
+    return OnlySecond({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
+                       Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
+                       Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, scv, ca, cc, dpv, npv, swv, acv, it, dpa, tpa, ddpa, dnpv,
+        ocpt, ssf, step;
+};
+
+const Moves& AllMoves() {
+    static const Moves m = [] {
+        Moves x;
+        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
+        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
+        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
+        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
+        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
+        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
+        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                         amp = Mv("m_fAmplitude", "m_fAmplitude");
+        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
+        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
+        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
+        const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
+        const auto segs = [](const char* member) {
+            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
+        };
+        const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+        RecordMove runFirst = run;
+        runFirst.onlyClass = 0;
+        // clang-format off
+        const std::vector<RecordMove> cvRadio = OnlySecond({Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, cvRadio});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
+        x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
+        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
+        x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
+        x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
+        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+        x.it = Cat({{init, si, runFirst, quiet, sens, scales}, OnlySecond({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales};
+        x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
+        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+        x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
+        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+        // clang-format on
+        // Steps 7..12 sit in the second halves of the dialog's twelve-entry arrays.
+        for (int k = 0; k < 6; ++k) {
+            x.step[size_t(6 + k)].memberElement = 6 + k;
+            x.step[size_t(18 + k)].memberElement = 6 + k;
+        }
+        return x;
+    }();
+    return m;
+}
+
+// clang-format off
+const Series29A::RowClasses kClasses[] = {
+    {CV,    "CCv29A",    "CCv2902A"},
+    {LSV,   "CLsv29A",   "CLsv2902A"},
+    {SCV,   "CScv29A",   "CScv2902A"},
+    {CA,    "CCa29A",    "CCa2902A"},
+    {CC,    "CCc29A",    nullptr},
+    {DPV,   "CDpv29A",   "CDpv2902A"},
+    {NPV,   "CNpv29A",   "CNpv2902A"},
+    {SWV,   "CSwv29A",   "CSwv2902A"},
+    {ACV,   "CAcv29A",   nullptr},
+    {SHACV, "CShacv29A", nullptr},
+    {IT,    "CIt29A",    "CIt2902A"},
+    {DPA,   "CDpa29A",   nullptr},
+    {TPA,   "CTpa29A",   nullptr},
+    {DDPA,  "CDdpa29A",  nullptr},
+    {DNPV,  "CDnpv29A",  "CDnpv292A"},
+    {OCPT,  "COcpt29",   nullptr},
+    {SSF,   "CSsf",      nullptr},
+    {STEP,  "CStep29A",  nullptr},
+};
+// clang-format on
+
+const std::vector<RecordMove>& MovesOf(int id) {
+    const Moves& m = AllMoves();
+    switch (id) {
+        case CV:
+            return m.cv;
+        case LSV:
+            return m.lsv;
+        case SCV:
+            return m.scv;
+        case CA:
+            return m.ca;
+        case CC:
+            return m.cc;
+        case DPV:
+            return m.dpv;
+        case NPV:
+            return m.npv;
+        case SWV:
+            return m.swv;
+        case ACV:
+        case SHACV:
+            return m.acv;
+        case IT:
+            return m.it;
+        case DPA:
+            return m.dpa;
+        case TPA:
+            return m.tpa;
+        case DDPA:
+            return m.ddpa;
+        case DNPV:
+            return m.dnpv;
+        case OCPT:
+            return m.ocpt;
+        case SSF:
+            return m.ssf;
+        default:
+            return m.step;
+    }
+}
+
+void Warn(const RecordRef& r, int code) {
+    static_cast<P*>(r.self)->ShowWarning(code);
+}
+
+}  // namespace
+
+namespace Series29A {
+
+std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter) {
+    std::vector<RecordDispatchRow> rows;
+    for (const RowClasses& c : classes) {
+        RecordDispatchRow row{
+            .ids = {c.id}, .classes = {c.first, c.second}, .moves = MovesOf(c.id)};
+        if (c.second) row.by = ClassBy::Variant;
+        if (c.id == IT) {
+            row.after = itAfter;
+            row.afterName = "ItSecondInterval";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace Series29A
+
+namespace {
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series29A;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({CA}),                             .rule = CaWindow},
+    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
+    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),                        .rule = CvLsvPulseWidth<P>},
+    {.techs = Techs({SCV}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = Techs({CA, CC}),                         .rule = RecordSteps::PulseWidthChain},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = Series29A::PulseGrids<P>},
+    {.techs = Techs({ACV, SHACV}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({IT}),                             .rule = Series28Rules::ItRunTime<P>},
+    {.techs = Techs({TPA}),                            .rule = Series29A::TpaPolarity<P>},
+    {.techs = Techs({SCV}),                            .rule = ScvSampling},
+    {.techs = Techs({DPV, NPV}),                       .rule = Series29A::PulseTiming<P>},
+    {.techs = Techs({DNPV}),                           .rule = Series29A::DnpvTiming<P>},
+    {.techs = Techs({STEP}),                           .rule = StepPoints<P>},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series29AScale() {
+    static const RecordScale s = DecadeScale(2, 9, SnapRule::Half);
+    return s;
+}
+
+const RecordPolicy& CParam29A::Policy() {
+    static const std::vector<RecordDispatchRow> rows =
+        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
+    static const RecordPolicy policy = {.rows = rows,
+                                        .scale = &Series29AScale(),
+                                        .scale2 = &Series29AScale(),
+                                        .check = CheckOf<CParam29A>};
+    return policy;
+}
+
+void CParam29A::SnapSensitivity() {
+    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam29A::SnapSecondSensitivity() {
+    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+void CParam29A::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings29A, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam29A, kPipeline, Warn)
