@@ -639,6 +639,65 @@ public:
     void RunImpGalvanostatic(DrawContext& dc);
     void RunImpt(DrawContext& dc);
 
+    // ---- Probe positioner and probe runs (src/variants/probe/) ----
+    // Positioner switches, set by each probe loop before it starts.
+    int32_t m_iUsePiezo = 1, m_iUseStepper = 1;
+    // Piezo state per axis: travel, calibration pair (sensor code at 0 and at full travel),
+    // loaded flag, gain word, last read position, closed-loop settle pair, open-loop DAC code.
+    float m_fPiezoRangeX = 10000, m_fPiezoRangeY = 10000, m_fPiezoRangeZ = 10000;
+    float m_fPiezoCalLowX = 0, m_fPiezoCalLowY = 0, m_fPiezoCalLowZ = 0;
+    float m_fPiezoCalHighX = 0, m_fPiezoCalHighY = 0, m_fPiezoCalHighZ = 0;
+    int32_t m_iPiezoCalLoadedX = 0, m_iPiezoCalLoadedY = 0, m_iPiezoCalLoadedZ = 0;
+    int32_t m_iPiezoGainX = 0, m_iPiezoGainY = 0, m_iPiezoGainZ = 0;
+    float m_fPiezoPosX = 0, m_fPiezoPosY = 0, m_fPiezoPosZ = 0;
+    int32_t m_iPiezoSettleCountX = 64, m_iPiezoSettleCountY = 64, m_iPiezoSettleCountZ = 64;
+    int32_t m_iPiezoSettleShiftX = 6, m_iPiezoSettleShiftY = 6, m_iPiezoSettleShiftZ = 6;
+    int32_t m_iPiezoDacX = 0, m_iPiezoDacY = 0, m_iPiezoDacZ = 0;
+    int32_t m_iPiezoControllerOk = 0;
+    // Stepper state.
+    float m_fStepperSpeed = 32;
+    float m_fStepperTravel = 50000;
+    float m_fStepperSpeedLimit = 3000;
+    double m_dStepperPos = 0;
+    int32_t m_iStepperOk = 1;
+    int32_t m_iStepperForward = 1, m_iStepperMaskBit2 = 1, m_iStepperReportPos = 1,
+            m_iStepperMaskBit8 = 1;
+    int32_t m_iStepperMask = 15;
+    int32_t m_iStepperHold = 1;  // while set a stepper move computes its words, sends nothing
+    int32_t m_iScanSettleCount = 64, m_iScanSettleShift = 6;
+    // The open-loop piezo commands carry the DAC code as their last word.
+    void SendProbeFrame(unsigned command, std::initializer_list<int> words);
+    float ReadReplyWord24();
+    float ReadReplyWord32();
+    void PreparePositioner();
+    void CheckPiezoController();
+    void LoadPiezoCalibrationX();
+    void LoadPiezoCalibrationY();
+    void LoadPiezoCalibrationZ();
+    void ReadPiezoPositionX();
+    void ReadPiezoPositionY();
+    void ReadPiezoPositionZ();
+    void ReadPiezoSensorX();
+    void ReadPiezoSensorY();
+    void ReadPiezoSensorZ();
+    void MovePiezoX(float distance);
+    void MovePiezoY(float distance);
+    void MovePiezoZ(float distance);
+    void CenterClosedLoopPiezos();
+    void SetupPiezoLineScan(int axis, int points, float distance);
+    void ReadStepperPosition(int axis);
+    void MoveStepper(int axis, double distance);
+    void MoveStepperToX(double position);
+    void MoveStepperToY(double position);
+    void MoveStepperToZ(double position);
+    void MoveStepperByX(double distance);
+    void MoveStepperByY(double distance);
+    void MoveStepperByZ(double distance);
+    void UpdateStepperAxisMask();
+    void SendStepCount(float distance);
+    void SendStepperIncrement(float distance);
+    void SelectStepResolution(float seconds);
+
 private:
     int Handshake();
     void StopSequence(int firstGapMs);
