@@ -697,6 +697,17 @@ public:
     void SendStepCount(float distance);
     void SendStepperIncrement(float distance);
     void SelectStepResolution(float seconds);
+    // Probe readings and the approach curve.
+    float m_fRefCurrent = 0;                  // i0 of the approach
+    float m_fSignScale1 = 1, m_fSignScale2 = 1;
+    int32_t m_iSignFlip1 = 0, m_iSignFlip2 = 0;
+    float m_fAvgCount = 1;                    // conversions summed into one approach reading
+    // Amperes of a probe channel (1 probe, 2 substrate) from a sum of `count` conversions.
+    float ProbeChannelCurrent(float sum, float count, int channel) const;
+    float ReadInstantCurrent(float seconds);
+    void RunPac(DrawContext& dc);
+    int RunPacApproach(DrawContext& dc);
+    void RunSpc(DrawContext& dc);
 
 private:
     int Handshake();

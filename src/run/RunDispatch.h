@@ -22,6 +22,19 @@ enum class RunLoop {
     ImpSingleFreqAlt,
     ImpGalvanostatic,
     Impt,
+    // Probe loops (variants/probe and the probe imaging folder).
+    Secm,
+    SecmConstantCurrent,
+    SecmImpedance,
+    SecmConstantImpedance,
+    Pac,
+    Psc,
+    PscConstantCurrent,
+    PscImpedance,
+    PscConstantImpedance,
+    Spc,
+    Sisecm,
+    Zccc,
     Count
 };
 

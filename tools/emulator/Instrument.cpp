@@ -459,7 +459,10 @@ void Instrument::Byte(uint8_t b)
 {
     switch (m_state) {
     case ParseState::Idle:
-        if (b == kSync) {
+        if (m_activity && m_activity->TakesRawBytes()) {
+            m_activity->RawByte(*this, b, m_now);
+            if (m_activity->Done()) m_activity.reset();
+        } else if (b == kSync) {
             if (m_faults.staleByte >= 0) Emit(uint8_t(m_faults.staleByte), m_now);
             Emit(kSync, m_now + m_faults.echoDelayUs);
             m_state = ParseState::ExpectModel;

@@ -29,6 +29,10 @@ public:
     virtual uint64_t NextWakeUs() const { return UINT64_MAX; }
     // The external trigger input fired.
     virtual void Triggered(Instrument&, uint64_t /*nowUs*/) {}
+    // An activity that reads messages of its own between frames (the probe streams) takes
+    // every byte the host sends while it runs, control bytes included.
+    virtual bool TakesRawBytes() const { return false; }
+    virtual void RawByte(Instrument&, uint8_t /*byte*/, uint64_t /*nowUs*/) {}
     bool Done() const { return m_done; }
 
 protected:

@@ -11,6 +11,7 @@ float g_fPiezoPosX = 0.0f, g_fPiezoPosY = 0.0f, g_fPiezoPosZ = 0.0f;
 float g_fPiezoZeroX = 0.0f, g_fPiezoZeroY = 0.0f, g_fPiezoZeroZ = 0.0f;
 float g_fPiezoRangeX = 10000.0f, g_fPiezoRangeY = 10000.0f, g_fPiezoRangeZ = 10000.0f;
 int g_iClosedLoopPiezo = 0;
+float g_fLiveCurrent1 = 0.0f, g_fLiveCurrent2 = 0.0f;
 
 double StepperScaleForType(int type, double current) {
     if (type == 0) return 16000.0;
@@ -29,4 +30,5 @@ void ResetProbeGlobalsForTests() {
     g_fPiezoZeroX = g_fPiezoZeroY = g_fPiezoZeroZ = 0.0f;
     g_fPiezoRangeX = g_fPiezoRangeY = g_fPiezoRangeZ = 10000.0f;
     g_iClosedLoopPiezo = 0;
+    g_fLiveCurrent1 = g_fLiveCurrent2 = 0.0f;
 }

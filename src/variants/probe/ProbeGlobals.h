@@ -26,6 +26,9 @@ extern float g_fPiezoRangeX, g_fPiezoRangeY, g_fPiezoRangeZ;  // full travel per
 // commands. Nothing sets it but tests.
 extern int g_iClosedLoopPiezo;
 
+// ---- Probe readings ----
+extern float g_fLiveCurrent1, g_fLiveCurrent2;  // last probe and substrate currents (A)
+
 // The high-word weight a stepper of this type uses; any other type keeps `current`.
 double StepperScaleForType(int type, double current);
 
