@@ -9,6 +9,7 @@
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/PacControl.h"
+#include "variants/probe/PacFit.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -159,6 +160,11 @@ TEST_F(PacRunTest, ApproachCurvesFollowTheClosedForms)
         }
         EXPECT_EQ(tip->contacts, 0);
         EXPECT_TRUE(ui->boxes.empty());
+        // The fit of the recorded curve finds the contact (z = gap0) and the far current.
+        const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, r->PointCount, 5.0, c.conductor ? 1 : 0);
+        ASSERT_TRUE(fit.ok);
+        EXPECT_NEAR(fit.contactZ, gap0, 0.2);
+        EXPECT_NEAR(fit.currentInf / iInf, 1.0, 0.02);
         // The final retreat by one step, read back.
         ASSERT_FALSE(stage->moves.empty());
         EXPECT_EQ(stage->moves.back().steps, 1u);
