@@ -521,6 +521,9 @@ public:
     int m_b3DPlot = 0;  // A.C. impedance shown as a 3-D plot
     float m_fZeroCorrAmplitude = 0, m_fZeroCorrFrequency = 0, m_fZeroCorrValue = 0;
     float m_fProbeEOffset1 = 0, m_fProbeEOffset2 = 0;
+    // The surface pattern a patterning run writes: 512 x 512 cells (row-major), allocated on
+    // first use; empty means every cell off.
+    std::vector<float> m_fPattern;
     // The approach-curve simulation and fit (variants/probe): the curve in tip radii and io
     // units, tip radius (µm), RG ratio, current at infinite distance (A), substrate (0
     // insulator, 1 conductor), and the fitted Z of contact (µm).

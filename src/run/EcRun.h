@@ -705,9 +705,28 @@ public:
     // Amperes of a probe channel (1 probe, 2 substrate) from a sum of `count` conversions.
     float ProbeChannelCurrent(float sum, float count, int channel) const;
     float ReadInstantCurrent(float seconds);
+    // Impedance at one frequency where the probe stands: 1 with the results set, 0 (results
+    // untouched) for a frequency in no band, a stop or a failed acquisition.
+    float m_fImpSetpoint = 0;
+    float m_fZRe = 0, m_fZIm = 0;
+    int MeasureImpedanceAtPoint(DrawContext& dc);
     void RunPac(DrawContext& dc);
     int RunPacApproach(DrawContext& dc);
     void RunSpc(DrawContext& dc);
+    // Live probe image: raster size and progress (rows along X, columns along Y), colour
+    // ranges of the one- and two-panel images, the reference currents the loops measured.
+    int32_t m_iPointsX = 2, m_iPointsY = 2;
+    int32_t m_iRowsDone = 0, m_iRowPos = -1, m_iColsDone = 0, m_iColPos = -1;
+    float m_fHeightStep = 0;
+    float m_fImageMin = 0, m_fImageMax = 0, m_fImageMin1 = 0, m_fImageMax1 = 0, m_fImageMin2 = 0,
+          m_fImageMax2 = 0;
+    float m_fI0 = 0, m_fI02 = 0, m_fRefCurrent2 = 0;
+    int32_t m_iRangeChanged = 0;
+    int32_t m_iInfoLineY = 0;
+    void DrawSecmPoint(DrawContext& dc, int ix, int iy, float v);
+    void DrawSecmPointDual(DrawContext& dc, int ix, int iy, float va, float vb);
+    void RedrawProbeImage(DrawContext& dc);
+    void RedrawProbeImageDual(DrawContext& dc);
 
 private:
     int Handshake();

@@ -71,6 +71,8 @@ void LoadParamRecord(const CEcDoc& doc, CParam23F& rec) {
         if (m.ri && m.gi) rec.*m.ri = *m.gi;
     }
     for (int e = 0; e < 12; ++e) rec.ImpSensitivity[e] = doc.m_nImpSensitivity[e];
+    rec.ProbeEOffset1 = doc.m_fProbeEOffset1;
+    rec.ProbeEOffset2 = doc.m_fProbeEOffset2;
 }
 
 void StoreParamRecord(const CParam23F& rec, CEcDoc& doc) {
@@ -83,4 +85,6 @@ void StoreParamRecord(const CParam23F& rec, CEcDoc& doc) {
         if (m.ri && m.gi) *m.gi = rec.*m.ri;
     }
     for (int e = 0; e < 12; ++e) doc.m_nImpSensitivity[e] = rec.ImpSensitivity[e];
+    doc.m_fProbeEOffset1 = rec.ProbeEOffset1;
+    doc.m_fProbeEOffset2 = rec.ProbeEOffset2;
 }

@@ -149,6 +149,18 @@ void CEcRun::RunSpc(DrawContext& dc)
     // 7.
     Plot.ClearPage(dc);
     g_bStopRun = 0;
+    // The live image shows the pattern bits as they are written, on a fixed 0 .. 1 range.
+    m_iPointsX = nx, m_iPointsY = ny;
+    m_iRowsDone = m_iColsDone = 0;
+    m_iRowPos = m_iColPos = -1;
+    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
+    Plot.m_fImageStep = IncrDist;
+    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
+    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
+    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    m_fImageMin = Plot.m_fZMin = 0;
+    m_fImageMax = Plot.m_fZMax = 1;
+    Plot.DrawSecmImageFrame(dc);
     // 8, 9.
     const float t1 = std::max(StepTime[0], 0.0001f), t2 = std::max(StepTime[1], 0.0001f);
     const float times[2] = {t1, t2};
@@ -212,6 +224,9 @@ void CEcRun::RunSpc(DrawContext& dc)
         for (int c = 0; c < RunWordA; ++c) {
             const int b = ProbeCell(ProbeImage, ix, iy) >= 0.5f ? 1 : 0;
             WriteByte(b);
+            if (xLines) m_iRowPos = ix;
+            else m_iColPos = iy;
+            DrawSecmPoint(dc, ix, iy, float(b));
             const float x = ix * IncrDist, y = iy * IncrDist;
             const float v = ReadUInt16Wait(dc);
             if (loops::ReadFailed(*this)) {
@@ -249,8 +264,9 @@ void CEcRun::RunSpc(DrawContext& dc)
             }
         }
         if (stopped) break;
-        if (xLines) ++iy;
-        else ++ix;
+        if (xLines) m_iRowsDone = ++iy, m_iRowPos = -1;
+        else m_iColsDone = ++ix, m_iColPos = -1;
+        if (g_bRedrawRequest) RedrawProbeImage(dc);
         PumpedWait(50);
         if (linesLeft <= 0) break;
         // Back to the line start and one line further.
@@ -287,6 +303,7 @@ void CEcRun::RunSpc(DrawContext& dc)
     // 14.
     g_bStopRun = 0;
     Stopped = 0;
+    m_iColsDone = nx, m_iRowsDone = ny;
     CellOff();
     // 15.
     if (ReturnToOrigin) {

@@ -105,6 +105,19 @@ TEST_F(SpcRunTest, CheckerboardIsWrittenInRasterOrder)
     }
     // Each line ran forward over 10 cells and came back before the next.
     EXPECT_NEAR(stage->StepperUm(1), 25000 + 40, 0.01);
+    // The live image got one cell per written bit, coloured by the bit.
+    RecordingDrawContext frame;
+    r->Plot.ClearPage(frame);
+    r->Plot.DrawSecmImageFrame(frame);
+    std::vector<COLORREF> cells;
+    for (const auto& p : dc.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::FillRect) cells.push_back(p.color);
+    const size_t before = frame.Count(RecordingDrawContext::Kind::FillRect);
+    ASSERT_EQ(cells.size(), before + 50);
+    for (size_t k = 0; k < 50; ++k)
+        EXPECT_EQ(cells[before + k] == cells[before], expected[k] == expected[0]) << k;
+    EXPECT_NE(cells[before], cells[before + 1]);
+    EXPECT_EQ(r->m_iRowsDone, 5);
 }
 
 TEST_F(SpcRunTest, RefusalsComeBeforeAnyByte)
