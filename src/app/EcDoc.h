@@ -523,6 +523,18 @@ public:
     int m_b3DPlot = 0;  // A.C. impedance shown as a 3-D plot
     float m_fZeroCorrAmplitude = 0, m_fZeroCorrFrequency = 0, m_fZeroCorrValue = 0;
     float m_fProbeEOffset1 = 0, m_fProbeEOffset2 = 0;
+    // The surface pattern a patterning run writes: 512 x 512 cells (row-major), allocated on
+    // first use; empty means every cell off.
+    std::vector<float> m_fPattern;
+    // The approach-curve simulation and fit (variants/probe): the curve in tip radii and io
+    // units, tip radius (µm), RG ratio, current at infinite distance (A), substrate (0
+    // insulator, 1 conductor), and the fitted Z of contact (µm).
+    int m_bPacDimensionless = 1;
+    float m_fPacTipRadius = 5, m_fPacTipRg = 5, m_fPacCurrentInf = 1e-9f;
+    int m_iPacSubstrate = 0;
+    float m_fPacOffset = 0;
+    // Sim/CV Simulation (fit 0) and Sim/CV Fitting (fit 1) for the probe curves.
+    void OnSimPacCurve(int fit);
     int m_nAbortMode = 0, m_nQuietAbortMode = 0, m_nCurrentBias = 0, m_bE2On = 0;
     float m_fAbortCurrentAbove = 2.0f, m_fAbortCurrentBelow = 0, m_fAbortCharge = 100000.0f,
           m_fAbortChange10s = 0, m_fAbortChangeAbove = 10.0f, m_fQuietAbortLevel = 0;

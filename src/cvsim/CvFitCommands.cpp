@@ -4,6 +4,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvFitTexts.h"
+#include "cvsim/PacCurveHook.h"
 #include "cvsim/SimParamDialogs.h"
 #include "datafile/FileCommands.h"
 #include "platform/Clock.h"
@@ -17,6 +18,10 @@ void CEcDoc::OnUpdateSimCvfitting(CommandState& s) {
 }
 
 void CEcDoc::OnSimCvfitting() {
+    if (m_setup.TechniqueId == TechniqueId::ProbeApproach || m_setup.TechniqueId == TechniqueId::ProbeScan) {
+        if (PacCurveCommand()) PacCurveCommand()(*this, 1);
+        return;
+    }
     if (m_setup.PointCount == 0) {
         ShowError(37);
         return;

@@ -6,6 +6,7 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "cvsim/PacCurveHook.h"
 #include "cvsim/SimDialogExchange.h"
 #include "cvsim/SimDlg.h"
 #include "platform/Clock.h"
@@ -30,8 +31,17 @@ void CEcDoc::OnSimMechanism() {
     UpdateAllViews();
 }
 
+std::function<void(CEcDoc&, int)>& PacCurveCommand() {
+    static std::function<void(CEcDoc&, int)> command;
+    return command;
+}
+
 void CEcDoc::OnSimCvsimulate() {
     if (m_bRunning || g_bCircuitEditMode) return;
+    if (m_setup.TechniqueId == TechniqueId::ProbeApproach || m_setup.TechniqueId == TechniqueId::ProbeScan) {
+        if (PacCurveCommand()) PacCurveCommand()(*this, 0);
+        return;
+    }
     m_fitError = 1e38f;
     m_fitResult = 0;
     CSimDlg dlg;

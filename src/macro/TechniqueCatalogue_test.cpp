@@ -390,7 +390,10 @@ TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
     std::vector<int> gated(std::begin(kOutside), std::end(kOutside));
     for (int id = 0; id < TechniqueId::kCount; ++id)
         if (!TechniqueCatalogue::IsOffered(id)) gated.push_back(id);
+    // The probe techniques have loops of their own that the gate keeps out of the menus.
+    const std::set<int> probeLoops = {23, 24, 25, 34, 39, 42};
     for (int id : gated) {
+        if (probeLoops.count(id)) continue;
         CEcRun r;
         r.TechniqueId = id;
         r.SecondElectrodeOn = r.AuxInputOn = 1;

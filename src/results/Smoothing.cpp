@@ -6,6 +6,7 @@
 
 #include "app/EcDoc.h"
 #include "dataproc/kernels/DataProc.h"
+#include "results/ApproachCurves.h"
 #include "results/Derive.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -143,10 +144,10 @@ float CEcDoc::FindApproachDistance(float current) {
     while (step > 0.0001) {
         bool down;
         if (v <= 1.0) {  // insulating substrate: the current falls as the tip approaches
-            const double f = 1.0 / (0.292 + 1.5151 / l + 0.6553 * std::exp(-2.4035 / l));
+            const double f = ApproachInsulator(l);
             down = v < f;
         } else {         // conducting substrate: the current rises as the tip approaches
-            const double f = 0.68 + 0.78377 / l + 0.3315 * std::exp(-1.0672 / l);
+            const double f = ApproachConductor(l);
             down = v > f;
         }
         l += down ? -step : step;

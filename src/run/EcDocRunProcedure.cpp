@@ -19,6 +19,7 @@
 #include "run/AutoFilter.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
+#include "run/RunHooks.h"
 #include "run/RunProcedure.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -342,6 +343,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 9.
     auto engine = std::make_unique<CEcRun>(m_nCapacity);
     FillEngine(*this, *engine);
+    if (RunEngineHooks().fillProbeEngine) RunEngineHooks().fillProbeEngine(*this, *engine);
     // 10.-11. Filter choice and a held iR compensation.
     const int range = ChosenRange(*this);
     if (m_bIrCompAuto && m_nIrCompFilter != range) {

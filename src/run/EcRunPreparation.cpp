@@ -590,11 +590,13 @@ int CEcRun::PrepareRun() {
         return 0;
     }
     if (TechniqueId == TechniqueId::ProbeImage || TechniqueId == TechniqueId::SurfacePatterning) {
-        if (std::fabs(XDistance) / IncrDist < 2) {
+        // A zero or unreadable increment gives no raster at all (0 / 0 is not below 2).
+        const bool badIncr = !(std::fabs(IncrDist) > 0) || !std::isfinite(IncrDist);
+        if (badIncr || !(std::fabs(XDistance) / IncrDist >= 2)) {
             ShowError(36);
             return 0;
         }
-        if (std::fabs(YDistance) / IncrDist < 2) {
+        if (!(std::fabs(YDistance) / IncrDist >= 2)) {
             ShowError(37);
             return 0;
         }

@@ -241,7 +241,8 @@ void CEcRun::IdleStep(DrawContext& dc)
     if (TechniqueId == TechniqueId::Be && g_bRedrawRequest && PointCount > 2) PlotProgress(dc);
     if (TechniqueId == TechniqueId::Impedance && g_bRedrawRequest && RedrawFlag)
         PlotImpedanceProgress(dc);
-    if (g_bLivePlotRepaint) {
+    // A probe image also redraws on the request its point routine (or the view) raised.
+    if (g_bLivePlotRepaint || (TechniqueId == TechniqueId::ProbeImage && g_bRedrawRequest)) {
         if (TechniqueId == TechniqueId::ProbeImage) {
             if (SecondChannelData) RedrawSecmImageDual(dc);
             else RedrawSecmImage(dc);

@@ -1,11 +1,11 @@
 #pragma once
 
-// The run engine's error texts by code (1..50); codes without a text show an empty box.
+// The run engine's error texts by code (1..52); codes without a text show an empty box.
 namespace EngineErrors {
 
 inline const char* Text(int code)
 {
-    static const char* const kTexts[51] = {
+    static const char* const kTexts[53] = {
         "",
         "Link failed.",
         "High E and Low E should be at least 0.010V apart.",
@@ -51,11 +51,15 @@ inline const char* Text(int code)
         "No constant impedance probe scan mode for Z axis.",
         "High E and Low E should be at least 0.001V apart.",
         "Close loop controller does not exist. Experiment terminates.",
+        "No probe current at the start position. The approach curve ends.",
+        "The image is limited to 512 x 512 points.\nPlease readjust distance or increment.",
     };
-    return (code >= 1 && code <= 50) ? kTexts[code] : "";
+    return (code >= 1 && code <= 52) ? kTexts[code] : "";
 }
 
 inline constexpr int kLinkFailed = 1;
 inline constexpr int kNoMemory = 5;
+inline constexpr int kNoProbeCurrent = 51;
+inline constexpr int kImageTooLarge = 52;
 
 }  // namespace EngineErrors

@@ -1,7 +1,16 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
+#include "run/RunHooks.h"
 
-// The probe-image redraws the idle step calls. Until the probe-scan loops provide them, each
-// only takes the pending repaint.
-void CEcRun::RedrawSecmImage(DrawContext&) { g_bLivePlotRepaint = 0; }
-void CEcRun::RedrawSecmImageDual(DrawContext&) { g_bLivePlotRepaint = 0; }
+// The probe-image redraws the idle step calls; the probe folder provides the drawing. Without
+// it the pending repaint is only taken.
+void CEcRun::RedrawSecmImage(DrawContext& dc)
+{
+    if (RunEngineHooks().redrawProbeImage) RunEngineHooks().redrawProbeImage(*this, dc, false);
+    g_bLivePlotRepaint = 0;
+}
+void CEcRun::RedrawSecmImageDual(DrawContext& dc)
+{
+    if (RunEngineHooks().redrawProbeImage) RunEngineHooks().redrawProbeImage(*this, dc, true);
+    g_bLivePlotRepaint = 0;
+}

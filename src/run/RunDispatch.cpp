@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/EcRun.h"
+#include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -37,6 +38,18 @@ Row g_rows[] = {
     {RunLoop::Swg, "RunSwg", nullptr},
     {RunLoop::Step, "RunStep", nullptr},
     {RunLoop::Sstep, "RunSstep", nullptr},
+    {RunLoop::Secm, "RunSecm", nullptr},
+    {RunLoop::SecmConstantCurrent, "RunSecmConstantCurrent", nullptr},
+    {RunLoop::SecmImpedance, "RunSecmImpedance", nullptr},
+    {RunLoop::SecmConstantImpedance, "RunSecmConstantImpedance", nullptr},
+    {RunLoop::Pac, "RunPac", nullptr},
+    {RunLoop::Psc, "RunPsc", nullptr},
+    {RunLoop::PscConstantCurrent, "RunPscConstantCurrent", nullptr},
+    {RunLoop::PscImpedance, "RunPscImpedance", nullptr},
+    {RunLoop::PscConstantImpedance, "RunPscConstantImpedance", nullptr},
+    {RunLoop::Spc, "RunSpc", nullptr},
+    {RunLoop::Sisecm, "RunSisecm", nullptr},
+    {RunLoop::Zccc, "RunZccc", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -60,6 +73,21 @@ void NumberOnlyQuietTime(CEcRun& r) {
     if (r.QuietCurrentDisplay == 2) r.QuietCurrentDisplay = 1;
 }
 
+// The flags of the probe runs that draw probe values (imaging, approach, scan curves).
+void ProbeRun(CEcRun& r) {
+    g_bProbeRun = 1;
+    if (r.SecondCurrentOn) {
+        r.SecondChannelData = 1;
+        g_bProbeSecondChannel = 1;
+    }
+}
+
+// The probe loops chosen by measurement mode: 0 and 1 share a loop, above 4 there is none.
+RunLoop ByProbeMode(const CEcRun& r, RunLoop first) {
+    if (r.ControlMode < 0 || r.ControlMode > 4) return RunLoop::None;
+    return RunLoop(int(first) + (r.ControlMode <= 1 ? 0 : r.ControlMode - 1));
+}
+
 }  // namespace
 
 const char* RunLoopName(RunLoop loop) {
@@ -67,6 +95,8 @@ const char* RunLoopName(RunLoop loop) {
 }
 
 RunLoop SelectRunLoop(CEcRun& r) {
+    g_bProbeRun = 0;
+    g_bProbeSecondChannel = 0;
     switch (r.TechniqueId) {
         case TechniqueId::Cv:
         case TechniqueId::Lsv:
@@ -139,6 +169,21 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Step;
         case TechniqueId::SpecialStep:
             return RunLoop::Sstep;
+        case TechniqueId::ProbeImage:
+            ProbeRun(r);
+            return ByProbeMode(r, RunLoop::Secm);
+        case TechniqueId::ProbeApproach:
+            ProbeRun(r);
+            return RunLoop::Pac;
+        case TechniqueId::ProbeScan:
+            ProbeRun(r);
+            return ByProbeMode(r, RunLoop::Psc);
+        case TechniqueId::SurfacePatterning:
+            return RunLoop::Spc;
+        case TechniqueId::SurfaceInterrogation:
+            return RunLoop::Sisecm;
+        case TechniqueId::ZProbe:
+            return RunLoop::Zccc;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

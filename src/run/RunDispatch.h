@@ -29,6 +29,19 @@ enum class RunLoop {
     Swg,
     Step,
     Sstep,
+    // Probe loops (variants/probe and the probe imaging folder).
+    Secm,
+    SecmConstantCurrent,
+    SecmImpedance,
+    SecmConstantImpedance,
+    Pac,
+    Psc,
+    PscConstantCurrent,
+    PscImpedance,
+    PscConstantImpedance,
+    Spc,
+    Sisecm,
+    Zccc,
     Count
 };
 

@@ -14,6 +14,10 @@ struct EngineHooks {
     std::function<int(int model, CursorKind arrow, CursorKind wait)> loadCalibration;
     // Reads the instrument's impedance zero-correction record before a high-frequency run.
     std::function<void(CEcRun&, DrawContext&)> impedanceZeroCheck;
+    // Redraws the live probe image (one panel, or two when `dual`).
+    std::function<void(CEcRun&, DrawContext&, bool dual)> redrawProbeImage;
+    // Hands the document's probe data (the surface pattern) to a filled engine.
+    std::function<void(const CEcDoc&, CEcRun&)> fillProbeEngine;
 };
 
 EngineHooks& RunEngineHooks();

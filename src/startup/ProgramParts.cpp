@@ -22,6 +22,7 @@
 #include "variants/series/VariantDialogs.h"
 #include "variants/probe/SecmPlot3D.h"
 #include "variants/loops/TimeBaseRunLoops.h"
+#include "variants/probe/ProbeRunLoops.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -48,6 +49,7 @@ void RegisterProgramParts() {
     RegisterSeriesDialogs();       // variants/series
     RegisterVariantDialogs();      // variants/series
     RegisterTimeBaseRunLoops();    // variants/loops
+    RegisterProbeRunLoops();       // variants/probe
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

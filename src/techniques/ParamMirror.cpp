@@ -149,8 +149,13 @@ RecordFields CParam23F::Fields() {
 
 void LoadParamRecord(const CEcDoc& doc, CParam23F& rec) {
     Transfer(rec, doc, true);
+    // The probe's tilt ratios are document members the mirror table has no float column for.
+    rec.ProbeEOffset1 = doc.m_fProbeEOffset1;
+    rec.ProbeEOffset2 = doc.m_fProbeEOffset2;
 }
 
 void StoreParamRecord(const CParam23F& rec, CEcDoc& doc) {
     Transfer(rec, doc, false);
+    doc.m_fProbeEOffset1 = rec.ProbeEOffset1;
+    doc.m_fProbeEOffset2 = rec.ProbeEOffset2;
 }

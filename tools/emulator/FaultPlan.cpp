@@ -56,6 +56,17 @@ int FaultPlan::Apply(const std::string& fault, std::string* error)
     else if (name == "refuse-next") { if (!need()) return 0; refuseNextHandshakes = int(v); }
     else if (name == "electrode-disconnected") electrodeDisconnected = true;
     else if (name == "stall-after") { if (!need()) return 0; stallAfterReadings = int(v); }
+    else if (name == "stepper-busy") { if (!need()) return 0; stepperBusyReplies = int(v); }
+    else if (name == "stepper-no-data") stepperNoData = true;
+    else if (name == "stepper-limit") {
+        if (!need() || v < 1 || v > 2) return 0;
+        stepperLimitByte = int(v);
+    } else if (name == "stepper-failure") stepperFailure = true;
+    else if (name == "stepper-silent") stepperSilent = true;
+    else if (name == "controller-absent") controllerAbsent = true;
+    else if (name == "controller-late") { if (!need()) return 0; controllerDelayUs = uint32_t(v * 1000); }
+    else if (name == "calibration-erased") calibrationErased = true;
+    else if (name == "piezo-off") { if (!need()) return 0; piezoOffFraction = double(v) / 100.0; }
     else {
         if (error) *error = "unknown fault " + name;
         return 0;

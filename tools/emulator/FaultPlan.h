@@ -26,6 +26,16 @@ struct FaultPlan {
     int refuseNextHandshakes = 0;        // the next n handshakes refused, then accepted
     bool electrodeDisconnected = false;  // the connection reading lies 0.5 V off
     int stallAfterReadings = -1;         // a run's stream stops after n readings, the line stays
+    // The probe positioner.
+    int stepperBusyReplies = 0;          // the next n position replies say busy (65534)
+    bool stepperNoData = false;          // position replies say no data (65535)
+    int stepperLimitByte = 0;            // a move ends on a limit switch: 1 forward, 2 reverse
+    bool stepperFailure = false;         // a move ends with the failure byte 33
+    bool stepperSilent = false;          // a move never ends and nothing answers
+    bool controllerAbsent = false;       // the closed-loop controller does not answer
+    uint32_t controllerDelayUs = 0;      // its presence reply late
+    bool calibrationErased = false;      // the piezo calibration store reads FF
+    double piezoOffFraction = 0;         // the piezo sensors read this fraction of span off
 
     // A run stream that has sent `readings` stops here (stall-after).
     bool StallsAt(int readings) const { return stallAfterReadings >= 0 && readings >= stallAfterReadings; }
@@ -33,7 +43,10 @@ struct FaultPlan {
     // "NAME[=ARG]": silence, refuse-code=HEX|all, delay-echo=MS, delay-ack=MS, delay-reply=MS,
     // stale-byte[=N], garble-reply=N, garble-input=N, truncate=K, drop-after=N,
     // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
-    // electrode-disconnected, stall-after=N. Returns 0 on a bad fault description.
+    // electrode-disconnected, stall-after=N, stepper-busy=N, stepper-no-data,
+    // stepper-limit=1|2, stepper-failure, stepper-silent, controller-absent,
+    // controller-late=MS, calibration-erased, piezo-off=PERCENT. Returns 0 on a bad fault
+    // description.
     int Apply(const std::string& fault, std::string* error = nullptr);
     void Clear() { *this = FaultPlan(); }
 };

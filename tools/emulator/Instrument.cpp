@@ -465,7 +465,10 @@ void Instrument::Byte(uint8_t b)
 {
     switch (m_state) {
     case ParseState::Idle:
-        if (m_activity && m_activity->TakeByte(*this, b, m_now)) {
+        if (m_activity && m_activity->TakesRawBytes()) {
+            m_activity->RawByte(*this, b, m_now);
+            if (m_activity->Done()) m_activity.reset();
+        } else if (m_activity && m_activity->TakeByte(*this, b, m_now)) {
             LogEntry e;
             e.kind = LogEntry::Kind::Event;
             e.byte = b;

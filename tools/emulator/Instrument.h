@@ -33,6 +33,10 @@ public:
     // activity took it. Asked before anything else, so data bytes that look like a sync or a
     // control byte stay data.
     virtual bool TakeByte(Instrument&, uint8_t /*byte*/, uint64_t /*nowUs*/) { return false; }
+    // An activity that reads messages of its own between frames (the probe streams) takes
+    // every byte the host sends while it runs, control bytes included.
+    virtual bool TakesRawBytes() const { return false; }
+    virtual void RawByte(Instrument&, uint8_t /*byte*/, uint64_t /*nowUs*/) {}
     bool Done() const { return m_done; }
 
 protected:

@@ -12,6 +12,8 @@
 //   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
 //   qel-runcheck it|swg|step [--csv FILE]
+//   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
+//   qel-runcheck spc [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "ProbeChecks.h"
 #include "RandlesCell.h"
 #include "SweepReference.h"
 #include "TimeBaseChecks.h"
@@ -120,6 +123,8 @@ struct Options {
     std::string technique;
     std::string csv;
     double rate = 0.1;
+    std::string substrate = "insulator";
+    double gap = 10;
 };
 
 int g_failures = 0;
@@ -718,7 +723,8 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step|pac|spc [--rate V/s] "
+                         "[--substrate insulator|conductor] [--gap UM] [--csv FILE]\n");
     return 2;
 }
 
@@ -734,6 +740,13 @@ int main(int argc, char** argv)
             char* end = nullptr;
             o.rate = std::strtod(argv[++i], &end);
             if (!end || *end || !(o.rate > 0) || o.rate > 100) return Usage();
+        } else if (a == "--substrate" && i + 1 < argc) {
+            o.substrate = argv[++i];
+            if (o.substrate != "insulator" && o.substrate != "conductor") return Usage();
+        } else if (a == "--gap" && i + 1 < argc) {
+            char* end = nullptr;
+            o.gap = std::strtod(argv[++i], &end);
+            if (!end || *end || !(o.gap >= 5) || o.gap > 1000) return Usage();
         } else if (a == "--png") {
             std::printf("--png: the plot images are drawn by the graphical front end; not available here\n");
         } else if (o.technique.empty() && a[0] != '-') o.technique = a;
@@ -749,6 +762,8 @@ int main(int argc, char** argv)
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
     else if (o.technique == "imp") CheckImp(o);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
+    else if (o.technique == "pac") g_failures += CheckPac(o.substrate, o.gap, o.csv);
+    else if (o.technique == "spc") g_failures += CheckSpc(o.csv);
     else return Usage();
     return g_failures ? 1 : 0;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// Texts of the probe positioner and probe runs that the engine's error table lacks.
+namespace ProbeText {
+
+inline constexpr const char* kStepperNeedsReset =
+    "Stepper motor needs reset.\nPlease use the SECM Probe command under the Control menu to "
+    "reset the motors.";
+inline constexpr const char* kNoPositionData = "No position data is available. Please reset the motor.";
+inline constexpr const char* kNoCalibration[3] = {
+    "No X piezo calibration data is stored. \nPlease calibrate.",
+    "No Y piezo calibration data is stored. \nPlease calibrate.",
+    "No Z piezo calibration data is stored. \nPlease calibrate.",
+};
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kCaptionInformation = "Information";
+inline constexpr const char* kCaptionError = "Error";
+
+}  // namespace ProbeText

@@ -1,0 +1,317 @@
+#include "ProbeTip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace emu {
+
+namespace {
+
+constexpr double kFaraday = 96485.33212;
+constexpr double kGas = 8.314462618;
+
+int W(const Instrument::Frame& f, size_t i) { return i < f.words.size() ? f.words[i] : 0; }
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k)));
+}
+
+// Volts at the converter of a current through a channel of s A/V (the converter reads
+// -I / s for an anodic-positive I; the tip's current is cathodic positive).
+double ChannelVolts(double cathodicAmps, double s) { return s > 0 ? cathodicAmps / s : 0.0; }
+
+// The approach stream of command 75: per step message the tip moves along Z, the readings
+// of the step are summed and sent, one 4-byte sum per channel, then one byte after a pulsed
+// reading and one after a stepper step. The byte 27 at a message start ends the stream.
+class ApproachStream : public Activity {
+public:
+    ApproachStream(std::shared_ptr<ProbeTip> tip, const Instrument::Frame& f)
+        : m_tip(std::move(tip)), m_channels(W(f, 0) ? 2 : 1), m_pulses(W(f, 1) != 0),
+          m_closedLoop(W(f, 16) != 0), m_samples(std::max(W(f, 17), 1)) {}
+    const char* Name() const override { return "probe-approach"; }
+    bool TakesRawBytes() const override { return true; }
+    void RawByte(Instrument& inst, uint8_t b, uint64_t) override
+    {
+        if (m_need == 0) {
+            if (b == 27) {
+                Finish();
+                return;
+            }
+            m_kind = b;
+            m_bytes.clear();
+            m_need = b == 1 ? 4 : (b == 2 ? (m_closedLoop ? 6 : 2) : 0);
+            if (m_need == 0) {
+                LogEntry e;
+                e.kind = LogEntry::Kind::Stray;
+                e.byte = b;
+                inst.Log().Add(std::move(e));
+            }
+            return;
+        }
+        m_bytes.push_back(b);
+        if (int(m_bytes.size()) == m_need) {
+            m_need = 0;
+            Step(inst);
+        }
+    }
+    int Steps() const { return m_steps; }
+
+private:
+    int Word(size_t k) const { return m_bytes[2 * k] | (m_bytes[2 * k + 1] << 8); }
+    void Step(Instrument& inst)
+    {
+        ProbeStage& stage = *m_tip->stage;
+        if (m_kind == 1) {
+            const uint32_t count = uint32_t(Word(0)) | (uint32_t(Word(1)) << 16);
+            stage.stepperNm[2] += int64_t(double(count) / (stage.driveType == 2 ? 2.0 : 1.0));
+        } else {
+            ProbeStage::Piezo& p = stage.piezo[2];
+            if (m_closedLoop) {
+                const uint32_t code = uint32_t(Word(0)) | (uint32_t(Word(1)) << 16);
+                p.um = (double(code) - double(p.low)) / (double(p.high) - double(p.low)) * p.rangeUm;
+            } else {
+                p.dac = Word(0);
+                p.um = (double(p.dac) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
+            }
+        }
+        m_tip->ClampToContact(inst);
+        ++m_steps;
+        std::vector<uint8_t> out;
+        const double e = m_tip->ProbePotential();
+        const double s1 = m_tip->params.sensitivity > 0 ? m_tip->params.sensitivity
+                                                        : m_tip->fe->Decode().rangeSensitivity;
+        const double s2 = m_tip->params.sensitivity2 > 0 ? m_tip->params.sensitivity2 : s1;
+        Put32(out, inst.ConversionSum(0, ChannelVolts(m_tip->TipCurrent(e), s1), m_samples));
+        if (m_channels == 2)
+            Put32(out, inst.ConversionSum(1, ChannelVolts(m_tip->SubstrateCurrent(e), s2), m_samples));
+        if (m_pulses) out.push_back(0);
+        if (m_kind == 1) out.push_back(0);
+        const double us = 2.0 * m_samples / std::max(inst.Settings().speedFactor, 1e-6);
+        inst.Reply(out, uint64_t(us));
+    }
+
+    std::shared_ptr<ProbeTip> m_tip;
+    int m_channels;
+    bool m_pulses, m_closedLoop;
+    int m_samples;
+    int m_need = 0, m_kind = 0, m_steps = 0;
+    std::vector<uint8_t> m_bytes;
+};
+
+// One line of the patterned conditioning stream (command 80): per cell the host writes the
+// pattern byte, the tip is held at (Ep1, Es1) for 0 or (Ep2, Es2) for 1 for the pulse time,
+// the reading goes back as one 16-bit conversion per channel and the stage advances one
+// increment along the line. The byte 27 ends the line early.
+class PatternLine : public Activity {
+public:
+    PatternLine(std::shared_ptr<ProbeTip> tip, const Instrument::Frame& f)
+        : m_tip(std::move(tip)), m_frame(f) {}
+    const char* Name() const override { return "probe-pattern"; }
+    bool TakesRawBytes() const override { return true; }
+    void Start(Instrument&, uint64_t) override
+    {
+        if (W(m_frame, 13) <= 0) Finish();
+        if (W(m_frame, 18) == 0) return;
+        // A piezo line starts where words 173/174 put the piezo.
+        ProbeStage::Piezo& p = m_tip->stage->piezo[W(m_frame, 19) ? 1 : 0];
+        if (W(m_frame, 23)) {
+            const uint32_t code = (uint32_t(W(m_frame, 14)) << 16) | uint32_t(W(m_frame, 15));
+            p.um = (double(code) - double(p.low)) / (double(p.high) - double(p.low)) * p.rangeUm;
+        } else {
+            p.um = (double(W(m_frame, 14)) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
+        }
+    }
+    void RawByte(Instrument& inst, uint8_t b, uint64_t) override
+    {
+        if (b == 27) {
+            m_tip->overridePotentials = false;
+            Finish();
+            return;
+        }
+        const bool on = b != 0;
+        const double res = m_tip->fe ? m_tip->fe->OutputResolution() : 1e-4;
+        m_tip->overridePotentials = true;
+        m_tip->probeE = (W(m_frame, on ? 2 : 0) - 32768) * res;
+        m_tip->substrateE = (W(m_frame, on ? 3 : 1) - 32768) * res;
+        m_tip->patternBytes.push_back(uint8_t(on));
+        const double e = m_tip->probeE;
+        const double s1 = m_tip->params.sensitivity > 0 ? m_tip->params.sensitivity
+                                                        : m_tip->fe->Decode().rangeSensitivity;
+        const double s2 = m_tip->params.sensitivity2 > 0 ? m_tip->params.sensitivity2 : s1;
+        auto put16 = [&](std::vector<uint8_t>& out, double volts) {
+            const uint32_t v = std::min(inst.ConversionSum(out.size() < 2 ? 0 : 1, volts, 1), 65535u);
+            out.push_back(uint8_t(v & 0xFF));
+            out.push_back(uint8_t(v >> 8));
+        };
+        std::vector<uint8_t> out;
+        put16(out, ChannelVolts(m_tip->TipCurrent(e), s1));
+        if (W(m_frame, 4)) put16(out, ChannelVolts(m_tip->SubstrateCurrent(e), s2));
+        m_tip->cellCurrents.push_back(m_tip->TipCurrent(e));
+        Advance();
+        inst.Reply(out, 1000);
+        if (++m_cells >= W(m_frame, 13)) {
+            m_tip->overridePotentials = false;
+            Finish();
+        }
+    }
+
+private:
+    // One increment along the line: the stepper's prepared step, or the piezo's increment.
+    void Advance()
+    {
+        ProbeStage& stage = *m_tip->stage;
+        const int axis = W(m_frame, 19) ? 1 : 0;
+        if (W(m_frame, 18) == 0) {
+            const uint32_t steps = uint32_t(W(m_frame, 25)) | (uint32_t(W(m_frame, 26)) << 16);
+            const double nm = double(steps) / (stage.driveType == 2 ? 2.0 : 1.0);
+            stage.stepperNm[axis] += int64_t((W(m_frame, 29) & 1) ? nm : -nm);
+            return;
+        }
+        const int32_t incr = int32_t(uint32_t(W(m_frame, 16)) | (uint32_t(W(m_frame, 17)) << 16));
+        ProbeStage::Piezo& p = stage.piezo[axis];
+        const double units = double(incr) / 65536.0;
+        p.um += W(m_frame, 23) ? units / (double(p.high) - double(p.low)) * p.rangeUm
+                               : units * 10.0 / 65535.0 / 9.0 * p.rangeUm;
+    }
+
+    std::shared_ptr<ProbeTip> m_tip;
+    Instrument::Frame m_frame;
+    int m_cells = 0;
+};
+
+}  // namespace
+
+double ProbeTip::InsulatorCurve(double L)
+{
+    return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L));
+}
+
+double ProbeTip::ConductorCurve(double L)
+{
+    return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L);
+}
+
+double ProbeTip::FarCurrent() const
+{
+    return 4.0 * cell.electrons * kFaraday * cell.diffusion * cell.oxidised * params.radiusUm * 1e-4;
+}
+
+double ProbeTip::TipZ() const
+{
+    return stage->StepperUm(2) + stage->piezo[2].um;
+}
+
+double ProbeTip::Gap() const
+{
+    const double x = stage->StepperUm(0) + stage->piezo[0].um;
+    const double y = stage->StepperUm(1) + stage->piezo[1].um;
+    const double surface = params.substrateZUm + params.tiltX * x + params.tiltY * y;
+    return std::max(surface - TipZ(), 0.0);
+}
+
+double ProbeTip::Wave(double e) const
+{
+    const double f = cell.electrons * kFaraday / (kGas * (cell.temperatureC + 273.15));
+    const double x = std::clamp(f * (e - cell.formalPotential), -700.0, 700.0);
+    return 1.0 / (1.0 + std::exp(x));
+}
+
+double ProbeTip::TipCurrent(double e) const
+{
+    // The smallest gap the curves are used at: contact stays finite.
+    const double L = std::clamp(Gap() / params.radiusUm, 0.01, 10.0);
+    const double I = params.conductor ? ConductorCurve(L) : InsulatorCurve(L);
+    return FarCurrent() * I * Wave(e);
+}
+
+double ProbeTip::SubstrateCurrent(double e) const
+{
+    if (!params.conductor) return 0.0;
+    const double L = std::clamp(Gap() / params.radiusUm, 0.01, 10.0);
+    return -FarCurrent() * (ConductorCurve(L) - InsulatorCurve(L)) * Wave(e);
+}
+
+double ProbeTip::ProbePotential() const
+{
+    if (overridePotentials) return probeE;
+    return fe ? fe->Decode().secondVolts : 0.0;
+}
+
+double ProbeTip::SecondPotential() const
+{
+    if (overridePotentials) return substrateE;
+    return fe ? fe->Decode().biasVolts : 0.0;
+}
+
+bool ProbeTip::ClampToContact(Instrument& inst)
+{
+    const double x = stage->StepperUm(0) + stage->piezo[0].um;
+    const double y = stage->StepperUm(1) + stage->piezo[1].um;
+    const double surface = params.substrateZUm + params.tiltX * x + params.tiltY * y;
+    const double over = TipZ() - surface;
+    if (over <= 0) return false;
+    stage->stepperNm[2] -= int64_t(std::ceil(over * 1000.0));
+    ++contacts;
+    LogEntry e;
+    e.kind = LogEntry::Kind::Event;
+    e.text = "probe contact";
+    inst.Log().Add(std::move(e));
+    return true;
+}
+
+std::shared_ptr<ProbeTip> ProbeTip::Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
+                                           std::shared_ptr<ProbeStage> stage, const CellParams& cell)
+{
+    auto tip = std::make_shared<ProbeTip>();
+    tip->fe = std::move(fe);
+    tip->stage = std::move(stage);
+    tip->cell = cell;
+    std::weak_ptr<ProbeTip> weak = tip;
+    auto lock = inst.Lock();
+    // The probe channels through the converters: channel 1 the tip, channel 3 the substrate.
+    auto before = inst.State().analog;
+    const FrontEnd* front = &inst.State();
+    inst.State().analog = [weak, before, front](int channel) {
+        auto self = weak.lock();
+        if (self && (channel == 1 || channel == 3)) {
+            const double e = self->ProbePotential();
+            const double s1 = self->params.sensitivity > 0 ? self->params.sensitivity
+                                                           : self->fe->Decode().rangeSensitivity;
+            const double s2 = self->params.sensitivity2 > 0 ? self->params.sensitivity2 : s1;
+            return channel == 1 ? ChannelVolts(self->TipCurrent(e), s1)
+                                : ChannelVolts(self->SubstrateCurrent(e), s2);
+        }
+        if (before) return before(channel);
+        if (channel >= 1 && channel <= 4) return front->volts[channel];
+        return channel == 5 ? front->volts[2] : 0.0;
+    };
+    // Mode 6 of command 7 reads both probe channels: one sum each.
+    const Instrument::Handler before7 = inst.HandlerFor(7);
+    inst.RegisterHandler(7, [before7](Instrument& i, const Instrument::Frame& f) {
+        if (W(f, 0) != 6) {
+            if (before7) before7(i, f);
+            return;
+        }
+        const int n = W(f, 1);
+        std::vector<uint8_t> out;
+        Put32(out, i.ConversionSum(0, i.State().ChannelVolts(1), n));
+        Put32(out, i.ConversionSum(1, i.State().ChannelVolts(3), n));
+        i.Reply(out, uint64_t(2.0 * n / std::max(i.Settings().speedFactor, 1e-6)));
+    });
+    inst.RegisterHandler(80, [weak](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        if (!self) return;
+        i.State().lastWords[80] = f.words;
+        i.StartActivity(std::make_unique<PatternLine>(self, f));
+    });
+    inst.RegisterHandler(75, [weak](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        if (!self) return;
+        i.State().lastWords[75] = f.words;
+        i.StartActivity(std::make_unique<ApproachStream>(self, f));
+    });
+    return tip;
+}
+
+}  // namespace emu

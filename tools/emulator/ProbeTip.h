@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "AnalogFrontEnd.h"
+#include "Cell.h"
+#include "Instrument.h"
+#include "ProbeStage.h"
+
+namespace emu {
+
+// A disk probe tip of radius a above a substrate plane, in the solution of the cell. Far
+// from the substrate its steady-state current is i_inf = 4 n F D C* a; at a gap d it is
+// i_inf x I(d / a) with the insulator or conductor approach curve (held at its L = 10 value
+// beyond), times the reversible steady-state wave 1 / (1 + exp(nF (E - E°') / RT)), cathodic
+// positive. The substrate (second channel) carries the feedback part of the current over a
+// conductor, nothing over an insulator. The tip cannot pass the substrate: a move that would
+// is held at contact and noted in the frame log.
+//
+// Positions: the tip's height is the Z stepper plus the Z piezo position (µm); the approach
+// moves it up (forward) towards the substrate at `substrateZUm` (+ tilt x X + tilt y Y).
+//
+// Command 7 reads channel 1 (the tip) and channel 3 (the substrate); command 75 runs the
+// approach stream, command 80 the patterned conditioning stream.
+class ProbeTip {
+public:
+    struct Params {
+        double radiusUm = 5;
+        double rg = 10;
+        bool conductor = false;
+        double substrateZUm = 25060;
+        double tiltX = 0, tiltY = 0;   // µm of height per µm of X and Y
+        double sensitivity = 0;        // A/V of the probe channel; 0: the range the host set
+        double sensitivity2 = 0;       // of the substrate channel; 0: as the probe channel
+    };
+
+    static std::shared_ptr<ProbeTip> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
+                                            std::shared_ptr<ProbeStage> stage,
+                                            const CellParams& cell = CellParams());
+
+    // The normalised approach curves (the emulator keeps its own copy of them).
+    static double InsulatorCurve(double L);
+    static double ConductorCurve(double L);
+
+    double FarCurrent() const;           // A
+    double TipZ() const;                 // µm
+    double Gap() const;                  // µm, >= 0
+    double Wave(double e) const;         // 0 .. 1
+    double TipCurrent(double e) const;   // A, cathodic positive
+    double SubstrateCurrent(double e) const;
+    double ProbePotential() const;       // the output the host holds the tip at (V)
+    double SecondPotential() const;      // the substrate's
+
+    // Keeps the tip at or above the substrate; true when it had to.
+    bool ClampToContact(Instrument& inst);
+
+    Params params;
+    CellParams cell;
+    std::shared_ptr<AnalogFrontEnd> fe;
+    std::shared_ptr<ProbeStage> stage;
+    int contacts = 0;
+    // Potentials of the patterned stream's cell (Ep, Es) while a pattern line runs.
+    bool overridePotentials = false;
+    double probeE = 0, substrateE = 0;
+    std::vector<uint8_t> patternBytes;   // every pattern byte received, in order
+    std::vector<double> cellCurrents;    // the tip current of each patterned cell (A)
+};
+
+}  // namespace emu

@@ -1,0 +1,226 @@
+// The probe approach curve and patterned conditioning against the in-process instrument's
+// probe stage and tip, on virtual time, beside the approach curves' closed forms and the
+// tip's steady-state wave.
+#include "ProbeChecks.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AnalogFrontEnd.h"
+#include "EmulatorPort.h"
+#include "Instrument.h"
+#include "ProbeStage.h"
+#include "ProbeTip.h"
+#include "app/Globals.h"
+#include "link/CalibrationGlobals.h"
+#include "link/LinkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+#include "platform/SerialPort.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
+#include "variants/probe/PacFit.h"
+#include "variants/probe/ProbeGlobals.h"
+
+namespace {
+
+constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
+
+double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
+double Conductor(double L) { return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L); }
+
+class ProbeBench {
+public:
+    ProbeBench()
+    {
+        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
+        if (mkdtemp(tmpl)) m_home = tmpl;
+        setenv("QEL_HOME", m_home.c_str(), 1);
+        Locations::ResetForTests();
+        SetClock(&m_clock);
+        ResetGlobalsForTests();
+        ResetProbeGlobalsForTests();
+        g_nDataLength = CEcRun::kMinDataLength;
+        ResetLinkGlobals();
+        ResetCalibrationGlobals();
+        ResetRunFlags();
+        m_ui = std::make_unique<ScriptedUi>();
+        emu::Config c;
+        c.modelCodes = {0x23, 0x26};
+        c.cal = emu::Config::Cal::Ideal;
+        inst = std::make_shared<emu::Instrument>(c);
+        std::shared_ptr<emu::Instrument> keep = inst;
+        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
+        SerialPort* port = ReplaceLinkPort();
+        if (port) port->Open(1, 115200);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        stage = emu::ProbeStage::Attach(*inst);
+        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+    }
+    ~ProbeBench()
+    {
+        ResetLinkGlobals();
+        SetSerialPortFactory({});
+        SetClock(nullptr);
+        m_ui.reset();
+        std::error_code ec;
+        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
+    }
+    std::unique_ptr<CEcRun> Engine(int technique, double sensitivity)
+    {
+        auto r = std::make_unique<CEcRun>();
+        r->TechniqueId = technique;
+        r->InstrumentModel = 2600;
+        r->Port.m_nModel = 2600;
+        r->Sensitivity = r->Sensitivity2 = float(sensitivity);
+        tip->params.sensitivity = tip->params.sensitivity2 = sensitivity;
+        r->PotentialResolution = float(fe->OutputResolution());
+        return r;
+    }
+    DrawContext& Context() { return m_dc; }
+    RecordingDrawContext& Recorded() { return m_dc; }
+    int Boxes() const { return int(m_ui->boxes.size()); }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::ProbeStage> stage;
+    std::shared_ptr<emu::ProbeTip> tip;
+
+private:
+    VirtualClock m_clock{1000};
+    std::unique_ptr<ScriptedUi> m_ui;
+    RecordingDrawContext m_dc;
+    std::string m_home;
+};
+
+int g_failures = 0;
+
+void Figure(const char* name, double value, const char* unit, double low, double high)
+{
+    const bool ok = value >= low && value <= high && std::isfinite(value);
+    if (!ok) ++g_failures;
+    std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
+}
+
+}  // namespace
+
+int CheckPac(const std::string& substrate, double gapUm, const std::string& csv)
+{
+    g_failures = 0;
+    const bool conductor = substrate == "conductor";
+    ProbeBench b;
+    auto r = b.Engine(24, 1e-8);
+    b.tip->params.conductor = conductor;
+    b.tip->params.substrateZUm = b.stage->StepperUm(2) + gapUm;
+    r->ProbeE = -0.3f;
+    r->EndCurrentMode = 0;
+    r->EndCurrentRatio = conductor ? 150 : 50;
+    r->MaxIncr = 0.5f;
+    r->WithdrawDist = 50;
+    r->IncrTime = 0.04f;
+    r->QuietTime = 0.2f;
+    r->LineFrequency = 50;
+    r->SecondCurrentOn = conductor ? 1 : 0;
+    r->RunPac(b.Context());
+    const double a = b.tip->params.radiusUm;
+    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    const double L0 = std::min((gapUm + 50) / a, 10.0);
+    const double far = conductor ? Conductor(L0) : Insulator(L0);
+    const int n = r->PointCount;
+    std::printf("probe approach curve over %s, start gap %.1f um, %d points\n", conductor ? "a conductor" : "an insulator",
+                gapUm + 50, n);
+    Figure("i0 / (4nFDC*a I(L0))", r->m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
+    double atOne = NAN;
+    const double zOne = gapUm - a;
+    for (int k = 1; k < n; ++k) {
+        if (r->MainX[k - 1] <= zOne && r->MainX[k] >= zOne) {
+            const double f = (zOne - r->MainX[k - 1]) / (r->MainX[k] - r->MainX[k - 1]);
+            atOne = (r->MainY[k - 1] + f * (r->MainY[k] - r->MainY[k - 1])) / r->m_fRefCurrent;
+        }
+    }
+    const double want = (conductor ? Conductor(1) : Insulator(1)) / far;
+    Figure("i/i0 at d = a over I(1)/I(L0)", atOne / want, "", 0.97, 1.03);
+    const double last = n > 0 ? r->MainY[n - 1] / r->m_fRefCurrent : NAN;
+    if (conductor) Figure("last ratio (stop >= 1.5)", last, "", 1.5, 3);
+    else Figure("last ratio (stop <= 0.5)", last, "", 0, 0.5);
+    double lo = 1e9, hi = 0;
+    for (int k = 1; k < n; ++k) {
+        lo = std::min(lo, double(r->MainX[k] - r->MainX[k - 1]));
+        hi = std::max(hi, double(r->MainX[k] - r->MainX[k - 1]));
+    }
+    Figure("smallest step", lo, "um", 0.005 - 1e-4, 0.5);
+    Figure("largest step", hi, "um", 0.005, 0.5 + 1e-4);
+    const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, n, a, conductor ? 1 : 0);
+    Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.2, 0.2);
+    Figure("fitted io / 4nFDC*a", fit.currentInf / iInf, "", 0.98, 1.02);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    if (!csv.empty()) {
+        FILE* f = std::fopen(csv.c_str(), "w");
+        if (!f) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int k = 0; k < n; ++k) {
+            if (conductor) std::fprintf(f, "%.7g,%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]), double(r->MainY[n + k]));
+            else std::fprintf(f, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
+        }
+        std::fclose(f);
+    }
+    return g_failures;
+}
+
+int CheckSpc(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto r = b.Engine(34, 1e-9);
+    r->ProbeE = 0.05f;
+    r->ProbeEOnValue = -0.05f;
+    r->XDistance = 100;
+    r->YDistance = 50;
+    r->IncrDist = 10;
+    r->StepTime[0] = 0.01f;
+    r->StepTime[1] = 0.02f;
+    for (int iy = 0; iy < 5; ++iy)
+        for (int ix = 0; ix < 10; ++ix) r->ProbeImage[iy * 512 + ix] = (ix + iy) % 2 == 0 ? 1.0f : 0.0f;
+    r->RunSpc(b.Context());
+    const auto& bytes = b.tip->patternBytes;
+    int inOrder = 0;
+    for (size_t k = 0; k < bytes.size() && k < 50; ++k) inOrder += bytes[k] == ((k % 10 + k / 10) % 2 == 0 ? 1 : 0);
+    std::printf("patterned conditioning, checkerboard 10 x 5 cells\n");
+    Figure("pattern bytes", double(bytes.size()), "", 50, 50);
+    Figure("bytes in raster order", inOrder, "", 50, 50);
+    // The host's readings, from its status lines.
+    std::vector<double> i;
+    for (const std::string& t : b.Recorded().Texts()) {
+        const size_t at = t.find("i=");
+        double v = 0;
+        if (t.rfind("X=", 0) == 0 && at != std::string::npos && std::sscanf(t.c_str() + at + 2, "%lf", &v) == 1)
+            i.push_back(v);
+    }
+    const double f = kF / (kR * kT);
+    const double wave = (1 / (1 + std::exp(f * -0.05))) / (1 / (1 + std::exp(f * 0.05)));
+    double worst = 0;
+    for (size_t k = 0; k + 1 < i.size(); k += 2) {
+        const bool on = bytes.size() > k && bytes[k];
+        const double ratio = (on ? i[k] / i[k + 1] : i[k + 1] / i[k]) / wave;
+        worst = std::max(worst, std::fabs(ratio - 1));
+    }
+    Figure("on/off current over the wave's ratio", 1 + worst, "", 0.99, 1.01);
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) return 1;
+        for (size_t k = 0; k < i.size(); ++k)
+            std::fprintf(out, "%d,%d,%d,%.7g\n", int(k % 10), int(k / 10), k < bytes.size() ? int(bytes[k]) : -1, i[k]);
+        std::fclose(out);
+    }
+    return g_failures;
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// The probe runs against the in-process instrument's tip; the number of figures out of range.
+int CheckPac(const std::string& substrate, double gapUm, const std::string& csv);
+int CheckSpc(const std::string& csv);
