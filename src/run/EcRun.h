@@ -639,6 +639,10 @@ public:
     void RunImpGalvanostatic(DrawContext& dc);
     void RunImpt(DrawContext& dc);
 
+    // ---- Further voltammetry run loops (src/variants/loops/) ----
+    void RunDpv(DrawContext& dc);
+    void RunDpvTwoChannel(DrawContext& dc);
+
 private:
     int Handshake();
     void StopSequence(int firstGapMs);

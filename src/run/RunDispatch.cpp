@@ -31,6 +31,8 @@ Row g_rows[] = {
     {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", nullptr},
     {RunLoop::ImpGalvanostatic, "RunImpGalvanostatic", nullptr},
     {RunLoop::Impt, "RunImpt", nullptr},
+    {RunLoop::Dpv, "RunDpv", nullptr},
+    {RunLoop::DpvTwoChannel, "RunDpvTwoChannel", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -119,6 +121,13 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Impt;
         case TechniqueId::Ocpt:
             return RunLoop::Ocpt;
+        case TechniqueId::Dpv:
+        case TechniqueId::Npv:
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::DpvTwoChannel;
+            }
+            return RunLoop::Dpv;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -22,6 +22,9 @@ enum class RunLoop {
     ImpSingleFreqAlt,
     ImpGalvanostatic,
     Impt,
+    // Further voltammetry loops, provided by variants/loops.
+    Dpv,
+    DpvTwoChannel,
     Count
 };
 

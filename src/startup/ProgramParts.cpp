@@ -18,6 +18,7 @@
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
 #include "variants/PositionerPanels.h"
+#include "variants/loops/VariantRunLoops.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -41,6 +42,7 @@ void RegisterProgramParts() {
     RegisterImpedanceRunLoops();   // impedance
     RegisterControlEngineHooks();  // control
     RegisterPositionerPanels();    // variants
+    RegisterVariantRunLoops();     // variants/loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

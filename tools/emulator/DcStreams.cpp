@@ -6,6 +6,7 @@
 #include "EngineLayouts.h"
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
+#include "WaveformStreams.h"
 
 namespace emu {
 
@@ -583,6 +584,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     }
     cell->ac = AttachImpedance(inst, fe, weak);
     AttachIrTest(inst, fe, weak);
+    AttachWaveformStreams(inst, weak);
     return cell;
 }
 

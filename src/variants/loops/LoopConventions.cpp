@@ -101,8 +101,10 @@ int UsableLength(const CEcRun& r)
 
 int StandardSetup(CEcRun& r, DrawContext& dc, const SetupOptions& o)
 {
-    r.Plot.DrawXAxis(dc);
-    r.Plot.DrawYAxis(dc);
+    if (o.axes) {
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+    }
     if (o.knocks) Knocks(r, 600, 100);
     r.CellOn();
     if (o.preRun) {

@@ -53,6 +53,7 @@ int UsableLength(const CEcRun& r);
 // ---- Set-up ----
 
 struct SetupOptions {
+    bool axes = true;        // false where the loop frames its own panels
     bool knocks = true;
     bool preRun = true;      // preconditioning, deposition and quiet time
     bool deposition = true;

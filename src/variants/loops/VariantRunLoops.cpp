@@ -1,0 +1,10 @@
+#include "variants/loops/VariantRunLoops.h"
+
+#include "run/EcRun.h"
+#include "run/RunDispatch.h"
+
+void RegisterVariantRunLoops()
+{
+    ProvideRunLoop(RunLoop::Dpv, &CEcRun::RunDpv);
+    ProvideRunLoop(RunLoop::DpvTwoChannel, &CEcRun::RunDpvTwoChannel);
+}

@@ -1,0 +1,217 @@
+#include "WaveformStreams.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Cell.h"
+#include "EngineLayouts.h"
+
+namespace emu {
+
+namespace {
+
+int W(const std::vector<uint16_t>& w, size_t k) { return k < w.size() ? w[k] : 0; }
+
+double TimerAt(const std::vector<uint16_t>& w, size_t k)
+{
+    return std::max(TimerPeriodSeconds(W(w, k), W(w, k + 1), uint32_t(W(w, k + 2)) | uint32_t(W(w, k + 3)) << 16),
+                    1e-6);
+}
+
+// One phase of a point: the electrode held at `volts` for `seconds`; `window` > 0 samples the
+// mean current over the phase's last `window` seconds.
+struct Phase {
+    double seconds = 0;
+    double volts = 0;
+    double window = 0;
+};
+
+// A point-by-point stream over a potential programme. Channel 2 is a second electrode of the
+// same couple in the same solution (its own diffusion layer) at the same potential. The
+// samples of a point go out window by window, channel 1 before channel 2.
+class WaveformStream : public Activity {
+public:
+    WaveformStream(std::shared_ptr<EmulatedCell> cell, int channels, int width, double conversions, int trigger)
+        : m_cell(std::move(cell)), m_channels(channels), m_width(width), m_n(std::max(conversions, 1.0)),
+          m_triggerHeld(trigger == 2)
+    {
+        if (m_channels == 2) m_second = std::make_unique<Cell>(m_cell->Model().Params());
+    }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_nextUs = nowUs;
+        if (m_second) m_second->IdleTo(double(nowUs) / 1e6);
+        if (!m_triggerHeld) Tick(inst, nowUs);
+    }
+    void Control(Instrument& inst, int byte, uint64_t nowUs) override
+    {
+        if (byte == 27) Finish();
+        else if (byte == 19 && !m_paused) m_paused = true, m_pausedAt = nowUs;
+        else if (byte == 17 && m_triggerHeld) m_triggerHeld = false, m_nextUs = nowUs, Tick(inst, nowUs);
+        else if (byte == 17 && m_paused) m_paused = false, m_nextUs += nowUs - m_pausedAt;
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && !m_paused && !m_triggerHeld && nowUs >= m_nextUs) {
+            std::vector<Phase> phases;
+            if (m_count >= m_cell->maxReadings || !Programme(m_count, phases)) {
+                Finish();
+                break;
+            }
+            std::vector<uint8_t> bytes;
+            double t = double(m_nextUs) / 1e6;
+            Run(phases, t, bytes);
+            ++m_count;
+            m_nextUs = uint64_t(std::llround(t * 1e6));
+            inst.ReplyAt(std::move(bytes), m_nextUs);
+        }
+    }
+    uint64_t NextWakeUs() const override { return (Done() || m_paused || m_triggerHeld) ? UINT64_MAX : m_nextUs; }
+
+protected:
+    // The phases of point i; false ends the stream.
+    virtual bool Programme(long i, std::vector<Phase>& phases) = 0;
+    double Resolution() const { return m_cell->Resolution(); }
+    // The potential of an output code with the second output's offset.
+    double VoltsOfCode(double code) const
+    {
+        const double offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+        return (code - 32768) * Resolution() + offset;
+    }
+    // Volts of a 16.16 step code.
+    double VoltsOfStep(int32_t step) const { return double(step) / 65536 * Resolution(); }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+
+private:
+    // The mean current of one electrode over [from, to] at `volts`, advanced in sub-steps.
+    static double Mean(Cell& cell, double from, double to, double volts, double maxStep)
+    {
+        cell.AdvanceTo(from, volts, maxStep);
+        const double q0 = cell.PassedCharge(), t0 = cell.Time();
+        cell.AdvanceTo(to, volts, maxStep);
+        return cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
+    }
+    void Run(const std::vector<Phase>& phases, double& t, std::vector<uint8_t>& bytes)
+    {
+        double shortest = 1e9;
+        for (const Phase& p : phases) shortest = std::min(shortest, p.seconds);
+        const double maxStep = std::max(shortest / 10, 1e-6);
+        Cell* cells[2] = {&m_cell->Model(), m_second.get()};
+        const bool dummy = m_cell->DummyInCircuit();
+        for (const Phase& p : phases) {
+            const double end = t + p.seconds;
+            const double from = end - std::min(p.window, p.seconds);
+            for (int c = 0; c < m_channels; ++c) {
+                double i = 0;
+                if (dummy) {
+                    cells[c]->IdleTo(std::max(end, cells[c]->Time()));
+                    i = EmulatedCell::DummyCurrent(p.volts);
+                } else {
+                    i = Mean(*cells[c], from, end, p.volts, maxStep);
+                }
+                if (c == 0) m_cell->Record(end, p.volts, i);
+                // The second electrode's converter reads its current with the opposite sign,
+                // as in the two-channel sweeps.
+                if (p.window > 0) m_sums[c] = m_cell->Encode(c, (c == 0 ? i : -i) / m_cell->RangeScale(), m_n);
+            }
+            if (p.window > 0)
+                for (int c = 0; c < m_channels; ++c)
+                    for (int k = 0; k < m_width; ++k) bytes.push_back(uint8_t(m_sums[c] >> (8 * k)));
+            t = end;
+        }
+    }
+
+    int m_channels = 1, m_width = 2;
+    double m_n = 1;
+    std::unique_ptr<Cell> m_second;
+    uint64_t m_sums[2] = {};
+    long m_count = 0;
+    uint64_t m_nextUs = 0, m_pausedAt = 0;
+    bool m_paused = false, m_triggerHeld = false;
+};
+
+int WidthOf(int mode)
+{
+    switch (mode % 10) {
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 5;
+    default: return 2;
+    }
+}
+
+// Differential pulse: the base steps by first + second step codes per point, the pulse adds
+// the first; one sample at the end of each phase. Normal pulse: the pulse grows by the step
+// from the start potential, back at the start between pulses; one sample at the pulse's end.
+class PulseStream : public WaveformStream {
+public:
+    PulseStream(std::shared_ptr<EmulatedCell> cell, const PulseBlock& b)
+        : WaveformStream(std::move(cell), b.mode >= 20 ? 2 : 1, WidthOf(b.mode), b.mode % 10 >= 3 ? b.conversions : 1,
+                         b.trigger),
+          m_b(b)
+    {
+        m_window = m_b.conversions * kConversionSeconds;
+    }
+    const char* Name() const override { return m_b.normalPulse ? "normal-pulse" : "differential-pulse"; }
+
+protected:
+    bool Programme(long i, std::vector<Phase>& phases) override
+    {
+        if (i >= m_b.points) return false;
+        const double start = VoltsOfCode(m_b.startCode);
+        const double first = VoltsOfStep(m_b.firstStep), second = VoltsOfStep(m_b.secondStep);
+        if (m_b.normalPulse) {
+            phases.push_back({m_b.phaseSeconds[0], start, 0});
+            phases.push_back({m_b.phaseSeconds[1], start + double(i + 1) * first, m_window});
+        } else {
+            const double base = start + double(i) * (first + second);
+            phases.push_back({m_b.phaseSeconds[0], base, m_window});
+            phases.push_back({m_b.phaseSeconds[1], base + first, m_window});
+        }
+        return true;
+    }
+
+private:
+    PulseBlock m_b;
+    double m_window = 0;
+};
+
+// The cell brought to the present at what the outputs hold, as a run command begins.
+void BringToNow(Instrument& i, EmulatedCell& cell)
+{
+    const double now = double(i.Now()) / 1e6;
+    if (cell.frontEnd && cell.frontEnd->Decode().cellOn) cell.Model().AdvanceTo(now, cell.CellPotential(), 0.01);
+    else cell.Model().IdleTo(std::max(now, cell.Model().Time()));
+}
+
+}  // namespace
+
+PulseBlock PulseBlock::Decode(const std::vector<uint16_t>& w)
+{
+    PulseBlock b;
+    b.startCode = W(w, 0);
+    b.secondStep = int32_t(uint32_t(W(w, 2)) | uint32_t(W(w, 3)) << 16);
+    b.firstStep = int32_t(uint32_t(W(w, 4)) | uint32_t(W(w, 5)) << 16);
+    b.phaseSeconds[0] = TimerAt(w, 8);
+    b.phaseSeconds[1] = TimerAt(w, 12);
+    b.points = W(w, 16);
+    b.mode = W(w, 19);
+    b.normalPulse = W(w, 20);
+    b.conversions = std::max(1.0, double(W(w, 21)) + double(W(w, 22)) * 65536);
+    b.trigger = W(w, 27);
+    return b;
+}
+
+void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
+{
+    inst.RegisterHandler(19, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[19] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        BringToNow(i, *self);
+        i.StartActivity(std::make_unique<PulseStream>(self, PulseBlock::Decode(f.words)));
+    });
+}
+
+}  // namespace emu
