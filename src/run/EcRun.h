@@ -642,6 +642,9 @@ public:
     // ---- Further voltammetry run loops (src/variants/loops/) ----
     void RunDpv(DrawContext& dc);
     void RunDpvTwoChannel(DrawContext& dc);
+    // The sampling scheme's preview on the PC; the clock divisor it chose.
+    void PreviewSmplWaveform(DrawContext& dc);
+    int32_t SmplDivisor = 0;
 
 private:
     int Handshake();

@@ -33,6 +33,7 @@ Row g_rows[] = {
     {RunLoop::Impt, "RunImpt", nullptr},
     {RunLoop::Dpv, "RunDpv", nullptr},
     {RunLoop::DpvTwoChannel, "RunDpvTwoChannel", nullptr},
+    {RunLoop::SmplPreview, "PreviewSmplWaveform", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 

@@ -25,6 +25,7 @@ enum class RunLoop {
     // Further voltammetry loops, provided by variants/loops.
     Dpv,
     DpvTwoChannel,
+    SmplPreview,  // called by Run before any traffic, not by the dispatch
     Count
 };
 

@@ -7,4 +7,5 @@ void RegisterVariantRunLoops()
 {
     ProvideRunLoop(RunLoop::Dpv, &CEcRun::RunDpv);
     ProvideRunLoop(RunLoop::DpvTwoChannel, &CEcRun::RunDpvTwoChannel);
+    ProvideRunLoop(RunLoop::SmplPreview, &CEcRun::PreviewSmplWaveform);
 }
