@@ -642,6 +642,11 @@ public:
     // ---- Further voltammetry run loops (src/variants/loops/) ----
     void RunDpv(DrawContext& dc);
     void RunDpvTwoChannel(DrawContext& dc);
+    void RunScv(DrawContext& dc);
+    void RunScvTwoChannel(DrawContext& dc);
+    void RunDnpv(DrawContext& dc);
+    // "Open Circuit at Initial E" of the differential normal pulse run (its word 270).
+    int32_t OpenCircuitAtInitE = 0;
     // The sampling scheme's preview on the PC; the clock divisor it chose.
     void PreviewSmplWaveform(DrawContext& dc);
     int32_t SmplDivisor = 0;

@@ -34,6 +34,9 @@ Row g_rows[] = {
     {RunLoop::Dpv, "RunDpv", nullptr},
     {RunLoop::DpvTwoChannel, "RunDpvTwoChannel", nullptr},
     {RunLoop::SmplPreview, "PreviewSmplWaveform", nullptr},
+    {RunLoop::Scv, "RunScv", nullptr},
+    {RunLoop::ScvTwoChannel, "RunScvTwoChannel", nullptr},
+    {RunLoop::Dnpv, "RunDnpv", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -129,6 +132,14 @@ RunLoop SelectRunLoop(CEcRun& r) {
                 return RunLoop::DpvTwoChannel;
             }
             return RunLoop::Dpv;
+        case TechniqueId::Staircase:
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::ScvTwoChannel;
+            }
+            return RunLoop::Scv;
+        case TechniqueId::Dnpv:
+            return RunLoop::Dnpv;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

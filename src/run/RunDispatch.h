@@ -26,6 +26,9 @@ enum class RunLoop {
     Dpv,
     DpvTwoChannel,
     SmplPreview,  // called by Run before any traffic, not by the dispatch
+    Scv,
+    ScvTwoChannel,
+    Dnpv,
     Count
 };
 

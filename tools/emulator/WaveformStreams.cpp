@@ -35,12 +35,12 @@ public:
         : m_cell(std::move(cell)), m_channels(channels), m_width(width), m_n(std::max(conversions, 1.0)),
           m_triggerHeld(trigger == 2)
     {
-        if (m_channels == 2) m_second = std::make_unique<Cell>(m_cell->Model().Params());
+        // The second electrode has been held where the first was: it starts as its copy.
+        if (m_channels == 2) m_second = std::make_unique<Cell>(m_cell->Model());
     }
     void Start(Instrument& inst, uint64_t nowUs) override
     {
         m_nextUs = nowUs;
-        if (m_second) m_second->IdleTo(double(nowUs) / 1e6);
         if (!m_triggerHeld) Tick(inst, nowUs);
     }
     void Control(Instrument& inst, int byte, uint64_t nowUs) override
@@ -94,8 +94,9 @@ private:
     }
     void Run(const std::vector<Phase>& phases, double& t, std::vector<uint8_t>& bytes)
     {
+        // Sub-steps of a tenth of the shortest phase, and fine enough to resolve each window.
         double shortest = 1e9;
-        for (const Phase& p : phases) shortest = std::min(shortest, p.seconds);
+        for (const Phase& p : phases) shortest = std::min({shortest, p.seconds, p.window > 0 ? 2 * p.window : 1e9});
         const double maxStep = std::max(shortest / 10, 1e-6);
         Cell* cells[2] = {&m_cell->Model(), m_second.get()};
         const bool dummy = m_cell->DummyInCircuit();
@@ -177,6 +178,79 @@ private:
     double m_window = 0;
 };
 
+// The staircase of command 20: n reported points per segment, each k steps of the step code
+// (words 4, 5) long, sampled at the end of the first; the direction turns after each segment
+// and starts upward when the block's Init P/N word is set.
+class StaircaseStream : public WaveformStream {
+public:
+    StaircaseStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b)
+        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, WidthOf(b.transferMode),
+                         b.transferMode % 10 >= 3 ? Conversions(b) : 1, b.trigger),
+          m_b(b)
+    {
+        const int mode = b.transferMode % 10;
+        // Mode 1 averages 2^k conversions in the instrument; the summing modes N of them.
+        m_window = (mode == 1 ? std::max(b.averagingCount, 1) : Conversions(b)) * kConversionSeconds;
+        m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-6);
+        m_e = VoltsOfCode(b.initialCode);
+        m_dir = b.initPN ? 1 : -1;
+        m_perSegment = std::max<long>(long(b.runWordA), 1);
+        m_total = std::min<long>(long(m_perSegment) * std::max(b.segments, 0), long(b.runWordC));
+    }
+    const char* Name() const override { return "staircase"; }
+
+protected:
+    bool Programme(long i, std::vector<Phase>& phases) override
+    {
+        if (i >= m_total) return false;
+        const double step = m_dir * VoltsOfStep(int32_t(m_b.stepA));
+        const int k = std::max(m_b.runWordB, 1);
+        for (int m = 0; m < k; ++m) phases.push_back({m_period, m_e + m * step, m == 0 ? m_window : 0});
+        m_e += k * step;
+        if ((i + 1) % m_perSegment == 0) m_dir = -m_dir;
+        return true;
+    }
+
+private:
+    static double Conversions(const RunBlock& b)
+    {
+        return std::max(1.0, double(b.averagingShift) * 65536 + double(b.averagingCount));
+    }
+    RunBlock m_b;
+    double m_window = 0, m_period = 0.1, m_e = 0;
+    int m_dir = 1;
+    long m_perSegment = 1, m_total = 0;
+};
+
+// Differential normal pulse: a rest at the base, then two pulses, the first to the base and
+// the second to the pulse level, both moved by the step per point, each sampled over its
+// last sample width. No count: the stream runs until the host stops it.
+class DnpvStream : public WaveformStream {
+public:
+    DnpvStream(std::shared_ptr<EmulatedCell> cell, const DnpvBlock& b)
+        : WaveformStream(std::move(cell), 1, WidthOf(b.mode), b.conversions, b.trigger), m_b(b)
+    {
+    }
+    const char* Name() const override { return "differential-normal-pulse"; }
+
+protected:
+    bool Programme(long i, std::vector<Phase>& phases) override
+    {
+        const double moved = double(i + 1) * VoltsOfStep(m_b.step);
+        const double base = VoltsOfCode(m_b.baseCode), pulse = VoltsOfCode(m_b.pulseCode);
+        const double sample = m_b.phaseSeconds[3];
+        phases.push_back({m_b.phaseSeconds[0], base, 0});
+        phases.push_back({m_b.phaseSeconds[1], base + moved, 0});
+        phases.push_back({sample, base + moved, sample});
+        phases.push_back({m_b.phaseSeconds[2], pulse + moved, 0});
+        phases.push_back({sample, pulse + moved, sample});
+        return true;
+    }
+
+private:
+    DnpvBlock m_b;
+};
+
 // The cell brought to the present at what the outputs hold, as a run command begins.
 void BringToNow(Instrument& i, EmulatedCell& cell)
 {
@@ -203,14 +277,39 @@ PulseBlock PulseBlock::Decode(const std::vector<uint16_t>& w)
     return b;
 }
 
+DnpvBlock DnpvBlock::Decode(const std::vector<uint16_t>& w)
+{
+    DnpvBlock b;
+    b.baseCode = W(w, 0);
+    b.pulseCode = W(w, 2);
+    b.step = int32_t(uint32_t(W(w, 3)) | uint32_t(W(w, 4)) << 16);
+    b.mode = W(w, 5);
+    for (int j = 0; j < 4; ++j) b.phaseSeconds[j] = TimerAt(w, size_t(8 + 4 * j));
+    b.conversions = std::max(1.0, double(W(w, 24)) + double(W(w, 25)) * 65536);
+    b.trigger = W(w, 27);
+    return b;
+}
+
 void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
 {
-    inst.RegisterHandler(19, [weak](Instrument& i, const Instrument::Frame& f) {
-        i.State().lastWords[19] = f.words;
-        auto self = weak.lock();
-        if (!self) return;
-        BringToNow(i, *self);
-        i.StartActivity(std::make_unique<PulseStream>(self, PulseBlock::Decode(f.words)));
+    // Each command starts its stream on the cell brought to the present.
+    auto startWith = [&inst, weak](int command, auto make) {
+        inst.RegisterHandler(command, [weak, command, make](Instrument& i, const Instrument::Frame& f) {
+            i.State().lastWords[command] = f.words;
+            auto self = weak.lock();
+            if (!self) return;
+            BringToNow(i, *self);
+            i.StartActivity(make(self, f.words));
+        });
+    };
+    startWith(19, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+        return std::make_unique<PulseStream>(c, PulseBlock::Decode(w));
+    });
+    startWith(20, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+        return std::make_unique<StaircaseStream>(c, RunBlock::Decode(w));
+    });
+    startWith(72, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+        return std::make_unique<DnpvStream>(c, DnpvBlock::Decode(w));
     });
 }
 

@@ -24,6 +24,18 @@ struct PulseBlock {
     static PulseBlock Decode(const std::vector<uint16_t>& words);
 };
 
+// Command 72's frame (the differential normal pulse run, no count: it runs until stopped).
+struct DnpvBlock {
+    int baseCode = 0;         // word 1 (and 2)
+    int pulseCode = 0;        // word 3
+    int32_t step = 0;         // words 4, 5
+    int mode = 0;             // word 6
+    double phaseSeconds[4] = {0, 0, 0, 0};  // words 9-24
+    double conversions = 1;   // words 25, 26
+    int trigger = 0;          // word 28
+    static DnpvBlock Decode(const std::vector<uint16_t>& words);
+};
+
 // Seconds of one conversion of the converters.
 inline constexpr double kConversionSeconds = 2e-6;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "RunCheckBench.h"
 #include "run/RunDispatch.h"
@@ -126,6 +127,32 @@ void NpvFigures(const CEcRun& r, const emu::CellParams& p)
     Figure("half-wave potential", half, "V", p.formalPotential - 0.003, p.formalPotential + 0.003);
 }
 
+// Staircase: each current against the superposed Cottrell terms of the steps applied (exact
+// for the reversible couple): the largest deviation, relative to the larger of the point's
+// own value and a tenth of the peak.
+void ScvFigures(const CEcRun& r, const emu::CellParams& p)
+{
+    const int n = r.PointCount;
+    const double f = p.electrons * kF / (kR * kT), T = r.Period, w = r.SampleWidth;
+    auto P = [&](double e) { return 1 / (1 + std::exp(f * (e - p.formalPotential))); };
+    std::vector<double> cf(size_t(n), 0.0);
+    double peak = 0;
+    for (int j = 0; j < n; ++j) {
+        double before = 0;
+        for (int m = 0; m <= j; ++m) {
+            const double end = (j + 1 - m) * T;
+            cf[size_t(j)] += (P(r.MainX[m]) - before) * MeanInvSqrt(end - w, end);
+            before = P(r.MainX[m]);
+        }
+        cf[size_t(j)] *= Cottrell(p);
+        peak = std::max(peak, std::fabs(cf[size_t(j)]));
+    }
+    double worst = 0;
+    for (int j = 0; j < n; ++j)
+        worst = std::max(worst, std::fabs(r.MainY[j] - cf[size_t(j)]) / std::max(std::fabs(cf[size_t(j)]), 0.1 * peak));
+    Figure("largest deviation from superposition", worst, "", 0, 0.02);
+}
+
 void WriteTwoChannelCsv(const std::string& path, const CEcRun& r, bool two)
 {
     if (path.empty()) return;
@@ -150,14 +177,26 @@ void CheckLoop(const Options& o, int technique)
     auto r = b.Engine(technique);
     const bool pulse = technique == 6 || technique == 7;
     if (pulse) PulseDefaults(*r, technique == 7);
+    if (technique == 2) {
+        r->InitE = 0.3f;
+        r->FinalE = -0.3f;
+        r->IncrE = 0.005f;
+        r->Period = 0.1f;
+        r->SampleWidth = 0.01f;
+        r->SweepSegments = 2;
+        r->Sensitivity = 1e-4f;
+        r->SensitivityIndex = 3;
+    }
     if (!Apply(*r, o)) {
         ++g_failures;
         return;
     }
     r->Sensitivity2 = r->Sensitivity;
     if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { e.RunDpvTwoChannel(dc); });
+    if (o.twoChannel && technique == 2) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { e.RunScvTwoChannel(dc); });
+    const bool two = o.twoChannel && (pulse || technique == 2);
     const int ran = b.Run(*r);
-    SetRunLoop(RunLoop::Dpv, {});
+    ClearRunLoops();
     std::printf("technique %d%s: %d points\n", technique, o.twoChannel ? " (two channels)" : "", r->PointCount);
     if (!ran || r->PointCount < 3) {
         std::printf("the run did not complete\n");
@@ -167,7 +206,8 @@ void CheckLoop(const Options& o, int technique)
     NoOverflow(*r);
     if (technique == 6) DpvFigures(*r, p);
     if (technique == 7) NpvFigures(*r, p);
-    WriteTwoChannelCsv(o.csv, *r, o.twoChannel && pulse);
+    if (technique == 2 && !two) ScvFigures(*r, p);
+    WriteTwoChannelCsv(o.csv, *r, two);
 }
 
 // The sampling scheme's preview: the divisor against an exhaustive search over whole periods.
@@ -202,6 +242,7 @@ bool RunVariantCheck(const Options& o)
 {
     if (o.technique == "dpv") CheckLoop(o, 6);
     else if (o.technique == "npv") CheckLoop(o, 7);
+    else if (o.technique == "scv") CheckLoop(o, 2);
     else if (o.technique == "smpl") CheckSmpl(o);
     else if (o.technique == "loop" && o.techniqueId >= 0) CheckLoop(o, o.techniqueId);
     else return false;

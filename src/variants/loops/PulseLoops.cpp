@@ -1,5 +1,6 @@
 // Differential and normal pulse voltammetry (run command 19), with one current channel or a
 // second electrode beside it.
+#include <algorithm>
 #include <cmath>
 
 #include "run/EcRun.h"
@@ -150,4 +151,55 @@ void CEcRun::RunDpvTwoChannel(DrawContext& dc)
     }
     loops::CorrectLastPoint(*this, InitE, FinalE);
     loops::TwoChannelEndCopy(*this);
+}
+
+void CEcRun::RunDnpv(DrawContext& dc)
+{
+    // 1. Offset, outputs, codes, step, sampling, count, open circuit, the four phases.
+    const plans::DnpvOffset o = plans::PlanDnpvOffset(InitE, FinalE, HighE, LowE, Amplitude, PotentialLimit);
+    const float step = InitE > FinalE ? -IncrE : IncrE;
+    if (!(IncrE > 0) || !std::isfinite(IncrE) || !MainBuffersOk()) {
+        loops::RefuseRun(*this, VariantLoopText::kIncrERefused);
+        return;
+    }
+    SetPotentials(o.firstOutput, o.secondOutput);
+    Cmd13Word6[0] = Cmd13Word6[1] = PotentialCode(InitE - o.offset);
+    PulseWords[0] = PotentialCode(o.pulseLevel - o.offset);
+    SampleInterval = step;
+    StepCode32A(step);
+    const loops::SamplingWords s = loops::PlanRatioSampling(SampleWidth, ConversionTime);
+    loops::ApplySampling(*this, s, 0);
+    const uint32_t points = uint32_t(std::min<int64_t>(loops::ScanPointCount(InitE, FinalE, IncrE), loops::UsableLength(*this)));
+    RunWordD = OpenCircuitAtInitE ? 1 : 0;
+    const float phases[4] = {Period - PulseWidth - PulseWidth2, PulseWidth - SampleWidth, PulseWidth2 - SampleWidth,
+                             SampleWidth};
+    for (int j = 0; j < 4; ++j) loops::SetPhaseTimer(*this, j, phases[j]);
+    loops::SetDivisor(*this, s);
+
+    // 2, 3. Set-up and the run command, which carries no count: the loop stops the instrument.
+    if (!loops::StandardSetup(*this, dc)) return;
+    if (!loops::StartRunCommand(*this, dc, 72)) return;
+    loops::ExpectTimedPoints(*this, Period);
+    const int width = loops::CodeWidth(TransferMode);
+    loops::PointDesc d;
+    d.status = VariantLoopText::kDnpvStatus;
+    d.overflowAt = loops::OverflowAt::StatusLine8500;
+    d.overflowAfterRescale = true;
+    for (uint32_t i = 0;; ++i) {
+        if (i >= points) {
+            SendStopPair();
+            break;
+        }
+        MainX[i] = InitE + float(i + 1) * step;
+        const float a = loops::ReadWidth(*this, dc, width);
+        if (ReadFailed(*this)) break;
+        const float c = loops::ReadWidth(*this, dc, width);
+        if (ReadFailed(*this)) break;
+        const float va = loops::ChannelVolts(*this, 1, a), vc = loops::ChannelVolts(*this, 1, c);
+        // First sample minus second; the amplitude's sign plays no part.
+        const loops::PointValues v{MainX[i], loops::ChannelCurrent(*this, 1, vc - va), 0, Over(*this, va) || Over(*this, vc),
+                                   false};
+        if (loops::PointPipeline(*this, dc, d, int(i), v)) break;
+    }
+    loops::CorrectLastPoint(*this, InitE, FinalE);
 }

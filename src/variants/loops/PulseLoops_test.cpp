@@ -158,3 +158,34 @@ TEST_F(PulseLoopTest, ZeroIncrementIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The differential normal pulse run: its base and pulse codes, the loop's own stop at the
+// count, and the potentials of the points. (The offset beyond the output's reach is the
+// planner's, tested with it.)
+TEST_F(PulseLoopTest, DifferentialNormalPulseOffsetsItsCodesAndStopsItself)
+{
+    Attach(ClosedFormCell());
+    auto r = Pulse(22, 0.1f, 0.05f, 0.01f);
+    r->PulseWidth = 0.05f;
+    r->PulseWidth2 = 0.05f;
+    r->SampleWidth = 0.01f;
+    r->Period = 0.5f;
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 5);
+    const std::vector<uint16_t> w = LastFrame(72);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[0], 32768 + 1000);  // 0.1 V at 0.1 mV
+    EXPECT_EQ(w[1], w[0]);
+    EXPECT_EQ(w[2], 32768 + 500);   // the pulse level Init E - Amplitude
+    EXPECT_NEAR(double(int32_t(uint32_t(w[3]) | uint32_t(w[4]) << 16)) / 65536 * 1e-4, -0.01, 2e-8);
+    // The loop's stop at the count: 27 and 27 before the run ends.
+    const std::vector<int> after = ControlBytesAfter(72);
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0], 27);
+    EXPECT_EQ(after[1], 27);
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(r->MainX[i], 0.1f - 0.01f * float(i + 1), 1e-6);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "variants/loops/VariantPlans.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plans {
@@ -27,6 +28,48 @@ PulsePlan PlanPulse(const PulseInput& in)
     }
     p.initE = in.initE;
     p.sampling = loops::PlanRatioSampling(in.sampleWidth, in.conversionTime, in.twoChannel ? 255.99f : 255.0f);
+    return p;
+}
+
+ScvPlan PlanScv(const ScvInput& in)
+{
+    ScvPlan p;
+    if (!std::isfinite(in.incrE) || in.incrE <= 0 || !std::isfinite(in.initE) || !std::isfinite(in.finalE))
+        return p;
+    p.ok = true;
+    p.segments = loops::SaturateInt(double(in.segments) + 0.001, 0, 65535);
+    const bool fast = 2 * in.minFastInterval > in.stepPeriod - in.sampleWidth;
+    // Two channels keep channel 2 at half the buffers; a 16-bit total word carries 65535 at most.
+    int limit = 65535;
+    if (in.twoChannel) {
+        limit = std::max(in.dataLength, 0) / 2;
+        if (fast) limit = std::min(limit, std::max(in.maxPoints, 0) / 2);
+        limit = std::clamp(limit, 1, 65535);
+    }
+    // The second layout starts from the Final E the first put on the grid.
+    auto layout = [&](float s, float finalE) {
+        p.step = s;
+        p.points = loops::ScanPointCount(in.initE, finalE, s);
+        const double grid = double(p.points) * double(s);
+        p.finalE = float(finalE <= in.initE ? in.initE - grid : in.initE + grid);
+        p.total = uint32_t(std::min<uint64_t>(uint64_t(p.points) * uint64_t(p.segments), 0xFFFFFFFFu));
+    };
+    layout(in.incrE, in.finalE);
+    if (p.total > uint32_t(limit)) {
+        const uint32_t f = p.total / uint32_t(limit) + 1;
+        p.k = int32_t(std::min<uint32_t>(f, 65535));
+        layout(in.incrE * float(f), p.finalE);
+    }
+    if (in.twoChannel) {
+        const float h = in.sampleWidth / 2;
+        p.powerOfTwo = fast;
+        p.averagingTime = h;
+        p.sampling = loops::PlanRatioSampling(h, in.conversionTime, 255.0f);
+    } else {
+        p.powerOfTwo = in.stepPeriod - in.sampleWidth < in.minFastInterval;
+        p.averagingTime = in.sampleWidth;
+        p.sampling = loops::PlanRatioSampling(in.sampleWidth, in.conversionTime, 255.0f);
+    }
     return p;
 }
 

@@ -31,6 +31,30 @@ struct PulsePlan {
 };
 PulsePlan PlanPulse(const PulseInput& in);
 
+// Staircase voltammetry (2): segments of n steps between Init E and the grid-aligned Final E,
+// every k-th step reported when the total would not fit.
+struct ScvInput {
+    bool twoChannel = false;
+    float initE = 0, finalE = 0, incrE = 0;
+    float sampleWidth = 0, stepPeriod = 0, segments = 1;
+    float minFastInterval = 0.000195f, conversionTime = 2e-6f;
+    int dataLength = 0;  // points per buffer
+    int maxPoints = 0;   // the engine's point budget
+};
+struct ScvPlan {
+    bool ok = false;
+    float step = 0;          // k x Incr E
+    int32_t k = 1;           // word 267
+    uint32_t points = 0;     // per segment, word 266
+    uint32_t total = 0;      // word 268
+    int segments = 0;
+    float finalE = 0;        // on the step grid
+    bool powerOfTwo = false; // mode 1 (21): the instrument averages 2^k conversions over
+    float averagingTime = 0; // this time
+    loops::SamplingWords sampling;  // modes 3 to 5 otherwise
+};
+ScvPlan PlanScv(const ScvInput& in);
+
 // Differential normal pulse voltammetry (22): the offset that brings High E and Low E
 // within the output's reach (Low E decides last).
 struct DnpvOffset {

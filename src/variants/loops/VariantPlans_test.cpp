@@ -149,3 +149,66 @@ TEST(SmplPreview, DivisorMatchesExhaustiveSearch)
 }
 
 }  // namespace
+
+namespace {
+
+plans::ScvInput Scv(float initE, float finalE, float incrE, float segments)
+{
+    plans::ScvInput in;
+    in.initE = initE;
+    in.finalE = finalE;
+    in.incrE = incrE;
+    in.segments = segments;
+    in.sampleWidth = 0.0167f;
+    in.stepPeriod = 0.1f;
+    in.dataLength = 131072;
+    in.maxPoints = 262120;
+    return in;
+}
+
+TEST(ScvPlan, GridDecimationAndSampling)
+{
+    plans::ScvPlan p = plans::PlanScv(Scv(0, 0.5f, 0.003f, 2));
+    EXPECT_EQ(p.points, 166u);
+    EXPECT_NEAR(p.finalE, 0.498f, 1e-6);
+    EXPECT_EQ(p.total, 332u);
+    EXPECT_EQ(p.k, 1);
+    EXPECT_NEAR(plans::PlanScv(Scv(0.5f, 0, 0.003f, 1)).finalE, 0.002f, 1e-6);
+
+    p = plans::PlanScv(Scv(0, 10000 * 0.001f, 0.001f, 10));  // 100000 steps
+    EXPECT_EQ(p.k, 2);
+    EXPECT_NEAR(p.step, 0.002f, 1e-9);
+    EXPECT_EQ(p.points, 5000u);
+    EXPECT_EQ(p.total, 50000u);
+
+    plans::ScvInput in = Scv(0, 0.5f, 0.003f, 1);
+    in.stepPeriod = in.sampleWidth + 0.0001f;
+    EXPECT_TRUE(plans::PlanScv(in).powerOfTwo);
+    in.stepPeriod = 0.1f;
+    p = plans::PlanScv(in);
+    EXPECT_FALSE(p.powerOfTwo);
+    EXPECT_EQ(p.sampling.mode, 4);
+    EXPECT_EQ(p.sampling.countLow, 8350);
+
+    EXPECT_FALSE(plans::PlanScv(Scv(0, 0.5f, 0, 1)).ok);
+    EXPECT_FALSE(plans::PlanScv(Scv(0, 0.5f, -1, 1)).ok);
+}
+
+// Two channels never lay out more points than half the buffers hold, and the 16-bit total
+// word never wraps.
+TEST(ScvPlan, TwoChannelTotalsFitTheBuffers)
+{
+    for (int length : {131072, 4000, 1000000}) {
+        for (float period : {0.1f, 0.0168f}) {
+            plans::ScvInput in = Scv(0, 1, 0.00001f, 3);  // 300000 steps
+            in.twoChannel = true;
+            in.dataLength = length;
+            in.stepPeriod = period;
+            const plans::ScvPlan p = plans::PlanScv(in);
+            EXPECT_LE(p.total, uint32_t(std::min(length / 2, 65535))) << length << " " << period;
+            EXPECT_LE(p.points * uint32_t(p.segments), p.total);
+        }
+    }
+}
+
+}  // namespace

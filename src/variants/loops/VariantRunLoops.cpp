@@ -8,4 +8,7 @@ void RegisterVariantRunLoops()
     ProvideRunLoop(RunLoop::Dpv, &CEcRun::RunDpv);
     ProvideRunLoop(RunLoop::DpvTwoChannel, &CEcRun::RunDpvTwoChannel);
     ProvideRunLoop(RunLoop::SmplPreview, &CEcRun::PreviewSmplWaveform);
+    ProvideRunLoop(RunLoop::Scv, &CEcRun::RunScv);
+    ProvideRunLoop(RunLoop::ScvTwoChannel, &CEcRun::RunScvTwoChannel);
+    ProvideRunLoop(RunLoop::Dnpv, &CEcRun::RunDnpv);
 }
