@@ -32,7 +32,8 @@ plans::PulsePlan PlanFor(const CEcRun& r, bool two)
 // The plan's words into the engine; 0 when the plan refused the run (its box shown).
 int ApplyPulsePlan(CEcRun& r, const plans::PulsePlan& p, bool two)
 {
-    if (!p.ok || !r.MainBuffersOk()) {
+    if (!r.MainBuffersOk()) return 0;  // the run routine reported it before any loop
+    if (!p.ok) {
         loops::RefuseRun(r, VariantLoopText::kIncrERefused);
         return 0;
     }
@@ -158,7 +159,8 @@ void CEcRun::RunDnpv(DrawContext& dc)
     // 1. Offset, outputs, codes, step, sampling, count, open circuit, the four phases.
     const plans::DnpvOffset o = plans::PlanDnpvOffset(InitE, FinalE, HighE, LowE, Amplitude, PotentialLimit);
     const float step = InitE > FinalE ? -IncrE : IncrE;
-    if (!(IncrE > 0) || !std::isfinite(IncrE) || !MainBuffersOk()) {
+    if (!MainBuffersOk()) return;
+    if (!(IncrE > 0) || !std::isfinite(IncrE)) {
         loops::RefuseRun(*this, VariantLoopText::kIncrERefused);
         return;
     }

@@ -34,7 +34,8 @@ plans::ScvPlan PlanFor(const CEcRun& r, bool two)
 // ended before it (refused, stopped or a failed link).
 int StartStaircase(CEcRun& r, DrawContext& dc, const plans::ScvPlan& p, bool two)
 {
-    if (!p.ok || !r.MainBuffersOk()) {
+    if (!r.MainBuffersOk()) return 0;  // the run routine reported it before any loop
+    if (!p.ok) {
         loops::RefuseRun(r, VariantLoopText::kIncrERefused);
         return 0;
     }
