@@ -645,6 +645,8 @@ public:
     void RunScv(DrawContext& dc);
     void RunScvTwoChannel(DrawContext& dc);
     void RunDnpv(DrawContext& dc);
+    void RunSwv(DrawContext& dc);
+    void RunSwvTwoChannel(DrawContext& dc);
     // "Open Circuit at Initial E" of the differential normal pulse run (its word 270).
     int32_t OpenCircuitAtInitE = 0;
     // The sampling scheme's preview on the PC; the clock divisor it chose.

@@ -37,6 +37,8 @@ Row g_rows[] = {
     {RunLoop::Scv, "RunScv", nullptr},
     {RunLoop::ScvTwoChannel, "RunScvTwoChannel", nullptr},
     {RunLoop::Dnpv, "RunDnpv", nullptr},
+    {RunLoop::Swv, "RunSwv", nullptr},
+    {RunLoop::SwvTwoChannel, "RunSwvTwoChannel", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -140,6 +142,12 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Scv;
         case TechniqueId::Dnpv:
             return RunLoop::Dnpv;
+        case TechniqueId::Swv:
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::SwvTwoChannel;
+            }
+            return RunLoop::Swv;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -29,6 +29,8 @@ enum class RunLoop {
     Scv,
     ScvTwoChannel,
     Dnpv,
+    Swv,
+    SwvTwoChannel,
     Count
 };
 

@@ -142,6 +142,12 @@ int WidthOf(int mode)
     }
 }
 
+// The conversions summed per sample by a run block's averaging words.
+double Conversions(const RunBlock& b)
+{
+    return std::max(1.0, double(b.averagingShift) * 65536 + double(b.averagingCount));
+}
+
 // Differential pulse: the base steps by first + second step codes per point, the pulse adds
 // the first; one sample at the end of each phase. Normal pulse: the pulse grows by the step
 // from the start potential, back at the start between pulses; one sample at the pulse's end.
@@ -212,14 +218,47 @@ protected:
     }
 
 private:
-    static double Conversions(const RunBlock& b)
-    {
-        return std::max(1.0, double(b.averagingShift) * 65536 + double(b.averagingCount));
-    }
     RunBlock m_b;
     double m_window = 0, m_period = 0.1, m_e = 0;
     int m_dir = 1;
     long m_perSegment = 1, m_total = 0;
+};
+
+// The square wave of command 22: from the start code (word 1) each half period adds the
+// first step code (words 6, 7: the forward sample) or the second (words 4, 5: the reverse
+// sample on the next step), alternately, for the block's count of points; both samples over
+// the sampling mode's window at the end of their half period.
+class SquareWaveStream : public WaveformStream {
+public:
+    SquareWaveStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b, const std::vector<uint16_t>& words)
+        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, WidthOf(b.transferMode),
+                         b.transferMode % 10 >= 3 ? Conversions(b) : 1, b.trigger),
+          m_points(long(b.runWordA))
+    {
+        const int mode = b.transferMode % 10;
+        const double n = mode == 0 ? 1 : mode == 1 ? std::max(b.averagingCount, 1) : Conversions(b);
+        m_window = n * kConversionSeconds;
+        m_half = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-6);
+        m_e = VoltsOfCode(b.initialCode);
+        m_first = VoltsOfStep(int32_t(uint32_t(W(words, 5)) | uint32_t(W(words, 6)) << 16));
+        m_second = VoltsOfStep(int32_t(b.stepA));
+    }
+    const char* Name() const override { return "square-wave"; }
+
+protected:
+    bool Programme(long i, std::vector<Phase>& phases) override
+    {
+        if (i >= m_points) return false;
+        m_e += m_first;
+        phases.push_back({m_half, m_e, m_window});
+        m_e += m_second;
+        phases.push_back({m_half, m_e, m_window});
+        return true;
+    }
+
+private:
+    long m_points = 0;
+    double m_window = 0, m_half = 0, m_e = 0, m_first = 0, m_second = 0;
 };
 
 // Differential normal pulse: a rest at the base, then two pulses, the first to the base and
@@ -307,6 +346,9 @@ void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
     });
     startWith(20, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<StaircaseStream>(c, RunBlock::Decode(w));
+    });
+    startWith(22, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+        return std::make_unique<SquareWaveStream>(c, RunBlock::Decode(w), w);
     });
     startWith(72, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<DnpvStream>(c, DnpvBlock::Decode(w));

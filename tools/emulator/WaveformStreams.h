@@ -39,7 +39,7 @@ struct DnpvBlock {
 // Seconds of one conversion of the converters.
 inline constexpr double kConversionSeconds = 2e-6;
 
-// Registers the run commands of the pulse and staircase voltammetries.
+// Registers the run commands of the pulse, staircase and square-wave voltammetries.
 void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> cell);
 
 }  // namespace emu

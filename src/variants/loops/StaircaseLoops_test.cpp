@@ -2,7 +2,6 @@
 // of Cottrell terms of the applied steps (exact for a reversible couple with equal
 // diffusion coefficients), the segments' potentials, and the two-channel layout.
 #include <cmath>
-#include <vector>
 
 #include "run/RunDispatch.h"
 #include "variants/loops/testing/VariantLoopFixture.h"
@@ -22,27 +21,6 @@ protected:
         return r;
     }
 };
-
-// The reversible staircase: after steps to E_0 .. E_j (each a period T long) the current
-// sampled over the last w of step j is K sum_m (P_m - P_m-1) <t^-1/2> over the window, P
-// the reduced fraction the surface holds at E_m.
-std::vector<double> Superposition(const float* e, int n, double T, double w)
-{
-    const double f = kF / (kR * kT);
-    auto P = [&](double volts) { return 1 / (1 + std::exp(f * volts)); };
-    std::vector<double> out(size_t(n), 0.0);
-    for (int j = 0; j < n; ++j) {
-        double before = 0;  // the fresh solution: no reduced form at the surface
-        for (int m = 0; m <= j; ++m) {
-            const double p = P(e[m]);
-            const double end = (j + 1 - m) * T;
-            out[size_t(j)] += (p - before) * MeanInvSqrt(end - w, end);
-            before = p;
-        }
-        out[size_t(j)] *= CottrellConstant();
-    }
-    return out;
-}
 
 TEST_F(StaircaseLoopTest, EveryCurrentFollowsTheSuperposedCottrellTerms)
 {

@@ -85,6 +85,46 @@ DnpvOffset PlanDnpvOffset(float initE, float finalE, float highE, float lowE, fl
     return d;
 }
 
+SwvPlan PlanSwv(const SwvInput& in)
+{
+    SwvPlan p;
+    const bool finite = std::isfinite(in.initE) && std::isfinite(in.finalE) && std::isfinite(in.amplitude);
+    if (!finite || !std::isfinite(in.incrE) || in.incrE <= 0 || !std::isfinite(in.frequency) || in.frequency <= 0)
+        return p;
+    p.ok = true;
+    const bool falling = in.finalE < in.initE;
+    p.step = falling ? -in.incrE : in.incrE;
+    p.amplitude = falling ? -in.amplitude : in.amplitude;
+    p.firstStep = 2 * p.amplitude;
+    p.secondStep = -(2 * p.amplitude - p.step);
+    // Three curves share the buffers (six with the second channel).
+    const int room = std::max(in.capacity, 0) / (in.twoChannel ? 6 : 3);
+    const double n = std::fabs(double(in.finalE) - double(in.initE)) / double(in.incrE) + 0.0001;
+    p.points = loops::CapPointCount(uint32_t(loops::SaturateInt(n, 0, 1 << 30)), room);
+    if (!in.twoChannel) {
+        const float high = std::max(in.initE, in.finalE), low = std::min(in.initE, in.finalE);
+        if (high - low > 6) p.outputRange = 0, p.potentialLimit = 6;
+        if (high > p.potentialLimit) p.offset = high - p.potentialLimit;
+        if (low < -p.potentialLimit) p.offset = low + p.potentialLimit;  // decided last
+    }
+    p.base = in.initE - p.offset;
+    p.quarter = 1 / in.frequency / 4;
+    p.halfPeriod = 1 / in.frequency / 2;
+    const float f = in.frequency;
+    const float single = in.twoChannel ? 10000.001f : 20000.001f;
+    const float averaged = in.twoChannel ? (in.fastLink ? 600.006f : 100.001f) : (in.fastLink ? 1200.0061f : 200.001f);
+    if (f > single) {
+        p.sampling.mode = 0;
+    } else if (f > averaged) {
+        p.sampling.mode = 1;
+        p.powerOfTwo = true;
+    } else {
+        p.sampling = loops::PlanRatioSampling(p.quarter, in.conversionTime, 255.0f);
+    }
+    if (p.sampling.mode < 3) p.sampling.divisor = 1;
+    return p;
+}
+
 SmplWords PlanSmpl(float sampleInterval, float frequency, int points, int capacity)
 {
     SmplWords w;

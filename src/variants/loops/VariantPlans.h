@@ -65,6 +65,31 @@ struct DnpvOffset {
 DnpvOffset PlanDnpvOffset(float initE, float finalE, float highE, float lowE, float amplitude,
                           float potentialLimit);
 
+// Square-wave voltammetry (8): a staircase of Incr E with a forward and a reverse half
+// period of +-Amplitude on each step.
+struct SwvInput {
+    bool twoChannel = false;
+    bool fastLink = false;
+    float initE = 0, finalE = 0, incrE = 0, amplitude = 0, frequency = 0;
+    float conversionTime = 2e-6f;
+    int capacity = 0;  // points per buffer
+};
+struct SwvPlan {
+    bool ok = false;       // false: nothing can be sent (step or frequency unusable)
+    uint32_t points = 0;   // word 266, capped to what the word and the curves' thirds hold
+    float step = 0, amplitude = 0;   // signed by the scan direction
+    float firstStep = 0, secondStep = 0;  // volts of words 175/176 and 181/182
+    // One channel: output range (1: 3 V, 0: 6 V), offset b and base B = Init E - b.
+    int outputRange = 1;
+    float potentialLimit = 3;
+    float offset = 0, base = 0;
+    float quarter = 0, halfPeriod = 0;
+    bool powerOfTwo = false;   // mode 1 (21): the instrument averages over a quarter period
+    loops::SamplingWords sampling;  // mode 0/20: one conversion; 3 to 5 (23): the ratio rule
+    float StartE() const { return base - amplitude + step; }  // word 163's potential
+};
+SwvPlan PlanSwv(const SwvInput& in);
+
 // The sampling scheme (38).
 struct SmplWords {
     uint32_t points = 0;   // word 266

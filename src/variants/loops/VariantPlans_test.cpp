@@ -212,3 +212,71 @@ TEST(ScvPlan, TwoChannelTotalsFitTheBuffers)
 }
 
 }  // namespace
+
+TEST(SwvPlan, CountRangeOffsetStepsAndSampling)
+{
+    auto plan = [](float initE, float finalE, float frequency, bool fast = false, bool two = false) {
+        plans::SwvInput in;
+        in.initE = initE;
+        in.finalE = finalE;
+        in.incrE = 0.004f;
+        in.amplitude = 0.025f;
+        in.frequency = frequency;
+        in.fastLink = fast;
+        in.twoChannel = two;
+        in.capacity = 131072;
+        return plans::PlanSwv(in);
+    };
+    const plans::SwvPlan up = plan(-0.2f, 0.6f, 25);
+    EXPECT_EQ(up.points, 200u);  // 0.0001 keeps 199.99999 from truncating to 199
+    EXPECT_FLOAT_EQ(up.firstStep, 0.05f);
+    EXPECT_FLOAT_EQ(up.secondStep, -0.046f);
+    EXPECT_FLOAT_EQ(up.StartE(), -0.2f - 0.025f + 0.004f);
+    const plans::SwvPlan down = plan(0.6f, -0.2f, 25);
+    EXPECT_FLOAT_EQ(down.step, -0.004f);
+    EXPECT_FLOAT_EQ(down.firstStep, -0.05f);
+    EXPECT_FLOAT_EQ(down.secondStep, 0.046f);
+
+    struct Range { float initE, finalE; int range; float limit, offset; };
+    // clang-format off
+    const Range ranges[] = {
+        {-1, 1, 1, 3, 0},
+        {-2, 4.5f, 0, 6, 0},       // 6.5 V wide: the 6 V output
+        {0, 5, 1, 3, 2},           // High E above 3 V
+        {-4, 2, 1, 3, -1},         // Low E below -3 V
+        {-6.5f, 4, 0, 6, -0.5f},   // both outside 6 V: Low E decides
+    };
+    // clang-format on
+    for (const Range& c : ranges) {
+        const plans::SwvPlan p = plan(c.initE, c.finalE, 25);
+        EXPECT_EQ(p.outputRange, c.range) << c.initE << " " << c.finalE;
+        EXPECT_FLOAT_EQ(p.potentialLimit, c.limit) << c.initE << " " << c.finalE;
+        EXPECT_FLOAT_EQ(p.offset, c.offset) << c.initE << " " << c.finalE;
+        EXPECT_FLOAT_EQ(p.base, c.initE - c.offset);
+    }
+
+    struct Sampling { float frequency; bool fast, two; int mode; bool powerOfTwo; int count; };
+    // clang-format off
+    const Sampling sampling[] = {
+        {25000, false, false, 0, false, 0},
+        {500, false, false, 1, true, 0},
+        {500, true, false, 3, false, 250},    // ratio rule on 0.0005 s
+        {25, false, false, 4, false, 5000},
+        {12000, false, true, 0, false, 0},
+        {500, false, true, 1, true, 0},
+        {500, true, true, 3, false, 250},
+    };
+    // clang-format on
+    for (const Sampling& c : sampling) {
+        const plans::SwvPlan p = plan(0, 0.5f, c.frequency, c.fast, c.two);
+        EXPECT_EQ(p.sampling.mode, c.mode) << c.frequency;
+        EXPECT_EQ(p.powerOfTwo, c.powerOfTwo) << c.frequency;
+        EXPECT_FLOAT_EQ(p.sampling.divisor, c.count ? float(c.count) : 1.0f) << c.frequency;
+    }
+    // Three (six) curves share the buffers; a count never passes the 16-bit word.
+    EXPECT_EQ(plan(0, 600, 25).points, 131072u / 3);
+    EXPECT_EQ(plan(0, 600, 25, false, true).points, 131072u / 6);
+    // Nothing to divide by: refused by the plan.
+    EXPECT_FALSE(plan(0, 0.5f, 0).ok);
+    EXPECT_FALSE(plan(0, 0.5f, std::numeric_limits<float>::quiet_NaN()).ok);
+}

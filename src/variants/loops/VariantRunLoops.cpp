@@ -11,4 +11,6 @@ void RegisterVariantRunLoops()
     ProvideRunLoop(RunLoop::Scv, &CEcRun::RunScv);
     ProvideRunLoop(RunLoop::ScvTwoChannel, &CEcRun::RunScvTwoChannel);
     ProvideRunLoop(RunLoop::Dnpv, &CEcRun::RunDnpv);
+    ProvideRunLoop(RunLoop::Swv, &CEcRun::RunSwv);
+    ProvideRunLoop(RunLoop::SwvTwoChannel, &CEcRun::RunSwvTwoChannel);
 }

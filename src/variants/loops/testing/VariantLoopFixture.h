@@ -3,6 +3,7 @@
 // instrument and its emulated cell, on virtual time.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "run/testing/DcLoopFixture.h"
 #include "variants/loops/VariantRunLoops.h"
@@ -50,4 +51,24 @@ inline constexpr double kArea = 0.0707;
 inline double CottrellConstant() { return kF * kArea * 1e-6 * std::sqrt(1e-5 / kPi); }
 // The mean of t^-1/2 over [t1, t2]: what a converter integrating a Cottrell decay reads.
 inline double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt(t1)) / (t2 - t1); }
+// The reversible staircase: after steps to E_0 .. E_j (each a period T long) the current
+// sampled over the last w of step j is K sum_m (P_m - P_m-1) <t^-1/2> over the window, P
+// the reduced fraction the surface holds at E_m.
+inline std::vector<double> Superposition(const float* e, int n, double T, double w)
+{
+    const double f = kF / (kR * kT);
+    auto P = [&](double volts) { return 1 / (1 + std::exp(f * volts)); };
+    std::vector<double> out(size_t(n), 0.0);
+    for (int j = 0; j < n; ++j) {
+        double before = 0;  // the fresh solution: no reduced form at the surface
+        for (int m = 0; m <= j; ++m) {
+            const double p = P(e[m]);
+            const double end = (j + 1 - m) * T;
+            out[size_t(j)] += (p - before) * MeanInvSqrt(end - w, end);
+            before = p;
+        }
+        out[size_t(j)] *= CottrellConstant();
+    }
+    return out;
+}
 }  // namespace closedform
