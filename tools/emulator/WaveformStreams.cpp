@@ -350,6 +350,14 @@ void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
     startWith(22, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<SquareWaveStream>(c, RunBlock::Decode(w), w);
     });
+    // The amplitude code of the sine table: what the last table frame (command 23, word 3)
+    // announced; 0 before any.
+    inst.RegisterHandler(67, [](Instrument& i, const Instrument::Frame&) {
+        const auto& last = i.State().lastWords;
+        const auto it = last.find(23);
+        const int code = it != last.end() && it->second.size() > 2 ? it->second[2] : 0;
+        i.Reply({uint8_t(code & 0xFF), uint8_t(code >> 8)});
+    });
     startWith(72, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<DnpvStream>(c, DnpvBlock::Decode(w));
     });
