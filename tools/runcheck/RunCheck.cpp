@@ -11,7 +11,7 @@
 //   qel-runcheck ocpt [--csv FILE]
 //   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
-//   qel-runcheck dpv|npv|scv|smpl [--csv FILE]
+//   qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 #include <stdlib.h>
 
@@ -655,7 +655,7 @@ void CheckImp(const Options& o)
 int Usage()
 {
     std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp [--rate V/s] [--csv FILE]\n"
-                         "       qel-runcheck dpv|npv|scv|smpl [--csv FILE]\n"
+                         "       qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
     return 2;
 }

@@ -153,6 +153,63 @@ void ScvFigures(const CEcRun& r, const emu::CellParams& p)
     Figure("largest deviation from superposition", worst, "", 0, 0.02);
 }
 
+// Square wave: the forward and reverse samples against the superposed Cottrell terms of the
+// half periods applied (the forward level Amplitude past its step, the reverse level Amplitude
+// back from the next step), and the net peak half a step before E°' in the scan's direction
+// (where the two levels straddle E°' evenly).
+void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float step, float amp)
+{
+    const int n = r.PointCount;
+    const double f = p.electrons * kF / (kR * kT), half = 0.5 / double(r.Frequency), w = half / 2;
+    auto P = [&](double e) { return 1 / (1 + std::exp(f * (e - p.formalPotential))); };
+    std::vector<double> level, cf(size_t(2 * n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        level.push_back(initE + (i + 1) * double(step) + amp);
+        level.push_back(initE + (i + 2) * double(step) - amp);
+    }
+    double peak = 0;
+    for (int j = 0; j < 2 * n; ++j) {
+        double before = 0;
+        for (int m = 0; m <= j; ++m) {
+            const double end = (j + 1 - m) * half;
+            cf[size_t(j)] += (P(level[size_t(m)]) - before) * MeanInvSqrt(end - w, end);
+            before = P(level[size_t(m)]);
+        }
+        cf[size_t(j)] *= Cottrell(p);
+        peak = std::max(peak, std::fabs(cf[size_t(j)]));
+    }
+    double worst = 0;
+    for (int j = 0; j < 2 * n; ++j) {
+        const float y = r.MainY[(j % 2 ? 2 * n : n) + j / 2];
+        worst = std::max(worst, std::fabs(y - cf[size_t(j)]) / std::max(std::fabs(cf[size_t(j)]), 0.1 * peak));
+    }
+    Figure("largest deviation from superposition", worst, "", 0, 0.02);
+    int k = 1;
+    for (int i = 1; i < n - 1; ++i)
+        if (std::fabs(r.MainY[i]) > std::fabs(r.MainY[k])) k = i;
+    if (k + 1 >= n) return;
+    const double y0 = r.MainY[k - 1], y1 = r.MainY[k], y2 = r.MainY[k + 1];
+    const double xPeak = r.MainX[k] + double(step) * 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2);
+    Figure("net peak - E0' + step/2", xPeak - p.formalPotential + step / 2, "V", -0.003, 0.003);
+}
+
+// x, net, forward and reverse of a square-wave run (packed as three runs of its points).
+void WriteSwvCsv(const std::string& path, const CEcRun& r)
+{
+    if (path.empty()) return;
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "qel-runcheck: cannot write %s\n", path.c_str());
+        ++g_failures;
+        return;
+    }
+    const int n = r.PointCount;
+    for (int k = 0; k < n; ++k)
+        std::fprintf(f, "%.7g,%.7g,%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]), double(r.MainY[n + k]),
+                     double(r.MainY[2 * n + k]));
+    std::fclose(f);
+}
+
 void WriteTwoChannelCsv(const std::string& path, const CEcRun& r, bool two)
 {
     if (path.empty()) return;
@@ -187,14 +244,26 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
+    if (technique == 8) {
+        r->InitE = 0.2f;
+        r->FinalE = -0.2f;
+        r->IncrE = 0.004f;
+        r->Amplitude = 0.025f;
+        r->Frequency = 25;
+        r->Sensitivity = 1e-4f;
+        r->SensitivityIndex = 3;
+    }
     if (!Apply(*r, o)) {
         ++g_failures;
         return;
     }
+    const float initE = r->InitE, swvStep = r->FinalE < r->InitE ? -r->IncrE : r->IncrE;
+    const float swvAmp = r->FinalE < r->InitE ? -r->Amplitude : r->Amplitude;
     r->Sensitivity2 = r->Sensitivity;
     if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { e.RunDpvTwoChannel(dc); });
     if (o.twoChannel && technique == 2) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { e.RunScvTwoChannel(dc); });
-    const bool two = o.twoChannel && (pulse || technique == 2);
+    if (o.twoChannel && technique == 8) SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& dc) { e.RunSwvTwoChannel(dc); });
+    const bool two = o.twoChannel && (pulse || technique == 2 || technique == 8);
     const int ran = b.Run(*r);
     ClearRunLoops();
     std::printf("technique %d%s: %d points\n", technique, o.twoChannel ? " (two channels)" : "", r->PointCount);
@@ -207,6 +276,10 @@ void CheckLoop(const Options& o, int technique)
     if (technique == 6) DpvFigures(*r, p);
     if (technique == 7) NpvFigures(*r, p);
     if (technique == 2 && !two) ScvFigures(*r, p);
+    if (technique == 8 && !two) {
+        SwvFigures(*r, p, initE, swvStep, swvAmp);
+        return WriteSwvCsv(o.csv, *r);
+    }
     WriteTwoChannelCsv(o.csv, *r, two);
 }
 
@@ -243,6 +316,7 @@ bool RunVariantCheck(const Options& o)
     if (o.technique == "dpv") CheckLoop(o, 6);
     else if (o.technique == "npv") CheckLoop(o, 7);
     else if (o.technique == "scv") CheckLoop(o, 2);
+    else if (o.technique == "swv") CheckLoop(o, 8);
     else if (o.technique == "smpl") CheckSmpl(o);
     else if (o.technique == "loop" && o.techniqueId >= 0) CheckLoop(o, o.techniqueId);
     else return false;

@@ -49,14 +49,15 @@ TEST_F(SquareWaveLoopTest, CurrentsFollowTheSuperposedCottrellTermsAndTheNetPeak
         EXPECT_FLOAT_EQ(r->MainX[n + i], r->MainX[i]);
         EXPECT_FLOAT_EQ(r->MainX[2 * n + i], r->MainX[i]);
     }
-    // The net peak, interpolated through its neighbours: midway between the forward level
-    // and the next reverse level, i.e. half a step past E°' in the scan's direction.
+    // The net peak, interpolated through its neighbours, where the forward level and the next
+    // reverse level straddle E°' evenly: half a step before it in the scan's direction.
     int k = 1;
     for (int i = 1; i < n - 1; ++i)
         if (r->MainY[i] > r->MainY[k]) k = i;
     const double y0 = r->MainY[k - 1], y1 = r->MainY[k], y2 = r->MainY[k + 1];
     const double xPeak = r->MainX[k] + (-double(incr)) * 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2);
     EXPECT_NEAR(xPeak, 0.0, 0.003);
+    EXPECT_NEAR(xPeak, 0.5 * incr, 0.001);
     const std::vector<uint16_t> w = LastFrame(22);
     ASSERT_EQ(w.size(), 37u);
     EXPECT_EQ(w[15], 100);   // points
@@ -88,6 +89,25 @@ TEST_F(SquareWaveLoopTest, TheSixCurvesOfTwoChannels)
         // Same couple, same potentials: channel 2 reads what channel 1 reads.
         EXPECT_NEAR(f2, f1, 0.02 * std::fabs(f1) + 2e-8) << i;
         EXPECT_NEAR(r2, r1, 0.02 * std::fabs(r1) + 2e-8) << i;
+    }
+}
+
+TEST_F(SquareWaveLoopTest, StopInAPointsFirstReadKeepsTheThreeCurvesOfThePointsBefore)
+{
+    Attach(ClosedFormCell());
+    auto r = SquareWave(0.1f, -0.1f, 0.005f, 0.025f, 500);  // mode 1: Stop comes through the readers
+    SetPumpHook([&] {
+        if (r->PointCount >= 5) g_bStopRun = 1;
+    });
+    r->Run(dc);
+    SetPumpHook({});
+    EXPECT_EQ(r->Stopped, 1);
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 5);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_FLOAT_EQ(r->MainY[i], r->MainY[n + i] - r->MainY[2 * n + i]);
+        EXPECT_FLOAT_EQ(r->MainX[2 * n + i], r->MainX[i]);
+        EXPECT_NE(r->MainY[n + i], 0.0f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace plans {
 
@@ -123,6 +124,34 @@ SwvPlan PlanSwv(const SwvInput& in)
     }
     if (p.sampling.mode < 3) p.sampling.divisor = 1;
     return p;
+}
+
+FtacvPlan PlanFtacv(float initE, float finalE, float frequency, float amplitude, int totalPoints, int perSine,
+                    float segments, int capacity)
+{
+    FtacvPlan p;
+    for (int d = 2, log = 1; d <= 128; d *= 2, ++log)
+        if (perSine * d == 512) p.decimation = d, p.word293 = log;
+    const bool finite = std::isfinite(initE) && std::isfinite(finalE) && std::isfinite(amplitude);
+    if (!p.decimation || !finite || !std::isfinite(frequency) || frequency <= 0 || totalPoints <= 0) return p;
+    p.ok = true;
+    p.word292 = p.decimation / 2;
+    p.segments = segments >= 1.999f ? 2 : 1;
+    p.points = loops::CapPointCount(uint32_t(totalPoints), capacity);
+    p.step = (finalE - initE) * float(p.segments) / float(totalPoints);
+    p.tableStep = 1 / (512 * frequency);
+    p.stepCode = loops::SaturateInt(double(p.step) / (10.0 / 32768) * 65536, INT32_MIN, INT32_MAX);
+    p.amplitudeCode = loops::SaturateInt(double(amplitude) * 11000 + 0.1, 0, 65535);
+    p.word268 = loops::SaturateInt(double(totalPoints / p.segments / 512) * p.decimation, 0, 65535);
+    p.mode = double(p.decimation) * double(p.tableStep) < 0.000333 ? 0 : 1;
+    return p;
+}
+
+float FtacvPlan::PotentialOf(uint32_t i, float initE, float finalE) const
+{
+    const uint32_t half = points / 2;
+    if (segments == 2 && i > half) return finalE - float(i - half) * step;
+    return initE + float(i) * step;
 }
 
 SmplWords PlanSmpl(float sampleInterval, float frequency, int points, int capacity)

@@ -90,6 +90,27 @@ struct SwvPlan {
 };
 SwvPlan PlanSwv(const SwvInput& in);
 
+// Fourier-transform A.C. voltammetry (41): a ramp under a 512-step sine, one averaged sample
+// every D table steps.
+struct FtacvPlan {
+    bool ok = false;          // false: Data Points Per Sine is not a power of two 4..256, or
+                              // the frequency, point count or potentials are unusable
+    int decimation = 0;       // D = 512 / p
+    int32_t word292 = 0, word293 = 0;  // D / 2 and log2 D
+    float step = 0;           // A: volts per data point
+    float tableStep = 0;      // C: seconds per table step
+    int32_t stepCode = 0;     // words 181/182: A in 16.16 codes of 10 V / 32768
+    int32_t amplitudeCode = 0;  // word 214
+    uint32_t points = 0;      // word 266
+    int32_t word268 = 0;
+    int segments = 1;
+    int32_t mode = 0;         // word 269: 0 below 0.333 ms between samples, else 1
+    // The potential of data point i (two segments turn after half the points).
+    float PotentialOf(uint32_t i, float initE, float finalE) const;
+};
+FtacvPlan PlanFtacv(float initE, float finalE, float frequency, float amplitude, int totalPoints, int perSine,
+                    float segments, int capacity);
+
 // The sampling scheme (38).
 struct SmplWords {
     uint32_t points = 0;   // word 266

@@ -280,3 +280,33 @@ TEST(SwvPlan, CountRangeOffsetStepsAndSampling)
     EXPECT_FALSE(plan(0, 0.5f, 0).ok);
     EXPECT_FALSE(plan(0, 0.5f, std::numeric_limits<float>::quiet_NaN()).ok);
 }
+
+TEST(FtacvPlan, DecimationSegmentsCodesAndRefusals)
+{
+    // clang-format off
+    const struct { int perSine; int d, w292, w293; } decimations[] = {
+        {4, 128, 64, 7}, {8, 64, 32, 6}, {16, 32, 16, 5}, {32, 16, 8, 4}, {64, 8, 4, 3}, {128, 4, 2, 2}, {256, 2, 1, 1},
+    };
+    // clang-format on
+    for (const auto& c : decimations) {
+        const plans::FtacvPlan p = plans::PlanFtacv(0, 0.5f, 10, 0.01f, 2000, c.perSine, 1, 131072);
+        ASSERT_TRUE(p.ok) << c.perSine;
+        EXPECT_EQ(p.decimation, c.d);
+        EXPECT_EQ(p.word292, c.w292);
+        EXPECT_EQ(p.word293, c.w293);
+    }
+    EXPECT_EQ(plans::PlanFtacv(0, 0.5f, 10, 0.01f, 2000, 64, 1, 131072).mode, 1);   // D x C = 1.5625 ms
+    EXPECT_EQ(plans::PlanFtacv(0, 0.5f, 1000, 0.01f, 2000, 4, 1, 131072).mode, 0);  // 0.25 ms
+    const plans::FtacvPlan two = plans::PlanFtacv(0, 0.5f, 10, 0.01f, 2000, 64, 2, 131072);
+    EXPECT_FLOAT_EQ(two.step, 0.0005f);
+    EXPECT_EQ(two.amplitudeCode, 110);
+    EXPECT_NEAR(two.PotentialOf(1000, 0, 0.5f), 0.5f, 1e-6);
+    EXPECT_NEAR(two.PotentialOf(1001, 0, 0.5f), 0.4995f, 1e-6);
+    EXPECT_NEAR(two.PotentialOf(1999, 0, 0.5f), 0.0005f, 1e-6);
+    // Anything but the seven powers of two would leave D at 0: refused, never divided by.
+    for (int perSine : {0, 3, 5, 512, -4}) EXPECT_FALSE(plans::PlanFtacv(0, 0.5f, 10, 0.01f, 2000, perSine, 1, 131072).ok);
+    EXPECT_FALSE(plans::PlanFtacv(0, 0.5f, 0, 0.01f, 2000, 64, 1, 131072).ok);
+    EXPECT_FALSE(plans::PlanFtacv(0, 0.5f, 10, 0.01f, 0, 64, 1, 131072).ok);
+    // A huge step saturates its code.
+    EXPECT_EQ(plans::PlanFtacv(-1e30f, 1e30f, 10, 0.01f, 1, 64, 1, 131072).stepCode, INT32_MAX);
+}
