@@ -734,6 +734,26 @@ public:
     void DrawSecmPointDual(DrawContext& dc, int ix, int iy, float va, float vb);
     void RedrawProbeImage(DrawContext& dc);
     void RedrawProbeImageDual(DrawContext& dc);
+    // ---- Further voltammetry run loops (src/variants/loops/) ----
+    void RunDpv(DrawContext& dc);
+    void RunDpvTwoChannel(DrawContext& dc);
+    void RunScv(DrawContext& dc);
+    void RunScvTwoChannel(DrawContext& dc);
+    void RunDnpv(DrawContext& dc);
+    void RunSwv(DrawContext& dc);
+    void RunSwvTwoChannel(DrawContext& dc);
+    // The sine table exchange of the A.C. runs: the amplitude code of the table the
+    // instrument holds (command 67; -1 when it did not answer), and a table of 16-bit codes
+    // written raw after command 23 with its count and slot, acknowledged by one byte within
+    // the time the bytes need on the line plus a second. 1 when acknowledged; 0 when the link
+    // failed, the byte stayed away or Stop was pressed (ReadStatus says which).
+    int QuerySineAmplitude(DrawContext& dc);
+    int DownloadSineTable(DrawContext& dc, const uint16_t* codes, size_t count, int slot);
+    // "Open Circuit at Initial E" of the differential normal pulse run (its word 270).
+    int32_t OpenCircuitAtInitE = 0;
+    // The sampling scheme's preview on the PC; the clock divisor it chose.
+    void PreviewSmplWaveform(DrawContext& dc);
+    int32_t SmplDivisor = 0;
 
 private:
     int Handshake();

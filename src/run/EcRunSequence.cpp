@@ -114,6 +114,25 @@ void CEcRun::RestInstrument() {
     SendCommand(145);
 }
 
+namespace {
+
+// The preparation's stages from the open-circuit centring on (stage 9 to 14).
+int PrepareFromCentring(CEcRun& r) {
+    r.PrepareCentring();
+    if (!r.LinkOK) {
+        r.ShowError(EngineErrors::kLinkFailed);
+        return 0;
+    }
+    r.PreparePotentialSplit();
+    r.ApplyFirstPotentials();
+    if (!r.CheckElectrodeConnection()) return 0;
+    r.PrepareIrComp();
+    r.SettlingWait();
+    return 1;
+}
+
+}  // namespace
+
 int CEcRun::Run(DrawContext& dc) {
     // 1. Fresh run state and the view's size.
     ImpFirstPass = 1;
@@ -148,6 +167,17 @@ int CEcRun::Run(DrawContext& dc) {
         (!SecondX || !SecondY)) {
         ShowError(EngineErrors::kNoMemory);
         return 0;
+    }
+
+    // 5. The sampling scheme's preview is computed on the PC: no traffic, no run.
+    if (TechniqueId == TechniqueId::Sampling && SimulationOn) {
+        const RunLoopFn preview = FindRunLoop(RunLoop::SmplPreview);
+        if (!preview) {
+            ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+            return 0;
+        }
+        preview(*this, dc);
+        return 1;
     }
 
     // 6. The run log's header as the run procedure filled the engine; the file is written
@@ -188,8 +218,9 @@ int CEcRun::Run(DrawContext& dc) {
     SetPotentialRange(1, 1);
     OutputScale = g_fDacGain * 1.02564f;
 
-    // 16. Preparation, checks and set-up. A refusal after set-up began rests the instrument.
-    if (!PrepareRun()) {
+    // 15, 16. Preparation, checks and set-up (the sampling scheme only from the open-circuit
+    // centring on). A refusal after set-up began rests the instrument.
+    if (!(TechniqueId == TechniqueId::Sampling ? PrepareFromCentring(*this) : PrepareRun())) {
         if (SetupBegun) RestInstrument();
         return 0;
     }

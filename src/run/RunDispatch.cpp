@@ -50,6 +50,14 @@ Row g_rows[] = {
     {RunLoop::Spc, "RunSpc", nullptr},
     {RunLoop::Sisecm, "RunSisecm", nullptr},
     {RunLoop::Zccc, "RunZccc", nullptr},
+    {RunLoop::Dpv, "RunDpv", nullptr},
+    {RunLoop::DpvTwoChannel, "RunDpvTwoChannel", nullptr},
+    {RunLoop::SmplPreview, "PreviewSmplWaveform", nullptr},
+    {RunLoop::Scv, "RunScv", nullptr},
+    {RunLoop::ScvTwoChannel, "RunScvTwoChannel", nullptr},
+    {RunLoop::Dnpv, "RunDnpv", nullptr},
+    {RunLoop::Swv, "RunSwv", nullptr},
+    {RunLoop::SwvTwoChannel, "RunSwvTwoChannel", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -184,6 +192,27 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Sisecm;
         case TechniqueId::ZProbe:
             return RunLoop::Zccc;
+        case TechniqueId::Dpv:
+        case TechniqueId::Npv:
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::DpvTwoChannel;
+            }
+            return RunLoop::Dpv;
+        case TechniqueId::Staircase:
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::ScvTwoChannel;
+            }
+            return RunLoop::Scv;
+        case TechniqueId::Dnpv:
+            return RunLoop::Dnpv;
+        case TechniqueId::Swv:
+            if (r.SecondElectrodeOn || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::SwvTwoChannel;
+            }
+            return RunLoop::Swv;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -42,6 +42,15 @@ enum class RunLoop {
     Spc,
     Sisecm,
     Zccc,
+    // Further voltammetry loops, provided by variants/loops.
+    Dpv,
+    DpvTwoChannel,
+    SmplPreview,  // called by Run before any traffic, not by the dispatch
+    Scv,
+    ScvTwoChannel,
+    Dnpv,
+    Swv,
+    SwvTwoChannel,
     Count
 };
 

@@ -23,6 +23,7 @@
 #include "variants/probe/SecmPlot3D.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 #include "variants/probe/ProbeRunLoops.h"
+#include "variants/loops/VariantRunLoops.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -50,6 +51,7 @@ void RegisterProgramParts() {
     RegisterVariantDialogs();      // variants/series
     RegisterTimeBaseRunLoops();    // variants/loops
     RegisterProbeRunLoops();       // variants/probe
+    RegisterVariantRunLoops();     // variants/loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

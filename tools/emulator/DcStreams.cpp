@@ -7,6 +7,7 @@
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
 #include "TimeBaseStreams.h"
+#include "WaveformStreams.h"
 
 namespace emu {
 
@@ -585,6 +586,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     cell->ac = AttachImpedance(inst, fe, weak);
     AttachIrTest(inst, fe, weak);
     AttachTimeBaseStreams(inst, weak);
+    AttachWaveformStreams(inst, weak);
     return cell;
 }
 

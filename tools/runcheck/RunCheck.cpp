@@ -14,6 +14,8 @@
 //   qel-runcheck it|swg|step [--csv FILE]
 //   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
 //   qel-runcheck spc [--csv FILE]
+//   qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]
+//   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -51,81 +53,11 @@
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
 
-namespace {
+#include "RunCheckBench.h"
 
-constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15, kPi = 3.14159265358979;
+using namespace runcheck;
 
-// A private program folder, the virtual clock and the instrument on an in-process port.
-class Bench {
-public:
-    explicit Bench(const emu::CellParams& params, const emu::RandlesParams* randles = nullptr)
-    {
-        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
-        if (mkdtemp(tmpl)) m_home = tmpl;
-        setenv("QEL_HOME", m_home.c_str(), 1);
-        Locations::ResetForTests();
-        SetClock(&m_clock);
-        ResetGlobalsForTests();
-        g_nDataLength = CEcRun::kMinDataLength;
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
-        // What the program registers at start: the impedance loops and the calibration reading.
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        m_ui = std::make_unique<ScriptedUi>();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-        inst = std::make_shared<emu::Instrument>();
-        std::shared_ptr<emu::Instrument> keep = inst;
-        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
-        SerialPort* port = ReplaceLinkPort();
-        if (port) port->Open(1, 115200);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, params);
-        if (randles) cell->UseRandles(*randles);
-    }
-    ~Bench()
-    {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-        m_ui.reset();
-        std::error_code ec;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
-    }
-    std::unique_ptr<CEcRun> Engine(int technique)
-    {
-        auto r = std::make_unique<CEcRun>();
-        r->TechniqueId = technique;
-        r->QuietTime = 0;
-        r->Filter1 = r->Filter2 = r->Filter3 = 0;
-        r->CurrentPolarity = 1;  // "Cathodic Positive"
-        return r;
-    }
-    int Run(CEcRun& r) { return r.Run(m_dc); }
-    DrawContext& Context() { return m_dc; }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
-
-private:
-    VirtualClock m_clock{1000};
-    std::unique_ptr<ScriptedUi> m_ui;
-    DiscardDrawContext m_dc{800, 600};
-    std::string m_home;
-};
-
-struct Options {
-    std::string technique;
-    std::string csv;
-    double rate = 0.1;
-    std::string substrate = "insulator";
-    double gap = 10;
-};
+namespace runcheck {
 
 int g_failures = 0;
 
@@ -179,6 +111,10 @@ void WriteCsv(const std::string& path, const float* x, const float* y, int n)
     for (int k = 0; k < n; ++k) std::fprintf(f, "%.7g,%.7g\n", double(x[k]), double(y[k]));
     std::fclose(f);
 }
+
+}  // namespace runcheck
+
+namespace {
 
 // A sweep as potential and current per point.
 struct Curve {
@@ -723,8 +659,10 @@ void CheckImp(const Options& o)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step|pac|spc [--rate V/s] "
-                         "[--substrate insulator|conductor] [--gap UM] [--csv FILE]\n");
+    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n"
+                         "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
+                         "       qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]\n"
+                         "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
     return 2;
 }
 
@@ -740,6 +678,16 @@ int main(int argc, char** argv)
             char* end = nullptr;
             o.rate = std::strtod(argv[++i], &end);
             if (!end || *end || !(o.rate > 0) || o.rate > 100) return Usage();
+        } else if (a == "--technique" && i + 1 < argc) {
+            char* end = nullptr;
+            const long id = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || id < 0 || id > 1000) return Usage();
+            o.techniqueId = int(id);
+        } else if (a == "--set" && i + 1 < argc) {
+            const std::string kv = argv[++i];
+            const size_t eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) return Usage();
+            o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (a == "--substrate" && i + 1 < argc) {
             o.substrate = argv[++i];
             if (o.substrate != "insulator" && o.substrate != "conductor") return Usage();
@@ -747,6 +695,8 @@ int main(int argc, char** argv)
             char* end = nullptr;
             o.gap = std::strtod(argv[++i], &end);
             if (!end || *end || !(o.gap >= 5) || o.gap > 1000) return Usage();
+        } else if (a == "--two-channel") {
+            o.twoChannel = true;
         } else if (a == "--png") {
             std::printf("--png: the plot images are drawn by the graphical front end; not available here\n");
         } else if (o.technique.empty() && a[0] != '-') o.technique = a;
@@ -761,9 +711,9 @@ int main(int argc, char** argv)
     else if (o.technique == "ocpt") CheckOcpt(o);
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
     else if (o.technique == "imp") CheckImp(o);
-    else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else if (o.technique == "pac") g_failures += CheckPac(o.substrate, o.gap, o.csv);
     else if (o.technique == "spc") g_failures += CheckSpc(o.csv);
-    else return Usage();
+    else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
+    else if (!RunVariantCheck(o)) return Usage();
     return g_failures ? 1 : 0;
 }

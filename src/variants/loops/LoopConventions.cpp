@@ -101,11 +101,25 @@ int UsableLength(const CEcRun& r)
 
 int StandardSetup(CEcRun& r, DrawContext& dc, const SetupOptions& o)
 {
-    r.Plot.DrawXAxis(dc);
-    r.Plot.DrawYAxis(dc);
+    if (o.axes) {
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
+    }
     if (o.knocks) Knocks(r, 600, 100);
-    r.CellOn();
-    if (o.preRun) {
+    if (o.cellOffAfterPreRun) {
+        const bool precondition = r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0);
+        if (precondition || (r.StrippingMode && r.DepositionTime > 0)) {
+            r.CellOn();
+            if (r.PreRunPreconditioning(dc)) return 0;
+            if (r.PreRunDeposition(dc)) return 0;
+            r.CellOff();
+        }
+        r.CellOn();
+        if (r.PreRunTriggerAndQuiet(dc)) return 0;
+    } else {
+        r.CellOn();
+    }
+    if (o.preRun && !o.cellOffAfterPreRun) {
         if (r.PreRunPreconditioning(dc)) return 0;
         if (o.deposition && r.PreRunDeposition(dc)) return 0;
         if (r.PreRunTriggerAndQuiet(dc)) return 0;
@@ -181,7 +195,15 @@ int PointPipeline(CEcRun& r, DrawContext& dc, const PointDesc& d, int i, const P
     if (two) r.MainY[UsableLength(r) / 2 + i] = v.y2;
     r.LogValue(v.x);
     r.LogValue(v.y1);
-    if (two) r.LogValue(v.y2);
+    if (d.forwardReverse) {
+        const float curves[6] = {v.y1, v.f1, v.r1, v.y2, v.f2, v.r2};
+        for (int c = 1; c < 3 * d.channels; ++c) {
+            if (c != 3) r.MainY[ForwardReverseStart(r, d.channels, c) + i] = curves[c];
+            r.LogValue(curves[c]);
+        }
+    } else if (two) {
+        r.LogValue(v.y2);
+    }
     if (two) {
         r.SelectFullPage(dc);
         r.StatusText = Format(d.status, double(v.x), double(v.y1), double(v.y2));
@@ -203,9 +225,37 @@ int PointPipeline(CEcRun& r, DrawContext& dc, const PointDesc& d, int i, const P
     r.PointCount = i + 1;
     if (d.poll && r.PollStopPause(dc)) return 1;
     if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+    if (d.forwardReverse) {
+        const float samples[4] = {v.f1, v.r1, v.f2, v.r2};
+        for (int k = 0; k < 2 * d.channels; ++k)
+            if (r.CheckAbortConditions(samples[k])) return 1;
+        return 0;
+    }
     if (r.CheckAbortConditions(v.y1)) return 1;
     if (two && r.CheckAbortConditions(v.y2)) return 1;
     return 0;
+}
+
+int ForwardReverseStart(const CEcRun& r, int channels, int curve)
+{
+    const int l = UsableLength(r);
+    if (channels == 2) return (curve >= 3 ? l / 2 : 0) + (curve % 3) * (l / 6);
+    return (curve % 3) * (l / 3);
+}
+
+void PackForwardReverse(CEcRun& r, int channels)
+{
+    const int n = r.PointCount;
+    if (n <= 0 || !r.MainX || !r.MainY) return;
+    // Each curve's start is at or after its packed place, so copying upwards never
+    // overwrites a point still to be moved.
+    for (int c = 1; c < 3 * channels; ++c) {
+        const int from = ForwardReverseStart(r, channels, c);
+        for (int j = 0; j < n; ++j) {
+            r.MainY[c * n + j] = r.MainY[from + j];
+            r.MainX[c * n + j] = r.MainX[j];
+        }
+    }
 }
 
 void CorrectLastPoint(CEcRun& r, float initE, float finalE)

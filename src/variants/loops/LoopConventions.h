@@ -53,10 +53,14 @@ int UsableLength(const CEcRun& r);
 // ---- Set-up ----
 
 struct SetupOptions {
+    bool axes = true;        // false where the loop frames its own panels
     bool knocks = true;
     bool preRun = true;      // preconditioning, deposition and quiet time
     bool deposition = true;
     bool rotator = true;
+    // Preconditioning and deposition with the cell switched on for them only, then the
+    // cell on again for the quiet time (the sine and square-wave runs).
+    bool cellOffAfterPreRun = false;
 };
 // Steps 1 to 6 of the standard set-up: axes, knocks (600 ms apart, 100 ms after the last),
 // cell on, the pre-run steps, the link check, the rotator. 1 to go on; 0 on a stop or a
@@ -85,12 +89,17 @@ struct PointDesc {
     const char* overflow2 = "Ch 2 Overflow!";
     bool overflowAfterRescale = false;  // the overflow test after the log and the rescale
     bool poll = true;                   // Stop and Pause polled after this point
+    // Each channel's value combines a forward and a reverse sample: both are kept in the
+    // buffers' thirds (sixths with two channels), logged after it, and the abort conditions
+    // test them rather than the combination.
+    bool forwardReverse = false;
 };
 
 struct PointValues {
     float x = 0;
     float y1 = 0, y2 = 0;
     bool over1 = false, over2 = false;
+    float f1 = 0, r1 = 0, f2 = 0, r2 = 0;  // forward and reverse samples (forwardReverse)
 };
 
 // Stores, logs, shows and draws point i (x already stored by the loop), counts it, polls
@@ -102,6 +111,12 @@ int PointPipeline(CEcRun& r, DrawContext& dc, const PointDesc& d, int i, const P
 
 // The last stored potential pulled back onto Final E when the scan passed it.
 void CorrectLastPoint(CEcRun& r, float initE, float finalE);
+// The curves of a forward/reverse run (combination, forward, reverse; per channel) moved
+// from their parts of the buffers into consecutive runs of the n points, x repeated.
+void PackForwardReverse(CEcRun& r, int channels);
+// Where curve c (0 to 2 per channel, 3 to 5 for channel 2) of point 0 is kept during the run.
+int ForwardReverseStart(const CEcRun& r, int channels, int curve);
+
 // Channel 2 moved from the second half of the buffers to follow channel 1's points.
 void TwoChannelEndCopy(CEcRun& r);
 

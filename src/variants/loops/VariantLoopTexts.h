@@ -18,6 +18,8 @@ inline constexpr const char* kCaptionInform = "Inform";
 inline constexpr const char* kCaptionError = "Error";
 // A potential step that cannot be taken (zero, negative or not a number).
 inline constexpr const char* kIncrERefused = "Incr E should be greater than 0. Nothing was measured.";
+// A frequency that cannot be run (zero, negative or not a number).
+inline constexpr const char* kFrequencyRefused = "Frequency should be greater than 0. Nothing was measured.";
 // clang-format on
 
 }  // namespace VariantLoopText

@@ -1,0 +1,126 @@
+#pragma once
+// The bench every check of qel-runcheck runs on, and the reporting the checks share.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
+#include "EmulatorPort.h"
+#include "Instrument.h"
+#include "RandlesCell.h"
+#include "app/Globals.h"
+#include "control/ControlHooks.h"
+#include "impedance/ImpRunLoops.h"
+#include "link/CalibrationGlobals.h"
+#include "link/LinkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+#include "platform/SerialPort.h"
+#include "run/EcRun.h"
+#include "run/RunFlags.h"
+#include "variants/loops/VariantRunLoops.h"
+
+namespace runcheck {
+
+constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15, kPi = 3.14159265358979;
+
+// A private program folder, the virtual clock and the instrument on an in-process port.
+class Bench {
+public:
+    explicit Bench(const emu::CellParams& params, const emu::RandlesParams* randles = nullptr)
+    {
+        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
+        if (mkdtemp(tmpl)) m_home = tmpl;
+        setenv("QEL_HOME", m_home.c_str(), 1);
+        Locations::ResetForTests();
+        SetClock(&m_clock);
+        ResetGlobalsForTests();
+        g_nDataLength = CEcRun::kMinDataLength;
+        ResetLinkGlobals();
+        ResetCalibrationGlobals();
+        ResetRunFlags();
+        // What the program registers at start: the impedance loops and the calibration reading.
+        RegisterImpedanceRunLoops();
+        RegisterControlEngineHooks();
+        RegisterVariantRunLoops();
+        m_ui = std::make_unique<ScriptedUi>();
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+        inst = std::make_shared<emu::Instrument>();
+        std::shared_ptr<emu::Instrument> keep = inst;
+        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
+        SerialPort* port = ReplaceLinkPort();
+        if (port) port->Open(1, 115200);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, params);
+        if (randles) cell->UseRandles(*randles);
+    }
+    ~Bench()
+    {
+        ResetLinkGlobals();
+        SetSerialPortFactory({});
+        SetClock(nullptr);
+        m_ui.reset();
+        std::error_code ec;
+        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
+    }
+    std::unique_ptr<CEcRun> Engine(int technique)
+    {
+        auto r = std::make_unique<CEcRun>();
+        r->TechniqueId = technique;
+        r->QuietTime = 0;
+        r->Filter1 = r->Filter2 = r->Filter3 = 0;
+        r->CurrentPolarity = 1;  // "Cathodic Positive"
+        return r;
+    }
+    int Run(CEcRun& r) { return r.Run(m_dc); }
+    DrawContext& Context() { return m_dc; }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+
+private:
+    VirtualClock m_clock{1000};
+    std::unique_ptr<ScriptedUi> m_ui;
+    DiscardDrawContext m_dc{800, 600};
+    std::string m_home;
+};
+
+struct Options {
+    std::string technique;
+    std::string csv;
+    double rate = 0.1;
+    // The generic loop mode: the technique, fields set by name, the two-channel form.
+    int techniqueId = -1;
+    std::vector<std::pair<std::string, std::string>> sets;
+    bool twoChannel = false;
+    // The probe approach: the substrate under the tip and the starting gap (um).
+    std::string substrate = "insulator";
+    double gap = 10;
+};
+
+
+// Failed figures so far; the exit status is 1 when any failed.
+extern int g_failures;
+// One figure beside its accepted range, with "ok" or "OUT OF RANGE".
+void Figure(const char* name, double value, const char* unit, double low, double high);
+// The most sensitive range that holds twice `amps`.
+void ChooseRange(CEcRun& r, double amps);
+void NoOverflow(const CEcRun& r);
+void WriteCsv(const std::string& path, const float* x, const float* y, int n);
+
+// The further voltammetry loops: the named shortcuts and "loop". False for any other name.
+bool RunVariantCheck(const Options& o);
+
+}  // namespace runcheck
