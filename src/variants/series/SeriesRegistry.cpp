@@ -13,6 +13,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"acv", AcvDialogSpecs()},
         {"pulse", PulseDialogSpecs()},
         {"cp", CpDialogSpecs()},
+        {"lsv", LsvDialogSpecs()},
     };
     return families;
 }

@@ -27,3 +27,4 @@ std::span<const SeriesDialogSpec> PulseDialogSpecs();
 std::span<const SeriesDialogSpec> CcBeDialogSpecs();
 std::span<const SeriesDialogSpec> AcvDialogSpecs();
 std::span<const SeriesDialogSpec> CpDialogSpecs();
+std::span<const SeriesDialogSpec> LsvDialogSpecs();

@@ -1,0 +1,103 @@
+#include <array>
+
+#include "variants/series/SeriesDialogTexts.h"
+#include "variants/series/SeriesLists.h"
+#include "variants/series/SeriesRegistry.h"
+
+// Linear sweep voltammetry of the single-electrode series: one sweep, its option boxes.
+namespace {
+
+using namespace SeriesText;
+namespace L = SeriesLists;
+using K = SRowKind;
+
+// clang-format off
+constexpr SeriesVoc vInitE    {"m_fInitE",          K::Float, 134,  kInitE};
+constexpr SeriesVoc vFinalE   {"m_fFinalE",         K::Float, 135,  kLsvFinalE};
+constexpr SeriesVoc vRate     {"m_fScanRate",       K::Float, 137,  kScanRate};
+constexpr SeriesVoc vInterval {"m_fSampleInterval", K::Float, 138,  kSampleIntervalV};
+constexpr SeriesVoc vQuiet    {"m_fQuietTime",      K::Float, 139,  kQuietTime};
+constexpr SeriesVoc vSens     {"m_iSensitivity",    K::List,  321,  kSensitivity};
+constexpr SeriesVoc vAutoSens {"m_bAutoSens",       K::Check, 523,  kAutoSens001};
+constexpr SeriesVoc vAux      {"m_bAuxSignal",      K::Check, 1062, kAux05, nullptr, nullptr, nullptr, nullptr, 0, "m_bAuxiliarySignalRecording"};
+constexpr SeriesVoc vHiRes    {"m_bHighResAdc",     K::Check, 1111, kHiRes02,   nullptr, nullptr, nullptr, nullptr, 0, "m_bHighResolutionADC"};
+constexpr SeriesVoc vOcp      {"m_bOcpCenter",      K::Check, 1114, kOcpCenter, nullptr, nullptr, nullptr, nullptr, 0, "m_bOpenCircuitPotentialAsTheCenterPotential"};
+constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kLsvQcm025};
+
+// Exchange orders: the sweep, and the option boxes around it with the label of their class.
+constexpr SeriesOrd Sweep[]     = {{&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSens}};
+constexpr SeriesOrd SweepLate[] = {{&vInitE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vSens}};
+constexpr SeriesOrd Final[]     = {{&vFinalE}};
+constexpr SeriesOrd O21[]       = {{&vAutoSens}, {&vSens}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vQcm, 1, kLsvQcm1}};
+constexpr SeriesOrd Auto[]      = {{&vAutoSens}};
+constexpr SeriesOrd AutoAux05[] = {{&vAutoSens}, {&vAux}};
+constexpr SeriesOrd AutoAux025[]= {{&vAutoSens}, {&vAux, 1, kAux025}};
+constexpr SeriesOrd AutoAux01[] = {{&vAutoSens}, {&vAux, 1, kAux01}};
+constexpr SeriesOrd Aux01[]     = {{&vAux, 1, kAux01}};
+constexpr SeriesOrd HiRes02Ocp[]= {{&vHiRes}, {&vOcp}};
+constexpr SeriesOrd HiRes05Ocp[]= {{&vHiRes, 1, kHiRes05}, {&vOcp}};
+constexpr SeriesOrd HiRes05Qcm[]= {{&vHiRes, 1, kHiRes05}, {&vQcm}};
+constexpr SeriesOrd HiRes05[]   = {{&vHiRes, 1, kHiRes05}};
+constexpr SeriesOrd OcpQcm[]    = {{&vOcp}, {&vQcm}};
+constexpr SeriesOrd Ocp[]       = {{&vOcp}};
+// clang-format on
+
+// One range per class for the potentials, the sample interval and the scan rate; quiet time
+// 0..100000 s.
+constexpr std::array<SeriesRange, 5> Ranges(double e, double siLo, double siHi, double rateLo,
+                                            double rateHi) {
+    return {{{"m_fInitE", -e, e},
+             {"m_fFinalE", -e, e},
+             {"m_fSampleInterval", siLo, siHi},
+             {"m_fScanRate", rateLo, rateHi},
+             {"m_fQuietTime", 0, 100000}}};
+}
+
+// clang-format off
+constexpr auto R23    = Ranges(10,    0.001,    0.064, 0.000001, 20000);
+constexpr auto R23A   = Ranges(10,    0.000001, 0.064, 0.000001, 20000);
+constexpr auto R21    = Ranges(10,    0.001,    0.05,  0.000001, 20000);
+constexpr auto R21A   = Ranges(10,    0.000001, 0.064, 0.000001, 2000);
+constexpr auto R28    = Ranges(10,    0.001,    0.064, 0.000001, 500);
+constexpr auto R29    = Ranges(2,     0.001,    0.064, 0.000001, 10);
+constexpr auto R29A   = Ranges(2.4,   0.001,    0.064, 0.000001, 10);
+constexpr auto R29C   = Ranges(5,     0.001,    0.064, 0.000001, 80);
+constexpr auto R2500  = Ranges(2,     0.001,    0.064, 0.000001, 0.5);
+constexpr auto R2500C = Ranges(10,    0.0001,   0.064, 0.000001, 500);
+constexpr auto R2600  = Ranges(3.275, 0.001,    0.064, 0.000001, 0.5);
+constexpr auto R2600B = Ranges(10,    0.001,    0.064, 0.000001, 10);
+constexpr auto R2600C = Ranges(10,    0.0001,   0.064, 0.001,    10000);
+
+constexpr SeriesListChoice LF1_12[] = {{321, &L::kF1_12}};
+constexpr SeriesListChoice LD1_12[] = {{321, &L::kD1_12}};
+constexpr SeriesListChoice LT2_10[] = {{321, &L::kT2_10}};
+constexpr SeriesListChoice LG1_12[] = {{321, &L::kG1_12}};
+constexpr SeriesListChoice LD3_9[]  = {{321, &L::kD3_9}};
+constexpr SeriesListChoice LD2_9[]  = {{321, &L::kD2_9}};
+constexpr SeriesListChoice LF3_11[] = {{321, &L::kF3_11}};
+constexpr SeriesListChoice LD3_12[] = {{321, &L::kD3_12}};
+
+constexpr SeriesDialogSpec kLsv[] = {
+//   class         template title      width height help           exchange order                           ranges  defaults lists
+    {"CLsv23A",    346, kLsvTitle,  216, 159, kSeriesHelpId, {AutoAux05, Sweep, HiRes02Ocp},           R23A,   {},      LF1_12},
+    {"CLsv23",     163, kLsvTitle,  216, 110, kSeriesHelpId, {Auto, Sweep},                            R23,    {},      LF1_12},
+    {"CLsv23B",    523, kLsvTitle,  222, 154, kSeriesHelpId, {AutoAux05, Sweep, HiRes05Ocp},           R23A,   {},      LF1_12},
+    {"CLsv21",     362, kLsvTitle,  217, 126, kSeriesHelpId, {O21},                                    R21,    {},      LF1_12},
+    {"CLsv21A",    583, kLsvTitle,  217, 159, kSeriesHelpId, {AutoAux025, Sweep, HiRes05Qcm},          R21A,   {},      LF1_12},
+    {"CLsv21B",    774, kLsvTitle,  216, 156, kSeriesHelpId, {AutoAux025, Sweep, OcpQcm},              R23A,   {},      LD1_12},
+    {"CLsv28",     461, kLsvTitle,  220, 124, kSeriesHelpId, {Auto, Sweep, Ocp},                       R28,    {},      LT2_10},
+    {"CLsv28A",    597, kLsvTitle,  218, 139, kSeriesHelpId, {AutoAux025, Sweep, Ocp},                 R21A,   {},      LG1_12},
+    {"CLsv29",     482, kLsvTitle,  218,  99, kSeriesHelpId, {Sweep},                                  R29,    {},      LD3_9},
+    {"CLsv29A",    608, kLsvTitle,  219, 101, kSeriesHelpId, {Sweep},                                  R29A,   {},      LD2_9},
+    {"CLsv29C",    920, kLsvTitle,  208,  96, kSeriesHelpId, {Sweep},                                  R29C,   {},      LD2_9},
+    {"CLsv2500",   205, kLsvTitle,  216,  95, kSeriesHelpId, {Sweep},                                  R2500,  {},      LF3_11},
+    {"CLsv2500C",  745, kLsvTitle,  216, 156, kSeriesHelpId, {SweepLate, AutoAux01, Final, Ocp},       R2500C, {},      LD3_12},
+    {"CLsv2600",   317, kLsvTitle,  216,  98, kSeriesHelpId, {Sweep},                                  R2600,  {},      LD3_12},
+    {"CLsv2600B",  554, kLsvTitle,  218, 131, kSeriesHelpId, {SweepLate, Aux01, Final, HiRes05},       R2600B, {},      LD3_12},
+    {"CLsv2600C",  719, kLsvTitle,  219, 130, kSeriesHelpId, {SweepLate, AutoAux01, Final},            R2600C, {},      LD1_12},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SeriesDialogSpec> LsvDialogSpecs() { return kLsv; }
