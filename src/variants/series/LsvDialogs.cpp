@@ -1,14 +1,16 @@
 #include <array>
 
+#include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesDialogTexts.h"
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
 
-// Linear sweep voltammetry of the single-electrode series: one sweep, its option boxes.
+// Linear sweep voltammetry: one sweep with its option boxes, alone or with a second electrode.
 namespace {
 
 using namespace SeriesText;
 namespace L = SeriesLists;
+namespace B = SeriesBlocks;
 using K = SRowKind;
 
 // clang-format off
@@ -23,6 +25,7 @@ constexpr SeriesVoc vAux      {"m_bAuxSignal",      K::Check, 1062, kAux05, null
 constexpr SeriesVoc vHiRes    {"m_bHighResAdc",     K::Check, 1111, kHiRes02,   nullptr, nullptr, nullptr, nullptr, 0, "m_bHighResolutionADC"};
 constexpr SeriesVoc vOcp      {"m_bOcpCenter",      K::Check, 1114, kOcpCenter, nullptr, nullptr, nullptr, nullptr, 0, "m_bOpenCircuitPotentialAsTheCenterPotential"};
 constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kLsvQcm025};
+constexpr SeriesVoc vSwap     {"m_bSwapElectrodes", K::Check, 1063, kLsvSwap25, nullptr, nullptr, nullptr, nullptr, 0, "m_bSwapElectrode1And2"};
 
 // Exchange orders: the sweep, and the option boxes around it with the label of their class.
 constexpr SeriesOrd Sweep[]     = {{&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSens}};
@@ -40,14 +43,38 @@ constexpr SeriesOrd HiRes05Qcm[]= {{&vHiRes, 1, kHiRes05}, {&vQcm}};
 constexpr SeriesOrd HiRes05[]   = {{&vHiRes, 1, kHiRes05}};
 constexpr SeriesOrd OcpQcm[]    = {{&vOcp}, {&vQcm}};
 constexpr SeriesOrd Ocp[]       = {{&vOcp}};
+
+// Electrode 2: the scan and fixed forms of the switch group, and the mode group.
+constexpr const B::SecondA& A = B::kSecondScanShort;
+constexpr const B::SecondA& F = B::kSecondFixed;
+constexpr const B::SecondB& M = B::kSecondBShort;
+constexpr SeriesOrd E2Scan[]     = {{&A.on}, {&A.word}, {&A.potential}};
+constexpr SeriesOrd E2ScanSens[] = {{&A.sens}};
+constexpr SeriesOrd E2Fixed[]    = {{&F.on}, {&F.potential}};
+constexpr SeriesOrd E2FixedSens[]= {{&F.sens}};
+constexpr SeriesOrd E2Pot[]      = {{&M.potential}};
+constexpr SeriesOrd E2Mode[]     = {{&M.sens}, {&M.differential}, {&M.mode}};
+constexpr SeriesOrd E2Flags[]    = {{&M.constantE}, {&M.scan}, {&M.diffScan}};
+constexpr SeriesOrd Mid[]        = {{&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSens}};
+constexpr SeriesOrd Mid2602[]    = {{&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSwap, 1, kSwap}, {&vSens}};
+constexpr SeriesOrd Aux24A[]     = {{&vAux}};
+constexpr SeriesOrd AutoHiRes[]  = {{&vAutoSens}, {&vHiRes}};
+constexpr SeriesOrd A005Aux05[]  = {{&vAutoSens, 1, kAutoSens0005}, {&vAux}};
+constexpr SeriesOrd A005Aux025[] = {{&vAutoSens, 1, kAutoSens0005}, {&vAux, 1, kAux025}};
+constexpr SeriesOrd Tail2502C[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vOcp}, {&vAutoSens, 1, kAutoSens0005}};
+constexpr SeriesOrd Tail2502D[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vOcp}, {&vAutoSens, 1, kAutoSens0005}, {&vSwap}};
+constexpr SeriesOrd Tail2602B[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vHiRes, 1, kHiRes05}};
 // clang-format on
 
 // One range per class for the potentials, the sample interval and the scan rate; quiet time
 // 0..100000 s.
-constexpr std::array<SeriesRange, 5> Ranges(double e, double siLo, double siHi, double rateLo,
+// Electrode 2's potential shares the sweep's range, its differential E is +-0.2 V.
+constexpr std::array<SeriesRange, 7> Ranges(double e, double siLo, double siHi, double rateLo,
                                             double rateHi) {
     return {{{"m_fInitE", -e, e},
              {"m_fFinalE", -e, e},
+             {"m_fE2", -e, e},
+             {"m_fDiffE", -0.2, 0.2},
              {"m_fSampleInterval", siLo, siHi},
              {"m_fScanRate", rateLo, rateHi},
              {"m_fQuietTime", 0, 100000}}};
@@ -67,6 +94,8 @@ constexpr auto R2500C = Ranges(10,    0.0001,   0.064, 0.000001, 500);
 constexpr auto R2600  = Ranges(3.275, 0.001,    0.064, 0.000001, 0.5);
 constexpr auto R2600B = Ranges(10,    0.001,    0.064, 0.000001, 10);
 constexpr auto R2600C = Ranges(10,    0.0001,   0.064, 0.001,    10000);
+constexpr auto R24    = Ranges(10,    0.001,    0.064, 0.000001, 10000);
+constexpr auto R2602B = Ranges(10,    0.001,    0.064, 0.000001, 100);
 
 constexpr SeriesListChoice LF1_12[] = {{321, &L::kF1_12}};
 constexpr SeriesListChoice LD1_12[] = {{321, &L::kD1_12}};
@@ -76,6 +105,14 @@ constexpr SeriesListChoice LD3_9[]  = {{321, &L::kD3_9}};
 constexpr SeriesListChoice LD2_9[]  = {{321, &L::kD2_9}};
 constexpr SeriesListChoice LF3_11[] = {{321, &L::kF3_11}};
 constexpr SeriesListChoice LD3_12[] = {{321, &L::kD3_12}};
+constexpr SeriesListChoice L2D3_9[]  = {{321, &L::kD3_9},  {510, &L::kD3_9}};
+constexpr SeriesListChoice L2D2_9[]  = {{321, &L::kD2_9},  {510, &L::kD2_9}};
+constexpr SeriesListChoice L2F3_11[] = {{321, &L::kF3_11}, {510, &L::kF3_11}};
+constexpr SeriesListChoice L2D3_12[] = {{321, &L::kD3_12}, {510, &L::kD3_12}};
+constexpr SeriesListChoice L2D1_7[]  = {{321, &L::kD1_12}, {510, &L::kD1_7}};
+constexpr SeriesListChoice L2F1_10[] = {{321, &L::kF1_12}, {510, &L::kF1_10}};
+constexpr SeriesListChoice L2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
+constexpr SeriesListChoice L2D1_12[] = {{321, &L::kD1_12}, {510, &L::kD1_12}};
 
 constexpr SeriesDialogSpec kLsv[] = {
 //   class         template title      width height help           exchange order                           ranges  defaults lists
@@ -95,6 +132,19 @@ constexpr SeriesDialogSpec kLsv[] = {
     {"CLsv2600",   317, kLsvTitle,  216,  98, kSeriesHelpId, {Sweep},                                  R2600,  {},      LD3_12},
     {"CLsv2600B",  554, kLsvTitle,  218, 131, kSeriesHelpId, {SweepLate, Aux01, Final, HiRes05},       R2600B, {},      LD3_12},
     {"CLsv2600C",  719, kLsvTitle,  219, 130, kSeriesHelpId, {SweepLate, AutoAux01, Final},            R2600C, {},      LD1_12},
+//   with a second electrode                                                                                                      rules        handlers        init       mode link
+    {"CLsv2502D",  830, kLsvTitle,  221, 234, kSeriesHelpId, {E2Pot, Mid, E2Mode, Tail2502D, E2Flags},  R2500C, {},      L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
+    {"CLsv2902",   483, kLsvTitle,  219, 154, kSeriesHelpId, {E2Scan, Sweep, E2ScanSens},              R29,    {},      L2D3_9,  {A.rules},  {A.handlers}},
+    {"CLsv2902A",  609, kLsvTitle,  220, 151, kSeriesHelpId, {E2Scan, Sweep, E2ScanSens},              R29A,   {},      L2D2_9,  {A.rules},  {A.handlers}},
+    {"CLsv2902C",  919, kLsvTitle,  222, 152, kSeriesHelpId, {E2Scan, Sweep, E2ScanSens},              R29C,   {},      L2D2_9,  {A.rules},  {A.handlers}},
+    {"CLsv2502",   206, kLsvTitle,  216, 150, kSeriesHelpId, {E2Scan, Sweep, E2ScanSens},              R2500,  {},      L2F3_11, {A.rules},  {A.handlers}},
+    {"CLsv2602",   318, kLsvTitle,  216, 151, kSeriesHelpId, {E2Scan, Sweep, E2ScanSens},              R2600,  {},      L2D3_12, {A.rules},  {A.handlers}},
+    {"CLsv24",     204, kLsvTitleTypo, 216, 150, kSeriesHelpId, {E2Fixed, Sweep, E2FixedSens},         R24,    {},      L2D1_7},
+    {"CLsv24A",    348, kLsvTitle,  217, 193, kSeriesHelpId, {Aux24A, E2Fixed, Sweep, E2FixedSens, AutoHiRes}, R24, {},  L2F1_10},
+    {"CLsv24B",    524, kLsvTitle,  220, 233, kSeriesHelpId, {A005Aux05, Sweep, HiRes05Ocp, E2Pot, E2Mode, E2Flags}, R23A, {}, L2F1_12, {M.rules}, {M.handlers}, {M.init}, &M.link},
+    {"CLsv24C",    647, kLsvTitle,  217, 219, kSeriesHelpId, {A005Aux025, Sweep, Ocp, E2Pot, E2Mode, E2Flags}, R23A, {},  L2D1_12, {M.rules}, {M.handlers}, {M.init}, &M.link},
+    {"CLsv2502C",  746, kLsvTitle,  221, 220, kSeriesHelpId, {E2Pot, Mid, E2Mode, Tail2502C, E2Flags},  R28,    {},      L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
+    {"CLsv2602B",  555, kLsvTitle,  221, 219, kSeriesHelpId, {E2Pot, Mid2602, E2Mode, Tail2602B, E2Flags}, R2602B, {},   L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
 };
 // clang-format on
 

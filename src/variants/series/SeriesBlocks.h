@@ -96,6 +96,32 @@ constexpr std::array<SeriesOrd, 8> AcGainPairs(const MultiElectrode& b) {
     return rows;
 }
 
+// The member names of the Electrode 2 blocks: one family names them one way, another the
+// other way; `alias` carries the first family's name where the second renames it.
+struct E2Names {
+    const char* on;
+    const char* potential;
+    const char* sens;
+    const char* scan;  // the Scan switch of form A
+    const char* differential;
+    const char* mode;
+    const char* constant;  // the mode flags of form B
+    const char* scanning;
+    const char* diffScan;
+    const char* potentialAlias = nullptr;
+    const char* sensAlias = nullptr;
+    const char* differentialAlias = nullptr;
+    const char* constantAlias = nullptr;
+    const char* scanningAlias = nullptr;
+};
+
+inline constexpr E2Names kE2NamesWide{"m_bE2On", "m_fE2Potential", "m_iE2Sensitivity", "m_bE2Scan",
+                                       "m_fDifferentialE", "m_iE2Mode", "m_bE2ConstantE", "m_bE2Scan",
+                                       "m_bE2DiffScan"};
+inline constexpr E2Names kE2NamesShort{"m_bE2On", "m_fE2", "m_iE2Sens", "m_bE2Scan", "m_fDiffE", "m_iE2Mode",
+                                        "m_bE2Constant", "m_bE2Scanning", "m_bE2DiffScan", "m_fE2Potential",
+                                        "m_iE2Sensitivity", "m_fDifferentialE", "m_bE2ConstantE", "m_bE2Scan"};
+
 // Second-electrode block, form A: On, potential, sensitivity and an optional switch.
 struct SecondA {
     SeriesVoc on, potential, sens, word;
@@ -104,15 +130,15 @@ struct SecondA {
     bool hasSwitch;
 };
 
-constexpr SecondA MakeSecondA(Word w, int switchId) {
+constexpr SecondA MakeSecondA(Word w, int switchId, const E2Names& n = kE2NamesWide) {
     using namespace SeriesText;
     const bool scan = w == Word::Scan;
-    const char* wordMember = scan ? "m_bE2Scan" : "m_bE2Step";
+    const char* wordMember = scan ? n.scan : "m_bE2Step";
     const char* g = kElectrode2;
     return SecondA{
-        {"m_bE2On", SRowKind::Check, 521, kOn, nullptr, nullptr, g},
-        {"m_fE2Potential", SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g},
-        {"m_iE2Sensitivity", SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g},
+        {n.on, SRowKind::Check, 521, kOn, nullptr, nullptr, g},
+        {n.potential, SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g, nullptr, 0, n.potentialAlias},
+        {n.sens, SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g, nullptr, 0, n.sensAlias},
         {wordMember, SRowKind::Check, switchId, scan ? kScan : kStep, nullptr, nullptr, g},
         {{{wordMember, 0, 522, 0}}},
         {{{SHandler::ToggleEnable, switchId, wordMember}}},
@@ -133,19 +159,29 @@ struct SecondB {
     SeriesModeLink link;
 };
 
-inline constexpr SecondB kSecondB{
-    {"m_fE2Potential", SRowKind::Float, 522, SeriesText::kElectrodePotential, nullptr, nullptr, SeriesText::kElectrode2},
-    {"m_fDifferentialE", SRowKind::Float, 1257, SeriesText::kDifferentialE, nullptr, nullptr, SeriesText::kElectrode2},
-    {"m_iE2Sensitivity", SRowKind::List, 510, SeriesText::kElectrodeSens, nullptr, nullptr, SeriesText::kElectrode2},
-    {"m_iE2Mode", SRowKind::Radio, 201, "", kE2ModeIds, nullptr, SeriesText::kElectrode2, SeriesText::kE2ModeOptions, 4},
-    {"m_bE2ConstantE", SRowKind::Member, 0, ""},
-    {"m_bE2Scan", SRowKind::Member, 0, ""},
-    {"m_bE2DiffScan", SRowKind::Member, 0, ""},
-    {{{"m_iE2Mode", 0, 522, 1}, {"m_iE2Mode", 0, 1257, 3}}},
-    {{{SHandler::ModeRadio, 201, "m_iE2Mode"}}},
-    {{{SInit::ModeFromFlags, "m_iE2Mode"}}},
-    {"m_iE2Mode", {"m_bE2ConstantE", "m_bE2Scan", "m_bE2DiffScan"}},
-};
+constexpr SecondB MakeSecondB(const E2Names& n) {
+    using namespace SeriesText;
+    const char* g = kElectrode2;
+    return SecondB{
+        {n.potential, SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g, nullptr, 0, n.potentialAlias},
+        {n.differential, SRowKind::Float, 1257, kDifferentialE, nullptr, nullptr, g, nullptr, 0, n.differentialAlias},
+        {n.sens, SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g, nullptr, 0, n.sensAlias},
+        {n.mode, SRowKind::Radio, 201, "", kE2ModeIds, nullptr, g, kE2ModeOptions, 4},
+        {n.constant, SRowKind::Member, 0, "", nullptr, nullptr, nullptr, nullptr, 0, n.constantAlias},
+        {n.scanning, SRowKind::Member, 0, "", nullptr, nullptr, nullptr, nullptr, 0, n.scanningAlias},
+        {n.diffScan, SRowKind::Member, 0, ""},
+        {{{n.mode, 0, 522, 1}, {n.mode, 0, 1257, 3}}},
+        {{{SHandler::ModeRadio, 201, n.mode}}},
+        {{{SInit::ModeFromFlags, n.mode}}},
+        {n.mode, {n.constant, n.scanning, n.diffScan}},
+    };
+}
+
+inline constexpr SecondB kSecondB = MakeSecondB(kE2NamesWide);
+inline constexpr SecondB kSecondBShort = MakeSecondB(kE2NamesShort);
+// The fixed form: no switch, nothing enabled or disabled.
+inline constexpr SecondA kSecondFixed = MakeSecondA(Word::Scan, 0, kE2NamesShort);
+inline constexpr SecondA kSecondScanShort = MakeSecondA(Word::Scan, 538, kE2NamesShort);
 
 // Channel-selection block (32 series).
 struct Channels {

@@ -62,6 +62,8 @@ inline constexpr const char* kLsvFinalE = "&Final E (V) ....................";
 inline constexpr const char* kOcpCenter = "&Open Circuit Potential as the Center Potential";
 inline constexpr const char* kLsvQcm1 = "QCM on if Scan Rate <= 1V/s";
 inline constexpr const char* kLsvQcm025 = "QCM on if Scan Rate <= 0.25 V/s";
+inline constexpr const char* kLsvTitleTypo = "Linear Sweep voltammetry Parametrs";
+inline constexpr const char* kLsvSwap25 = "Swap Electrode 1 and 2 if Scan Rate is <= 25 V/s  ";
 
 // Chronoamperometry check boxes.
 inline constexpr const char* kCaQcm0001 = "QCM On When Sample Interval >= 0.001 s";

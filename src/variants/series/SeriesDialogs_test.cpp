@@ -535,6 +535,43 @@ TEST_F(SeriesDialogsTest, FormBModeFollowsTheLastFlagAndWritesOneFlag) {
     EXPECT_EQ(I(*d, "m_iE2Mode"), 3);
 }
 
+// The same groups under the other member names; the records' names reach the same members.
+TEST_F(SeriesDialogsTest, ShortNamedElectrode2Groups) {
+    auto d = Make("CLsv2502D");
+    I(*d, "m_bE2Constant") = 1;
+    I(*d, "m_bE2Scanning") = 1;
+    I(*d, "m_bE2DiffScan") = 1;
+    EXPECT_EQ(d->IntMember("m_bE2Scan"), d->IntMember("m_bE2Scanning"));
+    EXPECT_EQ(d->IntMember("m_bE2ConstantE"), d->IntMember("m_bE2Constant"));
+    EXPECT_EQ(d->FloatMember("m_fE2Potential"), d->FloatMember("m_fE2"));
+    EXPECT_EQ(d->IntMember("m_bAuxiliarySignalRecording"), d->IntMember("m_bAuxSignal"));
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->IsDlgButtonChecked(204), 1);
+    EXPECT_FALSE(d->Ctl(522).enabled);
+    EXPECT_TRUE(d->Ctl(1257).enabled);
+    EXPECT_TRUE(d->Ctl(510).enabled);
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(I(*d, "m_bE2Constant"), 0);
+    EXPECT_EQ(I(*d, "m_bE2Scanning"), 0);
+    EXPECT_EQ(I(*d, "m_bE2DiffScan"), 1);
+    // Scan form: the switch flips the potential; fixed form: no switch, always enabled.
+    auto s = Make("CLsv2902");
+    I(*s, "m_bE2Scan") = 1;
+    HeadlessDialogHost hs(*s);
+    hs.Init();
+    EXPECT_FALSE(s->Ctl(522).enabled);
+    hs.Click(538);
+    EXPECT_TRUE(s->Ctl(522).enabled);
+    auto f = Make("CLsv24");
+    EXPECT_EQ(f->IntMember("m_bE2Scan"), nullptr);
+    HeadlessDialogHost hf(*f);
+    hf.Init();
+    EXPECT_TRUE(f->Ctl(522).enabled);
+    EXPECT_EQ(f->Caption(), "Linear Sweep voltammetry Parametrs");
+}
+
 // ---- channel selection ----
 
 TEST_F(SeriesDialogsTest, CurrentChannelStaysSelected) {
@@ -624,7 +661,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
-                            {"CLsv", 16}};
+                            {"CLsv", 28}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -640,7 +677,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 178u);
+    EXPECT_EQ(SeriesDialogs().size(), 190u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -777,6 +814,13 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CCpcs26B", {{1076, "5"}, {1072, "0"}}, 1076},   // currents first
         {"CCp23B", {{449, "5"}, {138, "1000"}}, 138},     // current last
         {"CCpcr23", {{449, "5"}, {137, "1"}}, 137},       // initial current after the rate
+        {"CLsv21", {{138, "1"}, {137, "100000"}}, 137},     // scan rate before the interval
+        {"CLsv2500C", {{138, "1"}, {137, "100000"}}, 137},
+        {"CLsv2600B", {{138, "1"}, {137, "100000"}}, 137},
+        {"CLsv2600C", {{138, "1"}, {137, "100000"}}, 137},
+        {"CLsv23A", {{138, "1"}, {137, "100000"}}, 138},    // interval first
+        {"CLsv29", {{138, "1"}, {137, "100000"}}, 138},
+        {"CLsv2502D", {{134, "11"}, {522, "11"}}, 522},     // Electrode 2's potential first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
