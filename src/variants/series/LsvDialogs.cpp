@@ -64,17 +64,30 @@ constexpr SeriesOrd A005Aux025[] = {{&vAutoSens, 1, kAutoSens0005}, {&vAux, 1, k
 constexpr SeriesOrd Tail2502C[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vOcp}, {&vAutoSens, 1, kAutoSens0005}};
 constexpr SeriesOrd Tail2502D[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vOcp}, {&vAutoSens, 1, kAutoSens0005}, {&vSwap}};
 constexpr SeriesOrd Tail2602B[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vHiRes, 1, kHiRes05}};
+
+// Electrodes 2 to 8, the three-electrode form, and the channel selection.
+constexpr const B::MultiElectrode& E = B::kScanBlockShort;
+constexpr const B::Channels& CH = B::kChannelsShort;
+constexpr SeriesVoc vSensTpl  {"m_iSensitivity",    K::List,  321,  kSensitivity, nullptr, nullptr, nullptr, L::kTemplateSens, 9};
+constexpr SeriesOrd O27[]        = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&E.mode}, {&E.e1On}};
+constexpr SeriesOrd OIndep[]     = {{&E.independent}};
+constexpr SeriesOrd ORow[]       = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr SeriesOrd O31[]        = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&E.mode}, {&E.e1On}, {&E.independent}};
+constexpr auto O31Tail           = B::AcGainPairs(E);
+constexpr SeriesOrd O32[]        = {{&vFinalE}, {&vInitE}, {&vInterval}, {&vRate}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
 
 // One range per class for the potentials, the sample interval and the scan rate; quiet time
 // 0..100000 s.
-// Electrode 2's potential shares the sweep's range, its differential E is +-0.2 V.
-constexpr std::array<SeriesRange, 7> Ranges(double e, double siLo, double siHi, double rateLo,
+// The electrodes' potentials share the sweep's range (27 series: given apart), its differential E is +-0.2 V.
+constexpr std::array<SeriesRange, 9> Ranges(double e, double siLo, double siHi, double rateLo,
                                             double rateHi) {
     return {{{"m_fInitE", -e, e},
              {"m_fFinalE", -e, e},
              {"m_fE2", -e, e},
              {"m_fDiffE", -0.2, 0.2},
+             {"m_fElecE", -e, e},
+             {"m_fAllE", -e, e},
              {"m_fSampleInterval", siLo, siHi},
              {"m_fScanRate", rateLo, rateHi},
              {"m_fQuietTime", 0, 100000}}};
@@ -96,6 +109,13 @@ constexpr auto R2600B = Ranges(10,    0.001,    0.064, 0.000001, 10);
 constexpr auto R2600C = Ranges(10,    0.0001,   0.064, 0.001,    10000);
 constexpr auto R24    = Ranges(10,    0.001,    0.064, 0.000001, 10000);
 constexpr auto R2602B = Ranges(10,    0.001,    0.064, 0.000001, 100);
+constexpr auto R27A   = Ranges(10,    0.001,    0.02,  0.000001, 10000);
+constexpr auto R32    = Ranges(5,     0.0002,   0.064, 0.000001, 0.005);
+constexpr auto R27Base= Ranges(3.276, 0.001,    0.02,  0.000001, 500);
+constexpr std::array<SeriesRange, 11> R27 = {R27Base[0], R27Base[1], R27Base[2], R27Base[3], R27Base[4], R27Base[5],
+                                             R27Base[6], R27Base[7], R27Base[8], {"m_fElecE", -2, 2}, {"m_fAllE", -2, 2}};
+
+constexpr SeriesDefault DAll3[] = {{"m_iAllSens", 3}};
 
 constexpr SeriesListChoice LF1_12[] = {{321, &L::kF1_12}};
 constexpr SeriesListChoice LD1_12[] = {{321, &L::kD1_12}};
@@ -113,6 +133,8 @@ constexpr SeriesListChoice L2D1_7[]  = {{321, &L::kD1_12}, {510, &L::kD1_7}};
 constexpr SeriesListChoice L2F1_10[] = {{321, &L::kF1_12}, {510, &L::kF1_10}};
 constexpr SeriesListChoice L2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
 constexpr SeriesListChoice L2D1_12[] = {{321, &L::kD1_12}, {510, &L::kD1_12}};
+constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
+constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
 
 constexpr SeriesDialogSpec kLsv[] = {
 //   class         template title      width height help           exchange order                           ranges  defaults lists
@@ -145,6 +167,11 @@ constexpr SeriesDialogSpec kLsv[] = {
     {"CLsv24C",    647, kLsvTitle,  217, 219, kSeriesHelpId, {A005Aux025, Sweep, Ocp, E2Pot, E2Mode, E2Flags}, R23A, {},  L2D1_12, {M.rules}, {M.handlers}, {M.init}, &M.link},
     {"CLsv2502C",  746, kLsvTitle,  221, 220, kSeriesHelpId, {E2Pot, Mid, E2Mode, Tail2502C, E2Flags},  R28,    {},      L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
     {"CLsv2602B",  555, kLsvTitle,  221, 219, kSeriesHelpId, {E2Pot, Mid2602, E2Mode, Tail2602B, E2Flags}, R2602B, {},   L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
+//   electrodes 2 to 8 and channels
+    {"CLsv27A",    686, kLsvTitle,  380, 318, kSeriesHelpId, {O27, OIndep, ORow},                      R27A,   DAll3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
+    {"CLsv27",     426, kLsvTitle,  382, 320, kSeriesHelpId, {O27, ORow},                              R27,    DAll3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
+    {"CLsv31",     847, kLsvTitle,  380, 278, kSeriesHelpId, {O31, O31Tail},                           R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CLsv32",     858, kLsvTitle,  221, 134, kSeriesHelpId, {O32},                                    R32,    {},      {},      {},         {CH.handlers}, {CH.init}, nullptr, &CH.link},
 };
 // clang-format on
 

@@ -32,41 +32,63 @@ struct MultiElectrode {
     std::array<SeriesInit, 3> init;
 };
 
+// The block's member names under either naming scheme.
+struct MultiNames {
+    const char* on;
+    const char* scan;
+    const char* step;
+    const char* sens;
+    const char* potential;
+    const char* allSens;
+    const char* e2to8;
+    const char* acCoupling;
+    const char* gain10;
+};
+
+inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan", "m_bElectrodeStep",
+                                            "m_iElectrodeSensitivity", "m_fElectrodePotential",
+                                            "m_iAllSensitivity", "m_fE2to8", "m_bElectrodeAcCoupling",
+                                            "m_bElectrodeGain10"};
+inline constexpr MultiNames kMultiNamesShort{"m_bElecOn", "m_bElecScan", "m_bElecStep", "m_iElecSens",
+                                             "m_fElecE", "m_iAllSens", "m_fAllE", "m_bAcCoupling",
+                                             "m_bGain10"};
+
 // allMember: the row switch's member where a family names it apart from its wording.
 constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
-                                            const char* allMember = nullptr) {
+                                            const char* allMember = nullptr,
+                                            const MultiNames& n = kMultiNamesWide) {
     using namespace SeriesText;
     const bool scan = w == Word::Scan;
-    const char* wordMember = scan ? "m_bElectrodeScan" : "m_bElectrodeStep";
+    const char* wordMember = scan ? n.scan : n.step;
     if (!allMember) allMember = scan ? "m_bAllScan" : "m_bAllStep";
     const char* g = kElectrodes;
     MultiElectrode b{
-        {"m_bElectrodeOn", SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
+        {n.on, SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
         {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, nullptr, 2, 0, kElectrodeRows},
-        {"m_iElectrodeSensitivity", SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
-        {"m_fElectrodePotential", SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
+        {n.sens, SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
+        {n.potential, SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
         {scan ? "m_iScanMode" : "m_iStepMode", SRowKind::Radio, 201, "", kModeIds, nullptr, scan ? kScanMode : kStepMode, kModeOptions, 2},
         {"m_bE1On", SRowKind::Check, 1012, kE1On},
         {"m_bIndependentCell", SRowKind::Check, 1449, kIndependentCell},
         {"m_bAllOn", SRowKind::Check, allOnId, kOn, nullptr, nullptr, kAllGroup},
         {allMember, SRowKind::Check, 1206, scan ? kScan : kStep, nullptr, nullptr, kAllGroup},
-        {"m_iAllSensitivity", SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
-        {"m_fE2to8", SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
+        {n.allSens, SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
+        {n.e2to8, SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
         {nullptr, SRowKind::Button, 1760, kCopyUp, nullptr, nullptr, kAllGroup},
-        {"m_bElectrodeAcCoupling", SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
-        {"m_bElectrodeGain10", SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
+        {n.acCoupling, SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
+        {n.gain10, SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
         {},
         {},
-        {{{SInit::DeriveAll, "m_bAllOn", "m_bElectrodeOn"}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
+        {{{SInit::DeriveAll, "m_bAllOn", n.on}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
     };
     for (int e = 0; e < 7; ++e) {
         b.rules[size_t(e)] = {wordMember, e, kPotentialIds[e], 0};
         b.handlers[size_t(e)] = {SHandler::ToggleEnable, kScanIds[e], wordMember, e};
     }
-    b.handlers[7] = {SHandler::SetRow, allOnId, "m_bAllOn", 0, "m_bElectrodeOn"};
+    b.handlers[7] = {SHandler::SetRow, allOnId, "m_bAllOn", 0, n.on};
     b.handlers[8] = {SHandler::SetRow, 1206, allMember, 0, wordMember};
-    b.handlers[9] = {SHandler::CopySelection, 517, "m_iAllSensitivity", 0, "m_iElectrodeSensitivity"};
-    b.handlers[10] = {SHandler::CopyValue, 1760, "m_fE2to8", 0, "m_fElectrodePotential", e2to8Id};
+    b.handlers[9] = {SHandler::CopySelection, 517, n.allSens, 0, n.sens};
+    b.handlers[10] = {SHandler::CopyValue, 1760, n.e2to8, 0, n.potential, e2to8Id};
     return b;
 }
 
@@ -77,6 +99,8 @@ inline constexpr MultiElectrode kStepBlock = MakeMultiElectrode(Word::Step, 531,
 // Differential pulse voltammetry: "E2-8 (V):" on 541.
 inline constexpr MultiElectrode kDpvBlock = MakeMultiElectrode(Word::Scan, 531, 541);
 inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Step, 542, 541, "m_bAllScan");
+// The other naming scheme: row "On" 531, "E2-8 (V):" 541.
+inline constexpr MultiElectrode kScanBlockShort = MakeMultiElectrode(Word::Scan, 531, 541, nullptr, kMultiNamesShort);
 
 // The reduced block's rules and handlers: Electrodes 2 to 4 only.
 constexpr std::span<const SeriesRule> ReducedRules(const MultiElectrode& b) {
@@ -191,14 +215,19 @@ struct Channels {
     SeriesChannelLink link;
 };
 
-inline constexpr Channels kChannels{
-    {"m_bApplyToChannel", SRowKind::Check3, 0, "", kChannelIds, SeriesText::kChannels, SeriesText::kAlsoApplyTo},
-    {"m_bApplyToAll", SRowKind::Check, 1752, SeriesText::kAll, nullptr, nullptr, SeriesText::kAlsoApplyTo},
-    {"m_iCurrentChannel", SRowKind::Member, 0, ""},
-    {{{SHandler::ChannelSelect, 1744, "m_bApplyToChannel", 0, "m_bApplyToAll"}}},
-    {{{SInit::Channels, "m_bApplyToChannel"}}},
-    {1744, 1752, "m_bApplyToChannel", "m_bApplyToAll", "m_iCurrentChannel"},
-};
+constexpr Channels MakeChannels(const char* apply, const char* all, const char* current) {
+    return Channels{
+        {apply, SRowKind::Check3, 0, "", kChannelIds, SeriesText::kChannels, SeriesText::kAlsoApplyTo},
+        {all, SRowKind::Check, 1752, SeriesText::kAll, nullptr, nullptr, SeriesText::kAlsoApplyTo},
+        {current, SRowKind::Member, 0, ""},
+        {{{SHandler::ChannelSelect, 1744, apply, 0, all}}},
+        {{{SInit::Channels, apply}}},
+        {1744, 1752, apply, all, current},
+    };
+}
+
+inline constexpr Channels kChannels = MakeChannels("m_bApplyToChannel", "m_bApplyToAll", "m_iCurrentChannel");
+inline constexpr Channels kChannelsShort = MakeChannels("m_bApplyCh", "m_bApplyAll", "m_iChannel");
 
 // Step grid: a current and a time per step, the steps in columns of `perColumn` (each step
 // two grid rows, its current above its time).

@@ -572,6 +572,30 @@ TEST_F(SeriesDialogsTest, ShortNamedElectrode2Groups) {
     EXPECT_EQ(f->Caption(), "Linear Sweep voltammetry Parametrs");
 }
 
+// The electrode rows and channels under the short names: the row sensitivity opens on its
+// own member, row "On" leaves electrode 1 alone, the current channel stays forced.
+TEST_F(SeriesDialogsTest, ShortNamedRowsAndChannels) {
+    auto d = Make("CLsv27A");
+    HeadlessDialogHost h(*d);
+    h.Init();
+    ASSERT_EQ(d->GetCurSel(517), 3);
+    EXPECT_EQ(d->Ctl(517).items[3], "1.e-006");
+    h.Click(531);
+    for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElecOn", e), 1) << e;
+    EXPECT_EQ(I(*d, "m_bE1On"), 0);
+    auto c = Make("CLsv32");
+    I(*c, "m_iChannel") = 2;
+    HeadlessDialogHost hc(*c);
+    hc.Init();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(c->IsDlgButtonChecked(1744 + k), k == 2 ? 1 : 0) << k;
+    hc.Click(1746);
+    EXPECT_EQ(c->IsDlgButtonChecked(1746), 1);
+    hc.Click(1744);
+    hc.Press(IDOK);
+    ASSERT_TRUE(hc.Ended());
+    EXPECT_EQ(I(*c, "m_bApplyCh", 0), 1);
+}
+
 // ---- channel selection ----
 
 TEST_F(SeriesDialogsTest, CurrentChannelStaysSelected) {
@@ -661,7 +685,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
-                            {"CLsv", 28}};
+                            {"CLsv", 32}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -677,7 +701,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 190u);
+    EXPECT_EQ(SeriesDialogs().size(), 194u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
