@@ -63,6 +63,13 @@ inline constexpr const char* kOcpCenter = "&Open Circuit Potential as the Center
 inline constexpr const char* kLsvQcm1 = "QCM on if Scan Rate <= 1V/s";
 inline constexpr const char* kLsvQcm025 = "QCM on if Scan Rate <= 0.25 V/s";
 inline constexpr const char* kLsvTitleTypo = "Linear Sweep voltammetry Parametrs";
+inline constexpr const char* kOcptTitle = "Open Circuit Potential - Time Parameters";
+inline constexpr const char* kOcptTitleBlank = "Open Circuit Potential - Time Parameters ";
+inline constexpr const char* kOcptTitleShort = "Open Circuit Potential Parameters";
+inline constexpr const char* kOcptTitleVs = "Parameters for Open Circuit Potential vs Time";
+inline constexpr const char* kOcptTitleFor = "Parameters for Open Circuit Potential - Time";
+inline constexpr const char* kRunTime = "Run Time (sec) ..............";
+inline constexpr const char* kOcptQcm = "QCM On When SI >= 0.005 s";
 inline constexpr const char* kLsvSwap25 = "Swap Electrode 1 and 2 if Scan Rate is <= 25 V/s  ";
 
 // Chronoamperometry check boxes.

@@ -685,7 +685,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
-                            {"CLsv", 32}};
+                            {"CLsv", 32}, {"COcpt", 9}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -701,7 +701,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 194u);
+    EXPECT_EQ(SeriesDialogs().size(), 203u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -845,6 +845,9 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CLsv23A", {{138, "1"}, {137, "100000"}}, 138},    // interval first
         {"CLsv29", {{138, "1"}, {137, "100000"}}, 138},
         {"CLsv2502D", {{134, "11"}, {522, "11"}}, 522},     // Electrode 2's potential first
+        {"COcpt31", {{158, "0"}, {149, "11"}}, 149},        // the limits before the run time
+        {"COcpt28", {{158, "0"}, {149, "11"}}, 149},
+        {"COcpt23", {{158, "0"}, {149, "11"}}, 158},        // run time first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

@@ -14,6 +14,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"pulse", PulseDialogSpecs()},
         {"cp", CpDialogSpecs()},
         {"lsv", LsvDialogSpecs()},
+        {"npvocpt", NpvOcptDialogSpecs()},
     };
     return families;
 }

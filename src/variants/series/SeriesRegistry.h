@@ -28,3 +28,4 @@ std::span<const SeriesDialogSpec> CcBeDialogSpecs();
 std::span<const SeriesDialogSpec> AcvDialogSpecs();
 std::span<const SeriesDialogSpec> CpDialogSpecs();
 std::span<const SeriesDialogSpec> LsvDialogSpecs();
+std::span<const SeriesDialogSpec> NpvOcptDialogSpecs();
