@@ -596,6 +596,46 @@ TEST_F(SeriesDialogsTest, ShortNamedRowsAndChannels) {
     EXPECT_EQ(I(*c, "m_bApplyCh", 0), 1);
 }
 
+// A float count keeps its exact value when untouched and takes the typed text when edited;
+// a template without Help, an integer edit, unchecked radio groups.
+TEST_F(SeriesDialogsTest, AuxiliaryDialogs) {
+    auto w = Make("CSwg");
+    F(*w, "m_fCycles") = 1234567;
+    HeadlessDialogHost hw(*w);
+    hw.Init();
+    EXPECT_EQ(w->GetDlgItemText(465), "1.23457e+06");
+    hw.Press(IDOK);
+    ASSERT_TRUE(hw.Ended());
+    EXPECT_EQ(Exact(F(*w, "m_fCycles")), "1234567");
+    auto w2 = Make("CSwg");
+    F(*w2, "m_fCycles") = 1234567;
+    HeadlessDialogHost hw2(*w2);
+    hw2.Init();
+    hw2.SetText(465, "1.23457e+06");
+    hw2.Press(IDOK);
+    EXPECT_EQ(Exact(F(*w2, "m_fCycles")), "1234570");
+
+    auto s = Make("CSonic23B");
+    EXPECT_EQ(s->Spec().helpId, 0);
+    HeadlessDialogHost hs(*s);
+    hs.Init();
+    hs.SetText(128, "1.5");
+    ui.boxes.clear();
+    hs.Press(IDOK);
+    EXPECT_FALSE(hs.Ended());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter an integer.");
+
+    auto o = Make("COther2");
+    HeadlessDialogHost ho(*o);
+    ho.Init();
+    for (int id : {201, 202, 203, 204}) EXPECT_EQ(o->IsDlgButtonChecked(id), 0) << id;
+    ho.Press(IDOK);
+    ASSERT_TRUE(ho.Ended());
+    EXPECT_EQ(I(*o, "m_iWeDischarge"), -1);
+    EXPECT_EQ(I(*o, "m_iSpectrometer"), -1);
+}
+
 // ---- channel selection ----
 
 TEST_F(SeriesDialogsTest, CurrentChannelStaysSelected) {
@@ -685,7 +725,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
-                            {"CLsv", 32}, {"COcpt", 9}};
+                            {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -701,7 +741,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 203u);
+    EXPECT_EQ(SeriesDialogs().size(), 209u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -848,6 +888,7 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"COcpt31", {{158, "0"}, {149, "11"}}, 149},        // the limits before the run time
         {"COcpt28", {{158, "0"}, {149, "11"}}, 149},
         {"COcpt23", {{158, "0"}, {149, "11"}}, 158},        // run time first
+        {"CQcm", {{158, "0"}, {138, "0"}}, 138},            // sample interval first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

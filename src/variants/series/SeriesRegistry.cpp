@@ -15,6 +15,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"cp", CpDialogSpecs()},
         {"lsv", LsvDialogSpecs()},
         {"npvocpt", NpvOcptDialogSpecs()},
+        {"aux", AuxDialogSpecs()},
     };
     return families;
 }

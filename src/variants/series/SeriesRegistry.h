@@ -29,3 +29,4 @@ std::span<const SeriesDialogSpec> AcvDialogSpecs();
 std::span<const SeriesDialogSpec> CpDialogSpecs();
 std::span<const SeriesDialogSpec> LsvDialogSpecs();
 std::span<const SeriesDialogSpec> NpvOcptDialogSpecs();
+std::span<const SeriesDialogSpec> AuxDialogSpecs();
