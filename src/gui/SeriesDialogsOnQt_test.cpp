@@ -18,7 +18,8 @@ namespace {
 TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
     const char* const classes[] = {"CCv27",  "CCv24C", "CCv2600C", "CDdpa23",  "CCa23C",  "CCa24E",
                                    "CCa27",  "CCc23B", "CBe26",    "CAcv27A",  "CDnpv2902", "CDpa27",
-                                   "CDpv24", "CDpv27A", "CCp32",   "CCpcr26B", "CCpcs"};
+                                   "CDpv24", "CDpv27A", "CCp32",   "CCpcr26B", "CCpcs",
+                                   "CLsv2502D", "CLsv23A", "CLsv24", "CLsv27A", "CLsv32", "COcpt31", "CSonic23B"};
     for (const char* name : classes) {
         SCOPED_TRACE(name);
         std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);

@@ -32,41 +32,63 @@ struct MultiElectrode {
     std::array<SeriesInit, 3> init;
 };
 
+// The block's member names under either naming scheme.
+struct MultiNames {
+    const char* on;
+    const char* scan;
+    const char* step;
+    const char* sens;
+    const char* potential;
+    const char* allSens;
+    const char* e2to8;
+    const char* acCoupling;
+    const char* gain10;
+};
+
+inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan", "m_bElectrodeStep",
+                                            "m_iElectrodeSensitivity", "m_fElectrodePotential",
+                                            "m_iAllSensitivity", "m_fE2to8", "m_bElectrodeAcCoupling",
+                                            "m_bElectrodeGain10"};
+inline constexpr MultiNames kMultiNamesShort{"m_bElecOn", "m_bElecScan", "m_bElecStep", "m_iElecSens",
+                                             "m_fElecE", "m_iAllSens", "m_fAllE", "m_bAcCoupling",
+                                             "m_bGain10"};
+
 // allMember: the row switch's member where a family names it apart from its wording.
 constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
-                                            const char* allMember = nullptr) {
+                                            const char* allMember = nullptr,
+                                            const MultiNames& n = kMultiNamesWide) {
     using namespace SeriesText;
     const bool scan = w == Word::Scan;
-    const char* wordMember = scan ? "m_bElectrodeScan" : "m_bElectrodeStep";
+    const char* wordMember = scan ? n.scan : n.step;
     if (!allMember) allMember = scan ? "m_bAllScan" : "m_bAllStep";
     const char* g = kElectrodes;
     MultiElectrode b{
-        {"m_bElectrodeOn", SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
+        {n.on, SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
         {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, nullptr, 2, 0, kElectrodeRows},
-        {"m_iElectrodeSensitivity", SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
-        {"m_fElectrodePotential", SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
+        {n.sens, SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
+        {n.potential, SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
         {scan ? "m_iScanMode" : "m_iStepMode", SRowKind::Radio, 201, "", kModeIds, nullptr, scan ? kScanMode : kStepMode, kModeOptions, 2},
         {"m_bE1On", SRowKind::Check, 1012, kE1On},
         {"m_bIndependentCell", SRowKind::Check, 1449, kIndependentCell},
         {"m_bAllOn", SRowKind::Check, allOnId, kOn, nullptr, nullptr, kAllGroup},
         {allMember, SRowKind::Check, 1206, scan ? kScan : kStep, nullptr, nullptr, kAllGroup},
-        {"m_iAllSensitivity", SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
-        {"m_fE2to8", SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
+        {n.allSens, SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
+        {n.e2to8, SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
         {nullptr, SRowKind::Button, 1760, kCopyUp, nullptr, nullptr, kAllGroup},
-        {"m_bElectrodeAcCoupling", SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
-        {"m_bElectrodeGain10", SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
+        {n.acCoupling, SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
+        {n.gain10, SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
         {},
         {},
-        {{{SInit::DeriveAll, "m_bAllOn", "m_bElectrodeOn"}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
+        {{{SInit::DeriveAll, "m_bAllOn", n.on}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
     };
     for (int e = 0; e < 7; ++e) {
         b.rules[size_t(e)] = {wordMember, e, kPotentialIds[e], 0};
         b.handlers[size_t(e)] = {SHandler::ToggleEnable, kScanIds[e], wordMember, e};
     }
-    b.handlers[7] = {SHandler::SetRow, allOnId, "m_bAllOn", 0, "m_bElectrodeOn"};
+    b.handlers[7] = {SHandler::SetRow, allOnId, "m_bAllOn", 0, n.on};
     b.handlers[8] = {SHandler::SetRow, 1206, allMember, 0, wordMember};
-    b.handlers[9] = {SHandler::CopySelection, 517, "m_iAllSensitivity", 0, "m_iElectrodeSensitivity"};
-    b.handlers[10] = {SHandler::CopyValue, 1760, "m_fE2to8", 0, "m_fElectrodePotential", e2to8Id};
+    b.handlers[9] = {SHandler::CopySelection, 517, n.allSens, 0, n.sens};
+    b.handlers[10] = {SHandler::CopyValue, 1760, n.e2to8, 0, n.potential, e2to8Id};
     return b;
 }
 
@@ -77,6 +99,8 @@ inline constexpr MultiElectrode kStepBlock = MakeMultiElectrode(Word::Step, 531,
 // Differential pulse voltammetry: "E2-8 (V):" on 541.
 inline constexpr MultiElectrode kDpvBlock = MakeMultiElectrode(Word::Scan, 531, 541);
 inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Step, 542, 541, "m_bAllScan");
+// The other naming scheme: row "On" 531, "E2-8 (V):" 541.
+inline constexpr MultiElectrode kScanBlockShort = MakeMultiElectrode(Word::Scan, 531, 541, nullptr, kMultiNamesShort);
 
 // The reduced block's rules and handlers: Electrodes 2 to 4 only.
 constexpr std::span<const SeriesRule> ReducedRules(const MultiElectrode& b) {
@@ -96,6 +120,32 @@ constexpr std::array<SeriesOrd, 8> AcGainPairs(const MultiElectrode& b) {
     return rows;
 }
 
+// The member names of the Electrode 2 blocks: one family names them one way, another the
+// other way; `alias` carries the first family's name where the second renames it.
+struct E2Names {
+    const char* on;
+    const char* potential;
+    const char* sens;
+    const char* scan;  // the Scan switch of form A
+    const char* differential;
+    const char* mode;
+    const char* constant;  // the mode flags of form B
+    const char* scanning;
+    const char* diffScan;
+    const char* potentialAlias = nullptr;
+    const char* sensAlias = nullptr;
+    const char* differentialAlias = nullptr;
+    const char* constantAlias = nullptr;
+    const char* scanningAlias = nullptr;
+};
+
+inline constexpr E2Names kE2NamesWide{"m_bE2On", "m_fE2Potential", "m_iE2Sensitivity", "m_bE2Scan",
+                                       "m_fDifferentialE", "m_iE2Mode", "m_bE2ConstantE", "m_bE2Scan",
+                                       "m_bE2DiffScan"};
+inline constexpr E2Names kE2NamesShort{"m_bE2On", "m_fE2", "m_iE2Sens", "m_bE2Scan", "m_fDiffE", "m_iE2Mode",
+                                        "m_bE2Constant", "m_bE2Scanning", "m_bE2DiffScan", "m_fE2Potential",
+                                        "m_iE2Sensitivity", "m_fDifferentialE", "m_bE2ConstantE", "m_bE2Scan"};
+
 // Second-electrode block, form A: On, potential, sensitivity and an optional switch.
 struct SecondA {
     SeriesVoc on, potential, sens, word;
@@ -104,15 +154,15 @@ struct SecondA {
     bool hasSwitch;
 };
 
-constexpr SecondA MakeSecondA(Word w, int switchId) {
+constexpr SecondA MakeSecondA(Word w, int switchId, const E2Names& n = kE2NamesWide) {
     using namespace SeriesText;
     const bool scan = w == Word::Scan;
-    const char* wordMember = scan ? "m_bE2Scan" : "m_bE2Step";
+    const char* wordMember = scan ? n.scan : "m_bE2Step";
     const char* g = kElectrode2;
     return SecondA{
-        {"m_bE2On", SRowKind::Check, 521, kOn, nullptr, nullptr, g},
-        {"m_fE2Potential", SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g},
-        {"m_iE2Sensitivity", SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g},
+        {n.on, SRowKind::Check, 521, kOn, nullptr, nullptr, g},
+        {n.potential, SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g, nullptr, 0, n.potentialAlias},
+        {n.sens, SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g, nullptr, 0, n.sensAlias},
         {wordMember, SRowKind::Check, switchId, scan ? kScan : kStep, nullptr, nullptr, g},
         {{{wordMember, 0, 522, 0}}},
         {{{SHandler::ToggleEnable, switchId, wordMember}}},
@@ -133,19 +183,29 @@ struct SecondB {
     SeriesModeLink link;
 };
 
-inline constexpr SecondB kSecondB{
-    {"m_fE2Potential", SRowKind::Float, 522, SeriesText::kElectrodePotential, nullptr, nullptr, SeriesText::kElectrode2},
-    {"m_fDifferentialE", SRowKind::Float, 1257, SeriesText::kDifferentialE, nullptr, nullptr, SeriesText::kElectrode2},
-    {"m_iE2Sensitivity", SRowKind::List, 510, SeriesText::kElectrodeSens, nullptr, nullptr, SeriesText::kElectrode2},
-    {"m_iE2Mode", SRowKind::Radio, 201, "", kE2ModeIds, nullptr, SeriesText::kElectrode2, SeriesText::kE2ModeOptions, 4},
-    {"m_bE2ConstantE", SRowKind::Member, 0, ""},
-    {"m_bE2Scan", SRowKind::Member, 0, ""},
-    {"m_bE2DiffScan", SRowKind::Member, 0, ""},
-    {{{"m_iE2Mode", 0, 522, 1}, {"m_iE2Mode", 0, 1257, 3}}},
-    {{{SHandler::ModeRadio, 201, "m_iE2Mode"}}},
-    {{{SInit::ModeFromFlags, "m_iE2Mode"}}},
-    {"m_iE2Mode", {"m_bE2ConstantE", "m_bE2Scan", "m_bE2DiffScan"}},
-};
+constexpr SecondB MakeSecondB(const E2Names& n) {
+    using namespace SeriesText;
+    const char* g = kElectrode2;
+    return SecondB{
+        {n.potential, SRowKind::Float, 522, kElectrodePotential, nullptr, nullptr, g, nullptr, 0, n.potentialAlias},
+        {n.differential, SRowKind::Float, 1257, kDifferentialE, nullptr, nullptr, g, nullptr, 0, n.differentialAlias},
+        {n.sens, SRowKind::List, 510, kElectrodeSens, nullptr, nullptr, g, nullptr, 0, n.sensAlias},
+        {n.mode, SRowKind::Radio, 201, "", kE2ModeIds, nullptr, g, kE2ModeOptions, 4},
+        {n.constant, SRowKind::Member, 0, "", nullptr, nullptr, nullptr, nullptr, 0, n.constantAlias},
+        {n.scanning, SRowKind::Member, 0, "", nullptr, nullptr, nullptr, nullptr, 0, n.scanningAlias},
+        {n.diffScan, SRowKind::Member, 0, ""},
+        {{{n.mode, 0, 522, 1}, {n.mode, 0, 1257, 3}}},
+        {{{SHandler::ModeRadio, 201, n.mode}}},
+        {{{SInit::ModeFromFlags, n.mode}}},
+        {n.mode, {n.constant, n.scanning, n.diffScan}},
+    };
+}
+
+inline constexpr SecondB kSecondB = MakeSecondB(kE2NamesWide);
+inline constexpr SecondB kSecondBShort = MakeSecondB(kE2NamesShort);
+// The fixed form: no switch, nothing enabled or disabled.
+inline constexpr SecondA kSecondFixed = MakeSecondA(Word::Scan, 0, kE2NamesShort);
+inline constexpr SecondA kSecondScanShort = MakeSecondA(Word::Scan, 538, kE2NamesShort);
 
 // Channel-selection block (32 series).
 struct Channels {
@@ -155,14 +215,19 @@ struct Channels {
     SeriesChannelLink link;
 };
 
-inline constexpr Channels kChannels{
-    {"m_bApplyToChannel", SRowKind::Check3, 0, "", kChannelIds, SeriesText::kChannels, SeriesText::kAlsoApplyTo},
-    {"m_bApplyToAll", SRowKind::Check, 1752, SeriesText::kAll, nullptr, nullptr, SeriesText::kAlsoApplyTo},
-    {"m_iCurrentChannel", SRowKind::Member, 0, ""},
-    {{{SHandler::ChannelSelect, 1744, "m_bApplyToChannel", 0, "m_bApplyToAll"}}},
-    {{{SInit::Channels, "m_bApplyToChannel"}}},
-    {1744, 1752, "m_bApplyToChannel", "m_bApplyToAll", "m_iCurrentChannel"},
-};
+constexpr Channels MakeChannels(const char* apply, const char* all, const char* current) {
+    return Channels{
+        {apply, SRowKind::Check3, 0, "", kChannelIds, SeriesText::kChannels, SeriesText::kAlsoApplyTo},
+        {all, SRowKind::Check, 1752, SeriesText::kAll, nullptr, nullptr, SeriesText::kAlsoApplyTo},
+        {current, SRowKind::Member, 0, ""},
+        {{{SHandler::ChannelSelect, 1744, apply, 0, all}}},
+        {{{SInit::Channels, apply}}},
+        {1744, 1752, apply, all, current},
+    };
+}
+
+inline constexpr Channels kChannels = MakeChannels("m_bApplyToChannel", "m_bApplyToAll", "m_iCurrentChannel");
+inline constexpr Channels kChannelsShort = MakeChannels("m_bApplyCh", "m_bApplyAll", "m_iChannel");
 
 // Step grid: a current and a time per step, the steps in columns of `perColumn` (each step
 // two grid rows, its current above its time).

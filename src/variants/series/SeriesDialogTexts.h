@@ -56,6 +56,45 @@ inline constexpr const char* kHiRes02 = "High Resolution ADC if Scan Rate <= 0.2
 inline constexpr const char* kSwap = "Swap Electrode 1 and 2";
 inline constexpr const char* kSwap25 = "Swap Electrode 1 and 2 if Scan Rate is <= 25 V/s ";
 
+// Linear sweep voltammetry.
+inline constexpr const char* kLsvTitle = "Linear Sweep Voltammetry Parameters";
+inline constexpr const char* kLsvFinalE = "&Final E (V) ....................";
+inline constexpr const char* kOcpCenter = "&Open Circuit Potential as the Center Potential";
+inline constexpr const char* kLsvQcm1 = "QCM on if Scan Rate <= 1V/s";
+inline constexpr const char* kLsvQcm025 = "QCM on if Scan Rate <= 0.25 V/s";
+inline constexpr const char* kLsvTitleTypo = "Linear Sweep voltammetry Parametrs";
+inline constexpr const char* kOcptTitle = "Open Circuit Potential - Time Parameters";
+inline constexpr const char* kOcptTitleBlank = "Open Circuit Potential - Time Parameters ";
+inline constexpr const char* kOcptTitleShort = "Open Circuit Potential Parameters";
+inline constexpr const char* kOcptTitleVs = "Parameters for Open Circuit Potential vs Time";
+inline constexpr const char* kOcptTitleFor = "Parameters for Open Circuit Potential - Time";
+inline constexpr const char* kRunTime = "Run Time (sec) ..............";
+inline constexpr const char* kOcptQcm = "QCM On When SI >= 0.005 s";
+inline constexpr const char* kQcmTitle = "Quartz Crystal Microbalance Parameters";
+inline constexpr const char* kSonicTitle = "Parameters for CP with  Sonication";
+inline constexpr const char* kSwgTitle = "Parameters for Sqaure Wave Generator";
+inline constexpr const char* kOtherTitle = "Other Controls";
+inline constexpr const char* kCurrentA = "Current (A)";
+inline constexpr const char* kOnTimer = "On Timer (s)";
+inline constexpr const char* kOffTimer = "Off Timer (s)";
+inline constexpr const char* kSonicationTimer = "Sonication Timer (s)";
+inline constexpr const char* kSonicationIntensity = "Sonication Intensity (%)";
+inline constexpr const char* kSampleIntervalSShort = "Sample Interval (s)";
+inline constexpr const char* kNumberOfCycles = "Number of Cycles";
+inline constexpr const char* kSonicationOnWhen = "Sonication On When";
+inline constexpr const char* kSonicationOptions[] = {"Current Off", "Current On"};
+inline constexpr const char* kStepEi = "Step Ei (V)";
+inline constexpr const char* kStepEf = "Step Ef (V)";
+inline constexpr const char* kFrequencyHz = "Frequency (Hz)";
+inline constexpr const char* kWeDischarge = "WE Static Discharge Protection";
+inline constexpr const char* kWeDischargeOptions[] = {"Off at High Sensitivity", "On All Times"};
+inline constexpr const char* kSpectrometer = "Spectrometer Control";
+inline constexpr const char* kOffOn[] = {"Off", "On"};
+inline constexpr const char* kFanControl = "Fan Control";
+inline constexpr const char* kFanDuringRun = "Fan On during Run";
+inline constexpr const char* kFanBetweenRuns = "Fan On between Runs";
+inline constexpr const char* kLsvSwap25 = "Swap Electrode 1 and 2 if Scan Rate is <= 25 V/s  ";
+
 // Chronoamperometry check boxes.
 inline constexpr const char* kCaQcm0001 = "QCM On When Sample Interval >= 0.001 s";
 inline constexpr const char* kCaQcm0005 = "QCM On When Sample Interval >= 0.005 s";
@@ -100,7 +139,6 @@ inline constexpr const char* kDdpaTitleFor = "Parameters for Double Differential
 inline constexpr const char* kFirstDpa = "First DPA";
 inline constexpr const char* kSecondDpa = "Second DPA";
 inline constexpr const char* kOpenCircuitCleaning = "Open Circuit during Cleaning";
-inline constexpr const char* kNumberOfCycles = "Number of Cycles";
 inline constexpr const char* kCleaningE1 = "&Cleaning E1 (V)";
 inline constexpr const char* kCleaningE2 = "Cleanin&g E2 (V)";
 inline constexpr const char* kPulseE1 = "Pulse E&1 (V)";

@@ -535,6 +535,107 @@ TEST_F(SeriesDialogsTest, FormBModeFollowsTheLastFlagAndWritesOneFlag) {
     EXPECT_EQ(I(*d, "m_iE2Mode"), 3);
 }
 
+// The same groups under the other member names; the records' names reach the same members.
+TEST_F(SeriesDialogsTest, ShortNamedElectrode2Groups) {
+    auto d = Make("CLsv2502D");
+    I(*d, "m_bE2Constant") = 1;
+    I(*d, "m_bE2Scanning") = 1;
+    I(*d, "m_bE2DiffScan") = 1;
+    EXPECT_EQ(d->IntMember("m_bE2Scan"), d->IntMember("m_bE2Scanning"));
+    EXPECT_EQ(d->IntMember("m_bE2ConstantE"), d->IntMember("m_bE2Constant"));
+    EXPECT_EQ(d->FloatMember("m_fE2Potential"), d->FloatMember("m_fE2"));
+    EXPECT_EQ(d->IntMember("m_bAuxiliarySignalRecording"), d->IntMember("m_bAuxSignal"));
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->IsDlgButtonChecked(204), 1);
+    EXPECT_FALSE(d->Ctl(522).enabled);
+    EXPECT_TRUE(d->Ctl(1257).enabled);
+    EXPECT_TRUE(d->Ctl(510).enabled);
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(I(*d, "m_bE2Constant"), 0);
+    EXPECT_EQ(I(*d, "m_bE2Scanning"), 0);
+    EXPECT_EQ(I(*d, "m_bE2DiffScan"), 1);
+    // Scan form: the switch flips the potential; fixed form: no switch, always enabled.
+    auto s = Make("CLsv2902");
+    I(*s, "m_bE2Scan") = 1;
+    HeadlessDialogHost hs(*s);
+    hs.Init();
+    EXPECT_FALSE(s->Ctl(522).enabled);
+    hs.Click(538);
+    EXPECT_TRUE(s->Ctl(522).enabled);
+    auto f = Make("CLsv24");
+    EXPECT_EQ(f->IntMember("m_bE2Scan"), nullptr);
+    HeadlessDialogHost hf(*f);
+    hf.Init();
+    EXPECT_TRUE(f->Ctl(522).enabled);
+    EXPECT_EQ(f->Caption(), "Linear Sweep voltammetry Parametrs");
+}
+
+// The electrode rows and channels under the short names: the row sensitivity opens on its
+// own member, row "On" leaves electrode 1 alone, the current channel stays forced.
+TEST_F(SeriesDialogsTest, ShortNamedRowsAndChannels) {
+    auto d = Make("CLsv27A");
+    HeadlessDialogHost h(*d);
+    h.Init();
+    ASSERT_EQ(d->GetCurSel(517), 3);
+    EXPECT_EQ(d->Ctl(517).items[3], "1.e-006");
+    h.Click(531);
+    for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElecOn", e), 1) << e;
+    EXPECT_EQ(I(*d, "m_bE1On"), 0);
+    auto c = Make("CLsv32");
+    I(*c, "m_iChannel") = 2;
+    HeadlessDialogHost hc(*c);
+    hc.Init();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(c->IsDlgButtonChecked(1744 + k), k == 2 ? 1 : 0) << k;
+    hc.Click(1746);
+    EXPECT_EQ(c->IsDlgButtonChecked(1746), 1);
+    hc.Click(1744);
+    hc.Press(IDOK);
+    ASSERT_TRUE(hc.Ended());
+    EXPECT_EQ(I(*c, "m_bApplyCh", 0), 1);
+}
+
+// A float count keeps its exact value when untouched and takes the typed text when edited;
+// a template without Help, an integer edit, unchecked radio groups.
+TEST_F(SeriesDialogsTest, AuxiliaryDialogs) {
+    auto w = Make("CSwg");
+    F(*w, "m_fCycles") = 1234567;
+    HeadlessDialogHost hw(*w);
+    hw.Init();
+    EXPECT_EQ(w->GetDlgItemText(465), "1.23457e+06");
+    hw.Press(IDOK);
+    ASSERT_TRUE(hw.Ended());
+    EXPECT_EQ(Exact(F(*w, "m_fCycles")), "1234567");
+    auto w2 = Make("CSwg");
+    F(*w2, "m_fCycles") = 1234567;
+    HeadlessDialogHost hw2(*w2);
+    hw2.Init();
+    hw2.SetText(465, "1.23457e+06");
+    hw2.Press(IDOK);
+    EXPECT_EQ(Exact(F(*w2, "m_fCycles")), "1234570");
+
+    auto s = Make("CSonic23B");
+    EXPECT_EQ(s->Spec().helpId, 0);
+    HeadlessDialogHost hs(*s);
+    hs.Init();
+    hs.SetText(128, "1.5");
+    ui.boxes.clear();
+    hs.Press(IDOK);
+    EXPECT_FALSE(hs.Ended());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter an integer.");
+
+    auto o = Make("COther2");
+    HeadlessDialogHost ho(*o);
+    ho.Init();
+    for (int id : {201, 202, 203, 204}) EXPECT_EQ(o->IsDlgButtonChecked(id), 0) << id;
+    ho.Press(IDOK);
+    ASSERT_TRUE(ho.Ended());
+    EXPECT_EQ(I(*o, "m_iWeDischarge"), -1);
+    EXPECT_EQ(I(*o, "m_iSpectrometer"), -1);
+}
+
 // ---- channel selection ----
 
 TEST_F(SeriesDialogsTest, CurrentChannelStaysSelected) {
@@ -623,7 +724,8 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     };
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
-                            {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4}};
+                            {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
+                            {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -639,7 +741,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 162u);
+    EXPECT_EQ(SeriesDialogs().size(), 209u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -776,6 +878,17 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CCpcs26B", {{1076, "5"}, {1072, "0"}}, 1076},   // currents first
         {"CCp23B", {{449, "5"}, {138, "1000"}}, 138},     // current last
         {"CCpcr23", {{449, "5"}, {137, "1"}}, 137},       // initial current after the rate
+        {"CLsv21", {{138, "1"}, {137, "100000"}}, 137},     // scan rate before the interval
+        {"CLsv2500C", {{138, "1"}, {137, "100000"}}, 137},
+        {"CLsv2600B", {{138, "1"}, {137, "100000"}}, 137},
+        {"CLsv2600C", {{138, "1"}, {137, "100000"}}, 137},
+        {"CLsv23A", {{138, "1"}, {137, "100000"}}, 138},    // interval first
+        {"CLsv29", {{138, "1"}, {137, "100000"}}, 138},
+        {"CLsv2502D", {{134, "11"}, {522, "11"}}, 522},     // Electrode 2's potential first
+        {"COcpt31", {{158, "0"}, {149, "11"}}, 149},        // the limits before the run time
+        {"COcpt28", {{158, "0"}, {149, "11"}}, 149},
+        {"COcpt23", {{158, "0"}, {149, "11"}}, 158},        // run time first
+        {"CQcm", {{158, "0"}, {138, "0"}}, 138},            // sample interval first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

@@ -13,6 +13,9 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"acv", AcvDialogSpecs()},
         {"pulse", PulseDialogSpecs()},
         {"cp", CpDialogSpecs()},
+        {"lsv", LsvDialogSpecs()},
+        {"npvocpt", NpvOcptDialogSpecs()},
+        {"aux", AuxDialogSpecs()},
     };
     return families;
 }

@@ -27,3 +27,6 @@ std::span<const SeriesDialogSpec> PulseDialogSpecs();
 std::span<const SeriesDialogSpec> CcBeDialogSpecs();
 std::span<const SeriesDialogSpec> AcvDialogSpecs();
 std::span<const SeriesDialogSpec> CpDialogSpecs();
+std::span<const SeriesDialogSpec> LsvDialogSpecs();
+std::span<const SeriesDialogSpec> NpvOcptDialogSpecs();
+std::span<const SeriesDialogSpec> AuxDialogSpecs();
