@@ -133,6 +133,7 @@ inline constexpr RecordWarning kWarnings25D[] = {
     {23, kW23[22]},
     {24, "Minimum sample interval 0.001V, if automatic sensitivity or with auxiliary singal recording."},
     {26, kWarnings26D[25].text},
+};
 inline constexpr RecordWarning kWarnings29A[] = {
     {1, "Maximum 5 V/s for two channel measurement."},
     {2, "Maximum 10 V/s for CV or LSV. Scan rate is adjusted to 10V/s."},
