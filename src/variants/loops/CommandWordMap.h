@@ -98,20 +98,27 @@ inline constexpr WordRow kWords[] = {
 
 #undef QEL_CMD_WORD
 
+// By index, not by pointer: a pointer compared in a constant expression is not constant
+// under the undefined-behaviour sanitizer.
+constexpr int IndexOf(int word)
+{
+    for (size_t k = 0; k < sizeof kWords / sizeof kWords[0]; ++k)
+        if (kWords[k].word == word) return int(k);
+    return -1;
+}
 constexpr const WordRow* Find(int word)
 {
-    for (const WordRow& w : kWords)
-        if (w.word == word) return &w;
-    return nullptr;
+    const int k = IndexOf(word);
+    return k < 0 ? nullptr : &kWords[k];
 }
-constexpr bool Has(int word) { return Find(word) != nullptr; }
+constexpr bool Has(int word) { return IndexOf(word) >= 0; }
 
 // The engine's slot of a command word; a word missing from the table does not compile.
 template <int N>
 int32_t& Word(CEcRun& r)
 {
     static_assert(Has(N), "command word without an engine field");
-    return *Find(N)->slot(r);
+    return *kWords[IndexOf(N)].slot(r);
 }
 
 }  // namespace cmdwords

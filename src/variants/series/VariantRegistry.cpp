@@ -1,4 +1,6 @@
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "techniques/ParamDispatch.h"
@@ -68,34 +70,31 @@ constexpr IntField kIntFields[] = {
 };
 // clang-format on
 
-// Dialog-only list indexes translated onto float fields.
+// Dialog-only list indexes translated onto float fields through the values the list shows.
+constexpr float kTotalPoints[] = {8192, 16384, 32768, 65536};
+constexpr float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
 struct ConvField {
     const char* alias;
     float P::*field;
-    ParamConv conv;
+    std::span<const float> list;
 };
 constexpr ConvField kConvFields[] = {
-    {"m_totalPointsIndex", &P::TotalPoints, ParamConv::FtacvTotalPoints},
-    {"m_pointsPerSineIndex", &P::RunTime, ParamConv::FtacvPointsPerSine},
+    {"m_totalPointsIndex", &P::TotalPoints, kTotalPoints},
+    {"m_pointsPerSineIndex", &P::RunTime, kPointsPerSine},
 };
 
 bool Same(const char* a, const std::string& b) { return b == a; }
 
+// A binding holds its member's name as a pointer: the names live as long as the program.
+const char* Interned(const std::string& name) {
+    static std::set<std::string> names;
+    return names.insert(name).first->c_str();
+}
+
 ParamBinding Lookup(const SeriesMemberRow& r) {
     ParamBinding b;
-    const std::string member = r.member;
-    const int element = r.element;
-    if (r.member.rfind("m_f", 0) == 0) {
-        b.fMember = [member, element](Dialog& d) {
-            auto* p = dynamic_cast<CParamDialog*>(&d);
-            return p ? p->FloatMember(member, element) : nullptr;
-        };
-    } else {
-        b.iMember = [member, element](Dialog& d) {
-            auto* p = dynamic_cast<CParamDialog*>(&d);
-            return p ? p->IntMember(member, element) : nullptr;
-        };
-    }
+    b.member = Interned(r.member);
+    b.memberElement = r.element;
     return b;
 }
 
@@ -107,12 +106,12 @@ std::vector<ParamBinding> Bindings(const SeriesDialogSpec& spec) {
         ParamBinding b = Lookup(r);
         bool bound = false;
         if (float P::*f = VariantRecordFloat(r.alias, r.element)) {
-            b.fField = f;
+            b.field = ParamFieldName(f);
             // An integer edit of a real count shows it truncated.
-            if (b.iMember) b.conv = ParamConv::Truncate;
+            if (r.member.rfind("m_f", 0) != 0) b.conv = ParamConv::Truncate;
             bound = true;
         } else if (int P::*i = VariantRecordInt(r.alias)) {
-            b.iField = i;
+            b.field = ParamFieldName(i);
             for (const IntField& k : kIntFields)
                 if (Same(k.alias, r.alias)) b.conv = k.conv;
             bound = true;
@@ -120,13 +119,15 @@ std::vector<ParamBinding> Bindings(const SeriesDialogSpec& spec) {
             for (const IntField& k : kIntFields)
                 if (Same(k.alias, r.alias)) b.conv = k.conv, bound = true;
             for (const ConvField& k : kConvFields)
-                if (Same(k.alias, r.alias)) b.fField = k.field, b.conv = k.conv, bound = true;
+                if (Same(k.alias, r.alias))
+                    b.field = ParamFieldName(k.field), b.conv = ParamConv::ValueList, b.list = k.list,
+                    bound = true;
         }
         if (bound) out.push_back(std::move(b));
         // The i-t dialogs' entered interval is also the working one.
         if (bound && r.alias == "m_dataInterval" && std::strncmp(spec.name, "CIt2", 4) == 0) {
             ParamBinding w = Lookup(r);
-            w.fField = &P::SampleInterval;
+            w.field = ParamFieldName(&P::SampleInterval);
             w.dir = ParamDir::Back;
             out.push_back(std::move(w));
         }
