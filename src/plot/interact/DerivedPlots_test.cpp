@@ -278,7 +278,9 @@ TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
     ASSERT_EQ(d.m_bSpecialPlot, 1);
     const int n = d.m_data.PointCount;
     EXPECT_NEAR(n, 31, 1);
-    EXPECT_NEAR(d.m_pDataX[0], 0.087, 0.0006);
+    // The untouched dialog returns the exact rounded millivolt (0.001 taken as a float, one
+    // unit in the last place above 0.102), so the sample at 0.087 V lies just outside.
+    EXPECT_NEAR(d.m_pDataX[0], 0.088, 0.0006);
     EXPECT_NEAR(d.m_pDataX[size_t(n - 1)], 0.117, 0.0006);
     EXPECT_GE(d.m_pDataX[0], 0.087f - 1e-6f);
 

@@ -61,7 +61,8 @@ TEST_F(ViewProbeTest, ThePaintDrawsTheSurfaceAgainOnEveryPass) {
     // The same image fed straight to a plot draws the same cells.
     CSecmPlot3D direct;
     direct.m_rcWindow = RECT{0, 0, 800, 600};
-    ProbeImageSource src = HillImage(20).source;
+    const auto hill = HillImage(20);  // the source points into it
+    ProbeImageSource src = hill.source;
     src.mirror[1] = 1;
     src.gridDensity = d.m_nSecmGridStyle;
     direct.Load(src);
