@@ -41,7 +41,6 @@ constexpr SeriesOrd QcmAux0005[]   = {{&vQcm, 1, kCaQcm0005}, {&vAux, 1, kCaAux0
 constexpr SeriesOrd Aux0005[]      = {{&vAux, 1, kCaAux0005}};
 constexpr SeriesOrd Aux001[]       = {{&vAux, 1, kCaAux001}};
 constexpr SeriesOrd Aux0005Typo[]  = {{&vAux, 1, kCaAux0005Typo}};
-constexpr SeriesOrd AuxIf001[]     = {{&vAux, 1, kCaAuxIf001}};
 constexpr SeriesOrd AuxSwap[]      = {{&vAux, 1, kCaAux0005}, {&vSwap}};
 
 // Two-electrode orders (Electrode 2 in form A).

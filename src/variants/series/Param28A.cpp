@@ -12,9 +12,6 @@ enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA =
 enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
 enum { IMPE = 28, STEP = 29, ISTEP = 32 };
 
-constexpr char kTooManyPoints[] =
-    "Too many data points. Automatically increase the sample interval.";
-
 // ---- around the dialogs ------------------------------------------------------------------
 
 void AutoSensAt10mV(const RecordDispatchCtx& c) {

@@ -74,13 +74,11 @@ constexpr Electrode2 MakeElectrode2(const char* word, int potentialId, const cha
 
 // Entry 1 of the step table doubles as the electrode-2 potential.
 constexpr Electrode2 kE2Scan = MakeElectrode2(kScan, 522, "m_fE2Potential", "m_e2Potential");
-constexpr Electrode2 kE2Step = MakeElectrode2(kStep, 522, "m_fE2Potential", "m_e2Potential");
 constexpr Electrode2 kE2Pulse = MakeElectrode2(kPulse, 1416, "m_fE2PulsePotential", "m_e2PulsePotential", kPotentialKey, kSensitivityN);
 constexpr Electrode2 kE2TpaPulse = MakeElectrode2(kPulse, 1416, "m_fE2PulsePotential", "m_e2PulsePotential");
 
 // clang-format off
 constexpr SeriesOrd E2Scan[]  = {{&kE2Scan.potential}, {&kE2Scan.sens}, {&kE2Scan.on}, {&kE2Scan.mode}};
-constexpr SeriesOrd E2Step[]  = {{&kE2Step.potential}, {&kE2Step.sens}, {&kE2Step.on}, {&kE2Step.mode}};
 constexpr SeriesOrd E2Pulse[] = {{&kE2Pulse.potential}, {&kE2Pulse.sens}, {&kE2Pulse.on}, {&kE2Pulse.mode}};
 constexpr SeriesOrd E2Tpa[]   = {{&kE2TpaPulse.potential}, {&kE2TpaPulse.on}, {&kE2TpaPulse.sens}, {&kE2TpaPulse.mode}};
 // clang-format on
