@@ -16,7 +16,7 @@ namespace {
 TEST(VariantDialogsOnQt, EveryClassShowsEveryControl) {
     int shown = 0;
     for (const VariantFamily& f : VariantDialogFamilies()) {
-        for (const SeriesDialogSpec& s : f.specs) {
+        for (const SeriesDialogSpec& s : f.tables) {
             SCOPED_TRACE(s.name);
             CSeriesDialog dlg(s);
             dlg.FillSamples();

@@ -73,9 +73,9 @@ const char* SeriesHandlerName(SHandler kind) {
     return "?";
 }
 
-std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& spec) {
+std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& table) {
     std::vector<SeriesMemberRow> rows;
-    for (std::span<const SeriesOrd> part : spec.order) {
+    for (std::span<const SeriesOrd> part : table.order) {
         for (const SeriesOrd& o : part) {
             const SeriesVoc& v = *o.voc;
             const bool array = v.ids && v.kind != SRowKind::Radio;
@@ -91,14 +91,14 @@ std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& spec) {
                 r.alias = v.alias ? v.alias : "";
                 r.exchanged = o.exchanged && v.kind != SRowKind::Member && v.kind != SRowKind::Button;
                 r.voc = &v;
-                for (const SeriesRange& g : spec.ranges) {
+                for (const SeriesRange& g : table.ranges) {
                     if (Same(g.member, v.member) && (g.element < 0 || g.element == e)) {
                         r.lo = g.lo;
                         r.hi = g.hi;
                         r.ranged = true;
                     }
                 }
-                for (const SeriesDefault& d : spec.defaults) {
+                for (const SeriesDefault& d : table.defaults) {
                     if (Same(d.member, v.member)) r.def = d.value;
                 }
                 rows.push_back(std::move(r));
@@ -108,9 +108,9 @@ std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& spec) {
     return rows;
 }
 
-CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& spec)
-    : CParamDialog(spec.resource, spec.title, spec.widthDlu, spec.heightDlu), m_spec(spec) {
-    const std::vector<SeriesMemberRow> rows = SeriesRows(spec);
+CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
+    : CParamDialog(table.resource, table.title, table.widthDlu, table.heightDlu), m_table(table) {
+    const std::vector<SeriesMemberRow> rows = SeriesRows(table);
     // The store is sized once, before any control points into it.
     size_t nf = 0, ni = 0;
     for (const SeriesMemberRow& r : rows) {
@@ -197,9 +197,9 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& spec)
               ListSource::None, nullptr, std::move(options), std::move(optionIds), v.group,
               gridRow, gridCol);
     }
-    AddButtons(spec.helpId);
+    AddButtons(table.helpId);
 
-    for (auto part : spec.rules)
+    for (auto part : table.rules)
         for (const SeriesRule& rule : part) {
         if (const int* m = Int(rule.member, rule.element)) AddEnableRule(m, rule.value, rule.target);
     }
@@ -267,7 +267,7 @@ void CSeriesDialog::WriteControl(const Slot& s) {
 }
 
 void CSeriesDialog::FillLists() {
-    for (const SeriesListChoice& c : m_spec.lists) {
+    for (const SeriesListChoice& c : m_table.lists) {
         const SeriesList* list = c.fixed;
         if (!list && c.selector) {
             const int* sel = Int(c.selector);
@@ -280,7 +280,7 @@ void CSeriesDialog::FillLists() {
         for (const std::string& item : SeriesListItems(*list)) AddString(c.id, item);
     }
     // Selections once every list holds its entries.
-    for (const SeriesListChoice& c : m_spec.lists) {
+    for (const SeriesListChoice& c : m_table.lists) {
         const ControlDef* d = FindControl(c.id);
         const int v = d && d->iMember ? *d->iMember : -1;
         const int n = int(Ctl(c.id).items.size());
@@ -292,19 +292,19 @@ bool CSeriesDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     FillLists();
     // State the enabling reads comes first: the mode from its flags, the channel boxes.
-    for (auto part : m_spec.init)
+    for (auto part : m_table.init)
         for (const SeriesInit& s : part) {
-        if (s.kind == SInit::ModeFromFlags && m_spec.modeLink) {
+        if (s.kind == SInit::ModeFromFlags && m_table.modeLink) {
             int mode = 0;
             for (int k = 0; k < 3; ++k) {
-                const char* flag = m_spec.modeLink->flags[size_t(k)];
+                const char* flag = m_table.modeLink->flags[size_t(k)];
                 const int* f = flag ? Int(flag) : nullptr;
                 if (f && *f) mode = k + 1;
             }
-            if (int* m = Int(m_spec.modeLink->mode)) *m = mode;
-            if (const Slot* s2 = FindSlot(m_spec.modeLink->mode, 0)) WriteControl(*s2);
-        } else if (s.kind == SInit::Channels && m_spec.channels) {
-            const SeriesChannelLink& ch = *m_spec.channels;
+            if (int* m = Int(m_table.modeLink->mode)) *m = mode;
+            if (const Slot* s2 = FindSlot(m_table.modeLink->mode, 0)) WriteControl(*s2);
+        } else if (s.kind == SInit::Channels && m_table.channels) {
+            const SeriesChannelLink& ch = *m_table.channels;
             const int* cur = Int(ch.current);
             if (cur && *cur >= 0 && *cur < 8) {
                 if (int* a = Int(ch.apply, *cur)) *a = 1;
@@ -313,7 +313,7 @@ bool CSeriesDialog::OnInitDialog() {
         }
     }
     ApplyEnableRules();
-    for (auto part : m_spec.init)
+    for (auto part : m_table.init)
         for (const SeriesInit& s : part) {
         switch (s.kind) {
             case SInit::DeriveAll: {
@@ -342,18 +342,18 @@ bool CSeriesDialog::OnInitDialog() {
 void CSeriesDialog::OnOK() {
     if (!UpdateData(true)) return;
     // The flags follow the mode the radio group shows: one set, or none for Off.
-    if (m_spec.modeLink) {
-        const int* mode = Int(m_spec.modeLink->mode);
+    if (m_table.modeLink) {
+        const int* mode = Int(m_table.modeLink->mode);
         for (int k = 0; k < 3; ++k) {
-            const char* flag = m_spec.modeLink->flags[size_t(k)];
+            const char* flag = m_table.modeLink->flags[size_t(k)];
             if (int* f = flag ? Int(flag) : nullptr) *f = mode && *mode == k + 1 ? 1 : 0;
         }
     }
     // A running channel is never selected, whatever its box shows.
-    if (m_spec.channels) {
+    if (m_table.channels) {
         for (int n = 0; n < 8; ++n) {
             if (ChannelRunning(n)) {
-                if (int* a = Int(m_spec.channels->apply, n)) *a = 0;
+                if (int* a = Int(m_table.channels->apply, n)) *a = 0;
             }
         }
     }
@@ -363,7 +363,7 @@ void CSeriesDialog::OnOK() {
 bool CSeriesDialog::ChannelRunning(int n) const { return n >= 0 && n < 8 && g_bChannelRunning[n]; }
 
 void CSeriesDialog::RefreshChannels() {
-    const SeriesChannelLink& ch = *m_spec.channels;
+    const SeriesChannelLink& ch = *m_table.channels;
     for (int n = 0; n < 8; ++n) {
         const int* a = Int(ch.apply, n);
         CheckDlgButton(ch.firstId + n, ChannelRunning(n) ? 2 : a && *a ? 1 : 0);
@@ -373,7 +373,7 @@ void CSeriesDialog::RefreshChannels() {
 }
 
 void CSeriesDialog::ChannelClicked(int n) {
-    const SeriesChannelLink& ch = *m_spec.channels;
+    const SeriesChannelLink& ch = *m_table.channels;
     int* a = Int(ch.apply, n);
     if (!a) return;
     if (ChannelRunning(n)) {
@@ -393,7 +393,7 @@ void CSeriesDialog::ChannelClicked(int n) {
 }
 
 void CSeriesDialog::AllChannelsClicked() {
-    const SeriesChannelLink& ch = *m_spec.channels;
+    const SeriesChannelLink& ch = *m_table.channels;
     int* all = Int(ch.all);
     if (!all) return;
     *all = !*all;
@@ -414,9 +414,9 @@ void CSeriesDialog::ModeClicked(const SeriesHandler& h, int mode) {
     if (!m) return;
     *m = mode;
     if (const Slot* s = FindSlot(h.member, 0)) WriteControl(*s);
-    if (h.kind == SHandler::ModeRadio && m_spec.modeLink) {
+    if (h.kind == SHandler::ModeRadio && m_table.modeLink) {
         for (int k = 0; k < 3; ++k) {
-            const char* flag = m_spec.modeLink->flags[size_t(k)];
+            const char* flag = m_table.modeLink->flags[size_t(k)];
             if (int* f = flag ? Int(flag) : nullptr) *f = mode == k + 1 ? 1 : 0;
         }
     }
@@ -425,7 +425,7 @@ void CSeriesDialog::ModeClicked(const SeriesHandler& h, int mode) {
 
 void CSeriesDialog::OnCommand(int id) {
     CParamDialog::OnCommand(id);
-    for (auto part : m_spec.handlers)
+    for (auto part : m_table.handlers)
         for (const SeriesHandler& h : part) {
         switch (h.kind) {
             case SHandler::ToggleEnable: {
@@ -496,10 +496,10 @@ void CSeriesDialog::OnCommand(int id) {
                 break;
             }
             case SHandler::ChannelSelect:
-                if (!m_spec.channels) break;
-                if (id >= m_spec.channels->firstId && id < m_spec.channels->firstId + 8)
-                    ChannelClicked(id - m_spec.channels->firstId);
-                else if (id == m_spec.channels->allId)
+                if (!m_table.channels) break;
+                if (id >= m_table.channels->firstId && id < m_table.channels->firstId + 8)
+                    ChannelClicked(id - m_table.channels->firstId);
+                else if (id == m_table.channels->allId)
                     AllChannelsClicked();
                 break;
             case SHandler::CopySelection:
@@ -510,7 +510,7 @@ void CSeriesDialog::OnCommand(int id) {
 }
 
 void CSeriesDialog::OnSelChange(int id) {
-    for (auto part : m_spec.handlers)
+    for (auto part : m_table.handlers)
         for (const SeriesHandler& h : part) {
         if (h.id != id) continue;
         int* m = Int(h.member);
@@ -527,18 +527,18 @@ void CSeriesDialog::OnSelChange(int id) {
     }
 }
 
-std::string DumpSeriesDialog(const SeriesDialogSpec& spec) {
+std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
     std::string out;
     char buf[512];
     std::snprintf(buf, sizeof buf, "class %s template %d title \"%s\" size %dx%d help %d\n",
-                  spec.name, spec.resource, spec.title, spec.widthDlu, spec.heightDlu,
-                  spec.helpId);
+                  table.name, table.resource, table.title, table.widthDlu, table.heightDlu,
+                  table.helpId);
     out += buf;
     auto listText = [](const SeriesList* l) {
         return l ? std::string(l->name) + "(" + std::to_string(l->count) + ")" : std::string("empty");
     };
     int order = 0;
-    for (const SeriesMemberRow& r : SeriesRows(spec)) {
+    for (const SeriesMemberRow& r : SeriesRows(table)) {
         std::string line = "  ";
         line += r.exchanged ? std::to_string(++order) : std::string("-");
         line += " " + (r.member.empty() ? std::string("-") : r.member);
@@ -549,7 +549,7 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& spec) {
         if (r.ranged && (r.kind == SRowKind::Float || r.kind == SRowKind::Int))
             line += " " + Num(r.lo) + ".." + Num(r.hi);
         if (r.def != BaseDefault(r.kind)) line += " default " + Num(r.def);
-        for (const SeriesListChoice& c : spec.lists) {
+        for (const SeriesListChoice& c : table.lists) {
             if (c.id != r.id || r.kind != SRowKind::List) continue;
             if (c.fixed) {
                 line += " items " + listText(c.fixed);
@@ -572,7 +572,7 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& spec) {
     }
     static const char* const kInitNames[] = {"derive-all",  "second-write", "mode-from-flags",
                                              "channels",    "title-switch", "show"};
-    for (auto part : spec.init)
+    for (auto part : table.init)
         for (const SeriesInit& s : part) {
         out += std::string("  init ") + kInitNames[int(s.kind)];
         if (s.member) out += std::string(" ") + s.member;
@@ -581,21 +581,21 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& spec) {
             out += " = " + std::to_string(s.value) + " \"" + (s.text ? s.text : "") + "\"";
         out += "\n";
     }
-    for (auto part : spec.rules)
+    for (auto part : table.rules)
         for (const SeriesRule& r : part) {
         std::snprintf(buf, sizeof buf, "  rule %d enabled when %s[%d] == %d\n", r.target, r.member,
                       r.element, r.value);
         out += buf;
     }
-    for (auto part : spec.handlers)
+    for (auto part : table.handlers)
         for (const SeriesHandler& h : part) {
         std::snprintf(buf, sizeof buf, "  handler %s %d %s[%d]%s%s\n", SeriesHandlerName(h.kind),
                       h.id, h.member ? h.member : "-", h.element, h.target ? " -> " : "",
                       h.target ? h.target : "");
         out += buf;
     }
-    if (spec.variant != SRowVariant::None)
-        out += spec.variant == SRowVariant::Direct ? "  row-variant direct\n"
+    if (table.variant != SRowVariant::None)
+        out += table.variant == SRowVariant::Direct ? "  row-variant direct\n"
                                                    : "  row-variant reading\n";
     return out;
 }

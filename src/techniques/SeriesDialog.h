@@ -8,8 +8,8 @@
 #include "techniques/ParamDialog.h"
 
 // The parameter dialogs of the other instrument series are data: one SeriesDialogSpec per
-// class, and one engine (CSeriesDialog) that turns any spec into a live dialog. The members
-// live in a slot store sized once from the spec, so the platform's exchange runs on them
+// class, and one engine (CSeriesDialog) that turns any table into a live dialog. The members
+// live in a slot store sized once from the table, so the platform's exchange runs on them
 // unchanged; records reach them by name through FloatMember/IntMember.
 
 enum class SRowKind : unsigned char {
@@ -180,7 +180,7 @@ struct SeriesDialogSpec {
     SRowVariant variant = SRowVariant::None;
 };
 
-// One resolved member row of a spec (what the dump prints and the tests read).
+// One resolved member row of a table (what the dump prints and the tests read).
 struct SeriesMemberRow {
     std::string member;
     int element;
@@ -195,11 +195,11 @@ struct SeriesMemberRow {
     bool exchanged;
     const SeriesVoc* voc;
 };
-std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& spec);
+std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& table);
 
 // The control table of a class as text: header, member rows in exchange order, lists,
 // init steps, rules and handlers.
-std::string DumpSeriesDialog(const SeriesDialogSpec& spec);
+std::string DumpSeriesDialog(const SeriesDialogSpec& table);
 const char* SeriesKindName(SRowKind kind);
 // The value a sample fill gives a row: in range, distinct per row kind (lists and radios 1,
 // check boxes 1 on even elements, edits a quarter into their range).
@@ -208,8 +208,8 @@ const char* SeriesHandlerName(SHandler kind);
 
 class CSeriesDialog : public CParamDialog {
 public:
-    explicit CSeriesDialog(const SeriesDialogSpec& spec);
-    const SeriesDialogSpec& Spec() const { return m_spec; }
+    explicit CSeriesDialog(const SeriesDialogSpec& table);
+    const SeriesDialogSpec& Spec() const { return m_table; }
 
     // Every member at its sample value, as a record would load it.
     void FillSamples();
@@ -236,7 +236,7 @@ private:
     bool ChannelRunning(int n) const;
     void ModeClicked(const SeriesHandler& h, int mode);
 
-    const SeriesDialogSpec& m_spec;
+    const SeriesDialogSpec& m_table;
     std::vector<Slot> m_slots;
     std::vector<float> m_f;
     std::vector<int> m_i;

@@ -1,4 +1,4 @@
-// The engine that turns a dialog spec into a live dialog, on a small spec of its own.
+// The engine that turns a dialog table into a live dialog, on a small table of its own.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -16,7 +16,7 @@ int Usage() {
 }
 
 void DumpFamily(const SeriesFamily& f) {
-    for (const SeriesDialogSpec& s : f.specs) std::fputs(DumpSeriesDialog(s).c_str(), stdout);
+    for (const SeriesDialogSpec& s : f.tables) std::fputs(DumpSeriesDialog(s).c_str(), stdout);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::span<const SeriesDialogSpec* const> SeriesDialogs() {
     static const std::vector<const SeriesDialogSpec*> all = [] {
         std::vector<const SeriesDialogSpec*> v;
         for (const SeriesFamily& f : SeriesDialogFamilies()) {
-            for (const SeriesDialogSpec& s : f.specs) v.push_back(&s);
+            for (const SeriesDialogSpec& s : f.tables) v.push_back(&s);
         }
         return v;
     }();

@@ -8,7 +8,7 @@
 // The parameter dialog classes of the other instrument series, by family.
 struct SeriesFamily {
     const char* name;  // also the name of its golden dump and transcription
-    std::span<const SeriesDialogSpec> specs;
+    std::span<const SeriesDialogSpec> tables;
 };
 
 std::span<const SeriesFamily> SeriesDialogFamilies();

@@ -202,13 +202,13 @@ std::string ListText(const SeriesListChoice& c) {
 
 bool SameFloat(double a, double b) { return float(a) == float(b); }
 
-std::vector<std::string> Compare(const SeriesDialogSpec& spec, const TClass& t) {
+std::vector<std::string> Compare(const SeriesDialogSpec& table, const TClass& t) {
     std::vector<std::string> d;
     auto diff = [&](const std::string& what) { d.push_back(t.name + ": " + what); };
-    if (spec.resource != t.resource) diff("template " + std::to_string(spec.resource));
-    if (spec.title != t.title) diff(std::string("title \"") + spec.title + "\"");
+    if (table.resource != t.resource) diff("template " + std::to_string(table.resource));
+    if (table.title != t.title) diff(std::string("title \"") + table.title + "\"");
     std::vector<SeriesMemberRow> rows;
-    for (const SeriesMemberRow& r : SeriesRows(spec))
+    for (const SeriesMemberRow& r : SeriesRows(table))
         if (r.kind != SRowKind::Button) rows.push_back(r);
     if (rows.size() != t.rows.size())
         diff("member count " + std::to_string(rows.size()) + " vs " + std::to_string(t.rows.size()));
@@ -240,7 +240,7 @@ std::vector<std::string> Compare(const SeriesDialogSpec& spec, const TClass& t) 
             diff("caption of " + std::to_string(r.id) + " \"" + r.label + "\"");
         if (r.kind == SRowKind::List) {
             std::string have;
-            for (const SeriesListChoice& c : spec.lists)
+            for (const SeriesListChoice& c : table.lists)
                 if (c.id == r.id) have = ListText(c);
             if (r.voc->options) {
                 have = "template";
@@ -257,7 +257,7 @@ std::vector<std::string> Compare(const SeriesDialogSpec& spec, const TClass& t) 
         if (!found) diff("no control " + std::to_string(id) + " for its caption");
     }
     std::set<std::pair<std::string, int>> handlers;
-    for (auto part : spec.handlers)
+    for (auto part : table.handlers)
         for (const SeriesHandler& h : part) handlers.insert({SeriesHandlerName(h.kind), h.id});
     if (handlers != t.handlers) {
         std::string s;
@@ -272,11 +272,11 @@ TEST(SeriesTranscription, EveryClassAgreesWithItsTranscription) {
         SCOPED_TRACE(f.name);
         const Transcription t = Read(f.name);
         EXPECT_TRUE(t.errors.empty()) << t.errors.front();
-        ASSERT_EQ(t.classes.size(), f.specs.size());
+        ASSERT_EQ(t.classes.size(), f.tables.size());
         for (const TClass& c : t.classes) {
-            const SeriesDialogSpec* spec = FindSeriesDialog(c.name);
-            ASSERT_NE(spec, nullptr) << c.name;
-            const std::vector<std::string> d = Compare(*spec, c);
+            const SeriesDialogSpec* table = FindSeriesDialog(c.name);
+            ASSERT_NE(table, nullptr) << c.name;
+            const std::vector<std::string> d = Compare(*table, c);
             EXPECT_TRUE(d.empty()) << d.size() << " differences, first: " << d.front();
         }
     }
@@ -286,10 +286,10 @@ TEST(SeriesTranscription, EveryClassAgreesWithItsTranscription) {
 TEST(SeriesTranscription, ComparisonNoticesDifferences) {
     const Transcription t = Read("ca");
     ASSERT_FALSE(t.classes.empty());
-    const SeriesDialogSpec* spec = FindSeriesDialog(t.classes[0].name);
-    ASSERT_NE(spec, nullptr);
+    const SeriesDialogSpec* table = FindSeriesDialog(t.classes[0].name);
+    ASSERT_NE(table, nullptr);
     TClass c = t.classes[0];
-    ASSERT_TRUE(Compare(*spec, c).empty());
+    ASSERT_TRUE(Compare(*table, c).empty());
     TClass range = c;
     range.ranges["m_fInitE"].second = 9.5;
     TClass order = c;
@@ -298,13 +298,13 @@ TEST(SeriesTranscription, ComparisonNoticesDifferences) {
     list.lists[321] = "D3-9";
     TClass handler = c;
     handler.handlers.insert({"toggle-and-enable", 538});
-    for (const TClass* bad : {&range, &order, &list, &handler}) EXPECT_FALSE(Compare(*spec, *bad).empty());
+    for (const TClass* bad : {&range, &order, &list, &handler}) EXPECT_FALSE(Compare(*table, *bad).empty());
 }
 
 TEST(SeriesTranscription, DumpEqualsTheGoldenFiles) {
     for (const SeriesFamily& f : SeriesDialogFamilies()) {
         std::string dump;
-        for (const SeriesDialogSpec& s : f.specs) dump += DumpSeriesDialog(s);
+        for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);
         std::ifstream in(Dir() + f.name + ".golden");
         std::stringstream golden;
         golden << in.rdbuf();

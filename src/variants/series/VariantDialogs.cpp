@@ -7,7 +7,7 @@
 #include "variants/series/VariantDialogTexts.h"
 
 // The parameter dialogs of the techniques this build does not offer, and the second layouts
-// of CV, LSV and CA: one spec each. Members are named in the engine's convention (the prefix
+// of CV, LSV and CA: one table each. Members are named in the engine's convention (the prefix
 // gives the type); the alias is the record field each one carries, by which the record's
 // bindings find it.
 namespace {

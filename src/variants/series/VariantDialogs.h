@@ -9,7 +9,7 @@
 // layouts of the offered ones, by family.
 struct VariantFamily {
     const char* name;  // also the name of its golden dump and transcription
-    std::span<const SeriesDialogSpec> specs;
+    std::span<const SeriesDialogSpec> tables;
 };
 std::span<const VariantFamily> VariantDialogFamilies();
 const SeriesDialogSpec* FindVariantDialog(const std::string& name);

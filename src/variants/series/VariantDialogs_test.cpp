@@ -74,7 +74,7 @@ double Parse(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 std::vector<const SeriesDialogSpec*> AllSpecs() {
     std::vector<const SeriesDialogSpec*> v;
     for (const VariantFamily& f : VariantDialogFamilies())
-        for (const SeriesDialogSpec& s : f.specs) v.push_back(&s);
+        for (const SeriesDialogSpec& s : f.tables) v.push_back(&s);
     return v;
 }
 
@@ -341,7 +341,7 @@ TEST_F(VariantDialogsTest, DumpsMatchTheGoldenFiles) {
     for (const VariantFamily& f : VariantDialogFamilies()) {
         SCOPED_TRACE(f.name);
         std::string dump;
-        for (const SeriesDialogSpec& s : f.specs) dump += DumpSeriesDialog(s);
+        for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);
         const std::string path = std::string(QEL_SOURCE_DIR) + "/testdata/variant-dialogs/" + f.name + ".golden";
         std::ifstream in(path, std::ios::binary);
         std::stringstream want;

@@ -99,9 +99,9 @@ ParamBinding Lookup(const SeriesMemberRow& r) {
 }
 
 // The bindings of one class: every member the record carries, in exchange order.
-std::vector<ParamBinding> Bindings(const SeriesDialogSpec& spec) {
+std::vector<ParamBinding> Bindings(const SeriesDialogSpec& table) {
     std::vector<ParamBinding> out;
-    for (const SeriesMemberRow& r : SeriesRows(spec)) {
+    for (const SeriesMemberRow& r : SeriesRows(table)) {
         if (r.kind == SRowKind::Button || r.alias.empty()) continue;
         ParamBinding b = Lookup(r);
         bool bound = false;
@@ -125,7 +125,7 @@ std::vector<ParamBinding> Bindings(const SeriesDialogSpec& spec) {
         }
         if (bound) out.push_back(std::move(b));
         // The i-t dialogs' entered interval is also the working one.
-        if (bound && r.alias == "m_dataInterval" && std::strncmp(spec.name, "CIt2", 4) == 0) {
+        if (bound && r.alias == "m_dataInterval" && std::strncmp(table.name, "CIt2", 4) == 0) {
             ParamBinding w = Lookup(r);
             w.field = ParamFieldName(&P::SampleInterval);
             w.dir = ParamDir::Back;
@@ -168,17 +168,17 @@ std::span<const VariantFamily> VariantDialogFamilies() {
 
 const SeriesDialogSpec* FindVariantDialog(const std::string& name) {
     for (const VariantFamily& f : VariantDialogFamilies())
-        for (const SeriesDialogSpec& s : f.specs)
+        for (const SeriesDialogSpec& s : f.tables)
             if (name == s.name) return &s;
     return nullptr;
 }
 
 void RegisterVariantDialogs() {
     for (const VariantFamily& f : VariantDialogFamilies()) {
-        for (const SeriesDialogSpec& s : f.specs) {
+        for (const SeriesDialogSpec& s : f.tables) {
             ParamDialogClass cls;
-            const SeriesDialogSpec* spec = &s;
-            cls.create = [spec]() -> std::unique_ptr<Dialog> { return std::make_unique<CSeriesDialog>(*spec); };
+            const SeriesDialogSpec* table = &s;
+            cls.create = [table]() -> std::unique_ptr<Dialog> { return std::make_unique<CSeriesDialog>(*table); };
             cls.bindings = Bindings(s);
             RegisterParamDialogClass(s.name, std::move(cls));
         }
