@@ -34,3 +34,7 @@ bool ScaleValueOfIndex(const RecordScale& s, int index, float& value);
 // and the charge technique, an index inside the range keeps its entry. A value at or below the
 // last threshold (zero, negatives and NaN included) changes nothing.
 void SnapToScale(const RecordScale& s, int technique, bool chargeScales, int& index, float& value);
+
+// The values the FT A.C. voltammetry lists offer: total data points and data points per sine.
+inline constexpr float kFtacvTotalPoints[] = {8192, 16384, 32768, 65536};
+inline constexpr float kFtacvPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};

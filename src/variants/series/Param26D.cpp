@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "techniques/ParamDialog.h"
 #include "techniques/ParamDispatch.h"
+#include "techniques/RecordScales.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
 #include "variants/series/Series26Rules.h"
@@ -33,8 +34,6 @@ enum { PSC = 25, OCPT = 26, SSF = 27, IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 
 enum { IPAD = 33, SPC = 34, ECN = 37, SMPL = 38, SISECM = 39, LVDT = 40, FTACV = 41 };
 enum { ZCCC = 42, ACTB = 44, GITT = 45, PITT = 46 };
 
-const float kTotalPoints[] = {8192, 16384, 32768, 65536};
-const float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
 const char* const kCpAux[] = {"", "m_bAuxiliarySignalRecording", "m_bAuxCurrentRecording"};
 
 RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
@@ -184,7 +183,7 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
             Mv("m_fNoOfCycles", "m_iSegments", T::Truncate, 0, 0), Mv("m_fAvrgCycles", "m_iSegments", T::Truncate, 6, 1), Mv("m_fQuietTime", "m_fQuietTime", T::Plain, 0, 0), Mv("m_fRunTime", "m_fQuietTime", T::Plain, 0, 1), Mv("m_iSensitivity", "m_iSensitivity", T::Plain, 0, 0), Mv("m_iSensitivity2", "m_iSensitivity", T::Plain, 0, 1), Mv("m_fPulseWidth", "m_fPulseWidth", T::Plain, 0, 0), Mv("m_f2ndPulseWidth", "m_fPulseWidth", T::Plain, 0, 1),
             Mv("m_fStepTime", "m_fStepSampleInterval", T::Plain, 0, 0), Mv("m_fStepTime", "m_fStepSampleInterval", T::Plain, 1, 1), Mv("m_iScanDirection", "m_iSweepStep", T::Plain, 0, 0), Mv("m_iChannel", "m_iSweepStep", T::Plain, 0, 1), Mv("m_iMotorSelection", "m_iRunAction"), Mv("m_fDelayTime", "m_fDelay"), Mv("m_fCurrentTolerance", "m_fOcpValue")};
         x[LVDT] = Cat({Same({"m_fAmplitude", "m_fFrequency"}), {Mv("m_fPulsePeriod", "m_fSampleInterval")}, Same({"m_fRunTime", "m_iSensitivity"})});
-        x[FTACV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fFrequency", "m_fAmplitude"}), {Mv("m_fNoOfCycles", "m_iSweepSegments", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"}), {ValueList("m_fCurrentTolerance", "m_iTotalDataPoints", kTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kPointsPerSine)}});
+        x[FTACV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fFrequency", "m_fAmplitude"}), {Mv("m_fNoOfCycles", "m_iSweepSegments", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"}), {ValueList("m_fCurrentTolerance", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}});
         x[ZCCC] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE2On", "m_iSensitivity", "m_iSensitivity2", "m_fSampleInterval", "m_fRunTime", "m_fQuietTime"}), {Mv("m_fCathodicCurrent", "m_fConstantCurrent")}, Same({"m_fMaxZIncr"}), {Mv("m_iScanDirection", "m_iSubstrateProperty")}});
         x[ACTB] = Same({"m_fInitE", "m_fAmplitude", "m_fFrequency", "m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"});
         x[GITT] = {Mv("m_fCathodicCurrent", "m_fAnodicCurrent"), Mv("m_fAnodicCurrent", "m_fCathodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fAnodicPulseTime", T::Plain, 0), Mv("m_fStepTime", "m_fCathodicPulseTime", T::Plain, 1), Mv("m_fStepTime", "m_fAnodicRestTime", T::Plain, 2), Mv("m_fStepTime", "m_fCathodicRestTime", T::Plain, 3), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};

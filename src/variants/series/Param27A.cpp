@@ -14,8 +14,6 @@ enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, A
 enum { SHACV = 10, IT = 11, IMP = 14, IMPT = 17, DPA = 18, TPA = 19, OCPT = 26, SSF = 27 };
 enum { IMPE = 28, STEP = 29, FTACV = 41 };
 
-const float kTotalPoints[] = {8192, 16384, 32768, 65536};
-const float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
 
 RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
     RecordMove m = Mv(field, member, T::ValueList);
@@ -57,7 +55,7 @@ const Moves& AllMoves() {
         x.npv = WithChannelBlock({init, fin, incr, Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), quiet, mode}, kScan);
         x.swv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, mode}, kScan);
         x.acv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, mode}, kScan);
-        x.ftacv = WithChannelBlock({init, fin, Mv("m_fFrequency", "m_fFrequency"), amp, Mv("m_fSegments", "m_iSweepSegments", T::Truncate), quiet, mode, ValueList("m_fTotalPoints", "m_iTotalDataPoints", kTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kPointsPerSine)}, kScan);
+        x.ftacv = WithChannelBlock({init, fin, Mv("m_fFrequency", "m_fFrequency"), amp, Mv("m_fSegments", "m_iSweepSegments", T::Truncate), quiet, mode, ValueList("m_fTotalPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, kScan);
         x.it = WithChannelBlock({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scales, Mv("m_iScanMode", "m_iMode")}, kNoFollow);
         x.dpa = WithChannelBlock({Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, Mv("m_iScanMode", "m_iStepMode")}, kStep);
         x.tpa = WithChannelBlock(Cat({{Mv("m_fPotential", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), quiet, scales, mode}}), kStep);

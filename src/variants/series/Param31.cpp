@@ -13,8 +13,6 @@ using RecordRules::Usable;
 enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
 enum { SHACV = 10, IT = 11, DPA = 18, TPA = 19, OCPT = 26, SSF = 27, STEP = 29, FTACV = 41 };
 
-const float kTotalPoints[] = {8192, 16384, 32768, 65536};
-const float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
 
 RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
     RecordMove m = Mv(field, member, T::ValueList);
@@ -100,7 +98,7 @@ const Moves& AllMoves() {
         x.ocpt = Cat({{Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}, OuterElectrodes()});
         x.ssf = Channels(Cat({{init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet}, Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {scanMode}}), "m_bElectrodeSsf");
         x.step = Channels(Cat({Arr("m_fStepE", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fStepSI"), quiet, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), scanMode}}), step);
-        x.ftacv = Channels({init, fin, freq, amp, quiet, Mv("m_fNumberOfCycles", "m_iSweepSegments", T::Truncate), scanMode, ValueList("m_fTotalDataPoints", "m_iTotalDataPoints", kTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kPointsPerSine)}, scan);
+        x.ftacv = Channels({init, fin, freq, amp, quiet, Mv("m_fNumberOfCycles", "m_iSweepSegments", T::Truncate), scanMode, ValueList("m_fTotalDataPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, scan);
         // clang-format on
         // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
         for (int k = 0; k < 6; ++k) x.step[size_t(12 + 6 + k)].memberElement = 6 + k;

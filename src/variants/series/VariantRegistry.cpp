@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "techniques/ParamDispatch.h"
+#include "techniques/RecordScales.h"
 #include "variants/series/VariantDialogs.h"
 
 namespace {
@@ -71,16 +72,14 @@ constexpr IntField kIntFields[] = {
 // clang-format on
 
 // Dialog-only list indexes translated onto float fields through the values the list shows.
-constexpr float kTotalPoints[] = {8192, 16384, 32768, 65536};
-constexpr float kPointsPerSine[] = {4, 8, 16, 32, 64, 128, 256};
 struct ConvField {
     const char* alias;
     float P::*field;
     std::span<const float> list;
 };
 constexpr ConvField kConvFields[] = {
-    {"m_totalPointsIndex", &P::TotalPoints, kTotalPoints},
-    {"m_pointsPerSineIndex", &P::RunTime, kPointsPerSine},
+    {"m_totalPointsIndex", &P::TotalPoints, kFtacvTotalPoints},
+    {"m_pointsPerSineIndex", &P::RunTime, kFtacvPointsPerSine},
 };
 
 bool Same(const char* a, const std::string& b) { return b == a; }
