@@ -14,14 +14,16 @@ using RecordRules::OntoGrid;
 using RecordRules::Usable;
 
 // CP: each phase at least two intervals long.
+inline void CpPhaseIntervals(float& si, const float* times) {
+    for (int k : {0, 1}) {
+        if (Usable(si) && times[k] / si < 2) si = times[k] / 2;
+    }
+}
+
 template <class R>
 void CpIntervals(const CheckContext& c) {
     R& p = c.Self<R>();
-    for (int k : {0, 1}) {
-        if (Usable(p.m_fSampleInterval) && p.m_fStepTime[k] / p.m_fSampleInterval < 2) {
-            p.m_fSampleInterval = p.m_fStepTime[k] / 2;
-        }
-    }
+    CpPhaseIntervals(p.m_fSampleInterval, p.m_fStepTime);
 }
 
 template <class R>
@@ -80,11 +82,7 @@ void TpaPolarity(const CheckContext& c) {
 }
 
 // Impedance band limits onto the decades the instrument measures.
-template <class R>
-void ImpFrequencies(const CheckContext& c) {
-    R& p = c.Self<R>();
-    float& hi = p.m_fHighFreq;
-    float& lo = p.m_fLowFreq;
+inline void ImpBandLimits(float& hi, float& lo) {
     if (hi < lo) std::swap(hi, lo);
     if (hi == lo) hi = 10 * lo;
     if (hi > 10100) {
@@ -105,19 +103,28 @@ void ImpFrequencies(const CheckContext& c) {
     }
 }
 
+template <class R>
+void ImpFrequencies(const CheckContext& c) {
+    R& p = c.Self<R>();
+    ImpBandLimits(p.m_fHighFreq, p.m_fLowFreq);
+}
+
 // IMPT: a sample interval long enough for the measuring cycles, a run of ten intervals.
+inline void ImptTiming(float& si, float& run, float f, float cycles) {
+    if (f > 10.01) {
+        si = std::max(si, 5.0f);
+    } else if (Usable(f)) {
+        si = std::max(si, cycles / f);
+    }
+    si = float(std::trunc(double(si) + 0.4));
+    if (Usable(si) && run / si < 10) run = 10 * si;
+    run = float(std::trunc(double(run) + 0.4));
+}
+
 template <class R>
 void ImptTimes(const CheckContext& c) {
     R& p = c.Self<R>();
-    float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
-        si = std::max(si, 5.0f);
-    } else if (Usable(p.m_fFrequency)) {
-        si = std::max(si, p.m_fImpCycles[2] / p.m_fFrequency);
-    }
-    si = float(std::trunc(double(si) + 0.4));
-    if (Usable(si) && p.m_fRunTime / si < 10) p.m_fRunTime = 10 * si;
-    p.m_fRunTime = float(std::trunc(double(p.m_fRunTime) + 0.4));
+    ImptTiming(p.m_fSampleInterval, p.m_fRunTime, p.m_fFrequency, p.m_fImpCycles[2]);
 }
 
 // SSTEP: short steps dropped, ramps kept inside their steps, the cycles within the data.
@@ -140,22 +147,22 @@ void SpecialSteps(const CheckContext& c) {
     if (n > 0 && p.m_fSegments > g_nDataLength / n) p.m_fSegments = float(g_nDataLength / n);
 }
 
+// DNPV: both pulses and 10 ms within the period, the sampling within each pulse.
+inline void DnpvWidths(float& w1, float& w2, float& sampling, float period) {
+    if (w1 + w2 + 0.01 > period) w1 = w2 = period / 3;
+    if (sampling >= w1) sampling = w1 / 2;
+    if (sampling >= w2) sampling = w2 / 2;
+}
+
 template <class R>
 void DnpvTiming(const CheckContext& c) {
     R& p = c.Self<R>();
-    if (p.m_fPulseWidth + p.m_fPulseWidth2 + 0.01 > p.m_fPulsePeriod) {
-        p.m_fPulseWidth = p.m_fPulseWidth2 = p.m_fPulsePeriod / 3;
-    }
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
-    if (p.m_fSamplingWidth >= p.m_fPulseWidth2) p.m_fSamplingWidth = p.m_fPulseWidth2 / 2;
+    DnpvWidths(p.m_fPulseWidth, p.m_fPulseWidth2, p.m_fSamplingWidth, p.m_fPulsePeriod);
 }
 
 // ACV: the frequency down onto 1, 2 or 5 times a power of ten; slow frequencies get a long
 // sample period.
-template <class R>
-void AcvFrequency(const CheckContext& c) {
-    R& p = c.Self<R>();
-    float& f = p.m_fFrequency;
+inline void AcvFrequencySteps(float& f, float& period) {
     if (std::isfinite(f)) {
         double g = f;
         double decade = 1;
@@ -171,7 +178,13 @@ void AcvFrequency(const CheckContext& c) {
             f = float(decade);
         }
     }
-    if (f < 2.1 && p.m_fPulsePeriod < 2) p.m_fPulsePeriod = 2;
+    if (f < 2.1 && period < 2) period = 2;
+}
+
+template <class R>
+void AcvFrequency(const CheckContext& c) {
+    R& p = c.Self<R>();
+    AcvFrequencySteps(p.m_fFrequency, p.m_fPulsePeriod);
 }
 
 // STEP: the interval that keeps `total` seconds of every cycle within the point budget and no

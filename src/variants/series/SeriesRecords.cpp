@@ -13,6 +13,8 @@
 #include "variants/series/Param29A.h"
 #include "variants/series/Param29C.h"
 #include "variants/series/Param31.h"
+#include "variants/series/Param21.h"
+#include "variants/series/Param21A.h"
 
 namespace {
 template <class R>
@@ -35,6 +37,8 @@ const SeriesRecordClass kClasses[] = {
     {"CParam29A", Make<CParam29A>},
     {"CParam29C", Make<CParam29C>},
     {"CParam31", Make<CParam31>},
+    {"CParam21", Make<CParam21>},
+    {"CParam21A", Make<CParam21A>},
 };
 // clang-format on
 }  // namespace
