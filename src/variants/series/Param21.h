@@ -18,7 +18,7 @@
     X(m_iTechnique,                  I, 1, Technique,      "", 0) \
     X(m_iSensitivity,                I, 1, SensIndex,      "", 15) \
     X(m_iCurrentSwitchingPriority,   I, 1, None,           "", 0) \
-    QEL_SERIES21_FLOAT_BLOCK(X, 1) \
+    QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
     X(m_iSpare4,                     I, 4, None,           "", 0) \
     X(m_iModel,                      I, 1, None,           "", 2300) \
     X(m_iSpare5,                     I, 1, None,           "", 0) \
@@ -29,9 +29,10 @@
     X(m_fSpare3,                     F, 1, None,           "", 0.5)
 
 // The common float block of the 21, 22 and 23 series; `cycles` is the default of the two
-// cycle counts. The sensitivity value starts at 2.0 although index 15 means 1e-6: the
-// series' constructors leave it so, and the first edit or snap replaces it.
-#define QEL_SERIES21_FLOAT_BLOCK(X, cycles) \
+// cycle counts, `spare` the name of the two unused floats. The sensitivity value starts at
+// 2.0 although index 15 means 1e-6: the series' constructors leave it so, and the first edit
+// or snap replaces it.
+#define QEL_SERIES21_FLOAT_BLOCK(X, cycles, spare) \
     X(m_fInitE,                      F, 1, InitE,          "", 0) \
     X(m_fFinalE,                     F, 1, FinalE,         "", 0) \
     X(m_fHighE,                      F, 1, HighE,          "", 0) \
@@ -59,7 +60,7 @@
     X(m_fHoldTime,                   F, 1, None,           "", 0) \
     X(m_fLowFrequency,               F, 1, None,           "", 1) \
     X(m_fHighFrequency,              F, 1, None,           "", 10000) \
-    X(m_fSpare1,                     F, 2, None,           "", 10, 1) \
+    X(spare,                         F, 2, None,           "", 10, 1) \
     X(m_fBandCycles,                 F, 5, None,           "", 10, 5, 2, 1, 1) \
     X(m_fDepositionE,                F, 1, None,           "", 0) \
     X(m_fDepositionTime,             F, 1, None,           "", 0) \

@@ -21,7 +21,7 @@
     X(m_iTechnique,                  I, 1, Technique,      "", 0) \
     X(m_iSensitivity,                I, 1, SensIndex,      "", 15) \
     X(m_iCurrentSwitchingPriority,   I, 1, None,           "", 0) \
-    QEL_SERIES21_FLOAT_BLOCK(X, 1) \
+    QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
     X(m_iSpare4,                     I, 4, None,           "", 0) \
     X(m_iModel,                      I, 1, None,           "", 2300) \
     X(m_iSpare5,                     I, 1, None,           "", 0) \

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
 #include "variants/series/Param21A.h"
+#include "variants/series/Param23.h"
 #include "variants/series/SeriesRecords.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
@@ -18,9 +20,12 @@ namespace {
 
 // The moves of the 21-family records name members the series dialogs really have.
 TEST(Param21Family, MovesResolveInTheSeriesDialogs) {
+    // The real classes enter the registry for this test only.
+    const std::vector<std::string> before = ParamDialogClassNames();
     RegisterSeriesDialogs();
     RegisterVariantDialogs();
-    for (const RecordPolicy* policy : {&CParam21::Policy(), &CParam21A::Policy()}) {
+    for (const RecordPolicy* policy :
+         {&CParam21::Policy(), &CParam21A::Policy(), &CParam23::Policy()}) {
         for (const RecordDispatchRow& row : policy->rows) {
             const char* cls = row.classes[0];
             std::unique_ptr<Dialog> d = CreateParamDialog(cls);
@@ -33,6 +38,10 @@ TEST(Param21Family, MovesResolveInTheSeriesDialogs) {
                     << cls << " " << m.member << "[" << m.memberElement << "]";
             }
         }
+    }
+    for (const std::string& name : ParamDialogClassNames()) {
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            UnregisterParamDialogClass(name);
     }
 }
 
@@ -218,6 +227,60 @@ TEST(Param21, CheckCases) {
                 EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
         }
     }
+}
+
+// The base series-23 record: the A.C. frequency grid for both A.C. techniques, never below
+// 1 Hz; the rest as the series-21 check.
+TEST(Param23, CheckCases) {
+    using F = std::pair<const char*, float>;
+    struct Case {
+        const char* what;
+        int technique;
+        std::vector<F> set, expect;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"ACV 150 Hz",        9, {{"m_fFrequency", 150}}, {{"m_fFrequency", 100}}},
+        {"ACV 7 Hz",          9, {{"m_fFrequency", 7}}, {{"m_fFrequency", 5}}},
+        {"ACV 0.5 Hz",        9, {{"m_fFrequency", 0.5f}, {"m_fStepPeriod", 0.2f}}, {{"m_fFrequency", 1}, {"m_fStepPeriod", 2}}},
+        {"IMP both 100",     14, {{"m_fHighFrequency", 100}, {"m_fLowFrequency", 100}}, {{"m_fHighFrequency", 1000}, {"m_fLowFrequency", 100}}},
+        {"IMPT 100 Hz",      17, {{"m_fFrequency", 100}, {"m_fSampleInterval", 1}, {"m_fRunTime", 20}}, {{"m_fSampleInterval", 5}, {"m_fRunTime", 50}}},
+        {"CP short phases",  15, {{"m_fStepTime", 0.1f}, {"m_fSampleInterval", 1}}, {{"m_fSampleInterval", 0.025f}}},
+        {"CV point window",   0, {{"m_fInitE", 0.5f}, {"m_fHighE", 0}, {"m_fLowE", 0}}, {{"m_fHighE", 0.5f}, {"m_fLowE", 0}, {"m_fInitialScanPolarity", 0}}},
+        {"CV swapped",        0, {{"m_fHighE", -0.2f}, {"m_fLowE", 0.3f}}, {{"m_fHighE", 0.3f}, {"m_fLowE", -0.2f}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        CParam23 p;
+        RecordRef r = RefOf(p);
+        p.m_iTechnique = c.technique;
+        for (const auto& [name, v] : c.set) *r.F(name) = v;
+        if (c.technique == 15) p.m_fStepTime[1] = 0.05f;
+        p.CheckParams();
+        for (const auto& [name, v] : c.expect)
+            EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
+    }
+    EXPECT_FLOAT_EQ(CParam23().m_fNumberOfCycles, 2);
+}
+
+TEST(Param23, DialogEdges) {
+    RecordingDialogs dialogs{CParam23::Policy()};
+    CurrentRecordingScript() = RecordingScript();
+    CurrentRecordingScript().end = End::Cancel;
+    CParam23 p;
+    p.m_fScanRate = 0.05f;
+    p.m_bAutoSensitivityScale = 1;
+    EXPECT_EQ(p.EditTechniqueParams(), 0);
+    EXPECT_EQ(p.m_bAutoSensitivityScale, 0);
+    EXPECT_EQ(p.m_fSensitivityValue, 2.0f);
+
+    CurrentRecordingScript() = RecordingScript();
+    CParam23 q;
+    q.m_iTechnique = 30;  // no dialog in this series
+    q.m_iSensitivity = 16;
+    EXPECT_EQ(q.EditTechniqueParams(), 1);
+    EXPECT_EQ(CurrentRecordingScript().created, 0);
+    EXPECT_EQ(q.m_fSensitivityValue, 5e-7f);
 }
 
 }  // namespace

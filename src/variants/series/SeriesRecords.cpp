@@ -15,6 +15,7 @@
 #include "variants/series/Param31.h"
 #include "variants/series/Param21.h"
 #include "variants/series/Param21A.h"
+#include "variants/series/Param23.h"
 
 namespace {
 template <class R>
@@ -39,6 +40,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam31", Make<CParam31>},
     {"CParam21", Make<CParam21>},
     {"CParam21A", Make<CParam21A>},
+    {"CParam23", Make<CParam23>},
 };
 // clang-format on
 }  // namespace
