@@ -228,7 +228,7 @@ void SweepStepTimes(const CheckContext& c) {
         if (r > 0) ++sampled;
     }
     if (sampled == 0) return;
-    float& cycles = At(c, "m_fNoOfCycles");
+    float& cycles = At(c, c.step.field ? c.step.field : "m_fNoOfCycles");
     const double cap = double(g_nDataLength) / (sampled + c.step.count);
     if (cycles > cap) cycles = float(RecordRules::SaturateInt(std::trunc(cap)));
 }

@@ -73,7 +73,8 @@ void PulseThirds(const CheckContext& c);
 // step.field names a further flag that, like automatic sensitivity, needs 1 mV sampling.
 void SweepIntervalLadder(const CheckContext& c);
 // SSTEP: short steps vanish, sweeps within their step time, cycles within the data length.
-// The divisor of the cycle cap is the count of sampled steps (step.count adds to it).
+// The divisor of the cycle cap is the count of sampled steps (step.count adds to it); the
+// cycle count is step.field, m_fNoOfCycles when unnamed.
 void SweepStepTimes(const CheckContext& c);
 // DNPV: both pulses and 10 ms within the period, sampling within each pulse.
 void DnpvTiming(const CheckContext& c);

@@ -206,18 +206,22 @@ inline float StepBudgetInterval(double total, const float (&t1)[6], const float 
     return s;
 }
 
-// STEP: the point budget. The box of this limit comes without a beep.
+// STEP: the point budget over steps 1-6 (t1) and 7-12 (t2). The box of this limit comes
+// without a beep.
+inline void StepBudgetWithBox(float& si, const float (&t1)[6], const float (&t2)[6], double cycles) {
+    double total = 0;
+    for (int i = 0; i < 6; ++i) total += double(t1[i]) + double(t2[i]);
+    const float s = StepBudgetInterval(total, t1, t2, si, cycles);
+    if (si < s) {
+        ShowRecordBox("Too many data points. Automatically increase the sample interval.");
+        si = s;
+    }
+}
+
 template <class R>
 void StepPointBudget(const CheckContext& c) {
     R& p = c.Self<R>();
-    double total = 0;
-    for (int i = 0; i < 6; ++i) total += double(p.m_fStepTime[i]) + double(p.m_fSweepFinalE[i]);
-    const float s = StepBudgetInterval(total, p.m_fStepTime, p.m_fSweepFinalE, p.m_fSampleInterval,
-                                       p.m_fSegments);
-    if (p.m_fSampleInterval < s) {
-        ShowRecordBox("Too many data points. Automatically increase the sample interval.");
-        p.m_fSampleInterval = s;
-    }
+    StepBudgetWithBox(p.m_fSampleInterval, p.m_fStepTime, p.m_fSweepFinalE, p.m_fSegments);
 }
 
 }  // namespace Series28Rules

@@ -153,4 +153,14 @@ inline constexpr RecordWarning kWarnings31[] = {
 };
 // clang-format on
 
+// ---- the 21, 22 and 23 series --------------------------------------------------------------
+// clang-format off
+inline constexpr RecordWarning kWarnings21B[] = {
+    {21, kW23[20]},
+    {22, kW23[21]},
+    {23, kW23[22]},
+    {24, "Minimum sample interval 0.001V, if EQCM or Auxliary channel enabled or Auto sensitivity."},
+};
+// clang-format on
+
 }  // namespace SeriesText

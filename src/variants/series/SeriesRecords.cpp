@@ -16,6 +16,7 @@
 #include "variants/series/Param21.h"
 #include "variants/series/Param21A.h"
 #include "variants/series/Param23.h"
+#include "variants/series/Param21B.h"
 
 namespace {
 template <class R>
@@ -41,6 +42,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam21", Make<CParam21>},
     {"CParam21A", Make<CParam21A>},
     {"CParam23", Make<CParam23>},
+    {"CParam21B", Make<CParam21B>},
 };
 // clang-format on
 }  // namespace
