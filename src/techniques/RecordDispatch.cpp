@@ -83,7 +83,7 @@ void CopyIn(const RecordRef& rec, Dialog* d, const RecordMove& m, const RecordPo
         case ParamConv::Plain:
         case ParamConv::Truncate:
             if (e.ri) *mi = *e.ri;
-            if (e.rf) *mi = SaturateInt(std::trunc(double(*e.rf)));
+            if (e.rf) *mi = SaturateInt(std::trunc(double(*e.rf) + double(m.offset)));
             break;
         case ParamConv::TruncatePlusTenth:
             if (e.rf) *mi = SaturateInt(std::trunc(*e.rf + 0.1f));
@@ -406,6 +406,7 @@ std::string MoveLine(const RecordMove& m) {
     if (m.alsoCopyTo) s += std::string(" also=") + m.alsoCopyTo;
     if (m.flags) s += std::string(" flags=") + m.flags[0] + "," + m.flags[1] + "," + m.flags[2];
     if (m.onlyClass >= 0) s += " class=" + std::to_string(m.onlyClass);
+    if (m.offset != 0) s += " offset=" + ValueText(m.offset);
     return s + "\n";
 }
 

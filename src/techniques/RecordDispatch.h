@@ -49,6 +49,7 @@ struct RecordMove {
     RecordHook step = nullptr;
     const char* stepName = nullptr;
     int onlyClass = -1;  // moved only with that class of the row (0 first, 1 second)
+    float offset = 0;    // Truncate: added before truncating (a count kept from rounding down)
     // A member reached through the dialog's own type instead of its name (a class that is
     // not a CParamDialog).
     std::function<float*(Dialog&)> fAt = nullptr;

@@ -12,6 +12,7 @@
 #include "variants/series/Param21A.h"
 #include "variants/series/Param21B.h"
 #include "variants/series/Param23.h"
+#include "variants/series/Param32.h"
 #include "variants/series/SeriesRecords.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
@@ -26,7 +27,8 @@ TEST(Param21Family, MovesResolveInTheSeriesDialogs) {
     RegisterSeriesDialogs();
     RegisterVariantDialogs();
     for (const RecordPolicy* policy :
-         {&CParam21::Policy(), &CParam21A::Policy(), &CParam23::Policy(), &CParam21B::Policy()}) {
+         {&CParam21::Policy(), &CParam21A::Policy(), &CParam23::Policy(), &CParam21B::Policy(),
+          &CParam32::Policy()}) {
         for (const RecordDispatchRow& row : policy->rows) {
             const char* cls = row.classes[0];
             std::unique_ptr<Dialog> d = CreateParamDialog(cls);

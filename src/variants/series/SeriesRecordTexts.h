@@ -163,4 +163,13 @@ inline constexpr RecordWarning kWarnings21B[] = {
 };
 // clang-format on
 
+// ---- the 32 series -----------------------------------------------------------------------
+// clang-format off
+inline constexpr RecordWarning kWarnings32[] = {
+    {1, "No potential hold if polarity change is time priority."},
+    {2, "Minimum valid step should be 1 second. It resets to zero if less than 1 second."},
+    {3, "At least 5 points are needed for a step. Step widths are automatically adjusted."},
+};
+// clang-format on
+
 }  // namespace SeriesText

@@ -17,6 +17,7 @@
 #include "variants/series/Param21A.h"
 #include "variants/series/Param23.h"
 #include "variants/series/Param21B.h"
+#include "variants/series/Param32.h"
 
 namespace {
 template <class R>
@@ -43,6 +44,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam21A", Make<CParam21A>},
     {"CParam23", Make<CParam23>},
     {"CParam21B", Make<CParam21B>},
+    {"CParam32", Make<CParam32>},
 };
 // clang-format on
 }  // namespace

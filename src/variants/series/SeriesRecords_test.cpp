@@ -127,8 +127,11 @@ TEST_P(RecordProtocol, AnIdWithoutARowOpensNothingAndStillConvertsAndChecks) {
     if (kind.name == "CParam23F") ui.QueueAnswer(IDOK);
     EXPECT_EQ(r->Edit(), 1) << kind.name;
     EXPECT_EQ(CurrentRecordingScript().created, 0);
-    float expect = 0;
-    ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
+    // A record without an index-to-value step keeps the value.
+    float expect = 123;
+    if (r->Policy().scale) {
+        ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
+    }
     EXPECT_EQ(*r->Ref().F(Role::Sensitivity), expect) << kind.name;
     EXPECT_FLOAT_EQ(*r->Ref().F(Role::InitE), 0.124f) << kind.name;
 }
@@ -177,8 +180,10 @@ TEST_P(RecordProtocol, OkWithoutChangesSnapsTheValueToTheIndexAndRoundsThePotent
         RecordRules::Set(r->Ref(), Role::FinalE, 0.1236);
         CurrentRecordingScript() = RecordingScript();
         EXPECT_EQ(r->Edit(), 1);
-        float expect = 0;
+        float expect = 123;
+        if (r->Policy().scale) {
         ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
+    }
         EXPECT_EQ(*r->Ref().F(Role::Sensitivity), expect) << kind.name << " " << FirstId(row);
         EXPECT_FLOAT_EQ(*r->Ref().F(Role::InitE), 0.124f) << kind.name << " " << FirstId(row);
     }
