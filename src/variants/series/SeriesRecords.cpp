@@ -18,6 +18,7 @@
 #include "variants/series/Param23.h"
 #include "variants/series/Param21B.h"
 #include "variants/series/Param32.h"
+#include "variants/series/Param22A.h"
 
 namespace {
 template <class R>
@@ -45,6 +46,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam23", Make<CParam23>},
     {"CParam21B", Make<CParam21B>},
     {"CParam32", Make<CParam32>},
+    {"CParam22A", Make<CParam22A>},
 };
 // clang-format on
 }  // namespace
