@@ -252,7 +252,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
     {.techs = Techs({IT, OCPT}),                       .rule = Series26Steps::RunTimeAndInterval},
     {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles"},
+    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
     {.techs = Techs({IMP}),                            .rule = ImpOrder},
     {.techs = Techs({IMPT}),                           .rule = ImptInterval},
     {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},

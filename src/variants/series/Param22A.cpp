@@ -189,7 +189,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({IMP}),                            .rule = ImpBands},
     {.techs = Techs({IMPT}),                           .rule = ImptTimes},
     {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles"},
+    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
     {.techs = Techs({SCV}),                            .rule = ScvSampling},
     {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
     {.techs = Techs({IMP}),                            .rule = FtAmplitude},

@@ -19,6 +19,7 @@
 #include "variants/series/Param21B.h"
 #include "variants/series/Param32.h"
 #include "variants/series/Param22A.h"
+#include "variants/series/Param23A.h"
 
 namespace {
 template <class R>
@@ -47,6 +48,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam21B", Make<CParam21B>},
     {"CParam32", Make<CParam32>},
     {"CParam22A", Make<CParam22A>},
+    {"CParam23A", Make<CParam23A>},
 };
 // clang-format on
 }  // namespace

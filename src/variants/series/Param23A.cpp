@@ -1,0 +1,160 @@
+#include "variants/series/Param23A.h"
+
+#include "variants/series/Series26Rules.h"
+#include "variants/series/Series28Rules.h"
+
+namespace {
+
+using P = CParam23A;
+using T = ParamConv;
+using Series21::Field;
+using Series21::Polarity;
+using Series21::Segments;
+using namespace Series21Ids;
+
+// The sweep rules with scan-rate limit L: automatic sensitivity needs at most ten points per
+// second, the auxiliary channel a scan no faster than L and then 1 mV per point.
+void Sweep(P& p, double limit) {
+    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
+    if (p.m_fScanRate > limit) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+}
+// The high-resolution converter is too slow above 0.2 V/s.
+void HighResAt200mV(P& p) {
+    if (p.m_fScanRate > 0.200001) p.m_bHighResolutionADC = 0;
+}
+void CvIn(const RecordDispatchCtx& c) {
+    Sweep(c.Self<P>(), 0.5000001);
+}
+void CvBack(const RecordDispatchCtx& c) {
+    Sweep(c.Self<P>(), 0.500001);
+    HighResAt200mV(c.Self<P>());
+}
+void LsvIn(const RecordDispatchCtx& c) {
+    Sweep(c.Self<P>(), 0.025001);
+}
+void LsvBack(const RecordDispatchCtx& c) {
+    LsvIn(c);
+    HighResAt200mV(c.Self<P>());
+}
+// The auxiliary channel needs 10 ms per point (5 ms under current control).
+void AuxBelow10ms(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (p.m_fSampleInterval < 0.009999) p.m_bAuxiliarySignalRecording = 0;
+}
+void AuxBelow5ms(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (p.m_fSampleInterval < 0.004999) p.m_bAuxiliarySignalRecording = 0;
+}
+
+RecordMove In(RecordHook h, const char* name) {
+    return Step(h, name, ParamDir::In);
+}
+RecordMove Back(RecordHook h, const char* name) {
+    return Step(h, name, ParamDir::Back);
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series21::Moves& s = Series21::CommonMoves();
+        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
+        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
+        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
+        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
+        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
+        const RecordMove aux = Field("m_bAuxiliarySignalRecording");
+        const RecordMove hiRes = Field("m_bHighResolutionADC");
+        const RecordMove scales = Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        // clang-format off
+        static const std::vector<RecordMove> cv = {init, high, low, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), In(CvIn, "CvIn"), autoSens, aux, Field("m_bScanCompleteCycles"), hiRes, Back(CvBack, "CvBack")};
+        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, In(LsvIn, "LsvIn"), autoSens, aux, hiRes, Field("m_bOpenCircuitPotentialAsTheCenterPotential"), Back(LsvBack, "LsvBack")};
+        static const std::vector<RecordMove> tafel = Cat({s.tafel, {autoSens, sens}});
+        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), In(AuxBelow10ms, "AuxBelow10ms"), aux, Back(AuxBelow10ms, "AuxBelow10ms")};
+        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, scales, sens, In(AuxBelow10ms, "AuxBelow10ms"), aux, Back(AuxBelow10ms, "AuxBelow10ms")};
+        static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), In(AuxBelow5ms, "AuxBelow5ms"), aux, Back(AuxBelow5ms, "AuxBelow5ms")};
+        static const std::vector<RecordMove> psa = {Field("m_fDepositionE"), fin, Field("m_fDepositionTime"), quiet, In(Series26::PsaBefore, "PsaBefore"), Field("m_fCathodicCurrent", "m_fStrippingCurrent")};
+        static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit")};
+        static const std::vector<RecordMove> sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Field("m_fSweepScanRate", "m_fSamplingWidth2", T::Plain, 1), Field("m_fSweepScanRate", "m_fSamplingWidth4", T::Plain, 3), Field("m_fSweepScanRate", "m_fSamplingWidth6", T::Plain, 5), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        static const std::vector<RecordMove> ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        return std::vector<RecordDispatchRow>{
+            {.ids = {CV},    .classes = {"CCv23A"},    .moves = cv},
+            {.ids = {LSV},   .classes = {"CLsv23A"},   .moves = lsv},
+            {.ids = {SCV},   .classes = {"CScv23A"},   .moves = s.scv},
+            {.ids = {TAFEL}, .classes = {"CTafel23A"}, .moves = tafel},
+            {.ids = {CA},    .classes = {"CCa23A"},    .moves = ca},
+            {.ids = {CC},    .classes = {"CCc23A"},    .moves = s.cc},
+            {.ids = {DPV},   .classes = {"CDpv23"},    .moves = s.dpv},
+            {.ids = {NPV},   .classes = {"CNpv23"},    .moves = s.npv},
+            {.ids = {SWV},   .classes = {"CSwv23"},    .moves = s.swv},
+            {.ids = {ACV},   .classes = {"CAcv23"},    .moves = s.acv},
+            {.ids = {SHACV}, .classes = {"CShacv23"},  .moves = s.shacv},
+            {.ids = {IT},    .classes = {"CIt23A"},    .moves = it,      .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {BE},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {HMV},   .classes = {"CHmv23"},    .moves = s.hmv},
+            {.ids = {IMP},   .classes = {"CImp23A"},   .moves = s.imp},
+            {.ids = {CP},    .classes = {"CCp23a"},    .moves = cp},
+            {.ids = {PSA},   .classes = {"CPsa23"},    .moves = psa},
+            {.ids = {IMPT},  .classes = {"CImpt23"},   .moves = s.impt},
+            {.ids = {DPA},   .classes = {"CDpa23"},    .moves = s.dpa},
+            {.ids = {TPA},   .classes = {"CTpa23"},    .moves = s.tpa},
+            {.ids = {DDPA},  .classes = {"CDdpa23"},   .moves = s.ddpa},
+            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {DNPV},  .classes = {"CDnpv23"},   .moves = s.dnpv},
+            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = ocpt},
+            {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {IMPE},  .classes = {"CImpE23"},   .moves = s.impe},
+            {.ids = {STEP},  .classes = {"CMps"},      .moves = s.step},
+            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = sstep},
+            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep},
+            {.ids = {IPAD},  .classes = {"CIpad"},     .moves = ipad},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series21;
+
+// The series-21 check with the sweep-interval ladder and the SSTEP widths.
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({CV, CA}),                         .rule = Window},
+    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
+    {.techs = Techs({CP}),                             .rule = CpIntervals},
+    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),                        .rule = Series28Rules::SweepInterval<P>},
+    {.techs = Techs({SCV}),                            .rule = ScvIncrement},
+    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
+    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids},
+    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({IT}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({IMP}),                            .rule = ImpFrequencies},
+    {.techs = Techs({IMPT}),                           .rule = ImptTimes},
+    {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({SCV}),                            .rule = ScvSampling},
+    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
+    {.techs = Techs({SHACV}),                          .rule = AcvFrequency},
+    {.techs = Techs({DNPV}),                           .rule = DnpvTiming},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam23A::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series21::LadderScale(), .check = CheckOf<CParam23A>};
+    return policy;
+}
+
+void CParam23A::SnapSensitivity() {
+    SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam23A, kPipeline, nullptr)
