@@ -72,6 +72,9 @@ const Moves& CommonMoves() {
         x.step12 = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Field("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
         x.istep12 = Cat({Arr("m_fStepE", "m_fStepI", 6), Arr("m_fSweepInitE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Field("m_fSampleInterval", "m_fSmplIntv"), hi, lo}});
         x.qcm = {run, si};
+        x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {el("m_fSweepScanRate", 1, "m_fSamplingWidth2"), el("m_fSweepScanRate", 3, "m_fSamplingWidth4"), el("m_fSweepScanRate", 5, "m_fSamplingWidth6"), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        x.ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        x.swg = {Field("m_fInitE", "m_fStepEi"), Field("m_fFinalE", "m_fStepEf"), freq, Field("m_fNumberOfCycles", "m_fCycles")};
         // clang-format on
         // Steps 7..12 sit in the second halves of the dialogs' twelve-entry arrays.
         for (std::vector<RecordMove>* v : {&x.step12, &x.istep12}) {
@@ -117,6 +120,11 @@ void CpIntervals(const CheckContext& c) {
 }
 void ScvIncrement(const CheckContext& c) {
     Series28Rules::ScvIncrementGrid(At(c, "m_fIncrE"), At(c, "m_fStepPeriod"));
+}
+void FtAmplitude(const CheckContext& c) {
+    const int* ft = c.rec.I("m_bFT");
+    float& amplitude = At(c, "m_fAmplitude");
+    if (ft && *ft && amplitude > 2.25) amplitude = 2.25f;
 }
 void PulseGrids(const CheckContext& c) {
     for (const char* name : {"m_fIncrE", "m_fPulseWidth", "m_f2ndPulseWidth", "m_fStepPeriod"}) {

@@ -99,7 +99,7 @@ namespace Series21 {
 // The moves of the dialogs several records open, by technique.
 struct Moves {
     std::vector<RecordMove> scv, tafel, cc, dpv, npv, swv, acv, shacv, be, hmv, imp, psa, impt, dpa,
-        tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, istep, istep12, step12, qcm;
+        tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, istep, istep12, step12, qcm, sstep, ipad, swg;
 };
 const Moves& CommonMoves();
 
@@ -127,6 +127,7 @@ void AcvFrequency(const CheckContext& c);
 void CpIntervals(const CheckContext& c);
 void ScvIncrement(const CheckContext& c);
 void PulseGrids(const CheckContext& c);
+void FtAmplitude(const CheckContext& c);  // the Fourier mode takes at most 2.25 V
 
 // The check of the 21 and 21A records.
 std::span<const CheckStep> Checks();

@@ -15,6 +15,7 @@
 #include "variants/series/Param32.h"
 #include "variants/series/Param22A.h"
 #include "variants/series/Param23A.h"
+#include "variants/series/Param23B.h"
 #include "variants/series/SeriesRecords.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
@@ -30,7 +31,8 @@ TEST(Param21Family, MovesResolveInTheSeriesDialogs) {
     RegisterVariantDialogs();
     for (const RecordPolicy* policy :
          {&CParam21::Policy(), &CParam21A::Policy(), &CParam23::Policy(), &CParam21B::Policy(),
-          &CParam32::Policy(), &CParam22A::Policy(), &CParam23A::Policy()}) {
+          &CParam32::Policy(), &CParam22A::Policy(), &CParam23A::Policy(),
+          &CParam23B::Policy()}) {
         for (const RecordDispatchRow& row : policy->rows) {
             const char* cls = row.classes[0];
             std::unique_ptr<Dialog> d = CreateParamDialog(cls);

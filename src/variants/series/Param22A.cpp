@@ -65,8 +65,6 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> impt = withManual1(m.impt);
         static const std::vector<RecordMove> impe = withManual1(m.impe);
         static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, hi, lo};
-        static const std::vector<RecordMove> sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Field("m_fSweepScanRate", "m_fSamplingWidth2", T::Plain, 1), Field("m_fSweepScanRate", "m_fSamplingWidth4", T::Plain, 3), Field("m_fSweepScanRate", "m_fSamplingWidth6", T::Plain, 5), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
-        static const std::vector<RecordMove> swg = {Field("m_fInitE", "m_fStepEi"), Field("m_fFinalE", "m_fStepEf"), Field("m_fFrequency"), Field("m_fNumberOfCycles", "m_fCycles")};
         return std::vector<RecordDispatchRow>{
             {.ids = {CV},    .classes = {"CCv23C"},    .moves = cv,      .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
             {.ids = {LSV},   .classes = {"CLsv23C"},   .moves = lsv,     .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
@@ -95,10 +93,10 @@ const std::vector<RecordDispatchRow>& Rows() {
             {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
             {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = impe},
             {.ids = {STEP},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = sstep},
+            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = s.sstep},
             {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep12},
             {.ids = {IPAD},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {SWG},   .classes = {"CSwg"},      .moves = swg},
+            {.ids = {SWG},   .classes = {"CSwg"},      .moves = s.swg},
             {.ids = {ECN},   .classes = {"CEcn23C"},   .moves = m.ecn},
         };
         // clang-format on
@@ -158,11 +156,6 @@ void ImptTimes(const CheckContext& c) {
     si = float(std::trunc(double(si) + 0.4));
     if (RecordRules::Usable(si) && p.m_fRunTime / si < 10) p.m_fRunTime = 10 * si;
     p.m_fRunTime = float(std::trunc(double(p.m_fRunTime) + 0.4));
-}
-// IMP: the Fourier mode takes at most 2.25 V.
-void FtAmplitude(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_bFT && p.m_fAmplitude > 2.25) p.m_fAmplitude = 2.25f;
 }
 
 using namespace RecordSteps;

@@ -12,30 +12,22 @@ using Series21::Polarity;
 using Series21::Segments;
 using namespace Series21Ids;
 
-// The sweep rules with scan-rate limit L: automatic sensitivity needs at most ten points per
-// second, the auxiliary channel a scan no faster than L and then 1 mV per point.
-void Sweep(P& p, double limit) {
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > limit) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
-}
-// The high-resolution converter is too slow above 0.2 V/s.
-void HighResAt200mV(P& p) {
-    if (p.m_fScanRate > 0.200001) p.m_bHighResolutionADC = 0;
-}
+using Series23A::HighResAbove;
+using Series23A::Sweep;
+
 void CvIn(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.5000001);
 }
 void CvBack(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.500001);
-    HighResAt200mV(c.Self<P>());
+    HighResAbove(c.Self<P>(), 0.200001);
 }
 void LsvIn(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.025001);
 }
 void LsvBack(const RecordDispatchCtx& c) {
     LsvIn(c);
-    HighResAt200mV(c.Self<P>());
+    HighResAbove(c.Self<P>(), 0.200001);
 }
 // The auxiliary channel needs 10 ms per point (5 ms under current control).
 void AuxBelow10ms(const RecordDispatchCtx& c) {
@@ -74,8 +66,6 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), In(AuxBelow5ms, "AuxBelow5ms"), aux, Back(AuxBelow5ms, "AuxBelow5ms")};
         static const std::vector<RecordMove> psa = {Field("m_fDepositionE"), fin, Field("m_fDepositionTime"), quiet, In(Series26::PsaBefore, "PsaBefore"), Field("m_fCathodicCurrent", "m_fStrippingCurrent")};
         static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit")};
-        static const std::vector<RecordMove> sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Field("m_fSweepScanRate", "m_fSamplingWidth2", T::Plain, 1), Field("m_fSweepScanRate", "m_fSamplingWidth4", T::Plain, 3), Field("m_fSweepScanRate", "m_fSamplingWidth6", T::Plain, 5), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
-        static const std::vector<RecordMove> ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
         return std::vector<RecordDispatchRow>{
             {.ids = {CV},    .classes = {"CCv23A"},    .moves = cv},
             {.ids = {LSV},   .classes = {"CLsv23A"},   .moves = lsv},
@@ -104,9 +94,9 @@ const std::vector<RecordDispatchRow>& Rows() {
             {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
             {.ids = {IMPE},  .classes = {"CImpE23"},   .moves = s.impe},
             {.ids = {STEP},  .classes = {"CMps"},      .moves = s.step},
-            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = sstep},
+            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = s.sstep},
             {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep},
-            {.ids = {IPAD},  .classes = {"CIpad"},     .moves = ipad},
+            {.ids = {IPAD},  .classes = {"CIpad"},     .moves = s.ipad},
         };
         // clang-format on
     }();

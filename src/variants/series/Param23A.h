@@ -38,3 +38,20 @@ class CParam23A {
 
     void SnapSensitivity();
 };
+
+// The sweep rules the 23A and 23B records share, with scan-rate limit `limit`: automatic
+// sensitivity needs at most ten points per second, the auxiliary channel a scan no faster than
+// the limit and then 1 mV per point.
+namespace Series23A {
+template <class R>
+void Sweep(R& p, double limit) {
+    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
+    if (p.m_fScanRate > limit) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+}
+// The high-resolution converter is too slow above `limit`.
+template <class R>
+void HighResAbove(R& p, double limit) {
+    if (p.m_fScanRate > limit) p.m_bHighResolutionADC = 0;
+}
+}  // namespace Series23A

@@ -20,6 +20,7 @@
 #include "variants/series/Param32.h"
 #include "variants/series/Param22A.h"
 #include "variants/series/Param23A.h"
+#include "variants/series/Param23B.h"
 
 namespace {
 template <class R>
@@ -49,6 +50,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam32", Make<CParam32>},
     {"CParam22A", Make<CParam22A>},
     {"CParam23A", Make<CParam23A>},
+    {"CParam23B", Make<CParam23B>},
 };
 // clang-format on
 }  // namespace
