@@ -9,6 +9,7 @@
 #include "techniques/Param26D.h"
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
+#include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
 #include "variants/series/Param29A.h"
 #include "variants/series/Param29C.h"
@@ -35,6 +36,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam29A", Make<CParam29A>},
     {"CParam29C", Make<CParam29C>},
     {"CParam31", Make<CParam31>},
+    {"CParam26C", Make<CParam26C>},
 };
 // clang-format on
 }  // namespace
