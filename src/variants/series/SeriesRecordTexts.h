@@ -171,6 +171,10 @@ inline constexpr RecordWarning kWarnings26C[] = {
     {20, kW23[19]},
     {26, kWarnings26D[25].text},
 };
+inline constexpr RecordWarning kWarnings25[] = {
+    {0, "Minimum 0.1 sec pulse width for two channel measurement."},
+    {1, "Maximum 20 Hz for two channel measurement."},
+};
 // clang-format on
 
 }  // namespace SeriesText

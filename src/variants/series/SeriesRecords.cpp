@@ -9,6 +9,7 @@
 #include "techniques/Param26D.h"
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
+#include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
 #include "variants/series/Param29A.h"
@@ -37,6 +38,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam29C", Make<CParam29C>},
     {"CParam31", Make<CParam31>},
     {"CParam26C", Make<CParam26C>},
+    {"CParam25", Make<CParam25>},
 };
 // clang-format on
 }  // namespace
