@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
@@ -301,6 +302,38 @@ void SsfSecondElectrode(const CheckContext& c) {
     }
     float& step = At(c, "m_fRunTime");
     if (step < 0.0002) step = 0.0002f;
+}
+
+void ImpDecades(const CheckContext& c) {
+    float& lo = At(c, "m_fLowFrequency");
+    float& hi = At(c, "m_fHighFrequency");
+    if (hi < lo) std::swap(hi, lo);
+    if (hi == lo) hi = 10 * lo;
+    if (hi > 10100) hi = 100000;
+    if (hi > 1010 && hi < 10000) hi = 10000;
+    if (hi > 101 && hi < 1000) hi = 1000;
+    if (hi > 10.1 && hi < 100) hi = 100;
+    if (lo > 990 && lo < 10000) lo = 1000;
+    if (lo > 99 && lo < 1000) lo = 100;
+    if (lo > 9.9 && lo < 100) lo = 10;
+}
+
+void AcvFrequencyDown125(const CheckContext& c) {
+    float* fp = c.rec.F(Role::Frequency);
+    float* period = c.rec.F(Role::PulsePeriod);
+    if (!fp || !period) return;
+    // An infinite frequency has no decade to come down to.
+    if (std::isfinite(*fp)) {
+        float f = *fp, s = 1;
+        while (f >= 10) {
+            f /= 10;
+            s /= 10;
+        }
+        if (f >= 5 && f < 10) *fp = 5 / s;
+        if (f >= 2 && f < 5) *fp = 2 / s;
+        if (f >= 1 && f < 2) *fp = 1 / s;
+    }
+    if (*fp < 2.1 && *period < 2) *period = 2;
 }
 
 }  // namespace Series26Steps

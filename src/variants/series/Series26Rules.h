@@ -115,4 +115,9 @@ void ItTwoChannels(const CheckContext& c);
 void FrequencyTwoChannels(const CheckContext& c);
 // SSF: with electrode 2 the sweeps run at most 5 V/s and steps sample at most every 0.2 ms.
 void SsfSecondElectrode(const CheckContext& c);
+// IMP: the frequencies ordered (a point range opens a decade up), then onto decades.
+void ImpDecades(const CheckContext& c);
+// ACV, SHACV: the frequency down onto 1, 2, 5 x 10^n (below 1 Hz it stays); below 2.1 Hz the
+// sample period is at least 2 s.
+void AcvFrequencyDown125(const CheckContext& c);
 }  // namespace Series26Steps

@@ -9,6 +9,7 @@
 #include "techniques/Param26D.h"
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
+#include "variants/series/Param24.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -39,6 +40,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam31", Make<CParam31>},
     {"CParam26C", Make<CParam26C>},
     {"CParam25", Make<CParam25>},
+    {"CParam24", Make<CParam24>},
 };
 // clang-format on
 }  // namespace
