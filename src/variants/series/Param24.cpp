@@ -131,12 +131,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-// i-t: the run time onto 1 ms up to a million seconds.
-void ItRunTime(const CheckContext& c) {
-    float& run = c.Self<P>().m_fRunTime;
-    if (run <= 1000000) run = RecordRules::OntoGrid(run, 0.001f, 0.1f);
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
@@ -158,7 +152,7 @@ const CheckStep kPipeline[] = {
     {.techs = kPulses,                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = Techs({BE}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
     {.techs = Techs({BE}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({IT}),                .rule = ItRunTime},
+    {.techs = Techs({IT}),                .rule = RunTimeOntoMs},
     {.techs = Techs({IMP}),               .rule = ImpDecades},
     {.techs = Techs({DPV, NPV}),          .rule = PulseTiming},
     {.techs = Techs({SCV}),               .rule = ScvSampling},

@@ -295,7 +295,7 @@ void FrequencyTwoChannels(const CheckContext& c) {
 }
 
 void SsfSecondElectrode(const CheckContext& c) {
-    if (!IntAt(c, "m_bE2On")) return;
+    if (!IntAt(c, c.step.field ? c.step.field : "m_bE2On")) return;
     for (int i = 0; i < 6; ++i) {
         float& r = At(c, "m_fSweepScanRate", i);
         if (r > 5) r = 5;
@@ -334,6 +334,11 @@ void AcvFrequencyDown125(const CheckContext& c) {
         if (f >= 1 && f < 2) *fp = 1 / s;
     }
     if (*fp < 2.1 && *period < 2) *period = 2;
+}
+
+void RunTimeOntoMs(const CheckContext& c) {
+    float& run = At(c, "m_fRunTime");
+    if (run <= 1000000) run = RecordRules::OntoGrid(run, 0.001f, 0.1f);
 }
 
 }  // namespace Series26Steps

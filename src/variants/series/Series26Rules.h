@@ -113,11 +113,14 @@ void ItTwoChannels(const CheckContext& c);
 // ACV, SWV: the frequency limit of two-channel runs (step.limit, warning step.warning); SWV
 // counts the differential scan as a second channel too.
 void FrequencyTwoChannels(const CheckContext& c);
-// SSF: with electrode 2 the sweeps run at most 5 V/s and steps sample at most every 0.2 ms.
+// SSF: with electrode 2 (step.field names its flag, m_bE2On by default) the sweeps run at
+// most 5 V/s and steps sample at most every 0.2 ms.
 void SsfSecondElectrode(const CheckContext& c);
 // IMP: the frequencies ordered (a point range opens a decade up), then onto decades.
 void ImpDecades(const CheckContext& c);
 // ACV, SHACV: the frequency down onto 1, 2, 5 x 10^n (below 1 Hz it stays); below 2.1 Hz the
 // sample period is at least 2 s.
 void AcvFrequencyDown125(const CheckContext& c);
+// i-t: the run time onto 1 ms up to a million seconds.
+void RunTimeOntoMs(const CheckContext& c);
 }  // namespace Series26Steps

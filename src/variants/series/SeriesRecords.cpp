@@ -10,6 +10,7 @@
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
 #include "variants/series/Param24.h"
+#include "variants/series/Param24A.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -41,6 +42,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam26C", Make<CParam26C>},
     {"CParam25", Make<CParam25>},
     {"CParam24", Make<CParam24>},
+    {"CParam24A", Make<CParam24A>},
 };
 // clang-format on
 }  // namespace
