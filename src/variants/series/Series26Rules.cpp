@@ -217,13 +217,17 @@ void SweepStepTimes(const CheckContext& c) {
         if (r > 0) ++sampled;
     }
     if (sampled == 0) return;
-    float& cycles = At(c, "m_fNoOfCycles");
+    float* cp = c.rec.F(Role::Segments);
+    if (!cp) return;
+    float& cycles = *cp;
     const double cap = double(g_nDataLength) / (sampled + c.step.count);
     if (cycles > cap) cycles = float(RecordRules::SaturateInt(std::trunc(cap)));
 }
 
 void DnpvTiming(const CheckContext& c) {
-    float& period = At(c, "m_fPulsePeriod");
+    float* pp = c.rec.F(Role::PulsePeriod);
+    if (!pp) return;
+    float& period = *pp;
     float& w1 = At(c, "m_fPulseWidth");
     float& w2 = At(c, "m_f2ndPulseWidth");
     float& sampling = At(c, "m_fSamplingWidth");

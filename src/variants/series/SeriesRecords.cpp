@@ -11,6 +11,7 @@
 #include "variants/series/Param26B.h"
 #include "variants/series/Param24.h"
 #include "variants/series/Param24A.h"
+#include "variants/series/Param24B.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -43,6 +44,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam25", Make<CParam25>},
     {"CParam24", Make<CParam24>},
     {"CParam24A", Make<CParam24A>},
+    {"CParam24B", Make<CParam24B>},
 };
 // clang-format on
 }  // namespace
