@@ -203,19 +203,8 @@ void AuxTakesI2(const CheckContext& c) {
     P& p = c.Self<P>();
     if (p.m_bAuxiliarySignalRecording) p.m_bI2On = 0;
 }
-// IMPT: at least 5 s per point above 10 Hz, else the time of the averaged cycles; then whole
-// seconds with 0.4 s slack.
 void ImptInterval(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
-        if (si < 5) si = 5;
-    } else if (RecordRules::Usable(p.m_fFrequency)) {
-        // A zero or broken frequency gives no cycle time.
-        const double t = 1 / double(p.m_fFrequency) * double(p.m_fBandCycles[0]);
-        if (t > si) si = float(t);
-    }
-    si = float(RecordRules::SaturateInt(std::trunc(double(si) + double(0.4f))));
+    Series26Steps::ImptFiveSeconds(c, c.Self<P>().m_fBandCycles[0]);
 }
 
 using namespace RecordSteps;

@@ -58,13 +58,6 @@ void LsvAfter(const RecordDispatchCtx& c) {
         CvFlags(c);
     }
 }
-// SSF: the auxiliary channel needs slow sweeps and slow step sampling.
-void SsfAux(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    bool fast = p.m_fRunTime < 0.004999;
-    for (float r : p.m_fSweepScanRate) fast = fast || r > 0.2001;
-    if (fast) p.m_bAuxiliarySignalRecording = 0;
-}
 // CP: the radio's choice only holds when sampling is slower than 0.5 ms.
 void CpAuxAfterRadio(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();

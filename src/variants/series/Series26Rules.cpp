@@ -54,6 +54,15 @@ void CpAuxBefore(const RecordDispatchCtx& c) {
 void CpAuxAfter(const RecordDispatchCtx& c) {
     AuxBelow(c.rec, 0.0004999);
 }
+void SsfAux(const RecordDispatchCtx& c) {
+    const float* step = c.rec.F("m_fRunTime");
+    bool fast = step && *step < 0.004999;
+    for (int i = 0; i < 6; ++i) {
+        const float* r = c.rec.F("m_fSweepScanRate", i);
+        fast = fast || (r && *r > 0.2001);
+    }
+    if (fast) RecordRules::Set(c.rec, Role::AuxRecording, 0);
+}
 void PsaBefore(const RecordDispatchCtx& c) {
     float* i = c.rec.F("m_fCathodicCurrent");
     if (i && *i < 0) *i = -*i;
@@ -343,6 +352,19 @@ void AcvFrequencyDown125(const CheckContext& c) {
 void RunTimeOntoMs(const CheckContext& c) {
     float& run = At(c, "m_fRunTime");
     if (run <= 1000000) run = RecordRules::OntoGrid(run, 0.001f, 0.1f);
+}
+
+void ImptFiveSeconds(const CheckContext& c, double cycles) {
+    float& si = At(c, "m_fSampleInterval");
+    const float f = At(c, "m_fFrequency");
+    if (f > 10.01) {
+        if (si < 5) si = 5;
+    } else if (RecordRules::Usable(f)) {
+        // A zero or broken frequency gives no cycle time.
+        const double t = 1 / double(f) * cycles;
+        if (t > si) si = float(t);
+    }
+    si = float(RecordRules::SaturateInt(std::trunc(double(si) + double(0.4f))));
 }
 
 }  // namespace Series26Steps

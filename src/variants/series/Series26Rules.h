@@ -30,6 +30,8 @@ void InvalidTechnique(const RecordRef& rec);
 void AuxAtLeast5ms(const RecordDispatchCtx& c);
 void CpAuxBefore(const RecordDispatchCtx& c);
 void CpAuxAfter(const RecordDispatchCtx& c);
+// SSF: the auxiliary channel needs sweeps up to 0.2 V/s and step sampling of 5 ms or slower.
+void SsfAux(const RecordDispatchCtx& c);
 // PSA: the stripping current is shown as a magnitude.
 void PsaBefore(const RecordDispatchCtx& c);
 
@@ -123,4 +125,7 @@ void ImpDecades(const CheckContext& c);
 void AcvFrequencyDown125(const CheckContext& c);
 // i-t: the run time onto 1 ms up to a million seconds.
 void RunTimeOntoMs(const CheckContext& c);
+// IMPT: at least 5 s per point above 10 Hz, else the time of `cycles` cycles; then whole
+// seconds with 0.4 s slack.
+void ImptFiveSeconds(const CheckContext& c, double cycles);
 }  // namespace Series26Steps

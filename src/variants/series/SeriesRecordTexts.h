@@ -175,6 +175,9 @@ inline constexpr RecordWarning kWarnings25[] = {
     {0, "Minimum 0.1 sec pulse width for two channel measurement."},
     {1, "Maximum 20 Hz for two channel measurement."},
 };
+inline constexpr RecordWarning kWarnings24C[] = {
+    {26, kWarnings26D[25].text},
+};
 // clang-format on
 
 }  // namespace SeriesText

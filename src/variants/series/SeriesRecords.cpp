@@ -12,6 +12,7 @@
 #include "variants/series/Param24.h"
 #include "variants/series/Param24A.h"
 #include "variants/series/Param24B.h"
+#include "variants/series/Param24C.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -45,6 +46,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam24", Make<CParam24>},
     {"CParam24A", Make<CParam24A>},
     {"CParam24B", Make<CParam24B>},
+    {"CParam24C", Make<CParam24C>},
 };
 // clang-format on
 }  // namespace
