@@ -170,16 +170,6 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ------------------------------------------------------------------------------
 
-// The auxiliary channel takes the second channel's input.
-void AuxTakesElectrode2(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_bAuxiliarySignalRecording) p.m_bElectrode2On = 0;
-}
-void AuxTakesI2(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_bAuxiliarySignalRecording) p.m_bI2On = 0;
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;

@@ -193,16 +193,6 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ------------------------------------------------------------------------------
 
-// The auxiliary channel takes the second electrode's or second current's input.
-void AuxTakesElectrode2(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_bAuxiliarySignalRecording)
-        p.m_bElectrode2On = p.m_bElectrode2Scan = p.m_bElectrode2DiffScan = 0;
-}
-void AuxTakesI2(const CheckContext& c) {
-    P& p = c.Self<P>();
-    if (p.m_bAuxiliarySignalRecording) p.m_bI2On = 0;
-}
 void ImptInterval(const CheckContext& c) {
     Series26Steps::ImptFiveSeconds(c, c.Self<P>().m_fBandCycles[0]);
 }

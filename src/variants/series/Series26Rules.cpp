@@ -367,4 +367,13 @@ void ImptFiveSeconds(const CheckContext& c, double cycles) {
     si = float(RecordRules::SaturateInt(std::trunc(double(si) + double(0.4f))));
 }
 
+void AuxTakesElectrode2(const CheckContext& c) {
+    if (!IntAt(c, "m_bAuxiliarySignalRecording")) return;
+    for (const char* flag : {"m_bElectrode2On", "m_bElectrode2Scan", "m_bElectrode2DiffScan"})
+        IntAt(c, flag) = 0;
+}
+void AuxTakesI2(const CheckContext& c) {
+    if (IntAt(c, "m_bAuxiliarySignalRecording")) IntAt(c, "m_bI2On") = 0;
+}
+
 }  // namespace Series26Steps

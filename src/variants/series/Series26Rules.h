@@ -128,4 +128,8 @@ void RunTimeOntoMs(const CheckContext& c);
 // IMPT: at least 5 s per point above 10 Hz, else the time of `cycles` cycles; then whole
 // seconds with 0.4 s slack.
 void ImptFiveSeconds(const CheckContext& c, double cycles);
+// The auxiliary channel takes the second channel's input: electrode 2 in every mode (the
+// 24 series' names), or the second current.
+void AuxTakesElectrode2(const CheckContext& c);
+void AuxTakesI2(const CheckContext& c);
 }  // namespace Series26Steps
