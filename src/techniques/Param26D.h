@@ -8,14 +8,14 @@
     X(m_bE2On,                                     I, 1,  None,           "", 0) \
     X(m_bI2On,                                     I, 1,  None,           "", 0) \
     X(m_bAuxCurrentRecording,                      I, 1,  None,           "", 0) \
-    X(m_bE2Scan,                                   I, 1,  None,           "", 0) \
-    X(m_bE2DiffScan,                               I, 1,  None,           "", 0) \
+    X(m_bE2Scan,                                   I, 1,  E2Scan,         "", 0) \
+    X(m_bE2DiffScan,                               I, 1,  E2DiffScan,     "", 0) \
     X(m_bE1PulseOn,                                I, 1,  None,           "", 0) \
     X(m_bExternalTriggerStart,                     I, 1,  None,           "", 0) \
     X(m_bAutoSens,                                 I, 1,  AutoSens,       "", 0) \
     X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1,  None,           "", 0) \
     X(m_bReturnToOriginAfterRun,                   I, 1,  None,           "", 0) \
-    X(m_bSwapElectrode1And2,                       I, 1,  None,           "", 0) \
+    X(m_bSwapElectrode1And2,                       I, 1,  ChannelSwap,    "", 0) \
     X(m_iApproachSpeed,                            I, 1,  None,           "", 0) \
     X(m_bEnableFinalE,                             I, 1,  FinalEOn,       "", 0) \
     X(m_bAuxiliarySignalRecording,                 I, 1,  AuxRecording,   "", 0) \
@@ -37,7 +37,7 @@
     X(m_iNumberOfPoints,                           I, 1,  None,           "", 4096) \
     X(m_iGain,                                     I, 4,  None,           "", 0) \
     X(m_iChannel,                                  I, 1,  None,           "", 0) \
-    X(m_iImpedanceMode,                            I, 1,  None,           "", 0) \
+    X(m_iImpedanceMode,                            I, 1,  ImpMode,        "", 0) \
     X(m_iTechnique,                                I, 1,  Technique,      "", 0) \
     X(m_iSensitivity,                              I, 1,  SensIndex,      "", 4) \
     X(m_iSensitivity2,                             I, 1,  SensIndex2,     "", 4) \
@@ -67,8 +67,8 @@
     X(m_fEndCurrentRatio,                          F, 1,  None,           "", 0) \
     X(m_fPreelectrolysisE,                         F, 1,  None,           "", 0) \
     X(m_fPreelectrolysisTime,                      F, 1,  None,           "", 0) \
-    X(m_fLowFrequency,                             F, 1,  None,           "", 1) \
-    X(m_fHighFrequency,                            F, 1,  None,           "", 10000) \
+    X(m_fLowFrequency,                             F, 1,  LowFrequency,   "", 1) \
+    X(m_fHighFrequency,                            F, 1,  HighFrequency,  "", 10000) \
     X(m_fAvrgCycles,                               F, 11, None,           "", 1, 1, 1, 1, 1, 10, 5, 2, 1, 1, 1) \
     X(m_fDepositionE,                              F, 1,  None,           "", 0) \
     X(m_fDepositionTime,                           F, 1,  None,           "", 0) \

@@ -2,12 +2,10 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordRules.h"
-#include "techniques/TechniqueTexts.h"
 
 using ParamRules::OntoGrid;
 using ParamRules::Usable;
@@ -59,56 +57,7 @@ void Warn(const RecordRef& r, int code) {
 }
 
 void SweepInterval(CParam23F& p) {
-    RecordRules::SweepIntervalFloor(Ref(p), Warn, false);
-    float& si = p.SampleInterval2;
-    if (p.ChannelSwap && !p.Electrode2Scan && !p.Electrode2DiffScan && si < 0.001) si = 0.001f;
-    RecordRules::SweepIntervalLadderChecks(Ref(p), Warn);
-}
-
-void ClampLowFreq(CParam23F& p) {
-    if (p.LowFreq > p.HighFreq / 10) p.LowFreq = p.HighFreq / 10;
-}
-
-void ImpFrequencies(CParam23F& p) {
-    if (p.HighFreq < p.LowFreq) {
-        const float t = p.HighFreq;
-        p.HighFreq = p.LowFreq;
-        p.LowFreq = t;
-    }
-    if (p.LowFreq == p.HighFreq) p.LowFreq = p.HighFreq / 10;
-    if (p.ImpMode == 2 && p.HighFreq > 10000) {
-        p.HighFreq = 10000;
-        ClampLowFreq(p);
-        p.ShowWarning(15);
-    }
-    if (p.ImpMode == 0 && p.HighFreq > 100000) {
-        p.HighFreq = 100000;
-        ClampLowFreq(p);
-        p.ShowWarning(17);
-    }
-    if (p.Amplitude < 0.0001999 && p.HighFreq > 100000) {
-        p.HighFreq = 100000;
-        ClampLowFreq(p);
-        p.ShowWarning(26);
-    }
-}
-
-void ImptInterval(CParam23F& p) {
-    float& si = p.SampleInterval2;
-    if (p.Frequency > 1000.01 && si < 2) {
-        si = 2;
-        ShowMessage(TechText::kImptMinInterval, TechText::kInformCaption, MB_OK);
-    }
-    // The cycle time needs a real frequency; a zero or broken one keeps the interval.
-    if (p.Frequency < 10.01 && Usable(p.Frequency)) {
-        const double t = double(p.Cycles1) / p.Frequency + 0.5;
-        if (t > si) {
-            si = float(std::trunc(t + 0.5));
-            AfxMessageBox(Format(TechText::kIntervalAdjusted, double(si)), MB_OK);
-        } else {
-            si = float(std::trunc(double(si) + 0.5));
-        }
-    }
+    RecordRules::SweepInterval(Ref(p), Warn, {.singleWindow = true});
 }
 
 void Step4(CParam23F& p) {
@@ -131,10 +80,11 @@ void Step4(CParam23F& p) {
             if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
             return;
         case IMP:
-            ImpFrequencies(p);
+            RecordRules::ImpFrequencies(Ref(p), Warn,
+                                        {.galvanostatic = 15, .ft = 17, .lowAmplitude = 26});
             return;
         case IMPT:
-            ImptInterval(p);
+            RecordRules::ImptInterval(Ref(p), "Cycles1", 0);
             return;
         default:
             ParamRules::Step4Other(p);

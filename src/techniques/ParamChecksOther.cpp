@@ -2,11 +2,9 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordRules.h"
-#include "techniques/TechniqueTexts.h"
 
 using ParamRules::OntoGrid;
 using ParamRules::Usable;
@@ -40,27 +38,6 @@ enum Id {
 
 void SwapIfInverted(CParam23F& p) {
     RecordRules::SwapIfInverted(RefOf(p));
-}
-
-using RecordRules::DoubleWhileAbove;
-
-// Sample interval onto 0.1 s, the longest time within 16 bits of intervals, then each time
-// onto the interval grid and at least ten intervals long.
-void TimesOntoIntervalGrid(CParam23F& p, float* const* times, int count) {
-    float& si = p.SampleInterval2;
-    si = OntoGrid(si, 0.1f, 0.5f);
-    float t = 0;
-    for (int i = 0; i < count; ++i) t = std::max(t, *times[i]);
-    while (Usable(si) && std::isfinite(t) && t > 65535) {
-        si *= 2;
-        t /= 2;
-    }
-    if (!Usable(si)) return;
-    for (int i = 0; i < count; ++i) {
-        float& x = *times[i];
-        x = OntoGrid(x, si, 0.5f);
-        if (x < 10 * si) x = 10 * si;
-    }
 }
 
 void PittWindowAndPoints(CParam23F& p) {
@@ -106,47 +83,6 @@ void SpecialSteps(CParam23F& p) {
     }
 }
 
-int Samples(const CParam23F& p, float si) {
-    return ParamRules::SaturateInt(std::trunc(double(p.RunTime) / si + double(0.01f)));
-}
-
-void AcAmperometryInterval(CParam23F& p) {
-    double m = 1.99999e-3;
-    if (g_iBaud == 1) m /= 6;
-    float& si = p.SampleInterval2;
-    const float incoming = si;
-    // A zero or broken interval or run time gives no sample count to work with.
-    const float first = p.RunTime / si;
-    if (std::isfinite(first) && Usable(si)) {
-        int n = Samples(p, si);
-        if (si < m) {
-            bool doubled = false;
-            while (Usable(si) && n > 262120) {
-                si *= 2;
-                n = Samples(p, si);
-                doubled = true;
-            }
-            if (doubled) {
-                while (si > 2 * m && n < g_nDataLength / 2) {
-                    si /= 2;
-                    n = Samples(p, si);
-                }
-            }
-        } else {
-            while (Usable(si) && n > g_nDataLength) {
-                si *= 2;
-                n = Samples(p, si);
-            }
-        }
-    }
-    if (si > 1.1 * incoming) {
-        ShowMessage(TechText::kLongDataLength, TechText::kInformCaption, MB_OK);
-    }
-    if (1 / si < 2 * p.Frequency) {
-        ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
-    }
-}
-
 void ProbeIncrement(CParam23F& p) {
     const float a = std::fabs(p.XDistance), b = std::fabs(p.YDistance);
     float& d = p.IncrDist;
@@ -187,23 +123,20 @@ void ProbeChannels(CParam23F& p) {
     }
 }
 
+void Warn(const RecordRef& r, int code) {
+    static_cast<CParam23F*>(r.self)->ShowWarning(code);
+}
+
+// With a text export every 7561 points the budget is off.
+constexpr RecordRules::StepBudgetLimits kStepBudget = {
+    .fast = 0.000195, .fastLinkDivisor = 2.7, .buffer = 262144, .slack = 0,
+    .offWhenTextInterval = 7561, .warning = 20};
+
 void MultiStepInterval(CParam23F& p) {
     const float times[12] = {p.StepTime1,    p.StepTime2,    p.StepTime3,    p.StepTime4,
                              p.StepTime5,    p.StepTime6,    p.SweepFinalE1, p.SweepFinalE2,
                              p.SweepFinalE3, p.SweepFinalE4, p.SweepFinalE5, p.SweepFinalE6};
-    float total = 0;
-    for (float t : times) total += t;
-    double n = g_nDataLength;
-    double m = 0.000195;
-    if (g_iBaud == 1) m /= 2.7;
-    if (p.SampleInterval2 < m) n = 262144;
-    float si = p.SampleInterval2;
-    DoubleWhileAbove(si, n, [&](float s) { return double(total / s * p.SweepSegments); });
-    for (float t : times) DoubleWhileAbove(si, 65535, [&](float s) { return double(t / s); });
-    if (p.SampleInterval2 < si) {
-        p.ShowWarning(20);
-        p.SampleInterval2 = si;
-    }
+    RecordRules::StepBudget(RefOf(p), times, p.SweepSegments, kStepBudget, Warn);
 }
 
 void MotorSpeed(CParam23F& p) {
@@ -265,13 +198,13 @@ void ParamRules::Step3Other(CParam23F& p) {
             break;
         case PITT: {
             float* times[2] = {&p.StepTime1, &p.StepTime2};
-            TimesOntoIntervalGrid(p, times, 2);
+            RecordRules::TimesOntoIntervalGrid(RefOf(p), times, false);
             PittWindowAndPoints(p);
             break;
         }
         case GITT: {
             float* times[4] = {&p.StepTime1, &p.StepTime2, &p.StepTime3, &p.StepTime4};
-            TimesOntoIntervalGrid(p, times, 4);
+            RecordRules::TimesOntoIntervalGrid(RefOf(p), times, false);
             break;
         }
         default:
@@ -313,7 +246,7 @@ void ParamRules::Step4Other(CParam23F& p) {
             SpecialSteps(p);
             break;
         case ACTB:
-            AcAmperometryInterval(p);
+            RecordRules::AcAmperometryInterval(RefOf(p));
             break;
         case PSC:
             if (p.XDistance == 0) {
@@ -364,7 +297,7 @@ void ParamRules::Step5Other(CParam23F& p) {
 void ParamRules::Step6Other(CParam23F& p) {
     switch (p.TechniqueId) {
         case STEP:
-            if (g_nTextPointInterval != 7561) MultiStepInterval(p);
+            MultiStepInterval(p);
             break;
         case SECM:
         case PSC:

@@ -44,6 +44,12 @@ constexpr Role RoleOf(std::string_view n) {
         {"ScalesDuringRun", Role::Scales},
         {"Period", Role::PulsePeriod},
         {"SampleWidth", Role::SamplingWidth},
+        {"LowFreq", Role::LowFrequency},
+        {"HighFreq", Role::HighFrequency},
+        {"ImpMode", Role::ImpMode},
+        {"ChannelSwap", Role::ChannelSwap},
+        {"Electrode2Scan", Role::E2Scan},
+        {"Electrode2DiffScan", Role::E2DiffScan},
     };
     for (const Pair& p : kRoles) {
         if (p.name == n) return p.role;

@@ -68,6 +68,15 @@ const char* CpFlag(const RecordMove& m, int button) {
     return button == 1 ? "AuxInputOn" : "SecondChannelData";
 }
 
+// A list that another field chooses is not always the one shown.
+ParamConv ConvOf(const RecordRef& rec, const RecordMove& m) {
+    if (m.conv != ParamConv::IndexThroughShownList || !m.listWhen) return m.conv;
+    const int* i = rec.I(m.listWhen);
+    const float* f = rec.F(m.listWhen);
+    const double v = i ? *i : f ? *f : 0;
+    return v == m.listWhenValue ? m.conv : ParamConv::Plain;
+}
+
 void CopyIn(const RecordRef& rec, Dialog* d, const RecordMove& m, const RecordPolicy& pol,
             Shown& shown) {
     if (m.step || m.dir == ParamDir::Back) return;
@@ -79,7 +88,7 @@ void CopyIn(const RecordRef& rec, Dialog* d, const RecordMove& m, const RecordPo
     }
     int* mi = e.mi;
     if (!mi) return;
-    switch (m.conv) {
+    switch (ConvOf(rec, m)) {
         case ParamConv::Plain:
         case ParamConv::Truncate:
             if (e.ri) *mi = *e.ri;
@@ -153,7 +162,7 @@ void CopyBack(const RecordRef& rec, Dialog* d, const RecordMove& m, const Record
     }
     const int* mi = e.mi;
     if (!mi) return;
-    switch (m.conv) {
+    switch (ConvOf(rec, m)) {
         case ParamConv::Plain:
         case ParamConv::Truncate:
         case ParamConv::TruncatePlusTenth:
@@ -407,6 +416,7 @@ std::string MoveLine(const RecordMove& m) {
     if (m.flags) s += std::string(" flags=") + m.flags[0] + "," + m.flags[1] + "," + m.flags[2];
     if (m.onlyClass >= 0) s += " class=" + std::to_string(m.onlyClass);
     if (m.offset != 0) s += " offset=" + ValueText(m.offset);
+    if (m.listWhen) s += std::string(" when=") + m.listWhen + "=" + std::to_string(m.listWhenValue);
     return s + "\n";
 }
 

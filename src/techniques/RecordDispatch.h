@@ -54,6 +54,10 @@ struct RecordMove {
     // not a CParamDialog).
     std::function<float*(Dialog&)> fAt = nullptr;
     std::function<int*(Dialog&)> iAt = nullptr;
+    // IndexThroughShownList: the list is shown only while this field holds listWhenValue;
+    // otherwise the dialog shows the record's own scale and the index moves plainly.
+    const char* listWhen = nullptr;
+    int listWhenValue = 0;
 };
 // Bindings are templated on the record in name only: every record binds by name.
 template <class R>

@@ -43,6 +43,12 @@ enum class Role {
     Scales,
     PulsePeriod,
     SamplingWidth,
+    LowFrequency,
+    HighFrequency,
+    ImpMode,
+    ChannelSwap,
+    E2Scan,
+    E2DiffScan,
 };
 
 // Up to sixteen default values; element k of a field takes the k-th, the last one repeats.

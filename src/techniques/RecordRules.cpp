@@ -1,8 +1,12 @@
 #include "techniques/RecordRules.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "app/Globals.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/TechniqueTexts.h"
 
 namespace RecordRules {
 
@@ -174,14 +178,15 @@ void SweepIntervalFloor(const RecordRef& r, RecordWarn warn, bool auxCounts) {
     }
 }
 
-void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn) {
+void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn, bool singleWindow) {
     float* si = r.F(Role::SampleInterval);
     if (!si || SweepIntervalLadder(*si)) return;
     if (Get(r, Role::ScanRate) > 0.0010001) {
         if (warn) warn(r, 21);
         *si = 0.001f;
     }
-    const float window = float(Get(r, Role::HighE) - Get(r, Role::LowE));
+    double window = Get(r, Role::HighE) - Get(r, Role::LowE);
+    if (singleWindow) window = float(window);
     if (window > 6.5535 && *si == 0.0005f) {
         if (warn) warn(r, 22);
         *si = 0.001f;
@@ -189,6 +194,143 @@ void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn) {
     if (window > 6.5535 && *si == 0.0001f) {
         if (warn) warn(r, 23);
         *si = 0.0002f;
+    }
+}
+
+void SweepInterval(const RecordRef& r, RecordWarn warn, SweepIntervalOptions o) {
+    SweepIntervalFloor(r, warn, o.auxCounts);
+    // A single electrode swapped back and forth cannot be sampled faster than 1 mV.
+    float* si = r.F(Role::SampleInterval);
+    if (si && Get(r, Role::ChannelSwap) != 0 && Get(r, Role::E2Scan) == 0 &&
+        Get(r, Role::E2DiffScan) == 0 && *si < 0.001)
+        *si = 0.001f;
+    SweepIntervalLadderChecks(r, warn, o.singleWindow);
+}
+
+void ImpFrequencies(const RecordRef& r, RecordWarn warn, const ImpLimits& l) {
+    float* lo = r.F(Role::LowFrequency);
+    float* hi = r.F(Role::HighFrequency);
+    if (!lo || !hi) return;
+    if (*hi < *lo) std::swap(*hi, *lo);
+    if (*lo == *hi) {
+        if (l.equalRaisesHigh) {
+            *hi = 10 * *lo;
+        } else {
+            *lo = *hi / 10;
+        }
+    }
+    auto cap = [&](bool when, double max, int code) {
+        if (!when || code < 0 || !(*hi > max)) return;
+        *hi = float(max);
+        if (*lo > *hi / 10) *lo = *hi / 10;
+        if (warn) warn(r, code);
+    };
+    const double mode = Get(r, Role::ImpMode);
+    cap(mode == 2, l.galvanostaticMax, l.galvanostatic);
+    cap(mode == 0, 100000, l.ft);
+    cap(Get(r, Role::Amplitude) < 0.0001999, 100000, l.lowAmplitude);
+}
+
+void ImptInterval(const RecordRef& r, const char* cyclesField, int cyclesElement) {
+    float* si = r.F(Role::SampleInterval);
+    const float* fp = r.F(Role::Frequency);
+    const float* cycles = r.F(cyclesField, cyclesElement);
+    if (!si || !fp || !cycles) return;
+    const float f = *fp;
+    if (f > 1000.01 && *si < 2) {
+        *si = 2;
+        ShowMessage(TechText::kImptMinInterval, TechText::kInformCaption, MB_OK);
+    }
+    // The cycle time needs a real frequency; a zero or broken one keeps the interval.
+    if (f < 10.01 && Usable(f)) {
+        const double t = double(*cycles) / f + 0.5;
+        if (t > *si) {
+            *si = float(std::trunc(t + 0.5));
+            AfxMessageBox(Format(TechText::kIntervalAdjusted, double(*si)), MB_OK);
+        } else {
+            *si = float(std::trunc(double(*si) + 0.5));
+        }
+    }
+}
+
+namespace {
+// The instrument's sample buffer.
+constexpr int kInstrumentBuffer = 262120;
+}  // namespace
+
+void AcAmperometryInterval(const RecordRef& r) {
+    float* sip = r.F(Role::SampleInterval);
+    const float* run = r.F(Role::RunTime);
+    if (!sip || !run) return;
+    float& si = *sip;
+    double fast = 0.00199999;
+    if (g_iBaud == 1) fast /= 6;
+    const float incoming = si;
+    auto samples = [&] { return SaturateInt(std::trunc(double(*run) / si + double(0.01f))); };
+    // A zero or broken interval or run time gives no sample count to work with.
+    if (Usable(si) && std::isfinite(*run / si)) {
+        int n = samples();
+        int k = 0;
+        if (si < fast) {
+            for (; k < kDoublingCap && Usable(si) && n > kInstrumentBuffer; ++k) {
+                si *= 2;
+                n = samples();
+            }
+            while (k > 0 && si > 2 * fast && n < g_nDataLength / 2) {
+                si /= 2;
+                n = samples();
+            }
+        } else {
+            for (; k < kDoublingCap && Usable(si) && n > g_nDataLength; ++k) {
+                si *= 2;
+                n = samples();
+            }
+        }
+    }
+    if (si > 1.1 * incoming) ShowMessage(TechText::kLongDataLength, TechText::kInformCaption, MB_OK);
+    if (1 / si < 2 * Get(r, Role::Frequency))
+        ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
+}
+
+void TimesOntoIntervalGrid(const RecordRef& r, std::span<float* const> times, bool inIntervals) {
+    float* sip = r.F(Role::SampleInterval);
+    if (!sip) return;
+    float& si = *sip;
+    si = OntoGrid(si, 0.1f, 0.5f);
+    double t = 0;
+    for (const float* x : times) t = std::max(t, double(*x));
+    if (!Usable(si)) return;
+    double m = inIntervals ? t / si : double(float(t));
+    for (int n = 0; n < kDoublingCap && Usable(si) && std::isfinite(m) && m > 65535; ++n) {
+        si *= 2;
+        m /= 2;
+    }
+    if (!Usable(si)) return;
+    for (float* x : times) {
+        *x = OntoGrid(*x, si, 0.5f);
+        if (*x < 10 * si) *x = 10 * si;
+    }
+}
+
+void StepBudget(const RecordRef& r, std::span<const float> times, double cycles,
+                const StepBudgetLimits& l, RecordWarn warn) {
+    float* sip = r.F(Role::SampleInterval);
+    if (!sip || g_nTextPointInterval == l.offWhenTextInterval) return;
+    double total = 0;
+    for (float t : times) total += t;
+    double limit = g_nDataLength;
+    double fast = l.fast;
+    if (g_iBaud == 1) fast /= l.fastLinkDivisor;
+    if (*sip < fast - l.slack) limit = l.buffer;
+    float x = *sip;
+    DoubleWhileAbove(
+        x, limit, [&](float s) { return total / s * cycles; }, kDoublingCap);
+    for (float t : times)
+        DoubleWhileAbove(
+            x, 65535, [t](float s) { return double(t) / s; }, kDoublingCap);
+    if (*sip < x) {
+        if (warn) warn(r, l.warning);
+        *sip = x;
     }
 }
 
@@ -245,6 +387,9 @@ void PulseWidthChain(const CheckContext& c) {
 }
 void PulseTiming(const CheckContext& c) {
     RecordRules::PulseTiming(c.rec);
+}
+void SweepLadder(const CheckContext& c) {
+    if (float* si = c.rec.F(Role::SampleInterval)) RecordRules::SweepIntervalLadder(*si);
 }
 
 }  // namespace RecordSteps

@@ -59,7 +59,57 @@ bool SweepIntervalLadder(float& si);
 void SweepIntervalFloor(const RecordRef& r, RecordWarn warn, bool auxCounts);
 // ... then the ladder; below 1 mV a scan faster than 1 mV/s needs 1 mV (21), and windows over
 // 6.5535 V take neither 0.5 mV (22) nor 0.1 mV (23).
-void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn);
+void SweepIntervalLadderChecks(const RecordRef& r, RecordWarn warn, bool singleWindow = true);
+
+// The CV/LSV sample interval as a whole: the floor for automatic sensitivity, a swap of a
+// single electrode needing 1 mV, then the ladder with its warnings. `singleWindow` compares
+// the window width in single precision (the selected series), else in double.
+struct SweepIntervalOptions {
+    bool auxCounts = false;
+    bool singleWindow = false;
+};
+void SweepInterval(const RecordRef& r, RecordWarn warn, SweepIntervalOptions o);
+
+// IMP: the frequencies ordered, a point range opened by a decade (Low down, or High up); the
+// galvanostatic mode (2) at most `galvanostaticMax`, the FT mode (0) at most 100 kHz, and an
+// amplitude below 0.2 mV at most 100 kHz; each with its warning (-1: no such limit) and Low at
+// most High / 10.
+struct ImpLimits {
+    double galvanostaticMax = 10000;
+    int galvanostatic = -1;
+    int ft = -1;
+    int lowAmplitude = -1;
+    bool equalRaisesHigh = false;
+};
+void ImpFrequencies(const RecordRef& r, RecordWarn warn, const ImpLimits& l);
+
+// IMPT: above 1 kHz at least 2 s per point; below 10 Hz the interval holds the averaged
+// cycles (the named field's element) plus half a second, in whole seconds; each with its box.
+void ImptInterval(const RecordRef& r, const char* cyclesField, int cyclesElement);
+
+// ACTB: the run's samples within the instrument's buffer when sampling fast, else within the
+// data length; "Inform" boxes for a lengthened interval and for sampling below twice the
+// frequency.
+void AcAmperometryInterval(const RecordRef& r);
+
+// PITT, GITT: the interval onto 0.1 s, doubled until the longest time fits 16 bits (counted
+// in intervals, or in seconds as the selected series does), then each time onto the interval
+// grid and at least ten intervals long.
+void TimesOntoIntervalGrid(const RecordRef& r, std::span<float* const> times, bool inIntervals);
+
+// STEP: all cycles' points within the data length (the instrument's buffer below the fast
+// limit, which the fast link divides), and every step within 16 bits of intervals. The budget
+// is off while the text export interval equals `offWhenTextInterval`.
+struct StepBudgetLimits {
+    double fast;               // s
+    double fastLinkDivisor;
+    double buffer;             // points
+    double slack;              // the interval is fast below fast - slack
+    int offWhenTextInterval;
+    int warning;
+};
+void StepBudget(const RecordRef& r, std::span<const float> times, double cycles,
+                const StepBudgetLimits& l, RecordWarn warn);
 
 // Pulse timing: the width at most half the period, the sampling width below the width, and
 // the period long enough for both plus 2.5 ms.
@@ -68,6 +118,9 @@ void PulseTiming(const RecordRef& r);
 // A role's field onto grid a with slack b. With neverZero a positive value that the grid
 // takes to 0 keeps one grid step instead: a zero interval would stop the run.
 void GridRule(const RecordRef& r, Role role, float a, float b, bool neverZero);
+
+// Doublings stop after this many steps whatever the values: 2^64 covers any float range.
+inline constexpr int kDoublingCap = 64;
 
 // Doubles si while count(si) exceeds limit, at most cap times; stops on a value that cannot
 // be doubled or a count that is not a number. True when it doubled.
@@ -156,6 +209,7 @@ void SwapLimits(const CheckContext& c);
 void Grid(const CheckContext& c);  // role onto grid a, slack b (neverZero)
 void PulseWidthChain(const CheckContext& c);
 void PulseTiming(const CheckContext& c);
+void SweepLadder(const CheckContext& c);  // the sample interval onto the sweep ladder alone
 }  // namespace RecordSteps
 
 // Runs the steps whose technique set holds the record's technique, in order.

@@ -165,51 +165,6 @@ P& Self(const CheckContext& c) {
     return c.Self<P>();
 }
 
-// CV, LSV: the auxiliary channel takes the second electrode's input; two channels sweep at
-// most 100 V/s.
-void SweepTwoChannels(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_bAuxiliarySignalRecording) p.m_bE2On = p.m_bE2Scan = p.m_bE2DiffScan = 0;
-    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && p.m_fScanRate > 100) {
-        p.m_fScanRate = 100;
-        c.Warn(1);
-    }
-}
-// CA, i-t: the auxiliary channel takes the second channel's input (`other`: the follow box of
-// CA, the second current of i-t); two channels sample at most every 20 us.
-void TimeTwoChannels(const CheckContext& c, int& other) {
-    P& p = Self(c);
-    if (p.m_bAuxiliarySignalRecording) p.m_bE2On = other = 0;
-    if ((p.m_bE2On || other) && p.m_fSampleInterval < 1.9999e-5) {
-        p.m_fSampleInterval = 2e-5f;
-        c.Warn(12);
-    }
-}
-void CaTwoChannels(const CheckContext& c) {
-    TimeTwoChannels(c, Self(c).m_bE2Scan);
-}
-void ItTwoChannels(const CheckContext& c) {
-    TimeTwoChannels(c, Self(c).m_bI2On);
-}
-// ACV, SWV: the frequency limit of two-channel runs (step.limit, warning step.warning); SWV
-// counts the differential scan as a second channel too.
-void FrequencyTwoChannels(const CheckContext& c) {
-    P& p = Self(c);
-    const bool two = p.m_bE2On || p.m_bE2Scan || (p.m_iTechnique == SWV && p.m_bE2DiffScan);
-    if (two && p.m_fFrequency > c.step.limit) {
-        p.m_fFrequency = float(c.step.limit);
-        c.Warn(c.step.warning);
-    }
-}
-// SSF: with electrode 2 the sweeps run at most 5 V/s and steps sample at most every 0.2 ms.
-void SsfSecondElectrode(const CheckContext& c) {
-    P& p = Self(c);
-    if (!p.m_bE2On) return;
-    for (float& r : p.m_fSweepScanRate) {
-        if (r > 5) r = 5;
-    }
-    if (p.m_fRunTime < 0.0002) p.m_fRunTime = 0.0002f;
-}
 // STEP: sampling faster than 0.2 ms is not offered.
 void StepIntervalFloor(const CheckContext& c) {
     float& si = Self(c).m_fSampleInterval;

@@ -7,14 +7,14 @@
     X(m_pVariant,                                  W, 1,  Variant,        "", 0) \
     X(m_bE2On,                                     I, 1,  None,           "", 0) \
     X(m_bI2On,                                     I, 1,  None,           "", 0) \
-    X(m_bE2Scan,                                   I, 1,  None,           "", 0) \
-    X(m_bE2DiffScan,                               I, 1,  None,           "", 0) \
+    X(m_bE2Scan,                                   I, 1,  E2Scan,         "", 0) \
+    X(m_bE2DiffScan,                               I, 1,  E2DiffScan,     "", 0) \
     X(m_bSpare1,                                   I, 1,  None,           "", 0) \
     X(m_bExternalTriggerStart,                     I, 1,  None,           "", 0) \
     X(m_bAutoSens,                                 I, 1,  AutoSens,       "", 0) \
     X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1,  None,           "", 0) \
     X(m_bSpare2,                                   I, 2,  None,           "", 0) \
-    X(m_bSwapElectrode1And2,                       I, 1,  None,           "", 0) \
+    X(m_bSwapElectrode1And2,                       I, 1,  ChannelSwap,    "", 0) \
     X(m_iSpare1,                                   I, 1,  None,           "", 0) \
     X(m_bEnableFinalE,                             I, 1,  FinalEOn,       "", 0) \
     X(m_bAuxiliarySignalRecording,                 I, 1,  AuxRecording,   "", 0) \

@@ -149,21 +149,6 @@ void SweepLimits(const CheckContext& c) {
     }
     p.m_fSampleInterval = SweepIntervalOntoLadder(p.m_fSampleInterval);
 }
-// IMP: the frequency limits onto decades.
-void ImpDecades(const CheckContext& c) {
-    P& p = Self(c);
-    float& lo = p.m_fLowFrequency;
-    float& hi = p.m_fHighFrequency;
-    if (hi < lo) std::swap(hi, lo);
-    if (hi == lo) hi = 10 * lo;
-    if (hi > 10100) hi = 100000;
-    if (hi > 1010 && hi < 10000) hi = 10000;
-    if (hi > 101 && hi < 1000) hi = 1000;
-    if (hi > 10.1 && hi < 100) hi = 100;
-    if (lo > 990 && lo < 10000) lo = 1000;
-    if (lo > 99 && lo < 1000) lo = 100;
-    if (lo > 9.9 && lo < 100) lo = 10;
-}
 // IMPT: at least 5 s per sample above 10 Hz, else the cycles; whole seconds, ten samples.
 void ImptInterval(const CheckContext& c) {
     P& p = Self(c);
@@ -229,7 +214,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({BE}),                         .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
     {.techs = Techs({BE}),                         .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
     {.techs = Techs({HMV}),                        .rule = HmvAmplitude},
-    {.techs = Techs({IMP}),                        .rule = ImpDecades},
+    {.techs = Techs({IMP}),                        .rule = Series26Steps::ImpDecades},
     {.techs = Techs({IMPT}),                       .rule = ImptInterval},
     {.techs = Techs({TPA}),                        .rule = TpaIncrementAndDirection},
     {.techs = Techs({SECM, SPC}),                  .rule = ProbeIncrementPoints, .warning = 2},

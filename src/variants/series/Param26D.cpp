@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/ParamDialog.h"
 #include "techniques/ParamDispatch.h"
@@ -57,60 +56,23 @@ RecordMove Scales() {
 
 // More than about ten points per second (five on the second LSV layout) makes automatic
 // sensitivity useless.
-void ClearAutoSensAbove(P& p, double ratio) {
-    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSens = 0;
-}
 void CvBefore(const RecordDispatchCtx& c) {
-    ClearAutoSensAbove(c.Self<P>(), 10.001);
+    ClearAutoSensAbove(c.rec, 10.001);
 }
 void LsvBefore(const RecordDispatchCtx& c) {
-    ClearAutoSensAbove(c.Self<P>(), c.second ? 5.001 : 10.001);
-}
-void SwapAtMost25(P& p) {
-    if (p.m_fScanRate > 25) p.m_bSwapElectrode1And2 = 0;
+    ClearAutoSensAbove(c.rec, c.second ? 5.001 : 10.001);
 }
 void CvAfter(const RecordDispatchCtx& c) {
-    ClearAutoSensAbove(c.Self<P>(), 10.001);
-    if (c.second) SwapAtMost25(c.Self<P>());
+    ClearAutoSensAbove(c.rec, 10.001);
+    if (c.second) SwapAtMost25(c.rec);
 }
 // The second LSV layout keeps the user's automatic-sensitivity choice.
 void LsvAfter(const RecordDispatchCtx& c) {
     if (c.second) {
-        SwapAtMost25(c.Self<P>());
+        SwapAtMost25(c.rec);
     } else {
-        ClearAutoSensAbove(c.Self<P>(), 10.001);
+        ClearAutoSensAbove(c.rec, 10.001);
     }
-}
-void PsaBefore(const RecordDispatchCtx& c) {
-    float& i = c.Self<P>().m_fCathodicCurrent;
-    if (i < 0) i = -i;
-}
-// The 2600 probe dialogs have three mode buttons: impedance sits on the third.
-void ModeToThreeButtons(const RecordDispatchCtx& c) {
-    int& mode = c.Self<P>().m_iSecmMode;
-    if (!c.second && mode == 3) mode = 2;
-}
-void ModeFromThreeButtons(const RecordDispatchCtx& c) {
-    int& mode = c.Self<P>().m_iSecmMode;
-    if (!c.second && mode == 2) mode = 3;
-}
-void PscBefore(const RecordDispatchCtx& c) {
-    ModeToThreeButtons(c);
-    float& f = c.Self<P>().m_fFrequency;
-    if (c.second && f < 1000) f = 1000;
-}
-// The instrument samples no faster than once a microsecond.
-void MinimumSampleInterval(const RecordDispatchCtx& c) {
-    float* si = c.dialog ? c.dialog->FloatMember("m_fSampleInterval") : nullptr;
-    if (!si || !(*si < 9.9999e-07)) return;
-    c.Self<P>().ShowWarning(26);
-    *si = 1e-6f;
-}
-
-int ProbeModel(const RecordRef& rec) {
-    const int model = static_cast<const P*>(rec.self)->m_iModel;
-    if (model == 2610 || model == 2620) return 1;
-    return model == 2600 ? 0 : -1;
 }
 
 // ---- moves -------------------------------------------------------------------------------
@@ -217,8 +179,8 @@ const ClassOverride kOverrides[] = {
 const Hooks kHooks[] = {
     {.id = CV,   .before = CvBefore,           .after = CvAfter,                                     .beforeName = "CvBefore",           .afterName = "CvAfter"},
     {.id = LSV,  .before = LsvBefore,          .after = LsvAfter,                                    .beforeName = "LsvBefore",          .afterName = "LsvAfter"},
-    {.id = CA,   .beforeStore = MinimumSampleInterval,                                               .beforeStoreName = "MinimumSampleInterval"},
-    {.id = IT,   .beforeStore = MinimumSampleInterval,                                               .beforeStoreName = "MinimumSampleInterval"},
+    {.id = CA,   .beforeStore = MinimumSampleInterval<P>,                                            .beforeStoreName = "MinimumSampleInterval"},
+    {.id = IT,   .beforeStore = MinimumSampleInterval<P>,                                            .beforeStoreName = "MinimumSampleInterval"},
     {.id = PSA,  .before = PsaBefore,                                                                .beforeName = "PsaBefore"},
     {.id = SECM, .before = ModeToThreeButtons, .after = ModeFromThreeButtons,                        .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
     {.id = PSC,  .before = PscBefore,          .after = ModeFromThreeButtons,                        .beforeName = "PscBefore",          .afterName = "ModeFromThreeButtons"},
@@ -267,9 +229,6 @@ void Warn(const RecordRef& r, int code) {
 // ---- checks ------------------------------------------------------------------------------
 
 using RecordRules::DoubleWhileAbove;
-using RecordRules::OntoGrid;
-using RecordRules::SaturateInt;
-using RecordRules::Usable;
 
 using Series26::kDoublingCap;
 
@@ -319,97 +278,21 @@ void StepSecondElectrodeFloor(const CheckContext& c) {
     if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && p.m_fSampleInterval < 0.0002)
         p.m_fSampleInterval = 0.0002f;
 }
-// PITT, GITT: the interval onto 0.1 s, the longest time within 16 bits of intervals, then
-// each time onto the interval grid and at least ten intervals long.
+// PITT, GITT: the pulse and rest times (and the two further ones of GITT) on the interval grid.
+template <int N>
 void TimesOntoIntervalGrid(const CheckContext& c) {
     P& p = Self(c);
-    float& si = p.m_fSampleInterval;
-    si = OntoGrid(si, 0.1f, 0.5f);
-    double t = 0;
-    for (int i = 0; i < c.step.count; ++i) t = std::max(t, double(p.m_fStepTime[i]));
-    if (!Usable(si) || !std::isfinite(t)) return;
-    double m = t / si;
-    for (int n = 0; n < kDoublingCap && Usable(si) && m > 65535; ++n) {
-        si *= 2;
-        m /= 2;
-    }
-    if (!Usable(si)) return;
-    for (int i = 0; i < c.step.count; ++i) {
-        float& x = p.m_fStepTime[i];
-        x = OntoGrid(x, si, 0.5f);
-        if (x < 10 * si) x = 10 * si;
-    }
-}
-
-void LowAtMostATenth(P& p) {
-    if (p.m_fLowFrequency > p.m_fHighFrequency / 10) p.m_fLowFrequency = p.m_fHighFrequency / 10;
+    float* times[4] = {&p.m_fStepTime[0], &p.m_fStepTime[1], &p.m_fStepTime[2], &p.m_fStepTime[3]};
+    RecordRules::TimesOntoIntervalGrid(c.rec, std::span(times, N), true);
 }
 void ImpFrequencies(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_fHighFrequency < p.m_fLowFrequency) std::swap(p.m_fHighFrequency, p.m_fLowFrequency);
-    if (p.m_fLowFrequency == p.m_fHighFrequency) p.m_fLowFrequency = p.m_fHighFrequency / 10;
-    if (p.m_iImpedanceMode == 2 && p.m_fHighFrequency > 10000) {
-        p.m_fHighFrequency = 10000;
-        LowAtMostATenth(p);
-        c.Warn(15);
-    }
-    if (p.m_iImpedanceMode == 0 && p.m_fHighFrequency > 100000) {
-        p.m_fHighFrequency = 100000;
-        LowAtMostATenth(p);
-        c.Warn(17);
-    }
+    RecordRules::ImpFrequencies(c.rec, c.warn, {.galvanostatic = 15, .ft = 17});
 }
 void ImptInterval(const CheckContext& c) {
-    P& p = Self(c);
-    float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 1000.01 && si < 2) {
-        si = 2;
-        ShowMessage(TechText::kImptMinInterval, TechText::kInformCaption, MB_OK);
-    }
-    // The cycle time needs a real frequency; a zero or broken one keeps the interval.
-    if (p.m_fFrequency < 10.01 && Usable(p.m_fFrequency)) {
-        const double t = double(p.m_fAvrgCycles[5]) / p.m_fFrequency + 0.5;
-        if (t > si) {
-            si = float(std::trunc(t + 0.5));
-            AfxMessageBox(Format(TechText::kIntervalAdjusted, double(si)), MB_OK);
-        } else {
-            si = float(std::trunc(double(si) + 0.5));
-        }
-    }
+    RecordRules::ImptInterval(c.rec, "m_fAvrgCycles", 5);
 }
-int Samples(const P& p, float si) {
-    return SaturateInt(std::trunc(double(p.m_fRunTime) / si + double(0.01f)));
-}
-// ACTB: the run within the instrument's buffer (fast sampling) or the data length.
 void AcAmperometryInterval(const CheckContext& c) {
-    P& p = Self(c);
-    double fast = 0.00199999;
-    if (g_iBaud == 1) fast /= 6;
-    float& si = p.m_fSampleInterval;
-    const float incoming = si;
-    if (Usable(si) && std::isfinite(p.m_fRunTime / si)) {
-        int n = Samples(p, si);
-        int k = 0;
-        if (si < fast) {
-            for (; k < kDoublingCap && Usable(si) && n > 262120; ++k) {
-                si *= 2;
-                n = Samples(p, si);
-            }
-            while (k > 0 && si > 2 * fast && n < g_nDataLength / 2) {
-                si /= 2;
-                n = Samples(p, si);
-            }
-        } else {
-            for (; k < kDoublingCap && Usable(si) && n > g_nDataLength; ++k) {
-                si *= 2;
-                n = Samples(p, si);
-            }
-        }
-    }
-    if (si > 1.1 * incoming)
-        ShowMessage(TechText::kLongDataLength, TechText::kInformCaption, MB_OK);
-    if (1 / si < 2 * p.m_fFrequency)
-        ShowMessage(TechText::kAliasing, TechText::kInformCaption, MB_OK);
+    RecordRules::AcAmperometryInterval(c.rec);
 }
 // PSC: the Z scan of the 2620 has no constant-current modes.
 void PscZMode(const CheckContext& c) {
@@ -484,8 +367,8 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({IT}),                  .rule = ItChannelOptions},
     {.techs = Techs({SSF}),                 .rule = SsfAux},
     {.techs = Techs({STEP}),                .rule = StepSecondElectrodeFloor},
-    {.techs = Techs({PITT}),                .rule = TimesOntoIntervalGrid, .count = 2},
-    {.techs = Techs({GITT}),                .rule = TimesOntoIntervalGrid, .count = 4},
+    {.techs = Techs({PITT}),                .rule = TimesOntoIntervalGrid<2>},
+    {.techs = Techs({GITT}),                .rule = TimesOntoIntervalGrid<4>},
     {.techs = Techs({CV, LSV}),             .rule = Series26Steps::SweepIntervalLadder},
     {.techs = Techs({CA, CC}),              .rule = PulseWidthChain},
     {.techs = Techs({SCV}),                 .rule = Series26Steps::ScvIncrement},

@@ -1,30 +1,19 @@
 #include "variants/series/Series26Rules.h"
 
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "techniques/ParamDialog.h"
 #include "techniques/TechniqueTexts.h"
 
 namespace Series26 {
 
 float SweepIntervalOntoLadder(float si) {
-    if (si > 0.0009999) return RecordRules::OntoGrid(si, 0.001f, 0.49f);
-    struct Band {
-        double above, upTo;
-        float becomes;
-    };
-    static const Band kBands[] = {
-        {0.0005001, 0.0009999, 0.001f},  {0.0002001, 0.0005001, 0.0005f},
-        {0.0001001, 0.0002001, 0.0002f}, {5.001e-5, 0.0001001, 0.0001f},
-        {2.001e-5, 5.001e-5, 5e-5f},     {1.001e-5, 2.001e-5, 2e-5f},
-        {5.001e-6, 1.001e-5, 1e-5f},     {2.001e-6, 5.001e-6, 5e-6f},
-        {1.001e-6, 2.001e-6, 2e-6f},     {5.001e-7, 1.001e-6, 1e-6f},
-    };
-    for (const Band& b : kBands) {
-        if (si > b.above && si <= b.upTo) si = b.becomes;
-    }
+    RecordRules::SweepIntervalLadder(si);
     return si;
 }
 
@@ -65,9 +54,48 @@ void CpAuxBefore(const RecordDispatchCtx& c) {
 void CpAuxAfter(const RecordDispatchCtx& c) {
     AuxBelow(c.rec, 0.0004999);
 }
+void SsfAux(const RecordDispatchCtx& c) {
+    const float* step = c.rec.F("m_fRunTime");
+    bool fast = step && *step < 0.004999;
+    for (int i = 0; i < 6; ++i) {
+        const float* r = c.rec.F("m_fSweepScanRate", i);
+        fast = fast || (r && *r > 0.2001);
+    }
+    if (fast) RecordRules::Set(c.rec, Role::AuxRecording, 0);
+}
 void PsaBefore(const RecordDispatchCtx& c) {
     float* i = c.rec.F("m_fCathodicCurrent");
     if (i && *i < 0) *i = -*i;
+}
+
+void ClearAutoSensAbove(const RecordRef& r, double ratio) {
+    if (r.Get(Role::ScanRate) / r.Get(Role::SampleInterval) > ratio) RecordRules::Set(r, Role::AutoSens, 0);
+}
+void SwapAtMost25(const RecordRef& r) {
+    if (r.Get(Role::ScanRate) > 25) RecordRules::Set(r, Role::ChannelSwap, 0);
+}
+void ModeToThreeButtons(const RecordDispatchCtx& c) {
+    int* mode = c.rec.I("m_iSecmMode");
+    if (mode && !c.second && *mode == 3) *mode = 2;
+}
+void ModeFromThreeButtons(const RecordDispatchCtx& c) {
+    int* mode = c.rec.I("m_iSecmMode");
+    if (mode && !c.second && *mode == 2) *mode = 3;
+}
+void PscBefore(const RecordDispatchCtx& c) {
+    ModeToThreeButtons(c);
+    float* f = c.rec.F(Role::Frequency);
+    if (f && c.second && *f < 1000) *f = 1000;
+}
+int ProbeModel(const RecordRef& rec) {
+    const int* model = rec.I("m_iModel");
+    if (!model) return -1;
+    if (*model == 2610 || *model == 2620) return 1;
+    return *model == 2600 ? 0 : -1;
+}
+float* MinimumSampleIntervalMember(const RecordDispatchCtx& c) {
+    float* si = c.dialog ? c.dialog->FloatMember("m_fSampleInterval") : nullptr;
+    return si && *si < 9.9999e-07 ? si : nullptr;
 }
 
 std::vector<RecordMove> Second(std::vector<RecordMove> v) {
@@ -135,6 +163,12 @@ float& At(const CheckContext& c, const char* name, int element = 0) {
     none = 0;
     return f ? *f : none;
 }
+int& IntAt(const CheckContext& c, const char* name) {
+    static int none;
+    int* i = c.rec.I(name);
+    none = 0;
+    return i ? *i : none;
+}
 }  // namespace
 
 void ScvIncrement(const CheckContext& c) {
@@ -179,42 +213,6 @@ void PulseThirds(const CheckContext& c) {
 }
 
 
-namespace {
-bool Flag(const CheckContext& c, const char* name) {
-    const int* f = name ? c.rec.I(name) : nullptr;
-    return f && *f;
-}
-}  // namespace
-
-void SweepIntervalLadder(const CheckContext& c) {
-    float& si = At(c, "m_fSampleInterval");
-    if ((Flag(c, "m_bAutoSens") || Flag(c, c.step.field)) && si < 0.001) {
-        c.Warn(24);
-        si = 0.001f;
-    }
-    if (Flag(c, "m_bSwapElectrode1And2") && !Flag(c, "m_bE2Scan") && !Flag(c, "m_bE2DiffScan") &&
-        si < 0.001)
-        si = 0.001f;
-    if (si > 0.0009999) {
-        si = Series26::SweepIntervalOntoLadder(si);
-        return;
-    }
-    si = Series26::SweepIntervalOntoLadder(si);
-    if (At(c, "m_fScanRate") > 0.0010001) {
-        c.Warn(21);
-        si = 0.001f;
-    }
-    const double window = double(At(c, "m_fHighE")) - double(At(c, "m_fLowE"));
-    if (window > 6.5535 && si == 0.0005f) {
-        c.Warn(22);
-        si = 0.001f;
-    }
-    if (window > 6.5535 && si == 0.0001f) {
-        c.Warn(23);
-        si = 0.0002f;
-    }
-}
-
 void SweepStepTimes(const CheckContext& c) {
     int sampled = 0;
     for (int i = 0; i < 6; ++i) {
@@ -228,13 +226,17 @@ void SweepStepTimes(const CheckContext& c) {
         if (r > 0) ++sampled;
     }
     if (sampled == 0) return;
-    float& cycles = At(c, c.step.field ? c.step.field : "m_fNoOfCycles");
+    float* cp = c.step.field ? c.rec.F(c.step.field) : c.rec.F(Role::Segments);
+    if (!cp) return;
+    float& cycles = *cp;
     const double cap = double(g_nDataLength) / (sampled + c.step.count);
     if (cycles > cap) cycles = float(RecordRules::SaturateInt(std::trunc(cap)));
 }
 
 void DnpvTiming(const CheckContext& c) {
-    float& period = At(c, "m_fPulsePeriod");
+    float* pp = c.rec.F(Role::PulsePeriod);
+    if (!pp) return;
+    float& period = *pp;
     float& w1 = At(c, "m_fPulseWidth");
     float& w2 = At(c, "m_f2ndPulseWidth");
     float& sampling = At(c, "m_fSamplingWidth");
@@ -243,32 +245,135 @@ void DnpvTiming(const CheckContext& c) {
     if (sampling >= w2) sampling = w2 / 2;
 }
 
+void SweepIntervalLadder(const CheckContext& c) {
+    RecordRules::SweepInterval(c.rec, c.warn, {.auxCounts = c.step.field != nullptr});
+}
+
 void StepBudget(const CheckContext& c) {
-    if (c.step.limit != 0 && g_nTextPointInterval == c.step.limit) return;
     float times[12];
-    double total = 0;
     for (int i = 0; i < 6; ++i) {
         times[2 * i] = At(c, "m_fStepTime", i);
         times[2 * i + 1] = At(c, "m_fStepTime2", i);
     }
-    for (float t : times) total += t;
-    float& si = At(c, "m_fSampleInterval");
-    double limit = g_nDataLength;
-    double fast = 0.002;
-    if (g_iBaud == 1) fast /= 6;
-    if (si < fast - 1e-5) limit = 262120;
-    float x = si;
-    const double cycles = At(c, "m_fNoOfCycles");
-    using RecordRules::DoubleWhileAbove;
-    DoubleWhileAbove(
-        x, limit, [&](float s) { return total / s * cycles; }, Series26::kDoublingCap);
-    for (float t : times)
-        DoubleWhileAbove(
-            x, 65535, [t](float s) { return double(t) / s; }, Series26::kDoublingCap);
-    if (si < x) {
+    const RecordRules::StepBudgetLimits limits = {
+        .fast = 0.002,
+        .fastLinkDivisor = 6,
+        .buffer = 262120,
+        .slack = 1e-5,
+        .offWhenTextInterval = c.step.limit != 0 ? int(c.step.limit) : INT_MIN,
+        .warning = c.step.warning};
+    RecordRules::StepBudget(c.rec, times, At(c, "m_fNoOfCycles"), limits, c.warn);
+}
+
+void SweepTwoChannels(const CheckContext& c) {
+    int& e2 = IntAt(c, "m_bE2On");
+    int& scan = IntAt(c, "m_bE2Scan");
+    int& diff = IntAt(c, "m_bE2DiffScan");
+    float& rate = At(c, "m_fScanRate");
+    if (IntAt(c, "m_bAuxiliarySignalRecording")) e2 = scan = diff = 0;
+    if ((e2 || scan || diff) && rate > 100) {
+        rate = 100;
         c.Warn(c.step.warning);
-        si = x;
     }
+}
+
+namespace {
+void TimeTwoChannels(const CheckContext& c, const char* otherName) {
+    int& e2 = IntAt(c, "m_bE2On");
+    int& other = IntAt(c, otherName);
+    float& si = At(c, "m_fSampleInterval");
+    if (IntAt(c, "m_bAuxiliarySignalRecording")) e2 = other = 0;
+    if ((e2 || other) && si < 1.9999e-5) {
+        si = 2e-5f;
+        c.Warn(c.step.warning);
+    }
+}
+}  // namespace
+void CaTwoChannels(const CheckContext& c) {
+    TimeTwoChannels(c, "m_bE2Scan");
+}
+void ItTwoChannels(const CheckContext& c) {
+    TimeTwoChannels(c, "m_bI2On");
+}
+
+void FrequencyTwoChannels(const CheckContext& c) {
+    constexpr int kSwv = 8;
+    const bool diff = RecordRules::SaturateInt(c.rec.Get(Role::Technique)) == kSwv &&
+                      IntAt(c, "m_bE2DiffScan");
+    float& f = At(c, "m_fFrequency");
+    if ((IntAt(c, "m_bE2On") || IntAt(c, "m_bE2Scan") || diff) && f > c.step.limit) {
+        f = float(c.step.limit);
+        c.Warn(c.step.warning);
+    }
+}
+
+void SsfSecondElectrode(const CheckContext& c) {
+    if (!IntAt(c, c.step.field ? c.step.field : "m_bE2On")) return;
+    for (int i = 0; i < 6; ++i) {
+        float& r = At(c, "m_fSweepScanRate", i);
+        if (r > 5) r = 5;
+    }
+    float& step = At(c, "m_fRunTime");
+    if (step < 0.0002) step = 0.0002f;
+}
+
+void ImpDecades(const CheckContext& c) {
+    float& lo = At(c, "m_fLowFrequency");
+    float& hi = At(c, "m_fHighFrequency");
+    if (hi < lo) std::swap(hi, lo);
+    if (hi == lo) hi = 10 * lo;
+    if (hi > 10100) hi = 100000;
+    if (hi > 1010 && hi < 10000) hi = 10000;
+    if (hi > 101 && hi < 1000) hi = 1000;
+    if (hi > 10.1 && hi < 100) hi = 100;
+    if (lo > 990 && lo < 10000) lo = 1000;
+    if (lo > 99 && lo < 1000) lo = 100;
+    if (lo > 9.9 && lo < 100) lo = 10;
+}
+
+void AcvFrequencyDown125(const CheckContext& c) {
+    float* fp = c.rec.F(Role::Frequency);
+    float* period = c.rec.F(Role::PulsePeriod);
+    if (!fp || !period) return;
+    // An infinite frequency has no decade to come down to.
+    if (std::isfinite(*fp)) {
+        float f = *fp, s = 1;
+        while (f >= 10) {
+            f /= 10;
+            s /= 10;
+        }
+        if (f >= 5 && f < 10) *fp = 5 / s;
+        if (f >= 2 && f < 5) *fp = 2 / s;
+        if (f >= 1 && f < 2) *fp = 1 / s;
+    }
+    if (*fp < 2.1 && *period < 2) *period = 2;
+}
+
+void RunTimeOntoMs(const CheckContext& c) {
+    float& run = At(c, "m_fRunTime");
+    if (run <= 1000000) run = RecordRules::OntoGrid(run, 0.001f, 0.1f);
+}
+
+void ImptFiveSeconds(const CheckContext& c, double cycles) {
+    float& si = At(c, "m_fSampleInterval");
+    const float f = At(c, "m_fFrequency");
+    if (f > 10.01) {
+        if (si < 5) si = 5;
+    } else if (RecordRules::Usable(f)) {
+        // A zero or broken frequency gives no cycle time.
+        const double t = 1 / double(f) * cycles;
+        if (t > si) si = float(t);
+    }
+    si = float(RecordRules::SaturateInt(std::trunc(double(si) + double(0.4f))));
+}
+
+void AuxTakesElectrode2(const CheckContext& c) {
+    if (!IntAt(c, "m_bAuxiliarySignalRecording")) return;
+    for (const char* flag : {"m_bElectrode2On", "m_bElectrode2Scan", "m_bElectrode2DiffScan"})
+        IntAt(c, flag) = 0;
+}
+void AuxTakesI2(const CheckContext& c) {
+    if (IntAt(c, "m_bAuxiliarySignalRecording")) IntAt(c, "m_bI2On") = 0;
 }
 
 }  // namespace Series26Steps

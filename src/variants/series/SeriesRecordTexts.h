@@ -151,6 +151,33 @@ inline constexpr RecordWarning kWarnings31[] = {
     {12, "Sample interval is adjusted to 2e-6s."},
     {13, "Maximum freq = 276 / data set. Frequency is automatically adjusted."},
 };
+inline constexpr RecordWarning kWarnings26C[] = {
+    {1, kW23[0]},
+    {2, kW23[1]},
+    {3, kW23[2]},
+    {4, kW23[3]},
+    {6, kW23[5]},
+    {7, kW23[6]},
+    {8, kW23[7]},
+    {9, kW23[8]},
+    {10, kW23[9]},
+    {11, kW23[10]},
+    {12, kW23[11]},
+    {13, kW23[12]},
+    {14, kW23[13]},
+    {15, "The max freq for galvanostatic impedance is 1000 Hz. Automatically changed to 1000 Hz."},
+    {16, kW23[15]},
+    {17, "(Incrment distance / increment time) should not exceed maximum motor moving speed (3000um/s). Automatically increase the increment time."},
+    {20, kW23[19]},
+    {26, kWarnings26D[25].text},
+};
+inline constexpr RecordWarning kWarnings25[] = {
+    {0, "Minimum 0.1 sec pulse width for two channel measurement."},
+    {1, "Maximum 20 Hz for two channel measurement."},
+};
+inline constexpr RecordWarning kWarnings24C[] = {
+    {26, kWarnings26D[25].text},
+};
 // clang-format on
 
 // ---- the 21, 22 and 23 series --------------------------------------------------------------

@@ -9,6 +9,12 @@
 #include "techniques/Param26D.h"
 #include "variants/series/Param26.h"
 #include "variants/series/Param26B.h"
+#include "variants/series/Param24.h"
+#include "variants/series/Param24A.h"
+#include "variants/series/Param24B.h"
+#include "variants/series/Param24C.h"
+#include "variants/series/Param25.h"
+#include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
 #include "variants/series/Param29A.h"
 #include "variants/series/Param29C.h"
@@ -51,6 +57,12 @@ const SeriesRecordClass kClasses[] = {
     {"CParam22A", Make<CParam22A>},
     {"CParam23A", Make<CParam23A>},
     {"CParam23B", Make<CParam23B>},
+    {"CParam26C", Make<CParam26C>},
+    {"CParam25", Make<CParam25>},
+    {"CParam24", Make<CParam24>},
+    {"CParam24A", Make<CParam24A>},
+    {"CParam24B", Make<CParam24B>},
+    {"CParam24C", Make<CParam24C>},
 };
 // clang-format on
 }  // namespace

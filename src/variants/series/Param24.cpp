@@ -1,0 +1,181 @@
+#include "variants/series/Param24.h"
+
+#include <limits>
+
+#include "variants/series/Series26Rules.h"
+
+namespace {
+
+using P = CParam24;
+using T = ParamConv;
+
+enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
+enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, PSA = 16, IMPT = 17 };
+enum { OCPT = 26, SSF = 27, IMPE = 28, STEP = 29 };
+
+// A decade scale whose last entry takes every value below the others (zero and negatives too).
+RecordScale OpenBottom(RecordScale s) {
+    s.thresholds.back() = -std::numeric_limits<double>::infinity();
+    return s;
+}
+const RecordScale& FirstScale() {
+    static const RecordScale s = OpenBottom(DecadeScale(1, 12, SnapRule::Half));
+    return s;
+}
+const RecordScale& SecondScale() {
+    static const RecordScale s = OpenBottom(DecadeScale(1, 7, SnapRule::Half));
+    return s;
+}
+// The 1-2-5 list from "1.e-001" that list style 2 makes the eight list dialogs show.
+std::span<const float> OneTwoFiveList() {
+    static const RecordScale s = OneTwoFiveScale(1, 34, SnapRule::Half);
+    return s.values;
+}
+
+// The sensitivity of the eight dialogs with a list choice: through the list the style shows.
+RecordMove ListSensitivity() {
+    RecordMove m = Mv("m_iSensitivity", "m_iSensitivity", T::IndexThroughShownList);
+    m.list = OneTwoFiveList();
+    m.alsoCopyTo = "m_fSensitivityValue";
+    m.listWhen = "m_iSensitivityListStyle";
+    m.listWhenValue = 2;
+    return m;
+}
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, shacv, it, be, hmv,
+        imp, psa, impt, ocpt, ssf, impe, step;
+};
+
+const Moves& AllMoves() {
+    static const Moves m = [] {
+        Moves x;
+        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
+        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
+        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
+        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
+        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
+        const RecordMove lsens = ListSensitivity();
+        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
+        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"), amp = Mv("m_fAmplitude", "m_fAmplitude");
+        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
+        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
+        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
+        const RecordMove run = Mv("m_fRunTime", "m_fRunTime");
+        const auto segs = [](const char* member) {
+            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
+        };
+        const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+        // clang-format off
+        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, e2, {Mv("m_bAutoSensitivityScale", "m_bAutoSens"), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
+        x.scv = {init, fin, incr, sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, lsens};
+        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet};
+        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, e2});
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
+        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
+        x.swv = {init, fin, incr, amp, freq, quiet, lsens};
+        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+        x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
+        x.it = Cat({{init, Also(si, "m_fSampleInterval2"), run, quiet, sens}, {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}});
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
+        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bZeroCorrection", "m_bZeroCorrection")}});
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), quiet};
+        x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, [] { RecordMove s = ListSensitivity(); s.field = "m_iManualSensitivity"; s.alsoCopyTo = nullptr; return s; }()};
+        x.ocpt = {run, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+        x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity")};
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+// clang-format off
+const RecordPreset kListStyle[] = {{.member = "m_iSensitivityList", .field = "m_iSensitivityListStyle"}};
+const RecordPreset kDecadeList[] = {{.member = "m_iSensitivityList", .value = 1}};
+// clang-format on
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Moves& m = AllMoves();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {CV},    .classes = {"CCv24"},    .moves = m.cv},
+            {.ids = {LSV},   .classes = {"CLsv24"},   .moves = m.lsv},
+            {.ids = {SCV},   .classes = {"CScv24"},   .presets = kListStyle,  .moves = m.scv},
+            {.ids = {TAFEL}, .classes = {"CTafel23"}, .moves = m.tafel},
+            {.ids = {CA},    .classes = {"CCa24"},    .moves = m.ca},
+            {.ids = {CC},    .classes = {"CCc24"},    .moves = m.cc},
+            {.ids = {DPV},   .classes = {"CDpv24"},   .presets = kListStyle,  .moves = m.dpv},
+            {.ids = {NPV},   .classes = {"CNpv24"},   .presets = kListStyle,  .moves = m.npv},
+            {.ids = {SWV},   .classes = {"CSwv24"},   .presets = kListStyle,  .moves = m.swv},
+            {.ids = {ACV},   .classes = {"CAcv24"},   .presets = kListStyle,  .moves = m.acv},
+            {.ids = {SHACV}, .classes = {"CShacv24"}, .presets = kListStyle,  .moves = m.shacv},
+            {.ids = {IT},    .classes = {"CIt24"},    .moves = m.it},
+            {.ids = {BE},    .classes = {"CBe23"},    .moves = m.be},
+            {.ids = {HMV},   .classes = {"CHmv24"},   .presets = kListStyle,  .moves = m.hmv},
+            {.ids = {IMP},   .classes = {"CImp23"},   .moves = m.imp},
+            {.ids = {PSA},   .classes = {"CPsa24"},   .moves = m.psa},
+            {.ids = {IMPT},  .classes = {"CImpt24"},  .presets = kListStyle,  .moves = m.impt},
+            {.ids = {OCPT},  .classes = {"COcpt23"},  .moves = m.ocpt},
+            {.ids = {SSF},   .classes = {"CSsf"},     .moves = m.ssf},
+            {.ids = {IMPE},  .classes = {"CImpE23"},  .moves = m.impe},
+            {.ids = {STEP},  .classes = {"CMps"},     .presets = kDecadeList, .moves = m.step},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series26Steps;
+constexpr Role SI = Role::SampleInterval;
+constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV});
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,              .rule = RoundPotentials},
+    {.techs = kAnyTechnique,              .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
+    {.techs = Techs({CV, CA}),            .rule = Window},
+    {.techs = Techs({OCPT}),              .rule = SwapLimits},
+    {.techs = ~Techs({CV, CA, OCPT}),     .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({CA, CC}),            .rule = PulseWidthChain},
+    {.techs = Techs({SCV}),               .rule = ScvIncrement},
+    {.techs = Techs({SCV}) | kPulses,     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulses | Techs({ACV, SHACV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = kPulses,                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({BE}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({BE}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({IT}),                .rule = RunTimeOntoMs},
+    {.techs = Techs({IMP}),               .rule = ImpDecades},
+    {.techs = Techs({DPV, NPV}),          .rule = PulseTiming},
+    {.techs = Techs({SCV}),               .rule = ScvSampling},
+    {.techs = Techs({ACV, SHACV}),        .rule = AcvFrequencyDown125},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam24::Policy() {
+    static const RecordPolicy policy = {.rows = Rows(),
+                                        .scale = &FirstScale(),
+                                        .scale2 = &SecondScale(),
+                                        .check = CheckOf<CParam24>};
+    return policy;
+}
+
+void CParam24::SnapSensitivity() {
+    SnapToScale(FirstScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam24::SnapSecondSensitivity() {
+    SnapToScale(SecondScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam24, kPipeline, nullptr)
