@@ -38,6 +38,17 @@ void BringToNow(Instrument& i, EmulatedCell& cell)
     else cell.Model().IdleTo(std::max(now, cell.Model().Time()));
 }
 
+// Volts of a sine-table code: the output range command 74 chose (2 to 5: the attenuated
+// ranges of the A.C. amplitudes, each with its true scale).
+double SineResolution(Instrument& inst)
+{
+    static const double kSpan[4] = {0.65535, 0.1, 0.05, 0.01};
+    const int range = std::clamp(inst.State().outputRange, 0, 5);
+    if (range == 0) return 0.0002;
+    if (range == 1) return 0.0001;
+    return inst.Settings().truth.dacScale[range - 2] * kSpan[range - 2] / 32768;
+}
+
 // The output potential of a main-output code with the second output's offset.
 double VoltsOfCode(const EmulatedCell& cell, int code)
 {
@@ -225,6 +236,7 @@ public:
         m_t = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
         m_start = VoltsOfCode(*m_cell, b.initialCode);
         m_step = VoltsOfWideStep(*m_cell->inst, b.stepA, true);
+        m_sineRes = SineResolution(*m_cell->inst);
     }
     const char* Name() const override { return "ac-voltammetry"; }
     void Start(Instrument& inst, uint64_t nowUs) override { Measure(inst, nowUs); }
@@ -270,7 +282,7 @@ private:
     double Potential(double dcVolts, long index) const
     {
         if (m_table.empty()) return dcVolts;
-        return dcVolts + (double(m_table[size_t(index % m_n) % m_table.size()]) - 32768) * m_cell->Resolution();
+        return dcVolts + (double(m_table[size_t(index % m_n) % m_table.size()]) - 32768) * m_sineRes;
     }
     // The sine runs on at the step's potential up to `t`.
     void RunTo(double t)
@@ -335,7 +347,7 @@ private:
     std::vector<uint16_t> m_table;
     int m_n = 500, m_cycles = 1, m_conv = 1, m_harmonic = 1;
     bool m_ranging = false;
-    double m_t = 1e-5, m_start = 0, m_step = 0;
+    double m_t = 1e-5, m_start = 0, m_step = 0, m_sineRes = 0.0001;
     long m_point = 0, m_index = 0;
     Stage m_stage = Stage::Measuring;
 };
@@ -354,6 +366,7 @@ public:
         m_start = VoltsOfCode(*m_cell, b.initialCode);
         m_step = VoltsOfWideStep(*m_cell->inst, b.stepA, false);
         m_half = b.segments == 2 ? long(b.runWordA) / 2 : -1;
+        m_sineRes = SineResolution(*m_cell->inst);
     }
     const char* Name() const override { return "ft-ac-voltammetry"; }
 
@@ -368,7 +381,7 @@ protected:
             const double ramp = down ? m_start + double(m_half) * m_step - (along - double(m_half)) * m_step
                                      : m_start + along * m_step;
             const double sine =
-                m_table.empty() ? 0 : (double(m_table[size_t(m_index % 512) % m_table.size()]) - 32768) * m_cell->Resolution();
+                m_table.empty() ? 0 : (double(m_table[size_t(m_index % 512) % m_table.size()]) - 32768) * m_sineRes;
             cell.AdvanceTo(cell.Time() + m_t, ramp + sine, m_t);
             ++m_index;
         }
@@ -383,7 +396,7 @@ private:
     RunBlock m_b;
     std::vector<uint16_t> m_table;
     int m_d = 8;
-    double m_t = 1e-5, m_start = 0, m_step = 0;
+    double m_t = 1e-5, m_start = 0, m_step = 0, m_sineRes = 0.0001;
     long m_half = -1, m_index = 0;
 };
 
