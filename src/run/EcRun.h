@@ -754,6 +754,26 @@ public:
     // The sampling scheme's preview on the PC; the clock divisor it chose.
     void PreviewSmplWaveform(DrawContext& dc);
     int32_t SmplDivisor = 0;
+    // A table of 16-bit codes written raw (least significant byte first) right after the
+    // command that announces it, acknowledged by one byte within the time the bytes need on
+    // the line plus a second. 1 when acknowledged; 0 otherwise (ReadStatus says why).
+    int WriteRawTable(DrawContext& dc, const uint16_t* codes, size_t count);
+    // A.C. voltammetry (9, 10) and its Fourier-transform form (41).
+    void RunAcv(DrawContext& dc);
+    void RunFtacv(DrawContext& dc);
+    float AcDcOffset = 0;  // the tracked DC offset of "Bias DC Current" (V)
+    // The transducer records: LVDT displacement (40, called by Run before the dispatch) and
+    // hydrodynamic modulation voltammetry (13).
+    void RunLvdtDirect(DrawContext& dc);
+    void RunHmv(DrawContext& dc);
+    // The sampling scheme's run on the instrument (38).
+    void RunSmpl(DrawContext& dc);
+    // The sampling scheme's own settings: points, the gain stages (words 191-193) and the
+    // converter channel (0: command 47, 1: command 48).
+    int32_t SmplPoints = 1000;
+    int32_t SmplGains[3] = {};
+    int32_t SmplChannel = 0;
+    int32_t AcBiasWord = 0;  // word 260: the DC offset tracking of the A.C. run is on
 
 private:
     int Handshake();

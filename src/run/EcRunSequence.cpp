@@ -275,6 +275,24 @@ int CEcRun::Run(DrawContext& dc) {
     Plot.CreateTools(dc);
     Plot.ClearPage(dc);
 
+    // 18. The displacement record runs here, on the output potentials just set, and ends
+    // without the end-of-run sequence: its own first command left the cell off.
+    if (TechniqueId == TechniqueId::Lvdt) {
+        const RunLoopFn lvdt = FindRunLoop(RunLoop::Lvdt);
+        if (lvdt) lvdt(*this, dc);
+        if (LogOpen) CloseRunLog();
+        Plot.ReleaseTools(dc);
+        if (!lvdt) {
+            ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+            return 0;
+        }
+        if (LinkLost || !LinkOK) {
+            ShowError(EngineErrors::kLinkFailed);
+            return 0;
+        }
+        return LoopRefused ? 0 : 1;
+    }
+
     // 19. Final set-up.
     PurgeIsOn = 1;
     StirIsOn = 1;
@@ -300,6 +318,8 @@ int CEcRun::Run(DrawContext& dc) {
     const RunLoopFn loop = FindRunLoop(selected);
     // A line lost in the zero-correction check takes no loop.
     if (loop && !LinkLost) loop(*this, dc);
+    // The modulated rotator keeps turning after the run: the end sequence stops it.
+    if (loop && TechniqueId == TechniqueId::Hmv) g_bRotatorOn = 1;
     const bool linkFailed = LinkLost || !LinkOK;
 
     // 22. End sequence.

@@ -58,6 +58,11 @@ Row g_rows[] = {
     {RunLoop::Dnpv, "RunDnpv", nullptr},
     {RunLoop::Swv, "RunSwv", nullptr},
     {RunLoop::SwvTwoChannel, "RunSwvTwoChannel", nullptr},
+    {RunLoop::Acv, "RunAcv", nullptr},
+    {RunLoop::Ftacv, "RunFtacv", nullptr},
+    {RunLoop::Lvdt, "RunLvdtDirect", nullptr},
+    {RunLoop::Hmv, "RunHmv", nullptr},
+    {RunLoop::Smpl, "RunSmpl", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -213,6 +218,15 @@ RunLoop SelectRunLoop(CEcRun& r) {
                 return RunLoop::SwvTwoChannel;
             }
             return RunLoop::Swv;
+        case TechniqueId::Acv:
+        case TechniqueId::SecondHarmonicAcv:
+            return RunLoop::Acv;
+        case TechniqueId::FtAcv:
+            return RunLoop::Ftacv;
+        case TechniqueId::Hmv:
+            return RunLoop::Hmv;
+        case TechniqueId::Sampling:
+            return RunLoop::Smpl;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -51,6 +51,11 @@ enum class RunLoop {
     Dnpv,
     Swv,
     SwvTwoChannel,
+    Acv,
+    Ftacv,
+    Lvdt,  // called by Run after the set-up, not by the dispatch
+    Hmv,
+    Smpl,
     Count
 };
 

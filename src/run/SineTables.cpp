@@ -33,6 +33,11 @@ int CEcRun::DownloadSineTable(DrawContext& dc, const uint16_t* codes, size_t cou
         ReadStatus = ReadLinkLost;
         return 0;
     }
+    return WriteRawTable(dc, codes, count);
+}
+
+int CEcRun::WriteRawTable(DrawContext& dc, const uint16_t* codes, size_t count)
+{
     std::vector<uint8_t> bytes;
     bytes.reserve(2 * count);
     for (size_t i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
 #include "TimeBaseStreams.h"
+#include "VariantStreams.h"
 #include "WaveformStreams.h"
 
 namespace emu {
@@ -587,6 +588,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     AttachIrTest(inst, fe, weak);
     AttachTimeBaseStreams(inst, weak);
     AttachWaveformStreams(inst, weak);
+    cell->transducer = AttachVariantStreams(inst, weak);
     return cell;
 }
 

@@ -73,6 +73,7 @@ public:
     Instrument* inst = nullptr;
     std::shared_ptr<AnalogFrontEnd> frontEnd;
     std::shared_ptr<AcState> ac;  // the synthesiser and acquisitions
+    std::shared_ptr<struct TransducerState> transducer;  // the LVDT and rotator tables
     // Command 14's words: initial code, steps per tick, first and full segment steps, Init P/N.
     std::vector<uint16_t> fastSetup;
     // Stream safety limit on readings when no stop arrives.

@@ -14,7 +14,7 @@
 //   qel-runcheck it|swg|step [--csv FILE]
 //   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
 //   qel-runcheck spc [--csv FILE]
-//   qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]
+//   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 #include <stdlib.h>
 
@@ -661,7 +661,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n"
                          "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
-                         "       qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]\n"
+                         "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
     return 2;
 }

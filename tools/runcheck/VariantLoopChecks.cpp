@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AcTransducerChecks.h"
 #include "RunCheckBench.h"
 #include "run/RunDispatch.h"
 #include "run/RunPlans.h"
@@ -319,7 +320,7 @@ bool RunVariantCheck(const Options& o)
     else if (o.technique == "swv") CheckLoop(o, 8);
     else if (o.technique == "smpl") CheckSmpl(o);
     else if (o.technique == "loop" && o.techniqueId >= 0) CheckLoop(o, o.techniqueId);
-    else return false;
+    else return RunAcTransducerCheck(o);
     return true;
 }
 

@@ -1,11 +1,16 @@
-// The sampling scheme: the preview computed on the PC (no instrument traffic).
+// The sampling scheme: the run on the instrument (a synthesised sine sampled at a fixed
+// interval) and the preview computed on the PC (no instrument traffic).
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "control/Fourier.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
+#include "run/LoopSupport.h"
+#include "variants/loops/CommandWordMap.h"
+#include "variants/loops/LoopConventions.h"
 #include "variants/loops/VariantLoopTexts.h"
 #include "variants/loops/VariantPlans.h"
 
@@ -61,4 +66,47 @@ void CEcRun::PreviewSmplWaveform(DrawContext& dc)
     ShowMessage(Format(VariantLoopText::kSmplInform, kBlock, double(f), double(Phase), double(kBlock),
                        double(SampleInterval), s),
                 VariantLoopText::kCaptionInform, MB_OK);
+}
+
+void CEcRun::RunSmpl(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    if (!(std::isfinite(SampleInterval) && SampleInterval > 0))
+        return loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+    // A 16-bit count word: 65535 points at most, never a wrapped count.
+    const plans::SmplWords w = plans::PlanSmpl(SampleInterval, Frequency, SmplPoints, loops::UsableLength(*this));
+    SetSwitches6(Switch6Words[0], Switch6Words[1], Switch6Words[2]);
+    SetSensitivity(SensitivityIndex);
+    Range8Words[0] = SmplGains[0];
+    Range8Words[1] = SmplGains[1];
+    Range8Words[2] = SmplGains[2];
+    SetRange8Temp(SmplGains[0], SmplGains[1], SmplGains[2]);
+    SendCommand(SmplChannel == 1 ? 48 : 47);
+    if (!IntDummyCell) CellOn();
+    Sleep(100);
+    RunWordA = int32_t(w.points);
+    FrameSamplingPlot(*this, dc, SampleInterval * float(w.points), -0.001f, 0.001f);
+    SetSineFrequency();
+    SmplWord = w.period;
+    SmplWord2 = 1;
+    cmdwords::Word<236>(*this) = w.filter;
+    TransferMode = 2;
+    RunWordE = 256;
+    if (!loops::StartRunCommand(*this, dc, 99)) return;
+    loops::ExpectTimedPoints(*this, double(SampleInterval));
+    for (uint32_t q = 0; q < w.points; ++q) {
+        const float x = float(q) * SampleInterval;
+        MainX[q] = x;
+        const float sum = ReadUInt24Wait(dc);
+        if (loops::ReadFailed(*this)) break;
+        // A voltage at the converter: no current scale and no polarity.
+        const float v = ((sum / float(RunWordE) - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
+        MainY[q] = v;
+        RescaleLivePlot(dc, v);
+        StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(v));
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        PlotFolded(dc, x, v);
+        PointCount = int32_t(q + 1);
+    }
+    SendCommand(47);
 }

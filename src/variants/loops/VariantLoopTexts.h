@@ -46,3 +46,21 @@ inline constexpr const char* kDpaStatus = "t = %+.2fs  i = %+.3eA    ";
 inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
+
+// ---- A.C., transducer and sampling loops ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kTransmitting = "Transmitting...  ";
+inline constexpr const char* kAcvStatus = "E = %+.3fV  i = %+.3eA      ";
+inline constexpr const char* kAcvStatusAuto = "E = %+.3fV  i = %+.3eA  AutoSens = %4.0e     ";
+inline constexpr const char* kAcvOverflow = "Point %d Overflow!  fMax = %.3f  fMin = %.3f  adcov = %.3f ";
+inline constexpr const char* kFtacvStatus = "time=%.4e  E = %+.3fV  i = %+.3eA      ";
+inline constexpr const char* kFtacvOverflow = "Point %d Overflow!  f1=%.3f   adcov=%.3f ";
+inline constexpr const char* kLvdtStatus = "time = %+.1fs  distance = %.1fum   V0 = %+.6fV    ";
+inline constexpr const char* kHmvStatus = "E = %+.3fV  i = %+.3eA     ";
+// A Data Points Per Sine outside 4, 8, ..., 256 (a file or a macro can hold one).
+inline constexpr const char* kPerSineRefused = "Data Points Per Sine should be 4, 8, 16, 32, 64, 128 or 256. Nothing was measured.";
+// A sample interval that cannot be timed (zero, negative or not a number).
+inline constexpr const char* kIntervalRefused = "Sample Interval should be greater than 0. Nothing was measured.";
+// clang-format on
+}  // namespace VariantLoopText

@@ -13,4 +13,9 @@ void RegisterVariantRunLoops()
     ProvideRunLoop(RunLoop::Dnpv, &CEcRun::RunDnpv);
     ProvideRunLoop(RunLoop::Swv, &CEcRun::RunSwv);
     ProvideRunLoop(RunLoop::SwvTwoChannel, &CEcRun::RunSwvTwoChannel);
+    ProvideRunLoop(RunLoop::Acv, &CEcRun::RunAcv);
+    ProvideRunLoop(RunLoop::Ftacv, &CEcRun::RunFtacv);
+    ProvideRunLoop(RunLoop::Lvdt, &CEcRun::RunLvdtDirect);
+    ProvideRunLoop(RunLoop::Hmv, &CEcRun::RunHmv);
+    ProvideRunLoop(RunLoop::Smpl, &CEcRun::RunSmpl);
 }

@@ -1,0 +1,189 @@
+// A.C. voltammetry and its Fourier-transform form against the emulated cell: the
+// fundamental of a reversible couple at E°' against n²F²AC√(ωD)ΔE/4RT and its 45° phase,
+// the table sizes and run words, the table kept when the instrument holds its amplitude,
+// the FT series' fundamental from a discrete transform, and the refusals before any traffic.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "variants/loops/testing/VariantLoopFixture.h"
+
+namespace {
+
+using namespace closedform;
+
+// Peak current of the fundamental at E°' for a sine of `amplitude` volts at `hz`.
+double AcPeak(double hz, double amplitude)
+{
+    return kF * kF * kArea * 1e-6 * std::sqrt(2 * kPi * hz * 1e-5) * amplitude / (4 * kR * kT);
+}
+
+class AcLoopTest : public VariantLoopFixture {
+protected:
+    static emu::CellParams NoDoubleLayer()
+    {
+        emu::CellParams p = ClosedFormCell();
+        p.capacitance = 0;
+        p.resistance = 0.01;
+        return p;
+    }
+    std::unique_ptr<CEcRun> Acv(int id, float initE, float finalE, float incrE, float hz, float period)
+    {
+        auto r = Scan(id, initE, finalE, incrE);
+        r->Amplitude = 0.005f;
+        r->Frequency = hz;
+        r->Period = period;
+        return r;
+    }
+    std::unique_ptr<CEcRun> Ftacv(int perSine, float total, float segments)
+    {
+        auto r = Engine(41);
+        r->InitE = -0.05f;
+        r->FinalE = 0.05f;
+        r->HighE = 0.05f;
+        r->LowE = -0.05f;
+        r->Frequency = 100;
+        r->Amplitude = 0.005f;
+        r->RunTime = float(perSine);
+        r->TotalPoints = total;
+        r->SweepSegments = segments;
+        return r;
+    }
+};
+
+TEST_F(AcLoopTest, FundamentalAtTheFormalPotentialMatchesTheReversibleClosedForm)
+{
+    Attach(NoDoubleLayer());
+    auto r = Acv(9, -0.005f, 0.005f, 0.001f, 101, 0.1f);
+    ASSERT_EQ(r->Run(dc), 1);
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 10);
+    // The timer's whole-number frequency stays in the engine.
+    EXPECT_EQ(r->Frequency, std::trunc(r->Frequency));
+    EXPECT_NEAR(r->Frequency, 101, 1);
+    const int k = 4;  // E = 0
+    EXPECT_NEAR(r->MainX[k], 0.0f, 1e-6);
+    // The quarter sums demodulate with a square wave: a sine of peak I reads 2I/pi.
+    const double expected = 2 / kPi * AcPeak(r->Frequency, 0.005);
+    EXPECT_NEAR(r->MainY[k], expected, 0.03 * expected);
+    const double inPhase = r->MainY[n + k], quadrature = r->MainY[2 * n + k];
+    EXPECT_NEAR(std::hypot(inPhase, quadrature), r->MainY[k], 1e-6 * expected);
+    EXPECT_NEAR(std::atan2(std::fabs(quadrature), std::fabs(inPhase)) * 180 / kPi, 45, 3);
+    // The wave falls off either side of E°' as 1/cosh².
+    EXPECT_LT(r->MainY[0], r->MainY[k]);
+    EXPECT_LT(r->MainY[n - 1], r->MainY[k]);
+    for (int c = 1; c < 3; ++c) EXPECT_FLOAT_EQ(r->MainX[c * n + k], r->MainX[k]);
+    const std::vector<uint16_t> w = LastFrame(24);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[15], 10);    // 266 points
+    EXPECT_EQ(w[17], 100);   // 267 = N / 5 with N = 500
+    EXPECT_EQ(w[18], 25);    // 268 = N / 5 / 4
+    EXPECT_EQ(w[20], 0);     // 270: the fundamental
+    EXPECT_EQ(w[24], int(std::trunc((r->Period - 0.05f) * 101)));  // K cycles a point
+    EXPECT_EQ(w[29], 9);     // 292: conversions a table step
+    EXPECT_EQ(w[30], 1);     // 293
+    EXPECT_EQ(w[33], 5);     // 296
+    // The table: N + 100 codes of the signed amplitude, announced with its code 50.
+    ASSERT_EQ(inst->SineTable(0).size(), 600u);
+    EXPECT_EQ(inst->SineTable(0)[125], uint16_t(0.005f / r->PotentialResolution + 32768 + 0.001f));
+    EXPECT_EQ(FrameCount(23), 2);
+}
+
+TEST_F(AcLoopTest, TableLengthsByTechniqueAndFrequencyAndTheHeldTableIsKept)
+{
+    Attach(NoDoubleLayer());
+    struct Row {
+        int id;
+        float hz;
+        int word267;  // N / 5
+    };
+    // clang-format off
+    const Row rows[] = {
+        {9, 1000, 100},
+        {9, 100, 1000},
+        {10, 50, 1000},
+        {10, 51, 200},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hz);
+        auto r = Acv(row.id, 0, 0.01f, 0.01f, row.hz, 0.06f);
+        ASSERT_EQ(r->Run(dc), 1);
+        EXPECT_EQ(LastFrame(24)[17], row.word267);
+        EXPECT_EQ(LastFrame(24)[20], row.id == 10 ? 1 : 0);
+    }
+    // Same amplitude code again: the instrument's table is kept, nothing is transmitted.
+    auto transmitting = [&] {
+        const std::vector<std::string> texts = dc.Texts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const std::string& t) { return t.rfind("Transmitting", 0) == 0; });
+    };
+    const int tables = FrameCount(23);
+    const auto shown = transmitting();
+    auto r = Acv(9, 0, 0.01f, 0.01f, 1000, 0.06f);
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(FrameCount(23), tables);
+    EXPECT_EQ(transmitting(), shown);
+}
+
+TEST_F(AcLoopTest, FtacvSeriesHoldsTheClosedFormFundamental)
+{
+    Attach(NoDoubleLayer());
+    auto r = Ftacv(32, 6400, 1);
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 6400);
+    const std::vector<uint16_t> w = LastFrame(21);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[29], 8);   // 292 = D / 2
+    EXPECT_EQ(w[30], 4);   // 293 = log2 D
+    EXPECT_EQ(w[17], 512);
+    EXPECT_EQ(w[19], 0);   // D x C = 0.3125 ms: mode 0
+    // Sixteen periods of 32 samples about E°' (point 3200), the ramp's trend removed.
+    const int m = 512, first = 3200 - m / 2;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < m; ++i) {
+        sx += i, sy += r->MainY[first + i], sxx += double(i) * i, sxy += i * double(r->MainY[first + i]);
+    }
+    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx), icpt = (sy - slope * sx) / m;
+    std::complex<double> x = 0;
+    for (int i = 0; i < m; ++i)
+        x += (double(r->MainY[first + i]) - icpt - slope * i) * std::polar(1.0, -2 * kPi * i / 32);
+    const double peak = 2 * std::abs(x) / m;
+    // Each sample averages 1/32 of a period: sinc(pi/32) of the peak.
+    const double expected = AcPeak(1 / (512 * 1.953e-5), 0.005) * std::sin(kPi / 32) / (kPi / 32);
+    EXPECT_NEAR(peak, expected, 0.03 * expected);
+    EXPECT_NEAR(r->MainX[3200], 0.0f, 1e-5);
+    EXPECT_EQ(LastText("time=").rfind("time=", 0), 0u);
+}
+
+TEST_F(AcLoopTest, FtacvRefusesAnUnusablePointsPerSineBeforeAnyTrafficAndKeepsTheConvertersSign)
+{
+    Attach(NoDoubleLayer());
+    auto bad = Ftacv(3, 400, 1);
+    EXPECT_EQ(bad->Run(dc), 0);
+    EXPECT_EQ(bad->LoopRefused, 1);
+    EXPECT_EQ(FrameCount(67) + FrameCount(23) + FrameCount(21), 0);
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().caption, "Error");
+    EXPECT_NE(ui->boxes.back().text.find("Data Points Per Sine"), std::string::npos);
+    // The series is stored as the converter read it, whatever the polarity convention.
+    std::vector<float> series[2];
+    for (int polarity : {0, 1}) {
+        auto r = Ftacv(4, 256, 1);
+        r->CurrentPolarity = polarity;
+        ASSERT_EQ(r->Run(dc), 1);
+        series[polarity].assign(r->MainY, r->MainY + r->PointCount);
+    }
+    ASSERT_EQ(series[0].size(), 256u);
+    ASSERT_EQ(series[1].size(), 256u);
+    // The reduction wave at the ramp's end reads the same sign under either convention.
+    double mean[2] = {0, 0};
+    for (int p : {0, 1})
+        for (size_t i = 0; i < 64; ++i) mean[p] += series[p][i] / 64;
+    EXPECT_NE(mean[0], 0);
+    EXPECT_GT(mean[0] * mean[1], 0);
+}
+
+}  // namespace
