@@ -51,6 +51,12 @@ enum class RunLoop {
     Dnpv,
     Swv,
     SwvTwoChannel,
+    // Pulse-cycle loops, provided by variants/loops.
+    DpaTwoChannel,
+    Tpa,
+    TpaTwoChannel,
+    Ddpa,
+    Actb,
     Count
 };
 

@@ -6,6 +6,7 @@
 #include "EngineLayouts.h"
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
+#include "PulseCycleStreams.h"
 #include "TimeBaseStreams.h"
 #include "WaveformStreams.h"
 
@@ -587,6 +588,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     AttachIrTest(inst, fe, weak);
     AttachTimeBaseStreams(inst, weak);
     AttachWaveformStreams(inst, weak);
+    AttachPulseCycleStreams(inst, weak);
     return cell;
 }
 

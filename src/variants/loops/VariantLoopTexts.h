@@ -46,3 +46,21 @@ inline constexpr const char* kDpaStatus = "t = %+.2fs  i = %+.3eA    ";
 inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
+
+// ---- Pulse-cycle loops ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kOverflowI1 = "i1 Overflow!";
+inline constexpr const char* kOverflowI2 = "i2 Overflow!";
+inline constexpr const char* kOverflowCh1Tpa = "Ch1 Overflow!";
+inline constexpr const char* kOverflowCh2Tpa = "Ch2 Overflow!";
+inline constexpr const char* kDpa2Status = "t = %+.2fs i1 = %+.3eA  i2 = %+.3eA  ";
+inline constexpr const char* kTpaStatus = "t = %+.2fs  i = %+.3eA  ";
+inline constexpr const char* kTpaStaircaseStatus = "E = %.3f, i = %+.3eA  ";
+inline constexpr const char* kTpaStatus2 = "t = %+.2fs  i1 = %+.3eA  i2 = %+.3eA  ";
+inline constexpr const char* kTpaStaircaseStatus2 = "E = %.3f, i1 = %+.3eA  i2 = %+.3eA  ";
+inline constexpr const char* kDdpaStatus = "t = %+.2fs  i1 = %+.3eA  i2 = %+.3eA ";
+// A cycle without duration (a file or a macro can hold one) would never end.
+inline constexpr const char* kZeroCycle = "All steps are zero time.";
+// clang-format on
+}  // namespace VariantLoopText
