@@ -370,3 +370,20 @@ TEST_F(PulseCycleTest, CyclesWithoutDurationAreRefused)
         EXPECT_EQ(r->PointCount, 0);
     }
 }
+
+// Currents beyond the range on both electrodes: each channel's text at its place, one beep
+// for the run (the channels share the flag), and every cycle is kept.
+TEST_F(PulseCycleTest, TwoChannelOverflowBeepsOnceForBothChannels)
+{
+    Attach();
+    auto r = Pulses(18, {{0.3f, 0.1f}, {-0.3f, 0.1f}, {0.0f, 0.1f}}, 5);
+    r->Sensitivity = r->Sensitivity2 = 1e-7f;  // tens of microamperes overflow it
+    r->SensitivityIndex = 6;
+    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { e.RunDpaTwoChannel(d); });
+    ui->beeps.clear();
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->PointCount, 5);
+    EXPECT_EQ(ui->beeps.size(), 1u);
+    EXPECT_EQ(LastText("i1 Overflow!"), "i1 Overflow!");
+    EXPECT_EQ(LastText("i2 Overflow!"), "i2 Overflow!");
+}
