@@ -646,6 +646,11 @@ public:
     void RunSwg(DrawContext& dc);
     void RunStep(DrawContext& dc);
     void RunSstep(DrawContext& dc);
+    void RunDpaTwoChannel(DrawContext& dc);
+    void RunTpa(DrawContext& dc);
+    void RunTpaTwoChannel(DrawContext& dc);
+    void RunDdpa(DrawContext& dc);
+    void RunActb(DrawContext& dc);
     // ---- Probe positioner and probe runs (src/variants/probe/) ----
     // Positioner switches, set by each probe loop before it starts.
     int32_t m_iUsePiezo = 1, m_iUseStepper = 1;

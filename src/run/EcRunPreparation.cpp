@@ -247,19 +247,19 @@ int CEcRun::CheckWindow() {
     } else if (id == TechniqueId::Psa) {
         if (std::fabs(DepositionE - FinalE) < 0.01f) return refuse(10);
     } else if (id == TechniqueId::Dpa || id == TechniqueId::Tpa || id == TechniqueId::Ddpa) {
-        float lo = std::min(InitE, FinalE), hi = std::max(InitE, FinalE);
+        // The double differential record spans its six step potentials only.
+        float lo = id == TechniqueId::Ddpa ? StepE[0] : std::min(InitE, FinalE);
+        float hi = id == TechniqueId::Ddpa ? StepE[0] : std::max(InitE, FinalE);
         const int steps = id == TechniqueId::Ddpa ? 6 : 3;
         for (int k = 0; k < steps; ++k) {
             lo = std::min(lo, StepE[k]);
             hi = std::max(hi, StepE[k]);
         }
-        if (id != TechniqueId::Ddpa) {
-            LowE = lo;
-            HighE = hi;
-        }
+        LowE = lo;
+        HighE = hi;
         if (hi - lo > SpanLimit) coarse();
         if (hi - lo > 2 * SpanLimit) return refuse(13);
-        if (id == TechniqueId::Tpa && IncrE != 0 && FinalE == StepE[2]) return refuse(14);
+        if (id == TechniqueId::Tpa && IncrE != 0 && std::fabs(FinalE - StepE[2]) < 0.00999f) return refuse(14);
     } else if (id == TechniqueId::CpCurrentRamp) {
         const float d = std::fabs(Current - AnodicCurrent);
         if (d < 9.999e-10f) return refuse(11);

@@ -63,6 +63,11 @@ Row g_rows[] = {
     {RunLoop::Lvdt, "RunLvdtDirect", nullptr},
     {RunLoop::Hmv, "RunHmv", nullptr},
     {RunLoop::Smpl, "RunSmpl", nullptr},
+    {RunLoop::DpaTwoChannel, "RunDpaTwoChannel", nullptr},
+    {RunLoop::Tpa, "RunTpa", nullptr},
+    {RunLoop::TpaTwoChannel, "RunTpaTwoChannel", nullptr},
+    {RunLoop::Ddpa, "RunDdpa", nullptr},
+    {RunLoop::Actb, "RunActb", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -173,9 +178,24 @@ RunLoop SelectRunLoop(CEcRun& r) {
             if (r.SecondCurrentOn || r.AuxInputOn) return RunLoop::ItTwoChannel;
             return RunLoop::It;
         case TechniqueId::Dpa:
-            // The second electrode's pulse record is not built.
-            if (r.E2On || r.Electrode2Scan) return RunLoop::None;
+            // The second electrode's switch as the document fills it, or the engine's own.
+            if (r.SecondElectrodeOn || r.E2On || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::DpaTwoChannel;
+            }
             return RunLoop::Dpa;
+        case TechniqueId::Tpa:
+            if (r.SecondElectrodeOn || r.E2On || r.Electrode2Scan) {
+                SecondChannel(r);
+                return RunLoop::TpaTwoChannel;
+            }
+            return RunLoop::Tpa;
+        case TechniqueId::Ddpa:
+            // Four pulse currents: the quiet time only shows the number.
+            NumberOnlyQuietTime(r);
+            return RunLoop::Ddpa;
+        case TechniqueId::AcAmperometry:
+            return RunLoop::Actb;
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;
         case TechniqueId::MultiStep:

@@ -56,6 +56,12 @@ enum class RunLoop {
     Lvdt,  // called by Run after the set-up, not by the dispatch
     Hmv,
     Smpl,
+    // Pulse-cycle loops, provided by variants/loops.
+    DpaTwoChannel,
+    Tpa,
+    TpaTwoChannel,
+    Ddpa,
+    Actb,
     Count
 };
 

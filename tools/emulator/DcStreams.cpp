@@ -6,6 +6,7 @@
 #include "EngineLayouts.h"
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
+#include "PulseCycleStreams.h"
 #include "TimeBaseStreams.h"
 #include "VariantStreams.h"
 #include "WaveformStreams.h"
@@ -589,6 +590,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     AttachTimeBaseStreams(inst, weak);
     AttachWaveformStreams(inst, weak);
     cell->transducer = AttachVariantStreams(inst, weak);
+    AttachPulseCycleStreams(inst, weak);
     return cell;
 }
 

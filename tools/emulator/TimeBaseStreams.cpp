@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "EngineLayouts.h"
+#include "ImpedanceAcquisition.h"
+#include "Synthesiser.h"
 
 namespace emu {
 
@@ -135,7 +137,19 @@ private:
         const double t = m_clock + m_period;
         const double applied = m_cell->AppliedPotential();
         const double before = cell.PassedCharge(), from = cell.Time();
-        cell.AdvanceTo(t, applied, std::min(m_period, 0.01));
+        const Synthesiser* sine = m_cell->ac && m_cell->ac->sine.On() ? &m_cell->ac->sine : nullptr;
+        if (sine) {
+            // The synthesiser's sine added to the held potential, in twentieths of its period.
+            const double dt = std::min(1 / (20 * sine->Hz()), 0.01);
+            for (double at = from; at < t;) {
+                const double next = std::min(at + dt, t);
+                const double e = applied + sine->Peak() * std::sin(sine->PhaseAt((at + next) / 2));
+                cell.AdvanceTo(next, e, dt);
+                at = next;
+            }
+        } else {
+            cell.AdvanceTo(t, applied, std::min(m_period, 0.01));
+        }
         const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
         m_cell->Record(t, applied, current);
         const double offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().volts11 : 0;
@@ -390,7 +404,8 @@ void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
     inst.RegisterHandler(26, [weak, next](Instrument& i, const Instrument::Frame& f) {
         const RunBlock b = RunBlock::Decode(f.words);
         auto self = weak.lock();
-        if (!self || b.runWordD != 2) {
+        // Word 270 = 2 is the amperometric record, word 292 = 1 the same with the sine on.
+        if (!self || (b.runWordD != 2 && b.tail[1] != 1)) {
             if (next) next(i, f);
             return;
         }

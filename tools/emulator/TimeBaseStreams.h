@@ -5,7 +5,9 @@
 // others run until the stop byte), a current-interruption reading before each sum in modes 4
 // and 5 when word 34 (296) is set. Byte 2 asks for Zero Current: the instrument answers 254
 // 254, takes the bare 16-bit offset code that follows and sets it as the current channel's
-// offset, as command 11 would. Every other frame of 26 goes on to the open-circuit record.
+// offset, as command 11 would. Word 30 (292) = 1 is the same record with the synthesiser's
+// sine (commands 128 and 98) added to the held potential. Every other frame of 26 goes on to
+// the open-circuit record.
 #include <memory>
 
 #include "DcStreams.h"

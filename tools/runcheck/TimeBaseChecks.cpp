@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
@@ -23,7 +25,9 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "run/EcRun.h"
+#include "run/RunDispatch.h"
 #include "run/RunFlags.h"
+#include "variants/loops/PulseCycleRunLoops.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
 namespace {
@@ -51,6 +55,7 @@ public:
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();
         RegisterTimeBaseRunLoops();
+        RegisterPulseCycleRunLoops();
         m_ui = std::make_unique<ScriptedUi>();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
@@ -209,6 +214,124 @@ void CheckStep(const std::string& csv)
     WriteCsv(csv, *r);
 }
 
+// The reduced share at the surface of the default couple (E0' = 0, n = 1, 25 C).
+double Reduced(double e) { return 1 / (1 + std::exp(e * kF / (8.314462618 * 298.15))); }
+
+struct Step2 {
+    double at, share;
+};
+
+// A pulse-cycle record: every sampled pulse's stored current against the superposed Cottrell
+// terms of the cycle programme, averaged over the pulse's last third. `steps` are the
+// (potential, seconds) of one cycle, `sampled` which of them are stored and in which run.
+struct PulseCase {
+    const char* title;
+    int technique;
+    std::vector<std::pair<float, float>> steps;
+    std::vector<int> sampled;  // step index of run 0, 1, ...
+    int cycles = 10;
+};
+
+void CheckPulseCycles(const PulseCase& c, const std::string& csv)
+{
+    TimeBench b;
+    auto r = b.Engine(c.technique);
+    float hi = -10, lo = 10;
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+        r->StepE[k] = c.steps[k].first;
+        r->StepTime[k] = c.steps[k].second;
+        hi = std::fmax(hi, c.steps[k].first);
+        lo = std::fmin(lo, c.steps[k].first);
+    }
+    r->InitE = r->FinalE = r->StepE[0];
+    r->HighE = hi;
+    r->LowE = lo;
+    r->IncrE = 0;
+    r->SweepSegments = float(c.cycles);
+    r->Sensitivity2 = r->Sensitivity;
+    b.Run(*r);
+    const int n = r->PointCount;
+    std::printf("%s, %d cycles: %d points\n", c.title, c.cycles, n);
+    Figure("points", n, "", c.cycles, c.cycles);
+    struct Step {
+        double at, share;
+    };
+    std::vector<Step> history;
+    double previous = Reduced(c.steps[0].first), t = 0, worst = 0, largest = 0;
+    std::vector<std::vector<double>> expected(c.sampled.size());
+    for (int cycle = 0; cycle < c.cycles; ++cycle) {
+        std::vector<double> pulse(c.steps.size());
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            const double share = Reduced(c.steps[k].first);
+            history.push_back({t, share - previous});
+            previous = share;
+            const double a = t + c.steps[k].second * 2 / 3, e = t + c.steps[k].second;
+            double sum = 0;
+            for (const Step& s : history) sum += s.share * 2 * (std::sqrt(e - s.at) - std::sqrt(a - s.at)) / (e - a);
+            pulse[k] = kCottrell * sum;
+            t = e;
+        }
+        for (size_t q = 0; q < c.sampled.size(); ++q) {
+            expected[q].push_back(pulse[size_t(c.sampled[q])]);
+            largest = std::fmax(largest, std::fabs(pulse[size_t(c.sampled[q])]));
+        }
+    }
+    for (size_t q = 0; q < c.sampled.size(); ++q)
+        for (int k = 0; k < n && k < c.cycles; ++k)
+            worst = std::fmax(worst, std::fabs(r->MainY[int(q) * n + k] - expected[q][size_t(k)]) / largest);
+    Figure("largest deviation from superposed Cottrell", 100 * worst, "% of max", 0, 2);
+    WriteCsv(csv, *r);
+}
+
+void CheckDpa(const std::string& csv, bool two)
+{
+    // Two channels: channel 1 stores the difference of the pulses, channel 2 their mean.
+    PulseCase c{two ? "two-channel DPA, clean +0.3 V, pulses -0.3 / 0 V" : "DPA, clean +0.3 V, pulses -0.3 / 0 V",
+                18, {{0.3f, 0.2f}, {-0.3f, 0.3f}, {0.0f, 0.3f}}, {1, 2}, 10};
+    if (!two) return CheckPulseCycles(c, csv);
+    TimeBench b;
+    auto r = b.Engine(18);
+    for (int k = 0; k < 3; ++k) {
+        r->StepE[k] = c.steps[size_t(k)].first;
+        r->StepTime[k] = c.steps[size_t(k)].second;
+    }
+    r->InitE = r->FinalE = 0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->SweepSegments = 10;
+    r->Sensitivity2 = r->Sensitivity;
+    // The run clears the switches it is given: the two-channel loop is taken directly.
+    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { e.RunDpaTwoChannel(d); });
+    b.Run(*r);
+    SetRunLoop(RunLoop::Dpa, {});
+    const int n = r->PointCount;
+    std::printf("%s, 10 cycles: %d points\n", c.title, n);
+    Figure("points", n, "", 10, 10);
+    std::vector<Step2> history;
+    double previous = Reduced(0.3), worst = 0;
+    auto stepTo = [&](double at, double e) {
+        history.push_back({at, Reduced(e) - previous});
+        previous = Reduced(e);
+    };
+    auto mean = [&](double a, double e) {
+        double sum = 0;
+        for (const Step2& s : history) sum += s.share * 2 * (std::sqrt(e - s.at) - std::sqrt(a - s.at)) / (e - a);
+        return kCottrell * sum;
+    };
+    for (int k = 0; k < n; ++k) {
+        const double t0 = 0.8 * k;
+        stepTo(t0, 0.3);
+        stepTo(t0 + 0.2, -0.3);
+        const double i1 = mean(t0 + 0.4, t0 + 0.5);
+        stepTo(t0 + 0.5, 0.0);
+        const double i2 = mean(t0 + 0.7, t0 + 0.8);
+        worst = std::fmax(worst, std::fabs(r->MainY[k] - (i1 - i2)) / std::fabs(i1));
+        worst = std::fmax(worst, std::fabs(r->MainY[n + k] - (i1 + i2) / 2) / std::fabs(i1));
+    }
+    Figure("largest deviation from superposed Cottrell", 100 * worst, "% of i1", 0, 2);
+    WriteCsv(csv, *r);
+}
+
 }  // namespace
 
 int RunTimeBaseCheck(const std::string& name, const std::string& csv)
@@ -217,6 +340,15 @@ int RunTimeBaseCheck(const std::string& name, const std::string& csv)
     if (name == "it") CheckIt(csv);
     else if (name == "swg") CheckSwg(csv);
     else if (name == "step") CheckStep(csv);
+    else if (name == "dpa") CheckDpa(csv, false);
+    else if (name == "dpa2") CheckDpa(csv, true);
+    else if (name == "tpa")
+        CheckPulseCycles({"TPA, +0.3 / +0.1 / -0.3 V", 19, {{0.3f, 0.2f}, {0.1f, 0.3f}, {-0.3f, 0.5f}}, {2}}, csv);
+    else if (name == "ddpa")
+        CheckPulseCycles({"DDPA, two cleaning steps and four pulses", 20,
+                          {{0.3f, 0.25f}, {-0.3f, 0.25f}, {0.0f, 0.25f}, {0.3f, 0.25f}, {-0.1f, 0.25f}, {-0.3f, 0.25f}},
+                          {1, 2, 4, 5}},
+                         csv);
     else return -1;
     return g_bad;
 }

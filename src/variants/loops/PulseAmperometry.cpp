@@ -66,6 +66,12 @@ void DrawDpaFrame(CEcRun& r, DrawContext& dc, const loops::StoredPoints* s)
 void CEcRun::RunDpa(DrawContext& dc)
 {
     if (!MainBuffersOk()) return;
+    // A cycle without duration (a file or a macro can hold one) would never reach the end.
+    const float period = StepTime[0] + StepTime[1] + StepTime[2];
+    if (!(std::isfinite(period) && period > 0)) {
+        loops::RefuseRun(*this, VariantLoopText::kZeroCycle);
+        return;
+    }
     // 1. Potentials: every one within the main output, the excess on the offset output.
     RunWordD = 0;  // 270: no second electrode
     const float start = QuietTime > 0 ? InitE : StepTime[0] > 0 ? StepE[0] : StepE[1];

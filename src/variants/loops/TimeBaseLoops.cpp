@@ -280,6 +280,180 @@ void CEcRun::RunIt(DrawContext& dc)
     PointCount = store.Count();
 }
 
+void CEcRun::RunActb(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    // 1. The sine at the frequency the synthesiser really makes.
+    Frequency = SetSineFrequency();
+    SendCommand(128);
+    // 2. The sine record's flag; no second channel and no current interruption.
+    RunTailWords[1] = 1;  // 292
+    RunTailWords[6] = 0;  // 297
+
+    // 3. The interval as entered (from 1 us), then the budget and sampling of the i-t record.
+    plans::ItInput in;
+    in.interval = SampleInterval;
+    in.runTime = RunTime;
+    in.byteTime = TransferTimeLimit;
+    in.minFastInterval = TransferTimeLimit2;
+    in.conversionTime = ConversionTime;
+    in.maxPoints = std::min<int32_t>(BlockSize, loops::UsableLength(*this));
+    in.lineFrequency = LineFrequency;
+    in.grid = false;
+    const plans::ItPlan plan = plans::PlanIt(in);
+    const float originalInterval = plan.interval;
+    SampleInterval = plan.interval;
+    RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
+    SetSampleTimer(plan.interval);
+    TransferMode = plan.mode;
+    AveragingCount = plan.countLow;
+    AveragingShift = plan.countHigh;
+    ConversionsPerSample = plan.divisor;
+
+    // 4. Live plot and pre-run, as the i-t record.
+    auto frame = [&] {
+        Plot.m_fXMin = 0;
+        Plot.m_fXMax = plans::PlanIt([&] {
+                           plans::ItInput again = in;
+                           again.interval = SampleInterval;
+                           return again;
+                       }())
+                           .xMax;
+        if (Panels(*this) > 1) SetPanelRanges(*this);
+        FramePanels(*this, dc);
+        SelectFullPage(dc);
+    };
+    frame();
+    loops::Knocks(*this, 600, 100);
+    CellOn();
+    if (PreRunPreconditioning(dc)) return;
+    if (PreRunTriggerAndQuiet(dc)) return;
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetSampleTimer(plan.interval);
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 1;
+        SendCommand(141);
+        Sleep(1);
+    }
+    if (!loops::StartRunCommand(*this, dc, 26)) return;
+
+    // 6. From here every end switches the sine off: amplitude 0 through command 98.
+    struct SineOff {
+        CEcRun& r;
+        ~SineOff()
+        {
+            r.SineWords[4] = 0;  // 221
+            r.SendCommand(98);
+        }
+    } sineOff{*this};
+
+    // 5. Acquisition as the i-t record; pairs of points are averaged when the store halves.
+    const int mode = plan.mode;
+    const bool counted = mode <= 1;
+    const int width = mode == 4 ? 4 : mode == 5 ? 5 : 2;
+    const float divisor = mode >= 4 ? plan.divisor : 1;
+    const double runTime = RunTime;
+    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 1, loops::Compaction::PairMeans);
+    loops::ExpectTimedPoints(*this, plan.interval);
+    double charge = 0;
+    float offset = 0;
+    float lastVolts = 0;
+    double ts = 0, t = 0;
+    uint64_t readings = 0;
+    auto restart = [&] {
+        SampleInterval = originalInterval;
+        ts = originalInterval;
+        t = 0;
+        charge = 0;
+        PointCount = 0;
+        readings = 0;
+        store.Restart();
+        StartTick = int32_t(GetTickCount());
+    };
+    restart();
+
+    for (;;) {
+        t += ts;
+        if (counted) {
+            if (readings >= uint64_t(plan.readings)) break;
+        } else {
+            if (PollStopPause(dc)) break;
+            if (t > runTime + ts / 2) {
+                SendStopPair();
+                break;
+            }
+        }
+        const float c = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        ++readings;
+        const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
+        lastVolts = v;
+        if (std::fabs(v) > OverflowLevel) {
+            if (!Overflow) MessageBeep(0);
+            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
+            Overflow = 1;
+        }
+        const float i = loops::CurrentOf(*this, v);
+        charge += double(i) * ts;
+        LogValue(float(t));
+        LogValue(i);
+
+        const int k = store.Add(float(t), i);
+        if (k >= 0) {
+            const float y = store.Y(0, k);
+            if (Panels(*this) == 1) {
+                RescaleLivePlot(dc, y);
+                StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), charge);
+                DrawStatus(dc, 100, StatusLineY, StatusText);
+                PlotFolded(dc, store.X(k), y);
+            } else {
+                SelectFullPage(dc);
+                StatusText = Format(VariantLoopText::kItStatus, t, double(i), charge);
+                DrawStatus(dc, 100, StatusLineY, StatusText);
+                for (int p = 1; p <= Panels(*this); ++p) {
+                    SelectPanel(*this, dc, p);
+                    PlotFolded(dc, float(t), i);
+                }
+                SelectFullPage(dc);
+            }
+            PointCount = store.Count();
+            if (CheckAbortConditions(y)) break;
+            if (store.CompactIfFull()) SampleInterval *= 2;
+            PointCount = store.Count();
+        }
+
+        // The cap follows the stored spacing, which each halving doubled.
+        const float xMax = plans::GrowTimeAxis(Plot.m_fXMax, float(t), float(runTime + SampleInterval / 2),
+                                               float(runTime + 10 * SampleInterval));
+        if (xMax != Plot.m_fXMax) {
+            Plot.m_fXMax = xMax;
+            RedrawStored(*this, dc, store);
+        }
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bZeroTime) {
+            g_bZeroTime = 0;
+            SelectFullPage(dc);
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            restart();
+            frame();
+            continue;
+        }
+        if (g_bZeroCurrent) {
+            WriteByte(2);
+            if (!AwaitZeroCurrentAck(*this, dc)) break;
+            offset = plans::ZeroCurrentOffset(offset, lastVolts, Range8Words[1] == 1, Range8Words[2] == 1);
+            SetCode11(offset);
+            WriteWord(Cmd11Word);
+            Sleep(2);
+            g_bZeroCurrent = 0;
+        }
+    }
+    PointCount = store.Count();
+}
+
 namespace {
 
 void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right)
@@ -555,4 +729,5 @@ void RegisterTimeBaseRunLoops()
     ProvideRunLoop(RunLoop::Swg, &CEcRun::RunSwg);
     ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
     ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);
+    ProvideRunLoop(RunLoop::Actb, &CEcRun::RunActb);
 }

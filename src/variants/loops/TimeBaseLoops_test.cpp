@@ -307,7 +307,7 @@ TEST_F(ItLoopTest, RunSetsUpTheStackedPanelsAndTheSequenceBuffers)
         r->FinalE = 0.1f;  // a staircase needs Final E apart from the third step's E
         r->TitleLogFont.height = -20;
         r->TitleLogFont.width = 7;
-        if (c.technique != 11) ui->QueueAnswer(IDOK);  // no loop in this build yet
+        if (c.technique != 11) ui->QueueAnswer(IDOK);  // steps without time are refused
         r->Run(dc);
         EXPECT_EQ(r->PanelCount, c.panelsAfter);
         EXPECT_EQ(r->Plot.m_lfTitle.height, c.doubled ? -40 : -20);

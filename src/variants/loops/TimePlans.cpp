@@ -71,7 +71,8 @@ void LineCycles(const ItInput& in, float t, int narrow, int wide, ItPlan* p)
 ItPlan PlanIt(const ItInput& in)
 {
     ItPlan p;
-    float t = ItInterval(in.interval);
+    float t = in.grid ? ItInterval(in.interval)
+                      : std::isfinite(in.interval) ? std::clamp(in.interval, 1e-6f, 1e30f) : 1e-6f;
     const float runTime = std::isfinite(in.runTime) && in.runTime > 0 ? in.runTime : 0;
     p.readings = Readings(runTime, t);
     if (in.minFastInterval > t) {

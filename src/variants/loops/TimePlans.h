@@ -19,6 +19,8 @@ struct ItInput {
     float conversionTime = 2e-6f;
     int32_t maxPoints = 262120;
     int lineFrequency = 50;
+    // False: the interval as entered, from 1 us up (the sine-modulated record has no grid).
+    bool grid = true;
 };
 
 struct ItPlan {

@@ -64,3 +64,21 @@ inline constexpr const char* kPerSineRefused = "Data Points Per Sine should be 4
 inline constexpr const char* kIntervalRefused = "Sample Interval should be greater than 0. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
+
+// ---- Pulse-cycle loops ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kOverflowI1 = "i1 Overflow!";
+inline constexpr const char* kOverflowI2 = "i2 Overflow!";
+inline constexpr const char* kOverflowCh1Tpa = "Ch1 Overflow!";
+inline constexpr const char* kOverflowCh2Tpa = "Ch2 Overflow!";
+inline constexpr const char* kDpa2Status = "t = %+.2fs i1 = %+.3eA  i2 = %+.3eA  ";
+inline constexpr const char* kTpaStatus = "t = %+.2fs  i = %+.3eA  ";
+inline constexpr const char* kTpaStaircaseStatus = "E = %.3f, i = %+.3eA  ";
+inline constexpr const char* kTpaStatus2 = "t = %+.2fs  i1 = %+.3eA  i2 = %+.3eA  ";
+inline constexpr const char* kTpaStaircaseStatus2 = "E = %.3f, i1 = %+.3eA  i2 = %+.3eA  ";
+inline constexpr const char* kDdpaStatus = "t = %+.2fs  i1 = %+.3eA  i2 = %+.3eA ";
+// A cycle without duration (a file or a macro can hold one) would never end.
+inline constexpr const char* kZeroCycle = "All steps are zero time.";
+// clang-format on
+}  // namespace VariantLoopText

@@ -1,0 +1,112 @@
+// Live-plot frames of the time-based records as pictures: the stacked panels of the
+// amperometric record and the two columns of the two-channel differential pulse record, run
+// against the software instrument's emulated cell and drawn by the QPainter context on an
+// image written to the evidence folder.
+#include <QImage>
+
+#include "AnalogFrontEnd.h"
+#include "CellSignals.h"
+#include "DcStreams.h"
+#include "gui/QPainterDrawContext.h"
+#include "gui/testing/GuiTestBed.h"
+#include "run/RunDispatch.h"
+#include "run/testing/RunTestFixture.h"
+#include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/TimeBaseRunLoops.h"
+
+namespace {
+
+class TimeBaseImages : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        ClearRunLoops();
+        RegisterTimeBaseRunLoops();
+        RegisterPulseCycleRunLoops();
+        inst = AttachEmulator();
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        cellSignals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+    }
+    void TearDown() override
+    {
+        ClearRunLoops();
+        RunFixture::TearDown();
+    }
+    std::unique_ptr<CEcRun> Engine(int technique)
+    {
+        auto r = NewEngine();
+        r->TechniqueId = technique;
+        r->QuietTime = 0;
+        r->Sensitivity = r->Sensitivity2 = 1e-4f;
+        r->SensitivityIndex = 3;
+        r->Filter1 = r->Filter2 = r->Filter3 = 0;
+        r->CurrentPolarity = 1;
+        r->PlotColours[0] = RGB(255, 0, 0);
+        r->PlotColours[2] = RGB(255, 255, 255);
+        r->PlotColours[4] = RGB(0, 0, 128);
+        r->PlotColours[5] = RGB(0, 0, 128);
+        r->PlotColours[6] = RGB(0, 128, 0);
+        r->CurveStyle = 2;
+        r->CurveSize = 4;  // symbols large enough to see
+        r->AxisThickness = 1;
+        return r;
+    }
+    // Runs the engine onto an 800 x 600 picture, saves it and counts the points' pixels.
+    int RunToImage(CEcRun& r, const char* file)
+    {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainterDrawContext qdc(&image);
+            EXPECT_EQ(r.Run(qdc), 1);
+            qdc.End();
+        }
+        EXPECT_TRUE(image.save(QString::fromStdString(EvidencePath(file))));
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+        return red;
+    }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> cellSignals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+};
+
+}  // namespace
+
+TEST_F(TimeBaseImages, StackedAmperometricPanels)
+{
+    auto r = Engine(11);
+    r->InitE = -0.3f;  // the Cottrell decay after the step
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->SampleInterval = 0.05f;
+    r->RunTime = 5;
+    r->PanelCount = 3;
+    EXPECT_GT(RunToImage(*r, "live-plot-it-stacked.png"), 100);
+    EXPECT_EQ(r->PointCount, 100);
+}
+
+TEST_F(TimeBaseImages, TwoColumnDifferentialPulses)
+{
+    auto r = Engine(18);
+    const float e[3] = {0.3f, -0.3f, 0.0f}, t[3] = {0.2f, 0.3f, 0.3f};
+    for (int k = 0; k < 3; ++k) {
+        r->StepE[k] = e[k];
+        r->StepTime[k] = t[k];
+    }
+    r->InitE = r->FinalE = 0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->SweepSegments = 30;
+    // The run clears the second-electrode switches it was given: the loop is taken directly.
+    SetRunLoop(RunLoop::Dpa, [](CEcRun& x, DrawContext& d) { x.RunDpaTwoChannel(d); });
+    EXPECT_GT(RunToImage(*r, "live-plot-dpa-two-channel.png"), 50);
+    EXPECT_EQ(r->PointCount, 30);
+}
