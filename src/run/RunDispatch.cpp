@@ -58,6 +58,8 @@ Row g_rows[] = {
     {RunLoop::Dnpv, "RunDnpv", nullptr},
     {RunLoop::Swv, "RunSwv", nullptr},
     {RunLoop::SwvTwoChannel, "RunSwvTwoChannel", nullptr},
+    {RunLoop::Cp, "RunCp", nullptr},
+    {RunLoop::Gitt, "RunGitt", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -213,6 +215,12 @@ RunLoop SelectRunLoop(CEcRun& r) {
                 return RunLoop::SwvTwoChannel;
             }
             return RunLoop::Swv;
+        case TechniqueId::Cp:
+            // The two-channel record is not built.
+            if (r.AuxInputOn || r.SecondChannelData || r.AuxCurrentControl) return RunLoop::None;
+            return RunLoop::Cp;
+        case TechniqueId::Gitt:
+            return RunLoop::Gitt;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -51,6 +51,9 @@ enum class RunLoop {
     Dnpv,
     Swv,
     SwvTwoChannel,
+    // Current-controlled loops, provided by variants/loops.
+    Cp,
+    Gitt,
     Count
 };
 

@@ -24,6 +24,7 @@
 #include "variants/loops/TimeBaseRunLoops.h"
 #include "variants/probe/ProbeRunLoops.h"
 #include "variants/loops/VariantRunLoops.h"
+#include "variants/loops/GalvanostaticRunLoops.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -52,6 +53,7 @@ void RegisterProgramParts() {
     RegisterTimeBaseRunLoops();    // variants/loops
     RegisterProbeRunLoops();       // variants/probe
     RegisterVariantRunLoops();     // variants/loops
+    RegisterGalvanostaticRunLoops();  // variants/loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EngineLayouts.h"
+#include "GalvanostaticStreams.h"
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
 #include "TimeBaseStreams.h"
@@ -587,6 +588,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     AttachIrTest(inst, fe, weak);
     AttachTimeBaseStreams(inst, weak);
     AttachWaveformStreams(inst, weak);
+    AttachGalvanostaticStreams(inst, weak);
     return cell;
 }
 

@@ -16,6 +16,7 @@
 //   qel-runcheck spc [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
+//   qel-runcheck cp [--set Field=value ...] [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -662,7 +663,8 @@ int Usage()
     std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n"
                          "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]\n"
-                         "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
+                         "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n"
+                         "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n");
     return 2;
 }
 
@@ -714,6 +716,8 @@ int main(int argc, char** argv)
     else if (o.technique == "pac") g_failures += CheckPac(o.substrate, o.gap, o.csv);
     else if (o.technique == "spc") g_failures += CheckSpc(o.csv);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
+    else if (RunGalvanostaticCheck(o)) {
+    }
     else if (!RunVariantCheck(o)) return Usage();
     return g_failures ? 1 : 0;
 }

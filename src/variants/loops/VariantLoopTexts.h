@@ -46,3 +46,26 @@ inline constexpr const char* kDpaStatus = "t = %+.2fs  i = %+.3eA    ";
 inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
+
+// ---- Current-controlled loops ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kCpStatus = "Seg = %ld  t = %+.2fs  E = %+.4f              ";
+inline constexpr const char* kCpHoldStatus = "Seg = %ld  t = %+.2fs  i = %+.3eA             ";
+// A current no range of the instrument carries would run at no current at all.
+inline constexpr const char* kCurrentRefused = "Current is beyond the instrument's current ranges. Nothing was measured.";
+inline constexpr const char* kIntervalRefused = "Data Storage Intvl should be greater than 0. Nothing was measured.";
+// clang-format on
+}  // namespace VariantLoopText
+
+// ---- Intermittent titration ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kGittCathodicPulse = "Cathodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kGittCathodicRest = "Cathodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kGittAnodicPulse = "Anodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kGittAnodicRest = "Anodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+// Below a tenth of a second a point would hold no 0.1 s block at all.
+inline constexpr const char* kBlockIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
+// clang-format on
+}  // namespace VariantLoopText
