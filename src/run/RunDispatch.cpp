@@ -60,6 +60,7 @@ Row g_rows[] = {
     {RunLoop::SwvTwoChannel, "RunSwvTwoChannel", nullptr},
     {RunLoop::Cp, "RunCp", nullptr},
     {RunLoop::Gitt, "RunGitt", nullptr},
+    {RunLoop::Pitt, "RunPitt", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -221,6 +222,8 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Cp;
         case TechniqueId::Gitt:
             return RunLoop::Gitt;
+        case TechniqueId::Pitt:
+            return RunLoop::Pitt;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -54,6 +54,7 @@ enum class RunLoop {
     // Current-controlled loops, provided by variants/loops.
     Cp,
     Gitt,
+    Pitt,
     Count
 };
 

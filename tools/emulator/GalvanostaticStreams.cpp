@@ -206,6 +206,72 @@ private:
     bool m_ended = false;
 };
 
+// Potentiostatic intermittent titration (15): the potential steps by word 35 output codes,
+// word 29 steps from the outputs' potential in the direction of word 26, then word 30 steps
+// each way for the further segments (word 25 in all); each step is held for its pulse and
+// rest points (words 18, 19). A point is word 23 blocks of 0.1 s, each the current's range,
+// the current sum and the potential sum; the titration's converters read both inverted.
+// After the last step the potential stays; the host stops the run.
+class PittStream : public RunActivity {
+public:
+    PittStream(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w, double now)
+        : RunActivity(RunBlock::Decode(w)), m_cell(std::move(cell)), m_time(now)
+    {
+        m_perStep = std::max(1, int(W(w, 17)) + int(W(w, 18)));
+        m_n = std::max<double>(W(w, 21), 1);
+        m_blocks = std::max<int>(W(w, 22), 1);
+        m_segments = std::max<int>(W(w, 24), 1);
+        m_direction = W(w, 25) ? 1 : -1;
+        m_stepsLeft = W(w, 28);
+        m_windowSteps = W(w, 29);
+        m_step = W(w, 34) * m_cell->Resolution();
+        m_volts = m_cell->AppliedPotential();
+        m_block = std::max(TimerPeriodSeconds(Block().timerReload, Block().timerMode, Block().timerDivider), 1e-3);
+    }
+    const char* Name() const override { return "potentiostatic-titration"; }
+
+protected:
+    uint64_t IntervalUs(int) const override { return uint64_t(std::llround(m_block * m_blocks * 1e6)); }
+
+    std::optional<std::vector<uint8_t>> Sample(Instrument&, int) override
+    {
+        std::vector<uint8_t> bytes;
+        Cell& cell = m_cell->Model();
+        for (int b = 0; b < m_blocks; ++b) {
+            const double before = cell.PassedCharge(), from = cell.Time();
+            m_time += m_block;
+            cell.AdvanceTo(m_time, m_volts, 0.01);
+            const double i = m_time > from ? (cell.PassedCharge() - before) / (m_time - from) : cell.Current();
+            m_cell->Record(m_time, m_volts, i);
+            const int range = m_cell->AutoRange(i);
+            bytes.push_back(uint8_t(range));
+            Put(bytes, m_cell->Encode(0, -i / std::pow(10.0, -range), m_n), 4);
+            Put(bytes, m_cell->Encode(1, -m_volts, m_n), 4);
+            if (++m_inStep >= int64_t(m_perStep) * m_blocks) NextStep();
+        }
+        return bytes;
+    }
+
+private:
+    void NextStep()
+    {
+        m_inStep = 0;
+        if (m_segment >= m_segments) return;  // the last potential stays
+        if (--m_stepsLeft <= 0) {
+            if (++m_segment >= m_segments) return;
+            m_direction = -m_direction;
+            m_stepsLeft = m_windowSteps;
+        }
+        m_volts += m_direction * m_step;
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    double m_time = 0, m_block = 0.1, m_n = 1, m_step = 0, m_volts = 0;
+    int m_perStep = 1, m_blocks = 1, m_segments = 1, m_segment = 0, m_direction = 1;
+    int m_stepsLeft = 0, m_windowSteps = 0;
+    int64_t m_inStep = 0;
+};
+
 }  // namespace
 
 double GalvanostatScale(int index)
@@ -232,6 +298,15 @@ void AttachGalvanostaticStreams(Instrument& inst, std::weak_ptr<EmulatedCell> we
         const double now = double(i.Now()) / 1e6;
         self->Model().IdleTo(std::max(now, self->Model().Time()));
         i.StartActivity(std::make_unique<GittStream>(self, f.words, self->Model().Time()));
+    });
+    inst.RegisterHandler(15, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[15] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        // The outputs hold the first step; the cell is switched in for the run.
+        const double now = double(i.Now()) / 1e6;
+        self->Model().IdleTo(std::max(now, self->Model().Time()));
+        i.StartActivity(std::make_unique<PittStream>(self, f.words, self->Model().Time()));
     });
 }
 

@@ -7,7 +7,9 @@
 // High E (word 1, a bias code) for word 14 points and after a cathodic one at Low E (word 2)
 // for word 15 points, reading the current. Each point opens with its status byte (0
 // cathodic, 1 anodic, 2 and 3 the holds; mode 1 adds a byte), and 99 follows the last
-// segment (word 25 segments, the first by word 26).
+// segment (word 25 segments, the first by word 26). Command 18 is the galvanostatic
+// intermittent titration (pulses and rests read in 0.1 s blocks) and 15 the potentiostatic
+// one (steps of the potential, the current autoranged per block).
 #include <memory>
 
 #include "DcStreams.h"

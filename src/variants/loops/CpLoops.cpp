@@ -302,4 +302,5 @@ void RegisterGalvanostaticRunLoops()
 {
     ProvideRunLoop(RunLoop::Cp, &CEcRun::RunCp);
     ProvideRunLoop(RunLoop::Gitt, &CEcRun::RunGitt);
+    ProvideRunLoop(RunLoop::Pitt, &CEcRun::RunPitt);
 }

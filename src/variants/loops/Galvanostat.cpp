@@ -201,4 +201,63 @@ int32_t PointsOf(float seconds, float interval, double round)
     return int32_t(std::min(n, double(std::numeric_limits<int32_t>::max())));
 }
 
+namespace {
+int32_t Trunc(double v) { return int32_t(std::clamp(std::isfinite(v) ? std::trunc(v) : 0.0, -2e9, 2e9)); }
+}  // namespace
+
+float TruncateToMillivolts(float e) { return float(Trunc(double(e) / 0.001) / 1000.0); }
+
+PittPlan PlanPitt(float er, float high, float low, float d, int polarity, float limit, float pulse, float rest,
+                  float interval, float segments)
+{
+    PittPlan p;
+    const double h = high, l = low, e = er, dd = d;
+    double s = 0;
+    if (h < e) {
+        s = h + dd * Trunc((e - h) / dd + 0.99);
+        p.firstSteps = Trunc((s - l) / dd + 0.1);
+        p.polarity = 0;
+    } else if (e < l) {
+        s = l - dd * Trunc((l - e) / dd + 0.99);
+        p.firstSteps = Trunc((h - s) / dd + 0.1);
+        p.polarity = 1;
+    } else if (polarity != 0) {
+        s = h - dd * Trunc((h - e) / dd + 0.99);
+        p.firstSteps = Trunc((h - s) / dd + 0.1);
+        p.polarity = 1;
+    } else {
+        s = l + dd * Trunc((e - l) / dd + 0.99);
+        p.firstSteps = Trunc((s - l) / dd + 0.1);
+        p.polarity = 0;
+    }
+    p.start = float(s);
+    p.windowSteps = Trunc((h - l) / dd + 0.1);
+    const double cycle = double(pulse) + rest;
+    p.totalTime = p.firstSteps * cycle + p.windowSteps * cycle * (double(segments) - 1);
+    p.pulsePoints = Trunc(double(pulse) / interval + 0.001);
+    p.restPoints = Trunc(double(rest) / interval + 0.001);
+    const int64_t perStep = int64_t(p.pulsePoints) + p.restPoints;
+    p.points = perStep * p.firstSteps + int64_t(Trunc(double(segments) - 1)) * p.windowSteps * perStep;
+    // The outputs: the first step's potential split so that neither exceeds the limit.
+    const double lim = limit;
+    double k = s, j = 0;
+    if (l <= s && s <= h) {
+        if (h <= lim && l >= -lim) k = s, j = 0;
+        if (h > lim) k = s - (h - lim), j = h - lim;
+        if (l < -lim) k = s - l - lim, j = l + lim;
+        k += p.polarity != 0 ? dd : -dd;
+    } else if (h < s) {
+        if (s <= lim && l >= -lim) k = s, j = 0;
+        if (s > lim) k = lim, j = s - lim;
+        if (l < -lim) k = s - l - lim, j = l + lim;
+    } else {
+        if (h <= lim && s >= -lim) k = s, j = 0;
+        if (h > lim) k = s - (h - lim), j = h - lim;
+        if (s < -lim) k = -lim, j = s + lim;
+    }
+    p.firstOutput = float(k);
+    p.offset = float(j);
+    return p;
+}
+
 }  // namespace galv

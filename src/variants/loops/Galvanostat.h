@@ -99,4 +99,24 @@ Blocks TenthSecondBlocks(float interval, float byteTime, float conversionTime);
 // that is not a positive number).
 int32_t PointsOf(float seconds, float interval, double round = 0.001);
 
+// ---- Potentiostatic intermittent titration ----
+
+// The steps of the run: from the rest potential (already truncated to whole millivolts)
+// onto the grid of the increment towards one limit, then back and forth across the window.
+struct PittPlan {
+    float start = 0;        // s, the grid point the first step leaves
+    int32_t firstSteps = 0;   // word 291
+    int32_t windowSteps = 0;  // word 292
+    int polarity = 0;       // 1 stepping up
+    float firstOutput = 0;  // the two output potentials: the first step's, less the offset
+    float offset = 0;
+    int32_t pulsePoints = 0, restPoints = 0;  // words 267, 268
+    int64_t points = 0;     // of the whole run
+    double totalTime = 0;
+};
+PittPlan PlanPitt(float restE, float highE, float lowE, float incrE, int polarity, float potentialLimit,
+                  float pulseTime, float restTime, float interval, float segments);
+// The rest potential as the plan takes it: truncated towards zero to whole millivolts.
+float TruncateToMillivolts(float e);
+
 }  // namespace galv

@@ -189,3 +189,54 @@ TEST(GalvanostatSampling, PointCountsOfTimes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PittPlan, StepsFromTheRestPotentialOntoTheGrid)
+{
+    struct Case {
+        float rest, high, low, incr;
+        int polarity;
+        float start;
+        int first, window, polarityAfter;
+        float output;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0.2337f, 0.5f, 0.0f, 0.05f, 1, 0.2f,  6, 10, 1, 0.25f},
+        {0.2337f, 0.5f, 0.0f, 0.05f, 0, 0.25f, 5, 10, 0, 0.2f},
+        {0.61f,   0.5f, 0.0f, 0.05f, 1, 0.65f, 13, 10, 0, 0.65f},  // above High E: down from the grid point above
+        {-0.12f,  0.5f, 0.0f, 0.05f, 0, -0.15f, 13, 10, 1, -0.15f}, // below Low E: up
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        const galv::PittPlan p =
+            galv::PlanPitt(galv::TruncateToMillivolts(c.rest), c.high, c.low, c.incr, c.polarity, 3.2767f, 10, 20, 1, 3);
+        EXPECT_NEAR(p.start, c.start, 1e-6);
+        EXPECT_EQ(p.firstSteps, c.first);
+        EXPECT_EQ(p.windowSteps, c.window);
+        EXPECT_EQ(p.polarity, c.polarityAfter);
+        EXPECT_NEAR(p.firstOutput, c.output, 1e-6);
+        EXPECT_EQ(p.offset, 0.0f);
+    }
+    // 1 s points, 10 s pulses, 20 s rests, 3 segments, 6 and 10 steps: 780 points.
+    const galv::PittPlan p = galv::PlanPitt(0.233f, 0.5f, 0, 0.05f, 1, 3.2767f, 10, 20, 1, 3);
+    EXPECT_EQ(p.pulsePoints, 10);
+    EXPECT_EQ(p.restPoints, 20);
+    EXPECT_EQ(p.points, 780);
+    EXPECT_DOUBLE_EQ(p.totalTime, 6 * 30 + 10 * 30 * 2);
+    EXPECT_FLOAT_EQ(galv::TruncateToMillivolts(0.2337f), 0.233f);
+    EXPECT_FLOAT_EQ(galv::TruncateToMillivolts(-0.2337f), -0.233f);
+}
+
+TEST(PittPlan, AWindowBeyondTheOutputLimitIsSplitIntoAnOffset)
+{
+    // High E beyond the outputs' reach: the first output less the part above the limit.
+    const galv::PittPlan p = galv::PlanPitt(4.0f, 5.0f, 3.0f, 0.1f, 1, 3.2767f, 10, 10, 1, 1);
+    EXPECT_NEAR(p.firstOutput + p.offset, p.start + 0.1f, 1e-5);
+    EXPECT_LE(p.firstOutput, 3.2767f + 0.1f);
+    EXPECT_NEAR(p.offset, 5.0f - 3.2767f, 1e-5);
+}
+
+}  // namespace

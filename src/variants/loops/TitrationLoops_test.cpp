@@ -2,6 +2,7 @@
 // cell, on virtual time: the potentials of a pulse-rest sequence beside the Nernst potential
 // of the closed-form surface concentrations, the charge of the pulses, the pulse and rest
 // texts, the polarity change at a limit, and the frame.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -192,6 +193,64 @@ TEST_F(GittLoopTest, IntervalsWithoutAWholeBlockAndCurrentsBeyondTheRangesAreRef
         ASSERT_FALSE(ui->Texts().empty());
         EXPECT_NE(ui->Texts().back().find(c.text), std::string::npos) << ui->Texts().back();
     }
+}
+
+TEST_F(GittLoopTest, PittCurrentsAreTheSuperposedCottrellTermsOfTheStepsAndTheLoopStopsTheRun)
+{
+    Attach(Couple());
+    auto r = Engine(46);
+    r->HighE = 0.3f;
+    r->LowE = -0.2f;
+    r->IncrE = 0.05f;
+    r->InitPN = 0;
+    r->StepTime[0] = 2;  // pulse
+    r->StepTime[1] = 3;  // rest
+    r->SampleInterval = 1;
+    r->SweepSegments = 2;
+    ASSERT_EQ(r->Run(dc), 1);
+    // From the rest potential 0.25 V: 9 steps down to Low E, then 10 back up; 5 points a step.
+    const std::vector<uint16_t> w = LastFrame(15);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[28], 9);
+    EXPECT_EQ(w[29], 10);
+    EXPECT_EQ(w[32], 95);  // word 295: the points of the run
+    EXPECT_EQ(w[34], 500); // 0.05 V in 0.1 mV codes
+    // The potentials follow the currents' points.
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 95);
+    EXPECT_EQ(r->Stopped, 0);
+    // The loop stopped the instrument itself: two stop bytes, the cell off, no 41.
+    EXPECT_EQ(ControlBytesAfter(15), (std::vector<int>{27, 27}));
+    const std::vector<int> c = Commands();
+    const auto run = std::find(c.rbegin(), c.rend(), 15);
+    EXPECT_EQ(std::find(c.rbegin(), run, 41), run);
+    EXPECT_NE(std::find(c.rbegin(), run, 1), run);
+
+    const double f = kF / (8.314462618 * 298.15);
+    auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
+    auto stepE = [](int m) { return m < 9 ? 0.2 - 0.05 * m : -0.15 + 0.05 * (m - 9); };
+    const double cottrell = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
+    auto meanInvSqrt = [](double a, double b) { return 2 * (std::sqrt(b) - std::sqrt(a)) / (b - a); };
+    int checked = 0;
+    for (int p = 0; p < n; ++p) {
+        const double a = p, b = p + 1.0;  // the point's second of the run
+        double expected = 0, before = 0;
+        for (int m = 0; m * 5.0 < b; ++m) {
+            const double pm = reduced(stepE(m));
+            expected += (pm - before) * meanInvSqrt(std::max(a - 5.0 * m, 0.0), b - 5.0 * m);
+            before = pm;
+        }
+        expected *= cottrell;
+        EXPECT_NEAR(r->MainY[n + p], stepE(p / 5), 0.002) << p;
+        EXPECT_NEAR(r->MainX[p], p + 1.0, 1e-5);
+        if (std::fabs(expected) < 1e-7) continue;
+        EXPECT_NEAR(r->MainY[p] / expected, 1.0, 0.02) << p << " " << r->MainY[p] << " " << expected;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+    const std::string last = LastText("Seg = ");
+    EXPECT_NE(last.find("t = +95.00s  i = "), std::string::npos) << last;
+    EXPECT_EQ(last.substr(last.size() - 14), "V" + std::string(13, ' '));
 }
 
 }  // namespace

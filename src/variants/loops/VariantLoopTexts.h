@@ -65,6 +65,7 @@ inline constexpr const char* kGittCathodicPulse = "Cathodic Pulse  Seg = %ld  t 
 inline constexpr const char* kGittCathodicRest = "Cathodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
 inline constexpr const char* kGittAnodicPulse = "Anodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
 inline constexpr const char* kGittAnodicRest = "Anodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kPittStatus = "Seg = %d  iPN=%d  t = %+.2fs  i = %+.4e  E = %+.4fV             ";
 // Below a tenth of a second a point would hold no 0.1 s block at all.
 inline constexpr const char* kBlockIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
 // clang-format on
