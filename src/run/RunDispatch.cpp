@@ -61,6 +61,7 @@ Row g_rows[] = {
     {RunLoop::Cp, "RunCp", nullptr},
     {RunLoop::Gitt, "RunGitt", nullptr},
     {RunLoop::Pitt, "RunPitt", nullptr},
+    {RunLoop::Cpcr, "RunCpcr", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -224,6 +225,8 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Gitt;
         case TechniqueId::Pitt:
             return RunLoop::Pitt;
+        case TechniqueId::CpCurrentRamp:
+            return RunLoop::Cpcr;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

@@ -55,6 +55,7 @@ enum class RunLoop {
     Cp,
     Gitt,
     Pitt,
+    Cpcr,
     Count
 };
 

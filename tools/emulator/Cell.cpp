@@ -285,7 +285,10 @@ double Cell::StepCurrent(double dt, double current, double compliance)
     }
     // Switching to current control, a new current or a cell that was off: the surface
     // responds as after a potential step, fast at first.
-    if (!m_currentControl || m_off || current != m_setCurrent) m_sinceJump = 0;
+    // A ramp changes the current a little every step and is followed like a sweep.
+    const bool jump = std::fabs(current - m_setCurrent) > 0.05 * std::max(std::fabs(current), std::fabs(m_setCurrent)) ||
+                      (current > 0) != (m_setCurrent > 0);
+    if (!m_currentControl || m_off || jump) m_sinceJump = 0;
     m_currentControl = true;
     m_setCurrent = current;
     m_off = false;

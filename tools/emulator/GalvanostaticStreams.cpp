@@ -272,6 +272,55 @@ private:
     int64_t m_inStep = 0;
 };
 
+// Chronopotentiometry with a current ramp (68): the current starts at the output code of
+// word 1 (a negative code drives a cathodic current) and moves by the 16.16 increment of
+// words 4 and 5 each point, in the range of word 8; the potential is read through the gain
+// of command 123. The ramp runs on until the host stops it.
+class CpcrStream : public RunActivity {
+public:
+    CpcrStream(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w, double now)
+        : RunActivity(RunBlock::Decode(w)), m_cell(std::move(cell)), m_time(now)
+    {
+        const RunBlock& b = Block();
+        m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-6);
+        m_mode = b.transferMode;
+        m_width = m_mode == 4 ? 4 : m_mode == 3 ? 3 : 2;
+        m_n = m_mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
+        const double perCode = m_cell->Resolution() * GalvanostatScale(W(w, 7));
+        m_start = -(int(W(w, 0)) - 32768) * perCode;
+        m_increment = -double(int32_t(b.stepA)) / 65536.0 * perCode;
+        int stages = 0;
+        if (m_cell->frontEnd)
+            for (int k = 0; k < 3; ++k) stages += m_cell->frontEnd->Raw().range123[k] != 0;
+        m_gain = std::pow(10.0, stages);
+    }
+    const char* Name() const override { return "current-ramp"; }
+
+protected:
+    uint64_t IntervalUs(int) const override { return uint64_t(std::llround(m_period * 1e6)); }
+
+    std::optional<std::vector<uint8_t>> Sample(Instrument&, int index) override
+    {
+        Cell& cell = m_cell->Model();
+        constexpr int kSub = 4;
+        double e = 0;
+        for (int k = 0; k < kSub; ++k) {
+            m_time += m_period / kSub;
+            const double amps = m_start + m_increment * (index + (k + 0.5) / kSub);
+            e = cell.AdvanceCurrentTo(m_time, amps, std::min(m_period / kSub, 0.002));
+        }
+        m_cell->Record(m_time, e, m_start + m_increment * (index + 1));
+        std::vector<uint8_t> bytes;
+        Put(bytes, m_cell->Encode(0, e * m_gain, m_n), m_width);
+        return bytes;
+    }
+
+private:
+    std::shared_ptr<EmulatedCell> m_cell;
+    double m_time = 0, m_period = 0.01, m_n = 1, m_gain = 1, m_start = 0, m_increment = 0;
+    int m_mode = 3, m_width = 3;
+};
+
 }  // namespace
 
 double GalvanostatScale(int index)
@@ -307,6 +356,14 @@ void AttachGalvanostaticStreams(Instrument& inst, std::weak_ptr<EmulatedCell> we
         const double now = double(i.Now()) / 1e6;
         self->Model().IdleTo(std::max(now, self->Model().Time()));
         i.StartActivity(std::make_unique<PittStream>(self, f.words, self->Model().Time()));
+    });
+    inst.RegisterHandler(68, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[68] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        const double now = double(i.Now()) / 1e6;
+        self->Model().IdleTo(std::max(now, self->Model().Time()));
+        i.StartActivity(std::make_unique<CpcrStream>(self, f.words, self->Model().Time()));
     });
 }
 

@@ -9,7 +9,7 @@
 // cathodic, 1 anodic, 2 and 3 the holds; mode 1 adds a byte), and 99 follows the last
 // segment (word 25 segments, the first by word 26). Command 18 is the galvanostatic
 // intermittent titration (pulses and rests read in 0.1 s blocks) and 15 the potentiostatic
-// one (steps of the potential, the current autoranged per block).
+// one (steps of the potential, the current autoranged per block); 68 ramps the current.
 #include <memory>
 
 #include "DcStreams.h"

@@ -303,4 +303,5 @@ void RegisterGalvanostaticRunLoops()
     ProvideRunLoop(RunLoop::Cp, &CEcRun::RunCp);
     ProvideRunLoop(RunLoop::Gitt, &CEcRun::RunGitt);
     ProvideRunLoop(RunLoop::Pitt, &CEcRun::RunPitt);
+    ProvideRunLoop(RunLoop::Cpcr, &CEcRun::RunCpcr);
 }

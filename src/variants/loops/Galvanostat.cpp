@@ -201,6 +201,16 @@ int32_t PointsOf(float seconds, float interval, double round)
     return int32_t(std::min(n, double(std::numeric_limits<int32_t>::max())));
 }
 
+RampPoints PlanRampPoints(double seconds, float t, int64_t budget)
+{
+    auto pointsAt = [&](float interval) { return int64_t(PointsOf(float(seconds), interval)); };
+    int64_t points = pointsAt(t);
+    // The single-precision 0.1 ms is not above the bound: the halving stops there.
+    for (int k = 0; k < 64 && points <= 9 && double(t) > 0.0001; ++k) points = pointsAt(t /= 2);
+    for (int k = 0; k < 64 && points > budget; ++k) points = pointsAt(t *= 2);
+    return {points, t};
+}
+
 namespace {
 int32_t Trunc(double v) { return int32_t(std::clamp(std::isfinite(v) ? std::trunc(v) : 0.0, -2e9, 2e9)); }
 }  // namespace

@@ -99,6 +99,16 @@ Blocks TenthSecondBlocks(float interval, float byteTime, float conversionTime);
 // that is not a positive number).
 int32_t PointsOf(float seconds, float interval, double round = 0.001);
 
+// ---- Current ramp ----
+
+// The points of a ramp of `seconds`: at least ten, halving the interval down to 0.1 ms,
+// then no more than the budget, doubling it.
+struct RampPoints {
+    int64_t points = 0;
+    float interval = 0;
+};
+RampPoints PlanRampPoints(double seconds, float interval, int64_t budget);
+
 // ---- Potentiostatic intermittent titration ----
 
 // The steps of the run: from the rest potential (already truncated to whole millivolts)

@@ -240,3 +240,31 @@ TEST(PittPlan, AWindowBeyondTheOutputLimitIsSplitIntoAnOffset)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RampPlan, AtLeastTenPointsDownToATenthOfAMillisecondThenWithinTheBudget)
+{
+    struct Case {
+        double seconds;
+        float interval;
+        int64_t budget, points;
+        float interval2;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {10,     0.1f,   131072, 100,    0.1f},
+        {5e-4,   2e-4f,  131072, 5,      1e-4f},   // halved once, and not below 0.1 ms
+        {2e-3,   1e-3f,  131072, 16,     1.25e-4f},
+        {1000,   1e-3f,  131072, 124999, 8e-3f},   // doubled until the budget holds it (8 ms in single precision is a little long)
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const galv::RampPoints p = galv::PlanRampPoints(c.seconds, c.interval, c.budget);
+        EXPECT_EQ(p.points, c.points);
+        EXPECT_FLOAT_EQ(p.interval, c.interval2);
+    }
+}
+
+}  // namespace

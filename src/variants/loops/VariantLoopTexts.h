@@ -66,6 +66,9 @@ inline constexpr const char* kGittCathodicRest = "Cathodic Rest  Seg = %ld  t = 
 inline constexpr const char* kGittAnodicPulse = "Anodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
 inline constexpr const char* kGittAnodicRest = "Anodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
 inline constexpr const char* kPittStatus = "Seg = %d  iPN=%d  t = %+.2fs  i = %+.4e  E = %+.4fV             ";
+inline constexpr const char* kRampStatus = "t = %+.2fs  E = %+.4f ";
+// A ramp that never ends or never starts has no points to plan.
+inline constexpr const char* kScanRateRefused = "Current Scan Rate should be greater than 0. Nothing was measured.";
 // Below a tenth of a second a point would hold no 0.1 s block at all.
 inline constexpr const char* kBlockIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
 // clang-format on
