@@ -17,6 +17,7 @@
 //   qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
+//   qel-runcheck gitt|pitt|cpcr [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -664,7 +665,8 @@ int Usage()
                          "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n"
-                         "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n");
+                         "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
+                         "       qel-runcheck gitt|pitt|cpcr [--csv FILE]\n");
     return 2;
 }
 
