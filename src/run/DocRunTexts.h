@@ -27,6 +27,9 @@ inline constexpr const char* kRunUnsaved = "Run Unsaved";
 inline constexpr const char* kBoosterIntegrator =
     "True integrator can not be used when Amp Booster is connected.\nSensitivity scale is "
     "change to 1e-5A/V.";
+inline constexpr const char* kBoosterCurrent =
+    "Amp booster is required for current greater than 0.25 A.\nCurrent level will be altered "
+    "automatically.";
 inline constexpr const char* kLiquidAdapter =
     "L/L Interfac Adapter exists. Lowest sensitivity is 1e-3 A/V.\nSensitivity scale will be "
     "altered automatically.";

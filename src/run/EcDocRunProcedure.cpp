@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/AppTexts.h"
 #include "app/EcDoc.h"
@@ -183,6 +184,33 @@ int ApplyOptionQuery(CEcDoc& doc, int r) {
     }
 }
 
+// Without the amplifier booster the current-controlled techniques run at 0.25 A at most: the
+// currents beyond it are brought back to it (the step table of the multi-current steps too,
+// whose steps would otherwise be sent at no current), with one warning.
+void ApplyBoosterRule(CEcDoc& doc) {
+    EcParamBlock& s = doc.m_setup;
+    const int id = s.TechniqueId;
+    if (doc.m_nAccessoryCode == 3) return;
+    if (id != TechniqueId::Cp && id != TechniqueId::Psa && id != TechniqueId::CpCurrentRamp &&
+        id != TechniqueId::MultiCurrentStep && id != TechniqueId::Gitt)
+        return;
+    constexpr float kLimit = 0.25f;
+    std::vector<float*> currents = {&s.Current, &s.AnodicCurrent};
+    if (id == TechniqueId::MultiCurrentStep)
+        for (float* f : {&s.StepE1, &s.StepE2, &s.StepE3, &s.StepE4, &s.StepE5, &s.StepE6, &s.StepE7,
+                         &s.StepE8, &s.StepE9, &s.StepE10, &s.StepE11, &s.StepE12})
+            currents.push_back(f);
+    bool over = false;
+    for (float* c : currents) over = over || !(std::fabs(*c) <= kLimit);
+    if (!over) return;
+    MessageBeep(MB_OK);
+    ShowMessage(DocRunText::kBoosterCurrent, DocRunText::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
+    for (float* c : currents) {
+        if (std::isnan(*c)) *c = 0;
+        *c = std::clamp(*c, -kLimit, kLimit);
+    }
+}
+
 std::string AutoSaveName(const std::string& folder, const int dt[6],
                          const std::string& shortName) {
     const std::string name = Format(DocRunText::kAutoSaveFormat, folder.c_str(), dt[0], dt[1],
@@ -340,6 +368,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 7.-8.
     ClampScanRate();
     m_nAccessoryCode = ApplyOptionQuery(*this, cmd.QueryOptions());
+    ApplyBoosterRule(*this);
     // 9.
     auto engine = std::make_unique<CEcRun>(m_nCapacity);
     FillEngine(*this, *engine);

@@ -779,6 +779,21 @@ public:
     int32_t SmplGains[3] = {};
     int32_t SmplChannel = 0;
     int32_t AcBiasWord = 0;  // word 260: the DC offset tracking of the A.C. run is on
+    // ---- Current-controlled run loops (src/variants/loops/) ----
+    // The range of a current: its index into word 187 and the current scaled to that range
+    // (0, word 187 untouched, above what the ranges carry).
+    float SelectGalvanostatRange(float current);
+    void RunCp(DrawContext& dc);
+    void RunGitt(DrawContext& dc);
+    void RunPitt(DrawContext& dc);
+    void RunCpcr(DrawContext& dc);
+    int32_t SwitchByTime = 0;       // chronopotentiometry's switching priority: 1 by time
+    int32_t AuxCurrentControl = 0;  // the second channel records the current-control signal
+    int32_t DualPanel = 0;          // the hold currents get their own panel
+    int32_t PointStatus = 0;        // status byte of the last galvanostatic point
+    int32_t HoldPoints = 0;
+    float HoldInterval = 0;
+    float PotentialGainK = 1;       // the factor the potential reading was amplified by
 
 private:
     int Handshake();

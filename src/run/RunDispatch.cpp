@@ -68,6 +68,10 @@ Row g_rows[] = {
     {RunLoop::TpaTwoChannel, "RunTpaTwoChannel", nullptr},
     {RunLoop::Ddpa, "RunDdpa", nullptr},
     {RunLoop::Actb, "RunActb", nullptr},
+    {RunLoop::Cp, "RunCp", nullptr},
+    {RunLoop::Gitt, "RunGitt", nullptr},
+    {RunLoop::Pitt, "RunPitt", nullptr},
+    {RunLoop::Cpcr, "RunCpcr", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -247,6 +251,16 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Hmv;
         case TechniqueId::Sampling:
             return RunLoop::Smpl;
+        case TechniqueId::Cp:
+            // The two-channel record is not built.
+            if (r.AuxInputOn || r.SecondChannelData || r.AuxCurrentControl) return RunLoop::None;
+            return RunLoop::Cp;
+        case TechniqueId::Gitt:
+            return RunLoop::Gitt;
+        case TechniqueId::Pitt:
+            return RunLoop::Pitt;
+        case TechniqueId::CpCurrentRamp:
+            return RunLoop::Cpcr;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

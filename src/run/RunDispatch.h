@@ -62,6 +62,11 @@ enum class RunLoop {
     TpaTwoChannel,
     Ddpa,
     Actb,
+    // Current-controlled loops, provided by variants/loops.
+    Cp,
+    Gitt,
+    Pitt,
+    Cpcr,
     Count
 };
 

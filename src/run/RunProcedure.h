@@ -24,6 +24,10 @@ float RoundToMillivolt(float value);
 // shown and the booster case changes the sensitivity of the setup set.
 int ApplyOptionQuery(CEcDoc& doc, int queryResult);
 
+// Without the amplifier booster (accessory code 3) the current-controlled techniques' currents
+// are limited to +-0.25 A, the multi-current step table's too, with one warning.
+void ApplyBoosterRule(CEcDoc& doc);
+
 // The automatic save name of a run: folder, date, time and the technique's short name.
 // When that file exists already, "_2", "_3" ... go before the extension, so two runs in the
 // same second keep both files.

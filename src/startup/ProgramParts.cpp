@@ -25,6 +25,7 @@
 #include "variants/probe/ProbeRunLoops.h"
 #include "variants/loops/VariantRunLoops.h"
 #include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/GalvanostaticRunLoops.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -53,6 +54,7 @@ void RegisterProgramParts() {
     RegisterTimeBaseRunLoops();    // variants/loops
     RegisterProbeRunLoops();       // variants/probe
     RegisterVariantRunLoops();     // variants/loops
+    RegisterGalvanostaticRunLoops();  // variants/loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run

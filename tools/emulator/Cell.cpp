@@ -89,7 +89,8 @@ double Cell::Step(double dt, double applied)
     }
     // A sweep moves by a fraction of RT/nF a step and one implicit step per interval follows it;
     // a larger jump (a potential step, the cell switched on) needs short steps at first.
-    if (std::fabs(applied - m_applied) > kJump / m_f || m_off) m_sinceJump = 0;
+    if (std::fabs(applied - m_applied) > kJump / m_f || m_off || m_currentControl) m_sinceJump = 0;
+    m_currentControl = false;
     m_applied = applied;
     m_off = false;
     double left = dt;
@@ -185,6 +186,130 @@ double Cell::Implicit(double dt, double applied)
     }
     m_time += dt;
     return m_current;
+}
+
+void Cell::SurfaceResponse(double dt, double* alpha, double* beta)
+{
+    const size_t n = m_x.size();
+    if (dt != m_vdt) SolveAuxiliary(dt);
+    std::vector<double>& cp = m_work;
+    std::vector<double>& dp = m_dp;
+    dp[0] = 0;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        double m = m_b[i] - m_a[i] * cp[i - 1];
+        dp[i] = (m_c[i] - m_a[i] * dp[i - 1]) / m;
+    }
+    m_u[n - 1] = m_bulk;
+    for (size_t i = n - 1; i-- > 1;) m_u[i] = dp[i] - cp[i] * m_u[i + 1];
+    m_u[0] = 0;
+    const double k = m_p.electrons * kFaraday * m_p.area * m_p.diffusion / m_h[0];
+    *alpha = k * m_u[1];
+    *beta = k * (m_v[1] - 1);
+}
+
+// The surface concentration of O at interface potential e (Nernst, or the Butler-Volmer rate
+// equal to the flux alpha + beta c0 with k°) and its slope.
+double Cell::SurfaceAt(double e, double alpha, double beta, double* slope) const
+{
+    const double rate = m_p.electrons * kFaraday * m_p.area * m_p.rateConstant;
+    if (!(rate > 0)) {
+        const double x = std::clamp(-m_f * (e - m_p.formalPotential), -700.0, 700.0);
+        const double s = m_total / (1 + std::exp(x));
+        *slope = m_f * s * (1 - (m_total > 0 ? s / m_total : 0));
+        return s;
+    }
+    const double a = m_p.transfer;
+    const double x = std::clamp(m_f * (e - m_p.formalPotential), -200.0, 200.0);
+    const double kf = rate * std::exp(-a * x), kb = rate * std::exp((1 - a) * x);
+    const double num = alpha + kb * m_total, den = kf + kb - beta;
+    const double dkf = -a * m_f * kf, dkb = (1 - a) * m_f * kb;
+    *slope = (dkb * m_total * den - num * (dkf + dkb)) / (den * den);
+    return num / den;
+}
+
+double Cell::ImplicitCurrent(double dt, double current, double compliance)
+{
+    const size_t n = m_x.size();
+    double alpha = 0, beta = 0;
+    SurfaceResponse(dt, &alpha, &beta);
+    const double cap = m_p.capacitance * m_p.area;
+    const double previous = m_interface;
+    // What the interface at e passes beyond the set current: falls as e rises (more O at the
+    // surface, less reduction; more charge taken by the double layer).
+    auto excess = [&](double e) {
+        double slope = 0;
+        return alpha + beta * SurfaceAt(e, alpha, beta, &slope) - cap * (e - previous) / dt - current;
+    };
+    double lo = -compliance, hi = compliance;
+    double e = 0;
+    if (excess(lo) <= 0) e = lo;       // even at the limit the cell cannot take more
+    else if (excess(hi) >= 0) e = hi;  // nor less
+    else {
+        e = std::clamp(previous, lo, hi);
+        for (int it = 0; it < 200; ++it) {
+            const double r = excess(e);
+            if (std::fabs(r) < 1e-15 + 1e-12 * std::fabs(current)) break;
+            if (r > 0) lo = e;
+            else hi = e;
+            double ds = 0;
+            SurfaceAt(e, alpha, beta, &ds);
+            const double dr = beta * ds - cap / dt;  // negative
+            double next = dr < 0 ? e - r / dr : 0.5 * (lo + hi);
+            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+            if (hi - lo < 1e-13) break;
+            e = next;
+        }
+    }
+    double unused = 0;
+    const double c0 = SurfaceAt(e, alpha, beta, &unused);
+    for (size_t i = 0; i < n; ++i) m_c[i] = m_u[i] + c0 * m_v[i];
+    const double faradaic = alpha + beta * c0;
+    m_current = faradaic - cap * (e - previous) / dt;
+    m_interface = e;
+    m_charge += faradaic * dt;
+    m_passed += m_current * dt;
+    if (m_p.layer > 0 && m_p.volume > 0) {
+        m_bulk -= faradaic * dt / (m_p.electrons * kFaraday * m_p.volume);
+        m_bulk = std::clamp(m_bulk, 0.0, m_total);
+    }
+    m_time += dt;
+    return CellVoltage();
+}
+
+double Cell::StepCurrent(double dt, double current, double compliance)
+{
+    if (!(dt > 0) || !std::isfinite(dt) || !std::isfinite(current)) return CellVoltage();
+    if (!m_started) {
+        m_interface = OpenCircuitPotential();
+        m_started = true;
+    }
+    // Switching to current control, a new current or a cell that was off: the surface
+    // responds as after a potential step, fast at first.
+    // A ramp changes the current a little every step and is followed like a sweep.
+    const bool jump = std::fabs(current - m_setCurrent) > 0.05 * std::max(std::fabs(current), std::fabs(m_setCurrent)) ||
+                      (current > 0) != (m_setCurrent > 0);
+    if (!m_currentControl || m_off || jump) m_sinceJump = 0;
+    m_currentControl = true;
+    m_setCurrent = current;
+    m_off = false;
+    double left = dt;
+    double e = CellVoltage();
+    while (left > 0) {
+        double h = std::min(left, std::max(kFirstStep, kGrowth * m_sinceJump));
+        if (h >= left * 0.999) h = left;
+        e = ImplicitCurrent(h, current, compliance);
+        left -= h;
+        m_sinceJump += h;
+    }
+    return e;
+}
+
+double Cell::AdvanceCurrentTo(double t, double current, double maxStep, double compliance)
+{
+    double e = CellVoltage();
+    int guard = 0;
+    while (t - m_time > 1e-12 && guard++ < 100000000) e = StepCurrent(std::min(t - m_time, maxStep), current, compliance);
+    return e;
 }
 
 void Cell::IdleTo(double t)

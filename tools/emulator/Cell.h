@@ -49,6 +49,16 @@ public:
     double Step(double dt, double applied);
     // Advances to absolute time t (s) at the applied potential, in steps of at most maxStep.
     double AdvanceTo(double t, double applied, double maxStep = 0.001);
+    // Current control: `current` (A, cathodic positive) drives the cell for dt seconds. It
+    // charges the double layer and feeds the couple's flux at the surface; the interface
+    // follows the surface concentrations. Once the consumed form has run out at the surface
+    // the potential runs away until the interface reaches +-`compliance` V, where the cell
+    // no longer takes the current. Returns the cell's potential (interface less the ohmic
+    // drop). A change of the current is taken with short steps at first, as a potential jump.
+    double StepCurrent(double dt, double current, double compliance = 10);
+    double AdvanceCurrentTo(double t, double current, double maxStep = 0.001, double compliance = 10);
+    // The cell's potential at the end of the last step (V): the interface less the ohmic drop.
+    double CellVoltage() const { return m_interface - m_p.resistance * m_current; }
     // The cell switched off: no net current (a single couple has no faradaic current at open
     // circuit), and the profile relaxes by diffusion.
     void IdleTo(double t);
@@ -77,6 +87,12 @@ public:
 private:
     void SolveAuxiliary(double dt);
     double Implicit(double dt, double applied);
+    double ImplicitCurrent(double dt, double current, double compliance);
+    // The surface's response of one implicit step: faradaic current = alpha + beta c0.
+    void SurfaceResponse(double dt, double* alpha, double* beta);
+    double SurfaceAt(double e, double alpha, double beta, double* slope) const;
+    double m_setCurrent = 0;   // A of the last current-controlled step
+    bool m_currentControl = false;
     void RelaxOpen(double dt);
     CellParams m_p;
     double m_f = 0;           // nF/RT

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EngineLayouts.h"
+#include "GalvanostaticStreams.h"
 #include "ImpedanceAcquisition.h"
 #include "IrTestResponses.h"
 #include "PulseCycleStreams.h"
@@ -591,6 +592,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     AttachWaveformStreams(inst, weak);
     cell->transducer = AttachVariantStreams(inst, weak);
     AttachPulseCycleStreams(inst, weak);
+    AttachGalvanostaticStreams(inst, weak);
     return cell;
 }
 

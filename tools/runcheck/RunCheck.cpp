@@ -17,6 +17,8 @@
 //   qel-runcheck spc [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
+//   qel-runcheck cp [--set Field=value ...] [--csv FILE]
+//   qel-runcheck gitt|pitt|cpcr [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -664,6 +666,8 @@ int Usage()
                          "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa [--csv FILE]\n"
+                         "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
+                         "       qel-runcheck gitt|pitt|cpcr [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
     return 2;
 }
@@ -716,6 +720,8 @@ int main(int argc, char** argv)
     else if (o.technique == "pac") g_failures += CheckPac(o.substrate, o.gap, o.csv);
     else if (o.technique == "spc") g_failures += CheckSpc(o.csv);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
+    else if (RunGalvanostaticCheck(o)) {
+    }
     else if (!RunVariantCheck(o)) return Usage();
     return g_failures ? 1 : 0;
 }

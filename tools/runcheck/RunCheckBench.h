@@ -122,5 +122,7 @@ void WriteCsv(const std::string& path, const float* x, const float* y, int n);
 
 // The further voltammetry loops: the named shortcuts and "loop". False for any other name.
 bool RunVariantCheck(const Options& o);
+// The current-controlled loops (cp, and loop --technique 15); false for any other.
+bool RunGalvanostaticCheck(const Options& o);
 
 }  // namespace runcheck

@@ -82,3 +82,30 @@ inline constexpr const char* kDdpaStatus = "t = %+.2fs  i1 = %+.3eA  i2 = %+.3eA
 inline constexpr const char* kZeroCycle = "All steps are zero time.";
 // clang-format on
 }  // namespace VariantLoopText
+
+// ---- Current-controlled loops ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kCpStatus = "Seg = %ld  t = %+.2fs  E = %+.4f              ";
+inline constexpr const char* kCpHoldStatus = "Seg = %ld  t = %+.2fs  i = %+.3eA             ";
+// A current no range of the instrument carries would run at no current at all.
+inline constexpr const char* kCurrentRefused = "Current is beyond the instrument's current ranges. Nothing was measured.";
+inline constexpr const char* kStorageIntervalRefused = "Data Storage Intvl should be greater than 0. Nothing was measured.";
+// clang-format on
+}  // namespace VariantLoopText
+
+// ---- Intermittent titration ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kGittCathodicPulse = "Cathodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kGittCathodicRest = "Cathodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kGittAnodicPulse = "Anodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kGittAnodicRest = "Anodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
+inline constexpr const char* kPittStatus = "Seg = %d  iPN=%d  t = %+.2fs  i = %+.4e  E = %+.4fV             ";
+inline constexpr const char* kRampStatus = "t = %+.2fs  E = %+.4f ";
+// A ramp that never ends or never starts has no points to plan.
+inline constexpr const char* kScanRateRefused = "Current Scan Rate should be greater than 0. Nothing was measured.";
+// Below a tenth of a second a point would hold no 0.1 s block at all.
+inline constexpr const char* kBlockStorageIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
+// clang-format on
+}  // namespace VariantLoopText

@@ -1,0 +1,307 @@
+// Chronopotentiometry: a cathodic or anodic current drives the cell and the potential is
+// recorded; the instrument switches the current at High E or Low E (or after the segment's
+// time) and may hold the potential there for a while after a segment, reading the current.
+// The loop follows the instrument through the status byte of each point. Segment points and
+// hold points are stored apart (the holds in the second halves of the buffers) and joined
+// after the run, so a run stopped at any moment leaves a consistent data set.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/ActivityFlags.h"
+#include "platform/TextFormat.h"
+#include "run/EcRun.h"
+#include "run/LoopSupport.h"
+#include "run/RunDispatch.h"
+#include "variants/loops/CommandWordMap.h"
+#include "variants/loops/Galvanostat.h"
+#include "variants/loops/GalvanostaticRunLoops.h"
+#include "variants/loops/LoopConventions.h"
+#include "variants/loops/StoredPoints.h"
+#include "variants/loops/VariantLoopTexts.h"
+
+namespace {
+
+// Holds the current panel's time axis: doubles it until t fits, then draws the panel again
+// with every stored point of `s`.
+void GrowTimeAxis(CEcRun& r, DrawContext& dc, float t, const loops::StoredPoints& s)
+{
+    if (!(t > r.Plot.m_fXMax) || !std::isfinite(t)) return;
+    for (int k = 0; k < 64 && t > r.Plot.m_fXMax; ++k) r.Plot.m_fXMax *= 2;
+    r.Plot.SetAxisTitles();
+    r.Plot.ClearPage(dc);
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    r.Plot.m_bPenUp = 1;
+    for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+}
+
+// One panel's frame: the ranges, the display's titles, the axes.
+void FramePanel(CEcRun& r, DrawContext& dc, float xMax, float yMin, float yMax, int display)
+{
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = xMax;
+    r.Plot.m_fYMin = yMin;
+    r.Plot.m_fYMax = yMax;
+    r.Plot.m_iDspData = display;
+    r.Plot.SetAxisTitles();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+}
+
+struct PanelRange {
+    float xMax = 1, yMin = 0, yMax = 1;
+    void Save(const CEcRun& r) { xMax = r.Plot.m_fXMax, yMin = r.Plot.m_fYMin, yMax = r.Plot.m_fYMax; }
+    void Load(CEcRun& r) const { r.Plot.m_fXMax = xMax, r.Plot.m_fYMin = yMin, r.Plot.m_fYMax = yMax; }
+};
+
+constexpr int kHighEHoldDisplay = 22;  // time and current
+
+}  // namespace
+
+float CEcRun::SelectGalvanostatRange(float current)
+{
+    const galv::RangeChoice c = galv::ChooseRange(current, AccessoryCode == 3);
+    if (!c.fits) return 0;
+    cmdwords::Word<187>(*this) = c.index;
+    return c.scaled;
+}
+
+void CEcRun::RunCp(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    const bool booster = AccessoryCode == 3;
+    // A current above the ranges would go out as a zero code and run at no current.
+    if (!galv::CurrentFits(Current, booster) || !galv::CurrentFits(-AnodicCurrent, booster)) {
+        loops::RefuseRun(*this, VariantLoopText::kCurrentRefused);
+        return;
+    }
+    if (!(SampleInterval > 0) || !std::isfinite(SampleInterval)) {
+        loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+        return;
+    }
+
+    // 1, 2. The interval; with time priority it doubles until the run fits half the budget.
+    float t = SampleInterval;
+    const float w416 = TransferTimeLimit, w418 = TransferTimeLimit2;
+    const int segments = loops::SaturateInt(double(SweepSegments) + 0.001, 0, 1 << 30);
+    if (SwitchByTime == 1) {
+        const double total = (double(StepTime[0]) + StepTime[1] + StepTime[2] + StepTime[3]) * segments;
+        for (int k = 0; k < 64 && t < 2 * w418 && total / t > BlockSize / 2; ++k) t *= 2;
+    }
+    // 3, 4. Switching priority and the point counts, each within a 16-bit word.
+    cmdwords::Word<270>(*this) = SwitchByTime;
+    int32_t counts[4] = {};
+    for (int k = 0; k < 64; ++k) {
+        for (int j = 0; j < 4; ++j) counts[j] = galv::PointsOf(StepTime[j], t);
+        if (*std::max_element(counts, counts + 4) <= 65535) break;
+        t *= 2;
+    }
+    for (int32_t& c : counts) c = std::min(c, 65535);
+    int32_t& cathodicPoints = cmdwords::Word<267>(*this);
+    int32_t& anodicPoints = cmdwords::Word<268>(*this);
+    cathodicPoints = std::max(counts[0], 1);
+    anodicPoints = std::max(counts[1], 1);
+    CurrentWords[0] = counts[2];  // word 260: High E hold, after an anodic segment
+    CurrentWords[1] = counts[3];  // word 261: Low E hold, after a cathodic segment
+    SampleInterval = t;
+
+    // 5. What the run takes: the segments and their holds alternate from the first polarity.
+    const int first = loops::SaturateInt(InitPN, 0, 1);
+    double segmentPoints = 0, holdPoints = 0;
+    for (int s = 0; s < segments; ++s) {
+        const bool anodic = (s + first) % 2 == 1;
+        segmentPoints += anodic ? anodicPoints : cathodicPoints;
+        holdPoints += anodic ? counts[2] : counts[3];
+    }
+    const double segmentTime = segmentPoints * t, holdTime = holdPoints * t;
+    RunDuration = float(segmentTime + holdTime);
+    DualPanel = holdTime > 0 ? 1 : 0;
+    RunWordA = loops::SaturateInt(segmentPoints + holdPoints, 0, std::numeric_limits<int32_t>::max());
+
+    // 6. Sampling.
+    const galv::Sampling sampling = galv::ChooseSampling(t, w416, w418, ConversionTime);
+    TransferMode = sampling.mode;
+    if (sampling.mode == 1) SetAveragingCount(sampling.averagingInterval);
+    else AveragingCount = sampling.count;
+    float averagingFactor = sampling.averagingFactor;
+
+    // 7, 8. The plot: one panel, or the potential above and the hold current below.
+    float plotWidth = 1000 * t;
+    if (SwitchByTime == 1 && RunDuration <= plotWidth) plotWidth = RunDuration;
+    PanelRange potentialPanel, holdPanel;
+    if (!DualPanel) {
+        FramePanel(*this, dc, plotWidth, LowE, HighE, 0);
+        potentialPanel.Save(*this);
+    } else {
+        const float m = std::max(std::fabs(Current), std::fabs(AnodicCurrent));
+        SetupViewport(dc);
+        const float w1 = SwitchByTime == 1 ? std::max(float(segmentTime), 1000 * t) : plotWidth;
+        FramePanel(*this, dc, w1, LowE, HighE, 0);
+        potentialPanel.Save(*this);
+        SetupViewportDual(dc);
+        FramePanel(*this, dc, std::max(float(holdTime), 1000 * t), -m, m > 0 ? m : 1, kHighEHoldDisplay);
+        holdPanel.Save(*this);
+        SelectFullPage(dc);
+    }
+
+    // 9, 10. Knocks; preconditioning with the cell on for it alone.
+    loops::Knocks(*this, 600, 100);
+    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
+        CellOn();
+        if (PreRunPreconditioning(dc)) return;
+        CellOff();
+    }
+
+    // 11, 12. The currents in one range, the smaller by powers of ten into the larger's.
+    SendCommand(48);
+    SetPotentials(0, 0);
+    cmdwords::Word<294>(*this) = FourElectrodeMode;
+    const galv::PairRange currents = galv::ShareByExponent(Current, -AnodicCurrent, booster);
+    cmdwords::Word<175>(*this) = PotentialCode(currents.scaled1);
+    cmdwords::Word<176>(*this) = PotentialCode(currents.scaled2);
+    cmdwords::Word<187>(*this) = currents.index;
+    cmdwords::Word<292>(*this) = currents.index;
+    cmdwords::Word<293>(*this) = currents.index;
+
+    // 13. The holds' potentials as 16-bit bias codes.
+    if (DualPanel) {
+        auto bias = [&](float e) {
+            return loops::SaturateInt(double(e) * 32767 / 10 / double(OutputScale) + 32768 + 0.1, 0, 65535);
+        };
+        cmdwords::Word<163>(*this) = bias(HighE);
+        cmdwords::Word<165>(*this) = bias(LowE);
+    }
+
+    // 14. The potential gain; a run with holds keeps the 10 V range and no gain, so that the
+    // hold currents read on the same path.
+    galv::GainChoice gain;
+    if (!DualPanel) gain = galv::RangeCommandGain(galv::Window(HighE, LowE));
+    for (int k = 0; k < 3; ++k) Range8Words[k] = gain.words[k];
+    SetRange8Temp(gain.words[0], gain.words[1], gain.words[2]);
+    SetPotentialRange(gain.tenVolt, 1);
+    Sleep(5);
+    PotentialGainK = gain.k;
+
+    // 15. Where the instrument switches.
+    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
+    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
+    cmdwords::Word<296>(*this) = low.high;
+    cmdwords::Word<295>(*this) = low.low;
+    cmdwords::Word<298>(*this) = high.high;
+    cmdwords::Word<297>(*this) = high.low;
+
+    // 16 .. 19. Filters, the pre-run steps, galvanostat mode, the rotator and the run.
+    SetSwitches6(Filter1, GainStage, Filter3);
+    if (PreRunDeposition(dc)) return;
+    if (PreRunTriggerAndQuiet(dc)) return;
+    SendCommand(40);
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetSampleTimer(t);
+    if (!loops::StartRunCommand(*this, dc, 28)) return;
+
+    // 20. The point loop.
+    const int length = loops::UsableLength(*this);
+    const int region = DualPanel ? length / 2 : length;
+    loops::StoredPoints seg(MainX, MainY, region, 1, loops::Compaction::PairMeans);
+    // Without holds the hold store is never written; it only needs somewhere to point.
+    loops::StoredPoints hold(DualPanel ? MainX + region : MainX, DualPanel ? MainY + region : MainY,
+                             DualPanel ? length - region : 2, 1, loops::Compaction::PairMeans);
+    PointCount = 0;
+    HoldPoints = 0;
+    HoldInterval = t;
+    const float t0 = t;
+    int polarity = first;  // B: the segment the loop believes the instrument is in
+    PointStatus = polarity;
+    long segment = 1;
+    long p = 0, h = 0;
+    const int width = loops::CodeWidth(TransferMode);
+    loops::ExpectTimedPoints(*this, t);
+    for (;;) {
+        const int status = ReadByteWait(dc);
+        if (loops::ReadFailed(*this) || status == 99) break;
+        if (TransferMode == 1) {
+            ReadByteWait(dc);  // the mode's extra byte carries nothing the loop uses
+            if (loops::ReadFailed(*this)) break;
+        }
+        const float code = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        if (TransferMode == 1 || TransferMode == 2) averagingFactor = 1;
+        else IdleStep(dc);
+        if (Stopped) break;
+        if ((polarity == 0 && status == 1) || (polarity == 1 && status == 0)) {
+            polarity = 1 - polarity;
+            ++segment;
+        }
+        PointStatus = status;
+        const float v = ChannelVolts(code / averagingFactor);
+        SelectFullPage(dc);
+        if (status == 0 || status == 1) {
+            ++p;
+            const float time = float(double(p) * t0);
+            const float e = galv::PotentialOf(v, gain.k);
+            LogValue(time);
+            LogValue(e);
+            StatusText = Format(VariantLoopText::kCpStatus, segment, double(time), double(e));
+            DrawStatus(dc, 100, StatusLineY, StatusText);
+            if (DualPanel) {
+                SetupViewport(dc);
+                potentialPanel.Load(*this);
+                Plot.m_iDspData = 0;
+            }
+            GrowTimeAxis(*this, dc, time, seg);
+            if (seg.Add(time, e) >= 0) {
+                RescaleLivePlot(dc, seg.Y(0, seg.Count() - 1));
+                PlotFolded(dc, seg.X(seg.Count() - 1), seg.Y(0, seg.Count() - 1));
+                if (seg.CompactIfFull()) SampleInterval *= 2;
+                PointCount = seg.Count();
+            }
+            potentialPanel.Save(*this);
+        } else if (status == 2 || status == 3) {
+            ++h;
+            const float time = float(double(h) * t0);
+            const float scale = SensitivityScale(status == 2 ? cmdwords::Word<293>(*this) : cmdwords::Word<292>(*this));
+            float i = -v * scale;
+            if (CurrentPolarity == 0) i = -i;
+            StatusText = Format(VariantLoopText::kCpHoldStatus, segment, double(time), double(i));
+            DrawStatus(dc, 100, StatusLineY, StatusText);
+            if (DualPanel) {
+                SetupViewportDual(dc);
+                holdPanel.Load(*this);
+                Plot.m_iDspData = kHighEHoldDisplay;
+                GrowTimeAxis(*this, dc, time, hold);
+                if (hold.Add(time, i) >= 0) {
+                    PlotFolded(dc, hold.X(hold.Count() - 1), hold.Y(0, hold.Count() - 1));
+                    if (hold.CompactIfFull()) HoldInterval *= 2;
+                    HoldPoints = hold.Count();
+                }
+                holdPanel.Save(*this);
+            }
+        }
+        SelectFullPage(dc);
+        if (PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+    }
+
+    // The end: cell off, out of galvanostat mode; each series on its own final time base,
+    // the hold points after the segment points.
+    CellOff();
+    SendCommand(41);
+    const int n = seg.Count();
+    for (int k = 0; k < n; ++k) MainX[k] = float(double(k + 1) * SampleInterval);
+    for (int j = 0; j < HoldPoints; ++j) {
+        MainX[n + j] = float(double(j + 1) * HoldInterval);
+        MainY[n + j] = MainY[region + j];
+    }
+    PointCount = n + HoldPoints;
+}
+
+void RegisterGalvanostaticRunLoops()
+{
+    ProvideRunLoop(RunLoop::Cp, &CEcRun::RunCp);
+    ProvideRunLoop(RunLoop::Gitt, &CEcRun::RunGitt);
+    ProvideRunLoop(RunLoop::Pitt, &CEcRun::RunPitt);
+    ProvideRunLoop(RunLoop::Cpcr, &CEcRun::RunCpcr);
+}

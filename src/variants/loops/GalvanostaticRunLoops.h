@@ -1,0 +1,5 @@
+#pragma once
+
+// Hands the run engine the current-controlled loops this folder defines (called once at start
+// by the program's start list, and by tests).
+void RegisterGalvanostaticRunLoops();
