@@ -749,6 +749,8 @@ public:
     // failed, the byte stayed away or Stop was pressed (ReadStatus says which).
     int QuerySineAmplitude(DrawContext& dc);
     int DownloadSineTable(DrawContext& dc, const uint16_t* codes, size_t count, int slot);
+    // The same exchange after any announcing command whose words the caller has set.
+    int WriteRawTable(DrawContext& dc, unsigned command, const uint16_t* codes, size_t count);
     // "Open Circuit at Initial E" of the differential normal pulse run (its word 270).
     int32_t OpenCircuitAtInitE = 0;
     // The sampling scheme's preview on the PC; the clock divisor it chose.
