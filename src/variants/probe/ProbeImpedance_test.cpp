@@ -5,9 +5,12 @@
 #include <complex>
 
 #include "AnalogFrontEnd.h"
+#include "CellSignals.h"
 #include "DcStreams.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "run/RunDispatch.h"
+#include "run/RunHooks.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImpedance.h"
@@ -276,6 +279,42 @@ TEST_F(ProbeImpedanceTest, PointMeasurementReadsTheTipImpedance)
         EXPECT_NEAR(std::fabs(r->m_fZRe) / R, 1, 0.03);
         EXPECT_NEAR(std::fabs(r->m_fZIm) / xc, 1, 0.03);
         EXPECT_TRUE(ui->boxes.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProbeImpedanceTest, ImpedanceImagingAboveTenKilohertzChecksTheZeroRecordFirst)
+{
+    // clang-format off
+    const struct { int mode; float hz; int checks; } cases[] = {
+        {3, 20000, 1},
+        {4, 20000, 1},
+        {3, 10000, 0},
+        {0, 20000, 0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        int checks = 0;
+        const auto saved = RunEngineHooks().impedanceZeroCheck;
+        RunEngineHooks().impedanceZeroCheck = [&checks](CEcRun&, DrawContext&) { ++checks; };
+        ClearRunLoops();  // the loop itself is not what this looks at
+        inst = AttachEmulator();
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        auto signals = emu::AttachCellSignals(*inst, fe);
+        auto r = NewEngine();
+        r->TechniqueId = 23;
+        r->ControlMode = c.mode;
+        r->Frequency = c.hz;
+        r->XDistance = r->YDistance = 100;
+        r->IncrDist = 10;
+        r->IncrTime = 0.1f;
+        r->Run(dc);
+        RunEngineHooks().impedanceZeroCheck = saved;
+        EXPECT_EQ(checks, c.checks);
     }
 }
 
