@@ -493,6 +493,9 @@ public:
     void SelectImpedancePen2(DrawContext& dc);
     void RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, float zImag);
     void RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag);
+    void DrawImpedancePanels(DrawContext& dc, float x, float logZ, float phase);
+    // One point of an impedance probe scan curve: log |Z| and the negated phase by position.
+    void RedrawPscImpedancePlot(DrawContext& dc, float x, float re, float im);
     // Folds y into the drawer's Y range and plots it; a value that cannot be folded is not
     // drawn and a line restarts after it.
     void PlotFolded(DrawContext& dc, float x, float y);

@@ -319,3 +319,37 @@ TEST_F(ProbeImpedanceTest, ImpedanceImagingAboveTenKilohertzChecksTheZeroRecordF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProbeImpedanceTest, ScanCurvePointsFrameAndGrowTheirPanels)
+{
+    auto r = NewEngine();
+    r->TechniqueId = 25;
+    r->ControlMode = 3;
+    r->DataLength = r->Capacity();
+    r->ClientWidth = 800;
+    r->ClientHeight = 600;
+    r->Plot.m_iTechnique = 25;
+    r->PanelRanges[0] = r->PanelRanges[4] = 0;
+    r->PanelRanges[1] = r->PanelRanges[5] = 100;
+    r->PanelRanges[6] = -5;
+    r->PanelRanges[7] = 45;
+    // The first point frames log |Z| a tenth of a decade either side: |Z| = 1.0559e5.
+    r->RedrawPscImpedancePlot(dc, 10, 93000, -50000);
+    EXPECT_EQ(r->RedrawFlag, 1);
+    EXPECT_NEAR(r->PanelRanges[2], 4.9, 1e-4);
+    EXPECT_NEAR(r->PanelRanges[3], 5.1, 1e-4);
+    // -phase 28.3 degrees lies in the saved right range: no change.
+    EXPECT_FLOAT_EQ(r->PanelRanges[6], -5);
+    EXPECT_FLOAT_EQ(r->PanelRanges[7], 45);
+    // A purely imaginary point shows at -90 degrees, whichever its sign; both panels grow.
+    r->MainX[0] = 10;
+    r->PointCount = 1;
+    r->RedrawPscImpedancePlot(dc, 20, 0, -1e7);
+    EXPECT_LE(r->PanelRanges[6], -90);
+    EXPECT_GE(r->PanelRanges[3], 7);
+    EXPECT_LE(r->PanelRanges[2], 4.9f + 1e-4f);
+}
+
+}  // namespace
