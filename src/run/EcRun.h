@@ -493,6 +493,9 @@ public:
     void SelectImpedancePen2(DrawContext& dc);
     void RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, float zImag);
     void RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag);
+    void DrawImpedancePanels(DrawContext& dc, float x, float logZ, float phase);
+    // One point of an impedance probe scan curve: log |Z| and the negated phase by position.
+    void RedrawPscImpedancePlot(DrawContext& dc, float x, float re, float im);
     // Folds y into the drawer's Y range and plots it; a value that cannot be folded is not
     // drawn and a line restarts after it.
     void PlotFolded(DrawContext& dc, float x, float y);
@@ -754,6 +757,8 @@ public:
     // failed, the byte stayed away or Stop was pressed (ReadStatus says which).
     int QuerySineAmplitude(DrawContext& dc);
     int DownloadSineTable(DrawContext& dc, const uint16_t* codes, size_t count, int slot);
+    // The same exchange after any announcing command whose words the caller has set.
+    int WriteRawTable(DrawContext& dc, unsigned command, const uint16_t* codes, size_t count);
     // "Open Circuit at Initial E" of the differential normal pulse run (its word 270).
     int32_t OpenCircuitAtInitE = 0;
     // The sampling scheme's preview on the PC; the clock divisor it chose.

@@ -310,7 +310,8 @@ int CEcRun::Run(DrawContext& dc) {
     if (TechniqueId == TechniqueId::SweepStep) DataLength = 131072;
 
     // 20. The instrument's impedance zero-correction record, before high frequencies.
-    if ((TechniqueId == TechniqueId::Impedance && HighFreq > 10000) || (IdIn(TechniqueId, {TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}) && Frequency > 10000))
+    if ((TechniqueId == TechniqueId::Impedance && HighFreq > 10000) || (IdIn(TechniqueId, {TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}) && Frequency > 10000) ||
+        (TechniqueId == TechniqueId::ProbeImage && (ControlMode == 3 || ControlMode == 4) && Frequency > 10000))
         if (const auto& check = RunEngineHooks().impedanceZeroCheck) check(*this, dc);
 
     // 21. Dispatch.

@@ -91,7 +91,15 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
                 for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], -ImpedancePhase(MainY[p], MainY[half + p]));
         }
     }
-    // 2, 3. The left panel: log |Z|.
+    DrawImpedancePanels(dc, x, logZ, phase);
+}
+
+// One point in both panels of the two-panel impedance plot: log |Z| on the left (the first
+// point frames that panel), the negated phase on the right, each rescaled and folded into its
+// panel's range.
+void CEcRun::DrawImpedancePanels(DrawContext& dc, float x, float logZ, float phase)
+{
+    // The left panel: log |Z|.
     SetupViewport(dc);
     if (!RedrawFlag) {
         Plot.m_iDspData = 0;
@@ -103,7 +111,7 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
     RescaleLogPanel(dc, logZ);
     SelectImpedancePen1(dc);
     PlotFolded(dc, x, logZ);
-    // 4. The right panel: -phase.
+    // The right panel: -phase.
     SetupViewportDual(dc);
     if (!RedrawFlag) {
         RedrawFlag = 1;
@@ -114,8 +122,14 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
     RescalePhasePanel(dc, phase);
     SelectImpedancePen2(dc);
     PlotFolded(dc, x, phase);
-    // 5.
     SelectFullPage(dc);
+}
+
+void CEcRun::RedrawPscImpedancePlot(DrawContext& dc, float x, float re, float im)
+{
+    // A purely imaginary point (re 0) is shown at -90 degrees, whatever the sign of im.
+    const float phase = re == 0 ? -90.0f : -ImpedancePhase(re, im);
+    DrawImpedancePanels(dc, x, LogMagnitude(re, im), phase);
 }
 
 void CEcRun::RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, float zImag)

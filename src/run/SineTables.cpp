@@ -28,7 +28,12 @@ int CEcRun::DownloadSineTable(DrawContext& dc, const uint16_t* codes, size_t cou
     count = std::min<size_t>(count, 65535);  // the count word carries no more
     RunWordB = int32_t(count);
     RunWordC = slot;
-    SendCommand(23);
+    return WriteRawTable(dc, 23, codes, count);
+}
+
+int CEcRun::WriteRawTable(DrawContext& dc, unsigned command, const uint16_t* codes, size_t count)
+{
+    SendCommand(command);
     if (!LinkOK) {
         ReadStatus = ReadLinkLost;
         return 0;

@@ -678,6 +678,7 @@ double EmulatedCell::RestPotential() const
 
 std::complex<double> EmulatedCell::Impedance(double hz, double dcVolts) const
 {
+    if (m_impedance) return m_impedance(hz);
     return m_randles ? m_randles->Impedance(hz, dcVolts) : m_cell->SmallSignalImpedance(hz, dcVolts);
 }
 

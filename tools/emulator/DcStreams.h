@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     Cell& Model();
     void UseRandles(const RandlesParams& params) { m_randles = std::make_unique<RandlesCell>(params); }
     const RandlesCell* Randles() const { return m_randles.get(); }
+    // Another small-signal model answers the impedance acquisitions (a probe tip's, say).
+    void UseImpedance(std::function<std::complex<double>(double hz)> z) { m_impedance = std::move(z); }
     // Ohm, E / I with anodic current positive, at `hz` about the DC potential.
     std::complex<double> Impedance(double hz, double dcVolts) const;
     double RestPotential() const;
@@ -96,6 +99,7 @@ private:
     std::vector<Held> m_held;
     std::unique_ptr<Cell> m_cell;
     std::unique_ptr<RandlesCell> m_randles;
+    std::function<std::complex<double>(double hz)> m_impedance;
     int m_modelKey = 0;
     std::map<int, std::unique_ptr<Cell>> m_parked;
     std::vector<CellSample> m_samples;

@@ -30,7 +30,8 @@ int FaultPlan::Apply(const std::string& fault, std::string* error)
         if (error) *error = "fault " + name + " needs a number";
         return false;
     };
-    if (name == "silence") silent = true;
+    if (name == "no-table-ack") noTableAck = true;
+    else if (name == "silence") silent = true;
     else if (name == "refuse-code") {
         if (arg == "all" || arg.empty()) refuseAllCodes = true;
         else if (need(16)) refusedCodes.insert(int(v));

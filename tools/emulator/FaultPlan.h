@@ -36,6 +36,7 @@ struct FaultPlan {
     uint32_t controllerDelayUs = 0;      // its presence reply late
     bool calibrationErased = false;      // the piezo calibration store reads FF
     double piezoOffFraction = 0;         // the piezo sensors read this fraction of span off
+    bool noTableAck = false;             // a table written after 43 is never acknowledged
 
     // A run stream that has sent `readings` stops here (stall-after).
     bool StallsAt(int readings) const { return stallAfterReadings >= 0 && readings >= stallAfterReadings; }
@@ -45,7 +46,7 @@ struct FaultPlan {
     // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
     // electrode-disconnected, stall-after=N, stepper-busy=N, stepper-no-data,
     // stepper-limit=1|2, stepper-failure, stepper-silent, controller-absent,
-    // controller-late=MS, calibration-erased, piezo-off=PERCENT. Returns 0 on a bad fault
+    // controller-late=MS, calibration-erased, piezo-off=PERCENT, no-table-ack. Returns 0 on a bad fault
     // description.
     int Apply(const std::string& fault, std::string* error = nullptr);
     void Clear() { *this = FaultPlan(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "AnalogFrontEnd.h"
@@ -78,6 +79,22 @@ void LogRefusal(Instrument& inst, int command, const AcquisitionRequest& r)
     e.text = "acquisition " + std::to_string(command) + " refused: " + std::to_string(r.records) + " records of " +
              std::to_string(r.conversions) + " conversions";
     inst.Log().Add(std::move(e));
+}
+
+// The probe acquisition's sampling mode that plays the table written after command 43.
+constexpr int kTableSampling = 15;
+
+// One period of n points (the table holds n + 2) played on 50 MHz / clockWord; its peak from
+// the codes about mid-scale.
+Synthesiser::Setting TableSetting(const std::vector<uint16_t>& table, int clockWord, double voltsPerCode)
+{
+    Synthesiser::Setting s;
+    const double n = double(table.size() - 2);
+    s.hz = 5e7 / double(clockWord) / n;
+    int peak = 0;
+    for (uint16_t c : table) peak = std::max(peak, std::abs(int(c) - 32768));
+    s.peak = peak * voltsPerCode;
+    return s;
 }
 
 void Put3(uint8_t* out, uint32_t v)
@@ -233,11 +250,21 @@ std::shared_ptr<AcState> AttachImpedance(Instrument& inst, std::shared_ptr<Analo
             acquire(i, command, AcquisitionRequest::FromRunWords(f.words));
         });
     }
-    inst.RegisterHandler(99, [ac, acquire](Instrument& i, const Instrument::Frame& f) {
+    inst.RegisterHandler(99, [ac, acquire, frontEnd](Instrument& i, const Instrument::Frame& f) {
         i.State().lastWords[99] = f.words;
-        ac->sine.Load(std::vector<uint16_t>(f.words.begin(), f.words.begin() + std::min<size_t>(7, f.words.size())),
-                      Seconds(i));
-        acquire(i, 99, AcquisitionRequest::FromProbeWords(f.words, ac->timerDivider));
+        AcquisitionRequest r = AcquisitionRequest::FromProbeWords(f.words, ac->timerDivider);
+        const std::vector<uint16_t>& table = i.SineTable(Instrument::kProbeTableSlot);
+        if (W(f.words, 11) == kTableSampling && table.size() > 2 && W(f.words, 19) > 0) {
+            // The table of one period plays on 50 MHz / word 19; the last word is then the
+            // table clock's timer, not a settle count.
+            ac->sine.Play(TableSetting(table, W(f.words, 19), frontEnd->OutputResolution()), Seconds(i));
+            r.settlePeriods = 2;
+        } else {
+            ac->sine.Load(
+                std::vector<uint16_t>(f.words.begin(), f.words.begin() + std::min<size_t>(7, f.words.size())),
+                Seconds(i));
+        }
+        acquire(i, 99, r);
     });
     // Command 7 reads the current converter's mean over its window: the DC level with the
     // gain stages and the bias, and what is left of the sine. Other channels as before.

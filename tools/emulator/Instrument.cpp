@@ -601,10 +601,11 @@ void Instrument::Dispatch()
     auto it = m_handlers.find(f.command);
     if (it != m_handlers.end()) it->second(*this, f);
     else if (f.counted) m_front.lastWords[f.command] = f.words;
-    if (f.command == 23) {  // a sine table follows raw
+    if (f.command == 23 || f.command == 43) {  // a sine table follows raw
         m_state = ParseState::RawTable;
-        m_tableSlot = f.words.size() > 1 ? f.words[1] : 0;
-        m_tableWords = f.words.empty() ? 0 : f.words[0];
+        // 43 announces one period of n points and sends n + 2; its table has a slot of its own.
+        m_tableSlot = f.command == 43 ? kProbeTableSlot : f.words.size() > 1 ? f.words[1] : 0;
+        m_tableWords = f.words.empty() ? 0 : f.words[0] + (f.command == 43 ? 2 : 0);
         m_raw.clear();
         m_lastByteUs = m_now;
     }
@@ -663,7 +664,7 @@ void Instrument::EndRawTable()
     e.text = "sine table " + std::to_string(table.size());
     Add(std::move(e));
     m_state = ParseState::Idle;
-    Reply({1});
+    if (!(m_tableSlot == kProbeTableSlot && m_faults.noTableAck)) Reply({1});
 }
 
 void Instrument::ProgramByte(uint8_t b)

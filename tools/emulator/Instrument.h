@@ -195,6 +195,8 @@ public:
     // and the line has been quiet for kRawTableGapUs (or after kFrameStallUs of silence).
     const std::vector<uint16_t>& SineTable(int slot = 0) { return m_sineTables[slot]; }
     static constexpr uint64_t kRawTableGapUs = 2000;
+    // The slot of the table written after command 43 (the probe impedance's sine period).
+    static constexpr int kProbeTableSlot = 43;
     // Default and Ideal write the block of those constants and make them the true ones;
     // Erased erases the memory only.
     void FillCalibration(Config::Cal cal);

@@ -197,6 +197,22 @@ double ProbeTip::FarCurrent() const
     return 4.0 * cell.electrons * kFaraday * cell.diffusion * cell.oxidised * params.radiusUm * 1e-4;
 }
 
+double ProbeTip::AccessResistance() const
+{
+    const double a = params.radiusUm * 1e-6;
+    const double r = 1.0 / (4.0 * params.kappa * a);
+    if (params.conductor) return r;
+    return r / InsulatorCurve(std::clamp(Gap() / params.radiusUm, 0.01, 10.0));
+}
+
+std::complex<double> ProbeTip::Impedance(double hz) const
+{
+    const double a = params.radiusUm * 1e-6;
+    const double c = params.cdl * 3.141592653589793 * a * a;
+    const double w = 2 * 3.141592653589793 * hz;
+    return {AccessResistance(), -1.0 / (w * c)};
+}
+
 double ProbeTip::TipZ() const
 {
     return stage->StepperUm(2) + stage->piezo[2].um;

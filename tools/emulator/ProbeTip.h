@@ -1,4 +1,5 @@
 #pragma once
+#include <complex>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
         double tiltX = 0, tiltY = 0;   // µm of height per µm of X and Y
         double sensitivity = 0;        // A/V of the probe channel; 0: the range the host set
         double sensitivity2 = 0;       // of the substrate channel; 0: as the probe channel
+        double kappa = 1;              // solution conductivity (S/m)
+        double cdl = 0.2;              // tip double layer (F/m^2, 20 µF/cm^2)
     };
 
     static std::shared_ptr<ProbeTip> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
@@ -50,6 +53,10 @@ public:
     double SubstrateCurrent(double e) const;
     double ProbePotential() const;       // the output the host holds the tip at (V)
     double SecondPotential() const;      // the substrate's
+    // The tip's access resistance 1 / (4 kappa a), raised by 1 / I_ins(d / a) over an
+    // insulator (hindered conduction), in series with the tip's double layer C_dl pi a^2.
+    double AccessResistance() const;     // ohm
+    std::complex<double> Impedance(double hz) const;
 
     // Keeps the tip at or above the substrate; true when it had to.
     bool ClampToContact(Instrument& inst);

@@ -49,4 +49,11 @@ void Synthesiser::Load(const std::vector<uint16_t>& wire, double seconds)
     m_setting = Decode(wire);
 }
 
+void Synthesiser::Play(const Setting& setting, double seconds)
+{
+    m_phase0 = PhaseAt(seconds);
+    m_since = seconds;
+    m_setting = setting;
+}
+
 }  // namespace emu

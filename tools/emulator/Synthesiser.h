@@ -19,6 +19,8 @@ public:
 
     void Start(const std::vector<uint16_t>& wire, double seconds);
     void Load(const std::vector<uint16_t>& wire, double seconds);
+    // A downloaded table played at `hz` with its peak: the phase stays continuous.
+    void Play(const Setting& setting, double seconds);
 
     double Hz() const { return m_setting.hz; }
     double Peak() const { return m_setting.peak; }
