@@ -112,6 +112,7 @@ enum class SHandler : unsigned char {
     ChannelSelect,   // "CH1".."CH8" and "All"
     Exclusive,       // check box that cannot be set while `target`'s member is set
     ToggleClears,    // check box toggles its member; set, it clears `target` and its box
+    FilterType,      // list: all members saved, then edit `sourceId` enabled for types above 1
 };
 
 struct SeriesHandler {
@@ -130,6 +131,7 @@ enum class SInit : unsigned char {
     Channels,
     TitleSwitch,  // title `text` when `member` equals `value`
     Show,         // a control the exchange does not write shows its member
+    Caption,      // control `value` shows `text` instead of its template caption
 };
 struct SeriesInit {
     SInit kind;

@@ -43,6 +43,13 @@ struct MultiNames {
     const char* e2to8;
     const char* acCoupling;
     const char* gain10;
+    // The names the 27 and 31 series records use where the dialogs name them otherwise.
+    const char* onAlias = nullptr;
+    const char* wordAlias = nullptr;
+    const char* sensAlias = nullptr;
+    const char* potentialAlias = nullptr;
+    const char* acCouplingAlias = nullptr;
+    const char* gain10Alias = nullptr;
 };
 
 inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan", "m_bElectrodeStep",
@@ -51,7 +58,9 @@ inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan"
                                             "m_bElectrodeGain10"};
 inline constexpr MultiNames kMultiNamesShort{"m_bElecOn", "m_bElecScan", "m_bElecStep", "m_iElecSens",
                                              "m_fElecE", "m_iAllSens", "m_fAllE", "m_bAcCoupling",
-                                             "m_bGain10"};
+                                             "m_bGain10", "m_bElectrodeOn", "m_bElectrodeScan",
+                                             "m_iElectrodeSensitivity", "m_fElectrodePotential",
+                                             "m_bElectrodeACCoupling", "m_bElectrodeGain10"};
 
 // allMember: the row switch's member where a family names it apart from its wording.
 constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
@@ -63,10 +72,10 @@ constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
     if (!allMember) allMember = scan ? "m_bAllScan" : "m_bAllStep";
     const char* g = kElectrodes;
     MultiElectrode b{
-        {n.on, SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
-        {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, nullptr, 2, 0, kElectrodeRows},
-        {n.sens, SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
-        {n.potential, SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
+        {n.on, SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, n.onAlias, 1, 0, kElectrodeRows},
+        {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, scan ? n.wordAlias : nullptr, 2, 0, kElectrodeRows},
+        {n.sens, SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, n.sensAlias, 3, 0, kElectrodeRows, kSensRows},
+        {n.potential, SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, n.potentialAlias, 4, 0, kElectrodeRows},
         {scan ? "m_iScanMode" : "m_iStepMode", SRowKind::Radio, 201, "", kModeIds, nullptr, scan ? kScanMode : kStepMode, kModeOptions, 2},
         {"m_bE1On", SRowKind::Check, 1012, kE1On},
         {"m_bIndependentCell", SRowKind::Check, 1449, kIndependentCell},
@@ -75,8 +84,8 @@ constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
         {n.allSens, SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
         {n.e2to8, SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
         {nullptr, SRowKind::Button, 1760, kCopyUp, nullptr, nullptr, kAllGroup},
-        {n.acCoupling, SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
-        {n.gain10, SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
+        {n.acCoupling, SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, n.acCouplingAlias, 3, 3, kElectrodeRows},
+        {n.gain10, SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, n.gain10Alias, 4, 3, kElectrodeRows},
         {},
         {},
         {{{SInit::DeriveAll, "m_bAllOn", n.on}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
@@ -116,6 +125,38 @@ constexpr std::array<SeriesOrd, 8> AcGainPairs(const MultiElectrode& b) {
     for (int e = 0; e < 4; ++e) {
         rows[size_t(2 * e)] = {&b.acCoupling, 1, nullptr, true, e};
         rows[size_t(2 * e + 1)] = {&b.gain10, 1, nullptr, true, e};
+    }
+    return rows;
+}
+
+// The i-t form of the electrode rows: no scan switches, the sensitivities bound in order, the
+// mode group headed "Mode", and of the "Channel 2-8 All" row only "On", the sensitivity and "^".
+inline constexpr int kSensIdsInOrder[7] = {510, 511, 512, 513, 514, 515, 516};
+struct ItElectrodes {
+    SeriesVoc sens, mode;
+    std::array<SeriesHandler, 3> handlers;
+    std::array<SeriesInit, 2> init;
+};
+constexpr ItElectrodes MakeItElectrodes(const MultiElectrode& b) {
+    ItElectrodes it{b.sens, b.mode, {{b.handlers[7], b.handlers[9], b.handlers[10]}}, {{b.init[0], b.init[2]}}};
+    it.sens.ids = kSensIdsInOrder;
+    it.sens.gridRows = nullptr;
+    it.mode.group = SeriesText::kMode;
+    it.mode.alias = "m_iMode";
+    return it;
+}
+
+// The 3-electrode form where electrodes 5 to 8 keep their own "On" switches: per electrode
+// its AC coupling, gain flag and "On", in that order.
+inline constexpr int kOuterOnIds[4] = {526, 527, 528, 530};
+inline constexpr SeriesVoc kOuterOn{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIds, nullptr,
+                                    SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
+constexpr std::array<SeriesOrd, 12> AcGainOnTriples(const MultiElectrode& b) {
+    std::array<SeriesOrd, 12> rows{};
+    for (int e = 0; e < 4; ++e) {
+        rows[size_t(3 * e)] = {&b.acCoupling, 1, nullptr, true, e};
+        rows[size_t(3 * e + 1)] = {&b.gain10, 1, nullptr, true, e};
+        rows[size_t(3 * e + 2)] = {&kOuterOn, 1, nullptr, true, e};
     }
     return rows;
 }

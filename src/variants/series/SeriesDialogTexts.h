@@ -263,3 +263,45 @@ inline constexpr const char* kStepCurrents[] = {"Step 1 (A)", "Step 2 (A)", "Ste
                                                 "Step 5 (A)", "Step 6 (A)", "Step 7 (A)", "Step 8 (A)",
                                                 "Step 9 (A)", "Step 10 (A)", "Step 11 (A)", "Step 12 (A)"};
 }  // namespace SeriesText
+
+// Square wave, staircase and normal pulse voltammetry.
+namespace SeriesText {
+inline constexpr const char* kSwvTitle = "Square Wave Voltammetry Parameters";
+inline constexpr const char* kSwvTitleFor = "Parameters for Square Wave Voltammetry";
+inline constexpr const char* kScvTitle = "Staircase Voltammetry Parameters";
+inline constexpr const char* kNpvTitle = "Normal Pulse Voltammetry Parameters";
+inline constexpr const char* kNpvTitleShort = "Normal Pulse Voltammetry";
+inline constexpr const char* kNpvTitleFor = "Parameters for Normal Pulse Voltammetry";
+inline constexpr const char* kIncrEDots = "Incr &E (V) .......................";
+inline constexpr const char* kAmplitudeDots = "&Amplitude (V) ..................";
+inline constexpr const char* kFrequencyDots = "&Frequency (Hz) ...............";
+inline constexpr const char* kStepPeriod = "Step &Period (sec) ...........";
+inline constexpr const char* kSamplingWidthDots = "&Sampling Width (sec) .......";
+inline constexpr const char* kPulsePeriodDots = "Pulse Period (sec) ............";
+}  // namespace SeriesText
+
+// Amperometric i-t curve.
+namespace SeriesText {
+inline constexpr const char* kItTitle = "Amperometric i-t Curve Parameters";
+inline constexpr const char* kItTitleShort = "Amperometric i-t Curve";
+inline constexpr const char* kRunningTimeDots = "Running Time (sec) ........";
+inline constexpr const char* kSamplingTimeDots = "Sampling Time (sec) .......";
+inline constexpr const char* kScalesLabel = "Scales during Run";
+inline constexpr const char* kItAux0005 = "Auxiliary Signal Recording When SI >= 0.005 s";
+inline constexpr const char* kItAuxAbove0005 = "Auxiliary Signal Recording When SI > 0.005 s";
+inline constexpr const char* kItAuxAbove001 = "Auxiliary Signal Recording When SI > 0.01 s";
+inline constexpr const char* kAuxPlain = "Auxiliary Signal Recording";
+inline constexpr const char* kItHiRes = "High Resolution ADC if SI >= 0.002s";
+inline constexpr const char* kItQcm0001 = "QCM On When SI >= 0.001 s";
+inline constexpr const char* kExternalTriggerPlain = "External Trigger Start";
+inline constexpr const char* kRealTimeFilter = "Real-Time Filter";
+inline constexpr const char* kFilterRows[] = {"1st Filter", "2nd Filter"};
+inline constexpr const char* kFilterType = "Type";
+inline constexpr const char* kFilterCutoff = "Cutoff Freq (Hz)";
+inline constexpr const char* kFilterPoints = "Points";
+inline constexpr const char* kFilterTypes[] = {"None", "Moving Avg", "Blackman", "Hamming"};
+inline constexpr const char* kE2On = "E2 On";
+inline constexpr const char* kI2On = "i2 On";
+inline constexpr const char* kMode = "Mode";
+inline constexpr const char* kChargeDischargeE = "Charge-Discharge E (V)";
+}  // namespace SeriesText

@@ -303,6 +303,19 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CCa28", -99, 321, 10, "2.e-001", "1.e-002"},  {"CCa28A", -99, 321, 34, "2.e-001", "1.e-001"},
         {"CCa24", -99, 510, 7, "1.e-001", "1.e-002"},   {"CCa24A", -99, 510, 28, "1.e-001", "5.e-002"},
         {"CCv32", -99, 321, 9, "2.5e-0", "1.0e-1"},
+        {"CSwv23", -99, 321, 34, "1.e-001", "5.e-002"}, {"CSwv23", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CSwv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CSwv24", 0, 321, 0, "", ""},
+        {"CScv23A", 7, 321, 34, "2.e-001", "1.e-001"},  {"CScv24", 2, 321, 34, "1.e-001", "5.e-002"},
+        {"CScv24", 3, 321, 0, "", ""},                  {"CNpv23", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CNpv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CNpv24", 3, 321, 0, "", ""},
+        {"CNpv28", -99, 321, 10, "2.e-001", "1.e-002"}, {"CSwv2502", -99, 510, 23, "1.e-003", "5.e-004"},
+        {"CIT25C", -99, 321, 12, "1.e-001", "1.e-002"}, {"CIT25C", 0, 321, 10, "1.e-003", "1.e-004"},
+        {"CIT25C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CIT25C", 3, 321, 0, "", ""},
+        {"CIT252C", 2, 510, 12, "2.e-001", "1.e-002"},  {"CIt24C", 0, 510, 10, "1.e-003", "1.e-004"},
+        {"CIt23C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CIt24", -99, 510, 7, "1.e-001", "1.e-002"},
+        {"CIt24A", -99, 510, 28, "1.e-001", "5.e-002"}, {"CIt29A", -99, 321, 9, "1.e-002", "1.e-003"},
+        {"CIT25C", -99, 1637, 4, "None", "Moving Avg"}, {"CIt27", -99, 377, 3, "1", "2"},
+        {"CIt32", -99, 321, 9, "2.5e-0", "1.0e-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -399,9 +412,14 @@ TEST_F(SeriesDialogsTest, RowSensitivityOpensOnItsOwnValueAndSetsAllSeven) {
 
 // A row switch touches only its row: what the user typed elsewhere stays.
 TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
-    for (const char* cls : {"CCa27", "CCa27A"}) {
-        SCOPED_TRACE(cls);
-        auto d = Make(cls);
+    struct Case {
+        const char* cls;
+        const char* potential;
+    };
+    for (const Case& c : {Case{"CCa27", "m_fElectrodePotential"}, Case{"CCa27A", "m_fElectrodePotential"},
+                          Case{"CSwv27", "m_fElecE"}, Case{"CNpv27A", "m_fElecE"}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
         HeadlessDialogHost h(*d);
         h.Init();
         h.SetText(134, "1.5");
@@ -415,7 +433,7 @@ TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
         h.Press(IDOK);
         ASSERT_TRUE(h.Ended());
         EXPECT_EQ(F(*d, "m_fInitE"), 1.5f);
-        EXPECT_EQ(F(*d, "m_fElectrodePotential", 1), 0.25f);
+        EXPECT_EQ(F(*d, c.potential, 1), 0.25f);
     }
 }
 
@@ -572,6 +590,129 @@ TEST_F(SeriesDialogsTest, ShortNamedElectrode2Groups) {
     EXPECT_EQ(f->Caption(), "Linear Sweep voltammetry Parametrs");
 }
 
+// Every class with Electrode 2's "Scan" switch 538 opens with the potential disabled while
+// scanning, and each click flips both.
+TEST_F(SeriesDialogsTest, EveryScanSwitchFlipsThePotential) {
+    int carriers = 0;
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        auto d = Make(s->name);
+        int* scan = d->IntMember("m_bE2Scan");
+        if (!scan || !d->FindControl(538) || !d->FindControl(522)) continue;
+        SCOPED_TRACE(s->name);
+        ++carriers;
+        *scan = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_FALSE(d->Ctl(522).enabled);
+        h.Click(538);
+        EXPECT_TRUE(d->Ctl(522).enabled);
+        EXPECT_EQ(*scan, 0);
+        h.Click(538);
+        EXPECT_FALSE(d->Ctl(522).enabled);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(*scan, 1);
+    }
+    EXPECT_GE(carriers, 30);
+}
+
+// The real-time filters: a cutoff edit is enabled for "Blackman" and "Hamming" only; a type
+// picked while another value is bad shows the message and still sets the enabling, so a bad
+// cutoff behind a disabled edit can be reached and corrected.
+TEST_F(SeriesDialogsTest, FilterTypeEnablesItsCutoff) {
+    for (const char* cls : {"CIT25C", "CIT252C"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        I(*d, "m_iFilter2Type") = 2;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_FALSE(d->Ctl(1641).enabled);
+        EXPECT_TRUE(d->Ctl(1642).enabled);
+        EXPECT_TRUE(d->Ctl(1639).enabled);
+        h.Select(1638, 1);
+        EXPECT_FALSE(d->Ctl(1642).enabled);
+        h.Select(1637, 3);
+        EXPECT_TRUE(d->Ctl(1641).enabled);
+        EXPECT_EQ(I(*d, "m_iFilter1Type"), 3);
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_TRUE(d->Ctl(1639).enabled);
+        // A bad cutoff behind a disabled edit blocks OK ...
+        h.Select(1637, 0);
+        h.SetText(1641, "0");
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between 0.0001 and 10000.");
+        // ... and picking a type that uses it enables it despite the failed save.
+        h.Select(1637, 2);
+        EXPECT_EQ(ui.boxes.size(), 2u);
+        EXPECT_TRUE(d->Ctl(1641).enabled);
+        h.SetText(1641, "0.0001");
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iFilter1Type"), 2);
+        EXPECT_EQ(F(*d, "m_f1stFilterCutoffFreq"), 0.0001f);
+        ui.boxes.clear();
+    }
+    // Points are checked as integers within 3..49.
+    auto p = Make("CIT25C");
+    HeadlessDialogHost hp(*p);
+    hp.Init();
+    hp.SetText(1639, "50");
+    hp.Press(IDOK);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter an integer between 3 and 49.");
+}
+
+// Two i-t classes show a caption of their own on the auxiliary box; the others their template's.
+TEST_F(SeriesDialogsTest, AuxiliaryCaptionOfTheItClasses) {
+    for (const auto& [cls, text] : {std::pair{"CIt23C", "Auxiliary Signal Recording"},
+                                    std::pair{"CIt24C", "Auxiliary Signal Recording"},
+                                    std::pair{"CIt23A", "Auxiliary Signal Recording When SI > 0.01 s"}}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->GetDlgItemText(1062), text);
+    }
+}
+
+// The electrode rows' sensitivity boxes: electrodes 6 and 7 swap entries in the scanning
+// carriers and not in the i-t ones; the i-t row has no scan switch.
+TEST_F(SeriesDialogsTest, ElectrodeSensitivityBindingByCarrier) {
+    struct Case {
+        const char* cls;
+        int box;      // the sensitivity box of electrode 6
+        int element;  // the entry it sets
+    };
+    for (const Case& c : {Case{"CSwv27", 514, 5}, Case{"CNpv27A", 514, 5}, Case{"CIt27A", 514, 4}, Case{"CIt27", 514, 4}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.Select(c.box, 2);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iElecSens", c.element), 2);
+    }
+    auto it = Make("CIt27A");
+    for (int e = 0; e < 7; ++e) I(*it, "m_bElecOn", e) = 1;
+    I(*it, "m_bE1On") = 1;
+    HeadlessDialogHost h(*it);
+    h.Init();
+    for (int id : {1199, 1205, 1206}) EXPECT_EQ(it->FindControl(id), nullptr) << id;
+    EXPECT_EQ(it->IsDlgButtonChecked(531), 1);
+    EXPECT_EQ(it->Ctl(517).items[size_t(it->GetCurSel(517))], "1.e-006");
+    h.SetText(134, "1.5");
+    h.Click(531);
+    EXPECT_EQ(it->GetDlgItemText(134), "1.5");
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*it, "m_bElecOn", e), 0) << e;
+    EXPECT_EQ(I(*it, "m_bE1On"), 1);
+    EXPECT_EQ(F(*it, "m_fInitE"), 1.5f);
+}
+
 // The electrode rows and channels under the short names: the row sensitivity opens on its
 // own member, row "On" leaves electrode 1 alone, the current channel stays forced.
 TEST_F(SeriesDialogsTest, ShortNamedRowsAndChannels) {
@@ -725,7 +866,8 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
-                            {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1}};
+                            {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
+                            {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -741,7 +883,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 209u);
+    EXPECT_EQ(SeriesDialogs().size(), 287u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -889,6 +1031,23 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"COcpt28", {{158, "0"}, {149, "11"}}, 149},
         {"COcpt23", {{158, "0"}, {149, "11"}}, 158},        // run time first
         {"CQcm", {{158, "0"}, {138, "0"}}, 138},            // sample interval first
+        {"CSwv2902", {{522, "3"}, {154, "1"}}, 154},        // amplitude before Electrode 2's potential
+        {"CSwv2902", {{134, "3"}, {522, "3"}}, 522},        // the potential placed in front
+        {"CSwv24B", {{134, "11"}, {522, "11"}}, 134},       // Electrode 2 behind the block
+        {"CSwv27", {{157, "300"}, {134, "3.3"}}, 134},      // Init E before the frequency
+        {"CScv24B", {{135, "11"}, {128, "0"}}, 128},        // sweep segments first
+        {"CScv23", {{155, "0"}, {156, "100"}}, 156},        // sampling width last
+        {"CNpv2902", {{135, "3"}, {522, "3"}}, 522},        // group first
+        {"CNpv24B", {{135, "11"}, {522, "11"}}, 135},       // group last
+        {"CNpv29", {{155, "0"}, {139, "-1"}}, 139},         // sampling width after the sensitivity
+        {"CNpv27", {{155, "0.001"}, {529, "2.5"}}, 529},    // the electrodes before the train
+        {"CIT25C", {{158, "0"}, {138, "0"}}, 158},          // i-t: the duration before the interval
+        {"CIt21", {{158, "0"}, {138, "0"}}, 138},           // or the reverse
+        {"CIt29", {{158, "0"}, {139, "-1"}}, 139},          // the quiet time first of all
+        {"CIt2902", {{134, "3"}, {522, "3"}}, 522},         // Electrode 2 in front
+        {"CIt24B", {{134, "11"}, {522, "11"}}, 134},        // Electrode 2 behind
+        {"CIt27", {{134, "3.3"}, {529, "2.5"}}, 529},       // the electrodes before Init E
+        {"CIt32", {{138, "0.1"}, {158, "0.5"}}, 158},       // run time before the interval
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

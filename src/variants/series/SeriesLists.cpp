@@ -74,6 +74,8 @@ Items MakeCathodicAnodic() { return Texts(SeriesText::kCathodicAnodic); }
 Items MakeDischargeCharge() { return Texts(SeriesText::kDischargeCharge); }
 Items MakeScales() { return Texts(SeriesText::kScales); }
 Items MakeBias() { return Texts(SeriesText::kBias); }
+Items MakeD2_10() { return Decades(2, 10); }
+Items MakeFilterTypes() { return Texts(SeriesText::kFilterTypes); }
 
 }  // namespace
 
@@ -96,12 +98,14 @@ const SeriesList kCathodicAnodic{"cathodic/anodic", 2, MakeCathodicAnodic};
 const SeriesList kDischargeCharge{"discharge/charge", 2, MakeDischargeCharge};
 const SeriesList kScales{"scales", 3, MakeScales, true};
 const SeriesList kBias{"bias", 4, MakeBias};
+const SeriesList kD2_10{"D2-10", 9, MakeD2_10};
+const SeriesList kFilterTypes{"filter types", 4, MakeFilterTypes};
 
 std::span<const SeriesList* const> All() {
     static const SeriesList* const all[] = {
         &kD3_9,  &kD2_9,  &kD3_12, &kD1_12, &kD1_7,    &kT2_10,          &kT2_12,
         &kF1_12, &kF1_10, &kG1_12, &kF3_11, &kFC1_12,  &kDC3_12,         &kPolarity,
-        &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias};
+        &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias,  &kD2_10,          &kFilterTypes};
     return all;
 }
 }  // namespace SeriesLists

@@ -16,6 +16,8 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"lsv", LsvDialogSpecs()},
         {"npvocpt", NpvOcptDialogSpecs()},
         {"aux", AuxDialogSpecs()},
+        {"swvscv", SwvScvDialogSpecs()},
+        {"it", ItDialogSpecs()},
     };
     return families;
 }
