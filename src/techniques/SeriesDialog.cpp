@@ -70,6 +70,7 @@ const char* SeriesHandlerName(SHandler kind) {
         case SHandler::Exclusive: return "exclusive";
         case SHandler::ToggleClears: return "toggle-clears";
         case SHandler::FilterType: return "filter-type";
+        case SHandler::Submit: return "submit";
     }
     return "?";
 }
@@ -199,6 +200,10 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
               gridRow, gridCol);
     }
     AddButtons(table.helpId);
+    for (int id : table.hidden) {
+        ShowWindow(id, false);
+        EnableWindow(id, false);
+    }
 
     for (auto part : table.rules)
         for (const SeriesRule& rule : part) {
@@ -512,6 +517,12 @@ void CSeriesDialog::OnCommand(int id) {
                 else if (id == m_table.channels->allId)
                     AllChannelsClicked();
                 break;
+            case SHandler::Submit:
+                // The request stays recorded when a bad value keeps the dialog open.
+                if (h.id != id) break;
+                if (int* m = Int(h.member)) *m = 1;
+                OnOK();
+                break;
             case SHandler::CopySelection:
             case SHandler::StoreSelection:
             case SHandler::FilterType:
@@ -612,6 +623,11 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
                       h.id, h.member ? h.member : "-", h.element, h.target ? " -> " : "",
                       h.target ? h.target : "");
         out += buf;
+    }
+    if (!table.hidden.empty()) {
+        out += "  hidden";
+        for (int id : table.hidden) out += " " + std::to_string(id);
+        out += "\n";
     }
     if (table.variant != SRowVariant::None)
         out += table.variant == SRowVariant::Direct ? "  row-variant direct\n"

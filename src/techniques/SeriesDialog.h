@@ -113,6 +113,7 @@ enum class SHandler : unsigned char {
     Exclusive,       // check box that cannot be set while `target`'s member is set
     ToggleClears,    // check box toggles its member; set, it clears `target` and its box
     FilterType,      // list: all members saved, then edit `sourceId` enabled for types above 1
+    Submit,          // button: its member set to 1, then the OK path
 };
 
 struct SeriesHandler {
@@ -180,6 +181,8 @@ struct SeriesDialogSpec {
     const SeriesModeLink* modeLink = nullptr;
     const SeriesChannelLink* channels = nullptr;
     SRowVariant variant = SRowVariant::None;
+    // Controls (or radio buttons) hidden and disabled from creation on; still exchanged.
+    std::span<const int> hidden = {};
 };
 
 // One resolved member row of a table (what the dump prints and the tests read).

@@ -713,6 +713,83 @@ TEST_F(SeriesDialogsTest, ElectrodeSensitivityBindingByCarrier) {
     EXPECT_EQ(F(*it, "m_fInitE"), 1.5f);
 }
 
+// The older probe dialogs keep some radio groups out of the exchange: a click stores its
+// button at once, the start shows the members, and what the variant does not offer is
+// hidden and disabled (a mode it hides shows no button checked).
+TEST_F(SeriesDialogsTest, ProbeRadioGroupsStoreTheirClick) {
+    auto d = Make("CSecm26");
+    I(*d, "m_iMode") = 2;
+    I(*d, "m_iLongDirection") = 1;
+    I(*d, "m_iSampling") = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    for (int id : {1109, 1108, 205, 206}) {
+        EXPECT_FALSE(d->Ctl(id).visible) << id;
+        EXPECT_FALSE(d->Ctl(id).enabled) << id;
+    }
+    EXPECT_EQ(d->IsDlgButtonChecked(1106) + d->IsDlgButtonChecked(1107), 0);
+    EXPECT_EQ(d->IsDlgButtonChecked(202), 1);
+    h.SetText(139, "0");  // not read by a click
+    h.Click(1106);
+    EXPECT_EQ(I(*d, "m_iMode"), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    h.Press(IDOK);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter a number between 1 and 100000.");
+    h.SetText(139, "1");
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(I(*d, "m_iSampling"), 1);  // hidden: the caller's value goes back
+    EXPECT_EQ(I(*d, "m_iLongDirection"), 1);
+    // The newer variants exchange their groups: -1 shows none and comes back -1.
+    for (const char* cls : {"CSecm26B", "CPxc26B", "CPac26B"}) {
+        SCOPED_TRACE(cls);
+        auto b = Make(cls);
+        HeadlessDialogHost hb(*b);
+        hb.Init();
+        for (int id : {201, 202, 203, 204, 205, 206, 1106, 1107}) EXPECT_EQ(b->IsDlgButtonChecked(id), 0) << id;
+        hb.Press(IDOK);
+        ASSERT_TRUE(hb.Ended());
+        EXPECT_EQ(I(*b, "m_iMotor"), -1);
+    }
+    auto p = Make("CPac26");
+    I(*p, "m_iStopMode") = 1;
+    HeadlessDialogHost hp(*p);
+    hp.Init();
+    EXPECT_EQ(p->IsDlgButtonChecked(202), 1);
+    hp.Click(201);
+    EXPECT_EQ(I(*p, "m_iStopMode"), 0);
+}
+
+// "Create New Pattern" asks for a new pattern and takes the OK path; a bad value keeps the
+// dialog open with the request kept for a later OK.
+TEST_F(SeriesDialogsTest, CreateNewPatternClosesThroughOk) {
+    for (const char* cls : {"CSc26", "CSpc26B"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(525, "4001");
+        h.Press(1335);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between 0 and 4000.");
+        EXPECT_EQ(I(*d, "m_bCreateNewPattern"), 1);
+        h.SetText(525, "4000");
+        h.Press(1335);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(h.Result(), IDOK);
+        EXPECT_EQ(F(*d, "m_fHoldTime2"), 4000.0f);
+        ui.boxes.clear();
+    }
+    auto plain = Make("CSc26");
+    HeadlessDialogHost hp(*plain);
+    hp.Init();
+    hp.Press(IDOK);
+    ASSERT_TRUE(hp.Ended());
+    EXPECT_EQ(I(*plain, "m_bNewPattern"), 0);
+}
+
 // The electrode rows and channels under the short names: the row sensitivity opens on its
 // own member, row "On" leaves electrode 1 alone, the current channel stays forced.
 TEST_F(SeriesDialogsTest, ShortNamedRowsAndChannels) {
@@ -867,7 +944,8 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
-                            {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29}};
+                            {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
+                            {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -883,7 +961,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 287u);
+    EXPECT_EQ(SeriesDialogs().size(), 295u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {

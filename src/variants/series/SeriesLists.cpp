@@ -100,12 +100,14 @@ const SeriesList kScales{"scales", 3, MakeScales, true};
 const SeriesList kBias{"bias", 4, MakeBias};
 const SeriesList kD2_10{"D2-10", 9, MakeD2_10};
 const SeriesList kFilterTypes{"filter types", 4, MakeFilterTypes};
+// The probe dialogs sort their boxes; the decades keep their order when sorted.
+const SeriesList kD3_12Sorted{"D3-12 sorted", 10, MakeD3_12, true};
 
 std::span<const SeriesList* const> All() {
     static const SeriesList* const all[] = {
         &kD3_9,  &kD2_9,  &kD3_12, &kD1_12, &kD1_7,    &kT2_10,          &kT2_12,
         &kF1_12, &kF1_10, &kG1_12, &kF3_11, &kFC1_12,  &kDC3_12,         &kPolarity,
-        &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias,  &kD2_10,          &kFilterTypes};
+        &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias,  &kD2_10,          &kFilterTypes, &kD3_12Sorted};
     return all;
 }
 }  // namespace SeriesLists

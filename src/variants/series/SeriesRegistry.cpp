@@ -18,6 +18,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"aux", AuxDialogSpecs()},
         {"swvscv", SwvScvDialogSpecs()},
         {"it", ItDialogSpecs()},
+        {"probe", ProbeDialogSpecs()},
     };
     return families;
 }

@@ -32,3 +32,4 @@ std::span<const SeriesDialogSpec> NpvOcptDialogSpecs();
 std::span<const SeriesDialogSpec> AuxDialogSpecs();
 std::span<const SeriesDialogSpec> SwvScvDialogSpecs();
 std::span<const SeriesDialogSpec> ItDialogSpecs();
+std::span<const SeriesDialogSpec> ProbeDialogSpecs();
