@@ -14,7 +14,8 @@ namespace L = SeriesLists;
 namespace B = SeriesBlocks;
 using K = SRowKind;
 
-inline constexpr int kFilterColType = 0, kFilterColCutoff = 1, kFilterColPoints = 2;
+// Column 0 holds the row names.
+inline constexpr int kFilterColType = 1, kFilterColCutoff = 2, kFilterColPoints = 3;
 
 // clang-format off
 constexpr SeriesVoc vInitE    {"m_fInitE",          K::Float, 134,  kInitE};
