@@ -79,7 +79,7 @@ constexpr SeriesOrd E2SensScales[]= {{&F.sens}, {&vScales}};
 constexpr SeriesOrd E2Lead24A[]   = {{&F.on, 1, kE2On}, {&vI2On}, {&vSens}, {&F.sens}, {&F.potential}};
 
 // Electrodes 2 to 8 without scan switches, and the channel selection.
-constexpr const B::MultiElectrode& E = B::kScanBlockShort;
+constexpr const B::MultiElectrode& E = B::kScanGroupInOrder;
 constexpr B::ItElectrodes It = B::MakeItElectrodes(E);
 constexpr const B::Channels& CH = B::kChannelsShort;
 constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vSi}, {&vSampling}, {&E.e1On}};

@@ -14,6 +14,9 @@ inline constexpr int kScanIds[7] = {1199, 1200, 1201, 1202, 1203, 1204, 1205};
 // Elements bound in the order of Electrodes 2, 3, 4, 5, 7, 6, 8.
 inline constexpr int kSensIds[7] = {510, 511, 512, 513, 515, 514, 516};
 inline constexpr int kSensRows[7] = {0, 1, 2, 3, 5, 4, 6};
+inline constexpr int kSensIdsInOrder[7] = {510, 511, 512, 513, 514, 515, 516};
+// The triple-pulse carriers put the "On" boxes elsewhere: their pulse edits hold 524..526.
+inline constexpr int kOnIdsTriple[7] = {521, 540, 541, 530, 527, 528, 542};
 inline constexpr int kPotentialIds[7] = {522, 535, 532, 523, 536, 533, 529};
 inline constexpr int kAcCouplingIds[4] = {1701, 1702, 1703, 1704};
 inline constexpr int kGain10Ids[4] = {1697, 1698, 1699, 1700};
@@ -108,8 +111,34 @@ inline constexpr MultiElectrode kStepBlock = MakeMultiElectrode(Word::Step, 531,
 // Differential pulse voltammetry: "E2-8 (V):" on 541.
 inline constexpr MultiElectrode kDpvBlock = MakeMultiElectrode(Word::Scan, 531, 541);
 inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Step, 542, 541, "m_bAllScan");
-// The other naming scheme: row "On" 531, "E2-8 (V):" 541.
-inline constexpr MultiElectrode kScanBlockShort = MakeMultiElectrode(Word::Scan, 531, 541, nullptr, kMultiNamesShort);
+// The other naming scheme: the switches are `m_bElecScan` whatever their label says, row "On"
+// 531 and "E2-8 (V):" 541 unless a carrier moves them, and the sensitivities of electrodes 6
+// and 7 bound in order or exchanged by carrier.
+enum class SensBinding { InOrder, Exchanged };
+constexpr MultiElectrode MakeElectrodeGroup(const char* switchLabel, const char* switchAlias, SensBinding sens,
+                                            const int* onIds = kOnIds, int allOnId = 531, int e2to8Id = 541) {
+    MultiElectrode b = MakeMultiElectrode(Word::Scan, allOnId, e2to8Id, nullptr, kMultiNamesShort);
+    b.word.label = switchLabel;
+    b.word.alias = switchAlias;
+    b.allWord.label = switchLabel;
+    b.on.ids = onIds;
+    if (sens == SensBinding::InOrder) {
+        b.sens.ids = kSensIdsInOrder;
+        b.sens.gridRows = nullptr;
+    }
+    return b;
+}
+inline constexpr MultiElectrode kScanBlockShort =
+    MakeElectrodeGroup(SeriesText::kScan, "m_bElectrodeScan", SensBinding::Exchanged);
+inline constexpr MultiElectrode kScanGroupInOrder =
+    MakeElectrodeGroup(SeriesText::kScan, "m_bElectrodeScan", SensBinding::InOrder);
+inline constexpr MultiElectrode kStepGroup =
+    MakeElectrodeGroup(SeriesText::kStep, "m_bElectrodeStep", SensBinding::Exchanged);
+inline constexpr MultiElectrode kTriplePulseGroup =
+    MakeElectrodeGroup(SeriesText::kStep, "m_bElectrodeStep", SensBinding::Exchanged, kOnIdsTriple, 538, 534);
+inline constexpr MultiElectrode kSsfGroup = MakeElectrodeGroup(SeriesText::kSsf, "m_bElectrodeSsf", SensBinding::Exchanged);
+inline constexpr MultiElectrode kSsfGroupA =
+    MakeElectrodeGroup(SeriesText::kSsf, "m_bElectrodeSsf", SensBinding::Exchanged, kOnIds, 531, 534);
 
 // The reduced block's rules and handlers: Electrodes 2 to 4 only.
 constexpr std::span<const SeriesRule> ReducedRules(const MultiElectrode& b) {
@@ -131,7 +160,6 @@ constexpr std::array<SeriesOrd, 8> AcGainPairs(const MultiElectrode& b) {
 
 // The i-t form of the electrode rows: no scan switches, the sensitivities bound in order, the
 // mode group headed "Mode", and of the "Channel 2-8 All" row only "On", the sensitivity and "^".
-inline constexpr int kSensIdsInOrder[7] = {510, 511, 512, 513, 514, 515, 516};
 struct ItElectrodes {
     SeriesVoc sens, mode;
     std::array<SeriesHandler, 3> handlers;
@@ -139,8 +167,6 @@ struct ItElectrodes {
 };
 constexpr ItElectrodes MakeItElectrodes(const MultiElectrode& b) {
     ItElectrodes it{b.sens, b.mode, {{b.handlers[7], b.handlers[9], b.handlers[10]}}, {{b.init[0], b.init[2]}}};
-    it.sens.ids = kSensIdsInOrder;
-    it.sens.gridRows = nullptr;
     it.mode.group = SeriesText::kMode;
     it.mode.alias = "m_iMode";
     return it;
@@ -151,12 +177,15 @@ constexpr ItElectrodes MakeItElectrodes(const MultiElectrode& b) {
 inline constexpr int kOuterOnIds[4] = {526, 527, 528, 530};
 inline constexpr SeriesVoc kOuterOn{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIds, nullptr,
                                     SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
-constexpr std::array<SeriesOrd, 12> AcGainOnTriples(const MultiElectrode& b) {
+inline constexpr int kOuterOnIdsTriple[4] = {527, 528, 529, 530};
+inline constexpr SeriesVoc kOuterOnTriple{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIdsTriple, nullptr,
+                                          SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
+constexpr std::array<SeriesOrd, 12> AcGainOnTriples(const MultiElectrode& b, const SeriesVoc& outerOn = kOuterOn) {
     std::array<SeriesOrd, 12> rows{};
     for (int e = 0; e < 4; ++e) {
         rows[size_t(3 * e)] = {&b.acCoupling, 1, nullptr, true, e};
         rows[size_t(3 * e + 1)] = {&b.gain10, 1, nullptr, true, e};
-        rows[size_t(3 * e + 2)] = {&kOuterOn, 1, nullptr, true, e};
+        rows[size_t(3 * e + 2)] = {&outerOn, 1, nullptr, true, e};
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 // spellings and trailing blanks included).
 namespace SeriesText {
 inline constexpr const char* kSensItem = "%d.e-%03d";
+inline constexpr const char* kAutomatic = "Automatic";
 inline constexpr const char* kUnitItem = "%d.e-%d %s";
 inline constexpr const char* kAmpsPerVolt = "A/V";
 inline constexpr const char* kCoulombsPerVolt = "C/V";
@@ -108,6 +109,7 @@ inline constexpr const char* kCaSwap = "Swap electrodes when one step and one ho
 inline constexpr const char* kOn = "On";
 inline constexpr const char* kScan = "Scan";
 inline constexpr const char* kStep = "Step";
+inline constexpr const char* kSsf = "SSF";
 inline constexpr const char* kElectrodeSens = "Sensitivity (A/V) .....";
 inline constexpr const char* kElectrodePotential = "Potential (V) ...........";
 inline constexpr const char* kDifferentialE = "Differential E (V) ...";

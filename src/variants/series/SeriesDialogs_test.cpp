@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
+#include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
 
@@ -136,6 +138,11 @@ TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
         {&SeriesLists::kFC1_12, 33, "1.e-12 A/V"}, {&SeriesLists::kFC1_12, 34, "1.e-6 C/V"},
         {&SeriesLists::kFC1_12, 43, "1.e-9 C/V"},  {&SeriesLists::kDC3_12, 9, "1.e-12 A/V"},
         {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"},
+        {&SeriesLists::kD2_10, 8, "1.e-010"},      {&SeriesLists::kFilterTypes, 3, "Hamming"},
+        {&SeriesLists::kA1_10, 0, "Automatic"},    {&SeriesLists::kA1_10, 1, "1.e-001"},
+        {&SeriesLists::kA1_10, 26, "5.e-010"},     {&SeriesLists::kA1_12, 34, "1.e-012"},
+        {&SeriesLists::kA0_12, 1, "1.e-000"},      {&SeriesLists::kA0_12, 13, "1.e-012"},
+        {&SeriesLists::kA1_7, 7, "1.e-007"},
     };
     for (const Case& c : cases) {
         const Items& items = SeriesListItems(*c.list);
@@ -685,7 +692,8 @@ TEST_F(SeriesDialogsTest, ElectrodeSensitivityBindingByCarrier) {
         int box;      // the sensitivity box of electrode 6
         int element;  // the entry it sets
     };
-    for (const Case& c : {Case{"CSwv27", 514, 5}, Case{"CNpv27A", 514, 5}, Case{"CIt27A", 514, 4}, Case{"CIt27", 514, 4}}) {
+    for (const Case& c : {Case{"CSwv27", 514, 5}, Case{"CNpv27A", 514, 5}, Case{"CIt27A", 514, 4}, Case{"CIt27", 514, 4},
+                          Case{"CLsv27", 514, 4}, Case{"CLsv27A", 514, 4}}) {
         SCOPED_TRACE(c.cls);
         auto d = Make(c.cls);
         HeadlessDialogHost h(*d);
@@ -788,6 +796,67 @@ TEST_F(SeriesDialogsTest, CreateNewPatternClosesThroughOk) {
     hp.Press(IDOK);
     ASSERT_TRUE(hp.Ended());
     EXPECT_EQ(I(*plain, "m_bNewPattern"), 0);
+}
+
+// The electrode-row group of every multi-electrode carrier, those of the later families
+// included: a dialog built from the group alone has the carrier's ids and switch label, its
+// row box sets all seven "On" members and the box of electrode 6 reaches its own entry.
+TEST_F(SeriesDialogsTest, ElectrodeGroupOfEveryCarrier) {
+    namespace B = SeriesBlocks;
+    struct Case {
+        const char* carriers;
+        const B::MultiElectrode* g;
+        const char* label;
+        std::array<int, 7> on;
+        int allOn, e2to8;
+        int electrode6Entry;  // the entry the box of electrode 6 (514) sets
+    };
+    const std::array<int, 7> std7{521, 524, 525, 526, 527, 528, 530};
+    const Case cases[] = {
+        {"CLsv27 CLsv27A CIt27 CIt27A", &B::kScanGroupInOrder, "Scan", std7, 531, 541, 4},
+        {"CNpv27 CNpv27A CSwv27 CSwv27A CFtacv27B", &B::kScanBlockShort, "Scan", std7, 531, 541, 5},
+        {"CStep27 CStep27A", &B::kStepGroup, "Step", std7, 531, 541, 5},
+        {"CTpa27 CTpa27A", &B::kTriplePulseGroup, "Step", {521, 540, 541, 530, 527, 528, 542}, 538, 534, 5},
+        {"CSsf27", &B::kSsfGroup, "SSF", std7, 531, 541, 5},
+        {"CSsf27A", &B::kSsfGroupA, "SSF", std7, 531, 534, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.carriers);
+        const B::MultiElectrode& g = *c.g;
+        const SeriesOrd order[] = {{&g.on, 7}, {&g.word, 7}, {&g.sens, 7}, {&g.potential, 7}, {&g.allOn}, {&g.allWord}, {&g.allSens}, {&g.e2to8}, {&g.copy}};
+        const SeriesRange ranges[] = {{"m_fElecE", -10, 10}, {"m_fAllE", -10, 10}};
+        SeriesDialogSpec spec;
+        spec.name = "group";
+        spec.order = {order};
+        spec.ranges = ranges;
+        spec.handlers = {g.handlers};
+        spec.rules = {g.rules};
+        spec.init = {g.init};
+        CSeriesDialog d(spec);
+        for (int e = 0; e < 7; ++e) {
+            ASSERT_NE(d.FindControl(c.on[size_t(e)]), nullptr) << e;
+            EXPECT_EQ(d.FindControl(1199 + e)->label, c.label);
+        }
+        EXPECT_EQ(d.FindControl(1206)->label, c.label);
+        ASSERT_NE(d.FindControl(c.e2to8), nullptr);
+        HeadlessDialogHost h(d);
+        h.Init();
+        h.Click(c.allOn);
+        for (int e = 0; e < 7; ++e) EXPECT_EQ(d.IsDlgButtonChecked(c.on[size_t(e)]), 1) << e;
+        h.SetText(c.e2to8, "0.5");
+        h.Press(1760);
+        EXPECT_EQ(d.GetDlgItemText(529), "0.5");
+        d.AddString(514, "a");
+        d.AddString(514, "b");
+        h.Select(514, 1);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(*d.IntMember("m_iElecSens", c.electrode6Entry), 1);
+        EXPECT_EQ(*d.IntMember("m_bAllOn"), 1);
+    }
+    // The 3-electrode triple-pulse form keeps electrodes 5 to 8 "On" on 527..530.
+    const auto tail = B::AcGainOnTriples(B::kTriplePulseGroup, B::kOuterOnTriple);
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(tail[size_t(3 * e + 2)].voc->ids[e], 527 + e);
 }
 
 // The electrode rows and channels under the short names: the row sensitivity opens on its
