@@ -180,13 +180,16 @@ void DialogHost::Build() {
                 groupForms[c.group]->addRow(w);
             } else {
                 groupForms[c.group]->addRow(label, w);
+                if (c.id > 0) m_rowForms[c.id] = groupForms[c.group];
             }
             return;
         }
-        if (label.isEmpty())
+        if (label.isEmpty()) {
             form->addRow(w);
-        else
+        } else {
             form->addRow(label, w);
+            if (c.id > 0) m_rowForms[c.id] = form;
+        }
     };
 
     for (const ControlDef& c : m_dlg.Controls()) {
@@ -201,6 +204,7 @@ void DialogHost::Build() {
             v->addLayout(gf);
             v->addLayout(grid);
             groups[c.label] = box;
+            m_frames[c.label] = box;
             groupForms[c.label] = gf;
             grids[c.label] = grid;
             form->addRow(box);
@@ -455,7 +459,10 @@ void DialogHost::Refresh(int only) {
         QWidget* w = ControlWidget(c.id);
         if (!w) continue;
         w->setEnabled(st.enabled);
-        w->setVisible(st.visible);
+        if (auto row = m_rowForms.find(c.id); row != m_rowForms.end() && row->second->indexOf(w) >= 0)
+            row->second->setRowVisible(w, st.visible);
+        else
+            w->setVisible(st.visible);
         switch (c.kind) {
         case ControlKind::Static:
             if (c.id > 0 && !st.text.empty()) static_cast<QLabel*>(w)->setText(LabelText(st.text));
@@ -550,6 +557,20 @@ void DialogHost::Refresh(int only) {
         case ControlKind::GroupBox:
             break;
         }
+    }
+    // A frame shows while any control it holds does.
+    for (auto& [name, box] : m_frames) {
+        bool held = false, shown = false;
+        for (const ControlDef& c : m_dlg.Controls()) {
+            if (c.group != name || c.kind == ControlKind::GroupBox || c.id <= 0) continue;
+            held = true;
+            if (c.kind == ControlKind::Radio) {
+                for (int o : c.optionIds) shown = shown || m_dlg.Ctl(o).visible;
+            } else {
+                shown = shown || m_dlg.Ctl(c.id).visible;
+            }
+        }
+        if (held) box->setVisible(shown);
     }
     if (only == 0) setWindowTitle(Text(m_dlg.Caption()));
     m_syncing = false;

@@ -1,8 +1,11 @@
 #pragma once
 #include <QDialog>
 #include <map>
+#include <string>
 
 class Dialog;
+class QFormLayout;
+class QGroupBox;
 class QTimer;
 class QWidget;
 
@@ -41,4 +44,7 @@ private:
     bool m_syncing = false;
     std::map<int, QWidget*> m_widgets;  // control id -> widget
     std::map<int, QTimer*> m_timers;
+    // Where a hidden control takes its label or its frame with it.
+    std::map<int, QFormLayout*> m_rowForms;  // control id -> the form row with its label
+    std::map<std::string, QGroupBox*> m_frames;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,10 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
     const char* const classes[] = {"CCv27",  "CCv24C", "CCv2600C", "CDdpa23",  "CCa23C",  "CCa24E",
                                    "CCa27",  "CCc23B", "CBe26",    "CAcv27A",  "CDnpv2902", "CDpa27",
                                    "CDpv24", "CDpv27A", "CCp32",   "CCpcr26B", "CCpcs",
-                                   "CLsv2502D", "CLsv23A", "CLsv24", "CLsv27A", "CLsv32", "COcpt31", "CSonic23B"};
+                                   "CLsv2502D", "CLsv23A", "CLsv24", "CLsv27A", "CLsv32", "COcpt31", "CSonic23B",
+                                   "CIT25C", "CIt2602B", "CIt27A", "CIt32", "CSwv2902", "CSwv27A", "CSwv31",
+                                   "CScv24B", "CNpv2902", "CNpv27A", "CNpv31",
+                                   "CSecm26", "CSecm26B", "CSc26", "CPac26", "CPxc26B"};
     for (const char* name : classes) {
         SCOPED_TRACE(name);
         std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);
@@ -35,7 +39,10 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
             if (r.kind == SRowKind::Member) continue;
             QWidget* w = host.ControlWidget(r.id);
             ASSERT_NE(w, nullptr) << r.member << " " << r.id;
-            EXPECT_TRUE(w->isVisible()) << r.member << " " << r.id;
+            // What a class hides is absent from the picture, its frame and label with it.
+            const bool hidden = std::find(dlg->Spec().hidden.begin(), dlg->Spec().hidden.end(), r.id) !=
+                                dlg->Spec().hidden.end();
+            EXPECT_EQ(w->isVisible(), !hidden) << r.member << " " << r.id;
         }
         if (std::string(name) == "CAcv27A") {
             EXPECT_EQ(host.windowTitle().toStdString(), "2nd Harmonic AC Voltammetry Parameters");

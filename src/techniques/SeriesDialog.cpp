@@ -69,6 +69,8 @@ const char* SeriesHandlerName(SHandler kind) {
         case SHandler::ChannelSelect: return "channel-select";
         case SHandler::Exclusive: return "exclusive";
         case SHandler::ToggleClears: return "toggle-clears";
+        case SHandler::FilterType: return "filter-type";
+        case SHandler::Submit: return "submit";
     }
     return "?";
 }
@@ -198,6 +200,10 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
               gridRow, gridCol);
     }
     AddButtons(table.helpId);
+    for (int id : table.hidden) {
+        ShowWindow(id, false);
+        EnableWindow(id, false);
+    }
 
     for (auto part : table.rules)
         for (const SeriesRule& rule : part) {
@@ -313,6 +319,12 @@ bool CSeriesDialog::OnInitDialog() {
         }
     }
     ApplyEnableRules();
+    for (auto part : m_table.handlers)
+        for (const SeriesHandler& h : part) {
+            if (h.kind != SHandler::FilterType) continue;
+            const int* type = Int(h.member);
+            EnableWindow(h.sourceId, type && *type > 1);
+        }
     for (auto part : m_table.init)
         for (const SeriesInit& s : part) {
         switch (s.kind) {
@@ -330,6 +342,9 @@ bool CSeriesDialog::OnInitDialog() {
                 break;
             case SInit::Show:
                 if (const Slot* sl = FindSlot(s.member, 0)) WriteControl(*sl);
+                break;
+            case SInit::Caption:
+                if (s.text) SetDlgItemText(s.value, s.text);
                 break;
             case SInit::ModeFromFlags:
             case SInit::Channels:
@@ -502,8 +517,15 @@ void CSeriesDialog::OnCommand(int id) {
                 else if (id == m_table.channels->allId)
                     AllChannelsClicked();
                 break;
+            case SHandler::Submit:
+                // The request stays recorded when a bad value keeps the dialog open.
+                if (h.id != id) break;
+                if (int* m = Int(h.member)) *m = 1;
+                OnOK();
+                break;
             case SHandler::CopySelection:
             case SHandler::StoreSelection:
+            case SHandler::FilterType:
                 break;
         }
     }
@@ -517,6 +539,11 @@ void CSeriesDialog::OnSelChange(int id) {
         if (!m) continue;
         if (h.kind == SHandler::StoreSelection) {
             *m = GetCurSel(id);
+        } else if (h.kind == SHandler::FilterType) {
+            // The save shows its message when a value is bad; the cutoff edit follows the
+            // type picked either way, so a bad cutoff can always be reached and corrected.
+            UpdateData(true);
+            EnableWindow(h.sourceId, GetCurSel(id) > 1);
         } else if (h.kind == SHandler::CopySelection) {
             *m = GetCurSel(id);
             for (const Slot* e : Elements(h.target)) {
@@ -571,7 +598,8 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
         out += line;
     }
     static const char* const kInitNames[] = {"derive-all",  "second-write", "mode-from-flags",
-                                             "channels",    "title-switch", "show"};
+                                             "channels",    "title-switch", "show",
+                                             "caption"};
     for (auto part : table.init)
         for (const SeriesInit& s : part) {
         out += std::string("  init ") + kInitNames[int(s.kind)];
@@ -579,6 +607,8 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
         if (s.target) out += std::string(" from ") + s.target;
         if (s.kind == SInit::TitleSwitch)
             out += " = " + std::to_string(s.value) + " \"" + (s.text ? s.text : "") + "\"";
+        if (s.kind == SInit::Caption)
+            out += " " + std::to_string(s.value) + " \"" + (s.text ? s.text : "") + "\"";
         out += "\n";
     }
     for (auto part : table.rules)
@@ -593,6 +623,11 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
                       h.id, h.member ? h.member : "-", h.element, h.target ? " -> " : "",
                       h.target ? h.target : "");
         out += buf;
+    }
+    if (!table.hidden.empty()) {
+        out += "  hidden";
+        for (int id : table.hidden) out += " " + std::to_string(id);
+        out += "\n";
     }
     if (table.variant != SRowVariant::None)
         out += table.variant == SRowVariant::Direct ? "  row-variant direct\n"

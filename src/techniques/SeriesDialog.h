@@ -112,6 +112,8 @@ enum class SHandler : unsigned char {
     ChannelSelect,   // "CH1".."CH8" and "All"
     Exclusive,       // check box that cannot be set while `target`'s member is set
     ToggleClears,    // check box toggles its member; set, it clears `target` and its box
+    FilterType,      // list: all members saved, then edit `sourceId` enabled for types above 1
+    Submit,          // button: its member set to 1, then the OK path
 };
 
 struct SeriesHandler {
@@ -130,6 +132,7 @@ enum class SInit : unsigned char {
     Channels,
     TitleSwitch,  // title `text` when `member` equals `value`
     Show,         // a control the exchange does not write shows its member
+    Caption,      // control `value` shows `text` instead of its template caption
 };
 struct SeriesInit {
     SInit kind;
@@ -178,6 +181,8 @@ struct SeriesDialogSpec {
     const SeriesModeLink* modeLink = nullptr;
     const SeriesChannelLink* channels = nullptr;
     SRowVariant variant = SRowVariant::None;
+    // Controls (or radio buttons) hidden and disabled from creation on; still exchanged.
+    std::span<const int> hidden = {};
 };
 
 // One resolved member row of a table (what the dump prints and the tests read).

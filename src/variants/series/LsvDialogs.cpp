@@ -66,7 +66,7 @@ constexpr SeriesOrd Tail2502D[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vOcp}, {&v
 constexpr SeriesOrd Tail2602B[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vHiRes, 1, kHiRes05}};
 
 // Electrodes 2 to 8, the three-electrode form, and the channel selection.
-constexpr const B::MultiElectrode& E = B::kScanBlockShort;
+constexpr const B::MultiElectrode& E = B::kScanGroupInOrder;
 constexpr const B::Channels& CH = B::kChannelsShort;
 constexpr SeriesVoc vSensTpl  {"m_iSensitivity",    K::List,  321,  kSensitivity, nullptr, nullptr, nullptr, L::kTemplateSens, 9};
 constexpr SeriesOrd O27[]        = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&E.mode}, {&E.e1On}};

@@ -2,16 +2,18 @@
 
 #include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesDialogTexts.h"
+#include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
 
-// Open circuit potential - time: a run time, a sample interval and two potential limits.
+// Normal pulse voltammetry: a pulse train from Init E to Final E, alone, with a second electrode
+// or with electrodes 2 to 8. Open circuit potential - time: a run time, a sample interval and
+// two potential limits.
 namespace {
 
 using namespace SeriesText;
+namespace L = SeriesLists;
 namespace B = SeriesBlocks;
 using K = SRowKind;
-
-inline constexpr int kOuterOnIds[4] = {526, 527, 528, 530};
 
 // clang-format off
 constexpr SeriesVoc vHigh     {"m_fHighELimit",     K::Float, 149,  kHighELimit};
@@ -19,8 +21,6 @@ constexpr SeriesVoc vLow      {"m_fLowELimit",      K::Float, 150,  kLowELimit};
 constexpr SeriesVoc vInterval {"m_fSampleInterval", K::Float, 138,  kSampleIntervalS};
 constexpr SeriesVoc vRun      {"m_fRunTime",        K::Float, 158,  kRunTime};
 constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kOcptQcm};
-// Electrodes 5 to 8: their "On" boxes beside the AC coupling and gain switches.
-constexpr SeriesVoc vOuterOn  {"m_bOuterOn",        K::Check, 0,    kOn, kOuterOnIds, nullptr, kElectrodes, nullptr, 0, nullptr, 1, 3, kElectrodeRows};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
 constexpr const B::Channels& CH = B::kChannelsShort;
@@ -31,17 +31,85 @@ constexpr SeriesOrd Ch[]    = {{&CH.apply, 8}, {&CH.all}, {&CH.current}};
 constexpr SeriesOrd E1On[]  = {{&E.e1On}};
 // clang-format on
 
-// Per electrode 5 to 8: AC coupling, gain, on.
-constexpr std::array<SeriesOrd, 12> OuterTriples() {
-    std::array<SeriesOrd, 12> rows{};
-    for (int e = 0; e < 4; ++e) {
-        rows[size_t(3 * e)] = {&E.acCoupling, 1, nullptr, true, e};
-        rows[size_t(3 * e + 1)] = {&E.gain10, 1, nullptr, true, e};
-        rows[size_t(3 * e + 2)] = {&vOuterOn, 1, nullptr, true, e};
-    }
-    return rows;
+constexpr auto O31Outer = B::AcGainOnTriples(E);
+
+// clang-format off
+constexpr SeriesVoc vInitE    {"m_fInitE",         K::Float,  134, kInitE};
+constexpr SeriesVoc vFinalE   {"m_fFinalE",        K::Float,  135, kLsvFinalE};
+constexpr SeriesVoc vIncrE    {"m_fIncrE",         K::Float,  153, kIncrEDots};
+constexpr SeriesVoc vWidth    {"m_fPulseWidth",    K::Float,  152, kPulseWidth};
+constexpr SeriesVoc vSampling {"m_fSamplingWidth", K::Float,  155, kSamplingWidthDots};
+constexpr SeriesVoc vPeriod   {"m_fPulsePeriod",   K::Float,  156, kPulsePeriodDots};
+constexpr SeriesVoc vQuiet    {"m_fQuietTime",     K::Float,  139, kQuietTime};
+constexpr SeriesVoc vSens     {"m_iSensitivity",   K::List,   321, kSensitivity};
+constexpr SeriesVoc vSensList {"m_iSensList",      K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
+
+// The pulse train, and where Sensitivity and Sampling Width stand in it.
+constexpr const B::SecondA& A = B::kSecondScanShort;
+constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vWidth}, {&vQuiet}};
+constexpr SeriesOrd Sampling[] = {{&vSampling}};
+constexpr SeriesOrd Sens[]     = {{&vSens}};
+constexpr SeriesOrd SensList[] = {{&vSensList}};
+constexpr SeriesOrd E2Head[]   = {{&A.on}, {&A.word}, {&A.potential}};
+constexpr SeriesOrd E2Sens[]   = {{&A.sens}};
+constexpr SeriesOrd E2Back[]   = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
+
+constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
+constexpr SeriesOrd N27Head[]  = {{&NE.on, 7}, {&NE.word, 7}, {&vSens}, {&NE.sens, 7}, {&NE.potential, 7}};
+constexpr SeriesOrd N31Head[]  = {{&NE.on, 7}, {&NE.word, 3}, {&vSens}, {&NE.sens, 3}, {&NE.potential, 3}};
+constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
+constexpr SeriesOrd NModeIndep[] = {{&NE.mode}, {&NE.independent}};
+constexpr SeriesOrd NRow[]     = {{&NE.allOn}, {&NE.allWord}, {&NE.allSens}, {&NE.e2to8}, {&NE.copy}};
+// clang-format on
+constexpr auto N31Tail = B::AcGainPairs(NE);
+
+// The potentials (Init E, Final E and the electrodes alike), the step and the pulse timing.
+constexpr std::array<SeriesRange, 10> NpvRanges(double e, double incrHi, double periodLo, double periodHi,
+                                                double widthLo, double samplingLo, double samplingHi,
+                                                double elec) {
+    return {{{"m_fInitE", -e, e},
+             {"m_fFinalE", -e, e},
+             {"m_fE2", -e, e},
+             {"m_fElecE", -elec, elec},
+             {"m_fAllE", -elec, elec},
+             {"m_fIncrE", 0.001, incrHi},
+             {"m_fPulsePeriod", periodLo, periodHi},
+             {"m_fPulseWidth", widthLo, 10},
+             {"m_fQuietTime", 0, 100000},
+             {"m_fSamplingWidth", samplingLo, samplingHi}}};
 }
-constexpr auto O31Outer = OuterTriples();
+
+// clang-format off
+constexpr auto N2902  = NpvRanges(2,     0.02, 0.001, 100, 0.0001, 0.0001, 5,  2);
+constexpr auto N2902A = NpvRanges(2.4,   0.02, 0.001, 100, 0.0002, 0.0001, 5,  2.4);
+constexpr auto N2902C = NpvRanges(5,     0.02, 0.001, 100, 0.0002, 0.0001, 5,  5);
+constexpr auto N29    = NpvRanges(2,     0.02, 0.001, 100, 0.0002, 0.0001, 5,  2);
+constexpr auto N28    = NpvRanges(10,    0.05, 0.01,  50,  0.001,  0.0001, 10, 10);
+constexpr auto N2500  = NpvRanges(2,     0.02, 0.02,  100, 0.01,   0.0001, 10, 2);
+constexpr auto N2600  = NpvRanges(3.275, 0.02, 0.02,  100, 0.01,   0.0001, 10, 3.275);
+constexpr auto N27    = NpvRanges(3.276, 0.05, 0.01,  50,  0.005,  0.002,  10, 2);
+constexpr auto N27A   = NpvRanges(10,    0.05, 0.005, 50,  0.001,  0.0001, 10, 10);
+
+constexpr SeriesDefault NList1[] = {{"m_iSensList", 1}};
+constexpr SeriesDefault NAll3[]  = {{"m_iAllSens", 3}};
+
+constexpr SeriesListChoice LD3_9[]   = {{321, &L::kD3_9}};
+constexpr SeriesListChoice LD2_9[]   = {{321, &L::kD2_9}};
+constexpr SeriesListChoice LT2_10[]  = {{321, &L::kT2_10}};
+constexpr SeriesListChoice LF3_11[]  = {{321, &L::kF3_11}};
+constexpr SeriesListChoice LD3_12[]  = {{321, &L::kD3_12}};
+constexpr SeriesListChoice L2D3_9[]  = {{321, &L::kD3_9},  {510, &L::kD3_9}};
+constexpr SeriesListChoice L2D2_9[]  = {{321, &L::kD2_9},  {510, &L::kD2_9}};
+constexpr SeriesListChoice L2F3_11[] = {{321, &L::kF3_11}, {510, &L::kF3_11}};
+constexpr SeriesListChoice L2D3_12[] = {{321, &L::kD3_12}, {510, &L::kD3_12}};
+constexpr SeriesListChoice L2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
+// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
+// 2 the 1-2-5 run, otherwise nothing.
+constexpr SeriesListChoice LSel0[]   = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
+constexpr SeriesListChoice LSel12[]  = {{321, nullptr, "m_iSensList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
+constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
+constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
+// clang-format on
 
 constexpr std::array<SeriesRange, 4> Ranges(double e, double siLo, double siHi, double runLo) {
     return {{{"m_fHighELimit", -e, e},
@@ -62,6 +130,27 @@ constexpr auto R23  = Ranges(10,  0.000001, 50, 0.1);
 
 constexpr SeriesDialogSpec kNpvOcpt[] = {
 //   class        template title            width height help           exchange order        ranges defaults lists rules handlers init mode channels
+    {"CNpv2902",  490, kNpvTitle,        220, 170, kSeriesHelpId, {E2Head, Train, Sens, E2Sens, Sampling}, N2902, {},   L2D3_9,  {A.rules}, {A.handlers}},
+    {"CNpv2902A", 615, kNpvTitle,        220, 170, kSeriesHelpId, {E2Head, Train, Sens, E2Sens, Sampling}, N2902A, {},  L2D2_9,  {A.rules}, {A.handlers}},
+    {"CNpv2902C", 921, kNpvTitle,        220, 170, kSeriesHelpId, {E2Head, Train, Sens, E2Sens, Sampling}, N2902C, {},  L2D2_9,  {A.rules}, {A.handlers}},
+    {"CNpv29",    489, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N29,   {},   LD3_9},
+    {"CNpv29A",   614, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902A, {},  LD2_9},
+    {"CNpv29C",   922, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902C, {},  LD2_9},
+    {"CNpv28",    462, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens},                 N28,   {},   LT2_10},
+    {"CNpv23",    173, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   {},   LSel0},
+    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   NList1, LSel12},
+    {"CNpv24B",   533, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2F1_12, {A.rules}, {A.handlers}},
+    {"CNpv2500",  208, kNpvTitle,        216, 110, kSeriesHelpId, {Train, Sens},                           N2500, {},   LF3_11},
+    {"CNpv2502",  209, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2500, {},   L2F3_11, {A.rules}, {A.handlers}},
+    {"CNpv2600",  319, kNpvTitle,        216, 110, kSeriesHelpId, {Train, Sens},                           N2600, {},   LD3_12},
+    {"CNpv2600B", 560, kNpvTitleShort,   216, 120, kSeriesHelpId, {Train, Sampling, Sens},                 N28,   {},   LD3_12},
+    {"CNpv2602",  320, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2600, {},   L2D3_12, {A.rules}, {A.handlers}},
+    {"CNpv2602B", 561, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2D3_12, {A.rules}, {A.handlers}},
+//   electrodes 2 to 8                                                                                                                               init
+    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NRow}, N27,   NAll3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NModeIndep, NRow}, N27A, NAll3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {N31Head, Train, Sampling, NE1On, NModeIndep, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
+//   open circuit potential - time
     {"COcpt31",   849, kOcptTitle,       300, 220, kSeriesHelpId, {O28, O31Outer, E1On},  R31},
     {"COcpt28",   463, kOcptTitle,       200, 120, kSeriesHelpId, {O28},                  R28},
     {"COcpt29",   496, kOcptTitleBlank,  200, 120, kSeriesHelpId, {O28},                  R29},

@@ -14,6 +14,9 @@ inline constexpr int kScanIds[7] = {1199, 1200, 1201, 1202, 1203, 1204, 1205};
 // Elements bound in the order of Electrodes 2, 3, 4, 5, 7, 6, 8.
 inline constexpr int kSensIds[7] = {510, 511, 512, 513, 515, 514, 516};
 inline constexpr int kSensRows[7] = {0, 1, 2, 3, 5, 4, 6};
+inline constexpr int kSensIdsInOrder[7] = {510, 511, 512, 513, 514, 515, 516};
+// The triple-pulse carriers put the "On" boxes elsewhere: their pulse edits hold 524..526.
+inline constexpr int kOnIdsTriple[7] = {521, 540, 541, 530, 527, 528, 542};
 inline constexpr int kPotentialIds[7] = {522, 535, 532, 523, 536, 533, 529};
 inline constexpr int kAcCouplingIds[4] = {1701, 1702, 1703, 1704};
 inline constexpr int kGain10Ids[4] = {1697, 1698, 1699, 1700};
@@ -43,6 +46,13 @@ struct MultiNames {
     const char* e2to8;
     const char* acCoupling;
     const char* gain10;
+    // The names the 27 and 31 series records use where the dialogs name them otherwise.
+    const char* onAlias = nullptr;
+    const char* wordAlias = nullptr;
+    const char* sensAlias = nullptr;
+    const char* potentialAlias = nullptr;
+    const char* acCouplingAlias = nullptr;
+    const char* gain10Alias = nullptr;
 };
 
 inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan", "m_bElectrodeStep",
@@ -51,7 +61,9 @@ inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan"
                                             "m_bElectrodeGain10"};
 inline constexpr MultiNames kMultiNamesShort{"m_bElecOn", "m_bElecScan", "m_bElecStep", "m_iElecSens",
                                              "m_fElecE", "m_iAllSens", "m_fAllE", "m_bAcCoupling",
-                                             "m_bGain10"};
+                                             "m_bGain10", "m_bElectrodeOn", "m_bElectrodeScan",
+                                             "m_iElectrodeSensitivity", "m_fElectrodePotential",
+                                             "m_bElectrodeACCoupling", "m_bElectrodeGain10"};
 
 // allMember: the row switch's member where a family names it apart from its wording.
 constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
@@ -63,10 +75,10 @@ constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
     if (!allMember) allMember = scan ? "m_bAllScan" : "m_bAllStep";
     const char* g = kElectrodes;
     MultiElectrode b{
-        {n.on, SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, nullptr, 1, 0, kElectrodeRows},
-        {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, nullptr, 2, 0, kElectrodeRows},
-        {n.sens, SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, nullptr, 3, 0, kElectrodeRows, kSensRows},
-        {n.potential, SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, nullptr, 4, 0, kElectrodeRows},
+        {n.on, SRowKind::Check, 0, kOn, kOnIds, nullptr, g, nullptr, 0, n.onAlias, 1, 0, kElectrodeRows},
+        {wordMember, SRowKind::Check, 0, scan ? kScan : kStep, kScanIds, nullptr, g, nullptr, 0, scan ? n.wordAlias : nullptr, 2, 0, kElectrodeRows},
+        {n.sens, SRowKind::List, 0, kElectrodeSens, kSensIds, nullptr, g, nullptr, 0, n.sensAlias, 3, 0, kElectrodeRows, kSensRows},
+        {n.potential, SRowKind::Float, 0, kElectrodePotential, kPotentialIds, nullptr, g, nullptr, 0, n.potentialAlias, 4, 0, kElectrodeRows},
         {scan ? "m_iScanMode" : "m_iStepMode", SRowKind::Radio, 201, "", kModeIds, nullptr, scan ? kScanMode : kStepMode, kModeOptions, 2},
         {"m_bE1On", SRowKind::Check, 1012, kE1On},
         {"m_bIndependentCell", SRowKind::Check, 1449, kIndependentCell},
@@ -75,8 +87,8 @@ constexpr MultiElectrode MakeMultiElectrode(Word w, int allOnId, int e2to8Id,
         {n.allSens, SRowKind::List, 517, kAllSens, nullptr, nullptr, kAllGroup},
         {n.e2to8, SRowKind::Float, e2to8Id, kE2to8, nullptr, nullptr, kAllGroup},
         {nullptr, SRowKind::Button, 1760, kCopyUp, nullptr, nullptr, kAllGroup},
-        {n.acCoupling, SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, nullptr, 3, 3, kElectrodeRows},
-        {n.gain10, SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, nullptr, 4, 3, kElectrodeRows},
+        {n.acCoupling, SRowKind::Check, 0, kAcCoupling, kAcCouplingIds, nullptr, g, nullptr, 0, n.acCouplingAlias, 3, 3, kElectrodeRows},
+        {n.gain10, SRowKind::Check, 0, kGain10, kGain10Ids, nullptr, g, nullptr, 0, n.gain10Alias, 4, 3, kElectrodeRows},
         {},
         {},
         {{{SInit::DeriveAll, "m_bAllOn", n.on}, {SInit::DeriveAll, allMember, wordMember}, {SInit::SecondWrite}}},
@@ -99,8 +111,34 @@ inline constexpr MultiElectrode kStepBlock = MakeMultiElectrode(Word::Step, 531,
 // Differential pulse voltammetry: "E2-8 (V):" on 541.
 inline constexpr MultiElectrode kDpvBlock = MakeMultiElectrode(Word::Scan, 531, 541);
 inline constexpr MultiElectrode kDpaBlock = MakeMultiElectrode(Word::Step, 542, 541, "m_bAllScan");
-// The other naming scheme: row "On" 531, "E2-8 (V):" 541.
-inline constexpr MultiElectrode kScanBlockShort = MakeMultiElectrode(Word::Scan, 531, 541, nullptr, kMultiNamesShort);
+// The other naming scheme: the switches are `m_bElecScan` whatever their label says, row "On"
+// 531 and "E2-8 (V):" 541 unless a carrier moves them, and the sensitivities of electrodes 6
+// and 7 bound in order or exchanged by carrier.
+enum class SensBinding { InOrder, Exchanged };
+constexpr MultiElectrode MakeElectrodeGroup(const char* switchLabel, const char* switchAlias, SensBinding sens,
+                                            const int* onIds = kOnIds, int allOnId = 531, int e2to8Id = 541) {
+    MultiElectrode b = MakeMultiElectrode(Word::Scan, allOnId, e2to8Id, nullptr, kMultiNamesShort);
+    b.word.label = switchLabel;
+    b.word.alias = switchAlias;
+    b.allWord.label = switchLabel;
+    b.on.ids = onIds;
+    if (sens == SensBinding::InOrder) {
+        b.sens.ids = kSensIdsInOrder;
+        b.sens.gridRows = nullptr;
+    }
+    return b;
+}
+inline constexpr MultiElectrode kScanBlockShort =
+    MakeElectrodeGroup(SeriesText::kScan, "m_bElectrodeScan", SensBinding::Exchanged);
+inline constexpr MultiElectrode kScanGroupInOrder =
+    MakeElectrodeGroup(SeriesText::kScan, "m_bElectrodeScan", SensBinding::InOrder);
+inline constexpr MultiElectrode kStepGroup =
+    MakeElectrodeGroup(SeriesText::kStep, "m_bElectrodeStep", SensBinding::Exchanged);
+inline constexpr MultiElectrode kTriplePulseGroup =
+    MakeElectrodeGroup(SeriesText::kStep, "m_bElectrodeStep", SensBinding::Exchanged, kOnIdsTriple, 538, 534);
+inline constexpr MultiElectrode kSsfGroup = MakeElectrodeGroup(SeriesText::kSsf, "m_bElectrodeSsf", SensBinding::Exchanged);
+inline constexpr MultiElectrode kSsfGroupA =
+    MakeElectrodeGroup(SeriesText::kSsf, "m_bElectrodeSsf", SensBinding::Exchanged, kOnIds, 531, 534);
 
 // The reduced block's rules and handlers: Electrodes 2 to 4 only.
 constexpr std::span<const SeriesRule> ReducedRules(const MultiElectrode& b) {
@@ -116,6 +154,38 @@ constexpr std::array<SeriesOrd, 8> AcGainPairs(const MultiElectrode& b) {
     for (int e = 0; e < 4; ++e) {
         rows[size_t(2 * e)] = {&b.acCoupling, 1, nullptr, true, e};
         rows[size_t(2 * e + 1)] = {&b.gain10, 1, nullptr, true, e};
+    }
+    return rows;
+}
+
+// The i-t form of the electrode rows: no scan switches, the sensitivities bound in order, the
+// mode group headed "Mode", and of the "Channel 2-8 All" row only "On", the sensitivity and "^".
+struct ItElectrodes {
+    SeriesVoc sens, mode;
+    std::array<SeriesHandler, 3> handlers;
+    std::array<SeriesInit, 2> init;
+};
+constexpr ItElectrodes MakeItElectrodes(const MultiElectrode& b) {
+    ItElectrodes it{b.sens, b.mode, {{b.handlers[7], b.handlers[9], b.handlers[10]}}, {{b.init[0], b.init[2]}}};
+    it.mode.group = SeriesText::kMode;
+    it.mode.alias = "m_iMode";
+    return it;
+}
+
+// The 3-electrode form where electrodes 5 to 8 keep their own "On" switches: per electrode
+// its AC coupling, gain flag and "On", in that order.
+inline constexpr int kOuterOnIds[4] = {526, 527, 528, 530};
+inline constexpr SeriesVoc kOuterOn{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIds, nullptr,
+                                    SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
+inline constexpr int kOuterOnIdsTriple[4] = {527, 528, 529, 530};
+inline constexpr SeriesVoc kOuterOnTriple{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIdsTriple, nullptr,
+                                          SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
+constexpr std::array<SeriesOrd, 12> AcGainOnTriples(const MultiElectrode& b, const SeriesVoc& outerOn = kOuterOn) {
+    std::array<SeriesOrd, 12> rows{};
+    for (int e = 0; e < 4; ++e) {
+        rows[size_t(3 * e)] = {&b.acCoupling, 1, nullptr, true, e};
+        rows[size_t(3 * e + 1)] = {&b.gain10, 1, nullptr, true, e};
+        rows[size_t(3 * e + 2)] = {&outerOn, 1, nullptr, true, e};
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 // spellings and trailing blanks included).
 namespace SeriesText {
 inline constexpr const char* kSensItem = "%d.e-%03d";
+inline constexpr const char* kAutomatic = "Automatic";
 inline constexpr const char* kUnitItem = "%d.e-%d %s";
 inline constexpr const char* kAmpsPerVolt = "A/V";
 inline constexpr const char* kCoulombsPerVolt = "C/V";
@@ -108,6 +109,7 @@ inline constexpr const char* kCaSwap = "Swap electrodes when one step and one ho
 inline constexpr const char* kOn = "On";
 inline constexpr const char* kScan = "Scan";
 inline constexpr const char* kStep = "Step";
+inline constexpr const char* kSsf = "SSF";
 inline constexpr const char* kElectrodeSens = "Sensitivity (A/V) .....";
 inline constexpr const char* kElectrodePotential = "Potential (V) ...........";
 inline constexpr const char* kDifferentialE = "Differential E (V) ...";
@@ -262,4 +264,111 @@ inline constexpr const char* kSteps = "Steps";
 inline constexpr const char* kStepCurrents[] = {"Step 1 (A)", "Step 2 (A)", "Step 3 (A)", "Step 4 (A)",
                                                 "Step 5 (A)", "Step 6 (A)", "Step 7 (A)", "Step 8 (A)",
                                                 "Step 9 (A)", "Step 10 (A)", "Step 11 (A)", "Step 12 (A)"};
+}  // namespace SeriesText
+
+// Square wave, staircase and normal pulse voltammetry.
+namespace SeriesText {
+inline constexpr const char* kSwvTitle = "Square Wave Voltammetry Parameters";
+inline constexpr const char* kSwvTitleFor = "Parameters for Square Wave Voltammetry";
+inline constexpr const char* kScvTitle = "Staircase Voltammetry Parameters";
+inline constexpr const char* kNpvTitle = "Normal Pulse Voltammetry Parameters";
+inline constexpr const char* kNpvTitleShort = "Normal Pulse Voltammetry";
+inline constexpr const char* kNpvTitleFor = "Parameters for Normal Pulse Voltammetry";
+inline constexpr const char* kIncrEDots = "Incr &E (V) .......................";
+inline constexpr const char* kAmplitudeDots = "&Amplitude (V) ..................";
+inline constexpr const char* kFrequencyDots = "&Frequency (Hz) ...............";
+inline constexpr const char* kStepPeriod = "Step &Period (sec) ...........";
+inline constexpr const char* kSamplingWidthDots = "&Sampling Width (sec) .......";
+inline constexpr const char* kPulsePeriodDots = "Pulse Period (sec) ............";
+}  // namespace SeriesText
+
+// Amperometric i-t curve.
+namespace SeriesText {
+inline constexpr const char* kItTitle = "Amperometric i-t Curve Parameters";
+inline constexpr const char* kItTitleShort = "Amperometric i-t Curve";
+inline constexpr const char* kRunningTimeDots = "Running Time (sec) ........";
+inline constexpr const char* kSamplingTimeDots = "Sampling Time (sec) .......";
+inline constexpr const char* kScalesLabel = "Scales during Run";
+inline constexpr const char* kItAux0005 = "Auxiliary Signal Recording When SI >= 0.005 s";
+inline constexpr const char* kItAuxAbove0005 = "Auxiliary Signal Recording When SI > 0.005 s";
+inline constexpr const char* kItAuxAbove001 = "Auxiliary Signal Recording When SI > 0.01 s";
+inline constexpr const char* kAuxPlain = "Auxiliary Signal Recording";
+inline constexpr const char* kItHiRes = "High Resolution ADC if SI >= 0.002s";
+inline constexpr const char* kItQcm0001 = "QCM On When SI >= 0.001 s";
+inline constexpr const char* kExternalTriggerPlain = "External Trigger Start";
+inline constexpr const char* kRealTimeFilter = "Real-Time Filter";
+inline constexpr const char* kFilterRows[] = {"1st Filter", "2nd Filter"};
+inline constexpr const char* kFilterType = "Type";
+inline constexpr const char* kFilterCutoff = "Cutoff Freq (Hz)";
+inline constexpr const char* kFilterPoints = "Points";
+inline constexpr const char* kFilterTypes[] = {"None", "Moving Avg", "Blackman", "Hamming"};
+inline constexpr const char* kE2On = "E2 On";
+inline constexpr const char* kI2On = "i2 On";
+inline constexpr const char* kMode = "Mode";
+inline constexpr const char* kChargeDischargeE = "Charge-Discharge E (V)";
+}  // namespace SeriesText
+
+// Scanning probe: imaging, patterning, approach and scan curves.
+namespace SeriesText {
+inline constexpr const char* kSecmTitle = "Scanning Electrochemical Microscope Parameters";
+inline constexpr const char* kSpcTitle = "Surface Patterned Conditioning Parameters";
+inline constexpr const char* kPacTitle = "Probe Approach Curve Parameters";
+inline constexpr const char* kPxcTitle = "Probe Scan Curve Parameters";
+inline constexpr const char* kProbeElectrode = "Probe Electrode";
+inline constexpr const char* kSubstrateElectrode = "Substrate Electrode";
+inline constexpr const char* kReposition = "Reposition Probe before Run";
+inline constexpr const char* kProbeTravel = "Probe Travel";
+inline constexpr const char* kLongTravel = "Long Travel Direction";
+inline constexpr const char* kSecmMode = "SECM Mode";
+inline constexpr const char* kSamplingScheme = "Data Sampling Scheme";
+inline constexpr const char* kConstantCurrentMode = "Constant Current Mode";
+inline constexpr const char* kMotorSelection = "Motor Selection";
+inline constexpr const char* kApproachSpeed = "Approach Speed";
+inline constexpr const char* kPulseBeforeSampling = "Probe E Pulse before Sampling";
+inline constexpr const char* kStopAtCurrent = "Probe Stop at Current Level";
+inline constexpr const char* kStopAtLevel = "Probe Stop at Current/Potential Level";
+inline constexpr const char* kScanDirection = "Scan Direction";
+inline constexpr const char* kProbeE = "Probe E (V)";
+inline constexpr const char* kProbeE1 = "Probe E1 (V)";
+inline constexpr const char* kProbeE2 = "Probe E2 (V)";
+inline constexpr const char* kSubstrateE = "Substrate E (V)";
+inline constexpr const char* kSubstrateE1 = "Substrate E1 (V)";
+inline constexpr const char* kSubstrateE2 = "Substrate E2 (V)";
+inline constexpr const char* kHoldTime1 = "Hold Time 1 (s)";
+inline constexpr const char* kHoldTime2 = "Hold Time 2 (s)";
+inline constexpr const char* kSensPlain = "Sensitivity (A/V)";
+inline constexpr const char* kEOn = "E On";
+inline constexpr const char* kMaxIncr = "Max. Incr (um)";
+inline constexpr const char* kWithdrawDist = "Withdraw Dist (um)";
+inline constexpr const char* kWithdrawDistance = "Withdraw Distance (um)";
+inline constexpr const char* kQuietTimeS = "Quiet Time (s)";
+inline constexpr const char* kXDistance = "X Distance (um)";
+inline constexpr const char* kYDistance = "Y Distance (um)";
+inline constexpr const char* kIncrDist = "Incr. Dist. (um)";
+inline constexpr const char* kIncrTime = "Incr Time (s)";
+inline constexpr const char* kIncrTimeDot = "Incr. Time (s)";
+inline constexpr const char* kReturnToOrigin = "Return to Origin after Run";
+inline constexpr const char* kApproachSurface = "Approach Surface before Imaging";
+inline constexpr const char* kCurrentTolerance = "Current Tolerance (%)";
+inline constexpr const char* kConstantCurrentA = "Constant Current (A)";
+inline constexpr const char* kMaxZIncr = "Max Z Incr (um)";
+inline constexpr const char* kHighResAdc = "High Resolution ADC";
+inline constexpr const char* kCreateNewPattern = "Create New Pattern";
+inline constexpr const char* kPulseE = "Pulse E (V)";
+inline constexpr const char* kPulseDuration = "Pulse Duration (s)";
+inline constexpr const char* kDelayTime = "Delay time (s)";
+inline constexpr const char* kE1PulseOn = "E1 Pulse On";
+inline constexpr const char* kTravelDistance = "Travel Distance (um)";
+inline constexpr const char* kBelow = "<";
+inline constexpr const char* kAbove = ">";
+inline constexpr const char* kRepositionOptions[] = {"End i Ratio (%)", "End i Level (A)"};
+inline constexpr const char* kLongOptions[] = {"X Axis as Long Direction", "Y Axis as Long Direction"};
+inline constexpr const char* kSecmModeOptions[] = {"Amperometry", "Potentiometry", "Constant Current"};
+inline constexpr const char* kSchemeOptions[] = {"Single Direction", "Both Directions"};
+inline constexpr const char* kMotorOptions[] = {"Auto", "Stepper", "Piezo"};
+inline constexpr const char* kSpeedOptions[] = {"Normal", "Fast"};
+inline constexpr const char* kStopOptions[] = {"Ratio (%)", "Absolute (A)"};
+inline constexpr const char* kNoStopOptions[] = {"No", "Absolute (A)"};
+inline constexpr const char* kNoStopLevelOptions[] = {"No", "Abs i (A) / E (V)"};
+inline constexpr const char* kAxisOptions[] = {"X", "Y", "Z"};
 }  // namespace SeriesText

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
+#include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
 
@@ -136,6 +138,11 @@ TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
         {&SeriesLists::kFC1_12, 33, "1.e-12 A/V"}, {&SeriesLists::kFC1_12, 34, "1.e-6 C/V"},
         {&SeriesLists::kFC1_12, 43, "1.e-9 C/V"},  {&SeriesLists::kDC3_12, 9, "1.e-12 A/V"},
         {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"},
+        {&SeriesLists::kD2_10, 8, "1.e-010"},      {&SeriesLists::kFilterTypes, 3, "Hamming"},
+        {&SeriesLists::kA1_10, 0, "Automatic"},    {&SeriesLists::kA1_10, 1, "1.e-001"},
+        {&SeriesLists::kA1_10, 26, "5.e-010"},     {&SeriesLists::kA1_12, 34, "1.e-012"},
+        {&SeriesLists::kA0_12, 1, "1.e-000"},      {&SeriesLists::kA0_12, 13, "1.e-012"},
+        {&SeriesLists::kA1_7, 7, "1.e-007"},
     };
     for (const Case& c : cases) {
         const Items& items = SeriesListItems(*c.list);
@@ -303,6 +310,19 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CCa28", -99, 321, 10, "2.e-001", "1.e-002"},  {"CCa28A", -99, 321, 34, "2.e-001", "1.e-001"},
         {"CCa24", -99, 510, 7, "1.e-001", "1.e-002"},   {"CCa24A", -99, 510, 28, "1.e-001", "5.e-002"},
         {"CCv32", -99, 321, 9, "2.5e-0", "1.0e-1"},
+        {"CSwv23", -99, 321, 34, "1.e-001", "5.e-002"}, {"CSwv23", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CSwv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CSwv24", 0, 321, 0, "", ""},
+        {"CScv23A", 7, 321, 34, "2.e-001", "1.e-001"},  {"CScv24", 2, 321, 34, "1.e-001", "5.e-002"},
+        {"CScv24", 3, 321, 0, "", ""},                  {"CNpv23", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CNpv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CNpv24", 3, 321, 0, "", ""},
+        {"CNpv28", -99, 321, 10, "2.e-001", "1.e-002"}, {"CSwv2502", -99, 510, 23, "1.e-003", "5.e-004"},
+        {"CIT25C", -99, 321, 12, "1.e-001", "1.e-002"}, {"CIT25C", 0, 321, 10, "1.e-003", "1.e-004"},
+        {"CIT25C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CIT25C", 3, 321, 0, "", ""},
+        {"CIT252C", 2, 510, 12, "2.e-001", "1.e-002"},  {"CIt24C", 0, 510, 10, "1.e-003", "1.e-004"},
+        {"CIt23C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CIt24", -99, 510, 7, "1.e-001", "1.e-002"},
+        {"CIt24A", -99, 510, 28, "1.e-001", "5.e-002"}, {"CIt29A", -99, 321, 9, "1.e-002", "1.e-003"},
+        {"CIT25C", -99, 1637, 4, "None", "Moving Avg"}, {"CIt27", -99, 377, 3, "1", "2"},
+        {"CIt32", -99, 321, 9, "2.5e-0", "1.0e-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -399,9 +419,14 @@ TEST_F(SeriesDialogsTest, RowSensitivityOpensOnItsOwnValueAndSetsAllSeven) {
 
 // A row switch touches only its row: what the user typed elsewhere stays.
 TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
-    for (const char* cls : {"CCa27", "CCa27A"}) {
-        SCOPED_TRACE(cls);
-        auto d = Make(cls);
+    struct Case {
+        const char* cls;
+        const char* potential;
+    };
+    for (const Case& c : {Case{"CCa27", "m_fElectrodePotential"}, Case{"CCa27A", "m_fElectrodePotential"},
+                          Case{"CSwv27", "m_fElecE"}, Case{"CNpv27A", "m_fElecE"}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
         HeadlessDialogHost h(*d);
         h.Init();
         h.SetText(134, "1.5");
@@ -415,7 +440,7 @@ TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
         h.Press(IDOK);
         ASSERT_TRUE(h.Ended());
         EXPECT_EQ(F(*d, "m_fInitE"), 1.5f);
-        EXPECT_EQ(F(*d, "m_fElectrodePotential", 1), 0.25f);
+        EXPECT_EQ(F(*d, c.potential, 1), 0.25f);
     }
 }
 
@@ -572,6 +597,268 @@ TEST_F(SeriesDialogsTest, ShortNamedElectrode2Groups) {
     EXPECT_EQ(f->Caption(), "Linear Sweep voltammetry Parametrs");
 }
 
+// Every class with Electrode 2's "Scan" switch 538 opens with the potential disabled while
+// scanning, and each click flips both.
+TEST_F(SeriesDialogsTest, EveryScanSwitchFlipsThePotential) {
+    int carriers = 0;
+    for (const SeriesDialogSpec* s : SeriesDialogs()) {
+        auto d = Make(s->name);
+        int* scan = d->IntMember("m_bE2Scan");
+        if (!scan || !d->FindControl(538) || !d->FindControl(522)) continue;
+        SCOPED_TRACE(s->name);
+        ++carriers;
+        *scan = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_FALSE(d->Ctl(522).enabled);
+        h.Click(538);
+        EXPECT_TRUE(d->Ctl(522).enabled);
+        EXPECT_EQ(*scan, 0);
+        h.Click(538);
+        EXPECT_FALSE(d->Ctl(522).enabled);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(*scan, 1);
+    }
+    EXPECT_GE(carriers, 30);
+}
+
+// The real-time filters: a cutoff edit is enabled for "Blackman" and "Hamming" only; a type
+// picked while another value is bad shows the message and still sets the enabling, so a bad
+// cutoff behind a disabled edit can be reached and corrected.
+TEST_F(SeriesDialogsTest, FilterTypeEnablesItsCutoff) {
+    for (const char* cls : {"CIT25C", "CIT252C"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        I(*d, "m_iFilter2Type") = 2;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_FALSE(d->Ctl(1641).enabled);
+        EXPECT_TRUE(d->Ctl(1642).enabled);
+        EXPECT_TRUE(d->Ctl(1639).enabled);
+        h.Select(1638, 1);
+        EXPECT_FALSE(d->Ctl(1642).enabled);
+        h.Select(1637, 3);
+        EXPECT_TRUE(d->Ctl(1641).enabled);
+        EXPECT_EQ(I(*d, "m_iFilter1Type"), 3);
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_TRUE(d->Ctl(1639).enabled);
+        // A bad cutoff behind a disabled edit blocks OK ...
+        h.Select(1637, 0);
+        h.SetText(1641, "0");
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between 0.0001 and 10000.");
+        // ... and picking a type that uses it enables it despite the failed save.
+        h.Select(1637, 2);
+        EXPECT_EQ(ui.boxes.size(), 2u);
+        EXPECT_TRUE(d->Ctl(1641).enabled);
+        h.SetText(1641, "0.0001");
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iFilter1Type"), 2);
+        EXPECT_EQ(F(*d, "m_f1stFilterCutoffFreq"), 0.0001f);
+        ui.boxes.clear();
+    }
+    // Points are checked as integers within 3..49.
+    auto p = Make("CIT25C");
+    HeadlessDialogHost hp(*p);
+    hp.Init();
+    hp.SetText(1639, "50");
+    hp.Press(IDOK);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter an integer between 3 and 49.");
+}
+
+// Two i-t classes show a caption of their own on the auxiliary box; the others their template's.
+TEST_F(SeriesDialogsTest, AuxiliaryCaptionOfTheItClasses) {
+    for (const auto& [cls, text] : {std::pair{"CIt23C", "Auxiliary Signal Recording"},
+                                    std::pair{"CIt24C", "Auxiliary Signal Recording"},
+                                    std::pair{"CIt23A", "Auxiliary Signal Recording When SI > 0.01 s"}}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->GetDlgItemText(1062), text);
+    }
+}
+
+// The electrode rows' sensitivity boxes: electrodes 6 and 7 swap entries in the scanning
+// carriers and not in the i-t ones; the i-t row has no scan switch.
+TEST_F(SeriesDialogsTest, ElectrodeSensitivityBindingByCarrier) {
+    struct Case {
+        const char* cls;
+        int box;      // the sensitivity box of electrode 6
+        int element;  // the entry it sets
+    };
+    for (const Case& c : {Case{"CSwv27", 514, 5}, Case{"CNpv27A", 514, 5}, Case{"CIt27A", 514, 4}, Case{"CIt27", 514, 4},
+                          Case{"CLsv27", 514, 4}, Case{"CLsv27A", 514, 4}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.Select(c.box, 2);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iElecSens", c.element), 2);
+    }
+    auto it = Make("CIt27A");
+    for (int e = 0; e < 7; ++e) I(*it, "m_bElecOn", e) = 1;
+    I(*it, "m_bE1On") = 1;
+    HeadlessDialogHost h(*it);
+    h.Init();
+    for (int id : {1199, 1205, 1206}) EXPECT_EQ(it->FindControl(id), nullptr) << id;
+    EXPECT_EQ(it->IsDlgButtonChecked(531), 1);
+    EXPECT_EQ(it->Ctl(517).items[size_t(it->GetCurSel(517))], "1.e-006");
+    h.SetText(134, "1.5");
+    h.Click(531);
+    EXPECT_EQ(it->GetDlgItemText(134), "1.5");
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*it, "m_bElecOn", e), 0) << e;
+    EXPECT_EQ(I(*it, "m_bE1On"), 1);
+    EXPECT_EQ(F(*it, "m_fInitE"), 1.5f);
+}
+
+// The older probe dialogs keep some radio groups out of the exchange: a click stores its
+// button at once, the start shows the members, and what the variant does not offer is
+// hidden and disabled (a mode it hides shows no button checked).
+TEST_F(SeriesDialogsTest, ProbeRadioGroupsStoreTheirClick) {
+    auto d = Make("CSecm26");
+    I(*d, "m_iMode") = 2;
+    I(*d, "m_iLongDirection") = 1;
+    I(*d, "m_iSampling") = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    for (int id : {1109, 1108, 205, 206}) {
+        EXPECT_FALSE(d->Ctl(id).visible) << id;
+        EXPECT_FALSE(d->Ctl(id).enabled) << id;
+    }
+    EXPECT_EQ(d->IsDlgButtonChecked(1106) + d->IsDlgButtonChecked(1107), 0);
+    EXPECT_EQ(d->IsDlgButtonChecked(202), 1);
+    h.SetText(139, "0");  // not read by a click
+    h.Click(1106);
+    EXPECT_EQ(I(*d, "m_iMode"), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    h.Press(IDOK);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Enter a number between 1 and 100000.");
+    h.SetText(139, "1");
+    h.Press(IDOK);
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(I(*d, "m_iSampling"), 1);  // hidden: the caller's value goes back
+    EXPECT_EQ(I(*d, "m_iLongDirection"), 1);
+    // The newer variants exchange their groups: -1 shows none and comes back -1.
+    for (const char* cls : {"CSecm26B", "CPxc26B", "CPac26B"}) {
+        SCOPED_TRACE(cls);
+        auto b = Make(cls);
+        HeadlessDialogHost hb(*b);
+        hb.Init();
+        for (int id : {201, 202, 203, 204, 205, 206, 1106, 1107}) EXPECT_EQ(b->IsDlgButtonChecked(id), 0) << id;
+        hb.Press(IDOK);
+        ASSERT_TRUE(hb.Ended());
+        EXPECT_EQ(I(*b, "m_iMotor"), -1);
+    }
+    auto p = Make("CPac26");
+    I(*p, "m_iStopMode") = 1;
+    HeadlessDialogHost hp(*p);
+    hp.Init();
+    EXPECT_EQ(p->IsDlgButtonChecked(202), 1);
+    hp.Click(201);
+    EXPECT_EQ(I(*p, "m_iStopMode"), 0);
+}
+
+// "Create New Pattern" asks for a new pattern and takes the OK path; a bad value keeps the
+// dialog open with the request kept for a later OK.
+TEST_F(SeriesDialogsTest, CreateNewPatternClosesThroughOk) {
+    for (const char* cls : {"CSc26", "CSpc26B"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(525, "4001");
+        h.Press(1335);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between 0 and 4000.");
+        EXPECT_EQ(I(*d, "m_bCreateNewPattern"), 1);
+        h.SetText(525, "4000");
+        h.Press(1335);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(h.Result(), IDOK);
+        EXPECT_EQ(F(*d, "m_fHoldTime2"), 4000.0f);
+        ui.boxes.clear();
+    }
+    auto plain = Make("CSc26");
+    HeadlessDialogHost hp(*plain);
+    hp.Init();
+    hp.Press(IDOK);
+    ASSERT_TRUE(hp.Ended());
+    EXPECT_EQ(I(*plain, "m_bNewPattern"), 0);
+}
+
+// The electrode-row group of every multi-electrode carrier, those of the later families
+// included: a dialog built from the group alone has the carrier's ids and switch label, its
+// row box sets all seven "On" members and the box of electrode 6 reaches its own entry.
+TEST_F(SeriesDialogsTest, ElectrodeGroupOfEveryCarrier) {
+    namespace B = SeriesBlocks;
+    struct Case {
+        const char* carriers;
+        const B::MultiElectrode* g;
+        const char* label;
+        std::array<int, 7> on;
+        int allOn, e2to8;
+        int electrode6Entry;  // the entry the box of electrode 6 (514) sets
+    };
+    const std::array<int, 7> std7{521, 524, 525, 526, 527, 528, 530};
+    const Case cases[] = {
+        {"CLsv27 CLsv27A CIt27 CIt27A", &B::kScanGroupInOrder, "Scan", std7, 531, 541, 4},
+        {"CNpv27 CNpv27A CSwv27 CSwv27A CFtacv27B", &B::kScanBlockShort, "Scan", std7, 531, 541, 5},
+        {"CStep27 CStep27A", &B::kStepGroup, "Step", std7, 531, 541, 5},
+        {"CTpa27 CTpa27A", &B::kTriplePulseGroup, "Step", {521, 540, 541, 530, 527, 528, 542}, 538, 534, 5},
+        {"CSsf27", &B::kSsfGroup, "SSF", std7, 531, 541, 5},
+        {"CSsf27A", &B::kSsfGroupA, "SSF", std7, 531, 534, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.carriers);
+        const B::MultiElectrode& g = *c.g;
+        const SeriesOrd order[] = {{&g.on, 7}, {&g.word, 7}, {&g.sens, 7}, {&g.potential, 7}, {&g.allOn}, {&g.allWord}, {&g.allSens}, {&g.e2to8}, {&g.copy}};
+        const SeriesRange ranges[] = {{"m_fElecE", -10, 10}, {"m_fAllE", -10, 10}};
+        SeriesDialogSpec spec;
+        spec.name = "group";
+        spec.order = {order};
+        spec.ranges = ranges;
+        spec.handlers = {g.handlers};
+        spec.rules = {g.rules};
+        spec.init = {g.init};
+        CSeriesDialog d(spec);
+        for (int e = 0; e < 7; ++e) {
+            ASSERT_NE(d.FindControl(c.on[size_t(e)]), nullptr) << e;
+            EXPECT_EQ(d.FindControl(1199 + e)->label, c.label);
+        }
+        EXPECT_EQ(d.FindControl(1206)->label, c.label);
+        ASSERT_NE(d.FindControl(c.e2to8), nullptr);
+        HeadlessDialogHost h(d);
+        h.Init();
+        h.Click(c.allOn);
+        for (int e = 0; e < 7; ++e) EXPECT_EQ(d.IsDlgButtonChecked(c.on[size_t(e)]), 1) << e;
+        h.SetText(c.e2to8, "0.5");
+        h.Press(1760);
+        EXPECT_EQ(d.GetDlgItemText(529), "0.5");
+        d.AddString(514, "a");
+        d.AddString(514, "b");
+        h.Select(514, 1);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(*d.IntMember("m_iElecSens", c.electrode6Entry), 1);
+        EXPECT_EQ(*d.IntMember("m_bAllOn"), 1);
+    }
+    // The 3-electrode triple-pulse form keeps electrodes 5 to 8 "On" on 527..530.
+    const auto tail = B::AcGainOnTriples(B::kTriplePulseGroup, B::kOuterOnTriple);
+    for (int e = 0; e < 4; ++e) EXPECT_EQ(tail[size_t(3 * e + 2)].voc->ids[e], 527 + e);
+}
+
 // The electrode rows and channels under the short names: the row sensitivity opens on its
 // own member, row "On" leaves electrode 1 alone, the current channel stays forced.
 TEST_F(SeriesDialogsTest, ShortNamedRowsAndChannels) {
@@ -725,7 +1012,9 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
     // CV 12 + 11 + 12, CA 15 + 11 + 3, ...; CCp/CCpcr/CCpcs and CCa/CCc are told apart below.
     const Count counts[] = {{"CCv", 35}, {"CDdpa", 8}, {"CCa", 29}, {"CCc", 15}, {"CBe", 7}, {"CAcv", 10},
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
-                            {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1}};
+                            {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
+                            {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
+                            {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -741,7 +1030,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 209u);
+    EXPECT_EQ(SeriesDialogs().size(), 295u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -889,6 +1178,23 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"COcpt28", {{158, "0"}, {149, "11"}}, 149},
         {"COcpt23", {{158, "0"}, {149, "11"}}, 158},        // run time first
         {"CQcm", {{158, "0"}, {138, "0"}}, 138},            // sample interval first
+        {"CSwv2902", {{522, "3"}, {154, "1"}}, 154},        // amplitude before Electrode 2's potential
+        {"CSwv2902", {{134, "3"}, {522, "3"}}, 522},        // the potential placed in front
+        {"CSwv24B", {{134, "11"}, {522, "11"}}, 134},       // Electrode 2 behind the block
+        {"CSwv27", {{157, "300"}, {134, "3.3"}}, 134},      // Init E before the frequency
+        {"CScv24B", {{135, "11"}, {128, "0"}}, 128},        // sweep segments first
+        {"CScv23", {{155, "0"}, {156, "100"}}, 156},        // sampling width last
+        {"CNpv2902", {{135, "3"}, {522, "3"}}, 522},        // group first
+        {"CNpv24B", {{135, "11"}, {522, "11"}}, 135},       // group last
+        {"CNpv29", {{155, "0"}, {139, "-1"}}, 139},         // sampling width after the sensitivity
+        {"CNpv27", {{155, "0.001"}, {529, "2.5"}}, 529},    // the electrodes before the train
+        {"CIT25C", {{158, "0"}, {138, "0"}}, 158},          // i-t: the duration before the interval
+        {"CIt21", {{158, "0"}, {138, "0"}}, 138},           // or the reverse
+        {"CIt29", {{158, "0"}, {139, "-1"}}, 139},          // the quiet time first of all
+        {"CIt2902", {{134, "3"}, {522, "3"}}, 522},         // Electrode 2 in front
+        {"CIt24B", {{134, "11"}, {522, "11"}}, 134},        // Electrode 2 behind
+        {"CIt27", {{134, "3.3"}, {529, "2.5"}}, 529},       // the electrodes before Init E
+        {"CIt32", {{138, "0.1"}, {158, "0.5"}}, 158},       // run time before the interval
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

@@ -74,6 +74,12 @@ Items MakeCathodicAnodic() { return Texts(SeriesText::kCathodicAnodic); }
 Items MakeDischargeCharge() { return Texts(SeriesText::kDischargeCharge); }
 Items MakeScales() { return Texts(SeriesText::kScales); }
 Items MakeBias() { return Texts(SeriesText::kBias); }
+Items MakeD2_10() { return Decades(2, 10); }
+Items MakeA1_10() { return Join({SeriesText::kAutomatic}, Steps(1, 26)); }
+Items MakeA1_12() { return Join({SeriesText::kAutomatic}, Steps(1, 34)); }
+Items MakeA0_12() { return Join({SeriesText::kAutomatic}, Decades(0, 12)); }
+Items MakeA1_7() { return Join({SeriesText::kAutomatic}, Decades(1, 7)); }
+Items MakeFilterTypes() { return Texts(SeriesText::kFilterTypes); }
 
 }  // namespace
 
@@ -96,12 +102,21 @@ const SeriesList kCathodicAnodic{"cathodic/anodic", 2, MakeCathodicAnodic};
 const SeriesList kDischargeCharge{"discharge/charge", 2, MakeDischargeCharge};
 const SeriesList kScales{"scales", 3, MakeScales, true};
 const SeriesList kBias{"bias", 4, MakeBias};
+const SeriesList kD2_10{"D2-10", 9, MakeD2_10};
+const SeriesList kFilterTypes{"filter types", 4, MakeFilterTypes};
+// The probe dialogs sort their boxes; the decades keep their order when sorted.
+const SeriesList kD3_12Sorted{"D3-12 sorted", 10, MakeD3_12, true};
+const SeriesList kA1_10{"A1-10", 27, MakeA1_10};
+const SeriesList kA1_12{"A1-12", 35, MakeA1_12};
+const SeriesList kA0_12{"A0-12", 14, MakeA0_12};
+const SeriesList kA1_7{"A1-7", 8, MakeA1_7};
 
 std::span<const SeriesList* const> All() {
     static const SeriesList* const all[] = {
         &kD3_9,  &kD2_9,  &kD3_12, &kD1_12, &kD1_7,    &kT2_10,          &kT2_12,
         &kF1_12, &kF1_10, &kG1_12, &kF3_11, &kFC1_12,  &kDC3_12,         &kPolarity,
-        &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias};
+        &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias,  &kD2_10,          &kFilterTypes, &kD3_12Sorted,
+        &kA1_10, &kA1_12, &kA0_12, &kA1_7};
     return all;
 }
 }  // namespace SeriesLists

@@ -11,6 +11,9 @@ namespace SeriesLists {
 extern const SeriesList kD3_9, kD2_9, kD3_12, kD1_12, kD1_7, kT2_10, kT2_12;
 extern const SeriesList kF1_12, kF1_10, kG1_12, kF3_11, kFC1_12, kDC3_12;
 extern const SeriesList kPolarity, kCathodicAnodic, kDischargeCharge, kScales, kBias;
+extern const SeriesList kD2_10, kFilterTypes, kD3_12Sorted;
+// Headed "Automatic" (index 0), then the fixed ranges.
+extern const SeriesList kA1_10, kA1_12, kA0_12, kA1_7;
 
 // The sensitivity items of one template that fills its list itself.
 inline constexpr const char* kTemplateSens[] = {"2.5e-0", "1.0e-1", "1.0e-2", "1.0e-3", "1.0e-4",

@@ -16,6 +16,9 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"lsv", LsvDialogSpecs()},
         {"npvocpt", NpvOcptDialogSpecs()},
         {"aux", AuxDialogSpecs()},
+        {"swvscv", SwvScvDialogSpecs()},
+        {"it", ItDialogSpecs()},
+        {"probe", ProbeDialogSpecs()},
     };
     return families;
 }

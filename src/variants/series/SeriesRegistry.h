@@ -30,3 +30,6 @@ std::span<const SeriesDialogSpec> CpDialogSpecs();
 std::span<const SeriesDialogSpec> LsvDialogSpecs();
 std::span<const SeriesDialogSpec> NpvOcptDialogSpecs();
 std::span<const SeriesDialogSpec> AuxDialogSpecs();
+std::span<const SeriesDialogSpec> SwvScvDialogSpecs();
+std::span<const SeriesDialogSpec> ItDialogSpecs();
+std::span<const SeriesDialogSpec> ProbeDialogSpecs();
