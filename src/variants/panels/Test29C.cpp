@@ -62,39 +62,61 @@ CTest29C::CTest29C() : Dialog(kIdd, "Hardware Test"), m_link(kCommands) {
     std::vector<std::string> ports;
     for (int i = 1; i <= 12; ++i) ports.push_back("COM " + std::to_string(i));
     int o = 1;
-    AddList("Sens 1", kIdSens1, &m_iSens1, o++, sens);
-    AddList("Sens 2", kIdSens2, &m_iSens2, o++, sens);
-    AddInt("Model", kIdModel, &m_iModel, o++, 2900, 2999);
-    AddFloat("DAC1", kIdDac1, &m_fDac1, o++, -5, 5);
-    AddFloat("DAC2", kIdDac2, &m_fDac2, o++, -5, 5);
-    AddList("Filter 1", kIdFilter1, &m_iFilter1, o++, filters);
-    AddList("Filter 2", kIdFilter2, &m_iFilter2, o++, filters);
-    AddCheck("Offset", kIdAdcOffset, &m_bAdcOffset, o++);
-    AddCheck("Volt", kIdAdcVolt, &m_bAdcVolt, o++);
-    AddCheck("Diagnose", kIdDiagnose, &m_bDiagnose, o++);
-    AddList("", kIdComPort, &m_iComPortIndex, o++, ports);
-    AddRadio({"E1", "E2", "RDE"}, {kIdE1, kIdE2, kIdRdeRadio}, &m_iDacAdjust, o++);
-    AddFloat("", kIdFullScale, &m_fFullScale, o++, 0, 10);
-    AddFloat("", kIdOffset, &m_fOffset, o++, -0.02, 0.02);
-    AddFloat("RDE", kIdRde, &m_fRde, o++, 0, 10);
-    AddCheck("Calibrated", kIdCalibrated, &m_bCalibrated, o++);
-    AddInt("Times", kIdTimes, &m_nTimes, o++, 1, 5000);
-    AddInt("Delay (s)", kIdDelay, &m_nDelay, o++, 0, 10000);
-    AddText("i 1", kIdI1, &m_strI1, o++);
-    AddText("i 2", kIdI2, &m_strI2, o++);
-    AddText("E", kIdE, &m_strE, o++);
+    const auto in = [this](const char* group, ControlDef& d) -> ControlDef& {
+        d.group = group;
+        return d;
+    };
+    const auto button = [&](const char* group, const char* label, int id) { in(group, AddButton(label, id)); };
+    for (const char* g : {"Sensitivity", "Filters", "DACs", "ADCs", "DAC Offset and Gain Adj",
+                          "Repetitive Hardware Test", "Instrument"})
+        AddControl(g, -1, ControlKind::GroupBox);
+    in("Sensitivity", AddList("Sens 1", kIdSens1, &m_iSens1, o++, sens));
+    in("Sensitivity", AddList("Sens 2", kIdSens2, &m_iSens2, o++, sens));
+    in("Instrument", AddInt("Model", kIdModel, &m_iModel, o++, 2900, 2999));
+    in("DACs", AddFloat("DAC1", kIdDac1, &m_fDac1, o++, -5, 5));
+    in("DACs", AddFloat("DAC2", kIdDac2, &m_fDac2, o++, -5, 5));
+    in("Filters", AddList("Filter 1", kIdFilter1, &m_iFilter1, o++, filters));
+    in("Filters", AddList("Filter 2", kIdFilter2, &m_iFilter2, o++, filters));
+    in("ADCs", AddCheck("Offset", kIdAdcOffset, &m_bAdcOffset, o++));
+    in("ADCs", AddCheck("Volt", kIdAdcVolt, &m_bAdcVolt, o++));
+    in("Repetitive Hardware Test", AddCheck("Diagnose", kIdDiagnose, &m_bDiagnose, o++));
+    in("Instrument", AddList("Port", kIdComPort, &m_iComPortIndex, o++, ports));
+    in("DAC Offset and Gain Adj", AddRadio({"E1", "E2", "RDE"}, {kIdE1, kIdE2, kIdRdeRadio}, &m_iDacAdjust, o++));
+    in("DAC Offset and Gain Adj", AddFloat("Full Scale (V)", kIdFullScale, &m_fFullScale, o++, 0, 10));
+    in("DAC Offset and Gain Adj", AddFloat("Offset (V)", kIdOffset, &m_fOffset, o++, -0.02, 0.02));
+    in("DACs", AddFloat("RDE", kIdRde, &m_fRde, o++, 0, 10));
+    in("DACs", AddCheck("Calibrated", kIdCalibrated, &m_bCalibrated, o++));
+    in("Repetitive Hardware Test", AddInt("Times", kIdTimes, &m_nTimes, o++, 1, 5000));
+    in("Repetitive Hardware Test", AddInt("Delay (s)", kIdDelay, &m_nDelay, o++, 0, 10000));
+    in("ADCs", AddText("i 1", kIdI1, &m_strI1, o++));
+    in("ADCs", AddText("i 2", kIdI2, &m_strI2, o++));
+    in("ADCs", AddText("E", kIdE, &m_strE, o++));
+    // clang-format off
     const struct {
+        const char* group;
         const char* label;
         int id;
     } kButtons[] = {
-        {"Cell On", kIdCellOn},       {"Cell Off", kIdCellOff},         {"Set", kIdSetSens},
-        {"Set", kIdSetFilters},       {"Set", kIdSetDacs},              {"Read", kIdRead},
-        {"Find Model", kIdFindModel}, {"Set ComPort", kIdSetComPort},   {"Read Offset", kIdReadOffset},
-        {"Adjust Offset", kIdAdjustOffset}, {"Read FS", kIdReadFs},     {"Adjust FS", kIdAdjustFs},
-        {"ADC Offset", kIdAdcOffsetCal}, {"Sens Calib", kIdSensCalib},  {"Self Test", kIdSelfTest},
-        {"Repetitive Test", kIdRepetitive}, {"Test CH 2", kIdTestCh2},
+        {"Instrument", "Cell On", kIdCellOn},
+        {"Instrument", "Cell Off", kIdCellOff},
+        {"Sensitivity", "Set", kIdSetSens},
+        {"Filters", "Set", kIdSetFilters},
+        {"DACs", "Set", kIdSetDacs},
+        {"ADCs", "Read", kIdRead},
+        {"Instrument", "Find Model", kIdFindModel},
+        {"Instrument", "Set ComPort", kIdSetComPort},
+        {"DAC Offset and Gain Adj", "Read Offset", kIdReadOffset},
+        {"DAC Offset and Gain Adj", "Adjust Offset", kIdAdjustOffset},
+        {"DAC Offset and Gain Adj", "Read FS", kIdReadFs},
+        {"DAC Offset and Gain Adj", "Adjust FS", kIdAdjustFs},
+        {"ADCs", "ADC Offset", kIdAdcOffsetCal},
+        {"ADCs", "Sens Calib", kIdSensCalib},
+        {"Repetitive Hardware Test", "Self Test", kIdSelfTest},
+        {"Repetitive Hardware Test", "Repetitive Test", kIdRepetitive},
+        {"Repetitive Hardware Test", "Test CH 2", kIdTestCh2},
     };
-    for (const auto& b : kButtons) AddButton(b.label, b.id);
+    // clang-format on
+    for (const auto& b : kButtons) button(b.group, b.label, b.id);
     AddButton("OK", IDOK);
 }
 
