@@ -92,6 +92,8 @@ bool CTest29C::StoreRecord(int address, const std::vector<uint8_t>& bytes) {
     request.words = {address, m_iByteCount};
     request.data = bytes;
     request.closingReply = true;
+    request.verify = true;
+    request.address = address;
     const int result = StoreCalibrationRecord(m_link, request);
     m_bLinkOk = m_link.m_bLinkOk;
     if (result == 0) return true;
