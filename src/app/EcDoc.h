@@ -329,6 +329,7 @@ public:
     // variants
     void ReloadChannelFiles();
     void ReloadChannelFile(int c);
+    void RetrieveMultiChannel();
 
     // ---- run procedure, Setup and Control menus, batches (run/) -------------------------
     void DoSetupTechnique() { OnSetupTechnique(); }

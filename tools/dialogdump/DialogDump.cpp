@@ -1,12 +1,15 @@
-// qel-dialogdump: prints the control table of a parameter dialog class of the other series.
+// qel-dialogdump: prints the control table of a parameter dialog class of the other series and
+// of the further techniques.
 //   qel-dialogdump <Class> ...        one or more classes
 //   qel-dialogdump --all              every class, family by family
 //   qel-dialogdump --family <name>    one family (the name of its golden file)
 //   qel-dialogdump --list             the class names
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "variants/series/SeriesRegistry.h"
+#include "variants/series/VariantDialogs.h"
 
 namespace {
 
@@ -15,8 +18,8 @@ int Usage() {
     return 2;
 }
 
-void DumpFamily(const SeriesFamily& f) {
-    for (const SeriesDialogSpec& s : f.tables) std::fputs(DumpSeriesDialog(s).c_str(), stdout);
+void DumpTables(std::span<const SeriesDialogSpec> tables) {
+    for (const SeriesDialogSpec& s : tables) std::fputs(DumpSeriesDialog(s).c_str(), stdout);
 }
 
 }  // namespace
@@ -27,15 +30,24 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--all") {
-            for (const SeriesFamily& f : SeriesDialogFamilies()) DumpFamily(f);
+            for (const SeriesFamily& f : SeriesDialogFamilies()) DumpTables(f.tables);
+            for (const VariantFamily& f : VariantDialogFamilies()) DumpTables(f.tables);
         } else if (a == "--list") {
             for (const SeriesDialogSpec* s : SeriesDialogs()) std::printf("%s\n", s->name);
+            for (const VariantFamily& f : VariantDialogFamilies())
+                for (const SeriesDialogSpec& s : f.tables) std::printf("%s\n", s.name);
         } else if (a == "--family" && i + 1 < argc) {
             const std::string name = argv[++i];
             bool found = false;
             for (const SeriesFamily& f : SeriesDialogFamilies()) {
                 if (name == f.name) {
-                    DumpFamily(f);
+                    DumpTables(f.tables);
+                    found = true;
+                }
+            }
+            for (const VariantFamily& f : VariantDialogFamilies()) {
+                if (name == f.name) {
+                    DumpTables(f.tables);
                     found = true;
                 }
             }
@@ -47,6 +59,8 @@ int main(int argc, char** argv) {
             return Usage();
         } else if (const SeriesDialogSpec* s = FindSeriesDialog(a)) {
             std::fputs(DumpSeriesDialog(*s).c_str(), stdout);
+        } else if (const SeriesDialogSpec* v = FindVariantDialog(a)) {
+            std::fputs(DumpSeriesDialog(*v).c_str(), stdout);
         } else {
             std::fprintf(stderr, "qel-dialogdump: no class %s\n", a.c_str());
             ++failures;

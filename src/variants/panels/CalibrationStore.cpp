@@ -1,6 +1,7 @@
 #include "variants/panels/CalibrationStore.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Ui.h"
@@ -11,7 +12,7 @@ struct Echo {
     uint32_t waitMs;
 };
 constexpr Echo kExchange[4] = {{90, 10000}, {170, 1000}, {0, 1000}, {255, 1000}};
-constexpr uint32_t kReadyMs = 10000, kClosingMs = 10000;
+constexpr uint32_t kReadyMs = 10000, kClosingMs = 10000, kReadBackByteMs = 1000;
 }  // namespace
 
 void ShowStoreError(int step) {
@@ -35,6 +36,11 @@ int StoreCalibrationRecord(PanelLink& link, const CalibrationStoreRequest& reque
     if (link.ReadByteTimed(kReadyMs) != 1) return fail(5);
     for (uint8_t b : request.data) link.WriteByte(b);
     if (request.closingReply && link.ReadByteTimed(kClosingMs) != 1) return fail(6);
+    if (request.verify) {
+        std::vector<uint8_t> back(request.data.size());
+        if (!link.Send(112, {request.address, int(back.size())})) return -1;
+        if (!link.ReadBytes(back.data(), back.size(), kReadBackByteMs) || back != request.data) return fail(6);
+    }
     return 0;
 }
 

@@ -13,6 +13,10 @@ struct CalibrationStoreRequest {
     std::vector<uint8_t> data;   // sent after the ready byte, in order
     bool closingReply = true;    // the instrument confirms with 1 after the data
     bool ownHandshake = false;   // a handshake of its own and 100 ms before the command
+    // Read the record back through command 112 (address, count) after the closing byte; a
+    // record that differs from what was sent fails as step 6, the store that did not complete.
+    bool verify = false;
+    int address = 0;
 };
 
 // Runs the exchange; 0 stored, -1 link failed, 1..6 the failed step (its box shown).

@@ -8,6 +8,7 @@
 #include "link/InstCmd.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "variants/panels/Test29C.h"
 #include "variants/series/SeriesCalibration.h"
 
 namespace {
@@ -53,7 +54,18 @@ constexpr CellSeriesRow k26B = {"CCell26B", 2500, -10,    10,    true,  1,   Cel
 // clang-format on
 
 CCell29::CCell29() : CCellVariant(CellRows::k29) {}
-CCell29C::CCell29C() : CCellVariant(CellRows::k29C) {}
+CCell29C::CCell29C() : CCellVariant(CellRows::k29C) {
+    // The series' hardware test object loads its DAC and then its ADC record; a DAC load that
+    // did not reach the instrument stops the Cell On without a message.
+    m_loadCalibration = [](int model) {
+        CTest29C test;
+        test.m_iModel = model;
+        test.CheckTwoChannel();
+        if (!test.LoadDacCalibration()) return false;
+        test.LoadAdcCalibration();
+        return true;
+    };
+}
 CCell32::CCell32() : CCellVariant(CellRows::k32) {}
 CCell21::CCell21() : CCellVariant(CellRows::k21) {}
 CCell24::CCell24() : CCellVariant(CellRows::k24) {}

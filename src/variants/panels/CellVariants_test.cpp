@@ -118,6 +118,7 @@ TEST(CellRanges, EachSeriesRefusesPotentialsBeyondItsOwnLimits) {
 
 TEST_F(CellBench, TwoPotentialSeriesSendTheirOwnSequences) {
     g_afDacGain[1] = 2;
+    g_fAdcOffset1 = 0.001f;  // the series' calibration is loaded already
     struct Case {
         std::unique_ptr<CCellVariant> dlg;
         std::vector<int> commands;
@@ -154,6 +155,35 @@ TEST_F(CellBench, TwoPotentialSeriesSendTheirOwnSequences) {
         }
         EXPECT_EQ(d.m_w91 + d.m_w92 + d.m_w93 + d.m_w94, 0u);
     }
+}
+
+// Before its first Cell On the two-potential cell reads its series' DAC and ADC records
+// through the hardware test object, and its codes follow them.
+TEST_F(CellBench, TheTwoPotentialCellLoadsItsSeriesCalibrationFirst) {
+    std::vector<uint8_t>& mem = inst->Memory();
+    const int dac[6] = {32768 + 65, 40960, 32768, 32768, 0, 32768};  // DAC1 gain 1.25
+    for (int i = 0; i < 6; ++i) {
+        mem[size_t(2 * i)] = uint8_t(dac[i] & 0xFF);
+        mem[size_t(2 * i + 1)] = uint8_t(dac[i] >> 8);
+    }
+    const auto sum = [](double volts) { return uint32_t((32768 + volts * 32768 / 2.5) * 20000); };
+    const uint32_t adc[5] = {sum(0.01), sum(0), sum(0), sum(2.01), sum(1)};
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 4; ++k) mem[size_t(32 + 4 * i + k)] = uint8_t(adc[i] >> (8 * k));
+    CCell29C d;
+    d.m_bE1On = d.m_bE2On = 1, d.m_fE1 = 1, d.m_fE2 = -1, d.m_iCellOnTime = 3;
+    d.m_iDrops = 1, d.m_fDropInterval = 1;
+    HeadlessDialogHost h(d);
+    h.Init();
+    EndPromptAtOnce("Cell On Prompt");
+    h.Press(352);
+    EXPECT_TRUE(ui.boxes.empty());
+    ASSERT_FALSE(Commands().empty());
+    EXPECT_EQ(Commands().front(), 112);
+    EXPECT_FLOAT_EQ(g_afDacGain[0], 1.25f);
+    EXPECT_FLOAT_EQ(g_afDacOffset[0], float(65 * 5.0 / 32768));
+    EXPECT_NEAR(g_fAdcOffset1, 0.01, 1e-4);
+    EXPECT_EQ(d.m_wE1, unsigned(CCellVariant::Code29C(1, g_afDacOffset[0], g_afDacGain[0])));
 }
 
 TEST_F(CellBench, NothingToSendSendsNothingAndSaysWhy) {
@@ -217,7 +247,9 @@ TEST_F(CellBench, ASilentInstrumentIsReportedAndNothingMoreIsSent) {
         HeadlessDialogHost h(d);
         h.Init();
         for (int id : {352, 325, 337}) h.Press(id);  // cell on, purge, one drop
-        ASSERT_EQ(ui.boxes.size(), 3u);
+        // The two-potential cell's Cell On first loads its calibration; a load that does not
+        // reach the instrument ends it without a word.
+        ASSERT_EQ(ui.boxes.size(), d.m_row.name == std::string("CCell29C") ? 2u : 3u);
         for (const ScriptedUi::Box& b : ui.boxes) EXPECT_EQ(b.text, "Link Failed.");
         EXPECT_TRUE(ui.dialogs.empty());  // no prompt ran
     }

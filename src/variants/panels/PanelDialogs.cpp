@@ -4,6 +4,7 @@
 #include "variants/panels/Dac27B.h"
 #include "variants/panels/Mplxr27.h"
 #include "variants/panels/SystemVariant.h"
+#include "variants/panels/Test29C.h"
 
 namespace {
 template <class D>
@@ -27,6 +28,7 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CCell26>("CCell26"),
         Entry<CCell26B>("CCell26B"),
         Entry<CDac27B>("CDac27B"),
+        Entry<CTest29C>("CTest29C"),
     };
     // clang-format on
 }

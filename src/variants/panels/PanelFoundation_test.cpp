@@ -52,6 +52,23 @@ TEST_F(PanelBench, StoredRecordReadsBackAndAnEmptyOneSaysSo) {
     EXPECT_TRUE(back.empty());
 }
 
+TEST_F(PanelBench, AVerifiedStoreComparesTheRecordItReadsBack) {
+    PanelLink link;
+    CalibrationStoreRequest req;
+    req.words = {244, 8};
+    req.data = {1, 2, 3, 4, 5, 6, 7, 8};
+    req.verify = true;
+    req.address = 244;
+    EXPECT_EQ(StoreCalibrationRecord(link, req), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    // An instrument whose memory keeps something else: the store did not complete.
+    inst->RegisterHandler(112, [](emu::Instrument& i, const emu::Instrument::Frame& f) {
+        i.Reply(std::vector<uint8_t>(f.words.size() > 1 ? f.words[1] : 0, 0));
+    });
+    EXPECT_EQ(StoreCalibrationRecord(link, req), 6);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Error 6."});
+}
+
 TEST_F(PanelBench, AFailedStepShowsItsOneBoxAndSendsNoData) {
     const struct {
         const char* fault;

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
+#include "app/EcApp.h"
+#include "app/EcDoc.h"
+#include "app/EcParamBlock.h"
+#include "app/Globals.h"
+#include "datafile/DataFileFormat.h"
+#include "datafile/DataFileTable.h"
 #include "platform/BinaryFile.h"
+#include "platform/Ui.h"
+#include "techniques/TechniqueName.h"
 
 namespace mclog {
 
@@ -216,3 +225,195 @@ void ReadPoints(const uint8_t* data, size_t size, const Header& h, long capacity
 }
 
 }  // namespace mclog
+
+// ---- Into the document ------------------------------------------------------------------
+// Names of the log's destinations in the setup set: mode words are group 1, header words
+// group 2, values group 3, segment boundaries group 4 and step-table entries group 5 of the
+// parameter block, by ordinal within the group (header word 26 PointCount, 42
+// SegmentSelect, 55 PeakWord2, 81 ChannelSequence). Channel 1's values go to the
+// acquisition Y array, channel k's (2..8) to m_channels[k - 1].y.
+
+
+namespace mclog {
+
+namespace {
+// A run of consecutive log words into consecutive ordinals of one group.
+struct WordRun {
+    int word, group, ordinal, count;
+};
+// clang-format off
+constexpr WordRun kWordRuns[] = {
+    {1, 2, 33, 6},
+    {8, 1, 0, 1},
+    {9, 1, 27, 1},
+    {10, 1, 29, 1},
+    {11, 1, 57, 1},
+    {12, 1, 32, 2},
+    {14, 1, 59, 1},
+    {15, 1, 43, 1},
+    {16, 1, 60, 2},
+    {18, 1, 52, 1},
+    {19, 1, 67, 2},
+    {21, 1, 28, 1},
+    {22, 1, 62, 1},
+    {23, 1, 35, 15},
+    {48, 2, 5, 8},
+    {56, 2, 19, 5},
+    {61, 2, 26, 1},
+    {62, 2, 6, 1},
+    {63, 2, 60, 1},
+    {64, 2, 30, 1},
+    {65, 2, 81, 1},
+    {76, 3, 0, 1},
+    {77, 3, 3, 3},
+    {80, 3, 7, 4},
+    {84, 3, 12, 1},
+    {85, 3, 14, 2},
+    {87, 3, 17, 7},
+    {94, 3, 24, 2},
+    {96, 3, 28, 3},
+    {99, 3, 27, 1},
+    {100, 3, 31, 2},
+    {102, 3, 53, 1},
+    {103, 3, 55, 1},
+    {104, 3, 37, 4},
+    {108, 3, 47, 5},
+    {113, 3, 56, 1},
+    {114, 3, 59, 2},
+    {116, 3, 33, 1},
+    {117, 3, 67, 6},
+    {123, 3, 34, 3},
+    {126, 3, 11, 1},
+    {127, 3, 61, 1},
+    {128, 5, 1, 1},
+    {129, 3, 17, 1},
+    {130, 5, 20, 2},
+    {132, 3, 54, 1},
+    {133, 5, 0, 1},
+    {134, 5, 2, 18},
+    {152, 5, 22, 4},
+    {156, 3, 26, 1},
+    {157, 5, 26, 18},
+};
+// clang-format on
+
+constexpr int kSegmentsWord = 83;  // value 10, the sweeps' segment count
+constexpr int kAllSegments = 14;
+
+// The setup-set fields of each group, by ordinal.
+const std::vector<const ParamField*>& Group(int g) {
+    static const auto groups = [] {
+        std::vector<std::vector<const ParamField*>> out(6);
+        for (const ParamField* f : SetupParamFields()) out[size_t(f->group)].push_back(f);
+        return out;
+    }();
+    return groups[size_t(g)];
+}
+}  // namespace
+
+void ApplyHeader(const Header& h, EcParamBlock& s) {
+    for (const WordRun& run : kWordRuns) {
+        const auto& fields = Group(run.group);
+        for (int i = 0; i < run.count; ++i) {
+            const size_t ordinal = size_t(run.ordinal + i);
+            if (ordinal >= fields.size()) continue;
+            // Words before the parameter table are integers, the table's are floats.
+            const int w = run.word + i;
+            const double v = w < 76 ? double(h.word[w]) : double(h.Real(w));
+            SetParamValue(s, *fields[ordinal], v);
+        }
+    }
+    const int id = h.technique;
+    if (id == 0 || id == 1 || id == 2) {
+        // A damaged count is held to what an int carries.
+        const float segments = h.Real(kSegmentsWord);
+        s.PeakWord2 = std::isfinite(segments) && segments > 0 ? int32_t(std::min(segments, 1.0e9f)) : 0;
+    }
+    if (id == kSegmentTechnique) {
+        const auto& table = Group(4);
+        for (size_t k = 0; k < 12 && k < table.size(); ++k)
+            SetParamValue(s, *table[k], h.segmentBoundary[k]);
+        s.SegmentSelect = kAllSegments;
+    }
+}
+
+}  // namespace mclog
+
+namespace {
+// A multi-channel log larger than this is not one the instrument wrote.
+constexpr uint64_t kMultiChannelLogLimit = uint64_t(3) << 30;
+constexpr int kSquareWaveGenerator = 35;
+constexpr const char* kRetrievalTitle = "Retrieval Unsaved";
+}  // namespace
+
+void CEcDoc::RetrieveMultiChannel() {
+    if (m_bRunning || g_bSimulationMode || m_setup.TechniqueId == kSquareWaveGenerator) return;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(AfxGetApp()->GetRunStateFilePath(), bytes, kMultiChannelLogLimit)) {
+        ShowError(DataFileErrors::kNoRetrieved);
+        return;
+    }
+    int32_t version = 0;
+    if (bytes.size() >= 4) std::memcpy(&version, bytes.data(), 4);
+    if (version != mclog::kVersion) return;
+    // Everything is read into a temporary: a short header, a refusal or Cancel changes nothing.
+    mclog::Header h;
+    if (!mclog::ParseHeader(bytes.data(), bytes.size(), h)) {
+        ShowError(DataFileErrors::kNoRetrieved);
+        return;
+    }
+    if (!DataFileGate(h.technique)) {
+        ShowError(DataFileErrors::kInvalidTechnique);
+        return;
+    }
+    mclog::Points points;
+    mclog::ReadPoints(bytes.data(), bytes.size(), h, m_nCapacity, points);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    const bool squareWave = h.technique == kSquareWaveGenerator;
+    if (points.n < 1 && !squareWave) {
+        ShowError(DataFileErrors::kNoRetrieved);
+        return;
+    }
+    if (m_data.PointCount > 3 && !m_bDataSaved) {
+        MessageBeep(0);
+        if (ShowMessage(DataFileTexts::kOverride, DataFileTexts::kCaptionWarning,
+                        MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+            return;
+    }
+
+    // The names follow the flags the document holds before the log's are read.
+    CTechniqueName names;
+    names.m_nTechnique = h.technique;
+    names.m_bPolarographic = m_setup.Polarographic;
+    names.m_bStripping = m_setup.StrippingMode;
+    names.LoadNames();
+    m_setup.TechniqueId = h.technique;
+    g_nCurrentTechnique = h.technique;
+    m_strTechShortName = names.m_strShortName;
+    m_strTechLongName = names.m_strLongName;
+    SetDefaultParameters();
+    m_strDataName = kRetrievalTitle;
+    mclog::ApplyHeader(h, m_setup);
+    if (squareWave) return;
+
+    const int n = points.n;
+    if (h.technique == 4 || h.technique == 5) m_setup.RunCountWord = n / 2;
+    const size_t cap = size_t(std::max(m_nCapacity, 0));
+    if (m_pAcqX) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), m_pAcqX.get());
+    if (m_pAcqY && !points.y[0].empty())
+        std::copy(points.y[0].begin(), points.y[0].begin() + long(std::min(cap, points.y[0].size())), m_pAcqY.get());
+    for (int c = 1; c < 8; ++c)
+        if (!points.y[c].empty()) m_channels[c].y = std::move(points.y[c]);
+    m_setup.PointCount = n;
+    m_setup.DisplayFirstPoint = 0;
+    m_setup.DisplayLastPoint = n;
+    ClearResultMarkers();
+    CopySetupToData();
+    ++m_nDataGeneration;
+    PrepareDisplayData();
+    m_bDataSaved = 0;
+    m_bZeroCorrValid = 0;
+    m_strDataName = DataFileTexts::kRetrievedName;
+    UpdateAllViews();
+}

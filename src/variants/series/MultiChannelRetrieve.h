@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+struct EcParamBlock;
+
 // The multi-channel run log of the eight-channel configuration, parsed into a temporary:
 // nothing here touches a document, so a short, corrupt or refused log changes nothing.
 namespace mclog {
@@ -41,5 +43,11 @@ struct Points {
 // Reads the points after the header into `out`, bounded by the arrays' capacity L (the
 // three-section family by L/3 per section, the two-section one by L/2).
 void ReadPoints(const uint8_t* data, size_t size, const Header& h, long capacity, Points& out);
+
+// Writes the header's fields into a setup set (the technique's defaults already applied):
+// date, mode words, channel flags, sensitivities, header words and the parameter table,
+// the later position of a field standing where it has two; the segment technique's
+// boundaries and the sweeps' segment count too. The technique id is the caller's.
+void ApplyHeader(const Header& h, EcParamBlock& s);
 
 }  // namespace mclog

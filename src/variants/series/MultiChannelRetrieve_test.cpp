@@ -3,36 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
+
+#include "variants/series/testing/MultiChannelLogWriter.h"
 
 namespace {
-
-// A writer of the multi-channel layout, as the eight-channel run engine lays it out.
-class LogWriter {
-public:
-    LogWriter(int technique, std::initializer_list<int> channels, int layout) {
-        w.assign(185, 0);
-        w[0] = 105;
-        w[7] = technique;
-        for (int c : channels) w[size_t(c == 1 ? 23 : 22 + c)] = 1;  // mode words 35, 36..42
-        w[65] = layout;
-        bytes.resize(185 * 4);
-        std::memcpy(bytes.data(), w.data(), bytes.size());
-    }
-    void Ints(std::initializer_list<int32_t> v) {
-        for (int32_t x : v) Put(&x);
-    }
-    void Record(std::initializer_list<float> v) {
-        for (float x : v) Put(&x);
-    }
-    void Half() { bytes.resize(bytes.size() + 2, 0); }
-    void Put(const void* p) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        bytes.insert(bytes.end(), b, b + 4);
-    }
-    std::vector<int32_t> w;
-    std::vector<uint8_t> bytes;
-};
 
 mclog::Points Read(const LogWriter& log, long capacity) {
     mclog::Header h;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
+#include "techniques/RecordDispatch.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
 #include "variants/series/VariantDialogs.h"
 
@@ -210,6 +212,113 @@ TEST_F(VariantDialogsTest, RecordValuesGoInAndComeBack) {
     EXPECT_EQ(p.SweepSegments, 12.0f);
     EXPECT_NEAR(p.Period, 2500.0f, 0.01);
     EXPECT_EQ(p.SensitivityIndex, -1);
+}
+
+// Every class the record opens: each edit, list and check box bound to a record field shows
+// the record's value, and what the user enters there is the record's value after OK. The
+// dispatch runs without the pre-run checks (they put values onto grids and relations of
+// their own), and the flags the dispatch rules set are the rules test's.
+TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
+    struct Opened {
+        int technique;
+        bool second;
+        const SeriesDialogSpec* spec;
+    };
+    std::vector<Opened> opened;
+    std::set<std::string> names;
+    for (const RecordDispatchRow& r : SelectedSeriesPolicy().rows) {
+        for (int slot = 0; slot < 2; ++slot) {
+            const SeriesDialogSpec* spec = r.classes[slot] ? FindVariantDialog(r.classes[slot]) : nullptr;
+            if (!spec) continue;
+            opened.push_back({*r.ids.begin(), slot == 1, spec});
+            names.insert(spec->name);
+        }
+    }
+    EXPECT_EQ(names.size(), AllSpecs().size());
+
+    // A value a quarter (in) or three quarters (out) into a row's range; integer edits of a
+    // real count get a fraction in, which they show truncated.
+    RecordPolicy noChecks = SelectedSeriesPolicy();
+    noChecks.check = nullptr;
+    const auto at = [](const SeriesMemberRow& r, double f) {
+        const double v = r.lo + (r.hi - r.lo) * f;
+        return r.kind == SRowKind::Int ? std::trunc(v) : double(float(v));
+    };
+    size_t checked = 0;
+    for (const Opened& o : opened) {
+        SCOPED_TRACE(o.spec->name);
+        struct Carried {
+            SeriesMemberRow row;
+            float CParam23F::*f = nullptr;
+            int CParam23F::*i = nullptr;
+            int shift = 0;  // the record's value of list entry 0
+        };
+        std::vector<Carried> carried;
+        // Members the record has no field for open empty; the user enters them (Number of
+        // Points of the sampling scheme).
+        std::vector<SeriesMemberRow> entered;
+        for (const SeriesMemberRow& r : SeriesRows(*o.spec)) {
+            if (!r.exchanged || r.alias.empty() || r.alias == "m_autoSens" || r.alias == "m_swapElectrodes") continue;
+            Carried c{r};
+            if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) {
+                if (!r.ranged || !(r.hi > r.lo)) continue;
+                c.f = VariantRecordFloat(r.alias, r.element);
+                if (!c.f && !VariantRecordInt(r.alias) && r.exchanged) entered.push_back(r);
+                if (!c.f) continue;
+            } else if (r.kind == SRowKind::Check || r.kind == SRowKind::List) {
+                c.i = VariantRecordInt(r.alias);
+                if (!c.i) continue;
+                if (r.alias == "m_scalesDuringRun") c.shift = 1;  // 1..3 on entries 0..2
+            } else {
+                continue;
+            }
+            carried.push_back(c);
+        }
+        CParam23F p;
+        p.TechniqueId = o.technique;
+        p.AltDialogs = o.second ? 1 : 0;
+        const auto offset = [](float CParam23F::*f) {
+            CParam23F probe;
+            return reinterpret_cast<const char*>(&(probe.*f)) - reinterpret_cast<const char*>(&probe);
+        };
+        std::map<std::ptrdiff_t, int> fieldUses;  // a field two controls carry is left out
+        for (const Carried& c : carried)
+            if (c.f) ++fieldUses[offset(c.f)];
+        for (const Carried& c : carried) {
+            if (c.f) p.*c.f = float(at(c.row, 0.25) + (c.row.kind == SRowKind::Int ? 0.7 : 0.0));
+            if (c.i) p.*c.i = 1 + c.shift;
+        }
+        ui.QueueDialog(o.spec->title, [&](HeadlessDialogHost& h) {
+                      for (const SeriesMemberRow& r : entered) h.SetText(r.id, FormatDialogFloat(r.lo));
+                      for (const Carried& c : carried) {
+                          SCOPED_TRACE(c.row.member + "[" + std::to_string(c.row.element) + "]");
+                          if (c.f && fieldUses[offset(c.f)] == 1) {
+                              EXPECT_NEAR(Parse(h.dialog().GetDlgItemText(c.row.id)), at(c.row, 0.25),
+                                          1e-5 * std::max(1.0, std::fabs(at(c.row, 0.25))));
+                              h.SetText(c.row.id, FormatDialogFloat(at(c.row, 0.75)));
+                          } else if (c.i && c.row.kind == SRowKind::Check) {
+                              EXPECT_EQ(h.dialog().IsDlgButtonChecked(c.row.id), 1);
+                              h.SetCheck(c.row.id, 0);
+                          } else if (c.i) {
+                              EXPECT_EQ(h.dialog().GetCurSel(c.row.id), 1);
+                              h.Select(c.row.id, 2);
+                          }
+                      }
+                      h.Press(IDOK);
+                  });
+        ui.boxes.clear();
+        ASSERT_EQ(RunRecordDispatch(p, noChecks), 1) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+        checked += carried.size();
+        for (const Carried& c : carried) {
+            SCOPED_TRACE(c.row.member + "[" + std::to_string(c.row.element) + "]");
+            if (c.f && fieldUses[offset(c.f)] == 1) {
+                EXPECT_NEAR(p.*c.f, at(c.row, 0.75), 1e-5 * std::max(1.0, std::fabs(at(c.row, 0.75))));
+            } else if (c.i) {
+                EXPECT_EQ(p.*c.i, c.row.kind == SRowKind::Check ? 0 : 2 + c.shift);
+            }
+        }
+    }
+    EXPECT_GT(checked, 300u);  // the table reaches the fields, not just the classes
 }
 
 // The per-dialog rules of the record's dispatch, one row per case: the record before, what

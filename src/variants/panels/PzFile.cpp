@@ -1,0 +1,83 @@
+#include "variants/panels/PzFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/BinaryFile.h"
+
+namespace pz {
+
+namespace {
+constexpr int32_t kMagic1 = 112, kMagic2 = 122;
+constexpr float kFallbackRangeUm = 85;
+
+void PutRange(Record& r, float um) {
+    const double hundredths = std::trunc(double(um) * 100);
+    const int v = hundredths <= 0 ? 0 : hundredths >= 65535 ? 65535 : int(hundredths);
+    r[6] = uint8_t(v & 0xFF);
+    r[7] = uint8_t(v >> 8);
+}
+uint32_t U24(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
+}
+}  // namespace
+
+std::vector<uint8_t> Encode(const std::array<Record, 3>& records, const std::array<float, 3>& rangesUm) {
+    BinaryWriter w;
+    w.I32(kMagic1);
+    w.I32(kMagic2);
+    for (int a = 0; a < 3; ++a) {
+        Record r = records[size_t(a)];
+        PutRange(r, rangesUm[size_t(a)]);
+        w.Bytes(r.data(), r.size());
+    }
+    return w.Data();
+}
+
+Status Decode(const uint8_t* data, size_t size, std::array<Axis, 3>& out) {
+    if (!data || size != kFileBytes) return Status::NotPiezo;
+    int32_t m1 = 0, m2 = 0;
+    std::memcpy(&m1, data, 4);
+    std::memcpy(&m2, data + 4, 4);
+    if (m1 != kMagic1 || m2 != kMagic2) return Status::NotPiezo;
+    std::array<Axis, 3> axes;
+    for (size_t a = 0; a < 3; ++a) {
+        Axis& x = axes[a];
+        std::memcpy(x.record.data(), data + 8 + a * kRecordBytes, kRecordBytes);
+        x.low = U24(&x.record[0]);
+        x.high = U24(&x.record[3]);
+        x.rangeUm = float(x.record[6] | x.record[7] << 8) / 100;
+        if (x.rangeUm < 50 || x.rangeUm > 150) {
+            x.rangeUm = kFallbackRangeUm;
+            PutRange(x.record, kFallbackRangeUm);
+        }
+    }
+    out = axes;
+    return Status::Ok;
+}
+
+bool HasPzExtension(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return ext.size() == 3 && ext[0] == '.' && (ext[1] == 'p' || ext[1] == 'P') && (ext[2] == 'z' || ext[2] == 'Z');
+}
+
+int SaveName(const std::string& chosen, std::string& path) {
+    const std::filesystem::path p(chosen);
+    if (!p.has_extension()) {
+        path = chosen + ".pz";
+        std::error_code ec;
+        return std::filesystem::exists(path, ec) ? 18 : 0;
+    }
+    if (!HasPzExtension(chosen)) return 19;
+    path = chosen;
+    return 0;
+}
+
+int Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+    BinaryWriter w;
+    w.Bytes(bytes.data(), bytes.size());
+    return w.Save(path);
+}
+
+}  // namespace pz
