@@ -77,7 +77,7 @@ void CEcRun::RunCp(DrawContext& dc)
         return;
     }
     if (!(SampleInterval > 0) || !std::isfinite(SampleInterval)) {
-        loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+        loops::RefuseRun(*this, VariantLoopText::kStorageIntervalRefused);
         return;
     }
 

@@ -31,7 +31,7 @@ void CEcRun::RunCpcr(DrawContext& dc)
         return;
     }
     if (!(SampleInterval > 0) || !std::isfinite(SampleInterval)) {
-        loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+        loops::RefuseRun(*this, VariantLoopText::kStorageIntervalRefused);
         return;
     }
     // 1, 2. Both currents in the larger one's range (the final one on a tie).

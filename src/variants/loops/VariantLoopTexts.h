@@ -106,6 +106,6 @@ inline constexpr const char* kRampStatus = "t = %+.2fs  E = %+.4f ";
 // A ramp that never ends or never starts has no points to plan.
 inline constexpr const char* kScanRateRefused = "Current Scan Rate should be greater than 0. Nothing was measured.";
 // Below a tenth of a second a point would hold no 0.1 s block at all.
-inline constexpr const char* kBlockStorageIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
+inline constexpr const char* kBlockIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
 // clang-format on
 }  // namespace VariantLoopText
