@@ -239,6 +239,7 @@ void CEcRun::RunAcv(DrawContext& dc)
                 WriteByte(GainByte(*this) & 0xFF);
                 continue;
             }
+            // A small signal by the converter's range (10 V or 3 V full scale).
             const float l = (AdcFullScale > 5 ? 0.6f : 0.15f) / divider;
             if (fMax > l || fMin < -l || (bias && std::fabs(AcDcOffset) > 0.99f) || lowered || again >= 6 ||
                 gain >= 9)
