@@ -371,4 +371,10 @@ inline constexpr const char* kStopOptions[] = {"Ratio (%)", "Absolute (A)"};
 inline constexpr const char* kNoStopOptions[] = {"No", "Absolute (A)"};
 inline constexpr const char* kNoStopLevelOptions[] = {"No", "Abs i (A) / E (V)"};
 inline constexpr const char* kAxisOptions[] = {"X", "Y", "Z"};
+// Hydrodynamic modulation voltammetry and the Tafel plot.
+inline constexpr const char* kHmvTitle = "Hydrodynamic Modulation Voltammetry Parameters";
+inline constexpr const char* kRotationRate = "&Rotation Rate (rpm) .........";
+inline constexpr const char* kModulFrequency = "Modul &Frequency (Hz) ........";
+inline constexpr const char* kModulAmplitude = "Modul &Amplitude (rpm) .......";
+inline constexpr const char* kHmvCycles = "Number of &cycles ...............";
 }  // namespace SeriesText

@@ -19,6 +19,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"swvscv", SwvScvDialogSpecs()},
         {"it", ItDialogSpecs()},
         {"probe", ProbeDialogSpecs()},
+        {"psahmvtafel", PsaHmvTafelDialogSpecs()},
     };
     return families;
 }
