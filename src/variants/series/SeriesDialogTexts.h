@@ -377,4 +377,11 @@ inline constexpr const char* kRotationRate = "&Rotation Rate (rpm) .........";
 inline constexpr const char* kModulFrequency = "Modul &Frequency (Hz) ........";
 inline constexpr const char* kModulAmplitude = "Modul &Amplitude (rpm) .......";
 inline constexpr const char* kHmvCycles = "Number of &cycles ...............";
+// Potentiometric stripping analysis.
+inline constexpr const char* kPsaTitle = "Potentiometric Stripping Analysis Parameters";
+inline constexpr const char* kPsaTitleShort = "Potentiometric Stripping Analysis";
+inline constexpr const char* kDepositionE = "&Deposition E (V) ..............";
+inline constexpr const char* kDepositionTime = "Deposition &Time (sec) .......";
+inline constexpr const char* kStripCurrent = "S&tripping Current (A) ........";
+inline constexpr const char* kSampleIntervalCapS = "Sa&mple Interval (S) ..........";
 }  // namespace SeriesText

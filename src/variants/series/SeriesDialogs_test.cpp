@@ -1020,7 +1020,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1036,7 +1036,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 301u);
+    EXPECT_EQ(SeriesDialogs().size(), 308u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1207,6 +1207,9 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CHmv23", {{465, "11"}, {134, "11"}}, 465},        // the count before the potentials
         {"CTafel28", {{128, "3"}, {134, "11"}}, 128},       // sweep segments first
         {"CTafel23", {{135, "11"}, {134, "11"}}, 135},      // Final E before Init E
+        {"CPsa28", {{458, "3"}, {456, "11"}}, 458},         // stripping current first
+        {"CPsa26A", {{458, "3"}, {456, "11"}}, 456},        // or last
+        {"CPsa26B", {{138, "0"}, {139, "-1"}}, 139},        // sample interval last
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -1233,9 +1236,10 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
     EXPECT_TRUE(hs.Ended());
 }
 
-// The modulation frequency takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
+// The stripping current and sample interval bounds differ by series; the modulation frequency
+// takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
 // "Auto Sens" box is a plain flag that leaves the list alone.
-TEST_F(SeriesDialogsTest, HydrodynamicAndTafelEdits) {
+TEST_F(SeriesDialogsTest, StrippingHydrodynamicAndTafelEdits) {
     struct Case {
         const char* cls;
         int id;
@@ -1251,6 +1255,15 @@ TEST_F(SeriesDialogsTest, HydrodynamicAndTafelEdits) {
         {"CTafel28", 137, "0.0000009", "Enter a number between 1e-06 and 0.01."},
         {"CTafel23A", 137, "0.011", "Enter a number between 1e-06 and 0.01."},
         {"CTafel23", 128, "0", "Enter an integer between 1 and 2."},
+        {"CPsa28", 458, "2", ""},
+        {"CPsa23", 458, "0", ""},
+        {"CPsa26A", 458, "0.005", "Enter a number between 0 and 0.003."},
+        {"CPsa26B", 458, "0.011", "Enter a number between 0 and 0.01."},
+        {"CPsa26B", 138, "0.0001", ""},
+        {"CPsa26B", 138, "50", ""},
+        {"CPsa28", 138, "0.001", "Enter a number between 0.002 and 1."},
+        {"CPsa26", 138, "0.2", "Enter a number between 0.002 and 0.1."},
+        {"CPsa26", 456, "3.276", "Enter a number between -3.275 and 3.275."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.text);
@@ -1258,8 +1271,8 @@ TEST_F(SeriesDialogsTest, HydrodynamicAndTafelEdits) {
         // A valid load so only the edit under test can fail.
         for (const char* m : {"m_iCycles", "m_iModulFrequency", "m_iSweepSegments"})
             if (int* p = d->IntMember(m, 0)) *p = 1;
-        for (const char* m : {"m_fIncrE", "m_fScanRate"})
-            if (float* p = d->FloatMember(m, 0)) *p = 0.001f;
+        for (const auto& [m, v] : {std::pair{"m_fIncrE", 0.001f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.01f}})
+            if (float* p = d->FloatMember(m, 0)) *p = v;
         HeadlessDialogHost h(*d);
         h.Init();
         h.SetText(c.id, c.text);
