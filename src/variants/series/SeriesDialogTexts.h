@@ -384,4 +384,6 @@ inline constexpr const char* kDepositionE = "&Deposition E (V) ..............";
 inline constexpr const char* kDepositionTime = "Deposition &Time (sec) .......";
 inline constexpr const char* kStripCurrent = "S&tripping Current (A) ........";
 inline constexpr const char* kSampleIntervalCapS = "Sa&mple Interval (S) ..........";
+// Second-harmonic A.C. voltammetry.
+inline constexpr const char* kShacvTitle = "2nd Harmonic A.C. Voltammetry Parameters";
 }  // namespace SeriesText

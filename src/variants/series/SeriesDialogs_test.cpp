@@ -328,6 +328,10 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CHmv24", 0, 321, 0, "", ""},                  {"CHmv24", 3, 321, 0, "", ""},
         {"CHmv26B", -99, 321, 10, "1.e-003", "1.e-004"}, {"CTafel28", -99, 321, 10, "2.e-001", "1.e-002"},
         {"CTafel23A", -99, 321, 34, "1.e-001", "5.e-002"}, {"CTafel23A", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CShacv23B", -99, 321, 34, "1.e-001", "5.e-002"}, {"CShacv23B", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CShacv23B", -99, 1338, 4, "Off", "Below 1 Hz"}, {"CShacv23", -99, 321, 34, "1.e-001", "5.e-002"},
+        {"CShacv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CShacv24", 2, 321, 34, "1.e-001", "5.e-002"},
+        {"CShacv24", 0, 321, 0, "", ""},                  {"CShacv29C", -99, 321, 9, "1.e-002", "1.e-003"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -1020,7 +1024,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1036,7 +1040,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 308u);
+    EXPECT_EQ(SeriesDialogs().size(), 313u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1236,10 +1240,10 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
     EXPECT_TRUE(hs.Ended());
 }
 
-// The stripping current and sample interval bounds differ by series; the modulation frequency
+// The stripping current, sample interval and sine frequency bounds differ by series; the modulation frequency
 // takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
 // "Auto Sens" box is a plain flag that leaves the list alone.
-TEST_F(SeriesDialogsTest, StrippingHydrodynamicAndTafelEdits) {
+TEST_F(SeriesDialogsTest, StrippingModulationTafelAndHarmonicEdits) {
     struct Case {
         const char* cls;
         int id;
@@ -1264,6 +1268,13 @@ TEST_F(SeriesDialogsTest, StrippingHydrodynamicAndTafelEdits) {
         {"CPsa28", 138, "0.001", "Enter a number between 0.002 and 1."},
         {"CPsa26", 138, "0.2", "Enter a number between 0.002 and 0.1."},
         {"CPsa26", 456, "3.276", "Enter a number between -3.275 and 3.275."},
+        {"CShacv23B", 157, "5000", ""},
+        {"CShacv23B", 157, "0.5", ""},
+        {"CShacv23", 157, "5000", "Enter a number between 1 and 1000."},
+        {"CShacv24", 157, "0.5", "Enter a number between 1 and 1000."},
+        {"CShacv29A", 157, "0.5", ""},
+        {"CShacv29A", 134, "3", "Enter a number between -2.4 and 2.4."},
+        {"CShacv29C", 134, "3", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.text);
@@ -1271,7 +1282,8 @@ TEST_F(SeriesDialogsTest, StrippingHydrodynamicAndTafelEdits) {
         // A valid load so only the edit under test can fail.
         for (const char* m : {"m_iCycles", "m_iModulFrequency", "m_iSweepSegments"})
             if (int* p = d->IntMember(m, 0)) *p = 1;
-        for (const auto& [m, v] : {std::pair{"m_fIncrE", 0.001f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.01f}})
+        for (const auto& [m, v] : {std::pair{"m_fIncrE", 0.001f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.01f},
+                                    {"m_fAmplitude", 0.01f}, {"m_fFrequency", 10.0f}, {"m_fSamplePeriod", 1.0f}})
             if (float* p = d->FloatMember(m, 0)) *p = v;
         HeadlessDialogHost h(*d);
         h.Init();

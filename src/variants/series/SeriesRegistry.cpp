@@ -20,6 +20,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"it", ItDialogSpecs()},
         {"probe", ProbeDialogSpecs()},
         {"psahmvtafel", PsaHmvTafelDialogSpecs()},
+        {"ftshacv", FtShacvDialogSpecs()},
     };
     return families;
 }

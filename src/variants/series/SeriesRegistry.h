@@ -34,3 +34,4 @@ std::span<const SeriesDialogSpec> SwvScvDialogSpecs();
 std::span<const SeriesDialogSpec> ItDialogSpecs();
 std::span<const SeriesDialogSpec> ProbeDialogSpecs();
 std::span<const SeriesDialogSpec> PsaHmvTafelDialogSpecs();
+std::span<const SeriesDialogSpec> FtShacvDialogSpecs();
