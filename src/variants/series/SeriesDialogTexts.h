@@ -386,4 +386,9 @@ inline constexpr const char* kStripCurrent = "S&tripping Current (A) ........";
 inline constexpr const char* kSampleIntervalCapS = "Sa&mple Interval (S) ..........";
 // Second-harmonic A.C. voltammetry.
 inline constexpr const char* kShacvTitle = "2nd Harmonic A.C. Voltammetry Parameters";
+// Impedance - time and impedance - potential.
+inline constexpr const char* kImptTitle = "Impedance - Time Parameters";
+inline constexpr const char* kImpeTitle = "Impedance - Potential Parameters";
+inline constexpr const char* kCyclesBelow10Hz = "&Cycles (below 10 Hz)";
+inline constexpr const char* kBiasFive[] = {"Off", "Below 0.01 Hz", "Below 1 Hz", "Below 100 Hz", "On"};
 }  // namespace SeriesText

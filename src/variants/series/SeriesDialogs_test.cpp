@@ -137,7 +137,7 @@ TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
         {&SeriesLists::kF3_11, 22, "5.e-011"}, {&SeriesLists::kFC1_12, 0, "1.e-1 A/V"},
         {&SeriesLists::kFC1_12, 33, "1.e-12 A/V"}, {&SeriesLists::kFC1_12, 34, "1.e-6 C/V"},
         {&SeriesLists::kFC1_12, 43, "1.e-9 C/V"},  {&SeriesLists::kDC3_12, 9, "1.e-12 A/V"},
-        {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"},
+        {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"}, {&SeriesLists::kBias5, 1, "Below 0.01 Hz"},
         {&SeriesLists::kD2_10, 8, "1.e-010"},      {&SeriesLists::kFilterTypes, 3, "Hamming"},
         {&SeriesLists::kA1_10, 0, "Automatic"},    {&SeriesLists::kA1_10, 1, "1.e-001"},
         {&SeriesLists::kA1_10, 26, "5.e-010"},     {&SeriesLists::kA1_12, 34, "1.e-012"},
@@ -332,6 +332,10 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CShacv23B", -99, 1338, 4, "Off", "Below 1 Hz"}, {"CShacv23", -99, 321, 34, "1.e-001", "5.e-002"},
         {"CShacv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CShacv24", 2, 321, 34, "1.e-001", "5.e-002"},
         {"CShacv24", 0, 321, 0, "", ""},                  {"CShacv29C", -99, 321, 9, "1.e-002", "1.e-003"},
+        {"CImpt23b", -99, 321, 27, "Automatic", "1.e-001"}, {"CImpt23b", -99, 1338, 5, "Off", "Below 0.01 Hz"},
+        {"CImpt24", -99, 321, 8, "Automatic", "1.e-001"},  {"CImpt24", 2, 321, 35, "Automatic", "1.e-001"},
+        {"CImpt24", 0, 321, 0, "", ""},                    {"CImpt24", 3, 321, 0, "", ""},
+        {"CImpE23", -99, 321, 27, "Automatic", "1.e-001"}, {"CImpe23B", -99, 1338, 5, "Off", "Below 0.01 Hz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -1024,7 +1028,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1040,7 +1044,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 313u);
+    EXPECT_EQ(SeriesDialogs().size(), 318u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1240,10 +1244,10 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
     EXPECT_TRUE(hs.Ended());
 }
 
-// The stripping current, sample interval and sine frequency bounds differ by series; the modulation frequency
+// The stripping current, sample interval, run time and sine bounds differ by series; the modulation frequency
 // takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
 // "Auto Sens" box is a plain flag that leaves the list alone.
-TEST_F(SeriesDialogsTest, StrippingModulationTafelAndHarmonicEdits) {
+TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
     struct Case {
         const char* cls;
         int id;
@@ -1275,16 +1279,18 @@ TEST_F(SeriesDialogsTest, StrippingModulationTafelAndHarmonicEdits) {
         {"CShacv29A", 157, "0.5", ""},
         {"CShacv29A", 134, "3", "Enter a number between -2.4 and 2.4."},
         {"CShacv29C", 134, "3", ""},
+        {"CImpt23b", 156, "2", ""},
+        {"CImpt23", 156, "2", "Enter a number between 5 and 20000."},
+        {"CImpt24", 158, "50", "Enter a number between 100 and 500000."},
+        {"CImpt23b", 158, "50", ""},
+        {"CImpt23", 154, "0.3", "Enter a number between 0.001 and 0.25."},
+        {"CImpE23", 154, "0.4", ""},
+        {"CImpe23B", 465, "101", "Enter an integer between 1 and 100."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.text);
         auto d = Make(c.cls);
-        // A valid load so only the edit under test can fail.
-        for (const char* m : {"m_iCycles", "m_iModulFrequency", "m_iSweepSegments"})
-            if (int* p = d->IntMember(m, 0)) *p = 1;
-        for (const auto& [m, v] : {std::pair{"m_fIncrE", 0.001f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.01f},
-                                    {"m_fAmplitude", 0.01f}, {"m_fFrequency", 10.0f}, {"m_fSamplePeriod", 1.0f}})
-            if (float* p = d->FloatMember(m, 0)) *p = v;
+        d->FillSamples();  // a valid load, so only the edit under test can fail
         HeadlessDialogHost h(*d);
         h.Init();
         h.SetText(c.id, c.text);

@@ -21,6 +21,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"probe", ProbeDialogSpecs()},
         {"psahmvtafel", PsaHmvTafelDialogSpecs()},
         {"ftshacv", FtShacvDialogSpecs()},
+        {"impedance", ImpedanceDialogSpecs()},
     };
     return families;
 }

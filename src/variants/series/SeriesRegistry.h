@@ -35,3 +35,4 @@ std::span<const SeriesDialogSpec> ItDialogSpecs();
 std::span<const SeriesDialogSpec> ProbeDialogSpecs();
 std::span<const SeriesDialogSpec> PsaHmvTafelDialogSpecs();
 std::span<const SeriesDialogSpec> FtShacvDialogSpecs();
+std::span<const SeriesDialogSpec> ImpedanceDialogSpecs();
