@@ -23,7 +23,8 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
                                    "CLsv2502D", "CLsv23A", "CLsv24", "CLsv27A", "CLsv32", "COcpt31", "CSonic23B",
                                    "CIT25C", "CIt2602B", "CIt27A", "CIt32", "CSwv2902", "CSwv27A", "CSwv31",
                                    "CScv24B", "CNpv2902", "CNpv27A", "CNpv31",
-                                   "CSecm26", "CSecm26B", "CSc26", "CPac26", "CPxc26B"};
+                                   "CSecm26", "CSecm26B", "CSc26", "CPac26", "CPxc26B",
+                                   "CPsa26B", "CHmv24", "CTafel23A", "CShacv23B", "CImpt24"};
     for (const char* name : classes) {
         SCOPED_TRACE(name);
         std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);

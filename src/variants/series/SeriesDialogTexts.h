@@ -371,4 +371,24 @@ inline constexpr const char* kStopOptions[] = {"Ratio (%)", "Absolute (A)"};
 inline constexpr const char* kNoStopOptions[] = {"No", "Absolute (A)"};
 inline constexpr const char* kNoStopLevelOptions[] = {"No", "Abs i (A) / E (V)"};
 inline constexpr const char* kAxisOptions[] = {"X", "Y", "Z"};
+// Hydrodynamic modulation voltammetry and the Tafel plot.
+inline constexpr const char* kHmvTitle = "Hydrodynamic Modulation Voltammetry Parameters";
+inline constexpr const char* kRotationRate = "&Rotation Rate (rpm) .........";
+inline constexpr const char* kModulFrequency = "Modul &Frequency (Hz) ........";
+inline constexpr const char* kModulAmplitude = "Modul &Amplitude (rpm) .......";
+inline constexpr const char* kHmvCycles = "Number of &cycles ...............";
+// Potentiometric stripping analysis.
+inline constexpr const char* kPsaTitle = "Potentiometric Stripping Analysis Parameters";
+inline constexpr const char* kPsaTitleShort = "Potentiometric Stripping Analysis";
+inline constexpr const char* kDepositionE = "&Deposition E (V) ..............";
+inline constexpr const char* kDepositionTime = "Deposition &Time (sec) .......";
+inline constexpr const char* kStripCurrent = "S&tripping Current (A) ........";
+inline constexpr const char* kSampleIntervalCapS = "Sa&mple Interval (S) ..........";
+// Second-harmonic A.C. voltammetry.
+inline constexpr const char* kShacvTitle = "2nd Harmonic A.C. Voltammetry Parameters";
+// Impedance - time and impedance - potential.
+inline constexpr const char* kImptTitle = "Impedance - Time Parameters";
+inline constexpr const char* kImpeTitle = "Impedance - Potential Parameters";
+inline constexpr const char* kCyclesBelow10Hz = "&Cycles (below 10 Hz)";
+inline constexpr const char* kBiasFive[] = {"Off", "Below 0.01 Hz", "Below 1 Hz", "Below 100 Hz", "On"};
 }  // namespace SeriesText

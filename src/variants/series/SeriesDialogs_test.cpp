@@ -137,7 +137,7 @@ TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
         {&SeriesLists::kF3_11, 22, "5.e-011"}, {&SeriesLists::kFC1_12, 0, "1.e-1 A/V"},
         {&SeriesLists::kFC1_12, 33, "1.e-12 A/V"}, {&SeriesLists::kFC1_12, 34, "1.e-6 C/V"},
         {&SeriesLists::kFC1_12, 43, "1.e-9 C/V"},  {&SeriesLists::kDC3_12, 9, "1.e-12 A/V"},
-        {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"},
+        {&SeriesLists::kDC3_12, 10, "1.e-6 C/V"},  {&SeriesLists::kBias, 3, "On"}, {&SeriesLists::kBias5, 1, "Below 0.01 Hz"},
         {&SeriesLists::kD2_10, 8, "1.e-010"},      {&SeriesLists::kFilterTypes, 3, "Hamming"},
         {&SeriesLists::kA1_10, 0, "Automatic"},    {&SeriesLists::kA1_10, 1, "1.e-001"},
         {&SeriesLists::kA1_10, 26, "5.e-010"},     {&SeriesLists::kA1_12, 34, "1.e-012"},
@@ -323,6 +323,19 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CIt24A", -99, 510, 28, "1.e-001", "5.e-002"}, {"CIt29A", -99, 321, 9, "1.e-002", "1.e-003"},
         {"CIT25C", -99, 1637, 4, "None", "Moving Avg"}, {"CIt27", -99, 377, 3, "1", "2"},
         {"CIt32", -99, 321, 9, "2.5e-0", "1.0e-1"},
+        {"CHmv23", -99, 321, 34, "1.e-001", "5.e-002"}, {"CHmv23", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CHmv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CHmv24", 2, 321, 34, "1.e-001", "5.e-002"},
+        {"CHmv24", 0, 321, 0, "", ""},                  {"CHmv24", 3, 321, 0, "", ""},
+        {"CHmv26B", -99, 321, 10, "1.e-003", "1.e-004"}, {"CTafel28", -99, 321, 10, "2.e-001", "1.e-002"},
+        {"CTafel23A", -99, 321, 34, "1.e-001", "5.e-002"}, {"CTafel23A", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CShacv23B", -99, 321, 34, "1.e-001", "5.e-002"}, {"CShacv23B", 1, 321, 34, "2.e-001", "1.e-001"},
+        {"CShacv23B", -99, 1338, 4, "Off", "Below 1 Hz"}, {"CShacv23", -99, 321, 34, "1.e-001", "5.e-002"},
+        {"CShacv24", -99, 321, 12, "1.e-001", "1.e-002"}, {"CShacv24", 2, 321, 34, "1.e-001", "5.e-002"},
+        {"CShacv24", 0, 321, 0, "", ""},                  {"CShacv29C", -99, 321, 9, "1.e-002", "1.e-003"},
+        {"CImpt23b", -99, 321, 27, "Automatic", "1.e-001"}, {"CImpt23b", -99, 1338, 5, "Off", "Below 0.01 Hz"},
+        {"CImpt24", -99, 321, 8, "Automatic", "1.e-001"},  {"CImpt24", 2, 321, 35, "Automatic", "1.e-001"},
+        {"CImpt24", 0, 321, 0, "", ""},                    {"CImpt24", 3, 321, 0, "", ""},
+        {"CImpE23", -99, 321, 27, "Automatic", "1.e-001"}, {"CImpe23B", -99, 1338, 5, "Off", "Below 0.01 Hz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -1014,7 +1027,8 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CDnpv", 10}, {"CDpa", 11}, {"CDpv", 19}, {"CCpcr", 3}, {"CCpcs", 4},
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
-                            {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2}};
+                            {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1030,7 +1044,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 295u);
+    EXPECT_EQ(SeriesDialogs().size(), 318u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1195,6 +1209,15 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CIt24B", {{134, "11"}, {522, "11"}}, 134},        // Electrode 2 behind
         {"CIt27", {{134, "3.3"}, {529, "2.5"}}, 529},       // the electrodes before Init E
         {"CIt32", {{138, "0.1"}, {158, "0.5"}}, 158},       // run time before the interval
+        {"CHmv24", {{157, "0"}, {153, "0"}}, 157},          // modulation frequency before Incr E
+        {"CHmv23", {{157, "0"}, {153, "0"}}, 153},          // or after it
+        {"CHmv26B", {{157, "6"}, {153, "0"}}, 153},
+        {"CHmv23", {{465, "11"}, {134, "11"}}, 465},        // the count before the potentials
+        {"CTafel28", {{128, "3"}, {134, "11"}}, 128},       // sweep segments first
+        {"CTafel23", {{135, "11"}, {134, "11"}}, 135},      // Final E before Init E
+        {"CPsa28", {{458, "3"}, {456, "11"}}, 458},         // stripping current first
+        {"CPsa26A", {{458, "3"}, {456, "11"}}, 456},        // or last
+        {"CPsa26B", {{138, "0"}, {139, "-1"}}, 139},        // sample interval last
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -1219,6 +1242,77 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
     hs.SetText(1072, "1");
     hs.Press(IDOK);
     EXPECT_TRUE(hs.Ended());
+}
+
+// The stripping current, sample interval, run time and sine bounds differ by series; the modulation frequency
+// takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
+// "Auto Sens" box is a plain flag that leaves the list alone.
+TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
+    struct Case {
+        const char* cls;
+        int id;
+        const char* text;
+        const char* message;  // "": accepted
+    };
+    const Case cases[] = {
+        {"CHmv23", 157, "2.5", "Enter an integer."},
+        {"CHmv24", 157, "6", "Enter an integer between 1 and 5."},
+        {"CHmv26B", 157, "5", ""},
+        {"CHmv23", 153, "0", "Enter a number between 0.001 and 0.02."},
+        {"CTafel28", 137, "0.000001", ""},
+        {"CTafel28", 137, "0.0000009", "Enter a number between 1e-06 and 0.01."},
+        {"CTafel23A", 137, "0.011", "Enter a number between 1e-06 and 0.01."},
+        {"CTafel23", 128, "0", "Enter an integer between 1 and 2."},
+        {"CPsa28", 458, "2", ""},
+        {"CPsa23", 458, "0", ""},
+        {"CPsa26A", 458, "0.005", "Enter a number between 0 and 0.003."},
+        {"CPsa26B", 458, "0.011", "Enter a number between 0 and 0.01."},
+        {"CPsa26B", 138, "0.0001", ""},
+        {"CPsa26B", 138, "50", ""},
+        {"CPsa28", 138, "0.001", "Enter a number between 0.002 and 1."},
+        {"CPsa26", 138, "0.2", "Enter a number between 0.002 and 0.1."},
+        {"CPsa26", 456, "3.276", "Enter a number between -3.275 and 3.275."},
+        {"CShacv23B", 157, "5000", ""},
+        {"CShacv23B", 157, "0.5", ""},
+        {"CShacv23", 157, "5000", "Enter a number between 1 and 1000."},
+        {"CShacv24", 157, "0.5", "Enter a number between 1 and 1000."},
+        {"CShacv29A", 157, "0.5", ""},
+        {"CShacv29A", 134, "3", "Enter a number between -2.4 and 2.4."},
+        {"CShacv29C", 134, "3", ""},
+        {"CImpt23b", 156, "2", ""},
+        {"CImpt23", 156, "2", "Enter a number between 5 and 20000."},
+        {"CImpt24", 158, "50", "Enter a number between 100 and 500000."},
+        {"CImpt23b", 158, "50", ""},
+        {"CImpt23", 154, "0.3", "Enter a number between 0.001 and 0.25."},
+        {"CImpE23", 154, "0.4", ""},
+        {"CImpe23B", 465, "101", "Enter an integer between 1 and 100."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.text);
+        auto d = Make(c.cls);
+        d->FillSamples();  // a valid load, so only the edit under test can fail
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(c.id, c.text);
+        ui.boxes.clear();
+        h.Press(IDOK);
+        if (*c.message) {
+            EXPECT_FALSE(h.Ended());
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.message);
+            EXPECT_EQ(d->FocusId(), c.id);
+        } else {
+            EXPECT_TRUE(h.Ended());
+            EXPECT_TRUE(ui.boxes.empty());
+        }
+    }
+    auto t = Make("CTafel23A");
+    I(*t, "m_iSensitivity") = 4;
+    HeadlessDialogHost h(*t);
+    h.Init();
+    h.Click(523);
+    EXPECT_TRUE(t->Ctl(321).enabled);
+    EXPECT_EQ(t->Ctl(321).sel, 4);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ Items MakeA1_12() { return Join({SeriesText::kAutomatic}, Steps(1, 34)); }
 Items MakeA0_12() { return Join({SeriesText::kAutomatic}, Decades(0, 12)); }
 Items MakeA1_7() { return Join({SeriesText::kAutomatic}, Decades(1, 7)); }
 Items MakeFilterTypes() { return Texts(SeriesText::kFilterTypes); }
+Items MakeBias5() { return Texts(SeriesText::kBiasFive); }
 
 }  // namespace
 
@@ -110,13 +111,14 @@ const SeriesList kA1_10{"A1-10", 27, MakeA1_10};
 const SeriesList kA1_12{"A1-12", 35, MakeA1_12};
 const SeriesList kA0_12{"A0-12", 14, MakeA0_12};
 const SeriesList kA1_7{"A1-7", 8, MakeA1_7};
+const SeriesList kBias5{"bias5", 5, MakeBias5};
 
 std::span<const SeriesList* const> All() {
     static const SeriesList* const all[] = {
         &kD3_9,  &kD2_9,  &kD3_12, &kD1_12, &kD1_7,    &kT2_10,          &kT2_12,
         &kF1_12, &kF1_10, &kG1_12, &kF3_11, &kFC1_12,  &kDC3_12,         &kPolarity,
         &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias,  &kD2_10,          &kFilterTypes, &kD3_12Sorted,
-        &kA1_10, &kA1_12, &kA0_12, &kA1_7};
+        &kA1_10, &kA1_12, &kA0_12, &kA1_7, &kBias5};
     return all;
 }
 }  // namespace SeriesLists

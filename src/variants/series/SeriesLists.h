@@ -12,6 +12,8 @@ extern const SeriesList kD3_9, kD2_9, kD3_12, kD1_12, kD1_7, kT2_10, kT2_12;
 extern const SeriesList kF1_12, kF1_10, kG1_12, kF3_11, kFC1_12, kDC3_12;
 extern const SeriesList kPolarity, kCathodicAnodic, kDischargeCharge, kScales, kBias;
 extern const SeriesList kD2_10, kFilterTypes, kD3_12Sorted;
+// The bias list with its 0.01 Hz step.
+extern const SeriesList kBias5;
 // Headed "Automatic" (index 0), then the fixed ranges.
 extern const SeriesList kA1_10, kA1_12, kA0_12, kA1_7;
 

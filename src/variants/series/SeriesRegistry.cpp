@@ -19,6 +19,9 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"swvscv", SwvScvDialogSpecs()},
         {"it", ItDialogSpecs()},
         {"probe", ProbeDialogSpecs()},
+        {"psahmvtafel", PsaHmvTafelDialogSpecs()},
+        {"ftshacv", FtShacvDialogSpecs()},
+        {"impedance", ImpedanceDialogSpecs()},
     };
     return families;
 }

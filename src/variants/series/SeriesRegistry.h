@@ -33,3 +33,6 @@ std::span<const SeriesDialogSpec> AuxDialogSpecs();
 std::span<const SeriesDialogSpec> SwvScvDialogSpecs();
 std::span<const SeriesDialogSpec> ItDialogSpecs();
 std::span<const SeriesDialogSpec> ProbeDialogSpecs();
+std::span<const SeriesDialogSpec> PsaHmvTafelDialogSpecs();
+std::span<const SeriesDialogSpec> FtShacvDialogSpecs();
+std::span<const SeriesDialogSpec> ImpedanceDialogSpecs();

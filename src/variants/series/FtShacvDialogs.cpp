@@ -1,0 +1,71 @@
+#include <array>
+
+#include "variants/series/SeriesDialogTexts.h"
+#include "variants/series/SeriesLists.h"
+#include "variants/series/SeriesRegistry.h"
+
+// Second-harmonic A.C. voltammetry: a staircase under a sine, read at twice its frequency.
+// The series differ in their limits, the bias list and which sensitivity list they offer.
+namespace {
+
+using namespace SeriesText;
+namespace L = SeriesLists;
+using K = SRowKind;
+
+// clang-format off
+constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensScale};
+constexpr SeriesVoc sAmplitude {"m_fAmplitude",      K::Float,  154,  kAmplitude};
+constexpr SeriesVoc sFinalE    {"m_fFinalE",         K::Float,  135,  kAcvFinalE};
+constexpr SeriesVoc sInitE     {"m_fInitE",          K::Float,  134,  kInitE};
+constexpr SeriesVoc sFrequency {"m_fFrequency",      K::Float,  157,  kFrequency};
+constexpr SeriesVoc sIncrE     {"m_fIncrE",          K::Float,  153,  kIncrE};
+constexpr SeriesVoc sQuiet     {"m_fQuietTime",      K::Float,  139,  kQuietTime};
+constexpr SeriesVoc sSens      {"m_iSensitivity",    K::List,   321,  kSensitivity};
+constexpr SeriesVoc sPeriod    {"m_fSamplePeriod",   K::Float,  156,  kSamplePeriod};
+constexpr SeriesVoc sBias      {"m_iBiasDcCurrent",  K::List,   1338, kBiasDcCurrent};
+constexpr SeriesVoc sSensList  {"m_iSensList",       K::Member, 0,    "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
+
+constexpr SeriesOrd Auto[]     = {{&sAutoSens}};
+constexpr SeriesOrd Sine[]     = {{&sAmplitude}, {&sFinalE}, {&sInitE}, {&sFrequency}, {&sIncrE}, {&sQuiet}, {&sSens}, {&sPeriod}};
+constexpr SeriesOrd Bias[]     = {{&sBias}};
+constexpr SeriesOrd SensList[] = {{&sSensList}};
+// clang-format on
+
+constexpr std::array<SeriesRange, 7> Ranges(double e, double freqLo, double freqHi) {
+    return {{{"m_fAmplitude", 0.001, 0.5},
+             {"m_fFinalE", -e, e},
+             {"m_fInitE", -e, e},
+             {"m_fFrequency", freqLo, freqHi},
+             {"m_fIncrE", 0.001, 0.05},
+             {"m_fQuietTime", 0, 100000},
+             {"m_fSamplePeriod", 1, 50}}};
+}
+
+// clang-format off
+constexpr auto R23B = Ranges(10,  0.1, 5000);
+constexpr auto R23  = Ranges(10,  1,   1000);
+constexpr auto R29A = Ranges(2.4, 0.1, 1000);
+constexpr auto R29C = Ranges(5,   0.1, 1000);
+
+constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
+
+// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
+// 2 the 1-2-5 run, otherwise nothing.
+constexpr SeriesListChoice LSel0Bias[] = {{1338, &L::kBias}, {321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
+constexpr SeriesListChoice LSel12[]    = {{321, nullptr, "m_iSensList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
+constexpr SeriesListChoice LF1_12[]    = {{321, &L::kF1_12}};
+constexpr SeriesListChoice LD2_10[]    = {{321, &L::kD2_10}};
+
+constexpr SeriesDialogSpec kFtShacv[] = {
+//   class        template title        width height help           exchange order               ranges defaults lists
+    {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, SensList}, R23B,  {},      LSel0Bias},
+    {"CShacv23",  237, kShacvTitle,  216, 130, kSeriesHelpId, {Sine},                       R23,   {},      LF1_12},
+    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, SensList},             R23,   DList1,  LSel12},
+    {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
+    {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SeriesDialogSpec> FtShacvDialogSpecs() { return kFtShacv; }
