@@ -24,6 +24,7 @@
 #include "variants/loops/TimeBaseRunLoops.h"
 #include "variants/probe/ProbeRunLoops.h"
 #include "variants/loops/VariantRunLoops.h"
+#include "variants/panels/PanelOpeners.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -58,6 +59,7 @@ void RegisterProgramParts() {
     RegisterCvSimViewHooks();      // cvsim
     RegisterPlotSteps();           // plot
     RegisterProbeSurfacePlot();    // variants/probe
+    RegisterPanelOpeners();        // variants/panels
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

@@ -10,11 +10,6 @@ PositionerPanel::PositionerPanel(int resourceId, const char* caption, int model,
     AddButton("OK", IDOK);
 }
 
-CCloseLp::CCloseLp(int model, CursorKind arrow, CursorKind wait)
-    : PositionerPanel(VariantText::kIddCloseLp, VariantText::kCloseLpCaption, model, arrow, wait)
-{
-}
-
 CStepper2::CStepper2(int model, CursorKind arrow, CursorKind wait)
     : PositionerPanel(VariantText::kIddStepper2, VariantText::kStepper2Caption, model, arrow, wait)
 {
@@ -22,10 +17,6 @@ CStepper2::CStepper2(int model, CursorKind arrow, CursorKind wait)
 
 void RegisterPositionerPanels()
 {
-    HardwareTestPanels().closedLoop = [](int model, CursorKind arrow, CursorKind wait) {
-        CCloseLp panel(model, arrow, wait);
-        panel.DoModal();
-    };
     HardwareTestPanels().stepperMotor = [](int model, CursorKind arrow, CursorKind wait) {
         CStepper2 panel(model, arrow, wait);
         panel.DoModal();

@@ -12,15 +12,10 @@ public:
     CursorKind m_hArrow, m_hWait;
 };
 
-class CCloseLp : public PositionerPanel {
-public:
-    CCloseLp(int model, CursorKind arrow, CursorKind wait);
-};
-
 class CStepper2 : public PositionerPanel {
 public:
     CStepper2(int model, CursorKind arrow, CursorKind wait);
 };
 
-// Gives the hardware test these panels.
+// Gives the hardware test this panel.
 void RegisterPositionerPanels();
