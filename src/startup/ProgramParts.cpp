@@ -17,7 +17,6 @@
 #include "run/RunViewHooks.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
-#include "variants/PositionerPanels.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
 #include "variants/probe/SecmPlot3D.h"
@@ -47,7 +46,6 @@ void RegisterProgramParts() {
     // Run loops and services the run engine reaches above it.
     RegisterImpedanceRunLoops();   // impedance
     RegisterControlEngineHooks();  // control
-    RegisterPositionerPanels();    // variants
     RegisterSeriesDialogs();       // variants/series
     RegisterVariantDialogs();      // variants/series
     RegisterTimeBaseRunLoops();    // variants/loops

@@ -5,6 +5,7 @@
 #include "variants/panels/Dac27B.h"
 #include "variants/panels/Mplxr27.h"
 #include "variants/panels/ProbeStatus.h"
+#include "variants/panels/StepperPanel.h"
 #include "variants/panels/SystemVariant.h"
 #include "variants/panels/Test29C.h"
 
@@ -34,6 +35,8 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CXyz>("CXyz"),
         Entry<CXyz26B>("CXyz26B"),
         Entry<CCloseLp>("CCloseLp"),
+        Entry<CStepper>("CStepper"),
+        Entry<CStepper2>("CStepper2"),
     };
     // clang-format on
 }
