@@ -19,6 +19,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "variants/panels/CloseLp.h"
+#include "variants/panels/MotorChainTest.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
 #include "variants/probe/ProbeGlobals.h"
@@ -82,6 +83,8 @@ TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
     Picture(status, "CXyz26B");
     CXyz inchworm;
     Picture(inchworm, "CXyz");
+    CMotorChainTest chain;
+    Picture(chain, "CMotorChainTest");
     EXPECT_TRUE(ui.Texts().size() == 1) << ui.Texts().front();
 
     ResetProbeGlobalsForTests();

@@ -3,6 +3,7 @@
 #include "variants/panels/CellVariants.h"
 #include "variants/panels/CloseLp.h"
 #include "variants/panels/Dac27B.h"
+#include "variants/panels/MotorChainTest.h"
 #include "variants/panels/Mplxr27.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
@@ -37,6 +38,7 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CCloseLp>("CCloseLp"),
         Entry<CStepper>("CStepper"),
         Entry<CStepper2>("CStepper2"),
+        Entry<CMotorChainTest>("CMotorChainTest"),
     };
     // clang-format on
 }
