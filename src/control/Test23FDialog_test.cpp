@@ -172,11 +172,11 @@ TEST_F(HardwarePanel, PositionerNeedsItsController)
     host->Press(462);
     EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"90:0,0,0,0,0", "90:4,1,32767,0,0", "90:5,1,0,0,0",
                                                       "90:6,1,0,0,0"}));
-    ui->QueueDialogResult("Closed Loop", IDOK);
-    ui->QueueDialogResult("Stepper Motor", IDOK);
+    ui->QueueDialogResult("Closed Loop Controller", IDOK);
+    ui->QueueDialogResult("6V Stepper Motor Control", IDOK);
     host->Press(1374);
     host->Press(1334);
-    EXPECT_EQ(ui->dialogs, (std::vector<std::string>{"Closed Loop", "Stepper Motor"}));
+    EXPECT_EQ(ui->dialogs, (std::vector<std::string>{"Closed Loop Controller", "6V Stepper Motor Control"}));
 }
 
 TEST_F(HardwarePanel, RepetitiveTestCountsUpToTheFirstFailure)

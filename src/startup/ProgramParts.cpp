@@ -17,7 +17,6 @@
 #include "run/RunViewHooks.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
-#include "variants/PositionerPanels.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
 #include "variants/probe/SecmPlot3D.h"
@@ -26,6 +25,7 @@
 #include "variants/loops/VariantRunLoops.h"
 #include "variants/loops/PulseCycleRunLoops.h"
 #include "variants/loops/GalvanostaticRunLoops.h"
+#include "variants/panels/PanelOpeners.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -48,7 +48,6 @@ void RegisterProgramParts() {
     // Run loops and services the run engine reaches above it.
     RegisterImpedanceRunLoops();   // impedance
     RegisterControlEngineHooks();  // control
-    RegisterPositionerPanels();    // variants
     RegisterSeriesDialogs();       // variants/series
     RegisterVariantDialogs();      // variants/series
     RegisterTimeBaseRunLoops();    // variants/loops
@@ -62,6 +61,7 @@ void RegisterProgramParts() {
     RegisterPlotSteps();           // plot
     RegisterProbeSurfacePlot();    // variants/probe
     RegisterPulseCycleRunLoops();  // variants/loops
+    RegisterPanelOpeners();        // variants/panels
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

@@ -16,6 +16,8 @@
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "Multiplexer.h"
+#include "PositionerCloseLoop.h"
+#include "ProbeStage.h"
 #include "PtyTransport.h"
 #include "SeriesDacs.h"
 
@@ -30,6 +32,8 @@ void Usage(FILE* out = stderr)
                  "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
+                 "               [--positioner] (the probe positioner fitted: stepper stage and\n"
+                 "                closed-loop piezo controller as their service panels drive them)\n"
                  "               [--true NAME=VALUE]... (the instrument's real errors: adcoff1..4,\n"
                  "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12,\n"
                  "                range1..9: reading factor of the 1e-k A/V current range,\n"
@@ -95,6 +99,7 @@ int main(int argc, char** argv)
     emu::Config cfg;
     std::string logPath;
     std::vector<std::string> faults;
+    bool positioner = false;
     bool codesGiven = false;
     std::optional<emu::RandlesParams> randles;
     emu::CellParams diffusion;
@@ -126,6 +131,7 @@ int main(int argc, char** argv)
         else if (a == "--options" && value(&v)) cfg.optionByte = std::atoi(v.c_str()) & 0xFF;
         else if (a == "--no-mux") cfg.muxPresent = false;
         else if (a == "--auto-trigger") cfg.autoTrigger = true;
+        else if (a == "--positioner") positioner = true;
         else if (a == "--fault" && value(&v)) faults.push_back(v);
         else if (a == "--help" || a == "-h") {
             Help();
@@ -172,6 +178,12 @@ int main(int argc, char** argv)
     });
     // The other series' eight-output DAC board: command 5 with eight codes only.
     auto seriesDacs = emu::SeriesDacs::Attach(*inst);
+    std::shared_ptr<emu::ProbeStage> stage;
+    std::shared_ptr<emu::ClosedLoopPanelController> closedLoop;
+    if (positioner) {
+        stage = emu::ProbeStage::Attach(*inst);
+        closedLoop = emu::ClosedLoopPanelController::Attach(*inst);
+    }
     for (const auto& f : faults) {
         std::string err;
         if (!inst->ApplyFault(f, &err)) {

@@ -15,13 +15,13 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "variants/PositionerPanels.h"
+#include "variants/panels/PanelOpeners.h"
 
 class ServiceBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterPositionerPanels();  // as the program does at start
+        RegisterPanelOpeners();  // as the program does at start
         Start(emu::Config());
     }
     void TearDown() override

@@ -1,8 +1,12 @@
 #include "variants/panels/PanelDialogs.h"
 
 #include "variants/panels/CellVariants.h"
+#include "variants/panels/CloseLp.h"
 #include "variants/panels/Dac27B.h"
+#include "variants/panels/MotorChainTest.h"
 #include "variants/panels/Mplxr27.h"
+#include "variants/panels/ProbeStatus.h"
+#include "variants/panels/StepperPanel.h"
 #include "variants/panels/SystemVariant.h"
 #include "variants/panels/Test29C.h"
 
@@ -29,6 +33,12 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CCell26B>("CCell26B"),
         Entry<CDac27B>("CDac27B"),
         Entry<CTest29C>("CTest29C"),
+        Entry<CXyz>("CXyz"),
+        Entry<CXyz26B>("CXyz26B"),
+        Entry<CCloseLp>("CCloseLp"),
+        Entry<CStepper>("CStepper"),
+        Entry<CStepper2>("CStepper2"),
+        Entry<CMotorChainTest>("CMotorChainTest"),
     };
     // clang-format on
 }

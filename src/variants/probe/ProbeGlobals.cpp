@@ -32,3 +32,24 @@ void ResetProbeGlobalsForTests() {
     g_iClosedLoopPiezo = 0;
     g_fLiveCurrent1 = g_fLiveCurrent2 = 0.0f;
 }
+
+float g_fInchDistanceX = 10000.0f, g_fInchDistanceY = 10000.0f, g_fInchDistanceZ = 10000.0f;
+float g_fInchClicksX = 10000.0f, g_fInchClicksY = 10000.0f, g_fInchClicksZ = 10000.0f;
+int g_iInchStartAddr = 3000, g_iInchEndAddr = 50000;
+int g_iInchTurnAddrX = 50000, g_iInchTurnAddrY = 50000;
+int g_iInchAddrX = 3000, g_iInchAddrY = 3000, g_iInchAddrZ = 3000;
+int g_iInchPhaseX = 0, g_iInchPhaseY = 0, g_iInchPhaseZ = 0;
+int g_iInchPeriodsX = 0, g_iInchPeriodsY = 0, g_iInchPeriodsZ = 0;
+int g_bProbeOn = 0, g_bSubstrateOn = 0;
+
+void ResetInchwormGlobalsForTests() {
+    g_fInchDistanceX = g_fInchDistanceY = g_fInchDistanceZ = 10000.0f;
+    g_fInchClicksX = g_fInchClicksY = g_fInchClicksZ = 10000.0f;
+    g_iInchStartAddr = 3000;
+    g_iInchEndAddr = 50000;
+    g_iInchTurnAddrX = g_iInchTurnAddrY = 50000;
+    g_iInchAddrX = g_iInchAddrY = g_iInchAddrZ = 3000;
+    g_iInchPhaseX = g_iInchPhaseY = g_iInchPhaseZ = 0;
+    g_iInchPeriodsX = g_iInchPeriodsY = g_iInchPeriodsZ = 0;
+    g_bProbeOn = g_bSubstrateOn = 0;
+}

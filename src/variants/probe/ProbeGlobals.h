@@ -33,3 +33,16 @@ extern float g_fLiveCurrent1, g_fLiveCurrent2;  // last probe and substrate curr
 double StepperScaleForType(int type, double current);
 
 void ResetProbeGlobalsForTests();
+
+// ---- Inchworm drive (the inchworm panel, its status read-out and the probe runs) ----
+// Scale of each motor: distance (um) per number of clicks.
+extern float g_fInchDistanceX, g_fInchDistanceY, g_fInchDistanceZ;
+extern float g_fInchClicksX, g_fInchClicksY, g_fInchClicksZ;
+extern int g_iInchStartAddr, g_iInchEndAddr;       // the two ends of the drive address range
+extern int g_iInchTurnAddrX, g_iInchTurnAddrY;     // X and Y turning address this direction
+extern int g_iInchAddrX, g_iInchAddrY, g_iInchAddrZ;        // current drive address
+extern int g_iInchPhaseX, g_iInchPhaseY, g_iInchPhaseZ;     // 1 rising, 0 falling
+extern int g_iInchPeriodsX, g_iInchPeriodsY, g_iInchPeriodsZ;  // whole periods from the limit
+// The inchworm panel's electrodes; their last currents are g_fLiveCurrent1/2.
+extern int g_bProbeOn, g_bSubstrateOn;
+void ResetInchwormGlobalsForTests();

@@ -1,0 +1,98 @@
+// The positioner panels in the real dialog host, filled from the software instrument where
+// they talk to it (converters read, a motor moved and its position read back) and from the
+// shared positioner state where they only show it; one evidence picture each.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "EmulatorPort.h"
+#include "Instrument.h"
+#include "PositionerCloseLoop.h"
+#include "ProbeStage.h"
+#include "gui/DialogHost.h"
+#include "gui/testing/GuiTestBed.h"
+#include "link/LinkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
+#include "platform/SerialPort.h"
+#include "variants/panels/CloseLp.h"
+#include "variants/panels/MotorChainTest.h"
+#include "variants/panels/ProbeStatus.h"
+#include "variants/panels/StepperPanel.h"
+#include "variants/probe/ProbeGlobals.h"
+
+namespace {
+
+void Picture(Dialog& dlg, const std::string& name) {
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    host.resize(host.sizeHint());
+    host.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath("panel-" + name + ".png"))));
+    host.hide();
+}
+
+TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
+    VirtualClock clock{5000};
+    ScriptedUi ui;
+    SetClock(&clock);
+    SetUi(&ui);
+    ResetLinkGlobals();
+    ResetProbeGlobalsForTests();
+    emu::Config config;
+    config.modelCodes = {0x26};
+    auto inst = std::make_shared<emu::Instrument>(config);
+    auto stage = emu::ProbeStage::Attach(*inst);
+    auto controller = emu::ClosedLoopPanelController::Attach(*inst);
+    SetSerialPortFactory([inst] { return std::make_unique<emu::EmulatorPort>(inst); });
+    SerialPort* port = ReplaceLinkPort();
+    ASSERT_TRUE(port && port->Open(1, 115200));
+
+    {
+        CCloseLp panel(2600);
+        HeadlessDialogHost h(panel);
+        h.Init();
+        h.SetText(349, "40"), h.SetText(350, "60"), h.SetText(353, "75");
+        h.Press(1375);
+        h.Press(460);
+        EXPECT_NEAR(panel.m_fReadZ, 1.5, 1e-4);  // 75 of 100 um
+        Picture(panel, "CCloseLp");
+    }
+    {
+        CStepper2 panel(2600);
+        HeadlessDialogHost h(panel);
+        h.Init();
+        h.SetText(1019, "-100");
+        h.Press(1025);
+        h.Press(380);
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_NE(ui.Texts().back().find("Position (um) = 24900.001"), std::string::npos) << ui.Texts().back();
+        Picture(panel, "CStepper2");
+        CStepper eight(2600);
+        Picture(eight, "CStepper");
+    }
+    g_dStagePosX = stage->StepperUm(0);
+    g_fPiezoPosZ = float(controller->um[2]);
+    g_bProbeOn = 1;
+    g_fLiveCurrent1 = 2.5e-9f;
+    CXyz26B status;
+    Picture(status, "CXyz26B");
+    CXyz inchworm;
+    Picture(inchworm, "CXyz");
+    CMotorChainTest chain;
+    Picture(chain, "CMotorChainTest");
+    EXPECT_TRUE(ui.Texts().size() == 1) << ui.Texts().front();
+
+    ResetProbeGlobalsForTests();
+    ResetInchwormGlobalsForTests();
+    ResetLinkGlobals();
+    SetSerialPortFactory({});
+    SetUi(nullptr);
+    SetClock(nullptr);
+}
+
+}  // namespace
