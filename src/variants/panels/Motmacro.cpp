@@ -30,7 +30,8 @@ enum Motion { kRelative, kGoto, kHome, kReset };
 
 CMotmacro::CMotmacro(MacroStageFactory stages) : Dialog(0, "Macro Command", 207, 338), m_stages(std::move(stages)) {
     int o = 0;
-    AddMultiLine(kEditor, &m_strText, ++o, false, kMaxText).label = "Macro Command &Editor:";
+    AddControl("Macro Command &Editor:", -1, ControlKind::Static);
+    AddMultiLine(kEditor, &m_strText, ++o, false, kMaxText);
     AddText("Execution Status: ", kStatus, &m_strStatus, ++o).readOnly = true;
     AddText("For...Next:  Loop Left:", kLoopLeft, &m_strLoopLeft, ++o).readOnly = true;
     AddButton("&Read", kRead);
@@ -230,8 +231,8 @@ void CMotmacro::OnRunMacro() {
     const motormacro::CheckResult check = motormacro::Check(text);
     if (check.code) {
         m_nLine = check.line;
-        ShowMessage(motormacro::ErrorText(check), "Macro Error", MB_OK | MB_ICONWARNING);
         MessageBeep(0);
+        ShowMessage(motormacro::ErrorText(check), "Macro Error", MB_OK | MB_ICONWARNING);
         return;
     }
     m_bLoopActive = m_bStopRequest = m_bLoopStart = m_bLoopBack = false;
