@@ -4,6 +4,7 @@
 #include "variants/panels/CloseLp.h"
 #include "variants/panels/Dac27B.h"
 #include "variants/panels/MotorChainTest.h"
+#include "variants/panels/Motmacro.h"
 #include "variants/panels/Mplxr27.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
@@ -39,6 +40,7 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CStepper>("CStepper"),
         Entry<CStepper2>("CStepper2"),
         Entry<CMotorChainTest>("CMotorChainTest"),
+        Entry<CMotmacro>("CMotmacro"),
     };
     // clang-format on
 }
