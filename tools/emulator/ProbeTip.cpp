@@ -180,6 +180,66 @@ private:
     int m_cells = 0;
 };
 
+// One imaging line (command 76): the stage advances one increment per point along the fast
+// axis (word 22): the prepared stepper line shared over the points (kind 0), the piezo's
+// 16.16 increment (kind 1) or the prepared one-increment stepper move (kind 2). Every point
+// answers one 4-byte sum of word-26 conversions per channel (two with word 0 = 1), one point
+// a millisecond. The host's byte 27 closes the line.
+class ImageLine : public Activity {
+public:
+    ImageLine(std::shared_ptr<ProbeTip> tip, const Instrument::Frame& f) : m_tip(std::move(tip)), m_frame(f) {}
+    const char* Name() const override { return "probe-image-line"; }
+    bool TakesRawBytes() const override { return true; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        const int n = std::max(W(m_frame, 16), 0), kind = W(m_frame, 21), axis = W(m_frame, 22) ? 1 : 0;
+        const int samples = std::max(W(m_frame, 26), 1);
+        const double e = m_tip->ProbePotential();
+        const double s1 = m_tip->params.sensitivity > 0 ? m_tip->params.sensitivity
+                                                        : m_tip->fe->Decode().rangeSensitivity;
+        const double s2 = m_tip->params.sensitivity2 > 0 ? m_tip->params.sensitivity2 : s1;
+        ProbeStage& stage = *m_tip->stage;
+        ProbeStage::Piezo& p = stage.piezo[axis];
+        if (kind == 1 && W(m_frame, 17) + W(m_frame, 18) != 0) {
+            if (W(m_frame, 25)) {
+                const uint32_t code = (uint32_t(W(m_frame, 17)) << 16) | uint32_t(W(m_frame, 18));
+                p.um = (double(code) - double(p.low)) / (double(p.high) - double(p.low)) * p.rangeUm;
+            } else {
+                p.um = (double(W(m_frame, 17)) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
+            }
+        }
+        const uint32_t steps = uint32_t(W(m_frame, 32)) | (uint32_t(W(m_frame, 33)) << 16);
+        const double stepNm =
+            double(steps) / (stage.driveType == 2 ? 2.0 : 1.0) / (kind == 0 && n > 0 ? n : 1);
+        const double sign = (W(m_frame, 36) & 1) ? 1.0 : -1.0;
+        const int32_t incr = int32_t(uint32_t(W(m_frame, 19)) | (uint32_t(W(m_frame, 20)) << 16));
+        double stepperNm = double(stage.stepperNm[axis]);
+        for (int k = 0; k < n; ++k) {
+            std::vector<uint8_t> out;
+            Put32(out, inst.ConversionSum(0, ChannelVolts(m_tip->TipCurrent(e), s1), samples));
+            if (W(m_frame, 0))
+                Put32(out, inst.ConversionSum(1, ChannelVolts(m_tip->SubstrateCurrent(e), s2), samples));
+            inst.ReplyAt(out, nowUs + uint64_t(k + 1) * 1000);
+            if (kind == 1) {
+                const double units = double(incr) / 65536.0;
+                p.um += W(m_frame, 25) ? units / (double(p.high) - double(p.low)) * p.rangeUm
+                                       : units * 10.0 / 65535.0 / 9.0 * p.rangeUm;
+            } else {
+                stepperNm += sign * stepNm;
+                stage.stepperNm[axis] = int64_t(std::llround(stepperNm));
+            }
+        }
+    }
+    void RawByte(Instrument&, uint8_t b, uint64_t) override
+    {
+        if (b == 27) Finish();
+    }
+
+private:
+    std::shared_ptr<ProbeTip> m_tip;
+    Instrument::Frame m_frame;
+};
+
 }  // namespace
 
 double ProbeTip::InsulatorCurve(double L)
@@ -226,6 +286,15 @@ double ProbeTip::Gap() const
     return std::max(surface - TipZ(), 0.0);
 }
 
+bool ProbeTip::ConductorHere() const
+{
+    if (params.diskRadiusUm <= 0) return params.conductor;
+    const double x = stage->StepperUm(0) + stage->piezo[0].um - params.diskX;
+    const double y = stage->StepperUm(1) + stage->piezo[1].um - params.diskY;
+    const bool inside = x * x + y * y <= params.diskRadiusUm * params.diskRadiusUm;
+    return inside != params.conductor;
+}
+
 double ProbeTip::Wave(double e) const
 {
     const double f = cell.electrons * kFaraday / (kGas * (cell.temperatureC + 273.15));
@@ -237,13 +306,13 @@ double ProbeTip::TipCurrent(double e) const
 {
     // The smallest gap the curves are used at: contact stays finite.
     const double L = std::clamp(Gap() / params.radiusUm, 0.01, 10.0);
-    const double I = params.conductor ? ConductorCurve(L) : InsulatorCurve(L);
+    const double I = ConductorHere() ? ConductorCurve(L) : InsulatorCurve(L);
     return FarCurrent() * I * Wave(e);
 }
 
 double ProbeTip::SubstrateCurrent(double e) const
 {
-    if (!params.conductor) return 0.0;
+    if (!ConductorHere()) return 0.0;
     const double L = std::clamp(Gap() / params.radiusUm, 0.01, 10.0);
     return -FarCurrent() * (ConductorCurve(L) - InsulatorCurve(L)) * Wave(e);
 }
@@ -320,6 +389,12 @@ std::shared_ptr<ProbeTip> ProbeTip::Attach(Instrument& inst, std::shared_ptr<Ana
         if (!self) return;
         i.State().lastWords[80] = f.words;
         i.StartActivity(std::make_unique<PatternLine>(self, f));
+    });
+    inst.RegisterHandler(76, [weak](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        if (!self) return;
+        i.State().lastWords[76] = f.words;
+        i.StartActivity(std::make_unique<ImageLine>(self, f));
     });
     inst.RegisterHandler(75, [weak](Instrument& i, const Instrument::Frame& f) {
         auto self = weak.lock();

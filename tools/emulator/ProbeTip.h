@@ -22,7 +22,7 @@ namespace emu {
 // moves it up (forward) towards the substrate at `substrateZUm` (+ tilt x X + tilt y Y).
 //
 // Command 7 reads channel 1 (the tip) and channel 3 (the substrate); command 75 runs the
-// approach stream, command 80 the patterned conditioning stream.
+// approach stream, command 80 the patterned conditioning stream, command 76 one imaging line.
 class ProbeTip {
 public:
     struct Params {
@@ -35,6 +35,9 @@ public:
         double sensitivity2 = 0;       // of the substrate channel; 0: as the probe channel
         double kappa = 1;              // solution conductivity (S/m)
         double cdl = 0.2;              // tip double layer (F/m^2, 20 µF/cm^2)
+        // A disk of the other kind (conductor in an insulator or the reverse) centred at
+        // (diskX, diskY) of the stage's X/Y position, µm; radius 0: none.
+        double diskRadiusUm = 0, diskX = 0, diskY = 0;
     };
 
     static std::shared_ptr<ProbeTip> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
@@ -46,6 +49,7 @@ public:
     static double ConductorCurve(double L);
 
     double FarCurrent() const;           // A
+    bool ConductorHere() const;          // the substrate under the tip's centre
     double TipZ() const;                 // µm
     double Gap() const;                  // µm, >= 0
     double Wave(double e) const;         // 0 .. 1

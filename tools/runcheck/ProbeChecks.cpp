@@ -224,3 +224,54 @@ int CheckSpc(const std::string& csv)
     }
     return g_failures;
 }
+
+int CheckSecm(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto r = b.Engine(23, 1e-8);
+    // A conducting disk of 25 µm radius in an insulating plane, centred in a 100 x 100 µm
+    // raster, the tip one radius above the plane.
+    const double a = b.tip->params.radiusUm;
+    b.tip->params.conductor = false;
+    b.tip->params.diskRadiusUm = 25;
+    b.tip->params.diskX = b.stage->StepperUm(0) + 50;
+    b.tip->params.diskY = b.stage->StepperUm(1) + 50;
+    b.tip->params.substrateZUm = b.tip->TipZ() + a;
+    r->ControlMode = 0;
+    r->ProbeE = -0.3f;
+    r->XDistance = 100;
+    r->YDistance = 100;
+    r->IncrDist = 10;
+    r->IncrTime = 0.01f;
+    r->QuietTime = 0.1f;
+    r->RunSecm(b.Context());
+    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    double disk = 0, plane = 0;
+    int nDisk = 0, nPlane = 0;
+    for (int iy = 0; iy < 10; ++iy) {
+        for (int ix = 0; ix < 10; ++ix) {
+            const double rr = std::hypot(ix * 10.0 - 50, iy * 10.0 - 50);
+            const double v = std::fabs(r->ProbeImage[iy * 512 + ix]);
+            if (rr <= 15) disk += v, ++nDisk;
+            if (rr >= 35) plane += v, ++nPlane;
+        }
+    }
+    std::printf("amperometric image, conducting disk (25 um) in an insulating plane, d/a = 1, 10 x 10 cells\n");
+    Figure("mean over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Conductor(1), 1.02 * Conductor(1));
+    Figure("mean over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Insulator(1),
+           1.02 * Insulator(1));
+    Figure("lines done", r->m_iRowsDone, "", 10, 10);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int iy = 0; iy < 10; ++iy)
+            for (int ix = 0; ix < 10; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r->ProbeImage[iy * 512 + ix]));
+        std::fclose(out);
+    }
+    return g_failures;
+}

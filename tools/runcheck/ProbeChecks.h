@@ -4,3 +4,4 @@
 // The probe runs against the in-process instrument's tip; the number of figures out of range.
 int CheckPac(const std::string& substrate, double gapUm, const std::string& csv);
 int CheckSpc(const std::string& csv);
+int CheckSecm(const std::string& csv);

@@ -15,6 +15,7 @@ void RegisterProbeRunLoops()
 {
     ProvideRunLoop(RunLoop::Pac, &CEcRun::RunPac);
     ProvideRunLoop(RunLoop::Spc, &CEcRun::RunSpc);
+    ProvideRunLoop(RunLoop::Secm, &CEcRun::RunSecm);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);

@@ -1,0 +1,393 @@
+// Probe imaging in amperometric or potentiometric mode: the instrument steps the tip along a
+// line and streams one reading per cell (command 76); between lines the loop moves the probe
+// back to the line start and one increment along the slow axis.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/ActivityFlags.h"
+#include "app/Globals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/EngineErrors.h"
+#include "run/LoopSupport.h"
+#include "run/RunFlags.h"
+#include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeImageCells.h"
+
+namespace {
+
+constexpr float kPointOverhead = 86.7e-6f;  // transfer time of one point at the port's speed
+constexpr const char* kPiezoTooSmall =
+    "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
+
+int Cells(float distance, float incr)
+{
+    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
+    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
+}
+
+// The piezo cannot cover a distance from where it stands (a distance of 0 included).
+bool PiezoShort(float d, float range, float pos)
+{
+    if (d > 0) return range - pos <= std::fabs(d);
+    if (d < 0) return pos <= std::fabs(d);
+    return true;
+}
+
+float Clamp(float v, float limit) { return std::min(v, limit); }
+
+// The fast axis' piezo start and signed 16.16 increment (open-loop drive volts or closed-loop
+// calibration codes).
+void PiezoLineWords(CEcRun& r, int axis, float distance)
+{
+    const float pos = axis == 0 ? g_fPiezoPosX : g_fPiezoPosY;
+    uint32_t incr = 0;
+    if (!g_iClosedLoopPiezo) {
+        const float range = axis == 0 ? g_fPiezoRangeX : g_fPiezoRangeY;
+        r.ProbeCodes[0] = int32_t((pos / range * 9 + 0.5f) * 65535 / 10);
+        r.ProbeCodes[1] = 0;
+        incr = uint32_t(double(r.IncrDist) / range * 0.9 * 65535 * 65536);
+    } else {
+        const double low = axis == 0 ? r.m_fPiezoCalLowX : r.m_fPiezoCalLowY;
+        const double high = axis == 0 ? r.m_fPiezoCalHighX : r.m_fPiezoCalHighY;
+        const double crange = axis == 0 ? r.m_fPiezoRangeX : r.m_fPiezoRangeY;
+        const uint32_t code = uint32_t(std::max(0.0, (high - low) / crange * pos + low));
+        r.ProbeCodes[1] = int32_t(code & 0xFFFF);
+        r.ProbeCodes[0] = int32_t(code >> 16);
+        incr = uint32_t((high - low) * (double(r.IncrDist) / crange) * 65536);
+    }
+    if (distance < 0) incr = uint32_t(4294967296.0 - double(incr));
+    r.Cmd13Word4[0] = int32_t(incr & 0xFFFF);
+    r.Cmd13Word4[1] = int32_t(incr >> 16);
+}
+
+void StepperFlags(CEcRun& r, int bit2, int report, int hold)
+{
+    r.m_iStepperMaskBit2 = bit2;
+    r.m_iStepperReportPos = report;
+    r.m_iStepperMaskBit8 = 1;
+    r.m_iStepperHold = hold;
+}
+
+void SetSign(float i, float& scale, int32_t& flip)
+{
+    if (i >= 0) {
+        scale = 1;
+    } else {
+        scale = -1;
+        flip = 1;
+    }
+}
+
+}  // namespace
+
+void CEcRun::RunSecm(DrawContext& dc)
+{
+    const float dx = XDistance, dy = YDistance, d = IncrDist, t = IncrTime;
+    const float si = ConversionTime;
+    const int nx = Cells(dx, d), ny = Cells(dy, d);
+    // Every cell must have its place in the 512 x 512 images.
+    if (nx > kProbeImageSide || ny > kProbeImageSide) {
+        ShowError(EngineErrors::kImageTooLarge);
+        return;
+    }
+    if (!ProbeBuffersOk() || nx < 1 || ny < 1 || !(d > 0) || !(t > 0)) return;
+    const bool potentiometric = ControlMode == 1;
+    const bool two = SecondCurrentOn != 0;
+    const bool xLines = LongMove == 0;
+    // 1. Positioner: 1 the piezo stage, 0 the stepper moving continuously along a line.
+    int kind = 1;
+    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
+    if (InstrumentModel == 2600) {
+        PositionerMode = 1;
+        kind = 0;
+    } else if (PositionerMode == 0 || PositionerMode == 1) {
+        if (PositionerMode == 1 || tooLarge) kind = 0;
+    } else if (tooLarge) {
+        kind = 0;
+        ShowMessage(kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
+    }
+    // 3. Stages needed.
+    const bool shortX = PiezoShort(dx, g_fPiezoRangeX, g_fPiezoPosX);
+    const bool shortY = PiezoShort(dy, g_fPiezoRangeY, g_fPiezoPosY);
+    if (kind == 0) m_iUsePiezo = 0;
+    else m_iUseStepper = (shortX || shortY) ? 1 : 0;
+    // 4, 5.
+    PreparePositioner();
+    if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
+    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo) {
+        if (!m_iPiezoControllerOk) {
+            ShowError(50);
+            return;
+        }
+        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
+    }
+    // 6. The stepper's range, or room for the piezo: the stepper takes the excess and the
+    // piezo moves back by as much, so the tip stays where it is.
+    if (kind == 0 && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel ||
+                      g_dStagePosY + dy < 0 || g_dStagePosY + dy > m_fStepperTravel)) {
+        ShowError(34);
+        return;
+    }
+    if (kind == 1) {
+        const struct { bool isShort; float d, range, pos; int axis; } room[2] = {
+            {shortX, dx, g_fPiezoRangeX, g_fPiezoPosX, 0},
+            {shortY, dy, g_fPiezoRangeY, g_fPiezoPosY, 1},
+        };
+        for (const auto& a : room) {
+            if (!a.isShort || a.d == 0) continue;
+            const float e = a.d > 0 ? std::fabs(a.d) - (a.range - a.pos) : -(std::fabs(a.d) - a.pos);
+            if (a.axis == 0) MoveStepperByX(e);
+            else MoveStepperByY(e);
+            SetupPiezoLineScan(a.axis, 80, -e);
+        }
+    }
+    // 7, 8.
+    CenterClosedLoopPiezos();
+    SetSensitivity(potentiometric ? 0 : SensitivityCode);
+    SetPotentials(0, potentiometric ? 0.0f : ProbeE);
+    SetBiasNegative(potentiometric ? 0.0f : SubtE);
+    // 9.
+    Stopped = 0;
+    if (PrecondOn && PreRunPreconditioning(dc)) return;
+    SetPotentials(0, ProbeE);
+    SetBiasNegative(SubtE);
+    SetSwitches6(0, 0, 0);
+    TransferMode = two ? 1 : 0;
+    // 10. Live image.
+    Plot.ClearPage(dc);
+    g_bStopRun = 0;
+    m_iPointsX = nx, m_iPointsY = ny;
+    m_iRowsDone = m_iColsDone = 0;
+    m_iRowPos = m_iColPos = -1;
+    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
+    Plot.m_fImageStep = d;
+    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
+    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
+    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    m_fRefCurrent = m_fRefCurrent2 = 0;
+    const int32_t quietCount = int32_t(std::min(0.1f / si, 65535.0f));
+    float e0 = 0;
+    bool stopped = false;
+    if (potentiometric) {
+        SetRelay93(0);
+        SetRelay92(1);
+        SetRelay91(1);
+        AdcSampleCount = quietCount;
+        SendCommand(48);
+        AdcChannel = 2;
+        SendCommand(7);
+        const float s = ReadUInt32Wait(dc);
+        stopped = loops::ReadFailed(*this);
+        e0 = ((s / float(quietCount) - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
+    }
+    m_fImageMin = Plot.m_fZMin = potentiometric ? e0 - 0.01f : 0.0f;
+    m_fImageMax = Plot.m_fZMax = potentiometric ? e0 + 0.01f : 0.0f;
+    Plot.DrawSecmImageFrame(dc);
+    // 12. Quiet time: at least one reading, so i0 is always this run's own.
+    const uint32_t quietStart = GetTickCount();
+    if (!stopped && !potentiometric) CellOn();
+    while (!stopped && (!potentiometric || QuietTime != 0)) {
+        AdcSampleCount = quietCount;
+        AdcChannel = potentiometric ? 2 : (two ? 6 : 1);
+        SendCommand(7);
+        const float s1 = ReadUInt32Wait(dc);
+        const float s2 = two && !potentiometric ? ReadUInt32Wait(dc) : 0.0f;
+        if (loops::ReadFailed(*this)) {
+            stopped = true;
+            break;
+        }
+        const double elapsed = (GetTickCount() - quietStart) / 1000.0;
+        if (potentiometric) {
+            const float e = ((s1 / float(quietCount) - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
+            StatusText = Format("Quiet Time =%.1f  E=%.3eV  ", elapsed, double(e));
+        } else {
+            g_fLiveCurrent1 = ProbeChannelCurrent(s1, float(quietCount), 1);
+            SetSign(g_fLiveCurrent1, m_fSignScale1, m_iSignFlip1);
+            if (two) {
+                g_fLiveCurrent2 = ProbeChannelCurrent(s2, float(quietCount), 2);
+                SetSign(g_fLiveCurrent2, m_fSignScale2, m_iSignFlip2);
+            }
+            StatusText = two ? Format("Quiet Time =%.1f  i1=%.3eA  i2=%.3eA  ", elapsed,
+                                      double(g_fLiveCurrent1), double(g_fLiveCurrent2))
+                             : Format("Quiet Time =%.1f  i=%.3eA         ", elapsed, double(g_fLiveCurrent1));
+        }
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        PumpMessages();
+        if (g_bStopRun) {
+            stopped = true;
+            break;
+        }
+        if (double(GetTickCount() - quietStart) >= double(QuietTime) * 1000.0) break;
+        ::Sleep(1);
+    }
+    if (!stopped && !potentiometric) {
+        SendCommand10(0);
+        m_fI0 = g_fLiveCurrent1, m_fI02 = g_fLiveCurrent2;
+        m_fRefCurrent = std::fabs(m_fI0), m_fRefCurrent2 = std::fabs(m_fI02);
+    }
+    // 13. The colour range around i0 (or E0).
+    if (!stopped) {
+        SetSwitches6(Switch6Words[0], Switch6Words[1], Switch6Words[2]);
+        if (!potentiometric)
+            DrawStatus(dc, 100, StatusLineY2,
+                       two ? Format("i0=%.3eA  i02=%.3ea       ", double(m_fI0), double(m_fI02))
+                           : Format("i0=%.3eA          ", double(m_fI0)));
+        Plot.ClearPage(dc);
+        if (potentiometric) m_fImageMin = e0 - 0.01f, m_fImageMax = e0 + 0.01f;
+        else m_fImageMin = 0.9f * m_fRefCurrent, m_fImageMax = 1.1f * m_fRefCurrent;
+        m_fImageMin1 = m_fImageMin, m_fImageMax1 = m_fImageMax;
+        m_fImageMin2 = 0.9f * m_fRefCurrent2, m_fImageMax2 = 1.1f * m_fRefCurrent2;
+        Plot.m_fZMin = m_fImageMin, Plot.m_fZMax = m_fImageMax;
+        Plot.DrawSecmImageFrame(dc);
+    }
+    // 15. Raster.
+    const int nFast = xLines ? nx : ny;
+    int linesLeft = xLines ? ny : nx;
+    RunWordA = nFast;
+    ReadStepperPosition(1);
+    ReadStepperPosition(2);
+    const double sx0 = g_dStagePosX, sy0 = g_dStagePosY;
+    const float px0 = g_fPiezoPosX, py0 = g_fPiezoPosY;
+    const float sx = dx < 0 ? -d : d, sy = dy < 0 ? -d : d;
+    ProbeWordPair[0] = kind;
+    ProbeWordPair[1] = LongMove;
+    RunWordD = 0;  // no probe pulses in this mode of the line
+    RunWordF = 0;
+    ProbeWordB = 0;
+    g_nProbeScanValue = g_iClosedLoopPiezo;
+    Stopped = 0;
+    int ix = 0, iy = 0;
+    bool firstLine = true;
+    // 16.5. The transfer of a point must fit in its increment time.
+    if (!stopped && (t - 4 * kPointOverhead < 0 || (two && t - 8 * kPointOverhead < 0))) {
+        ShowError(44);
+        stopped = true;
+    }
+    ReadSilenceLimitMs = int32_t(std::min(double(t) * 1000.0, 1e8)) + 5000;
+    while (!stopped && linesLeft > 0) {
+        (xLines ? ix : iy) = 0;
+        if (kind == 1 && InstrumentModel == 2620) PiezoLineWords(*this, xLines ? 0 : 1, xLines ? dx : dy);
+        SetSampleTimer(t);
+        // Conversions per point: the continuous stepper spends part of the point moving.
+        const float usable = kind == 0 ? t - (two ? 8 : 4) * kPointOverhead : t;
+        float count = std::floor(usable / (two ? 2 : 1) / si);
+        if (count > 65535) count = 50000;
+        AveragingCount = int32_t(std::max(count, 1.0f));
+        m_fAvgCount = float(AveragingCount);
+        SelectStepResolution(std::min(t, m_fAvgCount * si));
+        RunTailWords[0] = m_iScanSettleShift * 256 + m_iScanSettleCount;
+        if (kind == 0) {
+            // The whole line is prepared; the instrument runs it during the line.
+            StepperFlags(*this, 0, 0, 1);
+            m_fStepperSpeed = Clamp(d / t, m_fStepperSpeedLimit);
+            MoveStepper(xLines ? 1 : 2, xLines ? dx : dy);
+        }
+        PositionerMode2 = xLines ? 1 : 2;
+        SendCommand(76);
+        if (!LinkOK) {
+            ShowError(1);
+            break;
+        }
+        for (int c = 0; c < nFast && !stopped; ++c) {
+            const float s1 = ReadUInt32Wait(dc);
+            const float s2 = two ? ReadUInt32Wait(dc) : 0.0f;
+            if (loops::ReadFailed(*this)) {
+                stopped = true;
+                break;
+            }
+            float a = 0, shown = 0, b = 0;
+            if (!two && potentiometric) {
+                a = -(((s1 / m_fAvgCount - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain);
+                shown = a;
+            } else {
+                a = ProbeChannelCurrent(s1, m_fAvgCount, 1);
+                g_fLiveCurrent1 = a;
+                shown = a * m_fSignScale1;
+                if (two) {
+                    b = ProbeChannelCurrent(s2, m_fAvgCount, 2);
+                    g_fLiveCurrent2 = b;
+                }
+            }
+            SetProbeCell(ProbeImage, ix, iy, a);
+            LogValue(a);
+            if (two) {
+                SetProbeCell(ProbeImage2, ix, iy, b);
+                LogValue(b);
+                DrawSecmPointDual(dc, ix, iy, shown, b * m_fSignScale2);
+            } else {
+                DrawSecmPoint(dc, ix, iy, shown);
+            }
+            if (xLines) {
+                m_iRowPos = ix++;
+                if (kind == 1) g_fPiezoPosX += sx;
+            } else {
+                m_iColPos = iy++;
+                if (kind == 1) g_fPiezoPosY += sy;
+            }
+        }
+        if (g_bRedrawRequest) {
+            if (two) RedrawProbeImageDual(dc);
+            else RedrawProbeImage(dc);
+        }
+        if (stopped) break;
+        WriteByte(27);
+        PumpedWait(100);
+        // Back to the line start; the first line is scanned twice, the second pass kept.
+        if (kind == 0) {
+            StepperFlags(*this, 0, 1, 0);
+            m_fStepperSpeed = Clamp(3 * d / t, m_fStepperSpeedLimit);
+            if (xLines) MoveStepperToX(sx0);
+            else MoveStepperToY(sy0);
+            m_fStepperSpeed = d / t;
+        } else {
+            const int along = xLines ? 0 : 1;
+            float& pos = along == 0 ? g_fPiezoPosX : g_fPiezoPosY;
+            const float start = along == 0 ? px0 : py0;
+            SetupPiezoLineScan(along, int(nFast + 0.1), start - pos);
+            pos = start;
+        }
+        if (!LinkOK || !m_iStepperOk) break;
+        if (firstLine) {
+            firstLine = false;
+            continue;
+        }
+        if (xLines) m_iRowsDone = ++iy, m_iRowPos = -1;
+        else m_iColsDone = ++ix, m_iColPos = -1;
+        if (--linesLeft <= 0) break;
+        if (kind == 0) {
+            if (xLines) MoveStepperByY(sy);
+            else MoveStepperByX(sx);
+        } else if (InstrumentModel == 2620) {
+            if (xLines) MovePiezoY(sy);
+            else MovePiezoX(sx);
+        }
+        if (PollStopPause(dc)) {
+            stopped = true;
+            break;
+        }
+    }
+    ReadSilenceLimitMs = 0;
+    // 18.
+    if (Stopped) WriteByte(27);
+    g_bStopRun = 0;
+    Stopped = 0;
+    CellOff();
+    if (ReturnToOrigin) {
+        StepperFlags(*this, 1, 1, 0);
+        m_fStepperSpeed = Clamp(3 * d / t, m_fStepperSpeedLimit);
+        if (kind == 0) {
+            MoveStepperToX(sx0);
+            MoveStepperToY(sy0);
+        } else {
+            SetupPiezoLineScan(0, 80, px0 - g_fPiezoPosX);
+            g_fPiezoPosX = px0;
+            SetupPiezoLineScan(1, 80, py0 - g_fPiezoPosY);
+            g_fPiezoPosY = py0;
+        }
+    }
+    CenterClosedLoopPiezos();
+}

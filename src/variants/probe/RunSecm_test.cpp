@@ -1,0 +1,133 @@
+// Amperometric imaging against the software instrument: a conducting disk in an insulating
+// plane, the tip one radius above it, imaged line by line.
+#include <cmath>
+
+#include "AnalogFrontEnd.h"
+#include "ProbeStage.h"
+#include "ProbeTip.h"
+#include "run/EngineErrors.h"
+#include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeImageCells.h"
+
+namespace {
+
+// Steady-state tip current far from the substrate, 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm).
+constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+// Normalised approach currents at d/a = 1 over a conductor and over an insulator.
+constexpr double kConductorAtOne = 1.5778, kInsulatorAtOne = 0.5358;
+
+class SecmRunTest : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        ResetProbeGlobalsForTests();
+    }
+    void TearDown() override
+    {
+        ResetProbeGlobalsForTests();
+        RunFixture::TearDown();
+    }
+    std::unique_ptr<CEcRun> Engine(float xDistance, float yDistance, float incrTime = 0.01f)
+    {
+        emu::Config c;
+        c.modelCodes = {0x23, 0x26};
+        c.cal = emu::Config::Cal::Ideal;
+        inst = AttachEmulator(c);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        stage = emu::ProbeStage::Attach(*inst);
+        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        tip->params.sensitivity = 1e-8;
+        tip->params.radiusUm = 5;
+        tip->params.substrateZUm = tip->TipZ() + 5;  // d / a = 1
+        // A conducting disk of 25 µm radius centred in the 100 x 100 µm raster.
+        tip->params.conductor = false;
+        tip->params.diskRadiusUm = 25;
+        tip->params.diskX = stage->StepperUm(0) + 50;
+        tip->params.diskY = stage->StepperUm(1) + 50;
+        auto r = NewEngine();
+        r->InstrumentModel = 2600;
+        r->Port.m_nModel = 2600;
+        r->TechniqueId = 23;
+        r->ControlMode = 0;
+        r->ProbeE = -0.3f;  // on the plateau of the wave
+        r->Sensitivity = 1e-8f;
+        r->XDistance = xDistance;
+        r->YDistance = yDistance;
+        r->IncrDist = 10;
+        r->IncrTime = incrTime;
+        r->QuietTime = 0;
+        r->LongMove = 0;
+        r->PotentialResolution = float(fe->OutputResolution());
+        return r;
+    }
+    int Frames(int command) const
+    {
+        int n = 0;
+        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
+        return n;
+    }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::ProbeStage> stage;
+    std::shared_ptr<emu::ProbeTip> tip;
+};
+
+TEST_F(SecmRunTest, DiskImageShowsFeedbackOverConductorAndHindranceOverInsulator)
+{
+    auto r = Engine(100, 100);
+    r->RunSecm(dc);
+    EXPECT_TRUE(ui->boxes.empty());
+    // Ten lines, the first scanned twice.
+    EXPECT_EQ(Frames(76), 11);
+    double overDisk = 0, overPlane = 0;
+    int nDisk = 0, nPlane = 0;
+    for (int iy = 0; iy < 10; ++iy) {
+        for (int ix = 0; ix < 10; ++ix) {
+            const double rr = std::hypot(ix * 10.0 - 50, iy * 10.0 - 50);
+            const double v = std::fabs(ProbeCell(r->ProbeImage, ix, iy));
+            if (rr <= 15) overDisk += v, ++nDisk;
+            if (rr >= 35) overPlane += v, ++nPlane;
+        }
+    }
+    ASSERT_GT(nDisk, 0);
+    ASSERT_GT(nPlane, 0);
+    EXPECT_NEAR(overDisk / nDisk / kFar / kConductorAtOne, 1.0, 0.02);
+    EXPECT_NEAR(overPlane / nPlane / kFar / kInsulatorAtOne, 1.0, 0.02);
+    // Cells beyond the raster stay untouched.
+    EXPECT_EQ(ProbeCell(r->ProbeImage, 10, 0), 0.0f);
+    EXPECT_EQ(ProbeCell(r->ProbeImage, 0, 10), 0.0f);
+    EXPECT_EQ(r->m_iRowsDone, 10);
+}
+
+TEST_F(SecmRunTest, TransferTimeAndRasterSizeAreCheckedBeforeAnyLine)
+{
+    struct Case {
+        float x, incrTime;
+        int error;  // 0: the run images
+    };
+    // clang-format off
+    const Case cases[] = {
+        {20,   0.0003f, 44},
+        {20,   0.0004f, 0},
+        {5130, 0.01f,   EngineErrors::kImageTooLarge},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ui->boxes.clear();
+        auto r = Engine(c.x, 20, c.incrTime);
+        r->RunSecm(dc);
+        if (c.error) {
+            ASSERT_EQ(ui->boxes.size(), 1u) << c.x << " " << c.incrTime;
+            EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(c.error));
+            EXPECT_EQ(Frames(76), 0);
+        } else {
+            EXPECT_TRUE(ui->boxes.empty());
+            EXPECT_EQ(Frames(76), 3);
+        }
+    }
+}
+
+}  // namespace
