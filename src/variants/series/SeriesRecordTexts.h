@@ -178,6 +178,9 @@ inline constexpr RecordWarning kWarnings25[] = {
 inline constexpr RecordWarning kWarnings24C[] = {
     {26, kWarnings26D[25].text},
 };
+inline constexpr RecordWarning kWarnings23C[] = {
+    {26, kWarnings26D[25].text},
+};
 // clang-format on
 
 }  // namespace SeriesText

@@ -13,6 +13,7 @@
 #include "variants/series/Param24A.h"
 #include "variants/series/Param24B.h"
 #include "variants/series/Param24C.h"
+#include "variants/series/Param23C.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -47,6 +48,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam24A", Make<CParam24A>},
     {"CParam24B", Make<CParam24B>},
     {"CParam24C", Make<CParam24C>},
+    {"CParam23C", Make<CParam23C>},
 };
 // clang-format on
 }  // namespace
