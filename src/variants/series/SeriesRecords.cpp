@@ -14,6 +14,7 @@
 #include "variants/series/Param24B.h"
 #include "variants/series/Param24C.h"
 #include "variants/series/Param23C.h"
+#include "variants/series/Param25C.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -49,6 +50,7 @@ const SeriesRecordClass kClasses[] = {
     {"CParam24B", Make<CParam24B>},
     {"CParam24C", Make<CParam24C>},
     {"CParam23C", Make<CParam23C>},
+    {"CParam25C", Make<CParam25C>},
 };
 // clang-format on
 }  // namespace
