@@ -169,6 +169,19 @@ int& IntAt(const CheckContext& c, const char* name) {
     none = 0;
     return i ? *i : none;
 }
+// The second electrode's flags: m_bE2On ... in some records, m_bElectrode2On ... in others.
+int& E2Flag(const CheckContext& c, const char* shortName, const char* longName) {
+    return IntAt(c, c.rec.I(shortName) ? shortName : longName);
+}
+int& E2On(const CheckContext& c) {
+    return E2Flag(c, "m_bE2On", "m_bElectrode2On");
+}
+int& E2Scan(const CheckContext& c) {
+    return E2Flag(c, "m_bE2Scan", "m_bElectrode2Scan");
+}
+int& E2DiffScan(const CheckContext& c) {
+    return E2Flag(c, "m_bE2DiffScan", "m_bElectrode2DiffScan");
+}
 }  // namespace
 
 void ScvIncrement(const CheckContext& c) {
@@ -266,9 +279,9 @@ void StepBudget(const CheckContext& c) {
 }
 
 void SweepTwoChannels(const CheckContext& c) {
-    int& e2 = IntAt(c, "m_bE2On");
-    int& scan = IntAt(c, "m_bE2Scan");
-    int& diff = IntAt(c, "m_bE2DiffScan");
+    int& e2 = E2On(c);
+    int& scan = E2Scan(c);
+    int& diff = E2DiffScan(c);
     float& rate = At(c, "m_fScanRate");
     if (IntAt(c, "m_bAuxiliarySignalRecording")) e2 = scan = diff = 0;
     if ((e2 || scan || diff) && rate > 100) {
@@ -278,9 +291,8 @@ void SweepTwoChannels(const CheckContext& c) {
 }
 
 namespace {
-void TimeTwoChannels(const CheckContext& c, const char* otherName) {
-    int& e2 = IntAt(c, "m_bE2On");
-    int& other = IntAt(c, otherName);
+void TimeTwoChannels(const CheckContext& c, int& other) {
+    int& e2 = E2On(c);
     float& si = At(c, "m_fSampleInterval");
     if (IntAt(c, "m_bAuxiliarySignalRecording")) e2 = other = 0;
     if ((e2 || other) && si < 1.9999e-5) {
@@ -290,18 +302,18 @@ void TimeTwoChannels(const CheckContext& c, const char* otherName) {
 }
 }  // namespace
 void CaTwoChannels(const CheckContext& c) {
-    TimeTwoChannels(c, "m_bE2Scan");
+    TimeTwoChannels(c, E2Scan(c));
 }
 void ItTwoChannels(const CheckContext& c) {
-    TimeTwoChannels(c, "m_bI2On");
+    TimeTwoChannels(c, IntAt(c, "m_bI2On"));
 }
 
 void FrequencyTwoChannels(const CheckContext& c) {
     constexpr int kSwv = 8;
     const bool diff = RecordRules::SaturateInt(c.rec.Get(Role::Technique)) == kSwv &&
-                      IntAt(c, "m_bE2DiffScan");
+                      E2DiffScan(c);
     float& f = At(c, "m_fFrequency");
-    if ((IntAt(c, "m_bE2On") || IntAt(c, "m_bE2Scan") || diff) && f > c.step.limit) {
+    if ((E2On(c) || E2Scan(c) || diff) && f > c.step.limit) {
         f = float(c.step.limit);
         c.Warn(c.step.warning);
     }

@@ -178,6 +178,26 @@ inline constexpr RecordWarning kWarnings25[] = {
 inline constexpr RecordWarning kWarnings24C[] = {
     {26, kWarnings26D[25].text},
 };
+inline constexpr RecordWarning kWarnings25C[] = {
+    {1, kW23[0]},
+    {2, kW23[1]},
+    {3, kW23[2]},
+    {4, kW23[3]},
+    {5, kW23[4]},
+    {6, kW23[5]},
+    {7, kW23[6]},
+    {8, kW23[7]},
+    {9, kW23[8]},
+    {10, kW23[9]},
+    {11, kW23[10]},
+    {12, kW23[11]},
+    {13, kW23[12]},
+    {20, kW23[19]},
+    {26, kWarnings26D[25].text},
+};
+inline constexpr RecordWarning kWarnings23C[] = {
+    {26, kWarnings26D[25].text},
+};
 // clang-format on
 
 // ---- the 21, 22 and 23 series --------------------------------------------------------------

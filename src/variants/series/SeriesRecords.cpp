@@ -13,6 +13,8 @@
 #include "variants/series/Param24A.h"
 #include "variants/series/Param24B.h"
 #include "variants/series/Param24C.h"
+#include "variants/series/Param23C.h"
+#include "variants/series/Param25C.h"
 #include "variants/series/Param25.h"
 #include "variants/series/Param26C.h"
 #include "variants/series/Param25D.h"
@@ -63,6 +65,8 @@ const SeriesRecordClass kClasses[] = {
     {"CParam24A", Make<CParam24A>},
     {"CParam24B", Make<CParam24B>},
     {"CParam24C", Make<CParam24C>},
+    {"CParam23C", Make<CParam23C>},
+    {"CParam25C", Make<CParam25C>},
 };
 // clang-format on
 }  // namespace

@@ -1,0 +1,262 @@
+#include "variants/series/Param23C.h"
+
+#include <climits>
+
+#include "techniques/ParamDialog.h"
+#include "techniques/SensitivitySnap.h"
+#include "techniques/TechniqueTexts.h"
+#include "variants/series/Series26Rules.h"
+#include "variants/series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam23C;
+using T = ParamConv;
+using namespace Series26;
+
+enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
+enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
+enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
+enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, SWG = 35, SONIC = 36, ECN = 37 };
+
+// ---- rules around the dialogs ----------------------------------------------------------
+
+// Automatic sensitivity needs at most ten points per second; auxiliary recording keeps up with
+// 0.25 V/s and needs 1 mV sampling (the record's interval is raised, the dialog keeps its own).
+void SweepFlags(P& p, double auxLimit) {
+    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > 10.001) p.m_bAutoSensitivityScale = 0;
+    if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+}
+void CvFlags(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), 0.2500001);
+}
+void LsvFlags(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), 0.25001);
+}
+
+// ---- moves -------------------------------------------------------------------------------
+
+// The impedance dialog's bands run from 10K - 100K Hz; the record keeps its points per decade
+// from 0.1 - 1 Hz.
+constexpr int kPointsOfBand[10] = {9, 8, 7, 6, 5, 0, 1, 2, 3, 4};
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, it, be, hmv, imp, cp,
+        psa, impt, dpa, tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, sstep, istep, ipad, swg, sonic, ecn;
+};
+
+const Moves& AllMoves() {
+    static const Moves m = [] {
+        Moves x;
+        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
+        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
+        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
+        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
+        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
+        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
+        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"), amp = Mv("m_fAmplitude", "m_fAmplitude");
+        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
+        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
+        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
+        const RecordMove run = Mv("m_fRunTime", "m_fRunTime");
+        const RecordMove aux = Mv("m_bAuxiliarySignalRecording", "m_bAuxiliarySignalRecording");
+        const RecordMove autoSens = Mv("m_bAutoSensitivityScale", "m_bAutoSens");
+        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        const RecordMove bias = Mv("m_iBiasDCCurrent", "m_iBiasDcCurrent");
+        const RecordMove oc = Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning");
+        const RecordMove cycles = Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate);
+        const RecordMove lowBandCycles = Mv("m_fBandCycles", "m_iCycles", T::Truncate, 0);
+        const auto segs = [](const char* member) {
+            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
+        };
+        // The flag rules run before the flags are shown and again on everything the dialog returned.
+        const RecordMove cvIn = Step(CvFlags, "CvFlags", ParamDir::In), cvBack = Step(CvFlags, "CvFlags", ParamDir::Back);
+        const RecordMove lsvIn = Step(LsvFlags, "LsvFlags", ParamDir::In), lsvBack = Step(LsvFlags, "LsvFlags", ParamDir::Back);
+        const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
+        std::vector<RecordMove> points;
+        for (int k = 0; k < 10; ++k) points.push_back(Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, kPointsOfBand[k], k));
+        // clang-format off
+        x.cv = {init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), cvIn, autoSens, aux, Mv("m_bEnableFinalE", "m_bEnableFinalE"), cvBack};
+        x.lsv = {init, fin, rate, si, quiet, sens, lsvIn, autoSens, aux, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential"), lsvBack};
+        x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens};
+        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
+        x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux};
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens};
+        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens};
+        x.swv = {init, fin, incr, amp, freq, quiet, sens};
+        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), bias};
+        x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux};
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), run, Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens, autoSens};
+        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fHighBandCycles", "m_iCycles", 4, 0, T::Truncate), Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
+        x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent"), quiet, si};
+        x.impt = {init, amp, freq, lowBandCycles, si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, oc};
+        x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
+        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")};
+        x.cpcr = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x.dnpv = {init, fin, incr, amp, Mv("m_fPulseWidth", "m_f1stPulseWidth"), Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")};
+        x.ocpt = {run, si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens, Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+        x.impe = {init, fin, incr, amp, freq, lowBandCycles, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {init, cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
+        x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 1, 0), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 3, 1), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 5, 2), init, cycles, quiet, sens}});
+        x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
+        x.swg = {Mv("m_fInitE", "m_fStepEi"), Mv("m_fFinalE", "m_fStepEf"), freq, Mv("m_fNumberOfCycles", "m_fCycles")};
+        x.sonic = {Mv("m_fStepTime", "m_fOnTimer", T::Plain, 0), Mv("m_fStepTime", "m_fOffTimer", T::Plain, 1), Mv("m_fStepTime", "m_fSonicationTimer", T::Plain, 2), Mv("m_fCathodicCurrent", "m_fCurrent"), si, Mv("m_fAmplitude", "m_fSonicationIntensity"), Mv("m_fNumberOfCycles", "m_iCycles", T::Truncate), Mv("m_iBiasDCCurrent", "m_iSonicationOnWhen")};
+        x.ecn = {si, run, quiet, sens, Mv("m_iPotentialGain", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Moves& m = AllMoves();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {CV},    .classes = {"CCv23C"},    .moves = m.cv},
+            {.ids = {LSV},   .classes = {"CLsv23C"},   .moves = m.lsv},
+            {.ids = {SCV},   .classes = {"CScv23C"},   .moves = m.scv},
+            {.ids = {TAFEL}, .classes = {"CTafel23C"}, .moves = m.tafel},
+            {.ids = {CA},    .classes = {"CCa23C"},    .moves = m.ca,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+            {.ids = {CC},    .classes = {"CCc23C"},    .moves = m.cc},
+            {.ids = {DPV},   .classes = {"CDpv23C"},   .moves = m.dpv},
+            {.ids = {NPV},   .classes = {"CNpv23C"},   .moves = m.npv},
+            {.ids = {SWV},   .classes = {"CSwv23C"},   .moves = m.swv},
+            {.ids = {ACV},   .classes = {"CAcv23C"},   .moves = m.acv},
+            {.ids = {SHACV}, .classes = {"CShacv23C"}, .moves = m.acv},
+            {.ids = {IT},    .classes = {"CIt23C"},    .moves = m.it,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+            {.ids = {BE},    .classes = {"CBe23C"},    .moves = m.be},
+            {.ids = {HMV},   .classes = {"CHmv23C"},   .moves = m.hmv},
+            {.ids = {IMP},   .classes = {"CImp23C"},   .moves = m.imp},
+            {.ids = {CP},    .classes = {"CCp23C"},    .moves = m.cp,    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = PsaBefore,     .beforeName = "PsaBefore"},
+            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {DPA},   .classes = {"CDpa23C"},   .moves = m.dpa},
+            {.ids = {TPA},   .classes = {"CTpa23C"},   .moves = m.tpa},
+            {.ids = {DDPA},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = m.cpcr},
+            {.ids = {DNPV},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = m.ocpt},
+            {.ids = {SSF},   .classes = {"CSsf"},      .moves = m.ssf,   .after = SsfAux,         .afterName = "SsfAux"},
+            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {STEP},  .classes = {"CStep23C"},  .moves = m.step},
+            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = m.sstep},
+            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = m.istep},
+            {.ids = {IPAD},  .classes = {"CIpad23C"},  .moves = m.ipad},
+            {.ids = {SWG},   .classes = {"CSwg"},      .moves = m.swg},
+            {.ids = {SONIC}, .classes = {"CSonic23B"}, .moves = m.sonic},
+            {.ids = {ECN},   .classes = {"CEcn23C"},   .moves = m.ecn},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+void Warn(const RecordRef& r, int code) {
+    static_cast<P*>(r.self)->ShowWarning(code);
+}
+
+// ---- checks ------------------------------------------------------------------------------
+
+// CP: recording the auxiliary signal or switching on time leaves no time to hold at the limits.
+void CpHoldTimes(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_bAuxiliarySignalRecording || p.m_iCurrentSwitchingPriority == 1)
+        p.m_fStepTime[2] = p.m_fStepTime[3] = 0;
+}
+// IMPT: below 10 Hz each point lasts its cycles; the interval in whole seconds.
+void ImptCycleTime(const CheckContext& c) {
+    P& p = c.Self<P>();
+    const float f = p.m_fFrequency;
+    // A zero or broken frequency gives no cycle time.
+    if (f < 10.01 && RecordRules::Usable(f)) {
+        const double t = 1 / double(f) * double(p.m_fBandCycles[0]);
+        if (t > p.m_fSampleInterval) p.m_fSampleInterval = float(t);
+    }
+    p.m_fSampleInterval = float(RecordRules::SaturateInt(double(p.m_fSampleInterval) + 0.4));
+}
+// IMP: the FT mode drives at most 2.25 V.
+void FtAmplitude(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_bFT && p.m_fAmplitude > 2.25) p.m_fAmplitude = 2.25f;
+}
+// STEP: the points of all cycles within the data length (the instrument's buffer when
+// sampling fast); this series says so in a plain box, without the beep.
+constexpr RecordRules::StepBudgetLimits kStepBudget = {
+    .fast = 0.002, .fastLinkDivisor = 6, .buffer = 262120, .slack = 1e-5,
+    .offWhenTextInterval = INT_MIN, .warning = 20};
+void StepBudget(const CheckContext& c) {
+    P& p = c.Self<P>();
+    float times[12];
+    for (int i = 0; i < 6; ++i) {
+        times[2 * i] = p.m_fStepTime[i];
+        times[2 * i + 1] = p.m_fSweepFinalE[i];
+    }
+    RecordRules::StepBudget(c.rec, times, p.m_fNumberOfCycles, kStepBudget,
+                            [](const RecordRef&, int) { ShowRecordBox(TechText::kWarnings[19]); });
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series26Steps;
+constexpr Role SI = Role::SampleInterval;
+constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV, DNPV});
+constexpr TechniqueSet kSwapOnly = Techs({CP, CPCR, OCPT, ISTEP});
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
+    {.techs = Techs({CV}),                   .rule = CvFinalEWindow},
+    {.techs = Techs({CA}),                   .rule = CaWindow},
+    {.techs = kSwapOnly,                     .rule = SwapLimits},
+    {.techs = Techs({CP}),                   .rule = CpHoldTimes},
+    {.techs = ~(Techs({CV, CA}) | kSwapOnly), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({CV, LSV}),              .rule = SweepLadder},
+    {.techs = Techs({CA, CC}),               .rule = PulseWidthChain},
+    {.techs = Techs({SCV}),                  .rule = ScvIncrement},
+    {.techs = Techs({SCV}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulses | Techs({ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = kPulses,                       .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({HMV}),                  .rule = HmvAmplitude},
+    {.techs = Techs({BE}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({BE}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({IT}),                   .rule = RunTimeAndInterval},
+    {.techs = Techs({TPA}),                  .rule = TpaIncrementAndDirection},
+    {.techs = Techs({SSTEP}),                .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({IMP}),                  .rule = ImpDecades},
+    {.techs = Techs({IMPT}),                 .rule = ImptCycleTime},
+    {.techs = Techs({DPV, NPV}),             .rule = PulseTiming},
+    {.techs = Techs({DNPV}),                 .rule = DnpvTiming},
+    {.techs = Techs({SCV}),                  .rule = ScvSampling},
+    {.techs = Techs({IMP}),                  .rule = FtAmplitude},
+    {.techs = Techs({STEP}),                 .rule = StepBudget, .warning = 20},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam23C::Policy() {
+    static const RecordPolicy policy = {.rows = Rows(),
+                                        .scale = &SelectedSeriesScale(),
+                                        .check = CheckOf<CParam23C>};
+    return policy;
+}
+
+void CParam23C::SnapSensitivity() {
+    SnapToScale(SelectedSeriesScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam23C::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings23C, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam23C, kPipeline, Warn)
