@@ -391,4 +391,13 @@ inline constexpr const char* kImptTitle = "Impedance - Time Parameters";
 inline constexpr const char* kImpeTitle = "Impedance - Potential Parameters";
 inline constexpr const char* kCyclesBelow10Hz = "&Cycles (below 10 Hz)";
 inline constexpr const char* kBiasFive[] = {"Off", "Below 0.01 Hz", "Below 1 Hz", "Below 100 Hz", "On"};
+// Points per decade of the impedance grids, with and without the "0" that skips a band.
+inline constexpr const char* kPointsPerDecade[] = {"12", "6", "4", "3", "2", "1", "0"};
+// Fourier-transform A.C. voltammetry.
+inline constexpr const char* kFtacvTitle = "FT AC Voltammetry Parameters";
+inline constexpr const char* kFtacvTitleTypo = "Fourier Transform AC Voltammetry Paramaters";
+inline constexpr const char* kTotalDataPoints = "Total Data Points";
+inline constexpr const char* kDataPointsPerSine = "Data Points Per Sine";
+inline constexpr const char* kFtacvTotals[] = {"8192", "16384", "32768", "65536"};
+inline constexpr const char* kFtacvPointsPerSine[] = {"4", "8", "16", "32", "64", "128", "256"};
 }  // namespace SeriesText

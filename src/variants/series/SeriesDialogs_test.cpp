@@ -143,6 +143,9 @@ TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
         {&SeriesLists::kA1_10, 26, "5.e-010"},     {&SeriesLists::kA1_12, 34, "1.e-012"},
         {&SeriesLists::kA0_12, 1, "1.e-000"},      {&SeriesLists::kA0_12, 13, "1.e-012"},
         {&SeriesLists::kA1_7, 7, "1.e-007"},
+        {&SeriesLists::kPpd7, 0, "12"},         {&SeriesLists::kPpd7, 6, "0"},
+        {&SeriesLists::kPpd6, 5, "1"},          {&SeriesLists::kFtTotals, 3, "65536"},
+        {&SeriesLists::kFtPerSine, 0, "4"},     {&SeriesLists::kFtPerSine, 6, "256"},
     };
     for (const Case& c : cases) {
         const Items& items = SeriesListItems(*c.list);
@@ -1028,7 +1031,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1044,7 +1047,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 318u);
+    EXPECT_EQ(SeriesDialogs().size(), 320u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1313,6 +1316,35 @@ TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
     h.Click(523);
     EXPECT_TRUE(t->Ctl(321).enabled);
     EXPECT_EQ(t->Ctl(321).sel, 4);
+}
+
+// The point-count lists show the counts the instrument takes; the row boxes follow the
+// electrodes on opening and the row sensitivity opens on its own member.
+TEST_F(SeriesDialogsTest, FourierTransformAcvListsAndRow) {
+    auto d = Make("CFtacv27B");
+    I(*d, "m_iPtsPerSine") = 6;
+    I(*d, "m_iTotalPoints") = 3;
+    for (int e = 0; e < 7; ++e) I(*d, "m_bElecOn", e) = 1;
+    I(*d, "m_iElecSens", 0) = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->Ctl(1630).items[size_t(d->GetCurSel(1630))], "256");
+    EXPECT_EQ(d->Ctl(1629).items[size_t(d->GetCurSel(1629))], "65536");
+    EXPECT_EQ(d->Ctl(517).items[size_t(d->GetCurSel(517))], "1.e-006");
+    EXPECT_EQ(d->IsDlgButtonChecked(531), 1);
+    EXPECT_EQ(d->IsDlgButtonChecked(1206), 0);
+    h.Press(IDOK);
+    EXPECT_EQ(I(*d, "m_bAllOn"), 1);
+
+    auto r = Make("CFtacv31");
+    I(*r, "m_iPtsPerSine") = -1;
+    I(*r, "m_iTotalPoints") = -1;
+    HeadlessDialogHost hr(*r);
+    hr.Init();
+    EXPECT_EQ(r->GetCurSel(1630), -1);
+    EXPECT_EQ(r->GetCurSel(1629), -1);
+    EXPECT_EQ(r->FindControl(517), nullptr);
+    EXPECT_EQ(r->Ctl(1629).items, (Items{"8192", "16384", "32768", "65536"}));
 }
 
 }  // namespace
