@@ -400,4 +400,13 @@ inline constexpr const char* kTotalDataPoints = "Total Data Points";
 inline constexpr const char* kDataPointsPerSine = "Data Points Per Sine";
 inline constexpr const char* kFtacvTotals[] = {"8192", "16384", "32768", "65536"};
 inline constexpr const char* kFtacvPointsPerSine[] = {"4", "8", "16", "32", "64", "128", "256"};
+// Triple pulse amperometry.
+inline constexpr const char* kTpaTitle = "Triple Pulse Amperometry Parameters";
+inline constexpr const char* kTpaTitleFor = "Parameters for Triple Pulse Amperometry";
+inline constexpr const char* kPotential1 = "Potential 1";
+inline constexpr const char* kPotential2 = "Potential 2";
+inline constexpr const char* kPotential3 = "Potential 3";
+inline constexpr const char* kTpaE = "E (V)";
+inline constexpr const char* kDuration = "Duration (s)";
+inline constexpr const char* kOpenCircuit = "Open Circuit";
 }  // namespace SeriesText

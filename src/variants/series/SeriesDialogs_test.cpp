@@ -1031,7 +1031,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 8}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1047,7 +1047,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 320u);
+    EXPECT_EQ(SeriesDialogs().size(), 328u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1345,6 +1345,46 @@ TEST_F(SeriesDialogsTest, FourierTransformAcvListsAndRow) {
     EXPECT_EQ(r->GetCurSel(1629), -1);
     EXPECT_EQ(r->FindControl(517), nullptr);
     EXPECT_EQ(r->Ctl(1629).items, (Items{"8192", "16384", "32768", "65536"}));
+}
+
+// "Open Circuit" takes Potential 1 out of use where the class handles the box; the value is
+// still checked on OK. The 26B template has the box but leaves the edit alone.
+TEST_F(SeriesDialogsTest, OpenCircuitDisablesPotentialOne) {
+    struct Case {
+        const char* cls;
+        bool handled;
+    };
+    for (const Case& c : {Case{"CTpa23", true}, Case{"CTpa28", true}, Case{"CTpa26B", false}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        d->FillSamples();
+        I(*d, "m_bOpenCircuit") = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->Ctl(531).enabled, !c.handled);
+        h.Click(450);
+        EXPECT_TRUE(d->Ctl(531).enabled);
+        h.Click(450);
+        EXPECT_EQ(d->Ctl(531).enabled, !c.handled);
+        h.SetText(531, "11");
+        ui.boxes.clear();
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between -10 and 10.");
+    }
+    // The selector picks the head of the sensitivity list; any value but 0 takes the 0.2 A/V one.
+    for (int sel : {0, 1, 7, -1}) {
+        auto d = Make("CTpa23");
+        I(*d, "m_iSensList") = sel;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        const Items& items = d->Ctl(321).items;
+        ASSERT_EQ(items.size(), 34u) << sel;
+        EXPECT_EQ(items[0], sel == 0 ? "1.e-001" : "2.e-001") << sel;
+        EXPECT_EQ(items[2], sel == 0 ? "2.e-002" : "4.e-002") << sel;
+        EXPECT_EQ(items.back(), "1.e-012") << sel;
+    }
 }
 
 }  // namespace
