@@ -4,6 +4,7 @@
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
 
+// Triple pulse amperometry and integrated pulsed amperometric detection.
 // Triple pulse amperometry: three potentials held in turn, repeated for a number of cycles or
 // a running time. The series differ in their limits, their lists and whether Potential 1 can
 // be left open.
@@ -40,6 +41,28 @@ constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&tFinalE}, {&tInitE}, 
 constexpr SeriesOrd Trig450[] = {{&tTrig450}};
 constexpr SeriesOrd Trig451[] = {{&tTrig451}};
 constexpr SeriesOrd SensList[]= {{&tSensList}};
+
+// Integrated pulsed amperometric detection: six steps, each a potential and a time in its
+// own frame; the potentials are exchanged before the times.
+constexpr SeriesVoc iCycles   {"m_iCycles",           K::Int,   128,  kNoOfCycles};
+constexpr SeriesVoc iStartE   {"m_fStartE",           K::Float, 1076, kStartE,   nullptr, nullptr, kIpadSteps[0]};
+constexpr SeriesVoc iPeakE    {"m_fPeakE",            K::Float, 1077, kPeakE,    nullptr, nullptr, kIpadSteps[1]};
+constexpr SeriesVoc iReturnE  {"m_fReturnE",          K::Float, 1080, kReturnE,  nullptr, nullptr, kIpadSteps[2]};
+constexpr SeriesVoc iHoldE    {"m_fHoldE",            K::Float, 1084, kHoldE,    nullptr, nullptr, kIpadSteps[3]};
+constexpr SeriesVoc iOxdE     {"m_fOxdE",             K::Float, 1088, kOxdE,     nullptr, nullptr, kIpadSteps[4]};
+constexpr SeriesVoc iRedE     {"m_fRedE",             K::Float, 1092, kRedE,     nullptr, nullptr, kIpadSteps[5]};
+constexpr SeriesVoc iStartT   {"m_fStartTime",        K::Float, 1072, kHoldTimeS, nullptr, nullptr, kIpadSteps[0]};
+constexpr SeriesVoc iForwardT {"m_fForwardScanTime",  K::Float, 1075, kScanTimeS, nullptr, nullptr, kIpadSteps[1]};
+constexpr SeriesVoc iReverseT {"m_fReverseScanTime",  K::Float, 1081, kScanTimeS, nullptr, nullptr, kIpadSteps[2]};
+constexpr SeriesVoc iHoldT    {"m_fHoldTime",         K::Float, 1085, kHoldTimeS, nullptr, nullptr, kIpadSteps[3]};
+constexpr SeriesVoc iOxdT     {"m_fOxdTime",          K::Float, 1089, kOxdTime,  nullptr, nullptr, kIpadSteps[4]};
+constexpr SeriesVoc iRedT     {"m_fRedTime",          K::Float, 1093, kRedTime,  nullptr, nullptr, kIpadSteps[5]};
+constexpr SeriesOrd Ipad[]    = {{&iCycles}, {&iStartE}, {&iPeakE}, {&iReturnE}, {&iHoldE}, {&iOxdE}, {&iRedE}, {&iStartT}, {&iForwardT}, {&iReverseT}, {&iHoldT}, {&iOxdT}, {&iRedT},
+                                 {&tSens}, {&tQuiet}, {&tScales}};
+constexpr SeriesRange RIpad[] = {{"m_iCycles", 5, 65535},
+                                 {"m_fStartE", -3.276, 3.276}, {"m_fPeakE", -3.276, 3.276}, {"m_fReturnE", -3.276, 3.276}, {"m_fHoldE", -3.276, 3.276}, {"m_fOxdE", -3.276, 3.276}, {"m_fRedE", -3.276, 3.276},
+                                 {"m_fStartTime", 0.05, 1}, {"m_fForwardScanTime", 0.15, 1}, {"m_fReverseScanTime", 0.15, 1}, {"m_fHoldTime", 0.05, 1}, {"m_fOxdTime", 0.05, 1}, {"m_fRedTime", 0.05, 1},
+                                 {"m_fQuietTime", 0, 100000}};
 
 // "Open Circuit" leaves Potential 1 to the cell.
 constexpr SeriesRule    ROpen[] = {{"m_bOpenCircuit", 0, 531, 0}};
@@ -85,6 +108,7 @@ constexpr SeriesListChoice LD3_12[] = {kScalesList, {321, &L::kD3_12}};
 constexpr SeriesListChoice LF3_11[] = {kScalesList, {321, &L::kF3_11}};
 constexpr SeriesListChoice LD3_9[]  = {kScalesList, {321, &L::kD3_9}};
 constexpr SeriesListChoice LD2_9[]  = {kScalesList, {321, &L::kD2_9}};
+constexpr SeriesListChoice LF1_12[] = {kScalesList, {321, &L::kF1_12}};
 
 constexpr SeriesDialogSpec kPulseAmp[] = {
 //   class      template title         width height help           exchange order           ranges defaults lists   rules    handlers
@@ -96,6 +120,7 @@ constexpr SeriesDialogSpec kPulseAmp[] = {
     {"CTpa29",  495, kTpaTitleFor, 230, 230, kSeriesHelpId, {Timed},                  R29,   {},      LD3_9},
     {"CTpa29A", 626, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29A,  {},      LD2_9},
     {"CTpa29C", 929, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29C,  {},      LD2_9},
+    {"CIpad",   515, kIpadTitle,   300, 260, kSeriesHelpId, {Ipad},                   RIpad, {},      LF1_12},
 };
 // clang-format on
 

@@ -409,4 +409,18 @@ inline constexpr const char* kPotential3 = "Potential 3";
 inline constexpr const char* kTpaE = "E (V)";
 inline constexpr const char* kDuration = "Duration (s)";
 inline constexpr const char* kOpenCircuit = "Open Circuit";
+// Integrated pulsed amperometric detection.
+inline constexpr const char* kIpadTitle = "Parameters for Integrated Pulsed Amperometric Detection";
+inline constexpr const char* kIpadSteps[] = {"Step 1: Start", "Step 2: Forward Scan", "Step 3: Reverse Scan",
+                                             "Step 4: Hold", "Step 5: Oxidation", "Step 6: Reduction"};
+inline constexpr const char* kStartE = "Start E (V)";
+inline constexpr const char* kPeakE = "Peak E (V)";
+inline constexpr const char* kReturnE = "Return E (V)";
+inline constexpr const char* kHoldE = "Hold E (V)";
+inline constexpr const char* kOxdE = "Oxd E (V)";
+inline constexpr const char* kRedE = "Red E (V)";
+inline constexpr const char* kHoldTimeS = "Hold Time (s)";
+inline constexpr const char* kScanTimeS = "Scan Time (s)";
+inline constexpr const char* kOxdTime = "Oxd Time (s)";
+inline constexpr const char* kRedTime = "Red Time (s)";
 }  // namespace SeriesText
