@@ -1,5 +1,6 @@
 #include <array>
 
+#include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesDialogTexts.h"
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace SeriesText;
 namespace L = SeriesLists;
+namespace B = SeriesBlocks;
 using K = SRowKind;
 
 // clang-format off
@@ -42,6 +44,16 @@ constexpr SeriesOrd Trig450[] = {{&tTrig450}};
 constexpr SeriesOrd Trig451[] = {{&tTrig451}};
 constexpr SeriesOrd SensList[]= {{&tSensList}};
 
+// Electrodes 2 to 8: their rows hold 522 and 535, so Potentials 2 and 3 move to 537 and 539.
+constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E"};
+constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E"};
+constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
+constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&tSens}, {&E.sens, 7}, {&E.potential, 7}};
+constexpr SeriesOrd M31Head[] = {{&E.on, 3}, {&E.word, 3}, {&tSens}, {&E.sens, 3}, {&E.potential, 3}};
+constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&tFinalE}, {&tInitE}, {&tIncrE}, {&tQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&tScales}, {&E.e1On}};
+constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
+constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+
 // Integrated pulsed amperometric detection: six steps, each a potential and a time in its
 // own frame; the potentials are exchanged before the times.
 constexpr SeriesVoc iCycles   {"m_iCycles",           K::Int,   128,  kNoOfCycles};
@@ -68,6 +80,7 @@ constexpr SeriesRange RIpad[] = {{"m_iCycles", 5, 65535},
 constexpr SeriesRule    ROpen[] = {{"m_bOpenCircuit", 0, 531, 0}};
 constexpr SeriesHandler HOpen[] = {{SHandler::ToggleEnable, 450, "m_bOpenCircuit"}};
 // clang-format on
+constexpr auto M31Tail = B::AcGainOnTriples(E, B::kOuterOnTriple);
 
 constexpr std::array<SeriesRange, 11> Ranges(double e, double durHi) {
     return {{{"m_iCycles", 10, 100000},
@@ -81,6 +94,12 @@ constexpr std::array<SeriesRange, 11> Ranges(double e, double durHi) {
              {"m_fRunTime", 10, 100000},
              {"m_fDuration1", 0, durHi},
              {"m_fDuration2", 0, durHi}}};
+}
+// The multi-electrode classes: pulse potentials to 3.276, the electrodes apart.
+constexpr std::array<SeriesRange, 13> MultiRanges(double elec) {
+    const auto r = Ranges(3.276, 32);
+    return {{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[9], r[10], {"m_fDuration3", 0.01, 32},
+             {"m_fElecE", -elec, elec}, {"m_fAllE", -elec, elec}}};
 }
 constexpr SeriesRange kDur3_32{"m_fDuration3", 0.01, 32};
 constexpr SeriesRange kDur3_20{"m_fDuration3", 0.01, 20};
@@ -109,6 +128,11 @@ constexpr SeriesListChoice LF3_11[] = {kScalesList, {321, &L::kF3_11}};
 constexpr SeriesListChoice LD3_9[]  = {kScalesList, {321, &L::kD3_9}};
 constexpr SeriesListChoice LD2_9[]  = {kScalesList, {321, &L::kD2_9}};
 constexpr SeriesListChoice LF1_12[] = {kScalesList, {321, &L::kF1_12}};
+constexpr SeriesListChoice L8D3_9[] = {kScalesList, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
+constexpr SeriesListChoice L4D3_9[] = {kScalesList, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
+constexpr auto RM27  = MultiRanges(2);
+constexpr auto RM27A = MultiRanges(10);
+constexpr SeriesDefault DAll3[] = {{"m_iAllSens", 3}};
 
 constexpr SeriesDialogSpec kPulseAmp[] = {
 //   class      template title         width height help           exchange order           ranges defaults lists   rules    handlers
@@ -120,6 +144,10 @@ constexpr SeriesDialogSpec kPulseAmp[] = {
     {"CTpa29",  495, kTpaTitleFor, 230, 230, kSeriesHelpId, {Timed},                  R29,   {},      LD3_9},
     {"CTpa29A", 626, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29A,  {},      LD2_9},
     {"CTpa29C", 929, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29C,  {},      LD2_9},
+//   electrodes 2 to 8                                                                                                                                                 init
+    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {M27Head, MPulse, MRow},            RM27,  DAll3, L8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {M27Head, MPulse, MModeInd, MRow},  RM27A, DAll3, L8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {M31Head, MPulse, MModeInd, M31Tail}, RM27, {},    L4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
     {"CIpad",   515, kIpadTitle,   300, 260, kSeriesHelpId, {Ipad},                   RIpad, {},      LF1_12},
 };
 // clang-format on
