@@ -1387,4 +1387,25 @@ TEST_F(SeriesDialogsTest, OpenCircuitDisablesPotentialOne) {
     }
 }
 
+// The triple-pulse carriers keep a typed Potential 1 through the row's "On" (538), whose
+// boxes sit on their own ids.
+TEST_F(SeriesDialogsTest, TriplePulseRowKeepsTypedValues) {
+    for (const char* cls : {"CTpa27", "CTpa27A"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        d->FillSamples();
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(531, "1.5");
+        if (d->IsDlgButtonChecked(538)) h.Click(538);
+        h.Click(538);
+        EXPECT_EQ(d->GetDlgItemText(531), "1.5");
+        for (int id : {521, 540, 541, 530, 527, 528, 542}) EXPECT_EQ(d->IsDlgButtonChecked(id), 1) << id;
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(F(*d, "m_fPotential1"), 1.5f);
+        for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElecOn", e), 1) << e;
+    }
+}
+
 }  // namespace
