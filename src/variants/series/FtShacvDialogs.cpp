@@ -1,15 +1,19 @@
 #include <array>
 
+#include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesDialogTexts.h"
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
 
+// Fourier-transform A.C. voltammetry: a sweep under a sine, recorded as a block of points whose
+// size and density per sine period the user picks, with electrodes 2 to 8.
 // Second-harmonic A.C. voltammetry: a staircase under a sine, read at twice its frequency.
 // The series differ in their limits, the bias list and which sensitivity list they offer.
 namespace {
 
 using namespace SeriesText;
 namespace L = SeriesLists;
+namespace B = SeriesBlocks;
 using K = SRowKind;
 
 // clang-format off
@@ -29,6 +33,23 @@ constexpr SeriesOrd Auto[]     = {{&sAutoSens}};
 constexpr SeriesOrd Sine[]     = {{&sAmplitude}, {&sFinalE}, {&sInitE}, {&sFrequency}, {&sIncrE}, {&sQuiet}, {&sSens}, {&sPeriod}};
 constexpr SeriesOrd Bias[]     = {{&sBias}};
 constexpr SeriesOrd SensList[] = {{&sSensList}};
+
+constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPointsPerSine, nullptr, nullptr, nullptr, nullptr, 0, "m_iDataPointsPerSine"};
+constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
+constexpr SeriesVoc fSegments  {"m_iSweepSegments",  K::Int,    128,  kSweepSegments};
+
+constexpr const B::MultiElectrode& E = B::kScanBlockShort;
+constexpr SeriesOrd F27Head[]  = {{&E.on, 7}, {&E.word, 7}, {&sSens}, {&E.sens, 7}, {&E.potential, 7}};
+constexpr SeriesOrd F31Head[]  = {{&E.on, 7}, {&E.word, 3}, {&sSens}, {&E.sens, 3}, {&E.potential, 3}};
+constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&sAmplitude}, {&fSegments}, {&sFinalE}, {&sInitE}, {&sFrequency}, {&sQuiet},
+                                  {&E.e1On}, {&E.mode}, {&E.independent}};
+constexpr SeriesOrd FRow[]     = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+// clang-format on
+constexpr auto F31Tail = B::AcGainPairs(E);
+
+// clang-format off
+constexpr SeriesRange kFtRanges[] = {{"m_fElecE", -10, 10}, {"m_fAmplitude", 0.001, 0.5}, {"m_iSweepSegments", 1, 2}, {"m_fFinalE", -10, 10},
+                                     {"m_fInitE", -10, 10}, {"m_fFrequency", 0.1, 50},    {"m_fQuietTime", 0, 100000},  {"m_fAllE", -10, 10}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 7> Ranges(double e, double freqLo, double freqHi) {
@@ -48,6 +69,12 @@ constexpr auto R29A = Ranges(2.4, 0.1, 1000);
 constexpr auto R29C = Ranges(5,   0.1, 1000);
 
 constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
+constexpr SeriesDefault DAll3[]  = {{"m_iAllSens", 3}};
+
+// The electrode lists first, then the two point-count lists.
+constexpr SeriesListChoice LFt27[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9},
+                                          {1630, &L::kFtPerSine}, {1629, &L::kFtTotals}};
+constexpr SeriesListChoice LFt31[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {1630, &L::kFtPerSine}, {1629, &L::kFtTotals}};
 
 // By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
 // 2 the 1-2-5 run, otherwise nothing.
@@ -63,6 +90,9 @@ constexpr SeriesDialogSpec kFtShacv[] = {
     {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, SensList},             R23,   DList1,  LSel12},
     {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
     {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
+//   electrodes 2 to 8                                                                                                              rules                 handlers                 init
+    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {F27Head, FSweep, FRow},      kFtRanges, DAll3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {F31Head, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 };
 // clang-format on
 

@@ -391,4 +391,36 @@ inline constexpr const char* kImptTitle = "Impedance - Time Parameters";
 inline constexpr const char* kImpeTitle = "Impedance - Potential Parameters";
 inline constexpr const char* kCyclesBelow10Hz = "&Cycles (below 10 Hz)";
 inline constexpr const char* kBiasFive[] = {"Off", "Below 0.01 Hz", "Below 1 Hz", "Below 100 Hz", "On"};
+// Points per decade of the impedance grids, with and without the "0" that skips a band.
+inline constexpr const char* kPointsPerDecade[] = {"12", "6", "4", "3", "2", "1", "0"};
+// Fourier-transform A.C. voltammetry.
+inline constexpr const char* kFtacvTitle = "FT AC Voltammetry Parameters";
+inline constexpr const char* kFtacvTitleTypo = "Fourier Transform AC Voltammetry Paramaters";
+inline constexpr const char* kTotalDataPoints = "Total Data Points";
+inline constexpr const char* kDataPointsPerSine = "Data Points Per Sine";
+inline constexpr const char* kFtacvTotals[] = {"8192", "16384", "32768", "65536"};
+inline constexpr const char* kFtacvPointsPerSine[] = {"4", "8", "16", "32", "64", "128", "256"};
+// Triple pulse amperometry.
+inline constexpr const char* kTpaTitle = "Triple Pulse Amperometry Parameters";
+inline constexpr const char* kTpaTitleFor = "Parameters for Triple Pulse Amperometry";
+inline constexpr const char* kPotential1 = "Potential 1";
+inline constexpr const char* kPotential2 = "Potential 2";
+inline constexpr const char* kPotential3 = "Potential 3";
+inline constexpr const char* kTpaE = "E (V)";
+inline constexpr const char* kDuration = "Duration (s)";
+inline constexpr const char* kOpenCircuit = "Open Circuit";
+// Integrated pulsed amperometric detection.
+inline constexpr const char* kIpadTitle = "Parameters for Integrated Pulsed Amperometric Detection";
+inline constexpr const char* kIpadSteps[] = {"Step 1: Start", "Step 2: Forward Scan", "Step 3: Reverse Scan",
+                                             "Step 4: Hold", "Step 5: Oxidation", "Step 6: Reduction"};
+inline constexpr const char* kStartE = "Start E (V)";
+inline constexpr const char* kPeakE = "Peak E (V)";
+inline constexpr const char* kReturnE = "Return E (V)";
+inline constexpr const char* kHoldE = "Hold E (V)";
+inline constexpr const char* kOxdE = "Oxd E (V)";
+inline constexpr const char* kRedE = "Red E (V)";
+inline constexpr const char* kHoldTimeS = "Hold Time (s)";
+inline constexpr const char* kScanTimeS = "Scan Time (s)";
+inline constexpr const char* kOxdTime = "Oxd Time (s)";
+inline constexpr const char* kRedTime = "Red Time (s)";
 }  // namespace SeriesText

@@ -143,6 +143,9 @@ TEST_F(SeriesDialogsTest, ListsHaveTheirCountsAndTexts) {
         {&SeriesLists::kA1_10, 26, "5.e-010"},     {&SeriesLists::kA1_12, 34, "1.e-012"},
         {&SeriesLists::kA0_12, 1, "1.e-000"},      {&SeriesLists::kA0_12, 13, "1.e-012"},
         {&SeriesLists::kA1_7, 7, "1.e-007"},
+        {&SeriesLists::kPpd7, 0, "12"},         {&SeriesLists::kPpd7, 6, "0"},
+        {&SeriesLists::kPpd6, 5, "1"},          {&SeriesLists::kFtTotals, 3, "65536"},
+        {&SeriesLists::kFtPerSine, 0, "4"},     {&SeriesLists::kFtPerSine, 6, "256"},
     };
     for (const Case& c : cases) {
         const Items& items = SeriesListItems(*c.list);
@@ -1028,7 +1031,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 11}, {"CIpad", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1044,7 +1047,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 318u);
+    EXPECT_EQ(SeriesDialogs().size(), 332u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1313,6 +1316,96 @@ TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
     h.Click(523);
     EXPECT_TRUE(t->Ctl(321).enabled);
     EXPECT_EQ(t->Ctl(321).sel, 4);
+}
+
+// The point-count lists show the counts the instrument takes; the row boxes follow the
+// electrodes on opening and the row sensitivity opens on its own member.
+TEST_F(SeriesDialogsTest, FourierTransformAcvListsAndRow) {
+    auto d = Make("CFtacv27B");
+    I(*d, "m_iPtsPerSine") = 6;
+    I(*d, "m_iTotalPoints") = 3;
+    for (int e = 0; e < 7; ++e) I(*d, "m_bElecOn", e) = 1;
+    I(*d, "m_iElecSens", 0) = 1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->Ctl(1630).items[size_t(d->GetCurSel(1630))], "256");
+    EXPECT_EQ(d->Ctl(1629).items[size_t(d->GetCurSel(1629))], "65536");
+    EXPECT_EQ(d->Ctl(517).items[size_t(d->GetCurSel(517))], "1.e-006");
+    EXPECT_EQ(d->IsDlgButtonChecked(531), 1);
+    EXPECT_EQ(d->IsDlgButtonChecked(1206), 0);
+    h.Press(IDOK);
+    EXPECT_EQ(I(*d, "m_bAllOn"), 1);
+
+    auto r = Make("CFtacv31");
+    I(*r, "m_iPtsPerSine") = -1;
+    I(*r, "m_iTotalPoints") = -1;
+    HeadlessDialogHost hr(*r);
+    hr.Init();
+    EXPECT_EQ(r->GetCurSel(1630), -1);
+    EXPECT_EQ(r->GetCurSel(1629), -1);
+    EXPECT_EQ(r->FindControl(517), nullptr);
+    EXPECT_EQ(r->Ctl(1629).items, (Items{"8192", "16384", "32768", "65536"}));
+}
+
+// "Open Circuit" takes Potential 1 out of use where the class handles the box; the value is
+// still checked on OK. The 26B template has the box but leaves the edit alone.
+TEST_F(SeriesDialogsTest, OpenCircuitDisablesPotentialOne) {
+    struct Case {
+        const char* cls;
+        bool handled;
+    };
+    for (const Case& c : {Case{"CTpa23", true}, Case{"CTpa28", true}, Case{"CTpa26B", false}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        d->FillSamples();
+        I(*d, "m_bOpenCircuit") = 1;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->Ctl(531).enabled, !c.handled);
+        h.Click(450);
+        EXPECT_TRUE(d->Ctl(531).enabled);
+        h.Click(450);
+        EXPECT_EQ(d->Ctl(531).enabled, !c.handled);
+        h.SetText(531, "11");
+        ui.boxes.clear();
+        h.Press(IDOK);
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Enter a number between -10 and 10.");
+    }
+    // The selector picks the head of the sensitivity list; any value but 0 takes the 0.2 A/V one.
+    for (int sel : {0, 1, 7, -1}) {
+        auto d = Make("CTpa23");
+        I(*d, "m_iSensList") = sel;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        const Items& items = d->Ctl(321).items;
+        ASSERT_EQ(items.size(), 34u) << sel;
+        EXPECT_EQ(items[0], sel == 0 ? "1.e-001" : "2.e-001") << sel;
+        EXPECT_EQ(items[2], sel == 0 ? "2.e-002" : "4.e-002") << sel;
+        EXPECT_EQ(items.back(), "1.e-012") << sel;
+    }
+}
+
+// The triple-pulse carriers keep a typed Potential 1 through the row's "On" (538), whose
+// boxes sit on their own ids.
+TEST_F(SeriesDialogsTest, TriplePulseRowKeepsTypedValues) {
+    for (const char* cls : {"CTpa27", "CTpa27A"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        d->FillSamples();
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(531, "1.5");
+        if (d->IsDlgButtonChecked(538)) h.Click(538);
+        h.Click(538);
+        EXPECT_EQ(d->GetDlgItemText(531), "1.5");
+        for (int id : {521, 540, 541, 530, 527, 528, 542}) EXPECT_EQ(d->IsDlgButtonChecked(id), 1) << id;
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(F(*d, "m_fPotential1"), 1.5f);
+        for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElecOn", e), 1) << e;
+    }
 }
 
 }  // namespace

@@ -81,6 +81,14 @@ Items MakeA0_12() { return Join({SeriesText::kAutomatic}, Decades(0, 12)); }
 Items MakeA1_7() { return Join({SeriesText::kAutomatic}, Decades(1, 7)); }
 Items MakeFilterTypes() { return Texts(SeriesText::kFilterTypes); }
 Items MakeBias5() { return Texts(SeriesText::kBiasFive); }
+Items MakePpd7() { return Texts(SeriesText::kPointsPerDecade); }
+Items MakePpd6() {
+    Items items = MakePpd7();
+    items.pop_back();
+    return items;
+}
+Items MakeFtTotals() { return Texts(SeriesText::kFtacvTotals); }
+Items MakeFtPerSine() { return Texts(SeriesText::kFtacvPointsPerSine); }
 
 }  // namespace
 
@@ -112,13 +120,18 @@ const SeriesList kA1_12{"A1-12", 35, MakeA1_12};
 const SeriesList kA0_12{"A0-12", 14, MakeA0_12};
 const SeriesList kA1_7{"A1-7", 8, MakeA1_7};
 const SeriesList kBias5{"bias5", 5, MakeBias5};
+const SeriesList kPpd7{"ppd7", 7, MakePpd7};
+const SeriesList kPpd6{"ppd6", 6, MakePpd6};
+const SeriesList kFtTotals{"ft totals", 4, MakeFtTotals};
+const SeriesList kFtPerSine{"ft per sine", 7, MakeFtPerSine};
 
 std::span<const SeriesList* const> All() {
     static const SeriesList* const all[] = {
         &kD3_9,  &kD2_9,  &kD3_12, &kD1_12, &kD1_7,    &kT2_10,          &kT2_12,
         &kF1_12, &kF1_10, &kG1_12, &kF3_11, &kFC1_12,  &kDC3_12,         &kPolarity,
         &kCathodicAnodic, &kDischargeCharge, &kScales, &kBias,  &kD2_10,          &kFilterTypes, &kD3_12Sorted,
-        &kA1_10, &kA1_12, &kA0_12, &kA1_7, &kBias5};
+        &kA1_10, &kA1_12, &kA0_12, &kA1_7, &kBias5,
+        &kPpd7,  &kPpd6,  &kFtTotals, &kFtPerSine};
     return all;
 }
 }  // namespace SeriesLists

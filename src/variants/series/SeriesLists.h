@@ -14,6 +14,8 @@ extern const SeriesList kPolarity, kCathodicAnodic, kDischargeCharge, kScales, k
 extern const SeriesList kD2_10, kFilterTypes, kD3_12Sorted;
 // The bias list with its 0.01 Hz step.
 extern const SeriesList kBias5;
+// Points per decade (with and without "0"); FT-ACV total points and points per sine.
+extern const SeriesList kPpd7, kPpd6, kFtTotals, kFtPerSine;
 // Headed "Automatic" (index 0), then the fixed ranges.
 extern const SeriesList kA1_10, kA1_12, kA0_12, kA1_7;
 

@@ -22,6 +22,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"psahmvtafel", PsaHmvTafelDialogSpecs()},
         {"ftshacv", FtShacvDialogSpecs()},
         {"impedance", ImpedanceDialogSpecs()},
+        {"pulseamp", PulseAmpDialogSpecs()},
     };
     return families;
 }

@@ -36,3 +36,4 @@ std::span<const SeriesDialogSpec> ProbeDialogSpecs();
 std::span<const SeriesDialogSpec> PsaHmvTafelDialogSpecs();
 std::span<const SeriesDialogSpec> FtShacvDialogSpecs();
 std::span<const SeriesDialogSpec> ImpedanceDialogSpecs();
+std::span<const SeriesDialogSpec> PulseAmpDialogSpecs();
