@@ -63,6 +63,7 @@ Row g_rows[] = {
     {RunLoop::TpaTwoChannel, "RunTpaTwoChannel", nullptr},
     {RunLoop::Ddpa, "RunDdpa", nullptr},
     {RunLoop::Actb, "RunActb", nullptr},
+    {RunLoop::Ipad, "RunIpad", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -191,6 +192,8 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Ddpa;
         case TechniqueId::AcAmperometry:
             return RunLoop::Actb;
+        case TechniqueId::Ipad:
+            return RunLoop::Ipad;
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;
         case TechniqueId::MultiStep:

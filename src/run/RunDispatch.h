@@ -57,6 +57,7 @@ enum class RunLoop {
     TpaTwoChannel,
     Ddpa,
     Actb,
+    Ipad,
     Count
 };
 

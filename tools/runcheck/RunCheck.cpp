@@ -12,7 +12,7 @@
 //   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
 //   qel-runcheck it|swg|step [--csv FILE]
-//   qel-runcheck dpa|dpa2|tpa|ddpa [--csv FILE]
+//   qel-runcheck dpa|dpa2|tpa|ddpa|ipad [--csv FILE]
 //   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
 //   qel-runcheck spc [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]
@@ -663,7 +663,7 @@ int Usage()
     std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n"
                          "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl [--csv FILE]\n"
-                         "       qel-runcheck dpa|dpa2|tpa|ddpa [--csv FILE]\n"
+                         "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
     return 2;
 }
