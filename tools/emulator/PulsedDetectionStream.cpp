@@ -69,7 +69,7 @@ private:
             const double at = start + (end - start) * k / pieces;
             const double e = from + (volts - from) * double(k) / pieces;
             const double q0 = cell.PassedCharge(), t0 = cell.Time();
-            cell.AdvanceTo(at, e, window ? 1e-4 : 0.01);
+            cell.AdvanceTo(at, e, 1e-4);
             if (!window || !(cell.Time() > t0)) continue;
             const double i = (cell.PassedCharge() - q0) / (cell.Time() - t0);
             m_charge += cell.PassedCharge() - q0;
