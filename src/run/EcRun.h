@@ -654,6 +654,7 @@ public:
     void RunTpaTwoChannel(DrawContext& dc);
     void RunDdpa(DrawContext& dc);
     void RunActb(DrawContext& dc);
+    void RunIpad(DrawContext& dc);
     // ---- Probe positioner and probe runs (src/variants/probe/) ----
     // Positioner switches, set by each probe loop before it starts.
     int32_t m_iUsePiezo = 1, m_iUseStepper = 1;

@@ -72,6 +72,7 @@ Row g_rows[] = {
     {RunLoop::Gitt, "RunGitt", nullptr},
     {RunLoop::Pitt, "RunPitt", nullptr},
     {RunLoop::Cpcr, "RunCpcr", nullptr},
+    {RunLoop::Ipad, "RunIpad", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -200,6 +201,8 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Ddpa;
         case TechniqueId::AcAmperometry:
             return RunLoop::Actb;
+        case TechniqueId::Ipad:
+            return RunLoop::Ipad;
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;
         case TechniqueId::MultiStep:

@@ -67,6 +67,7 @@ enum class RunLoop {
     Gitt,
     Pitt,
     Cpcr,
+    Ipad,
     Count
 };
 

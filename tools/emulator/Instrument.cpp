@@ -446,8 +446,10 @@ void Instrument::Receive(const uint8_t* data, size_t n, uint64_t nowUs)
             continue;
         }
         m_lastByteUs = m_now;
+        m_moreInWrite = i + 1 < n;
         Byte(b);
     }
+    m_moreInWrite = false;
 }
 
 void Instrument::Abandon(const std::string& why)
@@ -518,8 +520,10 @@ void Instrument::Byte(uint8_t b)
         break;
     }
     case ParseState::ExpectCmdLo:
-        // The host sends bare handshakes; a fresh 0x55 starts another one.
-        if (b == kSync) {
+        // The host sends bare handshakes; a fresh 0x55 starts another one. A handshake byte
+        // comes alone, while a command word comes as one write of two bytes: so 0x55 followed
+        // in the same write is command 85.
+        if (b == kSync && !m_moreInWrite) {
             m_state = ParseState::Idle;
             Byte(b);
             break;

@@ -232,6 +232,7 @@ private:
     bool m_dropped = false;
     bool m_hangup = false;
     int m_framesSeen = 0;
+    bool m_moreInWrite = false;  // the byte being parsed has more of its write behind it
     long m_bytesIn = 0;
     long m_replyBytes = 0;
     std::deque<std::pair<uint64_t, uint8_t>> m_out;

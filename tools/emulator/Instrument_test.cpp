@@ -89,8 +89,12 @@ TEST(Instrument, FramesFollowTheirForms)
     b.Frame(146, {}, false);
     b.Frame(36, {40000, 0});
     b.Frame(42, {}, false);
+    // Command 85's low byte is the handshake byte: the word, written whole, is still a command.
+    b.Frame(85, {7, 8});
     auto frames = b.inst.Log().Frames();
-    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[4].command, 85);
+    EXPECT_EQ(frames[4].words, (std::vector<uint16_t>{7, 8}));
     EXPECT_EQ(frames[0].command, 38);
     EXPECT_TRUE(frames[0].counted);
     EXPECT_EQ(frames[1].command, 146);

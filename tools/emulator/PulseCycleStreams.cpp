@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EngineLayouts.h"
+#include "PulsedDetectionStream.h"
 
 namespace emu {
 
@@ -186,6 +187,7 @@ void AttachPulseCycleStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
             i.StartActivity(std::make_unique<PulseCycleStream>(self, std::move(steps), p.channels, step));
         });
     }
+    AttachPulsedDetectionStream(inst, weak);
 }
 
 }  // namespace emu

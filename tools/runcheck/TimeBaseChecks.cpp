@@ -332,6 +332,60 @@ void CheckDpa(const std::string& csv, bool two)
     WriteCsv(csv, *r);
 }
 
+// Pulsed detection: each cycle's mean current over its detection window against the
+// superposed Cottrell response of the waveform, the scans taken as 0.1 ms steps.
+void CheckIpad(const std::string& csv)
+{
+    TimeBench b;
+    auto r = b.Engine(33);
+    const float e[6] = {0.3f, -0.3f, 0.3f, 0.2f, 0.5f, 0.0f};
+    const float t[6] = {0.2f, 0.2f, 0.2f, 0.2f, 0.1f, 0.1f};
+    for (int k = 0; k < 6; ++k) {
+        r->StepE[k] = e[k];
+        r->StepTime[k] = t[k];
+    }
+    r->InitE = e[0];
+    r->SweepSegments = 10;
+    b.Run(*r);
+    const int n = r->PointCount;
+    std::printf("IPAD, scans +0.3 / -0.3 / +0.3 V of 0.2 s, 10 cycles: %d points\n", n);
+    Figure("points", n, "", 10, 10);
+    std::vector<Step2> history;
+    double previous = Reduced(0.3), worst = 0;
+    auto stepTo = [&](double at, double v) {
+        history.push_back({at, Reduced(v) - previous});
+        previous = Reduced(v);
+    };
+    auto ramp = [&](double at, double seconds, double from, double to) {
+        const int m = int(std::ceil(seconds / 1e-4));
+        for (int k = 0; k < m; ++k) stepTo(at + seconds * k / m, from + (to - from) * (k + 1) / m);
+    };
+    auto mean = [&](double a, double z) {
+        double sum = 0;
+        for (const Step2& s : history)
+            sum += s.share * 2 * (std::sqrt(std::fmax(0.0, z - s.at)) - std::sqrt(std::fmax(0.0, a - s.at)));
+        return kCottrell * sum / (z - a);
+    };
+    const double tick = 1.5259e-05, edge = 655 * tick, scan = 13107 * tick;
+    double at = 0;
+    for (int c = 0; c < n; ++c) {
+        stepTo(at, e[0]);
+        const double from = at + t[0] - 0.01;
+        ramp(from + edge, scan, e[0], e[1]);
+        ramp(from + edge + scan, scan, e[1], e[2]);
+        const double hold = from + edge + 2 * scan;
+        stepTo(hold, e[3]);
+        const double expected = mean(from, hold + edge);
+        const double oxidation = hold + edge + t[3] - 0.01;
+        stepTo(oxidation, e[4]);
+        stepTo(oxidation + t[4], e[5]);
+        at = oxidation + t[4] + t[5];
+        worst = std::fmax(worst, std::fabs(r->MainY[c] / expected - 1));
+    }
+    Figure("largest deviation from superposed Cottrell over the window", 100 * worst, "%", 0, 2);
+    WriteCsv(csv, *r);
+}
+
 }  // namespace
 
 int RunTimeBaseCheck(const std::string& name, const std::string& csv)
@@ -349,6 +403,7 @@ int RunTimeBaseCheck(const std::string& name, const std::string& csv)
                           {{0.3f, 0.25f}, {-0.3f, 0.25f}, {0.0f, 0.25f}, {0.3f, 0.25f}, {-0.1f, 0.25f}, {-0.3f, 0.25f}},
                           {1, 2, 4, 5}},
                          csv);
+    else if (name == "ipad") CheckIpad(csv);
     else return -1;
     return g_bad;
 }

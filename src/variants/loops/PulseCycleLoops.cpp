@@ -522,4 +522,5 @@ void RegisterPulseCycleRunLoops()
     ProvideRunLoop(RunLoop::Tpa, &CEcRun::RunTpa);
     ProvideRunLoop(RunLoop::TpaTwoChannel, &CEcRun::RunTpaTwoChannel);
     ProvideRunLoop(RunLoop::Ddpa, &CEcRun::RunDdpa);
+    ProvideRunLoop(RunLoop::Ipad, &CEcRun::RunIpad);
 }

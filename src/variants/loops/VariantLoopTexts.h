@@ -80,6 +80,10 @@ inline constexpr const char* kTpaStaircaseStatus2 = "E = %.3f, i1 = %+.3eA  i2 =
 inline constexpr const char* kDdpaStatus = "t = %+.2fs  i1 = %+.3eA  i2 = %+.3eA ";
 // A cycle without duration (a file or a macro can hold one) would never end.
 inline constexpr const char* kZeroCycle = "All steps are zero time.";
+inline constexpr const char* kIpadStatus = "t = %+.3fs  i = %+.3eA  Q = %+.3eC ";
+inline constexpr const char* kIpadPointOverflow = "Point %d Overflow!  Max=%.0fV  Min=%.0fV";
+// Every cycle is stored, so no more cycles than the record holds can be run.
+inline constexpr const char* kIpadTooManyCycles = "No. of Cycles is larger than the data length (%d). Reduce the number of cycles.";
 // clang-format on
 }  // namespace VariantLoopText
 
