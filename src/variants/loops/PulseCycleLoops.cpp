@@ -86,7 +86,7 @@ void ClearTimers(CEcRun& r)
 }
 
 // What differs between the records; the cycle loop is shared.
-struct CycleSpec {
+struct CycleForm {
     unsigned command = 69;
     int series = 2;          // stored values per point
     bool twoColumns = true;  // left and right plots (else the stacked single plot)
@@ -116,12 +116,12 @@ void SetPanelRanges(CEcRun& r, float s2)
 }
 
 // The frame, and with `s` every stored point again (the axis grew).
-void DrawFrame(CEcRun& r, DrawContext& dc, const CycleSpec& spec, const loops::StoredPoints* s)
+void DrawFrame(CEcRun& r, DrawContext& dc, const CycleForm& form, const loops::StoredPoints* s)
 {
     auto points = [&](bool right) {
         if (!s) return;
         r.Plot.m_bPenUp = 1;
-        for (int j = 0; j < s->Count(); ++j) r.PlotFolded(dc, s->X(j), spec.shown(*s, j, right));
+        for (int j = 0; j < s->Count(); ++j) r.PlotFolded(dc, s->X(j), form.shown(*s, j, right));
     };
     auto axes = [&] {
         r.Plot.SetAxisTitles();
@@ -129,7 +129,7 @@ void DrawFrame(CEcRun& r, DrawContext& dc, const CycleSpec& spec, const loops::S
         r.Plot.DrawXAxis(dc);
         r.Plot.DrawYAxis(dc);
     };
-    if (!spec.twoColumns) {
+    if (!form.twoColumns) {
         if (Panels(r) == 1) {
             axes();
             points(false);
@@ -150,7 +150,7 @@ void DrawFrame(CEcRun& r, DrawContext& dc, const CycleSpec& spec, const loops::S
         axes();
         points(false);
         r.SetupViewportDual(dc);
-        r.Plot.m_iDspData = spec.command == 70 ? 1 : 0;
+        r.Plot.m_iDspData = form.command == 70 ? 1 : 0;
         axes();
         points(true);
         r.Plot.m_iDspData = 0;
@@ -168,7 +168,7 @@ void DrawFrame(CEcRun& r, DrawContext& dc, const CycleSpec& spec, const loops::S
 }
 
 // Cycles from the run command to the end by time, Stop, a failed read or an abort.
-void RunCycles(CEcRun& r, DrawContext& dc, const CycleSpec& spec, loops::StoredPoints& store)
+void RunCycles(CEcRun& r, DrawContext& dc, const CycleForm& form, loops::StoredPoints& store)
 {
     const double p0 = r.SampleInterval;
     const double runTime = r.RunTime;
@@ -176,7 +176,7 @@ void RunCycles(CEcRun& r, DrawContext& dc, const CycleSpec& spec, loops::StoredP
     r.StartTick = int32_t(GetTickCount());
     r.PointCount = 0;
     double t = 0;
-    double e = spec.start;
+    double e = form.start;
     int n = 0;
     while (!r.PollStopPause(dc)) {
         t += p0;
@@ -186,22 +186,22 @@ void RunCycles(CEcRun& r, DrawContext& dc, const CycleSpec& spec, loops::StoredP
         }
         ++n;
         // The n-th reading is labelled start +- n steps, so a complete run ends on Final E.
-        if (spec.staircase) e = double(spec.start) + double(spec.step) * n;
+        if (form.staircase) e = double(form.start) + double(form.step) * n;
         float stored[loops::StoredPoints::kMaxSeries] = {};
         float left = 0, right = 0;
-        if (!spec.read(r, dc, stored, left, right)) break;
-        const float x = spec.staircase ? float(e) : float(t);
+        if (!form.read(r, dc, stored, left, right)) break;
+        const float x = form.staircase ? float(e) : float(t);
         r.LogValue(float(t));
-        for (int s = 0; s < spec.series; ++s) r.LogValue(stored[s]);
+        for (int s = 0; s < form.series; ++s) r.LogValue(stored[s]);
         if (store.Add(x, stored) >= 0) {
             r.PointCount = store.Count();
             if (store.CompactIfFull()) r.SampleInterval *= 2;
             r.PointCount = store.Count();
         }
         r.SelectFullPage(dc);
-        r.DrawStatus(dc, 100, r.StatusLineY, spec.status(spec.staircase ? e : t, left, right));
+        r.DrawStatus(dc, 100, r.StatusLineY, form.status(form.staircase ? e : t, left, right));
         // Every cycle is drawn, not only the stored means.
-        if (!spec.twoColumns) {
+        if (!form.twoColumns) {
             if (Panels(r) == 1) {
                 r.RescaleLivePlot(dc, left);
                 r.PlotFolded(dc, x, left);
@@ -227,18 +227,18 @@ void RunCycles(CEcRun& r, DrawContext& dc, const CycleSpec& spec, loops::StoredP
             }
         }
         r.SelectFullPage(dc);
-        if (!spec.staircase) {
+        if (!form.staircase) {
             const float grown = plans::GrowTimeAxis(r.Plot.m_fXMax, float(t), float(runTime + p0 / 2),
                                                     float(runTime + 10 * p0));
             if (grown != r.Plot.m_fXMax) {
                 r.Plot.m_fXMax = grown;
                 r.PanelRanges[1] = r.PanelRanges[5] = grown;
-                DrawFrame(r, dc, spec, &store);
+                DrawFrame(r, dc, form, &store);
             }
         }
         if (g_bLivePlotRepaint) r.InitLivePlot(dc);
         if (r.CheckAbortConditions(left)) break;
-        if (spec.abortBoth && r.CheckAbortConditions(right)) break;
+        if (form.abortBoth && r.CheckAbortConditions(right)) break;
     }
     r.PointCount = store.Count();
 }
@@ -310,10 +310,10 @@ void CEcRun::RunDpaTwoChannel(DrawContext& dc)
     SetCount(*this, 2, n1);
     SetCount(*this, 4, n2);
 
-    CycleSpec spec;
-    spec.command = 69;
-    spec.series = 2;
-    spec.read = [&](CEcRun& r, DrawContext& d, float* stored, float& left, float& right) {
+    CycleForm form;
+    form.command = 69;
+    form.series = 2;
+    form.read = [&](CEcRun& r, DrawContext& d, float* stored, float& left, float& right) {
         float a1 = 0, b1 = 0, a2 = 0, b2 = 0;
         if (!ReadVolts(r, d, 1, float(n1), a1) || !ReadVolts(r, d, 2, float(n1), b1) ||
             !ReadVolts(r, d, 1, float(n2), a2) || !ReadVolts(r, d, 2, float(n2), b2))
@@ -328,10 +328,10 @@ void CEcRun::RunDpaTwoChannel(DrawContext& dc)
         right = stored[1] = loops::ChannelCurrent(r, 2, b);
         return true;
     };
-    spec.status = [](double t, float i1, float i2) {
+    form.status = [](double t, float i1, float i2) {
         return Format(VariantLoopText::kDpa2Status, t, double(i1), double(i2));
     };
-    spec.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
+    form.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
 
     Plot.m_fXMin = 0;
     Plot.m_fXMax = cycles < 400 ? float(cycles) * ts : 400 * ts;
@@ -341,11 +341,11 @@ void CEcRun::RunDpaTwoChannel(DrawContext& dc)
     PanelRanges[3] = Sensitivity;
     PanelRanges[6] = -Sensitivity2;
     PanelRanges[7] = Sensitivity2;
-    DrawFrame(*this, dc, spec, nullptr);
+    DrawFrame(*this, dc, form, nullptr);
     if (!StartCycles(*this, dc, 69)) return;
 
     loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::PairMeans);
-    RunCycles(*this, dc, spec, store);
+    RunCycles(*this, dc, form, store);
     SeriesEndCopy(*this, store);
 }
 
@@ -387,14 +387,14 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
     const int32_t n3 = PulseConversions(t[2], r.ConversionTime);
     SetCount(r, 4, n3);  // 252, 253
 
-    CycleSpec spec;
-    spec.command = 71;
-    spec.series = two ? 2 : 1;
-    spec.twoColumns = two;
-    spec.staircase = staircase;
-    spec.step = step;
-    spec.start = e[2];
-    spec.read = [&r, n3, two](CEcRun&, DrawContext& d, float* stored, float& left, float& right) {
+    CycleForm form;
+    form.command = 71;
+    form.series = two ? 2 : 1;
+    form.twoColumns = two;
+    form.staircase = staircase;
+    form.step = step;
+    form.start = e[2];
+    form.read = [&r, n3, two](CEcRun&, DrawContext& d, float* stored, float& left, float& right) {
         float v1 = 0, v2 = 0;
         if (!ReadVolts(r, d, 1, float(n3), v1)) return false;
         if (two && !ReadVolts(r, d, 2, float(n3), v2)) return false;
@@ -408,14 +408,14 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
         right = stored[1] = two ? loops::ChannelCurrent(r, 2, v2) : 0;
         return true;
     };
-    spec.status = [staircase, two](double x, float i1, float i2) {
+    form.status = [staircase, two](double x, float i1, float i2) {
         if (two)
             return staircase ? Format(VariantLoopText::kTpaStaircaseStatus2, x, double(i1), double(i2))
                              : Format(VariantLoopText::kTpaStatus2, x, double(i1), double(i2));
         return staircase ? Format(VariantLoopText::kTpaStaircaseStatus, x, double(i1))
                          : Format(VariantLoopText::kTpaStatus, x, double(i1));
     };
-    spec.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
+    form.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
 
     if (staircase) {
         r.HighE = std::max(e[2], r.FinalE);
@@ -432,12 +432,12 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
     r.PanelRanges[3] = r.Sensitivity;
     r.PanelRanges[6] = -r.Sensitivity2;
     r.PanelRanges[7] = r.Sensitivity2;
-    DrawFrame(r, dc, spec, nullptr);
+    DrawFrame(r, dc, form, nullptr);
     r.SelectFullPage(dc);
     if (!StartCycles(r, dc, 71)) return;
 
-    loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), spec.series, loops::Compaction::PairMeans);
-    RunCycles(r, dc, spec, store);
+    loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), form.series, loops::Compaction::PairMeans);
+    RunCycles(r, dc, form, store);
     if (staircase) {
         r.SampleInterval = r.IncrE;
         r.InitPN = e[2] > r.FinalE ? 0.0f : 1.0f;
@@ -477,11 +477,11 @@ void CEcRun::RunDdpa(DrawContext& dc)
         SetCount(*this, low[q], n[q]);
     }
 
-    CycleSpec spec;
-    spec.command = 70;
-    spec.series = 4;
-    spec.abortBoth = true;
-    spec.read = [&](CEcRun& r, DrawContext& d, float* stored, float& left, float& right) {
+    CycleForm form;
+    form.command = 70;
+    form.series = 4;
+    form.abortBoth = true;
+    form.read = [&](CEcRun& r, DrawContext& d, float* stored, float& left, float& right) {
         float v[4] = {};
         for (int q = 0; q < 4; ++q)
             if (!ReadVolts(r, d, 1, float(n[q]), v[q])) return false;
@@ -495,10 +495,10 @@ void CEcRun::RunDdpa(DrawContext& dc)
             }
         return true;
     };
-    spec.status = [](double t, float d1, float d2) {
+    form.status = [](double t, float d1, float d2) {
         return Format(VariantLoopText::kDdpaStatus, t, double(d1), double(d2));
     };
-    spec.shown = [](const loops::StoredPoints& s, int j, bool right) {
+    form.shown = [](const loops::StoredPoints& s, int j, bool right) {
         return right ? s.Y(2, j) - s.Y(3, j) : s.Y(0, j) - s.Y(1, j);
     };
 
@@ -508,11 +508,11 @@ void CEcRun::RunDdpa(DrawContext& dc)
     PanelRanges[0] = PanelRanges[4] = 0;
     PanelRanges[2] = PanelRanges[6] = -Sensitivity;
     PanelRanges[3] = PanelRanges[7] = Sensitivity;
-    DrawFrame(*this, dc, spec, nullptr);
+    DrawFrame(*this, dc, form, nullptr);
     if (!StartCycles(*this, dc, 70)) return;
 
     loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 4, loops::Compaction::PairMeans);
-    RunCycles(*this, dc, spec, store);
+    RunCycles(*this, dc, form, store);
     SeriesEndCopy(*this, store);
 }
 

@@ -841,14 +841,14 @@ TEST_F(SeriesDialogsTest, ElectrodeGroupOfEveryCarrier) {
         const B::MultiElectrode& g = *c.g;
         const SeriesOrd order[] = {{&g.on, 7}, {&g.word, 7}, {&g.sens, 7}, {&g.potential, 7}, {&g.allOn}, {&g.allWord}, {&g.allSens}, {&g.e2to8}, {&g.copy}};
         const SeriesRange ranges[] = {{"m_fElecE", -10, 10}, {"m_fAllE", -10, 10}};
-        SeriesDialogSpec spec;
-        spec.name = "group";
-        spec.order = {order};
-        spec.ranges = ranges;
-        spec.handlers = {g.handlers};
-        spec.rules = {g.rules};
-        spec.init = {g.init};
-        CSeriesDialog d(spec);
+        SeriesDialogSpec table;
+        table.name = "group";
+        table.order = {order};
+        table.ranges = ranges;
+        table.handlers = {g.handlers};
+        table.rules = {g.rules};
+        table.init = {g.init};
+        CSeriesDialog d(table);
         for (int e = 0; e < 7; ++e) {
             ASSERT_NE(d.FindControl(c.on[size_t(e)]), nullptr) << e;
             EXPECT_EQ(d.FindControl(1199 + e)->label, c.label);

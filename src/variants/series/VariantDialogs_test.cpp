@@ -222,16 +222,16 @@ TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
     struct Opened {
         int technique;
         bool second;
-        const SeriesDialogSpec* spec;
+        const SeriesDialogSpec* table;
     };
     std::vector<Opened> opened;
     std::set<std::string> names;
     for (const RecordDispatchRow& r : SelectedSeriesPolicy().rows) {
         for (int slot = 0; slot < 2; ++slot) {
-            const SeriesDialogSpec* spec = r.classes[slot] ? FindVariantDialog(r.classes[slot]) : nullptr;
-            if (!spec) continue;
-            opened.push_back({*r.ids.begin(), slot == 1, spec});
-            names.insert(spec->name);
+            const SeriesDialogSpec* table = r.classes[slot] ? FindVariantDialog(r.classes[slot]) : nullptr;
+            if (!table) continue;
+            opened.push_back({*r.ids.begin(), slot == 1, table});
+            names.insert(table->name);
         }
     }
     EXPECT_EQ(names.size(), AllSpecs().size());
@@ -246,7 +246,7 @@ TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
     };
     size_t checked = 0;
     for (const Opened& o : opened) {
-        SCOPED_TRACE(o.spec->name);
+        SCOPED_TRACE(o.table->name);
         struct Carried {
             SeriesMemberRow row;
             float CParam23F::*f = nullptr;
@@ -257,7 +257,7 @@ TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
         // Members the record has no field for open empty; the user enters them (Number of
         // Points of the sampling scheme).
         std::vector<SeriesMemberRow> entered;
-        for (const SeriesMemberRow& r : SeriesRows(*o.spec)) {
+        for (const SeriesMemberRow& r : SeriesRows(*o.table)) {
             if (!r.exchanged || r.alias.empty() || r.alias == "m_autoSens" || r.alias == "m_swapElectrodes") continue;
             Carried c{r};
             if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) {
@@ -288,7 +288,7 @@ TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
             if (c.f) p.*c.f = float(at(c.row, 0.25) + (c.row.kind == SRowKind::Int ? 0.7 : 0.0));
             if (c.i) p.*c.i = 1 + c.shift;
         }
-        ui.QueueDialog(o.spec->title, [&](HeadlessDialogHost& h) {
+        ui.QueueDialog(o.table->title, [&](HeadlessDialogHost& h) {
                       for (const SeriesMemberRow& r : entered) h.SetText(r.id, FormatDialogFloat(r.lo));
                       for (const Carried& c : carried) {
                           SCOPED_TRACE(c.row.member + "[" + std::to_string(c.row.element) + "]");
