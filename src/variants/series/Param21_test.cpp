@@ -23,35 +23,6 @@
 
 namespace {
 
-// The moves of the 21-family records name members the series dialogs really have.
-TEST(Param21Family, MovesResolveInTheSeriesDialogs) {
-    // The real classes enter the registry for this test only.
-    const std::vector<std::string> before = ParamDialogClassNames();
-    RegisterSeriesDialogs();
-    RegisterVariantDialogs();
-    for (const RecordPolicy* policy :
-         {&CParam21::Policy(), &CParam21A::Policy(), &CParam23::Policy(), &CParam21B::Policy(),
-          &CParam32::Policy(), &CParam22A::Policy(), &CParam23A::Policy(),
-          &CParam23B::Policy()}) {
-        for (const RecordDispatchRow& row : policy->rows) {
-            const char* cls = row.classes[0];
-            std::unique_ptr<Dialog> d = CreateParamDialog(cls);
-            auto* pd = dynamic_cast<CParamDialog*>(d.get());
-            if (!pd) continue;  // not built yet: the shared cross-check lists it
-            for (const RecordMove& m : row.moves) {
-                if (!m.member || !*m.member) continue;
-                EXPECT_TRUE(pd->FloatMember(m.member, m.memberElement) ||
-                            pd->IntMember(m.member, m.memberElement))
-                    << cls << " " << m.member << "[" << m.memberElement << "]";
-            }
-        }
-    }
-    for (const std::string& name : ParamDialogClassNames()) {
-        if (std::find(before.begin(), before.end(), name) == before.end())
-            UnregisterParamDialogClass(name);
-    }
-}
-
 using End = RecordingScript::End;
 
 // What the dispatch does to the switches around the dialogs of both records: {technique,

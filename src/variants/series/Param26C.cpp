@@ -73,7 +73,6 @@ RecordMove Count(const char* member) {
 RecordMove Flags(RecordHook h, const char* name) {
     return Step(h, name, ParamDir::In);
 }
-const char* const kE2Mode[] = {"m_bE2On", "m_bE2Scan", "m_bE2DiffScan"};
 // The second CV and LSV layouts: the mode radio kept as three flags.
 std::vector<RecordMove> E2Mode() {
     return Second({Mv("m_bE2On", "m_bE2ConstantE"), Mv("m_bE2Scan", "m_bE2Scan"),
