@@ -62,7 +62,7 @@ CTest29C::CTest29C() : Dialog(kIdd, "Hardware Test"), m_link(kCommands) {
     std::vector<std::string> ports;
     for (int i = 1; i <= 12; ++i) ports.push_back("COM " + std::to_string(i));
     int o = 1;
-    const auto in = [this](const char* group, ControlDef& d) -> ControlDef& {
+    const auto in = [](const char* group, ControlDef& d) -> ControlDef& {
         d.group = group;
         return d;
     };
