@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -32,6 +33,25 @@ FieldKind FieldOf(SRowKind k) {
 }
 
 std::string Num(double v) { return FormatDialogFloat(v); }
+
+// The names of an alias list for the element `e` of a row whose first element is `first`.
+void AddNames(const char* list, int first, int e, std::vector<std::pair<std::string, int>>& out) {
+    for (const char* p = list; p && *p;) {
+        while (*p == ' ') ++p;
+        const char* q = p;
+        while (*q && *q != ' ') ++q;
+        if (q == p) break;
+        std::string name(p, q);
+        p = q;
+        int element = e;
+        const size_t open = name.find('[');
+        if (open != std::string::npos && name.back() == ']') {
+            element = std::atoi(name.c_str() + open + 1) + e - first;
+            name.resize(open);
+        }
+        out.emplace_back(std::move(name), element);
+    }
+}
 
 }  // namespace
 
@@ -90,7 +110,9 @@ std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& table) {
                 r.id = v.ids ? v.ids[e] : v.id;
                 r.label = o.label ? o.label : v.labels ? v.labels[e] : v.label ? v.label : "";
                 r.def = BaseDefault(v.kind);
-                r.alias = v.alias ? v.alias : "";
+                AddNames(v.alias, 0, r.element, r.names);
+                if (!r.names.empty()) r.alias = r.names.front().first;
+                AddNames(o.alias, array ? o.first : 0, r.element, r.names);
                 r.exchanged = o.exchanged && v.kind != SRowKind::Member && v.kind != SRowKind::Button;
                 r.voc = &v;
                 for (const SeriesRange& g : table.ranges) {
@@ -174,7 +196,7 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
             else
                 i = &m_i[size_t(s.index)];
             NameMember(r.member, r.element, f, i);
-            if (!r.alias.empty()) NameMember(r.alias, r.element, f, i);
+            for (const auto& [name, element] : r.names) NameMember(name, element, f, i);
         }
         std::vector<std::string> options;
         std::vector<int> optionIds;
@@ -245,9 +267,10 @@ void CSeriesDialog::FillSamples() {
 
 const CSeriesDialog::Slot* CSeriesDialog::FindSlot(const std::string& member, int element) const {
     for (const Slot& s : m_slots) {
-        if ((s.row.member == member || (!s.row.alias.empty() && s.row.alias == member)) &&
-            s.row.element == element && s.index >= 0)
-            return &s;
+        if (s.index < 0) continue;
+        if (s.row.member == member && s.row.element == element) return &s;
+        for (const auto& [name, e] : s.row.names)
+            if (name == member && e == element) return &s;
     }
     return nullptr;
 }
@@ -570,7 +593,11 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
         line += r.exchanged ? std::to_string(++order) : std::string("-");
         line += " " + (r.member.empty() ? std::string("-") : r.member);
         if (r.array) line += "[" + std::to_string(r.element) + "]";
-        if (!r.alias.empty()) line += " alias " + r.alias;
+        for (size_t k = 0; k < r.names.size(); ++k) {
+            const auto& [name, element] = r.names[k];
+            line += (k == 0 ? " alias " : " ") + name;
+            if (element != r.element) line += "[" + std::to_string(element) + "]";
+        }
         line += " " + (r.kind == SRowKind::Member ? std::string("-") : std::to_string(r.id));
         line += std::string(" ") + SeriesKindName(r.kind);
         if (r.ranged && (r.kind == SRowKind::Float || r.kind == SRowKind::Int))

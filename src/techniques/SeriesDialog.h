@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "techniques/ParamDialog.h"
@@ -35,7 +36,10 @@ struct SeriesVoc {
     const char* group = nullptr;            // the group frame of a single control
     const char* const* options = nullptr;   // Radio: button labels
     int nOptions = 0;
-    const char* alias = nullptr;            // the name a record may use instead
+    // Further names a record may use, separated by spaces. "name[k]" makes the first element
+    // answer element k of that name (and the next ones k + 1 ...); a plain name answers the
+    // same element.
+    const char* alias = nullptr;
     // Arrays laid as rows of one grid frame (`group`): element e in row gridRow0 + e, this
     // member in column gridCol; rowLabels name the rows.
     int gridCol = -1;
@@ -53,6 +57,8 @@ struct SeriesOrd {
     const char* label = nullptr;
     bool exchanged = true;  // false: a control the exchange never reads
     int first = 0;          // first element (a reduced array starts at 0)
+    // Names this class adds, as the vocabulary's alias; "name[k]" counts from `first`.
+    const char* alias = nullptr;
 };
 
 // A closed range of a member in one class: all elements of an array, or one element (a
@@ -196,7 +202,8 @@ struct SeriesMemberRow {
     double lo, hi;
     bool ranged;
     double def;
-    std::string alias;
+    std::string alias;  // the vocabulary's first further name, without an element
+    std::vector<std::pair<std::string, int>> names;  // every further name with its element
     bool exchanged;
     const SeriesVoc* voc;
 };

@@ -64,6 +64,56 @@ TEST_F(SeriesEngineTest, MembersByNameAndAliasWithTheirDefaults) {
     EXPECT_NE(d.FindControl(1), nullptr);
 }
 
+// A record may name a numbered control as an element of its own array, and one element of a
+// table by a name of its own; the names lead to the same slot the exchange fills.
+constexpr int kTableIds[4] = {21, 22, 23, 24};
+// clang-format off
+constexpr SeriesVoc vDur3  {"m_fDuration3", K::Float, 20, "Duration", nullptr, nullptr, nullptr, nullptr, 0, "m_fDuration[2] m_fTime3"};
+constexpr SeriesVoc vTable {"m_fTable",     K::Float, 0,  "",         kTableIds, nullptr, nullptr, nullptr, 0, "m_table"};
+constexpr SeriesOrd kNamedOrder[] = {{&vDur3}, {&vTable, 2, nullptr, true, 0}, {&vTable, 2, nullptr, true, 2, "m_fPulseE[1] m_fStep"}};
+constexpr SeriesRange kNamedRanges[] = {{"m_fDuration3", 0, 10}, {"m_fTable", -10, 10}};
+const SeriesDialogSpec kNamedSpec{"CNamed", 901, "Named", 200, 100, 0, {kNamedOrder}, kNamedRanges};
+// clang-format on
+
+TEST_F(SeriesEngineTest, FurtherNamesAnswerWithTheirElements) {
+    CSeriesDialog d(kNamedSpec);
+    float* dur3 = d.FloatMember("m_fDuration3");
+    ASSERT_NE(dur3, nullptr);
+    EXPECT_EQ(d.FloatMember("m_fDuration", 2), dur3);
+    EXPECT_EQ(d.FloatMember("m_fTime3"), dur3);
+    EXPECT_EQ(d.FloatMember("m_fDuration", 0), nullptr);
+    EXPECT_EQ(d.FloatMember("m_fDuration[2]"), nullptr);
+    // The vocabulary's name keeps the table's elements; the row's names count from its first.
+    for (int e = 0; e < 4; ++e) {
+        ASSERT_NE(d.FloatMember("m_fTable", e), nullptr) << e;
+        EXPECT_EQ(d.FloatMember("m_table", e), d.FloatMember("m_fTable", e)) << e;
+    }
+    EXPECT_EQ(d.FloatMember("m_fPulseE", 1), d.FloatMember("m_fTable", 2));
+    EXPECT_EQ(d.FloatMember("m_fPulseE", 2), d.FloatMember("m_fTable", 3));
+    EXPECT_EQ(d.FloatMember("m_fStep", 2), d.FloatMember("m_fTable", 2));
+    EXPECT_EQ(d.FloatMember("m_fPulseE", 0), nullptr);
+    EXPECT_EQ(d.FloatMember("m_fStep", 0), nullptr);
+    // A value set through a further name is what the exchange shows and reads back.
+    *d.FloatMember("m_fDuration", 2) = 1.5f;
+    *d.FloatMember("m_fPulseE", 2) = 0.25f;
+    HeadlessDialogHost h(d);
+    h.Init();
+    EXPECT_EQ(d.Ctl(20).text, "1.5");
+    EXPECT_EQ(d.Ctl(24).text, "0.25");
+    h.SetText(20, "2");
+    h.Press(IDOK);
+    EXPECT_TRUE(ui.boxes.empty());
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(*d.FloatMember("m_fDuration", 2), 2.0f);
+
+    const std::vector<SeriesMemberRow> rows = SeriesRows(kNamedSpec);
+    EXPECT_EQ(rows[0].alias, "m_fDuration");
+    const std::string dump = DumpSeriesDialog(kNamedSpec);
+    for (const char* part : {"m_fDuration3 alias m_fDuration[2] m_fTime3 20", "m_fTable[1] alias m_table 22",
+                             "m_fTable[3] alias m_table m_fPulseE[2] m_fStep 24"})
+        EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+}
+
 TEST_F(SeriesEngineTest, SelectorPicksTheListAndOkReadsItBack) {
     for (int sel : {0, 1, 5}) {
         CSeriesDialog d(kSpec);
