@@ -445,6 +445,92 @@ TEST_F(VariantDialogsTest, DispatchRulesHold) {
     }
 }
 
+// The other series' records name these controls their own way; each name must reach the
+// control their dialog tables give it, element by element, not merely some member.
+TEST_F(VariantDialogsTest, OtherSeriesNamesReachTheirControls) {
+    struct Case {
+        const char* cls;
+        const char* name;
+        int control;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CScv23C", "m_fStepPeriod", 156},           {"CScv23C", "m_iSweepSegments", 128},     {"CScv24C", "m_iE2Sensitivity", 510},
+        {"CDnpv23C", "m_f1stPulseWidth", 157},       {"CDnpv23C", "m_f2ndPulseWidth", 540},    {"CDnpv23C", "m_bOpenCircuitAtInitialE", 450},
+        {"CAcv23C", "m_fSamplePeriod", 156},         {"CShacv23C", "m_bAutoSensitivityScale", 523}, {"CActb", "m_fSampleInterval", 138},
+        {"CFtAcv", "m_iTotalDataPoints", 1629},      {"CFtAcv", "m_iDataPointsPerSine", 1630}, {"CFtAcv", "m_iSweepSegments", 128},
+        {"CHmv23C", "m_fModulAmplitude", 154},       {"CHmv23C", "m_iModulFrequency", 157},    {"CHmv23C", "m_iNumberOfCycles", 465},
+        {"CDpa23C", "m_fInitialE", 134},             {"CDpa23C", "m_fCleaningE", 531},         {"CDpa23C", "m_fCleaningTime", 524},
+        {"CDpa23C", "m_fPulseE1", 522},              {"CDpa23C", "m_fPulseT1", 525},           {"CDpa23C", "m_fPulseE2", 535},
+        {"CDpa23C", "m_fPulseT2", 526},              {"CDpa23C", "m_bOpenCircuitDuringCleaning", 450}, {"CDpa23C", "m_iNumberOfCycles", 128},
+        {"CDpa26C", "m_fE2Potential", 1416},         {"CDpa26C", "m_bE2Pulse", 538},           {"CDpa26C", "m_iE2Sensitivity", 510},
+        {"CDdpa23C", "m_fCleaningE1", 531},          {"CDdpa23C", "m_fCleaningTime1", 524},    {"CDdpa23C", "m_fPulseE2", 535},
+        {"CDdpa23C", "m_fPulseT2", 526},             {"CDdpa23C", "m_fCleaningE2", 532},       {"CDdpa23C", "m_fCleaningTime2", 527},
+        {"CDdpa23C", "m_fPulseE3", 523},             {"CDdpa23C", "m_fPulseT3", 528},          {"CDdpa23C", "m_fPulseE4", 536},
+        {"CDdpa23C", "m_fPulseT4", 529},             {"CDdpa23C", "m_bOpenCircuitDuringCleaning1", 450}, {"CDdpa23C", "m_bOpenCircuitDuringCleaning2", 452},
+        {"CTpa23C", "m_fE1", 531},                   {"CTpa23C", "m_fDuration1", 524},         {"CTpa23C", "m_fE2", 522},
+        {"CTpa23C", "m_fDuration2", 525},            {"CTpa23C", "m_fE3", 535},                {"CTpa23C", "m_fDuration3", 526},
+        {"CTpa2602B", "m_bExternalTriggerStart", 451}, {"CTpa2602B", "m_fE2Potential", 1416}, {"CTpa2602B", "m_bE2Pulse", 538},
+        {"CIpad23C", "m_fStartE", 1076},             {"CIpad23C", "m_fPeakE", 1077},           {"CIpad23C", "m_fReturnE", 1080},
+        {"CIpad23C", "m_fHoldE", 1084},              {"CIpad23C", "m_fOxdE", 1088},            {"CIpad23C", "m_fRedE", 1092},
+        {"CIpad23C", "m_fStartHoldTime", 1072},      {"CIpad23C", "m_fForwardScanTime", 1075}, {"CIpad23C", "m_fReverseScanTime", 1081},
+        {"CIpad23C", "m_fHoldTime", 1085},           {"CIpad23C", "m_fOxdTime", 1089},         {"CIpad23C", "m_fRedTime", 1093},
+        {"CIpad23C", "m_iNoOfCycles", 128},          {"CIpad23C", "m_iSensitivity", 321},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.name);
+        CSeriesDialog d(*FindVariantDialog(c.cls));
+        const ControlDef* def = d.FindControl(c.control);
+        ASSERT_NE(def, nullptr);
+        if (std::string(c.name).rfind("m_f", 0) == 0) {
+            ASSERT_NE(d.FloatMember(c.name), nullptr);
+            EXPECT_EQ(def->fMember, d.FloatMember(c.name));
+        } else {
+            ASSERT_NE(d.IntMember(c.name), nullptr);
+            EXPECT_EQ(def->iMember, d.IntMember(c.name));
+        }
+        EXPECT_EQ(d.FloatMember(c.name, 1), nullptr);  // single controls, no array behind them
+    }
+}
+
+// The records of the other series choose the sensitivity list before display; the selected
+// series' record leaves the constructor's twelve decades.
+TEST_F(VariantDialogsTest, SensitivityListFollowsTheSelector) {
+    struct Case {
+        int selector;  // -2: left at the constructor value
+        size_t count;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {{-2, 12, "1.e-001", "1.e-012"}, {0, 10, "1.e-003", "1.e-012"}, {1, 12, "1.e-001", "1.e-012"},
+                          {2, 12, "2.e-001", "1.e-012"},  {5, 12, "1.e-001", "1.e-012"}};
+    for (const char* cls : {"CScv24C", "CDpa26C", "CTpa2602B", "CAcv23C", "CIpad23C", "CDnpv23C"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cls) + " selector " + std::to_string(c.selector));
+            CSeriesDialog d(*FindVariantDialog(cls));
+            ASSERT_NE(d.IntMember("m_iSensitivityList"), nullptr);
+            if (c.selector != -2) *d.IntMember("m_iSensitivityList") = c.selector;
+            *d.IntMember("m_iSensitivity") = 1;
+            HeadlessDialogHost h(d);
+            h.Init();
+            for (int id : {321, 510}) {
+                if (!d.FindControl(id)) continue;
+                const std::vector<std::string>& items = d.Ctl(id).items;
+                ASSERT_EQ(items.size(), c.count) << id;
+                EXPECT_EQ(items.front(), c.first) << id;
+                EXPECT_EQ(items.back(), c.last) << id;
+            }
+            EXPECT_EQ(d.Ctl(321).sel, 1);
+        }
+    }
+    // Where the other series give no selector the list stays fixed.
+    for (const char* cls : {"CActb", "CFtAcv", "CIt23F"}) {
+        CSeriesDialog d(*FindVariantDialog(cls));
+        EXPECT_EQ(d.IntMember("m_iSensitivityList"), nullptr) << cls;
+    }
+}
+
 // The dump of every family is the checked-in golden text.
 TEST_F(VariantDialogsTest, DumpsMatchTheGoldenFiles) {
     for (const VariantFamily& f : VariantDialogFamilies()) {
