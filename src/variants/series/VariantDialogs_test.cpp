@@ -494,6 +494,26 @@ TEST_F(VariantDialogsTest, OtherSeriesNamesReachTheirControls) {
     }
 }
 
+// A name a record may use leads to one control only: two rows answering the same name and
+// element would hand the record's value to whichever the lookup meets first.
+TEST_F(VariantDialogsTest, EveryNameHasOneRow) {
+    for (const SeriesDialogSpec* s : AllSpecs()) {
+        std::map<std::pair<std::string, int>, int> owner;
+        const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const SeriesMemberRow& r = rows[k];
+            if (r.kind == SRowKind::Button || (r.kind == SRowKind::Radio && r.element > 0)) continue;
+            std::vector<std::pair<std::string, int>> names = r.names;
+            names.emplace_back(r.member, r.element);
+            for (const auto& n : names) {
+                const auto [it, fresh] = owner.emplace(n, int(k));
+                EXPECT_TRUE(fresh || it->second == int(k))
+                    << s->name << " " << n.first << "[" << n.second << "] rows " << it->second << " and " << k;
+            }
+        }
+    }
+}
+
 // The records of the other series choose the sensitivity list before display; the selected
 // series' record leaves the constructor's twelve decades.
 TEST_F(VariantDialogsTest, SensitivityListFollowsTheSelector) {
