@@ -8,8 +8,9 @@
 
 // The parameter dialogs of the techniques this build does not offer, and the second layouts
 // of CV, LSV and CA: one table each. Members are named in the engine's convention (the prefix
-// gives the type); the alias is the record field each one carries, by which the record's
-// bindings find it.
+// gives the type); the first alias is the record field each one carries, by which the selected
+// series' bindings find it, and the names after it are those the other series' records give
+// the same control.
 namespace {
 
 using namespace VariantText;
