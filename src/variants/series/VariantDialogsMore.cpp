@@ -131,19 +131,23 @@ constexpr SeriesVoc vSsfAux   {"m_bAuxRecording", K::Check, 1062, kAuxRecSsf, nu
 
 constexpr SeriesOrd STEP[] = {{&vStepE, 12}, {&vStepT, 12}, {&vStepInitE}, {&vStepCycles}, {&vSmplIntv}, {&vStepQuiet}, {&vSensNoKey}, {&vStepAux}};
 constexpr SeriesOrd CPCS[] = {{&vStepI, 12}, {&vStepT, 12}, {&vHighLimit}, {&vLowLimit}, {&vStepCycles}, {&vSmplIntv}, {&vStepAux}};
-constexpr SeriesOrd SSF[]  = {{&vSsfInit, 6}, {&vSsfFinal, 6}, {&vSsfRate, 6}, {&vSsfStepE, 6}, {&vSsfStepT, 6}, {&vStepInitE}, {&vSweepSI}, {&vStepSI}, {&vSsfQuiet}, {&vSensNoKey}, {&vSsfAux}};
+// The list selector a record may set: 0 (as constructed) the twelve decades, else the list
+// headed by 0.2 A/V.
+constexpr SeriesVoc vSsfSensList{"m_iSensitivityList", K::Member, 0, ""};
+constexpr SeriesOrd SSF[]  = {{&vSsfInit, 6}, {&vSsfFinal, 6}, {&vSsfRate, 6}, {&vSsfStepE, 6}, {&vSsfStepT, 6}, {&vStepInitE}, {&vSweepSI}, {&vStepSI}, {&vSsfQuiet}, {&vSensNoKey}, {&vSsfAux}, {&vSsfSensList}};
 
 constexpr SeriesRange RStep[] = {{"m_fStepValue", -10, 10}, {"m_fStepTime", 0, 10000}, {"m_fStepTime", 0.001, 10000, 0}, {"m_fInitE", -10, 10}, {"m_iCycles", 1, 10000}, {"m_fDataInterval", 0.00001, 1}, {"m_fQuietTime", 0, 100000}};
 constexpr SeriesRange RCpcs[] = {{"m_fStepValue", -2, 2}, {"m_fStepTime", 0, 100000}, {"m_fStepTime", 0.001, 100000, 0}, {"m_fHighE", -10, 10}, {"m_fLowE", -10, 10}, {"m_iCycles", 1, 10000}, {"m_fDataInterval", 0.00001, 1}};
 constexpr SeriesRange RSsf[]  = {{"m_fSweepInitE", -10, 10}, {"m_fSweepFinalE", -10, 10}, {"m_fSweepRate", 0.0001, 50}, {"m_fSeqStepE", -10, 10}, {"m_fSeqStepTime", 0, 10000}, {"m_fInitE", -10, 10}, {"m_fDataInterval", 0.001, 0.05}, {"m_fRunTime", 0.0001, 1}, {"m_fQuietTime", 0, 100000}};
 
 constexpr SeriesListChoice LSens[] = {{321, &L::kD1_12}};
+constexpr SeriesListChoice LSsf[]  = {{321, nullptr, "m_iSensitivityList", {{{0, &L::kD1_12}}}, 1, &L::kT2_12}};
 
 constexpr SeriesDialogSpec kStepSpecs[] = {
 //   class        template  title       width height help           exchange order   ranges  defaults lists
     {"CStep23E",  905, kStepTitle,  472, 196, kSeriesHelpId, {STEP},          RStep,  {},      LSens},
     {"CCpcs23E",  906, kCpcsTitle,  478, 198, kSeriesHelpId, {CPCS},          RCpcs},
-    {"CSsf",      343, kSsfTitle,   537, 227, kSeriesHelpId, {SSF},           RSsf,   {},      LSens},
+    {"CSsf",      343, kSsfTitle,   537, 227, kSeriesHelpId, {SSF},           RSsf,   {},      LSsf},
 };
 // clang-format on
 
@@ -223,7 +227,10 @@ constexpr SeriesVoc vSimulation{"m_bSimulation",        K::Check, 1531, kSimulat
 constexpr SeriesVoc vLvdtSI    {"m_fPulsePeriod",       K::Float, 156,  kLvdtSampleInterval, nullptr, nullptr, nullptr, nullptr, 0, "m_pulsePeriod m_fSampleInterval"};
 constexpr SeriesVoc vLvdtRun   {"m_fRunTime",           K::Float, 158,  kLvdtRunTime, nullptr, nullptr, nullptr, nullptr, 0, "m_runTime"};
 
-constexpr SeriesOrd ECN[]  = {{&vDataIntv}, {&vRunTime}, {&vQuiet}, {&vSens}, {&vEcnGain}, {&vEcnMode}};
+// The list selector a record may set: 0 lists the seven decades from 1e-3 A/V; the constructed 1
+// (or any other value) the nine from 1e-1.
+constexpr SeriesVoc vEcnSensList{"m_iSensitivityList", K::Member, 0, ""};
+constexpr SeriesOrd ECN[]  = {{&vDataIntv}, {&vRunTime}, {&vQuiet}, {&vSens}, {&vEcnGain}, {&vEcnMode}, {&vEcnSensList}};
 constexpr SeriesOrd SMPL[] = {{&vInitE}, {&vSmplSI}, {&vSmplFreq}, {&vPhase}, {&vPoints}, {&vAmplitude}, {&vSensNoKey}, {&vGain0}, {&vGain1}, {&vGain2}, {&vGain3}, {&vChannel}, {&vDummy}, {&vSimulation}};
 constexpr SeriesOrd LVDT[] = {{&vAmplitude}, {&vFrequency}, {&vLvdtSI}, {&vLvdtRun}, {&vSens}};
 
@@ -231,12 +238,13 @@ constexpr SeriesRange REcn[]  = {{"m_fDataInterval", 0.01, 10}, {"m_fRunTime", 1
 constexpr SeriesRange RSmpl[] = {{"m_fInitE", -10, 10}, {"m_fSampleInterval", 0.000001, 1}, {"m_fFrequency", 0.00001, 2000000}, {"m_fPhase", 0, 360}, {"m_iPointCount", 16, 65536}, {"m_fAmplitude", 0.0001, 1}};
 constexpr SeriesRange RLvdt[] = {{"m_fAmplitude", 1, 4}, {"m_fFrequency", 100, 10000}, {"m_fPulsePeriod", 0.01, 5}, {"m_fRunTime", 5, 10000}};
 
-constexpr SeriesListChoice LEcn[]  = {{321, &kNoiseSens}};
+constexpr SeriesListChoice LEcn[]  = {{321, nullptr, "m_iSensitivityList", {{{0, &L::kD3_9}}}, 1, &kNoiseSens}};
+constexpr SeriesDefault DEcn[]     = {{"m_iSensitivityList", 1}};
 constexpr SeriesListChoice LSmpl[] = {{321, &kSamplingSens}};
 
 constexpr SeriesDialogSpec kSignal[] = {
 //   class        template  title       width height help           exchange order   ranges  defaults lists
-    {"CEcn23C",   667, kEcnTitle,   216, 149, kSeriesHelpId, {ECN},           REcn,   {},      LEcn},
+    {"CEcn23C",   667, kEcnTitle,   216, 149, kSeriesHelpId, {ECN},           REcn,   DEcn,    LEcn},
     {"CSmpl",     728, kSmplTitle,  251, 189, kSeriesHelpId, {SMPL},          RSmpl,  {},      LSmpl},
     {"CLvdt",     780, kLvdtTitle,  232,  86, kSeriesHelpId, {LVDT},          RLvdt,  {},      LSens},
 };
