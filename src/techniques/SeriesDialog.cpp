@@ -43,10 +43,10 @@ void AddNames(const char* list, int first, int e, std::vector<std::pair<std::str
         if (q == p) break;
         std::string name(p, q);
         p = q;
-        int element = e;
+        int element = e - first;
         const size_t open = name.find('[');
         if (open != std::string::npos && name.back() == ']') {
-            element = std::atoi(name.c_str() + open + 1) + e - first;
+            element += std::atoi(name.c_str() + open + 1);
             name.resize(open);
         }
         out.emplace_back(std::move(name), element);

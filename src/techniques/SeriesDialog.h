@@ -37,8 +37,7 @@ struct SeriesVoc {
     const char* const* options = nullptr;   // Radio: button labels
     int nOptions = 0;
     // Further names a record may use, separated by spaces. "name[k]" makes the first element
-    // answer element k of that name (and the next ones k + 1 ...); a plain name answers the
-    // same element.
+    // answer element k of that name (and the next ones k + 1 ...); a plain name counts from 0.
     const char* alias = nullptr;
     // Arrays laid as rows of one grid frame (`group`): element e in row gridRow0 + e, this
     // member in column gridCol; rowLabels name the rows.
@@ -57,7 +56,7 @@ struct SeriesOrd {
     const char* label = nullptr;
     bool exchanged = true;  // false: a control the exchange never reads
     int first = 0;          // first element (a reduced array starts at 0)
-    // Names this class adds, as the vocabulary's alias; "name[k]" counts from `first`.
+    // Names this class adds, as the vocabulary's alias, counted from `first`.
     const char* alias = nullptr;
 };
 

@@ -90,9 +90,10 @@ TEST_F(SeriesEngineTest, FurtherNamesAnswerWithTheirElements) {
     }
     EXPECT_EQ(d.FloatMember("m_fPulseE", 1), d.FloatMember("m_fTable", 2));
     EXPECT_EQ(d.FloatMember("m_fPulseE", 2), d.FloatMember("m_fTable", 3));
-    EXPECT_EQ(d.FloatMember("m_fStep", 2), d.FloatMember("m_fTable", 2));
+    EXPECT_EQ(d.FloatMember("m_fStep", 0), d.FloatMember("m_fTable", 2));
+    EXPECT_EQ(d.FloatMember("m_fStep", 1), d.FloatMember("m_fTable", 3));
     EXPECT_EQ(d.FloatMember("m_fPulseE", 0), nullptr);
-    EXPECT_EQ(d.FloatMember("m_fStep", 0), nullptr);
+    EXPECT_EQ(d.FloatMember("m_fStep", 2), nullptr);
     // A value set through a further name is what the exchange shows and reads back.
     *d.FloatMember("m_fDuration", 2) = 1.5f;
     *d.FloatMember("m_fPulseE", 2) = 0.25f;
@@ -110,7 +111,7 @@ TEST_F(SeriesEngineTest, FurtherNamesAnswerWithTheirElements) {
     EXPECT_EQ(rows[0].alias, "m_fDuration");
     const std::string dump = DumpSeriesDialog(kNamedSpec);
     for (const char* part : {"m_fDuration3 alias m_fDuration[2] m_fTime3 20", "m_fTable[1] alias m_table 22",
-                             "m_fTable[3] alias m_table m_fPulseE[2] m_fStep 24"})
+                             "m_fTable[3] alias m_table m_fPulseE[2] m_fStep[1] 24"})
         EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
 }
 
