@@ -19,9 +19,9 @@ using K = SRowKind;
 // clang-format off
 constexpr SeriesVoc tOpen     {"m_bOpenCircuit", K::Check, 450, kOpenCircuit,      nullptr, nullptr, kPotential1};
 constexpr SeriesVoc tCycles   {"m_iCycles",      K::Int,   128, kNumberOfCycles,   nullptr, nullptr, nullptr, nullptr, 0, "m_iNumberOfCycles"};
-constexpr SeriesVoc tE1       {"m_fPotential1",  K::Float, 531, kTpaE,              nullptr, nullptr, kPotential1, nullptr, 0, "m_fPotential1E m_fPotentialE[0] m_fE[0]"};
-constexpr SeriesVoc tE2       {"m_fPotential2",  K::Float, 522, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1]"};
-constexpr SeriesVoc tE3       {"m_fPotential3",  K::Float, 535, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2]"};
+constexpr SeriesVoc tE1       {"m_fPotential1",  K::Float, 531, kTpaE,              nullptr, nullptr, kPotential1, nullptr, 0, "m_fPotential1E m_fPotentialE[0] m_fE[0] m_fE1"};
+constexpr SeriesVoc tE2       {"m_fPotential2",  K::Float, 522, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1] m_fE2"};
+constexpr SeriesVoc tE3       {"m_fPotential3",  K::Float, 535, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2] m_fE3"};
 constexpr SeriesVoc tFinalE   {"m_fFinalE",      K::Float, 135, kFinalE};
 constexpr SeriesVoc tInitE    {"m_fInitE",       K::Float, 134, kInitE};
 constexpr SeriesVoc tIncrE    {"m_fIncrE",       K::Float, 153, kIncrE};
