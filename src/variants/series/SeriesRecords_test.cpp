@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -306,6 +307,37 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
     for (const std::string& m : missing) list += m + " ";
     std::cout << "classes not registered yet: " << list << "\n";
     std::cout << "moves not bound yet: " << unbound.size() << "\n";
+}
+
+// Two record fields loaded into one control would show one of them and store the dialog's
+// value into both: every control a row loads takes one field.
+TEST(SeriesRecords, EachControlTakesOneFieldPerRow) {
+    RealDialogClasses real;
+    for (const SeriesRecordClass& c : SeriesRecordClasses()) {
+        auto r = c.make();
+        for (const RecordDispatchRow& row : r->Policy().rows) {
+            for (int slot = 0; slot < 2; ++slot) {
+                const char* cls = row.classes[slot];
+                if (!cls) continue;
+                std::unique_ptr<Dialog> d = CreateParamDialog(cls);
+                auto* pd = dynamic_cast<CParamDialog*>(d.get());
+                if (!pd) continue;
+                std::map<const void*, std::string> taken;
+                for (const RecordMove& m : row.moves) {
+                    if (!m.member || !*m.member || m.dir == ParamDir::Back) continue;
+                    if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
+                    const void* at = pd->FloatMember(m.member, m.memberElement);
+                    if (!at) at = pd->IntMember(m.member, m.memberElement);
+                    if (!at) continue;
+                    const std::string field = std::string(m.field) + "[" + std::to_string(m.fieldElement) + "]";
+                    const auto [it, fresh] = taken.emplace(at, field);
+                    EXPECT_TRUE(fresh || it->second == field)
+                        << c.name << " " << cls << " " << m.member << "[" << m.memberElement
+                        << "] takes " << it->second << " and " << field;
+                }
+            }
+        }
+    }
 }
 
 // A bound name must also land on the right control: where a record's array meets numbered or
