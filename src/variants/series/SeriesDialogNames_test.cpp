@@ -39,7 +39,8 @@ TEST_F(SeriesDialogNames, EveryNameAnswersOneControl) {
             for (const auto& n : names) {
                 const auto [it, fresh] = owner.emplace(n, row);
                 EXPECT_TRUE(fresh || it->second == row)
-                    << s->name << ": " << n.first << "[" << n.second << "] answers rows " << it->second << " and " << row;
+                    << s->name << ": " << n.first << "[" << n.second << "] answers rows "
+                    << it->second << " and " << row;
             }
         }
     }

@@ -329,7 +329,8 @@ TEST(SeriesRecords, EachControlTakesOneFieldPerRow) {
                     const void* at = pd->FloatMember(m.member, m.memberElement);
                     if (!at) at = pd->IntMember(m.member, m.memberElement);
                     if (!at) continue;
-                    const std::string field = std::string(m.field) + "[" + std::to_string(m.fieldElement) + "]";
+                    const std::string field =
+                        std::string(m.field) + "[" + std::to_string(m.fieldElement) + "]";
                     const auto [it, fresh] = taken.emplace(at, field);
                     EXPECT_TRUE(fresh || it->second == field)
                         << c.name << " " << cls << " " << m.member << "[" << m.memberElement
@@ -356,6 +357,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
         const char* cls;
         std::vector<Set> sets;
     };
+    // clang-format off
     const Case cases[] = {
         {"CParam26C", 15, "CCp26C", {{"m_fStepTime", 0, 11, 524}, {"m_fStepTime", 1, 12, 525}, {"m_fStepTime", 2, 13, 1550}, {"m_fStepTime", 3, 14, 1551}, {"m_fHighE", 0, 0.75, 149}, {"m_fLowE", 0, -0.25, 150}}},
         {"CParam26D", 45, "CGitt", {{"m_fStepTime", 0, 21, 524}, {"m_fStepTime", 1, 22, 525}, {"m_fStepTime", 2, 23, 1550}, {"m_fStepTime", 3, 24, 1551}}},
@@ -363,6 +365,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
         {"CParam24B", 33, "CIpad", {{"m_fStepE", 0, 0.125, 1076}, {"m_fStepE", 1, 0.25, 1077}, {"m_fStepE", 5, -0.5, 1092}, {"m_fStepTime", 0, 0.5, 1072}, {"m_fStepTime", 3, 0.75, 1085}}},
         {"CParam28", 27, "CSsf", {{"m_fPotential", 0, 0.125, 1076}, {"m_fPotential", 2, 0.375, 1080}, {"m_fStepTime", 5, 7, 1093}, {"m_fSweepScanRate", 1, 0.5, 352}, {"m_fSampleInterval", 0, 0.002, 1094}, {"m_fRunTime", 0, 0.01, 1095}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.record) + " " + c.cls);
         const SeriesRecordClass* k = nullptr;
@@ -394,12 +397,15 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
             const Set& s = c.sets[n];
             SCOPED_TRACE(std::string(s.field) + "[" + std::to_string(s.element) + "]");
             bool box = false;
-            for (const SeriesMemberRow& r : SeriesRows(*spec))
-                if (r.id == s.control) box = r.kind == SRowKind::Check || r.kind == SRowKind::Check3;
+            for (const SeriesMemberRow& r : SeriesRows(*spec)) {
+                if (r.id == s.control)
+                    box = r.kind == SRowKind::Check || r.kind == SRowKind::Check3;
+            }
             if (box)
                 EXPECT_EQ(shown[n].check, int(s.value));
             else
-                EXPECT_FLOAT_EQ(std::strtof(shown[n].text.c_str(), nullptr), float(s.value)) << shown[n].text;
+                EXPECT_FLOAT_EQ(std::strtof(shown[n].text.c_str(), nullptr), float(s.value))
+                    << shown[n].text;
         }
     }
 }
