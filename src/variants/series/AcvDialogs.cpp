@@ -14,7 +14,7 @@ namespace B = SeriesBlocks;
 using K = SRowKind;
 
 // clang-format off
-constexpr SeriesVoc aAutoScale {"m_bAutoSensitivityScale", K::Check,  523,  kAutoSensScale};
+constexpr SeriesVoc aAutoScale {"m_bAutoSensitivityScale", K::Check,  523,  kAutoSensScale, nullptr, nullptr, nullptr, nullptr, 0, "m_bAutoSens"};
 constexpr SeriesVoc aAmplitude {"m_fAmplitude",            K::Float,  154,  kAmplitude};
 constexpr SeriesVoc aFinalE    {"m_fFinalE",               K::Float,  135,  kAcvFinalE};
 constexpr SeriesVoc aInitE     {"m_fInitE",                K::Float,  134,  kInitE};

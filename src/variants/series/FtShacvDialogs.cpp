@@ -17,7 +17,7 @@ namespace B = SeriesBlocks;
 using K = SRowKind;
 
 // clang-format off
-constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensScale};
+constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensScale, nullptr, nullptr, nullptr, nullptr, 0, "m_bAutoSensitivityScale"};
 constexpr SeriesVoc sAmplitude {"m_fAmplitude",      K::Float,  154,  kAmplitude};
 constexpr SeriesVoc sFinalE    {"m_fFinalE",         K::Float,  135,  kAcvFinalE};
 constexpr SeriesVoc sInitE     {"m_fInitE",          K::Float,  134,  kInitE};

@@ -23,7 +23,7 @@ constexpr SeriesVoc vSi       {"m_fSampleInterval", K::Float, 138,  kSampleInter
 constexpr SeriesVoc vRun      {"m_fRunTime",        K::Float, 158,  kRunTime};
 // The duration under its other labels, by the names the records give it there.
 constexpr SeriesVoc vRunning  {"m_fRunTime",        K::Float, 158,  kRunningTimeDots,  nullptr, nullptr, nullptr, nullptr, 0, "m_fRunningTime"};
-constexpr SeriesVoc vSampling {"m_fRunTime",        K::Float, 158,  kSamplingTimeDots, nullptr, nullptr, nullptr, nullptr, 0, "m_fSamplingTime"};
+constexpr SeriesVoc vSampling {"m_fRunTime",        K::Float, 158,  kSamplingTimeDots, nullptr, nullptr, nullptr, nullptr, 0, "m_fSamplingTime m_fRunningTime"};
 constexpr SeriesVoc vQuiet    {"m_fQuietTime",      K::Float, 139,  kQuietTime};
 constexpr SeriesVoc vScales   {"m_iScales",         K::List,  377,  kScalesLabel, nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
 constexpr SeriesVoc vSens     {"m_iSensitivity",    K::List,  321,  kSensitivity};

@@ -55,7 +55,7 @@ const Moves& CommonMoves() {
         x.acv = {init, fin, incr, amp, freq, Field("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, autoScale};
         x.shacv = {init, fin, incr, amp, freq, Field("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens};
         x.be = {Field("m_fInitE", "m_fElectrolysisE"), Field("m_fSampleInterval", "m_fDataStorageInterval"), Field("m_fEndCurrentRatio"), Field("m_fPreelectrolysisE"), Field("m_fHoldTime", "m_fPreelectrolysisTime")};
-        x.hmv = {init, fin, incr, Field("m_fRotationRate"), Field("m_fFrequency", "m_iFrequency", T::Truncate), amp, Field("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
+        x.hmv = {init, fin, incr, Field("m_fRotationRate"), Field("m_fFrequency", "m_iModulFrequency", T::Truncate), Field("m_fAmplitude", "m_fModulAmplitude"), Field("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
         x.imp = Cat({{init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), amp, quiet, el("m_fBandCycles", 1, "m_iCycles0_1"), el("m_fBandCycles", 2, "m_iCycles0_01"), el("m_fBandCycles", 3, "m_iCycles0_001"), el("m_fBandCycles", 4, "m_iCycles0_0001")}, Arr("m_iManualSensitivity", "m_iManualSens", 9), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
         x.psa = {Field("m_fDepositionE"), fin, Field("m_fDepositionTime"), Field("m_fCathodicCurrent", "m_fStrippingCurrent"), quiet};
         x.impt = {init, amp, freq, bandCycles, si, run, quiet, manual};

@@ -137,8 +137,8 @@ const Moves& AllMoves() {
         x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Series26::Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Series26::Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {init, cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
         x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 1, 0), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 3, 1), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 5, 2), init, cycles, quiet, sens}});
         x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Series26::Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Series26::Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        x.ipad = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {cycles, quiet, sens}});
-        x.swg = {Mv("m_fInitE", "m_fStepEi"), Mv("m_fFinalE", "m_fStepEf"), freq, Mv("m_fNumberOfCycles", "m_fNumberOfCycles")};
+        x.ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {cycles, quiet, sens}});
+        x.swg = {Mv("m_fInitE", "m_fStepEi"), Mv("m_fFinalE", "m_fStepEf"), freq, Mv("m_fNumberOfCycles", "m_fCycles")};
         // clang-format on
         return x;
     }();

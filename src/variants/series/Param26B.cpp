@@ -19,13 +19,15 @@ enum { OCPT = 26, SSF = 27, STEP = 29, ISTEP = 32, SPC = 34 };
 
 // ---- dispatch ------------------------------------------------------------------------------
 
-// The dual-electrode forms: electrode 2 on and following (box `follow`), its sensitivity and
-// its potential (`potential`, element `element`).
+// The dual-electrode forms: electrode 2 on and following (box `follow`; the i-t form has
+// none), its sensitivity and its potential (`potential`, element `element`).
 std::vector<RecordMove> SecondElectrode(const char* follow, const char* potential = "m_fStepE",
                                         int element = 1) {
-    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
-                   Mv("m_iSensitivity2", "m_iE2Sensitivity"),
-                   Mv(potential, "m_fE2Potential", T::Plain, element)});
+    std::vector<RecordMove> v = {Mv("m_bE2On", "m_bE2On")};
+    if (follow) v.push_back(Mv("m_bE2Scan", follow));
+    v.push_back(Mv("m_iSensitivity2", "m_iE2Sensitivity"));
+    v.push_back(Mv(potential, "m_fE2Potential", T::Plain, element));
+    return Second(v);
 }
 // The second CV and LSV forms keep the electrode 2 mode as three flags.
 std::vector<RecordMove> SecondElectrodeMode() {
@@ -58,7 +60,7 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
         x[DPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
         x[NPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
         x[SWV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[IT] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_bExternalTriggerStart"}), {Scales()}, Second(Same({"m_bI2On"})), SecondElectrode("m_bE2Scan")});
+        x[IT] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_bExternalTriggerStart"}), {Scales()}, Second(Same({"m_bI2On"})), SecondElectrode(nullptr)});
         x[BE] = Cat({Same({"m_fEndCurrentRatio", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity"}), {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}});
         x[HMV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNoOfCycles", "m_iNumberOfCycles", T::Truncate)}});
         x[CP] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent", "m_bAuxiliarySignalRecording", "m_iCurrentSwitchingPriority"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")}});

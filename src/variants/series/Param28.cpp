@@ -1,5 +1,6 @@
 #include "variants/series/Param28.h"
 
+#include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 
 namespace {
@@ -65,7 +66,7 @@ const Series28Moves& Series28MoveLists() {
         const auto lo = [](const char* member) { return Mv("m_fLowE", member); };
         // clang-format off
         x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvRules, "CvRules", ParamDir::In), autoSens, Step(CvRules, "CvRules", ParamDir::Back), Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
-        x.lsv = {init, fin, rate, si, quiet, sens, Step(AutoSensRule, "AutoSensRule", ParamDir::In), autoSens, Step(AutoSensRule, "AutoSensRule", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpAsCenterPotential")};
+        x.lsv = {init, fin, rate, si, quiet, sens, Step(AutoSensRule, "AutoSensRule", ParamDir::In), autoSens, Step(AutoSensRule, "AutoSensRule", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpCenter")};
         x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fPulsePeriod", "m_fStepPeriod"), quiet, sens};
         x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fPreelecTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
         x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate)};
@@ -80,7 +81,7 @@ const Series28Moves& Series28MoveLists() {
         x.cp = {Mv("m_fCurrent", "m_fCathodicCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fAnodicCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCpPriority", "m_iCurrentSwitchingPriority")};
         x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), si, quiet};
         x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")};
-        x.tpa = Cat({{Mv("m_fPotential", "m_fPotential1E", T::Plain, 0), Mv("m_fPotential", "m_fPotential2E", T::Plain, 1), Mv("m_fPotential", "m_fPotential3E", T::Plain, 2)}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
+        x.tpa = Cat({Series26::Spread("m_fPotential", {"m_fE1", "m_fE2", "m_fE3"}), Series26::Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
         x.ddpa = {Mv("m_fPotential", "m_fCleaningE1", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fPotential", "m_fCleaningE2", T::Plain, 3), Mv("m_fPotential", "m_fPulseE3", T::Plain, 4), Mv("m_fPotential", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1", T::Plain, 0), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning2", T::Plain, 1)};
         x.cpcr = {Mv("m_fCurrent", "m_fInitialCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fFinalCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
         x.dnpv = {init, fin, incr, amp, width, Mv("m_fPulseWidth2", "m_f2ndPulseWidth"), sampling, period, quiet, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")};

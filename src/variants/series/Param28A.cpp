@@ -69,13 +69,13 @@ const Series28AMoves& Series28AMoveLists() {
         ssfSens.alsoCopyTo = "m_fSensitivity";
         // clang-format off
         x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), in10, autoSens, aux, back, Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
-        x.lsv = {init, fin, rate, si, quiet, sens, in10, autoSens, aux, back, Mv("m_bOcpCenter", "m_bOcpAsCenterPotential")};
+        x.lsv = {init, fin, rate, si, quiet, sens, in10, autoSens, aux, back, Mv("m_bOcpCenter", "m_bOcpCenter")};
         x.ca = Plus(s.ca, {auxIn, aux, auxBack});
         x.acv = Plus(s.acv, {bias});
         x.shacv = Plus(s.shacv, {autoSens, bias});
         x.it = Plus(s.it, {aux, auxBack});
         x.be = Plus(s.be, {sens, autoSens});
-        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iFrequency", T::Truncate), amp, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), quiet, sens};
+        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), quiet, sens};
         x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, {Mv("m_fImpCycles", "m_iCycles0_1", T::Truncate, 3), Mv("m_fImpCycles", "m_iCycles0_01", T::Truncate, 4), Mv("m_fImpCycles", "m_iCycles0_001", T::Truncate, 5), Mv("m_fImpCycles", "m_iCycles0_0001", T::Truncate, 6)}, Arr("m_iImpBandSens", "m_iManualSens", 9), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
         x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), auxIn, aux, auxBack});
         x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet};

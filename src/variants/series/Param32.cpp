@@ -27,7 +27,7 @@ RecordMove Count(const char* field, const char* member, float offset = 0) {
     return m;
 }
 
-// The channel boxes and the current channel; the LSV and OCPT dialogs name them shorter.
+// The channel boxes and the current channel; the i-t, LSV and OCPT dialogs name them shorter.
 std::vector<RecordMove> WithChannels(std::vector<RecordMove> own, bool shortNames = false) {
     RecordMove current = Mv("m_iCurrentChannel", shortNames ? "m_iChannel" : "m_iCurrentChannel");
     current.dir = ParamDir::In;
@@ -54,7 +54,7 @@ const std::vector<RecordDispatchRow>& Rows() {
         // clang-format off
         static const std::vector<RecordMove> cv = WithChannels({init, high, low, rate, si, Count("m_fSweepSegments", "m_iSweepSegments", 0.01f), Count("m_fInitialScanPolarity", "m_iInitialScanPolarity"), sens});
         static const std::vector<RecordMove> lsv = WithChannels({init, fin, rate, si, sens}, true);
-        static const std::vector<RecordMove> it = WithChannels({Mv("m_fInitE", "m_fChargeDischargeE"), run, si, sens});
+        static const std::vector<RecordMove> it = WithChannels({Mv("m_fInitE", "m_fChargeDischargeE"), run, si, sens}, true);
         static const std::vector<RecordMove> cp = WithChannels({Mv("m_fChargingCurrent", "m_fChargingCurrent"), Mv("m_fDischargingCurrent", "m_fDischargingCurrent"), hi, Mv("m_fHighEHoldTime", "m_fHighEHoldTime"), lo, Mv("m_fLowEHoldTime", "m_fLowEHoldTime"), Mv("m_fStepTime", "m_fChargeTime", T::Plain, 0), Mv("m_fStepTime", "m_fDischargeTime", T::Plain, 1), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Count("m_fInitialScanPolarity", "m_iInitialPolarity"), Count("m_fSweepSegments", "m_iNumberOfSegments", 0.001f), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority")});
         static const std::vector<RecordMove> ocpt = WithChannels({run, si, hi, lo}, true);
         static const std::vector<RecordMove> step = WithChannels(Cat({Arr("m_fStepE", "m_fStepE", 12), Arr("m_fStepTime", "m_fStepTime", 12), {smpl, sens, Count("m_fSweepSegments", "m_iNoOfCycles")}}));

@@ -17,7 +17,7 @@ namespace T = TechText::Tafel;
 using K = SRowKind;
 
 // clang-format off
-constexpr SeriesVoc pCurrent   {"m_fStripCurrent",   K::Float,  458, kStripCurrent};
+constexpr SeriesVoc pCurrent   {"m_fStripCurrent",   K::Float,  458, kStripCurrent, nullptr, nullptr, nullptr, nullptr, 0, "m_fStrippingCurrent"};
 constexpr SeriesVoc pDepE      {"m_fDepositionE",    K::Float,  456, kDepositionE};
 constexpr SeriesVoc pDepTime   {"m_fDepositionTime", K::Float,  457, kDepositionTime};
 constexpr SeriesVoc pFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
@@ -25,7 +25,7 @@ constexpr SeriesVoc pQuiet     {"m_fQuietTime",      K::Float,  139, kQuietTime}
 constexpr SeriesVoc pInterval  {"m_fSampleInterval", K::Float,  138, kSampleIntervalCapS};
 
 constexpr SeriesVoc hAmplitude {"m_fModulAmplitude", K::Float,  154, kModulAmplitude};
-constexpr SeriesVoc hCycles    {"m_iCycles",         K::Int,    465, kHmvCycles};
+constexpr SeriesVoc hCycles    {"m_iCycles",         K::Int,    465, kHmvCycles, nullptr, nullptr, nullptr, nullptr, 0, "m_iNumberOfCycles"};
 constexpr SeriesVoc hFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
 constexpr SeriesVoc hInitE     {"m_fInitE",          K::Float,  134, kInitE};
 constexpr SeriesVoc hIncrE     {"m_fIncrE",          K::Float,  153, kIncrEDots};
@@ -37,11 +37,11 @@ constexpr SeriesVoc hSensList  {"m_iSensList",       K::Member, 0,   "", nullptr
 
 constexpr SeriesVoc tAutoSens  {"m_bAutoSens",       K::Check,  523, T::kAutoSens};
 constexpr SeriesVoc tSens      {"m_iSensitivity",    K::List,   321, T::kSensitivity};
-constexpr SeriesVoc tSegments  {"m_iSweepSegments",  K::Int,    128, T::kSweepSegment};
+constexpr SeriesVoc tSegments  {"m_iSweepSegments",  K::Int,    128, T::kSweepSegment, nullptr, nullptr, nullptr, nullptr, 0, "m_iSweepSegment"};
 constexpr SeriesVoc tFinalE    {"m_fFinalE",         K::Float,  135, T::kFinalE};
 constexpr SeriesVoc tInitE     {"m_fInitE",          K::Float,  134, T::kInitE};
 constexpr SeriesVoc tQuiet     {"m_fQuietTime",      K::Float,  139, T::kQuietTime};
-constexpr SeriesVoc tHold      {"m_fFinalHoldTime",  K::Float,  278, T::kHoldTimeAtFinalE};
+constexpr SeriesVoc tHold      {"m_fFinalHoldTime",  K::Float,  278, T::kHoldTimeAtFinalE, nullptr, nullptr, nullptr, nullptr, 0, "m_fHoldTimeAtFinalE"};
 constexpr SeriesVoc tRate      {"m_fScanRate",       K::Float,  137, T::kScanRate};
 constexpr SeriesVoc tSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 

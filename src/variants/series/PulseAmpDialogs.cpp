@@ -19,17 +19,17 @@ using K = SRowKind;
 // clang-format off
 constexpr SeriesVoc tOpen     {"m_bOpenCircuit", K::Check, 450, kOpenCircuit,      nullptr, nullptr, kPotential1};
 constexpr SeriesVoc tCycles   {"m_iCycles",      K::Int,   128, kNumberOfCycles,   nullptr, nullptr, nullptr, nullptr, 0, "m_iNumberOfCycles"};
-constexpr SeriesVoc tE1       {"m_fPotential1",  K::Float, 531, kTpaE,              nullptr, nullptr, kPotential1, nullptr, 0, "m_fPotential1E"};
-constexpr SeriesVoc tE2       {"m_fPotential2",  K::Float, 522, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E"};
-constexpr SeriesVoc tE3       {"m_fPotential3",  K::Float, 535, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E"};
+constexpr SeriesVoc tE1       {"m_fPotential1",  K::Float, 531, kTpaE,              nullptr, nullptr, kPotential1, nullptr, 0, "m_fPotential1E m_fPotentialE[0] m_fE[0] m_fE1"};
+constexpr SeriesVoc tE2       {"m_fPotential2",  K::Float, 522, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1] m_fE2"};
+constexpr SeriesVoc tE3       {"m_fPotential3",  K::Float, 535, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2] m_fE3"};
 constexpr SeriesVoc tFinalE   {"m_fFinalE",      K::Float, 135, kFinalE};
 constexpr SeriesVoc tInitE    {"m_fInitE",       K::Float, 134, kInitE};
 constexpr SeriesVoc tIncrE    {"m_fIncrE",       K::Float, 153, kIncrE};
 constexpr SeriesVoc tQuiet    {"m_fQuietTime",   K::Float, 139, kQuietTime};
 constexpr SeriesVoc tRunTime  {"m_fRunTime",     K::Float, 158, kRunningTimePlain, nullptr, nullptr, nullptr, nullptr, 0, "m_fRunningTime"};
-constexpr SeriesVoc tDur1     {"m_fDuration1",   K::Float, 524, kDuration,         nullptr, nullptr, kPotential1};
-constexpr SeriesVoc tDur2     {"m_fDuration2",   K::Float, 525, kDuration,         nullptr, nullptr, kPotential2};
-constexpr SeriesVoc tDur3     {"m_fDuration3",   K::Float, 526, kDuration,         nullptr, nullptr, kPotential3};
+constexpr SeriesVoc tDur1     {"m_fDuration1",   K::Float, 524, kDuration,         nullptr, nullptr, kPotential1, nullptr, 0, "m_fDuration[0] m_fPotentialDuration[0]"};
+constexpr SeriesVoc tDur2     {"m_fDuration2",   K::Float, 525, kDuration,         nullptr, nullptr, kPotential2, nullptr, 0, "m_fDuration[1] m_fPotentialDuration[1]"};
+constexpr SeriesVoc tDur3     {"m_fDuration3",   K::Float, 526, kDuration,         nullptr, nullptr, kPotential3, nullptr, 0, "m_fDuration[2] m_fPotentialDuration[2]"};
 constexpr SeriesVoc tSens     {"m_iSensitivity", K::List,  321, kSensitivity};
 constexpr SeriesVoc tScales   {"m_iScales",      K::List,  377, kScalesLabel,      nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
 constexpr SeriesVoc tSensList {"m_iSensList",    K::Member, 0,  "",                nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
@@ -45,8 +45,8 @@ constexpr SeriesOrd Trig451[] = {{&tTrig451}};
 constexpr SeriesOrd SensList[]= {{&tSensList}};
 
 // Electrodes 2 to 8: their rows hold 522 and 535, so Potentials 2 and 3 move to 537 and 539.
-constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E"};
-constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E"};
+constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1]"};
+constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2]"};
 constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
 constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&tSens}, {&E.sens, 7}, {&E.potential, 7}};
 constexpr SeriesOrd M31Head[] = {{&E.on, 3}, {&E.word, 3}, {&tSens}, {&E.sens, 3}, {&E.potential, 3}};
@@ -56,14 +56,14 @@ constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2t
 
 // Integrated pulsed amperometric detection: six steps, each a potential and a time in its
 // own frame; the potentials are exchanged before the times.
-constexpr SeriesVoc iCycles   {"m_iCycles",           K::Int,   128,  kNoOfCycles};
+constexpr SeriesVoc iCycles   {"m_iCycles",           K::Int,   128,  kNoOfCycles, nullptr, nullptr, nullptr, nullptr, 0, "m_iNoOfCycles"};
 constexpr SeriesVoc iStartE   {"m_fStartE",           K::Float, 1076, kStartE,   nullptr, nullptr, kIpadSteps[0]};
 constexpr SeriesVoc iPeakE    {"m_fPeakE",            K::Float, 1077, kPeakE,    nullptr, nullptr, kIpadSteps[1]};
 constexpr SeriesVoc iReturnE  {"m_fReturnE",          K::Float, 1080, kReturnE,  nullptr, nullptr, kIpadSteps[2]};
 constexpr SeriesVoc iHoldE    {"m_fHoldE",            K::Float, 1084, kHoldE,    nullptr, nullptr, kIpadSteps[3]};
 constexpr SeriesVoc iOxdE     {"m_fOxdE",             K::Float, 1088, kOxdE,     nullptr, nullptr, kIpadSteps[4]};
 constexpr SeriesVoc iRedE     {"m_fRedE",             K::Float, 1092, kRedE,     nullptr, nullptr, kIpadSteps[5]};
-constexpr SeriesVoc iStartT   {"m_fStartTime",        K::Float, 1072, kHoldTimeS, nullptr, nullptr, kIpadSteps[0]};
+constexpr SeriesVoc iStartT   {"m_fStartTime",        K::Float, 1072, kHoldTimeS, nullptr, nullptr, kIpadSteps[0], nullptr, 0, "m_fStartHoldTime"};
 constexpr SeriesVoc iForwardT {"m_fForwardScanTime",  K::Float, 1075, kScanTimeS, nullptr, nullptr, kIpadSteps[1]};
 constexpr SeriesVoc iReverseT {"m_fReverseScanTime",  K::Float, 1081, kScanTimeS, nullptr, nullptr, kIpadSteps[2]};
 constexpr SeriesVoc iHoldT    {"m_fHoldTime",         K::Float, 1085, kHoldTimeS, nullptr, nullptr, kIpadSteps[3]};

@@ -100,7 +100,7 @@ constexpr SeriesVoc nFinalE   {"m_fFinalE",                K::Float,  135, kAcvF
 constexpr SeriesVoc nInitE    {"m_fInitE",                 K::Float,  134, kInitE};
 constexpr SeriesVoc nIncrE    {"m_fIncrE",                 K::Float,  153, kIncrE};
 constexpr SeriesVoc nPeriod   {"m_fPulsePeriod",           K::Float,  156, kPulsePeriod};
-constexpr SeriesVoc nWidth1   {"m_f1stPulseWidth",         K::Float,  157, kFirstPulseWidth};
+constexpr SeriesVoc nWidth1   {"m_f1stPulseWidth",         K::Float,  157, kFirstPulseWidth, nullptr, nullptr, nullptr, nullptr, 0, "m_fPulseWidth"};
 constexpr SeriesVoc nWidth2   {"m_f2ndPulseWidth",         K::Float,  540, kSecondPulseWidth};
 constexpr SeriesVoc nQuiet    {"m_fQuietTime",             K::Float,  139, kQuietTime};
 constexpr SeriesVoc nSampling {"m_fSamplingWidth",         K::Float,  155, kSamplingWidth};

@@ -58,7 +58,8 @@ struct MultiNames {
 inline constexpr MultiNames kMultiNamesWide{"m_bElectrodeOn", "m_bElectrodeScan", "m_bElectrodeStep",
                                             "m_iElectrodeSensitivity", "m_fElectrodePotential",
                                             "m_iAllSensitivity", "m_fE2to8", "m_bElectrodeAcCoupling",
-                                            "m_bElectrodeGain10"};
+                                            "m_bElectrodeGain10", nullptr, nullptr, nullptr, nullptr,
+                                            "m_bElectrodeACCoupling"};
 inline constexpr MultiNames kMultiNamesShort{"m_bElecOn", "m_bElecScan", "m_bElecStep", "m_iElecSens",
                                              "m_fElecE", "m_iAllSens", "m_fAllE", "m_bAcCoupling",
                                              "m_bGain10", "m_bElectrodeOn", "m_bElectrodeScan",
@@ -175,11 +176,12 @@ constexpr ItElectrodes MakeItElectrodes(const MultiElectrode& b) {
 // The 3-electrode form where electrodes 5 to 8 keep their own "On" switches: per electrode
 // its AC coupling, gain flag and "On", in that order.
 inline constexpr int kOuterOnIds[4] = {526, 527, 528, 530};
+// Electrodes 5 to 8 continue the "On" row of electrodes 2 to 4.
 inline constexpr SeriesVoc kOuterOn{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIds, nullptr,
-                                    SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
+                                    SeriesText::kElectrodes, nullptr, 0, "m_bElectrodeOn[3]", 1, 3, SeriesText::kElectrodeRows};
 inline constexpr int kOuterOnIdsTriple[4] = {527, 528, 529, 530};
 inline constexpr SeriesVoc kOuterOnTriple{"m_bOuterOn", SRowKind::Check, 0, SeriesText::kOn, kOuterOnIdsTriple, nullptr,
-                                          SeriesText::kElectrodes, nullptr, 0, nullptr, 1, 3, SeriesText::kElectrodeRows};
+                                          SeriesText::kElectrodes, nullptr, 0, "m_bElectrodeOn[3]", 1, 3, SeriesText::kElectrodeRows};
 constexpr std::array<SeriesOrd, 12> AcGainOnTriples(const MultiElectrode& b, const SeriesVoc& outerOn = kOuterOn) {
     std::array<SeriesOrd, 12> rows{};
     for (int e = 0; e < 4; ++e) {

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
 
+#include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/Param23F.h"
 #include "techniques/ParamDispatch.h"
@@ -238,12 +241,24 @@ INSTANTIATE_TEST_SUITE_P(AllRecords, RecordProtocol, ::testing::ValuesIn(Kinds()
 // moves not bound yet are listed in a checked-in file, so a new unbound move fails here and
 // a move that becomes bound must leave the list. Classes not registered yet are listed, not
 // failed.
-TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
-    // The real classes enter the registry for this test only, so the check does not depend
-    // on which test ran before it in the same process.
+// The real dialog classes in the registry for one test only, so a test does not depend on
+// which test ran before it in the same process.
+struct RealDialogClasses {
     const std::vector<std::string> before = ParamDialogClassNames();
-    RegisterSeriesDialogs();
-    RegisterVariantDialogs();
+    RealDialogClasses() {
+        RegisterSeriesDialogs();
+        RegisterVariantDialogs();
+    }
+    ~RealDialogClasses() {
+        for (const std::string& name : ParamDialogClassNames()) {
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                UnregisterParamDialogClass(name);
+        }
+    }
+};
+
+TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
+    std::optional<RealDialogClasses> real(std::in_place);
     std::set<std::string> missing;
     std::set<std::string> unbound;
     for (const SeriesRecordClass& c : SeriesRecordClasses()) {
@@ -278,10 +293,7 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
             }
         }
     }
-    for (const std::string& name : ParamDialogClassNames()) {
-        if (std::find(before.begin(), before.end(), name) == before.end())
-            UnregisterParamDialogClass(name);
-    }
+    real.reset();
     std::string text;
     for (const std::string& u : unbound) text += u + "\n";
     if (std::getenv("QEL_UPDATE_GOLDEN")) Rewrite("unbound-moves.txt", text);
@@ -295,6 +307,107 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
     for (const std::string& m : missing) list += m + " ";
     std::cout << "classes not registered yet: " << list << "\n";
     std::cout << "moves not bound yet: " << unbound.size() << "\n";
+}
+
+// Two record fields loaded into one control would show one of them and store the dialog's
+// value into both: every control a row loads takes one field.
+TEST(SeriesRecords, EachControlTakesOneFieldPerRow) {
+    RealDialogClasses real;
+    for (const SeriesRecordClass& c : SeriesRecordClasses()) {
+        auto r = c.make();
+        for (const RecordDispatchRow& row : r->Policy().rows) {
+            for (int slot = 0; slot < 2; ++slot) {
+                const char* cls = row.classes[slot];
+                if (!cls) continue;
+                std::unique_ptr<Dialog> d = CreateParamDialog(cls);
+                auto* pd = dynamic_cast<CParamDialog*>(d.get());
+                if (!pd) continue;
+                std::map<const void*, std::string> taken;
+                for (const RecordMove& m : row.moves) {
+                    if (!m.member || !*m.member || m.dir == ParamDir::Back) continue;
+                    if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
+                    const void* at = pd->FloatMember(m.member, m.memberElement);
+                    if (!at) at = pd->IntMember(m.member, m.memberElement);
+                    if (!at) continue;
+                    const std::string field =
+                        std::string(m.field) + "[" + std::to_string(m.fieldElement) + "]";
+                    const auto [it, fresh] = taken.emplace(at, field);
+                    EXPECT_TRUE(fresh || it->second == field)
+                        << c.name << " " << cls << " " << m.member << "[" << m.memberElement
+                        << "] takes " << it->second << " and " << field;
+                }
+            }
+        }
+    }
+}
+
+// A bound name must also land on the right control: where a record's array meets numbered or
+// separately named controls, each element shows in the control its Part gives it.
+TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
+    RealDialogClasses real;
+    struct Set {
+        const char* field;
+        int element;
+        double value;
+        int control;  // shows the value (an edit's text, a check box's state)
+    };
+    struct Case {
+        const char* record;
+        int technique;
+        const char* cls;
+        std::vector<Set> sets;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CParam26C", 15, "CCp26C", {{"m_fStepTime", 0, 11, 524}, {"m_fStepTime", 1, 12, 525}, {"m_fStepTime", 2, 13, 1550}, {"m_fStepTime", 3, 14, 1551}, {"m_fHighE", 0, 0.75, 149}, {"m_fLowE", 0, -0.25, 150}}},
+        {"CParam26D", 45, "CGitt", {{"m_fStepTime", 0, 21, 524}, {"m_fStepTime", 1, 22, 525}, {"m_fStepTime", 2, 23, 1550}, {"m_fStepTime", 3, 24, 1551}}},
+        {"CParam31", 19, "CTpa31", {{"m_fStepTime", 0, 1.5, 524}, {"m_fStepTime", 1, 2.5, 525}, {"m_fStepTime", 2, 3.5, 526}, {"m_bElectrode5On", 0, 1, 527}, {"m_bElectrode6On", 0, 0, 528}, {"m_bElectrode8On", 0, 1, 530}}},
+        {"CParam24B", 33, "CIpad", {{"m_fStepE", 0, 0.125, 1076}, {"m_fStepE", 1, 0.25, 1077}, {"m_fStepE", 5, -0.5, 1092}, {"m_fStepTime", 0, 0.5, 1072}, {"m_fStepTime", 3, 0.75, 1085}}},
+        {"CParam28", 27, "CSsf", {{"m_fPotential", 0, 0.125, 1076}, {"m_fPotential", 2, 0.375, 1080}, {"m_fStepTime", 5, 7, 1093}, {"m_fSweepScanRate", 1, 0.5, 352}, {"m_fSampleInterval", 0, 0.002, 1094}, {"m_fRunTime", 0, 0.01, 1095}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " " + c.cls);
+        const SeriesRecordClass* k = nullptr;
+        for (const SeriesRecordClass& r : SeriesRecordClasses())
+            if (std::string(r.name) == c.record) k = &r;
+        ASSERT_NE(k, nullptr);
+        const SeriesDialogSpec* spec = FindVariantDialog(c.cls);
+        if (!spec) spec = FindSeriesDialog(c.cls);
+        ASSERT_NE(spec, nullptr);
+        auto rec = k->make();
+        *rec->Ref().I("m_iTechnique") = c.technique;
+        for (const Set& s : c.sets) {
+            if (float* f = rec->Ref().F(s.field, s.element))
+                *f = float(s.value);
+            else if (int* i = rec->Ref().I(s.field, s.element))
+                *i = int(s.value);
+            else
+                ADD_FAILURE() << "no field " << s.field;
+        }
+        ScriptedUi ui;
+        std::vector<ControlState> shown;
+        ui.QueueDialog(spec->title, [&](HeadlessDialogHost& h) {
+            for (const Set& s : c.sets) shown.push_back(h.dialog().Ctl(s.control));
+            h.Press(IDCANCEL);
+        });
+        EXPECT_EQ(rec->Edit(), 0);
+        ASSERT_EQ(shown.size(), c.sets.size());
+        for (size_t n = 0; n < shown.size(); ++n) {
+            const Set& s = c.sets[n];
+            SCOPED_TRACE(std::string(s.field) + "[" + std::to_string(s.element) + "]");
+            bool box = false;
+            for (const SeriesMemberRow& r : SeriesRows(*spec)) {
+                if (r.id == s.control)
+                    box = r.kind == SRowKind::Check || r.kind == SRowKind::Check3;
+            }
+            if (box)
+                EXPECT_EQ(shown[n].check, int(s.value));
+            else
+                EXPECT_FLOAT_EQ(std::strtof(shown[n].text.c_str(), nullptr), float(s.value))
+                    << shown[n].text;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -305,6 +306,7 @@ TEST(SeriesTranscription, DumpEqualsTheGoldenFiles) {
     for (const SeriesFamily& f : SeriesDialogFamilies()) {
         std::string dump;
         for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);
+        if (std::getenv("QEL_UPDATE_GOLDEN")) std::ofstream(Dir() + f.name + ".golden", std::ios::binary) << dump;
         std::ifstream in(Dir() + f.name + ".golden");
         std::stringstream golden;
         golden << in.rdbuf();
