@@ -236,11 +236,6 @@ TEST_P(RecordProtocol, CreationFailureCopiesNothingBackAndStillChecks) {
 INSTANTIATE_TEST_SUITE_P(AllRecords, RecordProtocol, ::testing::ValuesIn(Kinds()),
                          [](const auto& info) { return info.param.name; });
 
-// Every move and preset names a member the registered class answers, by name and kind.
-// The records and the dialogs were written from tables that name some members apart; the
-// moves not bound yet are listed in a checked-in file, so a new unbound move fails here and
-// a move that becomes bound must leave the list. Classes not registered yet are listed, not
-// failed.
 // The real dialog classes in the registry for one test only, so a test does not depend on
 // which test ran before it in the same process.
 struct RealDialogClasses {
@@ -257,6 +252,9 @@ struct RealDialogClasses {
     }
 };
 
+// Every move and preset names a member the registered class answers, by name and kind: a
+// name the dialog does not answer would leave that value behind on both ways. Classes not
+// registered are listed, not failed.
 TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
     std::optional<RealDialogClasses> real(std::in_place);
     std::set<std::string> missing;
@@ -294,19 +292,10 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
         }
     }
     real.reset();
-    std::string text;
-    for (const std::string& u : unbound) text += u + "\n";
-    if (std::getenv("QEL_UPDATE_GOLDEN")) Rewrite("unbound-moves.txt", text);
-    std::set<std::string> listed;
-    std::istringstream in(Golden("unbound-moves.txt"));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) listed.insert(line);
-    for (const std::string& u : unbound) EXPECT_TRUE(listed.count(u)) << "newly unbound: " << u;
-    for (const std::string& l : listed) EXPECT_TRUE(unbound.count(l)) << "bound now, leave the list: " << l;
+    for (const std::string& u : unbound) ADD_FAILURE() << "unbound: " << u;
     std::string list;
     for (const std::string& m : missing) list += m + " ";
-    std::cout << "classes not registered yet: " << list << "\n";
-    std::cout << "moves not bound yet: " << unbound.size() << "\n";
+    std::cout << "classes not registered: " << list << "\n";
 }
 
 // Two record fields loaded into one control would show one of them and store the dialog's
