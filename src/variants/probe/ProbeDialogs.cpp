@@ -1,6 +1,8 @@
 #include "variants/probe/ProbeDialogs.h"
 
 #include <initializer_list>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "techniques/ParamDispatch.h"
@@ -332,6 +334,85 @@ std::vector<ParamBinding> With(std::vector<ParamBinding> a, std::initializer_lis
     return a;
 }
 
+// The names the other series' records move these members by. A name "x[k]" is element k of
+// a record array: the surface interrogation dialog keeps the substrate's value in element 0
+// and the probe's in element 1. A class answers a name only where it shows that member.
+struct MemberNames {
+    float D::*f;
+    int D::*i;
+    const char* names;
+};
+// clang-format off
+const MemberNames kMemberNames[] = {
+    {&D::m_fIncrDist, nullptr, "m_fIncrDist"},
+    {&D::m_fIncrTime, nullptr, "m_fIncrTime"},
+    {&D::m_fProbeE, nullptr, "m_fProbeE m_fProbeE1"},
+    {&D::m_fSubstrateE, nullptr, "m_fSubstrateE m_fSubstrateE1"},
+    {&D::m_fXDistance, nullptr, "m_fXDistance m_fTravelDistance"},
+    {&D::m_fYDistance, nullptr, "m_fYDistance"},
+    {&D::m_fQuietTime, nullptr, "m_fQuietTime"},
+    {&D::m_fAmplitude, nullptr, "m_fAmplitude"},
+    {&D::m_fFrequency, nullptr, "m_fFrequency"},
+    {&D::m_fPulseE, nullptr, "m_fPulseE"},
+    {&D::m_fPulseTime, nullptr, "m_fPulseDuration"},
+    {&D::m_fPulse2E, nullptr, "m_fPulse2E"},
+    {&D::m_fPulse2Time, nullptr, "m_fPulse2Duration"},
+    {&D::m_fDelay, nullptr, "m_fDelayTime m_fDelay"},
+    {&D::m_fTolerance, nullptr, "m_fCurrentTolerance"},
+    {&D::m_fMaxZIncr, nullptr, "m_fMaxZIncr m_fMaxIncr"},
+    {&D::m_fConstCurrent, nullptr, "m_fConstantCurrent"},
+    {&D::m_fTiltX, nullptr, "m_fXTiltRatio"},
+    {&D::m_fTiltY, nullptr, "m_fYTiltRatio"},
+    {&D::m_fRatio, nullptr, "m_fStopRatio"},
+    {&D::m_fWithdraw, nullptr, "m_fWithdrawDistance"},
+    {&D::m_fStopLevel, nullptr, "m_fStopLevel"},
+    {&D::m_fStopAbove, nullptr, "m_fStopLevelHigh"},
+    {&D::m_fImpedance, nullptr, "m_fImpedance"},
+    {&D::m_fProbeE2, nullptr, "m_fProbeE2"},
+    {&D::m_fSubstrateE2, nullptr, "m_fSubstrateE2"},
+    {&D::m_fHold1, nullptr, "m_fHoldTime1"},
+    {&D::m_fHold2, nullptr, "m_fHoldTime2"},
+    {&D::m_fSampleInterval, nullptr, "m_fSampleInterval"},
+    {&D::m_fRunTime, nullptr, "m_fRunTime"},
+    {&D::m_fSubInitE, nullptr, "m_fInitE[0]"},
+    {&D::m_fProbeInitE, nullptr, "m_fInitE[1]"},
+    {&D::m_fSubFinalE, nullptr, "m_fFinalE[0]"},
+    {&D::m_fProbeFinalE, nullptr, "m_fFinalE[1]"},
+    {&D::m_fSubRate, nullptr, "m_fScanRate[0]"},
+    {&D::m_fProbeRate, nullptr, "m_fScanRate[1]"},
+    {&D::m_fSubInterval, nullptr, "m_fSampleInterval[0]"},
+    {&D::m_fProbeInterval, nullptr, "m_fSampleInterval[1]"},
+    {&D::m_fSubQuiet, nullptr, "m_fQuietTime[0]"},
+    {&D::m_fProbeQuiet, nullptr, "m_fQuietTime[1]"},
+    {&D::m_fSubWidth, nullptr, "m_fPulseWidth[0]"},
+    {&D::m_fProbeWidth, nullptr, "m_fPulseWidth[1]"},
+    {&D::m_fSubStepInterval, nullptr, "m_fStepSampleInterval[0]"},
+    {&D::m_fProbeStepInterval, nullptr, "m_fStepSampleInterval[1]"},
+    {&D::m_fOcpLevel, nullptr, "m_fOcpValue"},
+    {nullptr, &D::m_iSubSegments, "m_iSegments[0]"},
+    {nullptr, &D::m_iProbeSegments, "m_iSegments[1]"},
+    {nullptr, &D::m_bE2On, "m_bE2On m_bEOn"},
+    {nullptr, &D::m_bI2On, "m_bI2On"},
+    {nullptr, &D::m_bPulseOn, "m_bE1PulseOn"},
+    {nullptr, &D::m_bAutoSens, "m_bAutoSens"},
+    {nullptr, &D::m_bBiasDc, "m_bBiasDcCurrent"},
+    {nullptr, &D::m_bReturn, "m_bReturnToOriginAfterRun"},
+    {nullptr, &D::m_iSensitivity, "m_iSensitivity"},
+    {nullptr, &D::m_iSensitivity2, "m_iSensitivity2 m_iSensitivity[1]"},
+    {nullptr, &D::m_iRevScanSpeed, "m_iImagingRevScanSpeed"},
+    {nullptr, &D::m_iLongDirection, "m_iLongTravelDirection"},
+    {nullptr, &D::m_iMode, "m_iSecmMode"},
+    {nullptr, &D::m_iMotor, "m_iMotorSelection"},
+    {nullptr, &D::m_iStopMode, "m_iProbeStopLevel"},
+    {nullptr, &D::m_iSpeed, "m_iApproachSpeed"},
+    {nullptr, &D::m_iScanDirection, "m_iScanDirection"},
+    {nullptr, &D::m_iSubstrate, "m_iSubstrateProperty"},
+    {nullptr, &D::m_iSubKind, "m_iSweepStep[0]"},
+    {nullptr, &D::m_iProbeKind, "m_iSweepStep[1]"},
+    {nullptr, &D::m_iBetween, "m_iRunAction"},
+};
+// clang-format on
+
 struct Spec {
     const char* name;
     int resource;
@@ -386,6 +467,19 @@ CProbeDialog::CProbeDialog(const Table& table)
 {
     const Spec& s = kSpecs[table.index];
     Lay(*this, ParamTable<CProbeDialog>{s.resource, s.caption, s.width, s.height, RowsOf(table.index)});
+    for (const R& r : RowsOf(table.index)) {
+        if (r.kind == FieldKind::Button && r.id == 1335) NameMember("m_bCreateNewPattern", 0, nullptr, &m_bCreatePattern);
+        for (const MemberNames& m : kMemberNames) {
+            if (!(r.f && m.f == r.f) && !(r.i && m.i == r.i)) continue;
+            std::istringstream names(m.names);
+            for (std::string name; names >> name;) {
+                const size_t bracket = name.find('[');
+                const int element = bracket == std::string::npos ? 0 : std::stoi(name.substr(bracket + 1));
+                NameMember(name.substr(0, bracket), element, m.f ? &(this->*m.f) : nullptr,
+                           m.i ? &(this->*m.i) : nullptr);
+            }
+        }
+    }
 }
 
 void CProbeDialog::OnCommand(int id)

@@ -17,6 +17,7 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordRules.h"
+#include "variants/probe/ProbeDialogs.h"
 #include "variants/series/SeriesRegistry.h"
 #include "variants/series/VariantDialogs.h"
 #include "variants/series/testing/RecordingDialog.h"
@@ -243,6 +244,7 @@ struct RealDialogClasses {
     RealDialogClasses() {
         RegisterSeriesDialogs();
         RegisterVariantDialogs();
+        RegisterProbeDialogs();
     }
     ~RealDialogClasses() {
         for (const std::string& name : ParamDialogClassNames()) {
@@ -397,6 +399,49 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
                     << shown[n].text;
         }
     }
+}
+
+// The probe dialogs keep the surface interrogation's substrate and probe values apart: each
+// element a record moves shows in its own control, and what the user types comes back to
+// that element only.
+TEST(SeriesRecords, ProbeDialogsCarryEachElementBothWays) {
+    RealDialogClasses real;
+    const SeriesRecordClass* k = nullptr;
+    for (const SeriesRecordClass& r : SeriesRecordClasses())
+        if (std::string(r.name) == "CParam26D") k = &r;
+    ASSERT_NE(k, nullptr);
+    auto rec = k->make();
+    *rec->Ref().I("m_iTechnique") = 39;
+    *rec->Ref().F("m_fStepE2", 0) = 0.125f;
+    *rec->Ref().F("m_fStepE2", 1) = -0.25f;
+    *rec->Ref().F("m_fSweepScanRate", 1) = 0.05f;
+    *rec->Ref().F("m_fDelayTime") = 2.5f;
+    // The rest within the dialog's ranges, so that OK is taken.
+    *rec->Ref().F("m_fRunTime") = 2;
+    *rec->Ref().F("m_fSweepScanRate", 0) = 0.1f;
+    *rec->Ref().F("m_fSampleInterval") = 0.001f;
+    *rec->Ref().F("m_fSamplingWidth") = 0.001f;
+    *rec->Ref().F("m_fNoOfCycles") = 2;
+    *rec->Ref().F("m_fAvrgCycles", 6) = 2;
+    *rec->Ref().F("m_fPulseWidth") = 0.1f;
+    *rec->Ref().F("m_f2ndPulseWidth") = 0.1f;
+    *rec->Ref().F("m_fStepTime", 0) = 0.01f;
+    *rec->Ref().F("m_fStepTime", 1) = 0.01f;
+    std::vector<std::string> shown;
+    ScriptedUi ui;
+    ui.QueueDialog("Surface Interrogation SECM Parameters", [&](HeadlessDialogHost& h) {
+        for (int id : {134, 1073, 141, 1261}) shown.push_back(h.dialog().Ctl(id).text);
+        h.SetText(1073, "0.375");
+        h.Press(IDOK);
+        EXPECT_TRUE(h.Ended());
+    });
+    EXPECT_EQ(rec->Edit(), 1);
+    ASSERT_EQ(shown.size(), 4u);
+    const float expected[] = {0.125f, -0.25f, 0.05f, 2.5f};
+    for (size_t n = 0; n < shown.size(); ++n)
+        EXPECT_FLOAT_EQ(std::strtof(shown[n].c_str(), nullptr), expected[n]) << n;
+    EXPECT_FLOAT_EQ(*rec->Ref().F("m_fStepE2", 1), 0.375f);
+    EXPECT_FLOAT_EQ(*rec->Ref().F("m_fStepE2", 0), 0.125f);
 }
 
 }  // namespace
