@@ -8,6 +8,7 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "variants/panels/MotorMacro.h"
+#include "variants/panels/StageController.h"
 
 using motormacro::Keyword;
 
@@ -26,9 +27,42 @@ std::string ExtensionOf(const std::string& path) {
 
 // Motion lines: axis 1..3 and what the stage does.
 enum Motion { kRelative, kGoto, kHome, kReset };
+
+// A motion line on the stage controller the probe panels use, without a window.
+class ControllerStage : public MacroStage {
+public:
+    explicit ControllerStage(int model) { m_stage.m_iModel = model; }
+    bool MoveRelative(int axis, double um, float speed) override {
+        m_stage.m_fSpeed = speed;
+        m_stage.m_bMaxSpeed = 0;
+        m_stage.MoveRelative(axis, um);
+        return m_stage.LinkAndMotorOk();
+    }
+    bool ReadPosition(int axis, double& um) override {
+        m_stage.ReadPosition(axis);
+        um = StageController::Absolute(axis);
+        return m_stage.LinkAndMotorOk();
+    }
+    bool MoveToLimit(int axis) override {
+        m_stage.MoveToLimit(axis, false);
+        return m_stage.LinkAndMotorOk();
+    }
+    bool ResetStage(int axis) override {
+        m_stage.m_iHomeAxis = axis - 1;
+        m_stage.ResetStage();
+        return m_stage.LinkAndMotorOk();
+    }
+
+private:
+    StageController m_stage;
+};
 }  // namespace
 
-CMotmacro::CMotmacro(MacroStageFactory stages) : Dialog(0, "Macro Command", 207, 338), m_stages(std::move(stages)) {
+MacroStageFactory StageControllerStages() {
+    return [](int model) -> std::unique_ptr<MacroStage> { return std::make_unique<ControllerStage>(model); };
+}
+
+CMotmacro::CMotmacro(MacroStageFactory stages) : Dialog(0, "Macro Command", 207, 338), m_stages(stages ? std::move(stages) : StageControllerStages()) {
     int o = 0;
     AddControl("Macro Command &Editor:", -1, ControlKind::Static);
     AddMultiLine(kEditor, &m_strText, ++o, false, kMaxText);
