@@ -151,7 +151,8 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
     inst.RegisterHandler(131, [weak](Instrument& i, const Instrument::Frame& f) {
         if (auto self = weak.lock()) StartStepperMove(self, i, f, false);
     });
-    // End of a reset: nothing answers it.
+    // End of a reset: nothing answers it. It stays bare (the runs send it so); the word the
+    // stage panels add after it is idle-line noise to the parser.
     inst.RegisterHandler(137, [weak](Instrument&, const Instrument::Frame&) {
         if (auto self = weak.lock()) ++self->resetEnds;
     });
@@ -187,6 +188,12 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
             std::vector<uint8_t> out;
             Put32(out, uint32_t(std::clamp(code, 0.0, 16777215.0)));
             i.Reply(out);
+        } else if (sub >= 4 && sub <= 6) {
+            // Open-loop drive through the controller: the same 0 .. 10 V word as 63 .. 65.
+            Piezo& p = self->piezo[sub - 4];
+            p.dac = W(f, 2);
+            ++p.openMoves;
+            p.um = (double(p.dac) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
         } else if (sub == 10) {
             ++self->centred;
         } else if (sub == 11) {

@@ -6,6 +6,7 @@
 #include "variants/panels/MotorChainTest.h"
 #include "variants/panels/Motmacro.h"
 #include "variants/panels/Mplxr27.h"
+#include "variants/panels/Mptest26B.h"
 #include "variants/panels/Probe26C.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
@@ -43,6 +44,7 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CMotorChainTest>("CMotorChainTest"),
         Entry<CMotmacro>("CMotmacro"),
         Entry<CProbe26C>("CProbe26C"),
+        Entry<CMptest26B>("CMptest26B"),
     };
     // clang-format on
 }
