@@ -10,6 +10,7 @@
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "PositionerCloseLoop.h"
+#include "PositionerMotorChain.h"
 #include "ProbeStage.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
@@ -20,6 +21,8 @@
 #include "platform/SerialPort.h"
 #include "variants/panels/CloseLp.h"
 #include "variants/panels/MotorChainTest.h"
+#include "variants/panels/Mptest26B.h"
+#include "variants/panels/Probe26C.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
 #include "variants/probe/ProbeGlobals.h"
@@ -74,6 +77,24 @@ TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
         Picture(panel, "CStepper2");
         CStepper eight(2600);
         Picture(eight, "CStepper");
+    }
+    {
+        CProbe26C panel(2600);
+        HeadlessDialogHost h(panel);
+        h.Init();
+        h.SetText(1021, "-1500");
+        h.Press(1027);
+        EXPECT_EQ(panel.GetDlgItemText(353), "23500.000");
+        Picture(panel, "CProbe26C");
+    }
+    {
+        auto chain = emu::MotorChainModel::Attach(*inst);
+        CMptest26B panel(2600);
+        HeadlessDialogHost h(panel);
+        h.Init();
+        h.Press(1452);
+        EXPECT_EQ(panel.GetDlgItemText(1453), "15000.0");
+        Picture(panel, "CMptest26B");
     }
     g_dStagePosX = stage->StepperUm(0);
     g_fPiezoPosZ = float(controller->um[2]);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "macro/Macro.h"
+#include "macro/MacroFileCodec.h"
 #include "macro/MacroTexts.h"
-#include "platform/BinaryFile.h"
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -33,60 +33,40 @@ bool CMacro::IsMcrPath(const std::string& path) {
 
 int CMacro::ReadMacroFile(const std::string& path, const std::string& extension, int toEditor) {
     using namespace MacroTexts;
-    BinaryReader in;
-    if (!in.Open(path)) {
-        // A pipe, a device or a folder is no macro file; a file that cannot be opened says so.
-        if (in.OpenStatus() == FileOpenStatus::CannotOpen)
-            ShowMessage(kCannotRead, kCaptionError, MB_OK);
-        else
-            ReportError(kErrNotMacroFile);
-        return 0;
-    }
+    using macrofile::ReadError;
     // A macro is run whole or not at all: a text cut at the buffer's end or at a zero byte
     // would run the part before the cut (a save's name cut short, a loop without its end).
-    size_t n = in.Remaining();
-    if (EqualsNoCase(extension, "mcr")) {
-        const int32_t length = in.I32();
-        if (!in.ok() || length < 0 || size_t(length) > in.Remaining()) {
-            ShowMessage(Format(kFileShort, path.c_str()), kCaptionError, MB_OK);
-            return 0;
+    macrofile::ReadRules rules;
+    rules.limit = kMaxText;
+    rules.refuseZeroByte = true;
+    const auto report = [&](ReadError e, size_t zeroAt) {
+        switch (e) {
+        case ReadError::NotAFile: ReportError(kErrNotMacroFile); break;
+        case ReadError::BadCount: ShowMessage(Format(kFileShort, path.c_str()), kCaptionError, MB_OK); break;
+        case ReadError::TooLong: ShowMessage(Format(kFileTooLong, path.c_str()), kCaptionError, MB_OK); break;
+        case ReadError::ZeroByte:
+            ShowMessage(Format(kFileZeroByte, path.c_str(), zeroAt), kCaptionError, MB_OK);
+            break;
+        default: ShowMessage(kCannotRead, kCaptionError, MB_OK); break;
         }
-        n = size_t(length);
-    }
-    if (n > kMaxText) {
-        ShowMessage(Format(kFileTooLong, path.c_str()), kCaptionError, MB_OK);
-        return 0;
-    }
-    std::string bytes(n, '\0');
-    if (n && !in.Bytes(bytes.data(), n)) {
-        ShowMessage(kCannotRead, kCaptionError, MB_OK);
-        return 0;
-    }
-    const size_t zero = bytes.find('\0');
-    if (zero != std::string::npos) {
-        ShowMessage(Format(kFileZeroByte, path.c_str(), zero), kCaptionError, MB_OK);
-        return 0;
-    }
-    const std::string text = DecodeText8(bytes);
+    };
+    const std::optional<std::string> text = macrofile::Read(path, EqualsNoCase(extension, "mcr"), rules, report);
+    if (!text) return 0;
     if (toEditor)
-        SetDlgItemText(MacroIds::kEditor, text);
+        SetDlgItemText(MacroIds::kEditor, *text);
     else
-        m_strText = text;
+        m_strText = *text;
     return 1;
 }
 
 int CMacro::WriteMacroFile(const std::string& path, const std::string& extension,
                            const std::string& text) {
-    const std::string bytes = EncodeWindows1252(text);
-    if (bytes.size() > kMaxText) {
+    if (macrofile::EncodedSize(text) > kMaxText) {
         ShowMessage(MacroTexts::kTextTooLong, MacroTexts::kCaptionError, MB_OK);
         return 0;
     }
-    BinaryWriter out;
-    if (EqualsNoCase(extension, "mcr")) out.I32(int32_t(bytes.size()));
-    out.Bytes(bytes.data(), bytes.size());
     // A temporary name renamed into place: a failed save leaves the old file as it was.
-    if (out.Save(path)) return 1;
+    if (macrofile::Write(path, EqualsNoCase(extension, "mcr"), text, kMaxText)) return 1;
     ShowMessage(MacroTexts::kCannotWrite, MacroTexts::kCaptionError, MB_OK);
     return 0;
 }

@@ -512,6 +512,7 @@ void Instrument::Byte(uint8_t b)
         Add(std::move(e));
         if (onHandshake) onHandshake(b, ok);
         if (ok) {
+            m_lastModelCode = b;
             Emit(kAck, m_now + m_faults.ackDelayUs);
             m_state = ParseState::ExpectCmdLo;
         } else {
@@ -535,7 +536,8 @@ void Instrument::Byte(uint8_t b)
         m_frame = Frame();
         m_frame.command = m_lo | (b << 8);
         m_frame.timeUs = m_now;
-        m_frame.counted = CommandForms::IsCounted(m_frame.command);
+        m_frame.counted = CommandForms::IsCounted(m_frame.command) ||
+                          m_countedAfter.count({m_frame.command, m_lastModelCode}) > 0;
         if (m_frame.counted) m_state = ParseState::ExpectCountLo;
         else Dispatch();
         break;
@@ -656,6 +658,15 @@ void Instrument::ExchangeByte(uint8_t b)
             Reply({1});
         }
     }
+}
+
+void Instrument::BeginMemoryExchange(int address, int count)
+{
+    m_exchangeIsProgram = false;
+    m_exchangeStep = 0;
+    m_memAddr = address;
+    m_memCount = count;
+    m_state = ParseState::Exchange;
 }
 
 void Instrument::EndRawTable()

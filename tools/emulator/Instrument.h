@@ -157,6 +157,12 @@ public:
     uint64_t NextEventUs() const;  // UINT64_MAX: nothing pending
     void SetLineSpeed(int baud, uint64_t nowUs);
     int LineSpeed() const;
+    // Opens the memory-write exchange (90, 170, 0, 255 with echoes, the ready byte, `count`
+    // data bytes from `address`, the closing 1) for a command that carries no address.
+    void BeginMemoryExchange(int address, int count);
+    // A command the instrument otherwise takes bare carries a count after a handshake with
+    // this model code (the positioner controllers' framing).
+    void CountCommandAfter(int command, int modelCode) { m_countedAfter.insert({command, modelCode}); }
     bool TakeHangupRequest();
 
     // Control side (API, console).
@@ -229,6 +235,8 @@ private:
     uint64_t m_now = 0;
     uint64_t m_lastByteUs = 0;
     int m_lineSpeed = 115200;
+    std::set<std::pair<int, int>> m_countedAfter;  // command, model code
+    int m_lastModelCode = -1;
     bool m_dropped = false;
     bool m_hangup = false;
     int m_framesSeen = 0;

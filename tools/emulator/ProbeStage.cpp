@@ -60,6 +60,36 @@ private:
     uint64_t m_duration, m_start = 0, m_end = UINT64_MAX;
 };
 
+void StartStepperMove(const std::shared_ptr<ProbeStage>& self, Instrument& i, const Instrument::Frame& f,
+                      bool mayReport)
+{
+    const int axis = W(f, 0) - 1;
+    if (axis < 0 || axis > 2) return;
+    ProbeStage::Move m;
+    m.axis = axis + 1;
+    m.steps = uint32_t(W(f, 1)) | (uint32_t(W(f, 2)) << 16);
+    m.speed = uint32_t(W(f, 3)) | (uint32_t(W(f, 4)) << 16);
+    m.mask = W(f, 5);
+    self->moves.push_back(m);
+    const double k = self->driveType == 2 ? 2.0 : 1.0;
+    const double nm = double(m.steps) / k, speed = double(m.speed) / k / 1000.0;  // µm/s
+    const int64_t from = self->stepperNm[axis];
+    int64_t target = from + int64_t((m.mask & 1) ? nm : -nm);
+    const int64_t top = int64_t(self->travelUm * 1000.0);
+    int status = 0;
+    if (target > top) target = top, status = 1;
+    if (target < 0) target = 0, status = 2;
+    auto& faults = i.Faults();
+    self->noData = faults.stepperNoData;
+    if (faults.stepperLimitByte) status = faults.stepperLimitByte;
+    if (faults.stepperFailure) status = 33, target = from;
+    double seconds = speed > 0 ? std::fabs(double(target - from)) / 1000.0 / speed : 0.0;
+    seconds /= std::max(i.Settings().speedFactor, 1e-6);
+    const uint64_t us = faults.stepperSilent ? UINT64_MAX : uint64_t(seconds * 1e6) + 1000;
+    const bool report = mayReport && (m.mask & 4) != 0;
+    i.StartActivity(std::make_unique<StepperMove>(self, axis, target, report, status, us));
+}
+
 }  // namespace
 
 uint32_t ProbeStage::Piezo::Code() const
@@ -115,32 +145,16 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
         i.Reply(self->PositionReply(axis));
     });
     inst.RegisterHandler(133, [weak](Instrument& i, const Instrument::Frame& f) {
-        auto self = weak.lock();
-        if (!self) return;
-        const int axis = W(f, 0) - 1;
-        if (axis < 0 || axis > 2) return;
-        Move m;
-        m.axis = axis + 1;
-        m.steps = uint32_t(W(f, 1)) | (uint32_t(W(f, 2)) << 16);
-        m.speed = uint32_t(W(f, 3)) | (uint32_t(W(f, 4)) << 16);
-        m.mask = W(f, 5);
-        self->moves.push_back(m);
-        const double k = self->driveType == 2 ? 2.0 : 1.0;
-        const double nm = double(m.steps) / k, speed = double(m.speed) / k / 1000.0;  // µm/s
-        const int64_t from = self->stepperNm[axis];
-        int64_t target = from + int64_t((m.mask & 1) ? nm : -nm);
-        const int64_t top = int64_t(self->travelUm * 1000.0);
-        int status = 0;
-        if (target > top) target = top, status = 1;
-        if (target < 0) target = 0, status = 2;
-        auto& faults = i.Faults();
-        self->noData = faults.stepperNoData;
-        if (faults.stepperLimitByte) status = faults.stepperLimitByte;
-        if (faults.stepperFailure) status = 33, target = from;
-        double seconds = speed > 0 ? std::fabs(double(target - from)) / 1000.0 / speed : 0.0;
-        seconds /= std::max(i.Settings().speedFactor, 1e-6);
-        const uint64_t us = faults.stepperSilent ? UINT64_MAX : uint64_t(seconds * 1e6) + 1000;
-        i.StartActivity(std::make_unique<StepperMove>(self, axis, target, (m.mask & 4) != 0, status, us));
+        if (auto self = weak.lock()) StartStepperMove(self, i, f, true);
+    });
+    // The panels' drive toward the reverse limit: the same move, answered by its end byte only.
+    inst.RegisterHandler(131, [weak](Instrument& i, const Instrument::Frame& f) {
+        if (auto self = weak.lock()) StartStepperMove(self, i, f, false);
+    });
+    // End of a reset: nothing answers it. It stays bare (the runs send it so); the word the
+    // stage panels add after it is idle-line noise to the parser.
+    inst.RegisterHandler(137, [weak](Instrument&, const Instrument::Frame&) {
+        if (auto self = weak.lock()) ++self->resetEnds;
     });
 
     const Instrument::Handler before90 = inst.HandlerFor(90);
@@ -174,6 +188,12 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
             std::vector<uint8_t> out;
             Put32(out, uint32_t(std::clamp(code, 0.0, 16777215.0)));
             i.Reply(out);
+        } else if (sub >= 4 && sub <= 6) {
+            // Open-loop drive through the controller: the same 0 .. 10 V word as 63 .. 65.
+            Piezo& p = self->piezo[sub - 4];
+            p.dac = W(f, 2);
+            ++p.openMoves;
+            p.um = (double(p.dac) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
         } else if (sub == 10) {
             ++self->centred;
         } else if (sub == 11) {

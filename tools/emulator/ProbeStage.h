@@ -51,6 +51,7 @@ public:
     int centred = 0;           // sub-command 10 count
     std::vector<std::vector<uint16_t>> lineSetups;  // the words of every 78
     bool noData = false;       // position replies say 65535 (set from the fault plan)
+    int resetEnds = 0;         // every 137 (end of a panel's reset)
 
     std::vector<uint8_t> PositionReply(int axis) const;
 };

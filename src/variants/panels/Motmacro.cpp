@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "platform/BinaryFile.h"
+#include "macro/MacroFileCodec.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "variants/panels/MotorMacro.h"
+#include "variants/panels/StageController.h"
 
 using motormacro::Keyword;
 
@@ -26,9 +27,42 @@ std::string ExtensionOf(const std::string& path) {
 
 // Motion lines: axis 1..3 and what the stage does.
 enum Motion { kRelative, kGoto, kHome, kReset };
+
+// A motion line on the stage controller the probe panels use, without a window.
+class ControllerStage : public MacroStage {
+public:
+    explicit ControllerStage(int model) { m_stage.m_iModel = model; }
+    bool MoveRelative(int axis, double um, float speed) override {
+        m_stage.m_fSpeed = speed;
+        m_stage.m_bMaxSpeed = 0;
+        m_stage.MoveRelative(axis, um);
+        return m_stage.LinkAndMotorOk();
+    }
+    bool ReadPosition(int axis, double& um) override {
+        m_stage.ReadPosition(axis);
+        um = StageController::Absolute(axis);
+        return m_stage.LinkAndMotorOk();
+    }
+    bool MoveToLimit(int axis) override {
+        m_stage.MoveToLimit(axis, false);
+        return m_stage.LinkAndMotorOk();
+    }
+    bool ResetStage(int axis) override {
+        m_stage.m_iHomeAxis = axis - 1;
+        m_stage.ResetStage();
+        return m_stage.LinkAndMotorOk();
+    }
+
+private:
+    StageController m_stage;
+};
 }  // namespace
 
-CMotmacro::CMotmacro(MacroStageFactory stages) : Dialog(0, "Macro Command", 207, 338), m_stages(std::move(stages)) {
+MacroStageFactory StageControllerStages() {
+    return [](int model) -> std::unique_ptr<MacroStage> { return std::make_unique<ControllerStage>(model); };
+}
+
+CMotmacro::CMotmacro(MacroStageFactory stages) : Dialog(0, "Macro Command", 207, 338), m_stages(stages ? std::move(stages) : StageControllerStages()) {
     int o = 0;
     AddControl("Macro Command &Editor:", -1, ControlKind::Static);
     AddMultiLine(kEditor, &m_strText, ++o, false, kMaxText);
@@ -82,28 +116,20 @@ void CMotmacro::ShowStatus(const std::string& s) {
 }
 
 bool CMotmacro::ReadMacroFile(const std::string& path, const std::string& ext) {
-    BinaryReader in;
-    if (!in.Open(path)) {
-        ShowMessage("Can not open file for read.", "Error", MB_OK);
-        return false;
-    }
-    size_t n = std::min<size_t>(in.Remaining(), kMaxText);
-    if (EqualsNoCase(ext, "mcr")) {
-        // The count is the file's own word: one the file cannot hold, or the editor cannot,
-        // is no macro file rather than a read past the end.
-        const int32_t count = in.I32();
-        if (!in.ok() || count < 0 || size_t(count) > kMaxText || size_t(count) > in.Remaining()) {
+    using macrofile::ReadError;
+    macrofile::ReadRules rules;
+    rules.limit = kMaxText;
+    rules.cutPlainText = true;
+    // An .mcr count the file or the editor cannot hold is no macro file.
+    const auto report = [this](ReadError e, size_t) {
+        if (e == ReadError::BadCount || e == ReadError::TooLong)
             ReportError(7);
-            return false;
-        }
-        n = size_t(count);
-    }
-    std::string bytes(n, '\0');
-    if (n && !in.Bytes(bytes.data(), n)) {
-        ShowMessage("Can not open file for read.", "Error", MB_OK);
-        return false;
-    }
-    m_strText = DecodeText8(bytes);
+        else
+            ShowMessage("Can not open file for read.", "Error", MB_OK);
+    };
+    const std::optional<std::string> text = macrofile::Read(path, EqualsNoCase(ext, "mcr"), rules, report);
+    if (!text) return false;
+    m_strText = *text;
     SetDlgItemText(kEditor, m_strText);
     return true;
 }
@@ -136,13 +162,8 @@ void CMotmacro::OnSave() {
     } else if (!EqualsNoCase(ext, "mcr")) {
         return ReportError(8);
     }
-    std::string bytes = EncodeWindows1252(text);
-    if (bytes.size() > size_t(kMaxText)) bytes.resize(kMaxText);
-    BinaryWriter out;
-    out.I32(int32_t(bytes.size()));
-    out.Bytes(bytes.data(), bytes.size());
     // Written whole under a temporary name: an older, longer file leaves nothing behind.
-    if (!out.Save(path)) ShowMessage("Can not open file for write.", "Error", MB_OK);
+    if (!macrofile::Write(path, true, text, kMaxText)) ShowMessage("Can not open file for write.", "Error", MB_OK);
 }
 
 bool CMotmacro::Motion(int axis, int kind, double value) {

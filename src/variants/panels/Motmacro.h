@@ -16,11 +16,13 @@ public:
     virtual bool ResetStage(int axis) = 0;
 };
 using MacroStageFactory = std::function<std::unique_ptr<MacroStage>(int model)>;
+// The stage controller of the probe panels, one per motion line (the runner's default).
+MacroStageFactory StageControllerStages();
 
 // "Macro Command": the motor macro editor with Read, Save, Run Macro and Stop Macro.
 class CMotmacro : public Dialog {
 public:
-    explicit CMotmacro(MacroStageFactory stages = {});
+    explicit CMotmacro(MacroStageFactory stages = StageControllerStages());
     void OnCommand(int id) override;
     void OnOK() override;
     void OnCancel() override;

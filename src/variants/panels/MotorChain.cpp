@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "variants/panels/PanelLink.h"
+
 namespace motor {
 
 namespace {
@@ -65,6 +67,23 @@ Instruction Reply(const uint8_t b[6]) {
 
 uint32_t ReplyLimitMs(int motorLengthMm) {
     return motorLengthMm > 25 ? 32000 : 16000;
+}
+
+Exchange Send(PanelLink& link, const Instruction& in, uint32_t firstByteMs, Instruction* reply) {
+    const std::array<int, 3> w = Words(in);
+    link.m_port.m_bWriteFailed = 0;
+    if (!link.Send(73, {w[0], w[1], w[2]}) || link.m_port.m_bWriteFailed) {
+        link.m_bLinkOk = 0;
+        return Exchange::LinkFailed;
+    }
+    if (!Answers(in.number)) return Exchange::Done;
+    uint8_t bytes[6] = {};
+    const int first = link.ReadByteTimed(firstByteMs);
+    if (link.m_port.m_bTimedOut) return Exchange::NoReply;
+    bytes[0] = uint8_t(first);
+    if (!link.ReadBytes(bytes + 1, 5, CComPort::kBlockingReadLimitMs)) return Exchange::NoReply;
+    if (reply) *reply = Reply(bytes);
+    return Exchange::Done;
 }
 
 }  // namespace motor

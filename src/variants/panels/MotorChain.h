@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+class PanelLink;
+
 // The motor-controller chain's instructions, which travel inside instrument command 73: six
 // bytes (device, instruction, four data bytes low first), sent as three words, and a six-byte
 // reply of the same shape whose data is, for position-bearing instructions, a signed count of
@@ -37,5 +39,10 @@ double Micrometres(int32_t microsteps);
 // How long the first byte of a reply may take: a move across the whole axis at the slowest
 // speed (16 s for a 25 mm motor, 32 s for a 50 mm one).
 uint32_t ReplyLimitMs(int motorLengthMm);
+
+// One instruction through the link as command 73 and, where the chain answers, its reply:
+// the first byte within `firstByteMs`, the other five within the link's read limit each.
+enum class Exchange { LinkFailed, NoReply, Done };
+Exchange Send(PanelLink& link, const Instruction& in, uint32_t firstByteMs, Instruction* reply);
 
 }  // namespace motor

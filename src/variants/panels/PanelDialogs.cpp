@@ -6,6 +6,8 @@
 #include "variants/panels/MotorChainTest.h"
 #include "variants/panels/Motmacro.h"
 #include "variants/panels/Mplxr27.h"
+#include "variants/panels/Mptest26B.h"
+#include "variants/panels/Probe26C.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
 #include "variants/panels/SystemVariant.h"
@@ -41,6 +43,8 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CStepper2>("CStepper2"),
         Entry<CMotorChainTest>("CMotorChainTest"),
         Entry<CMotmacro>("CMotmacro"),
+        Entry<CProbe26C>("CProbe26C"),
+        Entry<CMptest26B>("CMptest26B"),
     };
     // clang-format on
 }

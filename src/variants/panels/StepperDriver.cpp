@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "control/Fourier.h"
+
 namespace stepper {
 
 namespace {
@@ -102,6 +104,50 @@ Position DecodePosition(int address, int periods, double scale, int type) {
     p.um = (p.periods * scale + p.halfAddress) / 1000;
     if (type == 2) p.um /= 2;
     return p;
+}
+
+namespace {
+int Word(double v) { return v <= 0 ? 0 : v >= 65535.0 ? 65535 : int(v); }
+}  // namespace
+
+int DacWord(float volts) { return Word(double(volts / 5.0f * 65535.0f + 0.1f)); }
+
+int GainWord(float gain) { return Word(double(gain * 32768.0f)); }
+
+float GainOf(int word) { return float(word) / 32768.0f; }
+
+int OffsetWord(float volts) {
+    const float steps = volts * 65536.0f / 5.0f;
+    // Zero and below wrap into 16 bits: 0 V is the word 0.
+    return volts > 0 ? Word(double(steps)) : int(std::trunc(double(steps + 65536.0f))) & 0xFFFF;
+}
+
+float OffsetOf(int word) {
+    return word > 32768 ? float(word - 65536) * 5.0f / 65536.0f : float(word) * 5.0f / 65536.0f;
+}
+
+int WaveformWord(float volts) { return Word(double(volts * 65536.0f / 5.0f + 0.001f)); }
+
+std::vector<int> WaveformTable(int waveform, int n, float amplitude, float centre, float depth) {
+    constexpr float kPi = 3.1415927410125732f;
+    std::vector<int> out;
+    if (n <= 0) return out;
+    out.reserve(size_t(n));
+    const float half = amplitude / 2.0f;
+    const int q = n / 4;
+    if (waveform == 2) {
+        for (int i = 0; i < q; ++i) out.push_back(WaveformWord(centre + float(i) / float(q) * half));
+        for (int i = 0; i < 2 * q; ++i) out.push_back(WaveformWord(centre + half - float(i) / float(q) * half));
+        for (int i = 0; i < q; ++i) out.push_back(WaveformWord(centre - half + float(i) / float(q) * half));
+        return out;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float phase = float(i) / float(n);
+        float angle = 2.0f * kPi * phase;
+        if (waveform == 1) angle = 2.0f * kPi * (phase + depth * SinF(2.0f * kPi * float(i) / float(q)));
+        out.push_back(WaveformWord(SinF(angle) * half + centre));
+    }
+    return out;
 }
 
 }  // namespace stepper

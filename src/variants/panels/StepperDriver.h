@@ -46,4 +46,15 @@ struct Position {
 };
 Position DecodePosition(int address, int periods, double scale, int type);
 
+// ---- The driver side: eight 0 .. 5 V DACs, their coefficients and the waveform table ----
+int DacWord(float volts);          // truncate(V / 5 x 65535 + 0.1)
+int GainWord(float gain);          // truncate(gain x 32768); factors alike
+float GainOf(int word);
+int OffsetWord(float volts);       // steps of 5/65536 V, negative in two's complement
+float OffsetOf(int word);
+int WaveformWord(float volts);     // truncate(V x 65536 / 5 + 0.001)
+// One period of waveform 0 (sine), 1 (phase-modulated sine, depth in periods) or 2
+// (triangle), n words, swinging amplitude peak to peak about `centre`.
+std::vector<int> WaveformTable(int waveform, int n, float amplitude, float centre, float depth);
+
 }  // namespace stepper

@@ -14,10 +14,10 @@ constexpr int kType0 = 212;
 constexpr double kEndMarginS = 5.0;
 
 // clang-format off
-constexpr StepperVariant k85V = {"8.5V Stepper Motor Control", 922, 388, PositionerPanelKind::Stepper, true, true};
-constexpr StepperVariant k6V = {"6V Stepper Motor Control", 921, 389, PositionerPanelKind::Stepper2, false, false};
+constexpr StepperVariant k85V = {"8.5V Stepper Motor Control", 922, 388, PositionerPanelKind::Stepper, true, true, &kStepperDriver85V};
+constexpr StepperVariant k6V = {"6V Stepper Motor Control", 921, 389, PositionerPanelKind::Stepper2, false, false, &kStepperDriver6V};
 constexpr PanelCommandRow kCommands[] = {
-    {131, 6}, {132, 9}, {133, 6}, {134, 1},
+    {131, 6}, {132, 9}, {133, 6}, {134, 1}, {130, 1}, {135, 1}, {136, 1}, {140, 8},
 };
 // clang-format on
 
@@ -61,6 +61,7 @@ StepperPanel::StepperPanel(const StepperVariant& variant, int model, CursorKind 
     Place(AddFloat("Speed:", 1602, &m_fCycleSpeed, ++o, 200, m_fMaxSpeed), cycle, 1, 0);
     Place(AddButton("Cycle", kCycle), cycle, 2, 0);
     Place(AddButton("Stop", kStopCycle), cycle, 2, 1);
+    AddDriverControls(o);
     AddButton("OK", IDOK);
     AddButton("Cancel", IDCANCEL);
 }
@@ -86,6 +87,7 @@ bool StepperPanel::OnInitDialog() {
 }
 
 void StepperPanel::OnCommand(int id) {
+    if (DriverCommand(id)) return;
     switch (id) {
     case kMove: OnMove(); break;
     case kStop:

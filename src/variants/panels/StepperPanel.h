@@ -7,6 +7,45 @@
 #include "variants/panels/PositionerErrors.h"
 #include "variants/panels/StepperDriver.h"
 
+// A guided calibration button: the nominal reading it puts in first, the member it changes
+// for the selected DAC (DAC7/DAC8 by the radio, or DAC n of 1 .. 6), and what it does then.
+struct StepperCalButton {
+    enum class Op { Level, Gain, Offset, Adjust };
+    enum class Then { Set, Write, WriteThenSet };
+    // The reading edits: 7/8 high, low, middle; 1..6 high, low, middle; both amplitudes.
+    enum Reading { kNoReading = -1, kHigh78, kLow78, kMid78, kHigh16, kLow16, kMid16, kAmps };
+    int id;
+    const char* label;
+    bool dac78;
+    Op op;
+    float a[2];   // per selection: Level the level, Gain the numerator, Offset the reference
+    float div[2]; // Offset: (reference - reading) / div
+    int reading;
+    float nominal[2];
+    Then then;
+    bool showDefaults;  // after Set the group's levels are shown at their defaults (unsent)
+};
+
+// A reading edit: id, label, default and limits.
+struct StepperCalEdit {
+    int id;
+    const char* label;
+    float value, lo, hi;
+};
+
+// What tells the two panels apart on the driver side.
+struct StepperDriverVariant {
+    float supply, span;
+    float dac16, dac7, dac8;
+    float amplitude, ampLo, ampHi;
+    int waveformMax;
+    bool successBox;
+    StepperCalEdit edits[8];  // in the order of StepperCalButton::Reading, Amp 1 and Amp 2 last
+    const StepperCalButton* buttons;
+    int buttonCount;
+};
+extern const StepperDriverVariant kStepperDriver85V, kStepperDriver6V;
+
 // What tells the 8.5 V and the 6 V stepper panels apart on the motion side.
 struct StepperVariant {
     const char* caption;
@@ -14,6 +53,7 @@ struct StepperVariant {
     PositionerPanelKind errors;
     bool speedsByType;    // 8.5 V: the type sets the speed limit and travel; 6 V: fixed
     bool homeAndCycle;    // the 6 V panel's Home and Cycle do nothing
+    const StepperDriverVariant* driver;
 };
 
 // The stepper motor controller's three motors: relative moves in speed or increment mode,
@@ -44,10 +84,25 @@ public:
     stepper::Timer m_timer;
     CursorKind m_hArrow = CursorKind::Arrow, m_hWait = CursorKind::Wait;
 
+    // ---- Driver side: DACs, their coefficients, the guided calibration, the waveform ----
+    void OnSetDacs();
+    void OnReadCalibration();
+    void OnWriteCalibration();
+    void OnGenerateWaveform();
+    void OnCalibrationButton(const StepperCalButton& b);
+    float m_fDac[8] = {}, m_fGain[8] = {}, m_fOffset[8] = {}, m_fFactor[8] = {};
+    float m_fAmplitude = 0, m_fCal[8] = {};  // readings in StepperCalButton::Reading order, then Amp 1, Amp 2
+    int m_iWaveform = 0, m_iDacSel = 0, m_iDac78Sel = 0;
+
 protected:
     StepperPanel(const StepperVariant& variant, int model, CursorKind arrow, CursorKind wait);
 
 private:
+    void AddDriverControls(int& order);
+    bool DriverCommand(int id);  // a driver-side button; false when the id is not one
+    void ShowDriverDefaults(bool dac78);
+    // The port at `baud`; code 8 when refused.
+    bool SetBaudRate(int baud);
     bool CommonStart();
     void SpeedsForType(int type);
     // Sends a move and waits for its end byte; -1 when the link failed (code 1 shown), -2
