@@ -63,9 +63,9 @@ TEST_F(SeriesDialogNames, SweepStepAndNoiseListsFollowTheSelector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector));
-        const SeriesDialogSpec* spec = FindVariantDialog(c.cls);
-        ASSERT_NE(spec, nullptr);
-        CSeriesDialog d(*spec);
+        const SeriesDialogSpec* table = FindVariantDialog(c.cls);
+        ASSERT_NE(table, nullptr);
+        CSeriesDialog d(*table);
         d.FillSamples();
         if (c.selector != -99) *d.IntMember("m_iSensitivityList") = c.selector;
         *d.IntMember("m_iSensitivity") = 1;

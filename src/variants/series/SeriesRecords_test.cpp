@@ -363,9 +363,9 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
         for (const SeriesRecordClass& r : SeriesRecordClasses())
             if (std::string(r.name) == c.record) k = &r;
         ASSERT_NE(k, nullptr);
-        const SeriesDialogSpec* spec = FindVariantDialog(c.cls);
-        if (!spec) spec = FindSeriesDialog(c.cls);
-        ASSERT_NE(spec, nullptr);
+        const SeriesDialogSpec* table = FindVariantDialog(c.cls);
+        if (!table) table = FindSeriesDialog(c.cls);
+        ASSERT_NE(table, nullptr);
         auto rec = k->make();
         *rec->Ref().I("m_iTechnique") = c.technique;
         for (const Set& s : c.sets) {
@@ -378,7 +378,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
         }
         ScriptedUi ui;
         std::vector<ControlState> shown;
-        ui.QueueDialog(spec->title, [&](HeadlessDialogHost& h) {
+        ui.QueueDialog(table->title, [&](HeadlessDialogHost& h) {
             for (const Set& s : c.sets) shown.push_back(h.dialog().Ctl(s.control));
             h.Press(IDCANCEL);
         });
@@ -388,7 +388,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
             const Set& s = c.sets[n];
             SCOPED_TRACE(std::string(s.field) + "[" + std::to_string(s.element) + "]");
             bool box = false;
-            for (const SeriesMemberRow& r : SeriesRows(*spec)) {
+            for (const SeriesMemberRow& r : SeriesRows(*table)) {
                 if (r.id == s.control)
                     box = r.kind == SRowKind::Check || r.kind == SRowKind::Check3;
             }
