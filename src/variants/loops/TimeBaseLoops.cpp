@@ -593,4 +593,7 @@ void RegisterTimeBaseRunLoops()
     ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
     ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);
     ProvideRunLoop(RunLoop::Actb, &CEcRun::RunActb);
+    ProvideRunLoop(RunLoop::Ssf, &CEcRun::RunSsf);
+    ProvideRunLoop(RunLoop::Ecn, &CEcRun::RunEcn);
+    ProvideRunLoop(RunLoop::EcnBoth, &CEcRun::RunEcnBoth);
 }
