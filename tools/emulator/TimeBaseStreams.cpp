@@ -543,9 +543,9 @@ private:
 // Electrochemical noise (30): the freely corroding cell read every timer period as 5-byte sums
 // of the block's conversions (words 22, 23). Each conversion carries the cell's seeded current
 // noise (and its potential noise), so a reading's mean carries 1/sqrt(N) of it. Word 21 (270)
-// picks what is read: 0 the current (v = I / range), 1 the potential through the bias and the
-// gain stages (v = -g (E + bias)), 2 both, the current (v = -I / range) and then the potential
-// on the second converter (v = -g (E - bias), a tenth of the bias at the highest gain).
+// picks what is read: 0 the current, 1 the potential's deviation from the bias through the
+// gain stages (g (E - bias)), 2 both, the current and then the potential's deviation on the
+// second converter (a tenth of the bias at the highest gain).
 class NoiseStream : public Activity {
 public:
     NoiseStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b) : m_cell(std::move(cell))
@@ -583,14 +583,15 @@ public:
             const double g = std::pow(10.0, p.gainStages);
             const double scale = m_cell->RangeScale();
             std::vector<uint8_t> bytes;
+            // The converters read inverted (a code above mid-scale is a negative input).
             if (m_mode == 1) {
-                Put(bytes, m_cell->Encode(0, -g * (e + p.biasVolts), m_n), 5);
+                Put(bytes, m_cell->Encode(0, g * (e - p.biasVolts), m_n), 5);
             } else if (m_mode == 2) {
-                Put(bytes, m_cell->Encode(0, -amps / scale, m_n), 5);
-                const double bias = p.gainStages >= 3 ? p.biasVolts / 10 : p.biasVolts;
-                Put(bytes, m_cell->Encode(1, -g * (e - bias), m_n), 5);
-            } else {
                 Put(bytes, m_cell->Encode(0, amps / scale, m_n), 5);
+                const double bias = p.gainStages >= 3 ? p.biasVolts / 10 : p.biasVolts;
+                Put(bytes, m_cell->Encode(1, g * (e - bias), m_n), 5);
+            } else {
+                Put(bytes, m_cell->Encode(0, -amps / scale, m_n), 5);
             }
             inst.Reply(bytes);
             ++m_sent;
@@ -664,8 +665,10 @@ void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         Cell& cell = self->Model();
         cell.IdleTo(std::max(double(i.Now()) / 1e6, cell.Time()));
         const double e = cell.OpenCircuitPotential() + cell.PotentialNoiseDraw() / std::sqrt(double(n));
+        // Through the open-circuit path (48) the reading comes inverted, as the host expects.
+        const double volts = self->frontEnd->TestPathActive() ? -e : e;
         std::vector<uint8_t> out;
-        Put(out, i.ConversionSum(0, e, n), 4);
+        Put(out, i.ConversionSum(0, volts, n), 4);
         i.Reply(out, uint64_t(2.0 * n / std::max(i.Settings().speedFactor, 1e-6)));
     });
     inst.RegisterHandler(69, [weak](Instrument& i, const Instrument::Frame& f) {
