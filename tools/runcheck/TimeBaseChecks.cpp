@@ -40,7 +40,7 @@ double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt
 // A private program folder, the virtual clock and the instrument with the default cell.
 class TimeBench {
 public:
-    TimeBench()
+    explicit TimeBench(const emu::CellParams& params = emu::CellParams())
     {
         char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
         if (mkdtemp(tmpl)) m_home = tmpl;
@@ -65,7 +65,7 @@ public:
         if (SerialPort* port = ReplaceLinkPort()) port->Open(1, 115200);
         fe = emu::AnalogFrontEnd::Attach(*inst);
         signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+        cell = emu::EmulatedCell::Attach(*inst, fe, params);
     }
     ~TimeBench()
     {
@@ -446,6 +446,40 @@ void CheckSsf(const std::string& csv)
     }
 }
 
+
+// Electrochemical noise on a cell with seeded current and potential noise: each reading is
+// the mean of N conversions, so its spread is sigma / sqrt(N); the open-circuit level is the
+// cell's rest potential.
+void CheckEcn(const std::string& csv)
+{
+    emu::CellParams p;
+    p.noiseAmps = 1e-5;
+    p.noiseVolts = 1e-3;
+    for (int mode : {0, 1}) {
+        TimeBench b(p);
+        auto r = b.Engine(37);
+        r->NoiseMode = mode;
+        r->SampleInterval = 0.1f;
+        r->RunTime = 200;
+        b.Run(*r);
+        const int n = r->PointCount;
+        std::printf("ECN %s, 0.1 s for 200 s: %d points\n", mode == 0 ? "current" : "potential", n);
+        Figure("points", n, "", 2000, 2000);
+        if (n < 2) continue;
+        double mean = 0, var = 0;
+        for (int k = 0; k < n; ++k) mean += r->MainY[k];
+        mean /= n;
+        for (int k = 0; k < n; ++k) var += (r->MainY[k] - mean) * (r->MainY[k] - mean);
+        const double sd = std::sqrt(var / (n - 1));
+        const double expected = (mode == 0 ? p.noiseAmps : p.noiseVolts) / std::sqrt(49503.0);
+        Figure("standard deviation / sigma over sqrt(N)", sd / expected, "", 0.9, 1.1);
+        if (mode == 1) {
+            Figure("open-circuit level - rest potential", 1000 * (r->OpenCircuitE - p.restPotential), "mV", -0.1, 0.1);
+            WriteCsv(csv, *r);
+        }
+    }
+}
+
 }  // namespace
 
 int RunTimeBaseCheck(const std::string& name, const std::string& csv)
@@ -465,6 +499,7 @@ int RunTimeBaseCheck(const std::string& name, const std::string& csv)
                          csv);
     else if (name == "ipad") CheckIpad(csv);
     else if (name == "ssf") CheckSsf(csv);
+    else if (name == "ecn") CheckEcn(csv);
     else return -1;
     return g_bad;
 }
