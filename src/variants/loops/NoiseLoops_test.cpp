@@ -163,3 +163,25 @@ TEST_F(EcnLoopTest, StopDuringTheOpenCircuitReadingsSendsNoRunAndTakesTheBiasOff
     EXPECT_FALSE(Where(47).empty());
     EXPECT_EQ(r->PointCount, 0);
 }
+
+TEST_F(EcnLoopTest, TheDispatchPicksTheLoopByMeasurementMode)
+{
+    struct Case {
+        int technique, noiseMode;
+        RunLoop loop;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {37, 0, RunLoop::Ecn},
+        {37, 1, RunLoop::Ecn},
+        {37, 2, RunLoop::EcnBoth},
+        {27, 0, RunLoop::Ssf},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        auto r = Engine(c.technique);
+        r->NoiseMode = c.noiseMode;
+        EXPECT_EQ(SelectRunLoop(*r), c.loop) << c.technique << " " << c.noiseMode;
+        EXPECT_TRUE(bool(FindRunLoop(c.loop))) << c.technique;
+    }
+}
