@@ -655,6 +655,9 @@ public:
     void RunDdpa(DrawContext& dc);
     void RunActb(DrawContext& dc);
     void RunIpad(DrawContext& dc);
+    void RunSsf(DrawContext& dc);
+    void RunEcn(DrawContext& dc);
+    void RunEcnBoth(DrawContext& dc);
     // ---- Probe positioner and probe runs (src/variants/probe/) ----
     // Positioner switches, set by each probe loop before it starts.
     int32_t m_iUsePiezo = 1, m_iUseStepper = 1;

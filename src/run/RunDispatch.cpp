@@ -73,6 +73,9 @@ Row g_rows[] = {
     {RunLoop::Pitt, "RunPitt", nullptr},
     {RunLoop::Cpcr, "RunCpcr", nullptr},
     {RunLoop::Ipad, "RunIpad", nullptr},
+    {RunLoop::Ssf, "RunSsf", nullptr},
+    {RunLoop::Ecn, "RunEcn", nullptr},
+    {RunLoop::EcnBoth, "RunEcnBoth", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -264,6 +267,11 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Pitt;
         case TechniqueId::CpCurrentRamp:
             return RunLoop::Cpcr;
+        case TechniqueId::SweepStep:
+            // The auxiliary-recording loop is not built: RunSsf refuses that form.
+            return RunLoop::Ssf;
+        case TechniqueId::Noise:
+            return r.NoiseMode == 2 ? RunLoop::EcnBoth : RunLoop::Ecn;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

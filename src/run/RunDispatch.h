@@ -68,6 +68,10 @@ enum class RunLoop {
     Pitt,
     Cpcr,
     Ipad,
+    // Segmented and noise loops, provided by variants/loops.
+    Ssf,
+    Ecn,
+    EcnBoth,
     Count
 };
 

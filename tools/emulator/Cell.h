@@ -28,6 +28,7 @@ struct CellParams {
     double volume = 0;            // cm^3; used with a diffusion layer
     double layer = 0;             // diffusion-layer thickness δ (cm); 0: semi-infinite
     double noiseAmps = 0;         // standard deviation of added current noise (A)
+    double noiseVolts = 0;        // standard deviation of the open-circuit potential's noise (V)
     uint32_t noiseSeed = 1;
     double rateConstant = 0;      // k°, cm/s; 0: reversible, the surface follows Nernst
     double transfer = 0.5;        // α, the cathodic transfer coefficient (with k° only)
@@ -83,6 +84,7 @@ public:
     std::complex<double> SmallSignalImpedance(double hz, double dcVolts) const;
     // A: one draw of the current noise (0 without noise).
     double NoiseDraw() { return m_p.noiseAmps > 0 ? m_p.noiseAmps * m_noise(m_rng) : 0; }
+    double PotentialNoiseDraw() { return m_p.noiseVolts > 0 ? m_p.noiseVolts * m_noise(m_rng) : 0; }
 
 private:
     void SolveAuxiliary(double dt);

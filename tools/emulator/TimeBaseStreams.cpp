@@ -320,6 +320,152 @@ private:
     long m_left = 0, m_total = 0, m_sent = 0;
 };
 
+// The sweep-step functions (81): the twelve segments in turn, sweeps on even entries, steps
+// on odd ones. A sweep moves one output code per timer period from its start code in its
+// direction for its length in millivolts (the entry's points while the command is sent),
+// word 21 (270) codes to a millivolt; a step holds its code for its points, one reading per
+// timer period. Live segments send each reading as it completes: a sweep one code per
+// millivolt (mode 2) or the sum of count x word-21 conversions (mode 4); a step in its
+// mode's width, the mode-5 count's high 16 bits from the block's word 23 (263). Mode-1
+// segments keep one 2-byte mean per point (a sweep's point spans word 18 (267) millivolts),
+// and every kept point goes out, in segment order, straight after the last segment or a stop.
+class SweepStepSequence : public Activity {
+public:
+    SweepStepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
+        : m_cell(std::move(cell)), m_table(SegmentTable::Decode(words)), m_block(RunBlock::Decode(words, kBlockAfterTable))
+    {
+        auto word = [&](size_t k) { return k < words.size() ? uint32_t(words[k]) : 0u; };
+        for (size_t i = 0; i < 12; ++i)
+            m_period[i] = std::max(TimerPeriodSeconds(int(word(4 * i)), int(word(4 * i + 1)),
+                                                      word(4 * i + 2) | word(4 * i + 3) << 16), 1e-7);
+        for (size_t k = 0; k < 6; ++k) m_rising[k] = word(108 + k) != 0;
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+        m_codesPerMv = std::max(m_block.runWordD, 1);
+        m_mvPerPoint = std::max(m_block.runWordB, 1);
+    }
+    const char* Name() const override { return "sweep-step"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        NextSegment();
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument& inst, int byte, uint64_t) override
+    {
+        if (byte != 27) return;
+        SendKept(inst);
+        Finish();
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_nextUs) {
+            if (m_seg >= 12 || m_readings >= m_cell->maxReadings) {
+                SendKept(inst);
+                Finish();
+                break;
+            }
+            const int mode = m_table.mode[m_seg];
+            if (mode == 1) {
+                for (long n = 0; n < m_left; ++n) {
+                    const double i = Unit(Sweep() ? m_mvPerPoint : 1);
+                    m_kept.push_back(uint16_t(std::min<uint64_t>(m_cell->Encode(0, Volts(i), 1), 65535)));
+                }
+                m_left = 0;
+            } else {
+                const double i = Unit(1);
+                std::vector<uint8_t> bytes;
+                Put(bytes, m_cell->Encode(0, Volts(i), Conversions(mode)), WidthOf(mode));
+                inst.Reply(bytes);
+                --m_left;
+            }
+            ++m_readings;
+            if (m_left <= 0) NextSegment();
+            else m_nextUs = uint64_t(std::llround((m_clock + UnitSeconds()) * 1e6));
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
+
+private:
+    bool Sweep() const { return m_seg % 2 == 0; }
+    // Seconds of the next unit: a millivolt of a sweep, a reading of a step, a whole kept
+    // segment (which is computed when it has passed).
+    double UnitSeconds() const
+    {
+        if (m_seg >= 12) return 0;
+        const double unit = Sweep() ? m_codesPerMv * m_period[m_seg] : m_period[m_seg];
+        if (m_table.mode[m_seg] == 1) return unit * double(m_left) * (Sweep() ? m_mvPerPoint : 1);
+        return unit;
+    }
+    double Conversions(int mode) const
+    {
+        const double count = std::max(m_table.count[m_seg], 1);
+        if (Sweep()) return mode == 4 ? count * m_codesPerMv : 1;
+        if (mode == 5) return std::max(1.0, double(m_table.count[m_seg]) + 65536.0 * m_block.averagingShift);
+        return mode >= 3 ? count : 1;
+    }
+    double Volts(double amps) const
+    {
+        const double offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().volts11 : 0;
+        return amps / m_cell->RangeScale() + offset;
+    }
+    // The cell through `spans` millivolts of the sweep, or one reading period of the step,
+    // from m_clock on; the mean current.
+    double Unit(int spans)
+    {
+        Cell& cell = m_cell->Model();
+        const double q0 = cell.PassedCharge(), t0 = cell.Time();
+        const double res = m_cell->Resolution();
+        if (Sweep()) {
+            const int steps = spans * m_codesPerMv;
+            for (int k = 0; k < steps; ++k) {
+                const double e = (m_table.code[m_seg] - 32768) * res + m_offset + m_dir * double(m_step) * res;
+                m_clock += m_period[m_seg];
+                cell.AdvanceTo(m_clock, e, m_period[m_seg]);
+                ++m_step;
+            }
+        } else {
+            const double e = (m_table.code[m_seg] - 32768) * res + m_offset;
+            m_clock += m_period[m_seg];
+            cell.AdvanceTo(m_clock, e, std::min(m_period[m_seg], 0.001));
+        }
+        const double dt = cell.Time() - t0;
+        const double i = dt > 0 ? (cell.PassedCharge() - q0) / dt : cell.Current();
+        m_cell->Record(cell.Time(), m_cell->AppliedPotential(), i);
+        return i;
+    }
+    void NextSegment()
+    {
+        for (++m_seg; m_seg < 12; ++m_seg) {
+            const int mode = m_table.mode[m_seg];
+            if (!m_table.enabled[m_seg] || mode == 0 || m_table.points[m_seg] <= 0) continue;
+            m_step = 0;
+            m_dir = Sweep() ? (m_rising[m_seg / 2] ? 1 : -1) : 0;
+            const long mv = m_table.points[m_seg];
+            m_left = !Sweep() ? mv : mode == 1 ? mv / m_mvPerPoint : mv;
+            if (m_left > 0) break;
+        }
+        m_nextUs = uint64_t(std::llround((m_clock + UnitSeconds()) * 1e6));
+    }
+    void SendKept(Instrument& inst)
+    {
+        std::vector<uint8_t> bytes;
+        for (uint16_t c : m_kept) Put(bytes, c, 2);
+        m_kept.clear();
+        if (!bytes.empty()) inst.Reply(bytes);
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    SegmentTable m_table;
+    RunBlock m_block;
+    double m_period[12] = {};
+    bool m_rising[6] = {};
+    double m_offset = 0, m_clock = 0;
+    int m_codesPerMv = 10, m_mvPerPoint = 1, m_seg = -1, m_dir = 0;
+    long m_left = 0, m_step = 0, m_readings = 0;
+    uint64_t m_nextUs = 0;
+    std::vector<uint16_t> m_kept;
+};
+
 // Differential pulse amperometry (69): a cleaning step (when word 34 is set), then two
 // pulses, repeated until the host stops it. Each pulse's conversions are taken in its last
 // third (the pulse timers count thirds) and their sum is sent, 5 bytes, at the pulse's end.
@@ -394,6 +540,74 @@ private:
     long m_sent = 0;
 };
 
+// Electrochemical noise (30): the freely corroding cell read every timer period as 5-byte sums
+// of the block's conversions (words 22, 23). Each conversion carries the cell's seeded current
+// noise (and its potential noise), so a reading's mean carries 1/sqrt(N) of it. Word 21 (270)
+// picks what is read: 0 the current, 1 the potential's deviation from the bias through the
+// gain stages (g (E - bias)), 2 both, the current and then the potential's deviation on the
+// second converter (a tenth of the bias at the highest gain).
+class NoiseStream : public Activity {
+public:
+    NoiseStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b) : m_cell(std::move(cell))
+    {
+        m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
+        m_mode = b.runWordD;
+        m_n = std::max(1.0, double(b.averagingShift) * 65536 + double(b.averagingCount));
+    }
+    const char* Name() const override { return "noise"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_clock = double(nowUs) / 1e6;
+        m_nextUs = uint64_t(std::llround((m_clock + m_period) * 1e6));
+        Tick(inst, nowUs);
+    }
+    void Control(Instrument&, int byte, uint64_t) override
+    {
+        if (byte == 27) Finish();
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_nextUs) {
+            if (m_sent >= m_cell->maxReadings) {
+                Finish();
+                break;
+            }
+            m_clock += m_period;
+            Cell& cell = m_cell->Model();
+            cell.IdleTo(std::max(m_clock, cell.Time()));
+            const double root = std::sqrt(m_n);
+            const double amps = cell.NoiseDraw() / root;
+            const double e = m_cell->CellPotential() + cell.PotentialNoiseDraw() / root;
+            m_cell->Record(m_clock, e, amps);
+            const AnalogFrontEnd::Physical p = m_cell->frontEnd ? m_cell->frontEnd->Decode() : AnalogFrontEnd::Physical();
+            const double g = std::pow(10.0, p.gainStages);
+            const double scale = m_cell->RangeScale();
+            std::vector<uint8_t> bytes;
+            // The converters read inverted (a code above mid-scale is a negative input).
+            if (m_mode == 1) {
+                Put(bytes, m_cell->Encode(0, g * (e - p.biasVolts), m_n), 5);
+            } else if (m_mode == 2) {
+                Put(bytes, m_cell->Encode(0, amps / scale, m_n), 5);
+                const double bias = p.gainStages >= 3 ? p.biasVolts / 10 : p.biasVolts;
+                Put(bytes, m_cell->Encode(1, g * (e - bias), m_n), 5);
+            } else {
+                Put(bytes, m_cell->Encode(0, -amps / scale, m_n), 5);
+            }
+            inst.Reply(bytes);
+            ++m_sent;
+            m_nextUs = uint64_t(std::llround((m_clock + m_period) * 1e6));
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
+
+private:
+    std::shared_ptr<EmulatedCell> m_cell;
+    double m_period = 0.1, m_n = 1, m_clock = 0;
+    int m_mode = 0;
+    long m_sent = 0;
+    uint64_t m_nextUs = 0;
+};
+
 }  // namespace
 
 void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
@@ -420,6 +634,42 @@ void AttachTimeBaseStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         if (!self) return;
         self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
         i.StartActivity(std::make_unique<StepSequence>(self, f.words));
+    });
+    inst.RegisterHandler(81, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[81] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        self->Model().AdvanceTo(double(i.Now()) / 1e6, self->AppliedPotential(), 0.01);
+        i.StartActivity(std::make_unique<SweepStepSequence>(self, f.words));
+    });
+    inst.RegisterHandler(30, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[30] = f.words;
+        if (auto self = weak.lock()) i.StartActivity(std::make_unique<NoiseStream>(self, RunBlock::Decode(f.words)));
+    });
+    // The noise set-up's open-circuit readings (relays 91 and 92 on, 93 off; channel 2): the
+    // electrode's potential with its noise, averaged over the reading's conversions.
+    Instrument::Handler before7 = inst.HandlerFor(7);
+    inst.RegisterHandler(7, [weak, before7](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        const int channel = f.words.empty() ? 0 : f.words[0];
+        const int n = f.words.size() > 1 ? std::max<int>(f.words[1], 1) : 1;
+        if (!self || !self->frontEnd || channel != 2) {
+            if (before7) before7(i, f);
+            return;
+        }
+        const AnalogFrontEnd::Words w = self->frontEnd->Raw();
+        if (!(w.relay[0] == 1 && w.relay[1] == 1 && w.relay[2] == 0) || self->frontEnd->Decode().cellOn) {
+            if (before7) before7(i, f);
+            return;
+        }
+        Cell& cell = self->Model();
+        cell.IdleTo(std::max(double(i.Now()) / 1e6, cell.Time()));
+        const double e = cell.OpenCircuitPotential() + cell.PotentialNoiseDraw() / std::sqrt(double(n));
+        // Through the open-circuit path (48) the reading comes inverted, as the host expects.
+        const double volts = self->frontEnd->TestPathActive() ? -e : e;
+        std::vector<uint8_t> out;
+        Put(out, i.ConversionSum(0, volts, n), 4);
+        i.Reply(out, uint64_t(2.0 * n / std::max(i.Settings().speedFactor, 1e-6)));
     });
     inst.RegisterHandler(69, [weak](Instrument& i, const Instrument::Frame& f) {
         i.State().lastWords[69] = f.words;

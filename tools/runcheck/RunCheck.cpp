@@ -12,7 +12,7 @@
 //   qel-runcheck ocp-after-step [--csv FILE]
 //   qel-runcheck imp [--csv FILE]
 //   qel-runcheck it|swg|step [--csv FILE]
-//   qel-runcheck dpa|dpa2|tpa|ddpa|ipad [--csv FILE]
+//   qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]
 //   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
 //   qel-runcheck spc [--csv FILE]
 //   qel-runcheck secm [--csv FILE]
@@ -667,7 +667,7 @@ int Usage()
                          "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
                          "       qel-runcheck secm [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
-                         "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad [--csv FILE]\n"
+                         "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
                          "       qel-runcheck gitt|pitt|cpcr [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");

@@ -27,6 +27,7 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "variants/loops/VariantRunLoops.h"
+#include "variants/loops/TimeBaseRunLoops.h"
 
 namespace runcheck {
 
@@ -51,6 +52,7 @@ public:
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();
         RegisterVariantRunLoops();
+        RegisterTimeBaseRunLoops();
         m_ui = std::make_unique<ScriptedUi>();
         g_nViewWidth = 800;
         g_nViewHeight = 600;

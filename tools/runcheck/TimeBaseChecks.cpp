@@ -40,7 +40,7 @@ double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt
 // A private program folder, the virtual clock and the instrument with the default cell.
 class TimeBench {
 public:
-    TimeBench()
+    explicit TimeBench(const emu::CellParams& params = emu::CellParams())
     {
         char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
         if (mkdtemp(tmpl)) m_home = tmpl;
@@ -65,7 +65,7 @@ public:
         if (SerialPort* port = ReplaceLinkPort()) port->Open(1, 115200);
         fe = emu::AnalogFrontEnd::Attach(*inst);
         signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+        cell = emu::EmulatedCell::Attach(*inst, fe, params);
     }
     ~TimeBench()
     {
@@ -386,6 +386,100 @@ void CheckIpad(const std::string& csv)
     WriteCsv(csv, *r);
 }
 
+
+// Sweep-step functions: a live sweep against Randles-Sevcik, then a step back to the rest
+// potential kept in the instrument (0.1 ms samples) and sent after the run; and a live step
+// against Cottrell.
+void CheckSsf(const std::string& csv)
+{
+    const double f = kF / (8.314462618 * 298.15);
+    const double ip = 0.4463 * kF * 0.0707 * 1e-6 * std::sqrt(f * 0.1 * 1e-5) + 10e-6 * 0.0707 * 0.1;
+    {
+        TimeBench b;
+        auto r = b.Engine(27);
+        r->InitE = 0.3f;
+        r->HighE = 0.3f;
+        r->LowE = -0.3f;
+        for (int k = 0; k < 6; ++k) {
+            r->SegInitE[k] = r->SegFinalE[k] = 0.3f;
+            r->SegScanRate[k] = 0.1f;
+        }
+        r->SegFinalE[0] = -0.3f;
+        r->StepE[0] = 0.3f;
+        r->StepTime[0] = 0.05f;
+        r->SampleInterval = 0.001f;
+        r->RunTime = 0.0001f;
+        b.Run(*r);
+        std::printf("sweep +0.3 -> -0.3 V at 0.1 V/s, then 50 ms kept at +0.3 V: %d points\n", r->PointCount);
+        Figure("points", r->PointCount, "", 1100, 1100);
+        float peak = 0;
+        for (int k = 0; k < 600 && k < r->PointCount; ++k) peak = std::fmax(peak, r->MainY[k]);
+        Figure("sweep peak / Randles-Sevcik", peak / ip, "", 0.99, 1.01);
+        // The kept step oxidises back what the sweep reduced: an anodic current that decays.
+        const bool anodic = r->PointCount == 1100 && r->MainY[610] < 0 && r->MainY[1099] < 0 &&
+                            std::fabs(r->MainY[1099]) < std::fabs(r->MainY[610]);
+        Figure("kept step arrived after the run (1 = yes)", anodic ? 1 : 0, "", 1, 1);
+        WriteCsv(csv, *r);
+    }
+    {
+        TimeBench b;
+        auto r = b.Engine(27);
+        r->InitE = 0.3f;
+        r->HighE = 0.3f;
+        r->LowE = -0.3f;
+        for (int k = 0; k < 6; ++k) {
+            r->SegInitE[k] = r->SegFinalE[k] = 0.3f;
+            r->SegScanRate[k] = 0.1f;
+        }
+        r->StepE[0] = -0.3f;
+        r->StepTime[0] = 1.0f;
+        r->SampleInterval = 0.001f;
+        r->RunTime = 0.01f;
+        b.Run(*r);
+        std::printf("step +0.3 -> -0.3 V, 1 s at 10 ms: %d samples\n", r->PointCount);
+        double worst = 0;
+        for (int k = 9; k < r->PointCount; ++k) {
+            const double t2 = 0.01 * (k + 1), t1 = t2 - 0.01;
+            worst = std::fmax(worst, std::fabs(r->MainY[k] / (kCottrell * MeanInvSqrt(t1, t2)) - 1));
+        }
+        Figure("largest deviation from Cottrell over 0.1-1 s", 100 * worst, "%", 0, 1);
+    }
+}
+
+
+// Electrochemical noise on a cell with seeded current and potential noise: each reading is
+// the mean of N conversions, so its spread is sigma / sqrt(N); the open-circuit level is the
+// cell's rest potential.
+void CheckEcn(const std::string& csv)
+{
+    emu::CellParams p;
+    p.noiseAmps = 1e-5;
+    p.noiseVolts = 1e-3;
+    for (int mode : {0, 1}) {
+        TimeBench b(p);
+        auto r = b.Engine(37);
+        r->NoiseMode = mode;
+        r->SampleInterval = 0.1f;
+        r->RunTime = 200;
+        b.Run(*r);
+        const int n = r->PointCount;
+        std::printf("ECN %s, 0.1 s for 200 s: %d points\n", mode == 0 ? "current" : "potential", n);
+        Figure("points", n, "", 2000, 2000);
+        if (n < 2) continue;
+        double mean = 0, var = 0;
+        for (int k = 0; k < n; ++k) mean += r->MainY[k];
+        mean /= n;
+        for (int k = 0; k < n; ++k) var += (r->MainY[k] - mean) * (r->MainY[k] - mean);
+        const double sd = std::sqrt(var / (n - 1));
+        const double expected = (mode == 0 ? p.noiseAmps : p.noiseVolts) / std::sqrt(49503.0);
+        Figure("standard deviation / sigma over sqrt(N)", sd / expected, "", 0.9, 1.1);
+        if (mode == 1) {
+            Figure("open-circuit level - rest potential", 1000 * (r->OpenCircuitE - p.restPotential), "mV", -0.1, 0.1);
+            WriteCsv(csv, *r);
+        }
+    }
+}
+
 }  // namespace
 
 int RunTimeBaseCheck(const std::string& name, const std::string& csv)
@@ -404,6 +498,8 @@ int RunTimeBaseCheck(const std::string& name, const std::string& csv)
                           {1, 2, 4, 5}},
                          csv);
     else if (name == "ipad") CheckIpad(csv);
+    else if (name == "ssf") CheckSsf(csv);
+    else if (name == "ecn") CheckEcn(csv);
     else return -1;
     return g_bad;
 }

@@ -254,6 +254,21 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
+    if (technique == 27) {
+        // One sweep down and back up to the rest potential's step.
+        r->InitE = 0.3f;
+        for (int k = 0; k < 6; ++k) {
+            r->SegInitE[k] = r->SegFinalE[k] = 0.3f;
+            r->SegScanRate[k] = 0.1f;
+        }
+        r->SegFinalE[0] = -0.3f;
+        r->StepE[0] = 0.3f;
+        r->StepTime[0] = 1;
+        r->SampleInterval = 0.001f;
+        r->RunTime = 0.01f;
+        r->Sensitivity = 1e-4f;
+        r->SensitivityIndex = 3;
+    }
     if (!Apply(*r, o)) {
         ++g_failures;
         return;

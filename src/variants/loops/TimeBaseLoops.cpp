@@ -101,80 +101,109 @@ bool AwaitZeroCurrentAck(CEcRun& r, DrawContext& dc)
 
 }  // namespace
 
-void CEcRun::RunIt(DrawContext& dc)
+namespace {
+
+// What tells the sine-modulated record from the plain amperometric one; the rest of the
+// record is one body.
+struct TimeBaseForm {
+    bool sine;                      // synthesiser on (128) before, off (98) after the run command
+    loops::Compaction compaction;   // i-t keeps the later point, the sine record averages pairs
+};
+
+void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
 {
-    if (!MainBuffersOk()) return;
-    // 1. Current interruption needs readings of 20 ms or more.
-    RunTailWords[1] = 0;  // 292
-    RunTailWords[6] = 0;  // 297
-    RunTailWords[5] = 0;  // 296
-    if (IrCompMode == 2) {
-        if (SampleInterval <= kMinIrInterval)
-            ShowMessage(VariantLoopText::kIrCompInterval, VariantLoopText::kCaptionInfo, MB_OK);
-        else
-            RunTailWords[5] = IrCompOption + 1;
+    if (!r.MainBuffersOk()) return;
+    if (form.sine) {
+        // The sine at the frequency the synthesiser really makes; no current interruption.
+        r.Frequency = r.SetSineFrequency();
+        r.SendCommand(128);
+        r.RunTailWords[1] = 1;  // 292
+        r.RunTailWords[6] = 0;  // 297
+    } else {
+        // Current interruption needs readings of 20 ms or more.
+        r.RunTailWords[1] = 0;  // 292
+        r.RunTailWords[6] = 0;  // 297
+        r.RunTailWords[5] = 0;  // 296
+        if (r.IrCompMode == 2) {
+            if (r.SampleInterval <= kMinIrInterval)
+                ShowMessage(VariantLoopText::kIrCompInterval, VariantLoopText::kCaptionInfo, MB_OK);
+            else
+                r.RunTailWords[5] = r.IrCompOption + 1;
+        }
     }
 
-    // 2 .. 5. Grid, budget and sampling.
+    // Grid (none for the sine record: the interval as entered, from 1 us), budget, sampling.
     plans::ItInput in;
-    in.interval = SampleInterval;
-    in.runTime = RunTime;
-    in.byteTime = TransferTimeLimit;
-    in.minFastInterval = TransferTimeLimit2;
-    in.conversionTime = ConversionTime;
-    in.maxPoints = BlockSize;
-    in.lineFrequency = LineFrequency;
+    in.interval = r.SampleInterval;
+    in.runTime = r.RunTime;
+    in.byteTime = r.TransferTimeLimit;
+    in.minFastInterval = r.TransferTimeLimit2;
+    in.conversionTime = r.ConversionTime;
+    in.maxPoints = form.sine ? std::min<int32_t>(r.BlockSize, loops::UsableLength(r)) : r.BlockSize;
+    in.lineFrequency = r.LineFrequency;
+    in.grid = !form.sine;
     const plans::ItPlan plan = plans::PlanIt(in);
     const float originalInterval = plan.interval;
-    SampleInterval = plan.interval;
-    RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
-    SetSampleTimer(plan.interval);
-    TransferMode = plan.mode;
-    AveragingCount = plan.countLow;
-    AveragingShift = plan.countHigh;
-    ConversionsPerSample = plan.divisor;
+    r.SampleInterval = plan.interval;
+    r.RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
+    r.SetSampleTimer(plan.interval);
+    r.TransferMode = plan.mode;
+    r.AveragingCount = plan.countLow;
+    r.AveragingShift = plan.countHigh;
+    r.ConversionsPerSample = plan.divisor;
 
-    // 6. Live plot.
+    // Live plot.
     auto frame = [&] {
-        Plot.m_fXMin = 0;
-        Plot.m_fXMax = plans::PlanIt([&] {
-                           plans::ItInput again = in;
-                           again.interval = SampleInterval;
-                           return again;
-                       }())
-                           .xMax;
-        if (Panels(*this) > 1) SetPanelRanges(*this);
-        FramePanels(*this, dc);
-        SelectFullPage(dc);
+        r.Plot.m_fXMin = 0;
+        r.Plot.m_fXMax = plans::PlanIt([&] {
+                             plans::ItInput again = in;
+                             again.interval = r.SampleInterval;
+                             return again;
+                         }())
+                             .xMax;
+        if (Panels(r) > 1) SetPanelRanges(r);
+        FramePanels(r, dc);
+        r.SelectFullPage(dc);
     };
     frame();
 
-    // 7. Pre-run and start (no deposition step in this record).
-    loops::Knocks(*this, 600, 100);
-    CellOn();
-    if (PreRunPreconditioning(dc)) return;
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
-    SetSampleTimer(plan.interval);
+    // Pre-run and start (no deposition step in this record).
+    loops::Knocks(r, 600, 100);
+    r.CellOn();
+    if (r.PreRunPreconditioning(dc)) return;
+    if (r.PreRunTriggerAndQuiet(dc)) return;
+    if (!r.LinkOK) return;
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
+    r.SetSampleTimer(plan.interval);
     if (g_bSpectrometerOn) {
-        SpectrometerWord = 1;
-        SendCommand(141);
-        Sleep(1);
+        r.SpectrometerWord = 1;
+        r.SendCommand(141);
+        r.Sleep(1);
     }
-    RunWordD = 2;
-    if (!loops::StartRunCommand(*this, dc, 26)) return;
+    if (!form.sine) r.RunWordD = 2;  // the sine record keeps the run routine's word 270
+    if (!loops::StartRunCommand(r, dc, 26)) return;
 
-    // 8, 9. Acquisition.
+    // From here every end of the sine record switches the sine off: amplitude 0 through 98.
+    struct SineOff {
+        CEcRun* r;
+        ~SineOff()
+        {
+            if (!r) return;
+            r->SineWords[4] = 0;  // 221
+            r->SendCommand(98);
+        }
+    } sineOff{form.sine ? &r : nullptr};
+
+    // Acquisition.
     const int mode = plan.mode;
     const bool counted = mode <= 1;  // the instrument sends its count and stops by itself
     const int width = mode == 4 ? 4 : mode == 5 ? 5 : 2;
     const float divisor = mode >= 4 ? plan.divisor : 1;
-    const bool irReading = mode >= 4 && RunTailWords[5] != 0;
-    const double runTime = RunTime;
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 1, loops::Compaction::KeepLater);
-    loops::ExpectTimedPoints(*this, plan.interval);
+    const bool irReading = mode >= 4 && !form.sine && r.RunTailWords[5] != 0;
+    const double runTime = r.RunTime;
+    loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 1, form.compaction);
+    loops::ExpectTimedPoints(r, plan.interval);
     double charge = 0;
     float offset = 0;  // Zero Current's output offset, kept across Zero Time
     float lastVolts = 0;
@@ -183,14 +212,14 @@ void CEcRun::RunIt(DrawContext& dc)
     auto restart = [&] {
         // The restarted axis runs at the instrument's reading step, whatever the compactions
         // had made of the stored spacing.
-        SampleInterval = originalInterval;
+        r.SampleInterval = originalInterval;
         ts = originalInterval;
         t = 0;
         charge = 0;
-        PointCount = 0;
+        r.PointCount = 0;
         readings = 0;
         store.Restart();
-        StartTick = int32_t(GetTickCount());
+        r.StartTick = int32_t(GetTickCount());
     };
     restart();
 
@@ -199,260 +228,94 @@ void CEcRun::RunIt(DrawContext& dc)
         if (counted) {
             if (readings >= uint64_t(plan.readings)) break;
         } else {
-            if (PollStopPause(dc)) break;
+            if (r.PollStopPause(dc)) break;
             if (t > runTime + ts / 2) {
-                SendStopPair();
+                r.SendStopPair();
                 break;
             }
         }
         if (irReading) {
-            const float m = ReadUInt16Wait(dc);
-            if (loops::ReadFailed(*this)) break;
-            DrawStatus(dc, 100, StatusLineY2,
-                       Format(VariantLoopText::kIrReading, double((m - 32768) * 10.256f / 32768 / 16)));
+            const float m = r.ReadUInt16Wait(dc);
+            if (loops::ReadFailed(r)) break;
+            r.DrawStatus(dc, 100, r.StatusLineY2,
+                         Format(VariantLoopText::kIrReading, double((m - 32768) * 10.256f / 32768 / 16)));
         }
-        const float c = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) break;
+        const float c = loops::ReadWidth(r, dc, width);
+        if (loops::ReadFailed(r)) break;
         ++readings;
-        const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
+        const float v = loops::ConvertCode(c, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         lastVolts = v;
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
-            Overflow = 1;
+        if (std::fabs(v) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
+            r.Overflow = 1;
         }
-        const float i = loops::CurrentOf(*this, v);
+        const float i = loops::CurrentOf(r, v);
         charge += double(i) * ts;
-        LogValue(float(t));
-        LogValue(i);
+        r.LogValue(float(t));
+        r.LogValue(i);
 
         const int k = store.Add(float(t), i);
         if (k >= 0) {
             const float y = store.Y(0, k);
-            if (Panels(*this) == 1) {
-                RescaleLivePlot(dc, y);
-                StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), charge);
-                DrawStatus(dc, 100, StatusLineY, StatusText);
-                PlotFolded(dc, store.X(k), y);
+            if (Panels(r) == 1) {
+                r.RescaleLivePlot(dc, y);
+                r.StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), charge);
+                r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+                r.PlotFolded(dc, store.X(k), y);
             } else {
                 // The panels show the last reading, not the point's mean.
-                SelectFullPage(dc);
-                StatusText = Format(VariantLoopText::kItStatus, t, double(i), charge);
-                DrawStatus(dc, 100, StatusLineY, StatusText);
-                for (int p = 1; p <= Panels(*this); ++p) {
-                    SelectPanel(*this, dc, p);
-                    PlotFolded(dc, float(t), i);
+                r.SelectFullPage(dc);
+                r.StatusText = Format(VariantLoopText::kItStatus, t, double(i), charge);
+                r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+                for (int p = 1; p <= Panels(r); ++p) {
+                    SelectPanel(r, dc, p);
+                    r.PlotFolded(dc, float(t), i);
                 }
-                SelectFullPage(dc);
+                r.SelectFullPage(dc);
             }
-            PointCount = store.Count();
-            if (CheckAbortConditions(y)) break;
-            if (store.CompactIfFull()) SampleInterval *= 2;
-            PointCount = store.Count();
+            r.PointCount = store.Count();
+            if (r.CheckAbortConditions(y)) break;
+            if (store.CompactIfFull()) r.SampleInterval *= 2;
+            r.PointCount = store.Count();
         }
 
-        const float xMax = plans::GrowTimeAxis(Plot.m_fXMax, float(t), float(runTime + ts / 2),
-                                               float(runTime + 10 * ts));
-        if (xMax != Plot.m_fXMax) {
-            Plot.m_fXMax = xMax;
-            RedrawStored(*this, dc, store);
+        // The sine record's cap follows the stored spacing, which each halving doubled.
+        const double step = form.sine ? double(r.SampleInterval) : ts;
+        const float xMax = plans::GrowTimeAxis(r.Plot.m_fXMax, float(t), float(runTime + step / 2),
+                                               float(runTime + 10 * step));
+        if (xMax != r.Plot.m_fXMax) {
+            r.Plot.m_fXMax = xMax;
+            RedrawStored(r, dc, store);
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
         if (g_bZeroTime) {
             g_bZeroTime = 0;
-            SelectFullPage(dc);
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
+            r.SelectFullPage(dc);
+            r.Plot.SetAxisTitles();
+            r.Plot.ClearPage(dc);
             restart();
             frame();
             continue;
         }
         if (g_bZeroCurrent) {
-            WriteByte(2);
-            if (!AwaitZeroCurrentAck(*this, dc)) break;
-            offset = plans::ZeroCurrentOffset(offset, lastVolts, Range8Words[1] == 1, Range8Words[2] == 1);
-            SetCode11(offset);
-            WriteWord(Cmd11Word);
-            Sleep(2);
+            r.WriteByte(2);
+            if (!AwaitZeroCurrentAck(r, dc)) break;
+            offset = plans::ZeroCurrentOffset(offset, lastVolts, r.Range8Words[1] == 1, r.Range8Words[2] == 1);
+            r.SetCode11(offset);
+            r.WriteWord(r.Cmd11Word);
+            r.Sleep(2);
             g_bZeroCurrent = 0;
         }
     }
-    PointCount = store.Count();
+    r.PointCount = store.Count();
 }
 
-void CEcRun::RunActb(DrawContext& dc)
-{
-    if (!MainBuffersOk()) return;
-    // 1. The sine at the frequency the synthesiser really makes.
-    Frequency = SetSineFrequency();
-    SendCommand(128);
-    // 2. The sine record's flag; no second channel and no current interruption.
-    RunTailWords[1] = 1;  // 292
-    RunTailWords[6] = 0;  // 297
+}  // namespace
 
-    // 3. The interval as entered (from 1 us), then the budget and sampling of the i-t record.
-    plans::ItInput in;
-    in.interval = SampleInterval;
-    in.runTime = RunTime;
-    in.byteTime = TransferTimeLimit;
-    in.minFastInterval = TransferTimeLimit2;
-    in.conversionTime = ConversionTime;
-    in.maxPoints = std::min<int32_t>(BlockSize, loops::UsableLength(*this));
-    in.lineFrequency = LineFrequency;
-    in.grid = false;
-    const plans::ItPlan plan = plans::PlanIt(in);
-    const float originalInterval = plan.interval;
-    SampleInterval = plan.interval;
-    RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
-    SetSampleTimer(plan.interval);
-    TransferMode = plan.mode;
-    AveragingCount = plan.countLow;
-    AveragingShift = plan.countHigh;
-    ConversionsPerSample = plan.divisor;
+void CEcRun::RunIt(DrawContext& dc) { RunTimeBase(*this, dc, {false, loops::Compaction::KeepLater}); }
 
-    // 4. Live plot and pre-run, as the i-t record.
-    auto frame = [&] {
-        Plot.m_fXMin = 0;
-        Plot.m_fXMax = plans::PlanIt([&] {
-                           plans::ItInput again = in;
-                           again.interval = SampleInterval;
-                           return again;
-                       }())
-                           .xMax;
-        if (Panels(*this) > 1) SetPanelRanges(*this);
-        FramePanels(*this, dc);
-        SelectFullPage(dc);
-    };
-    frame();
-    loops::Knocks(*this, 600, 100);
-    CellOn();
-    if (PreRunPreconditioning(dc)) return;
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
-    SetSampleTimer(plan.interval);
-    if (g_bSpectrometerOn) {
-        SpectrometerWord = 1;
-        SendCommand(141);
-        Sleep(1);
-    }
-    if (!loops::StartRunCommand(*this, dc, 26)) return;
-
-    // 6. From here every end switches the sine off: amplitude 0 through command 98.
-    struct SineOff {
-        CEcRun& r;
-        ~SineOff()
-        {
-            r.SineWords[4] = 0;  // 221
-            r.SendCommand(98);
-        }
-    } sineOff{*this};
-
-    // 5. Acquisition as the i-t record; pairs of points are averaged when the store halves.
-    const int mode = plan.mode;
-    const bool counted = mode <= 1;
-    const int width = mode == 4 ? 4 : mode == 5 ? 5 : 2;
-    const float divisor = mode >= 4 ? plan.divisor : 1;
-    const double runTime = RunTime;
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 1, loops::Compaction::PairMeans);
-    loops::ExpectTimedPoints(*this, plan.interval);
-    double charge = 0;
-    float offset = 0;
-    float lastVolts = 0;
-    double ts = 0, t = 0;
-    uint64_t readings = 0;
-    auto restart = [&] {
-        SampleInterval = originalInterval;
-        ts = originalInterval;
-        t = 0;
-        charge = 0;
-        PointCount = 0;
-        readings = 0;
-        store.Restart();
-        StartTick = int32_t(GetTickCount());
-    };
-    restart();
-
-    for (;;) {
-        t += ts;
-        if (counted) {
-            if (readings >= uint64_t(plan.readings)) break;
-        } else {
-            if (PollStopPause(dc)) break;
-            if (t > runTime + ts / 2) {
-                SendStopPair();
-                break;
-            }
-        }
-        const float c = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) break;
-        ++readings;
-        const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
-        lastVolts = v;
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
-            Overflow = 1;
-        }
-        const float i = loops::CurrentOf(*this, v);
-        charge += double(i) * ts;
-        LogValue(float(t));
-        LogValue(i);
-
-        const int k = store.Add(float(t), i);
-        if (k >= 0) {
-            const float y = store.Y(0, k);
-            if (Panels(*this) == 1) {
-                RescaleLivePlot(dc, y);
-                StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), charge);
-                DrawStatus(dc, 100, StatusLineY, StatusText);
-                PlotFolded(dc, store.X(k), y);
-            } else {
-                SelectFullPage(dc);
-                StatusText = Format(VariantLoopText::kItStatus, t, double(i), charge);
-                DrawStatus(dc, 100, StatusLineY, StatusText);
-                for (int p = 1; p <= Panels(*this); ++p) {
-                    SelectPanel(*this, dc, p);
-                    PlotFolded(dc, float(t), i);
-                }
-                SelectFullPage(dc);
-            }
-            PointCount = store.Count();
-            if (CheckAbortConditions(y)) break;
-            if (store.CompactIfFull()) SampleInterval *= 2;
-            PointCount = store.Count();
-        }
-
-        // The cap follows the stored spacing, which each halving doubled.
-        const float xMax = plans::GrowTimeAxis(Plot.m_fXMax, float(t), float(runTime + SampleInterval / 2),
-                                               float(runTime + 10 * SampleInterval));
-        if (xMax != Plot.m_fXMax) {
-            Plot.m_fXMax = xMax;
-            RedrawStored(*this, dc, store);
-        }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (g_bZeroTime) {
-            g_bZeroTime = 0;
-            SelectFullPage(dc);
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            restart();
-            frame();
-            continue;
-        }
-        if (g_bZeroCurrent) {
-            WriteByte(2);
-            if (!AwaitZeroCurrentAck(*this, dc)) break;
-            offset = plans::ZeroCurrentOffset(offset, lastVolts, Range8Words[1] == 1, Range8Words[2] == 1);
-            SetCode11(offset);
-            WriteWord(Cmd11Word);
-            Sleep(2);
-            g_bZeroCurrent = 0;
-        }
-    }
-    PointCount = store.Count();
-}
+void CEcRun::RunActb(DrawContext& dc) { RunTimeBase(*this, dc, {true, loops::Compaction::PairMeans}); }
 
 namespace {
 
@@ -730,4 +593,7 @@ void RegisterTimeBaseRunLoops()
     ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
     ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);
     ProvideRunLoop(RunLoop::Actb, &CEcRun::RunActb);
+    ProvideRunLoop(RunLoop::Ssf, &CEcRun::RunSsf);
+    ProvideRunLoop(RunLoop::Ecn, &CEcRun::RunEcn);
+    ProvideRunLoop(RunLoop::EcnBoth, &CEcRun::RunEcnBoth);
 }

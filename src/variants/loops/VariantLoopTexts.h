@@ -111,5 +111,22 @@ inline constexpr const char* kRampStatus = "t = %+.2fs  E = %+.4f ";
 inline constexpr const char* kScanRateRefused = "Current Scan Rate should be greater than 0. Nothing was measured.";
 // Below a tenth of a second a point would hold no 0.1 s block at all.
 inline constexpr const char* kBlockIntervalRefused = "Data Storage Intvl should be at least 0.1 s. Nothing was measured.";
+// Sweep-step functions.
+inline constexpr const char* kSsfSweepStatus = "E = %+.3fV  i = %+.3eA ";
+inline constexpr const char* kSsfStepStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC ";
+inline constexpr const char* kSsfSegmentSweep = "Segment %d:  Sweep";
+inline constexpr const char* kSsfSegmentStep = "Segment %d:  Step";
+inline constexpr const char* kSsfTransferSweep = "Post-Run Data transfer: Segment %d - Sweep";
+inline constexpr const char* kSsfTransferStep = "Post-Run Data transfer: Segment %d - Step";
+inline constexpr const char* kSsfTransferSweepStatus = "E = %+.3fV  i = %+.3eA    ";
+inline constexpr const char* kSsfAuxRefused = "Aux Rec is not available for Sweep-Step Functions. Nothing was measured.";
+inline constexpr const char* kSsfIntervalRefused = "Sweep S.I. and Step S.I. should be greater than 0. Nothing was measured.";
+inline constexpr const char* kSsfScanRateRefused = "Scan Rate should be greater than 0. Nothing was measured.";
+// Electrochemical noise.
+inline constexpr const char* kEcnCurrentStatus = "t = %+.3fs  i = %+.3eA    ";
+inline constexpr const char* kEcnPotentialStatus = "t = %+.3fs  Eoc = %.4fV  V = %.6fV    ";
+inline constexpr const char* kEcnBothStatus = "t = %+.3fs  Eoc = %.4fV   i = %+.3eA  V = %.6fV    ";
+inline constexpr const char* kEcnCurrentOverflow = "Current Overflow!";
+inline constexpr const char* kEcnPotentialOverflow = "Potential Overflow!";
 // clang-format on
 }  // namespace VariantLoopText

@@ -1,0 +1,331 @@
+// Sweep-step functions: six sweeps and six steps in turn (sweep 1, step 1, ... step 6) under
+// one run command. Each segment has its own sampling; a segment too fast for the link is
+// kept in the instrument and sent after the last segment, in segment order.
+#include <algorithm>
+#include <cmath>
+
+#include "app/ActivityFlags.h"
+#include "app/Globals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/LoopSupport.h"
+#include "variants/loops/LoopConventions.h"
+#include "variants/loops/SegmentSampling.h"
+#include "variants/loops/VariantLoopTexts.h"
+
+namespace {
+
+using loops::SegmentRow;
+using loops::SegmentWord;
+
+bool Finite(float v) { return std::isfinite(v); }
+
+bool IsSweep(int segment) { return segment % 2 == 0; }
+
+// A step shorter than three intervals or than a millisecond cannot be sampled.
+bool StepTooShort(float time, float interval) { return !(time >= 3 * interval && time >= 0.0009999f); }
+
+}  // namespace
+
+void CEcRun::RunSsf(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    if (AuxInputOn) {
+        loops::RefuseRun(*this, VariantLoopText::kSsfAuxRefused);
+        return;
+    }
+    const float* initE = SegInitE;
+    const float* finalE = SegFinalE;
+    const float* rate = SegScanRate;
+    float stepSi = RunTime;  // Step S.I.
+    if (!(Finite(SampleInterval) && SampleInterval > 0 && Finite(stepSi) && stepSi > 0)) {
+        loops::RefuseRun(*this, VariantLoopText::kSsfIntervalRefused);
+        return;
+    }
+    RunTailWords[7] = 0;  // 298: one channel
+
+    // Which segments take part; the sums the budget is measured against.
+    loops::ClearSegmentTable(*this);
+    float span[6] = {};
+    double sumSpan = 0, sumTime = 0;
+    bool fast = false;
+    for (int k = 0; k < 6; ++k) {
+        const float d = finalE[k] - initE[k];
+        span[k] = Finite(d) ? std::fabs(d) : 0;
+        loops::SweepDirectionWord(*this, k) = d >= 0 ? 1 : 0;
+        if (span[k] < 0.01f) span[k] = 0;
+        SegmentWord(*this, SegmentRow::Enabled, 2 * k) = span[k] > 0 ? 1 : 0;
+        if (span[k] > 0 && !(Finite(rate[k]) && rate[k] > 0)) {
+            loops::RefuseRun(*this, VariantLoopText::kSsfScanRateRefused);
+            return;
+        }
+        if (!Finite(StepTime[k]) || StepTooShort(StepTime[k], stepSi)) StepTime[k] = 0;
+        SegmentWord(*this, SegmentRow::Enabled, 2 * k + 1) = StepTime[k] > 0 ? 1 : 0;
+        sumSpan += span[k];
+        sumTime += StepTime[k];
+        while (StepTime[k] / stepSi > 65535) stepSi *= 2;
+        if ((span[k] > 0 && rate[k] > TransferRateLimit) || stepSi < TransferTimeLimit2) fast = true;
+    }
+
+    // The budget: half the record for the sweeps and half for the steps, never more than the
+    // buffers hold (a fast run may claim the block limit, which is larger than the record).
+    const int usable = loops::UsableLength(*this);
+    const int32_t record = DataLength > 0 ? DataLength : usable;
+    const double budget = std::max(1, std::min(fast ? BlockSize / 2 : record / 2, usable / 2));
+    while (sumSpan / SampleInterval > budget) SampleInterval *= 2;
+    while (sumTime / stepSi > budget) stepSi *= 2;
+    for (int k = 0; k < 6; ++k)
+        while (span[k] / SampleInterval > 65535) SampleInterval *= 2;
+
+    // Potential window and the offset shift that brings every potential within the outputs.
+    float lo = InitE, hi = InitE;
+    for (int k = 0; k < 6; ++k)
+        for (float e : {StepE[k], initE[k], finalE[k]}) {
+            if (!Finite(e)) continue;
+            lo = std::min(lo, e);
+            hi = std::max(hi, e);
+        }
+    if (hi - lo > SpanLimit) {
+        PotentialResolution = 0.0002f;
+        PotentialLimit = 0.0002f * 32767;
+    }
+    if (!(hi - lo <= 2 * SpanLimit)) {
+        ShowError(18);
+        LoopRefused = 1;
+        return;
+    }
+    const float f = PotentialLimit;
+    float shift = 0, first = InitE, second = 0;
+    if (hi > f) {
+        shift = -(hi - f);
+        first = InitE - (hi - f);
+        second = hi - f;
+    }
+    if (lo < -f) {
+        shift = -lo - f;
+        first = -lo - f + InitE;
+        second = lo + f;
+    }
+    if (PotentialResolution > 0.0001001f) SetOutputRange(0);
+    SetPotentials(first, second);
+
+    // The segment table: points, potential codes and each segment's sampling.
+    RunTime = stepSi;
+    AveragingShift = 0;
+    uint32_t points[12] = {};
+    for (int k = 0; k < 6; ++k) {
+        points[2 * k] = span[k] > 0 ? loops::ScanPointCount(0, span[k], SampleInterval) : 0;
+        points[2 * k + 1] = StepTime[k] > 0 ? uint32_t(loops::SaturateInt(StepTime[k] / stepSi + 0.001f, 0, 65535)) : 0;
+        SegmentWord(*this, SegmentRow::PotentialCode, 2 * k) = PotentialCode(initE[k] + shift);
+        SegmentWord(*this, SegmentRow::PotentialCode, 2 * k + 1) = PotentialCode(StepE[k] + shift);
+    }
+    for (int k = 0; k < 6; ++k) {
+        if (span[k] > 0 && loops::SetSweepSampling(*this, rate[k])) loops::FillSegmentEntry(*this, 2 * k);
+        else points[2 * k] = 0;
+    }
+    for (int k = 0; k < 6; ++k) {
+        // Every step shares the step interval, so the count's high bits (mode 5) travel once,
+        // in word 263 of the common block.
+        if (StepTime[k] > 0 && loops::SetStepSampling(*this)) loops::FillSegmentEntry(*this, 2 * k + 1);
+        else points[2 * k + 1] = 0;
+    }
+    int start[13] = {};
+    for (int i = 0; i < 12; ++i) {
+        if (SegmentWord(*this, SegmentRow::Mode, i) == 0) points[i] = 0;
+        // Points past the buffers are not kept (rounding can add one per segment).
+        points[i] = std::min<uint32_t>(points[i], uint32_t(std::max(0, usable - start[i])));
+        SegmentWord(*this, SegmentRow::Points, i) = int32_t(points[i]);
+        start[i + 1] = start[i] + int(points[i]);
+    }
+    for (int i = 0; i < 12; ++i)
+        LogValue(SegmentWord(*this, SegmentRow::Mode, i) != 1 ? float(points[i]) : 0.0f);
+    auto mode = [&](int i) { return SegmentWord(*this, SegmentRow::Mode, i); };
+    auto runs = [&](int i) { return SegmentWord(*this, SegmentRow::Enabled, i) == 1 && mode(i) != 0; };
+
+    // Axes of a segment: potential for a sweep, time for a step.
+    auto frame = [&](int i, bool clear) {
+        if (IsSweep(i)) {
+            const int k = i / 2;
+            LowE = std::min(initE[k], finalE[k]);
+            HighE = std::max(initE[k], finalE[k]);
+            Plot.m_fXMin = LowE;
+            Plot.m_fXMax = HighE;
+            SsfSegmentKind = 0;
+        } else {
+            Plot.m_fXMin = 0;
+            Plot.m_fXMax = StepTime[i / 2];
+            SsfSegmentKind = 1;
+        }
+        Plot.m_bReverseX = PolarityConvention();
+        if (clear) {
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+        }
+        Plot.m_fYMin = -Sensitivity;
+        Plot.m_fYMax = Sensitivity;
+        YAxisMagnitude = Sensitivity;
+        Plot.DrawXAxis(dc);
+        Plot.DrawYAxis(dc);
+    };
+    for (int i = 0; i < 12; ++i)
+        if (SegmentWord(*this, SegmentRow::Enabled, i) == 1) {
+            frame(i, false);
+            break;
+        }
+
+    loops::Knocks(*this, 600, 100);
+    CellOn();
+    if (PreRunPreconditioning(dc)) return;
+    if (PreRunTriggerAndQuiet(dc)) return;
+    if (!LinkOK) return;
+
+    // The instrument counts a sweep in millivolts; the loop in points.
+    for (int k = 0; k < 6; ++k)
+        SegmentWord(*this, SegmentRow::Points, 2 * k) =
+            points[2 * k] > 0 ? loops::SaturateInt(span[k] / 0.001f + 0.001f, 0, 65535) : 0;
+    if (g_bSpectrometerOn) {
+        SpectrometerWord = 1;
+        SendCommand(141);
+        Sleep(1);
+    }
+    const int started = loops::StartRunCommand(*this, dc, 81);
+    for (int k = 0; k < 6; ++k) SegmentWord(*this, SegmentRow::Points, 2 * k) = int32_t(points[2 * k]);
+    if (!started) return;
+
+    PointCount = 0;
+    StartTick = int32_t(GetTickCount());
+    const int perPoint = std::max(1, loops::SaturateInt(SampleInterval / 0.001f + 0.001f, 1, 65535));
+    auto endHere = [&](int i) {
+        for (int j = i; j < 12; ++j) SegmentWord(*this, SegmentRow::Mode, j) = 0;
+    };
+    auto store = [&](int i, uint32_t n, float x, float v, const char* status, double charge) {
+        if (std::fabs(v) > OverflowLevel) {
+            if (!Overflow) MessageBeep(0);
+            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
+            Overflow = 1;
+        }
+        const float y = loops::CurrentOf(*this, v);
+        const int at = start[i] + int(n);
+        MainX[at] = x;
+        MainY[at] = y;
+        LogValue(x);
+        LogValue(y);
+        RescaleSsfPanel(dc, y, start[i], at, 1);
+        StatusText = IsSweep(i) ? Format(status, double(x), double(y)) : Format(status, double(x), double(y), charge);
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        PlotFolded(dc, x, y);
+        if (g_bLivePlotRepaint) RedrawLivePlot(dc, start[i], PointCount);
+        PointCount = at + 1;
+        return y;
+    };
+
+    for (int i = 0; i < 12; ++i) {
+        if (!runs(i)) continue;
+        const int k = i / 2;
+        const int m = mode(i);
+        if (m == 1) {
+            // Kept in the instrument: wait out the segment.
+            Plot.ClearPage(dc);
+            DrawStatus(dc, 100, StatusLineY,
+                       Format(IsSweep(i) ? VariantLoopText::kSsfSegmentSweep : VariantLoopText::kSsfSegmentStep, i + 1));
+            const float seconds = IsSweep(i) ? span[k] / rate[k] : StepTime[k];
+            PumpedWait(loops::SaturateInt(double(seconds) * 1000, 0, 0x7FFFFFFF));
+            continue;
+        }
+        frame(i, true);
+        const float count = float(SegmentWord(*this, SegmentRow::Count, i));
+        if (IsSweep(i)) {
+            const bool rising = finalE[k] >= initE[k];
+            SweepDirection = rising ? 1 : 0;
+            const int width = m == 4 ? 4 : 2;
+            const float divisor = m == 4 ? count * float(RunWordD) : 1;
+            const double pointSeconds = double(SampleInterval) / double(rate[k]);
+            ExpectPoints(pointSeconds * 1000, pointSeconds * 1000);
+            float e = initE[k];
+            for (uint32_t n = 0; n < points[i]; ++n) {
+                e += rising ? SampleInterval : -SampleInterval;
+                if (PollStopPause(dc)) {
+                    endHere(i);
+                    break;
+                }
+                double sum = 0;
+                for (int c = 0; c < perPoint && !loops::ReadFailed(*this); ++c) sum += loops::ReadWidth(*this, dc, width);
+                if (loops::ReadFailed(*this)) {
+                    endHere(i);
+                    break;
+                }
+                const float v = loops::ConvertCode(float(sum / perPoint), divisor, AdcFullScale, AdcOffset, AdcGain);
+                const float y = store(i, n, e, v, VariantLoopText::kSsfSweepStatus, 0);
+                if (CheckAbortConditions(y)) {
+                    endHere(i);
+                    break;
+                }
+            }
+        } else {
+            const int width = m == 3 ? 3 : m == 4 ? 4 : m == 5 ? 5 : 2;
+            const float divisor = m == 5 ? count + 65536.0f * float(AveragingShift) : m >= 3 ? count : 1;
+            ExpectPoints(double(stepSi) * 1000, double(stepSi) * 1000);
+            double charge = 0;
+            for (uint32_t n = 0; n < points[i]; ++n) {
+                const float x = float(double(n + 1) * stepSi);
+                if (PollStopPause(dc)) {
+                    endHere(i);
+                    break;
+                }
+                const float c = loops::ReadWidth(*this, dc, width);
+                if (loops::ReadFailed(*this)) {
+                    endHere(i);
+                    break;
+                }
+                const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
+                const float current = loops::CurrentOf(*this, v);
+                charge += double(current) * stepSi;
+                const float y = store(i, n, x, v, VariantLoopText::kSsfStepStatus, charge);
+                if (CheckAbortConditions(y)) {
+                    endHere(i);
+                    break;
+                }
+            }
+        }
+        g_bStopRun = 0;
+        if (LinkLost) break;
+    }
+
+    // The segments kept in the instrument, in segment order. The input is not purged first:
+    // the instrument sends them straight after the last segment, and they may have arrived.
+    for (int i = 0; i < 12 && !LinkLost; ++i) {
+        if (!runs(i) || mode(i) != 1) continue;
+        const int k = i / 2;
+        const bool sweep = IsSweep(i);
+        const bool rising = finalE[k] >= initE[k];
+        Plot.ClearPage(dc);
+        DrawStatus(dc, 100, sweep ? StatusLineY2 : StatusLineY,
+                   Format(sweep ? VariantLoopText::kSsfTransferSweep : VariantLoopText::kSsfTransferStep, i + 1));
+        SegmentWord(*this, SegmentRow::Count, i) = 1;
+        ExpectPoints(1000, 10);
+        for (uint32_t n = 0; n < points[i]; ++n) {
+            const float x = sweep ? initE[k] + (rising ? 1.0f : -1.0f) * float(n) * SampleInterval
+                                  : float(double(n) * stepSi);
+            const float code = ReadUInt16Wait(dc);
+            if (ReadStatus != ReadOk) break;
+            const float v = loops::ConvertCode(code, 1, AdcFullScale, AdcOffset, AdcGain);
+            // The same polarity as the live segments, so one run's segments agree.
+            const float y = loops::CurrentOf(*this, v);
+            const int at = start[i] + int(n);
+            MainX[at] = x;
+            MainY[at] = y;
+            StatusText = sweep ? Format(VariantLoopText::kSsfTransferSweepStatus, double(x), double(y))
+                               : Format(VariantLoopText::kSsfStepStatus, double(x), double(y), 0.0);
+            DrawStatus(dc, 100, StatusLineY, StatusText);
+            PointCount = std::max(PointCount, at + 1);
+        }
+        if (ReadStatus != ReadOk) break;
+    }
+
+    // Segment ends, cumulative and clipped to the points acquired.
+    for (int i = 1; i < 12; ++i) SegmentWord(*this, SegmentRow::Points, i) += SegmentWord(*this, SegmentRow::Points, i - 1);
+    for (int i = 1; i < 12; ++i)
+        SegmentWord(*this, SegmentRow::Points, i) = std::min<int32_t>(SegmentWord(*this, SegmentRow::Points, i), PointCount);
+}
