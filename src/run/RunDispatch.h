@@ -68,6 +68,9 @@ enum class RunLoop {
     Pitt,
     Cpcr,
     Ipad,
+    CpTwoChannel,
+    Istep,
+    Psa,
     Count
 };
 
