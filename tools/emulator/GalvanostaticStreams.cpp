@@ -371,12 +371,13 @@ protected:
         m_time += m_period;
         const double amps = m_amps[m_step];
         // The converter averages over the sample: the mean of the potential across it.
-        constexpr int kSub = 4;
+        // The unaveraged modes read the potential at the sample's end.
+        const int sub = m_width == 2 ? 1 : 4;
         double sum = 0;
         const double from = m_time - m_period;
-        for (int k = 1; k <= kSub; ++k)
-            sum += cell.AdvanceCurrentTo(from + m_period * k / kSub, amps, std::min(m_period / kSub, 0.002));
-        const double e = m_width == 2 ? cell.CellVoltage() : sum / kSub;
+        for (int k = 1; k <= sub; ++k)
+            sum += cell.AdvanceCurrentTo(from + m_period * k / sub, amps, std::min(m_period / sub, 0.002));
+        const double e = sum / sub;
         m_cell->Record(m_time, e, amps);
         std::vector<uint8_t> bytes;
         Put(bytes, m_cell->Encode(0, e * m_gain, m_n), m_width);
