@@ -357,4 +357,37 @@ TEST_F(CpLoopTest, SecondChannelSamplingByIntervalAndTheIntervalNoModeReads)
     }
 }
 
+TEST_F(CpLoopTest, DispatchRowsOfTheCurrentControlledTechniques)
+{
+    struct Case {
+        int id, aux, second, currentControl, quiet;
+        RunLoop loop;
+        int quietAfter;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {15, 0, 0, 0, 2, RunLoop::Cp,           2},
+        {15, 1, 0, 0, 2, RunLoop::CpTwoChannel, 1},
+        {15, 0, 1, 0, 2, RunLoop::CpTwoChannel, 1},
+        {15, 0, 0, 1, 2, RunLoop::CpTwoChannel, 1},
+        {16, 0, 0, 0, 2, RunLoop::Psa,          2},
+        {21, 0, 0, 0, 2, RunLoop::Cpcr,         2},
+        {32, 0, 0, 0, 2, RunLoop::Istep,        2},
+        {45, 0, 0, 0, 2, RunLoop::Gitt,         2},
+        {46, 0, 0, 0, 2, RunLoop::Pitt,         2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 10 + c.aux + 2 * c.second + 4 * c.currentControl);
+        auto r = Engine(c.id);
+        r->AuxInputOn = c.aux;
+        r->SecondChannelData = c.second;
+        r->AuxCurrentControl = c.currentControl;
+        r->QuietCurrentDisplay = c.quiet;
+        EXPECT_EQ(SelectRunLoop(*r), c.loop);
+        EXPECT_EQ(r->QuietCurrentDisplay, c.quietAfter);
+        EXPECT_TRUE(bool(FindRunLoop(c.loop)));
+    }
+}
+
 }  // namespace
