@@ -797,6 +797,9 @@ public:
     void RunGitt(DrawContext& dc);
     void RunPitt(DrawContext& dc);
     void RunCpcr(DrawContext& dc);
+    void RunCpTwoChannel(DrawContext& dc);
+    void RunIstep(DrawContext& dc);
+    void RunPsa(DrawContext& dc);
     int32_t SwitchByTime = 0;       // chronopotentiometry's switching priority: 1 by time
     int32_t AuxCurrentControl = 0;  // the second channel records the current-control signal
     int32_t DualPanel = 0;          // the hold currents get their own panel

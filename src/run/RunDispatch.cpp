@@ -76,6 +76,9 @@ Row g_rows[] = {
     {RunLoop::Ssf, "RunSsf", nullptr},
     {RunLoop::Ecn, "RunEcn", nullptr},
     {RunLoop::EcnBoth, "RunEcnBoth", nullptr},
+    {RunLoop::CpTwoChannel, "RunCpTwoChannel", nullptr},
+    {RunLoop::Istep, "RunIstep", nullptr},
+    {RunLoop::Psa, "RunPsa", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -258,8 +261,13 @@ RunLoop SelectRunLoop(CEcRun& r) {
         case TechniqueId::Sampling:
             return RunLoop::Smpl;
         case TechniqueId::Cp:
-            // The two-channel record is not built.
-            if (r.AuxInputOn || r.SecondChannelData || r.AuxCurrentControl) return RunLoop::None;
+            // The current-control signal is the second channel the repaint knows as
+            // SecondChannelData.
+            if (r.AuxCurrentControl) r.SecondChannelData = 1;
+            if (r.AuxInputOn || r.SecondChannelData) {
+                NumberOnlyQuietTime(r);
+                return RunLoop::CpTwoChannel;
+            }
             return RunLoop::Cp;
         case TechniqueId::Gitt:
             return RunLoop::Gitt;
@@ -272,6 +280,10 @@ RunLoop SelectRunLoop(CEcRun& r) {
             return RunLoop::Ssf;
         case TechniqueId::Noise:
             return r.NoiseMode == 2 ? RunLoop::EcnBoth : RunLoop::Ecn;
+        case TechniqueId::MultiCurrentStep:
+            return RunLoop::Istep;
+        case TechniqueId::Psa:
+            return RunLoop::Psa;
         default:
             return RunLoop::None;  // the technique gate keeps every other id away
     }

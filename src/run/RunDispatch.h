@@ -72,6 +72,9 @@ enum class RunLoop {
     Ssf,
     Ecn,
     EcnBoth,
+    CpTwoChannel,
+    Istep,
+    Psa,
     Count
 };
 

@@ -37,7 +37,11 @@ public:
     {
         const RunBlock& b = Block();
         m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-6);
-        m_mode = b.transferMode;
+        // Modes 11 to 19 add the second channel: 11-14 an auxiliary input wired to the cell
+        // potential, 16-19 the current-control signal (1 V per ampere, cathodic positive).
+        m_two = b.transferMode > 10;
+        m_currentSignal = b.transferMode >= 16;
+        m_mode = m_two ? b.transferMode - (m_currentSignal ? 15 : 10) : b.transferMode;
         m_width = m_mode == 4 ? 4 : m_mode == 3 ? 3 : 2;
         m_n = m_mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
         const double resolution = m_cell->Resolution();
@@ -57,6 +61,13 @@ public:
         m_low = double(uint32_t(W(w, 32)) | uint32_t(W(w, 33)) << 16);
         m_high = double(uint32_t(W(w, 34)) | uint32_t(W(w, 35)) << 16);
         m_gain = PotentialGain(m_cell->frontEnd.get());
+        // The two-channel record reads the potential through the gain of command 123.
+        if (m_two) {
+            int stages = 0;
+            if (m_cell->frontEnd)
+                for (int k = 0; k < 3; ++k) stages += m_cell->frontEnd->Raw().range123[k] != 0;
+            m_gain = std::pow(10.0, stages);
+        }
     }
     const char* Name() const override { return "chronopotentiometry"; }
 
@@ -94,6 +105,7 @@ protected:
         if (m_mode == 1) bytes.push_back(0);
         const uint64_t code = m_cell->Encode(0, e * m_gain, m_n);
         Put(bytes, code, m_width);
+        if (m_two) Put(bytes, m_cell->Encode(1, m_currentSignal ? -amps : -e, m_n), m_width);
         ++m_count;
         const bool atLimit = m_polarity == 0 ? double(code) <= m_low : double(code) >= m_high;
         const bool timeUp = m_count >= m_segmentPoints[m_polarity];
@@ -117,6 +129,7 @@ private:
     std::shared_ptr<EmulatedCell> m_cell;
     double m_time = 0, m_period = 0.01, m_n = 1, m_gain = 1;
     int m_mode = 3, m_width = 3;
+    bool m_two = false, m_currentSignal = false;
     double m_amps[2] = {0, 0}, m_holdVolts[2] = {0, 0}, m_holdScale[2] = {1, 1};
     int m_holdPoints[2] = {0, 0}, m_segmentPoints[2] = {1, 1};
     double m_low = 0, m_high = 0;
@@ -321,6 +334,81 @@ private:
     int m_mode = 3, m_width = 3;
 };
 
+// Multi-current steps (88): the segment table ahead of the run block gives each step its
+// current (an output code in the range of the step's range row), its points and whether it
+// runs; the steps repeat until the block's total of samples is sent. Each sample is the cell
+// potential in the block's sampling mode; a host stop ends it early.
+class IstepStream : public RunActivity {
+public:
+    static constexpr size_t kBlockAfterTable = 114 + 1;
+    IstepStream(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w, double now)
+        : RunActivity(RunBlock::Decode(w, kBlockAfterTable)), m_cell(std::move(cell)), m_time(now)
+    {
+        const RunBlock& b = Block();
+        m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
+        const int mode = b.transferMode;
+        m_width = mode == 5 ? 5 : mode == 4 ? 4 : mode == 3 ? 3 : 2;
+        m_n = mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
+        m_total = int64_t(b.runWordA);
+        const double resolution = m_cell->Resolution();
+        for (int i = 0; i < 12; ++i) {
+            m_amps[i] = (int(W(w, 84 + size_t(i))) - 32768) * resolution * GalvanostatScale(W(w, 48 + size_t(i)));
+            m_points[i] = W(w, 72 + size_t(i));
+            m_enabled[i] = W(w, 96 + size_t(i)) != 0;
+        }
+        m_gain = PotentialGain(m_cell->frontEnd.get());
+        Advance();
+    }
+    const char* Name() const override { return "current-steps"; }
+
+protected:
+    uint64_t IntervalUs(int) const override { return uint64_t(std::llround(m_period * 1e6)); }
+
+    std::optional<std::vector<uint8_t>> Sample(Instrument&, int index) override
+    {
+        if (index >= m_total || m_step < 0 || index >= m_cell->maxReadings) return std::nullopt;
+        Cell& cell = m_cell->Model();
+        m_time += m_period;
+        const double amps = m_amps[m_step];
+        // The converter averages over the sample: the mean of the potential across it.
+        // The unaveraged modes read the potential at the sample's end.
+        const int sub = m_width == 2 ? 1 : 4;
+        double sum = 0;
+        const double from = m_time - m_period;
+        for (int k = 1; k <= sub; ++k)
+            sum += cell.AdvanceCurrentTo(from + m_period * k / sub, amps, std::min(m_period / sub, 0.002));
+        const double e = sum / sub;
+        m_cell->Record(m_time, e, amps);
+        std::vector<uint8_t> bytes;
+        Put(bytes, m_cell->Encode(0, e * m_gain, m_n), m_width);
+        if (--m_left <= 0) Advance();
+        return bytes;
+    }
+
+private:
+    // On to the next enabled step with points, wrapping into the next cycle.
+    void Advance()
+    {
+        for (int n = 0; n < 12; ++n) {
+            m_step = (m_step + 1) % 12;
+            if (m_enabled[m_step] && m_points[m_step] > 0) {
+                m_left = m_points[m_step];
+                return;
+            }
+        }
+        m_step = -1;
+    }
+
+    std::shared_ptr<EmulatedCell> m_cell;
+    double m_time = 0, m_period = 0.001, m_n = 1, m_gain = 1;
+    double m_amps[12] = {};
+    int m_points[12] = {};
+    bool m_enabled[12] = {};
+    int m_width = 2, m_step = -1;
+    long m_left = 0;
+    int64_t m_total = 0;
+};
+
 }  // namespace
 
 double GalvanostatScale(int index)
@@ -356,6 +444,14 @@ void AttachGalvanostaticStreams(Instrument& inst, std::weak_ptr<EmulatedCell> we
         const double now = double(i.Now()) / 1e6;
         self->Model().IdleTo(std::max(now, self->Model().Time()));
         i.StartActivity(std::make_unique<PittStream>(self, f.words, self->Model().Time()));
+    });
+    inst.RegisterHandler(88, [weak](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[88] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        const double now = double(i.Now()) / 1e6;
+        self->Model().IdleTo(std::max(now, self->Model().Time()));
+        i.StartActivity(std::make_unique<IstepStream>(self, f.words, self->Model().Time()));
     });
     inst.RegisterHandler(68, [weak](Instrument& i, const Instrument::Frame& f) {
         i.State().lastWords[68] = f.words;

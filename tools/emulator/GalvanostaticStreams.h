@@ -9,7 +9,10 @@
 // cathodic, 1 anodic, 2 and 3 the holds; mode 1 adds a byte), and 99 follows the last
 // segment (word 25 segments, the first by word 26). Command 18 is the galvanostatic
 // intermittent titration (pulses and rests read in 0.1 s blocks) and 15 the potentiostatic
-// one (steps of the potential, the current autoranged per block); 68 ramps the current.
+// one (steps of the potential, the current autoranged per block); 68 ramps the current and
+// 88 steps it through the segment table ahead of the block. Modes 11 to 19 of command 28 add
+// a second channel to each point: the cell potential on an auxiliary input (11-14) or the
+// current-control signal (16-19, 1 V per ampere).
 #include <memory>
 
 #include "DcStreams.h"

@@ -269,6 +269,122 @@ void CheckCpcr(const Options& o)
     Figure("transition time / closed form", r->MainX[k] / tau, "", 0.98, 1.02);
 }
 
+// Two-channel chronopotentiometry with the auxiliary input wired to the cell potential: the
+// transition time against Sand's, and the second channel beside the first.
+void CheckCpTwoChannel(const Options& o)
+{
+    const emu::CellParams p = Couple();
+    Bench b{p};
+    RegisterGalvanostaticRunLoops();
+    auto r = b.Engine(15);
+    r->Current = 10e-6f;
+    r->AnodicCurrent = 10e-6f;
+    r->HighE = 0.5f;
+    r->LowE = -0.5f;
+    r->SampleInterval = 0.01f;
+    r->SweepSegments = 1;
+    r->StepTime[0] = r->StepTime[1] = 100;
+    r->AuxInputOn = 1;
+    const double i = r->Current;
+    const int ran = b.Run(*r);
+    ClearRunLoops();
+    const int n = r->PointCount;
+    std::printf("cp2: %d points\n", n);
+    WriteCsv(o.csv, r->MainX, r->MainY, n);
+    int k = 0;
+    while (k < n && r->MainY[k] > r->LowE) ++k;
+    if (!ran || k >= n) {
+        std::printf("no transition within the run\n");
+        ++g_failures;
+        return;
+    }
+    const double sand = p.electrons * kF * p.area * p.oxidised * std::sqrt(kPi * p.diffusion) / 2;
+    Figure("transition time / Sand's", r->MainX[k] / std::pow(sand / i, 2), "", 0.98, 1.02);
+    double worst = 0;
+    for (int j = 0; j < n; ++j) worst = std::max(worst, double(std::fabs(r->MainY[n + j] - r->MainY[j])));
+    Figure("largest |channel 2 - channel 1|", worst * 1000, "mV", 0, 3);
+}
+
+// Multi-current steps: 8 uA, rest, 4 uA, one second each; the potentials against the Nernst
+// potential of the superposed sqrt(t) terms.
+void CheckIstep(const Options& o)
+{
+    const emu::CellParams p = Couple();
+    Bench b{p};
+    RegisterGalvanostaticRunLoops();
+    auto r = b.Engine(32);
+    const double steps[3] = {8e-6, 0, 4e-6};
+    for (int j = 0; j < 12; ++j) r->StepE[j] = r->StepTime[j] = 0;
+    for (int j = 0; j < 3; ++j) r->StepE[j] = float(steps[j]), r->StepTime[j] = 1;
+    r->SampleInterval = 0.01f;
+    r->SweepSegments = 1;
+    r->HighE = 0.5f;
+    r->LowE = -0.5f;
+    r->CurrentPolarity = 1;
+    const int ran = b.Run(*r);
+    ClearRunLoops();
+    std::printf("istep: %d points\n", r->PointCount);
+    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+    if (!ran || r->PointCount != 300) {
+        std::printf("the run did not complete\n");
+        ++g_failures;
+        return;
+    }
+    const double f = kF / (kR * kT), k = 2 / (kF * p.area * std::sqrt(kPi * p.diffusion));
+    auto nernst = [&](double t) {
+        double lost = 0, before = 0;
+        for (int j = 0; j < 3 && t > j; ++j) {
+            lost += (steps[j] - before) * std::sqrt(t - j);
+            before = steps[j];
+        }
+        const double ox = p.oxidised - k * lost;
+        return std::log(ox / (p.oxidised - ox)) / f;
+    };
+    double worst = 0;
+    for (int j = 0; j < 300; ++j) {
+        if (j % 100 < 2) continue;  // the double layer's moments after a change
+        double mean = 0;
+        for (int q = 1; q <= 4; ++q) mean += nernst(0.01 * (j + q / 4.0)) / 4;
+        worst = std::max(worst, std::fabs(r->MainY[j] - mean));
+    }
+    Figure("largest |E - Nernst of the superposition|", worst * 1000, "mV", 0, 3);
+    Figure("charge / sum of i t", b.cell->Model().PassedCharge() / 12e-6, "", 0.999, 1.001);
+}
+
+// Potentiometric stripping in a thin layer (E°' = -0.4 V): deposition at -1 V reduces the
+// whole layer, 2 uA strips it; the stripping time against the charge balance.
+void CheckPsa(const Options& o)
+{
+    emu::CellParams p = Couple();
+    p.formalPotential = -0.4;
+    p.layer = 2e-4;
+    p.volume = 1e-3;
+    Bench b{p};
+    RegisterGalvanostaticRunLoops();
+    auto r = b.Engine(16);
+    r->DepositionE = -1.0f;
+    r->FinalE = 0;
+    r->Current = 2e-6f;
+    r->SampleInterval = 0.1f;
+    r->DepositionTime = 5;
+    r->QuietTime = 1;
+    r->StrippingMode = 1;
+    r->DepositionEOn = 1;
+    const int ran = b.Run(*r);
+    ClearRunLoops();
+    const int n = r->PointCount;
+    std::printf("psa: %d points\n", n);
+    WriteCsv(o.csv, r->MainX, r->MainY, n);
+    if (!ran || n < 10) {
+        std::printf("the run did not complete\n");
+        ++g_failures;
+        return;
+    }
+    const double deposit = kF * p.oxidised * (p.volume + p.area * p.layer);
+    std::printf("charge of the layer %.4e C\n", deposit);
+    Figure("stripping time x current / deposit", r->MainX[n - 1] * 2e-6 / deposit, "", 0.97, 1.03);
+}
+
 }  // namespace
 
 bool RunGalvanostaticCheck(const Options& o)
@@ -277,6 +393,9 @@ bool RunGalvanostaticCheck(const Options& o)
     else if (o.technique == "gitt") CheckGitt(o);
     else if (o.technique == "pitt") CheckPitt(o);
     else if (o.technique == "cpcr") CheckCpcr(o);
+    else if (o.technique == "cp2") CheckCpTwoChannel(o);
+    else if (o.technique == "istep") CheckIstep(o);
+    else if (o.technique == "psa") CheckPsa(o);
     else if (o.technique == "loop" && o.techniqueId == 15) CheckCpLoop(o);
     else return false;
     return true;

@@ -19,7 +19,7 @@
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
-//   qel-runcheck gitt|pitt|cpcr [--csv FILE]
+//   qel-runcheck gitt|pitt|cpcr|cp2|istep|psa [--csv FILE]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -669,7 +669,7 @@ int Usage()
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
-                         "       qel-runcheck gitt|pitt|cpcr [--csv FILE]\n"
+                         "       qel-runcheck gitt|pitt|cpcr|cp2|istep|psa [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "app/ActivityFlags.h"
 #include "platform/TextFormat.h"
@@ -298,10 +299,275 @@ void CEcRun::RunCp(DrawContext& dc)
     PointCount = n + HoldPoints;
 }
 
+namespace {
+
+// The two-channel record's sampling: averaged per channel in half the interval. Between a
+// quarter and four times the shortest averaged interval no mode reads both channels.
+struct TwoChannelSampling {
+    bool ok = true;
+    int mode = 13;
+    int count = 0;
+    float averagingFactor = 1;
+    float averagingInterval = 0;  // > 0: mode 11, the engine's averaging count for it
+};
+
+TwoChannelSampling ChooseTwoChannelSampling(float t, float byteTime, float fastInterval, float conversionTime,
+                                            bool currentSignal)
+{
+    TwoChannelSampling s;
+    if (fastInterval > 4 * t) {
+        s.mode = 11;
+        s.averagingInterval = t / 2 - 2e-6f;
+    } else if (t >= 4 * fastInterval) {
+        float n = (t / 2 - 3 * byteTime) / conversionTime;
+        if (!(n >= 1)) n = 1;
+        s.mode = 13;
+        if (n < 256) s.count = int(n);
+        if (n > 255) {
+            s.mode = 14;
+            n = (t / 2 - 4 * byteTime) / conversionTime;
+            if (!(n >= 1)) n = 1;
+            if (n > 65535) n = 65535;
+            s.count = int(n);
+        }
+        s.averagingFactor = float(s.count);
+    } else {
+        s.ok = false;
+    }
+    if (currentSignal) s.mode += 5;
+    return s;
+}
+
+constexpr int kSecondChannelDisplay = 21;
+
+}  // namespace
+
+void CEcRun::RunCpTwoChannel(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    const bool booster = AccessoryCode == 3;
+    if (!galv::CurrentFits(Current, booster) || !galv::CurrentFits(-AnodicCurrent, booster)) {
+        loops::RefuseRun(*this, VariantLoopText::kCurrentRefused);
+        return;
+    }
+    if (!(SampleInterval > 0) || !std::isfinite(SampleInterval)) {
+        loops::RefuseRun(*this, VariantLoopText::kStorageIntervalRefused);
+        return;
+    }
+    // The document's flag and the engine's both mean the current-control signal.
+    const bool currentSignal = SecondChannelData != 0 || AuxCurrentControl != 0;
+
+    // 1 .. 4. The interval: with time priority within a quarter of the budget; each segment's
+    // points within a 16-bit word.
+    float t = SampleInterval;
+    const float w416 = TransferTimeLimit, w418 = TransferTimeLimit2;
+    const int segments = loops::SaturateInt(double(SweepSegments) + 0.001, 0, 1 << 30);
+    if (SwitchByTime == 1) {
+        const double total = (double(StepTime[0]) + StepTime[1] + StepTime[2] + StepTime[3]) * segments;
+        for (int k = 0; k < 64 && t < 2 * w418 && total / t > BlockSize / 4; ++k) t *= 2;
+    }
+    cmdwords::Word<270>(*this) = SwitchByTime;
+    int32_t counts[2] = {};
+    for (int k = 0; k < 64; ++k) {
+        for (int j = 0; j < 2; ++j) counts[j] = galv::PointsOf(StepTime[j], t, 0.0001);
+        if (std::max(counts[0], counts[1]) <= 65535) break;
+        t *= 2;
+    }
+    const TwoChannelSampling sampling = ChooseTwoChannelSampling(t, w416, w418, ConversionTime, currentSignal);
+    if (!sampling.ok) {
+        // No mode would be set and the instrument's points would not carry both channels.
+        const std::string text = Format(VariantLoopText::kTwoChannelIntervalRefused, double(w418 / 4), double(4 * w418));
+        loops::RefuseRun(*this, text.c_str());
+        return;
+    }
+    int32_t& cathodicPoints = cmdwords::Word<267>(*this);
+    int32_t& anodicPoints = cmdwords::Word<268>(*this);
+    cathodicPoints = std::max(std::min(counts[0], 65535), 1);
+    anodicPoints = std::max(std::min(counts[1], 65535), 1);
+    // This record knows no holds: none may be left in the hold words from another run.
+    CurrentWords[0] = CurrentWords[1] = 0;
+    SampleInterval = t;
+    const int first = loops::SaturateInt(InitPN, 0, 1);
+    double segmentPoints = 0;
+    for (int s = 0; s < segments; ++s) segmentPoints += (s + first) % 2 == 1 ? anodicPoints : cathodicPoints;
+    RunDuration = float(segmentPoints * t);
+    RunWordA = loops::SaturateInt(segmentPoints, 0, std::numeric_limits<int32_t>::max());
+
+    // Sampling words.
+    TransferMode = sampling.mode;
+    if (sampling.averagingInterval > 0) SetAveragingCount(sampling.averagingInterval);
+    else AveragingCount = sampling.count;
+    float averagingFactor = sampling.averagingFactor;
+
+    // The plot: the potential above, the second channel below, both as wide.
+    float plotWidth = 1000 * t;
+    if (SwitchByTime == 1 && RunDuration <= plotWidth) plotWidth = RunDuration;
+    float y2Min = -1e-5f, y2Max = 1e-5f;
+    if (currentSignal) {
+        const float a = CurrentPolarity == 1 ? AnodicCurrent : Current;
+        const float b = CurrentPolarity == 1 ? Current : AnodicCurrent;
+        y2Min = -1.1f * a;
+        y2Max = 1.1f * b;
+        if (!(y2Max > y2Min)) y2Min = -1e-5f, y2Max = 1e-5f;
+    }
+    PanelRange potentialPanel, secondPanel;
+    SetupViewport(dc);
+    Plot.m_bAuxVoltage = 0;
+    Plot.m_bAuxCurrent = 0;
+    FramePanel(*this, dc, plotWidth, LowE, HighE, 0);
+    potentialPanel.Save(*this);
+    SetupViewportDual(dc);
+    Plot.m_bAuxVoltage = currentSignal ? 0 : 1;
+    Plot.m_bAuxCurrent = currentSignal ? 1 : 0;
+    FramePanel(*this, dc, plotWidth, y2Min, y2Max, kSecondChannelDisplay);
+    secondPanel.Save(*this);
+    SelectFullPage(dc);
+
+    loops::Knocks(*this, 600, 100);
+    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
+        CellOn();
+        if (PreRunPreconditioning(dc)) return;
+        CellOff();
+    }
+
+    SendCommand(48);
+    SetPotentials(0, 0);
+    cmdwords::Word<294>(*this) = FourElectrodeMode;
+    const galv::PairRange currents = galv::ShareByExponent(Current, -AnodicCurrent, booster);
+    cmdwords::Word<175>(*this) = PotentialCode(currents.scaled1);
+    cmdwords::Word<176>(*this) = PotentialCode(currents.scaled2);
+    cmdwords::Word<187>(*this) = currents.index;
+    cmdwords::Word<292>(*this) = currents.index;
+    cmdwords::Word<293>(*this) = currents.index;
+
+    // The potential gain on the command-123 path; no range command.
+    const galv::GainChoice gain = galv::Command123Gain(galv::Window(HighE, LowE), 0.98f, 0.098f);
+    for (int k = 0; k < 3; ++k) Range123Words[k] = gain.words[k];
+    SetRange123(gain.words[0], gain.words[1], gain.words[2]);
+    Sleep(5);
+    PotentialGainK = gain.k;
+    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
+    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
+    cmdwords::Word<296>(*this) = low.high;
+    cmdwords::Word<295>(*this) = low.low;
+    cmdwords::Word<298>(*this) = high.high;
+    cmdwords::Word<297>(*this) = high.low;
+
+    SetSwitches6(Filter1, GainStage, Filter3);
+    if (PreRunDeposition(dc)) return;
+    if (PreRunTriggerAndQuiet(dc)) return;
+    SendCommand(40);
+    if (!LinkOK) return;
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetSampleTimer(t);
+    if (!loops::StartRunCommand(*this, dc, 28)) return;
+
+    // Both channels share the time axis; the second lives in the second halves.
+    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::PairMeans);
+    PointCount = 0;
+    const float t0 = t;
+    int polarity = first;
+    PointStatus = polarity;
+    long segment = 1;
+    long p = 0;
+    // Modes 16 to 19 are 11 to 14 with the current-control signal: the same widths.
+    const int width = loops::CodeWidth(TransferMode >= 16 ? TransferMode - 5 : TransferMode);
+    const bool extraByte = TransferMode == 11 || TransferMode == 16;
+    loops::ExpectTimedPoints(*this, t);
+    for (;;) {
+        const int status = ReadByteWait(dc);
+        if (loops::ReadFailed(*this) || status == 99) break;
+        if (extraByte) {
+            ReadByteWait(dc);
+            if (loops::ReadFailed(*this)) break;
+        }
+        const float code1 = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        const float code2 = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        if (extraByte) averagingFactor = 1;
+        if ((polarity == 0 && status == 1) || (polarity == 1 && status == 0)) {
+            polarity = 1 - polarity;
+            ++segment;
+        }
+        PointStatus = status;
+        ++p;
+        const float time = float(double(p) * t0);
+        const float e = galv::PotentialOf(ChannelVolts(code1 / averagingFactor), gain.k);
+        const float v2 = -ChannelVolts2(code2 / averagingFactor);
+        LogValue(time);
+        LogValue(e);
+        LogValue(v2);
+        StatusText = Format(currentSignal ? VariantLoopText::kCpCurrentSignalStatus : VariantLoopText::kCpVoltageStatus,
+                            segment, double(time), double(e), double(v2));
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        if (time > potentialPanel.xMax && std::isfinite(time)) {
+            float w = potentialPanel.xMax;
+            for (int k = 0; k < 64 && time > w; ++k) w *= 2;
+            potentialPanel.xMax = secondPanel.xMax = w;
+            SetupViewport(dc);
+            potentialPanel.Load(*this);
+            Plot.m_iDspData = 0;
+            Plot.m_bAuxVoltage = 0;
+            Plot.m_bAuxCurrent = 0;
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            Plot.DrawXAxis(dc);
+            Plot.DrawYAxis(dc);
+            Plot.m_bPenUp = 1;
+            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(0, j));
+            SetupViewportDual(dc);
+            secondPanel.Load(*this);
+            Plot.m_iDspData = kSecondChannelDisplay;
+            Plot.m_bAuxVoltage = 1;
+            Plot.m_bAuxCurrent = currentSignal ? 1 : 0;
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            Plot.DrawXAxis(dc);
+            Plot.DrawYAxis(dc);
+            Plot.m_bPenUp = 1;
+            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(1, j));
+        }
+        const float values[2] = {e, v2};
+        const int n = store.Add(time, values);
+        if (n >= 0) {
+            SelectFullPage(dc);
+            SetupViewport(dc);
+            potentialPanel.Load(*this);
+            Plot.m_iDspData = 0;
+            RescaleLivePlot(dc, store.Y(0, n));
+            PlotFolded(dc, store.X(n), store.Y(0, n));
+            potentialPanel.Save(*this);
+            SetupViewportDual(dc);
+            secondPanel.Load(*this);
+            Plot.m_iDspData = kSecondChannelDisplay;
+            PlotFolded(dc, store.X(n), store.Y(1, n));
+            secondPanel.Save(*this);
+            SelectFullPage(dc);
+            if (store.CompactIfFull()) SampleInterval *= 2;
+            PointCount = store.Count();
+        }
+        if (PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+    }
+
+    CellOff();
+    SendCommand(41);
+    Sleep(3);
+    SendCommand(47);
+    for (int k = 0; k < store.Count(); ++k) MainX[k] = float(double(k + 1) * SampleInterval);
+    PointCount = store.Count();
+    loops::TwoChannelEndCopy(*this);
+}
+
 void RegisterGalvanostaticRunLoops()
 {
     ProvideRunLoop(RunLoop::Cp, &CEcRun::RunCp);
     ProvideRunLoop(RunLoop::Gitt, &CEcRun::RunGitt);
     ProvideRunLoop(RunLoop::Pitt, &CEcRun::RunPitt);
     ProvideRunLoop(RunLoop::Cpcr, &CEcRun::RunCpcr);
+    ProvideRunLoop(RunLoop::CpTwoChannel, &CEcRun::RunCpTwoChannel);
+    ProvideRunLoop(RunLoop::Istep, &CEcRun::RunIstep);
+    ProvideRunLoop(RunLoop::Psa, &CEcRun::RunPsa);
 }

@@ -258,4 +258,136 @@ TEST_F(CpLoopTest, StopLeavesAConsistentDataSet)
     EXPECT_NE(std::find(c.rbegin(), run, 41), run);
 }
 
+// The second channel: an auxiliary input wired to the cell potential reads what channel 1
+// reads, through its own calibration and no gain; the transition still follows Sand.
+TEST_F(CpLoopTest, SecondChannelRecordsTheAuxiliaryVoltageBesideThePotential)
+{
+    Attach(Couple());
+    const double i = 10e-6;
+    auto r = Cp(float(i), float(i), 0.01f, 1);
+    r->AuxInputOn = 1;
+    ASSERT_EQ(r->Run(dc), 1);
+    const std::vector<uint16_t> w = LastFrame(28);
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(w[19], 14);  // both channels averaged, four bytes each
+    EXPECT_EQ(FrameBefore(123, 28), (std::vector<uint16_t>{0, 0, 1}));  // window 0.5 V: K = 10
+    const int n = r->PointCount;
+    const int k = FirstPast(*r, 0, -0.5f);
+    ASSERT_EQ(k, n - 1);
+    EXPECT_NEAR(r->MainX[k] / std::pow(kSand / i, 2), 1.0, 0.02);
+    // Channel 2 follows channel 1's points with the same times.
+    for (int j = 0; j < n; j += 7) {
+        ASSERT_FLOAT_EQ(r->MainX[n + j], r->MainX[j]) << j;
+        ASSERT_NEAR(r->MainY[n + j], r->MainY[j], 0.002) << j;
+    }
+    // Out of galvanostat mode, then command 47.
+    const std::vector<int> c = Commands();
+    const auto run = std::find(c.rbegin(), c.rend(), 28);
+    const auto off = std::find(c.rbegin(), run, 41);
+    ASSERT_NE(off, run);
+    EXPECT_NE(std::find(c.rbegin(), off, 47), off);
+    EXPECT_NE(LastText("Seg = 1  t = +").find("V  V = "), std::string::npos) << LastText("Seg = ");
+}
+
+TEST_F(CpLoopTest, SecondChannelRecordsTheCurrentControlSignalOfEachSegment)
+{
+    Attach(Couple(1e-6));
+    const float i = 20e-6f;
+    auto r = Cp(i, i, 0.01f, 2);
+    r->SecondChannelData = 1;
+    r->StepTime[2] = r->StepTime[3] = 0.2f;  // holds of the one-channel record, not of this one
+    r->SwitchByTime = 1;
+    r->StepTime[0] = r->StepTime[1] = 0.5f;
+    ASSERT_EQ(r->Run(dc), 1);
+    const std::vector<uint16_t> w = LastFrame(28);
+    EXPECT_EQ(w[19], 19);
+    EXPECT_EQ(w[17], 50);
+    EXPECT_EQ(w[18], 50);
+    EXPECT_EQ(w[13], 0);  // no holds
+    EXPECT_EQ(w[14], 0);
+    ASSERT_EQ(r->PointCount, 100);
+    // Cathodic first: the signal is the set current, cathodic positive, then the anodic one.
+    for (int j = 0; j < 50; ++j) ASSERT_NEAR(r->MainY[100 + j] / i, 1.0, 0.01) << j;
+    for (int j = 50; j < 100; ++j) ASSERT_NEAR(r->MainY[100 + j] / i, -1.0, 0.01) << j;
+    EXPECT_NE(LastText("Seg = 2  t = +1.00s  E = ").find("V  i = -1.99"), std::string::npos) << LastText("Seg = 2");
+}
+
+TEST_F(CpLoopTest, SecondChannelSamplingByIntervalAndTheIntervalNoModeReads)
+{
+    struct Case {
+        float interval;
+        bool currentSignal;
+        int mode;  // 0: refused before any traffic
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0.01f,   false, 14},
+        {0.01f,   true,  19},
+        {0.001f,  false, 13},
+        {4e-5f,   false, 11},
+        {4e-5f,   true,  16},
+        {1e-4f,   false, 0},
+        {5e-4f,   true,  0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        TearDown();
+        SetUp();
+        Attach(Couple());
+        auto r = Cp(1e-6f, 1e-6f, c.interval, 1);
+        r->StepTime[0] = r->StepTime[1] = 1;  // within one count word at every interval here
+        r->AuxInputOn = c.currentSignal ? 0 : 1;
+        r->AuxCurrentControl = c.currentSignal ? 1 : 0;
+        const int before = FrameCount(28);
+        SetPumpHook([&] {
+            if (r->PointCount >= 2) g_bStopRun = 1;
+        });
+        r->Run(dc);
+        SetPumpHook({});
+        EXPECT_EQ(r->LoopRefused, c.mode == 0 ? 1 : 0);
+        ASSERT_EQ(FrameCount(28) - before, c.mode == 0 ? 0 : 1);
+        if (c.mode) {
+            EXPECT_EQ(LastFrame(28)[19], c.mode);
+            EXPECT_GE(r->PointCount, 2);
+        }
+        int boxes = 0;
+        for (const std::string& t : Boxes()) boxes += t.find("cannot record a second channel") != std::string::npos;
+        EXPECT_EQ(boxes, c.mode == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(CpLoopTest, DispatchRowsOfTheCurrentControlledTechniques)
+{
+    struct Case {
+        int id, aux, second, currentControl, quiet;
+        RunLoop loop;
+        int quietAfter;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {15, 0, 0, 0, 2, RunLoop::Cp,           2},
+        {15, 1, 0, 0, 2, RunLoop::CpTwoChannel, 1},
+        {15, 0, 1, 0, 2, RunLoop::CpTwoChannel, 1},
+        {15, 0, 0, 1, 2, RunLoop::CpTwoChannel, 1},
+        {16, 0, 0, 0, 2, RunLoop::Psa,          2},
+        {21, 0, 0, 0, 2, RunLoop::Cpcr,         2},
+        {32, 0, 0, 0, 2, RunLoop::Istep,        2},
+        {45, 0, 0, 0, 2, RunLoop::Gitt,         2},
+        {46, 0, 0, 0, 2, RunLoop::Pitt,         2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 10 + c.aux + 2 * c.second + 4 * c.currentControl);
+        auto r = Engine(c.id);
+        r->AuxInputOn = c.aux;
+        r->SecondChannelData = c.second;
+        r->AuxCurrentControl = c.currentControl;
+        r->QuietCurrentDisplay = c.quiet;
+        EXPECT_EQ(SelectRunLoop(*r), c.loop);
+        EXPECT_EQ(r->QuietCurrentDisplay, c.quietAfter);
+        EXPECT_TRUE(bool(FindRunLoop(c.loop)));
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // Chronopotentiometry with a current ramp: the instrument sweeps the current linearly from
 // Initial Current to Final Current (a start code and an increment per point) and the loop
 // records the potential. The instrument does not know when the ramp ends: the loop counts
-// the points and stops it.
+// the points and stops it. Multi-current steps: up to twelve currents in one range, each for
+// its step time, every sample stored; the loop watches the window itself.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,7 +15,9 @@
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/Galvanostat.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/SegmentSampling.h"
 #include "variants/loops/StoredPoints.h"
+#include "variants/loops/TimePlans.h"
 #include "variants/loops/VariantLoopTexts.h"
 
 void CEcRun::RunCpcr(DrawContext& dc)
@@ -161,4 +164,295 @@ void CEcRun::RunCpcr(DrawContext& dc)
     SendCommand(47);
     for (int j = 0; j < store.Count(); ++j) MainX[j] = float(double(j + 1) * SampleInterval);
     PointCount = store.Count();
+}
+
+void CEcRun::RunIstep(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    if (AuxInputOn) {
+        loops::RefuseRun(*this, VariantLoopText::kIstepAuxRefused);
+        return;
+    }
+    // A step current no range carries would run at no current at all.
+    const bool booster = AccessoryCode == 3;
+    for (int i = 0; i < loops::kSegments; ++i) {
+        if (!galv::CurrentFits(StepE[i], booster)) {
+            loops::RefuseRun(*this, VariantLoopText::kCurrentRefused);
+            return;
+        }
+    }
+
+    // 1 .. 5, 7, 8. Interval, enabled steps and samples, as the potential steps plan them
+    // (the currents play no part there); the budget never exceeds the buffers.
+    plans::StepsInput in;
+    for (int i = 0; i < loops::kSegments; ++i) in.stepTime[i] = StepTime[i];
+    in.cycles = SweepSegments;
+    in.interval = SampleInterval;
+    in.dataLength = DataLength > 0 ? DataLength : Capacity();
+    in.maxPoints = BlockSize;
+    in.capacity = loops::UsableLength(*this);
+    in.minFastInterval = TransferTimeLimit2;
+    in.window = 1e30f;
+    const plans::StepsPlan plan = plans::PlanSteps(in);
+    if (plan.error) {
+        ShowError(17);
+        LoopRefused = 1;
+        return;
+    }
+    const float t = plan.interval;
+    SampleInterval = t;
+
+    // 6. One range for all steps, that of the largest magnitude; an all-zero table sends
+    // zero codes in the 0 A row's range.
+    const galv::SharedRange range = galv::ShareRange(StepE, loops::kSegments, booster);
+    float ratio = range.ratio;
+    if (CurrentPolarity == 0) ratio = -ratio;
+    cmdwords::Word<187>(*this) = range.index;
+    loops::ClearSegmentTable(*this);
+    for (int i = 0; i < loops::kSegments; ++i) {
+        if (!plan.enabled[i]) StepTime[i] = 0;
+        loops::SegmentWord(*this, loops::SegmentRow::Enabled, i) = plan.enabled[i];
+        loops::SegmentWord(*this, loops::SegmentRow::Points, i) = int32_t(plan.samples[i]);
+        if (!plan.enabled[i]) continue;
+        loops::SegmentWord(*this, loops::SegmentRow::PotentialCode, i) =
+            PotentialCode(float(double(StepE[i]) * double(ratio)));
+        // For this run the row carries the step's current range.
+        loops::SegmentWord(*this, loops::SegmentRow::Mode, i) = range.index;
+    }
+    const uint32_t total = plan.total;
+    RunWordA = int32_t(std::min<uint32_t>(total, 0x7FFFFFFF));
+    RunDuration = float(double(total) * t);
+    RunTime = t;
+    // 9. Sampling, one set-up for every step.
+    loops::SetStepSampling(*this);
+
+    // 10 .. 12. Plot, knocks, preconditioning.
+    Plot.m_fXMin = 0;
+    Plot.m_fXMax = plan.xMax;
+    Plot.m_bReverseX = XAxisReversed;
+    Plot.m_fYMin = LowE;
+    Plot.m_fYMax = HighE;
+    Plot.DrawXAxis(dc);
+    Plot.DrawYAxis(dc);
+    loops::Knocks(*this, 600, 100);
+    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
+        CellOn();
+        if (PreRunPreconditioning(dc)) return;
+        CellOff();
+    }
+
+    // 13, 14.
+    SetPotentials(0, 0);
+    PreRunDeposition(dc);
+    PreRunTriggerAndQuiet(dc);
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetSwitches6(Filter1, GainStage, Filter3);
+    cmdwords::Word<294>(*this) = FourElectrodeMode;
+    SendCommand(40);
+    if (!LinkOK) return;
+    SetSampleTimer(t);
+    if (!loops::StartRunCommand(*this, dc, 88)) return;
+
+    // The sample loop: every sample stored while the buffers hold it.
+    const int mode = TransferMode;
+    const int width = mode == 3 ? 3 : mode == 4 ? 4 : mode == 5 ? 5 : 2;
+    const float divisor = mode >= 3 ? ConversionsPerSample : 1;
+    const int room = loops::UsableLength(*this);
+    PointCount = 0;
+    StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(*this, t);
+    for (uint32_t k = 0; k < total; ++k) {
+        const float code = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        if (mode >= 3) IdleStep(dc);
+        if (Stopped) break;
+        const float x = float(double(k + 1) * t);
+        const float e = -loops::ConvertCode(code, divisor, AdcFullScale, AdcOffset, AdcGain);
+        const bool stored = int64_t(k) < room;
+        if (stored) {
+            MainX[k] = x;
+            MainY[k] = e;
+        }
+        LogValue(x);
+        LogValue(e);
+        StatusText = Format(VariantLoopText::kIstepStatus, double(x), double(e));
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        if (mode != 1 && (e > HighE || e < LowE)) {
+            if (stored) PointCount = int(k + 1);
+            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kIstepLimit);
+            WriteByte(27);
+            PumpedWait(StatusPeriod);
+            WriteByte(27);
+            PumpedWait(100);
+            break;
+        }
+        if (x > Plot.m_fXMax && std::isfinite(x)) {
+            for (int j = 0; j < 64 && x > Plot.m_fXMax; ++j) Plot.m_fXMax *= 2;
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            Plot.DrawXAxis(dc);
+            Plot.DrawYAxis(dc);
+            Plot.m_bPenUp = 1;
+            for (int j = 0; j < PointCount; ++j) PlotFolded(dc, MainX[j], MainY[j]);
+        }
+        RescaleLivePlot(dc, e);
+        PlotFolded(dc, x, e);
+        if (stored) PointCount = int(k + 1);
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (CheckAbortConditions(e)) break;
+    }
+
+    CellOff();
+    SendCommand(41);
+}
+
+// Potentiometric stripping: the pre-run steps deposit at Deposition E and wait the quiet time;
+// a constant current then strips the deposit and the potential is recorded until the
+// instrument sees it reach Final E and ends the run.
+void CEcRun::RunPsa(DrawContext& dc)
+{
+    if (!MainBuffersOk()) return;
+    const bool booster = AccessoryCode == 3;
+    const float magnitude = std::fabs(Current);
+    if (!galv::CurrentFits(magnitude, booster)) {
+        loops::RefuseRun(*this, VariantLoopText::kCurrentRefused);
+        return;
+    }
+    if (!(SampleInterval > 0) || !std::isfinite(SampleInterval)) {
+        loops::RefuseRun(*this, VariantLoopText::kStorageIntervalRefused);
+        return;
+    }
+
+    // 1 .. 3. The window from the deposition to the final potential; the plot.
+    InitE = DepositionE;
+    if (FinalE < InitE) {
+        InitPN = 0;
+        LowE = FinalE;
+        HighE = InitE;
+    } else {
+        InitPN = 1;
+        LowE = InitE;
+        HighE = FinalE;
+    }
+    float t = SampleInterval;
+    Plot.m_fXMin = 0;
+    Plot.m_fXMax = 1000 * t;
+    Plot.m_fYMin = std::min(DepositionE, FinalE);
+    Plot.m_fYMax = std::max(DepositionE, FinalE);
+    Plot.DrawXAxis(dc);
+    Plot.DrawYAxis(dc);
+
+    // 4, 5. Knocks, then deposition and quiet time; a stop there or a lost link skips the
+    // stripping but not the end steps.
+    loops::Knocks(*this, 600, 100);
+    const auto end = [this] {
+        CellOff();
+        SendCommand(41);
+        SendCommand(47);
+    };
+    if (DepositionTime > 1e-6f) {
+        CellOn();
+        if (PreRunPreconditioning(dc) || !LinkOK) return end();
+    }
+    if (PreRunDeposition(dc) || PreRunTriggerAndQuiet(dc) || !LinkOK) return end();
+
+    // 6, 7. Cell off while the stripping is set up; sampling never faster than the averaged
+    // modes allow.
+    CellOff();
+    if (RotateDuringRun) RotatorOn();
+    else RotatorOff();
+    SetPotentials(0, 0);
+    cmdwords::Word<270>(*this) = 0;
+    t = std::max(t, 2 * TransferTimeLimit2);
+    SampleInterval = t;
+    const galv::Sampling sampling = galv::ChooseSampling(t, TransferTimeLimit, TransferTimeLimit2, ConversionTime);
+    TransferMode = sampling.mode;
+    if (sampling.mode == 1) SetAveragingCount(sampling.averagingInterval);
+    else AveragingCount = sampling.count;
+    float averagingFactor = sampling.averagingFactor;
+
+    // 8. Gain from the window, unless the second channel records an external voltage.
+    galv::GainChoice gain;
+    if (!AuxInputOn) gain = galv::RangeCommandGain(galv::Window(HighE, LowE));
+    for (int k = 0; k < 3; ++k) Range8Words[k] = gain.words[k];
+    SetRange8Temp(gain.words[0], gain.words[1], gain.words[2]);
+    SetPotentialRange(gain.tenVolt, 1);
+    Sleep(5);
+    PotentialGainK = gain.k;
+    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
+    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
+    cmdwords::Word<296>(*this) = low.high;
+    cmdwords::Word<295>(*this) = low.low;
+    cmdwords::Word<298>(*this) = high.high;
+    cmdwords::Word<297>(*this) = high.low;
+
+    // 9 .. 11. Filters, the stripping current: oxidising after a deposition below Final E.
+    SetSwitches6(Filter1, 0, Filter3);
+    SendCommand(48);
+    cmdwords::Word<294>(*this) = FourElectrodeMode;
+    float q = std::fabs(SelectGalvanostatRange(magnitude));
+    cmdwords::Word<292>(*this) = cmdwords::Word<187>(*this);
+    cmdwords::Word<293>(*this) = cmdwords::Word<187>(*this);
+    if (InitPN > 0) q = -q;
+    cmdwords::Word<175>(*this) = PotentialCode(magnitude > 1e-11f ? q : 0.0f);
+    cmdwords::Word<176>(*this) = cmdwords::Word<175>(*this);
+
+    // 12, 13. The relays, galvanostat mode, the run.
+    SetRelay93(1);
+    SetRelay92(1);
+    SendCommand(40);
+    if (!LinkOK) return end();
+    Sleep(5);
+    RunWordA = 1;
+    cmdwords::Word<270>(*this) = 0;
+    // One stripping segment, ended by the instrument at Final E: a segment count left from
+    // another technique would drive the same current on past it.
+    SweepSegments = 1;
+    SetSampleTimer(t);
+    if (!loops::StartRunCommand(*this, dc, 28)) return end();
+
+    const float t0 = t;
+    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 1, loops::Compaction::PairMeans);
+    PointCount = 0;
+    const int width = loops::CodeWidth(TransferMode);
+    loops::ExpectTimedPoints(*this, t);
+    for (long p = 1;; ++p) {
+        const int status = ReadByteWait(dc);
+        if (loops::ReadFailed(*this) || status == 99) break;
+        if (TransferMode == 1) {
+            ReadByteWait(dc);
+            if (loops::ReadFailed(*this)) break;
+        }
+        const float code = loops::ReadWidth(*this, dc, width);
+        if (loops::ReadFailed(*this)) break;
+        if (TransferMode == 1 || TransferMode == 2) averagingFactor = 1;
+        else IdleStep(dc);
+        if (Stopped) break;
+        const float time = float(double(p) * t0);
+        const float e = galv::PotentialOf(ChannelVolts(code / averagingFactor), gain.k);
+        LogValue(time);
+        LogValue(e);
+        StatusText = Format(VariantLoopText::kPsaStatus, double(time), double(e));
+        DrawStatus(dc, 100, StatusLineY, StatusText);
+        if (time > Plot.m_fXMax && std::isfinite(time)) {
+            for (int k = 0; k < 64 && time > Plot.m_fXMax; ++k) Plot.m_fXMax *= 2;
+            Plot.SetAxisTitles();
+            Plot.ClearPage(dc);
+            Plot.DrawXAxis(dc);
+            Plot.DrawYAxis(dc);
+            Plot.m_bPenUp = 1;
+            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(0, j));
+        }
+        PlotFolded(dc, time, e);
+        if (store.Add(time, e) >= 0) {
+            if (store.CompactIfFull()) SampleInterval *= 2;
+            PointCount = store.Count();
+        }
+        if (PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+    }
+    for (int j = 0; j < store.Count(); ++j) MainX[j] = float(double(j + 1) * SampleInterval);
+    PointCount = store.Count();
+    end();
 }

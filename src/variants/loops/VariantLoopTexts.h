@@ -130,3 +130,17 @@ inline constexpr const char* kEcnCurrentOverflow = "Current Overflow!";
 inline constexpr const char* kEcnPotentialOverflow = "Potential Overflow!";
 // clang-format on
 }  // namespace VariantLoopText
+
+// ---- Two-channel chronopotentiometry, multi-current steps, stripping ----
+namespace VariantLoopText {
+// clang-format off
+inline constexpr const char* kCpVoltageStatus = "Seg = %ld  t = %+.2fs  E = %+.4fV  V = %+.4fV ";
+inline constexpr const char* kCpCurrentSignalStatus = "Seg = %ld  t = %+.2fs  E = %+.4fV  i = %+.4eA ";
+// Between these bounds no sampling mode carries both channels.
+inline constexpr const char* kTwoChannelIntervalRefused = "Data Storage Intvl from %g s to below %g s cannot record a second channel. Nothing was measured.";
+inline constexpr const char* kIstepStatus = "t = %+.2fs  E = %+.4f ";
+inline constexpr const char* kIstepLimit = "Potential exceeds limit! Experiment Stopped.";
+inline constexpr const char* kIstepAuxRefused = "Aux Rec is not available for Multi-Current Steps. Nothing was measured.";
+inline constexpr const char* kPsaStatus = "t = %+.2fs  E = %+.4f   ";
+// clang-format on
+}  // namespace VariantLoopText
