@@ -35,11 +35,6 @@ enum { ZCCC = 42, ACTB = 44, GITT = 45, PITT = 46 };
 
 const char* const kCpAux[] = {"", "m_bAuxiliarySignalRecording", "m_bAuxCurrentRecording"};
 
-RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
-    RecordMove m = Mv(field, member, T::ValueList);
-    m.list = list;
-    return m;
-}
 RecordMove CpAuxRadio() {
     RecordMove m = Mv("", "m_iAuxRecording", T::CpChannelOption);
     m.flags = kCpAux;

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "techniques/RecordDispatch.h"
@@ -31,6 +32,13 @@ inline RecordMove Step(RecordHook h, const char* name, ParamDir dir) {
 }
 inline RecordMove Also(RecordMove m, const char* field) {
     m.alsoCopyTo = field;
+    return m;
+}
+// A move whose dialog offers only the values of `list`.
+inline RecordMove ValueList(const char* field, const char* member,
+                            std::span<const float> list) {
+    RecordMove m = Mv(field, member, ParamConv::ValueList);
+    m.list = list;
     return m;
 }
 
