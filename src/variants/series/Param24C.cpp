@@ -182,10 +182,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 void ImptInterval(const CheckContext& c) {
@@ -270,4 +266,4 @@ void CParam24C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings24C, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam24C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam24C, kPipeline, WarnOf<P>)

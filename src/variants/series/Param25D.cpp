@@ -171,10 +171,6 @@ void StepIntervalFloor(const CheckContext& c) {
     if (si < 0.0002) si = 0.0002f;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace Series26Steps;
 constexpr TechniqueSet kSwapOnly = Techs({CP, CPCR, OCPT, ISTEP});
@@ -250,4 +246,4 @@ void CParam25D::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings25D, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam25D, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam25D, kPipeline, WarnOf<P>)

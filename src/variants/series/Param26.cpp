@@ -120,10 +120,6 @@ void SweepRateAndInterval(const CheckContext& c) {
     }
     p.m_fSampleInterval = SweepIntervalOntoLadder(p.m_fSampleInterval);
 }
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 constexpr Role SI = Role::SampleInterval;
 
@@ -176,4 +172,4 @@ void CParam26::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings26, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam26, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam26, kPipeline, WarnOf<P>)

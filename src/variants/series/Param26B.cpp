@@ -189,10 +189,6 @@ void ProbeSecondChannel(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
@@ -259,4 +255,4 @@ void CParam26B::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings26B, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam26B, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam26B, kPipeline, WarnOf<P>)

@@ -211,10 +211,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 P& Self(const CheckContext& c) {
@@ -358,4 +354,4 @@ void CParam26C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings26C, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam26C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam26C, kPipeline, WarnOf<P>)

@@ -217,10 +217,6 @@ const RecordScale& SecondScale() {
     return scale;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 using RecordRules::DoubleWhileAbove;
@@ -412,7 +408,7 @@ int CParam26D::EditTechniqueParams() {
 }
 
 void CParam26D::CheckParams() {
-    RunCheckPipeline(RefOf(*this), kPipeline, Warn);
+    RunCheckPipeline(RefOf(*this), kPipeline, WarnOf<P>);
 }
 
 void CParam26D::ShowWarning(int code) {

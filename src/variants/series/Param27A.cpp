@@ -245,10 +245,6 @@ void OptionLimits(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 constexpr Role SI = Role::SampleInterval;
@@ -295,4 +291,4 @@ void CParam27A::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings27A, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam27A, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam27A, kPipeline, WarnOf<P>)

@@ -224,10 +224,6 @@ void FtacvShare(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 constexpr Role SI = Role::SampleInterval;
@@ -282,4 +278,4 @@ void CParam31::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings31, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam31, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam31, kPipeline, WarnOf<P>)

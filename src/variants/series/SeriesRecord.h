@@ -82,6 +82,11 @@ template <class R>
 void CheckOf(const RecordRef& r) {
     static_cast<R*>(r.self)->CheckParams();
 }
+// The warning box a record's checks raise by code.
+template <class R>
+void WarnOf(const RecordRef& r, int code) {
+    static_cast<R*>(r.self)->ShowWarning(code);
+}
 
 // The per-channel snaps of the eight-channel records, over their SnapSensitivity(channel).
 #define QEL_EIGHT_CHANNEL_SNAPS                        \
