@@ -35,14 +35,8 @@ std::vector<RecordMove> FormB() {
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
                    Mv("m_iSensitivity2", "m_iE2Sensitivity")});
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
 RecordMove Polarity(const char* member) {
     return Mv("m_fInitialScanPolarity", member, T::Truncate);
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
 }
 
 const std::map<int, std::vector<RecordMove>>& AllMoves() {

@@ -24,12 +24,6 @@ std::vector<RecordMove> SecondElectrode(const char* follow) {
                    Mv("m_iSensitivity2", "m_iE2Sensitivity"),
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)});
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
-}
 
 const std::map<int, std::vector<RecordMove>>& AllMoves() {
     static const std::map<int, std::vector<RecordMove>> m = [] {

@@ -37,12 +37,6 @@ std::vector<RecordMove> SecondElectrodeMode() {
                    Mv("m_iSensitivity2", "m_iE2Sensitivity"),
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)});
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
-}
 // Moves of the first class of a row only.
 std::vector<RecordMove> First(std::vector<RecordMove> v) {
     for (RecordMove& m : v) m.onlyClass = 0;
@@ -84,7 +78,6 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
 }
 
 // ---- rules around the dialogs ----------------------------------------------------------
-
 
 const RecordPreset kTpaLists[] = {{.member = "m_iSensitivityList", .value = 0, .slot = 1}};
 

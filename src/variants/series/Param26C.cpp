@@ -67,9 +67,6 @@ void CpAuxAfterRadio(const RecordDispatchCtx& c) {
 
 // ---- moves -------------------------------------------------------------------------------
 
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
 RecordMove Flags(RecordHook h, const char* name) {
     return Step(h, name, ParamDir::In);
 }

@@ -40,12 +40,6 @@ RecordMove CpAuxRadio() {
     m.flags = kCpAux;
     return m;
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
-}
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
