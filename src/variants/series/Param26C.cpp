@@ -173,11 +173,6 @@ std::vector<RecordMove> OwnFieldsOnly(std::span<const RecordMove> moves) {
     return out;
 }
 
-const RecordScale& SecondScale() {
-    static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
-    return scale;
-}
-
 const std::vector<RecordDispatchRow>& Rows() {
     static std::map<int, std::vector<RecordMove>> kept;
     static const std::vector<RecordDispatchRow> rows = [] {
@@ -333,7 +328,7 @@ const RecordPolicy& CParam26C::Policy() {
         .rows = Rows(),
         .noRow = InvalidTechnique,
         .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondScale(),
+        .scale2 = &SecondChannelScale(),
         .check = CheckOf<CParam26C>,
     };
     return policy;

@@ -206,11 +206,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-const RecordScale& SecondScale() {
-    static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
-    return scale;
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 using RecordRules::DoubleWhileAbove;
@@ -391,7 +386,7 @@ const RecordPolicy& CParam26D::Policy() {
         .rows = Rows(),
         .noRow = Series26::InvalidTechnique,
         .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondScale(),
+        .scale2 = &SecondChannelScale(),
         .check = CheckOf<CParam26D>,
     };
     return policy;

@@ -73,6 +73,9 @@ void ClampBelow(const CheckContext& c);
 
 // The scale of the eight-channel series: decades 1e-3 ... 1e-9 A/V, threshold half the entry.
 const RecordScale& EightChannelScale();
+// The second sensitivity scale of the 24C, 26C and 26D records: decades 1e-1 ... 1e-12 A/V,
+// snapping at the lower entry with 0.001 added to its leading digit.
+const RecordScale& SecondChannelScale();
 
 // The active channels of an eight-channel record: E1, then every electrode on or following.
 int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
