@@ -30,6 +30,12 @@ inline RecordMove Step(RecordHook h, const char* name, ParamDir dir) {
     m.dir = dir;
     return m;
 }
+inline RecordMove In(RecordHook h, const char* name) {
+    return Step(h, name, ParamDir::In);
+}
+inline RecordMove Back(RecordHook h, const char* name) {
+    return Step(h, name, ParamDir::Back);
+}
 inline RecordMove Also(RecordMove m, const char* field) {
     m.alsoCopyTo = field;
     return m;
