@@ -263,10 +263,6 @@ const CheckStep kPipeline[] = {
 };
 // clang-format on
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 }  // namespace
 
 const RecordScale& Series21BScale() {
@@ -288,4 +284,4 @@ void CParam21B::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings21B, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam21B, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam21B, kPipeline, WarnOf<P>)

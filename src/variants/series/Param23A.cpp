@@ -39,13 +39,6 @@ void AuxBelow5ms(const RecordDispatchCtx& c) {
     if (p.m_fSampleInterval < 0.004999) p.m_bAuxiliarySignalRecording = 0;
 }
 
-RecordMove In(RecordHook h, const char* name) {
-    return Step(h, name, ParamDir::In);
-}
-RecordMove Back(RecordHook h, const char* name) {
-    return Step(h, name, ParamDir::Back);
-}
-
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Series21::Moves& s = Series21::CommonMoves();

@@ -41,13 +41,6 @@ void ItBack(const RecordDispatchCtx& c) {
     if (p.m_fSampleInterval2 < 0.001999) p.m_bHighResolutionADC = 0;
 }
 
-RecordMove In(RecordHook h, const char* name) {
-    return Step(h, name, ParamDir::In);
-}
-RecordMove Back(RecordHook h, const char* name) {
-    return Step(h, name, ParamDir::Back);
-}
-
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Series21::Moves& s = Series21::CommonMoves();

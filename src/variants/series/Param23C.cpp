@@ -159,10 +159,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 // CP: recording the auxiliary signal or switching on time leaves no time to hold at the limits.
@@ -259,4 +255,4 @@ void CParam23C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings23C, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam23C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam23C, kPipeline, WarnOf<P>)

@@ -19,11 +19,6 @@ enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA =
 enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
 enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, SWG = 35, ECN = 37 };
 
-const RecordScale& SecondScale() {
-    static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
-    return scale;
-}
-
 // ---- rules around the dialogs ----------------------------------------------------------
 
 // Auxiliary recording needs 1 mV sampling: the record's interval is raised (the dialog keeps
@@ -182,10 +177,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 void ImptInterval(const CheckContext& c) {
@@ -253,7 +244,7 @@ const CheckStep kPipeline[] = {
 const RecordPolicy& CParam24C::Policy() {
     static const RecordPolicy policy = {.rows = Rows(),
                                         .scale = &SelectedSeriesScale(),
-                                        .scale2 = &SecondScale(),
+                                        .scale2 = &SecondChannelScale(),
                                         .check = CheckOf<CParam24C>};
     return policy;
 }
@@ -270,4 +261,4 @@ void CParam24C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings24C, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam24C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam24C, kPipeline, WarnOf<P>)

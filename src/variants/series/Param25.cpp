@@ -115,10 +115,6 @@ void TwoChannelFrequency(const CheckContext& c) {
     p.m_fFrequency = float(c.step.limit);
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 constexpr Role SI = Role::SampleInterval;
@@ -173,4 +169,4 @@ void CParam25::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings25, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam25, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam25, kPipeline, WarnOf<P>)

@@ -157,10 +157,6 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ------------------------------------------------------------------------------
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // STEP: the points of all cycles within the data length (the instrument's buffer when
 // sampling fast), every step within 16 bits of intervals; warning 20 says so.
 void StepBudget(const CheckContext& c) {
@@ -250,4 +246,4 @@ void CParam25C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings25C, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam25C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam25C, kPipeline, WarnOf<P>)

@@ -35,14 +35,8 @@ std::vector<RecordMove> FormB() {
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
                    Mv("m_iSensitivity2", "m_iE2Sensitivity")});
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
 RecordMove Polarity(const char* member) {
     return Mv("m_fInitialScanPolarity", member, T::Truncate);
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
 }
 
 const std::map<int, std::vector<RecordMove>>& AllMoves() {
@@ -171,10 +165,6 @@ void StepIntervalFloor(const CheckContext& c) {
     if (si < 0.0002) si = 0.0002f;
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace Series26Steps;
 constexpr TechniqueSet kSwapOnly = Techs({CP, CPCR, OCPT, ISTEP});
@@ -250,4 +240,4 @@ void CParam25D::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings25D, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam25D, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam25D, kPipeline, WarnOf<P>)

@@ -24,12 +24,6 @@ std::vector<RecordMove> SecondElectrode(const char* follow) {
                    Mv("m_iSensitivity2", "m_iE2Sensitivity"),
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)});
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
-}
 
 const std::map<int, std::vector<RecordMove>>& AllMoves() {
     static const std::map<int, std::vector<RecordMove>> m = [] {
@@ -120,10 +114,6 @@ void SweepRateAndInterval(const CheckContext& c) {
     }
     p.m_fSampleInterval = SweepIntervalOntoLadder(p.m_fSampleInterval);
 }
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 constexpr Role SI = Role::SampleInterval;
 
@@ -176,4 +166,4 @@ void CParam26::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings26, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam26, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam26, kPipeline, WarnOf<P>)

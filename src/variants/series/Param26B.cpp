@@ -37,12 +37,6 @@ std::vector<RecordMove> SecondElectrodeMode() {
                    Mv("m_iSensitivity2", "m_iE2Sensitivity"),
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)});
 }
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
-}
 // Moves of the first class of a row only.
 std::vector<RecordMove> First(std::vector<RecordMove> v) {
     for (RecordMove& m : v) m.onlyClass = 0;
@@ -84,7 +78,6 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
 }
 
 // ---- rules around the dialogs ----------------------------------------------------------
-
 
 const RecordPreset kTpaLists[] = {{.member = "m_iSensitivityList", .value = 0, .slot = 1}};
 
@@ -189,10 +182,6 @@ void ProbeSecondChannel(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
@@ -259,4 +248,4 @@ void CParam26B::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings26B, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam26B, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam26B, kPipeline, WarnOf<P>)

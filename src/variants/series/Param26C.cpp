@@ -67,9 +67,6 @@ void CpAuxAfterRadio(const RecordDispatchCtx& c) {
 
 // ---- moves -------------------------------------------------------------------------------
 
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
 RecordMove Flags(RecordHook h, const char* name) {
     return Step(h, name, ParamDir::In);
 }
@@ -176,11 +173,6 @@ std::vector<RecordMove> OwnFieldsOnly(std::span<const RecordMove> moves) {
     return out;
 }
 
-const RecordScale& SecondScale() {
-    static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
-    return scale;
-}
-
 const std::vector<RecordDispatchRow>& Rows() {
     static std::map<int, std::vector<RecordMove>> kept;
     static const std::vector<RecordDispatchRow> rows = [] {
@@ -209,10 +201,6 @@ const std::vector<RecordDispatchRow>& Rows() {
         return out;
     }();
     return rows;
-}
-
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -340,7 +328,7 @@ const RecordPolicy& CParam26C::Policy() {
         .rows = Rows(),
         .noRow = InvalidTechnique,
         .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondScale(),
+        .scale2 = &SecondChannelScale(),
         .check = CheckOf<CParam26C>,
     };
     return policy;
@@ -358,4 +346,4 @@ void CParam26C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings26C, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam26C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam26C, kPipeline, WarnOf<P>)

@@ -35,21 +35,10 @@ enum { ZCCC = 42, ACTB = 44, GITT = 45, PITT = 46 };
 
 const char* const kCpAux[] = {"", "m_bAuxiliarySignalRecording", "m_bAuxCurrentRecording"};
 
-RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
-    RecordMove m = Mv(field, member, T::ValueList);
-    m.list = list;
-    return m;
-}
 RecordMove CpAuxRadio() {
     RecordMove m = Mv("", "m_iAuxRecording", T::CpChannelOption);
     m.flags = kCpAux;
     return m;
-}
-RecordMove Count(const char* member) {
-    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNoOfCycles");
-}
-RecordMove Scales() {
-    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", T::ScalesIndex);
 }
 
 // ---- rules around the dialogs ----------------------------------------------------------
@@ -215,15 +204,6 @@ const std::vector<RecordDispatchRow>& Rows() {
         return out;
     }();
     return rows;
-}
-
-const RecordScale& SecondScale() {
-    static const RecordScale scale = DecadeScale(1, 12, SnapRule::LeadingDigit);
-    return scale;
-}
-
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -406,7 +386,7 @@ const RecordPolicy& CParam26D::Policy() {
         .rows = Rows(),
         .noRow = Series26::InvalidTechnique,
         .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondScale(),
+        .scale2 = &SecondChannelScale(),
         .check = CheckOf<CParam26D>,
     };
     return policy;
@@ -417,7 +397,7 @@ int CParam26D::EditTechniqueParams() {
 }
 
 void CParam26D::CheckParams() {
-    RunCheckPipeline(RefOf(*this), kPipeline, Warn);
+    RunCheckPipeline(RefOf(*this), kPipeline, WarnOf<P>);
 }
 
 void CParam26D::ShowWarning(int code) {

@@ -128,10 +128,6 @@ void Multichannel(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 constexpr Role SI = Role::SampleInterval;
 
@@ -172,4 +168,4 @@ void CParam27::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings27, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam27, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam27, kPipeline, WarnOf<P>)

@@ -14,13 +14,6 @@ enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, A
 enum { SHACV = 10, IT = 11, IMP = 14, IMPT = 17, DPA = 18, TPA = 19, OCPT = 26, SSF = 27 };
 enum { IMPE = 28, STEP = 29, FTACV = 41 };
 
-
-RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
-    RecordMove m = Mv(field, member, T::ValueList);
-    m.list = list;
-    return m;
-}
-
 // ---- dispatch ------------------------------------------------------------------------------
 
 constexpr ChannelBlock kScan{true, "m_bElectrodeScan", false, true};
@@ -252,10 +245,6 @@ void OptionLimits(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 constexpr Role SI = Role::SampleInterval;
@@ -302,4 +291,4 @@ void CParam27A::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings27A, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam27A, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam27A, kPipeline, WarnOf<P>)

@@ -3,16 +3,9 @@
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
-#define QEL_PARAM28_FIELDS(X) \
-    X(m_bOpenCircuit,        I, 2,  None,           "", 0) \
-    X(m_iSpare1,             I, 1,  None,           "", 0) \
-    X(m_bAutoSens,           I, 1,  AutoSens,       "", 0) \
-    X(m_iSpare2,             I, 2,  None,           "", 0) \
-    X(m_bAuxRecord,          I, 1,  AuxRecording,   "", 0) \
-    X(m_bCompleteCycles,     I, 1,  None,           "", 0) \
-    X(m_iSpare3,             I, 2,  None,           "", 0) \
-    X(m_bOcpCenter,          I, 1,  None,           "", 0) \
-    X(m_iSpare4,             I, 13, None,           "", 0) \
+// The technique, potentials, timing, impedance and step-table fields every series-28 record
+// ends with.
+#define QEL_SERIES28_RUN_FIELDS(X) \
     X(m_iTechnique,          I, 1,  Technique,      "", 0) \
     X(m_iSensIndex,          I, 1,  SensIndex,      "", 15) \
     X(m_iCpPriority,         I, 1,  None,           "", 0) \
@@ -60,6 +53,18 @@
     X(m_fSweepScanRate,      F, 6,  None,           "", 0) \
     X(m_fSpare3,             F, 6,  None,           "", 0) \
     X(m_fSpare4,             F, 1,  None,           "", 0.5)
+
+#define QEL_PARAM28_FIELDS(X) \
+    X(m_bOpenCircuit,        I, 2,  None,           "", 0) \
+    X(m_iSpare1,             I, 1,  None,           "", 0) \
+    X(m_bAutoSens,           I, 1,  AutoSens,       "", 0) \
+    X(m_iSpare2,             I, 2,  None,           "", 0) \
+    X(m_bAuxRecord,          I, 1,  AuxRecording,   "", 0) \
+    X(m_bCompleteCycles,     I, 1,  None,           "", 0) \
+    X(m_iSpare3,             I, 2,  None,           "", 0) \
+    X(m_bOcpCenter,          I, 1,  None,           "", 0) \
+    X(m_iSpare4,             I, 13, None,           "", 0) \
+    QEL_SERIES28_RUN_FIELDS(X)
 // clang-format on
 
 // Parameter record of instrument series 28.

@@ -17,53 +17,7 @@
     X(m_iImpBandSens,        I, 9,  None,           "", 0) \
     X(m_iBiasCurrent,        I, 1,  None,           "", 0) \
     X(m_iPointsPerDecade,    I, 4,  None,           "", 0) \
-    X(m_iTechnique,          I, 1,  Technique,      "", 0) \
-    X(m_iSensIndex,          I, 1,  SensIndex,      "", 15) \
-    X(m_iCpPriority,         I, 1,  None,           "", 0) \
-    X(m_fInitE,              F, 1,  InitE,          "", 0) \
-    X(m_fFinalE,             F, 1,  FinalE,         "", 0) \
-    X(m_fHighE,              F, 1,  HighE,          "", 0) \
-    X(m_fLowE,               F, 1,  LowE,           "", 0) \
-    X(m_fScanRate,           F, 1,  ScanRate,       "", 0.1) \
-    X(m_fIncrE,              F, 1,  IncrE,          "", 0.004) \
-    X(m_fPolarity,           F, 1,  Polarity,       "", 0) \
-    X(m_fSegments,           F, 1,  Segments,       "", 1) \
-    X(m_fSweepSegments,      F, 1,  Segments2,      "", 1) \
-    X(m_fStepSampleInterval, F, 1,  None,           "", 0.001) \
-    X(m_fSampleInterval,     F, 1,  SampleInterval, "", 0.001) \
-    X(m_fSensitivity,        F, 1,  Sensitivity,    "", 2.0) \
-    X(m_fSpare1,             F, 1,  None,           "", 0) \
-    X(m_fQuietTime,          F, 1,  QuietTime,      "", 2) \
-    X(m_fPulseWidth,         F, 1,  PulseWidth,     "", 0.25) \
-    X(m_fPulseWidth2,        F, 1,  None,           "", 0.25) \
-    X(m_fSamplingWidth,      F, 1,  SamplingWidth,  "", 0.0167) \
-    X(m_fRunTime,            F, 1,  RunTime,        "", 400) \
-    X(m_fPulsePeriod,        F, 1,  PulsePeriod,    "", 0.2) \
-    X(m_fAmplitude,          F, 1,  Amplitude,      "", 0.025) \
-    X(m_fFrequency,          F, 1,  Frequency,      "", 100) \
-    X(m_fSpare2,             F, 1,  None,           "", 0) \
-    X(m_fEndCurrentRatio,    F, 1,  None,           "", 0) \
-    X(m_fPreelecE,           F, 1,  None,           "", 0) \
-    X(m_fPreelecTime,        F, 1,  None,           "", 0) \
-    X(m_fLowFreq,            F, 1,  None,           "", 1) \
-    X(m_fHighFreq,           F, 1,  None,           "", 10000) \
-    X(m_fImpCycles,          F, 7,  None,           "", 10, 1, 10, 5, 2, 1, 1) \
-    X(m_fDepositionE,        F, 1,  None,           "", 0) \
-    X(m_fDepositionTime,     F, 1,  None,           "", 0) \
-    X(m_fCurrent,            F, 2,  None,           "", 0) \
-    X(m_fRotationRate,       F, 1,  None,           "", 0) \
-    X(m_iSpare5,             I, 4,  None,           "", 0) \
-    X(m_iModel,              I, 1,  None,           "", 2300) \
-    X(m_iSpare6,             I, 1,  None,           "", 0) \
-    X(m_iScales,             I, 1,  Scales,         "", 3) \
-    X(m_iSpare7,             I, 3,  None,           "", 0) \
-    X(m_fPotential,          F, 6,  None,           "", 0) \
-    X(m_fStepTime,           F, 6,  None,           "", 100) \
-    X(m_fSweepInitE,         F, 6,  None,           "", 0) \
-    X(m_fSweepFinalE,        F, 6,  None,           "", 0) \
-    X(m_fSweepScanRate,      F, 6,  None,           "", 0) \
-    X(m_fSpare3,             F, 6,  None,           "", 0) \
-    X(m_fSpare4,             F, 1,  None,           "", 0.5)
+    QEL_SERIES28_RUN_FIELDS(X)
 // clang-format on
 
 // The second parameter record of series 28: finer sensitivity scale, modulation and

@@ -165,10 +165,6 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ----------------------------------------------------------------------------
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // CP with auxiliary recording has no hold times.
 void CpHoldTimes(const CheckContext& c) {
     P& p = c.Self<P>();
@@ -255,4 +251,4 @@ void CParam28B::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings28B, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam28B, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam28B, kPipeline, WarnOf<P>)

@@ -147,10 +147,6 @@ const std::vector<RecordMove>& MovesOf(int id) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 }  // namespace
 
 namespace Series29A {
@@ -228,4 +224,4 @@ void CParam29A::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings29A, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam29A, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam29A, kPipeline, WarnOf<P>)

@@ -33,10 +33,6 @@ const Series29A::RowClasses kClasses[] = {
 };
 // clang-format on
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // Two-channel runs: the scan rate at most 40 V/s, the sample interval at least 20 us.
 void TwoChannelScanRate(const CheckContext& c) {
     P& p = c.Self<P>();
@@ -115,4 +111,4 @@ void CParam29C::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings29A, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam29C, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam29C, kPipeline, WarnOf<P>)

@@ -13,13 +13,6 @@ using RecordRules::Usable;
 enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
 enum { SHACV = 10, IT = 11, DPA = 18, TPA = 19, OCPT = 26, SSF = 27, STEP = 29, FTACV = 41 };
 
-
-RecordMove ValueList(const char* field, const char* member, std::span<const float> list) {
-    RecordMove m = Mv(field, member, T::ValueList);
-    m.list = list;
-    return m;
-}
-
 const char* const kOn[] = {"m_bElectrode2On", "m_bElectrode3On", "m_bElectrode4On",
                            "m_bElectrode5On", "m_bElectrode6On", "m_bElectrode7On",
                            "m_bElectrode8On"};
@@ -231,10 +224,6 @@ void FtacvShare(const CheckContext& c) {
     }
 }
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 using namespace RecordSteps;
 using namespace SeriesSteps;
 constexpr Role SI = Role::SampleInterval;
@@ -289,4 +278,4 @@ void CParam31::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings31, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam31, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam31, kPipeline, WarnOf<P>)

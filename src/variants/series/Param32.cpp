@@ -134,10 +134,6 @@ const CheckStep kPipeline[] = {
 };
 // clang-format on
 
-void Warn(const RecordRef& r, int code) {
-    static_cast<P*>(r.self)->ShowWarning(code);
-}
-
 // After the check the edited set goes into every ticked channel that is not running. A channel
 // whose box did not come back as exactly 1 is not ticked.
 void CheckAndStore(const RecordRef& r) {
@@ -206,4 +202,4 @@ void CParam32::ShowWarning(int code) {
     ShowRecordWarning(SeriesText::kWarnings32, code);
 }
 
-QEL_SERIES_RECORD_DEFINE(CParam32, kPipeline, Warn)
+QEL_SERIES_RECORD_DEFINE(CParam32, kPipeline, WarnOf<P>)

@@ -30,6 +30,12 @@ RecordMove SsfSensitivityOnTopMilliRecord() {
     m.alsoCopyTo = "m_fSensitivity";
     return m;
 }
+RecordMove Count(const char* member) {
+    return Also(Mv("m_fSweepSegments", member, ParamConv::Truncate), "m_fNoOfCycles");
+}
+RecordMove Scales() {
+    return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", ParamConv::ScalesIndex);
+}
 
 void InvalidTechnique(const RecordRef& rec) {
     const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));

@@ -21,6 +21,10 @@ const RecordScale& TopMilliScale();
 // The sensitivity index of the sweep-step dialog, which lists 0.1 A/V down to 1e-12 A/V while
 // the 1e-3 records count from 1e-3: the index moves through the values both ways.
 RecordMove SsfSensitivityOnTopMilliRecord();
+// The segment count of a dialog (`member`), also written back to m_fNoOfCycles.
+RecordMove Count(const char* member);
+// The scales-during-run list of a dialog.
+RecordMove Scales();
 
 // The invalid-technique message, then the sensitivity steps and the check run.
 void InvalidTechnique(const RecordRef& rec);

@@ -43,6 +43,11 @@ const RecordScale& EightChannelScale() {
     return s;
 }
 
+const RecordScale& SecondChannelScale() {
+    static const RecordScale s = DecadeScale(1, 12, SnapRule::LeadingDigit);
+    return s;
+}
+
 int ActiveChannels(const int (&on)[8], const int (&follow)[7]) {
     int n = on[0] ? 1 : 0;
     for (int k = 0; k < 7; ++k) {

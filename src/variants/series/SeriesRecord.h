@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "techniques/RecordDispatch.h"
@@ -29,8 +30,21 @@ inline RecordMove Step(RecordHook h, const char* name, ParamDir dir) {
     m.dir = dir;
     return m;
 }
+inline RecordMove In(RecordHook h, const char* name) {
+    return Step(h, name, ParamDir::In);
+}
+inline RecordMove Back(RecordHook h, const char* name) {
+    return Step(h, name, ParamDir::Back);
+}
 inline RecordMove Also(RecordMove m, const char* field) {
     m.alsoCopyTo = field;
+    return m;
+}
+// A move whose dialog offers only the values of `list`.
+inline RecordMove ValueList(const char* field, const char* member,
+                            std::span<const float> list) {
+    RecordMove m = Mv(field, member, ParamConv::ValueList);
+    m.list = list;
     return m;
 }
 
@@ -65,6 +79,9 @@ void ClampBelow(const CheckContext& c);
 
 // The scale of the eight-channel series: decades 1e-3 ... 1e-9 A/V, threshold half the entry.
 const RecordScale& EightChannelScale();
+// The second sensitivity scale of the 24C, 26C and 26D records: decades 1e-1 ... 1e-12 A/V,
+// snapping at the lower entry with 0.001 added to its leading digit.
+const RecordScale& SecondChannelScale();
 
 // The active channels of an eight-channel record: E1, then every electrode on or following.
 int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
@@ -73,6 +90,11 @@ int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
 template <class R>
 void CheckOf(const RecordRef& r) {
     static_cast<R*>(r.self)->CheckParams();
+}
+// The warning box a record's checks raise by code.
+template <class R>
+void WarnOf(const RecordRef& r, int code) {
+    static_cast<R*>(r.self)->ShowWarning(code);
 }
 
 // The per-channel snaps of the eight-channel records, over their SnapSensitivity(channel).
