@@ -608,6 +608,10 @@ public:
     float ImpTimerFrequency = -1; // m_freq the sample timer was last set for
     int32_t ImpBiasClamped = 0;   // the bias limit was reported this run
     float ImpFigure = 0;          // 0.8 / (s x N) of the acquisition timing
+    // The gain step and frequency the current converter was last set for (-1: none yet); the
+    // DC compensation scales its offset by the stages actually in force.
+    int32_t ImpGainStepSet = -1;
+    float ImpGainFrequency = 0;
     // A loop refused its run (its message shown): Run reports no data set.
     int32_t LoopRefused = 0;
 
