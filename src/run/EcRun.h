@@ -722,6 +722,9 @@ public:
     float m_fSignScale1 = 1, m_fSignScale2 = 1;
     int32_t m_iSignFlip1 = 0, m_iSignFlip2 = 0;
     float m_fAvgCount = 1;                    // conversions summed into one approach reading
+    // The probe curves' second channel lives in the buffers' upper half while the run goes on
+    // and right behind the first curve once the run has joined them (1).
+    int32_t SecondCurveJoined = 0;
     // Amperes of a probe channel (1 probe, 2 substrate) from a sum of `count` conversions.
     float ProbeChannelCurrent(float sum, float count, int channel) const;
     float ReadInstantCurrent(float seconds);

@@ -140,12 +140,14 @@ void CEcRun::RunPac(DrawContext& dc)
             MainX[i + n] = MainX[i];
             MainY[i + n] = MainY[i + half];
         }
+        SecondCurveJoined = 1;
     }
 }
 
 int CEcRun::RunPacApproach(DrawContext& dc)
 {
     if (!MainBuffersOk()) return 0;
+    SecondCurveJoined = 0;
     if (InstrumentModel == 2600) PositionerMode = 0;
     const bool piezo = PositionerMode == 1;
     const bool two = SecondCurrentOn != 0;
