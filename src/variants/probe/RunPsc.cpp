@@ -113,6 +113,9 @@ void CEcRun::RunPsc(DrawContext& dc)
     } else if (!fits) {
         const float s = travel > 0 ? d - (ax.range - ax.pos) : d - ax.pos;
         const float stepper = travel > 0 ? s : -s;
+        // Moved now, not prepared for the line.
+        SetStepperFlags(*this, 1, 1, 0);
+        m_fStepperSpeed = std::min(200.0f, m_fStepperSpeedLimit);
         if (axis == 2 && travel > 0) {
             SetupPiezoLineScan(2, 80, -stepper);
             MoveStepperByZ(stepper);
@@ -120,7 +123,6 @@ void CEcRun::RunPsc(DrawContext& dc)
             MoveStepper(axis + 1, stepper);
             SetupPiezoLineScan(axis, 80, -stepper);
         }
-        ax.pos -= stepper;
     }
     // 7.
     SetSwitches6(Switch6Words[0], Switch6Words[1], Switch6Words[2]);

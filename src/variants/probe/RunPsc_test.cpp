@@ -200,4 +200,25 @@ TEST_F(PscRunTest, StopAtLevelKeepsTheTriggeringPoint)
     EXPECT_EQ(g_bStopRun, 0);
 }
 
+
+TEST_F(PscRunTest, PiezoShortOfRoomLetsTheStepperTakeTheShortfall)
+{
+    // 50 µm of travel with the X piezo at 80 of its 100 µm: the stepper moves the stage 30 µm
+    // on, the piezo 30 µm back, and the scan ends at the piezo's far end.
+    auto r = Engine(0, 50, 1);
+    r->InstrumentModel = r->Port.m_nModel = 2620;
+    r->PositionerMode = 2;
+    g_fPiezoRangeX = 100;
+    stage->piezo[0].rangeUm = 100;
+    r->MovePiezoX(80);
+    ASSERT_FLOAT_EQ(g_fPiezoPosX, 80);
+    const double stepper0 = stage->StepperUm(0);
+    r->RunPsc(dc);
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_EQ(r->PointCount, 50);
+    EXPECT_NEAR(stage->StepperUm(0) - stepper0, 30, 0.01);
+    EXPECT_NEAR(g_fPiezoPosX, 100, 1e-3);
+    EXPECT_NEAR(stage->piezo[0].um, 100, 0.1);
+}
+
 }  // namespace

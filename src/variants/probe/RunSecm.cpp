@@ -116,6 +116,9 @@ void CEcRun::RunSecm(DrawContext& dc)
         return;
     }
     if (kind == 1) {
+        // Moved now, not prepared for a line.
+        SetStepperFlags(*this, 1, 1, 0);
+        m_fStepperSpeed = std::min(200.0f, m_fStepperSpeedLimit);
         const struct { bool isShort; float d, range, pos; int axis; } room[2] = {
             {shortX, dx, g_fPiezoRangeX, g_fPiezoPosX, 0},
             {shortY, dy, g_fPiezoRangeY, g_fPiezoPosY, 1},
