@@ -67,7 +67,7 @@ void CEcRun::RunPsc(DrawContext& dc)
     // A travel shorter than one increment would never end its point count.
     const int n = ProbeScanPoints(travel, incr);
     if (n < 1 || !MainBuffersOk()) {
-        ShowError(36);
+        ShowError(n < 1 ? 36 : 5);
         LoopRefused = 1;
         return;
     }
