@@ -137,6 +137,92 @@ TEST_F(LiveProbeRun, ApproachCurveWithBothChannelsOverAConductor)
     EXPECT_GT(curve, 200);
 }
 
+TEST_F(LiveProbeRun, RepaintAfterTheApproachShowsBothCurves)
+{
+    tip->params.conductor = true;
+    tip->params.sensitivity = 1e-8;
+    tip->params.sensitivity2 = 1e-8;
+    tip->params.substrateZUm = stage->StepperUm(2) + 10;
+    auto r = Engine(24);
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->Sensitivity2 = 1e-8f;
+    r->SecondCurrentOn = 1;
+    r->EndCurrentRatio = 150;
+    r->MaxIncr = 0.5f;
+    r->WithdrawDist = 50;
+    r->IncrTime = 0.04f;
+    r->QuietTime = 0.2f;
+    r->LineFrequency = 50;
+    QImage live(800, 600, QImage::Format_RGB32);
+    {
+        QPainterDrawContext qdc(&live);
+        PreparePage(*r, qdc);
+        r->RunPac(qdc);
+        qdc.End();
+    }
+    ASSERT_GT(r->PointCount, 50);
+    // The window is painted again once the run has ended: both panels from the kept data.
+    r->SecondChannelData = 1;
+    r->PlotColours[3] = RGB(210, 210, 210);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainterDrawContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->InitLivePlot(qdc);
+        qdc.End();
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-pac-repaint.png"))));
+    // Dark pixels inside each panel's axes (the grid is drawn light here): the curves.
+    int left = 0, right = 0;
+    for (int y = 65; y < 450; ++y)
+        for (int x = 120; x < 375; ++x) {
+            left += qGray(image.pixel(x, y)) < 60;
+            right += qGray(image.pixel(x + 400, y)) < 60;
+        }
+    EXPECT_GT(left, 50);
+    EXPECT_GT(right, 50);
+}
+
+TEST_F(LiveProbeRun, ScanCurveAcrossADiskEdge)
+{
+    // A conducting disk of 30 µm radius in an insulating plane, its edge 30 µm along X, the
+    // tip one radius above the plane.
+    tip->params.sensitivity = 1e-8;
+    tip->params.diskRadiusUm = 30;
+    tip->params.diskX = stage->StepperUm(0) + 60;
+    tip->params.diskY = stage->StepperUm(1);
+    tip->params.substrateZUm = tip->TipZ() + 5;
+    auto r = Engine(25);
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->ScanDirection = 0;
+    r->XDistance = 100;
+    r->IncrDist = 1;
+    r->IncrTime = 0.01f;
+    r->QuietTime = 0.1f;
+    r->PlotColours[3] = RGB(210, 210, 210);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainterDrawContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->RunPsc(qdc);
+        qdc.End();
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_EQ(r->PointCount, 100);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-disk-edge.png"))));
+    // The curve steps up at the edge: dark pixels in the plot's left and right halves.
+    int early = 0, late = 0;
+    for (int y = 40; y < 540; ++y)
+        for (int x = 100; x < 760; ++x)
+            if (qGray(image.pixel(x, y)) < 60) (x < 300 ? early : late) += 1;
+    EXPECT_GT(early, 20);
+    EXPECT_GT(late, 20);
+}
+
 TEST_F(LiveProbeRun, CheckerboardPattern)
 {
     tip->params.sensitivity = 1e-9;

@@ -5,8 +5,10 @@
 #include "link/CalibrationGlobals.h"
 #include "run/EcRun.h"
 
-void CEcRun::ChooseImpGainStages(int step, float /*f*/) {
+void CEcRun::ChooseImpGainStages(int step, float f) {
     const ImpGainStages g = ImpGainStagesOf(step);
+    ImpGainStepSet = step;
+    ImpGainFrequency = f;
     SensitivityCode = g.range;
     Range8Words[0] = g.s1;
     Range8Words[1] = g.s2;

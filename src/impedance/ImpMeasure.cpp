@@ -223,9 +223,12 @@ CEcRun::ImpPoint CEcRun::MeasureImpedancePoint(DrawContext& dc, float f, int gal
 
 void CEcRun::CompensateImpDcCurrent() {
     if (!m_iImpPointFlag) return;
-    const float f = CurrentFrequency;
+    // The level is read through the gain in force, whichever routine set it: the probe
+    // readings set their own step and frequency, not the impedance loop's.
+    const bool set = ImpGainStepSet >= 0;
+    const float f = set ? ImpGainFrequency : CurrentFrequency;
     const float limit = f >= 10000 ? 2.5f : 9.9f;
-    int n = std::clamp(ImpGainStep >= 0 ? ImpGainStep : 3, 0, kImpMaxGainStep);
+    int n = std::clamp(set ? ImpGainStepSet : ImpGainStep >= 0 ? ImpGainStep : 3, 0, kImpMaxGainStep);
     bool first = ImpFirstPass != 0;
     ImpFirstPass = 0;
     for (;;) {
@@ -238,9 +241,10 @@ void CEcRun::CompensateImpDcCurrent() {
             PortReadTimedOut();
             return;
         }
-        // The level as the converter sees it (the calibration's gain without the sign the
-        // current reading adds).
-        const float level = -ChannelVolts(raw / float(AdcSampleCount));
+        // The level as the converter sees it: the calibration's gain without the sign the
+        // current reading adds, whichever sign the engine holds it with at the moment.
+        const float mean = raw / float(AdcSampleCount);
+        const float level = ((mean - 32768) * AdcFullScale / 32768 - AdcOffset) / std::fabs(AdcGain);
         if (!(std::fabs(level) >= 0.5f) && !first) return;
         if (std::fabs(level) > limit && n > 0) {
             SetImpGainAndFilter(--n, f);

@@ -608,6 +608,10 @@ public:
     float ImpTimerFrequency = -1; // m_freq the sample timer was last set for
     int32_t ImpBiasClamped = 0;   // the bias limit was reported this run
     float ImpFigure = 0;          // 0.8 / (s x N) of the acquisition timing
+    // The gain step and frequency the current converter was last set for (-1: none yet); the
+    // DC compensation scales its offset by the stages actually in force.
+    int32_t ImpGainStepSet = -1;
+    float ImpGainFrequency = 0;
     // A loop refused its run (its message shown): Run reports no data set.
     int32_t LoopRefused = 0;
 
@@ -721,6 +725,9 @@ public:
     float m_fSignScale1 = 1, m_fSignScale2 = 1;
     int32_t m_iSignFlip1 = 0, m_iSignFlip2 = 0;
     float m_fAvgCount = 1;                    // conversions summed into one approach reading
+    // The probe curves' second channel lives in the buffers' upper half while the run goes on
+    // and right behind the first curve once the run has joined them (1).
+    int32_t SecondCurveJoined = 0;
     // Amperes of a probe channel (1 probe, 2 substrate) from a sum of `count` conversions.
     float ProbeChannelCurrent(float sum, float count, int channel) const;
     float ReadInstantCurrent(float seconds);
@@ -733,6 +740,7 @@ public:
     int RunPacApproach(DrawContext& dc);
     void RunSpc(DrawContext& dc);
     void RunSecm(DrawContext& dc);
+    void RunPsc(DrawContext& dc);
     // Live probe image: raster size and progress (rows along X, columns along Y), colour
     // ranges of the one- and two-panel images, the reference currents the loops measured.
     int32_t m_iPointsX = 2, m_iPointsY = 2;

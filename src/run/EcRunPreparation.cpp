@@ -602,6 +602,12 @@ int CEcRun::PrepareRun() {
         }
         RunDuration = XDistance / IncrDist * IncrTime * YDistance / IncrDist * IncrTime;
     }
+    if (TechniqueId == TechniqueId::ProbeScan &&
+        !(std::isfinite(IncrDist) && IncrDist > 0 && std::fabs(XDistance) / IncrDist + 0.001f >= 1)) {
+        // A travel shorter than one increment gives no point and the scan would never end.
+        ShowError(36);
+        return 0;
+    }
     if (TechniqueId == TechniqueId::SurfaceInterrogation)
         RunDuration = std::fabs(SegFinalE[0] - SegInitE[0]) / SegScanRate[0] * SweepSegments +
                       std::fabs(SegFinalE[1] - SegInitE[1]) / SegScanRate[1] * Cycles2;

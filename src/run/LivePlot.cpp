@@ -207,6 +207,27 @@ void TitlesAndAxes(CGraphDraw& plot, DrawContext& dc) {
     plot.DrawYAxis(dc);
 }
 
+// A second panel the run never framed (its loop draws one panel live) takes the first
+// panel's X range and the span of its own curve.
+template <class Value>
+void FrameUnsetPanel(const CEcRun& r, CGraphDraw& p, int n, Value value) {
+    if (p.m_fYMax > p.m_fYMin && p.m_fXMax != p.m_fXMin) return;
+    p.m_fXMin = r.PanelRanges[0];
+    p.m_fXMax = r.PanelRanges[1];
+    float lo = 0, hi = 0;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const float v = value(i);
+        if (!std::isfinite(v)) continue;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    }
+    const float margin = hi > lo ? 0.05f * (hi - lo) : std::max(std::fabs(hi) * 0.1f, 1e-12f);
+    p.m_fYMin = lo - margin;
+    p.m_fYMax = hi + margin;
+}
+
 float TafelValue(float y) {
     return std::log10(std::fabs(y == 0 ? 1e-12f : y));
 }
@@ -330,12 +351,17 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         TitlesAndAxes(p, dc);
         plot(scaledFirst, n, X);
         r.SetupViewportDual(dc);
+        // The second curve is in the upper half while the run goes on, behind the first
+        // once the run has joined them.
+        const int from = r.SecondCurveJoined ? n : half;
+        auto scaledSecond = [&](int i) { return Y[from + i] * r.ProbeScaleY; };
+        FrameUnsetPanel(r, p, n, scaledSecond);
         p.m_iImageQuantity = r.ProbeImageState2;
         p.SetAxisTitles();
         p.ClearPage(dc);
         p.DrawXAxis(dc);
         p.DrawYAxis(dc);
-        plot([&](int i) { return Y[half + i] * r.ProbeScaleY; }, n, X);
+        plot(scaledSecond, n, X);
         return true;
     }
     if (id == TechniqueId::ProbeScan) {

@@ -180,11 +180,11 @@ private:
     int m_cells = 0;
 };
 
-// One imaging line (command 76): the stage advances one increment per point along the fast
-// axis (word 22): the prepared stepper line shared over the points (kind 0), the piezo's
+// One imaging line or scan curve (command 76): the stage advances one increment per point
+// along the axis of word 22 (X, Y, or Z for a scan curve): the prepared stepper line shared over the points (kind 0), the piezo's
 // 16.16 increment (kind 1) or the prepared one-increment stepper move (kind 2). Every point
 // answers one 4-byte sum of word-26 conversions per channel (two with word 0 = 1), one point
-// a millisecond. The host's byte 27 closes the line.
+// a millisecond. The line ends after its last point, or sooner at the host's byte 27.
 class ImageLine : public Activity {
 public:
     ImageLine(std::shared_ptr<ProbeTip> tip, const Instrument::Frame& f) : m_tip(std::move(tip)), m_frame(f) {}
@@ -192,7 +192,9 @@ public:
     bool TakesRawBytes() const override { return true; }
     void Start(Instrument& inst, uint64_t nowUs) override
     {
-        const int n = std::max(W(m_frame, 16), 0), kind = W(m_frame, 21), axis = W(m_frame, 22) ? 1 : 0;
+        const int n = std::max(W(m_frame, 16), 0), kind = W(m_frame, 21), axis = std::clamp(W(m_frame, 22), 0, 2);
+        // The line ends by itself after its last point; a 27 of the host ends it sooner.
+        m_endUs = nowUs + uint64_t(n) * 1000 + 1;
         const int samples = std::max(W(m_frame, 26), 1);
         const double e = m_tip->ProbePotential();
         const double s1 = m_tip->params.sensitivity > 0 ? m_tip->params.sensitivity
@@ -234,10 +236,16 @@ public:
     {
         if (b == 27) Finish();
     }
+    uint64_t NextWakeUs() const override { return m_endUs; }
+    void Tick(Instrument&, uint64_t nowUs) override
+    {
+        if (nowUs >= m_endUs) Finish();
+    }
 
 private:
     std::shared_ptr<ProbeTip> m_tip;
     Instrument::Frame m_frame;
+    uint64_t m_endUs = UINT64_MAX;
 };
 
 }  // namespace

@@ -275,3 +275,55 @@ int CheckSecm(const std::string& csv)
     }
     return g_failures;
 }
+
+int CheckPsc(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto r = b.Engine(25, 1e-8);
+    // A conducting disk of 30 µm radius in an insulating plane, its edge 30 µm along the
+    // scan, the tip one radius above the plane.
+    const double a = b.tip->params.radiusUm, edge = 30, incr = 1;
+    b.tip->params.conductor = false;
+    b.tip->params.diskRadiusUm = 30;
+    b.tip->params.diskX = b.stage->StepperUm(0) + 60;
+    b.tip->params.diskY = b.stage->StepperUm(1);
+    b.tip->params.substrateZUm = b.tip->TipZ() + a;
+    r->ControlMode = 0;
+    r->ScanDirection = 0;
+    r->ProbeE = -0.3f;
+    r->XDistance = 100;
+    r->IncrDist = float(incr);
+    r->IncrTime = 0.01f;
+    r->QuietTime = 0.1f;
+    r->RunPsc(b.Context());
+    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    const int n = r->PointCount;
+    double plane = 0, disk = 0, found = NAN;
+    int nPlane = 0, nDisk = 0;
+    const double middle = (Insulator(1) + Conductor(1)) / 2 * iInf;
+    for (int k = 0; k < n; ++k) {
+        const double x = r->MainX[k], i = std::fabs(r->MainY[k]);
+        if (x <= 20) plane += i, ++nPlane;
+        if (x > 40 && x <= 80) disk += i, ++nDisk;
+        if (std::isnan(found) && i > middle) found = x;
+    }
+    std::printf("scan curve across the edge of a conducting disk (edge at %.0f um), d/a = 1, %d points\n", edge, n);
+    Figure("points", n, "", 100, 100);
+    Figure("plateau over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Insulator(1),
+           1.02 * Insulator(1));
+    Figure("plateau over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Conductor(1),
+           1.02 * Conductor(1));
+    Figure("edge found - edge", found - edge, "um", -incr, incr);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
+        std::fclose(out);
+    }
+    return g_failures;
+}

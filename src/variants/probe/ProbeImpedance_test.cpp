@@ -270,7 +270,6 @@ TEST_F(ProbeImpedanceTest, PointMeasurementReadsTheTipImpedance)
         ASSERT_EQ(ReadProbeImpedance(*r, dc, ProbeImpForm::Imaging, true, g), 1);
         EXPECT_NEAR(std::fabs(r->m_fZRe) / R, 1, 0.03);
         EXPECT_NEAR(std::fabs(r->m_fZIm) / xc, 1, 0.03);
-        if (hz < 10000) continue;
         // The point measurement takes its gain step from the set point: 10 x 0.01 V over
         // 0.2 x 10^s ohm expects 5 x 10^-(s+1) A, step s.
         r->m_fImpSetpoint = 0.2f * std::pow(10.0f, float(g.step));

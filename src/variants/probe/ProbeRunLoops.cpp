@@ -16,6 +16,7 @@ void RegisterProbeRunLoops()
     ProvideRunLoop(RunLoop::Pac, &CEcRun::RunPac);
     ProvideRunLoop(RunLoop::Spc, &CEcRun::RunSpc);
     ProvideRunLoop(RunLoop::Secm, &CEcRun::RunSecm);
+    ProvideRunLoop(RunLoop::Psc, &CEcRun::RunPsc);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);

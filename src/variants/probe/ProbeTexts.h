@@ -12,6 +12,11 @@ inline constexpr const char* kNoCalibration[3] = {
     "No Y piezo calibration data is stored. \nPlease calibrate.",
     "No Z piezo calibration data is stored. \nPlease calibrate.",
 };
+// The lower/upper words are reversed against the condition; the texts stay as users know them.
+inline constexpr const char* kTiltLower = "Titl adjust exceeds the piezo Z lower range.\nTilt action is cancelled.";
+inline constexpr const char* kTiltUpper = "Titl adjust exceeds the piezo Z upper range.\nTilt action is cancelled.";
+inline constexpr const char* kScanTooLong =
+    "Scan distance exceeds piezo range.\nStepper motor will be used for scanning.";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionError = "Error";

@@ -15,6 +15,7 @@
 #include "run/RunFlags.h"
 #include "variants/probe/PacControl.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeRunSupport.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ bool ReadSums(CEcRun& r, DrawContext* dc, bool two, float count, Reading& out)
         out.i2 = r.ProbeChannelCurrent(s2, count, 2);
     }
     return true;
-}
-
-void SetSign(float i, float& scale, int32_t& flip)
-{
-    if (i >= 0) {
-        scale = 1;
-    } else {
-        scale = -1;
-        flip = 1;
-    }
 }
 
 // The end of the approach stream: two stop bytes with their pauses and a beep.
@@ -140,12 +131,14 @@ void CEcRun::RunPac(DrawContext& dc)
             MainX[i + n] = MainX[i];
             MainY[i + n] = MainY[i + half];
         }
+        SecondCurveJoined = 1;
     }
 }
 
 int CEcRun::RunPacApproach(DrawContext& dc)
 {
     if (!MainBuffersOk()) return 0;
+    SecondCurveJoined = 0;
     if (InstrumentModel == 2600) PositionerMode = 0;
     const bool piezo = PositionerMode == 1;
     const bool two = SecondCurrentOn != 0;
@@ -194,8 +187,8 @@ int CEcRun::RunPacApproach(DrawContext& dc)
         AdcChannel = two ? 6 : 1;
         SendCommand(7);
         if (!ReadSums(*this, nullptr, two, quietCount, now)) return 0;
-        SetSign(now.i1, m_fSignScale1, m_iSignFlip1);
-        if (two) SetSign(now.i2, m_fSignScale2, m_iSignFlip2);
+        SetProbeSign(now.i1, m_fSignScale1, m_iSignFlip1);
+        if (two) SetProbeSign(now.i2, m_fSignScale2, m_iSignFlip2);
         const double elapsed = (GetTickCount() - quietStart) / 1000.0;
         StatusText = two ? Format("Z=%.4fum  Quiet Time =%.1f  i1=%.3eA  i2=%.3eA  ", 0.0, elapsed,
                                   double(now.i1), double(now.i2))

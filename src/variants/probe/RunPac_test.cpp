@@ -2,6 +2,7 @@
 // tip above an insulating and a conducting substrate, checked against the approach curves'
 // closed forms and the tip's steady-state current 4nFDC*a.
 #include <cmath>
+#include <map>
 
 #include "AnalogFrontEnd.h"
 #include "ProbeStage.h"
@@ -210,6 +211,40 @@ TEST_F(PacRunTest, StepperLeavingItsTravelStopsTheStream)
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(34));
     EXPECT_LE(g_dStagePosZ, 50000.0);
+}
+
+
+TEST_F(PacRunTest, RepaintAfterTheRunDrawsBothCurves)
+{
+    auto r = Engine(true, 10, 150, true);
+    r->RunPac(dc);
+    const int n = r->PointCount;
+    ASSERT_GT(n, 50);
+    // Once the run has ended the substrate curve lives right behind the probe curve only.
+    const int half = r->DataLength / 2;
+    std::fill(r->MainY + half, r->MainY + half + n, 0.0f);
+    // The repaint of the finished run: one pixel per point, each panel in its own viewport.
+    constexpr COLORREF kCurve = RGB(1, 2, 3);
+    r->SecondChannelData = 1;
+    r->Plot.m_iCurveStyle = 1;
+    r->Plot.m_crCurve = kCurve;
+    r->Plot.CreateTools(dc);
+    dc.Clear();
+    r->InitLivePlot(dc);
+    r->Plot.ReleaseTools(dc);
+    std::map<int, std::vector<POINT>> panels;  // by viewport origin x
+    for (const auto& p : dc.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::Pixel && p.color == kCurve)
+            panels[p.mapping.viewportOrg.x].push_back(p.logical[0]);
+    ASSERT_EQ(panels.size(), 2u);
+    const std::vector<POINT>& second = panels.rbegin()->second;
+    ASSERT_EQ(second.size(), size_t(n));
+    // Each pixel's height is a straight map of its substrate current, the ends apart.
+    const double y0 = second.front().y, y1 = second.back().y;
+    const double v0 = r->MainY[n], v1 = r->MainY[2 * n - 1];
+    ASSERT_GT(std::fabs(y1 - y0), 100);
+    for (int k = 0; k < n; ++k)
+        EXPECT_NEAR(second[k].y, y0 + (r->MainY[n + k] - v0) / (v1 - v0) * (y1 - y0), 0.01 * std::fabs(y1 - y0)) << k;
 }
 
 }  // namespace

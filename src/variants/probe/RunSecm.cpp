@@ -16,6 +16,7 @@
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeRunSupport.h"
 
 namespace {
 
@@ -62,24 +63,6 @@ void PiezoLineWords(CEcRun& r, int axis, float distance)
     if (distance < 0) incr = uint32_t(4294967296.0 - double(incr));
     r.Cmd13Word4[0] = int32_t(incr & 0xFFFF);
     r.Cmd13Word4[1] = int32_t(incr >> 16);
-}
-
-void StepperFlags(CEcRun& r, int bit2, int report, int hold)
-{
-    r.m_iStepperMaskBit2 = bit2;
-    r.m_iStepperReportPos = report;
-    r.m_iStepperMaskBit8 = 1;
-    r.m_iStepperHold = hold;
-}
-
-void SetSign(float i, float& scale, int32_t& flip)
-{
-    if (i >= 0) {
-        scale = 1;
-    } else {
-        scale = -1;
-        flip = 1;
-    }
 }
 
 }  // namespace
@@ -133,6 +116,9 @@ void CEcRun::RunSecm(DrawContext& dc)
         return;
     }
     if (kind == 1) {
+        // Moved now, not prepared for a line.
+        SetStepperFlags(*this, 1, 1, 0);
+        m_fStepperSpeed = std::min(200.0f, m_fStepperSpeedLimit);
         const struct { bool isShort; float d, range, pos; int axis; } room[2] = {
             {shortX, dx, g_fPiezoRangeX, g_fPiezoPosX, 0},
             {shortY, dy, g_fPiezoRangeY, g_fPiezoPosY, 1},
@@ -206,10 +192,10 @@ void CEcRun::RunSecm(DrawContext& dc)
             StatusText = Format("Quiet Time =%.1f  E=%.3eV  ", elapsed, double(e));
         } else {
             g_fLiveCurrent1 = ProbeChannelCurrent(s1, float(quietCount), 1);
-            SetSign(g_fLiveCurrent1, m_fSignScale1, m_iSignFlip1);
+            SetProbeSign(g_fLiveCurrent1, m_fSignScale1, m_iSignFlip1);
             if (two) {
                 g_fLiveCurrent2 = ProbeChannelCurrent(s2, float(quietCount), 2);
-                SetSign(g_fLiveCurrent2, m_fSignScale2, m_iSignFlip2);
+                SetProbeSign(g_fLiveCurrent2, m_fSignScale2, m_iSignFlip2);
             }
             StatusText = two ? Format("Quiet Time =%.1f  i1=%.3eA  i2=%.3eA  ", elapsed,
                                       double(g_fLiveCurrent1), double(g_fLiveCurrent2))
@@ -282,7 +268,7 @@ void CEcRun::RunSecm(DrawContext& dc)
         RunTailWords[0] = m_iScanSettleShift * 256 + m_iScanSettleCount;
         if (kind == 0) {
             // The whole line is prepared; the instrument runs it during the line.
-            StepperFlags(*this, 0, 0, 1);
+            SetStepperFlags(*this, 0, 0, 1);
             m_fStepperSpeed = Clamp(d / t, m_fStepperSpeedLimit);
             MoveStepper(xLines ? 1 : 2, xLines ? dx : dy);
         }
@@ -338,7 +324,7 @@ void CEcRun::RunSecm(DrawContext& dc)
         PumpedWait(100);
         // Back to the line start; the first line is scanned twice, the second pass kept.
         if (kind == 0) {
-            StepperFlags(*this, 0, 1, 0);
+            SetStepperFlags(*this, 0, 1, 0);
             m_fStepperSpeed = Clamp(3 * d / t, m_fStepperSpeedLimit);
             if (xLines) MoveStepperToX(sx0);
             else MoveStepperToY(sy0);
@@ -377,7 +363,7 @@ void CEcRun::RunSecm(DrawContext& dc)
     Stopped = 0;
     CellOff();
     if (ReturnToOrigin) {
-        StepperFlags(*this, 1, 1, 0);
+        SetStepperFlags(*this, 1, 1, 0);
         m_fStepperSpeed = Clamp(3 * d / t, m_fStepperSpeedLimit);
         if (kind == 0) {
             MoveStepperToX(sx0);

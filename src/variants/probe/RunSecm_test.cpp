@@ -130,4 +130,22 @@ TEST_F(SecmRunTest, TransferTimeAndRasterSizeAreCheckedBeforeAnyLine)
     }
 }
 
+
+TEST_F(SecmRunTest, PiezoShortOfRoomLetsTheStepperTakeTheShortfall)
+{
+    // 50 µm along X with the X piezo at 80 of its 100 µm: the stepper moves the stage 30 µm on
+    // and the piezo 30 µm back before the first line.
+    auto r = Engine(50, 20);
+    r->InstrumentModel = r->Port.m_nModel = 2620;
+    r->PositionerMode = 2;
+    g_fPiezoRangeX = 100;
+    stage->piezo[0].rangeUm = 100;
+    r->MovePiezoX(80);
+    const double stepper0 = stage->StepperUm(0);
+    r->RunSecm(dc);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_NEAR(stage->StepperUm(0) - stepper0, 30, 0.01);
+    EXPECT_EQ(r->m_iRowsDone, 2);
+}
+
 }  // namespace

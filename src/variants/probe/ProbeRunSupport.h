@@ -1,0 +1,38 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "run/EcRun.h"
+
+// Small pieces the probe loops share.
+
+// The sign scale of a channel from its quiet-time current, and the flag of a negative one.
+inline void SetProbeSign(float i, float& scale, int32_t& flip)
+{
+    if (i >= 0) {
+        scale = 1;
+    } else {
+        scale = -1;
+        flip = 1;
+    }
+}
+
+// The stepper's mode flags before a prepared or immediate move.
+inline void SetStepperFlags(CEcRun& r, int bit2, int report, int hold)
+{
+    r.m_iStepperMaskBit2 = bit2;
+    r.m_iStepperReportPos = report;
+    r.m_iStepperMaskBit8 = 1;
+    r.m_iStepperHold = hold;
+}
+
+// The points of a scan over `travel` µm: the increment doubles until fewer than 64000 points
+// remain; 0 (refused) for a travel shorter than one increment or an unusable increment.
+inline int ProbeScanPoints(float travel, float& incr)
+{
+    const double d = std::fabs(double(travel));
+    if (!std::isfinite(d) || !std::isfinite(incr) || !(incr > 0)) return 0;
+    while (d / incr >= 64000) incr *= 2;
+    const double n = d / incr + 0.001;
+    return n >= 1 ? int(n) : 0;
+}
