@@ -24,7 +24,8 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
                                    "CIT25C", "CIt2602B", "CIt27A", "CIt32", "CSwv2902", "CSwv27A", "CSwv31",
                                    "CScv24B", "CNpv2902", "CNpv27A", "CNpv31",
                                    "CSecm26", "CSecm26B", "CSc26", "CPac26", "CPxc26B",
-                                   "CPsa26B", "CHmv24", "CTafel23A", "CShacv23B", "CImpt24", "CFtacv27B", "CTpa23", "CTpa27A", "CIpad"};
+                                   "CPsa26B", "CHmv24", "CTafel23A", "CShacv23B", "CImpt24", "CFtacv27B", "CTpa23", "CTpa27A", "CIpad",
+                                   "CStep23C", "CStep27A", "CSsf27A", "CSstep"};
     for (const char* name : classes) {
         SCOPED_TRACE(name);
         std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);

@@ -90,7 +90,8 @@ std::vector<SeriesMemberRow> SeriesRows(const SeriesDialogSpec& table) {
                 r.id = v.ids ? v.ids[e] : v.id;
                 r.label = o.label ? o.label : v.labels ? v.labels[e] : v.label ? v.label : "";
                 r.def = BaseDefault(v.kind);
-                r.alias = v.alias ? v.alias : "";
+                r.alias = v.elementAliases ? v.elementAliases[e] : v.alias ? v.alias : "";
+                r.alias2 = v.alias2 ? v.alias2 : "";
                 r.exchanged = o.exchanged && v.kind != SRowKind::Member && v.kind != SRowKind::Button;
                 r.voc = &v;
                 for (const SeriesRange& g : table.ranges) {
@@ -174,7 +175,8 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
             else
                 i = &m_i[size_t(s.index)];
             NameMember(r.member, r.element, f, i);
-            if (!r.alias.empty()) NameMember(r.alias, r.element, f, i);
+            if (!r.alias.empty()) NameMember(r.alias, v.elementAliases ? 0 : r.element, f, i);
+            if (!r.alias2.empty()) NameMember(r.alias2, r.element, f, i);
         }
         std::vector<std::string> options;
         std::vector<int> optionIds;
@@ -571,6 +573,7 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
         line += " " + (r.member.empty() ? std::string("-") : r.member);
         if (r.array) line += "[" + std::to_string(r.element) + "]";
         if (!r.alias.empty()) line += " alias " + r.alias;
+        if (!r.alias2.empty()) line += "," + r.alias2;
         line += " " + (r.kind == SRowKind::Member ? std::string("-") : std::to_string(r.id));
         line += std::string(" ") + SeriesKindName(r.kind);
         if (r.ranged && (r.kind == SRowKind::Float || r.kind == SRowKind::Int))

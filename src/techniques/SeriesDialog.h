@@ -43,6 +43,8 @@ struct SeriesVoc {
     const char* const* rowLabels = nullptr;
     const int* gridRows = nullptr;  // per element, where the elements are bound out of order
     const int* gridCols = nullptr;  // per element, where an array spreads over columns
+    const char* const* elementAliases = nullptr;  // per element: a single name a record may use
+    const char* alias2 = nullptr;  // a second name other records use for the same member
 };
 
 // One member row of a class's exchange order: a vocabulary entry, how many elements (arrays
@@ -197,6 +199,7 @@ struct SeriesMemberRow {
     bool ranged;
     double def;
     std::string alias;
+    std::string alias2;
     bool exchanged;
     const SeriesVoc* voc;
 };

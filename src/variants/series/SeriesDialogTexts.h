@@ -424,3 +424,31 @@ inline constexpr const char* kScanTimeS = "Scan Time (s)";
 inline constexpr const char* kOxdTime = "Oxd Time (s)";
 inline constexpr const char* kRedTime = "Red Time (s)";
 }  // namespace SeriesText
+
+// Multi-potential steps, sweep-step and special step functions.
+namespace SeriesText {
+inline constexpr const char* kMpsTitle = "Multi-Potential Steps Parameters";
+inline constexpr const char* kMpsTitleTypo = "Multi-Potental Steps Parameters";
+inline constexpr const char* kMpsTitleSingular = "Multi-Potential Step Parameters";
+inline constexpr const char* kMpsTitleFor = "Parameters for Multi-Potential Steps";
+inline constexpr const char* kSsfTitle = "Sweep-Step Functions Parameters";
+inline constexpr const char* kSsfTitleFor = "Parameters for Sweep-Step Functions";
+inline constexpr const char* kSsfTitleSingular = "Sweep-Step Function Parameters";
+inline constexpr const char* kSstepTitle = "Special Step Functions Paramteres";
+inline constexpr const char* kInitEPlain = "Init E (V)";
+inline constexpr const char* kFinalEPlain = "Final E (V)";
+inline constexpr const char* kScanRatePlain = "Scan Rate (V/s)";
+inline constexpr const char* kStepEPlain = "Step E (V)";
+inline constexpr const char* kQuietTimeCapS = "Quiet Time (S)";
+inline constexpr const char* kSensColon = "Sensitivity (A/V) :";
+inline constexpr const char* kStepSI = "Step S.I. (s)";
+inline constexpr const char* kSweepSI = "Sweep S.I. (V)";
+inline constexpr const char* kSmplWidth = "Smpl Width (s)";
+inline constexpr const char* kStepRows[] = {"Step 1", "Step 2", "Step 3", "Step 4",  "Step 5",  "Step 6",
+                                            "Step 7", "Step 8", "Step 9", "Step 10", "Step 11", "Step 12"};
+inline constexpr const char* kSequences = "Sequences";
+inline constexpr const char* kSequenceRows[] = {
+    "Sequence 1: Sweep", "Sequence 2: Step",  "Sequence 3: Sweep",  "Sequence 4: Step",
+    "Sequence 5: Sweep", "Sequence 6: Step",  "Sequence 7 Sweep",   "Sequence 8: Step",
+    "Sequence 9: Sweep", "Sequence 10: Step", "Sequence 11: Sweep", "Sequence 12: Step"};
+}  // namespace SeriesText

@@ -93,9 +93,10 @@ TEST_F(SeriesDialogsTest, EverySpecIsConsistent) {
             members.insert(r.member);
         }
         for (const SeriesMemberRow& r : rows)
-            if (!r.alias.empty()) {
-                EXPECT_EQ(members.count(r.alias), 0u) << r.alias;
-            }
+            for (const std::string& a : {r.alias, r.alias2})
+                if (!a.empty()) {
+                    EXPECT_EQ(members.count(a), 0u) << a;
+                }
         CSeriesDialog d(*s);
         for (auto part : s->rules)
             for (const SeriesRule& r : part) EXPECT_NE(d.FindControl(r.target), nullptr) << r.target;
@@ -339,6 +340,14 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CImpt24", -99, 321, 8, "Automatic", "1.e-001"},  {"CImpt24", 2, 321, 35, "Automatic", "1.e-001"},
         {"CImpt24", 0, 321, 0, "", ""},                    {"CImpt24", 3, 321, 0, "", ""},
         {"CImpE23", -99, 321, 27, "Automatic", "1.e-001"}, {"CImpe23B", -99, 1338, 5, "Off", "Below 0.01 Hz"},
+        {"CStep23C", -99, 321, 12, "1.e-001", "1.e-002"}, {"CStep23C", 0, 321, 10, "1.e-003", "1.e-004"},
+        {"CStep23C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CStep23C", 3, 321, 0, "", ""},
+        {"CStep23B", -99, 321, 34, "1.e-001", "5.e-002"}, {"CStep23B", 3, 321, 34, "2.e-001", "1.e-001"},
+        {"CMps", -99, 321, 34, "1.e-001", "5.e-002"},     {"CMps", 1, 321, 12, "1.e-001", "1.e-002"},
+        {"CMps", 2, 321, 0, "", ""},                      {"CMps28", -99, 321, 10, "2.e-001", "1.e-002"},
+        {"CStep24A", -99, 321, 34, "1.e-001", "5.e-002"}, {"CStep24A", -99, 510, 28, "1.e-001", "5.e-002"},
+        {"CStep32", -99, 321, 9, "2.5e-0", "1.0e-1"},     {"CSsf29C", -99, 321, 8, "1.e-002", "1.e-003"},
+        {"CSsf24A", -99, 510, 28, "1.e-001", "5.e-002"},  {"CSstep", -99, 321, 34, "1.e-001", "5.e-002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -440,7 +449,8 @@ TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
         const char* potential;
     };
     for (const Case& c : {Case{"CCa27", "m_fElectrodePotential"}, Case{"CCa27A", "m_fElectrodePotential"},
-                          Case{"CSwv27", "m_fElecE"}, Case{"CNpv27A", "m_fElecE"}}) {
+                          Case{"CSwv27", "m_fElecE"}, Case{"CNpv27A", "m_fElecE"}, Case{"CStep27", "m_fElecE"},
+                          Case{"CSsf27", "m_fElecE"}, Case{"CSsf27A", "m_fElecE"}}) {
         SCOPED_TRACE(c.cls);
         auto d = Make(c.cls);
         HeadlessDialogHost h(*d);
@@ -1031,7 +1041,8 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 11}, {"CIpad", 1}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 11}, {"CIpad", 1},
+                            {"CStep", 10}, {"CMps", 2}, {"CSsf", 5}, {"CSstep", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1047,7 +1058,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 332u);
+    EXPECT_EQ(SeriesDialogs().size(), 350u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1221,6 +1232,13 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CPsa28", {{458, "3"}, {456, "11"}}, 458},         // stripping current first
         {"CPsa26A", {{458, "3"}, {456, "11"}}, 456},        // or last
         {"CPsa26B", {{138, "0"}, {139, "-1"}}, 139},        // sample interval last
+        {"CStep23C", {{1076, "11"}, {134, "11"}}, 134},     // Init E before the step table
+        {"CStep23C", {{139, "-1"}, {1076, "11"}}, 1076},    // step potentials before the quiet time
+        {"CStep27A", {{134, "11"}, {1072, "-1"}}, 1072},    // the step table before Init E
+        {"CSsf27A", {{1070, "11"}, {1079, "11"}}, 1079},    // final potentials before initial ones
+        {"CSsf29C", {{1094, "0.1"}, {1095, "2"}}, 1095},    // step interval before sweep interval
+        {"CSstep", {{1211, "850"}, {139, "-1"}}, 139},      // sampling widths last
+        {"CSstep", {{1211, "850"}, {1072, "900"}}, 1072},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -1406,6 +1424,90 @@ TEST_F(SeriesDialogsTest, TriplePulseRowKeepsTypedValues) {
         EXPECT_EQ(F(*d, "m_fPotential1"), 1.5f);
         for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElecOn", e), 1) << e;
     }
+}
+
+// The step tables' own bounds: step 1's time, the two-second start of the eight-channel
+// table, the narrower Init E of the sweep-step forms, the sampling width below the step time.
+TEST_F(SeriesDialogsTest, StepTableBounds) {
+    struct Case {
+        const char* cls;
+        int id;
+        const char* text;
+        const char* message;  // "": accepted
+    };
+    const Case cases[] = {
+        {"CStep23C", 1072, "0", "Enter a number between 0.001 and 10000."},
+        {"CStep23C", 1075, "0", ""},
+        {"CStep23C", 128, "0", "Enter an integer between 1 and 10000."},
+        {"CStep23C", 1095, "0.00001", ""},
+        {"CStep23B", 1095, "0.00001", "Enter a number between 0.0001 and 1."},
+        {"CStep27A", 1072, "0", ""},
+        {"CStep27A", 1095, "0.001", ""},
+        {"CStep27", 1095, "0.001", "Enter a number between 0.002 and 1."},
+        {"CStep27", 1076, "3.3", "Enter a number between -3.276 and 3.276."},
+        {"CStep32", 1075, "0.5", "Enter a number between 1 and 10000."},
+        {"CStep32", 1081, "0", ""},
+        {"CStep32", 1095, "0.1", "Enter a number between 0.2 and 500."},
+        {"CStep29A", 1076, "2.5", "Enter a number between -2.4 and 2.4."},
+        {"CStep29C", 1076, "2.5", ""},
+        {"CStep29C", 1076, "6", "Enter a number between -5 and 5."},
+        {"CSsf27A", 134, "5", "Enter a number between -3.276 and 3.276."},
+        {"CSsf27A", 1070, "5", ""},
+        {"CSsf27", 351, "1", "Enter a number between 0.0001 and 0.5."},
+        {"CSsf24A", 1094, "0.1", "Enter a number between 0.001 and 0.05."},
+        {"CSsf24A", 1072, "0", ""},
+        {"CSstep", 1072, "850", ""},
+        {"CSstep", 1211, "850", "Enter a number between 0 and 849.99."},
+        {"CSstep", 1213, "849.99", ""},
+        {"CSstep", 128, "128000", ""},
+        {"CSstep", 128, "128001", "Enter an integer between 10 and 128000."},
+        {"CSstep", 128, "9", "Enter an integer between 10 and 128000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.id) + " " + c.text);
+        auto d = Make(c.cls);
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(c.id, c.text);
+        ui.boxes.clear();
+        h.Press(IDOK);
+        if (!*c.message) {
+            EXPECT_TRUE(h.Ended());
+            EXPECT_TRUE(ui.boxes.empty());
+            continue;
+        }
+        EXPECT_FALSE(h.Ended());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, c.message);
+        EXPECT_EQ(d->FocusId(), c.id);
+    }
+}
+
+// The step and sequence tables lay one row per step under its own label, the sweep values and
+// the step values of the sweep-step table in alternate rows.
+TEST_F(SeriesDialogsTest, StepAndSequenceRows) {
+    auto d = Make("CSsf27A");
+    auto cell = [&](int id) {
+        const ControlDef* c = d->FindControl(id);
+        EXPECT_NE(c, nullptr) << id;
+        return c ? std::make_pair(c->gridRow, c->gridCol) : std::make_pair(-1, -1);
+    };
+    EXPECT_EQ(cell(1070), std::make_pair(0, 1));   // sweep 1: Init E
+    EXPECT_EQ(cell(1071), std::make_pair(0, 2));   // Final E
+    EXPECT_EQ(cell(351), std::make_pair(0, 3));    // Scan Rate
+    EXPECT_EQ(cell(1076), std::make_pair(1, 1));   // step 1: Step E
+    EXPECT_EQ(cell(1093), std::make_pair(11, 2));  // step 6: Step Time
+    std::vector<std::string> rows(12);
+    for (const ControlDef& c : d->Controls())
+        if (c.kind == ControlKind::Static && c.group == "Sequences" && c.gridCol == 0) rows[size_t(c.gridRow)] = c.label;
+    EXPECT_EQ(rows[0], "Sequence 1: Sweep");
+    EXPECT_EQ(rows[6], "Sequence 7 Sweep");
+    EXPECT_EQ(rows[11], "Sequence 12: Step");
+    EXPECT_EQ(d->FindControl(534)->kind, ControlKind::EditFloat);  // "E2-8 (V):" of this template
+    EXPECT_EQ(Make("CSsf27")->FindControl(534), nullptr);
+    // The special steps' widths sit beside steps 2, 4 and 6.
+    auto s = Make("CSstep");
+    for (auto [id, row] : {std::pair{1211, 1}, {1212, 3}, {1213, 5}}) EXPECT_EQ(s->FindControl(id)->gridRow, row) << id;
 }
 
 }  // namespace

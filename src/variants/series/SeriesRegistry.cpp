@@ -23,6 +23,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"ftshacv", FtShacvDialogSpecs()},
         {"impedance", ImpedanceDialogSpecs()},
         {"pulseamp", PulseAmpDialogSpecs()},
+        {"steps", StepDialogSpecs()},
     };
     return families;
 }
