@@ -452,3 +452,45 @@ inline constexpr const char* kSequenceRows[] = {
     "Sequence 5: Sweep", "Sequence 6: Step",  "Sequence 7 Sweep",   "Sequence 8: Step",
     "Sequence 9: Sweep", "Sequence 10: Step", "Sequence 11: Sweep", "Sequence 12: Step"};
 }  // namespace SeriesText
+
+// A.C. impedance with its band grid, and the manual band sensitivities.
+namespace SeriesText {
+inline constexpr const char* kImpTitle = "A.C. Impedance Parameters";
+inline constexpr const char* kImpSnsTitle = "Manual Sensitivity Setting";
+inline constexpr const char* kHighFrequency = "High Frequency (Hz)";
+inline constexpr const char* kLowFrequency = "Low Frequency (Hz)";
+inline constexpr const char* kAmplitudePlain = "Amplitude (V)";
+inline constexpr const char* kQuietTimeSec = "Quiet Time (sec)";
+inline constexpr const char* kSensScaleSetting = "Sensitivity Scale Setting";
+inline constexpr const char* kManual = "Manual";
+inline constexpr const char* kBandGrid = "Measuring Time or Cycles and Points";
+inline constexpr const char* kCyclesAndPoints = "Cycles and Points";
+inline constexpr const char* kAvrgCycles = "Avrg/Cycles";
+inline constexpr const char* kTimeCycles = "Time/Cycles";
+inline constexpr const char* kCyclesHead = "Cycles";
+inline constexpr const char* kPointsPerDecadeFreq = "Points / Decade Freq";
+inline constexpr const char* kBiasDuringRun = "Bias DC Current During Run :";
+inline constexpr const char* kModeAbove100 = "Measurement Mode above 100 Hz";
+inline constexpr const char* kMeasurementMode = "Measurement Mode";
+inline constexpr const char* kImpModes[] = {"FT", "Single Freq.", "Galvanostatic"};
+// "Single Freq." first: the index is the FT flag.
+inline constexpr const char* kFtFlagModes[] = {"Single Freq.", "FT"};
+inline constexpr const char* kTime1To100 = "1 - 100 Hz (sec)";
+inline constexpr const char* kZeroCorrection = "Zero Correction";
+inline constexpr const char* kCycles23[] = {"Cycles (0.1-1Hz)", "Cycles (0.01-0.1Hz)", "Cycles (0.001-0.01Hz)",
+                                            "Cycles (.0001-.001Hz)"};
+// The decade bands 0 (100 kHz - 1 MHz) to 10 as the three kinds of grid name them.
+inline constexpr const char* kBandRowsColon[] = {
+    "100K - 1M Hz :",         "10K - 100K Hz :",          "1K - 10K Hz :",
+    "100 - 1K Hz :",          "10 - 100 Hz :",            "1 - 10 Hz :",
+    "0.1 - 1 Hz (cycles)",    "0.01 - 0.1 Hz (cycles)",   "0.001 - 0.01 Hz (cycles)",
+    ".0001 - .001 Hz (cycles)", ".00001 - .0001 Hz (cyc)"};
+inline constexpr const char* kBandRows[] = {"100K - 1M Hz",  "10K - 100K Hz",   "1K - 10K Hz",
+                                            "100 - 1K Hz",   "10 - 100 Hz",     "1 - 10 Hz",
+                                            "0.1 - 1 Hz",    "0.01 - 0.1 Hz",   "0.001 - 0.01 Hz",
+                                            ".0001 - .001 Hz", ".00001 - .0001 Hz"};
+inline constexpr const char* kSensBandRows[] = {"100K - 1M Hz",      "10K - 100K Hz",      "1K - 10K Hz",
+                                                "100 - 1000 Hz",     "10 - 100 Hz",        "1 - 10 Hz",
+                                                "0.1 - 1 Hz",        "0.01 - 0.1 Hz",      "0.001 - 0.01 Hz",
+                                                "0.0001 - 0.001 Hz", "0.00001 - 0.0001 Hz"};
+}  // namespace SeriesText

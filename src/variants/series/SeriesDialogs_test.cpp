@@ -1042,7 +1042,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
                             {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 11}, {"CIpad", 1},
-                            {"CStep", 10}, {"CMps", 2}, {"CSsf", 5}, {"CSstep", 1}};
+                            {"CStep", 10}, {"CMps", 2}, {"CSsf", 5}, {"CSstep", 1}, {"CImp2", 6}, {"CImpS", 2}, {"CImps", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1058,7 +1058,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 350u);
+    EXPECT_EQ(SeriesDialogs().size(), 359u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1508,6 +1508,233 @@ TEST_F(SeriesDialogsTest, StepAndSequenceRows) {
     // The special steps' widths sit beside steps 2, 4 and 6.
     auto s = Make("CSstep");
     for (auto [id, row] : {std::pair{1211, 1}, {1212, 3}, {1213, 5}}) EXPECT_EQ(s->FindControl(id)->gridRow, row) << id;
+}
+
+// ---- A.C. impedance: "Automatic" and the manual band sensitivities ----
+
+// How many band sensitivities each impedance class keeps.
+struct BandClass {
+    const char* cls;
+    int bands;
+};
+constexpr BandClass kBandClasses[] = {{"CImp22A", 11}, {"CImp26D", 11}, {"CImp23C", 10},
+                                      {"CImp23B", 10}, {"CImp23A", 9},  {"CImp23", 9}};
+
+// "Automatic" is checked exactly when every band is on automatic (-1 is not); a click sets it
+// and every band, and a click on the checked box changes nothing.
+TEST_F(SeriesDialogsTest, AutomaticFollowsTheBandSensitivities) {
+    for (const BandClass& c : kBandClasses) {
+        for (int other : {0, -1, 3}) {
+            SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(other));
+            auto d = Make(c.cls);
+            I(*d, "m_bAutoSensScale") = other == 0 ? 0 : 1;  // the caller's value is not read
+            for (int b = 0; b < c.bands; ++b) I(*d, "m_iBandSens", b) = 0;
+            I(*d, "m_iBandSens", c.bands - 1) = other;
+            HeadlessDialogHost h(*d);
+            h.Init();
+            const int automatic = other == 0 ? 1 : 0;
+            EXPECT_EQ(d->IsDlgButtonChecked(508), automatic);
+            EXPECT_EQ(I(*d, "m_bAutoSensScale"), automatic);
+            h.Click(508);
+            EXPECT_EQ(d->IsDlgButtonChecked(508), 1);
+            h.Click(508);
+            EXPECT_EQ(d->IsDlgButtonChecked(508), 1);
+            h.Press(IDOK);
+            ASSERT_TRUE(h.Ended());
+            EXPECT_EQ(I(*d, "m_bAutoSensScale"), 1);
+            for (int b = 0; b < c.bands; ++b) EXPECT_EQ(I(*d, "m_iBandSens", b), 0) << b;
+        }
+    }
+}
+
+// "Manual" opens the class's manual dialog on the parent's bands; OK brings them back and
+// "Automatic" follows them, Cancel changes nothing. A band the parent does not keep cannot
+// be chosen there.
+TEST_F(SeriesDialogsTest, ManualEditsTheBandsInItsOwnDialog) {
+    RegisterSeriesDialogs();
+    for (const BandClass& c : kBandClasses) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        for (int b = 0; b < c.bands; ++b) I(*d, "m_iBandSens", b) = 0;
+        I(*d, "m_iBandSens", 1) = 4;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        ASSERT_EQ(d->IsDlgButtonChecked(508), 0);
+        const int first = c.bands == 11 ? 520 : 509;  // the child's list of the parent's element 0
+        const int second = c.bands == 11 ? 509 : 510;
+        // Cancel, after choosing and after "Automatic": nothing changes.
+        ui.QueueDialog("Manual Sensitivity Setting", [&](HeadlessDialogHost& ch) {
+            EXPECT_EQ(ch.dialog().GetCurSel(first), 0);
+            EXPECT_EQ(ch.dialog().GetCurSel(second), 4);
+            EXPECT_TRUE(ch.dialog().Ctl(517).enabled);
+            EXPECT_EQ(ch.dialog().Ctl(518).enabled, c.bands >= 10);
+            ch.Select(first, 2);
+            ch.Press(519);
+            EXPECT_EQ(ch.dialog().GetCurSel(second), 0);
+            ch.Press(IDCANCEL);
+        });
+        h.Press(507);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 4);
+        EXPECT_EQ(I(*d, "m_iBandSens", 0), 0);
+        EXPECT_EQ(d->IsDlgButtonChecked(508), 0);
+        // OK with "Automatic" everywhere checks the box.
+        ui.QueueDialog("Manual Sensitivity Setting", [&](HeadlessDialogHost& ch) {
+            ch.Press(519);
+            ch.Press(IDOK);
+        });
+        h.Press(507);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 0);
+        EXPECT_EQ(d->IsDlgButtonChecked(508), 1);
+        EXPECT_EQ(I(*d, "m_bAutoSensScale"), 1);
+        // OK with one band on a range clears it; the typed values of the parent stay.
+        h.SetText(154, "0.01");
+        ui.QueueDialog("Manual Sensitivity Setting", [&](HeadlessDialogHost& ch) {
+            ch.Select(second, 5);
+            ch.Press(IDOK);
+        });
+        h.Press(507);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 5);
+        EXPECT_EQ(d->IsDlgButtonChecked(508), 0);
+        EXPECT_EQ(d->GetDlgItemText(154), "0.01");
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 5);
+        EXPECT_EQ(I(*d, "m_bAutoSensScale"), 0);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The manual dialogs on their own: an index outside the list shows nothing and comes back
+// unchosen; "Automatic" selects entry 0 everywhere.
+TEST_F(SeriesDialogsTest, ManualDialogLists) {
+    struct Case {
+        const char* cls;
+        int first;  // the list exchanged first
+        size_t count;
+        const char* last;
+    };
+    for (const Case& c : {Case{"CImpSns22A", 520, 14, "1.e-012"}, Case{"CImpSns23C", 509, 14, "1.e-012"},
+                          Case{"CImpsns23", 509, 27, "5.e-010"}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        I(*d, "m_iBandSens", 0) = -1;
+        I(*d, "m_iBandSens", 1) = 30;
+        I(*d, "m_iBandSens", 2) = 3;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->Ctl(c.first).items.size(), c.count);
+        EXPECT_EQ(d->Ctl(c.first).items.front(), "Automatic");
+        EXPECT_EQ(d->Ctl(c.first).items.back(), c.last);
+        EXPECT_EQ(d->GetCurSel(c.first), -1);
+        EXPECT_EQ(FindSeriesDialog(c.cls)->order[0][0].voc->ids[0], c.first);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iBandSens", 0), -1);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), -1);
+        EXPECT_EQ(I(*d, "m_iBandSens", 2), 3);
+        auto a = Make(c.cls);
+        HeadlessDialogHost ha(*a);
+        ha.Init();
+        ha.Press(519);
+        ha.Press(IDOK);
+        for (const SeriesMemberRow& r : SeriesRows(a->Spec()))
+            if (r.kind == SRowKind::List) {
+                EXPECT_EQ(I(*a, "m_iBandSens", r.element), 0) << r.element;
+            }
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The measurement mode: a radio index where the template has the buttons (none checked for
+// -1 and for a mode it has no button for), a flag set by its two buttons elsewhere.
+TEST_F(SeriesDialogsTest, ImpedanceMeasurementMode) {
+    struct Case {
+        const char* cls;
+        int mode;
+        int checked;   // the id checked at the start, 0: none
+        int returned;
+    };
+    for (const Case& c : {Case{"CImp22A", 2, 0, -1}, Case{"CImp22A", -1, 0, -1}, Case{"CImp22A", 1, 202, 1},
+                          Case{"CImp26D", 2, 203, 2}}) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.mode));
+        auto d = Make(c.cls);
+        I(*d, "m_iMeasureMode") = c.mode;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        for (int id : {201, 202, 203}) EXPECT_EQ(d->Ctl(id).check, id == c.checked ? 1 : 0) << id;
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iMeasureMode"), c.returned);
+    }
+    EXPECT_EQ(Make("CImp22A")->FindControl(203), nullptr);
+    for (const char* cls : {"CImp23C", "CImp23B", "CImp23A"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        I(*d, "m_bFtMode") = 0;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->Ctl(202).check, 1);
+        EXPECT_EQ(d->Ctl(201).check, 0);
+        h.Click(201);
+        EXPECT_EQ(I(*d, "m_bFtMode"), 1);
+        EXPECT_EQ(d->Ctl(202).check, 0);
+        h.Click(202);
+        EXPECT_EQ(I(*d, "m_bFtMode"), 0);
+        h.Click(201);
+        h.Press(IDOK);
+        EXPECT_EQ(I(*d, "m_bFtMode"), 1);
+    }
+}
+
+// The grids' lists and bounds.
+TEST_F(SeriesDialogsTest, ImpedanceGrids) {
+    auto d = Make("CImp23C");
+    I(*d, "m_iPtsPerDecade", 0) = 6;
+    I(*d, "m_iPtsPerDecade", 9) = -1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->Ctl(1075).items, (Items{"12", "6", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(d->Ctl(1075).items[size_t(d->GetCurSel(1075))], "0");
+    EXPECT_EQ(d->GetCurSel(1074), -1);
+    EXPECT_EQ(Make("CImp23B")->Spec().lists[0].fixed->count, 6);
+    h.Press(IDOK);
+    EXPECT_EQ(I(*d, "m_iPtsPerDecade", 9), -1);
+    struct Case {
+        const char* cls;
+        int id;
+        const char* text;
+        const char* message;  // "": accepted
+    };
+    const Case cases[] = {
+        {"CImp22A", 1419, "0", ""},
+        {"CImp22A", 1429, "100", ""},
+        {"CImp22A", 1424, "101", "Enter an integer between 0 and 100."},
+        {"CImp22A", 471, "4", ""},
+        {"CImp22A", 471, "5", "Enter an integer between 1 and 4."},
+        {"CImp22A", 159, "2000000", ""},
+        {"CImp26D", 159, "2000000", "Enter a number between 0.0001 and 1e+06."},
+        {"CImp22A", 283, "5", "Enter a number between 0.1 and 4."},
+        {"CImp22A", 281, "5", ""},
+        {"CImp23C", 279, "0", "Enter an integer between 1 and 100."},
+        {"CImp23C", 1409, "101", "Enter an integer between 1 and 100."},
+        {"CImp23C", 471, "5", "Enter an integer between 1 and 4."},
+        {"CImp23", 466, "4096", ""},
+        {"CImp23", 468, "257", "Enter an integer between 1 and 256."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.id) + " " + c.text);
+        auto g = Make(c.cls);
+        HeadlessDialogHost hg(*g);
+        hg.Init();
+        hg.SetText(c.id, c.text);
+        ui.boxes.clear();
+        hg.Press(IDOK);
+        EXPECT_EQ(hg.Ended(), !*c.message);
+        if (*c.message) {
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.message);
+        }
+    }
 }
 
 }  // namespace

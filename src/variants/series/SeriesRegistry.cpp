@@ -24,6 +24,7 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"impedance", ImpedanceDialogSpecs()},
         {"pulseamp", PulseAmpDialogSpecs()},
         {"steps", StepDialogSpecs()},
+        {"impedancebands", ImpedanceBandDialogSpecs()},
     };
     return families;
 }

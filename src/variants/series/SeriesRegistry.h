@@ -38,3 +38,4 @@ std::span<const SeriesDialogSpec> FtShacvDialogSpecs();
 std::span<const SeriesDialogSpec> ImpedanceDialogSpecs();
 std::span<const SeriesDialogSpec> PulseAmpDialogSpecs();
 std::span<const SeriesDialogSpec> StepDialogSpecs();
+std::span<const SeriesDialogSpec> ImpedanceBandDialogSpecs();
