@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,36 @@ std::string Exact(float v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.9g", double(v));
     return buf;
+}
+
+// One edit typed into a class loaded with valid values, then OK: accepted, or refused with the
+// framework's prompt and the focus on that edit.
+struct EditCase {
+    const char* cls;
+    int id;
+    const char* text;
+    const char* message;  // "": accepted
+};
+void ExpectEdits(ScriptedUi& ui, std::span<const EditCase> cases) {
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.id) + " " + c.text);
+        auto d = Make(c.cls);
+        d->FillSamples();  // a valid load, so only the edit under test can fail
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(c.id, c.text);
+        ui.boxes.clear();
+        h.Press(IDOK);
+        if (*c.message) {
+            EXPECT_FALSE(h.Ended());
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.message);
+            EXPECT_EQ(d->FocusId(), c.id);
+        } else {
+            EXPECT_TRUE(h.Ended());
+            EXPECT_TRUE(ui.boxes.empty());
+        }
+    }
 }
 
 class SeriesDialogsTest : public ::testing::Test {
@@ -1269,13 +1300,7 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
 // takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
 // "Auto Sens" box is a plain flag that leaves the list alone.
 TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
-    struct Case {
-        const char* cls;
-        int id;
-        const char* text;
-        const char* message;  // "": accepted
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"CHmv23", 157, "2.5", "Enter an integer."},
         {"CHmv24", 157, "6", "Enter an integer between 1 and 5."},
         {"CHmv26B", 157, "5", ""},
@@ -1308,25 +1333,7 @@ TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
         {"CImpE23", 154, "0.4", ""},
         {"CImpe23B", 465, "101", "Enter an integer between 1 and 100."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " " + c.text);
-        auto d = Make(c.cls);
-        d->FillSamples();  // a valid load, so only the edit under test can fail
-        HeadlessDialogHost h(*d);
-        h.Init();
-        h.SetText(c.id, c.text);
-        ui.boxes.clear();
-        h.Press(IDOK);
-        if (*c.message) {
-            EXPECT_FALSE(h.Ended());
-            ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].text, c.message);
-            EXPECT_EQ(d->FocusId(), c.id);
-        } else {
-            EXPECT_TRUE(h.Ended());
-            EXPECT_TRUE(ui.boxes.empty());
-        }
-    }
+    ExpectEdits(ui, cases);
     auto t = Make("CTafel23A");
     I(*t, "m_iSensitivity") = 4;
     HeadlessDialogHost h(*t);
@@ -1429,13 +1436,7 @@ TEST_F(SeriesDialogsTest, TriplePulseRowKeepsTypedValues) {
 // The step tables' own bounds: step 1's time, the two-second start of the eight-channel
 // table, the narrower Init E of the sweep-step forms, the sampling width below the step time.
 TEST_F(SeriesDialogsTest, StepTableBounds) {
-    struct Case {
-        const char* cls;
-        int id;
-        const char* text;
-        const char* message;  // "": accepted
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"CStep23C", 1072, "0", "Enter a number between 0.001 and 10000."},
         {"CStep23C", 1075, "0", ""},
         {"CStep23C", 128, "0", "Enter an integer between 1 and 10000."},
@@ -1463,24 +1464,7 @@ TEST_F(SeriesDialogsTest, StepTableBounds) {
         {"CSstep", 128, "128001", "Enter an integer between 10 and 128000."},
         {"CSstep", 128, "9", "Enter an integer between 10 and 128000."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.id) + " " + c.text);
-        auto d = Make(c.cls);
-        HeadlessDialogHost h(*d);
-        h.Init();
-        h.SetText(c.id, c.text);
-        ui.boxes.clear();
-        h.Press(IDOK);
-        if (!*c.message) {
-            EXPECT_TRUE(h.Ended());
-            EXPECT_TRUE(ui.boxes.empty());
-            continue;
-        }
-        EXPECT_FALSE(h.Ended());
-        ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, c.message);
-        EXPECT_EQ(d->FocusId(), c.id);
-    }
+    ExpectEdits(ui, cases);
 }
 
 // The step and sequence tables lay one row per step under its own label, the sweep values and
@@ -1699,13 +1683,7 @@ TEST_F(SeriesDialogsTest, ImpedanceGrids) {
     EXPECT_EQ(Make("CImp23B")->Spec().lists[0].fixed->count, 6);
     h.Press(IDOK);
     EXPECT_EQ(I(*d, "m_iPtsPerDecade", 9), -1);
-    struct Case {
-        const char* cls;
-        int id;
-        const char* text;
-        const char* message;  // "": accepted
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"CImp22A", 1419, "0", ""},
         {"CImp22A", 1429, "100", ""},
         {"CImp22A", 1424, "101", "Enter an integer between 0 and 100."},
@@ -1721,20 +1699,7 @@ TEST_F(SeriesDialogsTest, ImpedanceGrids) {
         {"CImp23", 466, "4096", ""},
         {"CImp23", 468, "257", "Enter an integer between 1 and 256."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.id) + " " + c.text);
-        auto g = Make(c.cls);
-        HeadlessDialogHost hg(*g);
-        hg.Init();
-        hg.SetText(c.id, c.text);
-        ui.boxes.clear();
-        hg.Press(IDOK);
-        EXPECT_EQ(hg.Ended(), !*c.message);
-        if (*c.message) {
-            ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].text, c.message);
-        }
-    }
+    ExpectEdits(ui, cases);
 }
 
 }  // namespace
