@@ -397,7 +397,7 @@ void CSeriesDialog::RunSubDialog(const SeriesHandler& h) {
         if (const int* v = child->Int(h.target, o->row.element)) m_i[size_t(o->index)] = *v;
     }
     DeriveNone(h.member, h.target);
-    CheckDlgButton(h.sourceId, *Int(h.member));
+    if (const int* m = Int(h.member)) CheckDlgButton(h.sourceId, *m);
 }
 
 void CSeriesDialog::OnOK() {
