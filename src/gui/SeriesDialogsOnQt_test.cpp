@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "gui/DialogHost.h"
+#include "platform/Dialog.h"
+#include "gui/HostedUi.h"
 #include "gui/testing/GuiTestBed.h"
 #include "techniques/SeriesDialog.h"
 #include "variants/series/SeriesRegistry.h"
@@ -24,7 +28,8 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
                                    "CIT25C", "CIt2602B", "CIt27A", "CIt32", "CSwv2902", "CSwv27A", "CSwv31",
                                    "CScv24B", "CNpv2902", "CNpv27A", "CNpv31",
                                    "CSecm26", "CSecm26B", "CSc26", "CPac26", "CPxc26B",
-                                   "CPsa26B", "CHmv24", "CTafel23A", "CShacv23B", "CImpt24", "CFtacv27B", "CTpa23", "CTpa27A", "CIpad"};
+                                   "CPsa26B", "CHmv24", "CTafel23A", "CShacv23B", "CImpt24", "CFtacv27B", "CTpa23", "CTpa27A", "CIpad",
+                                   "CStep23C", "CStep27A", "CSsf27A", "CSstep", "CImp22A", "CImp23C"};
     for (const char* name : classes) {
         SCOPED_TRACE(name);
         std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);
@@ -64,6 +69,53 @@ TEST(SeriesDialogsOnQt, CheckBoxCaptionFollowsItsText) {
     EXPECT_EQ(box->text().toStdString(), "Swap electrodes when one step and one hold, and SI >=0.001s");
     dlg->SetDlgItemText(1063, "Swap Electrode 1 and 2");
     EXPECT_EQ(box->text().toStdString(), "Swap Electrode 1 and 2");
+}
+
+// "Manual" of the impedance dialog opens its band dialog in a nested host, on the parent's
+// bands; its OK brings a band back and clears "Automatic". Both windows are saved.
+TEST(SeriesDialogsOnQt, ManualSensitivityOpensInANestedHost) {
+    RegisterSeriesDialogs();
+    HostedUi ui;
+    std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog("CImp26D");
+    ASSERT_NE(dlg, nullptr);
+    dlg->FillSamples();
+    for (int b = 0; b < 11; ++b) *dlg->IntMember("m_iBandSens", b) = 0;
+    *dlg->IntMember("m_iBandSens", 4) = 6;
+    DialogHost host(*dlg, nullptr);
+    host.Init();
+    host.resize(host.sizeHint());
+    host.show();
+    QApplication::processEvents();
+    auto* automatic = qobject_cast<QCheckBox*>(host.ControlWidget(508));
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_FALSE(automatic->isChecked());
+    bool shown = false;
+    ui.shown.push_back([&](DialogHost& child) {
+        shown = true;
+        EXPECT_EQ(child.windowTitle().toStdString(), "Manual Sensitivity Setting");
+        auto* band4 = qobject_cast<QComboBox*>(child.ControlWidget(512));
+        ASSERT_NE(band4, nullptr);
+        EXPECT_EQ(band4->currentIndex(), 6);
+        EXPECT_EQ(band4->count(), 14);
+        child.resize(child.sizeHint());
+        QApplication::processEvents();
+        EXPECT_TRUE(child.grab().save(QString::fromStdString(EvidencePath("dialog-CImpSns22A-from-CImp26D.png"))));
+        band4->setCurrentIndex(0);
+        auto* band9 = qobject_cast<QComboBox*>(child.ControlWidget(517));
+        ASSERT_NE(band9, nullptr);
+        band9->setCurrentIndex(3);
+        static_cast<QDialog&>(child).accept();
+    });
+    auto* manual = qobject_cast<QPushButton*>(host.ControlWidget(507));
+    ASSERT_NE(manual, nullptr);
+    manual->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(*dlg->IntMember("m_iBandSens", 4), 0);
+    EXPECT_EQ(*dlg->IntMember("m_iBandSens", 9), 3);
+    EXPECT_FALSE(automatic->isChecked());
+    EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath("dialog-CImp26D-after-manual.png"))));
+    host.hide();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/Globals.h"
 #include "platform/Ui.h"
+#include "techniques/ParamDispatch.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ const char* SeriesHandlerName(SHandler kind) {
         case SHandler::ToggleClears: return "toggle-clears";
         case SHandler::FilterType: return "filter-type";
         case SHandler::Submit: return "submit";
+        case SHandler::AutoSwitch: return "auto-switch";
+        case SHandler::SubDialog: return "sub-dialog";
+        case SHandler::ResetLists: return "reset-lists";
     }
     return "?";
 }
@@ -220,6 +224,12 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
         Place(r.label.c_str(), id, FieldOf(v.kind), f, i, r.exchanged ? ++order : 0, r.lo, r.hi,
               ListSource::None, nullptr, std::move(options), std::move(optionIds), v.group,
               gridRow, gridCol);
+    }
+    for (const SeriesName& n : table.names) {
+        const Slot* s = FindSlot(n.member, n.memberElement);
+        if (!s) continue;
+        const bool isF = IsFloatMember(s->row.member.c_str());
+        NameMember(n.name, n.element, isF ? &m_f[size_t(s->index)] : nullptr, isF ? nullptr : &m_i[size_t(s->index)]);
     }
     AddButtons(table.helpId);
     for (int id : table.hidden) {
@@ -369,12 +379,46 @@ bool CSeriesDialog::OnInitDialog() {
             case SInit::Caption:
                 if (s.text) SetDlgItemText(s.value, s.text);
                 break;
+            case SInit::DeriveNone:
+                DeriveNone(s.member, s.target);
+                break;
             case SInit::ModeFromFlags:
             case SInit::Channels:
                 break;
         }
     }
     return true;
+}
+
+void CSeriesDialog::DeriveNone(const char* member, const char* target) {
+    int* m = Int(member);
+    if (!m) return;
+    bool none = true;
+    for (const Slot* e : Elements(target)) none = none && m_i[size_t(e->index)] == 0;
+    *m = none ? 1 : 0;
+    if (const Slot* s = FindSlot(member, 0)) WriteControl(*s);
+}
+
+void CSeriesDialog::RunSubDialog(const SeriesHandler& h) {
+    std::unique_ptr<Dialog> d = CreateParamDialog(h.dialog ? h.dialog : "");
+    auto* child = dynamic_cast<CSeriesDialog*>(d.get());
+    if (!child) return;
+    // Element k of ours is element k of the child's; what we do not pass cannot be chosen
+    // there, since nothing would keep it.
+    const std::vector<const Slot*> ours = Elements(h.target);
+    for (const Slot* c : child->Elements(h.target)) {
+        const int k = c->row.element;
+        if (k < int(ours.size()))
+            child->m_i[size_t(c->index)] = m_i[size_t(ours[size_t(k)]->index)];
+        else
+            child->EnableWindow(c->row.id, false);
+    }
+    if (child->DoModal() == IDCANCEL) return;
+    for (const Slot* o : ours) {
+        if (const int* v = child->Int(h.target, o->row.element)) m_i[size_t(o->index)] = *v;
+    }
+    DeriveNone(h.member, h.target);
+    if (const int* m = Int(h.member)) CheckDlgButton(h.sourceId, *m);
 }
 
 void CSeriesDialog::OnOK() {
@@ -546,6 +590,27 @@ void CSeriesDialog::OnCommand(int id) {
                 if (int* m = Int(h.member)) *m = 1;
                 OnOK();
                 break;
+            case SHandler::AutoSwitch: {
+                if (h.id != id) break;
+                int* m = Int(h.member);
+                if (!m) break;
+                if (!*m) {
+                    *m = 1;
+                    for (const Slot* e : Elements(h.target)) m_i[size_t(e->index)] = 0;
+                }
+                CheckDlgButton(id, *m);
+                break;
+            }
+            case SHandler::SubDialog:
+                if (h.id == id) RunSubDialog(h);
+                break;
+            case SHandler::ResetLists:
+                if (h.id != id) break;
+                for (const Slot* e : Elements(h.member)) {
+                    m_i[size_t(e->index)] = 0;
+                    WriteControl(*e);
+                }
+                break;
             case SHandler::CopySelection:
             case SHandler::StoreSelection:
             case SHandler::FilterType:
@@ -626,7 +691,7 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
     }
     static const char* const kInitNames[] = {"derive-all",  "second-write", "mode-from-flags",
                                              "channels",    "title-switch", "show",
-                                             "caption"};
+                                             "caption",     "derive-none"};
     for (auto part : table.init)
         for (const SeriesInit& s : part) {
         out += std::string("  init ") + kInitNames[int(s.kind)];
@@ -650,11 +715,19 @@ std::string DumpSeriesDialog(const SeriesDialogSpec& table) {
                       h.id, h.member ? h.member : "-", h.element, h.target ? " -> " : "",
                       h.target ? h.target : "");
         out += buf;
+        if (h.dialog) {
+            out.pop_back();
+            out += std::string(" opens ") + h.dialog + " updating " + std::to_string(h.sourceId) + "\n";
+        }
     }
     if (!table.hidden.empty()) {
         out += "  hidden";
         for (int id : table.hidden) out += " " + std::to_string(id);
         out += "\n";
+    }
+    for (const SeriesName& n : table.names) {
+        std::snprintf(buf, sizeof buf, "  name %s[%d] is %s[%d]\n", n.name, n.element, n.member, n.memberElement);
+        out += buf;
     }
     if (table.variant != SRowVariant::None)
         out += table.variant == SRowVariant::Direct ? "  row-variant direct\n"

@@ -119,6 +119,11 @@ enum class SHandler : unsigned char {
     ToggleClears,    // check box toggles its member; set, it clears `target` and its box
     FilterType,      // list: all members saved, then edit `sourceId` enabled for types above 1
     Submit,          // button: its member set to 1, then the OK path
+    AutoSwitch,      // box `id` shows `member`; a click sets it and clears every `target` element,
+                     // but never clears it
+    SubDialog,       // button: class `dialog` edits the `target` elements, then `member` follows
+                     // them as DeriveNone does and box `sourceId` shows it
+    ResetLists,      // button: every element of `member` to entry 0, without an exchange
 };
 
 struct SeriesHandler {
@@ -127,7 +132,8 @@ struct SeriesHandler {
     const char* member;           // the member it changes
     int element = 0;
     const char* target = nullptr; // row member; Exclusive: the member that blocks
-    int sourceId = 0;             // CopyValue: the edit read
+    int sourceId = 0;             // CopyValue: the edit read; SubDialog: the box to update
+    const char* dialog = nullptr; // SubDialog: the registered class opened
 };
 
 enum class SInit : unsigned char {
@@ -138,6 +144,7 @@ enum class SInit : unsigned char {
     TitleSwitch,  // title `text` when `member` equals `value`
     Show,         // a control the exchange does not write shows its member
     Caption,      // control `value` shows `text` instead of its template caption
+    DeriveNone,   // `member` set to 1 when every element of `target` is 0, else to 0; shown
 };
 struct SeriesInit {
     SInit kind;
@@ -167,6 +174,15 @@ struct SeriesChannelLink {
 // alike whatever it says).
 enum class SRowVariant : unsigned char { None, Direct, Reading };
 
+// A name a record uses for a member element the class calls otherwise (a scalar per band, an
+// array over other bands).
+struct SeriesName {
+    const char* name;
+    int element;
+    const char* member;
+    int memberElement;
+};
+
 inline constexpr int kSeriesHelpId = 57670;
 
 struct SeriesDialogSpec {
@@ -188,6 +204,7 @@ struct SeriesDialogSpec {
     SRowVariant variant = SRowVariant::None;
     // Controls (or radio buttons) hidden and disabled from creation on; still exchanged.
     std::span<const int> hidden = {};
+    std::span<const SeriesName> names = {};
 };
 
 // One resolved member row of a table (what the dump prints and the tests read).
@@ -246,6 +263,8 @@ private:
     void AllChannelsClicked();
     bool ChannelRunning(int n) const;
     void ModeClicked(const SeriesHandler& h, int mode);
+    void DeriveNone(const char* member, const char* target);
+    void RunSubDialog(const SeriesHandler& h);
 
     const SeriesDialogSpec& m_table;
     std::vector<Slot> m_slots;

@@ -58,8 +58,9 @@ const Moves& AllMoves() {
         // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
         for (int k = 0; k < 6; ++k) x.step[size_t(12 + 6 + k)].memberElement = 6 + k;
         std::vector<RecordMove> bands;
+        // Bands 1-5 are the dialog's time counts, bands 6-10 its cycle counts.
         for (int b = 0; b < 10; ++b)
-            bands.push_back(Mv("m_fImpCycles", "m_iBandCycles", T::Truncate, b, b));
+            bands.push_back(Mv("m_fImpCycles", b < 5 ? "m_iBandTime" : "m_iBandCycles", T::Truncate, b, b));
         x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"),
                       Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet},
                      bands,

@@ -103,7 +103,7 @@ const Moves& AllMoves() {
         x.ca = Plus(s.ca, {auxIn, aux, auxBack});
         x.it = Plus(s.it, {auxIn, aux, auxBack});
         x.be = Plus(a.be, {run});
-        x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, Arr("m_fImpCycles", "m_iBandCycles", 10, 2), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
+        x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fImpCycles", "m_iBandTime", 5, 0, T::Plain, 2), Series26::Els("m_fImpCycles", "m_iBandCycles", 5, 5, T::Plain, 7), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
         x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Step(CpAuxIn, "CpAuxIn", ParamDir::In), aux, Step(CpAuxBack, "CpAuxBack", ParamDir::Back)});
         x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet, si};
         x.impt = {init, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), si, run, quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};

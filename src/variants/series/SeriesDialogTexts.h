@@ -424,3 +424,73 @@ inline constexpr const char* kScanTimeS = "Scan Time (s)";
 inline constexpr const char* kOxdTime = "Oxd Time (s)";
 inline constexpr const char* kRedTime = "Red Time (s)";
 }  // namespace SeriesText
+
+// Multi-potential steps, sweep-step and special step functions.
+namespace SeriesText {
+inline constexpr const char* kMpsTitle = "Multi-Potential Steps Parameters";
+inline constexpr const char* kMpsTitleTypo = "Multi-Potental Steps Parameters";
+inline constexpr const char* kMpsTitleSingular = "Multi-Potential Step Parameters";
+inline constexpr const char* kMpsTitleFor = "Parameters for Multi-Potential Steps";
+inline constexpr const char* kSsfTitle = "Sweep-Step Functions Parameters";
+inline constexpr const char* kSsfTitleFor = "Parameters for Sweep-Step Functions";
+inline constexpr const char* kSsfTitleSingular = "Sweep-Step Function Parameters";
+inline constexpr const char* kSstepTitle = "Special Step Functions Paramteres";
+inline constexpr const char* kInitEPlain = "Init E (V)";
+inline constexpr const char* kFinalEPlain = "Final E (V)";
+inline constexpr const char* kScanRatePlain = "Scan Rate (V/s)";
+inline constexpr const char* kStepEPlain = "Step E (V)";
+inline constexpr const char* kQuietTimeCapS = "Quiet Time (S)";
+inline constexpr const char* kSensColon = "Sensitivity (A/V) :";
+inline constexpr const char* kStepSI = "Step S.I. (s)";
+inline constexpr const char* kSweepSI = "Sweep S.I. (V)";
+inline constexpr const char* kSmplWidth = "Smpl Width (s)";
+inline constexpr const char* kStepRows[] = {"Step 1", "Step 2", "Step 3", "Step 4",  "Step 5",  "Step 6",
+                                            "Step 7", "Step 8", "Step 9", "Step 10", "Step 11", "Step 12"};
+inline constexpr const char* kSequences = "Sequences";
+inline constexpr const char* kSequenceRows[] = {
+    "Sequence 1: Sweep", "Sequence 2: Step",  "Sequence 3: Sweep",  "Sequence 4: Step",
+    "Sequence 5: Sweep", "Sequence 6: Step",  "Sequence 7 Sweep",   "Sequence 8: Step",
+    "Sequence 9: Sweep", "Sequence 10: Step", "Sequence 11: Sweep", "Sequence 12: Step"};
+}  // namespace SeriesText
+
+// A.C. impedance with its band grid, and the manual band sensitivities.
+namespace SeriesText {
+inline constexpr const char* kImpTitle = "A.C. Impedance Parameters";
+inline constexpr const char* kImpSnsTitle = "Manual Sensitivity Setting";
+inline constexpr const char* kHighFrequency = "High Frequency (Hz)";
+inline constexpr const char* kLowFrequency = "Low Frequency (Hz)";
+inline constexpr const char* kAmplitudePlain = "Amplitude (V)";
+inline constexpr const char* kQuietTimeSec = "Quiet Time (sec)";
+inline constexpr const char* kSensScaleSetting = "Sensitivity Scale Setting";
+inline constexpr const char* kManual = "Manual";
+inline constexpr const char* kBandGrid = "Measuring Time or Cycles and Points";
+inline constexpr const char* kCyclesAndPoints = "Cycles and Points";
+inline constexpr const char* kAvrgCycles = "Avrg/Cycles";
+inline constexpr const char* kTimeCycles = "Time/Cycles";
+inline constexpr const char* kCyclesHead = "Cycles";
+inline constexpr const char* kPointsPerDecadeFreq = "Points / Decade Freq";
+inline constexpr const char* kBiasDuringRun = "Bias DC Current During Run :";
+inline constexpr const char* kModeAbove100 = "Measurement Mode above 100 Hz";
+inline constexpr const char* kMeasurementMode = "Measurement Mode";
+inline constexpr const char* kImpModes[] = {"FT", "Single Freq.", "Galvanostatic"};
+// "Single Freq." first: the index is the FT flag.
+inline constexpr const char* kFtFlagModes[] = {"Single Freq.", "FT"};
+inline constexpr const char* kTime1To100 = "1 - 100 Hz (sec)";
+inline constexpr const char* kZeroCorrection = "Zero Correction";
+inline constexpr const char* kCycles23[] = {"Cycles (0.1-1Hz)", "Cycles (0.01-0.1Hz)", "Cycles (0.001-0.01Hz)",
+                                            "Cycles (.0001-.001Hz)"};
+// The decade bands 0 (100 kHz - 1 MHz) to 10 as the three kinds of grid name them.
+inline constexpr const char* kBandRowsColon[] = {
+    "100K - 1M Hz :",         "10K - 100K Hz :",          "1K - 10K Hz :",
+    "100 - 1K Hz :",          "10 - 100 Hz :",            "1 - 10 Hz :",
+    "0.1 - 1 Hz (cycles)",    "0.01 - 0.1 Hz (cycles)",   "0.001 - 0.01 Hz (cycles)",
+    ".0001 - .001 Hz (cycles)", ".00001 - .0001 Hz (cyc)"};
+inline constexpr const char* kBandRows[] = {"100K - 1M Hz",  "10K - 100K Hz",   "1K - 10K Hz",
+                                            "100 - 1K Hz",   "10 - 100 Hz",     "1 - 10 Hz",
+                                            "0.1 - 1 Hz",    "0.01 - 0.1 Hz",   "0.001 - 0.01 Hz",
+                                            ".0001 - .001 Hz", ".00001 - .0001 Hz"};
+inline constexpr const char* kSensBandRows[] = {"100K - 1M Hz",      "10K - 100K Hz",      "1K - 10K Hz",
+                                                "100 - 1000 Hz",     "10 - 100 Hz",        "1 - 10 Hz",
+                                                "0.1 - 1 Hz",        "0.01 - 0.1 Hz",      "0.001 - 0.01 Hz",
+                                                "0.0001 - 0.001 Hz", "0.00001 - 0.0001 Hz"};
+}  // namespace SeriesText

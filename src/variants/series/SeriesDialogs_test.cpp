@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,36 @@ std::string Exact(float v) {
     return buf;
 }
 
+// One edit typed into a class loaded with valid values, then OK: accepted, or refused with the
+// framework's prompt and the focus on that edit.
+struct EditCase {
+    const char* cls;
+    int id;
+    const char* text;
+    const char* message;  // "": accepted
+};
+void ExpectEdits(ScriptedUi& ui, std::span<const EditCase> cases) {
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.id) + " " + c.text);
+        auto d = Make(c.cls);
+        d->FillSamples();  // a valid load, so only the edit under test can fail
+        HeadlessDialogHost h(*d);
+        h.Init();
+        h.SetText(c.id, c.text);
+        ui.boxes.clear();
+        h.Press(IDOK);
+        if (*c.message) {
+            EXPECT_FALSE(h.Ended());
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].text, c.message);
+            EXPECT_EQ(d->FocusId(), c.id);
+        } else {
+            EXPECT_TRUE(h.Ended());
+            EXPECT_TRUE(ui.boxes.empty());
+        }
+    }
+}
+
 class SeriesDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetGlobalsForTests(); }
@@ -93,9 +124,7 @@ TEST_F(SeriesDialogsTest, EverySpecIsConsistent) {
             members.insert(r.member);
         }
         for (const SeriesMemberRow& r : rows)
-            if (!r.alias.empty()) {
-                EXPECT_EQ(members.count(r.alias), 0u) << r.alias;
-            }
+            for (const auto& [a, element] : r.names) EXPECT_EQ(members.count(a), 0u) << a;
         CSeriesDialog d(*s);
         for (auto part : s->rules)
             for (const SeriesRule& r : part) EXPECT_NE(d.FindControl(r.target), nullptr) << r.target;
@@ -339,6 +368,14 @@ TEST_F(SeriesDialogsTest, SelectorsChooseTheList) {
         {"CImpt24", -99, 321, 8, "Automatic", "1.e-001"},  {"CImpt24", 2, 321, 35, "Automatic", "1.e-001"},
         {"CImpt24", 0, 321, 0, "", ""},                    {"CImpt24", 3, 321, 0, "", ""},
         {"CImpE23", -99, 321, 27, "Automatic", "1.e-001"}, {"CImpe23B", -99, 1338, 5, "Off", "Below 0.01 Hz"},
+        {"CStep23C", -99, 321, 12, "1.e-001", "1.e-002"}, {"CStep23C", 0, 321, 10, "1.e-003", "1.e-004"},
+        {"CStep23C", 2, 321, 12, "2.e-001", "1.e-002"},   {"CStep23C", 3, 321, 0, "", ""},
+        {"CStep23B", -99, 321, 34, "1.e-001", "5.e-002"}, {"CStep23B", 3, 321, 34, "2.e-001", "1.e-001"},
+        {"CMps", -99, 321, 34, "1.e-001", "5.e-002"},     {"CMps", 1, 321, 12, "1.e-001", "1.e-002"},
+        {"CMps", 2, 321, 0, "", ""},                      {"CMps28", -99, 321, 10, "2.e-001", "1.e-002"},
+        {"CStep24A", -99, 321, 34, "1.e-001", "5.e-002"}, {"CStep24A", -99, 510, 28, "1.e-001", "5.e-002"},
+        {"CStep32", -99, 321, 9, "2.5e-0", "1.0e-1"},     {"CSsf29C", -99, 321, 8, "1.e-002", "1.e-003"},
+        {"CSsf24A", -99, 510, 28, "1.e-001", "5.e-002"},  {"CSstep", -99, 321, 34, "1.e-001", "5.e-002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector) + " " + std::to_string(c.id));
@@ -440,7 +477,8 @@ TEST_F(SeriesDialogsTest, TypedValuesSurviveTheRowHandlers) {
         const char* potential;
     };
     for (const Case& c : {Case{"CCa27", "m_fElectrodePotential"}, Case{"CCa27A", "m_fElectrodePotential"},
-                          Case{"CSwv27", "m_fElecE"}, Case{"CNpv27A", "m_fElecE"}}) {
+                          Case{"CSwv27", "m_fElecE"}, Case{"CNpv27A", "m_fElecE"}, Case{"CStep27", "m_fElecE"},
+                          Case{"CSsf27", "m_fElecE"}, Case{"CSsf27A", "m_fElecE"}}) {
         SCOPED_TRACE(c.cls);
         auto d = Make(c.cls);
         HeadlessDialogHost h(*d);
@@ -1031,7 +1069,8 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
                             {"CLsv", 32}, {"COcpt", 9}, {"COther", 3}, {"CQcm", 1}, {"CSonic", 1}, {"CSwg", 1},
                             {"CSwv", 19}, {"CScv", 9}, {"CNpv", 19}, {"CIT", 2}, {"CIt", 29},
                             {"CSecm", 2}, {"CSc26", 1}, {"CSpc", 1}, {"CPac", 2}, {"CPxc", 2},
-                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 11}, {"CIpad", 1}};
+                            {"CHmv", 3}, {"CTafel", 3}, {"CPsa", 7}, {"CShacv", 5}, {"CFtacv", 2}, {"CImpt", 3}, {"CImpe", 1}, {"CImpE", 1}, {"CTpa", 11}, {"CIpad", 1},
+                            {"CStep", 10}, {"CMps", 2}, {"CSsf", 5}, {"CSstep", 1}, {"CImp2", 6}, {"CImpS", 2}, {"CImps", 1}};
     for (const Count& c : counts) {
         size_t n = 0;
         for (const SeriesDialogSpec* s : SeriesDialogs()) {
@@ -1047,7 +1086,7 @@ TEST_F(SeriesDialogsTest, EveryFamilyHoldsItsClasses) {
         if (name.rfind("CCp", 0) == 0 && name.rfind("CCpc", 0) != 0) ++cp;
     }
     EXPECT_EQ(cp, 11u);
-    EXPECT_EQ(SeriesDialogs().size(), 332u);
+    EXPECT_EQ(SeriesDialogs().size(), 359u);
 }
 
 TEST_F(SeriesDialogsTest, QcmAndAutoSensExcludeEachOther) {
@@ -1221,6 +1260,13 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
         {"CPsa28", {{458, "3"}, {456, "11"}}, 458},         // stripping current first
         {"CPsa26A", {{458, "3"}, {456, "11"}}, 456},        // or last
         {"CPsa26B", {{138, "0"}, {139, "-1"}}, 139},        // sample interval last
+        {"CStep23C", {{1076, "11"}, {134, "11"}}, 134},     // Init E before the step table
+        {"CStep23C", {{139, "-1"}, {1076, "11"}}, 1076},    // step potentials before the quiet time
+        {"CStep27A", {{134, "11"}, {1072, "-1"}}, 1072},    // the step table before Init E
+        {"CSsf27A", {{1070, "11"}, {1079, "11"}}, 1079},    // final potentials before initial ones
+        {"CSsf29C", {{1094, "0.1"}, {1095, "2"}}, 1095},    // step interval before sweep interval
+        {"CSstep", {{1211, "850"}, {139, "-1"}}, 139},      // sampling widths last
+        {"CSstep", {{1211, "850"}, {1072, "900"}}, 1072},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -1251,13 +1297,7 @@ TEST_F(SeriesDialogsTest, FirstFailureFollowsTheExchangeOrder) {
 // takes whole hertz only; the Tafel scan rate tops out at 10 mV/s; the
 // "Auto Sens" box is a plain flag that leaves the list alone.
 TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
-    struct Case {
-        const char* cls;
-        int id;
-        const char* text;
-        const char* message;  // "": accepted
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"CHmv23", 157, "2.5", "Enter an integer."},
         {"CHmv24", 157, "6", "Enter an integer between 1 and 5."},
         {"CHmv26B", 157, "5", ""},
@@ -1290,25 +1330,7 @@ TEST_F(SeriesDialogsTest, StrippingModulationTafelHarmonicAndImpedanceEdits) {
         {"CImpE23", 154, "0.4", ""},
         {"CImpe23B", 465, "101", "Enter an integer between 1 and 100."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " " + c.text);
-        auto d = Make(c.cls);
-        d->FillSamples();  // a valid load, so only the edit under test can fail
-        HeadlessDialogHost h(*d);
-        h.Init();
-        h.SetText(c.id, c.text);
-        ui.boxes.clear();
-        h.Press(IDOK);
-        if (*c.message) {
-            EXPECT_FALSE(h.Ended());
-            ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].text, c.message);
-            EXPECT_EQ(d->FocusId(), c.id);
-        } else {
-            EXPECT_TRUE(h.Ended());
-            EXPECT_TRUE(ui.boxes.empty());
-        }
-    }
+    ExpectEdits(ui, cases);
     auto t = Make("CTafel23A");
     I(*t, "m_iSensitivity") = 4;
     HeadlessDialogHost h(*t);
@@ -1406,6 +1428,275 @@ TEST_F(SeriesDialogsTest, TriplePulseRowKeepsTypedValues) {
         EXPECT_EQ(F(*d, "m_fPotential1"), 1.5f);
         for (int e = 0; e < 7; ++e) EXPECT_EQ(I(*d, "m_bElecOn", e), 1) << e;
     }
+}
+
+// The step tables' own bounds: step 1's time, the two-second start of the eight-channel
+// table, the narrower Init E of the sweep-step forms, the sampling width below the step time.
+TEST_F(SeriesDialogsTest, StepTableBounds) {
+    const EditCase cases[] = {
+        {"CStep23C", 1072, "0", "Enter a number between 0.001 and 10000."},
+        {"CStep23C", 1075, "0", ""},
+        {"CStep23C", 128, "0", "Enter an integer between 1 and 10000."},
+        {"CStep23C", 1095, "0.00001", ""},
+        {"CStep23B", 1095, "0.00001", "Enter a number between 0.0001 and 1."},
+        {"CStep27A", 1072, "0", ""},
+        {"CStep27A", 1095, "0.001", ""},
+        {"CStep27", 1095, "0.001", "Enter a number between 0.002 and 1."},
+        {"CStep27", 1076, "3.3", "Enter a number between -3.276 and 3.276."},
+        {"CStep32", 1075, "0.5", "Enter a number between 1 and 10000."},
+        {"CStep32", 1081, "0", ""},
+        {"CStep32", 1095, "0.1", "Enter a number between 0.2 and 500."},
+        {"CStep29A", 1076, "2.5", "Enter a number between -2.4 and 2.4."},
+        {"CStep29C", 1076, "2.5", ""},
+        {"CStep29C", 1076, "6", "Enter a number between -5 and 5."},
+        {"CSsf27A", 134, "5", "Enter a number between -3.276 and 3.276."},
+        {"CSsf27A", 1070, "5", ""},
+        {"CSsf27", 351, "1", "Enter a number between 0.0001 and 0.5."},
+        {"CSsf24A", 1094, "0.1", "Enter a number between 0.001 and 0.05."},
+        {"CSsf24A", 1072, "0", ""},
+        {"CSstep", 1072, "850", ""},
+        {"CSstep", 1211, "850", "Enter a number between 0 and 849.99."},
+        {"CSstep", 1213, "849.99", ""},
+        {"CSstep", 128, "128000", ""},
+        {"CSstep", 128, "128001", "Enter an integer between 10 and 128000."},
+        {"CSstep", 128, "9", "Enter an integer between 10 and 128000."},
+    };
+    ExpectEdits(ui, cases);
+}
+
+// The step and sequence tables lay one row per step under its own label, the sweep values and
+// the step values of the sweep-step table in alternate rows.
+TEST_F(SeriesDialogsTest, StepAndSequenceRows) {
+    auto d = Make("CSsf27A");
+    auto cell = [&](int id) {
+        const ControlDef* c = d->FindControl(id);
+        EXPECT_NE(c, nullptr) << id;
+        return c ? std::make_pair(c->gridRow, c->gridCol) : std::make_pair(-1, -1);
+    };
+    EXPECT_EQ(cell(1070), std::make_pair(0, 1));   // sweep 1: Init E
+    EXPECT_EQ(cell(1071), std::make_pair(0, 2));   // Final E
+    EXPECT_EQ(cell(351), std::make_pair(0, 3));    // Scan Rate
+    EXPECT_EQ(cell(1076), std::make_pair(1, 1));   // step 1: Step E
+    EXPECT_EQ(cell(1093), std::make_pair(11, 2));  // step 6: Step Time
+    std::vector<std::string> rows(12);
+    for (const ControlDef& c : d->Controls())
+        if (c.kind == ControlKind::Static && c.group == "Sequences" && c.gridCol == 0) rows[size_t(c.gridRow)] = c.label;
+    EXPECT_EQ(rows[0], "Sequence 1: Sweep");
+    EXPECT_EQ(rows[6], "Sequence 7 Sweep");
+    EXPECT_EQ(rows[11], "Sequence 12: Step");
+    EXPECT_EQ(d->FindControl(534)->kind, ControlKind::EditFloat);  // "E2-8 (V):" of this template
+    EXPECT_EQ(Make("CSsf27")->FindControl(534), nullptr);
+    // The special steps' widths sit beside steps 2, 4 and 6.
+    auto s = Make("CSstep");
+    for (auto [id, row] : {std::pair{1211, 1}, {1212, 3}, {1213, 5}}) EXPECT_EQ(s->FindControl(id)->gridRow, row) << id;
+}
+
+// ---- A.C. impedance: "Automatic" and the manual band sensitivities ----
+
+// How many band sensitivities each impedance class keeps.
+struct BandClass {
+    const char* cls;
+    int bands;
+};
+constexpr BandClass kBandClasses[] = {{"CImp22A", 11}, {"CImp26D", 11}, {"CImp23C", 10},
+                                      {"CImp23B", 10}, {"CImp23A", 9},  {"CImp23", 9}};
+
+// "Automatic" is checked exactly when every band is on automatic (-1 is not); a click sets it
+// and every band, and a click on the checked box changes nothing.
+TEST_F(SeriesDialogsTest, AutomaticFollowsTheBandSensitivities) {
+    for (const BandClass& c : kBandClasses) {
+        for (int other : {0, -1, 3}) {
+            SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(other));
+            auto d = Make(c.cls);
+            I(*d, "m_bAutoSensScale") = other == 0 ? 0 : 1;  // the caller's value is not read
+            for (int b = 0; b < c.bands; ++b) I(*d, "m_iBandSens", b) = 0;
+            I(*d, "m_iBandSens", c.bands - 1) = other;
+            HeadlessDialogHost h(*d);
+            h.Init();
+            const int automatic = other == 0 ? 1 : 0;
+            EXPECT_EQ(d->IsDlgButtonChecked(508), automatic);
+            EXPECT_EQ(I(*d, "m_bAutoSensScale"), automatic);
+            h.Click(508);
+            EXPECT_EQ(d->IsDlgButtonChecked(508), 1);
+            h.Click(508);
+            EXPECT_EQ(d->IsDlgButtonChecked(508), 1);
+            h.Press(IDOK);
+            ASSERT_TRUE(h.Ended());
+            EXPECT_EQ(I(*d, "m_bAutoSensScale"), 1);
+            for (int b = 0; b < c.bands; ++b) EXPECT_EQ(I(*d, "m_iBandSens", b), 0) << b;
+        }
+    }
+}
+
+// "Manual" opens the class's manual dialog on the parent's bands; OK brings them back and
+// "Automatic" follows them, Cancel changes nothing. A band the parent does not keep cannot
+// be chosen there.
+TEST_F(SeriesDialogsTest, ManualEditsTheBandsInItsOwnDialog) {
+    RegisterSeriesDialogs();
+    for (const BandClass& c : kBandClasses) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        for (int b = 0; b < c.bands; ++b) I(*d, "m_iBandSens", b) = 0;
+        I(*d, "m_iBandSens", 1) = 4;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        ASSERT_EQ(d->IsDlgButtonChecked(508), 0);
+        const int first = c.bands == 11 ? 520 : 509;  // the child's list of the parent's element 0
+        const int second = c.bands == 11 ? 509 : 510;
+        // Cancel, after choosing and after "Automatic": nothing changes.
+        ui.QueueDialog("Manual Sensitivity Setting", [&](HeadlessDialogHost& ch) {
+            EXPECT_EQ(ch.dialog().GetCurSel(first), 0);
+            EXPECT_EQ(ch.dialog().GetCurSel(second), 4);
+            EXPECT_TRUE(ch.dialog().Ctl(517).enabled);
+            EXPECT_EQ(ch.dialog().Ctl(518).enabled, c.bands >= 10);
+            ch.Select(first, 2);
+            ch.Press(519);
+            EXPECT_EQ(ch.dialog().GetCurSel(second), 0);
+            ch.Press(IDCANCEL);
+        });
+        h.Press(507);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 4);
+        EXPECT_EQ(I(*d, "m_iBandSens", 0), 0);
+        EXPECT_EQ(d->IsDlgButtonChecked(508), 0);
+        // OK with "Automatic" everywhere checks the box.
+        ui.QueueDialog("Manual Sensitivity Setting", [&](HeadlessDialogHost& ch) {
+            ch.Press(519);
+            ch.Press(IDOK);
+        });
+        h.Press(507);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 0);
+        EXPECT_EQ(d->IsDlgButtonChecked(508), 1);
+        EXPECT_EQ(I(*d, "m_bAutoSensScale"), 1);
+        // OK with one band on a range clears it; the typed values of the parent stay.
+        h.SetText(154, "0.01");
+        ui.QueueDialog("Manual Sensitivity Setting", [&](HeadlessDialogHost& ch) {
+            ch.Select(second, 5);
+            ch.Press(IDOK);
+        });
+        h.Press(507);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 5);
+        EXPECT_EQ(d->IsDlgButtonChecked(508), 0);
+        EXPECT_EQ(d->GetDlgItemText(154), "0.01");
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), 5);
+        EXPECT_EQ(I(*d, "m_bAutoSensScale"), 0);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The manual dialogs on their own: an index outside the list shows nothing and comes back
+// unchosen; "Automatic" selects entry 0 everywhere.
+TEST_F(SeriesDialogsTest, ManualDialogLists) {
+    struct Case {
+        const char* cls;
+        int first;  // the list exchanged first
+        size_t count;
+        const char* last;
+    };
+    for (const Case& c : {Case{"CImpSns22A", 520, 14, "1.e-012"}, Case{"CImpSns23C", 509, 14, "1.e-012"},
+                          Case{"CImpsns23", 509, 27, "5.e-010"}}) {
+        SCOPED_TRACE(c.cls);
+        auto d = Make(c.cls);
+        I(*d, "m_iBandSens", 0) = -1;
+        I(*d, "m_iBandSens", 1) = 30;
+        I(*d, "m_iBandSens", 2) = 3;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->Ctl(c.first).items.size(), c.count);
+        EXPECT_EQ(d->Ctl(c.first).items.front(), "Automatic");
+        EXPECT_EQ(d->Ctl(c.first).items.back(), c.last);
+        EXPECT_EQ(d->GetCurSel(c.first), -1);
+        EXPECT_EQ(FindSeriesDialog(c.cls)->order[0][0].voc->ids[0], c.first);
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iBandSens", 0), -1);
+        EXPECT_EQ(I(*d, "m_iBandSens", 1), -1);
+        EXPECT_EQ(I(*d, "m_iBandSens", 2), 3);
+        auto a = Make(c.cls);
+        HeadlessDialogHost ha(*a);
+        ha.Init();
+        ha.Press(519);
+        ha.Press(IDOK);
+        for (const SeriesMemberRow& r : SeriesRows(a->Spec()))
+            if (r.kind == SRowKind::List) {
+                EXPECT_EQ(I(*a, "m_iBandSens", r.element), 0) << r.element;
+            }
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The measurement mode: a radio index where the template has the buttons (none checked for
+// -1 and for a mode it has no button for), a flag set by its two buttons elsewhere.
+TEST_F(SeriesDialogsTest, ImpedanceMeasurementMode) {
+    struct Case {
+        const char* cls;
+        int mode;
+        int checked;   // the id checked at the start, 0: none
+        int returned;
+    };
+    for (const Case& c : {Case{"CImp22A", 2, 0, -1}, Case{"CImp22A", -1, 0, -1}, Case{"CImp22A", 1, 202, 1},
+                          Case{"CImp26D", 2, 203, 2}}) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.mode));
+        auto d = Make(c.cls);
+        I(*d, "m_iMeasureMode") = c.mode;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        for (int id : {201, 202, 203}) EXPECT_EQ(d->Ctl(id).check, id == c.checked ? 1 : 0) << id;
+        h.Press(IDOK);
+        ASSERT_TRUE(h.Ended());
+        EXPECT_EQ(I(*d, "m_iMeasureMode"), c.returned);
+    }
+    EXPECT_EQ(Make("CImp22A")->FindControl(203), nullptr);
+    for (const char* cls : {"CImp23C", "CImp23B", "CImp23A"}) {
+        SCOPED_TRACE(cls);
+        auto d = Make(cls);
+        I(*d, "m_bFtMode") = 0;
+        HeadlessDialogHost h(*d);
+        h.Init();
+        EXPECT_EQ(d->Ctl(202).check, 1);
+        EXPECT_EQ(d->Ctl(201).check, 0);
+        h.Click(201);
+        EXPECT_EQ(I(*d, "m_bFtMode"), 1);
+        EXPECT_EQ(d->Ctl(202).check, 0);
+        h.Click(202);
+        EXPECT_EQ(I(*d, "m_bFtMode"), 0);
+        h.Click(201);
+        h.Press(IDOK);
+        EXPECT_EQ(I(*d, "m_bFtMode"), 1);
+    }
+}
+
+// The grids' lists and bounds.
+TEST_F(SeriesDialogsTest, ImpedanceGrids) {
+    auto d = Make("CImp23C");
+    I(*d, "m_iPtsPerDecade", 0) = 6;
+    I(*d, "m_iPtsPerDecade", 9) = -1;
+    HeadlessDialogHost h(*d);
+    h.Init();
+    EXPECT_EQ(d->Ctl(1075).items, (Items{"12", "6", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(d->Ctl(1075).items[size_t(d->GetCurSel(1075))], "0");
+    EXPECT_EQ(d->GetCurSel(1074), -1);
+    EXPECT_EQ(Make("CImp23B")->Spec().lists[0].fixed->count, 6);
+    h.Press(IDOK);
+    EXPECT_EQ(I(*d, "m_iPtsPerDecade", 9), -1);
+    const EditCase cases[] = {
+        {"CImp22A", 1419, "0", ""},
+        {"CImp22A", 1429, "100", ""},
+        {"CImp22A", 1424, "101", "Enter an integer between 0 and 100."},
+        {"CImp22A", 471, "4", ""},
+        {"CImp22A", 471, "5", "Enter an integer between 1 and 4."},
+        {"CImp22A", 159, "2000000", ""},
+        {"CImp26D", 159, "2000000", "Enter a number between 0.0001 and 1e+06."},
+        {"CImp22A", 283, "5", "Enter a number between 0.1 and 4."},
+        {"CImp22A", 281, "5", ""},
+        {"CImp23C", 279, "0", "Enter an integer between 1 and 100."},
+        {"CImp23C", 1409, "101", "Enter an integer between 1 and 100."},
+        {"CImp23C", 471, "5", "Enter an integer between 1 and 4."},
+        {"CImp23", 466, "4096", ""},
+        {"CImp23", 468, "257", "Enter an integer between 1 and 256."},
+    };
+    ExpectEdits(ui, cases);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ std::span<const SeriesFamily> SeriesDialogFamilies() {
         {"ftshacv", FtShacvDialogSpecs()},
         {"impedance", ImpedanceDialogSpecs()},
         {"pulseamp", PulseAmpDialogSpecs()},
+        {"steps", StepDialogSpecs()},
+        {"impedancebands", ImpedanceBandDialogSpecs()},
     };
     return families;
 }

@@ -37,3 +37,5 @@ std::span<const SeriesDialogSpec> PsaHmvTafelDialogSpecs();
 std::span<const SeriesDialogSpec> FtShacvDialogSpecs();
 std::span<const SeriesDialogSpec> ImpedanceDialogSpecs();
 std::span<const SeriesDialogSpec> PulseAmpDialogSpecs();
+std::span<const SeriesDialogSpec> StepDialogSpecs();
+std::span<const SeriesDialogSpec> ImpedanceBandDialogSpecs();

@@ -37,6 +37,7 @@ struct TClass {
     std::map<int, std::string> captions;
     std::set<int> notExchanged;  // controls only a handler reads
     std::map<std::string, std::pair<double, double>> firstRanges;  // element 0's own range
+    std::map<std::pair<std::string, int>, std::pair<double, double>> elementRanges;  // any element's
 };
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -164,6 +165,12 @@ Transcription Read(const std::string& family) {
             double lo = 0, hi = 0;
             ws >> member >> lo >> hi;
             cur->firstRanges[member] = {lo, hi};
+        } else if (word == "elementrange") {
+            std::string member;
+            int element = 0;
+            double lo = 0, hi = 0;
+            ws >> member >> element >> lo >> hi;
+            cur->elementRanges[{member, element}] = {lo, hi};
         } else if (word == "default") {
             std::string member;
             double v = 0;
@@ -224,7 +231,9 @@ std::vector<std::string> Compare(const SeriesDialogSpec& table, const TClass& t)
             diff("exchange of " + std::to_string(r.id));
         if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) {
             const std::pair<double, double>* want = nullptr;
-            if (r.element == 0 && t.firstRanges.count(r.member))
+            if (t.elementRanges.count({r.member, r.element}))
+                want = &t.elementRanges.at({r.member, r.element});
+            else if (r.element == 0 && t.firstRanges.count(r.member))
                 want = &t.firstRanges.at(r.member);
             else if (t.ranges.count(r.member))
                 want = &t.ranges.at(r.member);
