@@ -151,6 +151,38 @@ TEST_F(AcLoopTest, AutoSensitivityRangesTheConverterItDrives)
     EXPECT_EQ(LastText("Point "), "");  // no overflow reached the data
 }
 
+TEST_F(AcLoopTest, DcBiasTracksTheDiffusionCurrentWithTheOffsetPotential)
+{
+    // Through the wave onto the reduction plateau at a gain of 1e-6 A/V (range 1e-4 A/V and
+    // two stages). Each step the offset takes up the DC level the converter read, so it ends at
+    // the last step's diffusion current on the range: the superposed Cottrell terms of the
+    // staircase, averaged over the step's first K periods.
+    Attach(NoDoubleLayer());
+    auto r = Acv(9, 0.25f, -0.15f, 0.01f, 101, 0.1f);
+    r->BiasMode = 3;
+    r->SensitivityIndex = 5;
+    ASSERT_EQ(r->Run(dc), 1);
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 40);
+    const double f = kF / (kR * kT);
+    auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
+    const double window = std::trunc((0.1 - 0.05) * r->Frequency) / r->Frequency;
+    // The steps begin as the host releases them (the instrument's clock: each step's 24 bytes
+    // go out as its K periods end).
+    std::vector<double> ends;
+    for (const emu::LogEntry& e : inst->Log().Entries())
+        if (e.kind == emu::LogEntry::Kind::Reply && e.bytes.size() == 24) ends.push_back(double(e.timeUs) / 1e6);
+    ASSERT_EQ(ends.size(), size_t(n));
+    double dcCurrent = 0, before = reduced(0.25);
+    for (int m = 0; m < n; ++m) {
+        const double age = ends.back() - ends[size_t(m)];
+        dcCurrent += (reduced(r->MainX[m]) - before) * MeanInvSqrt(age, age + window);
+        before = reduced(r->MainX[m]);
+    }
+    dcCurrent *= CottrellConstant();
+    EXPECT_NEAR(r->AcDcOffset, -dcCurrent / 1e-4, 0.03 * dcCurrent / 1e-4);
+}
+
 TEST_F(AcLoopTest, TableLengthsByTechniqueAndFrequencyAndTheHeldTableIsKept)
 {
     Attach(NoDoubleLayer());
