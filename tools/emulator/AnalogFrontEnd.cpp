@@ -6,6 +6,14 @@
 namespace emu {
 
 namespace {
+
+void SetGain(AnalogFrontEnd::Words& w, int word120)
+{
+    w.mode120 = word120;
+    w.currentRange = word120 & 15;
+    w.gainStages = (word120 >> 4) & 7;
+}
+
 int W(const Instrument::Frame& f, size_t i) { return i < f.words.size() ? f.words[i] : 0; }
 
 const TrueConstants& Truth(const Instrument& inst)
@@ -59,11 +67,7 @@ std::shared_ptr<AnalogFrontEnd> AnalogFrontEnd::Attach(Instrument& inst)
         on(91 + r, [r](Words& w, const Instrument::Frame& f) { w.relay[r] = W(f, 0); });
     for (int k = 0; k < 3; ++k)
         on(116 + k, [k](Words& w, const Instrument::Frame& f) { w.switch6[k] = W(f, 0); });
-    on(120, [](Words& w, const Instrument::Frame& f) {
-        w.mode120 = W(f, 0);
-        w.currentRange = w.mode120 & 15;
-        w.gainStages = (w.mode120 >> 4) & 7;
-    });
+    on(120, [](Words& w, const Instrument::Frame& f) { SetGain(w, W(f, 0)); });
     on(121, [](Words& w, const Instrument::Frame& f) { w.range121 = W(f, 0); });
     on(122, [](Words& w, const Instrument::Frame& f) { for (size_t k = 0; k < 3; ++k) w.range122[k] = W(f, k); });
     on(123, [](Words& w, const Instrument::Frame& f) { for (size_t k = 0; k < 3; ++k) w.range123[k] = W(f, k); });
@@ -275,6 +279,18 @@ double AnalogFrontEnd::ChannelVolts(int channel) const
     }
     default: return s.volts[channel >= 0 && channel <= 4 ? channel : 0];
     }
+}
+
+void AnalogFrontEnd::SetGainWord(int word120)
+{
+    auto lock = m_inst->Lock();
+    SetGain(m_words, word120);
+}
+
+void AnalogFrontEnd::SetOffsetCode(int code11)
+{
+    auto lock = m_inst->Lock();
+    m_words.code11 = code11;
 }
 
 }  // namespace emu

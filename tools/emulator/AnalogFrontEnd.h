@@ -67,6 +67,10 @@ public:
     Physical Decode() const;
     double AppliedVolts() const;
     double OutputResolution() const;  // volts per first-output code (command 74)
+    // What a run's own control bytes set inside a run, as the frames of commands 120 (range
+    // and gain stages in one word) and 11 (the offset potential's code) would.
+    void SetGainWord(int word120);
+    void SetOffsetCode(int code11);
 
     // The cell: open-circuit potential (V) and the resistor (ohm).
     double openCircuitVolts = 0.25;

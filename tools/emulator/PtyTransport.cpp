@@ -70,6 +70,7 @@ int PtyTransport::Start()
         return 0;
     }
     m_startNs = SteadyNs();
+    m_advancedUs = 0;
     m_stop = false;
     m_thread = std::thread([this] { Serve(); });
     return 1;
@@ -107,6 +108,37 @@ void PtyTransport::Serve()
     size_t pendingPos = 0;
     uint8_t buf[4096];
     int lastSpeed = 0;
+    auto flush = [&] {
+        if (pendingPos >= pending.size()) {
+            pending = m_inst->TakeDue(NowUs());
+            pendingPos = 0;
+        } else {
+            auto more = m_inst->TakeDue(NowUs());
+            pending.insert(pending.end(), more.begin(), more.end());
+        }
+        while (pendingPos < pending.size()) {
+            ssize_t w = write(m_master, pending.data() + pendingPos, pending.size() - pendingPos);
+            if (w > 0) pendingPos += size_t(w);
+            else break;
+        }
+        if (pendingPos >= pending.size()) {
+            pending.clear();
+            pendingPos = 0;
+        }
+    };
+    // Catch up event by event, sending what is due after each: a stream that computes its
+    // points slower than real time then still delivers each point as soon as it is ready,
+    // instead of computing an ever longer backlog while the line stays silent.
+    auto catchUp = [&](uint64_t now) {
+        for (int events = 0; events < 100000; ++events) {
+            const uint64_t wake = m_inst->NextEventUs();
+            const uint64_t at = wake > m_advancedUs && wake < now ? wake : now;
+            m_inst->Advance(at);
+            m_advancedUs = std::max(m_advancedUs, at);
+            flush();
+            if (at >= now || m_stop || m_hangupRequest) break;
+        }
+    };
     while (!m_stop) {
         if (m_hangupRequest || m_inst->TakeHangupRequest()) {
             if (m_master >= 0) {
@@ -135,23 +167,7 @@ void PtyTransport::Serve()
             lastSpeed = speed;
             m_inst->SetLineSpeed(speed, now);
         }
-        m_inst->Advance(now);
-        if (pendingPos >= pending.size()) {
-            pending = m_inst->TakeDue(now);
-            pendingPos = 0;
-        } else {
-            auto more = m_inst->TakeDue(now);
-            pending.insert(pending.end(), more.begin(), more.end());
-        }
-        while (pendingPos < pending.size()) {
-            ssize_t w = write(m_master, pending.data() + pendingPos, pending.size() - pendingPos);
-            if (w > 0) pendingPos += size_t(w);
-            else break;
-        }
-        if (pendingPos >= pending.size()) {
-            pending.clear();
-            pendingPos = 0;
-        }
+        catchUp(now);
         uint64_t next = m_inst->NextEventUs();
         int timeout = 20;
         if (next != UINT64_MAX) {
@@ -175,6 +191,7 @@ void PtyTransport::Serve()
                     lastSpeed = sp;
                     m_inst->SetLineSpeed(sp, NowUs());
                 }
+                catchUp(NowUs());
                 m_inst->Receive(buf, size_t(n), NowUs());
             }
         }

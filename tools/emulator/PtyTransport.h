@@ -45,6 +45,7 @@ private:
     std::atomic<bool> m_hangupRequest{false};
     std::atomic<bool> m_hungUp{false};
     int64_t m_startNs = 0;
+    uint64_t m_advancedUs = 0;  // the instrument's time the serving thread has reached
 };
 
 }  // namespace emu

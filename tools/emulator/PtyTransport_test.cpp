@@ -166,3 +166,59 @@ TEST_F(Pty, SmallerInputBufferIsReportedAndThePortStillWorks)
     ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
     EXPECT_EQ(port.OpenError(), 0);
 }
+
+namespace {
+
+// A stream whose points take longer to compute than the time between them, as a finely
+// resolved cell does in a slow build: 2 ms apart, 8 ms of work each.
+class SlowStream : public emu::Activity {
+public:
+    const char* Name() const override { return "slow-stream"; }
+    void Start(Instrument& inst, uint64_t nowUs) override
+    {
+        m_next = nowUs;
+        Tick(inst, nowUs);
+    }
+    void Tick(Instrument& inst, uint64_t nowUs) override
+    {
+        while (!Done() && nowUs >= m_next) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+            m_next += 2000;
+            inst.ReplyAt(Bytes{uint8_t(m_count)}, m_next);
+            if (++m_count == kPoints) Finish();
+        }
+    }
+    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_next; }
+    static constexpr int kPoints = 100;
+
+private:
+    uint64_t m_next = 0;
+    int m_count = 0;
+};
+
+}  // namespace
+
+TEST_F(Pty, PointsComputedSlowerThanRealTimeGoOutOneByOne)
+{
+    // Computing all points due at once before sending any would leave the line silent for a
+    // backlog that grows fivefold each round: 8 ms, 40 ms, 200 ms, 600 ms.
+    inst->RegisterHandler(201, [](Instrument& i, const Instrument::Frame&) {
+        i.StartActivity(std::make_unique<SlowStream>());
+    });
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 250000));
+    ASSERT_TRUE(Handshake(port));
+    const uint8_t cmd[] = {201, 0};
+    ASSERT_TRUE(port.Write(cmd, 2));
+    using Ms = std::chrono::milliseconds;
+    auto last = std::chrono::steady_clock::now();
+    Ms longest{0};
+    for (int k = 0; k < SlowStream::kPoints; ++k) {
+        const Bytes b = ReadN(port, 1, 3000);
+        ASSERT_EQ(b, Bytes{uint8_t(k)});
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration_cast<Ms>(now - last));
+        last = now;
+    }
+    EXPECT_LT(longest.count(), 300);
+}

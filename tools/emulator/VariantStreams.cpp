@@ -15,6 +15,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFaraday = 96485.33212;
 constexpr double kGas = 8.314462618;
+constexpr double kRail = 10.5;  // V: where the current converter's amplifiers saturate
 
 int W(const std::vector<uint16_t>& w, size_t k) { return k < w.size() ? w[k] : 0; }
 
@@ -254,6 +255,7 @@ public:
             else return false;
             return true;
         case Stage::Gain:  // the step again, at the gain the byte names
+            if (m_cell->frontEnd) m_cell->frontEnd->SetGainWord(b);
             RunTo(double(nowUs) / 1e6);
             Measure(inst, nowUs);
             return true;
@@ -263,9 +265,11 @@ public:
             else return false;
             return true;
         case Stage::Offset1:
+            m_offsetLow = b;
             m_stage = Stage::Offset2;
             return true;
-        case Stage::Offset2:
+        case Stage::Offset2:  // the offset potential's code, least significant byte first
+            if (m_cell->frontEnd) m_cell->frontEnd->SetOffsetCode(m_offsetLow | b << 8);
             m_stage = Stage::Release;
             return true;
         case Stage::Release:
@@ -313,6 +317,17 @@ private:
         const bool dummy = m_cell->DummyInCircuit();
         uint64_t q[4] = {0, 0, 0, 0};
         double vmax = -1e9, vmin = 1e9;
+        // The current converter as the run's gain bytes and offset left it: the range's
+        // conversion less the offset potential, amplified by the gain stages, clipped at the
+        // amplifier's rails (a gain too high for the signal saturates it).
+        double rangeScale = m_cell->RangeScale(), offset = 0, gain = 1;
+        if (m_cell->frontEnd) {
+            const AnalogFrontEnd::Physical p = m_cell->frontEnd->Decode();
+            rangeScale = p.rangeSensitivity > 0 ? p.rangeSensitivity : rangeScale;
+            offset = p.volts11;
+            gain = std::pow(10.0, p.gainStages);
+        }
+        auto converter = [&](double amps) { return std::clamp((amps / rangeScale - offset) * gain, -kRail, kRail); };
         for (int c = 0; c < m_cycles; ++c) {
             for (int j = 0; j < m_n; ++j) {
                 const long index = m_index;
@@ -327,7 +342,7 @@ private:
                     i = (cell.PassedCharge() - q0) / (cell.Time() - t0);
                 }
                 ++m_index;
-                const double volts = i / m_cell->RangeScale();
+                const double volts = converter(i);
                 vmax = std::max(vmax, volts);
                 vmin = std::min(vmin, volts);
                 const long phase = (index % m_n) * 4 * m_harmonic / m_n;
@@ -347,6 +362,7 @@ private:
     std::vector<uint16_t> m_table;
     int m_n = 500, m_cycles = 1, m_conv = 1, m_harmonic = 1;
     bool m_ranging = false;
+    int m_offsetLow = 0;
     double m_t = 1e-5, m_start = 0, m_step = 0, m_sineRes = 0.0001;
     long m_point = 0, m_index = 0;
     Stage m_stage = Stage::Measuring;

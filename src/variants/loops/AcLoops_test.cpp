@@ -91,6 +91,98 @@ TEST_F(AcLoopTest, FundamentalAtTheFormalPotentialMatchesTheReversibleClosedForm
     EXPECT_EQ(FrameCount(23), 2);
 }
 
+// The gains the auto-sensitivity run showed on its status line, one per step.
+std::vector<double> StatusGains(const RecordingDrawContext& dc)
+{
+    std::vector<double> out;
+    for (const std::string& t : dc.Texts()) {
+        const size_t at = t.find("AutoSens = ");
+        if (t.rfind("E = ", 0) == 0 && at != std::string::npos) out.push_back(std::stod(t.substr(at + 11)));
+    }
+    return out;
+}
+
+TEST_F(AcLoopTest, AutoSensitivityRangesTheConverterItDrives)
+{
+    // The instrument's converter takes the gain bytes and clips at its rails, so a wrong gain
+    // reads a wrong or saturated signal. Far from E°' the signal is small: the gain rises until
+    // it reads above 0.6 V; nearer E°' each step's charging spike overloads it and the gain
+    // falls back, never to rise again.
+    Attach(NoDoubleLayer());
+    auto r = Acv(9, 0.15f, -0.05f, 0.005f, 101, 0.1f);
+    r->AutoSensitivity = 1;
+    ASSERT_EQ(r->Run(dc), 1);
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 40);
+    const double f = kF / (kR * kT);
+    const double peak = 2 / kPi * AcPeak(r->Frequency, 0.005);
+    auto closed = [&](double e) { return peak / std::pow(std::cosh(f * e / 2), 2); };
+    auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
+    const std::vector<double> gains = StatusGains(dc);
+    ASSERT_EQ(gains.size(), size_t(n));
+    // First step: the gain (A/V = 10^-step) at which the sine's closed-form peak reaches 0.6 V.
+    int start = 3;
+    while (closed(r->MainX[0]) * kPi / 2 * std::pow(10.0, start) < 0.6) ++start;
+    EXPECT_DOUBLE_EQ(gains[0], std::pow(10.0, -start));
+    // The largest single conversion of a step: the diffusion spike of its 5 mV step over the
+    // first table step (the mean of K ΔP / √t over it) on the sine's peak. The gain ends at
+    // the most sensitive step holding every one below the 9 V overload.
+    const double tableStep = 1 / (r->Frequency * 500);
+    double largest = 0;
+    for (int i = 1; i < n; ++i)
+        largest = std::max(largest, 2 * CottrellConstant() * (reduced(r->MainX[i]) - reduced(r->MainX[i - 1])) /
+                                            std::sqrt(tableStep) +
+                                        closed(r->MainX[i]) * kPi / 2);
+    int last = start;
+    while (largest * std::pow(10.0, last) > 9) --last;
+    EXPECT_DOUBLE_EQ(gains.back(), std::pow(10.0, -last));
+    EXPECT_FLOAT_EQ(r->ActiveSensitivity, float(std::pow(10.0, -last)));
+    EXPECT_LT(last, start - 1);  // it fell more than once
+    for (int i = 1; i < n; ++i) EXPECT_GE(gains[size_t(i)], gains[size_t(i - 1)]) << i;
+    // Each step read at its gain: the magnitudes follow the reversible wave (the decay of the
+    // 5 mV steps' own transient costs a few per cent away from E°').
+    int checked = 0;
+    for (int i = 0; i < n; ++i) {
+        const double cf = closed(r->MainX[i]);
+        EXPECT_NEAR(r->MainY[i], cf, (std::fabs(r->MainX[i]) <= 0.03f ? 0.03 : 0.07) * cf) << i << " at " << r->MainX[i];
+        checked += std::fabs(r->MainX[i]) <= 0.03f;
+    }
+    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(LastText("Point "), "");  // no overflow reached the data
+}
+
+TEST_F(AcLoopTest, DcBiasTracksTheDiffusionCurrentWithTheOffsetPotential)
+{
+    // Through the wave onto the reduction plateau at a gain of 1e-6 A/V (range 1e-4 A/V and
+    // two stages). Each step the offset takes up the DC level the converter read, so it ends at
+    // the last step's diffusion current on the range: the superposed Cottrell terms of the
+    // staircase, averaged over the step's first K periods.
+    Attach(NoDoubleLayer());
+    auto r = Acv(9, 0.25f, -0.15f, 0.01f, 101, 0.1f);
+    r->BiasMode = 3;
+    r->SensitivityIndex = 5;
+    ASSERT_EQ(r->Run(dc), 1);
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 40);
+    const double f = kF / (kR * kT);
+    auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
+    const double window = std::trunc((0.1 - 0.05) * r->Frequency) / r->Frequency;
+    // The steps begin as the host releases them (the instrument's clock: each step's 24 bytes
+    // go out as its K periods end).
+    std::vector<double> ends;
+    for (const emu::LogEntry& e : inst->Log().Entries())
+        if (e.kind == emu::LogEntry::Kind::Reply && e.bytes.size() == 24) ends.push_back(double(e.timeUs) / 1e6);
+    ASSERT_EQ(ends.size(), size_t(n));
+    double dcCurrent = 0, before = reduced(0.25);
+    for (int m = 0; m < n; ++m) {
+        const double age = ends.back() - ends[size_t(m)];
+        dcCurrent += (reduced(r->MainX[m]) - before) * MeanInvSqrt(age, age + window);
+        before = reduced(r->MainX[m]);
+    }
+    dcCurrent *= CottrellConstant();
+    EXPECT_NEAR(r->AcDcOffset, -dcCurrent / 1e-4, 0.03 * dcCurrent / 1e-4);
+}
+
 TEST_F(AcLoopTest, TableLengthsByTechniqueAndFrequencyAndTheHeldTableIsKept)
 {
     Attach(NoDoubleLayer());
