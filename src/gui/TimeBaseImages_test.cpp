@@ -110,3 +110,26 @@ TEST_F(TimeBaseImages, TwoColumnDifferentialPulses)
     EXPECT_GT(RunToImage(*r, "live-plot-dpa-two-channel.png"), 50);
     EXPECT_EQ(r->PointCount, 30);
 }
+
+TEST_F(TimeBaseImages, SweepAndStepSegments)
+{
+    // A sweep through the couple's wave, then a step back past it; the picture holds the last
+    // segment, the step's decay.
+    auto r = Engine(27);
+    r->InitE = 0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    for (int k = 0; k < 6; ++k) {
+        r->SegInitE[k] = r->SegFinalE[k] = 0.3f;
+        r->SegScanRate[k] = 0.1f;
+        r->StepE[k] = 0.3f;
+        r->StepTime[k] = 0;
+    }
+    r->SegInitE[0] = 0.3f;
+    r->SegFinalE[0] = -0.3f;
+    r->StepE[0] = 0.3f;
+    r->StepTime[0] = 2;
+    r->SampleInterval = 0.002f;  // of the sweep
+    r->RunTime = 0.02f;          // of the step
+    EXPECT_GT(RunToImage(*r, "live-plot-ssf.png"), 50);
+}

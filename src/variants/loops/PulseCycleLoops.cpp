@@ -145,13 +145,23 @@ void DrawFrame(CEcRun& r, DrawContext& dc, const CycleForm& form, const loops::S
     }
     if (Panels(r) == 1) {
         r.PanelRanges[1] = r.PanelRanges[5] = r.Plot.m_fXMax;
+        // The axes round their ranges; the live points must use the ranges as drawn, as the
+        // repaint does, or a point on a pixel boundary lands one pixel off.
+        auto keep = [&](float* four) {
+            four[0] = r.Plot.m_fXMin;
+            four[1] = r.Plot.m_fXMax;
+            four[2] = r.Plot.m_fYMin;
+            four[3] = r.Plot.m_fYMax;
+        };
         r.SetupViewport(dc);
         r.Plot.m_iDspData = 0;
         axes();
+        keep(r.PanelRanges);
         points(false);
         r.SetupViewportDual(dc);
         r.Plot.m_iDspData = form.command == 70 ? 1 : 0;
         axes();
+        keep(r.PanelRanges + 4);
         points(true);
         r.Plot.m_iDspData = 0;
     } else {

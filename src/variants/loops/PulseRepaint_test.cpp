@@ -94,6 +94,18 @@ const Case kCases[] = {
      [](CEcRun& r) {
          Steps(r, {{0.2f, 0.1f}, {0.4f, 0.05f}, {0.2f, 0.05f}, {0.2f, 0.05f}, {0.6f, 0.05f}, {-0.2f, 0.05f}}, 200);
      }},
+    // Two channels side by side; the second electrode's switch takes the two-channel record.
+    {"DpaTwoChannel", 18,
+     [](CEcRun& r) {
+         Steps(r, {{0.3f, 0.1f}, {-0.3f, 0.1f}, {0.1f, 0.1f}}, 200);
+         r.SecondElectrodeOn = 1;
+     }},
+    // Two differences of four stored pulse currents. A cycle of 0.35 s makes 200 cycles end a
+    // hair past 70 s, which the time axis rounds to 70: points on a pixel boundary show it.
+    {"DDPA", 20,
+     [](CEcRun& r) {
+         Steps(r, {{0.2f, 0.1f}, {0.4f, 0.05f}, {0.1f, 0.05f}, {0.2f, 0.05f}, {-0.3f, 0.05f}, {0.5f, 0.05f}}, 200);
+     }},
 };
 
 }  // namespace
