@@ -13,4 +13,5 @@ struct ProbeDataSet {
     int colourScheme = 0;               // 0..5
     int impedanceQuantity = 0;          // log |Z|, phase, |Z|, Z', Z''
     std::vector<float> image;           // rows of kWidth values
+    std::vector<float> image2;          // the second channel's, or Z'' beside Z'
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/AppIds.h"
@@ -496,6 +497,19 @@ int CEcDoc::ListData(int mode) {
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     // The display values of current-density mode are per cm^2; a stored file's never are.
     list.m_bPerArea = DisplayPerArea(m_data);
+    // A probe image lives only in the open document (data files have no place for it).
+    if (m_data.TechniqueId == TechniqueId::ProbeImage && !m_probe.image.empty()) {
+        list.m_pImageA = m_probe.image;
+        list.m_pImageB = m_probe.image2;
+        list.m_iProbeMode = m_data.ControlMode;
+        list.m_iLongMove = m_data.LongMove;
+        const auto count = [&](float distance) {
+            const float v = std::fabs(distance) / m_data.IncrDist + 0.001f;
+            return std::isfinite(v) && v >= 0 && v <= 512 ? int(v) : 0;
+        };
+        list.m_nLines = count(m_data.YDistance);
+        list.m_nLinePoints = count(m_data.XDistance);
+    }
     // The listing holds its own copy now.
     std::vector<float>().swap(rec.m_rawX);
     std::vector<float>().swap(rec.m_rawY);

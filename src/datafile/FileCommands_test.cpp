@@ -21,6 +21,7 @@
 #include "platform/HostileFiles.h"
 #include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace fs = std::filesystem;
 
@@ -793,4 +794,40 @@ TEST_F(FileCommandsTest, AnImpedanceFileStoredAsTheThreeDPlotMakesItsSources) {
     ASSERT_EQ(b.OnOpenDocument(path), 1);
     EXPECT_EQ(b.m_b3DPlot, 0);
     EXPECT_EQ(b.m_bVtkSourceMade, 0);
+}
+
+TEST_F(FileCommandsTest, AProbeImageIsListedFromTheDocumentAndNeverSaved) {
+    CEcDoc& d = DocWith(0, 0);
+    d.CopySetupToData();
+    const std::string plain = Home() + "/plain.bin", imaged = Home() + "/imaged.bin";
+    d.m_data.TechniqueId = TechniqueId::ProbeImage;
+    d.m_data.PointCount = 0;
+    d.m_data.ControlMode = 0, d.m_data.LongMove = 0, d.m_data.SecondChannelData = 0;
+    d.m_data.XDistance = 1, d.m_data.YDistance = -1, d.m_data.IncrDist = 0.5f;
+    ASSERT_EQ(Save(d, plain), 1);
+    // A 2 x 2 image of currents, cells iy * 512 + ix.
+    d.m_probe.image.assign(512 * 512, 0.0f);
+    d.m_probe.image2.assign(512 * 512, 0.0f);
+    d.m_probe.image[1] = 2e-9f, d.m_probe.image[512] = 7e-9f;
+    ASSERT_EQ(Save(d, imaged), 1);
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(plain), bytes(imaged));
+
+    g_bTextParameters = g_bTextResults = 0;
+    g_bTextMemo = 1;  // the image section follows the header
+    g_bTextExcel3D = g_bTextNanoscopeHeader = 0;
+    g_bTextNumericData = 1;
+    d.m_strTextPath = Home() + "/probe.txt";
+    ASSERT_EQ(d.ListData(1), 1);
+    const std::string text = bytes(d.m_strTextPath);
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        if (text.compare(at, 2, "0.") == 0) rows.push_back(text.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 4u) << text;
+    EXPECT_EQ(rows[0], "0.0000, 0.0000, 0.000e+0");
+    EXPECT_EQ(rows[1], "0.5000, 0.0000, 2.000e-9");
+    EXPECT_EQ(rows[2], "0.0000, 0.5000, 7.000e-9");
 }

@@ -435,6 +435,13 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 18.-23.
     if (m_bClearNote) m_strNote.clear();
     TakeRunResults(*engine, *this);
+    // The engine's images go with the engine: a finished probe image stays in the document.
+    if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
+        const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;
+        m_probe.image.assign(engine->ProbeImage, engine->ProbeImage + cells);
+        m_probe.image2.assign(engine->ProbeImage2, engine->ProbeImage2 + cells);
+        m_probe.scanKind = 0;
+    }
     if (impedance) {
         m_bZeroCorrValid = 1;
         m_fZeroCorrFrequency = engine->Frequency;

@@ -15,6 +15,7 @@
 #include "AnalogFrontEnd.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "ProbeRegulation.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "app/Globals.h"
@@ -323,6 +324,59 @@ int CheckPsc(const std::string& csv)
             return 1;
         }
         for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
+        std::fclose(out);
+    }
+    return g_failures;
+}
+
+int CheckZccc(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto reg = emu::ProbeRegulation::Attach(*b.inst, b.tip);
+    auto r = b.Engine(42, 1e-8);
+    // An insulating plane 20 µm (L = 4) below the tip, drifting away at a known rate; the set
+    // point 0.6 x 4nFDC*a.
+    const double a = b.tip->params.radiusUm, iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4, drift = 0.05;
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    b.stage->piezo[2].rangeUm = 80;
+    b.stage->piezo[2].um = 40;
+    b.tip->params.substrateZUm = b.tip->TipZ() + 4 * a;
+    reg->driftUmPerS = drift;
+    g_iStepperReady = 1;
+    g_dStagePosZ = b.stage->StepperUm(2);
+    r->ScanDirection = 0;
+    r->ProbeE = -0.3f;
+    r->Current = float(0.6 * iInf);
+    r->MaxIncr = 2;
+    r->SampleInterval = 0.1f;
+    r->RunTime = 60;
+    r->QuietTime = 0.1f;
+    r->RunZccc(b.Context());
+    const int n = r->PointCount, first = reg->stepperMoves - 1;
+    double st = 0, sz = 0, stt = 0, stz = 0;
+    int m = 0;
+    for (int k = n / 2; k < n; ++k, ++m) {
+        const double t = r->MainX[k], h = r->MainY[n + k];
+        st += t, sz += h, stt += t * t, stz += t * h;
+    }
+    std::printf("Z-probe constant current over an insulator from L = 4, set point 0.6 x 4nFDC*a, drift %.2f um/s, %d points\n",
+                drift, n);
+    Figure("approach increments", reg->stepperMoves, "", 1, 1000);
+    // The reading that ended the approach, as the instrument made it (the run keeps no copy).
+    Figure("approach end i / set point", first >= 0 ? std::fabs(reg->lastStepperReading) / r->Current : NAN, "",
+           0.99 + 1e-9, 1.01 - 1e-9);
+    Figure("I_ins(gap/a) at the end / 0.6", Insulator(b.tip->Gap() / a) / 0.6, "", 0.99, 1.01);
+    Figure("height slope / drift", m > 1 ? (m * stz - st * sz) / (m * stt - st * st) / drift : NAN, "", 0.98, 1.02);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int k = 0; k < 2 * n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
         std::fclose(out);
     }
     return g_failures;

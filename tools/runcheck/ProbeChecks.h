@@ -6,3 +6,4 @@ int CheckPac(const std::string& substrate, double gapUm, const std::string& csv)
 int CheckSpc(const std::string& csv);
 int CheckSecm(const std::string& csv);
 int CheckPsc(const std::string& csv);
+int CheckZccc(const std::string& csv);

@@ -17,6 +17,7 @@ void RegisterProbeRunLoops()
     ProvideRunLoop(RunLoop::Spc, &CEcRun::RunSpc);
     ProvideRunLoop(RunLoop::Secm, &CEcRun::RunSecm);
     ProvideRunLoop(RunLoop::Psc, &CEcRun::RunPsc);
+    ProvideRunLoop(RunLoop::Zccc, &CEcRun::RunZccc);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);
