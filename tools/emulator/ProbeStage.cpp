@@ -230,6 +230,13 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
         i.Reply({1});
     });
 
+    // The piezo records 244, 246 and 248 are eight bytes each: the addresses select records,
+    // so each gets a slot of its own rather than overlapping its neighbour.
+    inst.m_memoryMap = [](int address) {
+        if (address == 244 || address == 246 || address == 248) return size_t(0x8000 + (address - 244) * 32);
+        return size_t(address);
+    };
+
     const Instrument::Handler before112 = inst.HandlerFor(112);
     inst.RegisterHandler(112, [before112](Instrument& i, const Instrument::Frame& f) {
         const int address = W(f, 0);
