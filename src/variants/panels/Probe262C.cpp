@@ -26,6 +26,7 @@ constexpr int kSliderRange = CProbe26C::kSliderRange;
 const char* const kAxisName[3] = {"X", "Y", "Z"};
 // A reading that strays more than this fraction of the span from the target fails the loop.
 constexpr double kLoopTolerance = 0.05;
+constexpr uint32_t kApproachMs = 60000;
 
 int IndexIn(const int* ids, int n, int id) {
     for (int i = 0; i < n; ++i)
@@ -306,6 +307,7 @@ void CProbe262C::UpdatePositionDisplay() {
 }
 
 void CProbe262C::OnHScroll(int code, int thumb, int bar) {
+    if (m_bCalibrating) return;
     const int a = IndexIn(kPiezoSlider, 3, bar);
     if (a < 0) return CProbe26C::OnHScroll(code, thumb, bar);
     if (Busy()) {
@@ -416,7 +418,142 @@ void CProbe262C::OnLoadFromDisk() {
     GotoDlgCtrl(FocusId());
 }
 
+void CProbe262C::SetPotential(float volts) {
+    if (!m_stage.m_link.Send(4, {int(volts * 32767 / 10 + 32768)})) return ShowError(1);
+    Sleep(2);
+}
+
+void CProbe262C::SetSensitivity(int index) {
+    if (!m_stage.m_link.Send(0, {index})) return ShowError(1);
+    Sleep(18);
+}
+
+int CProbe262C::Approach(int axis, float speed, float um) {
+    const float k = g_iStepperType == 2 ? 2.0f : 1.0f;
+    const uint32_t distance = uint32_t(k * (um / 0.001f));
+    const uint32_t speedCount = uint32_t(speed / 0.001f);
+    Sleep(25);
+    if (!m_stage.m_link.Send(79, {axis + 1, int(distance & 0xFFFF), int(distance >> 16), int(speedCount & 0xFFFF),
+                                  int(speedCount >> 16), 15})) {
+        ShowError(1);
+        return -3;
+    }
+    // Up to a minute for the boundary; the user interface runs meanwhile so Cancel can end it.
+    const uint32_t start = GetTickCount();
+    while (GetTickCount() - start < kApproachMs) {
+        const int b = m_stage.m_link.ReadByteTimed(10);
+        if (b != 0xFFFF) return b;
+        PumpMessages();
+        if (m_bCancelCalibration) {
+            m_stage.m_link.WriteByte(27);
+            return -1;
+        }
+    }
+    return -2;
+}
+
+void CProbe262C::OnCancel() {
+    if (m_bCalibrating) {
+        m_bCancelCalibration = 1;
+        return;
+    }
+    CProbe26C::OnCancel();
+}
+
+// The probe meets the boundary with the piezo stretched, and again after the piezo has
+// retracted: the stepper's extra travel is the piezo's full range.
+bool CProbe262C::Calibrate(int axis) {
+    auto failed = [&](int r, int noByteCode, int reverseCode, int forwardCode) {
+        if (r == 1) ShowError(forwardCode);
+        else if (r == 2) ShowError(reverseCode);
+        else if (r == -2) ShowError(noByteCode);
+        return r < 0 || r == 1 || r == 2;
+    };
+    for (int i = 0; i < 20; ++i) {
+        DriveVoltage(axis, 0.5f + 9.0f / 20 * float(i));
+        Sleep(5);
+    }
+    DriveVoltage(axis, 9.5f);
+    SetPotential(3.0f);
+    SetSensitivity(4);
+    if (!m_stage.m_link.Send(2)) ShowError(1);
+    Sleep(100);
+    if (failed(Approach(axis, 100, 5000), 15, 4, 8)) return false;
+    Sleep(50);
+    m_stage.m_fSpeed = 100;
+    m_stage.MoveRelative(axis + 1, -100);
+    Sleep(25);
+    if (failed(Approach(axis, 20, 200), 15, 4, 16)) return false;
+    Sleep(20);
+    m_stage.ReadPosition(axis + 1);
+    const double p1 = m_stage.m_dLastPos;
+    const int32_t high = ReadSensor(7 + axis, 3);
+    Sleep(2);
+    for (int i = 0; i < 500; ++i) {
+        DriveVoltage(axis, 9.5f - 9.0f / 500 * float(i));
+        Sleep(5);
+    }
+    DriveVoltage(axis, 0.5f);
+    Sleep(10);
+    if (failed(Approach(axis, 20, 200), 15, 4, 17)) return false;
+    Sleep(20);
+    m_stage.ReadPosition(axis + 1);
+    const double p2 = m_stage.m_dLastPos;
+    const int32_t low = ReadSensor(7 + axis, 3);
+    Sleep(2);
+    if (high < 0 || low < 0) return false;
+    m_fRange[axis] = float(p2 - p1);
+    m_cal[axis].low = float(low);
+    m_cal[axis].high = float(high);
+    m_iGain[axis] = piezo::LoopGain(Cal(axis));
+    const int hundredths = std::clamp(int(m_fRange[axis] * 100), 0, 65535);
+    const uint8_t rec[8] = {uint8_t(low), uint8_t(low >> 8), uint8_t(low >> 16), uint8_t(high), uint8_t(high >> 8),
+                            uint8_t(high >> 16), uint8_t(hundredths & 0xFF), uint8_t(hundredths >> 8)};
+    if (!StoreRecord(axis, rec)) return false;
+    std::copy(rec, rec + 8, m_record[axis].begin());
+    m_bCalibrated[axis] = 1;
+    if (std::abs(high - low) < 10000) ShowError(21);
+    return true;
+}
+
+void CProbe262C::OnCalibrate(int axis) {
+    if (Busy()) return;
+    const int savedMaxSpeed = m_stage.m_bMaxSpeed;
+    const float savedSpeed = m_stage.m_fSpeed;
+    Sleep(25);
+    m_stage.m_fSpeed = m_stage.m_fMaxSpeed;
+    m_stage.MoveRelative(axis + 1, -300);
+    if (!m_stage.LinkAndMotorOk()) {
+        m_stage.m_fSpeed = savedSpeed;
+        return;
+    }
+    CurrentUi().SetCursor(m_stage.m_hWait);
+    m_stage.m_bPumpMessages = 0;
+    m_bCalibrating = 1;
+    m_bCancelCalibration = 0;
+    Calibrate(axis);
+    m_bCalibrating = 0;
+    m_bCancelCalibration = 0;
+    // The cell is never left on, whatever ended the calibration.
+    Sleep(20);
+    SetPotential(0);
+    SetSensitivity(3);
+    if (!m_stage.m_link.Send(1)) ShowError(1);
+    Sleep(100);
+    m_stage.MoveRelative(axis + 1, -200);
+    DriveVoltage(axis, 0.5f);
+    CurrentUi().SetCursor(m_stage.m_hArrow);
+    m_stage.m_bPumpMessages = 1;
+    UpdatePositionDisplay();
+    MessageBeep(MB_OK);
+    m_stage.m_bMaxSpeed = savedMaxSpeed;
+    m_stage.m_fSpeed = savedSpeed;
+}
+
 void CProbe262C::OnCommand(int id) {
+    // While a calibration waits for the boundary only Cancel (its stop) is heard.
+    if (m_bCalibrating) return;
+    if (int i = IndexIn(kCalibIds, 3, id); i >= 0) return OnCalibrate(i);
     if (id == kSaveToDisk) return OnSaveToDisk();
     if (id == kLoadFromDisk) return OnLoadFromDisk();
     if (int i = IndexIn(kPiezoMoveIds, 3, id); i >= 0) return OnPiezoMove(i);

@@ -28,6 +28,10 @@ public:
     void OnPiezoMove(int axis);
     void OnPiezoZero(int axis);
     void EnableClosedLoop();
+    void OnCalibrate(int axis);
+    void OnCancel() override;
+    void SetPotential(float volts);
+    void SetSensitivity(int index);
     void OnSaveToDisk();
     void OnLoadFromDisk();
 
@@ -41,6 +45,7 @@ public:
     int m_iGain[3] = {};
     std::array<uint8_t, 8> m_record[3];
     int m_nPiezoSlider[3] = {}, m_nPrevPiezoSlider[3] = {};
+    int m_bCalibrating = 0, m_bCancelCalibration = 0;
 
 private:
     bool Command90(int sub, int mode, std::initializer_list<int> words = {});
@@ -49,6 +54,10 @@ private:
     bool CheckAxis(int axis);
     void DriveVoltage(int axis, float volts);
     bool StoreRecord(int axis, const uint8_t* bytes);
+    // An approach (79) toward the boundary: its end byte, -1 cancelled (ESC sent), -2 none in
+    // time, -3 link failed.
+    int Approach(int axis, float speed, float um);
+    bool Calibrate(int axis);
     int m_iWord[3] = {};  // words 1 .. 3 of the last command 90
 };
 

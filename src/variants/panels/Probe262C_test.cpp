@@ -22,6 +22,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "variants/panels/CalibrationStore.h"
+#include "variants/panels/PositionerErrors.h"
 #include "variants/panels/Probe262C.h"
 #include "variants/probe/ProbeGlobals.h"
 
@@ -376,6 +377,69 @@ TEST_F(PiezoFileBench, BadNamesAndFilesChangeNothing) {
         EXPECT_TRUE(inst->Log().Frames().empty()) << c.name;
     }
     EXPECT_EQ(Stored(0), Record(1000000, 9000000, 10000));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Code262C(int code) { return ErrorTextIn(PositionerErrorTable(PositionerPanelKind::Probe262C), code); }
+
+TEST_F(PiezoBench, CalibrationMeasuresTheRangeBetweenTwoBoundaryContacts) {
+    StoreEmulatorCalibrations(3);
+    stage->piezo[0].rangeUm = 86;
+    stage->surfaceUm[0] = 26000;
+    CProbe262C panel;
+    HeadlessDialogHost host(panel);
+    Open(panel, host);
+    inst->Log().Clear();
+    host.Press(1345);
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+    EXPECT_NEAR(panel.m_fRange[0], 86, 0.01);
+    EXPECT_EQ(panel.GetDlgItemText(1339), "86.0");
+    const std::vector<uint8_t> rec = [&] {
+        const size_t at = inst->MemoryOffset(244);
+        return std::vector<uint8_t>(inst->Memory().begin() + long(at), inst->Memory().begin() + long(at) + 8);
+    }();
+    // The sensor's ends, within one drive-word step (8000000 counts over 9 V, 10/65535 V a step).
+    EXPECT_NEAR(rec[0] | rec[1] << 8 | rec[2] << 16, 1000000, 136);
+    EXPECT_NEAR(rec[3] | rec[4] << 8 | rec[5] << 16, 9000000, 136);
+    EXPECT_NEAR(rec[6] | rec[7] << 8, 8600, 1);
+    // 5000 um at 100 um/s, then 200 um at 20 um/s twice, each as counts of 0.001 um.
+    std::vector<std::vector<int>> approaches;
+    for (const emu::LogEntry& e : inst->Log().Frames())
+        if (e.command == 79) approaches.emplace_back(e.words.begin(), e.words.end());
+    ASSERT_EQ(approaches.size(), 3u);
+    EXPECT_EQ(approaches[0], (std::vector<int>{1, 5000000 & 0xFFFF, 5000000 >> 16, 99999 & 0xFFFF, 1, 15}));
+    EXPECT_EQ(approaches[1], (std::vector<int>{1, 199999 & 0xFFFF, 199999 >> 16, 20000, 0, 15}));
+    // The cell is on at 3 V for the contacts and off at 0 V afterwards; the piezo at its low end.
+    std::vector<std::string> cell;
+    for (const emu::LogEntry& e : inst->Log().Frames()) {
+        if (e.command == 1 || e.command == 2) cell.push_back(std::to_string(e.command));
+        if (e.command == 4) cell.push_back("E" + std::to_string(e.words[0]));
+    }
+    EXPECT_EQ(cell, (std::vector<std::string>{"E42598", "2", "E32768", "1"}));
+    EXPECT_EQ(stage->piezo[0].dac, 3276);
+    EXPECT_NEAR(stage->StepperUm(0), 26000 - 200, 0.01);
+    EXPECT_EQ(panel.m_stage.m_bPumpMessages, 1);
+}
+
+TEST_F(PiezoBench, CalibrationWithoutABoundaryStoresNothingAndSwitchesTheCellOff) {
+    StoreEmulatorCalibrations(3);
+    CProbe262C panel;
+    HeadlessDialogHost host(panel);
+    Open(panel, host);
+    inst->Log().Clear();
+    host.Press(1342);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{Code262C(8)});
+    EXPECT_EQ(inst->Log().Frames().back().command, 90);  // the piezo back to its low end, last
+    bool cellOff = false;
+    for (const emu::LogEntry& e : inst->Log().Frames()) cellOff = cellOff || e.command == 1;
+    EXPECT_TRUE(cellOff);
+    const size_t at = inst->MemoryOffset(246);
+    EXPECT_EQ(std::vector<uint8_t>(inst->Memory().begin() + long(at), inst->Memory().begin() + long(at) + 8),
+              Record(1000000, 9000000, 10000));
+    EXPECT_FLOAT_EQ(panel.m_fRange[1], 100);
 }
 
 }  // namespace
