@@ -550,10 +550,82 @@ void CProbe262C::OnCalibrate(int axis) {
     m_stage.m_fSpeed = savedSpeed;
 }
 
+void CProbe262C::OnScanPiezo() {
+    if (Busy()) return;
+    m_stage.m_link.m_iModel = 2620;
+    if (!m_stage.m_link.Handshake()) return ShowError(1);
+    if (ShowMessage("The voltage scan for piezo devices will take 100 seconds, Please wait.", "Inform",
+                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    CurrentUi().SetCursor(m_stage.m_hWait);
+    auto driveAll = [&](float volts) {
+        for (int a = 0; a < 3; ++a) {
+            DriveVoltage(a, volts);
+            Sleep(20);
+        }
+    };
+    for (int i = 0; i < 500; ++i) driveAll(float(i) * 9.5f / 500);
+    for (int i = 0; i < 500; ++i) driveAll(float(500 - i) * 9.5f / 500);
+    CurrentUi().SetCursor(m_stage.m_hArrow);
+    UpdatePositionDisplay();
+    MessageBeep(MB_OK);
+    ShowMessage("Scan Done.", "Inform", MB_OK);
+}
+
+void CProbe262C::OnDummyCalibrate(int axis) {
+    CurrentUi().SetCursor(m_stage.m_hWait);
+    DriveVoltage(axis, 0.5f);
+    Sleep(5000);
+    for (int i = 0; i < 500; ++i) {
+        DriveVoltage(axis, 0.5f + 9.0f / 500 * float(i));
+        Sleep(5);
+    }
+    DriveVoltage(axis, 9.5f);
+    Sleep(1000);
+    const int32_t high = ReadSensor(7 + axis, 3);
+    Sleep(2);
+    for (int i = 0; i < 500; ++i) {
+        DriveVoltage(axis, 9.5f - 9.0f / 500 * float(i));
+        Sleep(5);
+    }
+    DriveVoltage(axis, 0.5f);
+    CurrentUi().SetCursor(m_stage.m_hArrow);
+    Sleep(1000);
+    m_fRange[axis] = 86;
+    const int32_t low = ReadSensor(7 + axis, 3);
+    Sleep(2);
+    if (high >= 0 && low >= 0) {
+        m_cal[axis].low = float(low);
+        m_cal[axis].high = float(high);
+        m_iGain[axis] = piezo::LoopGain(Cal(axis));
+        if (std::abs(high - low) < 10000) return ShowError(22 + axis);
+        const uint8_t rec[8] = {uint8_t(low),  uint8_t(low >> 8),  uint8_t(low >> 16), uint8_t(high),
+                                uint8_t(high >> 8), uint8_t(high >> 16), uint8_t(8600 & 0xFF), uint8_t(8600 >> 8)};
+        if (StoreRecord(axis, rec)) {
+            std::copy(rec, rec + 8, m_record[axis].begin());
+            m_bCalibrated[axis] = 1;
+        }
+    }
+    CurrentUi().SetCursor(m_stage.m_hArrow);
+    DriveVoltage(axis, 0.5f);
+    PiezoOrigin(axis) = PiezoPosition(axis) = 0;
+    UpdatePositionDisplay();
+    MessageBeep(MB_OK);
+}
+
 void CProbe262C::OnCommand(int id) {
     // While a calibration waits for the boundary only Cancel (its stop) is heard.
     if (m_bCalibrating) return;
     if (int i = IndexIn(kCalibIds, 3, id); i >= 0) return OnCalibrate(i);
+    if (id == kScanPiezo) return OnScanPiezo();
+    if (int i = IndexIn(kDummyIds + 1, 3, id); i >= 0) return OnDummyCalibrate(i);
+    if (id == kDummyIds[0]) {
+        for (int a = 0; a < 3; ++a) {
+            if (a) Sleep(5000);
+            OnDummyCalibrate(a);
+        }
+        return;
+    }
     if (id == kSaveToDisk) return OnSaveToDisk();
     if (id == kLoadFromDisk) return OnLoadFromDisk();
     if (int i = IndexIn(kPiezoMoveIds, 3, id); i >= 0) return OnPiezoMove(i);

@@ -29,6 +29,8 @@ public:
     void OnPiezoZero(int axis);
     void EnableClosedLoop();
     void OnCalibrate(int axis);
+    void OnScanPiezo();
+    void OnDummyCalibrate(int axis);
     void OnCancel() override;
     void SetPotential(float volts);
     void SetSensitivity(int index);

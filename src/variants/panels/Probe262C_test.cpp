@@ -443,3 +443,83 @@ TEST_F(PiezoBench, CalibrationWithoutABoundaryStoresNothingAndSwitchesTheCellOff
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PiezoBench, CancelEndsAWaitingApproachWithTheCellOff) {
+    StoreEmulatorCalibrations(3);
+    CProbe262C panel;
+    HeadlessDialogHost host(panel);
+    Open(panel, host);
+    inst->Log().Clear();
+    bool pressed = false;
+    SetPumpHook([&] {
+        if (panel.m_bCalibrating && !pressed) {
+            pressed = true;
+            host.Press(1025);   // not heard while the calibration waits
+            host.Press(IDCANCEL);
+        }
+    });
+    host.Press(1343);
+    SetPumpHook({});
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+    int escapes = 0, cellOff = 0, moves = 0;
+    for (const emu::LogEntry& e : inst->Log().Entries()) escapes += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
+    for (const emu::LogEntry& e : inst->Log().Frames()) cellOff += e.command == 1, moves += e.command == 133 && e.words[0] == 1;
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(cellOff, 1);
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(panel.m_bCalibrating, 0);
+}
+
+TEST_F(PiezoBench, ScanDrivesEachPiezoUpAndBack) {
+    CProbe262C panel;
+    HeadlessDialogHost host(panel);
+    Open(panel, host);
+    inst->Log().Clear();
+    ui.boxes.clear();
+    ui.QueueAnswer(IDOK);
+    host.Press(1458);
+    const auto drives = Sub(4, 6);
+    ASSERT_EQ(drives.size(), 3000u);
+    EXPECT_EQ(drives[0][2], 0);
+    EXPECT_EQ(drives[3 * 499][2], int(499 * 9.5f / 500 * 65535.0f / 10.0f));
+    EXPECT_EQ(drives[3 * 500][2], 62258);  // 9.5 V
+    EXPECT_EQ(ui.Texts().back(), "Scan Done.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PiezoBench, DummyCalibrationStoresTheSensorEndsWithA86UmRange) {
+    struct Case { uint32_t span; bool stored; };
+    // clang-format off
+    const Case cases[] = {
+        {8000000, true},
+        {9000, false},    // below 10000 counts: the converter is taken as broken
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        StoreEmulatorCalibrations(3);
+        stage->piezo[0].high = stage->piezo[0].low + c.span;
+        CProbe262C panel;
+        HeadlessDialogHost host(panel);
+        Open(panel, host);
+        ui.boxes.clear();
+        panel.OnDummyCalibrate(0);
+        const size_t at = inst->MemoryOffset(244);
+        const std::vector<uint8_t> rec(inst->Memory().begin() + long(at), inst->Memory().begin() + long(at) + 8);
+        if (c.stored) {
+            EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+            EXPECT_EQ(rec[6] | rec[7] << 8, 8600);
+            EXPECT_NEAR(rec[3] | rec[4] << 8 | rec[5] << 16, 1000000 + c.span, 136);
+        } else {
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{"X ADS1256 does not work properly."});
+            EXPECT_EQ(rec, Record(stage->piezo[0].low, 9000000, 10000));
+        }
+        EXPECT_FLOAT_EQ(panel.m_fRange[0], 86);
+    }
+}
+
+}  // namespace
