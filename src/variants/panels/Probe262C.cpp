@@ -43,41 +43,49 @@ float& PiezoOrigin(int axis) { return axis == 0 ? g_fPiezoZeroX : axis == 1 ? g_
 CProbe262C::CProbe262C() : CProbe26C(kStage262CPolicy, 2620, 605, 294, "Stepper Stage ") {
     for (auto& r : m_record) r.fill(255);
     int o = 100;
+    auto place = [](ControlDef& d, const char* group, int row, int col) {
+        d.group = group;
+        d.gridRow = row;
+        d.gridCol = col;
+    };
     const char* calib = "Piezo Stage Calibration";
     AddControl(calib, -1, ControlKind::GroupBox);
-    AddStatic("Full Range (um)").group = calib;
+    place(AddStatic("Full Range (um)"), calib, 0, 1);
     for (int a = 0; a < 3; ++a) {
-        AddFloat(std::string(kAxisName[a]) + ":", kRangeIds[a], &m_fRange[a], ++o, 50, 200).group = calib;
-        AddButton(std::string("&") + kAxisName[a] + " Calib", kCalibIds[a]).group = calib;
+        place(AddStatic(std::string(kAxisName[a]) + ":"), calib, a + 1, 0);
+        place(AddFloat("", kRangeIds[a], &m_fRange[a], ++o, 50, 200), calib, a + 1, 1);
+        place(AddButton(std::string("&") + kAxisName[a] + " Calib", kCalibIds[a]), calib, a + 1, 2);
     }
-    AddButton("Save to Disk", kSaveToDisk).group = calib;
-    AddButton("Load From Disk", kLoadFromDisk).group = calib;
-    AddButton("Dummy Calib  X Y Z", kDummyIds[0]).group = calib;
-    for (int a = 0; a < 3; ++a) AddButton(kAxisName[a], kDummyIds[a + 1]).group = calib;
+    place(AddButton("Save to Disk", kSaveToDisk), calib, 4, 1);
+    place(AddButton("Load From Disk", kLoadFromDisk), calib, 4, 2);
+    place(AddButton("Dummy Calib  X Y Z", kDummyIds[0]), calib, 5, 0);
+    for (int a = 0; a < 3; ++a) place(AddButton(kAxisName[a], kDummyIds[a + 1]), calib, 5, a + 1);
 
     const char* pos = "Piezo Stage Position";
     AddControl(pos, -1, ControlKind::GroupBox);
+    place(AddStatic("Absolute (um)"), pos, 0, 1);
+    place(AddStatic("Relative (um)"), pos, 0, 2);
     for (int a = 0; a < 3; ++a) {
-        AddStatic(std::string(kAxisName[a]) + ":").group = pos;
-        AddControl("", kPiezoAbsIds[a], ControlKind::EditText).group = pos;
-        AddControl("", kPiezoRelIds[a], ControlKind::EditText).group = pos;
-        AddButton("&Zero", kPiezoZeroIds[a]).group = pos;
+        place(AddStatic(std::string(kAxisName[a]) + ":"), pos, a + 1, 0);
+        place(AddControl("", kPiezoAbsIds[a], ControlKind::EditText), pos, a + 1, 1);
+        place(AddControl("", kPiezoRelIds[a], ControlKind::EditText), pos, a + 1, 2);
+        place(AddButton("&Zero", kPiezoZeroIds[a]), pos, a + 1, 3);
     }
     const char* travel = "Piezo Travel (um)";
     AddControl(travel, -1, ControlKind::GroupBox);
     for (int a = 0; a < 3; ++a) {
-        AddFloat(std::string(kAxisName[a]) + ":", 1022 + a, &m_fPiezoMove[a], ++o, -100, 100).group = travel;
-        AddButton("&Move", kPiezoMoveIds[a]).group = travel;
+        place(AddFloat(std::string(kAxisName[a]) + ":", 1022 + a, &m_fPiezoMove[a], ++o, -100, 100), travel, a, 0);
+        place(AddButton("&Move", kPiezoMoveIds[a]), travel, a, 1);
     }
     const char* sliders = "Piezo Sliders";
     AddControl(sliders, -1, ControlKind::GroupBox);
     const char* ends[3][2] = {{"Left", "Right"}, {"Rear", "Front"}, {"Up", "Down"}};
     for (int a = 0; a < 3; ++a) {
-        AddStatic(kAxisName[a]).group = sliders;
-        AddButton(ends[a][0], kPiezoLineIds[a][0]).group = sliders;
-        AddControl("", kPiezoSlider[a], ControlKind::Progress).group = sliders;
+        place(AddStatic(kAxisName[a]), sliders, a, 0);
+        place(AddButton(ends[a][0], kPiezoLineIds[a][0]), sliders, a, 1);
+        place(AddControl("", kPiezoSlider[a], ControlKind::Progress), sliders, a, 2);
         Ctl(kPiezoSlider[a]).progressMax = kSliderRange;
-        AddButton(ends[a][1], kPiezoLineIds[a][1]).group = sliders;
+        place(AddButton(ends[a][1], kPiezoLineIds[a][1]), sliders, a, 3);
     }
     AddButton("Scan Piezo", kScanPiezo);
     AddCheck("Closed-loop Piezo", 450, &m_bClosedLoop, ++o);
