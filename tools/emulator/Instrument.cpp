@@ -577,7 +577,7 @@ void Instrument::Byte(uint8_t b)
         m_memData.push_back(b);
         if (int(m_memData.size()) >= m_memCount) {
             for (int i = 0; i < m_memCount; ++i) {
-                size_t a = size_t(m_memAddr + i);
+                size_t a = MemoryOffset(m_memAddr) + size_t(i);
                 if (a < m_memory.size()) m_memory[a] = m_memData[size_t(i)];
             }
             LogEntry e;
@@ -876,7 +876,7 @@ void Instrument::RegisterBuiltins()
         int addr = w(f, 0), count = w(f, 1);
         std::vector<uint8_t> out;
         for (int k = 0; k < count; ++k) {
-            size_t a = size_t(addr + k);
+            size_t a = i.MemoryOffset(addr) + size_t(k);
             out.push_back(a < i.m_memory.size() ? i.m_memory[a] : 0xFF);
         }
         i.Reply(out);

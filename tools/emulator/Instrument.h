@@ -176,6 +176,10 @@ public:
     Config& Settings() { return m_config; }
     FrontEnd& State() { return m_front; }
     std::vector<uint8_t>& Memory() { return m_memory; }
+    // Where the record of a store/read-back address begins in Memory(); the address itself
+    // unless an attached unit keeps some records apart.
+    size_t MemoryOffset(int address) const { return m_memoryMap ? m_memoryMap(address) : size_t(address); }
+    std::function<size_t(int)> m_memoryMap;
     bool InProgramMode() const;
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(m_mu); }
 

@@ -147,6 +147,24 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
     inst.RegisterHandler(133, [weak](Instrument& i, const Instrument::Frame& f) {
         if (auto self = weak.lock()) StartStepperMove(self, i, f, true);
     });
+    // An approach: forward until the probe meets the surface (end byte 3) or the distance is
+    // used up (1); the stepper's counts without a divisor.
+    inst.RegisterHandler(79, [weak](Instrument& i, const Instrument::Frame& f) {
+        auto self = weak.lock();
+        const int axis = W(f, 0) - 1;
+        if (!self || axis < 0 || axis > 2) return;
+        ++self->approaches;
+        const double k = self->driveType == 2 ? 2.0 : 1.0;
+        const double nm = double(uint32_t(W(f, 1)) | (uint32_t(W(f, 2)) << 16)) / k;
+        const double speed = double(uint32_t(W(f, 3)) | (uint32_t(W(f, 4)) << 16)) / 1000.0;
+        const int64_t from = self->stepperNm[axis];
+        const double stopNm = (self->surfaceUm[axis] - self->piezo[axis].um) * 1000.0;
+        int64_t target = from + int64_t(nm);
+        int status = 1;
+        if (double(target) >= stopNm) target = std::max(from, int64_t(stopNm)), status = 3;
+        const double seconds = speed > 0 ? double(target - from) / 1000.0 / speed : 0.0;
+        i.StartActivity(std::make_unique<StepperMove>(self, axis, target, false, status, uint64_t(seconds * 1e6) + 1000));
+    });
     // The panels' drive toward the reverse limit: the same move, answered by its end byte only.
     inst.RegisterHandler(131, [weak](Instrument& i, const Instrument::Frame& f) {
         if (auto self = weak.lock()) StartStepperMove(self, i, f, false);
@@ -229,6 +247,13 @@ std::shared_ptr<ProbeStage> ProbeStage::Attach(Instrument& inst)
         self->lineSetups.push_back(f.words);
         i.Reply({1});
     });
+
+    // The piezo records 244, 246 and 248 are eight bytes each: the addresses select records,
+    // so each gets a slot of its own rather than overlapping its neighbour.
+    inst.m_memoryMap = [](int address) {
+        if (address == 244 || address == 246 || address == 248) return size_t(0x8000 + (address - 244) * 32);
+        return size_t(address);
+    };
 
     const Instrument::Handler before112 = inst.HandlerFor(112);
     inst.RegisterHandler(112, [before112](Instrument& i, const Instrument::Frame& f) {

@@ -52,6 +52,10 @@ public:
     std::vector<std::vector<uint16_t>> lineSetups;  // the words of every 78
     bool noData = false;       // position replies say 65535 (set from the fault plan)
     int resetEnds = 0;         // every 137 (end of a panel's reset)
+    // Where the sample stops an approach (79) on each axis: the stepper and the piezo's
+    // extension together may not pass it. Far away: no boundary.
+    double surfaceUm[3] = {1e9, 1e9, 1e9};
+    int approaches = 0;
 
     std::vector<uint8_t> PositionReply(int axis) const;
 };

@@ -21,6 +21,7 @@ public:
     PanelLink() = default;
     template <size_t N>
     explicit PanelLink(const PanelCommandRow (&table)[N]) : m_table(table), m_tableSize(N) {}
+    PanelLink(const PanelCommandRow* table, size_t size) : m_table(table), m_tableSize(size) {}
 
     CComPort m_port;
     int m_iModel = 2360;

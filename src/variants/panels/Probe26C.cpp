@@ -54,18 +54,30 @@ CProbe26C::CProbe26C(int model, CursorKind arrow, CursorKind wait)
     m_stage.m_iModel = model;
     m_stage.m_hArrow = arrow;
     m_stage.m_hWait = wait;
+    Build("");
+}
+
+CProbe26C::CProbe26C(const StagePolicy& policy, int model, int width, int height, const char* groupPrefix)
+    : Dialog(0, "SECM Probe Control", width, height), m_stage(policy, this) {
+    m_stage.m_iModel = model;
+    Build(groupPrefix);
+}
+
+void CProbe26C::Build(const std::string& prefix) {
     g_dStepperScale = StepperScaleForType(g_iStepperType, g_dStepperScale);
     int o = 0;
     const char* home = "Stage Home and Reset";
     AddControl(home, -1, ControlKind::GroupBox);
     Place(AddRadio({"X", "Y", "Z", "All"}, {201, 202, 203, 204}, &m_stage.m_iHomeAxis, ++o), home, 0, 0);
     Place(AddButton("&Reset", kReset), home, 0, 1);
-    const char* speed = "Moving Speed (um/sec)";
+    const std::string speedCaption = prefix + "Moving Speed (um/sec)";
+    const char* speed = speedCaption.c_str();
     AddControl(speed, -1, ControlKind::GroupBox);
     Place(AddFloat("", 1464, &m_stage.m_fSpeed, ++o, 0.001, m_stage.m_fMaxSpeed), speed, 0, 0);
     Place(AddCheck("Max Speed", 1470, &m_stage.m_bMaxSpeed, ++o), speed, 0, 1);
 
-    const char* stored = "Position Set and Relocate";
+    const std::string storedCaption = prefix + "Position Set and Relocate";
+    const char* stored = storedCaption.c_str();
     AddControl(stored, -1, ControlKind::GroupBox);
     const char* axes[3] = {"X:", "Y:", "Z:"};
     for (int c = 0; c < 3; ++c) Place(AddStatic(axes[c]), stored, 0, c + 1);
@@ -77,7 +89,8 @@ CProbe26C::CProbe26C(int model, CursorKind arrow, CursorKind wait)
         Place(AddButton("Goto", kGotoIds[r]), stored, r + 1, 5);
     }
 
-    const char* position = "Stage Position";
+    const std::string positionCaption = prefix.empty() ? "Stage Position" : prefix + "Position";
+    const char* position = positionCaption.c_str();
     AddControl(position, -1, ControlKind::GroupBox);
     Place(AddStatic("Absolute (um)"), position, 0, 1);
     Place(AddStatic("Relative (um)"), position, 0, 2);
@@ -94,7 +107,8 @@ CProbe26C::CProbe26C(int model, CursorKind arrow, CursorKind wait)
         Place(AddButton("&Move", kMoveIds[a]), move, a, 1);
     }
 
-    const char* sliders = "Stage Sliders";
+    const std::string slidersCaption = prefix.empty() ? "Stage Sliders" : prefix + "Sliders";
+    const char* sliders = slidersCaption.c_str();
     AddControl(sliders, -1, ControlKind::GroupBox);
     for (int a = 0; a < 3; ++a) {
         Place(AddStatic(kSliders[a].label), sliders, a, 0);
@@ -153,7 +167,7 @@ void CProbe26C::OnCommand(int id) {
 
 bool CProbe26C::Busy() {
     if (!m_stage.m_bMoving) return false;
-    ShowError(22);
+    ShowError(m_stage.Policy().busyCode);
     return true;
 }
 
@@ -272,6 +286,7 @@ void CProbe26C::OnHScroll(int code, int thumb, int bar) {
     if (m_stage.m_bMoving) {
         // One exchange at a time: the slider goes back to where the stage is.
         SetProgress(bar, m_nPrevSlider[a]);
+        if (m_stage.Policy().refuseSliders) ShowError(m_stage.Policy().busyCode);
         return;
     }
     if (!UpdateData(true)) return;

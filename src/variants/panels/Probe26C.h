@@ -14,6 +14,7 @@ public:
     static constexpr int kSliderRange = 25000;
 
     explicit CProbe26C(int model = 2600, CursorKind arrow = CursorKind::Arrow, CursorKind wait = CursorKind::Wait);
+    ~CProbe26C() override = default;
     bool OnInitDialog() override;
     void OnCommand(int id) override;
     void OnOK() override;
@@ -26,9 +27,9 @@ public:
     void OnZero(int axis);
     void OnStop();
     // A slider notification: bar 1000 X, 1001 Y, 1002 Z.
-    void OnHScroll(int code, int thumb, int bar);
+    virtual void OnHScroll(int code, int thumb, int bar);
     int CheckAllAxes();
-    void UpdatePositionDisplay();
+    virtual void UpdatePositionDisplay();
     void ShowError(int code) { m_stage.ShowError(code); }
 
     StageController m_stage;
@@ -37,9 +38,12 @@ public:
     uint32_t m_uSliderEnd[3] = {};
     double m_adStored[4][3] = {};
 
-private:
+protected:
+    // The stage panel with the piezo stage beside it: its own policy, size and captions.
+    CProbe26C(const StagePolicy& policy, int model, int width, int height, const char* groupPrefix);
     bool Busy();  // shows the busy code while a sequence runs
     void EndSequence();
     bool AskReset(const char* text);
     void ShowStored(int slot);
+    void Build(const std::string& prefix);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
@@ -14,6 +15,12 @@ namespace {
 constexpr PanelCommandRow kCommands[] = {
     {131, 6}, {133, 6}, {134, 1}, {137, 0},
 };
+// The stage panel with the piezo: the stage's commands, the cell for the calibration, the
+// approach, the piezo controller and the calibration store.
+constexpr PanelCommandRow kCommands262C[] = {
+    {0, 1}, {1, 0}, {2, 0}, {4, 1}, {79, 6}, {90, 5}, {111, 2}, {112, 2},
+    {131, 6}, {133, 6}, {134, 1}, {137, 0},
+};
 // clang-format on
 constexpr int kBusy = 65534, kNoData = 65535;
 constexpr uint32_t kBusyPausesMs[] = {200, 500};
@@ -22,6 +29,8 @@ constexpr float kLimitRunUm = 55000;
 }  // namespace
 
 const StagePolicy kStage26CPolicy = {PositionerPanelKind::Probe26C, 22, false, false, true, 278};
+const StagePolicy kStage262CPolicy = {PositionerPanelKind::Probe262C, 25, true, true, false, 278,
+                                      kCommands262C, std::size(kCommands262C)};
 
 namespace stage {
 
@@ -49,7 +58,8 @@ int FlagWord(bool forward, bool jog) { return (forward ? 1 : 0) | (jog ? 0 : 2) 
 }  // namespace stage
 
 StageController::StageController(const StagePolicy& policy, Dialog* panel)
-    : m_link(kCommands), m_policy(policy), m_panel(panel) {}
+    : m_link(policy.commands ? PanelLink(policy.commands, policy.commandCount) : PanelLink(kCommands)),
+      m_policy(policy), m_panel(panel) {}
 
 double& StageController::Absolute(int axis) {
     return axis == 1 ? g_dStagePosX : axis == 2 ? g_dStagePosY : g_dStagePosZ;

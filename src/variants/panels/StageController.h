@@ -16,8 +16,11 @@ struct StagePolicy {
     bool pumpGated;       // waits let the user interface run only while m_bPumpMessages is set
     bool cursorOnReset;   // busy cursor for the length of a reset
     int timeLeftId;       // the countdown edit, 0 for none
+    const PanelCommandRow* commands = nullptr;  // the panel's sender table; none: the stage's
+    size_t commandCount = 0;
 };
 extern const StagePolicy kStage26CPolicy;
+extern const StagePolicy kStage262CPolicy;
 
 // The stepper stage's counts, each 0.001 um, as the controller takes them.
 namespace stage {
@@ -52,6 +55,7 @@ public:
     bool ResetStage();
     void SendEndOfReset();  // command 137, also after a declined reset
     bool LinkAndMotorOk() const { return m_bLinkOk && m_bMotorOk; }
+    const StagePolicy& Policy() const { return m_policy; }
 
     void ShowError(int code);
     void ShowLimitMessage(int n);
