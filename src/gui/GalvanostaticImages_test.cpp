@@ -7,8 +7,7 @@
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
-#include "gui/QPainterDrawContext.h"
-#include "gui/testing/GuiTestBed.h"
+#include "gui/testing/LiveRunPicture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/loops/GalvanostaticRunLoops.h"
@@ -47,28 +46,14 @@ protected:
         r->QuietTime = 0;
         r->Filter1 = r->Filter2 = r->Filter3 = 0;
         r->CurrentPolarity = 1;
-        r->PlotColours[0] = RGB(255, 0, 0);
-        r->PlotColours[2] = RGB(255, 255, 255);
-        r->PlotColours[4] = RGB(0, 0, 128);
-        r->PlotColours[5] = RGB(0, 0, 128);
-        r->PlotColours[6] = RGB(0, 128, 0);
-        r->CurveStyle = 2;
-        r->CurveSize = 4;  // symbols large enough to see
-        r->AxisThickness = 1;
+        StyleForPicture(*r);
         return r;
     }
     // Runs the engine onto an 800 x 600 picture, saves it and counts the red pixels of the
     // upper and the lower half.
     std::pair<int, int> RunToImage(CEcRun& r, const char* file)
     {
-        QImage image(800, 600, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainterDrawContext qdc(&image);
-            EXPECT_EQ(r.Run(qdc), 1);
-            qdc.End();
-        }
-        EXPECT_TRUE(image.save(QString::fromStdString(EvidencePath(file))));
+        const QImage image = RunOntoPicture(r, file);
         int upper = 0, lower = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

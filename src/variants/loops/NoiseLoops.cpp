@@ -129,7 +129,7 @@ void CEcRun::RunEcn(DrawContext& dc)
     loops::ExpectTimedPoints(*this, SampleInterval);
     const double ts = SampleInterval;
     const double runTime = RunTime;
-    double t = 0, charge = 0;
+    double t = 0;
     PointCount = 0;
     StartTick = int32_t(GetTickCount());
     for (;;) {
@@ -150,7 +150,6 @@ void CEcRun::RunEcn(DrawContext& dc)
         float value = 0;
         if (mode == 0) {
             value = -v * ActiveSensitivity;
-            charge += double(value) * ts;
         } else {
             value = v / g;
         }
@@ -264,7 +263,7 @@ void CEcRun::RunEcnBoth(DrawContext& dc)
     loops::ExpectTimedPoints(*this, SampleInterval);
     const double ts = SampleInterval;
     const double runTime = RunTime;
-    double t = 0, charge = 0;
+    double t = 0;
     float xMax = x0;
     StartTick = int32_t(GetTickCount());
     for (;;) {
@@ -292,7 +291,6 @@ void CEcRun::RunEcnBoth(DrawContext& dc)
         }
         const float i = -u * ActiveSensitivity;
         const float p = w / g;
-        charge += double(i) * ts;
         LogValue(float(t));
         LogValue(i);
         LogValue(p);

@@ -9,6 +9,7 @@
 #include "PtyTransport.h"
 #include "platform/TermiosSerialPort.h"
 #include "run/RunDispatch.h"
+#include "run/testing/RealTicksFixedDate.h"
 #include "run/testing/RunTestFixture.h"
 #include "DcStreams.h"
 #include "AnalogFrontEnd.h"
@@ -18,23 +19,6 @@
 #include "variants/loops/TimeBaseRunLoops.h"
 
 namespace {
-
-class RealTicks : public Clock {
-public:
-    uint32_t TickCount() override
-    {
-        using namespace std::chrono;
-        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void PreciseDelay(uint32_t us) override
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-        while (std::chrono::steady_clock::now() < end) {
-        }
-    }
-    LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
-};
 
 class TimeBaseOverPty : public RunFixture {
 protected:
@@ -78,7 +62,7 @@ protected:
         r->SensitivityIndex = 3;
         return r;
     }
-    RealTicks ticks;
+    RealTicksFixedDate ticks;
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
     std::shared_ptr<emu::CellSignals> signals;

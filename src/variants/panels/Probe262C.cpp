@@ -22,7 +22,6 @@ constexpr int kCalibIds[3] = {1345, 1342, 1343};
 constexpr int kDummyIds[4] = {1755, 1757, 1758, 1759};
 constexpr int kSaveToDisk = 381, kLoadFromDisk = 1546, kScanPiezo = 1458;
 constexpr int kPiezoLineIds[3][2] = {{1110, 1111}, {1112, 1113}, {1114, 1115}};
-constexpr int kSliderRange = CProbe26C::kSliderRange;
 const char* const kAxisName[3] = {"X", "Y", "Z"};
 // A reading that strays more than this fraction of the span from the target fails the loop.
 constexpr double kLoopTolerance = 0.05;

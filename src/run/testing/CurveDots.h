@@ -1,0 +1,47 @@
+#pragma once
+// The live curve's pixels as a test sees them: where a resize check compares the points a run
+// draws after a resize with a fresh full redraw at that size.
+#include <vector>
+
+#include "platform/RecordingDrawContext.h"
+
+namespace curve_dots {
+
+constexpr COLORREF kCurve = RGB(200, 0, 0);
+
+struct Dot {
+    POINT device;
+    Mapping mapping;
+    bool operator==(const Dot& o) const {
+        return device.x == o.device.x && device.y == o.device.y &&
+               o.mapping.viewportOrg.x == mapping.viewportOrg.x &&
+               o.mapping.viewportOrg.y == mapping.viewportOrg.y &&
+               o.mapping.viewportExt.cx == mapping.viewportExt.cx &&
+               o.mapping.viewportExt.cy == mapping.viewportExt.cy;
+    }
+};
+
+// The curve's pixels drawn after the last clear of the whole client area of `w` x `h`.
+inline std::vector<Dot> CurveSinceLastFullClear(const RecordingDrawContext& dc, int w, int h) {
+    using Kind = RecordingDrawContext::Kind;
+    const auto& prims = dc.Primitives();
+    size_t from = 0;
+    for (size_t k = 0; k < prims.size(); ++k) {
+        const auto& p = prims[k];
+        if (p.kind == Kind::Rectangle && p.logical.size() == 2 && p.logical[0].x == 0 &&
+            p.logical[1].x == 10000 && p.mapping.viewportOrg.x == 0 &&
+            p.mapping.viewportOrg.y == h && p.mapping.viewportExt.cx == w &&
+            p.mapping.viewportExt.cy == -h)
+            from = k;
+    }
+    // A point drawn twice in a row (a replot that already held the newest point) counts once.
+    std::vector<Dot> out;
+    for (size_t k = from; k < prims.size(); ++k) {
+        if (prims[k].kind != Kind::Pixel || prims[k].color != kCurve) continue;
+        const Dot d{prims[k].device[0], prims[k].mapping};
+        if (out.empty() || !(out.back() == d)) out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace curve_dots
