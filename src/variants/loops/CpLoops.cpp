@@ -58,6 +58,29 @@ struct PanelRange {
 
 constexpr int kHighEHoldDisplay = 22;  // time and current
 
+// Knocks and the preconditioning with the cell on for it alone; then both currents in one
+// range, the smaller by powers of ten into the larger's. False when the preconditioning was
+// stopped.
+bool KnockPreconditionAndShareCurrents(CEcRun& r, DrawContext& dc, bool booster)
+{
+    loops::Knocks(r, 600, 100);
+    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
+        r.CellOn();
+        if (r.PreRunPreconditioning(dc)) return false;
+        r.CellOff();
+    }
+    r.SendCommand(48);
+    r.SetPotentials(0, 0);
+    cmdwords::Word<294>(r) = r.FourElectrodeMode;
+    const galv::PairRange currents = galv::ShareByExponent(r.Current, -r.AnodicCurrent, booster);
+    cmdwords::Word<175>(r) = r.PotentialCode(currents.scaled1);
+    cmdwords::Word<176>(r) = r.PotentialCode(currents.scaled2);
+    cmdwords::Word<187>(r) = currents.index;
+    cmdwords::Word<292>(r) = currents.index;
+    cmdwords::Word<293>(r) = currents.index;
+    return true;
+}
+
 }  // namespace
 
 float CEcRun::SelectGalvanostatRange(float current)
@@ -146,24 +169,8 @@ void CEcRun::RunCp(DrawContext& dc)
         SelectFullPage(dc);
     }
 
-    // 9, 10. Knocks; preconditioning with the cell on for it alone.
-    loops::Knocks(*this, 600, 100);
-    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        CellOff();
-    }
-
-    // 11, 12. The currents in one range, the smaller by powers of ten into the larger's.
-    SendCommand(48);
-    SetPotentials(0, 0);
-    cmdwords::Word<294>(*this) = FourElectrodeMode;
-    const galv::PairRange currents = galv::ShareByExponent(Current, -AnodicCurrent, booster);
-    cmdwords::Word<175>(*this) = PotentialCode(currents.scaled1);
-    cmdwords::Word<176>(*this) = PotentialCode(currents.scaled2);
-    cmdwords::Word<187>(*this) = currents.index;
-    cmdwords::Word<292>(*this) = currents.index;
-    cmdwords::Word<293>(*this) = currents.index;
+    // 9-12. Knocks, preconditioning, the currents in one range.
+    if (!KnockPreconditionAndShareCurrents(*this, dc, booster)) return;
 
     // 13. The holds' potentials as 16-bit bias codes.
     if (DualPanel) {
@@ -423,22 +430,7 @@ void CEcRun::RunCpTwoChannel(DrawContext& dc)
     secondPanel.Save(*this);
     SelectFullPage(dc);
 
-    loops::Knocks(*this, 600, 100);
-    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        CellOff();
-    }
-
-    SendCommand(48);
-    SetPotentials(0, 0);
-    cmdwords::Word<294>(*this) = FourElectrodeMode;
-    const galv::PairRange currents = galv::ShareByExponent(Current, -AnodicCurrent, booster);
-    cmdwords::Word<175>(*this) = PotentialCode(currents.scaled1);
-    cmdwords::Word<176>(*this) = PotentialCode(currents.scaled2);
-    cmdwords::Word<187>(*this) = currents.index;
-    cmdwords::Word<292>(*this) = currents.index;
-    cmdwords::Word<293>(*this) = currents.index;
+    if (!KnockPreconditionAndShareCurrents(*this, dc, booster)) return;
 
     // The potential gain on the command-123 path; no range command.
     const galv::GainChoice gain = galv::Command123Gain(galv::Window(HighE, LowE), 0.98f, 0.098f);
