@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kPoints = 65535;
 
-emu::CellParams BenchCell()
-{
-    emu::CellParams p;
-    p.resistance = 1;
-    p.capacitance = 1e-7;
-    return p;
-}
-
 // What the instrument held the cell at, phase by phase, and how finely it stepped.
 struct Programme {
     std::vector<emu::CellSample> phases;
@@ -39,7 +31,7 @@ struct Programme {
 // decoding, the pipeline, the plot) is the same at any amplitude.
 int RunSquareWave(Programme* out)
 {
-    runcheck::Bench b{BenchCell()};
+    runcheck::Bench b{runcheck::ClosedFormCell()};
     g_nDataLength = 262144;  // three curves of 65535 points
     auto r = b.Engine(8);
     // Steps of 2^-16 V, exact in float, so the plan counts exactly 65535 of them.
@@ -87,7 +79,7 @@ void BM_CellAloneThroughTheSameHalfPeriods(benchmark::State& state)
     }
     double sum = 0;
     for (auto _ : state) {
-        emu::Cell cell(BenchCell());
+        emu::Cell cell(runcheck::ClosedFormCell());
         for (const emu::CellSample& s : prog.phases) {
             cell.AdvanceTo(s.time - prog.window, s.applied, prog.maxStep);
             const double q0 = cell.PassedCharge();

@@ -17,21 +17,9 @@ namespace runcheck {
 
 namespace {
 
-emu::CellParams Couple()
-{
-    emu::CellParams p;
-    p.resistance = 1;
-    p.capacitance = 1e-7;
-    return p;
-}
-
 // The fields --set may name, by the engine's names.
-struct Field {
-    const char* name;
-    float CEcRun::*f;
-};
 // clang-format off
-const Field kFields[] = {
+const SetField kFields[] = {
     {"Current", &CEcRun::Current},
     {"AnodicCurrent", &CEcRun::AnodicCurrent},
     {"HighE", &CEcRun::HighE},
@@ -44,17 +32,7 @@ const Field kFields[] = {
 
 bool Apply(CEcRun& r, const Options& o)
 {
-    for (const auto& [name, text] : o.sets) {
-        const Field* f = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& k) { return name == k.name; });
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (f == std::end(kFields) || !end || *end || !std::isfinite(v)) {
-            std::fprintf(stderr, "qel-runcheck: cannot set %s=%s\n", name.c_str(), text.c_str());
-            return false;
-        }
-        r.*(f->f) = float(v);
-    }
-    return true;
+    return ApplySets(r, o, std::begin(kFields), std::end(kFields));
 }
 
 // Chronopotentiometry: a cathodic current until Low E, then (two segments) the anodic one
@@ -62,7 +40,7 @@ bool Apply(CEcRun& r, const Options& o)
 // transition of a third of the forward one.
 void CheckCp(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const emu::CellParams p = ClosedFormCell();
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(15);
@@ -115,7 +93,7 @@ void CheckCp(const Options& o)
 // A direct run of the loop with the fields given; the points into the CSV.
 void CheckCpLoop(const Options& o)
 {
-    Bench b{Couple()};
+    Bench b{ClosedFormCell()};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(15);
     r->Current = 10e-6f;
@@ -143,7 +121,7 @@ void CheckCpLoop(const Options& o)
 // stored potential beside the Nernst potential of the superposed surface concentrations.
 void CheckGitt(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const emu::CellParams p = ClosedFormCell();
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(45);
@@ -195,7 +173,7 @@ void CheckGitt(const Options& o)
 // superposed Cottrell terms of the steps.
 void CheckPitt(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const emu::CellParams p = ClosedFormCell();
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(46);
@@ -242,7 +220,7 @@ void CheckPitt(const Options& o)
 // tau^3/2 = 3 n F A C (pi D)^1/2 / (4 beta).
 void CheckCpcr(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const emu::CellParams p = ClosedFormCell();
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(21);
@@ -273,7 +251,7 @@ void CheckCpcr(const Options& o)
 // transition time against Sand's, and the second channel beside the first.
 void CheckCpTwoChannel(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const emu::CellParams p = ClosedFormCell();
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(15);
@@ -309,7 +287,7 @@ void CheckCpTwoChannel(const Options& o)
 // potential of the superposed sqrt(t) terms.
 void CheckIstep(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const emu::CellParams p = ClosedFormCell();
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(32);
@@ -355,7 +333,7 @@ void CheckIstep(const Options& o)
 // whole layer, 2 uA strips it; the stripping time against the charge balance.
 void CheckPsa(const Options& o)
 {
-    emu::CellParams p = Couple();
+    emu::CellParams p = ClosedFormCell();
     p.formalPotential = -0.4;
     p.layer = 2e-4;
     p.volume = 1e-3;

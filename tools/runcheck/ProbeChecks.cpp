@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AnalogFrontEnd.h"
+#include "BenchHome.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "ProbeRegulation.h"
@@ -38,42 +39,20 @@ constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 double Conductor(double L) { return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L); }
 
-class ProbeBench {
+// The probe instrument (ideal calibration) with its stage and tip on an in-process port.
+class ProbeBench : public runcheck::BenchHome {
 public:
     ProbeBench()
     {
-        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
-        if (mkdtemp(tmpl)) m_home = tmpl;
-        setenv("QEL_HOME", m_home.c_str(), 1);
-        Locations::ResetForTests();
-        SetClock(&m_clock);
-        ResetGlobalsForTests();
         ResetProbeGlobalsForTests();
-        g_nDataLength = CEcRun::kMinDataLength;
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
-        m_ui = std::make_unique<ScriptedUi>();
         emu::Config c;
         c.modelCodes = {0x23, 0x26};
         c.cal = emu::Config::Cal::Ideal;
         inst = std::make_shared<emu::Instrument>(c);
-        std::shared_ptr<emu::Instrument> keep = inst;
-        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
-        SerialPort* port = ReplaceLinkPort();
-        if (port) port->Open(1, 115200);
+        ServeInProcess(inst);
         fe = emu::AnalogFrontEnd::Attach(*inst);
         stage = emu::ProbeStage::Attach(*inst);
         tip = emu::ProbeTip::Attach(*inst, fe, stage);
-    }
-    ~ProbeBench()
-    {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-        m_ui.reset();
-        std::error_code ec;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
     }
     std::unique_ptr<CEcRun> Engine(int technique, double sensitivity)
     {
@@ -88,7 +67,6 @@ public:
     }
     DrawContext& Context() { return m_dc; }
     RecordingDrawContext& Recorded() { return m_dc; }
-    int Boxes() const { return int(m_ui->boxes.size()); }
 
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
@@ -96,10 +74,7 @@ public:
     std::shared_ptr<emu::ProbeTip> tip;
 
 private:
-    VirtualClock m_clock{1000};
-    std::unique_ptr<ScriptedUi> m_ui;
     RecordingDrawContext m_dc;
-    std::string m_home;
 };
 
 int g_failures = 0;

@@ -105,6 +105,21 @@ void NoOverflow(const CEcRun& r)
     Figure("overflowing points", r.Overflow + r.Overflow2, "", 0, 0);
 }
 
+bool ApplySets(CEcRun& r, const Options& o, const SetField* first, const SetField* last)
+{
+    for (const auto& [name, text] : o.sets) {
+        const SetField* f = std::find_if(first, last, [&](const SetField& k) { return name == k.name; });
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (f == last || !end || *end || !std::isfinite(v)) {
+            std::fprintf(stderr, "qel-runcheck: cannot set %s=%s\n", name.c_str(), text.c_str());
+            return false;
+        }
+        r.*(f->f) = float(v);
+    }
+    return true;
+}
+
 void WriteCsv(const std::string& path, const float* x, const float* y, int n)
 {
     if (path.empty()) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnalogFrontEnd.h"
+#include "BenchHome.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "EmulatorPort.h"
@@ -33,47 +34,47 @@ namespace runcheck {
 
 constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15, kPi = 3.14159265358979;
 
-// A private program folder, the virtual clock and the instrument on an in-process port.
-class Bench {
+// The default couple behind a 1 ohm solution and a small double layer, so the faradaic
+// current follows its closed forms from the first milliseconds.
+inline emu::CellParams ClosedFormCell()
+{
+    emu::CellParams p;
+    p.resistance = 1;
+    p.capacitance = 1e-7;
+    return p;
+}
+
+// The instrument with its front end and a cell, served on an in-process port.
+struct CellInstrument {
+    explicit CellInstrument(const emu::CellParams& params)
+    {
+        inst = std::make_shared<emu::Instrument>();
+        BenchHome::ServeInProcess(inst);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        cell = emu::EmulatedCell::Attach(*inst, fe, params);
+    }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::EmulatedCell> cell;
+};
+
+// The instrument with its cell and the loops a program registers.
+class Bench : public BenchHome, public CellInstrument {
 public:
     explicit Bench(const emu::CellParams& params, const emu::RandlesParams* randles = nullptr)
+        : CellInstrument(params)
     {
-        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
-        if (mkdtemp(tmpl)) m_home = tmpl;
-        setenv("QEL_HOME", m_home.c_str(), 1);
-        Locations::ResetForTests();
-        SetClock(&m_clock);
-        ResetGlobalsForTests();
-        g_nDataLength = CEcRun::kMinDataLength;
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
         // What the program registers at start: the impedance loops and the calibration reading.
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();
         RegisterVariantRunLoops();
         RegisterTimeBaseRunLoops();
-        m_ui = std::make_unique<ScriptedUi>();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-        inst = std::make_shared<emu::Instrument>();
-        std::shared_ptr<emu::Instrument> keep = inst;
-        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
-        SerialPort* port = ReplaceLinkPort();
-        if (port) port->Open(1, 115200);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, params);
         if (randles) cell->UseRandles(*randles);
-    }
-    ~Bench()
-    {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-        m_ui.reset();
-        std::error_code ec;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
     }
     std::unique_ptr<CEcRun> Engine(int technique)
     {
@@ -87,16 +88,8 @@ public:
     int Run(CEcRun& r) { return r.Run(m_dc); }
     DrawContext& Context() { return m_dc; }
 
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
-
 private:
-    VirtualClock m_clock{1000};
-    std::unique_ptr<ScriptedUi> m_ui;
     DiscardDrawContext m_dc{800, 600};
-    std::string m_home;
 };
 
 struct Options {
@@ -112,6 +105,15 @@ struct Options {
     double gap = 10;
 };
 
+
+// A field --set may name: the engine's name and member.
+struct SetField {
+    const char* name;
+    float CEcRun::*f;
+};
+// Every --set of `o` into its field among [first, last). False, with a message, at a name not
+// among them or a value that is not a finite number.
+bool ApplySets(CEcRun& r, const Options& o, const SetField* first, const SetField* last);
 
 // Failed figures so far; the exit status is 1 when any failed.
 extern int g_failures;

@@ -14,6 +14,7 @@
 #include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "RunCheckBench.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
@@ -37,44 +38,17 @@ constexpr double kF = 96485.33212, kPi = 3.14159265358979;
 const double kCottrell = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
 double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt(t1)) / (t2 - t1); }
 
-// A private program folder, the virtual clock and the instrument with the default cell.
-class TimeBench {
+// The instrument with the default cell on an in-process port, and the time-based loops.
+class TimeBench : public runcheck::BenchHome, public runcheck::CellInstrument {
 public:
-    explicit TimeBench(const emu::CellParams& params = emu::CellParams())
+    explicit TimeBench(const emu::CellParams& params = emu::CellParams()) : CellInstrument(params)
     {
-        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
-        if (mkdtemp(tmpl)) m_home = tmpl;
-        setenv("QEL_HOME", m_home.c_str(), 1);
-        Locations::ResetForTests();
-        SetClock(&m_clock);
-        ResetGlobalsForTests();
-        g_nDataLength = CEcRun::kMinDataLength;
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();
         RegisterTimeBaseRunLoops();
         RegisterPulseCycleRunLoops();
-        m_ui = std::make_unique<ScriptedUi>();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-        inst = std::make_shared<emu::Instrument>();
-        std::shared_ptr<emu::Instrument> keep = inst;
-        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
-        if (SerialPort* port = ReplaceLinkPort()) port->Open(1, 115200);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, params);
-    }
-    ~TimeBench()
-    {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-        m_ui.reset();
-        std::error_code ec;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
     }
     std::unique_ptr<CEcRun> Engine(int technique)
     {
@@ -100,16 +74,8 @@ public:
         return double(b - a) / 1e6;
     }
 
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
-
 private:
-    VirtualClock m_clock{1000};
-    std::unique_ptr<ScriptedUi> m_ui;
     DiscardDrawContext m_dc{800, 600};
-    std::string m_home;
 };
 
 int g_bad = 0;

@@ -17,14 +17,6 @@ namespace runcheck {
 
 namespace {
 
-emu::CellParams ClosedFormCell()
-{
-    emu::CellParams p;
-    p.resistance = 1;
-    p.capacitance = 1e-7;
-    return p;
-}
-
 double Cottrell(const emu::CellParams& p)
 {
     return p.electrons * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
@@ -33,12 +25,8 @@ double Cottrell(const emu::CellParams& p)
 double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt(t1)) / (t2 - t1); }
 
 // The fields --set may name, by the engine's names.
-struct Field {
-    const char* name;
-    float CEcRun::*f;
-};
 // clang-format off
-const Field kFields[] = {
+const SetField kFields[] = {
     {"InitE", &CEcRun::InitE},
     {"FinalE", &CEcRun::FinalE},
     {"IncrE", &CEcRun::IncrE},
@@ -55,16 +43,7 @@ const Field kFields[] = {
 
 bool Apply(CEcRun& r, const Options& o)
 {
-    for (const auto& [name, text] : o.sets) {
-        const Field* f = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& k) { return name == k.name; });
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (f == std::end(kFields) || !end || *end || !std::isfinite(v)) {
-            std::fprintf(stderr, "qel-runcheck: cannot set %s=%s\n", name.c_str(), text.c_str());
-            return false;
-        }
-        r.*(f->f) = float(v);
-    }
+    if (!ApplySets(r, o, std::begin(kFields), std::end(kFields))) return false;
     r.HighE = std::max(r.InitE, r.FinalE);
     r.LowE = std::min(r.InitE, r.FinalE);
     return true;
