@@ -16,26 +16,13 @@
 #include "run/RunDispatch.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/Galvanostat.h"
+#include "variants/loops/GalvanostaticSteps.h"
 #include "variants/loops/GalvanostaticRunLoops.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/StoredPoints.h"
 #include "variants/loops/VariantLoopTexts.h"
 
 namespace {
-
-// Holds the current panel's time axis: doubles it until t fits, then draws the panel again
-// with every stored point of `s`.
-void GrowTimeAxis(CEcRun& r, DrawContext& dc, float t, const loops::StoredPoints& s)
-{
-    if (!(t > r.Plot.m_fXMax) || !std::isfinite(t)) return;
-    for (int k = 0; k < 64 && t > r.Plot.m_fXMax; ++k) r.Plot.m_fXMax *= 2;
-    r.Plot.SetAxisTitles();
-    r.Plot.ClearPage(dc);
-    r.Plot.DrawXAxis(dc);
-    r.Plot.DrawYAxis(dc);
-    r.Plot.m_bPenUp = 1;
-    for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
-}
 
 // One panel's frame: the ranges, the display's titles, the axes.
 void FramePanel(CEcRun& r, DrawContext& dc, float xMax, float yMin, float yMax, int display)
@@ -185,19 +172,10 @@ void CEcRun::RunCp(DrawContext& dc)
     // hold currents read on the same path.
     galv::GainChoice gain;
     if (!DualPanel) gain = galv::RangeCommandGain(galv::Window(HighE, LowE));
-    for (int k = 0; k < 3; ++k) Range8Words[k] = gain.words[k];
-    SetRange8Temp(gain.words[0], gain.words[1], gain.words[2]);
-    SetPotentialRange(gain.tenVolt, 1);
-    Sleep(5);
-    PotentialGainK = gain.k;
+    galv::ApplyRangeCommandGain(*this, gain);
 
     // 15. Where the instrument switches.
-    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    cmdwords::Word<296>(*this) = low.high;
-    cmdwords::Word<295>(*this) = low.low;
-    cmdwords::Word<298>(*this) = high.high;
-    cmdwords::Word<297>(*this) = high.low;
+    galv::SetSwitchingCodes(*this, gain.k, averagingFactor);
 
     // 16 .. 19. Filters, the pre-run steps, galvanostat mode, the rotator and the run.
     SetSwitches6(Filter1, GainStage, Filter3);
@@ -228,14 +206,9 @@ void CEcRun::RunCp(DrawContext& dc)
     const int width = loops::CodeWidth(TransferMode);
     loops::ExpectTimedPoints(*this, t);
     for (;;) {
-        const int status = ReadByteWait(dc);
-        if (loops::ReadFailed(*this) || status == 99) break;
-        if (TransferMode == 1) {
-            ReadByteWait(dc);  // the mode's extra byte carries nothing the loop uses
-            if (loops::ReadFailed(*this)) break;
-        }
-        const float code = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) break;
+        int status = 0;
+        float code = 0;
+        if (!galv::ReadStatusAndCodes(*this, dc, TransferMode == 1, width, &status, &code, 1)) break;
         if (TransferMode == 1 || TransferMode == 2) averagingFactor = 1;
         else IdleStep(dc);
         if (Stopped) break;
@@ -259,7 +232,7 @@ void CEcRun::RunCp(DrawContext& dc)
                 potentialPanel.Load(*this);
                 Plot.m_iDspData = 0;
             }
-            GrowTimeAxis(*this, dc, time, seg);
+            galv::GrowTimeAxis(*this, dc, time, seg);
             if (seg.Add(time, e) >= 0) {
                 RescaleLivePlot(dc, seg.Y(0, seg.Count() - 1));
                 PlotFolded(dc, seg.X(seg.Count() - 1), seg.Y(0, seg.Count() - 1));
@@ -279,7 +252,7 @@ void CEcRun::RunCp(DrawContext& dc)
                 SetupViewportDual(dc);
                 holdPanel.Load(*this);
                 Plot.m_iDspData = kHighEHoldDisplay;
-                GrowTimeAxis(*this, dc, time, hold);
+                galv::GrowTimeAxis(*this, dc, time, hold);
                 if (hold.Add(time, i) >= 0) {
                     PlotFolded(dc, hold.X(hold.Count() - 1), hold.Y(0, hold.Count() - 1));
                     if (hold.CompactIfFull()) HoldInterval *= 2;
@@ -434,16 +407,8 @@ void CEcRun::RunCpTwoChannel(DrawContext& dc)
 
     // The potential gain on the command-123 path; no range command.
     const galv::GainChoice gain = galv::Command123Gain(galv::Window(HighE, LowE), 0.98f, 0.098f);
-    for (int k = 0; k < 3; ++k) Range123Words[k] = gain.words[k];
-    SetRange123(gain.words[0], gain.words[1], gain.words[2]);
-    Sleep(5);
-    PotentialGainK = gain.k;
-    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    cmdwords::Word<296>(*this) = low.high;
-    cmdwords::Word<295>(*this) = low.low;
-    cmdwords::Word<298>(*this) = high.high;
-    cmdwords::Word<297>(*this) = high.low;
+    galv::ApplyCommand123Gain(*this, gain);
+    galv::SetSwitchingCodes(*this, gain.k, averagingFactor);
 
     SetSwitches6(Filter1, GainStage, Filter3);
     if (PreRunDeposition(dc)) return;
@@ -468,16 +433,10 @@ void CEcRun::RunCpTwoChannel(DrawContext& dc)
     const bool extraByte = TransferMode == 11 || TransferMode == 16;
     loops::ExpectTimedPoints(*this, t);
     for (;;) {
-        const int status = ReadByteWait(dc);
-        if (loops::ReadFailed(*this) || status == 99) break;
-        if (extraByte) {
-            ReadByteWait(dc);
-            if (loops::ReadFailed(*this)) break;
-        }
-        const float code1 = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) break;
-        const float code2 = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) break;
+        int status = 0;
+        float codes[2] = {0, 0};
+        if (!galv::ReadStatusAndCodes(*this, dc, extraByte, width, &status, codes, 2)) break;
+        const float code1 = codes[0], code2 = codes[1];
         if (extraByte) averagingFactor = 1;
         if ((polarity == 0 && status == 1) || (polarity == 1 && status == 0)) {
             polarity = 1 - polarity;

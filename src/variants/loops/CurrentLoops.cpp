@@ -14,6 +14,7 @@
 #include "run/LoopSupport.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/Galvanostat.h"
+#include "variants/loops/GalvanostaticSteps.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/SegmentSampling.h"
 #include "variants/loops/StoredPoints.h"
@@ -83,16 +84,8 @@ void CEcRun::RunCpcr(DrawContext& dc)
     // 11, 12. Gain on the command-123 path and the switching codes.
     SendCommand(48);
     const galv::GainChoice gain = galv::Command123Gain(galv::Window(HighE, LowE), 0.95f, 0.095f);
-    for (int k = 0; k < 3; ++k) Range123Words[k] = gain.words[k];
-    SetRange123(gain.words[0], gain.words[1], gain.words[2]);
-    Sleep(5);
-    PotentialGainK = gain.k;
-    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    cmdwords::Word<296>(*this) = low.high;
-    cmdwords::Word<295>(*this) = low.low;
-    cmdwords::Word<298>(*this) = high.high;
-    cmdwords::Word<297>(*this) = high.low;
+    galv::ApplyCommand123Gain(*this, gain);
+    galv::SetSwitchingCodes(*this, gain.k, averagingFactor);
 
     // 13 .. 15. Filters, galvanostat mode in the larger current's range, the run.
     SetSwitches6(Filter1, GainStage, Filter3);
@@ -134,20 +127,7 @@ void CEcRun::RunCpcr(DrawContext& dc)
         const bool last = --left <= 0;
         StatusText = Format(VariantLoopText::kRampStatus, double(time), double(e));
         DrawStatus(dc, 100, StatusLineY, StatusText);
-        if (time > Plot.m_fXMax && std::isfinite(time)) {
-            for (int k = 0; k < 64 && time > Plot.m_fXMax; ++k) Plot.m_fXMax *= 2;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            Plot.m_bPenUp = 1;
-            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(0, j));
-        }
-        PlotFolded(dc, time, e);
-        if (store.Add(time, e) >= 0) {
-            if (store.CompactIfFull()) SampleInterval *= 2;
-            PointCount = store.Count();
-        }
+        galv::PlotAndStore(*this, dc, store, time, e);
         if (g_bLivePlotRepaint) InitLivePlot(dc);
         if (last) {
             // Every point of the ramp is in: the instrument is stopped here.
@@ -162,8 +142,7 @@ void CEcRun::RunCpcr(DrawContext& dc)
     CellOff();
     SendCommand(41);
     SendCommand(47);
-    for (int j = 0; j < store.Count(); ++j) MainX[j] = float(double(j + 1) * SampleInterval);
-    PointCount = store.Count();
+    galv::SpaceOnSampleInterval(*this, store);
 }
 
 void CEcRun::RunIstep(DrawContext& dc)
@@ -375,17 +354,8 @@ void CEcRun::RunPsa(DrawContext& dc)
     // 8. Gain from the window, unless the second channel records an external voltage.
     galv::GainChoice gain;
     if (!AuxInputOn) gain = galv::RangeCommandGain(galv::Window(HighE, LowE));
-    for (int k = 0; k < 3; ++k) Range8Words[k] = gain.words[k];
-    SetRange8Temp(gain.words[0], gain.words[1], gain.words[2]);
-    SetPotentialRange(gain.tenVolt, 1);
-    Sleep(5);
-    PotentialGainK = gain.k;
-    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    cmdwords::Word<296>(*this) = low.high;
-    cmdwords::Word<295>(*this) = low.low;
-    cmdwords::Word<298>(*this) = high.high;
-    cmdwords::Word<297>(*this) = high.low;
+    galv::ApplyRangeCommandGain(*this, gain);
+    galv::SetSwitchingCodes(*this, gain.k, averagingFactor);
 
     // 9 .. 11. Filters, the stripping current: oxidising after a deposition below Final E.
     SetSwitches6(Filter1, 0, Filter3);
@@ -418,14 +388,9 @@ void CEcRun::RunPsa(DrawContext& dc)
     const int width = loops::CodeWidth(TransferMode);
     loops::ExpectTimedPoints(*this, t);
     for (long p = 1;; ++p) {
-        const int status = ReadByteWait(dc);
-        if (loops::ReadFailed(*this) || status == 99) break;
-        if (TransferMode == 1) {
-            ReadByteWait(dc);
-            if (loops::ReadFailed(*this)) break;
-        }
-        const float code = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) break;
+        int status = 0;
+        float code = 0;
+        if (!galv::ReadStatusAndCodes(*this, dc, TransferMode == 1, width, &status, &code, 1)) break;
         if (TransferMode == 1 || TransferMode == 2) averagingFactor = 1;
         else IdleStep(dc);
         if (Stopped) break;
@@ -435,24 +400,10 @@ void CEcRun::RunPsa(DrawContext& dc)
         LogValue(e);
         StatusText = Format(VariantLoopText::kPsaStatus, double(time), double(e));
         DrawStatus(dc, 100, StatusLineY, StatusText);
-        if (time > Plot.m_fXMax && std::isfinite(time)) {
-            for (int k = 0; k < 64 && time > Plot.m_fXMax; ++k) Plot.m_fXMax *= 2;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            Plot.m_bPenUp = 1;
-            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(0, j));
-        }
-        PlotFolded(dc, time, e);
-        if (store.Add(time, e) >= 0) {
-            if (store.CompactIfFull()) SampleInterval *= 2;
-            PointCount = store.Count();
-        }
+        galv::PlotAndStore(*this, dc, store, time, e);
         if (PollStopPause(dc)) break;
         if (g_bLivePlotRepaint) InitLivePlot(dc);
     }
-    for (int j = 0; j < store.Count(); ++j) MainX[j] = float(double(j + 1) * SampleInterval);
-    PointCount = store.Count();
+    galv::SpaceOnSampleInterval(*this, store);
     end();
 }

@@ -15,6 +15,7 @@
 #include "run/RunDispatch.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/Galvanostat.h"
+#include "variants/loops/GalvanostaticSteps.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/StoredPoints.h"
 #include "variants/loops/VariantLoopTexts.h"
@@ -80,17 +81,8 @@ void CEcRun::RunGitt(DrawContext& dc)
 
     // 7. Gain and the switching codes of a block sum.
     const galv::GainChoice gain = galv::RangeCommandGain(galv::Window(HighE, LowE));
-    for (int k = 0; k < 3; ++k) Range8Words[k] = gain.words[k];
-    SetRange8Temp(gain.words[0], gain.words[1], gain.words[2]);
-    SetPotentialRange(gain.tenVolt, 1);
-    Sleep(5);
-    PotentialGainK = gain.k;
-    const galv::LimitCode low = galv::PotentialLimitCode(LowE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    const galv::LimitCode high = galv::PotentialLimitCode(HighE, gain.k, AdcGain, AdcOffset, AdcFullScale, averagingFactor);
-    cmdwords::Word<296>(*this) = low.high;
-    cmdwords::Word<295>(*this) = low.low;
-    cmdwords::Word<298>(*this) = high.high;
-    cmdwords::Word<297>(*this) = high.low;
+    galv::ApplyRangeCommandGain(*this, gain);
+    galv::SetSwitchingCodes(*this, gain.k, averagingFactor);
 
     // 8. Pre-run steps, galvanostat mode and the run.
     if (PreRunDeposition(dc)) return;
@@ -137,28 +129,14 @@ void CEcRun::RunGitt(DrawContext& dc)
         StatusText = Format(text, segment, double(time), double(e));
         DrawStatus(dc, 100, StatusLineY, StatusText);
         RescaleLivePlot(dc, e);
-        if (time > Plot.m_fXMax && std::isfinite(time)) {
-            for (int k = 0; k < 64 && time > Plot.m_fXMax; ++k) Plot.m_fXMax *= 2;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            Plot.m_bPenUp = 1;
-            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(0, j));
-        }
-        PlotFolded(dc, time, e);
-        if (store.Add(time, e) >= 0) {
-            if (store.CompactIfFull()) SampleInterval *= 2;
-            PointCount = store.Count();
-        }
+        galv::PlotAndStore(*this, dc, store, time, e);
         if (PollStopPause(dc)) break;
         if (g_bLivePlotRepaint) InitLivePlot(dc);
     }
 
     CellOff();
     SendCommand(41);
-    for (int j = 0; j < store.Count(); ++j) MainX[j] = float(double(j + 1) * SampleInterval);
-    PointCount = store.Count();
+    galv::SpaceOnSampleInterval(*this, store);
 }
 
 // Potentiostatic intermittent titration: the potential moves in steps of Incr E from the
@@ -302,8 +280,7 @@ void CEcRun::RunPitt(DrawContext& dc)
     }
 
     CellOff();
-    PointCount = store.Count();
-    for (int j = 0; j < PointCount; ++j) MainX[j] = float(double(j + 1) * SampleInterval);
+    galv::SpaceOnSampleInterval(*this, store);
     // The potentials after the currents, on the same times.
     const float* potentials = store.YSeries(1);
     for (int j = 0; j < PointCount; ++j) {
