@@ -5,14 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "PtyTransport.h"
-#include "platform/TermiosSerialPort.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 #include "run/testing/RealTicksFixedDate.h"
 #include "run/testing/RunTestFixture.h"
-#include "DcStreams.h"
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
 #include "variants/loops/GalvanostaticRunLoops.h"
 
 namespace {
@@ -28,28 +24,21 @@ protected:
         RegisterGalvanostaticRunLoops();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-        inst = std::make_shared<emu::Instrument>();
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
+        rig.MakeInstrument();
         emu::CellParams p;
         p.oxidised = p.reduced = 1e-6;
         p.formalPotential = 0;
         p.resistance = 1;
         p.capacitance = 1e-7;
-        cell = emu::EmulatedCell::Attach(*inst, fe, p);
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        rig.cell = emu::EmulatedCell::Attach(*rig.inst, rig.fe, p);
+        ASSERT_EQ(rig.ServeOnPty(), 1);
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
     }
     void TearDown() override
     {
         CloseLinkPort();
-        if (pty) pty->Stop();
-        pty.reset();
-        unsetenv("QEL_COM1");
+        rig.StopServing();
         ClearRunLoops();
         RunFixture::TearDown();
     }
@@ -63,11 +52,7 @@ protected:
         return r;
     }
     RealTicksFixedDate ticks;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::unique_ptr<emu::PtyTransport> pty;
+    EmulatedCellRig rig;
 };
 
 TEST_F(GalvanostaticOverPty, ChronopotentiometryWithBothHoldsThenATitration)
@@ -116,7 +101,7 @@ TEST_F(GalvanostaticOverPty, ChronopotentiometryWithBothHoldsThenATitration)
     EXPECT_LT(pitt->MainY[n - 3], 0);  // stepping up to High E oxidises: anodic
     const std::vector<int> c = [&] {
         std::vector<int> out;
-        for (const emu::LogEntry& e : inst->Log().Frames()) out.push_back(e.command);
+        for (const emu::LogEntry& e : rig.inst->Log().Frames()) out.push_back(e.command);
         return out;
     }();
     EXPECT_NE(std::find(c.begin(), c.end(), 28), c.end());

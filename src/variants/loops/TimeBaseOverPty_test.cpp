@@ -6,14 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "PtyTransport.h"
-#include "platform/TermiosSerialPort.h"
 #include "run/RunDispatch.h"
+#include "run/testing/EmulatedCellRig.h"
 #include "run/testing/RealTicksFixedDate.h"
 #include "run/testing/RunTestFixture.h"
-#include "DcStreams.h"
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "variants/loops/TimeBaseRunLoops.h"
@@ -31,23 +27,15 @@ protected:
         RegisterTimeBaseRunLoops();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-        inst = std::make_shared<emu::Instrument>();
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        signals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        pty = std::make_unique<emu::PtyTransport>(inst);
-        ASSERT_EQ(pty->Start(), 1);
-        setenv("QEL_COM1", pty->SlavePath().c_str(), 1);
-        SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
+        rig.MakeInstrument();
+        ASSERT_EQ(rig.ServeOnPty(), 1);
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
     }
     void TearDown() override
     {
         CloseLinkPort();
-        if (pty) pty->Stop();
-        pty.reset();
-        unsetenv("QEL_COM1");
+        rig.StopServing();
         ClearRunLoops();
         RunFixture::TearDown();
     }
@@ -63,11 +51,7 @@ protected:
         return r;
     }
     RealTicksFixedDate ticks;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> signals;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::unique_ptr<emu::PtyTransport> pty;
+    EmulatedCellRig rig;
 };
 
 TEST_F(TimeBaseOverPty, ZeroCurrentBetweenReadingsThenAKeptSegmentAfterTheLiveOne)
