@@ -2,6 +2,7 @@
 // checkerboard written by the patterning run, each loop run against the software
 // instrument's probe tip and drawn by the QPainter context, written to the evidence folder.
 #include <QImage>
+#include <functional>
 #include <map>
 
 #include "AnalogFrontEnd.h"
@@ -89,6 +90,37 @@ protected:
             for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
         return n;
     }
+    // A white 800 x 600 picture with the page prepared and `draw` run on it.
+    static QImage Draw(CEcRun& r, const std::function<void(DrawContext&)>& draw)
+    {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainterDrawContext qdc(&image);
+        PreparePage(r, qdc);
+        draw(qdc);
+        qdc.End();
+        return image;
+    }
+    // An approach with both channels towards a conductor 10 um below the tip.
+    std::unique_ptr<CEcRun> ConductorApproach()
+    {
+        tip->params.conductor = true;
+        tip->params.sensitivity = 1e-8;
+        tip->params.sensitivity2 = 1e-8;
+        tip->params.substrateZUm = stage->StepperUm(2) + 10;
+        auto r = Engine(24);
+        r->ProbeE = -0.3f;
+        r->Sensitivity = 1e-8f;
+        r->Sensitivity2 = 1e-8f;
+        r->SecondCurrentOn = 1;
+        r->EndCurrentRatio = 150;
+        r->MaxIncr = 0.5f;
+        r->WithdrawDist = 50;
+        r->IncrTime = 0.04f;
+        r->QuietTime = 0.2f;
+        r->LineFrequency = 50;
+        return r;
+    }
 
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
@@ -98,32 +130,10 @@ protected:
 
 TEST_F(LiveProbeRun, ApproachCurveWithBothChannelsOverAConductor)
 {
-    tip->params.conductor = true;
-    tip->params.sensitivity = 1e-8;
-    tip->params.sensitivity2 = 1e-8;
-    tip->params.substrateZUm = stage->StepperUm(2) + 10;
-    auto r = Engine(24);
-    r->ProbeE = -0.3f;
-    r->Sensitivity = 1e-8f;
-    r->Sensitivity2 = 1e-8f;
-    r->SecondCurrentOn = 1;
+    auto r = ConductorApproach();
     r->EndCurrentMode = 0;
-    r->EndCurrentRatio = 150;
-    r->MaxIncr = 0.5f;
-    r->WithdrawDist = 50;
-    r->IncrTime = 0.04f;
-    r->QuietTime = 0.2f;
-    r->LineFrequency = 50;
     r->PositionerMode = 0;
-
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainterDrawContext qdc(&image);
-        PreparePage(*r, qdc);
-        r->RunPac(qdc);
-        qdc.End();
-    }
+    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunPac(dc); });
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_GT(r->PointCount, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-pac-two-channel.png"))));
@@ -139,40 +149,13 @@ TEST_F(LiveProbeRun, ApproachCurveWithBothChannelsOverAConductor)
 
 TEST_F(LiveProbeRun, RepaintAfterTheApproachShowsBothCurves)
 {
-    tip->params.conductor = true;
-    tip->params.sensitivity = 1e-8;
-    tip->params.sensitivity2 = 1e-8;
-    tip->params.substrateZUm = stage->StepperUm(2) + 10;
-    auto r = Engine(24);
-    r->ProbeE = -0.3f;
-    r->Sensitivity = 1e-8f;
-    r->Sensitivity2 = 1e-8f;
-    r->SecondCurrentOn = 1;
-    r->EndCurrentRatio = 150;
-    r->MaxIncr = 0.5f;
-    r->WithdrawDist = 50;
-    r->IncrTime = 0.04f;
-    r->QuietTime = 0.2f;
-    r->LineFrequency = 50;
-    QImage live(800, 600, QImage::Format_RGB32);
-    {
-        QPainterDrawContext qdc(&live);
-        PreparePage(*r, qdc);
-        r->RunPac(qdc);
-        qdc.End();
-    }
+    auto r = ConductorApproach();
+    Draw(*r, [&](DrawContext& dc) { r->RunPac(dc); });
     ASSERT_GT(r->PointCount, 50);
     // The window is painted again once the run has ended: both panels from the kept data.
     r->SecondChannelData = 1;
     r->PlotColours[3] = RGB(210, 210, 210);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainterDrawContext qdc(&image);
-        PreparePage(*r, qdc);
-        r->InitLivePlot(qdc);
-        qdc.End();
-    }
+    const QImage image = Draw(*r, [&](DrawContext& dc) { r->InitLivePlot(dc); });
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-pac-repaint.png"))));
     // Dark pixels inside each panel's axes (the grid is drawn light here): the curves.
     int left = 0, right = 0;
@@ -203,14 +186,7 @@ TEST_F(LiveProbeRun, ScanCurveAcrossADiskEdge)
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
     r->PlotColours[3] = RGB(210, 210, 210);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainterDrawContext qdc(&image);
-        PreparePage(*r, qdc);
-        r->RunPsc(qdc);
-        qdc.End();
-    }
+    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunPsc(dc); });
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 100);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-disk-edge.png"))));
@@ -240,14 +216,7 @@ TEST_F(LiveProbeRun, CheckerboardPattern)
     for (int iy = 0; iy < 20; ++iy)
         for (int ix = 0; ix < 20; ++ix) SetProbeCell(r->ProbeImage, ix, iy, (ix / 4 + iy / 4) % 2 ? 1.0f : 0.0f);
 
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainterDrawContext qdc(&image);
-        PreparePage(*r, qdc);
-        r->RunSpc(qdc);
-        qdc.End();
-    }
+    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunSpc(dc); });
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(r->m_iRowsDone, 20);
     ASSERT_EQ(tip->patternBytes.size(), 400u);
