@@ -158,10 +158,10 @@ TEST_F(ConstantCurrentRun, HeightImageIsTheSurfaceTopography)
             }
         EXPECT_LT(worst, 0.1);
         EXPECT_EQ(ProbeCell(r->ProbeImage, 10, 0), 0.0f);
-        // The approach's end and then one regulation per cell.
         ASSERT_EQ(reg->endReadings.size(), 61u);
+        // The approach's end and then one regulation per cell; a line's first cell to 0.1 %.
         for (size_t k = 1; k < reg->endReadings.size(); ++k)
-            EXPECT_NEAR(reg->endReadings[k] / r->Current, 1, 0.01) << k;
+            EXPECT_NEAR(reg->endReadings[k] / r->Current, 1, (k - 1) % 10 == 0 ? 0.001 : 0.01) << k;
         EXPECT_EQ(g_fPiezoPosZ, 0.0f);  // lifted home at the end
     }
 }

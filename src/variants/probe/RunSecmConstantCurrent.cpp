@@ -118,6 +118,7 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
     Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
     Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
     Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    Plot.m_iImageQuantity = ControlMode;
     m_fImageMin = m_fImageMin1 = Plot.m_fZMin = -1;
     m_fImageMax = m_fImageMax1 = Plot.m_fZMax = 1;
     Plot.DrawSecmImageFrame(dc);
