@@ -8,6 +8,7 @@
 #include "ProbeRegulation.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "platform/Clock.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
@@ -232,21 +233,26 @@ TEST_F(ConstantCurrentRun, RefusedBeforeAnyTraffic)
     }
 }
 
-TEST_F(ConstantCurrentRun, SurfaceBeyondReachEndsTheRunKeepingItsCells)
+TEST_F(ConstantCurrentRun, SurfaceBeyondReachEndsTheRunKeepingItsPoints)
 {
-    // A pit deeper than the Z piezo can follow ends the image with error 38; a conductor where
-    // the start current said insulator ends the approach with error 45. The cell is switched
-    // off and the Z piezo lifted home either way.
+    // A pit deeper than the Z piezo can follow ends the image or the scan with error 38; a
+    // conductor where the start current said insulator ends the approach with error 45, an
+    // insulator where it said conductor with error 46. The cell is switched off and the Z
+    // piezo lifted home either way; what was measured before stays.
     struct Case {
+        int technique;
         double stepUm;
         bool conductor;
+        double setRatio;
         int error;
-        int cellsKept;  // of the cells 1 .. 9 of the first line
+        int kept;  // image cells 1 .. 9 of the first line, or scan points
     };
     // clang-format off
     const Case cases[] = {
-        {60, false, 38, 4},   // the pit starts under cell 5
-        {0,  true,  45, 0},
+        {23, 60, false, kSetRatio, 38, 4},   // the pit starts under cell 5
+        {25, 60, false, kSetRatio, 38, 10},  // and under point 10
+        {23, 0,  true,  kSetRatio, 45, 0},   // set point below the far current: insulator assumed
+        {23, 0,  false, 1.5,       46, 0},   // above it: conductor assumed
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -254,18 +260,44 @@ TEST_F(ConstantCurrentRun, SurfaceBeyondReachEndsTheRunKeepingItsCells)
         Scene();
         tip->params.stepUm = c.stepUm;
         tip->params.conductor = c.conductor;
-        // Over the conductor the set point lies below the far current: an insulator is assumed.
-        auto r = Engine(23);
+        auto r = Engine(c.technique);
+        r->Current = float(c.setRatio * kFar);
         r->XDistance = 50;
         r->YDistance = 10;
-        r->RunSecmConstantCurrent(dc);
+        r->IncrDist = c.technique == 23 ? 5 : 2.5f;
+        if (c.technique == 23) r->RunSecmConstantCurrent(dc);
+        else r->RunPscConstantCurrent(dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(c.error));
-        int kept = 0;
-        for (int ix = 1; ix < 10; ++ix) kept += ProbeCell(r->ProbeImage, ix, 0) != 0.0f;
-        EXPECT_EQ(kept, c.cellsKept);
+        int kept = r->PointCount;
+        for (int ix = 1; ix < 10 && c.technique == 23; ++ix) kept += ProbeCell(r->ProbeImage, ix, 0) != 0.0f;
+        EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(g_fPiezoPosZ, 0.0f);
     }
+}
+
+TEST_F(ConstantCurrentRun, SilentInstrumentEndsTheRegulationAsALostLink)
+{
+    // The instrument falls silent once two cells are in: the next reading runs into the
+    // reader's silence limit and the run ends as a lost link instead of waiting for good.
+    auto r = Engine(23);
+    r->XDistance = 50;
+    r->YDistance = 10;
+    uint32_t silentAt = 0;
+    SetPumpHook([&] {
+        if (silentAt == 0 && ProbeCell(r->ProbeImage, 2, 0) != 0.0f) {
+            inst->Faults().silent = true;
+            silentAt = GetTickCount();
+        }
+    });
+    r->RunSecmConstantCurrent(dc);
+    SetPumpHook({});
+    ASSERT_NE(silentAt, 0u);
+    EXPECT_EQ(r->LinkLost, 1);
+    // The reading's own time and five seconds more, then the end without an answer.
+    EXPECT_LT(GetTickCount() - silentAt, 8000u);
+    EXPECT_NEAR(ProbeCell(r->ProbeImage, 2, 0), kTiltX * 10, 0.1);
+    EXPECT_EQ(ProbeCell(r->ProbeImage, 3, 0), 0.0f);
 }
 
 TEST_F(ConstantCurrentRun, StopEndsARegulationOverAPitBeyondReach)
