@@ -6,6 +6,7 @@
 #include <map>
 
 #include "AnalogFrontEnd.h"
+#include "ProbeRegulation.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "gui/QPainterDrawContext.h"
@@ -228,6 +229,62 @@ TEST_F(LiveProbeRun, CheckerboardPattern)
     int large = 0;
     for (const auto& [c, n] : colours) large += n > 20000;
     EXPECT_GE(large, 2);
+}
+
+TEST_F(LiveProbeRun, ConstantCurrentHeightImageOfATiltedStep)
+{
+    // A tilted insulating plane whose right part lies 2 µm further away, imaged at constant
+    // current through the lateral and Z piezos (model 2610).
+    auto reg = emu::ProbeRegulation::Attach(*inst, tip);
+    g_fPiezoRangeX = g_fPiezoRangeY = 100;
+    g_fPiezoPosX = g_fPiezoPosY = 10;
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    for (int a = 0; a < 3; ++a) stage->piezo[a].rangeUm = a < 2 ? 100 : 80;
+    stage->piezo[0].um = stage->piezo[1].um = 10;
+    stage->piezo[2].um = 40;
+    g_iStepperReady = 1;
+    tip->params.sensitivity = 1e-8;
+    tip->params.tiltX = 0.02;
+    tip->params.tiltY = 0.01;
+    tip->params.stepUm = 2;
+    tip->params.stepAtX = stage->StepperUm(0) + 10 + 41;
+    tip->params.substrateZUm += tip->TipZ() + 10 - tip->SurfaceZ();
+    auto r = Engine(23);
+    r->InstrumentModel = r->Port.m_nModel = 2610;
+    r->ControlMode = 2;
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->Current = float(0.35 * 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4);
+    r->TotalPoints = 1;
+    r->MaxIncr = 0.5f;
+    r->XDistance = 80;
+    r->YDistance = 80;
+    r->IncrDist = 4;
+    r->IncrTime = 0.02f;
+    r->LineFrequency = 50;
+    r->m_fHeightStep = 1;
+    r->LongMove = 0;
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainterDrawContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->RunSecmConstantCurrent(qdc);
+        // The picture as the view leaves it: the whole image in its final colour range.
+        r->RedrawProbeImage(qdc);
+        qdc.End();
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(r->m_iRowsDone, 20);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-cc-tilted-step.png"))));
+    // The step and the tilt spread the heights over many colours, each over a sizeable area.
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+    int large = 0;
+    for (const auto& [c, n] : colours) large += n > 2000;
+    EXPECT_GE(large, 6);
 }
 
 }  // namespace

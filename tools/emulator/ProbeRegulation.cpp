@@ -21,6 +21,7 @@ public:
     void RawByte(Instrument& inst, uint8_t b, uint64_t nowUs) override
     {
         if (m_msg.empty() && b == 27) {
+            if (m_read) m_reg->endReadings.push_back(m_last);
             Finish();
             return;
         }
@@ -57,6 +58,8 @@ public:
         const double s = tip.params.sensitivity > 0 ? tip.params.sensitivity : tip.fe->Decode().rangeSensitivity;
         const double amps = tip.TipCurrent(tip.ProbePotential());
         if (msg[0] == 1) m_reg->lastStepperReading = amps;
+        m_last = amps;
+        m_read = true;
         const double volts = s > 0 ? amps / s : 0.0;
         const uint32_t sum = inst.ConversionSum(0, volts, m_samples);
         for (int k = 0; k < 4; ++k) out.push_back(uint8_t(sum >> (8 * k)));
@@ -68,6 +71,8 @@ private:
     std::shared_ptr<ProbeRegulation> m_reg;
     int m_samples;
     std::vector<uint8_t> m_msg;
+    double m_last = 0;
+    bool m_read = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "Instrument.h"
 #include "ProbeTip.h"
@@ -26,6 +27,9 @@ public:
     int stepperMoves = 0, piezoMoves = 0;
     double lastStepperReading = 0;  // tip current (A) after the latest stepper increment
     double elapsedS = 0;       // regulation clock: the conversions read so far
+    // The tip current (A) of the last reading before each byte 27 that left the mode: where a
+    // regulation ended.
+    std::vector<double> endReadings;
 };
 
 }  // namespace emu

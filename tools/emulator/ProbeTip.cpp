@@ -286,13 +286,15 @@ double ProbeTip::TipZ() const
     return stage->StepperUm(2) + stage->piezo[2].um;
 }
 
-double ProbeTip::Gap() const
+double ProbeTip::SurfaceZ() const
 {
     const double x = stage->StepperUm(0) + stage->piezo[0].um;
     const double y = stage->StepperUm(1) + stage->piezo[1].um;
-    const double surface = params.substrateZUm + params.tiltX * x + params.tiltY * y;
-    return std::max(surface - TipZ(), 0.0);
+    const double step = params.stepUm != 0 && x >= params.stepAtX ? params.stepUm : 0.0;
+    return params.substrateZUm + params.tiltX * x + params.tiltY * y + step;
 }
+
+double ProbeTip::Gap() const { return std::max(SurfaceZ() - TipZ(), 0.0); }
 
 bool ProbeTip::ConductorHere() const
 {
@@ -339,10 +341,7 @@ double ProbeTip::SecondPotential() const
 
 bool ProbeTip::ClampToContact(Instrument& inst)
 {
-    const double x = stage->StepperUm(0) + stage->piezo[0].um;
-    const double y = stage->StepperUm(1) + stage->piezo[1].um;
-    const double surface = params.substrateZUm + params.tiltX * x + params.tiltY * y;
-    const double over = TipZ() - surface;
+    const double over = TipZ() - SurfaceZ();
     if (over <= 0) return false;
     stage->stepperNm[2] -= int64_t(std::ceil(over * 1000.0));
     ++contacts;

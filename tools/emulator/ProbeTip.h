@@ -38,6 +38,9 @@ public:
         // A disk of the other kind (conductor in an insulator or the reverse) centred at
         // (diskX, diskY) of the stage's X/Y position, µm; radius 0: none.
         double diskRadiusUm = 0, diskX = 0, diskY = 0;
+        // A straight step across the plane: beyond X = stepAtX (stage position, µm) the
+        // substrate lies stepUm further along the approach (negative: nearer the tip).
+        double stepUm = 0, stepAtX = 0;
     };
 
     static std::shared_ptr<ProbeTip> Attach(Instrument& inst, std::shared_ptr<AnalogFrontEnd> fe,
@@ -51,6 +54,7 @@ public:
     double FarCurrent() const;           // A
     bool ConductorHere() const;          // the substrate under the tip's centre
     double TipZ() const;                 // µm
+    double SurfaceZ() const;             // µm, the substrate under the tip's centre
     double Gap() const;                  // µm, >= 0
     double Wave(double e) const;         // 0 .. 1
     double TipCurrent(double e) const;   // A, cathodic positive

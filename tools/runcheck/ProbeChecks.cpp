@@ -6,11 +6,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnalogFrontEnd.h"
 #include "BenchHome.h"
@@ -352,6 +354,172 @@ int CheckZccc(const std::string& csv)
             return 1;
         }
         for (int k = 0; k < 2 * n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
+        std::fclose(out);
+    }
+    return g_failures;
+}
+
+namespace {
+
+// The constant-current scene: 100 µm lateral piezos at 20 µm, the 80 µm Z piezo at its middle,
+// and a tilted insulating plane 10 µm from the tip whose part beyond x0 + 26.25 µm lies 2 µm
+// further away. Returns the regulation mode and the stage position (x0, y0) of the start.
+struct RegulatedScene {
+    std::shared_ptr<emu::ProbeRegulation> reg;
+    double x0 = 0, y0 = 0, tiltX = 0.02, tiltY = -0.01, step = 2, stepAt = 0;
+    double Height(double x, double y) const { return tiltX * x + tiltY * y + (x >= stepAt ? step : 0.0); }
+};
+
+RegulatedScene MakeRegulatedScene(ProbeBench& b, CEcRun& r)
+{
+    RegulatedScene s;
+    s.reg = emu::ProbeRegulation::Attach(*b.inst, b.tip);
+    g_fPiezoRangeX = g_fPiezoRangeY = 100;
+    g_fPiezoPosX = g_fPiezoPosY = 20;
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    for (int a = 0; a < 3; ++a) b.stage->piezo[a].rangeUm = a < 2 ? 100 : 80;
+    b.stage->piezo[0].um = b.stage->piezo[1].um = 20;
+    b.stage->piezo[2].um = 40;
+    g_iStepperReady = 1;
+    s.x0 = b.stage->StepperUm(0) + 20;
+    s.y0 = b.stage->StepperUm(1) + 20;
+    s.stepAt = s.x0 + 26.25;
+    auto& p = b.tip->params;
+    p.conductor = false;
+    p.tiltX = s.tiltX;
+    p.tiltY = s.tiltY;
+    p.stepUm = s.step;
+    p.stepAtX = s.stepAt;
+    p.substrateZUm += b.tip->TipZ() + 10 - b.tip->SurfaceZ();
+    r.InstrumentModel = r.Port.m_nModel = 2610;
+    r.ControlMode = 2;
+    r.ProbeE = -0.3f;
+    r.Current = float(0.35 * 4 * kF * 1e-5 * 1e-6 * p.radiusUm * 1e-4);
+    r.TotalPoints = 0.5f;  // tolerance, %: a height within about 0.02 µm
+    r.MaxIncr = 0.5f;
+    r.IncrTime = 0.02f;
+    r.LineFrequency = 50;
+    r.m_fHeightStep = 1;
+    return s;
+}
+
+// Least squares of h over the columns of a (at most 4), by the normal equations.
+template <int N>
+void FitColumns(const std::vector<std::array<double, N>>& a, const std::vector<double>& h, double (&c)[N])
+{
+    double m[N][N + 1] = {};
+    for (size_t k = 0; k < h.size(); ++k)
+        for (int i = 0; i < N; ++i) {
+            for (int j = 0; j < N; ++j) m[i][j] += a[k][i] * a[k][j];
+            m[i][N] += a[k][i] * h[k];
+        }
+    for (int i = 0; i < N; ++i) {
+        for (int r = i + 1; r < N; ++r) {
+            const double f = m[i][i] != 0 ? m[r][i] / m[i][i] : 0;
+            for (int j = i; j <= N; ++j) m[r][j] -= f * m[i][j];
+        }
+    }
+    for (int i = N - 1; i >= 0; --i) {
+        double v = m[i][N];
+        for (int j = i + 1; j < N; ++j) v -= m[i][j] * c[j];
+        c[i] = m[i][i] != 0 ? v / m[i][i] : NAN;
+    }
+}
+
+// The regulations that ended at a point, after the approach's: the worst |i / set point - 1|.
+double WorstEnd(const emu::ProbeRegulation& reg, size_t points, double setPoint)
+{
+    double worst = reg.endReadings.size() >= points ? 0.0 : NAN;
+    for (size_t k = reg.endReadings.size() - std::min(points, reg.endReadings.size()); k < reg.endReadings.size(); ++k)
+        worst = std::max(worst, std::fabs(reg.endReadings[k] / setPoint - 1));
+    return worst;
+}
+
+}  // namespace
+
+int CheckSecmConstantCurrent(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto r = b.Engine(23, 1e-8);
+    const RegulatedScene s = MakeRegulatedScene(b, *r);
+    const int nx = 10, ny = 6;
+    const double d = 5;
+    r->XDistance = float(nx * d);
+    r->YDistance = float(ny * d);
+    r->IncrDist = float(d);
+    r->RunSecmConstantCurrent(b.Context());
+    // Cell ix stands one increment on from the last: at x0 + (ix + 1) d. The first cell of a
+    // line is held to 0.1 % and the others to the tolerance, which sits them on another side
+    // of the band: the fit takes the others.
+    std::vector<std::array<double, 4>> cols;
+    std::vector<double> h;
+    for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 1; ix < nx; ++ix) {
+            const double x = (ix + 1) * d, y = iy * d;
+            cols.push_back({1, x, y, s.x0 + x >= s.stepAt ? 1.0 : 0.0});
+            h.push_back(r->ProbeImage[iy * 512 + ix]);
+        }
+    double c[4] = {};
+    FitColumns<4>(cols, h, c);
+    std::printf("constant-current image of a tilted insulating plane (%.2f, %.2f um/um) with a %.0f um step, %d x %d cells\n",
+                s.tiltX, s.tiltY, s.step, nx, ny);
+    Figure("height slope X / tilt X", c[1] / s.tiltX, "", 0.98, 1.02);
+    Figure("height slope Y / tilt Y", c[2] / s.tiltY, "", 0.98, 1.02);
+    Figure("step in the height image", c[3], "um", s.step - 0.1, s.step + 0.1);
+    Figure("first cell's height", r->ProbeImage[0], "um", 0, 0);
+    Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(nx * ny), r->Current), "", 0, r->TotalPoints / 100);
+    Figure("lines done", r->m_iRowsDone, "", ny, ny);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int iy = 0; iy < ny; ++iy)
+            for (int ix = 0; ix < nx; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r->ProbeImage[iy * 512 + ix]));
+        std::fclose(out);
+    }
+    return g_failures;
+}
+
+int CheckPscConstantCurrent(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto r = b.Engine(25, 1e-8);
+    const RegulatedScene s = MakeRegulatedScene(b, *r);
+    const double incr = 2.5;
+    r->ScanDirection = 0;
+    r->XDistance = 50;
+    r->IncrDist = float(incr);
+    r->RunPscConstantCurrent(b.Context());
+    const int n = r->PointCount;
+    std::vector<std::array<double, 3>> cols;
+    std::vector<double> h;
+    for (int k = 0; k < n; ++k) {
+        cols.push_back({1, double(r->MainX[k]), s.x0 + r->MainX[k] >= s.stepAt ? 1.0 : 0.0});
+        h.push_back(r->MainY[k]);
+    }
+    double c[3] = {};
+    FitColumns<3>(cols, h, c);
+    std::printf("constant-current scan curve along X over a tilted insulating plane (%.2f um/um) with a %.0f um step, %d points\n",
+                s.tiltX, s.step, n);
+    Figure("points", n, "", 20, 20);
+    Figure("height slope / tilt", c[1] / s.tiltX, "", 0.98, 1.02);
+    Figure("step in the height curve", c[2], "um", s.step - 0.1, s.step + 0.1);
+    Figure("first height", n > 0 ? h[0] : NAN, "um", 0, 0);
+    Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(n), r->Current), "", 0, r->TotalPoints / 100);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
         std::fclose(out);
     }
     return g_failures;

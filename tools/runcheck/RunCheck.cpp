@@ -18,6 +18,7 @@
 //   qel-runcheck secm [--csv FILE]
 //   qel-runcheck psc [--csv FILE]
 //   qel-runcheck zccc [--csv FILE]
+//   qel-runcheck secm-cc|psc-cc [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
@@ -685,6 +686,7 @@ int Usage()
                          "       qel-runcheck secm [--csv FILE]\n"
                          "       qel-runcheck psc [--csv FILE]\n"
                          "       qel-runcheck zccc [--csv FILE]\n"
+                         "       qel-runcheck secm-cc|psc-cc [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
@@ -743,6 +745,8 @@ int main(int argc, char** argv)
     else if (o.technique == "secm") g_failures += CheckSecm(o.csv);
     else if (o.technique == "psc") g_failures += CheckPsc(o.csv);
     else if (o.technique == "zccc") g_failures += CheckZccc(o.csv);
+    else if (o.technique == "secm-cc") g_failures += CheckSecmConstantCurrent(o.csv);
+    else if (o.technique == "psc-cc") g_failures += CheckPscConstantCurrent(o.csv);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }

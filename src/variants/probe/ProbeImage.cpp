@@ -209,7 +209,8 @@ void CEcRun::RedrawProbeImage(DrawContext& dc)
     Plot.DrawSecmImageFrame(dc);
     ForEachAcquiredCell(*this, [&](int ix, int iy) {
         const float v = Shown(*this, ProbeCell(ProbeImage, ix, iy), m_iSignFlip1, m_fSignScale1);
-        if (v != 0) DrawSecmPoint(dc, ix, iy, v);
+        // A height of 0 is a measured value: the first cell of a height image always has it.
+        if (v != 0 || ControlMode == 2) DrawSecmPoint(dc, ix, iy, v);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ZController.h"
 
@@ -243,7 +244,6 @@ void CEcRun::RunZccc(DrawContext& dc)
         PositionerMode2 = 3;
         SendCommand(89);
         Sleep(1);
-        const double span = double(m_fPiezoCalHighZ) - m_fPiezoCalLowZ;
         for (int n = 0;; ++n) {
             if (g_fPiezoPosZ + dz < 0 || g_fPiezoPosZ + dz > g_fPiezoRangeZ) {
                 WriteByte(27);
@@ -253,17 +253,7 @@ void CEcRun::RunZccc(DrawContext& dc)
             g_fPiezoPosZ += dz;
             SelectFullPage(dc);
             DrawStatus(dc, 100, m_iInfoLineY, Format("Piezo:  zincr=%.4fum     ", double(dz)));
-            WriteByte(2);
-            if (g_iClosedLoopPiezo) {
-                const uint32_t c = uint32_t(std::max(0.0, m_fPiezoCalLowZ + span / m_fPiezoRangeZ * g_fPiezoPosZ));
-                SelectStepResolution(si / 4);
-                WriteWord(int32_t(c & 0xFFFF));
-                WriteWord(int32_t(c >> 16));
-                WriteWord(m_iScanSettleShift * 256 + m_iScanSettleCount);
-            } else {
-                m_iPiezoDacZ = int32_t((g_fPiezoPosZ / g_fPiezoRangeZ * 9 + 0.5f) * 65535 / 10);
-                WriteWord(m_iPiezoDacZ);
-            }
+            SendZPiezoTarget(*this, si / 4);
             const float sum = ReadUInt32Wait(dc);
             if (loops::ReadFailed(*this)) break;
             i = std::fabs(ProbeChannelCurrent(sum, float(AdcSampleCount), 1));

@@ -35,3 +35,7 @@ private:
     float m_sign;
     float m_r = 0, m_r1 = 0, m_r2 = 0;
 };
+
+// The constant-current runs' gains on their largest height step G: the change weighs twice
+// the deviation, the second difference a fiftieth of it.
+inline ZGains ConstantCurrentGains(float g) { return {2 * g, g, g / 50}; }

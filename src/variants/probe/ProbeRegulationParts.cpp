@@ -1,0 +1,56 @@
+#include "variants/probe/ProbeRegulationParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "variants/probe/ProbeGlobals.h"
+
+float MainsCycles(const CEcRun& r, int cycles)
+{
+    if (cycles == 3) return r.LineFrequency == 60 ? 0.0500001f : 0.06f;
+    return r.LineFrequency == 60 ? 0.0166667f : 0.02f;
+}
+
+void SetStepperSpeedWords(CEcRun& r, float umPerSecond)
+{
+    r.m_fStepperSpeed = umPerSecond;
+    const double raw = (std::fabs(double(umPerSecond)) / 0.001 + 0.1) * (g_iStepperType == 2 ? 2.0 : 1.0);
+    const uint32_t speed = raw >= 4294967295.0 ? 4294967295u : uint32_t(raw);
+    r.ProbeScanWords[2] = int32_t(speed & 0xFFFF);
+    r.ProbeScanWords[3] = int32_t(speed >> 16);
+}
+
+void SendZPiezoTarget(CEcRun& r, float settleSeconds)
+{
+    r.WriteByte(2);
+    if (g_iClosedLoopPiezo) {
+        const double span = double(r.m_fPiezoCalHighZ) - r.m_fPiezoCalLowZ;
+        const double c = r.m_fPiezoCalLowZ + span / r.m_fPiezoRangeZ * g_fPiezoPosZ;
+        const uint32_t code = std::isfinite(c) ? uint32_t(std::clamp(c, 0.0, 4294967295.0)) : 0u;
+        r.SelectStepResolution(settleSeconds);
+        r.WriteWord(int32_t(code & 0xFFFF));
+        r.WriteWord(int32_t(code >> 16));
+        r.WriteWord(r.m_iScanSettleShift * 256 + r.m_iScanSettleCount);
+        return;
+    }
+    const double v = (double(g_fPiezoPosZ) / g_fPiezoRangeZ * 9 + 0.5) * 65535 / 10;
+    r.m_iPiezoDacZ = std::isfinite(v) ? int32_t(std::clamp(v, 0.0, 65535.0)) : 0;
+    r.WriteWord(r.m_iPiezoDacZ);
+}
+
+void MakePiezoRoom(CEcRun& r, float dx, float dy)
+{
+    const struct { float d, range, pos; int axis; } axes[2] = {
+        {dx, g_fPiezoRangeX, g_fPiezoPosX, 0},
+        {dy, g_fPiezoRangeY, g_fPiezoPosY, 1},
+    };
+    for (const auto& a : axes) {
+        // A distance of 0 moves nothing; one that fits the remaining travel needs no room.
+        if (a.d == 0) continue;
+        if (a.d > 0 ? std::fabs(a.d) < a.range - a.pos : std::fabs(a.d) < a.pos) continue;
+        const float e = a.d > 0 ? std::fabs(a.d) - (a.range - a.pos) : -(std::fabs(a.d) - a.pos);
+        if (a.axis == 0) r.MoveStepperByX(e);
+        else r.MoveStepperByY(e);
+        r.SetupPiezoLineScan(a.axis, 80, -e);
+    }
+}

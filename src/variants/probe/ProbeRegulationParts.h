@@ -1,0 +1,28 @@
+#pragma once
+#include "run/EcRun.h"
+
+// Steps the constant-current probe runs share: they regulate the tip height from the PC, one
+// exchange per height step inside the instrument's regulation mode.
+
+// Seconds of `cycles` mains cycles (1 or 3) at the run's line frequency: readings average
+// over whole cycles so that mains pick-up cancels.
+float MainsCycles(const CEcRun& r, int cycles);
+
+// Two successive readings agree within 0.01 % of the earlier one (two zero readings agree).
+inline bool ReadingsAgree(float now, float before)
+{
+    const float d = now - before;
+    return (d < 0 ? -d : d) <= 1e-4f * (before < 0 ? -before : before);
+}
+
+// The stepper speed and its two words, filled as a stepper move fills them.
+void SetStepperSpeedWords(CEcRun& r, float umPerSecond);
+
+// The Z piezo's new target inside the regulation mode: byte 2, then the closed-loop sensor
+// code with the settle word for `settleSeconds`, or the open-loop drive code.
+void SendZPiezoTarget(CEcRun& r, float settleSeconds);
+
+// The stepper gives the piezo room along X and Y: where the raster would run the piezo past
+// the end of its travel, the stepper moves the stage on by the shortfall and the piezo moves
+// back by as much, so the tip stays where it is.
+void MakePiezoRoom(CEcRun& r, float dx, float dy);
