@@ -265,16 +265,11 @@ TEST_F(LiveProbeRun, ConstantCurrentHeightImageOfATiltedStep)
     r->LineFrequency = 50;
     r->m_fHeightStep = 1;
     r->LongMove = 0;
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainterDrawContext qdc(&image);
-        PreparePage(*r, qdc);
-        r->RunSecmConstantCurrent(qdc);
+    const QImage image = Draw(*r, [&](DrawContext& dc) {
+        r->RunSecmConstantCurrent(dc);
         // The picture as the view leaves it: the whole image in its final colour range.
-        r->RedrawProbeImage(qdc);
-        qdc.End();
-    }
+        r->RedrawProbeImage(dc);
+    });
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(r->m_iRowsDone, 20);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-cc-tilted-step.png"))));
