@@ -1,5 +1,7 @@
 #include "ProbeTip.h"
 
+#include "ProbeInterrogation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -410,6 +412,7 @@ std::shared_ptr<ProbeTip> ProbeTip::Attach(Instrument& inst, std::shared_ptr<Ana
         i.State().lastWords[75] = f.words;
         i.StartActivity(std::make_unique<ApproachStream>(self, f));
     });
+    AttachProbeInterrogation(inst, tip);
     return tip;
 }
 
