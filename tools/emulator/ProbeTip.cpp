@@ -212,9 +212,22 @@ public:
                 p.um = (double(W(m_frame, 17)) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
             }
         }
+        // With the tilt flag (word 38) the Z piezo starts the line at the sensor code of words
+        // 39/40 and ramps by the signed 16.16 code increment of words 41/42 per point; the
+        // stepper then makes its prepared move at every point instead of once over the line.
+        const bool tilt = W(m_frame, 37) != 0;
+        ProbeStage::Piezo& z = stage.piezo[2];
+        const double zCodes = double(z.high) - double(z.low);
+        double zStep = 0;
+        if (tilt && zCodes != 0) {
+            const uint32_t start = uint32_t(W(m_frame, 38)) | (uint32_t(W(m_frame, 39)) << 16);
+            z.um = (double(start) - double(z.low)) / zCodes * z.rangeUm;
+            const int32_t dz = int32_t(uint32_t(W(m_frame, 40)) | (uint32_t(W(m_frame, 41)) << 16));
+            zStep = double(dz) / 65536.0 / zCodes * z.rangeUm;
+        }
         const uint32_t steps = uint32_t(W(m_frame, 32)) | (uint32_t(W(m_frame, 33)) << 16);
         const double stepNm =
-            double(steps) / (stage.driveType == 2 ? 2.0 : 1.0) / (kind == 0 && n > 0 ? n : 1);
+            double(steps) / (stage.driveType == 2 ? 2.0 : 1.0) / (kind == 0 && !tilt && n > 0 ? n : 1);
         const double sign = (W(m_frame, 36) & 1) ? 1.0 : -1.0;
         const int32_t incr = int32_t(uint32_t(W(m_frame, 19)) | (uint32_t(W(m_frame, 20)) << 16));
         double stepperNm = double(stage.stepperNm[axis]);
@@ -232,6 +245,7 @@ public:
                 stepperNm += sign * stepNm;
                 stage.stepperNm[axis] = int64_t(std::llround(stepperNm));
             }
+            z.um += zStep;
         }
     }
     void RawByte(Instrument&, uint8_t b, uint64_t) override
