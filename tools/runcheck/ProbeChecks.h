@@ -7,3 +7,4 @@ int CheckSpc(const std::string& csv);
 int CheckSecm(const std::string& csv);
 int CheckPsc(const std::string& csv);
 int CheckZccc(const std::string& csv);
+int CheckSisecm(const std::string& csv);

@@ -247,4 +247,34 @@ TEST_F(SisecmRunTest, ManualActionWaitsForRunAndStopKeepsTheSubstrateCurve)
     }
 }
 
+// The run's preparation refuses rates and step intervals the line cannot carry (error 44),
+// for either electrode, before the loop.
+TEST_F(SisecmRunTest, PreparationRefusesWhatTheLineCannotCarry)
+{
+    // clang-format off
+    const struct { float rate0, rate1, step0, step1; bool refused; } cases[] = {
+        {0.05f, 0.05f, 0.001f,   0.001f,   false},
+        {6.0f,  0.05f, 0.001f,   0.001f,   true},
+        {0.05f, 6.0f,  0.001f,   0.001f,   true},
+        {0.05f, 0.05f, 0.0001f,  0.001f,   true},
+        {0.05f, 0.05f, 0.001f,   0.0001f,  true},
+        {0.05f, NAN,   0.001f,   0.001f,   true},
+    };
+    // clang-format on
+    g_iBaud = 0;  // the standard line: 5.765 V/s, 0.195 ms
+    for (const auto& c : cases) {
+        ui->boxes.clear();
+        auto r = Engine();
+        r->SegScanRate[0] = c.rate0, r->SegScanRate[1] = c.rate1;
+        r->StepTime[0] = c.step0, r->StepTime[1] = c.step1;
+        const int ok = r->PrepareRun();
+        // (An accepted run may still stop at a later stage of the bare engine; not on this code.)
+        if (c.refused) {
+            EXPECT_EQ(ok, 0) << c.rate0 << " " << c.rate1 << " " << c.step0 << " " << c.step1;
+        }
+        const bool error44 = !ui->boxes.empty() && ui->boxes[0].text == EngineErrors::Text(44);
+        EXPECT_EQ(error44, c.refused) << (ui->boxes.empty() ? "" : ui->boxes[0].text);
+    }
+}
+
 }  // namespace
