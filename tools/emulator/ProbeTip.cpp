@@ -1,5 +1,6 @@
 #include "ProbeTip.h"
 
+#include "EngineLayouts.h"
 #include "ProbeInterrogation.h"
 
 #include <algorithm>
@@ -186,7 +187,8 @@ private:
 // along the axis of word 22 (X, Y, or Z for a scan curve): the prepared stepper line shared over the points (kind 0), the piezo's
 // 16.16 increment (kind 1) or the prepared one-increment stepper move (kind 2). Every point
 // answers one 4-byte sum of word-26 conversions per channel (two with word 0 = 1), one point
-// a millisecond. The line ends after its last point, or sooner at the host's byte 27.
+// per period of the line's timer. The line ends after its last point, or sooner at the host's
+// byte 27.
 class ImageLine : public Activity {
 public:
     ImageLine(std::shared_ptr<ProbeTip> tip, const Instrument::Frame& f) : m_tip(std::move(tip)), m_frame(f) {}
@@ -195,10 +197,27 @@ public:
     void Start(Instrument& inst, uint64_t nowUs) override
     {
         const int n = std::max(W(m_frame, 16), 0), kind = W(m_frame, 21), axis = std::clamp(W(m_frame, 22), 0, 2);
-        // The line ends by itself after its last point; a 27 of the host ends it sooner.
-        m_endUs = nowUs + uint64_t(n) * 1000 + 1;
         const int samples = std::max(W(m_frame, 26), 1);
         const double e = m_tip->ProbePotential();
+        // A point takes the timer period of words 28-31; with probe pulses (word 2) the tip
+        // first stands at the two pulse potentials (codes of words 3, 4 against the probe
+        // potential) for their timer periods (words 5-16), then the period of 28-31 is the
+        // delay before the reading, which then takes its conversions. The reading is the
+        // tip's steady state at the probe potential.
+        const auto timer = [&](int at) {
+            const uint32_t divider = uint32_t(W(m_frame, size_t(at) + 2)) | (uint32_t(W(m_frame, size_t(at) + 3)) << 16);
+            return TimerPeriodSeconds(W(m_frame, size_t(at)), W(m_frame, size_t(at) + 1), divider);
+        };
+        const bool pulses = W(m_frame, 1) != 0;
+        double pointS = timer(27);
+        if (pulses) {
+            pointS += timer(4) + timer(8) + samples * kConversionS;
+            for (int j = 0; j < 2; ++j)
+                m_pulse[j] = e + (W(m_frame, size_t(2 + j)) - 32768) * m_tip->fe->OutputResolution();
+        }
+        const uint64_t pointUs = std::max<uint64_t>(1, uint64_t(std::llround(pointS * 1e6)));
+        // The line ends by itself after its last point; a 27 of the host ends it sooner.
+        m_endUs = nowUs + uint64_t(n) * pointUs + 1;
         const double s1 = m_tip->params.sensitivity > 0 ? m_tip->params.sensitivity
                                                         : m_tip->fe->Decode().rangeSensitivity;
         const double s2 = m_tip->params.sensitivity2 > 0 ? m_tip->params.sensitivity2 : s1;
@@ -236,7 +255,8 @@ public:
             Put32(out, inst.ConversionSum(0, ChannelVolts(m_tip->TipCurrent(e), s1), samples));
             if (W(m_frame, 0))
                 Put32(out, inst.ConversionSum(1, ChannelVolts(m_tip->SubstrateCurrent(e), s2), samples));
-            inst.ReplyAt(out, nowUs + uint64_t(k + 1) * 1000);
+            inst.ReplyAt(out, nowUs + uint64_t(k + 1) * pointUs);
+            if (pulses) m_tip->pulsePotentials.insert(m_tip->pulsePotentials.end(), {m_pulse[0], m_pulse[1]});
             if (kind == 1) {
                 const double units = double(incr) / 65536.0;
                 p.um += W(m_frame, 25) ? units / (double(p.high) - double(p.low)) * p.rangeUm
@@ -259,9 +279,12 @@ public:
     }
 
 private:
+    static constexpr double kConversionS = 2e-6;  // one conversion of the probe converters
+
     std::shared_ptr<ProbeTip> m_tip;
     Instrument::Frame m_frame;
     uint64_t m_endUs = UINT64_MAX;
+    double m_pulse[2] = {};
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AnalogFrontEnd.h"
+#include "EngineLayouts.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
@@ -222,6 +223,48 @@ TEST_F(SecmRunTest, TiltBeyondTheZTravelIsCancelled)
         EXPECT_EQ(r->ProbeWordB, 0);
         EXPECT_EQ(r->m_iRowsDone, 2);
     }
+}
+
+// Probe pulses before every reading: the stepper then steps point by point (kind 2), the
+// line carries the two pulse potentials and the three timer periods, the tip stands at the
+// pulse potentials before each point, and the image is the same as without pulses.
+TEST_F(SecmRunTest, ProbePulsesGoOutWithEveryLine)
+{
+    auto r = Engine(100, 100);
+    r->ProbeEOn = 1;
+    r->PulseE = 0.2f;
+    r->PulseE2 = -0.5f;
+    r->PulseT = 0.01f;
+    r->PulseT2 = 0.02f;
+    r->Delay = 0.005f;
+    r->RunSecm(dc);
+    EXPECT_TRUE(ui->boxes.empty());
+    const std::vector<uint16_t>& w = inst->State().lastWords[76];
+    ASSERT_GE(w.size(), 43u);
+    EXPECT_EQ(w[1], 1);   // pulses on
+    EXPECT_EQ(w[21], 2);  // one stepper increment per point
+    // clang-format off
+    const struct { int at; double seconds; } timers[] = {{4, 0.01}, {8, 0.02}, {12, 0.005}, {27, 0.005}};
+    // clang-format on
+    for (const auto& t : timers)
+        EXPECT_NEAR(emu::TimerPeriodSeconds(w[size_t(t.at)], w[size_t(t.at) + 1], uint32_t(w[size_t(t.at) + 2]) | uint32_t(w[size_t(t.at) + 3]) << 16),
+                    t.seconds, t.seconds * 1e-3) << t.at;
+    ASSERT_EQ(tip->pulsePotentials.size(), 11u * 10 * 2);
+    for (size_t k = 0; k < tip->pulsePotentials.size(); k += 2) {
+        EXPECT_NEAR(tip->pulsePotentials[k], 0.2, 1e-3);
+        EXPECT_NEAR(tip->pulsePotentials[k + 1], -0.5, 1e-3);
+    }
+    double overDisk = 0, overPlane = 0;
+    int nDisk = 0, nPlane = 0;
+    for (int iy = 0; iy < 10; ++iy)
+        for (int ix = 0; ix < 10; ++ix) {
+            const double rr = std::hypot(ix * 10.0 - 50, iy * 10.0 - 50);
+            const double v = std::fabs(ProbeCell(r->ProbeImage, ix, iy));
+            if (rr <= 15) overDisk += v, ++nDisk;
+            if (rr >= 35) overPlane += v, ++nPlane;
+        }
+    EXPECT_NEAR(overDisk / nDisk / kFar / kConductorAtOne, 1.0, 0.02);
+    EXPECT_NEAR(overPlane / nPlane / kFar / kInsulatorAtOne, 1.0, 0.02);
 }
 
 }  // namespace
