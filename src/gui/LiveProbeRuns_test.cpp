@@ -1,6 +1,7 @@
-// The probe runs' live pictures: an approach curve with both channels over a conductor and a
-// checkerboard written by the patterning run, each loop run against the software
-// instrument's probe tip and drawn by the QPainter context, written to the evidence folder.
+// The probe runs' live pictures: an approach curve with both channels over a conductor, a
+// checkerboard written by the patterning run and an image of a conducting disk, each loop run
+// against the software instrument's probe tip and drawn by the QPainter context, written to
+// the evidence folder.
 #include <QImage>
 #include <map>
 
@@ -258,6 +259,46 @@ TEST_F(LiveProbeRun, CheckerboardPattern)
         for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
     int large = 0;
     for (const auto& [c, n] : colours) large += n > 20000;
+    EXPECT_GE(large, 2);
+}
+
+// A 50 x 50 amperometric image of a conducting disk in an insulating plane, the tip one radius
+// above it: the live image shows the disk's feedback against the plane's hindrance.
+TEST_F(LiveProbeRun, AmperometricImageOfAConductingDisk)
+{
+    tip->params.sensitivity = 1e-8;
+    tip->params.diskRadiusUm = 25;
+    tip->params.diskX = stage->StepperUm(0) + 50;
+    tip->params.diskY = stage->StepperUm(1) + 50;
+    tip->params.substrateZUm = tip->TipZ() + 5;
+    auto r = Engine(23);
+    r->ControlMode = 0;
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->XDistance = r->YDistance = 100;
+    r->IncrDist = 2;
+    r->IncrTime = 0.01f;
+    r->QuietTime = 0.1f;
+    r->LongMove = 0;
+    r->PotentialResolution = float(fe->OutputResolution());
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainterDrawContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->Plot.CreateTools(qdc);  // as the run routine does: the page's background brush
+        r->RunSecm(qdc);
+        qdc.End();
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(r->m_iRowsDone, 50);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-disk.png"))));
+    // The disk and the plane each fill a large share of the picture in colours of their own.
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+    int large = 0;
+    for (const auto& [c, n] : colours) large += c != QColor(Qt::white).rgb() && n > 5000;
     EXPECT_GE(large, 2);
 }
 

@@ -412,6 +412,7 @@ int CheckSisecm(const std::string& csv)
     r->PositionerMode = 0;
     r->Delay = 1;
     r->SetSensitivity(5);
+    r->SetPotentialRange(1, 1);  // the converters' signs as the run sets them
     r->RunSisecm(b.Context());
     const int ns = r->PointCount, np = r->PointCount2;
     std::printf("surface interrogation: substrate 0.3 -> -0.3 -> 0.3 V, probe 0.3 -> -0.3 V at 50 mV/s, "

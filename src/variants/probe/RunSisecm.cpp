@@ -96,6 +96,29 @@ void CEcRun::RunSisecm(DrawContext& dc)
     const int action = PositionerMode;  // 0 Delay, 1 Manual, 2 OCP
     bool probeStarted = false, ended = false;
     int substratePoints = 0;
+    auto runAgain = [] {
+        if (!g_bSkipWait) return false;
+        g_bSkipWait = 0;
+        return true;
+    };
+    // A wait of `ms` with its status at every tick change; Run ends it early, false when Stop
+    // ended the experiment.
+    auto timedWait = [&](double ms, int y, auto text) {
+        const uint32_t t0 = GetTickCount();
+        uint32_t shown = t0 - 1;
+        while (double(GetTickCount() - t0) < ms) {
+            ::Sleep(1);
+            const uint32_t now = GetTickCount();
+            if (now != shown) {
+                shown = now;
+                DrawStatus(dc, 100, y, text(double(now - t0)));
+            }
+            PumpMessages();
+            if (runAgain()) break;
+            if (g_bStopRun) return false;
+        }
+        return true;
+    };
 
     // One electrode's run into points 0 ... of the buffers; false when the experiment ends
     // (stop, abort or a failed reading), with `ended` set when it must not be joined.
@@ -223,25 +246,12 @@ void CEcRun::RunSisecm(DrawContext& dc)
             SetRelay91(1);
         }
         // 5.7. The quiet time; Run ends it early, Stop ends the experiment.
-        const uint32_t quietStart = GetTickCount();
         const double quietMs = std::trunc(double(quiet) * 1000);
-        uint32_t shown = quietStart - 1;
-        while (double(GetTickCount() - quietStart) < quietMs) {
-            ::Sleep(1);
-            const uint32_t now = GetTickCount();
-            if (now != shown) {
-                shown = now;
-                DrawStatus(dc, 100, StatusLineY, Format("Quiet Time = %.1fs         ", (now - quietStart) / 1000.0));
-            }
-            PumpMessages();
-            if (g_bSkipWait) {
-                g_bSkipWait = 0;
-                break;
-            }
-            if (g_bStopRun) {
-                Stopped = 1;
-                return false;
-            }
+        if (!timedWait(quietMs, StatusLineY, [](double elapsedMs) {
+                return Format("Quiet Time = %.1fs         ", elapsedMs / 1000);
+            })) {
+            Stopped = 1;
+            return false;
         }
         if (!LinkOK) {
             ended = true;
@@ -365,29 +375,13 @@ void CEcRun::RunSisecm(DrawContext& dc)
     // The action between the runs; false when Stop ended the experiment.
     auto between = [&]() -> bool {
         const uint32_t t0 = GetTickCount();
-        uint32_t shown = t0 - 1;
-        auto runAgain = [] {
-            if (!g_bSkipWait) return false;
-            g_bSkipWait = 0;
-            return true;
-        };
         if (action == 0) {
             if (Delay == 0) return true;
             const double ms = double(Delay) * 1000;
-            while (double(GetTickCount() - t0) < ms) {
-                ::Sleep(1);
-                const uint32_t now = GetTickCount();
-                if (now != shown) {
-                    shown = now;
-                    const double left = (ms - double(now - t0)) / 1000;
-                    DrawStatus(dc, 100, m_iInfoLineY,
-                               Format("Delay Time = %.1fs   Remaining Time = %.1fs        ", double(Delay), left));
-                }
-                PumpMessages();
-                if (runAgain()) break;
-                if (g_bStopRun) return false;
-            }
-            return true;
+            return timedWait(ms, m_iInfoLineY, [&](double elapsedMs) {
+                return Format("Delay Time = %.1fs   Remaining Time = %.1fs        ", double(Delay),
+                              (ms - elapsedMs) / 1000);
+            });
         }
         if (action == 1) {
             DrawStatus(dc, 100, m_iInfoLineY, "Click Run to Start the Next Run ...        ");
@@ -415,7 +409,7 @@ void CEcRun::RunSisecm(DrawContext& dc)
         for (;;) {
             const float e = readOcp(ok);
             if (!ok) return false;
-            if ((e0 > level && e <= level) || (e0 < level && e >= level) || e0 == level) break;
+            if ((e0 > level && e <= level) || (e0 < level && e >= level)) break;
             ::Sleep(1);
             DrawStatus(dc, 100, m_iInfoLineY,
                        Format("Start when OCP reaches %.3fV.  Time elapsed = %.1fs,  OCP Reading = %.3fV        ",

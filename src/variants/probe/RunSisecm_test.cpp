@@ -120,6 +120,7 @@ protected:
         r->PositionerMode = 0;  // a delay between the runs
         r->Delay = 1;
         r->SetSensitivity(5);   // 1e-5 A/V for the cell
+        r->SetPotentialRange(1, 1);  // the converters' signs as the run sets them
         return r;
     }
 
@@ -275,6 +276,33 @@ TEST_F(SisecmRunTest, PreparationRefusesWhatTheLineCannotCarry)
         const bool error44 = !ui->boxes.empty() && ui->boxes[0].text == EngineErrors::Text(44);
         EXPECT_EQ(error44, c.refused) << (ui->boxes.empty() ? "" : ui->boxes[0].text);
     }
+}
+
+// OCP between the runs: the substrate's potential is read until it crosses the level from the
+// side it started on (here it rests at 0.3 V, above a level of 0.1 V, and never gets there);
+// Run ends the wait and the probe run follows.
+TEST_F(SisecmRunTest, OcpActionReadsThePotentialUntilRunIsPressed)
+{
+    auto r = Engine();
+    r->PositionerMode = 2;
+    r->TotalPoints = 0.1f;
+    inst->Log().Clear();
+    int reads = 0;
+    SetPumpHook([&] {
+        if (r->PointCount != 1200 || r->PointCount2 != 0) return;
+        reads = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) reads += e.command == 7;
+        if (reads >= 5) g_bSkipWait = 1;
+    });
+    r->RunSisecm(dc);
+    SetPumpHook({});
+    EXPECT_GE(reads, 5);
+    EXPECT_EQ(r->PointCount, 1200);
+    EXPECT_EQ(r->PointCount2, 600);
+    // The substrate's relay opens once the wait is over, not before.
+    int relay94 = 0;
+    for (const emu::LogEntry& e : inst->Log().Frames()) relay94 += e.command == 94;
+    EXPECT_EQ(relay94, 2);
 }
 
 }  // namespace
