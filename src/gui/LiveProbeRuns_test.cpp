@@ -1,11 +1,12 @@
 // The probe runs' live pictures: an approach curve with both channels over a conductor, a
-// checkerboard written by the patterning run and an image of a conducting disk, each loop run
-// against the software instrument's probe tip and drawn by the QPainter context, written to
-// the evidence folder.
+// checkerboard written by the patterning run, an image of a conducting disk and a Z-probe
+// constant-current run, each loop run against the software instrument's probe tip and drawn
+// by the QPainter context, written to the evidence folder.
 #include <QImage>
 #include <map>
 
 #include "AnalogFrontEnd.h"
+#include "ProbeRegulation.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "gui/QPainterDrawContext.h"
@@ -300,6 +301,54 @@ TEST_F(LiveProbeRun, AmperometricImageOfAConductingDisk)
     int large = 0;
     for (const auto& [c, n] : colours) large += c != QColor(Qt::white).rgb() && n > 5000;
     EXPECT_GE(large, 2);
+}
+
+// The Z-probe constant current run: the approach to the set point over an insulator 20 µm off,
+// then the regulation against a substrate drifting away: current over height, both against
+// time, in two panels.
+TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
+{
+    auto reg = emu::ProbeRegulation::Attach(*inst, tip);
+    tip->params.sensitivity = 1e-8;
+    tip->params.radiusUm = 5;
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    stage->piezo[2].rangeUm = 80;
+    stage->piezo[2].um = 40;
+    g_iStepperReady = 1;
+    g_dStagePosZ = stage->StepperUm(2);
+    tip->params.substrateZUm = tip->TipZ() + 20;
+    reg->driftUmPerS = 0.05;
+    const double far = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+    auto r = Engine(42);
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->Current = float(0.6 * far);
+    r->MaxIncr = 2;
+    r->SampleInterval = 0.1f;
+    r->RunTime = 10;
+    r->QuietTime = 0.1f;
+    r->ScanDirection = 0;
+    r->PlotColours[3] = RGB(210, 210, 210);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainterDrawContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->Plot.CreateTools(qdc);
+        r->RunZccc(qdc);
+        qdc.End();
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_GT(r->PointCount, 50);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-zccc-two-panels.png"))));
+    // Curves in both panels: curve pixels in the left and the right half of the page.
+    int left = 0, right = 0;
+    for (int y = 20; y < 580; ++y)
+        for (int x = 100; x < 790; ++x)
+            if (image.pixel(x, y) == QColor(Qt::red).rgb()) (x < 400 ? left : right) += 1;
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
 }
 
 }  // namespace
