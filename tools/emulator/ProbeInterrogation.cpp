@@ -106,13 +106,7 @@ private:
         }
         const double e = m_start + double(m_idx) * m_res;
         m_idx += m_dir;
-        if (m_idx > m_high) {
-            m_idx = 2 * m_high - m_idx;
-            m_dir = -1;
-        } else if (m_idx < m_low) {
-            m_idx = 2 * m_low - m_idx;
-            m_dir = 1;
-        }
+        ReflectIntoWindow(m_idx, m_dir, m_low, m_high);
         return e;
     }
 

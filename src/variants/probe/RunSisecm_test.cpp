@@ -3,6 +3,7 @@
 // data set; the plans that fit a run into half the buffers; the refusals and the stops.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "AnalogFrontEnd.h"
 #include "DcStreams.h"
@@ -303,6 +304,36 @@ TEST_F(SisecmRunTest, OcpActionReadsThePotentialUntilRunIsPressed)
     int relay94 = 0;
     for (const emu::LogEntry& e : inst->Log().Frames()) relay94 += e.command == 94;
     EXPECT_EQ(relay94, 2);
+}
+
+// A 7 V window needs the coarser output resolution: 0.2 mV per code, five output steps per
+// millivolt; the probe's wave still has its half-wave potential at E°'.
+TEST_F(SisecmRunTest, WideWindowUsesTheCoarseResolution)
+{
+    auto r = Engine();
+    r->SegInitE[1] = 3.5f, r->SegFinalE[1] = -3.5f, r->SegScanRate[1] = 0.1f;
+    inst->Log().Clear();
+    r->RunSisecm(dc);
+    EXPECT_TRUE(ui->boxes.empty());
+    const int ns = r->PointCount, np = r->PointCount2;
+    ASSERT_EQ(ns, 1200);
+    ASSERT_EQ(np, 7000);
+    std::vector<uint16_t> range, sweep;
+    for (const emu::LogEntry& e : inst->Log().Frames()) {
+        if (e.command == 74) range = e.words;
+        if (e.command == 13) sweep = e.words;
+    }
+    ASSERT_FALSE(range.empty());
+    ASSERT_GE(sweep.size(), 21u);
+    EXPECT_EQ(range[0], 0);      // the 0.2 mV output range
+    EXPECT_EQ(sweep[20], 5);     // output steps per millivolt
+    EXPECT_EQ(sweep[17], 7000);  // the window in millivolts
+    const double plateau = std::fabs(r->MainY[ns + np - 1]);
+    int half = -1;
+    for (int k = 0; k < np && half < 0; ++k)
+        if (std::fabs(r->MainY[ns + k]) >= plateau / 2) half = k;
+    ASSERT_GT(half, 0);
+    EXPECT_NEAR(r->MainX[ns + half], 0.0, 0.002);
 }
 
 }  // namespace
