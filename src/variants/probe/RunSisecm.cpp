@@ -24,6 +24,13 @@ constexpr float kFineWindow = 6.552f;  // widest window at 0.1 mV per output cod
 
 float TruncF(double v) { return float(std::trunc(v)); }
 
+// A count from a value that macros and files may leave unusable: truncated, NaN and negatives
+// give 0, at most `hi`.
+int32_t Count(double v, double hi = 16777216)
+{
+    return v > 0 ? int32_t(std::min(std::trunc(v), hi)) : 0;
+}
+
 // A sample interval rounded up to whole units, a remainder up to 0.001 unit counting as none.
 float RoundUpToUnit(float si, float unit)
 {
@@ -46,13 +53,13 @@ SisecmSweepPlan PlanSisecmSweep(float high, float low, float interval, int segme
         si = std::max(si, s);
     }
     p.interval = si;
-    p.windowMv = int32_t(TruncF(w / 0.001 + 0.001));
+    p.windowMv = Count(w / 0.001 + 0.001);
     // Single precision, as the instrument's words were always worked out.
     const float perSegment = w / si;
-    const int fit = perSegment > 0 ? int(std::min(float(half) / perSegment, 1e6f)) : segments;
+    const int fit = perSegment > 0 ? Count(float(half) / perSegment) : segments;
     p.segments = std::min(segments, fit);
-    p.points = int32_t(TruncF(perSegment * float(p.segments) + 0.001f));
-    p.perPoint = std::max(1, int(TruncF(si / 0.001 + 0.001)));
+    p.points = Count(perSegment * float(p.segments) + 0.001f);
+    p.perPoint = std::max(1, Count(si / 0.001 + 0.001));
     if (si > 0.001001f) p.firstOffset = TruncF(si * 1000 / 2 + 0.01) / 1000;
     return p;
 }
@@ -69,10 +76,10 @@ SisecmStepPlan PlanSisecmStep(float pw, float stepInterval, float segments, int 
     else if (si > 0.001f && si <= 0.01f) si = RoundUpToUnit(si, 1e-4f);
     p.interval = si;
     p.width = TruncF(pw / si + 0.001) * si;
-    p.perStep = std::max(1, int32_t(TruncF(p.width / si + 0.001)));
+    p.perStep = std::max(1, Count(p.width / si + 0.001));
     const int half = length / 2;
-    p.segments = int(TruncF(segments + 0.001));
-    if (double(p.perStep) * segments > half) p.segments = int(TruncF(double(half) / p.perStep + 1e-5));
+    p.segments = Count(segments + 0.001);
+    if (double(p.perStep) * segments > half) p.segments = Count(double(half) / p.perStep + 1e-5);
     p.points = p.segments * p.perStep;
     return p;
 }
@@ -165,7 +172,7 @@ void CEcRun::RunSisecm(DrawContext& dc)
         float avgCount = 1;
         if (!step) {
             // 5.1 - 5.4.
-            sweep = PlanSisecmSweep(hi, lo, interval, int(TruncF(segs + 0.001f)), half);
+            sweep = PlanSisecmSweep(hi, lo, interval, Count(segs + 0.001f, 1e6), half);
             SetSampleTimer(res / rate);
             RunWordB = RunWordC = sweep.windowMv;
             RunWordD = res < 0.00015f ? 10 : 5;
@@ -176,7 +183,7 @@ void CEcRun::RunSisecm(DrawContext& dc)
                 float q = (0.001f / rate) / ConversionTime;
                 TransferMode = q < 65536 ? 4 : 5;
                 q = std::min(q, 16711425.0f);
-                const int32_t c = int32_t(q / 10);
+                const int32_t c = Count(q / 10);
                 AveragingCount = c & 0xFFFF;
                 AveragingShift = c >> 16;
                 avgCount = float(c) * float(RunWordD);
@@ -199,7 +206,7 @@ void CEcRun::RunSisecm(DrawContext& dc)
                     TransferMode = 5;
                 }
             }
-            const int32_t n = std::max(1, int32_t(c));
+            const int32_t n = std::max(1, Count(c));
             AveragingCount = n & 0xFFFF;
             AveragingShift = n >> 16;
             avgCount = float(AveragingCount) + 65536.0f * float(AveragingShift);
