@@ -277,6 +277,12 @@ void CEcRun::RunSisecm(DrawContext& dc)
         }
         if (probe) probeStarted = true;
         if (!probe) WaitForStart(dc);
+        // A silent instrument ends the run as a lost link instead of stalling it: a reading is
+        // due every millivolt of sweep or every sample of a step. (A probe run that waits for
+        // the trigger has no time its first reading is due.)
+        const double readingMs = 1000.0 * (step ? double(steps.interval) : 0.001 / double(rate));
+        if (!(probe && TriggerWord == 2) && std::isfinite(readingMs) && readingMs > 0)
+            ExpectPoints(readingMs, readingMs);
         StartTick = int32_t(GetTickCount());
         PointCount = 0;
         double charge = 0;

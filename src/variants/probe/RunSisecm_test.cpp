@@ -11,6 +11,7 @@
 #include "ProbeTip.h"
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
+#include "platform/Clock.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
@@ -334,6 +335,22 @@ TEST_F(SisecmRunTest, WideWindowUsesTheCoarseResolution)
         if (std::fabs(r->MainY[ns + k]) >= plateau / 2) half = k;
     ASSERT_GT(half, 0);
     EXPECT_NEAR(r->MainX[ns + half], 0.0, 0.002);
+}
+
+// The substrate's stream stops after 300 readings: the run ends as a lost link within the
+// silence the instrument is allowed, with the points so far kept and no probe run.
+TEST_F(SisecmRunTest, StalledStreamEndsTheRunAsALostLink)
+{
+    auto r = Engine();
+    ASSERT_EQ(inst->ApplyFault("stall-after=300"), 1);
+    const uint32_t t0 = GetTickCount();
+    r->RunSisecm(dc);
+    EXPECT_NE(r->ReadStatus, CEcRun::ReadOk);
+    EXPECT_EQ(r->PointCount, 300);
+    EXPECT_EQ(r->PointCount2, 0);
+    EXPECT_NEAR(r->MainX[299], 0.3f - 0.299f, 1e-5);
+    // 300 readings at 20 ms, then the allowed silence: well under a minute of instrument time.
+    EXPECT_LT(GetTickCount() - t0, 60000u);
 }
 
 }  // namespace
