@@ -1,6 +1,7 @@
-// The probe runs' live pictures: an approach curve with both channels over a conductor and a
-// checkerboard written by the patterning run, each loop run against the software
-// instrument's probe tip and drawn by the QPainter context, written to the evidence folder.
+// The probe runs' live pictures: an approach curve with both channels over a conductor, a
+// checkerboard written by the patterning run, an image of a conducting disk and a Z-probe
+// constant-current run, each loop run against the software instrument's probe tip and drawn
+// by the QPainter context, written to the evidence folder.
 #include <QImage>
 #include <functional>
 #include <map>
@@ -280,6 +281,84 @@ TEST_F(LiveProbeRun, ConstantCurrentHeightImageOfATiltedStep)
     int large = 0;
     for (const auto& [c, n] : colours) large += n > 2000;
     EXPECT_GE(large, 6);
+}
+
+// A 50 x 50 amperometric image of a conducting disk in an insulating plane, the tip one radius
+// above it: the live image shows the disk's feedback against the plane's hindrance.
+TEST_F(LiveProbeRun, AmperometricImageOfAConductingDisk)
+{
+    tip->params.sensitivity = 1e-8;
+    tip->params.diskRadiusUm = 25;
+    tip->params.diskX = stage->StepperUm(0) + 50;
+    tip->params.diskY = stage->StepperUm(1) + 50;
+    tip->params.substrateZUm = tip->TipZ() + 5;
+    auto r = Engine(23);
+    r->ControlMode = 0;
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->XDistance = r->YDistance = 100;
+    r->IncrDist = 2;
+    r->IncrTime = 0.01f;
+    r->QuietTime = 0.1f;
+    r->LongMove = 0;
+    r->PotentialResolution = float(fe->OutputResolution());
+    const QImage image = Draw(*r, [&](DrawContext& dc) {
+        r->Plot.CreateTools(dc);  // as the run routine does: the page's background brush
+        r->RunSecm(dc);
+    });
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(r->m_iRowsDone, 50);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-disk.png"))));
+    // The disk and the plane each fill a large share of the picture in colours of their own.
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+    int large = 0;
+    for (const auto& [c, n] : colours) large += c != QColor(Qt::white).rgb() && n > 5000;
+    EXPECT_GE(large, 2);
+}
+
+// The Z-probe constant current run: the approach to the set point over an insulator 20 µm off,
+// then the regulation against a substrate drifting away: current over height, both against
+// time, in two panels.
+TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
+{
+    auto reg = emu::ProbeRegulation::Attach(*inst, tip);
+    tip->params.sensitivity = 1e-8;
+    tip->params.radiusUm = 5;
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    stage->piezo[2].rangeUm = 80;
+    stage->piezo[2].um = 40;
+    g_iStepperReady = 1;
+    g_dStagePosZ = stage->StepperUm(2);
+    tip->params.substrateZUm = tip->TipZ() + 20;
+    reg->driftUmPerS = 0.05;
+    const double far = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+    auto r = Engine(42);
+    r->ProbeE = -0.3f;
+    r->Sensitivity = 1e-8f;
+    r->Current = float(0.6 * far);
+    r->MaxIncr = 2;
+    r->SampleInterval = 0.1f;
+    r->RunTime = 10;
+    r->QuietTime = 0.1f;
+    r->ScanDirection = 0;
+    r->PlotColours[3] = RGB(210, 210, 210);
+    const QImage image = Draw(*r, [&](DrawContext& dc) {
+        r->Plot.CreateTools(dc);
+        r->RunZccc(dc);
+    });
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_GT(r->PointCount, 50);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-zccc-two-panels.png"))));
+    // Curves in both panels: curve pixels in the left and the right half of the page.
+    int left = 0, right = 0;
+    for (int y = 20; y < 580; ++y)
+        for (int x = 100; x < 790; ++x)
+            if (image.pixel(x, y) == QColor(Qt::red).rgb()) (x < 400 ? left : right) += 1;
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
 }
 
 }  // namespace

@@ -234,13 +234,7 @@ protected:
             t += m_period;
             sum += dummy ? EmulatedCell::DummyCurrent(e) : cell.AdvanceTo(t, e, m_period);
             m_idx += m_dir * m_stepPerTick;
-            if (m_idx > m_high) {
-                m_idx = 2 * m_high - m_idx;
-                m_dir = -1;
-            } else if (m_idx < m_low) {
-                m_idx = 2 * m_low - m_idx;
-                m_dir = 1;
-            }
+            ReflectIntoWindow(m_idx, m_dir, m_low, m_high);
         }
         if (dummy) cell.IdleTo(std::max(t, cell.Time()));
         double i = sum / m_ticksPerReading;

@@ -51,6 +51,19 @@ struct RunBlock {
 // modes 1 and 3, times the divider (0 read as 1) in modes 2 and 3.
 double TimerPeriodSeconds(int reload, int mode, uint32_t divider);
 
+// A swept output index beyond an end of its window [low, high] is reflected back inside and
+// the sweep turns.
+inline void ReflectIntoWindow(long& index, int& direction, long low, long high)
+{
+    if (index > high) {
+        index = 2 * high - index;
+        direction = -1;
+    } else if (index < low) {
+        index = 2 * low - index;
+        direction = 1;
+    }
+}
+
 // The sine generator words of commands 98 and 128, back in their field order.
 struct SineSetup {
     int words[7] = {};  // SineWords[0..6]

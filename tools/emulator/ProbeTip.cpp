@@ -1,5 +1,8 @@
 #include "ProbeTip.h"
 
+#include "EngineLayouts.h"
+#include "ProbeInterrogation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -184,7 +187,8 @@ private:
 // along the axis of word 22 (X, Y, or Z for a scan curve): the prepared stepper line shared over the points (kind 0), the piezo's
 // 16.16 increment (kind 1) or the prepared one-increment stepper move (kind 2). Every point
 // answers one 4-byte sum of word-26 conversions per channel (two with word 0 = 1), one point
-// a millisecond. The line ends after its last point, or sooner at the host's byte 27.
+// per period of the line's timer. The line ends after its last point, or sooner at the host's
+// byte 27.
 class ImageLine : public Activity {
 public:
     ImageLine(std::shared_ptr<ProbeTip> tip, const Instrument::Frame& f) : m_tip(std::move(tip)), m_frame(f) {}
@@ -193,10 +197,27 @@ public:
     void Start(Instrument& inst, uint64_t nowUs) override
     {
         const int n = std::max(W(m_frame, 16), 0), kind = W(m_frame, 21), axis = std::clamp(W(m_frame, 22), 0, 2);
-        // The line ends by itself after its last point; a 27 of the host ends it sooner.
-        m_endUs = nowUs + uint64_t(n) * 1000 + 1;
         const int samples = std::max(W(m_frame, 26), 1);
         const double e = m_tip->ProbePotential();
+        // A point takes the timer period of words 28-31; with probe pulses (word 2) the tip
+        // first stands at the two pulse potentials (codes of words 3, 4 against the probe
+        // potential) for their timer periods (words 5-16), then the period of 28-31 is the
+        // delay before the reading, which then takes its conversions. The reading is the
+        // tip's steady state at the probe potential.
+        const auto timer = [&](int at) {
+            const uint32_t divider = uint32_t(W(m_frame, size_t(at) + 2)) | (uint32_t(W(m_frame, size_t(at) + 3)) << 16);
+            return TimerPeriodSeconds(W(m_frame, size_t(at)), W(m_frame, size_t(at) + 1), divider);
+        };
+        const bool pulses = W(m_frame, 1) != 0;
+        double pointS = timer(27);
+        if (pulses) {
+            pointS += timer(4) + timer(8) + samples * kConversionS;
+            for (int j = 0; j < 2; ++j)
+                m_pulse[j] = e + (W(m_frame, size_t(2 + j)) - 32768) * m_tip->fe->OutputResolution();
+        }
+        const uint64_t pointUs = std::max<uint64_t>(1, uint64_t(std::llround(pointS * 1e6)));
+        // The line ends by itself after its last point; a 27 of the host ends it sooner.
+        m_endUs = nowUs + uint64_t(n) * pointUs + 1;
         const double s1 = m_tip->params.sensitivity > 0 ? m_tip->params.sensitivity
                                                         : m_tip->fe->Decode().rangeSensitivity;
         const double s2 = m_tip->params.sensitivity2 > 0 ? m_tip->params.sensitivity2 : s1;
@@ -210,9 +231,22 @@ public:
                 p.um = (double(W(m_frame, 17)) * 10.0 / 65535.0 - 0.5) / 9.0 * p.rangeUm;
             }
         }
+        // With the tilt flag (word 38) the Z piezo starts the line at the sensor code of words
+        // 39/40 and ramps by the signed 16.16 code increment of words 41/42 per point; the
+        // stepper then makes its prepared move at every point instead of once over the line.
+        const bool tilt = W(m_frame, 37) != 0;
+        ProbeStage::Piezo& z = stage.piezo[2];
+        const double zCodes = double(z.high) - double(z.low);
+        double zStep = 0;
+        if (tilt && zCodes != 0) {
+            const uint32_t start = uint32_t(W(m_frame, 38)) | (uint32_t(W(m_frame, 39)) << 16);
+            z.um = (double(start) - double(z.low)) / zCodes * z.rangeUm;
+            const int32_t dz = int32_t(uint32_t(W(m_frame, 40)) | (uint32_t(W(m_frame, 41)) << 16));
+            zStep = double(dz) / 65536.0 / zCodes * z.rangeUm;
+        }
         const uint32_t steps = uint32_t(W(m_frame, 32)) | (uint32_t(W(m_frame, 33)) << 16);
         const double stepNm =
-            double(steps) / (stage.driveType == 2 ? 2.0 : 1.0) / (kind == 0 && n > 0 ? n : 1);
+            double(steps) / (stage.driveType == 2 ? 2.0 : 1.0) / (kind == 0 && !tilt && n > 0 ? n : 1);
         const double sign = (W(m_frame, 36) & 1) ? 1.0 : -1.0;
         const int32_t incr = int32_t(uint32_t(W(m_frame, 19)) | (uint32_t(W(m_frame, 20)) << 16));
         double stepperNm = double(stage.stepperNm[axis]);
@@ -221,7 +255,8 @@ public:
             Put32(out, inst.ConversionSum(0, ChannelVolts(m_tip->TipCurrent(e), s1), samples));
             if (W(m_frame, 0))
                 Put32(out, inst.ConversionSum(1, ChannelVolts(m_tip->SubstrateCurrent(e), s2), samples));
-            inst.ReplyAt(out, nowUs + uint64_t(k + 1) * 1000);
+            inst.ReplyAt(out, nowUs + uint64_t(k + 1) * pointUs);
+            if (pulses) m_tip->pulsePotentials.insert(m_tip->pulsePotentials.end(), {m_pulse[0], m_pulse[1]});
             if (kind == 1) {
                 const double units = double(incr) / 65536.0;
                 p.um += W(m_frame, 25) ? units / (double(p.high) - double(p.low)) * p.rangeUm
@@ -230,6 +265,7 @@ public:
                 stepperNm += sign * stepNm;
                 stage.stepperNm[axis] = int64_t(std::llround(stepperNm));
             }
+            z.um += zStep;
         }
     }
     void RawByte(Instrument&, uint8_t b, uint64_t) override
@@ -243,9 +279,12 @@ public:
     }
 
 private:
+    static constexpr double kConversionS = 2e-6;  // one conversion of the probe converters
+
     std::shared_ptr<ProbeTip> m_tip;
     Instrument::Frame m_frame;
     uint64_t m_endUs = UINT64_MAX;
+    double m_pulse[2] = {};
 };
 
 }  // namespace
@@ -409,6 +448,7 @@ std::shared_ptr<ProbeTip> ProbeTip::Attach(Instrument& inst, std::shared_ptr<Ana
         i.State().lastWords[75] = f.words;
         i.StartActivity(std::make_unique<ApproachStream>(self, f));
     });
+    AttachProbeInterrogation(inst, tip);
     return tip;
 }
 

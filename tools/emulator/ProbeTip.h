@@ -79,6 +79,7 @@ public:
     double probeE = 0, substrateE = 0;
     std::vector<uint8_t> patternBytes;   // every pattern byte received, in order
     std::vector<double> cellCurrents;    // the tip current of each patterned cell (A)
+    std::vector<double> pulsePotentials; // the two pulse potentials before each pulsed point (V)
 };
 
 }  // namespace emu

@@ -16,11 +16,14 @@
 
 #include "AnalogFrontEnd.h"
 #include "BenchHome.h"
+#include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "ProbeInterrogation.h"
 #include "ProbeRegulation.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "SweepReference.h"
 #include "app/Globals.h"
 #include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
@@ -520,6 +523,87 @@ int CheckPscConstantCurrent(const std::string& csv)
             return 1;
         }
         for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
+        std::fclose(out);
+    }
+    return g_failures;
+}
+
+// Surface interrogation: the substrate's cyclic sweep in the cell beside the independent
+// reference sweep of the same cell, then the probe's sweep far above an insulator beside the
+// tip's steady-state wave (plateau 4nFDC*a x I_ins(L), half-wave potential E°').
+int CheckSisecm(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    const emu::CellParams p;
+    auto cell = emu::EmulatedCell::Attach(*b.inst, b.fe, p);
+    emu::AttachProbeInterrogation(*b.inst, b.tip);  // over the cell's sweep and steps
+    auto r = b.Engine(39, 1e-5);
+    b.tip->params.sensitivity = 1e-9;
+    const double a = b.tip->params.radiusUm, gap = 100;
+    b.tip->params.substrateZUm = b.tip->TipZ() + gap;
+    g_iBaud = 1;
+    r->SegInitE[0] = r->SegInitE[1] = 0.3f;
+    r->SegFinalE[0] = r->SegFinalE[1] = -0.3f;
+    r->SegScanRate[0] = r->SegScanRate[1] = 0.05f;
+    r->SweepSegments = 2;
+    r->Cycles2 = 1;
+    r->QuietTime = 2;
+    r->RunTime = 1;
+    r->SampleInterval2 = r->SampleWidth = 0.001f;
+    r->Sensitivity2 = 1e-9f;
+    r->PositionerMode = 0;
+    r->Delay = 1;
+    r->SetSensitivity(5);
+    r->SetPotentialRange(1, 1);  // the converters' signs as the run sets them
+    r->RunSisecm(b.Context());
+    const int ns = r->PointCount, np = r->PointCount2;
+    std::printf("surface interrogation: substrate 0.3 -> -0.3 -> 0.3 V, probe 0.3 -> -0.3 V at 50 mV/s, "
+                "tip %.0f um above an insulator; %d + %d points\n", gap, ns, np);
+    Figure("substrate points", ns, "", 1200, 1200);
+    Figure("probe points", np, "", 600, 600);
+    if (ns != 1200 || np != 600) return g_failures;
+    runcheck::SweepCell ref;
+    ref.electrons = p.electrons, ref.formalPotential = p.formalPotential, ref.bulk = p.oxidised;
+    ref.diffusion = p.diffusion, ref.area = p.area, ref.resistance = p.resistance, ref.capacitance = p.capacitance;
+    ref.kelvin = p.temperatureC + 273.15;
+    runcheck::SweepProgram program;
+    program.start = 0.3;
+    program.vertices = {-0.3, 0.3};
+    program.rate = 0.05;
+    const std::vector<runcheck::SweepReading> sim = runcheck::SimulateSweep(ref, program);
+    // The cathodic peak over the first 100 points' level, for both.
+    auto peak = [](auto at, int n) {
+        double base = 0, top = 0;
+        for (int k = 0; k < 100; ++k) base += at(k);
+        base /= 100;
+        for (int k = 0; k < n; ++k) top = std::max(top, std::fabs(at(k) - base));
+        return top;
+    };
+    const double run = peak([&](int k) { return double(r->MainY[k]); }, 600);
+    const double want = peak([&](int k) { return sim[size_t(k)].i; }, std::min<int>(600, int(sim.size())));
+    const double rs = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * 0.05 * p.diffusion / (kR * kT));
+    Figure("substrate ipc / reference ipc", run / want, "", 0.99, 1.01);
+    std::printf("%-34s %14.6g A\n", "  reference ipc", want);
+    std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", rs);
+    const double iInf = 4 * kF * p.diffusion * p.oxidised * a * 1e-4;
+    const double plateau = std::fabs(r->MainY[ns + np - 1]);
+    Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Insulator(std::min(gap / a, 10.0))), "", 0.98,
+           1.02);
+    int half = -1;
+    for (int k = 0; k < np && half < 0; ++k)
+        if (std::fabs(r->MainY[ns + k]) >= plateau / 2) half = k;
+    Figure("probe half-wave E - E0'", half >= 0 ? (r->MainX[ns + half] - p.formalPotential) * 1000 : NAN, "mV", -2,
+           2);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    g_iBaud = 0;
+    if (!csv.empty()) {
+        FILE* out = std::fopen(csv.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+            return 1;
+        }
+        for (int k = 0; k < ns + np; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
         std::fclose(out);
     }
     return g_failures;

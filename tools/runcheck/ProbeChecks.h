@@ -9,3 +9,4 @@ int CheckPsc(const std::string& csv);
 int CheckZccc(const std::string& csv);
 int CheckSecmConstantCurrent(const std::string& csv);
 int CheckPscConstantCurrent(const std::string& csv);
+int CheckSisecm(const std::string& csv);

@@ -19,6 +19,7 @@
 //   qel-runcheck psc [--csv FILE]
 //   qel-runcheck zccc [--csv FILE]
 //   qel-runcheck secm-cc|psc-cc [--csv FILE]
+//   qel-runcheck sisecm [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
@@ -687,6 +688,7 @@ int Usage()
                          "       qel-runcheck psc [--csv FILE]\n"
                          "       qel-runcheck zccc [--csv FILE]\n"
                          "       qel-runcheck secm-cc|psc-cc [--csv FILE]\n"
+                         "       qel-runcheck sisecm [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
@@ -747,6 +749,7 @@ int main(int argc, char** argv)
     else if (o.technique == "zccc") g_failures += CheckZccc(o.csv);
     else if (o.technique == "secm-cc") g_failures += CheckSecmConstantCurrent(o.csv);
     else if (o.technique == "psc-cc") g_failures += CheckPscConstantCurrent(o.csv);
+    else if (o.technique == "sisecm") g_failures += CheckSisecm(o.csv);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }

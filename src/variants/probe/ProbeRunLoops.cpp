@@ -20,6 +20,7 @@ void RegisterProbeRunLoops()
     ProvideRunLoop(RunLoop::Zccc, &CEcRun::RunZccc);
     ProvideRunLoop(RunLoop::SecmConstantCurrent, &CEcRun::RunSecmConstantCurrent);
     ProvideRunLoop(RunLoop::PscConstantCurrent, &CEcRun::RunPscConstantCurrent);
+    ProvideRunLoop(RunLoop::Sisecm, &CEcRun::RunSisecm);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);

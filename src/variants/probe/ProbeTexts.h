@@ -20,5 +20,6 @@ inline constexpr const char* kScanTooLong =
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kFastPortNeeded = "Fast Com Port Speed is required for scan rate > 0.5V/s.";
 
 }  // namespace ProbeText

@@ -17,6 +17,7 @@
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeRunSupport.h"
+#include "variants/probe/ProbeTexts.h"
 
 namespace {
 
@@ -93,10 +94,26 @@ void CEcRun::RunSecm(DrawContext& dc)
         kind = 0;
         ShowMessage(kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
     }
+    // 2. Tilt: the Z piezo follows the sample's plane; a plane that leaves its travel is dropped.
+    float& ratioX = ProbeDocValues[0];
+    float& ratioY = ProbeDocValues[1];
+    if (ratioX != 0 || ratioY != 0) {
+        const float z = g_fPiezoPosZ + dx * ratioX + dy * ratioY;
+        if (z > g_fPiezoRangeZ) {
+            ratioX = ratioY = 0;
+            ShowMessage(ProbeText::kTiltLower, ProbeText::kCaptionWarning, MB_OK);
+        }
+        if (z < 0) {
+            ratioX = ratioY = 0;
+            ShowMessage(ProbeText::kTiltUpper, ProbeText::kCaptionWarning, MB_OK);
+        }
+    }
+    const bool tilt = ratioX != 0 || ratioY != 0;
+    const float tx = dx * ratioX, ty = dy * ratioY;
     // 3. Stages needed.
     const bool shortX = PiezoShort(dx, g_fPiezoRangeX, g_fPiezoPosX);
     const bool shortY = PiezoShort(dy, g_fPiezoRangeY, g_fPiezoPosY);
-    if (kind == 0) m_iUsePiezo = 0;
+    if (kind == 0 && !tilt) m_iUsePiezo = 0;
     else m_iUseStepper = (shortX || shortY) ? 1 : 0;
     // 4, 5.
     PreparePositioner();
@@ -230,6 +247,33 @@ void CEcRun::RunSecm(DrawContext& dc)
         Plot.m_fZMin = m_fImageMin, Plot.m_fZMax = m_fImageMax;
         Plot.DrawSecmImageFrame(dc);
     }
+    // 14. The plane: the Z start of a line and the Z increment per point along it.
+    auto zStartWords = [&] {
+        const double span = double(m_fPiezoCalHighZ) - m_fPiezoCalLowZ;
+        const uint32_t c = uint32_t(std::max(0.0, span / m_fPiezoRangeZ * g_fPiezoPosZ + m_fPiezoCalLowZ));
+        ProbeWords[0] = int32_t(c & 0xFFFF);
+        ProbeWords[1] = int32_t(c >> 16);
+    };
+    ProbeWordB = tilt ? 1 : 0;
+    if (tilt) {
+        zStartWords();
+        const double span = double(m_fPiezoCalHighZ) - m_fPiezoCalLowZ;
+        const float along = xLines ? tx : ty;
+        const double perPoint = std::fabs(double(along)) / (xLines ? nx : ny) / m_fPiezoRangeZ;
+        uint32_t u = uint32_t(std::clamp(span * perPoint * 65536, 0.0, 4294967295.0));
+        if (along < 0) u = uint32_t(4294967296.0 - double(u));
+        ProbeWords[2] = int32_t(u & 0xFFFF);
+        ProbeWords[3] = int32_t(u >> 16);
+    }
+    // The Z piezo to a height of the plane, settled; the next line starts its ramp there.
+    auto moveZTo = [&](float z, int points) {
+        SetupPiezoLineScan(2, points, z - g_fPiezoPosZ);
+        m_iPiezoSettleCountZ = 64;
+        m_iPiezoSettleShiftZ = 6;
+        MovePiezoZ(0);
+        g_fPiezoPosZ = z;
+        zStartWords();
+    };
     // 15. Raster.
     const int nFast = xLines ? nx : ny;
     int linesLeft = xLines ? ny : nx;
@@ -237,13 +281,11 @@ void CEcRun::RunSecm(DrawContext& dc)
     ReadStepperPosition(1);
     ReadStepperPosition(2);
     const double sx0 = g_dStagePosX, sy0 = g_dStagePosY;
-    const float px0 = g_fPiezoPosX, py0 = g_fPiezoPosY;
+    const float px0 = g_fPiezoPosX, py0 = g_fPiezoPosY, pz0 = g_fPiezoPosZ;
     const float sx = dx < 0 ? -d : d, sy = dy < 0 ? -d : d;
     ProbeWordPair[0] = kind;
     ProbeWordPair[1] = LongMove;
-    RunWordD = 0;  // no probe pulses in this mode of the line
     RunWordF = 0;
-    ProbeWordB = 0;
     g_nProbeScanValue = g_iClosedLoopPiezo;
     Stopped = 0;
     int ix = 0, iy = 0;
@@ -258,15 +300,43 @@ void CEcRun::RunSecm(DrawContext& dc)
         (xLines ? ix : iy) = 0;
         if (kind == 1 && InstrumentModel == 2620) PiezoLineWords(*this, xLines ? 0 : 1, xLines ? dx : dy);
         SetSampleTimer(t);
+        // One prepared stepper increment, made at every point of the line.
+        auto oneIncrementPerPoint = [&] {
+            SetStepperFlags(*this, 0, 0, 1);
+            m_fStepperSpeed = Clamp(d / 0.05f, m_fStepperSpeedLimit);
+            MoveStepper(LongMove + 1, dx < 0 ? -d : d);
+        };
+        // Probe pulses before every reading: pulse E, pulse 2 E, then the delay.
+        RunWordD = 0;
+        if (ProbeEOn && (PulseT > 0 || PulseT2 > 0)) {
+            RunWordD = 1;
+            if (kind != 1) {
+                kind = ProbeWordPair[0] = 2;
+                oneIncrementPerPoint();
+            }
+            const float times[3] = {PulseT, PulseT2, Delay};
+            for (int j = 0; j < 3; ++j) {
+                SetSampleTimer(times[j]);
+                ProbeTables[0][j] = TimerWords[0];
+                ProbeTables[1][j] = TimerWords[2];
+                ProbeTables[2][j] = TimerWords[3];
+            }
+            Cmd13Word6[0] = PotentialCode(PulseE - ProbeE);
+            Cmd13Word6[1] = PotentialCode(PulseE2 - ProbeE);
+        }
+        // The stepper cannot ramp Z along a continuous move: it steps point by point.
+        if (tilt && !RunWordD && kind == 0) oneIncrementPerPoint();
+        const bool continuous = kind == 0 && !tilt;
+        if (continuous) SetSampleTimer(t);
         // Conversions per point: the continuous stepper spends part of the point moving.
-        const float usable = kind == 0 ? t - (two ? 8 : 4) * kPointOverhead : t;
+        const float usable = continuous ? t - (two ? 8 : 4) * kPointOverhead : t;
         float count = std::floor(usable / (two ? 2 : 1) / si);
         if (count > 65535) count = 50000;
         AveragingCount = int32_t(std::max(count, 1.0f));
         m_fAvgCount = float(AveragingCount);
         SelectStepResolution(std::min(t, m_fAvgCount * si));
         RunTailWords[0] = m_iScanSettleShift * 256 + m_iScanSettleCount;
-        if (kind == 0) {
+        if (continuous) {
             // The whole line is prepared; the instrument runs it during the line.
             SetStepperFlags(*this, 0, 0, 1);
             m_fStepperSpeed = Clamp(d / t, m_fStepperSpeedLimit);
@@ -322,8 +392,21 @@ void CEcRun::RunSecm(DrawContext& dc)
         if (stopped) break;
         WriteByte(27);
         PumpedWait(100);
+        // The next line's height of the plane: a farther one is reached before the lateral
+        // return, a nearer one after it, so the probe always moves sideways at the farther.
+        float zNext = 0;
+        bool zDone = !tilt || firstLine;
+        if (!zDone) {
+            zNext = pz0 + (xLines ? float(iy + 1) * ty / float(ny) : float(ix + 1) * tx / float(nx));
+            ReadPiezoPositionZ();
+            g_fPiezoPosZ = m_fPiezoPosZ;
+            if (zNext < g_fPiezoPosZ) {
+                moveZTo(zNext, int(nFast + 0.1));
+                zDone = true;
+            }
+        }
         // Back to the line start; the first line is scanned twice, the second pass kept.
-        if (kind == 0) {
+        if (kind != 1) {
             SetStepperFlags(*this, 0, 1, 0);
             m_fStepperSpeed = Clamp(3 * d / t, m_fStepperSpeedLimit);
             if (xLines) MoveStepperToX(sx0);
@@ -344,13 +427,14 @@ void CEcRun::RunSecm(DrawContext& dc)
         if (xLines) m_iRowsDone = ++iy, m_iRowPos = -1;
         else m_iColsDone = ++ix, m_iColPos = -1;
         if (--linesLeft <= 0) break;
-        if (kind == 0) {
+        if (kind != 1) {
             if (xLines) MoveStepperByY(sy);
             else MoveStepperByX(sx);
         } else if (InstrumentModel == 2620) {
             if (xLines) MovePiezoY(sy);
             else MovePiezoX(sx);
         }
+        if (!zDone) moveZTo(zNext, int(nFast + 0.1));
         if (PollStopPause(dc)) {
             stopped = true;
             break;
@@ -365,7 +449,16 @@ void CEcRun::RunSecm(DrawContext& dc)
     if (ReturnToOrigin) {
         SetStepperFlags(*this, 1, 1, 0);
         m_fStepperSpeed = Clamp(3 * d / t, m_fStepperSpeedLimit);
-        if (kind == 0) {
+        bool zBack = !tilt;
+        if (tilt) {
+            ReadPiezoPositionZ();
+            g_fPiezoPosZ = m_fPiezoPosZ;
+            if (g_fPiezoPosZ - pz0 > 0) {
+                moveZTo(pz0, 80);
+                zBack = true;
+            }
+        }
+        if (kind != 1) {
             MoveStepperToX(sx0);
             MoveStepperToY(sy0);
         } else {
@@ -374,6 +467,7 @@ void CEcRun::RunSecm(DrawContext& dc)
             SetupPiezoLineScan(1, 80, py0 - g_fPiezoPosY);
             g_fPiezoPosY = py0;
         }
+        if (!zBack) moveZTo(pz0, 80);
     }
     CenterClosedLoopPiezos();
 }

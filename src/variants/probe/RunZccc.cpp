@@ -148,20 +148,26 @@ void CEcRun::RunZccc(DrawContext& dc)
         LogValue(zsum);
         SelectFullPage(dc);
         DrawStatus(dc, 100, StatusLineY, Format(status, double(t), double(dz), double(zsum), double(i)));
-        if (t > tMax) {
+        const bool redrawn = t > tMax;
+        if (redrawn) {
             // The time axis doubles and both panels are drawn again with every point so far.
             while (t > tMax) tMax *= 2;
             DrawZcccPanels(*this, dc, tMax, PanelRanges[3], PanelRanges[7]);
+            // Each curve starts afresh, not from where the pen last stood.
             SetupViewport(dc);
+            Plot.m_bPenUp = 1;
             for (int j = 0; j < k; ++j) PlotFolded(dc, MainX[j], MainY[j]);
             SetupViewportDual(dc);
+            Plot.m_bPenUp = 1;
             for (int j = 0; j < k; ++j) PlotFolded(dc, MainX[j], MainY[half + j]);
         }
         SetupViewport(dc);
         RescaleLivePlot(dc, i);
+        if (redrawn) Plot.m_bPenUp = 1;
         PlotFolded(dc, t, i);
         SetupViewportDual(dc);
         RescaleRightPanel(dc, zsum);
+        if (redrawn) Plot.m_bPenUp = 1;
         PlotFolded(dc, t, zsum);
         return true;
     };
