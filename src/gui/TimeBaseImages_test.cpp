@@ -114,7 +114,7 @@ TEST_F(TimeBaseImages, SweepAndStepSegments)
     r->SegFinalE[0] = -0.3f;
     r->StepE[0] = 0.3f;
     r->StepTime[0] = 2;
-    r->SampleInterval = 0.002f;  // of the sweep
-    r->RunTime = 0.02f;          // of the step
+    r->SampleInterval2 = 0.002f;  // Sweep S.I.
+    r->RunTime = 0.02f;           // Step S.I.
     EXPECT_GT(RunToImage(*r, "live-plot-ssf.png"), 50);
 }
