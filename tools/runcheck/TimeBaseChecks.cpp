@@ -480,6 +480,51 @@ void CheckEcn(const std::string& csv)
     }
 }
 
+// Auxiliary recording: the software instrument wires the auxiliary input to the cell
+// potential, so the second channel is the applied programme itself.
+void CheckAuxRecording(int technique, const std::string& csv)
+{
+    TimeBench b;
+    auto r = b.Engine(technique);
+    r->InitE = 0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->AuxInputOn = 1;
+    // The sweep table of technique 27 holds steps 7 to 12 of technique 29: empty for it.
+    for (int k = 0; k < 6; ++k) {
+        r->SegInitE[k] = r->SegFinalE[k] = technique == 27 ? 0.3f : 0.0f;
+        r->SegScanRate[k] = 0.1f;
+    }
+    r->StepE[0] = -0.3f;
+    r->StepTime[0] = 0.2f;
+    r->StepE[1] = 0.3f;
+    r->StepTime[1] = 0.2f;
+    if (technique == 27) {
+        r->SegFinalE[0] = -0.3f;  // sweep 1, then steps 1 and 2 with sweep 2 left out
+        r->SampleInterval2 = 0.002f;
+        r->RunTime = 0.01f;
+    } else {
+        r->SampleInterval = r->SampleInterval2 = 0.01f;
+        r->SweepSegments = 1;
+    }
+    b.Run(*r);
+    const int n = r->PointCount;
+    const int expected = technique == 27 ? 300 + 20 + 20 : 40;
+    std::printf("%s with auxiliary recording: %d points, each with its voltage\n",
+                technique == 27 ? "sweep +0.3 -> -0.3 V at 0.1 V/s, steps -0.3 / +0.3 V" : "steps -0.3 / +0.3 V", n);
+    Figure("points", n, "", expected, expected);
+    double worst = 0;
+    for (int k = 0; k < n && n == expected; ++k) {
+        // A sweep point's voltage is the ramp's mean over its 2 mV, a step's its Step E.
+        const bool sweep = technique == 27 && k < 300;
+        const bool first = technique == 27 ? k < 320 : k < 20;
+        const double applied = sweep ? r->MainX[k] + 0.001 : first ? -0.3 : 0.3;
+        worst = std::fmax(worst, std::fabs(r->MainY[n + k] - applied));
+    }
+    Figure("largest voltage deviation from the applied potential", 1000 * worst, "mV", 0, 0.2);
+    WriteCsv(csv, *r);
+}
+
 }  // namespace
 
 int RunTimeBaseCheck(const std::string& name, const std::string& csv)
@@ -500,6 +545,8 @@ int RunTimeBaseCheck(const std::string& name, const std::string& csv)
     else if (name == "ipad") CheckIpad(csv);
     else if (name == "ssf") CheckSsf(csv);
     else if (name == "ecn") CheckEcn(csv);
+    else if (name == "ssf2") CheckAuxRecording(27, csv);
+    else if (name == "step2") CheckAuxRecording(29, csv);
     else return -1;
     return g_bad;
 }
