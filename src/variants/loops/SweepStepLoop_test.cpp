@@ -80,6 +80,7 @@ TEST_F(SsfLoopTest, ALiveSweepPeaksAtTheRandlesSevcikCurrent)
     Attach();
     auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {}, 0.001f, 0.001f);
     ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->DataLength, 131072);  // the run's record for the segments
     const std::vector<uint16_t> w = LastFrame(81);
     ASSERT_EQ(w.size(), 152u);
     EXPECT_EQ(Row(w, 342, 0), 4);    // averaged sums
