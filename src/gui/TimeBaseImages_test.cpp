@@ -114,7 +114,31 @@ TEST_F(TimeBaseImages, SweepAndStepSegments)
     r->SegFinalE[0] = -0.3f;
     r->StepE[0] = 0.3f;
     r->StepTime[0] = 2;
-    r->SampleInterval = 0.002f;  // of the sweep
-    r->RunTime = 0.02f;          // of the step
+    r->SampleInterval2 = 0.002f;  // Sweep S.I.
+    r->RunTime = 0.02f;           // Step S.I.
     EXPECT_GT(RunToImage(*r, "live-plot-ssf.png"), 50);
+}
+
+TEST_F(TimeBaseImages, SweepStepSegmentsWithTheAuxiliaryVoltage)
+{
+    // The step after the sweep: its current on the left, the cell potential (the auxiliary
+    // input of the software instrument) on the right.
+    auto r = Engine(27);
+    r->InitE = 0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->AuxInputOn = 1;
+    for (int k = 0; k < 6; ++k) {
+        r->SegInitE[k] = r->SegFinalE[k] = 0.3f;
+        r->SegScanRate[k] = 0.1f;
+        r->StepE[k] = 0.3f;
+        r->StepTime[k] = 0;
+    }
+    r->SegFinalE[0] = -0.3f;
+    r->StepE[0] = -0.1f;
+    r->StepTime[0] = 2;
+    r->SampleInterval2 = 0.002f;  // Sweep S.I.
+    r->RunTime = 0.02f;           // Step S.I.
+    EXPECT_GT(RunToImage(*r, "live-plot-ssf-two-channel.png"), 50);
+    EXPECT_EQ(r->PointCount, 400);
 }

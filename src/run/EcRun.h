@@ -660,6 +660,7 @@ public:
     void RunActb(DrawContext& dc);
     void RunIpad(DrawContext& dc);
     void RunSsf(DrawContext& dc);
+    void RunSsfTwoChannel(DrawContext& dc);
     void RunEcn(DrawContext& dc);
     void RunEcnBoth(DrawContext& dc);
     // ---- Probe positioner and probe runs (src/variants/probe/) ----

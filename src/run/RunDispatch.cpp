@@ -79,6 +79,7 @@ Row g_rows[] = {
     {RunLoop::CpTwoChannel, "RunCpTwoChannel", nullptr},
     {RunLoop::Istep, "RunIstep", nullptr},
     {RunLoop::Psa, "RunPsa", nullptr},
+    {RunLoop::SsfTwoChannel, "RunSsfTwoChannel", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
 
@@ -212,6 +213,8 @@ RunLoop SelectRunLoop(CEcRun& r) {
         case TechniqueId::SquareWaveGenerator:
             return RunLoop::Swg;
         case TechniqueId::MultiStep:
+            // With auxiliary recording the steps keep a second channel.
+            if (r.AuxInputOn) SecondChannel(r);
             return RunLoop::Step;
         case TechniqueId::SpecialStep:
             return RunLoop::Sstep;
@@ -276,7 +279,10 @@ RunLoop SelectRunLoop(CEcRun& r) {
         case TechniqueId::CpCurrentRamp:
             return RunLoop::Cpcr;
         case TechniqueId::SweepStep:
-            // The auxiliary-recording loop is not built: RunSsf refuses that form.
+            if (r.AuxInputOn) {
+                SecondChannel(r);
+                return RunLoop::SsfTwoChannel;
+            }
             return RunLoop::Ssf;
         case TechniqueId::Noise:
             return r.NoiseMode == 2 ? RunLoop::EcnBoth : RunLoop::Ecn;

@@ -75,6 +75,7 @@ enum class RunLoop {
     CpTwoChannel,
     Istep,
     Psa,
+    SsfTwoChannel,
     Count
 };
 

@@ -248,7 +248,8 @@ constexpr size_t kBlockAfterTable = 114 + 1;  // the table, then the block's own
 
 // The multi-potential steps (82): every enabled step held at its code (plus the second
 // output) for its points, one sample per timer period in the block's sampling mode, for the
-// block's cycles (word 29, 291); the stream ends by itself after the block's total.
+// block's cycles (word 29, 291); the stream ends by itself after the block's total. Mode 14
+// sends each sample as two 4-byte sums, the current and then the auxiliary input.
 class StepSequence : public Activity {
 public:
     StepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
@@ -288,6 +289,8 @@ public:
             m_cell->Record(t, applied, current);
             std::vector<uint8_t> bytes;
             Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n), m_width);
+            // Mode 14 pairs each current with the auxiliary input, wired to the cell potential.
+            if (m_block.transferMode == 14) Put(bytes, m_cell->Encode(1, -applied, m_n), m_width);
             ++m_sent;
             if (--m_left <= 0) Advance();
             m_clock = t;
@@ -329,6 +332,9 @@ private:
 // mode's width, the mode-5 count's high 16 bits from the block's word 23 (263). Mode-1
 // segments keep one 2-byte mean per point (a sweep's point spans word 18 (267) millivolts),
 // and every kept point goes out, in segment order, straight after the last segment or a stop.
+// Mode 14 (auxiliary recording) sends each millivolt or reading as two 4-byte sums, the
+// current and then the auxiliary input (wired to the cell potential): count x 10 conversions
+// each for a sweep's millivolt, count for a step's reading.
 class SweepStepSequence : public Activity {
 public:
     SweepStepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
@@ -375,6 +381,7 @@ public:
                 const double i = Unit(1);
                 std::vector<uint8_t> bytes;
                 Put(bytes, m_cell->Encode(0, Volts(i), Conversions(mode)), WidthOf(mode));
+                if (mode == 14) Put(bytes, m_cell->Encode(1, -m_meanE, Conversions(mode)), 4);
                 inst.Reply(bytes);
                 --m_left;
             }
@@ -399,6 +406,7 @@ private:
     double Conversions(int mode) const
     {
         const double count = std::max(m_table.count[m_seg], 1);
+        if (mode == 14) return Sweep() ? count * 10 : count;
         if (Sweep()) return mode == 4 ? count * m_codesPerMv : 1;
         if (mode == 5) return std::max(1.0, double(m_table.count[m_seg]) + 65536.0 * m_block.averagingShift);
         return mode >= 3 ? count : 1;
@@ -409,7 +417,7 @@ private:
         return amps / m_cell->RangeScale() + offset;
     }
     // The cell through `spans` millivolts of the sweep, or one reading period of the step,
-    // from m_clock on; the mean current.
+    // from m_clock on; the mean current (and the mean applied potential in m_meanE).
     double Unit(int spans)
     {
         Cell& cell = m_cell->Model();
@@ -417,16 +425,20 @@ private:
         const double res = m_cell->Resolution();
         if (Sweep()) {
             const int steps = spans * m_codesPerMv;
+            double sumE = 0;
             for (int k = 0; k < steps; ++k) {
                 const double e = (m_table.code[m_seg] - 32768) * res + m_offset + m_dir * double(m_step) * res;
                 m_clock += m_period[m_seg];
                 cell.AdvanceTo(m_clock, e, m_period[m_seg]);
+                sumE += e;
                 ++m_step;
             }
+            m_meanE = steps > 0 ? sumE / steps : 0;
         } else {
             const double e = (m_table.code[m_seg] - 32768) * res + m_offset;
             m_clock += m_period[m_seg];
             cell.AdvanceTo(m_clock, e, std::min(m_period[m_seg], 0.001));
+            m_meanE = e;
         }
         const double dt = cell.Time() - t0;
         const double i = dt > 0 ? (cell.PassedCharge() - q0) / dt : cell.Current();
@@ -459,7 +471,7 @@ private:
     RunBlock m_block;
     double m_period[12] = {};
     bool m_rising[6] = {};
-    double m_offset = 0, m_clock = 0;
+    double m_offset = 0, m_clock = 0, m_meanE = 0;
     int m_codesPerMv = 10, m_mvPerPoint = 1, m_seg = -1, m_dir = 0;
     long m_left = 0, m_step = 0, m_readings = 0;
     uint64_t m_nextUs = 0;

@@ -13,6 +13,7 @@
 //   qel-runcheck imp [--csv FILE]
 //   qel-runcheck it|swg|step [--csv FILE]
 //   qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]
+//   qel-runcheck ssf2|step2|it2|actb [--csv FILE]
 //   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
 //   qel-runcheck spc [--csv FILE]
 //   qel-runcheck secm [--csv FILE]
@@ -691,6 +692,7 @@ int Usage()
                          "       qel-runcheck sisecm [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
+                         "       qel-runcheck ssf2|step2|it2|actb [--csv FILE]\n"
                          "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
                          "       qel-runcheck gitt|pitt|cpcr|cp2|istep|psa [--csv FILE]\n"
                          "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");

@@ -446,6 +446,106 @@ void CheckEcn(const std::string& csv)
     }
 }
 
+// Two-channel i-t in a stirred cell: the current settles to n F A D C / delta, and the
+// auxiliary channel reads the held potential.
+void CheckItTwoChannel(const std::string& csv)
+{
+    emu::CellParams stirred;
+    stirred.layer = 0.001;
+    const double plateau = kF * 0.0707 * 1e-5 * 1e-6 / 0.001;
+    TimeBench b(stirred);
+    auto r = b.Engine(11);
+    r->InitE = -0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->SampleInterval = 0.1f;
+    r->RunTime = 3;
+    r->AuxInputOn = 1;
+    b.Run(*r);
+    const int n = r->PointCount;
+    std::printf("two-channel i-t at -0.3 V in a stirred cell, 0.1 s for 3 s: %d points\n", n);
+    Figure("points", n, "", 29, 30);
+    double worstI = 0, worstV = 0;
+    for (int k = 10; k < n; ++k) {
+        worstI = std::fmax(worstI, std::fabs(std::fabs(r->MainY[k]) / plateau - 1));
+        worstV = std::fmax(worstV, std::fabs(std::fabs(r->MainY[n + k]) - 0.3));
+    }
+    Figure("largest deviation from the stirred plateau after 1 s", 100 * worstI, "%", 0, 1);
+    Figure("largest deviation of channel 2 from the held 0.3 V", 1000 * worstV, "mV", 0, 2);
+    WriteCsv(csv, *r);
+}
+
+// The sine-modulated record: the mean current over the record is the diffusion-limited
+// (Cottrell) one the sine rides on.
+void CheckActb(const std::string& csv)
+{
+    TimeBench b;
+    auto r = b.Engine(44);
+    r->InitE = r->FinalE = -0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->SampleInterval = 0.1f;
+    r->RunTime = 5;
+    r->Frequency = 10;
+    r->Amplitude = 0.01f;
+    b.Run(*r);
+    std::printf("AC amperometry at -0.3 V, 10 Hz 10 mV sine, 0.1 s for 5 s: %d points\n", r->PointCount);
+    Figure("points", r->PointCount, "", 50, 50);
+    const double lead = b.Between(2, 26);
+    double measured = 0, expected = 0;
+    for (int k = 5; k < r->PointCount; ++k) {
+        measured += r->MainY[k];
+        expected += kCottrell * MeanInvSqrt(r->MainX[k] - 0.1 + lead, r->MainX[k] + lead);
+    }
+    Figure("mean current / Cottrell", expected != 0 ? measured / expected : 0, "", 0.99, 1.01);
+    WriteCsv(csv, *r);
+}
+
+// Auxiliary recording: the software instrument wires the auxiliary input to the cell
+// potential, so the second channel is the applied programme itself.
+void CheckAuxRecording(int technique, const std::string& csv)
+{
+    TimeBench b;
+    auto r = b.Engine(technique);
+    r->InitE = 0.3f;
+    r->HighE = 0.3f;
+    r->LowE = -0.3f;
+    r->AuxInputOn = 1;
+    // The sweep table of technique 27 holds steps 7 to 12 of technique 29: empty for it.
+    for (int k = 0; k < 6; ++k) {
+        r->SegInitE[k] = r->SegFinalE[k] = technique == 27 ? 0.3f : 0.0f;
+        r->SegScanRate[k] = 0.1f;
+    }
+    r->StepE[0] = -0.3f;
+    r->StepTime[0] = 0.2f;
+    r->StepE[1] = 0.3f;
+    r->StepTime[1] = 0.2f;
+    if (technique == 27) {
+        r->SegFinalE[0] = -0.3f;  // sweep 1, then steps 1 and 2 with sweep 2 left out
+        r->SampleInterval2 = 0.002f;
+        r->RunTime = 0.01f;
+    } else {
+        r->SampleInterval = r->SampleInterval2 = 0.01f;
+        r->SweepSegments = 1;
+    }
+    b.Run(*r);
+    const int n = r->PointCount;
+    const int expected = technique == 27 ? 300 + 20 + 20 : 40;
+    std::printf("%s with auxiliary recording: %d points, each with its voltage\n",
+                technique == 27 ? "sweep +0.3 -> -0.3 V at 0.1 V/s, steps -0.3 / +0.3 V" : "steps -0.3 / +0.3 V", n);
+    Figure("points", n, "", expected, expected);
+    double worst = 0;
+    for (int k = 0; k < n && n == expected; ++k) {
+        // A sweep point's voltage is the ramp's mean over its 2 mV, a step's its Step E.
+        const bool sweep = technique == 27 && k < 300;
+        const bool first = technique == 27 ? k < 320 : k < 20;
+        const double applied = sweep ? r->MainX[k] + 0.001 : first ? -0.3 : 0.3;
+        worst = std::fmax(worst, std::fabs(r->MainY[n + k] - applied));
+    }
+    Figure("largest voltage deviation from the applied potential", 1000 * worst, "mV", 0, 0.2);
+    WriteCsv(csv, *r);
+}
+
 }  // namespace
 
 int RunTimeBaseCheck(const std::string& name, const std::string& csv)
@@ -466,6 +566,10 @@ int RunTimeBaseCheck(const std::string& name, const std::string& csv)
     else if (name == "ipad") CheckIpad(csv);
     else if (name == "ssf") CheckSsf(csv);
     else if (name == "ecn") CheckEcn(csv);
+    else if (name == "ssf2") CheckAuxRecording(27, csv);
+    else if (name == "step2") CheckAuxRecording(29, csv);
+    else if (name == "it2") CheckItTwoChannel(csv);
+    else if (name == "actb") CheckActb(csv);
     else return -1;
     return g_bad;
 }

@@ -1,6 +1,8 @@
 // Multi-potential steps: the instrument holds up to twelve potentials in turn for a number
 // of cycles under one run command and sends every sample (or, in the keep-last mode, the
-// loop keeps each step's last one). The special step functions have no loop of their own.
+// loop keeps each step's last one). With auxiliary recording each sample pairs the current
+// with the auxiliary input's voltage, kept as a second channel in the second half of the
+// record. The special step functions have no loop of their own.
 #include <algorithm>
 #include <cmath>
 
@@ -21,10 +23,7 @@ void CEcRun::RunSstep(DrawContext&) {}
 void CEcRun::RunStep(DrawContext& dc)
 {
     if (!MainBuffersOk()) return;
-    if (AuxInputOn) {
-        loops::RefuseRun(*this, VariantLoopText::kStepAuxRefused);
-        return;
-    }
+    const bool two = AuxInputOn != 0;
     const bool keepLast = g_nTextPointInterval == plans::kKeepLastStepMarker;
     plans::StepsInput in;
     for (int i = 0; i < 12; ++i) {
@@ -34,9 +33,11 @@ void CEcRun::RunStep(DrawContext& dc)
     in.initE = InitE;
     in.cycles = SweepSegments;
     in.interval = SampleInterval;
-    in.dataLength = DataLength > 0 ? DataLength : Capacity();
+    // Two channels share the record: half of it each.
+    const int parts = two ? 2 : 1;
+    in.dataLength = (DataLength > 0 ? DataLength : Capacity()) / parts;
     in.maxPoints = BlockSize;
-    in.capacity = loops::UsableLength(*this);
+    in.capacity = loops::UsableLength(*this) / parts;
     in.minFastInterval = TransferTimeLimit2;
     in.keepLast = keepLast;
     in.window = SpanLimit;
@@ -44,6 +45,11 @@ void CEcRun::RunStep(DrawContext& dc)
     if (plan.error) {
         ShowError(plan.error);
         LoopRefused = 1;
+        return;
+    }
+    // A paired sample must leave time for conversions after the instrument's byte times.
+    if (two && loops::SaturateInt(loops::AuxStepConversions(*this, plan.interval), 0, 65535) < 1) {
+        loops::RefuseRun(*this, VariantLoopText::kStepAuxTooShort);
         return;
     }
     SampleInterval = plan.interval;
@@ -81,9 +87,10 @@ void CEcRun::RunStep(DrawContext& dc)
     loops::ExpectTimedPoints(*this, plan.interval);
 
     const int mode = TransferMode;
-    const int width = mode == 3 ? 3 : mode == 4 ? 4 : mode == 5 ? 5 : 2;
-    const float divisor = mode >= 3 ? ConversionsPerSample : 1;
-    const int room = loops::UsableLength(*this);
+    const int width = mode == 3 ? 3 : mode == 4 || mode == 14 ? 4 : mode == 5 ? 5 : 2;
+    // The paired mode's sums hold the count (word 262) of conversions each.
+    const float divisor = mode == 14 ? float(std::max(AveragingCount, 1)) : mode >= 3 ? ConversionsPerSample : 1;
+    const int room = loops::UsableLength(*this) / (two ? 2 : 1);
     const double si = plan.interval;
     // Keep-last: the samples left in the present step, the steps visited in order.
     int step = -1;
@@ -105,6 +112,7 @@ void CEcRun::RunStep(DrawContext& dc)
     StartTick = int32_t(GetTickCount());
     while (s < plan.total) {
         const float c = loops::ReadWidth(*this, dc, width);
+        const float c2 = two && !loops::ReadFailed(*this) ? loops::ReadWidth(*this, dc, width) : 0;
         if (loops::ReadFailed(*this)) break;
         ++s;
         const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
@@ -115,7 +123,10 @@ void CEcRun::RunStep(DrawContext& dc)
         }
         const float y = loops::CurrentOf(*this, v);
         charge += double(y) * si;
-        StatusText = Format(VariantLoopText::kStepStatus, double(s) * si, double(y), charge);
+        // The auxiliary voltage: the input's calibration, the sign of the input.
+        const float volts = two ? -loops::ConvertCode(c2, divisor, AdcFullScale2, AdcOffset2, AdcGain2) : 0;
+        StatusText = two ? Format(VariantLoopText::kStepAuxStatus, double(s) * si, double(y), charge, double(volts))
+                         : Format(VariantLoopText::kStepStatus, double(s) * si, double(y), charge);
         DrawStatus(dc, 100, StatusLineY, StatusText);
         float x = float(double(j + 1) * si);
         if (keepLast) {
@@ -127,6 +138,7 @@ void CEcRun::RunStep(DrawContext& dc)
         if (j >= room) continue;
         MainX[j] = x;
         MainY[j] = y;
+        if (two) MainY[room + j] = volts;
         LogValue(x);
         LogValue(y);
         if (x > Plot.m_fXMax) {
@@ -145,4 +157,6 @@ void CEcRun::RunStep(DrawContext& dc)
         ++j;
         PointCount = j;
     }
+    // The voltages follow the currents.
+    if (two) loops::TwoChannelEndCopy(*this);
 }

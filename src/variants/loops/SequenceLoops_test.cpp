@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "variants/loops/TimePlans.h"
 #include "variants/loops/TimeBaseRunLoops.h"
@@ -141,4 +142,56 @@ TEST_F(StepLoopTest, FastSamplingIsHeldToTheBuffers)
     EXPECT_NEAR(r->SampleInterval, 2e-5, 1e-10);
     EXPECT_EQ(r->PointCount, 90000);
     EXPECT_NEAR(r->MainX[89999], 1.8, 1e-4);
+}
+
+TEST_F(StepLoopTest, AuxiliaryRecordingKeepsTheCellPotentialAsASecondChannel)
+{
+    Attach();
+    // The software instrument wires the auxiliary input to the cell potential.
+    auto r = Steps({{-0.3f, 0.2f}, {0.3f, 0.2f}}, 0.01f, 1);
+    r->AuxInputOn = 1;
+    EXPECT_EQ(SelectRunLoop(*r), RunLoop::Step);
+    EXPECT_TRUE(r->SecondChannelData);
+    ASSERT_EQ(r->Run(dc), 1);
+    const std::vector<uint16_t> w = LastFrame(82);
+    ASSERT_EQ(w.size(), 152u);
+    EXPECT_EQ(w[115 + 19], 14);  // word 269: paired sums
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 40);
+    for (int k : {4, 19, 24, 39}) {
+        const double t2 = 0.01 * (k + 1), t1 = t2 - 0.01;
+        double expected = kCottrell * MeanInvSqrt(t1, t2);
+        if (k >= 20) expected -= kCottrell * MeanInvSqrt(t1 - 0.2, t2 - 0.2);
+        EXPECT_NEAR(r->MainY[k], expected, 0.02 * std::fabs(expected)) << k;
+        EXPECT_NEAR(r->MainY[n + k], k < 20 ? -0.3 : 0.3, 2e-4) << k;
+        EXPECT_NEAR(r->MainX[n + k], r->MainX[k], 1e-9) << k;
+    }
+}
+
+TEST_F(StepLoopTest, AuxiliaryRecordingHalvesTheBudgetAndRefusesIntervalsWithoutConversions)
+{
+    Attach();
+    // Six 0.2 s steps, 10 cycles at 1 ms: 12000 samples, more than half of a 16K record.
+    auto r = Steps({{-0.3f, 0.2f}, {0.3f, 0.2f}, {-0.3f, 0.2f}, {0.3f, 0.2f}, {-0.3f, 0.2f}, {0.3f, 0.2f}},
+                   0.001f, 10);
+    r->AuxInputOn = 1;
+    r->DataLength = 16384;
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_NEAR(r->SampleInterval, 0.002, 1e-9);
+    const int n = r->PointCount;
+    ASSERT_EQ(n, 6000);
+    EXPECT_NEAR(r->MainY[n + 0], -0.3, 2e-4);
+    EXPECT_NEAR(r->MainY[n + 150], 0.3, 2e-4);
+    EXPECT_NEAR(r->MainY[n + n - 1], 0.3, 2e-4);
+
+    // At 0.5 ms the instrument's byte times leave no conversion for a pair.
+    auto s = Steps({{-0.3f, 0.1f}}, 0.0005f, 1);
+    s->AuxInputOn = 1;
+    ui->QueueAnswer(IDOK);
+    s->Run(dc);
+    EXPECT_EQ(FrameCount(82), 1);
+    ASSERT_FALSE(ui->Texts().empty());
+    EXPECT_EQ(ui->Texts().back().rfind("Smpl Intv is too short", 0), 0u);
+    EXPECT_TRUE(s->LoopRefused);
+    EXPECT_EQ(s->PointCount, 0);
 }

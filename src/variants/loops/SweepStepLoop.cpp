@@ -1,6 +1,8 @@
 // Sweep-step functions: six sweeps and six steps in turn (sweep 1, step 1, ... step 6) under
 // one run command. Each segment has its own sampling; a segment too fast for the link is
-// kept in the instrument and sent after the last segment, in segment order.
+// kept in the instrument and sent after the last segment, in segment order. With auxiliary
+// recording every segment pairs each current with the auxiliary input's voltage, kept as a
+// second channel in the second half of the record and drawn in a right-hand panel.
 #include <algorithm>
 #include <cmath>
 
@@ -27,15 +29,30 @@ bool IsSweep(int segment) { return segment % 2 == 0; }
 // A step shorter than three intervals or than a millisecond cannot be sampled.
 bool StepTooShort(float time, float interval) { return !(time >= 3 * interval && time >= 0.0009999f); }
 
+// The averaging counts the sampling routines give a paired (auxiliary-recording) segment.
+int32_t AuxSweepCount(const CEcRun& r, float rate)
+{
+    return loops::SaturateInt(std::min(loops::AuxSweepConversions(r, rate), 65536.0f) / 10 + 0.001f, 0, 65535);
+}
+int32_t AuxStepCount(const CEcRun& r, float interval)
+{
+    return loops::SaturateInt(loops::AuxStepConversions(r, interval), 0, 65535);
+}
+
 }  // namespace
+
+// The flag is what makes the sampling routines pair every segment's readings, so the one
+// loop below reads both forms by it.
+void CEcRun::RunSsfTwoChannel(DrawContext& dc)
+{
+    AuxInputOn = 1;
+    RunSsf(dc);
+}
 
 void CEcRun::RunSsf(DrawContext& dc)
 {
     if (!MainBuffersOk()) return;
-    if (AuxInputOn) {
-        loops::RefuseRun(*this, VariantLoopText::kSsfAuxRefused);
-        return;
-    }
+    const bool two = AuxInputOn != 0;
     const float* initE = SegInitE;
     const float* finalE = SegFinalE;
     const float* rate = SegScanRate;
@@ -44,7 +61,7 @@ void CEcRun::RunSsf(DrawContext& dc)
         loops::RefuseRun(*this, VariantLoopText::kSsfIntervalRefused);
         return;
     }
-    RunTailWords[7] = 0;  // 298: one channel
+    RunTailWords[7] = two ? 1 : 0;  // 298: the channels
 
     // Which segments take part; the sums the budget is measured against.
     loops::ClearSegmentTable(*this);
@@ -66,18 +83,32 @@ void CEcRun::RunSsf(DrawContext& dc)
         sumSpan += span[k];
         sumTime += StepTime[k];
         while (StepTime[k] / stepSi > 65535) stepSi *= 2;
-        if ((span[k] > 0 && rate[k] > TransferRateLimit) || stepSi < TransferTimeLimit2) fast = true;
+        if (!two && ((span[k] > 0 && rate[k] > TransferRateLimit) || stepSi < TransferTimeLimit2)) fast = true;
     }
 
     // The budget: half the record for the sweeps and half for the steps, never more than the
     // buffers hold (a fast run may claim the block limit, which is larger than the record).
+    // Two channels share the record: a quarter each.
     const int usable = loops::UsableLength(*this);
     const int32_t record = DataLength > 0 ? DataLength : usable;
-    const double budget = std::max(1, std::min(fast ? BlockSize / 2 : record / 2, usable / 2));
+    const int parts = two ? 4 : 2;
+    const double budget = std::max(1, std::min(fast ? BlockSize / 2 : record / parts, usable / parts));
     while (sumSpan / SampleInterval > budget) SampleInterval *= 2;
     while (sumTime / stepSi > budget) stepSi *= 2;
     for (int k = 0; k < 6; ++k)
         while (span[k] / SampleInterval > 65535) SampleInterval *= 2;
+    // A paired sample must leave time for conversions after the instrument's byte times; a
+    // segment that leaves none cannot be recorded.
+    if (two)
+        for (int k = 0; k < 6; ++k) {
+            const int bad = span[k] > 0 && AuxSweepCount(*this, rate[k]) < 1 ? 2 * k
+                            : StepTime[k] > 0 && AuxStepCount(*this, stepSi) < 1 ? 2 * k + 1
+                                                                                 : -1;
+            if (bad >= 0) {
+                loops::RefuseRun(*this, Format(VariantLoopText::kSsfAuxTooFast, bad + 1).c_str());
+                return;
+            }
+        }
 
     // Potential window and the offset shift that brings every potential within the outputs.
     float lo = InitE, hi = InitE;
@@ -134,8 +165,9 @@ void CEcRun::RunSsf(DrawContext& dc)
     int start[13] = {};
     for (int i = 0; i < 12; ++i) {
         if (SegmentWord(*this, SegmentRow::Mode, i) == 0) points[i] = 0;
-        // Points past the buffers are not kept (rounding can add one per segment).
-        points[i] = std::min<uint32_t>(points[i], uint32_t(std::max(0, usable - start[i])));
+        // Points past the buffers (past their first half with two channels) are not kept;
+        // rounding can add one per segment.
+        points[i] = std::min<uint32_t>(points[i], uint32_t(std::max(0, (two ? usable / 2 : usable) - start[i])));
         SegmentWord(*this, SegmentRow::Points, i) = int32_t(points[i]);
         start[i + 1] = start[i] + int(points[i]);
     }
@@ -144,7 +176,8 @@ void CEcRun::RunSsf(DrawContext& dc)
     auto mode = [&](int i) { return SegmentWord(*this, SegmentRow::Mode, i); };
     auto runs = [&](int i) { return SegmentWord(*this, SegmentRow::Enabled, i) == 1 && mode(i) != 0; };
 
-    // Axes of a segment: potential for a sweep, time for a step.
+    // Axes of a segment: potential for a sweep, time for a step. The segment's index is the
+    // display form, which titles the x axis (the odd forms, the steps, on time).
     auto frame = [&](int i, bool clear) {
         if (IsSweep(i)) {
             const int k = i / 2;
@@ -158,14 +191,35 @@ void CEcRun::RunSsf(DrawContext& dc)
             Plot.m_fXMax = StepTime[i / 2];
             SsfSegmentKind = 1;
         }
+        Plot.m_iDspData = i;
         Plot.m_bReverseX = PolarityConvention();
-        if (clear) {
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
+        YAxisMagnitude = Sensitivity;
+        if (two) {
+            // Current on the left, the auxiliary voltage on the right from a small range up.
+            YAxisMagnitude2 = 0.00001f;
+            const float ranges[8] = {Plot.m_fXMin, Plot.m_fXMax, -YAxisMagnitude,  YAxisMagnitude,
+                                     Plot.m_fXMin, Plot.m_fXMax, -YAxisMagnitude2, YAxisMagnitude2};
+            std::copy(ranges, ranges + 8, PanelRanges);
+            SelectFullPage(dc);
+            if (clear) Plot.ClearPage(dc);
+            for (int p = 0; p < 2; ++p) {
+                if (p == 0) SetupViewport(dc);
+                else SetupViewportDual(dc);
+                Plot.m_iPanel = p;
+                Plot.m_iAuxSignal = p;
+                Plot.SetAxisTitles();
+                Plot.DrawXAxis(dc);
+                Plot.DrawYAxis(dc);
+                const float drawn[4] = {Plot.m_fXMin, Plot.m_fXMax, Plot.m_fYMin, Plot.m_fYMax};
+                std::copy(drawn, drawn + 4, PanelRanges + 4 * p);
+            }
+            SelectFullPage(dc);
+            return;
         }
+        Plot.SetAxisTitles();
+        if (clear) Plot.ClearPage(dc);
         Plot.m_fYMin = -Sensitivity;
         Plot.m_fYMax = Sensitivity;
-        YAxisMagnitude = Sensitivity;
         Plot.DrawXAxis(dc);
         Plot.DrawYAxis(dc);
     };
@@ -185,7 +239,7 @@ void CEcRun::RunSsf(DrawContext& dc)
     for (int k = 0; k < 6; ++k)
         SegmentWord(*this, SegmentRow::Points, 2 * k) =
             points[2 * k] > 0 ? loops::SaturateInt(span[k] / 0.001f + 0.001f, 0, 65535) : 0;
-    if (g_bSpectrometerOn) {
+    if (g_bSpectrometerOn && !two) {
         SpectrometerWord = 1;
         SendCommand(141);
         Sleep(1);
@@ -197,10 +251,14 @@ void CEcRun::RunSsf(DrawContext& dc)
     PointCount = 0;
     StartTick = int32_t(GetTickCount());
     const int perPoint = std::max(1, loops::SaturateInt(SampleInterval / 0.001f + 0.001f, 1, 65535));
+    // The second channel's place: the second half of what the buffers hold.
+    const int half = usable / 2;
     auto endHere = [&](int i) {
         for (int j = i; j < 12; ++j) SegmentWord(*this, SegmentRow::Mode, j) = 0;
     };
-    auto store = [&](int i, uint32_t n, float x, float v, const char* status, double charge) {
+    // One point of segment i: the current from its converted signal v and, with two channels,
+    // the auxiliary voltage; both stored, the current logged, shown and drawn.
+    auto store = [&](int i, uint32_t n, float x, float v, float volts, double charge) {
         if (std::fabs(v) > OverflowLevel) {
             if (!Overflow) MessageBeep(0);
             DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
@@ -212,13 +270,40 @@ void CEcRun::RunSsf(DrawContext& dc)
         MainY[at] = y;
         LogValue(x);
         LogValue(y);
-        RescaleSsfPanel(dc, y, start[i], at, 1);
-        StatusText = IsSweep(i) ? Format(status, double(x), double(y)) : Format(status, double(x), double(y), charge);
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        PlotFolded(dc, x, y);
+        const bool sweep = IsSweep(i);
+        if (!two) {
+            RescaleSsfPanel(dc, y, start[i], at, 1);
+            StatusText = sweep ? Format(VariantLoopText::kSsfSweepStatus, double(x), double(y))
+                               : Format(VariantLoopText::kSsfStepStatus, double(x), double(y), charge);
+            DrawStatus(dc, 100, StatusLineY, StatusText);
+            PlotFolded(dc, x, y);
+        } else {
+            MainY[half + at] = volts;
+            StatusText = sweep ? Format(VariantLoopText::kSsfAuxSweepStatus, double(x), double(y), double(volts))
+                               : Format(VariantLoopText::kSsfAuxStepStatus, double(x), double(y), charge, double(volts));
+            DrawStatus(dc, 100, StatusLineY, StatusText);
+            // Each panel draws its own line: from the segment's previous point to this one.
+            for (int p = 1; p <= 2; ++p) {
+                if (p == 1) SetupViewport(dc);
+                else SetupViewportDual(dc);
+                Plot.m_iPanel = p - 1;
+                Plot.m_iAuxSignal = p - 1;
+                const int offset = p == 1 ? 0 : half;
+                RescaleSsfPanel(dc, MainY[offset + at], start[i], at, p);
+                Plot.m_bPenUp = 1;
+                if (n > 0) PlotFolded(dc, MainX[at - 1], MainY[offset + at - 1]);
+                PlotFolded(dc, x, MainY[offset + at]);
+            }
+            SelectFullPage(dc);
+            if (sweep) PumpMessages();
+        }
         if (g_bLivePlotRepaint) RedrawLivePlot(dc, start[i], PointCount);
         PointCount = at + 1;
         return y;
+    };
+    // The auxiliary voltage of a sum: the input's calibration, the sign of the input.
+    auto auxVolts = [&](double sum, float divisor) {
+        return -loops::ConvertCode(float(sum), divisor, AdcFullScale2, AdcOffset2, AdcGain2);
     };
 
     for (int i = 0; i < 12; ++i) {
@@ -239,8 +324,9 @@ void CEcRun::RunSsf(DrawContext& dc)
         if (IsSweep(i)) {
             const bool rising = finalE[k] >= initE[k];
             SweepDirection = rising ? 1 : 0;
-            const int width = m == 4 ? 4 : 2;
-            const float divisor = m == 4 ? count * float(RunWordD) : 1;
+            // Paired sums: count x 10 conversions a millivolt, both channels.
+            const int width = m == 4 || m == 14 ? 4 : 2;
+            const float divisor = m == 4 ? count * float(RunWordD) : m == 14 ? count * 10 : 1;
             const double pointSeconds = double(SampleInterval) / double(rate[k]);
             ExpectPoints(pointSeconds * 1000, pointSeconds * 1000);
             float e = initE[k];
@@ -250,21 +336,26 @@ void CEcRun::RunSsf(DrawContext& dc)
                     endHere(i);
                     break;
                 }
-                double sum = 0;
-                for (int c = 0; c < perPoint && !loops::ReadFailed(*this); ++c) sum += loops::ReadWidth(*this, dc, width);
+                double sum = 0, sum2 = 0;
+                for (int c = 0; c < perPoint && !loops::ReadFailed(*this); ++c) {
+                    sum += loops::ReadWidth(*this, dc, width);
+                    if (two && !loops::ReadFailed(*this)) sum2 += loops::ReadWidth(*this, dc, width);
+                }
                 if (loops::ReadFailed(*this)) {
                     endHere(i);
                     break;
                 }
                 const float v = loops::ConvertCode(float(sum / perPoint), divisor, AdcFullScale, AdcOffset, AdcGain);
-                const float y = store(i, n, e, v, VariantLoopText::kSsfSweepStatus, 0);
+                const float volts = two ? auxVolts(sum2 / perPoint, divisor) : 0;
+                const float y = store(i, n, e, v, volts, 0);
                 if (CheckAbortConditions(y)) {
                     endHere(i);
                     break;
                 }
             }
         } else {
-            const int width = m == 3 ? 3 : m == 4 ? 4 : m == 5 ? 5 : 2;
+            // Mode 5's count carries its high bits in word 263 (one step interval for all).
+            const int width = m == 3 ? 3 : m == 4 || m == 14 ? 4 : m == 5 ? 5 : 2;
             const float divisor = m == 5 ? count + 65536.0f * float(AveragingShift) : m >= 3 ? count : 1;
             ExpectPoints(double(stepSi) * 1000, double(stepSi) * 1000);
             double charge = 0;
@@ -275,6 +366,7 @@ void CEcRun::RunSsf(DrawContext& dc)
                     break;
                 }
                 const float c = loops::ReadWidth(*this, dc, width);
+                const float c2 = two && !loops::ReadFailed(*this) ? loops::ReadWidth(*this, dc, width) : 0;
                 if (loops::ReadFailed(*this)) {
                     endHere(i);
                     break;
@@ -282,7 +374,7 @@ void CEcRun::RunSsf(DrawContext& dc)
                 const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
                 const float current = loops::CurrentOf(*this, v);
                 charge += double(current) * stepSi;
-                const float y = store(i, n, x, v, VariantLoopText::kSsfStepStatus, charge);
+                const float y = store(i, n, x, v, two ? auxVolts(c2, divisor) : 0, charge);
                 if (CheckAbortConditions(y)) {
                     endHere(i);
                     break;
@@ -328,4 +420,6 @@ void CEcRun::RunSsf(DrawContext& dc)
     for (int i = 1; i < 12; ++i) SegmentWord(*this, SegmentRow::Points, i) += SegmentWord(*this, SegmentRow::Points, i - 1);
     for (int i = 1; i < 12; ++i)
         SegmentWord(*this, SegmentRow::Points, i) = std::min<int32_t>(SegmentWord(*this, SegmentRow::Points, i), PointCount);
+    // The voltages follow the currents.
+    if (two) loops::TwoChannelEndCopy(*this);
 }

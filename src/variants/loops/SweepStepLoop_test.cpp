@@ -1,12 +1,14 @@
 // Sweep-step functions against the software instrument and its emulated cell, on virtual
 // time: a live sweep against Randles-Sevcik, a live step against Cottrell, a segment kept in
 // the instrument against the same segment run live, a stop that still brings the kept
-// segments home, 5-byte step sums, and the refusals before any traffic.
+// segments home, 5-byte step sums, the auxiliary voltage recorded beside the current, and the
+// refusals before any traffic.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/Globals.h"
+#include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
@@ -63,7 +65,7 @@ protected:
             r->StepTime[k] = s.time;
             ++k;
         }
-        r->SampleInterval = sweepSi;
+        r->SampleInterval2 = sweepSi;  // Sweep S.I.: the run takes the sweeps' interval from here
         r->RunTime = stepSi;
         return r;
     }
@@ -78,6 +80,7 @@ TEST_F(SsfLoopTest, ALiveSweepPeaksAtTheRandlesSevcikCurrent)
     Attach();
     auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {}, 0.001f, 0.001f);
     ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->DataLength, 131072);  // the run's record for the segments
     const std::vector<uint16_t> w = LastFrame(81);
     ASSERT_EQ(w.size(), 152u);
     EXPECT_EQ(Row(w, 342, 0), 4);    // averaged sums
@@ -232,17 +235,94 @@ TEST_F(SsfLoopTest, ShortSegmentsAreSkippedAndBadRunsRefusedBeforeTraffic)
         {"span above 13.1 V", {-7.0f, 7.0f, 0.1f}, 0.001f, false},
         {"no scan rate",      {0.3f, -0.3f, 0.0f}, 0.001f, false},
         {"no step interval",  {0.3f, -0.3f, 0.1f}, 0.0f,   false},
-        {"aux recording",     {0.3f, -0.3f, 0.1f}, 0.001f, true},
+        // Paired samples leave no time for conversions: 0.54 ms a millivolt, 0.52 ms a step.
+        {"aux, fast sweep",   {0.3f, -0.3f, 2.0f}, 0.01f,  true},
+        {"aux, short step",   {0.3f, 0.3f, 0.1f},  0.0005f, true},
     };
     // clang-format on
     for (const Case& c : cases) {
         const int before = FrameCount(81);
-        auto s = Ssf({c.sweep}, {}, 0.001f, c.stepSi);
+        auto s = Ssf({c.sweep}, {{-0.3f, 0.1f}}, 0.001f, c.stepSi);
         s->AuxInputOn = c.aux;
         ui->QueueAnswer(IDOK);
         s->Run(dc);
         EXPECT_EQ(FrameCount(81), before) << c.what;
         EXPECT_EQ(s->PointCount, 0) << c.what;
         EXPECT_TRUE(s->LoopRefused) << c.what;
+    }
+}
+
+TEST_F(SsfLoopTest, TheSweepSampleIntervalSpacesThePointsAndEachSegmentTitlesItsAxis)
+{
+    Attach();
+    struct Case {
+        float sweepSi;
+        int points;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0.001f, 600},
+        {0.002f, 300},
+        {0.005f, 120},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {}, c.sweepSi, 0.01f);
+        ASSERT_EQ(r->Run(dc), 1) << c.sweepSi;
+        ASSERT_EQ(r->PointCount, c.points) << c.sweepSi;
+        EXPECT_NEAR(r->MainX[0], 0.3 - c.sweepSi, 1e-5) << c.sweepSi;
+        EXPECT_NEAR(r->MainX[1] - r->MainX[0], -c.sweepSi, 1e-5) << c.sweepSi;
+        EXPECT_EQ(r->Plot.m_strXTitle, "Potential / V") << c.sweepSi;
+    }
+    // A step segment last: its live plot runs on time.
+    auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {{0.3f, 0.5f}}, 0.002f, 0.01f);
+    ASSERT_EQ(r->Run(dc), 1);
+    EXPECT_EQ(r->PointCount, 350);
+    EXPECT_EQ(r->Plot.m_strXTitle, "Time / sec");
+}
+
+TEST_F(SsfLoopTest, AuxiliaryRecordingKeepsTheCellPotentialBesideTheCurrent)
+{
+    Attach();
+    // The software instrument wires the auxiliary input to the cell potential: a sweep's
+    // voltage is the mean of the ramp over each point, a step's its Step E.
+    {
+        auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {}, 0.002f, 0.01f);
+        r->AuxInputOn = 1;
+        EXPECT_EQ(SelectRunLoop(*r), RunLoop::SsfTwoChannel);
+        EXPECT_TRUE(r->SecondChannelData);
+        ASSERT_EQ(r->Run(dc), 1);
+        const std::vector<uint16_t> w = LastFrame(81);
+        ASSERT_EQ(w.size(), 152u);
+        EXPECT_EQ(Row(w, 342, 0), 14);
+        EXPECT_EQ(Row(w, 354, 0), 473);  // (10 ms - 6 byte times) / 2 us / 10 a millivolt
+        const int n = r->PointCount;
+        ASSERT_EQ(n, 300);
+        for (int k : {0, 100, 299}) {
+            const double ramp = r->MainX[k] + 0.001;  // the point's 2 mV, ending at x
+            EXPECT_NEAR(r->MainY[n + k], ramp, 2e-4) << k;
+        }
+        const double f = kF / (kR * 298.15);
+        const double ip = 0.4463 * kF * kArea * kC * std::sqrt(f * 0.1 * kD) + kCdl * kArea * 0.1;
+        EXPECT_NEAR(*std::max_element(r->MainY, r->MainY + n), ip, 0.01 * ip);
+    }
+    {
+        Attach();  // a fresh solution for the step
+        auto r = Ssf({}, {{-0.3f, 1.0f}}, 0.001f, 0.01f);
+        r->AuxInputOn = 1;
+        ASSERT_EQ(r->Run(dc), 1);
+        const std::vector<uint16_t> w = LastFrame(81);
+        ASSERT_EQ(w.size(), 152u);
+        EXPECT_EQ(Row(w, 342, 1), 14);
+        EXPECT_EQ(Row(w, 354, 1), 2369);  // (10 ms - 6 byte times) / 2 / 2 us
+        const int n = r->PointCount;
+        ASSERT_EQ(n, 100);
+        for (int k : {9, 29, 99}) {
+            const double t2 = 0.01 * (k + 1), t1 = t2 - 0.01;
+            const double expected = kCottrell * MeanInvSqrt(t1, t2);
+            EXPECT_NEAR(r->MainY[k], expected, 0.01 * expected) << k;
+            EXPECT_NEAR(r->MainY[n + k], -0.3, 2e-4) << k;
+        }
+        for (int i = 1; i < 12; ++i) EXPECT_EQ(r->ProbeTables[5][i], 100) << i;
     }
 }

@@ -596,4 +596,5 @@ void RegisterTimeBaseRunLoops()
     ProvideRunLoop(RunLoop::Ssf, &CEcRun::RunSsf);
     ProvideRunLoop(RunLoop::Ecn, &CEcRun::RunEcn);
     ProvideRunLoop(RunLoop::EcnBoth, &CEcRun::RunEcnBoth);
+    ProvideRunLoop(RunLoop::SsfTwoChannel, &CEcRun::RunSsfTwoChannel);
 }

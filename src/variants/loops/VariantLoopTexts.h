@@ -43,7 +43,9 @@ inline constexpr const char* kItTwoDebug = "f1 = %+.4f  f2 = %+.4f  uiCase1=%d "
 inline constexpr const char* kItTwoAuxStatus = "t = %+.3fs  i1 = %+.4eA  Q1 = %+.3eC  V = %+.4fV  ";
 inline constexpr const char* kItTwoStatus = "t = %+.3fs  i1 = %+.4eA i2 = %+.4eA  Q1 = %+.3eC sens2=%.3e  ";
 inline constexpr const char* kDpaStatus = "t = %+.2fs  i = %+.3eA    ";
-inline constexpr const char* kStepAuxRefused = "Aux Rec is not available for Multi-Potential Steps. Nothing was measured.";
+// Below the instrument's byte times a paired sample holds no conversion at all.
+inline constexpr const char* kStepAuxTooShort = "Smpl Intv is too short to record the auxiliary signal (Aux Rec On if SI>=0.005). Nothing was measured.";
+inline constexpr const char* kStepAuxStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC  V = %.4fV    ";
 // clang-format on
 }  // namespace VariantLoopText
 
@@ -119,7 +121,10 @@ inline constexpr const char* kSsfSegmentStep = "Segment %d:  Step";
 inline constexpr const char* kSsfTransferSweep = "Post-Run Data transfer: Segment %d - Sweep";
 inline constexpr const char* kSsfTransferStep = "Post-Run Data transfer: Segment %d - Step";
 inline constexpr const char* kSsfTransferSweepStatus = "E = %+.3fV  i = %+.3eA    ";
-inline constexpr const char* kSsfAuxRefused = "Aux Rec is not available for Sweep-Step Functions. Nothing was measured.";
+// Below the instrument's byte times a paired sample holds no conversion at all.
+inline constexpr const char* kSsfAuxTooFast = "Segment %d is too fast to record the auxiliary signal (Aux Rec On if v<=0.2 and Step SI>=0.005). Nothing was measured.";
+inline constexpr const char* kSsfAuxSweepStatus = "E = %+.3fV  i = %+.3eA  V = %.4fV                                                   ";
+inline constexpr const char* kSsfAuxStepStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC  V = %.4fV                                     ";
 inline constexpr const char* kSsfIntervalRefused = "Sweep S.I. and Step S.I. should be greater than 0. Nothing was measured.";
 inline constexpr const char* kSsfScanRateRefused = "Scan Rate should be greater than 0. Nothing was measured.";
 // Electrochemical noise.
