@@ -7,3 +7,5 @@ int CheckSpc(const std::string& csv);
 int CheckSecm(const std::string& csv);
 int CheckPsc(const std::string& csv);
 int CheckZccc(const std::string& csv);
+// The impedance images (secm-imp, secm-cimp): -1 for any other name.
+int RunProbeImpedanceImageCheck(const std::string& name, const std::string& csv);

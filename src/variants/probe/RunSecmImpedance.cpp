@@ -511,8 +511,11 @@ void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
             break;
         }
         if (incr == 0) incr = -0.001f;
+        // The height counts what the stepper reports it moved: a step shorter than the
+        // controller's divided step at this speed does not move it at all.
+        const double from = g_dStagePosZ;
         MoveStepperByZ(incr);
-        h += incr;
+        h += float(g_dStagePosZ - from);
         if (!MeasureImpedanceAtPoint(dc)) {
             going = false;
             break;

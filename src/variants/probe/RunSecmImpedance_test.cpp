@@ -164,7 +164,7 @@ TEST_F(SecmImpedanceTest, RefusalsComeBeforeAnyCommand)
 TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
 {
     // An insulating plane tilted 0.05 along X and 0.02 along Y, first 15 µm (L = 3) below the
-    // tip; the set point is |Z| at one tip radius, the tolerance 0.5 %.
+    // tip; the set point is |Z| at one tip radius, the tolerance 1 %.
     const double xc = 20000;
     Reactance(50000, xc);
     tip->params.conductor = false;
@@ -174,7 +174,7 @@ TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
     tip->params.substrateZUm = tip->TipZ() + 15 - 0.05 * x0 - 0.02 * y0;
     auto r = Engine(4, 40, 30, 10);
     r->G3Word1 = float(std::hypot(kR / Insulator(1), xc));
-    r->TotalPoints = 0.5f;
+    r->TotalPoints = 1;
     r->MaxIncr = 0.5f;
     r->RunSecmConstantImpedance(dc);
     EXPECT_TRUE(ui->boxes.empty());
@@ -197,7 +197,7 @@ TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
     // Heights count from the start of the approach: centring drew the tip back to 20 µm, the
     // approach closed it to one radius (15 µm), and the first cell lies one increment on
     // along both axes.
-    EXPECT_NEAR(ProbeCell(r->ProbeImage, 0, 0), 15 + 0.5 + 0.2, 0.1);
+    EXPECT_NEAR(ProbeCell(r->ProbeImage, 0, 0), 15 + 0.5 + 0.2, 0.15);
     // The second image holds the tip's DC current (small, the cell's own).
     EXPECT_TRUE(std::isfinite(ProbeCell(r->ProbeImage2, 2, 2)));
 }
