@@ -127,6 +127,16 @@ TEST_F(SecmImpedanceTest, ImageOfADiskShowsTheTipResistanceAndItsDoubleLayer)
     // Nothing beyond the raster.
     EXPECT_EQ(ProbeCell(r->ProbeImage, 5, 0), 0.0f);
     EXPECT_EQ(ProbeCell(r->ProbeImage2, 0, 5), 0.0f);
+    // Redraws paint |Z| as the live cells do: the colour range, grown during the run by its
+    // own redraws, never had to reach down to Z' over the disk, and a further full redraw
+    // finds every cell inside it.
+    const float lo = r->m_fImageMin, hi = r->m_fImageMax;
+    EXPECT_GT(lo, std::fabs(ProbeCell(r->ProbeImage, 2, 2)));
+    g_bRedrawRequest = 0;
+    r->RedrawProbeImage(dc);
+    EXPECT_EQ(g_bRedrawRequest, 0);
+    EXPECT_EQ(r->m_fImageMin, lo);
+    EXPECT_EQ(r->m_fImageMax, hi);
 }
 
 TEST_F(SecmImpedanceTest, RefusalsComeBeforeAnyCommand)
@@ -200,6 +210,31 @@ TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
     EXPECT_NEAR(ProbeCell(r->ProbeImage, 0, 0), 15 + 0.5 + 0.2, 0.15);
     // The second image holds the tip's DC current (small, the cell's own).
     EXPECT_TRUE(std::isfinite(ProbeCell(r->ProbeImage2, 2, 2)));
+}
+
+TEST_F(SecmImpedanceTest, PiezoAtTheEndOfItsTravelEndsTheRunWithTheCellsSoFar)
+{
+    // A 42 µm Z piezo centred at 40 µm and a plane falling away 1 µm per cell: the third cell
+    // would need the piezo past its travel. The refusal ends the run once, with what was
+    // measured kept and the generator parked.
+    stage->piezo[2].rangeUm = 42;
+    g_fPiezoRangeZ = 42;
+    Reactance(50000, 20000);
+    tip->params.conductor = false;
+    tip->params.tiltX = 0.1;
+    tip->params.substrateZUm = tip->TipZ() + 10 - 0.1 * stage->StepperUm(0);
+    auto r = Engine(4, 60, 10, 10);
+    r->m_fPiezoRangeZ = 42;
+    r->G3Word1 = float(std::hypot(kR / Insulator(1), 20000));
+    r->TotalPoints = 1;
+    r->MaxIncr = 0.5f;
+    r->RunSecmConstantImpedance(dc);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(33));
+    EXPECT_NEAR(ProbeCell(r->ProbeImage, 1, 0) - ProbeCell(r->ProbeImage, 0, 0), 1, 0.15);
+    EXPECT_EQ(ProbeCell(r->ProbeImage, 3, 0), 0.0f);
+    EXPECT_EQ(r->m_iRowsDone, 0);
+    EXPECT_EQ(Frames(98), 1);
 }
 
 TEST(ImpedanceRegulator, FirstStepAndItsLimits)
