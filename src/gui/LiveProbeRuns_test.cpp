@@ -5,6 +5,7 @@
 #include <map>
 
 #include "AnalogFrontEnd.h"
+#include "DcStreams.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "gui/QPainterDrawContext.h"
@@ -258,6 +259,53 @@ TEST_F(LiveProbeRun, CheckerboardPattern)
         for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
     int large = 0;
     for (const auto& [c, n] : colours) large += n > 20000;
+    EXPECT_GE(large, 2);
+}
+
+TEST_F(LiveProbeRun, ImpedanceImageOfADisk)
+{
+    // |Z| at 50 kHz over a conducting disk of 15 µm radius in an insulating plane, a 10 x 10
+    // raster of 5 µm cells on the piezo stage, the tip one radius above.
+    auto cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
+    tip->params.diskRadiusUm = 15;
+    tip->params.diskX = stage->StepperUm(0) + 27.5;
+    tip->params.diskY = stage->StepperUm(1) + 27.5;
+    tip->params.substrateZUm = tip->TipZ() + 5;
+    tip->params.cdl = 2;
+    for (int k = 0; k < 2; ++k) stage->piezo[k].rangeUm = 100;
+    g_fPiezoRangeX = g_fPiezoRangeY = 100;
+    auto r = Engine(23);
+    r->InstrumentModel = r->Port.m_nModel = 2610;
+    r->m_fPiezoRangeX = r->m_fPiezoRangeY = 100;
+    r->ControlMode = 3;
+    r->PositionerMode = 2;
+    r->XDistance = 50;
+    r->YDistance = 50;
+    r->IncrDist = 5;
+    r->IncrTime = 0.1f;
+    r->QuietTime = 0;
+    r->Frequency = 50000;
+    r->Amplitude = 0.01f;
+    r->AutoSensitivity = 1;
+    r->PotentialResolution = float(fe->OutputResolution());
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainterDrawContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->RunSecmImpedance(qdc);
+        qdc.End();
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(r->m_iRowsDone, 10);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-impedance-disk.png"))));
+    // The disk and the plane in colours of their own, each over a large share of the image.
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+    int large = 0;
+    for (const auto& [c, n] : colours) large += n > 5000 && c != qRgb(255, 255, 255);
     EXPECT_GE(large, 2);
 }
 
