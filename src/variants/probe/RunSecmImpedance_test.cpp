@@ -97,46 +97,56 @@ protected:
 TEST_F(SecmImpedanceTest, ImageOfADiskShowsTheTipResistanceAndItsDoubleLayer)
 {
     // A 5 x 5 raster of 10 µm cells (each measured one increment on from its line start), a
-    // conducting disk of 12 µm radius under the middle cell, the tip one radius above.
+    // conducting disk of 12 µm radius under cell (1, 3), the tip one radius above; lines along
+    // X, then along Y, each run returning the probe to its origin.
     const double xc = 60000;
     Reactance(50000, xc);
     tip->params.conductor = false;
     tip->params.diskRadiusUm = 12;
-    tip->params.diskX = stage->StepperUm(0) + 30;
-    tip->params.diskY = stage->StepperUm(1) + 30;
+    tip->params.diskX = stage->StepperUm(0) + 20;
+    tip->params.diskY = stage->StepperUm(1) + 40;
     tip->params.substrateZUm = tip->TipZ() + 5;
-    auto r = Engine(3, 50, 50, 10);
-    r->RunSecmImpedance(dc);
-    EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(r->m_iRowsDone, 5);
-    EXPECT_EQ(r->PointCount, 0);
-    // The run ends with the sine generator parked.
-    EXPECT_EQ(Frames(98), 1);
-    for (int iy = 0; iy < 5; ++iy) {
-        for (int ix = 0; ix < 5; ++ix) {
-            SCOPED_TRACE(testing::Message() << ix << "," << iy);
-            const double rr = std::hypot(ix * 10.0 - 20, iy * 10.0 - 20);
-            const double re = std::fabs(ProbeCell(r->ProbeImage, ix, iy));
-            const double im = std::fabs(ProbeCell(r->ProbeImage2, ix, iy));
-            // Over the conductor the access resistance, over the plane the hindered one.
-            const double want = rr <= 10 ? kR : kR / Insulator(1);
-            EXPECT_NEAR(re / want, 1, 0.03);
-            EXPECT_NEAR(im / xc, 1, 0.03);
+    for (int longMove : {0, 1}) {
+        SCOPED_TRACE(longMove);
+        const double px = stage->piezo[0].um, py = stage->piezo[1].um;
+        const int before98 = Frames(98);
+        auto r = Engine(3, 50, 50, 10);
+        r->LongMove = longMove;
+        r->ReturnToOrigin = 1;
+        r->RunSecmImpedance(dc);
+        EXPECT_TRUE(ui->boxes.empty());
+        EXPECT_EQ(longMove ? r->m_iColsDone : r->m_iRowsDone, 5);
+        EXPECT_EQ(r->PointCount, 0);
+        // The run ends with the sine generator parked and the probe where it started.
+        EXPECT_EQ(Frames(98), before98 + 1);
+        EXPECT_NEAR(stage->piezo[0].um, px, 0.01);
+        EXPECT_NEAR(stage->piezo[1].um, py, 0.01);
+        for (int iy = 0; iy < 5; ++iy) {
+            for (int ix = 0; ix < 5; ++ix) {
+                SCOPED_TRACE(testing::Message() << ix << "," << iy);
+                const double rr = std::hypot(ix * 10.0 - 10, iy * 10.0 - 30);
+                const double re = std::fabs(ProbeCell(r->ProbeImage, ix, iy));
+                const double im = std::fabs(ProbeCell(r->ProbeImage2, ix, iy));
+                // Over the conductor the access resistance, over the plane the hindered one.
+                const double want = rr <= 10 ? kR : kR / Insulator(1);
+                EXPECT_NEAR(re / want, 1, 0.03);
+                EXPECT_NEAR(im / xc, 1, 0.03);
+            }
         }
+        // Nothing beyond the raster.
+        EXPECT_EQ(ProbeCell(r->ProbeImage, 5, 0), 0.0f);
+        EXPECT_EQ(ProbeCell(r->ProbeImage2, 0, 5), 0.0f);
+        // Redraws paint |Z| as the live cells do: the colour range, grown during the run by
+        // its own redraws, never had to reach down to Z' over the disk, and a further full
+        // redraw finds every cell inside it.
+        const float lo = r->m_fImageMin, hi = r->m_fImageMax;
+        EXPECT_GT(lo, std::fabs(ProbeCell(r->ProbeImage, 1, 3)));
+        g_bRedrawRequest = 0;
+        r->RedrawProbeImage(dc);
+        EXPECT_EQ(g_bRedrawRequest, 0);
+        EXPECT_EQ(r->m_fImageMin, lo);
+        EXPECT_EQ(r->m_fImageMax, hi);
     }
-    // Nothing beyond the raster.
-    EXPECT_EQ(ProbeCell(r->ProbeImage, 5, 0), 0.0f);
-    EXPECT_EQ(ProbeCell(r->ProbeImage2, 0, 5), 0.0f);
-    // Redraws paint |Z| as the live cells do: the colour range, grown during the run by its
-    // own redraws, never had to reach down to Z' over the disk, and a further full redraw
-    // finds every cell inside it.
-    const float lo = r->m_fImageMin, hi = r->m_fImageMax;
-    EXPECT_GT(lo, std::fabs(ProbeCell(r->ProbeImage, 2, 2)));
-    g_bRedrawRequest = 0;
-    r->RedrawProbeImage(dc);
-    EXPECT_EQ(g_bRedrawRequest, 0);
-    EXPECT_EQ(r->m_fImageMin, lo);
-    EXPECT_EQ(r->m_fImageMax, hi);
 }
 
 TEST_F(SecmImpedanceTest, RefusalsComeBeforeAnyCommand)
