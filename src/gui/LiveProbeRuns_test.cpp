@@ -7,6 +7,7 @@
 #include <map>
 
 #include "AnalogFrontEnd.h"
+#include "DcStreams.h"
 #include "ProbeRegulation.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
@@ -91,6 +92,17 @@ protected:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
         return n;
+    }
+    // How many colours each cover more than `pixels` pixels of the picture.
+    static constexpr bool kWithoutWhite = true;
+    static int LargeColourAreas(const QImage& image, int pixels, bool withoutWhite = false)
+    {
+        std::map<QRgb, int> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+        int large = 0;
+        for (const auto& [c, n] : colours) large += n > pixels && !(withoutWhite && c == qRgb(255, 255, 255));
+        return large;
     }
     // A white 800 x 600 picture with the page prepared and `draw` run on it.
     static QImage Draw(CEcRun& r, const std::function<void(DrawContext&)>& draw)
@@ -224,12 +236,7 @@ TEST_F(LiveProbeRun, CheckerboardPattern)
     ASSERT_EQ(tip->patternBytes.size(), 400u);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-spc-checkerboard.png"))));
     // Both pattern colours fill a large share of the picture.
-    std::map<QRgb, int> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
-    int large = 0;
-    for (const auto& [c, n] : colours) large += n > 20000;
-    EXPECT_GE(large, 2);
+    EXPECT_GE(LargeColourAreas(image, 20000), 2);
 }
 
 TEST_F(LiveProbeRun, ConstantCurrentHeightImageOfATiltedStep)
@@ -275,12 +282,7 @@ TEST_F(LiveProbeRun, ConstantCurrentHeightImageOfATiltedStep)
     EXPECT_EQ(r->m_iRowsDone, 20);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-cc-tilted-step.png"))));
     // The step and the tilt spread the heights over many colours, each over a sizeable area.
-    std::map<QRgb, int> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
-    int large = 0;
-    for (const auto& [c, n] : colours) large += n > 2000;
-    EXPECT_GE(large, 6);
+    EXPECT_GE(LargeColourAreas(image, 2000), 6);
 }
 
 // A 50 x 50 amperometric image of a conducting disk in an insulating plane, the tip one radius
@@ -310,12 +312,7 @@ TEST_F(LiveProbeRun, AmperometricImageOfAConductingDisk)
     EXPECT_EQ(r->m_iRowsDone, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-disk.png"))));
     // The disk and the plane each fill a large share of the picture in colours of their own.
-    std::map<QRgb, int> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
-    int large = 0;
-    for (const auto& [c, n] : colours) large += c != QColor(Qt::white).rgb() && n > 5000;
-    EXPECT_GE(large, 2);
+    EXPECT_GE(LargeColourAreas(image, 5000, kWithoutWhite), 2);
 }
 
 // The Z-probe constant current run: the approach to the set point over an insulator 20 µm off,
@@ -359,6 +356,41 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
             if (image.pixel(x, y) == QColor(Qt::red).rgb()) (x < 400 ? left : right) += 1;
     EXPECT_GT(left, 20);
     EXPECT_GT(right, 20);
+}
+
+TEST_F(LiveProbeRun, ImpedanceImageOfADisk)
+{
+    // |Z| at 50 kHz over a conducting disk of 15 µm radius in an insulating plane, a 10 x 10
+    // raster of 5 µm cells on the piezo stage, the tip one radius above.
+    auto cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
+    tip->params.diskRadiusUm = 15;
+    tip->params.diskX = stage->StepperUm(0) + 27.5;
+    tip->params.diskY = stage->StepperUm(1) + 27.5;
+    tip->params.substrateZUm = tip->TipZ() + 5;
+    tip->params.cdl = 2;
+    for (int k = 0; k < 2; ++k) stage->piezo[k].rangeUm = 100;
+    g_fPiezoRangeX = g_fPiezoRangeY = 100;
+    auto r = Engine(23);
+    r->InstrumentModel = r->Port.m_nModel = 2610;
+    r->m_fPiezoRangeX = r->m_fPiezoRangeY = 100;
+    r->ControlMode = 3;
+    r->PositionerMode = 2;
+    r->XDistance = 50;
+    r->YDistance = 50;
+    r->IncrDist = 5;
+    r->IncrTime = 0.1f;
+    r->QuietTime = 0;
+    r->Frequency = 50000;
+    r->Amplitude = 0.01f;
+    r->AutoSensitivity = 1;
+    r->PotentialResolution = float(fe->OutputResolution());
+    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunSecmImpedance(dc); });
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(r->m_iRowsDone, 10);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-impedance-disk.png"))));
+    // The disk and the plane in colours of their own, each over a large share of the image.
+    EXPECT_GE(LargeColourAreas(image, 5000, kWithoutWhite), 2);
 }
 
 }  // namespace

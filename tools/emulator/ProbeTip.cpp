@@ -308,7 +308,7 @@ double ProbeTip::AccessResistance() const
 {
     const double a = params.radiusUm * 1e-6;
     const double r = 1.0 / (4.0 * params.kappa * a);
-    if (params.conductor) return r;
+    if (ConductorHere()) return r;
     return r / InsulatorCurve(std::clamp(Gap() / params.radiusUm, 0.01, 10.0));
 }
 

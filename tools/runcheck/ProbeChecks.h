@@ -10,3 +10,5 @@ int CheckZccc(const std::string& csv);
 int CheckSecmConstantCurrent(const std::string& csv);
 int CheckPscConstantCurrent(const std::string& csv);
 int CheckSisecm(const std::string& csv);
+// The impedance images (secm-imp, secm-cimp): -1 for any other name.
+int RunProbeImpedanceImageCheck(const std::string& name, const std::string& csv);

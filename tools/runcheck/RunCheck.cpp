@@ -21,6 +21,7 @@
 //   qel-runcheck zccc [--csv FILE]
 //   qel-runcheck secm-cc|psc-cc [--csv FILE]
 //   qel-runcheck sisecm [--csv FILE]
+//   qel-runcheck secm-imp|secm-cimp [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
@@ -690,6 +691,7 @@ int Usage()
                          "       qel-runcheck zccc [--csv FILE]\n"
                          "       qel-runcheck secm-cc|psc-cc [--csv FILE]\n"
                          "       qel-runcheck sisecm [--csv FILE]\n"
+                         "       qel-runcheck secm-imp|secm-cimp [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck ssf2|step2|it2|actb [--csv FILE]\n"
@@ -752,6 +754,8 @@ int main(int argc, char** argv)
     else if (o.technique == "secm-cc") g_failures += CheckSecmConstantCurrent(o.csv);
     else if (o.technique == "psc-cc") g_failures += CheckPscConstantCurrent(o.csv);
     else if (o.technique == "sisecm") g_failures += CheckSisecm(o.csv);
+    else if (const int imageFailed = RunProbeImpedanceImageCheck(o.technique, o.csv); imageFailed >= 0)
+        g_failures += imageFailed;
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }

@@ -208,9 +208,11 @@ void CEcRun::RedrawProbeImage(DrawContext& dc)
     Plot.m_fZMax = m_fImageMax;
     Plot.DrawSecmImageFrame(dc);
     ForEachAcquiredCell(*this, [&](int ix, int iy) {
-        const float v = Shown(*this, ProbeCell(ProbeImage, ix, iy), m_iSignFlip1, m_fSignScale1);
+        float v = Shown(*this, ProbeCell(ProbeImage, ix, iy), m_iSignFlip1, m_fSignScale1);
+        // The impedance image keeps Z' and Z''; its live cells show |Z|, and so does the redraw.
+        if (ControlMode == 3) v = std::hypot(ProbeCell(ProbeImage, ix, iy), ProbeCell(ProbeImage2, ix, iy));
         // A height of 0 is a measured value: the first cell of a height image always has it.
-        if (v != 0 || ControlMode == 2) DrawSecmPoint(dc, ix, iy, v);
+        if (v != 0 || ControlMode == 2 || ControlMode == 4) DrawSecmPoint(dc, ix, iy, v);
     });
 }
 

@@ -21,6 +21,8 @@ void RegisterProbeRunLoops()
     ProvideRunLoop(RunLoop::SecmConstantCurrent, &CEcRun::RunSecmConstantCurrent);
     ProvideRunLoop(RunLoop::PscConstantCurrent, &CEcRun::RunPscConstantCurrent);
     ProvideRunLoop(RunLoop::Sisecm, &CEcRun::RunSisecm);
+    ProvideRunLoop(RunLoop::SecmImpedance, &CEcRun::RunSecmImpedance);
+    ProvideRunLoop(RunLoop::SecmConstantImpedance, &CEcRun::RunSecmConstantImpedance);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);

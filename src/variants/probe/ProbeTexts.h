@@ -21,5 +21,7 @@ inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kFastPortNeeded = "Fast Com Port Speed is required for scan rate > 0.5V/s.";
+// A frequency below every measuring band would store zeros (or regulate on a stale reading).
+inline constexpr const char* kNoMeasuringBand = "No measuring band for this frequency.";
 
 }  // namespace ProbeText

@@ -1,0 +1,603 @@
+// Probe imaging by impedance: the computer moves the tip to every cell and measures one
+// frequency there itself. In impedance mode the cell's Z' and Z'' are the image; in
+// constant-impedance mode the Z piezo first brings |Z| back to the set point, and the height
+// it travelled and the DC tip current are the image.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/Globals.h"
+#include "platform/Clock.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
+#include "run/EcRun.h"
+#include "run/EngineErrors.h"
+#include "run/LoopSupport.h"
+#include "run/RunFlags.h"
+#include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeImpedance.h"
+#include "variants/probe/ProbeRunSupport.h"
+#include "variants/probe/ProbeTexts.h"
+#include "variants/probe/ZController.h"
+
+namespace {
+
+constexpr const char* kPiezoTooSmall = "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
+
+// The raster, the positioner kind and where the image starts.
+struct ImpRaster {
+    float dx = 0, dy = 0, d = 0, t = 0;
+    int nx = 0, ny = 0;
+    bool xLines = true;
+    int kind = 1;  // 0 the stepper stage, 1 the piezo stage
+    double sx0 = 0, sy0 = 0;
+    float px0 = 0, py0 = 0, sx = 0, sy = 0;
+    int Fast() const { return xLines ? nx : ny; }
+    int Lines() const { return xLines ? ny : nx; }
+};
+
+int Cells(float distance, float incr)
+{
+    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
+    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
+}
+
+void Refuse(CEcRun& r, const char* text)
+{
+    MessageBeep(MB_ICONERROR);
+    ShowMessage(text, ProbeText::kCaptionError, MB_OK | MB_ICONERROR);
+    r.LoopRefused = 1;
+}
+
+// Everything that would make the run meaningless is refused before any command: a raster
+// outside the images, a frequency no band measures, and (regulated) a set point that divides.
+bool RasterAccepted(CEcRun& r, ImpRaster& g, bool regulated)
+{
+    g.dx = r.XDistance, g.dy = r.YDistance, g.d = r.IncrDist, g.t = r.IncrTime;
+    g.xLines = r.LongMove == 0;
+    const bool usable = g.d > 0 && std::isfinite(g.d);
+    g.nx = usable ? Cells(g.dx, g.d) : 0;
+    g.ny = usable ? Cells(g.dy, g.d) : 0;
+    if (g.nx > CEcRun::kProbeImageSide || g.ny > CEcRun::kProbeImageSide) {
+        r.ShowError(EngineErrors::kImageTooLarge);
+        return false;
+    }
+    if (g.nx < 1 || g.ny < 1) {
+        r.ShowError(g.nx < 1 ? 36 : 37);
+        return false;
+    }
+    if (!r.ProbeBuffersOk()) {
+        r.ShowError(EngineErrors::kNoMemory);
+        return false;
+    }
+    if (ProbeImpBandOf(ProbeImpForm::Imaging, r.Frequency * 0.9999f) == 0) {
+        Refuse(r, ProbeText::kNoMeasuringBand);
+        return false;
+    }
+    if (regulated && !(r.G3Word1 > 0 && std::isfinite(r.G3Word1))) {
+        r.ShowError(EngineErrors::kSetPointNotPositive);
+        return false;
+    }
+    return true;
+}
+
+// The piezo cannot cover a distance from where it stands (a distance of 0 included).
+bool PiezoShort(float d, float range, float pos)
+{
+    if (d > 0) return range - pos <= std::fabs(d);
+    if (d < 0) return pos <= std::fabs(d);
+    return true;
+}
+
+// Positioner kind, stages and their checks; false when a check ended the run. The regulated
+// mode always needs the Z piezo and the Z stepper.
+bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
+{
+    const bool tooLarge = std::fabs(g.dx) > g_fPiezoRangeX || std::fabs(g.dy) > g_fPiezoRangeY;
+    g.kind = 1;
+    if (!regulated && r.InstrumentModel == 2600) {
+        r.PositionerMode = 1;
+        g.kind = 0;
+    } else if (r.PositionerMode == 1 || (r.PositionerMode == 0 && tooLarge)) {
+        g.kind = 0;
+    } else if (r.PositionerMode != 0 && tooLarge) {
+        g.kind = 0;
+        ShowMessage(kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+    }
+    const bool shortAxis =
+        PiezoShort(g.dx, g_fPiezoRangeX, g_fPiezoPosX) || PiezoShort(g.dy, g_fPiezoRangeY, g_fPiezoPosY);
+    if (g.kind == 0) r.m_iUsePiezo = regulated ? 1 : 0;
+    else r.m_iUseStepper = regulated || shortAxis ? 1 : 0;
+    r.PreparePositioner();
+    if (!r.LinkOK || !r.m_iStepperOk || (r.m_iUseStepper && !g_iStepperReady)) return false;
+    if (!regulated && g.kind == 1 && r.InstrumentModel == 2620 && g_iClosedLoopPiezo) {
+        if (!r.m_iPiezoControllerOk) {
+            r.ShowError(50);
+            return false;
+        }
+        if (!r.m_iPiezoCalLoadedX || !r.m_iPiezoCalLoadedY || !r.m_iPiezoCalLoadedZ) return false;
+    }
+    if (g.kind == 0 && (g_dStagePosX + g.dx < 0 || g_dStagePosX + g.dx > r.m_fStepperTravel ||
+                        g_dStagePosY + g.dy < 0 || g_dStagePosY + g.dy > r.m_fStepperTravel)) {
+        r.ShowError(34);
+        return false;
+    }
+    return true;
+}
+
+// A piezo short of room along an axis: the stepper takes the excess and the piezo moves back
+// by as much, so the tip stays where it is.
+void MakePiezoRoom(CEcRun& r, const ImpRaster& g)
+{
+    if (g.kind != 1) return;
+    SetStepperFlags(r, 1, 1, 0);
+    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float d = axis == 0 ? g.dx : g.dy, range = axis == 0 ? g_fPiezoRangeX : g_fPiezoRangeY;
+        const float pos = axis == 0 ? g_fPiezoPosX : g_fPiezoPosY;
+        if (d == 0 || !PiezoShort(d, range, pos)) continue;
+        const float e = d > 0 ? std::fabs(d) - (range - pos) : -(std::fabs(d) - pos);
+        if (axis == 0) r.MoveStepperByX(e);
+        else r.MoveStepperByY(e);
+        r.SetupPiezoLineScan(axis, 80, -e);
+    }
+}
+
+void TakeOrigin(ImpRaster& g)
+{
+    g.sx0 = g_dStagePosX, g.sy0 = g_dStagePosY;
+    g.px0 = g_fPiezoPosX, g.py0 = g_fPiezoPosY;
+    g.sx = g.dx < 0 ? -g.d : g.d;
+    g.sy = g.dy < 0 ? -g.d : g.d;
+}
+
+void MapPageToSurface(CEcRun& r, DrawContext& dc)
+{
+    dc.SetViewportOrg(0, r.ClientHeight);
+    dc.SetViewportExt(r.ClientWidth, -r.ClientHeight);
+}
+
+// The live image's geometry and one frame (both panels when `dual`).
+void FrameImage(CEcRun& r, DrawContext& dc, const ImpRaster& g, float lo, float hi, bool dual)
+{
+    MapPageToSurface(r, dc);
+    r.Plot.ClearPage(dc);
+    g_bStopRun = 0;
+    r.m_iPointsX = g.nx, r.m_iPointsY = g.ny;
+    r.Plot.m_fImageX = g.dx, r.Plot.m_fImageY = g.dy;
+    r.Plot.m_fImageStep = g.d;
+    r.Plot.m_iViewportX = r.ClientWidth, r.Plot.m_iViewportY = r.ClientHeight;
+    r.Plot.m_fXMin = std::min(g.dx, 0.0f), r.Plot.m_fXMax = std::max(g.dx, 0.0f);
+    r.Plot.m_fYMin = std::min(g.dy, 0.0f), r.Plot.m_fYMax = std::max(g.dy, 0.0f);
+    r.m_fImageMin = r.m_fImageMin1 = r.Plot.m_fZMin = lo;
+    r.m_fImageMax = r.m_fImageMax1 = r.Plot.m_fZMax = hi;
+    const float xr[4] = {r.Plot.m_fXMin, r.Plot.m_fXMax, r.Plot.m_fYMin, r.Plot.m_fYMax};
+    if (!dual) {
+        r.Plot.DrawSecmImageFrame(dc);
+    } else {
+        std::copy(xr, xr + 4, r.PanelRanges);
+        r.SetupViewport(dc);
+        r.Plot.DrawSecmImageFrame(dc);
+        // The current panel starts at a fixed +-1 range.
+        r.m_fImageMin2 = r.Plot.m_fZMin = -1.0f;
+        r.m_fImageMax2 = r.Plot.m_fZMax = 1.0f;
+        std::copy(xr, xr + 4, r.PanelRanges + 4);
+        r.SetupViewportDual(dc);
+        r.Plot.m_fXMin = xr[0], r.Plot.m_fXMax = xr[1], r.Plot.m_fYMin = xr[2], r.Plot.m_fYMax = xr[3];
+        r.Plot.DrawSecmImageFrame(dc);
+    }
+    MapPageToSurface(r, dc);
+}
+
+// Knocks, preconditioning with the cell on, the cell on and the quiet time (at least one
+// status line). False when stopped or the link failed.
+bool PreRun(CEcRun& r, DrawContext& dc, bool setGain)
+{
+    if (r.PositiveFeedbackR != 0) r.SendCommand(38);
+    r.PointCount = 0;
+    r.SetPotentials(0, r.InitE);
+    loops::Knocks(r, 600, 100);
+    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
+        r.CellOn();
+        if (r.PreRunPreconditioning(dc)) return false;
+        r.CellOff();
+    }
+    if (setGain) r.SetImpGainAndFilter(4, r.m_freq);
+    r.CellOn();
+    const uint32_t start = GetTickCount();
+    for (;;) {
+        const double elapsed = (GetTickCount() - start) / 1000.0;
+        r.DrawStatus(dc, 100, r.StatusLineY, Format("Quiet Time =%.1f           ", elapsed));
+        r.PumpMessages();
+        if (g_bStopRun || r.Stopped) return false;
+        if (!(elapsed < double(r.QuietTime))) break;
+        r.PumpedWait(int(std::clamp((double(r.QuietTime) - elapsed) * 1000.0, 1.0, 100.0)));
+    }
+    return r.LinkOK != 0;
+}
+
+// One increment along an axis (0 X, 1 Y) on the positioner of the run.
+void StepAlong(CEcRun& r, const ImpRaster& g, int axis)
+{
+    const float s = axis == 0 ? g.sx : g.sy;
+    if (g.kind == 1) {
+        if (axis == 0) r.MovePiezoX(s);
+        else r.MovePiezoY(s);
+        return;
+    }
+    SetStepperFlags(r, 0, 0, 0);
+    r.m_fStepperSpeed = std::min(50 * g.d, r.m_fStepperSpeedLimit);
+    if (axis == 0) r.MoveStepperByX(s);
+    else r.MoveStepperByY(s);
+}
+
+void SetSettle(CEcRun& r, int axis, int count, int shift)
+{
+    (axis == 0 ? r.m_iPiezoSettleCountX : r.m_iPiezoSettleCountY) = count;
+    (axis == 0 ? r.m_iPiezoSettleShiftX : r.m_iPiezoSettleShiftY) = shift;
+}
+
+// The piezo of an axis back to `start` over `from`: settled fast while it travels.
+void PiezoBack(CEcRun& r, int axis, float from, float start)
+{
+    float& pos = axis == 0 ? g_fPiezoPosX : g_fPiezoPosY;
+    SetSettle(r, axis, 4, 2);
+    pos = from;
+    r.SetupPiezoLineScan(axis, 80, start - from);
+    pos = start;
+    SetSettle(r, axis, 64, 6);
+}
+
+// Back to the line start and one increment on along the slow axis.
+void ReturnToLineStart(CEcRun& r, const ImpRaster& g)
+{
+    const int fast = g.xLines ? 0 : 1, slow = 1 - fast;
+    if (g.kind == 0) {
+        SetStepperFlags(r, 0, 1, 0);
+        r.m_fStepperSpeed = std::min(3 * g.d / g.t, r.m_fStepperSpeedLimit);
+        if (fast == 0) r.MoveStepperToX(g.sx0);
+        else r.MoveStepperToY(g.sy0);
+        r.m_fStepperSpeed = g.d / g.t;
+        if (slow == 1) r.MoveStepperByY(g.sy);
+        else r.MoveStepperByX(g.sx);
+        return;
+    }
+    const float start = fast == 0 ? g.px0 : g.py0;
+    PiezoBack(r, fast, start + (fast == 0 ? g.dx : g.dy), start);
+    if (r.InstrumentModel != 2620) return;
+    auto moveFast = [&] { fast == 0 ? r.MovePiezoX(0) : r.MovePiezoY(0); };
+    auto moveSlow = [&] { slow == 1 ? r.MovePiezoY(g.sy) : r.MovePiezoX(g.sx); };
+    if (g_iClosedLoopPiezo) {
+        moveSlow();
+        r.Sleep(128);
+        r.MovePiezoZ(0);
+        r.Sleep(64);
+        moveFast();
+    } else {
+        moveFast();
+        moveSlow();
+    }
+}
+
+// The end of every impedance image after its start checks: the cell off, the sine generator
+// parked, the probe back at the origin when asked.
+void EndImage(CEcRun& r, const ImpRaster& g)
+{
+    g_bStopRun = 0;
+    r.Stopped = 0;
+    r.CellOff();
+    r.WriteByte(27);
+    r.Sleep(100);
+    const int32_t parked[7] = {1, 0, 5368, 0, 0, 0, 0};
+    std::copy(parked, parked + 7, r.SineWords);
+    r.SendCommand(98);
+    if (r.ReturnToOrigin) {
+        SetStepperFlags(r, 1, 1, 0);
+        r.m_fStepperSpeed = std::min(3 * g.d / g.t, r.m_fStepperSpeedLimit);
+        r.MoveStepperToX(g.sx0);
+        r.MoveStepperToY(g.sy0);
+        if (r.InstrumentModel == 2610 || r.InstrumentModel == 2620) {
+            PiezoBack(r, 0, g_fPiezoPosX, g.px0);
+            PiezoBack(r, 1, g_fPiezoPosY, g.py0);
+        }
+    }
+    r.CenterClosedLoopPiezos();
+}
+
+// The cell (ix, iy) the fast and slow indexes of a line stand for, and the progress marks
+// the redraw reads.
+void MarkCell(CEcRun& r, const ImpRaster& g, int fast, int slow, int& ix, int& iy)
+{
+    ix = g.xLines ? fast : slow;
+    iy = g.xLines ? slow : fast;
+    if (g.xLines) r.m_iRowPos = ix;
+    else r.m_iColPos = iy;
+}
+
+void LineDone(CEcRun& r, const ImpRaster& g, int slow)
+{
+    if (g.xLines) r.m_iRowsDone = slow, r.m_iRowPos = -1;
+    else r.m_iColsDone = slow, r.m_iColPos = -1;
+}
+
+// Band 1 of the regulated image: the synthesiser's amplitude is raised against its fall-off
+// above 100 kHz while the frequency is set, capped at 0.707 V.
+float CorrectedAmplitude(float f, float a)
+{
+    // clang-format off
+    const struct { float top, f0, c, e; } rows[] = {
+        {200000,  100000, 1.64f, 0.01999998f},
+        {300000,  200000, 1.62f, 0.08000004f},
+        {400000,  300000, 1.54f, 0.07999992f},
+        {500000,  400000, 1.46f, 0.08000004f},
+        {600000,  500000, 1.38f, 0.09000003f},
+        {700000,  600000, 1.29f, 0.07999992f},
+        {800000,  700000, 1.21f, 0.08000004f},
+        {900000,  800000, 1.13f, 0.07000005f},
+        {1010000, 900000, 1.06f, 0.059999943f},
+    };
+    // clang-format on
+    for (const auto& row : rows)
+        if (f > (row.f0 == 100000 ? 99000.0f : row.f0) && f <= row.top)
+            return std::min(a * 1.64f / (row.c - (f - row.f0) / 200000 * row.e), 0.707f);
+    return a;
+}
+
+// The regulated image's band set-up: band 1 on the synthesiser without the 992 kHz cap,
+// bands 2 and 3 as the impedance image sets them up. The band, or -1 when the table was
+// not acknowledged.
+int SetupRegulatedBand(CEcRun& r, DrawContext& dc, ProbeImpRanging& rg)
+{
+    if (ProbeImpBandOf(ProbeImpForm::Imaging, r.m_freq) != 1) return SetupProbeImpedance(r, dc, ProbeImpForm::Imaging, rg);
+    r.m_iImpBand = 1;
+    r.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
+    r.SetPositioner116And118(6, 0);
+    r.RunWordA = 2048;
+    r.SnapImpFrequency();
+    const float a = r.m_fImpAmplitude;
+    r.m_fImpAmplitude = CorrectedAmplitude(r.m_freq, a);
+    r.SetImpSineFrequency();
+    r.m_fImpAmplitude = a;
+    r.TransferMode = 13;
+    r.SetImpAcquisitionTiming();
+    return 1;
+}
+
+// The regulated runs' gains on the largest Z step G: k2 on the ratio's change, k1 = 2G on its
+// deviation, k1 / 50 on its second difference. A ratio above 1 (too close) moves the tip
+// back, the sign of the conductor row.
+ZController ImpedanceRegulator(float g)
+{
+    const float k1 = 2 * g;
+    ZController z({2 * k1, k1, k1 / 50}, true);
+    z.Push(1);
+    z.Push(1);
+    return z;
+}
+
+// A reading that never comes ends the run as a lost link: a record of 2048 samples takes
+// at most a few seconds even in the lowest band.
+struct SilenceLimit {
+    explicit SilenceLimit(CEcRun& r) : run(r) { r.ReadSilenceLimitMs = 10000; }
+    ~SilenceLimit() { run.ReadSilenceLimitMs = 0; }
+    CEcRun& run;
+};
+
+bool WithinTolerance(float z, float setPoint, float tolerancePct)
+{
+    return (1 - tolerancePct / 100) * setPoint < z && z < (1 + tolerancePct / 100) * setPoint;
+}
+
+}  // namespace
+
+void CEcRun::RunSecmImpedance(DrawContext& dc)
+{
+    ImpRaster g;
+    if (!RasterAccepted(*this, g, false) || !PositionerReady(*this, g, false)) return;
+    const SilenceLimit limit(*this);
+    MakePiezoRoom(*this, g);
+    CenterClosedLoopPiezos();
+    TakeOrigin(g);
+    m_freq = Frequency * 0.9999f;
+    m_fImpAmplitude = Amplitude;
+    Stopped = 0;
+    if (PrecondOn && PreRunPreconditioning(dc)) return;
+    SetPotentials(0, ProbeE);
+    SetBiasNegative(SubtE);
+    FrameImage(*this, dc, g, 0, 0, false);
+    m_iRowsDone = m_iColsDone = 0;
+    m_iRowPos = m_iColPos = -1;
+    ProbeImpRanging rg;
+    bool going = PreRun(*this, dc, true);
+    // The reference at the start position sets the colour range.
+    if (going) {
+        SetPotentialRange(m_freq < 10000 ? 1 : 0, m_freq < 10000 ? 1 : 0);
+        rg.step = AutoSensitivity ? 4 : SensitivityIndex + 1;
+        SetImpGainAndFilter(rg.step, m_freq);
+        m_bias = 0;
+        SetPotential11(0);
+        const int band = SetupProbeImpedance(*this, dc, ProbeImpForm::Imaging, rg);
+        if (band < 0) ShowError(EngineErrors::kLinkFailed);
+        going = band > 0 && ReadProbeImpedance(*this, dc, ProbeImpForm::Imaging, true, rg);
+    }
+    if (going) {
+        const float z0 = m_fZMod;
+        FrameImage(*this, dc, g, 0.9f * z0, 1.1f * z0, false);
+    }
+    ReadStepperPosition(1);
+    ReadStepperPosition(2);
+    TakeOrigin(g);
+    const int fastAxis = g.xLines ? 0 : 1;
+    for (int slow = 0; going && slow < g.Lines(); ++slow) {
+        StepAlong(*this, g, 1 - fastAxis);
+        Sleep(100);
+        for (int fast = 0; fast < g.Fast(); ++fast) {
+            StepAlong(*this, g, fastAxis);
+            if (!ReadProbeImpedance(*this, dc, ProbeImpForm::Imaging, false, rg)) {
+                going = false;
+                break;
+            }
+            int ix = 0, iy = 0;
+            MarkCell(*this, g, fast, slow, ix, iy);
+            SetProbeCell(ProbeImage, ix, iy, m_fZRe);
+            SetProbeCell(ProbeImage2, ix, iy, m_fZIm);
+            LogValue(m_fZRe);
+            LogValue(m_fZIm);
+            DrawSecmPoint(dc, ix, iy, std::sqrt(m_fZRe * m_fZRe + m_fZIm * m_fZIm));
+        }
+        if (!going) break;
+        LineDone(*this, g, slow + 1);
+        if (g_bRedrawRequest) RedrawProbeImage(dc);
+        ReturnToLineStart(*this, g);
+    }
+    EndImage(*this, g);
+}
+
+void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
+{
+    const int savedCode = SensitivityCode;
+    const int32_t savedRange[3] = {Range8Words[0], Range8Words[1], Range8Words[2]};
+    const float savedSensitivity = Sensitivity;
+    ImpRaster g;
+    if (!RasterAccepted(*this, g, true) || !PositionerReady(*this, g, true)) return;
+    const SilenceLimit limit(*this);
+    const float setPoint = G3Word1, tolerance = TotalPoints, maxStep = MaxIncr;
+    TakeOrigin(g);
+    m_freq = Frequency * 0.9999f;
+    m_fImpAmplitude = Amplitude;
+    m_fImpSetpoint = setPoint;
+    Stopped = 0;
+    if (PrecondOn && PreRunPreconditioning(dc)) return;
+    SetPotentials(0, ProbeE);
+    SetBiasNegative(SubtE);
+    m_fRefCurrent = m_fRefCurrent2 = 0;
+    FrameImage(*this, dc, g, 0, 0, true);
+    m_iRowsDone = m_iColsDone = 0;
+    m_iRowPos = m_iColPos = -1;
+    MakePiezoRoom(*this, g);
+    CenterClosedLoopPiezos();
+    m_fStepperSpeed = 200;
+    SetStepperFlags(*this, 0, 0, 0);
+    ProbeImpRanging rg;
+    bool going = PreRun(*this, dc, false);
+    if (going) {
+        const int band = SetupRegulatedBand(*this, dc, rg);
+        if (band < 0) ShowError(EngineErrors::kLinkFailed);
+        going = band > 0 && MeasureImpedanceAtPoint(dc);
+    }
+    // The Z piezo to the middle of its travel, the Z stepper taking the difference and
+    // drawing the tip 10 steps further back.
+    if (going) {
+        SetStepperFlags(*this, 0, 1, 0);
+        const float p = g_fPiezoPosZ, e = std::fabs(p - 40);
+        if (p > 40 && e >= 5) {
+            SetupPiezoLineScan(2, 80, -e);
+            MoveStepper(3, e - 10 * maxStep);
+        } else if (p <= 40 && e >= 5) {
+            MoveStepper(3, -e - 10 * maxStep);
+            SetupPiezoLineScan(2, 80, e);
+        }
+    }
+    // Approach with the Z stepper until |Z| is within the tolerance of the set point.
+    float h = 0;
+    ZController z = ImpedanceRegulator(maxStep);
+    float incr = 0;
+    for (int j = 0; going; ++j) {
+        if (g_dStagePosZ + incr < 0 || g_dStagePosZ + incr > m_fStepperTravel) {
+            WriteByte(27);
+            ShowError(34);
+            going = false;
+            break;
+        }
+        if (incr == 0) incr = -0.001f;
+        // The height counts what the stepper reports it moved: a step shorter than the
+        // controller's divided step at this speed does not move it at all.
+        const double from = g_dStagePosZ;
+        MoveStepperByZ(incr);
+        h += float(g_dStagePosZ - from);
+        if (!MeasureImpedanceAtPoint(dc)) {
+            going = false;
+            break;
+        }
+        DrawStatus(dc, 100, StatusLineY,
+                   Format("Approaching...    g_za=%.4fum  incr=%.4fum  z dist=%.2fum  Z=%.3e   ", g_dStagePosZ,
+                          double(incr), double(h), double(m_fZMod)));
+        if (WithinTolerance(m_fZMod, setPoint, tolerance)) break;
+        z.Push(m_fZMod / setPoint);
+        incr = z.Step(j < 5 ? maxStep / 5 : maxStep);
+        if (PollStopPause(dc)) going = false;
+    }
+    // Raster: at every cell the Z piezo brings |Z| back within the tolerance.
+    ReadStepperPosition(1);
+    ReadStepperPosition(2);
+    TakeOrigin(g);
+    z = ImpedanceRegulator(maxStep);
+    const int fastAxis = g.xLines ? 0 : 1;
+    for (int slow = 0; going && slow < g.Lines(); ++slow) {
+        StepAlong(*this, g, 1 - fastAxis);
+        Sleep(100);
+        const float zStart = g_fPiezoPosZ;
+        float zLow = zStart;
+        for (int fast = 0; going && fast < g.Fast(); ++fast) {
+            StepAlong(*this, g, fastAxis);
+            const int left = g.Fast() - fast;
+            for (incr = 0;;) {
+                if (incr != 0) {
+                    const float before = g_fPiezoPosZ;
+                    MovePiezoZ(incr);
+                    // A move beyond the travel is refused (its message shown): asking again
+                    // would refuse again, so the run ends here with the cells so far.
+                    if (g_fPiezoPosZ == before) {
+                        going = false;
+                        break;
+                    }
+                    h += incr;
+                    zLow = std::min(zLow, g_fPiezoPosZ);
+                }
+                if (!MeasureImpedanceAtPoint(dc)) {
+                    going = false;
+                    break;
+                }
+                DrawStatus(dc, 100, m_iInfoLineY,
+                           Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(incr), double(h), double(m_fZMod)));
+                if (WithinTolerance(m_fZMod, setPoint, tolerance)) break;
+                z.Push(m_fZMod / setPoint);
+                incr = z.Step(left < 5 ? maxStep / 5 : maxStep);
+                if (PollStopPause(dc)) {
+                    going = false;
+                    break;
+                }
+            }
+            if (!going) break;
+            // The DC current at the gains the run started with.
+            SetSensitivity(savedCode);
+            SetRange8Temp(savedRange[0], savedRange[1], savedRange[2]);
+            Sensitivity = savedSensitivity;
+            Sleep(25);
+            const float i = ReadInstantCurrent(0.1f);
+            if (ReadStatus != ReadOk) {
+                going = false;
+                break;
+            }
+            int ix = 0, iy = 0;
+            MarkCell(*this, g, fast, slow, ix, iy);
+            SetProbeCell(ProbeImage, ix, iy, h);
+            SetProbeCell(ProbeImage2, ix, iy, i);
+            LogValue(h);
+            LogValue(i);
+            DrawSecmPointDual(dc, ix, iy, h, i);
+        }
+        if (!going) break;
+        LineDone(*this, g, slow + 1);
+        if (g_bRedrawRequest) RedrawProbeImageDual(dc);
+        const float zEnd = g_fPiezoPosZ;
+        SetupPiezoLineScan(2, 80, zLow - g_fPiezoPosZ);
+        ReturnToLineStart(*this, g);
+        SetupPiezoLineScan(2, 80, zStart - g_fPiezoPosZ);
+        // The height follows the tip: the move back to the line's starting height counts too,
+        // or a slope along the lines would pile up from line to line.
+        h += g_fPiezoPosZ - zEnd;
+    }
+    EndImage(*this, g);
+}
