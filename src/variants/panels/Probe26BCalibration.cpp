@@ -185,11 +185,15 @@ bool CProbe26B::Calibrate(int axis) {
         if (high < 0) return false;
         Sleep(2);
     }
-    for (int i = 0; i < 500 && (m_bLinkOk || (m_iModel != 2600 && m_iModel != 2610)); ++i) {
+    for (int i = 0; i < 500 && m_bLinkOk; ++i) {
         DriveVolts(axis, 9.5f - 9.0f / 500 * float(i));
         Sleep(5);
     }
     DriveVolts(axis, 0.5f);
+    if (!m_bLinkOk) {
+        ShowError(1);
+        return false;
+    }
     Sleep(100);
     if (!ContactSearch(device, dir * 0.1f)) return false;
     MotorCommand(device, kInstrQuery, 0);
