@@ -236,7 +236,7 @@ void CProbe26B::OnCalibrate(int axis) {
     Sleep(100);
     if (Ready()) MotorCommand(axis + 1, kInstrRelative, dir * -200);
     DriveVolts(axis, 0.5f);
-    if (Ready()) MotorCommand(0, kInstrMode, 0);
+    if (Ready()) MotorCommand(axis + 1, kInstrMode, 0);
     CurrentUi().SetCursor(m_hArrow);
     UpdatePositionDisplay();
     MessageBeep(MB_OK);

@@ -224,8 +224,18 @@ TEST_F(Probe26BBench, ASilentMotorIsGivenItsTravelTimeAndAnUnknownInstructionIsN
         CProbe26B panel;
         HeadlessDialogHost host(panel);
         host.Init();
+        if (c.length == 1) {
+            // The 50 mm motor is chosen only past the warning.
+            ui.QueueAnswer(IDCANCEL);
+            host.SelectRadio(201, 1);
+            EXPECT_EQ(panel.m_iMotorLength, 0);
+            EXPECT_EQ(panel.Ctl(201).check, 1);
+            ui.QueueAnswer(IDOK);
+            host.SelectRadio(201, 1);
+            EXPECT_EQ(panel.m_fTravel, 55000);
+            EXPECT_EQ(panel.m_fCentre[1], 40000);
+        }
         chain->silent[1] = true;
-        panel.m_iMotorLength = c.length;
         ui.boxes.clear();
         const uint32_t start = GetTickCount();
         panel.MotorCommand(2, 60, 0);
