@@ -564,3 +564,29 @@ TEST_F(Probe26BBench, MotorTestOpensTheTestPanelAndLeavesThePiezosAtZeroVolts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Probe26BBench, AStoredRecordThatReadsBackDifferentlyIsNotTakenAsStored) {
+    for (int a = 0; a < 3; ++a) Store(CProbe26B::kRecordAddress[a], std::vector<uint8_t>(8, 255));
+    CProbe26B panel(2610);
+    panel.m_bClosedLoop = 1;  // nothing stored: no axis calibrated
+    HeadlessDialogHost host(panel);
+    host.Init();
+    ASSERT_EQ(panel.m_bCalibrated[0], 0);
+    // From here the instrument's memory answers the read-back with other bytes.
+    const emu::Instrument::Handler before = inst->HandlerFor(112);
+    inst->RegisterHandler(112, [](emu::Instrument& i, const emu::Instrument::Frame& f) {
+        i.Reply(std::vector<uint8_t>(f.words.size() > 1 ? f.words[1] : 0, 7));
+    });
+    ui.boxes.clear();
+    panel.OnDummyCalibrateAll();
+    inst->RegisterHandler(112, before);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Error 6."});
+    EXPECT_EQ(panel.m_bCalibrated[0], 0);
+    // The exchange failed after X: Y and Z were not tried, and the piezos are back at 0.5 V.
+    EXPECT_EQ(Stored(246), std::vector<uint8_t>(8, 255));
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(stage->piezo[a].dac, 3276) << a;
+}
+
+}  // namespace
