@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/BinaryFile.h"
 
@@ -80,4 +81,16 @@ int Save(const std::string& path, const std::vector<uint8_t>& bytes) {
     return w.Save(path);
 }
 
+}  // namespace pz
+
+namespace pz {
+ReadStatus Read(const std::string& path, std::array<Axis, 3>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ReadStatus::CannotOpen;
+    // One byte more than a file holds, so a longer file is told apart from a good one.
+    std::vector<uint8_t> bytes(kFileBytes + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return Decode(bytes.data(), bytes.size(), out) == Status::Ok ? ReadStatus::Ok : ReadStatus::NotPiezo;
+}
 }  // namespace pz

@@ -44,3 +44,10 @@ int SaveName(const std::string& chosen, std::string& path);
 int Save(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace pz
+
+namespace pz {
+// Reads a file whole: Ok (decoded into `out`), NotPiezo (the wrong size or header) or
+// CannotOpen.
+enum class ReadStatus { Ok, NotPiezo, CannotOpen };
+ReadStatus Read(const std::string& path, std::array<Axis, 3>& out);
+}  // namespace pz
