@@ -18,6 +18,8 @@ void RegisterProbeRunLoops()
     ProvideRunLoop(RunLoop::Secm, &CEcRun::RunSecm);
     ProvideRunLoop(RunLoop::Psc, &CEcRun::RunPsc);
     ProvideRunLoop(RunLoop::Zccc, &CEcRun::RunZccc);
+    ProvideRunLoop(RunLoop::PscImpedance, &CEcRun::RunPscImpedance);
+    ProvideRunLoop(RunLoop::PscConstantImpedance, &CEcRun::RunPscConstantImpedance);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);
