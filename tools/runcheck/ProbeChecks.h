@@ -7,3 +7,5 @@ int CheckSpc(const std::string& csv);
 int CheckSecm(const std::string& csv);
 int CheckPsc(const std::string& csv);
 int CheckZccc(const std::string& csv);
+int CheckPscImp(const std::string& csv);
+int CheckPscCimp(const std::string& csv);

@@ -18,6 +18,7 @@
 //   qel-runcheck secm [--csv FILE]
 //   qel-runcheck psc [--csv FILE]
 //   qel-runcheck zccc [--csv FILE]
+//   qel-runcheck psc-imp|psc-cimp [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
@@ -670,6 +671,7 @@ int Usage()
                          "       qel-runcheck secm [--csv FILE]\n"
                          "       qel-runcheck psc [--csv FILE]\n"
                          "       qel-runcheck zccc [--csv FILE]\n"
+                         "       qel-runcheck psc-imp|psc-cimp [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
@@ -728,6 +730,8 @@ int main(int argc, char** argv)
     else if (o.technique == "secm") g_failures += CheckSecm(o.csv);
     else if (o.technique == "psc") g_failures += CheckPsc(o.csv);
     else if (o.technique == "zccc") g_failures += CheckZccc(o.csv);
+    else if (o.technique == "psc-imp") g_failures += CheckPscImp(o.csv);
+    else if (o.technique == "psc-cimp") g_failures += CheckPscCimp(o.csv);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }

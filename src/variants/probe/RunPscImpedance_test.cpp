@@ -361,3 +361,67 @@ TEST(PscConstantImpedance, ControllerStepsFromTheSetPoint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PscImpedanceTest, UnacknowledgedTableEndsTheRunAsALostLink)
+{
+    auto r = Engine(3, 55);
+    inst->Faults().Apply("no-table-ack");
+    r->ScanDirection = 0;
+    r->XDistance = 50;
+    r->IncrDist = 5;
+    r->Frequency = 4000;
+    const uint32_t t0 = clock.TickCount();
+    r->RunPscImpedance(dc);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Link failed.");
+    EXPECT_EQ(r->PointCount, 0);
+    EXPECT_EQ(Frames(98), 1);
+    EXPECT_LE(clock.TickCount() - t0, 2500u);
+}
+
+TEST_F(PscConstantImpedanceTest, SurfaceFallingBeyondThePiezoEndsOnTheFirstRefusal)
+{
+    // The plane falls away from the tip by 2.5 µm per µm along X: the piezo runs out of
+    // travel within a few points; the run ends there with one box and keeps what it measured.
+    auto r = Regulated(20);
+    tip->params.cdl = 20;
+    tip->params.tiltX = 2.5;
+    tip->params.substrateZUm -= 2.5 * stage->StepperUm(0);
+    r->G3Word1 = float(std::hypot(kAccess / Insulator(2), Reactance(20000)));
+    r->MaxIncr = 5;
+    r->XDistance = 50;
+    r->IncrDist = 5;
+    r->RunPscConstantImpedance(dc);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(33));
+    EXPECT_GE(r->PointCount, 1);
+    EXPECT_LT(r->PointCount, 5);
+    EXPECT_LE(g_fPiezoPosZ, 80);
+    EXPECT_EQ(Frames(98), 1);
+}
+
+TEST_F(PscConstantImpedanceTest, StopEndsARegulationThatCannotReachItsSetPoint)
+{
+    // Below the tip's impedance far from the plane: the tip withdraws for ever.
+    auto r = Regulated(20);
+    tip->params.cdl = 20;
+    r->G3Word1 = float(kAccess / 2);
+    r->XDistance = 50;
+    r->IncrDist = 5;
+    const uint32_t t0 = clock.TickCount();
+    SetPumpHook([this, t0] {
+        if (clock.TickCount() - t0 > 3000) g_bStopRun = 1;
+    });
+    r->RunPscConstantImpedance(dc);
+    SetPumpHook({});
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(r->PointCount, 0);
+    EXPECT_EQ(Frames(98), 1);
+    EXPECT_EQ(g_bStopRun, 0);
+    // The stop was seen within one regulation step of the request.
+    EXPECT_LE(clock.TickCount() - t0, 3000u + 2000u);
+}
+
+}  // namespace
