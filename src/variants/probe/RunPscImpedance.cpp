@@ -486,12 +486,19 @@ void CEcRun::RunPscConstantImpedance(DrawContext& dc)
                             double(zDist), double(current)) +
                      std::string(63, ' ');
         DrawStatus(dc, 100, StatusLineY, StatusText);
+        // The two panels share the pen: each segment starts again from its own panel's
+        // previous point.
+        auto extend = [&](float y, float previous) {
+            Plot.m_bPenUp = 1;
+            if (i > 0) PlotFolded(dc, x - step, previous);
+            PlotFolded(dc, x, y);
+        };
         SetupViewport(dc);
         RescaleLivePlot(dc, zDist);
-        PlotFolded(dc, x, zDist);
+        extend(zDist, i > 0 ? MainY[i - 1] : 0);
         SetupViewportDual(dc);
         RescaleRightPanel(dc, current);
-        PlotFolded(dc, x, current);
+        extend(current, i > 0 ? MainY[half + i - 1] : 0);
         SelectFullPage(dc);
         if (m_iRangeChanged) {
             InitLivePlot(dc);
