@@ -345,7 +345,7 @@ TEST_F(RunFixture, ErrorAndPositionerBoxes)
     auto r = NewEngine();
     r->ShowError(28);
     r->ShowError(0);
-    r->ShowError(55);  // beyond the table
+    r->ShowError(54);  // beyond the table
     r->ShowError(1);
     r->ShowPositionerLimit(2);
     r->ShowPositionerLimit(7);

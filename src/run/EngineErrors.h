@@ -1,11 +1,11 @@
 #pragma once
 
-// The run engine's error texts by code (1..54); codes without a text show an empty box.
+// The run engine's error texts by code (1..53); codes without a text show an empty box.
 namespace EngineErrors {
 
 inline const char* Text(int code)
 {
-    static const char* const kTexts[55] = {
+    static const char* const kTexts[54] = {
         "",
         "Link failed.",
         "High E and Low E should be at least 0.010V apart.",
@@ -54,9 +54,8 @@ inline const char* Text(int code)
         "No probe current at the start position. The approach curve ends.",
         "The image is limited to 512 x 512 points.\nPlease readjust distance or increment.",
         "The set point must be greater than zero.",
-        "No measuring band for this frequency.",
     };
-    return (code >= 1 && code <= 54) ? kTexts[code] : "";
+    return (code >= 1 && code <= 53) ? kTexts[code] : "";
 }
 
 inline constexpr int kLinkFailed = 1;
@@ -64,6 +63,5 @@ inline constexpr int kNoMemory = 5;
 inline constexpr int kNoProbeCurrent = 51;
 inline constexpr int kImageTooLarge = 52;
 inline constexpr int kSetPointNotPositive = 53;
-inline constexpr int kNoMeasuringBand = 54;
 
 }  // namespace EngineErrors

@@ -20,5 +20,7 @@ inline constexpr const char* kScanTooLong =
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionError = "Error";
+// A frequency below every measuring band would store zeros (or regulate on a stale reading).
+inline constexpr const char* kNoMeasuringBand = "No measuring band for this frequency.";
 
 }  // namespace ProbeText

@@ -227,6 +227,14 @@ int ScanPointsOf(CEcRun& r, float travel, int half)
     return n;
 }
 
+// A frequency below every measuring band: nothing would be measured.
+void RefuseFrequency(CEcRun& r)
+{
+    MessageBeep(MB_ICONERROR);
+    ShowMessage(ProbeText::kNoMeasuringBand, ProbeText::kCaptionError, MB_OK | MB_ICONERROR);
+    r.LoopRefused = 1;
+}
+
 int HalfOf(const CEcRun& r) { return std::min(r.DataLength > 0 ? r.DataLength : r.Capacity(), r.Capacity()) / 2; }
 
 }  // namespace
@@ -243,8 +251,7 @@ void CEcRun::RunPscImpedance(DrawContext& dc)
     const int n = ScanPointsOf(*this, travel, half);
     if (n < 1) return;
     if (ProbeImpBandOf(ProbeImpForm::ScanCurve, m_freq) == 0) {
-        ShowError(EngineErrors::kNoMeasuringBand);
-        LoopRefused = 1;
+        RefuseFrequency(*this);
         return;
     }
     // 1. Positioner.
@@ -353,8 +360,7 @@ void CEcRun::RunPscConstantImpedance(DrawContext& dc)
     if (n < 1) return;
     // At 900 Hz or less nothing is measured and the regulation would walk on a stale reading.
     if (!(m_freq > 900)) {
-        ShowError(EngineErrors::kNoMeasuringBand);
-        LoopRefused = 1;
+        RefuseFrequency(*this);
         return;
     }
     const int savedCode = SensitivityCode;

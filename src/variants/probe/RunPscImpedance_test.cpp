@@ -4,6 +4,7 @@
 // motion, and the ends of a run that was stopped.
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImpedance.h"
 #include "variants/probe/ProbeRunSupport.h"
+#include "variants/probe/ProbeTexts.h"
 #include "variants/probe/ZController.h"
 
 namespace {
@@ -205,18 +207,19 @@ TEST_F(PscImpedanceTest, StopDuringTheQuietTimeStillRestsTheSineSource)
 TEST_F(PscImpedanceTest, RefusedBeforeAnythingMoves)
 {
     // clang-format off
-    const struct { int mode, axis; float travel, incr, hz, setPoint; int error; } cases[] = {
-        {3, 0, 0.4f, 0.5f, 20000, 1e5f, 36},                             // shorter than one increment
-        {3, 0, 50,   0,    20000, 1e5f, 36},                             // no increment
-        {3, 0, 50,   5,    1000,  1e5f, EngineErrors::kNoMeasuringBand}, // 999.9 Hz: below band 3
-        {4, 2, 50,   5,    20000, 1e5f, 48},                             // no Z scan in this mode
-        {4, 0, 50,   5,    20000, 0,    EngineErrors::kSetPointNotPositive},
-        {4, 0, 50,   5,    20000, NAN,  EngineErrors::kSetPointNotPositive},
-        {4, 0, 50,   5,    900,   1e5f, EngineErrors::kNoMeasuringBand},
+    const std::string noBand = ProbeText::kNoMeasuringBand;
+    const struct { int mode, axis; float travel, incr, hz, setPoint; std::string text; } cases[] = {
+        {3, 0, 0.4f, 0.5f, 20000, 1e5f, EngineErrors::Text(36)},         // shorter than one increment
+        {3, 0, 50,   0,    20000, 1e5f, EngineErrors::Text(36)},         // no increment
+        {3, 0, 50,   5,    1000,  1e5f, noBand},                         // 999.9 Hz: below band 3
+        {4, 2, 50,   5,    20000, 1e5f, EngineErrors::Text(48)},         // no Z scan in this mode
+        {4, 0, 50,   5,    20000, 0,    EngineErrors::Text(EngineErrors::kSetPointNotPositive)},
+        {4, 0, 50,   5,    20000, NAN,  EngineErrors::Text(EngineErrors::kSetPointNotPositive)},
+        {4, 0, 50,   5,    900,   1e5f, noBand},
     };
     // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.error);
+        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.text);
         ui->boxes.clear();
         auto r = Engine(c.mode, 55);
         r->ScanDirection = c.axis;
@@ -229,7 +232,8 @@ TEST_F(PscImpedanceTest, RefusedBeforeAnythingMoves)
         if (c.mode == 3) r->RunPscImpedance(dc);
         else r->RunPscConstantImpedance(dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
-        EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(c.error));
+        EXPECT_EQ(ui->boxes[0].text, c.text);
+        EXPECT_EQ(ui->boxes[0].caption, "Error");
         EXPECT_EQ(inst->Log().Entries().size(), before);
         EXPECT_EQ(r->LoopRefused, 1);
     }
