@@ -748,6 +748,8 @@ public:
     void RunSisecm(DrawContext& dc);
     void RunSecmImpedance(DrawContext& dc);
     void RunSecmConstantImpedance(DrawContext& dc);
+    void RunPscImpedance(DrawContext& dc);
+    void RunPscConstantImpedance(DrawContext& dc);
     // Live probe image: raster size and progress (rows along X, columns along Y), colour
     // ranges of the one- and two-panel images, the reference currents the loops measured.
     int32_t m_iPointsX = 2, m_iPointsY = 2;

@@ -374,6 +374,9 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
             r.SetupViewportDual(dc);
             p.m_iDspData = 1;
             TitlesAndAxes(p, dc);
+            // Once the first point has framed the log panel, every point goes in again.
+            if (r.RedrawFlag)
+                for (int i = 0; i < n; ++i) r.RedrawPscImpedancePlot(dc, X[i], Y[i], Y[half + i]);
         } else if (r.ControlMode == 4) {
             r.SetupViewport(dc);
             p.m_iDspData = 0;

@@ -608,3 +608,134 @@ int CheckSisecm(const std::string& csv)
     }
     return g_failures;
 }
+
+namespace {
+
+// Positions with both parts (impedance: Z', Z''; constant impedance: height, current).
+int WriteScanCurve(const std::string& csv, const CEcRun& r)
+{
+    if (csv.empty()) return 0;
+    FILE* out = std::fopen(csv.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+        return 1;
+    }
+    const int n = r.PointCount;
+    for (int k = 0; k < n; ++k)
+        std::fprintf(out, "%.7g,%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]), double(r.MainY[n + k]));
+    std::fclose(out);
+    return 0;
+}
+
+// The tip's impedance answers the impedance reading: 1 / (4 kappa a) over I_ins(L) in series
+// with the double layer.
+std::shared_ptr<emu::EmulatedCell> TipImpedanceCell(ProbeBench& b)
+{
+    auto cell = emu::EmulatedCell::Attach(*b.inst, b.fe, emu::CellParams());
+    // The tip again on top of the cell, so its channels answer the DC readings.
+    b.tip = emu::ProbeTip::Attach(*b.inst, b.fe, b.stage);
+    cell->UseImpedance([t = b.tip](double hz) { return t->Impedance(hz); });
+    return cell;
+}
+
+constexpr double kPiCheck = 3.141592653589793;
+
+}  // namespace
+
+int CheckPscImp(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto cell = TipImpedanceCell(b);
+    auto r = b.Engine(25, 1e-8);
+    // An insulating plane 55 µm (L = 11) below the tip, approached along Z in 5 µm steps: the
+    // points stand at L = 10 .. 1.
+    const double a = b.tip->params.radiusUm, access = 1 / (4 * b.tip->params.kappa * a * 1e-6), hz = 4000;
+    // The probe channel read through the range the run selects.
+    b.tip->params.sensitivity = 0;
+    r->SensitivityCode = 8;
+    b.tip->params.conductor = false;
+    b.tip->params.substrateZUm = b.tip->TipZ() + 11 * a;
+    b.tip->params.cdl = Insulator(10) / (2 * kPiCheck * hz * access * kPiCheck * a * a * 1e-12);
+    r->ControlMode = 3;
+    r->ScanDirection = 2;
+    r->ProbeE = -0.3f;
+    r->XDistance = float(10 * a);
+    r->IncrDist = float(a);
+    r->IncrTime = 0.1f;
+    r->QuietTime = 0.1f;
+    r->Frequency = float(hz);
+    r->Amplitude = 0.01f;
+    r->AutoSensitivity = 1;
+    r->LinkOK = 1;
+    r->RunPscImpedance(b.Context());
+    const int n = r->PointCount, half = r->DataLength / 2;
+    const double xc = 1 / (2 * kPiCheck * r->m_freq * b.tip->params.cdl * kPiCheck * a * a * 1e-12);
+    std::printf("impedance scan curve towards an insulator from L = 10 to 1 at %.1f Hz, %d points\n", double(r->m_freq), n);
+    Figure("points", n, "", 10, 10);
+    Figure("|Z'| at L = 10 / (R / I_ins(10))", n == 10 ? std::fabs(r->MainY[0]) / (access / Insulator(10)) : NAN, "",
+           0.97, 1.03);
+    Figure("|Z''| / (1 / (w C_dl pi a^2))", n == 10 ? std::fabs(r->MainY[half]) / xc : NAN, "", 0.97, 1.03);
+    const double ratio = Insulator(10) / Insulator(1);
+    Figure("Z'(L = 1) / Z'(L = 10)", n == 10 ? r->MainY[9] / r->MainY[0] : NAN, "", 0.95 * ratio, 1.05 * ratio);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    return g_failures + WriteScanCurve(csv, *r);
+}
+
+int CheckPscCimp(const std::string& csv)
+{
+    g_failures = 0;
+    ProbeBench b;
+    auto cell = TipImpedanceCell(b);
+    auto r = b.Engine(25, 1e-8);
+    // An insulating plane tilted by 0.05 along X, 20 µm (L = 4) below the tip; the set point
+    // the tip's impedance at L = 2, the double layer small beside it.
+    const double a = b.tip->params.radiusUm, access = 1 / (4 * b.tip->params.kappa * a * 1e-6), tilt = 0.05;
+    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    r->InstrumentModel = 2610;
+    r->Port.m_nModel = 2610;
+    // The probe channel read through the range the run selects (1e-8 A/V).
+    b.tip->params.sensitivity = 0;
+    r->SensitivityCode = 8;
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    r->m_fPiezoRangeZ = 80;
+    b.stage->piezo[2].rangeUm = 80;
+    b.stage->piezo[2].um = 40;
+    g_iStepperReady = 1;
+    g_dStagePosZ = b.stage->StepperUm(2);
+    g_dStagePosX = b.stage->StepperUm(0);
+    b.tip->params.conductor = false;
+    b.tip->params.tiltX = tilt;
+    b.tip->params.substrateZUm = b.tip->TipZ() + 4 * a - tilt * b.stage->StepperUm(0);
+    b.tip->params.cdl = 20;
+    const double xc = 1 / (2 * kPiCheck * 20000 * 0.9999 * b.tip->params.cdl * kPiCheck * a * a * 1e-12);
+    r->ControlMode = 4;
+    r->ScanDirection = 0;
+    r->PositionerMode = 1;
+    r->ProbeE = -0.3f;
+    r->XDistance = 50;
+    r->IncrDist = 5;
+    r->IncrTime = 0.1f;
+    r->QuietTime = 0.1f;
+    r->Frequency = 20000;
+    r->Amplitude = 0.01f;
+    r->G3Word1 = float(std::hypot(access / Insulator(2), xc));
+    r->TotalPoints = 1;
+    r->MaxIncr = 1;
+    r->LinkOK = 1;
+    r->RunPscConstantImpedance(b.Context());
+    const int n = r->PointCount, half = r->DataLength / 2;
+    double worst = 0, current = 0;
+    for (int k = 0; k < n; ++k) {
+        worst = std::max(worst, std::fabs(r->MainY[k] - tilt * r->MainX[k]));
+        current += std::fabs(r->MainY[half + k]) / n;
+    }
+    std::printf("constant-impedance scan curve over an insulator tilted by %.2f, set point |Z| at L = 2, %d points\n", tilt,
+                n);
+    Figure("points", n, "", 10, 10);
+    Figure("largest |height - tilt x|", n ? worst : NAN, "um", 0, 0.3);
+    Figure("mean current / (4nFDC*a I_ins(2))", n ? current / (iInf * Insulator(2)) : NAN, "", 0.96, 1.04);
+    Figure("message boxes", b.Boxes(), "", 0, 0);
+    return g_failures + WriteScanCurve(csv, *r);
+}

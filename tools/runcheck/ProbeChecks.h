@@ -12,3 +12,5 @@ int CheckPscConstantCurrent(const std::string& csv);
 int CheckSisecm(const std::string& csv);
 // The impedance images (secm-imp, secm-cimp): -1 for any other name.
 int RunProbeImpedanceImageCheck(const std::string& name, const std::string& csv);
+int CheckPscImp(const std::string& csv);
+int CheckPscCimp(const std::string& csv);

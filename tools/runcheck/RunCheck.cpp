@@ -22,6 +22,7 @@
 //   qel-runcheck secm-cc|psc-cc [--csv FILE]
 //   qel-runcheck sisecm [--csv FILE]
 //   qel-runcheck secm-imp|secm-cimp [--csv FILE]
+//   qel-runcheck psc-imp|psc-cimp [--csv FILE]
 //   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
 //   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
 //   qel-runcheck cp [--set Field=value ...] [--csv FILE]
@@ -692,6 +693,7 @@ int Usage()
                          "       qel-runcheck secm-cc|psc-cc [--csv FILE]\n"
                          "       qel-runcheck sisecm [--csv FILE]\n"
                          "       qel-runcheck secm-imp|secm-cimp [--csv FILE]\n"
+                         "       qel-runcheck psc-imp|psc-cimp [--csv FILE]\n"
                          "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
                          "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
                          "       qel-runcheck ssf2|step2|it2|actb [--csv FILE]\n"
@@ -756,6 +758,8 @@ int main(int argc, char** argv)
     else if (o.technique == "sisecm") g_failures += CheckSisecm(o.csv);
     else if (const int imageFailed = RunProbeImpedanceImageCheck(o.technique, o.csv); imageFailed >= 0)
         g_failures += imageFailed;
+    else if (o.technique == "psc-imp") g_failures += CheckPscImp(o.csv);
+    else if (o.technique == "psc-cimp") g_failures += CheckPscCimp(o.csv);
     else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }

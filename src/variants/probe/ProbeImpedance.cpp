@@ -319,3 +319,65 @@ int ReadProbeImpedance(CEcRun& r, DrawContext& dc, ProbeImpForm form, bool start
     g.lowered = 0;
     return 1;
 }
+
+namespace {
+
+// The band-1 output falls with frequency; each row gives the fall from f0 over 200 kHz.
+struct AmplitudeRow {
+    float above, upTo, f0, c0, delta;
+};
+// clang-format off
+const AmplitudeRow kBand1Amplitude[] = {
+    {99000,  200000,  100000, 1.64f, 0.01999998f},
+    {200000, 300000,  200000, 1.62f, 0.08000004f},
+    {300000, 400000,  300000, 1.54f, 0.07999992f},
+    {400000, 500000,  400000, 1.46f, 0.08000004f},
+    {500000, 600000,  500000, 1.38f, 0.09000003f},
+    {600000, 700000,  600000, 1.29f, 0.07999992f},
+    {700000, 800000,  700000, 1.21f, 0.08000004f},
+    {800000, 900000,  800000, 1.13f, 0.07000005f},
+    {900000, 1010000, 900000, 1.06f, 0.05999994f},
+};
+// clang-format on
+
+}  // namespace
+
+float PscBand1Amplitude(float a, float f)
+{
+    for (const AmplitudeRow& row : kBand1Amplitude)
+        if (f > row.above && f <= row.upTo) return std::min(a * 1.64f / (row.c0 - (f - row.f0) / 200000 * row.delta), 0.707f);
+    return std::min(a, 0.707f);
+}
+
+int SetupPscConstantImpedance(CEcRun& r, DrawContext& dc)
+{
+    const float f = r.m_freq;
+    const int band = f > 100000.01f ? 1 : f > 10000.01f ? 2 : f > 900 ? 3 : 0;
+    if (band == 0) return 0;  // also NaN
+    r.m_iImpBand = band;
+    r.RunWordA = 2048;
+    if (band == 1) {
+        r.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
+        const float signedStep = r.m_si, amplitude = r.Amplitude;
+        r.SetPositioner116And118(6, 0);
+        r.SnapImpFrequency();
+        r.Amplitude = PscBand1Amplitude(amplitude, r.m_freq);
+        r.SetImpSineFrequency();
+        r.Amplitude = amplitude;
+        r.m_si = signedStep;
+        r.TransferMode = 13;
+        return 1;
+    }
+    r.SetSwitches6(2, r.ClampFilterIndex(band == 2 ? -2 : -1, r.SensitivityCode), 0);
+    r.SnapImpFrequency();
+    const ProbeTableGrid grid = ProbeTableGridOf(band, r.m_freq, 200);
+    if (grid.clock > 0) r.m_freq = grid.clock / float(grid.points);
+    const int lengthWord = (band == 2 ? 6500 : 2400) / grid.points;
+    if (!DownloadProbeSine(r, dc, ProbeImpForm::Imaging, grid.points, lengthWord)) return -1;
+    if (grid.clock > 0) r.RunTailWords[0] = int32_t(5e7f / grid.clock + 0.5f);
+    r.TransferMode = 15;
+    // The readings expect a sampling clock and a transform bin; the table bands take them
+    // from the table's frequency as the impedance scan curve does.
+    SetTableSampling(r);
+    return band;
+}

@@ -72,3 +72,12 @@ int SetupProbeImpedance(CEcRun& r, DrawContext& dc, ProbeImpForm form, ProbeImpR
 // One ranged reading at the probe's position: 1 with m_fZMod, m_fZPhase, m_fZRe, m_fZIm set,
 // 0 on a stop or a failed acquisition (the results untouched).
 int ReadProbeImpedance(CEcRun& r, DrawContext& dc, ProbeImpForm form, bool start, ProbeImpRanging& ranging);
+
+// The constant-impedance scan curve's set-up before its point measurements, by the run's
+// frequency: band 1 above 100 kHz (the synthesiser, its amplitude raised against the output's
+// fall with frequency), band 2 (the 5 MHz table grid) and band 3 above 900 Hz (the three
+// grids), each table band with the sampling clock and transform bin its readings need.
+// Returns the band, 0 for no band (nothing sent), -1 when the table was not acknowledged.
+int SetupPscConstantImpedance(CEcRun& r, DrawContext& dc);
+// The synthesiser amplitude of that band 1 for an amplitude a (V) at f (Hz), at most 0.707 V.
+float PscBand1Amplitude(float a, float f);

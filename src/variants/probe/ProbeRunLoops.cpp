@@ -23,6 +23,8 @@ void RegisterProbeRunLoops()
     ProvideRunLoop(RunLoop::Sisecm, &CEcRun::RunSisecm);
     ProvideRunLoop(RunLoop::SecmImpedance, &CEcRun::RunSecmImpedance);
     ProvideRunLoop(RunLoop::SecmConstantImpedance, &CEcRun::RunSecmConstantImpedance);
+    ProvideRunLoop(RunLoop::PscImpedance, &CEcRun::RunPscImpedance);
+    ProvideRunLoop(RunLoop::PscConstantImpedance, &CEcRun::RunPscConstantImpedance);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) r.RedrawProbeImageDual(dc);
         else r.RedrawProbeImage(dc);

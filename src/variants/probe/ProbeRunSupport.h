@@ -26,13 +26,13 @@ inline void SetStepperFlags(CEcRun& r, int bit2, int report, int hold)
     r.m_iStepperHold = hold;
 }
 
-// The points of a scan over `travel` µm: the increment doubles until fewer than 64000 points
+// The points of a scan over `travel` µm: the increment doubles until fewer than `limit` points
 // remain; 0 (refused) for a travel shorter than one increment or an unusable increment.
-inline int ProbeScanPoints(float travel, float& incr)
+inline int ProbeScanPoints(float travel, float& incr, double limit = 64000)
 {
     const double d = std::fabs(double(travel));
     if (!std::isfinite(d) || !std::isfinite(incr) || !(incr > 0)) return 0;
-    while (d / incr >= 64000) incr *= 2;
+    while (d / incr >= limit) incr *= 2;
     const double n = d / incr + 0.001;
     return n >= 1 ? int(n) : 0;
 }

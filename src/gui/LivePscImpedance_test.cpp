@@ -1,0 +1,183 @@
+// The impedance probe scan curves' live pictures: log |Z| and phase of an approach to an
+// insulator, and the height and current of a constant-impedance scan over a tilted plane,
+// each loop run against the software instrument's tip and drawn by the QPainter context,
+// written to the evidence folder.
+#include <QImage>
+#include <cmath>
+
+#include "AnalogFrontEnd.h"
+#include "DcStreams.h"
+#include "ProbeStage.h"
+#include "ProbeTip.h"
+#include "gui/QPainterDrawContext.h"
+#include "gui/testing/GuiTestBed.h"
+#include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeGlobals.h"
+
+namespace {
+
+class LivePscImpedance : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        ResetProbeGlobalsForTests();
+        emu::Config c;
+        c.modelCodes = {0x23, 0x26};
+        c.cal = emu::Config::Cal::Ideal;
+        inst = AttachEmulator(c);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+        stage = emu::ProbeStage::Attach(*inst);
+        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+    }
+    void TearDown() override
+    {
+        ResetProbeGlobalsForTests();
+        RunFixture::TearDown();
+    }
+    std::unique_ptr<CEcRun> Engine(int mode, int model)
+    {
+        auto r = NewEngine();
+        r->InstrumentModel = model;
+        r->Port.m_nModel = model;
+        r->TechniqueId = 25;
+        r->ControlMode = mode;
+        r->LinkOK = 1;
+        r->ClientWidth = 800;
+        r->ClientHeight = 600;
+        r->PlotColours[0] = RGB(255, 0, 0);
+        r->PlotColours[1] = RGB(0, 0, 255);
+        r->PlotColours[2] = RGB(255, 255, 255);
+        r->PlotColours[3] = RGB(210, 210, 210);
+        r->PlotColours[4] = RGB(0, 0, 128);
+        r->PlotColours[5] = RGB(0, 0, 128);
+        r->PlotColours[6] = RGB(0, 128, 0);
+        r->CurveStyle = 2;
+        r->CurveSize = 1;
+        r->AxisThickness = 1;
+        r->ProbeE = -0.3f;
+        r->Sensitivity = 1e-8f;
+        r->SensitivityCode = 8;  // the range of 1e-8 A/V the run procedure selects
+        r->Amplitude = 0.01f;
+        r->AutoSensitivity = 1;
+        r->QuietTime = 0.1f;
+        r->IncrTime = 0.1f;
+        r->PotentialResolution = float(fe->OutputResolution());
+        return r;
+    }
+    // The run routine's page before a loop: the logical page, the status lines and colours.
+    static void PreparePage(CEcRun& r, DrawContext& dc)
+    {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(10000, 10000);
+        r.SelectFullPage(dc);
+        r.StatusFont = r.StatusLogFont;
+        r.StatusFont.height *= 25;
+        r.StatusFont.width *= 25;
+        dc.SelectFont(r.StatusFont);
+        const TextMetrics tm = dc.GetTextMetrics();
+        r.StatusLineY = tm.height + 3 * tm.externalLeading;
+        r.Plot.m_iTechnique = r.TechniqueId;
+        r.Plot.m_bLivePlot = 1;
+        r.Plot.m_bDrawAxes = 1;
+        r.Plot.m_iAxisThickness = r.AxisThickness;
+        r.Plot.m_crCurve = r.PlotColours[0];
+        r.Plot.m_crBackground = r.PlotColours[2];
+        r.Plot.m_crGrid = r.PlotColours[3];
+        r.Plot.m_crAxis = r.PlotColours[4];
+        r.Plot.m_crLabel = r.PlotColours[5];
+        r.Plot.m_crTitle = r.PlotColours[6];
+        r.Plot.CreateTools(dc);
+    }
+    // Pixels of a colour in the left and the right half of the picture.
+    static std::pair<int, int> Halves(const QImage& image, QRgb colour)
+    {
+        int left = 0, right = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == colour) (x < image.width() / 2 ? left : right) += 1;
+        return {left, right};
+    }
+    QImage Run(CEcRun& r, void (CEcRun::*loop)(DrawContext&))
+    {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainterDrawContext qdc(&image);
+        PreparePage(r, qdc);
+        (r.*loop)(qdc);
+        qdc.End();
+        return image;
+    }
+
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::EmulatedCell> cell;
+    std::shared_ptr<emu::ProbeStage> stage;
+    std::shared_ptr<emu::ProbeTip> tip;
+};
+
+TEST_F(LivePscImpedance, ImpedanceApproachToAnInsulator)
+{
+    // From L = 11 towards the plane in 1 µm steps; the double layer as large as the access
+    // resistance far off, so both |Z| and the phase move.
+    tip->params.substrateZUm = tip->TipZ() + 55;
+    tip->params.cdl = 1.0 / (2 * 3.141592653589793 * 20000 * 52000 * 3.141592653589793 * 25e-12);
+    auto r = Engine(3, 2600);
+    r->ScanDirection = 2;
+    r->XDistance = 50;
+    r->IncrDist = 1;
+    r->Frequency = 20000;
+    const QImage image = Run(*r, &CEcRun::RunPscImpedance);
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_EQ(r->PointCount, 50);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-impedance.png"))));
+    // |Z| in the first pen's colour on the left, the phase in the second's on the right.
+    EXPECT_GT(Halves(image, qRgb(255, 0, 0)).first, 50);
+    EXPECT_GT(Halves(image, qRgb(0, 0, 255)).second, 50);
+}
+
+TEST_F(LivePscImpedance, ConstantImpedanceOverATiltedInsulator)
+{
+    g_fPiezoRangeZ = 80;
+    g_fPiezoPosZ = 40;
+    stage->piezo[2].rangeUm = 80;
+    stage->piezo[2].um = 40;
+    g_iStepperReady = 1;
+    g_dStagePosZ = stage->StepperUm(2);
+    g_dStagePosX = stage->StepperUm(0);
+    tip->params.tiltX = 0.05;
+    tip->params.substrateZUm = tip->TipZ() + 20 - 0.05 * stage->StepperUm(0);
+    tip->params.cdl = 20;
+    auto r = Engine(4, 2610);
+    r->m_fPiezoRangeZ = 80;
+    r->PositionerMode = 1;
+    r->ScanDirection = 0;
+    r->XDistance = 100;
+    r->IncrDist = 2;
+    r->Frequency = 20000;
+    r->MaxIncr = 1;
+    r->TotalPoints = 1;
+    const double access = 1 / (4 * 5e-6), ins2 = 1.0 / (0.292 + 1.5151 / 2 + 0.6553 * std::exp(-2.4035 / 2));
+    r->G3Word1 = float(access / ins2);
+    r->YAxisMagnitude = 1e-8f;
+    r->CurveStyle = 0;  // lines: the profile and the current as curves
+    r->Plot.m_iCurveStyle = 0;
+    const QImage image = Run(*r, &CEcRun::RunPscConstantImpedance);
+    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_EQ(r->PointCount, 50);
+    ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-constant-impedance.png"))));
+    // The height rises along the scan on the left, the current stays near its set level on
+    // the right: dark curve pixels in both halves.
+    int left = 0, right = 0;
+    for (int y = 40; y < 540; ++y)
+        for (int x = 60; x < 780; ++x)
+            if (qGray(image.pixel(x, y)) < 60 && qGray(image.pixel(x, y)) > 0) (x < 400 ? left : right) += 1;
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
+}
+
+}  // namespace
