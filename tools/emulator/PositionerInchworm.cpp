@@ -168,7 +168,9 @@ bool InchwormDrive::FollowTip()
     stage->SetStepperUm(2, axis[2].um);
     if (tip->Gap() > 0) return false;
     // The tip cannot pass the substrate: the motor stalls at contact.
-    axis[2].um = tip->params.substrateZUm - stage->piezo[2].um;
+    const double x = stage->StepperUm(0) + stage->piezo[0].um, y = stage->StepperUm(1) + stage->piezo[1].um;
+    const double surface = tip->params.substrateZUm + tip->params.tiltX * x + tip->params.tiltY * y;
+    axis[2].um = surface - stage->piezo[2].um;
     stage->SetStepperUm(2, axis[2].um);
     return true;
 }

@@ -11,7 +11,10 @@
 
 #include "EmulatorPort.h"
 #include "Instrument.h"
+#include "AnalogFrontEnd.h"
 #include "PositionerInchworm.h"
+#include "ProbeStage.h"
+#include "ProbeTip.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDialogHost.h"
@@ -37,6 +40,7 @@ protected:
         emu::Config config;
         config.modelCodes = {0x26};
         inst = std::make_shared<emu::Instrument>(config);
+        AttachFirst();
         drive = emu::InchwormDrive::Attach(*inst);
         SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
         SerialPort* port = ReplaceLinkPort();
@@ -48,6 +52,8 @@ protected:
         host.SetText(1047, "1");
         host.SetText(1048, "1");
     }
+    // Units whose older meanings the drive's frames are laid over.
+    virtual void AttachFirst() {}
     void TearDown() override {
         SetPumpHook({});
         ResetLinkGlobals();
@@ -315,6 +321,41 @@ TEST_F(InchwormBench, ReadOutFollowsTheSharedDriveStateAndZeroSetsTheOrigin) {
     g_iInchPeriodsY = 3;
     host.FireTimer(2);
     EXPECT_EQ(panel.GetDlgItemText(352), "1.0000");
+}
+
+// The Z motor carrying a probe tip over an insulating substrate.
+class InchwormTipBench : public InchwormBench {
+protected:
+    void AttachFirst() override {
+        stage = emu::ProbeStage::Attach(*inst);
+        tip = emu::ProbeTip::Attach(*inst, emu::AnalogFrontEnd::Attach(*inst), stage);
+    }
+    std::shared_ptr<emu::ProbeStage> stage;
+    std::shared_ptr<emu::ProbeTip> tip;
+};
+
+TEST_F(InchwormTipBench, AnApproachReadsTheHinderedCurrentAndStopsAtTheSubstrate) {
+    drive->axis[2].travelUm = 50000;
+    drive->axis[2].um = tip->params.substrateZUm - 20;
+    drive->adcOffset[0] = 0.01;
+    drive->CarryTip(tip, stage);
+    ASSERT_NEAR(tip->Gap(), 20.0, 1e-9);
+    host.SetCheck(kProbeOn, 1);
+    host.Select(321, 5);  // 1e-8 A/V
+    host.SetText(1006, "-0.4");
+    host.SetText(1021, "30");
+    host.SetText(1024, "10");
+    host.Press(kMoveZ);
+    ASSERT_EQ(ui.Texts(), std::vector<std::string>{"Forward limit hit!"});
+    EXPECT_EQ(tip->Gap(), 0.0);
+    EXPECT_DOUBLE_EQ(drive->axis[2].um, tip->params.substrateZUm);
+    // The last reading came within 50 steps of 522 addresses (0.56 um) of contact: over an
+    // insulator the current there is a small part of the current far away.
+    const double far = tip->FarCurrent() * tip->Wave(drive->Potential(0));
+    const double a = tip->params.radiusUm;
+    const double lsb = 20.0 / 8388608 * 1e-8;  // one converter count at 1e-8 A/V
+    EXPECT_GT(g_fLiveCurrent1, far * emu::ProbeTip::InsulatorCurve(0.01) - 4 * lsb);
+    EXPECT_LT(g_fLiveCurrent1, far * emu::ProbeTip::InsulatorCurve(0.6 / a));
 }
 
 TEST_F(InchwormBench, ClosingStopsTheDrive) {
