@@ -130,7 +130,6 @@ bool CProbe::OnInitDialog() {
         SetDlgItemText(kAxes[a].travel, Format("%.1f", double(m_fTravel[a])));
         SetDlgItemText(kAxes[a].rate, Format("%.1f", double(m_fRate[a])));
     }
-    m_link.m_iModel = m_link.m_iModel ? m_link.m_iModel : 2600;
     SetTimer(kTimerId, kTimerMs);
     UpdateReadings();
     return true;
@@ -456,7 +455,9 @@ void CProbe::OnCalibrateMotor(int axis) {
     ui.SetCursor(m_hWait);
     const int limit = int(*kClicks[axis] + 0.001f);
     if (!phaseAck() || !Send(76 + axis, {step, phase != 0 ? 1 : 0, 1, limit, end})) return fail(1, false);
-    for (;;) {
+    // The sweep ends itself after `limit` clicks; a drive that runs on is stopped.
+    for (int k = 0;; ++k) {
+        if (k > 50000) return fail(2, true);
         const int b = ReadByte(kStepByteLimitMs);
         if (b < 0) return fail(1, true);
         if (b == 0 || b == 1) {
