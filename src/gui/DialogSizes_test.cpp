@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,33 @@ std::function<std::unique_ptr<Dialog>()> Make() {
     return [] { return std::make_unique<D>(); };
 }
 
+// The host laid out at its own size on a 1366 x 768 screen: nothing scrolls, and every control
+// shown lies wholly inside the window at no less than the size it needs.
+void ExpectFitsWithoutScrolling(DialogHost& host, const std::string& picture) {
+    host.Init();
+    const QSize hint = host.sizeHint();
+    EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
+    EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
+    EXPECT_TRUE(host.findChildren<QScrollArea*>().isEmpty()) << "scrolls at " << hint.width() << " x " << hint.height();
+    host.resize(hint);
+    host.show();
+    QApplication::processEvents();
+    const QRect window = host.rect();
+    for (QWidget* w : host.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&host) || w->isWindow()) continue;
+        // Only the dialog's own controls; the parts of a composite widget follow their owner.
+        if (w->parentWidget() && !w->parentWidget()->inherits("QDialog") && !w->parentWidget()->layout()) continue;
+        const QRect at(w->mapTo(&host, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window.contains(at)) << w->metaObject()->className() << " at " << at.x() << "," << at.y() << " "
+                                         << at.width() << " x " << at.height() << " outside " << window.width()
+                                         << " x " << window.height();
+        const QSize need = w->minimumSizeHint();
+        EXPECT_GE(at.width(), need.width()) << w->metaObject()->className() << " cut to " << at.width();
+    }
+    if (!picture.empty()) host.grab().save(QString::fromStdString(EvidencePath(picture)));
+    host.hide();
+}
+
 TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
     NoWindows mdi;
     std::vector<std::pair<std::string, std::function<std::unique_ptr<Dialog>()>>> all = {
@@ -103,14 +131,8 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         std::unique_ptr<Dialog> dlg = make();
         ASSERT_NE(dlg, nullptr);
         DialogHost host(*dlg, nullptr);
-        host.Init();
-        const QSize hint = host.sizeHint();
-        EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
-        EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
-        if (name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo") {
-            host.resize(hint);
-            host.grab().save(QString::fromStdString(EvidencePath("dialog-" + name + ".png")));
-        }
+        const bool picture = name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo";
+        ExpectFitsWithoutScrolling(host, picture ? "dialog-" + name + ".png" : std::string());
     }
 }
 
@@ -124,12 +146,7 @@ TEST(DialogSizes, OtherSeriesDialogsFitTheSmallScreen) {
         std::unique_ptr<Dialog> dlg = c.create();
         ASSERT_NE(dlg, nullptr);
         DialogHost host(*dlg, nullptr);
-        host.Init();
-        const QSize hint = host.sizeHint();
-        EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
-        EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
-        host.resize(hint);
-        host.grab().save(QString::fromStdString(EvidencePath("series-" + c.name + ".png")));
+        ExpectFitsWithoutScrolling(host, "series-" + c.name + ".png");
     }
 }
 
