@@ -140,6 +140,7 @@ constexpr Compaction kCompactions[] = {{-1, 1.0}, {2, 1.0}, {2, 0.9}, {1, 0.8}};
 void Tighten(QWidget* top, int spacing) {
     if (spacing < 0) return;
     for (QLayout* l : top->findChildren<QLayout*>()) {
+        if (l == top->layout()) continue;  // the window's own border stays
         l->setSpacing(spacing);
         const QMargins m = l->contentsMargins();
         const int most = spacing * 2;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <functional>
 #include <memory>
@@ -148,6 +149,49 @@ TEST(DialogSizes, OtherSeriesDialogsFitTheSmallScreen) {
         DialogHost host(*dlg, nullptr);
         ExpectFitsWithoutScrolling(host, "series-" + c.name + ".png");
     }
+}
+
+// A panel that fits only once laid out more closely: the closer layout replaces the first
+// one whole, and its boxes are the ones the dialog reads and writes.
+TEST(DialogSizes, ACloserLayoutLeavesOneWorkingBoxPerControl) {
+    std::unique_ptr<Dialog> dlg;
+    for (SeriesDialogClass& c : PanelDialogClasses())
+        if (c.name == "CStepper") dlg = c.create();
+    ASSERT_NE(dlg, nullptr);
+    DialogHost host(*dlg, nullptr);
+    host.Init();
+    int edits = 0;
+    for (const ControlDef& c : dlg->Controls())
+        edits += c.kind == ControlKind::EditFloat || c.kind == ControlKind::EditInt || c.kind == ControlKind::EditText;
+    EXPECT_EQ(host.findChildren<QLineEdit*>().size(), edits);
+    for (const ControlDef& c : dlg->Controls()) {
+        if (c.kind != ControlKind::EditFloat) continue;
+        auto* e = qobject_cast<QLineEdit*>(host.ControlWidget(c.id));
+        ASSERT_NE(e, nullptr) << c.id;
+        EXPECT_TRUE(host.isAncestorOf(e));
+        e->setText(QStringLiteral("1.25"));
+        emit e->textEdited(e->text());
+        EXPECT_EQ(dlg->GetDlgItemText(c.id), "1.25") << c.id;
+        dlg->SetDlgItemText(c.id, "7");
+        EXPECT_EQ(e->text().toStdString(), "7") << c.id;
+        break;
+    }
+}
+
+// A table no layout can fit still opens no larger than the screen: its controls scroll.
+TEST(DialogSizes, ATableBeyondAnyLayoutScrollsWithinTheScreen) {
+    struct Huge : Dialog {
+        float values[400] = {};
+        Huge() : Dialog(1, "Huge") {
+            for (int i = 0; i < 400; ++i) AddFloat("Value " + std::to_string(i + 1), 1000 + i, &values[i], i + 1);
+        }
+    } dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    EXPECT_EQ(host.findChildren<QScrollArea*>().size(), 1);
+    EXPECT_LE(host.sizeHint().width(), 1366);
+    EXPECT_LE(host.sizeHint().height(), 740);
+    EXPECT_NE(host.ControlWidget(1399), nullptr);
 }
 
 }  // namespace
