@@ -49,8 +49,6 @@ constexpr const char* kOptionId = "qelOptionId";
 // Every dialog fits a 1366 x 768 screen with its title bar and the desktop's panel.
 constexpr int kMaxWidth = 1366;
 constexpr int kMaxHeight = 740;
-// A column of rows stops growing at this height; the rest goes to the next column.
-constexpr int kColumnHeight = 600;
 
 void AddRow(QFormLayout* form, const QFormLayout::TakeRowResult& r) {
     QWidget* label = r.labelItem ? r.labelItem->widget() : nullptr;
@@ -94,7 +92,7 @@ int BalancedHeight(const std::vector<int>& heights, int columns) {
 
 // A form taller than a column goes into columns side by side, rows kept in table order and
 // the columns as even in height as the rows allow.
-void SpreadRows(QFormLayout* form) {
+void SpreadRows(QFormLayout* form, int columnHeight) {
     const int n = form->rowCount();
     const int spacing = std::max(0, form->verticalSpacing());
     std::vector<int> heights;
@@ -106,8 +104,8 @@ void SpreadRows(QFormLayout* form) {
         heights.push_back(h + spacing);
         total += h + spacing;
     }
-    if (total <= kColumnHeight) return;
-    const int columns = (total + kColumnHeight - 1) / kColumnHeight;
+    if (total <= columnHeight) return;
+    const int columns = (total + columnHeight - 1) / columnHeight;
     const int limit = BalancedHeight(heights, columns);
     std::vector<QFormLayout::TakeRowResult> rows;
     for (int i = 0; i < n; ++i) rows.push_back(form->takeRow(0));
@@ -129,13 +127,16 @@ void SpreadRows(QFormLayout* form) {
     form->addRow(holder);
 }
 
-// How a dialog too large for the screen is laid out again: closer rows first, then a
-// smaller font. The dialog's own table is the same at every step.
+// How a dialog too large for the screen is laid out again: fewer, taller columns first, then
+// closer rows, then a smaller font. The dialog's own table is the same at every step.
 struct Compaction {
-    int spacing;  // between controls, and at most this around a frame's contents; -1: the style's
+    int columnHeight;  // a column of rows stops growing here; the rest goes to the next one
+    int spacing;       // between controls, and at most twice this around a frame's contents; -1: the style's
     double fontScale;
 };
-constexpr Compaction kCompactions[] = {{-1, 1.0}, {2, 1.0}, {2, 0.9}, {1, 0.8}};
+constexpr Compaction kCompactions[] = {
+    {600, -1, 1.0}, {680, -1, 1.0}, {680, 2, 1.0}, {680, 2, 0.9}, {680, 1, 0.8},
+};
 
 void Tighten(QWidget* top, int spacing) {
     if (spacing < 0) return;
@@ -171,7 +172,9 @@ DialogHost::DialogHost(Dialog& dialog, QWidget* parent, bool modeless)
                 f.setPixelSize(std::max(1, int(f.pixelSize() * c.fontScale)));
             setFont(f);
         }
-        Build(c.spacing);
+        Build(c.columnHeight, c.spacing);
+        // Measured as shown: the style's polish may widen controls.
+        ensurePolished();
         const QSize whole = sizeHint();
         if (whole.width() <= kMaxWidth && whole.height() <= kMaxHeight) break;
         if (&c == &kCompactions[std::size(kCompactions) - 1]) {
@@ -217,7 +220,7 @@ void DialogHost::TearDown() {
     m_leftPane = nullptr;
 }
 
-void DialogHost::Build(int spacing) {
+void DialogHost::Build(int columnHeight, int spacing) {
     auto* outer = new QHBoxLayout(this);
     auto* leftPane = new QWidget;
     m_leftPane = leftPane;
@@ -497,8 +500,8 @@ void DialogHost::Build(int spacing) {
 
     // Long tables: groups first, then the dialog's own rows, into columns.
     Tighten(this, spacing);
-    for (auto& [name, gf] : groupForms) SpreadRows(gf);
-    SpreadRows(form);
+    for (auto& [name, gf] : groupForms) SpreadRows(gf, columnHeight);
+    SpreadRows(form, columnHeight);
     Tighten(this, spacing);
 }
 

@@ -34,8 +34,9 @@ protected:
     void accept() override;
 
 private:
-    // Lays the table out; spacing -1 keeps the style's, else rows and frames are this close.
-    void Build(int spacing);
+    // Lays the table out in columns up to columnHeight tall; spacing -1 keeps the style's,
+    // else rows and frames are this close.
+    void Build(int columnHeight, int spacing);
     void TearDown();
     void Scroll();
     void AfterHook();
