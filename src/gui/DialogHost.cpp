@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QStyle>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/Dialog.h"
@@ -48,15 +49,6 @@ constexpr const char* kOptionId = "qelOptionId";
 // Every dialog fits a 1366 x 768 screen with its title bar and the desktop's panel.
 constexpr int kMaxWidth = 1366;
 constexpr int kMaxHeight = 740;
-// A column of rows stops growing at this height; the rest goes to the next column.
-constexpr int kColumnHeight = 600;
-
-int RowHeight(const QFormLayout::TakeRowResult& r) {
-    int h = 0;
-    for (QLayoutItem* it : {r.labelItem, r.fieldItem})
-        if (it) h = std::max(h, it->sizeHint().height());
-    return h;
-}
 
 void AddRow(QFormLayout* form, const QFormLayout::TakeRowResult& r) {
     QWidget* label = r.labelItem ? r.labelItem->widget() : nullptr;
@@ -69,40 +61,93 @@ void AddRow(QFormLayout* form, const QFormLayout::TakeRowResult& r) {
     delete r.fieldItem;
 }
 
-// A form taller than a column goes into columns side by side, rows kept in table order.
-void SpreadRows(QFormLayout* form) {
+// The fewest column height that packs rows of these heights, in order, into `columns`
+// columns: filling each column up to it before opening the next never needs more.
+int BalancedHeight(const std::vector<int>& heights, int columns) {
+    int lo = 0, hi = 0;
+    for (int h : heights) {
+        lo = std::max(lo, h);
+        hi += h;
+    }
+    auto columnsFor = [&](int limit) {
+        int used = 0, made = 1;
+        for (int h : heights) {
+            if (used > 0 && used + h > limit) {
+                ++made;
+                used = 0;
+            }
+            used += h;
+        }
+        return made;
+    };
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (columnsFor(mid) <= columns)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// A form taller than a column goes into columns side by side, rows kept in table order and
+// the columns as even in height as the rows allow.
+void SpreadRows(QFormLayout* form, int columnHeight) {
     const int n = form->rowCount();
     const int spacing = std::max(0, form->verticalSpacing());
+    std::vector<int> heights;
     int total = 0;
     for (int i = 0; i < n; ++i) {
         int h = 0;
         for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
             if (QLayoutItem* it = form->itemAt(i, role)) h = std::max(h, it->sizeHint().height());
+        heights.push_back(h + spacing);
         total += h + spacing;
     }
-    if (total <= kColumnHeight) return;
-    const int columns = (total + kColumnHeight - 1) / kColumnHeight;
-    const int target = total / columns + 1;
+    if (total <= columnHeight) return;
+    const int columns = (total + columnHeight - 1) / columnHeight;
+    const int limit = BalancedHeight(heights, columns);
     std::vector<QFormLayout::TakeRowResult> rows;
     for (int i = 0; i < n; ++i) rows.push_back(form->takeRow(0));
     auto* holder = new QWidget;
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(0, 0, 0, 0);
     QFormLayout* column = nullptr;
-    int used = 0, made = 0;
-    for (const QFormLayout::TakeRowResult& r : rows) {
-        const int rh = RowHeight(r) + spacing;
-        // The last column takes what is left rather than opening one more.
-        if (!column || (used > 0 && used + rh > target && made < columns)) {
+    int used = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!column || (used > 0 && used + heights[i] > limit)) {
             column = new QFormLayout;
+            column->setSpacing(form->spacing());
             h->addLayout(column, 1);
             used = 0;
-            ++made;
         }
-        AddRow(column, r);
-        used += rh;
+        AddRow(column, rows[i]);
+        used += heights[i];
     }
     form->addRow(holder);
+}
+
+// How a dialog too large for the screen is laid out again: fewer, taller columns first, then
+// closer rows, then a smaller font. The dialog's own table is the same at every step.
+struct Compaction {
+    int columnHeight;  // a column of rows stops growing here; the rest goes to the next one
+    int spacing;       // between controls, and at most twice this around a frame's contents; -1: the style's
+    double fontScale;
+};
+constexpr Compaction kCompactions[] = {
+    {600, -1, 1.0}, {680, -1, 1.0}, {680, 2, 1.0}, {680, 2, 0.9}, {680, 1, 0.8},
+};
+
+void Tighten(QWidget* top, int spacing) {
+    if (spacing < 0) return;
+    for (QLayout* l : top->findChildren<QLayout*>()) {
+        if (l == top->layout()) continue;  // the window's own border stays
+        l->setSpacing(spacing);
+        const QMargins m = l->contentsMargins();
+        const int most = spacing * 2;
+        l->setContentsMargins(std::min(m.left(), most), std::min(m.top(), most), std::min(m.right(), most),
+                              std::min(m.bottom(), most));
+    }
 }
 
 }  // namespace
@@ -116,7 +161,28 @@ DialogHost::DialogHost(Dialog& dialog, QWidget* parent, bool modeless)
     } else {
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     }
-    Build();
+    // Each step lays the table out more closely until the dialog fits the screen.
+    const QFont normal = font();
+    for (const Compaction& c : kCompactions) {
+        if (c.fontScale != 1.0) {
+            QFont f = normal;
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * c.fontScale);
+            else
+                f.setPixelSize(std::max(1, int(f.pixelSize() * c.fontScale)));
+            setFont(f);
+        }
+        Build(c.columnHeight, c.spacing);
+        // Measured as shown: the style's polish may widen controls.
+        ensurePolished();
+        const QSize whole = sizeHint();
+        if (whole.width() <= kMaxWidth && whole.height() <= kMaxHeight) break;
+        if (&c == &kCompactions[std::size(kCompactions) - 1]) {
+            Scroll();
+            break;
+        }
+        TearDown();
+    }
     m_dlg.onControlChanged = [this](int id) {
         Refresh(id);
         if (m_modeless) repaint();  // shown at once, without the pump
@@ -145,9 +211,19 @@ void DialogHost::Init() {
         if (QWidget* w = ControlWidget(f)) w->setFocus();
 }
 
-void DialogHost::Build() {
+void DialogHost::TearDown() {
+    delete layout();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+    m_widgets.clear();
+    m_rowForms.clear();
+    m_frames.clear();
+    m_leftPane = nullptr;
+}
+
+void DialogHost::Build(int columnHeight, int spacing) {
     auto* outer = new QHBoxLayout(this);
     auto* leftPane = new QWidget;
+    m_leftPane = leftPane;
     auto* left = new QVBoxLayout(leftPane);
     left->setContentsMargins(0, 0, 0, 0);
     auto* right = new QVBoxLayout;
@@ -224,11 +300,11 @@ void DialogHost::Build() {
             if (c.kind == ControlKind::EditText && c.maxChars > 0) e->setMaxLength(c.maxChars);
             // Display-only boxes and long texts get room for what they hold.
             if (c.kind == ControlKind::EditText && (c.readOnly || c.maxChars >= 60))
-                e->setMinimumWidth(e->fontMetrics().averageCharWidth() * (c.readOnly ? 16 : 30));
+                e->setMinimumWidth(fontMetrics().averageCharWidth() * (c.readOnly ? 16 : 30));
             // A table's number cells are squeezed first when the window is laid out: keep
             // room for a value such as "-0.0123457".
             if (c.kind != ControlKind::EditText && c.gridRow >= 0 && c.gridCol >= 0)
-                e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-0.0123457")) + 12);
+                e->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-0.0123457")) + 12);
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& t) {
                 if (m_syncing) return;
                 m_dlg.Ctl(id).text = t.toStdString();
@@ -422,24 +498,28 @@ void DialogHost::Build() {
     right->addStretch(1);
     left->addStretch(1);
 
-    // Long tables: groups first, then the dialog's own rows, into columns; what is still
-    // too large for the screen scrolls.
-    for (auto& [name, gf] : groupForms) SpreadRows(gf);
-    SpreadRows(form);
-    const QSize content = leftPane->sizeHint();
+    // Long tables: groups first, then the dialog's own rows, into columns.
+    Tighten(this, spacing);
+    for (auto& [name, gf] : groupForms) SpreadRows(gf, columnHeight);
+    SpreadRows(form, columnHeight);
+    Tighten(this, spacing);
+}
+
+// The last resort for a table the closest layout still cannot fit: its controls scroll.
+void DialogHost::Scroll() {
+    auto* outer = static_cast<QHBoxLayout*>(layout());
+    const QSize content = m_leftPane->sizeHint();
     const QSize whole = sizeHint();
-    if (whole.width() > kMaxWidth || whole.height() > kMaxHeight) {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        outer->removeWidget(leftPane);
-        scroll->setWidget(leftPane);
-        const int spareW = whole.width() - content.width(), spareH = whole.height() - content.height();
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        scroll->setMinimumSize(std::min(content.width() + bar, kMaxWidth - spareW - bar),
-                               std::min(content.height() + bar, kMaxHeight - spareH - bar));
-        outer->insertWidget(0, scroll, 1);
-    }
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->removeWidget(m_leftPane);
+    scroll->setWidget(m_leftPane);
+    const int spareW = whole.width() - content.width(), spareH = whole.height() - content.height();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    scroll->setMinimumSize(std::min(content.width() + bar, kMaxWidth - spareW - bar),
+                           std::min(content.height() + bar, kMaxHeight - spareH - bar));
+    outer->insertWidget(0, scroll, 1);
 }
 
 QWidget* DialogHost::ControlWidget(int id) const {

@@ -34,7 +34,11 @@ protected:
     void accept() override;
 
 private:
-    void Build();
+    // Lays the table out in columns up to columnHeight tall; spacing -1 keeps the style's,
+    // else rows and frames are this close.
+    void Build(int columnHeight, int spacing);
+    void TearDown();
+    void Scroll();
     void AfterHook();
     void SyncTimers();
     void Press(int id);
@@ -47,4 +51,5 @@ private:
     // Where a hidden control takes its label or its frame with it.
     std::map<int, QFormLayout*> m_rowForms;  // control id -> the form row with its label
     std::map<std::string, QGroupBox*> m_frames;
+    QWidget* m_leftPane = nullptr;  // every control but the button column
 };

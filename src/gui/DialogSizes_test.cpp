@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -58,6 +62,36 @@ std::function<std::unique_ptr<Dialog>()> Make() {
     return [] { return std::make_unique<D>(); };
 }
 
+// The host laid out at its own size on a 1366 x 768 screen: nothing scrolls, and every control
+// shown lies wholly inside the window at no less than the size it needs.
+void ExpectFitsWithoutScrolling(DialogHost& host, const std::string& picture) {
+    host.Init();
+    const QSize hint = host.sizeHint();
+    EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
+    EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
+    EXPECT_TRUE(host.findChildren<QScrollArea*>().isEmpty()) << "scrolls at " << hint.width() << " x " << hint.height();
+    host.resize(hint);
+    host.show();
+    QApplication::processEvents();
+    host.layout()->activate();  // what a window system's late events left pending
+    const QRect window = host.rect();
+    for (QWidget* w : host.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&host) || w->isWindow()) continue;
+        // Only the dialog's own controls; the parts of a composite widget follow their owner.
+        if (w->parentWidget() && !w->parentWidget()->inherits("QDialog") && !w->parentWidget()->layout()) continue;
+        const QRect at(w->mapTo(&host, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window.contains(at)) << w->metaObject()->className() << " at " << at.x() << "," << at.y() << " "
+                                         << at.width() << " x " << at.height() << " outside " << window.width()
+                                         << " x " << window.height();
+        // Cut: narrower than both what it asks for and the least it needs (a combo box
+        // that fits its items may report a larger least width than its wish).
+        const int need = std::min(w->sizeHint().width(), w->minimumSizeHint().width());
+        EXPECT_GE(at.width(), need) << w->metaObject()->className() << " cut to " << at.width();
+    }
+    if (!picture.empty()) host.grab().save(QString::fromStdString(EvidencePath(picture)));
+    host.hide();
+}
+
 TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
     NoWindows mdi;
     std::vector<std::pair<std::string, std::function<std::unique_ptr<Dialog>()>>> all = {
@@ -103,14 +137,8 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         std::unique_ptr<Dialog> dlg = make();
         ASSERT_NE(dlg, nullptr);
         DialogHost host(*dlg, nullptr);
-        host.Init();
-        const QSize hint = host.sizeHint();
-        EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
-        EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
-        if (name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo") {
-            host.resize(hint);
-            host.grab().save(QString::fromStdString(EvidencePath("dialog-" + name + ".png")));
-        }
+        const bool picture = name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo";
+        ExpectFitsWithoutScrolling(host, picture ? "dialog-" + name + ".png" : std::string());
     }
 }
 
@@ -124,13 +152,51 @@ TEST(DialogSizes, OtherSeriesDialogsFitTheSmallScreen) {
         std::unique_ptr<Dialog> dlg = c.create();
         ASSERT_NE(dlg, nullptr);
         DialogHost host(*dlg, nullptr);
-        host.Init();
-        const QSize hint = host.sizeHint();
-        EXPECT_LE(hint.width(), 1366) << hint.width() << " x " << hint.height();
-        EXPECT_LE(hint.height(), 740) << hint.width() << " x " << hint.height();
-        host.resize(hint);
-        host.grab().save(QString::fromStdString(EvidencePath("series-" + c.name + ".png")));
+        ExpectFitsWithoutScrolling(host, "series-" + c.name + ".png");
     }
+}
+
+// A panel that fits only once laid out more closely: the closer layout replaces the first
+// one whole, and its boxes are the ones the dialog reads and writes.
+TEST(DialogSizes, ACloserLayoutLeavesOneWorkingBoxPerControl) {
+    std::unique_ptr<Dialog> dlg;
+    for (SeriesDialogClass& c : PanelDialogClasses())
+        if (c.name == "CStepper") dlg = c.create();
+    ASSERT_NE(dlg, nullptr);
+    DialogHost host(*dlg, nullptr);
+    host.Init();
+    int edits = 0;
+    for (const ControlDef& c : dlg->Controls())
+        edits += c.kind == ControlKind::EditFloat || c.kind == ControlKind::EditInt || c.kind == ControlKind::EditText;
+    EXPECT_EQ(host.findChildren<QLineEdit*>().size(), edits);
+    for (const ControlDef& c : dlg->Controls()) {
+        if (c.kind != ControlKind::EditFloat) continue;
+        auto* e = qobject_cast<QLineEdit*>(host.ControlWidget(c.id));
+        ASSERT_NE(e, nullptr) << c.id;
+        EXPECT_TRUE(host.isAncestorOf(e));
+        e->setText(QStringLiteral("1.25"));
+        emit e->textEdited(e->text());
+        EXPECT_EQ(dlg->GetDlgItemText(c.id), "1.25") << c.id;
+        dlg->SetDlgItemText(c.id, "7");
+        EXPECT_EQ(e->text().toStdString(), "7") << c.id;
+        break;
+    }
+}
+
+// A table no layout can fit still opens no larger than the screen: its controls scroll.
+TEST(DialogSizes, ATableBeyondAnyLayoutScrollsWithinTheScreen) {
+    struct Huge : Dialog {
+        float values[400] = {};
+        Huge() : Dialog(1, "Huge") {
+            for (int i = 0; i < 400; ++i) AddFloat("Value " + std::to_string(i + 1), 1000 + i, &values[i], i + 1);
+        }
+    } dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    EXPECT_EQ(host.findChildren<QScrollArea*>().size(), 1);
+    EXPECT_LE(host.sizeHint().width(), 1366);
+    EXPECT_LE(host.sizeHint().height(), 740);
+    EXPECT_NE(host.ControlWidget(1399), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "PositionerCloseLoop.h"
+#include "PositionerInchworm.h"
 #include "PositionerMotorChain.h"
 #include "ProbeStage.h"
 #include "gui/DialogHost.h"
@@ -22,6 +23,7 @@
 #include "variants/panels/CloseLp.h"
 #include "variants/panels/MotorChainTest.h"
 #include "variants/panels/Mptest26B.h"
+#include "variants/panels/Probe.h"
 #include "variants/panels/Probe26C.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
@@ -95,6 +97,21 @@ TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
         h.Press(1452);
         EXPECT_EQ(panel.GetDlgItemText(1453), "15000.0");
         Picture(panel, "CMptest26B");
+    }
+    {
+        // Laid over the older meanings last, as the program's instrument does.
+        auto drive = emu::InchwormDrive::Attach(*inst);
+        CProbe panel(2600);
+        HeadlessDialogHost h(panel);
+        h.Init();
+        for (int id : {1053, 1054, 1055, 1037, 1038, 1039}) h.SetText(id, "10000");
+        h.SetText(1046, "5"), h.SetText(1047, "1"), h.SetText(1048, "1");
+        h.SetText(1019, "50"), h.SetText(1022, "100");  // a whole period per step
+        h.Press(1025);
+        h.FireTimer(2);
+        EXPECT_NEAR(drive->axis[0].um, 5050.0, 1e-9);
+        EXPECT_EQ(panel.GetDlgItemText(1004), "51.0000");  // a period from the start address, then 50
+        Picture(panel, "CProbe");
     }
     g_dStagePosX = stage->StepperUm(0);
     g_fPiezoPosZ = float(controller->um[2]);

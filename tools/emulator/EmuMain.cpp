@@ -17,6 +17,7 @@
 #include "DcStreams.h"
 #include "Multiplexer.h"
 #include "PositionerCloseLoop.h"
+#include "PositionerInchworm.h"
 #include "ProbeStage.h"
 #include "PtyTransport.h"
 #include "SeriesDacs.h"
@@ -32,8 +33,9 @@ void Usage(FILE* out = stderr)
                  "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
-                 "               [--positioner] (the probe positioner fitted: stepper stage and\n"
-                 "                closed-loop piezo controller as their service panels drive them)\n"
+                 "               [--positioner] (the probe positioner fitted: stepper stage,\n"
+                 "                closed-loop piezo controller and inchworm drive as their service\n"
+                 "                panels drive them)\n"
                  "               [--true NAME=VALUE]... (the instrument's real errors: adcoff1..4,\n"
                  "                adcfs1..4, sens1, cccap, dacscale1..4, dacgain, ftgain1..12, ftphase1..12,\n"
                  "                range1..9: reading factor of the 1e-k A/V current range,\n"
@@ -184,6 +186,9 @@ int main(int argc, char** argv)
         stage = emu::ProbeStage::Attach(*inst);
         closedLoop = emu::ClosedLoopPanelController::Attach(*inst);
     }
+    // Last, so its frames are looked at before the older meanings of the same numbers.
+    std::shared_ptr<emu::InchwormDrive> inchworm;
+    if (positioner) inchworm = emu::InchwormDrive::Attach(*inst);
     for (const auto& f : faults) {
         std::string err;
         if (!inst->ApplyFault(f, &err)) {

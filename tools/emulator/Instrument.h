@@ -164,6 +164,8 @@ public:
     // this model code (the positioner controllers' framing).
     void CountCommandAfter(int command, int modelCode) { m_countedAfter.insert({command, modelCode}); }
     bool TakeHangupRequest();
+    // The model code of the last accepted handshake (-1 before any).
+    int LastModelCode() const { return m_lastModelCode; }
 
     // Control side (API, console).
     void Trigger();

@@ -7,6 +7,7 @@
 #include "variants/panels/Motmacro.h"
 #include "variants/panels/Mplxr27.h"
 #include "variants/panels/Mptest26B.h"
+#include "variants/panels/Probe.h"
 #include "variants/panels/Probe262C.h"
 #include "variants/panels/Probe26B.h"
 #include "variants/panels/Probe26C.h"
@@ -49,6 +50,7 @@ std::vector<SeriesDialogClass> PanelDialogClasses() {
         Entry<CMptest26B>("CMptest26B"),
         Entry<CProbe262C>("CProbe262C"),
         Entry<CProbe26B>("CProbe26B"),
+        Entry<CProbe>("CProbe"),
     };
     // clang-format on
 }
