@@ -493,10 +493,13 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
             plotAll([&](int i) { return MainY[i]; });
         return;
     }
+    // With the auxiliary input on, the second channel is its signal and titled so, as live.
     SetupViewport(dc);
+    Plot.m_iAuxSignal = 0;
     TitlesAndAxes(Plot, dc);
     plotAll([&](int i) { return MainY[i]; });
     SetupViewportDual(dc);
+    Plot.m_iAuxSignal = AuxInputOn ? 1 : 0;
     Plot.SetAxisTitles();
     Plot.ClearPage(dc);
     Plot.DrawXAxis(dc);
@@ -538,10 +541,13 @@ void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end) {
         });
         return;
     }
+    // The right panel holds the auxiliary signal: its title says so, as the live drawing's does.
     SetupViewport(dc);
     Plot.m_iPanel = 0;
+    Plot.m_iAuxSignal = 0;
     panel(0);
     SetupViewportDual(dc);
     Plot.m_iPanel = 1;
+    Plot.m_iAuxSignal = 1;
     panel(half);
 }

@@ -5,6 +5,8 @@
 // refusals before any traffic.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/Globals.h"
@@ -324,5 +326,66 @@ TEST_F(SsfLoopTest, AuxiliaryRecordingKeepsTheCellPotentialBesideTheCurrent)
             EXPECT_NEAR(r->MainY[n + k], -0.3, 2e-4) << k;
         }
         for (int i = 1; i < 12; ++i) EXPECT_EQ(r->ProbeTables[5][i], 100) << i;
+    }
+}
+
+// A repaint during a two-channel run (an expose or a resize) draws what the live drawing draws:
+// the current titles the left panel, the auxiliary voltage the right one. The repaint is taken
+// either while the loop waits for the instrument or right after a sweep point is drawn.
+TEST_F(SsfLoopTest, ARepaintKeepsEachPanelsTitle)
+{
+    using Kind = RecordingDrawContext::Kind;
+    // The Y-axis title each panel shows after the primitives [from, to): the last one drawn in
+    // it, by the panel's left edge (its viewport origin).
+    auto titles = [&](size_t from, size_t to) {
+        std::map<int, std::string> out;
+        const auto& prims = dc.Primitives();
+        for (size_t k = from; k < to; ++k)
+            if (prims[k].kind == Kind::Text &&
+                (prims[k].text.rfind("Current", 0) == 0 || prims[k].text.rfind("Voltage", 0) == 0))
+                out[prims[k].mapping.viewportOrg.x] = prims[k].text;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::initializer_list<Sweep> sweeps;
+        std::initializer_list<Step> steps;
+        bool afterPoint;  // asked once the newest point is stored but not yet counted
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"sweep, waiting",     {{0.3f, -0.3f, 0.1f}}, {},              false},
+        {"sweep, after point", {{0.3f, -0.3f, 0.1f}}, {},              true},
+        {"step, waiting",      {},                    {{-0.3f, 0.5f}}, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Attach();
+        auto r = Ssf(c.sweeps, c.steps, 0.002f, 0.01f);
+        r->AuxInputOn = 1;
+        dc.Clear();
+        std::map<int, std::string> live, repainted;
+        size_t mark = 0;
+        bool asked = false, taken = false;
+        SetPumpHook([&] {
+            // Neither point has x = 0: a stored point not yet counted reads non-zero here.
+            const bool pending = r->MainX[r->PointCount] != 0;
+            if (!asked && r->PointCount >= 20 && pending == c.afterPoint) {
+                live = titles(0, dc.Primitives().size());
+                mark = dc.Primitives().size();
+                asked = true;
+                g_bLivePlotRepaint = 1;
+            } else if (asked && !taken && !g_bLivePlotRepaint) {
+                taken = true;
+                repainted = titles(mark, dc.Primitives().size());
+            }
+        });
+        ASSERT_EQ(r->Run(dc), 1) << c.name;
+        SetPumpHook({});
+        ASSERT_TRUE(taken) << c.name;
+        ASSERT_EQ(live.size(), 2u) << c.name;
+        EXPECT_EQ(live.begin()->second.rfind("Current", 0), 0u) << c.name;
+        EXPECT_EQ(live.rbegin()->second.rfind("Voltage", 0), 0u) << c.name;
+        EXPECT_EQ(repainted, live) << c.name;
     }
 }
