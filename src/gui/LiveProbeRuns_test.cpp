@@ -17,6 +17,18 @@
 
 namespace {
 
+// The page as drawn, with every text written on it kept in order.
+class TextKeepingContext : public QPainterDrawContext {
+public:
+    using QPainterDrawContext::QPainterDrawContext;
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        texts.push_back(text);
+        QPainterDrawContext::TextOut(x, y, text);
+    }
+    std::vector<std::string> texts;
+};
+
 class LiveProbeRun : public RunFixture {
 protected:
     void SetUp() override
@@ -332,16 +344,31 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
     r->PlotColours[3] = RGB(210, 210, 210);
     QImage image(800, 600, QImage::Format_RGB32);
     image.fill(Qt::white);
+    std::vector<std::string> titles;
     {
-        QPainterDrawContext qdc(&image);
+        TextKeepingContext qdc(&image);
         PreparePage(*r, qdc);
         r->Plot.CreateTools(qdc);
         r->RunZccc(qdc);
         qdc.End();
+        for (const std::string& text : qdc.texts)
+            if (text.find(" / ") != std::string::npos) titles.push_back(text);
     }
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_GT(r->PointCount, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-zccc-two-panels.png"))));
+    // Every frame, first, rescaled or widened in time, is titled by its own quantity: time
+    // below both, the current (in nA) on the left and the height on the right.
+    ASSERT_FALSE(titles.empty());
+    int height = 0;
+    for (const std::string& title : titles) {
+        // The height panel may carry a power of ten while its range is still small.
+        const bool distance = title.rfind("Distance / ", 0) == 0 && title.size() >= 13 &&
+                              title.compare(title.size() - 2, 2, "um") == 0;
+        height += distance;
+        EXPECT_TRUE(title == "Time / sec" || distance || title == "Current / 1e-9A") << title;
+    }
+    EXPECT_GT(height, 0);
     // Curves in both panels: curve pixels in the left and the right half of the page.
     int left = 0, right = 0;
     for (int y = 20; y < 580; ++y)

@@ -23,7 +23,8 @@ void DrawZcccPanels(CEcRun& r, DrawContext& dc, float tMax, float iMax, float hS
 {
     auto frame = [&](int quantity, float lo, float hi, float* saved) {
         r.Plot.ClearPage(dc);
-        r.Plot.m_iImageQuantity = quantity;
+        // The title rows of this technique are chosen by the plotted-quantity selector.
+        r.Plot.m_iDspData = quantity;
         r.Plot.m_fXMin = 0, r.Plot.m_fXMax = tMax;
         r.Plot.m_fYMin = lo, r.Plot.m_fYMax = hi;
         r.Plot.SetAxisTitles();
@@ -161,10 +162,12 @@ void CEcRun::RunZccc(DrawContext& dc)
             for (int j = 0; j < k; ++j) PlotFolded(dc, MainX[j], MainY[half + j]);
         }
         SetupViewport(dc);
+        Plot.m_iDspData = 0;
         RescaleLivePlot(dc, i);
         if (redrawn) Plot.m_bPenUp = 1;
         PlotFolded(dc, t, i);
         SetupViewportDual(dc);
+        Plot.m_iDspData = 1;
         RescaleRightPanel(dc, zsum);
         if (redrawn) Plot.m_bPenUp = 1;
         PlotFolded(dc, t, zsum);
