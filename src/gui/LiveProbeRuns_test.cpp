@@ -83,6 +83,8 @@ protected:
         const TextMetrics tm = dc.GetTextMetrics();
         r.StatusLineY = tm.height + 3 * tm.externalLeading;
         r.StatusLineY2 = r.StatusLineY + tm.height + 4 * tm.externalLeading;
+        r.StatusLineBottom = 10000 - 3 * tm.externalLeading;
+        r.PrepareDuration();
         r.Plot.m_iTechnique = r.TechniqueId;
         r.Plot.m_bLivePlot = 1;
         r.Plot.m_bDrawAxes = 1;
@@ -345,10 +347,12 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
     QImage image(800, 600, QImage::Format_RGB32);
     image.fill(Qt::white);
     std::vector<std::string> titles;
+    const uint32_t start = clock.TickCount() + 60000;
     {
         TextKeepingContext qdc(&image);
         PreparePage(*r, qdc);
         r->Plot.CreateTools(qdc);
+        clock.Advance(60000);  // the engine was made a minute before the run
         r->RunZccc(qdc);
         qdc.End();
         for (const std::string& text : qdc.texts)
@@ -369,6 +373,13 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
         EXPECT_TRUE(title == "Time / sec" || distance || title == "Current / 1e-9A") << title;
     }
     EXPECT_GT(height, 0);
+    // The remaining time counts the run time from the end of the quiet time; it is down to
+    // zero once the last point, past the run time, is taken.
+    const int32_t clockStart = int32_t(uint32_t(r->StartTick) - start);
+    EXPECT_GE(clockStart, int32_t(r->QuietTime * 1000));
+    EXPECT_LT(clockStart, 5000);
+    EXPECT_EQ(r->RunDuration, r->RunTime);
+    EXPECT_LT(r->WaitRemaining, 0.05f);
     // Curves in both panels: curve pixels in the left and the right half of the page.
     int left = 0, right = 0;
     for (int y = 20; y < 580; ++y)

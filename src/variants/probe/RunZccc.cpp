@@ -189,7 +189,9 @@ void CEcRun::RunZccc(DrawContext& dc)
         }
         return true;
     };
-    // 7. The approach runs when the start is off the mark on the far side, or the piezo moved.
+    // 7. The run clock starts with the acquisition, so the remaining time counts from here.
+    StartTick = int32_t(GetTickCount());
+    // The approach runs when the start is off the mark on the far side, or the piezo moved.
     const bool approach = moved || (insulator && i >= 1.05f * setPoint) || (!insulator && i <= 0.95f * setPoint);
     // 8. Approach with the Z stepper, one increment per reading.
     if (!stopped && approach) {
