@@ -380,6 +380,30 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
     EXPECT_LT(clockStart, 5000);
     EXPECT_EQ(r->RunDuration, r->RunTime);
     EXPECT_LT(r->WaitRemaining, 0.05f);
+    // Left of each panel's plot area (labels and Y title) the page shows exactly what a fresh
+    // drawing of the final frames shows: no glyphs of an earlier title or scale are left there.
+    QImage fresh(800, 600, QImage::Format_RGB32);
+    fresh.fill(Qt::white);
+    {
+        QPainterDrawContext fdc(&fresh);
+        PreparePage(*r, fdc);
+        r->Plot.CreateTools(fdc);
+        for (int panel = 0; panel < 2; ++panel) {
+            if (panel == 0) r->SetupViewport(fdc);
+            else r->SetupViewportDual(fdc);
+            r->Plot.m_iDspData = panel;
+            r->Plot.SetAxisTitles();
+            r->Plot.DrawXAxis(fdc);
+            r->Plot.DrawYAxis(fdc);
+        }
+        fdc.End();
+    }
+    int stale = 0;
+    for (int y = 0; y < 560; ++y)
+        for (int x : {0, 400})
+            for (int dx = 0; dx < 110; ++dx)
+                stale += image.pixel(x + dx, y) != fresh.pixel(x + dx, y);
+    EXPECT_EQ(stale, 0);
     // Curves in both panels: curve pixels in the left and the right half of the page.
     int left = 0, right = 0;
     for (int y = 20; y < 580; ++y)
