@@ -19,6 +19,18 @@
 
 namespace {
 
+// The page as drawn, with every text written on it kept in order.
+class TextKeepingContext : public QPainterDrawContext {
+public:
+    using QPainterDrawContext::QPainterDrawContext;
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        texts.push_back(text);
+        QPainterDrawContext::TextOut(x, y, text);
+    }
+    std::vector<std::string> texts;
+};
+
 class LiveProbeRun : public RunFixture {
 protected:
     void SetUp() override
@@ -73,6 +85,8 @@ protected:
         const TextMetrics tm = dc.GetTextMetrics();
         r.StatusLineY = tm.height + 3 * tm.externalLeading;
         r.StatusLineY2 = r.StatusLineY + tm.height + 4 * tm.externalLeading;
+        r.StatusLineBottom = 10000 - 3 * tm.externalLeading;
+        r.PrepareDuration();
         r.Plot.m_iTechnique = r.TechniqueId;
         r.Plot.m_bLivePlot = 1;
         r.Plot.m_bDrawAxes = 1;
@@ -342,13 +356,66 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
     r->QuietTime = 0.1f;
     r->ScanDirection = 0;
     r->PlotColours[3] = RGB(210, 210, 210);
-    const QImage image = Draw(*r, [&](DrawContext& dc) {
-        r->Plot.CreateTools(dc);
-        r->RunZccc(dc);
-    });
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<std::string> titles;
+    const uint32_t start = clock.TickCount() + 60000;
+    {
+        TextKeepingContext qdc(&image);
+        PreparePage(*r, qdc);
+        r->Plot.CreateTools(qdc);
+        clock.Advance(60000);  // the engine was made a minute before the run
+        r->RunZccc(qdc);
+        qdc.End();
+        for (const std::string& text : qdc.texts)
+            if (text.find(" / ") != std::string::npos) titles.push_back(text);
+    }
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_GT(r->PointCount, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-zccc-two-panels.png"))));
+    // Every frame, first, rescaled or widened in time, is titled by its own quantity: time
+    // below both, the current (in nA) on the left and the height on the right.
+    ASSERT_FALSE(titles.empty());
+    int height = 0;
+    for (const std::string& title : titles) {
+        // The height panel may carry a power of ten while its range is still small.
+        const bool distance = title.rfind("Distance / ", 0) == 0 && title.size() >= 13 &&
+                              title.compare(title.size() - 2, 2, "um") == 0;
+        height += distance;
+        EXPECT_TRUE(title == "Time / sec" || distance || title == "Current / 1e-9A") << title;
+    }
+    EXPECT_GT(height, 0);
+    // The remaining time counts the run time from the end of the quiet time; it is down to
+    // zero once the last point, past the run time, is taken.
+    const int32_t clockStart = int32_t(uint32_t(r->StartTick) - start);
+    EXPECT_GE(clockStart, int32_t(r->QuietTime * 1000));
+    EXPECT_LT(clockStart, 5000);
+    EXPECT_EQ(r->RunDuration, r->RunTime);
+    EXPECT_LT(r->WaitRemaining, 0.05f);
+    // Left of each panel's plot area (labels and Y title) the page shows exactly what a fresh
+    // drawing of the final frames shows: no glyphs of an earlier title or scale are left there.
+    QImage fresh(800, 600, QImage::Format_RGB32);
+    fresh.fill(Qt::white);
+    {
+        QPainterDrawContext fdc(&fresh);
+        PreparePage(*r, fdc);
+        r->Plot.CreateTools(fdc);
+        for (int panel = 0; panel < 2; ++panel) {
+            if (panel == 0) r->SetupViewport(fdc);
+            else r->SetupViewportDual(fdc);
+            r->Plot.m_iDspData = panel;
+            r->Plot.SetAxisTitles();
+            r->Plot.DrawXAxis(fdc);
+            r->Plot.DrawYAxis(fdc);
+        }
+        fdc.End();
+    }
+    int stale = 0;
+    for (int y = 0; y < 560; ++y)
+        for (int x : {0, 400})
+            for (int dx = 0; dx < 110; ++dx)
+                stale += image.pixel(x + dx, y) != fresh.pixel(x + dx, y);
+    EXPECT_EQ(stale, 0);
     // Curves in both panels: curve pixels in the left and the right half of the page.
     int left = 0, right = 0;
     for (int y = 20; y < 580; ++y)

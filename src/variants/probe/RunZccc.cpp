@@ -12,6 +12,7 @@
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
+#include "run/RunTexts.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
@@ -19,23 +20,29 @@
 
 namespace {
 
-// The two panels: current (selector 0) over height (selector 1), both against time.
-void DrawZcccPanels(CEcRun& r, DrawContext& dc, float tMax, float iMax, float hStep)
+// The two panels: current (selector 0) over height (selector 1), both against time, each
+// keeping the value range stored for it. The whole page is cleared first: the Y titles reach
+// left of their panels, where a panel's own clear does not, and a title that moved with a new
+// range would otherwise leave its old glyphs behind.
+void DrawZcccPanels(CEcRun& r, DrawContext& dc, float tMax)
 {
-    auto frame = [&](int quantity, float lo, float hi, float* saved) {
+    auto frame = [&](int quantity, float* saved) {
         r.Plot.ClearPage(dc);
-        r.Plot.m_iImageQuantity = quantity;
+        // The title rows of this technique are chosen by the plotted-quantity selector.
+        r.Plot.m_iDspData = quantity;
         r.Plot.m_fXMin = 0, r.Plot.m_fXMax = tMax;
-        r.Plot.m_fYMin = lo, r.Plot.m_fYMax = hi;
+        r.Plot.m_fYMin = saved[2], r.Plot.m_fYMax = saved[3];
         r.Plot.SetAxisTitles();
         r.Plot.DrawXAxis(dc);
         r.Plot.DrawYAxis(dc);
-        saved[0] = 0, saved[1] = tMax, saved[2] = lo, saved[3] = hi;
+        saved[0] = 0, saved[1] = tMax;
     };
+    r.SelectFullPage(dc);
+    r.Plot.ClearPage(dc);
     r.SetupViewport(dc);
-    frame(0, 0, iMax, r.PanelRanges);
+    frame(0, r.PanelRanges);
     r.SetupViewportDual(dc);
-    frame(1, -hStep, hStep, r.PanelRanges + 4);
+    frame(1, r.PanelRanges + 4);
 }
 
 }  // namespace
@@ -80,7 +87,9 @@ void CEcRun::RunZccc(DrawContext& dc)
     const float hStep = m_fHeightStep > 0 ? m_fHeightStep : 10 * g;
     float tMax = std::min(RunTime, 10.0f);
     if (!(tMax > 0)) tMax = 10;
-    DrawZcccPanels(*this, dc, tMax, 2 * setPoint, hStep);
+    PanelRanges[2] = 0, PanelRanges[3] = 2 * setPoint;
+    PanelRanges[6] = -hStep, PanelRanges[7] = hStep;
+    DrawZcccPanels(*this, dc, tMax);
     SelectFullPage(dc);
     // 4. Stepper words: the Z increments of the approach go out as prepared moves.
     SetStepperFlags(*this, 0, 0, 1);
@@ -146,13 +155,24 @@ void CEcRun::RunZccc(DrawContext& dc)
         LogValue(t);
         LogValue(i);
         LogValue(zsum);
+        const std::string text = Format(status, double(t), double(dz), double(zsum), double(i));
         SelectFullPage(dc);
-        DrawStatus(dc, 100, StatusLineY, Format(status, double(t), double(dz), double(zsum), double(i)));
-        const bool redrawn = t > tMax;
+        DrawStatus(dc, 100, StatusLineY, text);
+        bool redrawn = t > tMax;
+        // The time axis doubles when the point lies beyond it.
+        while (t > tMax) tMax *= 2;
+        float before[8];
+        std::copy(PanelRanges, PanelRanges + 8, before);
+        SetupViewport(dc);
+        Plot.m_iDspData = 0;
+        RescaleLivePlot(dc, i);
+        SetupViewportDual(dc);
+        Plot.m_iDspData = 1;
+        RescaleRightPanel(dc, zsum);
+        // A new range, in time or in value, redraws the whole page with every point so far.
+        redrawn = redrawn || !std::equal(PanelRanges, PanelRanges + 8, before);
         if (redrawn) {
-            // The time axis doubles and both panels are drawn again with every point so far.
-            while (t > tMax) tMax *= 2;
-            DrawZcccPanels(*this, dc, tMax, PanelRanges[3], PanelRanges[7]);
+            DrawZcccPanels(*this, dc, tMax);
             // Each curve starts afresh, not from where the pen last stood.
             SetupViewport(dc);
             Plot.m_bPenUp = 1;
@@ -162,13 +182,20 @@ void CEcRun::RunZccc(DrawContext& dc)
             for (int j = 0; j < k; ++j) PlotFolded(dc, MainX[j], MainY[half + j]);
         }
         SetupViewport(dc);
-        RescaleLivePlot(dc, i);
         if (redrawn) Plot.m_bPenUp = 1;
         PlotFolded(dc, t, i);
         SetupViewportDual(dc);
-        RescaleRightPanel(dc, zsum);
         if (redrawn) Plot.m_bPenUp = 1;
         PlotFolded(dc, t, zsum);
+        if (redrawn) {
+            // The cleared page lost its status texts: this point's and the remaining time, when
+            // one was shown, are written again.
+            SelectFullPage(dc);
+            DrawStatus(dc, 100, StatusLineY, text);
+            if (WaitRemaining < 1000000)
+                DrawStatus(dc, 7500, StatusLineBottom,
+                           Format(RunText::kRemainingFormat, double(WaitRemaining)));
+        }
         return true;
     };
     // The regulation step and its plausibility: the surface must be of the kind assumed.
@@ -187,7 +214,9 @@ void CEcRun::RunZccc(DrawContext& dc)
         }
         return true;
     };
-    // 7. The approach runs when the start is off the mark on the far side, or the piezo moved.
+    // 7. The run clock starts with the acquisition, so the remaining time counts from here.
+    StartTick = int32_t(GetTickCount());
+    // The approach runs when the start is off the mark on the far side, or the piezo moved.
     const bool approach = moved || (insulator && i >= 1.05f * setPoint) || (!insulator && i <= 0.95f * setPoint);
     // 8. Approach with the Z stepper, one increment per reading.
     if (!stopped && approach) {
