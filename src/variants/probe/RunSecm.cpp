@@ -22,23 +22,6 @@
 namespace {
 
 constexpr float kPointOverhead = 86.7e-6f;  // transfer time of one point at the port's speed
-constexpr const char* kPiezoTooSmall =
-    "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
-int Cells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
-
-// The piezo cannot cover a distance from where it stands (a distance of 0 included).
-bool PiezoShort(float d, float range, float pos)
-{
-    if (d > 0) return range - pos <= std::fabs(d);
-    if (d < 0) return pos <= std::fabs(d);
-    return true;
-}
-
 float Clamp(float v, float limit) { return std::min(v, limit); }
 
 // The fast axis' piezo start and signed 16.16 increment (open-loop drive volts or closed-loop
@@ -72,7 +55,7 @@ void CEcRun::RunSecm(DrawContext& dc)
 {
     const float dx = XDistance, dy = YDistance, d = IncrDist, t = IncrTime;
     const float si = ConversionTime;
-    const int nx = Cells(dx, d), ny = Cells(dy, d);
+    const int nx = RasterCells(dx, d), ny = RasterCells(dy, d);
     // Every cell must have its place in the 512 x 512 images.
     if (nx > kProbeImageSide || ny > kProbeImageSide) {
         ShowError(EngineErrors::kImageTooLarge);
@@ -92,7 +75,7 @@ void CEcRun::RunSecm(DrawContext& dc)
         if (PositionerMode == 1 || tooLarge) kind = 0;
     } else if (tooLarge) {
         kind = 0;
-        ShowMessage(kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
+        ShowMessage(ProbeText::kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
     }
     // 2. Tilt: the Z piezo follows the sample's plane; a plane that leaves its travel is dropped.
     float& ratioX = ProbeDocValues[0];

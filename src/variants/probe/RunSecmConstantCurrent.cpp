@@ -23,14 +23,6 @@
 
 namespace {
 
-constexpr const char* kPiezoTooSmall = "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
-int RasterCells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
-
 // The current's plausibility against the surface assumed at the start: a conductor must not
 // fall below 0.75 i0, an insulator not rise above 1.25 i0. Counts the misses; past `limit`
 // the regulation ends with the matching error (byte 27 first).
@@ -93,7 +85,7 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
         kind = 0;
     } else if (std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY) {
         kind = 0;
-        if (PositionerMode == 2) ShowMessage(kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        if (PositionerMode == 2) ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
     }
     ProbeWordPair[0] = kind;
     // 3.

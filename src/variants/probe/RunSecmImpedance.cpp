@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr const char* kPiezoTooSmall = "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
 // The raster, the positioner kind and where the image starts.
 struct ImpRaster {
     float dx = 0, dy = 0, d = 0, t = 0;
@@ -36,12 +34,6 @@ struct ImpRaster {
     int Fast() const { return xLines ? nx : ny; }
     int Lines() const { return xLines ? ny : nx; }
 };
-
-int Cells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
 
 void Refuse(CEcRun& r, const char* text)
 {
@@ -57,8 +49,8 @@ bool RasterAccepted(CEcRun& r, ImpRaster& g, bool regulated)
     g.dx = r.XDistance, g.dy = r.YDistance, g.d = r.IncrDist, g.t = r.IncrTime;
     g.xLines = r.LongMove == 0;
     const bool usable = g.d > 0 && std::isfinite(g.d);
-    g.nx = usable ? Cells(g.dx, g.d) : 0;
-    g.ny = usable ? Cells(g.dy, g.d) : 0;
+    g.nx = usable ? RasterCells(g.dx, g.d) : 0;
+    g.ny = usable ? RasterCells(g.dy, g.d) : 0;
     if (g.nx > CEcRun::kProbeImageSide || g.ny > CEcRun::kProbeImageSide) {
         r.ShowError(EngineErrors::kImageTooLarge);
         return false;
@@ -82,14 +74,6 @@ bool RasterAccepted(CEcRun& r, ImpRaster& g, bool regulated)
     return true;
 }
 
-// The piezo cannot cover a distance from where it stands (a distance of 0 included).
-bool PiezoShort(float d, float range, float pos)
-{
-    if (d > 0) return range - pos <= std::fabs(d);
-    if (d < 0) return pos <= std::fabs(d);
-    return true;
-}
-
 // Positioner kind, stages and their checks; false when a check ended the run. The regulated
 // mode always needs the Z piezo and the Z stepper.
 bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
@@ -103,7 +87,7 @@ bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
         g.kind = 0;
     } else if (r.PositionerMode != 0 && tooLarge) {
         g.kind = 0;
-        ShowMessage(kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
     }
     const bool shortAxis =
         PiezoShort(g.dx, g_fPiezoRangeX, g_fPiezoPosX) || PiezoShort(g.dy, g_fPiezoRangeY, g_fPiezoPosY);

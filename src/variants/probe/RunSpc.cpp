@@ -14,29 +14,12 @@
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeRunSupport.h"
+#include "variants/probe/ProbeTexts.h"
 
 namespace {
 
-constexpr const char* kPiezoTooSmall =
-    "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
 bool IsPiezoModel(int model) { return model == 2610 || model == 2620; }
-
-// The piezo cannot cover a distance from where it stands (a distance of 0 included).
-bool PiezoShort(float d, float range, float pos)
-{
-    if (d > 0) return range - pos <= std::fabs(d);
-    if (d < 0) return pos <= std::fabs(d);
-    return true;
-}
-
-// Cells of a signed distance at an increment (the 0.001 absorbs a quotient just below a
-// whole number).
-int Cells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
 
 float CellCurrent(const CEcRun& r, float v, bool second)
 {
@@ -86,7 +69,7 @@ void PiezoLineWords(CEcRun& r, int axis, float distance, float t1, float t2)
 void CEcRun::RunSpc(DrawContext& dc)
 {
     const float dx = XDistance, dy = YDistance;
-    const int nx = Cells(dx, IncrDist), ny = Cells(dy, IncrDist);
+    const int nx = RasterCells(dx, IncrDist), ny = RasterCells(dy, IncrDist);
     // Every cell must have its place in the 512 x 512 images.
     if (nx > kProbeImageSide || ny > kProbeImageSide) {
         ShowError(EngineErrors::kImageTooLarge);
@@ -103,7 +86,7 @@ void CEcRun::RunSpc(DrawContext& dc)
         if (PositionerMode == 1 || tooLarge) piezoScan = 0;
     } else if (tooLarge) {
         piezoScan = 0;
-        ShowMessage(kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
+        ShowMessage(ProbeText::kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
     }
     ProbeWordPair[0] = piezoScan;
     const bool shortX = PiezoShort(dx, g_fPiezoRangeX, g_fPiezoPosX);
