@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Ui.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeTexts.h"
 
 float MainsCycles(const CEcRun& r, int cycles)
 {
@@ -53,4 +55,36 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy)
         else r.MoveStepperByY(e);
         r.SetupPiezoLineScan(a.axis, 80, -e);
     }
+}
+
+int ChooseRasterPositioner(CEcRun& r, float dx, float dy, bool stepperOnly)
+{
+    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
+    if (stepperOnly) {
+        r.PositionerMode = 1;
+        return 0;
+    }
+    if (r.PositionerMode == 0 || r.PositionerMode == 1) return r.PositionerMode == 1 || tooLarge ? 0 : 1;
+    if (!tooLarge) return 1;
+    ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+    return 0;
+}
+
+bool PiezoControllerReady(CEcRun& r)
+{
+    if (!r.m_iPiezoControllerOk) {
+        r.ShowError(50);
+        return false;
+    }
+    return r.m_iPiezoCalLoadedX && r.m_iPiezoCalLoadedY && r.m_iPiezoCalLoadedZ;
+}
+
+bool StepperCoversRaster(CEcRun& r, float dx, float dy)
+{
+    if (g_dStagePosX + dx < 0 || g_dStagePosX + dx > r.m_fStepperTravel || g_dStagePosY + dy < 0 ||
+        g_dStagePosY + dy > r.m_fStepperTravel) {
+        r.ShowError(34);
+        return false;
+    }
+    return true;
 }

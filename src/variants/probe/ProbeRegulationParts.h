@@ -26,3 +26,17 @@ void SendZPiezoTarget(CEcRun& r, float settleSeconds);
 // the end of its travel, the stepper moves the stage on by the shortfall and the piezo moves
 // back by as much, so the tip stays where it is.
 void MakePiezoRoom(CEcRun& r, float dx, float dy);
+
+// Whether a raster of dx by dy µm runs on the piezo (1) or on the stepper (0). The user's
+// choice of the stepper (mode 1) holds; a raster past the piezo's travel goes to the stepper,
+// silently in the automatic mode 0 and with a warning where the piezo was chosen. With
+// `stepperOnly` (a model without XY piezo) the stepper is chosen and recorded as the mode.
+int ChooseRasterPositioner(CEcRun& r, float dx, float dy, bool stepperOnly);
+
+// The closed-loop piezo controller answers (error 50 when not) and holds all three axes'
+// calibrations; false ends the run.
+bool PiezoControllerReady(CEcRun& r);
+
+// The stepper's travel holds a raster of dx by dy µm from where the stage stands (error 34
+// when not).
+bool StepperCoversRaster(CEcRun& r, float dx, float dy);

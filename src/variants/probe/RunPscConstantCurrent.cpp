@@ -61,13 +61,9 @@ void CEcRun::RunPscConstantCurrent(DrawContext& dc)
     // 3.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || !g_iStepperReady) return;
-    if (kind == 1 && (InstrumentModel == 2610 || InstrumentModel == 2620) && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && (InstrumentModel == 2610 || InstrumentModel == 2620) && g_iClosedLoopPiezo &&
+        !PiezoControllerReady(*this))
+        return;
     // 4. The stepper's travel along the scan.
     if (kind == 0) {
         const double p = axis == 0 ? g_dStagePosX : g_dStagePosY;

@@ -16,6 +16,7 @@
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 
@@ -66,17 +67,7 @@ void CEcRun::RunSecm(DrawContext& dc)
     const bool two = SecondCurrentOn != 0;
     const bool xLines = LongMove == 0;
     // 1. Positioner: 1 the piezo stage, 0 the stepper moving continuously along a line.
-    int kind = 1;
-    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
-    if (InstrumentModel == 2600) {
-        PositionerMode = 1;
-        kind = 0;
-    } else if (PositionerMode == 0 || PositionerMode == 1) {
-        if (PositionerMode == 1 || tooLarge) kind = 0;
-    } else if (tooLarge) {
-        kind = 0;
-        ShowMessage(ProbeText::kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
-    }
+    int kind = ChooseRasterPositioner(*this, dx, dy, InstrumentModel == 2600);
     // 2. Tilt: the Z piezo follows the sample's plane; a plane that leaves its travel is dropped.
     float& ratioX = ProbeDocValues[0];
     float& ratioY = ProbeDocValues[1];
@@ -101,20 +92,10 @@ void CEcRun::RunSecm(DrawContext& dc)
     // 4, 5.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
-    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(*this)) return;
     // 6. The stepper's range, or room for the piezo: the stepper takes the excess and the
     // piezo moves back by as much, so the tip stays where it is.
-    if (kind == 0 && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel ||
-                      g_dStagePosY + dy < 0 || g_dStagePosY + dy > m_fStepperTravel)) {
-        ShowError(34);
-        return;
-    }
+    if (kind == 0 && !StepperCoversRaster(*this, dx, dy)) return;
     if (kind == 1) {
         // Moved now, not prepared for a line.
         SetStepperFlags(*this, 1, 1, 0);

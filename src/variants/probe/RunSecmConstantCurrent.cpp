@@ -89,13 +89,7 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
     }
     ProbeWordPair[0] = kind;
     // 3.
-    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(*this)) return;
     // 4.
     Stopped = 0;
     if (PrecondOn && PreRunPreconditioning(dc)) return;
@@ -117,11 +111,7 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
     const int nFast = xLines ? nx : ny, nSlow = xLines ? ny : nx;
     RunWordA = nFast;
     // 6. The stepper's range, or room for the piezo.
-    if (kind == 0 && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel || g_dStagePosY + dy < 0 ||
-                      g_dStagePosY + dy > m_fStepperTravel)) {
-        ShowError(34);
-        return;
-    }
+    if (kind == 0 && !StepperCoversRaster(*this, dx, dy)) return;
     if (kind == 1) {
         SetStepperFlags(*this, 1, 1, 0);
         m_fStepperSpeed = std::min(200.0f, m_fStepperSpeedLimit);

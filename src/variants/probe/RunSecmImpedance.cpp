@@ -17,6 +17,7 @@
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeImpedance.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 #include "variants/probe/ZController.h"
@@ -78,36 +79,16 @@ bool RasterAccepted(CEcRun& r, ImpRaster& g, bool regulated)
 // mode always needs the Z piezo and the Z stepper.
 bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
 {
-    const bool tooLarge = std::fabs(g.dx) > g_fPiezoRangeX || std::fabs(g.dy) > g_fPiezoRangeY;
-    g.kind = 1;
-    if (!regulated && r.InstrumentModel == 2600) {
-        r.PositionerMode = 1;
-        g.kind = 0;
-    } else if (r.PositionerMode == 1 || (r.PositionerMode == 0 && tooLarge)) {
-        g.kind = 0;
-    } else if (r.PositionerMode != 0 && tooLarge) {
-        g.kind = 0;
-        ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
-    }
+    g.kind = ChooseRasterPositioner(r, g.dx, g.dy, !regulated && r.InstrumentModel == 2600);
     const bool shortAxis =
         PiezoShort(g.dx, g_fPiezoRangeX, g_fPiezoPosX) || PiezoShort(g.dy, g_fPiezoRangeY, g_fPiezoPosY);
     if (g.kind == 0) r.m_iUsePiezo = regulated ? 1 : 0;
     else r.m_iUseStepper = regulated || shortAxis ? 1 : 0;
     r.PreparePositioner();
     if (!r.LinkOK || !r.m_iStepperOk || (r.m_iUseStepper && !g_iStepperReady)) return false;
-    if (!regulated && g.kind == 1 && r.InstrumentModel == 2620 && g_iClosedLoopPiezo) {
-        if (!r.m_iPiezoControllerOk) {
-            r.ShowError(50);
-            return false;
-        }
-        if (!r.m_iPiezoCalLoadedX || !r.m_iPiezoCalLoadedY || !r.m_iPiezoCalLoadedZ) return false;
-    }
-    if (g.kind == 0 && (g_dStagePosX + g.dx < 0 || g_dStagePosX + g.dx > r.m_fStepperTravel ||
-                        g_dStagePosY + g.dy < 0 || g_dStagePosY + g.dy > r.m_fStepperTravel)) {
-        r.ShowError(34);
+    if (!regulated && g.kind == 1 && r.InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(r))
         return false;
-    }
-    return true;
+    return g.kind != 0 || StepperCoversRaster(r, g.dx, g.dy);
 }
 
 // A piezo short of room along an axis: the stepper takes the excess and the piezo moves back

@@ -14,6 +14,7 @@
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 
@@ -77,17 +78,7 @@ void CEcRun::RunSpc(DrawContext& dc)
     }
     if (!ProbeImage || nx < 1 || ny < 1) return;
     // 1, 2. Positioner choice.
-    int piezoScan = 1;
-    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
-    if (InstrumentModel == 2600) {
-        PositionerMode = 1;
-        piezoScan = 0;
-    } else if (PositionerMode == 0 || PositionerMode == 1) {
-        if (PositionerMode == 1 || tooLarge) piezoScan = 0;
-    } else if (tooLarge) {
-        piezoScan = 0;
-        ShowMessage(ProbeText::kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
-    }
+    const int piezoScan = ChooseRasterPositioner(*this, dx, dy, InstrumentModel == 2600);
     ProbeWordPair[0] = piezoScan;
     const bool shortX = PiezoShort(dx, g_fPiezoRangeX, g_fPiezoPosX);
     const bool shortY = PiezoShort(dy, g_fPiezoRangeY, g_fPiezoPosY);
@@ -96,19 +87,9 @@ void CEcRun::RunSpc(DrawContext& dc)
     // 3.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
-    if (piezoScan && IsPiezoModel(InstrumentModel) && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (piezoScan && IsPiezoModel(InstrumentModel) && g_iClosedLoopPiezo && !PiezoControllerReady(*this)) return;
     // 4, 5.
-    if (!piezoScan && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel ||
-                       g_dStagePosY + dy < 0 || g_dStagePosY + dy > m_fStepperTravel)) {
-        ShowError(34);
-        return;
-    }
+    if (!piezoScan && !StepperCoversRaster(*this, dx, dy)) return;
     if (piezoScan) {
         const struct { bool isShort; float d, range, pos; int axis; } room[2] = {
             {shortX, dx, g_fPiezoRangeX, g_fPiezoPosX, 0},
