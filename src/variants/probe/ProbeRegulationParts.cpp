@@ -5,6 +5,7 @@
 
 #include "platform/Ui.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 
 float MainsCycles(const CEcRun& r, int cycles)
@@ -55,6 +56,13 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy)
         else r.MoveStepperByY(e);
         r.SetupPiezoLineScan(a.axis, 80, -e);
     }
+}
+
+void MakePiezoRoomNow(CEcRun& r, float dx, float dy)
+{
+    SetStepperFlags(r, 1, 1, 0);
+    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
+    MakePiezoRoom(r, dx, dy);
 }
 
 int ChooseRasterPositioner(CEcRun& r, float dx, float dy, bool stepperOnly)

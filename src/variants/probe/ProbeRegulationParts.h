@@ -27,6 +27,10 @@ void SendZPiezoTarget(CEcRun& r, float settleSeconds);
 // back by as much, so the tip stays where it is.
 void MakePiezoRoom(CEcRun& r, float dx, float dy);
 
+// Room for a piezo raster made before the run: the stepper moves at once (not prepared for a
+// line) at up to 200 µm/s, then MakePiezoRoom.
+void MakePiezoRoomNow(CEcRun& r, float dx, float dy);
+
 // Whether a raster of dx by dy µm runs on the piezo (1) or on the stepper (0). The user's
 // choice of the stepper (mode 1) holds; a raster past the piezo's travel goes to the stepper,
 // silently in the automatic mode 0 and with a warning where the piezo was chosen. With

@@ -112,11 +112,7 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
     RunWordA = nFast;
     // 6. The stepper's range, or room for the piezo.
     if (kind == 0 && !StepperCoversRaster(*this, dx, dy)) return;
-    if (kind == 1) {
-        SetStepperFlags(*this, 1, 1, 0);
-        m_fStepperSpeed = std::min(200.0f, m_fStepperSpeedLimit);
-        MakePiezoRoom(*this, dx, dy);
-    }
+    if (kind == 1) MakePiezoRoomNow(*this, dx, dy);
     CenterClosedLoopPiezos();
     const double sx0 = g_dStagePosX, sy0 = g_dStagePosY;
     const float px0 = g_fPiezoPosX, py0 = g_fPiezoPosY;

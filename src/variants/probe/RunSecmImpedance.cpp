@@ -91,24 +91,6 @@ bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
     return g.kind != 0 || StepperCoversRaster(r, g.dx, g.dy);
 }
 
-// A piezo short of room along an axis: the stepper takes the excess and the piezo moves back
-// by as much, so the tip stays where it is.
-void MakePiezoRoom(CEcRun& r, const ImpRaster& g)
-{
-    if (g.kind != 1) return;
-    SetStepperFlags(r, 1, 1, 0);
-    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
-    for (int axis = 0; axis < 2; ++axis) {
-        const float d = axis == 0 ? g.dx : g.dy, range = axis == 0 ? g_fPiezoRangeX : g_fPiezoRangeY;
-        const float pos = axis == 0 ? g_fPiezoPosX : g_fPiezoPosY;
-        if (d == 0 || !PiezoShort(d, range, pos)) continue;
-        const float e = d > 0 ? std::fabs(d) - (range - pos) : -(std::fabs(d) - pos);
-        if (axis == 0) r.MoveStepperByX(e);
-        else r.MoveStepperByY(e);
-        r.SetupPiezoLineScan(axis, 80, -e);
-    }
-}
-
 void TakeOrigin(ImpRaster& g)
 {
     g.sx0 = g_dStagePosX, g.sy0 = g_dStagePosY;
@@ -361,7 +343,7 @@ void CEcRun::RunSecmImpedance(DrawContext& dc)
     ImpRaster g;
     if (!RasterAccepted(*this, g, false) || !PositionerReady(*this, g, false)) return;
     const SilenceLimit limit(*this);
-    MakePiezoRoom(*this, g);
+    if (g.kind == 1) MakePiezoRoomNow(*this, g.dx, g.dy);
     CenterClosedLoopPiezos();
     TakeOrigin(g);
     m_freq = Frequency * 0.9999f;
@@ -440,7 +422,7 @@ void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
     FrameImage(*this, dc, g, 0, 0, true);
     m_iRowsDone = m_iColsDone = 0;
     m_iRowPos = m_iColPos = -1;
-    MakePiezoRoom(*this, g);
+    if (g.kind == 1) MakePiezoRoomNow(*this, g.dx, g.dy);
     CenterClosedLoopPiezos();
     m_fStepperSpeed = 200;
     SetStepperFlags(*this, 0, 0, 0);
