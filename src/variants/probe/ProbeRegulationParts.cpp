@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Globals.h"
 #include "platform/Ui.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunSupport.h"
@@ -56,6 +57,20 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy)
         else r.MoveStepperByY(e);
         r.SetupPiezoLineScan(a.axis, 80, -e);
     }
+}
+
+void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step)
+{
+    r.Plot.ClearPage(dc);
+    g_bStopRun = 0;
+    r.m_iPointsX = nx, r.m_iPointsY = ny;
+    r.m_iRowsDone = r.m_iColsDone = 0;
+    r.m_iRowPos = r.m_iColPos = -1;
+    r.Plot.m_fImageX = dx, r.Plot.m_fImageY = dy;
+    r.Plot.m_fImageStep = step;
+    r.Plot.m_iViewportX = r.ClientWidth, r.Plot.m_iViewportY = r.ClientHeight;
+    r.Plot.m_fXMin = std::min(dx, 0.0f), r.Plot.m_fXMax = std::max(dx, 0.0f);
+    r.Plot.m_fYMin = std::min(dy, 0.0f), r.Plot.m_fYMax = std::max(dy, 0.0f);
 }
 
 void MakePiezoRoomNow(CEcRun& r, float dx, float dy)

@@ -31,6 +31,10 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy);
 // line) at up to 200 µm/s, then MakePiezoRoom.
 void MakePiezoRoomNow(CEcRun& r, float dx, float dy);
 
+// A clear page and the live image's layout for an nx by ny raster over dx by dy µm in cells of
+// `step`, no line done yet; the caller sets the value range and draws the frame.
+void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step);
+
 // Whether a raster of dx by dy µm runs on the piezo (1) or on the stepper (0). The user's
 // choice of the stepper (mode 1) holds; a raster past the piezo's travel goes to the stepper,
 // silently in the automatic mode 0 and with a warning where the piezo was chosen. With

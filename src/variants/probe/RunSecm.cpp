@@ -125,16 +125,7 @@ void CEcRun::RunSecm(DrawContext& dc)
     SetSwitches6(0, 0, 0);
     TransferMode = two ? 1 : 0;
     // 10. Live image.
-    Plot.ClearPage(dc);
-    g_bStopRun = 0;
-    m_iPointsX = nx, m_iPointsY = ny;
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
-    Plot.m_fImageStep = d;
-    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
-    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
-    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    StartRasterImage(*this, dc, nx, ny, dx, dy, d);
     m_fRefCurrent = m_fRefCurrent2 = 0;
     const int32_t quietCount = int32_t(std::min(0.1f / si, 65535.0f));
     float e0 = 0;

@@ -94,16 +94,7 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
     Stopped = 0;
     if (PrecondOn && PreRunPreconditioning(dc)) return;
     // 5. Live image of the height, -1 .. +1 µm to start with.
-    Plot.ClearPage(dc);
-    g_bStopRun = 0;
-    m_iPointsX = nx, m_iPointsY = ny;
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
-    Plot.m_fImageStep = d;
-    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
-    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
-    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    StartRasterImage(*this, dc, nx, ny, dx, dy, d);
     Plot.m_iImageQuantity = ControlMode;
     m_fImageMin = m_fImageMin1 = Plot.m_fZMin = -1;
     m_fImageMax = m_fImageMax1 = Plot.m_fZMax = 1;

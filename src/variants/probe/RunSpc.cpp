@@ -111,17 +111,8 @@ void CEcRun::RunSpc(DrawContext& dc)
     const bool two = SecondElectrodeOn != 0;
     TransferMode = two ? 1 : 0;
     // 7.
-    Plot.ClearPage(dc);
-    g_bStopRun = 0;
+    StartRasterImage(*this, dc, nx, ny, dx, dy, IncrDist);
     // The live image shows the pattern bits as they are written, on a fixed 0 .. 1 range.
-    m_iPointsX = nx, m_iPointsY = ny;
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
-    Plot.m_fImageStep = IncrDist;
-    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
-    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
-    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
     m_fImageMin = Plot.m_fZMin = 0;
     m_fImageMax = Plot.m_fZMax = 1;
     Plot.DrawSecmImageFrame(dc);
