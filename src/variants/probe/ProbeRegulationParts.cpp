@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "platform/Ui.h"
+#include "run/LoopSupport.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
@@ -57,6 +58,26 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy)
         else r.MoveStepperByY(e);
         r.SetupPiezoLineScan(a.axis, 80, -e);
     }
+}
+
+bool StepperApproachStep(CEcRun& r, DrawContext& dc, float& dz, float& sum)
+{
+    if (dz == 0) dz = -0.001f;
+    r.SendStepperIncrement(dz);
+    g_dStagePosZ += dz;
+    sum = r.ReadUInt32Wait(dc);
+    return !loops::ReadFailed(r);
+}
+
+bool StepperZWithinTravel(CEcRun& r, float dz)
+{
+    const double to = g_dStagePosZ + dz;
+    if (to < 0 || to > r.m_fStepperTravel) {
+        r.WriteByte(27);
+        r.ShowError(34);
+        return false;
+    }
+    return true;
 }
 
 void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step)

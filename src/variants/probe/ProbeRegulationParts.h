@@ -31,6 +31,15 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy);
 // line) at up to 200 µm/s, then MakePiezoRoom.
 void MakePiezoRoomNow(CEcRun& r, float dx, float dy);
 
+// One increment of a stepper approach inside the regulation mode: the increment (never 0,
+// which would stall the approach) is sent and counted into the stage's Z, then the reading
+// sum is read. False when the reading failed.
+bool StepperApproachStep(CEcRun& r, DrawContext& dc, float& dz, float& sum);
+
+// The Z stepper's next increment stays inside its travel; at either end the regulation mode
+// ends (byte 27) with error 34.
+bool StepperZWithinTravel(CEcRun& r, float dz);
+
 // A clear page and the live image's layout for an nx by ny raster over dx by dy µm in cells of
 // `step`, no line done yet; the caller sets the value range and draws the frame.
 void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step);

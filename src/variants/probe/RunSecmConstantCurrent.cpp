@@ -185,11 +185,8 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
                 stopped = true;
                 break;
             }
-            if (dz == 0) dz = -0.001f;
-            SendStepperIncrement(dz);
-            g_dStagePosZ += dz;
-            const float sum = ReadUInt32Wait(dc);
-            if (loops::ReadFailed(*this)) {
+            float sum = 0;
+            if (!StepperApproachStep(*this, dc, dz, sum)) {
                 stopped = true;
                 break;
             }
