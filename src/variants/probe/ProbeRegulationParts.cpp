@@ -80,6 +80,19 @@ bool StepperZWithinTravel(CEcRun& r, float dz)
     return true;
 }
 
+void SetProbePulseTables(CEcRun& r)
+{
+    const float times[3] = {r.PulseT, r.PulseT2, r.Delay};
+    for (int j = 0; j < 3; ++j) {
+        r.SetSampleTimer(times[j]);
+        r.ProbeTables[0][j] = r.TimerWords[0];
+        r.ProbeTables[1][j] = r.TimerWords[2];
+        r.ProbeTables[2][j] = r.TimerWords[3];
+    }
+    r.Cmd13Word6[0] = r.PotentialCode(r.PulseE - r.ProbeE);
+    r.Cmd13Word6[1] = r.PotentialCode(r.PulseE2 - r.ProbeE);
+}
+
 void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step)
 {
     r.Plot.ClearPage(dc);

@@ -40,6 +40,10 @@ bool StepperApproachStep(CEcRun& r, DrawContext& dc, float& dz, float& sum);
 // ends (byte 27) with error 34.
 bool StepperZWithinTravel(CEcRun& r, float dz);
 
+// The timer words of the probe pulses (first and second pulse, then the delay) and the two
+// pulse potentials against the probe's, sent before each reading.
+void SetProbePulseTables(CEcRun& r);
+
 // A clear page and the live image's layout for an nx by ny raster over dx by dy µm in cells of
 // `step`, no line done yet; the caller sets the value range and draws the frame.
 void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step);

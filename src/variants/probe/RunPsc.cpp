@@ -258,15 +258,7 @@ void CEcRun::RunPsc(DrawContext& dc)
             m_fStepperSpeed = std::min(incr / 0.05f, m_fStepperSpeedLimit);
             MoveStepper(axis + 1, travel > 0 ? incr : -incr);
         }
-        const float times[3] = {PulseT, PulseT2, Delay};
-        for (int j = 0; j < 3; ++j) {
-            SetSampleTimer(times[j]);
-            ProbeTables[0][j] = TimerWords[0];
-            ProbeTables[1][j] = TimerWords[2];
-            ProbeTables[2][j] = TimerWords[3];
-        }
-        Cmd13Word6[0] = PotentialCode(PulseE - ProbeE);
-        Cmd13Word6[1] = PotentialCode(PulseE2 - ProbeE);
+        SetProbePulseTables(*this);
     }
     // 16.
     if (tilt) {

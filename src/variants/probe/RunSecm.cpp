@@ -269,15 +269,7 @@ void CEcRun::RunSecm(DrawContext& dc)
                 kind = ProbeWordPair[0] = 2;
                 oneIncrementPerPoint();
             }
-            const float times[3] = {PulseT, PulseT2, Delay};
-            for (int j = 0; j < 3; ++j) {
-                SetSampleTimer(times[j]);
-                ProbeTables[0][j] = TimerWords[0];
-                ProbeTables[1][j] = TimerWords[2];
-                ProbeTables[2][j] = TimerWords[3];
-            }
-            Cmd13Word6[0] = PotentialCode(PulseE - ProbeE);
-            Cmd13Word6[1] = PotentialCode(PulseE2 - ProbeE);
+            SetProbePulseTables(*this);
         }
         // The stepper cannot ramp Z along a continuous move: it steps point by point.
         if (tilt && !RunWordD && kind == 0) oneIncrementPerPoint();
