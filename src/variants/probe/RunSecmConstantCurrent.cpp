@@ -85,7 +85,8 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
         kind = 0;
     } else if (std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY) {
         kind = 0;
-        if (PositionerMode == 2) ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        if (PositionerMode == 2)
+            ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
     }
     ProbeWordPair[0] = kind;
     // 3.
