@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Globals.h"
+#include "platform/Ui.h"
+#include "run/LoopSupport.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeRunSupport.h"
+#include "variants/probe/ProbeTexts.h"
 
 float MainsCycles(const CEcRun& r, int cycles)
 {
@@ -53,4 +58,90 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy)
         else r.MoveStepperByY(e);
         r.SetupPiezoLineScan(a.axis, 80, -e);
     }
+}
+
+bool StepperApproachStep(CEcRun& r, DrawContext& dc, float& dz, float& sum)
+{
+    if (dz == 0) dz = -0.001f;
+    r.SendStepperIncrement(dz);
+    g_dStagePosZ += dz;
+    sum = r.ReadUInt32Wait(dc);
+    return !loops::ReadFailed(r);
+}
+
+bool StepperZWithinTravel(CEcRun& r, float dz)
+{
+    const double to = g_dStagePosZ + dz;
+    if (to < 0 || to > r.m_fStepperTravel) {
+        r.WriteByte(27);
+        r.ShowError(34);
+        return false;
+    }
+    return true;
+}
+
+void SetProbePulseTables(CEcRun& r)
+{
+    const float times[3] = {r.PulseT, r.PulseT2, r.Delay};
+    for (int j = 0; j < 3; ++j) {
+        r.SetSampleTimer(times[j]);
+        r.ProbeTables[0][j] = r.TimerWords[0];
+        r.ProbeTables[1][j] = r.TimerWords[2];
+        r.ProbeTables[2][j] = r.TimerWords[3];
+    }
+    r.Cmd13Word6[0] = r.PotentialCode(r.PulseE - r.ProbeE);
+    r.Cmd13Word6[1] = r.PotentialCode(r.PulseE2 - r.ProbeE);
+}
+
+void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, float dy, float step)
+{
+    r.Plot.ClearPage(dc);
+    g_bStopRun = 0;
+    r.m_iPointsX = nx, r.m_iPointsY = ny;
+    r.m_iRowsDone = r.m_iColsDone = 0;
+    r.m_iRowPos = r.m_iColPos = -1;
+    r.Plot.m_fImageX = dx, r.Plot.m_fImageY = dy;
+    r.Plot.m_fImageStep = step;
+    r.Plot.m_iViewportX = r.ClientWidth, r.Plot.m_iViewportY = r.ClientHeight;
+    r.Plot.m_fXMin = std::min(dx, 0.0f), r.Plot.m_fXMax = std::max(dx, 0.0f);
+    r.Plot.m_fYMin = std::min(dy, 0.0f), r.Plot.m_fYMax = std::max(dy, 0.0f);
+}
+
+void MakePiezoRoomNow(CEcRun& r, float dx, float dy)
+{
+    SetStepperFlags(r, 1, 1, 0);
+    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
+    MakePiezoRoom(r, dx, dy);
+}
+
+int ChooseRasterPositioner(CEcRun& r, float dx, float dy, bool stepperOnly)
+{
+    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
+    if (stepperOnly) {
+        r.PositionerMode = 1;
+        return 0;
+    }
+    if (r.PositionerMode == 0 || r.PositionerMode == 1) return r.PositionerMode == 1 || tooLarge ? 0 : 1;
+    if (!tooLarge) return 1;
+    ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+    return 0;
+}
+
+bool PiezoControllerReady(CEcRun& r)
+{
+    if (!r.m_iPiezoControllerOk) {
+        r.ShowError(50);
+        return false;
+    }
+    return r.m_iPiezoCalLoadedX && r.m_iPiezoCalLoadedY && r.m_iPiezoCalLoadedZ;
+}
+
+bool StepperCoversRaster(CEcRun& r, float dx, float dy)
+{
+    if (g_dStagePosX + dx < 0 || g_dStagePosX + dx > r.m_fStepperTravel || g_dStagePosY + dy < 0 ||
+        g_dStagePosY + dy > r.m_fStepperTravel) {
+        r.ShowError(34);
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,22 @@
 
 // Small pieces the probe loops share.
 
+// Cells of a signed distance at an increment (the 0.001 absorbs a quotient just below a
+// whole number); a huge or unusable quotient counts as a million, which every image refuses.
+inline int RasterCells(float distance, float incr)
+{
+    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
+    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
+}
+
+// The piezo cannot cover a distance from where it stands (a distance of 0 included).
+inline bool PiezoShort(float d, float range, float pos)
+{
+    if (d > 0) return range - pos <= std::fabs(d);
+    if (d < 0) return pos <= std::fabs(d);
+    return true;
+}
+
 // The sign scale of a channel from its quiet-time current, and the flag of a negative one.
 inline void SetProbeSign(float i, float& scale, int32_t& flip)
 {

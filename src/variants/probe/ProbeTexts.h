@@ -17,6 +17,8 @@ inline constexpr const char* kTiltLower = "Titl adjust exceeds the piezo Z lower
 inline constexpr const char* kTiltUpper = "Titl adjust exceeds the piezo Z upper range.\nTilt action is cancelled.";
 inline constexpr const char* kScanTooLong =
     "Scan distance exceeds piezo range.\nStepper motor will be used for scanning.";
+inline constexpr const char* kPiezoTooSmall =
+    "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionError = "Error";

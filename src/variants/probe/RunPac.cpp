@@ -15,6 +15,7 @@
 #include "run/RunFlags.h"
 #include "variants/probe/PacControl.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 
 namespace {
@@ -222,15 +223,7 @@ int CEcRun::RunPacApproach(DrawContext& dc)
     RunWordD = 0;
     if (ProbeEOn && PulseT > 0) {
         RunWordD = 1;
-        const float times[3] = {PulseT, PulseT2, Delay};
-        for (int j = 0; j < 3; ++j) {
-            SetSampleTimer(times[j]);
-            ProbeTables[0][j] = TimerWords[0];
-            ProbeTables[1][j] = TimerWords[2];
-            ProbeTables[2][j] = TimerWords[3];
-        }
-        Cmd13Word6[0] = PotentialCode(PulseE - ProbeE);
-        Cmd13Word6[1] = PotentialCode(PulseE2 - ProbeE);
+        SetProbePulseTables(*this);
     }
     // 13, 14.
     PointCount = 0;

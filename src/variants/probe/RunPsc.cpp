@@ -14,6 +14,7 @@
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 
@@ -95,13 +96,9 @@ void CEcRun::RunPsc(DrawContext& dc)
     // 4, 5.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
-    if (kind == 1 && (InstrumentModel == 2610 || InstrumentModel == 2620) && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && (InstrumentModel == 2610 || InstrumentModel == 2620) && g_iClosedLoopPiezo &&
+        !PiezoControllerReady(*this))
+        return;
     // 6. The stepper's range, or room for the piezo: the stepper takes the shortfall and the
     // piezo moves back by as much, so the tip stays where it is.
     if (kind == 0) {
@@ -261,15 +258,7 @@ void CEcRun::RunPsc(DrawContext& dc)
             m_fStepperSpeed = std::min(incr / 0.05f, m_fStepperSpeedLimit);
             MoveStepper(axis + 1, travel > 0 ? incr : -incr);
         }
-        const float times[3] = {PulseT, PulseT2, Delay};
-        for (int j = 0; j < 3; ++j) {
-            SetSampleTimer(times[j]);
-            ProbeTables[0][j] = TimerWords[0];
-            ProbeTables[1][j] = TimerWords[2];
-            ProbeTables[2][j] = TimerWords[3];
-        }
-        Cmd13Word6[0] = PotentialCode(PulseE - ProbeE);
-        Cmd13Word6[1] = PotentialCode(PulseE2 - ProbeE);
+        SetProbePulseTables(*this);
     }
     // 16.
     if (tilt) {

@@ -61,13 +61,9 @@ void CEcRun::RunPscConstantCurrent(DrawContext& dc)
     // 3.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || !g_iStepperReady) return;
-    if (kind == 1 && (InstrumentModel == 2610 || InstrumentModel == 2620) && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && (InstrumentModel == 2610 || InstrumentModel == 2620) && g_iClosedLoopPiezo &&
+        !PiezoControllerReady(*this))
+        return;
     // 4. The stepper's travel along the scan.
     if (kind == 0) {
         const double p = axis == 0 ? g_dStagePosX : g_dStagePosY;
@@ -185,18 +181,12 @@ void CEcRun::RunPscConstantCurrent(DrawContext& dc)
         SendCommand(89);
         const double zStart = g_dStagePosZ;
         for (;;) {
-            const double to = g_dStagePosZ + dz;
-            if (to < 0 || to > m_fStepperTravel) {
-                WriteByte(27);
-                ShowError(34);
+            if (!StepperZWithinTravel(*this, dz)) {
                 stopped = true;
                 break;
             }
-            if (dz == 0) dz = -0.001f;
-            SendStepperIncrement(dz);
-            g_dStagePosZ += dz;
-            const float sum = ReadUInt32Wait(dc);
-            if (loops::ReadFailed(*this)) {
+            float sum = 0;
+            if (!StepperApproachStep(*this, dc, dz, sum)) {
                 stopped = true;
                 break;
             }

@@ -16,29 +16,13 @@
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 
 namespace {
 
 constexpr float kPointOverhead = 86.7e-6f;  // transfer time of one point at the port's speed
-constexpr const char* kPiezoTooSmall =
-    "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
-int Cells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
-
-// The piezo cannot cover a distance from where it stands (a distance of 0 included).
-bool PiezoShort(float d, float range, float pos)
-{
-    if (d > 0) return range - pos <= std::fabs(d);
-    if (d < 0) return pos <= std::fabs(d);
-    return true;
-}
-
 float Clamp(float v, float limit) { return std::min(v, limit); }
 
 // The fast axis' piezo start and signed 16.16 increment (open-loop drive volts or closed-loop
@@ -72,7 +56,7 @@ void CEcRun::RunSecm(DrawContext& dc)
 {
     const float dx = XDistance, dy = YDistance, d = IncrDist, t = IncrTime;
     const float si = ConversionTime;
-    const int nx = Cells(dx, d), ny = Cells(dy, d);
+    const int nx = RasterCells(dx, d), ny = RasterCells(dy, d);
     // Every cell must have its place in the 512 x 512 images.
     if (nx > kProbeImageSide || ny > kProbeImageSide) {
         ShowError(EngineErrors::kImageTooLarge);
@@ -83,17 +67,7 @@ void CEcRun::RunSecm(DrawContext& dc)
     const bool two = SecondCurrentOn != 0;
     const bool xLines = LongMove == 0;
     // 1. Positioner: 1 the piezo stage, 0 the stepper moving continuously along a line.
-    int kind = 1;
-    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
-    if (InstrumentModel == 2600) {
-        PositionerMode = 1;
-        kind = 0;
-    } else if (PositionerMode == 0 || PositionerMode == 1) {
-        if (PositionerMode == 1 || tooLarge) kind = 0;
-    } else if (tooLarge) {
-        kind = 0;
-        ShowMessage(kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
-    }
+    int kind = ChooseRasterPositioner(*this, dx, dy, InstrumentModel == 2600);
     // 2. Tilt: the Z piezo follows the sample's plane; a plane that leaves its travel is dropped.
     float& ratioX = ProbeDocValues[0];
     float& ratioY = ProbeDocValues[1];
@@ -118,20 +92,10 @@ void CEcRun::RunSecm(DrawContext& dc)
     // 4, 5.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
-    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(*this)) return;
     // 6. The stepper's range, or room for the piezo: the stepper takes the excess and the
     // piezo moves back by as much, so the tip stays where it is.
-    if (kind == 0 && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel ||
-                      g_dStagePosY + dy < 0 || g_dStagePosY + dy > m_fStepperTravel)) {
-        ShowError(34);
-        return;
-    }
+    if (kind == 0 && !StepperCoversRaster(*this, dx, dy)) return;
     if (kind == 1) {
         // Moved now, not prepared for a line.
         SetStepperFlags(*this, 1, 1, 0);
@@ -161,16 +125,7 @@ void CEcRun::RunSecm(DrawContext& dc)
     SetSwitches6(0, 0, 0);
     TransferMode = two ? 1 : 0;
     // 10. Live image.
-    Plot.ClearPage(dc);
-    g_bStopRun = 0;
-    m_iPointsX = nx, m_iPointsY = ny;
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
-    Plot.m_fImageStep = d;
-    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
-    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
-    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    StartRasterImage(*this, dc, nx, ny, dx, dy, d);
     m_fRefCurrent = m_fRefCurrent2 = 0;
     const int32_t quietCount = int32_t(std::min(0.1f / si, 65535.0f));
     float e0 = 0;
@@ -314,15 +269,7 @@ void CEcRun::RunSecm(DrawContext& dc)
                 kind = ProbeWordPair[0] = 2;
                 oneIncrementPerPoint();
             }
-            const float times[3] = {PulseT, PulseT2, Delay};
-            for (int j = 0; j < 3; ++j) {
-                SetSampleTimer(times[j]);
-                ProbeTables[0][j] = TimerWords[0];
-                ProbeTables[1][j] = TimerWords[2];
-                ProbeTables[2][j] = TimerWords[3];
-            }
-            Cmd13Word6[0] = PotentialCode(PulseE - ProbeE);
-            Cmd13Word6[1] = PotentialCode(PulseE2 - ProbeE);
+            SetProbePulseTables(*this);
         }
         // The stepper cannot ramp Z along a continuous move: it steps point by point.
         if (tilt && !RunWordD && kind == 0) oneIncrementPerPoint();

@@ -23,14 +23,6 @@
 
 namespace {
 
-constexpr const char* kPiezoTooSmall = "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
-int RasterCells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
-
 // The current's plausibility against the surface assumed at the start: a conductor must not
 // fall below 0.75 i0, an insulator not rise above 1.25 i0. Counts the misses; past `limit`
 // the regulation ends with the matching error (byte 27 first).
@@ -93,31 +85,17 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
         kind = 0;
     } else if (std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY) {
         kind = 0;
-        if (PositionerMode == 2) ShowMessage(kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        if (PositionerMode == 2)
+            ShowMessage(ProbeText::kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
     }
     ProbeWordPair[0] = kind;
     // 3.
-    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (kind == 1 && InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(*this)) return;
     // 4.
     Stopped = 0;
     if (PrecondOn && PreRunPreconditioning(dc)) return;
     // 5. Live image of the height, -1 .. +1 µm to start with.
-    Plot.ClearPage(dc);
-    g_bStopRun = 0;
-    m_iPointsX = nx, m_iPointsY = ny;
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
-    Plot.m_fImageStep = d;
-    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
-    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
-    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
+    StartRasterImage(*this, dc, nx, ny, dx, dy, d);
     Plot.m_iImageQuantity = ControlMode;
     m_fImageMin = m_fImageMin1 = Plot.m_fZMin = -1;
     m_fImageMax = m_fImageMax1 = Plot.m_fZMax = 1;
@@ -125,16 +103,8 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
     const int nFast = xLines ? nx : ny, nSlow = xLines ? ny : nx;
     RunWordA = nFast;
     // 6. The stepper's range, or room for the piezo.
-    if (kind == 0 && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel || g_dStagePosY + dy < 0 ||
-                      g_dStagePosY + dy > m_fStepperTravel)) {
-        ShowError(34);
-        return;
-    }
-    if (kind == 1) {
-        SetStepperFlags(*this, 1, 1, 0);
-        m_fStepperSpeed = std::min(200.0f, m_fStepperSpeedLimit);
-        MakePiezoRoom(*this, dx, dy);
-    }
+    if (kind == 0 && !StepperCoversRaster(*this, dx, dy)) return;
+    if (kind == 1) MakePiezoRoomNow(*this, dx, dy);
     CenterClosedLoopPiezos();
     const double sx0 = g_dStagePosX, sy0 = g_dStagePosY;
     const float px0 = g_fPiezoPosX, py0 = g_fPiezoPosY;
@@ -216,11 +186,8 @@ void CEcRun::RunSecmConstantCurrent(DrawContext& dc)
                 stopped = true;
                 break;
             }
-            if (dz == 0) dz = -0.001f;
-            SendStepperIncrement(dz);
-            g_dStagePosZ += dz;
-            const float sum = ReadUInt32Wait(dc);
-            if (loops::ReadFailed(*this)) {
+            float sum = 0;
+            if (!StepperApproachStep(*this, dc, dz, sum)) {
                 stopped = true;
                 break;
             }

@@ -17,13 +17,12 @@
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeImpedance.h"
+#include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 #include "variants/probe/ZController.h"
 
 namespace {
-
-constexpr const char* kPiezoTooSmall = "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
 
 // The raster, the positioner kind and where the image starts.
 struct ImpRaster {
@@ -36,12 +35,6 @@ struct ImpRaster {
     int Fast() const { return xLines ? nx : ny; }
     int Lines() const { return xLines ? ny : nx; }
 };
-
-int Cells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
 
 void Refuse(CEcRun& r, const char* text)
 {
@@ -57,8 +50,8 @@ bool RasterAccepted(CEcRun& r, ImpRaster& g, bool regulated)
     g.dx = r.XDistance, g.dy = r.YDistance, g.d = r.IncrDist, g.t = r.IncrTime;
     g.xLines = r.LongMove == 0;
     const bool usable = g.d > 0 && std::isfinite(g.d);
-    g.nx = usable ? Cells(g.dx, g.d) : 0;
-    g.ny = usable ? Cells(g.dy, g.d) : 0;
+    g.nx = usable ? RasterCells(g.dx, g.d) : 0;
+    g.ny = usable ? RasterCells(g.dy, g.d) : 0;
     if (g.nx > CEcRun::kProbeImageSide || g.ny > CEcRun::kProbeImageSide) {
         r.ShowError(EngineErrors::kImageTooLarge);
         return false;
@@ -82,66 +75,20 @@ bool RasterAccepted(CEcRun& r, ImpRaster& g, bool regulated)
     return true;
 }
 
-// The piezo cannot cover a distance from where it stands (a distance of 0 included).
-bool PiezoShort(float d, float range, float pos)
-{
-    if (d > 0) return range - pos <= std::fabs(d);
-    if (d < 0) return pos <= std::fabs(d);
-    return true;
-}
-
 // Positioner kind, stages and their checks; false when a check ended the run. The regulated
 // mode always needs the Z piezo and the Z stepper.
 bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
 {
-    const bool tooLarge = std::fabs(g.dx) > g_fPiezoRangeX || std::fabs(g.dy) > g_fPiezoRangeY;
-    g.kind = 1;
-    if (!regulated && r.InstrumentModel == 2600) {
-        r.PositionerMode = 1;
-        g.kind = 0;
-    } else if (r.PositionerMode == 1 || (r.PositionerMode == 0 && tooLarge)) {
-        g.kind = 0;
-    } else if (r.PositionerMode != 0 && tooLarge) {
-        g.kind = 0;
-        ShowMessage(kPiezoTooSmall, ProbeText::kCaptionWarning, MB_OK | MB_ICONWARNING);
-    }
+    g.kind = ChooseRasterPositioner(r, g.dx, g.dy, !regulated && r.InstrumentModel == 2600);
     const bool shortAxis =
         PiezoShort(g.dx, g_fPiezoRangeX, g_fPiezoPosX) || PiezoShort(g.dy, g_fPiezoRangeY, g_fPiezoPosY);
     if (g.kind == 0) r.m_iUsePiezo = regulated ? 1 : 0;
     else r.m_iUseStepper = regulated || shortAxis ? 1 : 0;
     r.PreparePositioner();
     if (!r.LinkOK || !r.m_iStepperOk || (r.m_iUseStepper && !g_iStepperReady)) return false;
-    if (!regulated && g.kind == 1 && r.InstrumentModel == 2620 && g_iClosedLoopPiezo) {
-        if (!r.m_iPiezoControllerOk) {
-            r.ShowError(50);
-            return false;
-        }
-        if (!r.m_iPiezoCalLoadedX || !r.m_iPiezoCalLoadedY || !r.m_iPiezoCalLoadedZ) return false;
-    }
-    if (g.kind == 0 && (g_dStagePosX + g.dx < 0 || g_dStagePosX + g.dx > r.m_fStepperTravel ||
-                        g_dStagePosY + g.dy < 0 || g_dStagePosY + g.dy > r.m_fStepperTravel)) {
-        r.ShowError(34);
+    if (!regulated && g.kind == 1 && r.InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(r))
         return false;
-    }
-    return true;
-}
-
-// A piezo short of room along an axis: the stepper takes the excess and the piezo moves back
-// by as much, so the tip stays where it is.
-void MakePiezoRoom(CEcRun& r, const ImpRaster& g)
-{
-    if (g.kind != 1) return;
-    SetStepperFlags(r, 1, 1, 0);
-    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
-    for (int axis = 0; axis < 2; ++axis) {
-        const float d = axis == 0 ? g.dx : g.dy, range = axis == 0 ? g_fPiezoRangeX : g_fPiezoRangeY;
-        const float pos = axis == 0 ? g_fPiezoPosX : g_fPiezoPosY;
-        if (d == 0 || !PiezoShort(d, range, pos)) continue;
-        const float e = d > 0 ? std::fabs(d) - (range - pos) : -(std::fabs(d) - pos);
-        if (axis == 0) r.MoveStepperByX(e);
-        else r.MoveStepperByY(e);
-        r.SetupPiezoLineScan(axis, 80, -e);
-    }
+    return g.kind != 0 || StepperCoversRaster(r, g.dx, g.dy);
 }
 
 void TakeOrigin(ImpRaster& g)
@@ -396,7 +343,7 @@ void CEcRun::RunSecmImpedance(DrawContext& dc)
     ImpRaster g;
     if (!RasterAccepted(*this, g, false) || !PositionerReady(*this, g, false)) return;
     const SilenceLimit limit(*this);
-    MakePiezoRoom(*this, g);
+    if (g.kind == 1) MakePiezoRoomNow(*this, g.dx, g.dy);
     CenterClosedLoopPiezos();
     TakeOrigin(g);
     m_freq = Frequency * 0.9999f;
@@ -475,7 +422,7 @@ void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
     FrameImage(*this, dc, g, 0, 0, true);
     m_iRowsDone = m_iColsDone = 0;
     m_iRowPos = m_iColPos = -1;
-    MakePiezoRoom(*this, g);
+    if (g.kind == 1) MakePiezoRoomNow(*this, g.dx, g.dy);
     CenterClosedLoopPiezos();
     m_fStepperSpeed = 200;
     SetStepperFlags(*this, 0, 0, 0);

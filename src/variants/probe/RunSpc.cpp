@@ -14,29 +14,13 @@
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/ProbeRegulationParts.h"
+#include "variants/probe/ProbeRunSupport.h"
+#include "variants/probe/ProbeTexts.h"
 
 namespace {
 
-constexpr const char* kPiezoTooSmall =
-    "Imaging size exceeds piezo range.\nStepper motor will be used for imaging.";
-
 bool IsPiezoModel(int model) { return model == 2610 || model == 2620; }
-
-// The piezo cannot cover a distance from where it stands (a distance of 0 included).
-bool PiezoShort(float d, float range, float pos)
-{
-    if (d > 0) return range - pos <= std::fabs(d);
-    if (d < 0) return pos <= std::fabs(d);
-    return true;
-}
-
-// Cells of a signed distance at an increment (the 0.001 absorbs a quotient just below a
-// whole number).
-int Cells(float distance, float incr)
-{
-    const double n = std::fabs(double(distance)) / double(incr) + 0.001;
-    return std::isfinite(n) && n < 1e6 ? int(n) : 1000000;
-}
 
 float CellCurrent(const CEcRun& r, float v, bool second)
 {
@@ -86,7 +70,7 @@ void PiezoLineWords(CEcRun& r, int axis, float distance, float t1, float t2)
 void CEcRun::RunSpc(DrawContext& dc)
 {
     const float dx = XDistance, dy = YDistance;
-    const int nx = Cells(dx, IncrDist), ny = Cells(dy, IncrDist);
+    const int nx = RasterCells(dx, IncrDist), ny = RasterCells(dy, IncrDist);
     // Every cell must have its place in the 512 x 512 images.
     if (nx > kProbeImageSide || ny > kProbeImageSide) {
         ShowError(EngineErrors::kImageTooLarge);
@@ -94,17 +78,7 @@ void CEcRun::RunSpc(DrawContext& dc)
     }
     if (!ProbeImage || nx < 1 || ny < 1) return;
     // 1, 2. Positioner choice.
-    int piezoScan = 1;
-    const bool tooLarge = std::fabs(dx) > g_fPiezoRangeX || std::fabs(dy) > g_fPiezoRangeY;
-    if (InstrumentModel == 2600) {
-        PositionerMode = 1;
-        piezoScan = 0;
-    } else if (PositionerMode == 0 || PositionerMode == 1) {
-        if (PositionerMode == 1 || tooLarge) piezoScan = 0;
-    } else if (tooLarge) {
-        piezoScan = 0;
-        ShowMessage(kPiezoTooSmall, "Warning", MB_OK | MB_ICONWARNING);
-    }
+    const int piezoScan = ChooseRasterPositioner(*this, dx, dy, InstrumentModel == 2600);
     ProbeWordPair[0] = piezoScan;
     const bool shortX = PiezoShort(dx, g_fPiezoRangeX, g_fPiezoPosX);
     const bool shortY = PiezoShort(dy, g_fPiezoRangeY, g_fPiezoPosY);
@@ -113,19 +87,9 @@ void CEcRun::RunSpc(DrawContext& dc)
     // 3.
     PreparePositioner();
     if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
-    if (piezoScan && IsPiezoModel(InstrumentModel) && g_iClosedLoopPiezo) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
-            return;
-        }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    }
+    if (piezoScan && IsPiezoModel(InstrumentModel) && g_iClosedLoopPiezo && !PiezoControllerReady(*this)) return;
     // 4, 5.
-    if (!piezoScan && (g_dStagePosX + dx < 0 || g_dStagePosX + dx > m_fStepperTravel ||
-                       g_dStagePosY + dy < 0 || g_dStagePosY + dy > m_fStepperTravel)) {
-        ShowError(34);
-        return;
-    }
+    if (!piezoScan && !StepperCoversRaster(*this, dx, dy)) return;
     if (piezoScan) {
         const struct { bool isShort; float d, range, pos; int axis; } room[2] = {
             {shortX, dx, g_fPiezoRangeX, g_fPiezoPosX, 0},
@@ -147,17 +111,8 @@ void CEcRun::RunSpc(DrawContext& dc)
     const bool two = SecondElectrodeOn != 0;
     TransferMode = two ? 1 : 0;
     // 7.
-    Plot.ClearPage(dc);
-    g_bStopRun = 0;
+    StartRasterImage(*this, dc, nx, ny, dx, dy, IncrDist);
     // The live image shows the pattern bits as they are written, on a fixed 0 .. 1 range.
-    m_iPointsX = nx, m_iPointsY = ny;
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    Plot.m_fImageX = dx, Plot.m_fImageY = dy;
-    Plot.m_fImageStep = IncrDist;
-    Plot.m_iViewportX = ClientWidth, Plot.m_iViewportY = ClientHeight;
-    Plot.m_fXMin = std::min(dx, 0.0f), Plot.m_fXMax = std::max(dx, 0.0f);
-    Plot.m_fYMin = std::min(dy, 0.0f), Plot.m_fYMax = std::max(dy, 0.0f);
     m_fImageMin = Plot.m_fZMin = 0;
     m_fImageMax = Plot.m_fZMax = 1;
     Plot.DrawSecmImageFrame(dc);

@@ -224,18 +224,12 @@ void CEcRun::RunZccc(DrawContext& dc)
         SendCommand(89);
         dz = -0.001f;
         for (;;) {
-            const double to = g_dStagePosZ + dz;
-            if (to < 0 || to > m_fStepperTravel) {
-                WriteByte(27);
-                ShowError(34);
+            if (!StepperZWithinTravel(*this, dz)) {
                 stopped = true;
                 break;
             }
-            if (dz == 0) dz = -0.001f;
-            SendStepperIncrement(dz);
-            g_dStagePosZ += dz;
-            const float sum = ReadUInt32Wait(dc);
-            if (loops::ReadFailed(*this)) {
+            float sum = 0;
+            if (!StepperApproachStep(*this, dc, dz, sum)) {
                 stopped = true;
                 break;
             }
