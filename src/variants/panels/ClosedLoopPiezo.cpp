@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "variants/probe/ProbeGlobals.h"
+
 namespace piezo {
 
 namespace {
@@ -32,5 +34,8 @@ int32_t LoopGain(const Calibration& c) {
 int DriveWord(float volts) {
     return Truncated<int>(double(volts * 65535.0f / 10.0f), 65535.0);
 }
+
+float& AxisPosition(int axis) { return axis == 0 ? g_fPiezoPosX : axis == 1 ? g_fPiezoPosY : g_fPiezoPosZ; }
+float& AxisOrigin(int axis) { return axis == 0 ? g_fPiezoZeroX : axis == 1 ? g_fPiezoZeroY : g_fPiezoZeroZ; }
 
 }  // namespace piezo

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // The closed-loop piezo controller's conversions between micrometres and sensor readings,
@@ -29,5 +30,16 @@ inline int SettleWord(int code, int ms) { return (code & 0xFF) * 256 + (ms & 0xF
 inline uint32_t SensorValue(const uint8_t b[3]) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
 }
+// The eight-byte record the instrument keeps per axis: the low and the high sensor reading
+// (three bytes each, low byte first) and the full range in hundredths of a micrometre (two
+// bytes, low first). Each panel rounds its range to hundredths its own way.
+inline std::array<uint8_t, 8> Record(uint32_t low, uint32_t high, int hundredths) {
+    return {uint8_t(low),       uint8_t(low >> 8),   uint8_t(low >> 16),         uint8_t(high),
+            uint8_t(high >> 8), uint8_t(high >> 16), uint8_t(hundredths & 0xFF), uint8_t(hundredths >> 8)};
+}
+
+// The process-wide piezo positions and origins, axis 0 X, 1 Y, 2 Z.
+float& AxisPosition(int axis);
+float& AxisOrigin(int axis);
 
 }  // namespace piezo

@@ -35,4 +35,16 @@ TEST(ClosedLoopPiezo, WordsOfTheController) {
     EXPECT_EQ(piezo::SensorValue(reply), 0x4C4B40u);  // 5000000
 }
 
+TEST(ClosedLoopPiezo, RecordPacksReadingsAndRangeLowByteFirst) {
+    // 5000000 and 9000000 sensor counts, 86.13 um as 8613 hundredths.
+    const std::array<uint8_t, 8> expected = {0x40, 0x4B, 0x4C, 0x40, 0x54, 0x89, 0xA5, 0x21};
+    const std::array<uint8_t, 8> rec = piezo::Record(5000000, 9000000, 8613);
+    EXPECT_EQ(rec, expected);
+    EXPECT_EQ(piezo::SensorValue(&rec[0]), 5000000u);
+    EXPECT_EQ(piezo::SensorValue(&rec[3]), 9000000u);
+    // Only 24 bits of a reading fit; the top byte is not carried into the range.
+    const std::array<uint8_t, 8> top = piezo::Record(0x12FFFFFF, 0, 65535);
+    EXPECT_EQ(top, (std::array<uint8_t, 8>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0xFF}));
+}
+
 }  // namespace

@@ -32,12 +32,7 @@ int IndexIn(const int* ids, int n, int id) {
         if (ids[i] == id) return i;
     return -1;
 }
-
-uint32_t Read24(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16; }
 }  // namespace
-
-float& PiezoPosition(int axis) { return axis == 0 ? g_fPiezoPosX : axis == 1 ? g_fPiezoPosY : g_fPiezoPosZ; }
-float& PiezoOrigin(int axis) { return axis == 0 ? g_fPiezoZeroX : axis == 1 ? g_fPiezoZeroY : g_fPiezoZeroZ; }
 
 CProbe262C::CProbe262C() : CProbe26C(kStage262CPolicy, 2620, 605, 294, "Stepper Stage ") {
     for (auto& r : m_record) r.fill(255);
@@ -116,7 +111,7 @@ int32_t CProbe262C::ReadSensor(int sub, int bytes) {
     // A controller that adds a top byte to a three-byte reading must not shift the next reply.
     while (m_stage.m_link.m_port.ReadByteNoWait() >= 0) {
     }
-    return got ? int32_t(Read24(b)) : -1;
+    return got ? int32_t(piezo::SensorValue(b)) : -1;
 }
 
 void CProbe262C::CheckClosedLoopController() {
@@ -143,13 +138,13 @@ void CProbe262C::ReadPiezoCalibration(int axis) {
         return;
     }
     for (int k = 0; k < 8; ++k) m_record[axis][size_t(k)] = rec[size_t(k)];
-    m_cal[axis].low = float(Read24(&rec[0]));
-    m_cal[axis].high = float(Read24(&rec[3]));
+    m_cal[axis].low = float(piezo::SensorValue(&rec[0]));
+    m_cal[axis].high = float(piezo::SensorValue(&rec[3]));
     m_iGain[axis] = piezo::LoopGain(Cal(axis));
     m_bCalibrated[axis] = 1;
     if (m_bClosedLoop) {
         const int32_t v = ReadSensor(15 + axis, 4);
-        if (v >= 0) PiezoPosition(axis) = piezo::Position(Cal(axis), float(v));
+        if (v >= 0) piezo::AxisPosition(axis) = piezo::Position(Cal(axis), float(v));
     }
 }
 
@@ -166,10 +161,10 @@ void CProbe262C::EnableClosedLoop() {
 }
 
 void CProbe262C::MovePiezoBy(int axis, float um) {
-    const float target = PiezoPosition(axis) + um;
+    const float target = piezo::AxisPosition(axis) + um;
     if (target < -0.001f || target > m_fRange[axis] + 0.001f) return ShowError(3);
     if (!m_bCalibrated[axis]) return ShowError(10 + axis);
-    PiezoPosition(axis) = target;
+    piezo::AxisPosition(axis) = target;
     if (!m_bClosedLoop) return;
     const uint32_t t = piezo::Target(Cal(axis), target);
     if (!Command90(1 + axis, 3, {piezo::TargetLow(t), piezo::TargetHigh(t),
@@ -181,13 +176,13 @@ void CProbe262C::MovePiezoBy(int axis, float um) {
 void CProbe262C::MovePiezoTo(int axis, float um) {
     if (um < -0.001f || um > m_fRange[axis] + 0.001f) return ShowError(3);
     if (!m_bCalibrated[axis]) return ShowError(10 + axis);
-    const float before = PiezoPosition(axis);
-    PiezoPosition(axis) = um;
+    const float before = piezo::AxisPosition(axis);
+    piezo::AxisPosition(axis) = um;
     if (m_bClosedLoop) {
         const uint32_t t = piezo::Target(Cal(axis), um);
         if (!Command90(1 + axis, 3, {piezo::TargetLow(t), piezo::TargetHigh(t),
                                      piezo::SettleWord(m_iSettleCode[axis], m_iSettleMs[axis])})) {
-            PiezoPosition(axis) = before;
+            piezo::AxisPosition(axis) = before;
             ShowError(1);
         } else {
             Sleep(uint32_t(m_iSettleMs[axis]));
@@ -198,7 +193,7 @@ void CProbe262C::MovePiezoTo(int axis, float um) {
 
 void CProbe262C::OnPiezoMove(int axis) {
     if (Busy() || !UpdateData(true)) return;
-    const float at = PiezoPosition(axis);
+    const float at = piezo::AxisPosition(axis);
     float d = m_fPiezoMove[axis];
     const float target = at + d;
     if (target > m_fRange[axis]) {
@@ -229,7 +224,7 @@ void CProbe262C::OnPiezoMove(int axis) {
 
 void CProbe262C::OnPiezoZero(int axis) {
     if (Busy()) return;
-    PiezoOrigin(axis) = PiezoPosition(axis);
+    piezo::AxisOrigin(axis) = piezo::AxisPosition(axis);
     UpdatePositionDisplay();
 }
 
@@ -240,7 +235,7 @@ bool CProbe262C::CheckAxis(int axis) {
         Sleep(100);
         const int32_t v = ReadSensor(7 + axis, 3);
         if (v < 0 || !(c.high != c.low || c.rangeUm == 0)) continue;
-        const double expected = c.low + (c.high - c.low) / c.rangeUm * PiezoPosition(axis);
+        const double expected = c.low + (c.high - c.low) / c.rangeUm * piezo::AxisPosition(axis);
         if (std::fabs(double(v) - expected) / double(c.high - c.low) <= kLoopTolerance) return true;
     }
     return false;
@@ -302,9 +297,9 @@ bool CProbe262C::OnInitDialog() {
 void CProbe262C::UpdatePositionDisplay() {
     CProbe26C::UpdatePositionDisplay();
     for (int a = 0; a < 3; ++a) {
-        const float p = PiezoPosition(a);
+        const float p = piezo::AxisPosition(a);
         SetDlgItemText(kPiezoAbsIds[a], Format("%.3f", double(p)));
-        SetDlgItemText(kPiezoRelIds[a], Format("%.3f", double(p - PiezoOrigin(a))));
+        SetDlgItemText(kPiezoRelIds[a], Format("%.3f", double(p - piezo::AxisOrigin(a))));
         SetDlgItemText(kRangeIds[a], Format("%.1f", double(m_fRange[a])));
         const int s = m_fRange[a] > 0 ? int(std::fmin(std::fmax(p / m_fRange[a] * kSliderRange, 0.f), float(kSliderRange))) : 0;
         SetProgress(kPiezoSlider[a], s);
@@ -418,7 +413,7 @@ void CProbe262C::OnLoadFromDisk() {
     if (!reached) return;
     for (int a = 0; a < 3; ++a) {
         DriveVoltage(a, 0.5f);
-        PiezoPosition(a) = PiezoOrigin(a) = 0;
+        piezo::AxisPosition(a) = piezo::AxisOrigin(a) = 0;
     }
     UpdatePositionDisplay();
     MessageBeep(MB_OK);
@@ -514,10 +509,9 @@ bool CProbe262C::Calibrate(int axis) {
     m_cal[axis].high = float(high);
     m_iGain[axis] = piezo::LoopGain(Cal(axis));
     const int hundredths = std::clamp(int(m_fRange[axis] * 100), 0, 65535);
-    const uint8_t rec[8] = {uint8_t(low), uint8_t(low >> 8), uint8_t(low >> 16), uint8_t(high), uint8_t(high >> 8),
-                            uint8_t(high >> 16), uint8_t(hundredths & 0xFF), uint8_t(hundredths >> 8)};
-    if (!StoreRecord(axis, rec)) return false;
-    std::copy(rec, rec + 8, m_record[axis].begin());
+    const std::array<uint8_t, 8> rec = piezo::Record(uint32_t(low), uint32_t(high), hundredths);
+    if (!StoreRecord(axis, rec.data())) return false;
+    m_record[axis] = rec;
     m_bCalibrated[axis] = 1;
     if (std::abs(high - low) < 10000) ShowError(21);
     return true;
@@ -606,16 +600,15 @@ void CProbe262C::OnDummyCalibrate(int axis) {
         m_cal[axis].high = float(high);
         m_iGain[axis] = piezo::LoopGain(Cal(axis));
         if (std::abs(high - low) < 10000) return ShowError(22 + axis);
-        const uint8_t rec[8] = {uint8_t(low),  uint8_t(low >> 8),  uint8_t(low >> 16), uint8_t(high),
-                                uint8_t(high >> 8), uint8_t(high >> 16), uint8_t(8600 & 0xFF), uint8_t(8600 >> 8)};
-        if (StoreRecord(axis, rec)) {
-            std::copy(rec, rec + 8, m_record[axis].begin());
+        const std::array<uint8_t, 8> rec = piezo::Record(uint32_t(low), uint32_t(high), 8600);
+        if (StoreRecord(axis, rec.data())) {
+            m_record[axis] = rec;
             m_bCalibrated[axis] = 1;
         }
     }
     CurrentUi().SetCursor(m_stage.m_hArrow);
     DriveVoltage(axis, 0.5f);
-    PiezoOrigin(axis) = PiezoPosition(axis) = 0;
+    piezo::AxisOrigin(axis) = piezo::AxisPosition(axis) = 0;
     UpdatePositionDisplay();
     MessageBeep(MB_OK);
 }

@@ -62,6 +62,3 @@ private:
     bool Calibrate(int axis);
     int m_iWord[3] = {};  // words 1 .. 3 of the last command 90
 };
-
-float& PiezoPosition(int axis);
-float& PiezoOrigin(int axis);

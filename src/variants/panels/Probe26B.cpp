@@ -61,8 +61,6 @@ void Place(ControlDef& d, const char* group, int row, int col) {
 
 double& StagePos(int axis) { return axis == 0 ? g_dStagePosX : axis == 1 ? g_dStagePosY : g_dStagePosZ; }
 double& StageZero(int axis) { return axis == 0 ? g_dStageZeroX : axis == 1 ? g_dStageZeroY : g_dStageZeroZ; }
-float& PiezoPos(int axis) { return axis == 0 ? g_fPiezoPosX : axis == 1 ? g_fPiezoPosY : g_fPiezoPosZ; }
-float& PiezoZero(int axis) { return axis == 0 ? g_fPiezoZeroX : axis == 1 ? g_fPiezoZeroY : g_fPiezoZeroZ; }
 
 int SliderOf(double value, double full) {
     if (!(full > 0)) return 0;
@@ -179,11 +177,11 @@ void CProbe26B::UpdatePositionDisplay() {
         const bool z = a == 2;
         SetDlgItemText(kAbsIds[a], Format("%.1f", z ? m_fCentre[a] - pos : pos - m_fCentre[a]));
         SetDlgItemText(kRelIds[a], Format("%.1f", z ? StageZero(a) - pos : pos - StageZero(a)));
-        SetDlgItemText(kPiezoAbsIds[a], Format("%.3f", double(PiezoPos(a))));
-        SetDlgItemText(kPiezoRelIds[a], Format("%.3f", double(PiezoPos(a) - PiezoZero(a))));
+        SetDlgItemText(kPiezoAbsIds[a], Format("%.3f", double(piezo::AxisPosition(a))));
+        SetDlgItemText(kPiezoRelIds[a], Format("%.3f", double(piezo::AxisPosition(a) - piezo::AxisOrigin(a))));
         SetDlgItemText(kRangeIds[a], Format("%.1f", double(m_fRange[a])));
         SetProgress(kStepperSlider[a], SliderOf(z ? m_fTravel - pos : pos, m_fTravel));
-        SetProgress(kPiezoSlider[a], SliderOf(PiezoPos(a), m_fRange[a]));
+        SetProgress(kPiezoSlider[a], SliderOf(piezo::AxisPosition(a), m_fRange[a]));
         m_nSlider[a] = m_nPrevSlider[a] = Ctl(kStepperSlider[a]).progress;
         m_nPiezoSlider[a] = m_nPrevPiezoSlider[a] = Ctl(kPiezoSlider[a]).progress;
     }
@@ -356,7 +354,7 @@ void CProbe26B::OnZero(int axis) {
 }
 
 void CProbe26B::OnPiezoZero(int axis) {
-    PiezoZero(axis) = PiezoPos(axis);
+    piezo::AxisOrigin(axis) = piezo::AxisPosition(axis);
     UpdatePositionDisplay();
 }
 
@@ -521,20 +519,20 @@ bool CProbe26B::DrivePiezo(int axis, float um) {
 }
 
 void CProbe26B::MovePiezoBy(int axis, float um) {
-    const float target = PiezoPos(axis) + um;
+    const float target = piezo::AxisPosition(axis) + um;
     if (target > m_fRange[axis] + 0.001f || target < -0.001f) return ShowError(3);
     if (m_iModel == 2610 && !m_bCalibrated[axis]) return ShowError(10 + axis);
-    PiezoPos(axis) = target;
+    piezo::AxisPosition(axis) = target;
     if (!DrivePiezo(axis, target)) ShowError(1);
 }
 
 void CProbe26B::MovePiezoTo(int axis, float um) {
     if (um > m_fRange[axis] + 0.001f || um < -0.001f) return ShowError(3);
     if (m_iModel == 2610 && !m_bCalibrated[axis]) return ShowError(10 + axis);
-    const float before = PiezoPos(axis);
-    PiezoPos(axis) = um;
+    const float before = piezo::AxisPosition(axis);
+    piezo::AxisPosition(axis) = um;
     if (!DrivePiezo(axis, um)) {
-        PiezoPos(axis) = before;
+        piezo::AxisPosition(axis) = before;
         ShowError(1);
     }
     UpdatePositionDisplay();
@@ -542,7 +540,7 @@ void CProbe26B::MovePiezoTo(int axis, float um) {
 
 void CProbe26B::OnPiezoMove(int axis) {
     if (!UpdateData(true)) return;
-    const float at = PiezoPos(axis);
+    const float at = piezo::AxisPosition(axis);
     float d = m_fPiezoMove[axis];
     const float sum = at + d;
     if (sum > m_fRange[axis]) {

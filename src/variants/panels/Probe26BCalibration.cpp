@@ -25,8 +25,6 @@ constexpr double kLoopTolerance = 0.05;
 constexpr int64_t kMinSpan = 10000;
 const char* const kAxisName[3] = {"X", "Y", "Z"};
 
-float& PiezoPos(int axis) { return axis == 0 ? g_fPiezoPosX : axis == 1 ? g_fPiezoPosY : g_fPiezoPosZ; }
-float& PiezoZero(int axis) { return axis == 0 ? g_fPiezoZeroX : axis == 1 ? g_fPiezoZeroY : g_fPiezoZeroZ; }
 }  // namespace
 
 int64_t CProbe26B::ReadSensor(int sub, int bytes) {
@@ -67,7 +65,7 @@ void CProbe26B::ReadPiezoCalibration(int axis) {
     m_bCalibrated[axis] = 1;
     if (m_bClosedLoop) {
         const int64_t v = ReadSensor(15 + axis, 4);
-        if (v >= 0) PiezoPos(axis) = piezo::Position(Cal(axis), float(v));
+        if (v >= 0) piezo::AxisPosition(axis) = piezo::Position(Cal(axis), float(v));
     }
 }
 
@@ -78,7 +76,7 @@ bool CProbe26B::CheckAxisLoop(int axis) {
         Sleep(132);
         const int64_t r = ReadSensor(7 + axis, 3);
         if (r < 0 || high == low || range <= 0) continue;
-        const double expected = low + (high - low) / range * PiezoPos(axis);
+        const double expected = low + (high - low) / range * piezo::AxisPosition(axis);
         if (std::fabs(double(r) - expected) / std::fabs(high - low) <= kLoopTolerance) return true;
     }
     return false;
@@ -98,11 +96,9 @@ void CProbe26B::ClosedLoopStartUp() {
 }
 
 std::array<uint8_t, 8> CProbe26B::MakeRecord(int axis) const {
-    const uint32_t low = uint32_t(m_cal[axis].low), high = uint32_t(m_cal[axis].high);
     const double h = std::trunc(double(m_fRange[axis]) * 100);
     const int hundredths = h <= 0 ? 0 : h >= 65535 ? 65535 : int(h);
-    return {uint8_t(low), uint8_t(low >> 8), uint8_t(low >> 16), uint8_t(high), uint8_t(high >> 8),
-            uint8_t(high >> 16), uint8_t(hundredths & 0xFF), uint8_t(hundredths >> 8)};
+    return piezo::Record(uint32_t(m_cal[axis].low), uint32_t(m_cal[axis].high), hundredths);
 }
 
 // The store has no closing byte and no checksum: the record is read back and compared, and
@@ -285,7 +281,7 @@ void CProbe26B::OnDummyCalibrateAll() {
     }
     CurrentUi().SetCursor(m_hArrow);
     for (int a = 0; a < 3; ++a) SetPiezoVoltage(a, 0.5f);
-    for (int a = 0; a < 3; ++a) PiezoPos(a) = PiezoZero(a) = 0;
+    for (int a = 0; a < 3; ++a) piezo::AxisPosition(a) = piezo::AxisOrigin(a) = 0;
     UpdatePositionDisplay();
     MessageBeep(MB_OK);
 }
@@ -350,7 +346,7 @@ void CProbe26B::OnLoadFromDisk() {
     }
     if (!reached) return;
     for (int a = 0; a < 3; ++a) SetPiezoVoltage(a, 0.5f);
-    for (int a = 0; a < 3; ++a) PiezoPos(a) = PiezoZero(a) = 0;
+    for (int a = 0; a < 3; ++a) piezo::AxisPosition(a) = piezo::AxisOrigin(a) = 0;
     UpdatePositionDisplay();
     MessageBeep(MB_OK);
     GotoDlgCtrl(FocusId());
