@@ -24,6 +24,7 @@
 #include "variants/panels/CalibrationStore.h"
 #include "variants/panels/PositionerErrors.h"
 #include "variants/panels/Probe262C.h"
+#include "variants/panels/testing/EmulatedProbeLink.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -38,27 +39,10 @@ std::vector<uint8_t> Record(uint32_t low, uint32_t high, int rangeHundredths) {
             uint8_t(high >> 16), uint8_t(rangeHundredths), uint8_t(rangeHundredths >> 8)};
 }
 
-class PiezoBench : public ::testing::Test {
+class PiezoBench : public ::testing::Test, protected EmulatedProbeLink {
 protected:
     PiezoBench() {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        emu::Config config;
-        config.modelCodes = {0x26};
-        inst = std::make_shared<emu::Instrument>(config);
-        stage = emu::ProbeStage::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
-    }
-    ~PiezoBench() override {
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
+        OpenLink();
     }
     // Puts a record where command 112 finds it.
     void Store(int address, const std::vector<uint8_t>& rec) {
@@ -80,10 +64,6 @@ protected:
         for (float& r : panel.m_fRange) r = range;
         host.Init();
     }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::ProbeStage> stage;
 };
 
 TEST_F(PiezoBench, TheThreePiezoRecordsAreKeptApart) {

@@ -24,6 +24,7 @@
 #include "platform/SerialPort.h"
 #include "variants/panels/PositionerErrors.h"
 #include "variants/panels/Probe26B.h"
+#include "variants/panels/testing/EmulatedProbeLink.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -48,17 +49,9 @@ std::vector<uint8_t> Record(uint32_t low, uint32_t high, int hundredths) {
             uint8_t(high >> 16), uint8_t(hundredths), uint8_t(hundredths >> 8)};
 }
 
-class Probe26BBench : public ::testing::Test {
+class Probe26BBench : public ::testing::Test, protected EmulatedProbeLink {
 protected:
     Probe26BBench() {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        emu::Config config;
-        config.modelCodes = {0x26};
-        inst = std::make_shared<emu::Instrument>(config);
-        stage = emu::ProbeStage::Attach(*inst);
         chain = emu::MotorChainModel::Attach(*inst);
         rig = emu::ProbeRig::Attach(*inst, stage, chain);
         // Motors within the 25 mm travel; piezo ranges the panel's default 85 um.
@@ -66,16 +59,7 @@ protected:
             chain->microsteps[a] = Microsteps(17000);
             stage->piezo[a].rangeUm = 85;
         }
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
-    }
-    ~Probe26BBench() override {
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
+        OpenLink();
     }
     std::vector<std::string> Frames(int only = -1) const {
         std::vector<std::string> out;
@@ -98,10 +82,6 @@ protected:
         for (int a = 0; a < 3; ++a)
             Store(CProbe26B::kRecordAddress[a], Record(stage->piezo[a].low, stage->piezo[a].high, 8500));
     }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::ProbeStage> stage;
     std::shared_ptr<emu::MotorChainModel> chain;
     std::shared_ptr<emu::ProbeRig> rig;
 };

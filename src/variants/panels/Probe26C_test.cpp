@@ -18,6 +18,7 @@
 #include "platform/SerialPort.h"
 #include "variants/panels/Motmacro.h"
 #include "variants/panels/Probe26C.h"
+#include "variants/panels/testing/EmulatedProbeLink.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -43,28 +44,13 @@ TEST(StageCounts, SpeedsCountsAndFlagsOfAMove) {
     EXPECT_EQ(stage::FlagWord(true, true), 13);
 }
 
-class StageBench : public ::testing::Test {
+class StageBench : public ::testing::Test, protected EmulatedProbeLink {
 protected:
     StageBench() {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        emu::Config config;
-        config.modelCodes = {0x26};
-        inst = std::make_shared<emu::Instrument>(config);
-        stage = emu::ProbeStage::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
+        OpenLink();
     }
     ~StageBench() override {
         SetPumpHook({});
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
     }
     std::vector<std::string> Frames(int command = 0) const {
         std::vector<std::string> out;
@@ -88,10 +74,6 @@ protected:
             n += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
         return n;
     }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::ProbeStage> stage;
 };
 
 TEST_F(StageBench, ResetHomesEveryAxisAndBacksOffToItsOrigin) {

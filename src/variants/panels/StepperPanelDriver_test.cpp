@@ -21,6 +21,7 @@
 #include "platform/SerialPort.h"
 #include "variants/panels/StepperDriver.h"
 #include "variants/panels/StepperPanel.h"
+#include "variants/panels/testing/EmulatedProbeLink.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -65,35 +66,15 @@ TEST(StepperDriverWords, WaveformTablesFollowTheirClosedForms) {
 }
 
 template <class Panel>
-struct DriverBench {
+struct DriverBench : EmulatedProbeLink {
     DriverBench() {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        emu::Config config;
-        config.modelCodes = {0x26};
-        inst = std::make_shared<emu::Instrument>(config);
-        emu::ProbeStage::Attach(*inst);
         driver = emu::StepperDriverModel::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
+        OpenLink();
         host.Init();
-    }
-    ~DriverBench() {
-        ResetLinkGlobals();
-        ResetProbeGlobalsForTests();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
     }
     std::vector<uint16_t> Coefficients() const {
         return emu::StepperDriverModel::Words(*inst, emu::StepperDriverModel::kCoefficientsAt, 24);
     }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::StepperDriverModel> driver;
     Panel panel{2600};
     HeadlessDialogHost host{panel};
