@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -357,19 +356,9 @@ void CProbe262C::OnSaveToDisk() {
         if (!m_stage.m_bLinkOk) return;
     }
     if (!(m_bCalibrated[0] && m_bCalibrated[1] && m_bCalibrated[2])) return;
-    FileChoice choice;
-    choice.filters = "Piezo Files (*.pz) |*.pz||";
-    choice.defaultExt = "pz";
-    const FileAnswer answer = CurrentUi().ChooseFileToSave(choice);
-    if (!answer.ok || answer.paths.empty()) return;
-    std::string path;
-    // A name with another extension is refused with its own code, and nothing is written.
-    if (const int code = pz::SaveName(answer.paths[0], path)) return ShowError(code);
-    std::array<pz::Record, 3> records;
-    for (int a = 0; a < 3; ++a) std::copy(m_record[a].begin(), m_record[a].end(), records[size_t(a)].begin());
-    if (!pz::Save(path, pz::Encode(records, {m_fRange[0], m_fRange[1], m_fRange[2]})))
-        ShowMessage("Can not open file for write.", "Error", MB_OK);
-    GotoDlgCtrl(FocusId());
+    const int r = pz::SaveChosen({m_record[0], m_record[1], m_record[2]}, {m_fRange[0], m_fRange[1], m_fRange[2]});
+    if (r > 0) return ShowError(r);
+    if (r == 0) GotoDlgCtrl(FocusId());
 }
 
 void CProbe262C::OnLoadFromDisk() {
@@ -381,17 +370,13 @@ void CProbe262C::OnLoadFromDisk() {
     if (!answer.ok || answer.paths.empty()) return;
     const std::string& path = answer.paths[0];
     if (!pz::HasPzExtension(path)) return ShowError(20);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::array<pz::Axis, 3> axes;
+    const pz::ReadStatus read = pz::Read(path, axes);
+    if (read == pz::ReadStatus::CannotOpen) {
         ShowMessage("Can not open file for read.", "Error", MB_OK);
         return;
     }
-    // One byte more than a file holds, so a longer file is told apart from a good one.
-    std::vector<uint8_t> bytes(pz::kFileBytes + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
-    std::array<pz::Axis, 3> axes;
-    if (pz::Decode(bytes.data(), bytes.size(), axes) != pz::Status::Ok) return ShowError(20);
+    if (read != pz::ReadStatus::Ok) return ShowError(20);
     bool reached = false, stored = true;
     int done = 0;
     for (int a = 0; a < 3 && stored; ++a) {

@@ -294,19 +294,9 @@ void CProbe26B::OnSaveToDisk() {
         if (!m_bLinkOk) return;
     }
     if (!(m_bCalibrated[0] && m_bCalibrated[1] && m_bCalibrated[2])) return;
-    FileChoice choice;
-    choice.filters = "Piezo Files (*.pz) |*.pz||";
-    choice.defaultExt = "pz";
-    const FileAnswer answer = CurrentUi().ChooseFileToSave(choice);
-    if (!answer.ok || answer.paths.empty()) return;
-    std::string path;
-    // An existing file named without extension, or another extension: nothing is written.
-    if (const int code = pz::SaveName(answer.paths[0], path)) return ShowError(code);
-    std::array<pz::Record, 3> records;
-    for (int a = 0; a < 3; ++a) records[size_t(a)] = m_record[a];
-    if (!pz::Save(path, pz::Encode(records, {m_fRange[0], m_fRange[1], m_fRange[2]})))
-        ShowMessage("Can not open file for write.", "Error", MB_OK | MB_ICONNONE);
-    GotoDlgCtrl(FocusId());
+    const int r = pz::SaveChosen({m_record[0], m_record[1], m_record[2]}, {m_fRange[0], m_fRange[1], m_fRange[2]});
+    if (r > 0) return ShowError(r);
+    if (r == 0) GotoDlgCtrl(FocusId());
 }
 
 void CProbe26B::OnLoadFromDisk() {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/BinaryFile.h"
+#include "platform/Ui.h"
 
 namespace pz {
 
@@ -92,5 +93,18 @@ ReadStatus Read(const std::string& path, std::array<Axis, 3>& out) {
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     bytes.resize(size_t(in.gcount()));
     return Decode(bytes.data(), bytes.size(), out) == Status::Ok ? ReadStatus::Ok : ReadStatus::NotPiezo;
+}
+
+int SaveChosen(const std::array<Record, 3>& records, const std::array<float, 3>& rangesUm) {
+    FileChoice choice;
+    choice.filters = "Piezo Files (*.pz) |*.pz||";
+    choice.defaultExt = "pz";
+    const FileAnswer answer = CurrentUi().ChooseFileToSave(choice);
+    if (!answer.ok || answer.paths.empty()) return -1;
+    std::string path;
+    // An existing file named without extension, or another extension: nothing is written.
+    if (const int code = SaveName(answer.paths[0], path)) return code;
+    if (!Save(path, Encode(records, rangesUm))) ShowMessage("Can not open file for write.", "Error", MB_OK);
+    return 0;
 }
 }  // namespace pz

@@ -50,4 +50,9 @@ namespace pz {
 // CannotOpen.
 enum class ReadStatus { Ok, NotPiezo, CannotOpen };
 ReadStatus Read(const std::string& path, std::array<Axis, 3>& out);
+
+// The panels' save to disk: asks for a name, then writes the three records with their
+// ranges. -1 when the user cancelled, a refused name's code (nothing written), else 0; a
+// file that cannot be written is said in a box here.
+int SaveChosen(const std::array<Record, 3>& records, const std::array<float, 3>& rangesUm);
 }  // namespace pz
