@@ -1,5 +1,6 @@
 #include "variants/panels/CalibrationStore.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,5 +54,19 @@ int ReadCalibrationRecord(PanelLink& link, int address, int count, std::vector<u
     if (!link.Send(112, {address, count}) || !link.ReadBytes(bytes.data(), bytes.size(), byteMs))
         return -1;
     out = std::move(bytes);
+    return 1;
+}
+
+int ReadPiezoRecord(PanelLink& link, int address, const char* axisName, std::array<uint8_t, 8>& record,
+                    piezo::Calibration& cal) {
+    std::vector<uint8_t> rec;
+    const int got = ReadCalibrationRecord(link, address, 8, rec);
+    if (got == 0)
+        ShowMessage(std::string("No ") + axisName + " piezo calibration data is stored. \nPlease calibrate.",
+                    "Information", MB_OK);
+    if (got <= 0) return got;
+    std::copy(rec.begin(), rec.begin() + 8, record.begin());
+    cal.low = float(piezo::SensorValue(&rec[0]));
+    cal.high = float(piezo::SensorValue(&rec[3]));
     return 1;
 }

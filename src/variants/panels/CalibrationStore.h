@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "variants/panels/ClosedLoopPiezo.h"
 #include "variants/panels/PanelLink.h"
 
 // The exchange that puts a calibration record into the instrument's memory: the store
@@ -29,3 +31,9 @@ void ShowStoreError(int step);
 // failed or a byte did not come.
 int ReadCalibrationRecord(PanelLink& link, int address, int count, std::vector<uint8_t>& out,
                           uint32_t byteMs = 1000);
+
+// An axis's piezo record (8 bytes at `address`): 1 read, the record into `record` and its
+// sensor readings into `cal` (its range left alone); 0 nothing stored, the box asking for a
+// calibration shown; -1 the link failed. Nothing is changed unless it was read.
+int ReadPiezoRecord(PanelLink& link, int address, const char* axisName, std::array<uint8_t, 8>& record,
+                    piezo::Calibration& cal);

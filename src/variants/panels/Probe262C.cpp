@@ -124,21 +124,13 @@ void CProbe262C::CheckClosedLoopController() {
 }
 
 void CProbe262C::ReadPiezoCalibration(int axis) {
-    std::vector<uint8_t> rec;
     m_stage.m_link.m_iModel = 2620;
-    const int got = ReadCalibrationRecord(m_stage.m_link, kRecordAddress[axis], 8, rec);
+    const int got = ReadPiezoRecord(m_stage.m_link, kRecordAddress[axis], kAxisName[axis], m_record[axis], m_cal[axis]);
     if (got < 0) {
         m_stage.m_bLinkOk = 0;
         return ShowError(1);
     }
-    if (got == 0) {
-        ShowMessage(std::string("No ") + kAxisName[axis] + " piezo calibration data is stored. \nPlease calibrate.",
-                    "Information", MB_OK);
-        return;
-    }
-    for (int k = 0; k < 8; ++k) m_record[axis][size_t(k)] = rec[size_t(k)];
-    m_cal[axis].low = float(piezo::SensorValue(&rec[0]));
-    m_cal[axis].high = float(piezo::SensorValue(&rec[3]));
+    if (got == 0) return;
     m_iGain[axis] = piezo::LoopGain(Cal(axis));
     m_bCalibrated[axis] = 1;
     if (m_bClosedLoop) {

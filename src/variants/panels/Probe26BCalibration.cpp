@@ -45,22 +45,14 @@ int64_t CProbe26B::ReadSensor(int sub, int bytes) {
 }
 
 void CProbe26B::ReadPiezoCalibration(int axis) {
-    std::vector<uint8_t> rec;
     m_link.m_iModel = m_iModel;
-    const int got = ReadCalibrationRecord(m_link, kRecordAddress[axis], 8, rec);
+    const int got = ReadPiezoRecord(m_link, kRecordAddress[axis], kAxisName[axis], m_record[axis], m_cal[axis]);
     m_bLinkOk = m_link.m_bLinkOk;
     if (got < 0) {
         m_bLinkOk = 0;
         return ShowError(1);
     }
-    if (got == 0) {
-        ShowMessage(std::string("No ") + kAxisName[axis] + " piezo calibration data is stored. \nPlease calibrate.",
-                    "Information", MB_OK | MB_ICONNONE);
-        return;
-    }
-    std::copy(rec.begin(), rec.begin() + 8, m_record[axis].begin());
-    m_cal[axis].low = float(piezo::SensorValue(&rec[0]));
-    m_cal[axis].high = float(piezo::SensorValue(&rec[3]));
+    if (got == 0) return;
     m_iGain[axis] = piezo::LoopGain(Cal(axis));
     m_bCalibrated[axis] = 1;
     if (m_bClosedLoop) {
