@@ -12,9 +12,30 @@
 #include "platform/SerialPort.h"
 #include "variants/panels/CalibrationStore.h"
 #include "variants/panels/PanelLink.h"
+#include "variants/panels/PanelSlider.h"
 #include "variants/panels/PositionerErrors.h"
 
 namespace {
+
+TEST(PanelSlider, NotificationsMoveTheSliderWithinItsRange) {
+    using namespace panel_slider;
+    struct Case {
+        int pos, code, thumb, expect;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {10000, kLineLeft,      0,     9750},   // a line step is 250, a hundredth of 25000
+        {10000, kLineRight,     0,     10250},
+        {100,   kLineLeft,      0,     0},      // the ends hold
+        {24900, kLineRight,     0,     25000},
+        {10000, kThumbPosition, 3000,  3000},   // the thumb, not the old position
+        {10000, kThumbPosition, -5,    0},
+        {10000, kThumbPosition, 30000, 25000},
+        {10000, kEndScroll,     3000,  10000},  // the end of a scroll moves nothing
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(After(c.pos, c.code, c.thumb), c.expect) << c.pos << " " << c.code;
+}
 
 class PanelBench : public ::testing::Test {
 protected:

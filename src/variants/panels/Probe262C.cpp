@@ -308,11 +308,7 @@ void CProbe262C::OnHScroll(int code, int thumb, int bar) {
         return;
     }
     if (!UpdateData(true)) return;
-    int pos = Ctl(bar).progress;
-    const int step = kSliderRange / 100;
-    if (code == kLineLeft) pos = std::max(pos - step, 0);
-    if (code == kLineRight) pos = std::min(pos + step, kSliderRange);
-    if (code == kThumbPosition) pos = std::clamp(thumb, 0, kSliderRange);
+    const int pos = panel_slider::After(Ctl(bar).progress, code, thumb);
     SetProgress(bar, pos);
     m_nPiezoSlider[a] = pos;
     if (m_nPiezoSlider[a] != m_nPrevPiezoSlider[a])

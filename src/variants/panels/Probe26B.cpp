@@ -295,11 +295,7 @@ void CProbe26B::OnHScroll(int code, int thumb, int bar) {
                          kPiezoSlider[0],   kPiezoSlider[1],   kPiezoSlider[2]};
     // The members hold the sliders as they were before this notification moves one.
     for (int i = 0; i < 6; ++i) *members[i] = Ctl(bars[i]).progress;
-    int pos = Ctl(bar).progress;
-    const int step = kSliderRange / 100;
-    if (code == kLineLeft) pos = std::max(pos - step, 0);
-    if (code == kLineRight) pos = std::min(pos + step, kSliderRange);
-    if (code == kThumbPosition) pos = std::clamp(thumb, 0, kSliderRange);
+    const int pos = panel_slider::After(Ctl(bar).progress, code, thumb);
     SetProgress(bar, pos);
     int* prev[6] = {&m_nPrevSlider[0], &m_nPrevSlider[1], &m_nPrevSlider[2], &m_nPrevPiezoSlider[0],
                     &m_nPrevPiezoSlider[1], &m_nPrevPiezoSlider[2]};

@@ -7,6 +7,7 @@
 #include "platform/Ui.h"
 #include "variants/panels/ClosedLoopPiezo.h"
 #include "variants/panels/PanelLink.h"
+#include "variants/panels/PanelSlider.h"
 
 // "SECM Probe Control" of the probe whose three stepper motors sit on the motor chain and
 // carry a three-axis piezo stage: typed and slider moves of both stages, retract and reset of
@@ -16,8 +17,8 @@
 class CProbe26B : public Dialog {
 public:
     // The sliders' notifications, as a scroll bar sends them.
-    enum ScrollCode { kLineLeft = 0, kLineRight = 1, kThumbPosition = 4, kEndScroll = 8 };
-    static constexpr int kSliderRange = 25000;
+    using enum panel_slider::Code;
+    static constexpr int kSliderRange = panel_slider::kRange;
     static constexpr int kStepperSlider[3] = {1000, 1001, 1002};
     static constexpr int kPiezoSlider[3] = {1012, 1015, 1031};
     static constexpr int kRecordAddress[3] = {244, 246, 248};

@@ -17,7 +17,6 @@ constexpr int kGotoIds[4] = {1484, 1488, 1489, 1490};
 constexpr int kStoredId0 = 1471;  // 1471 .. 1482: position 1 X, Y, Z, position 2 X ...
 // The sliders' line steps as buttons at either end: ids kLineIds[axis][0] left, [1] right.
 constexpr int kLineIds[3][2] = {{1100, 1101}, {1102, 1103}, {1104, 1105}};
-constexpr int kLineStep = CProbe26C::kSliderRange / 100;
 // Two slider moves of one axis in the same direction this close together run as one.
 constexpr uint32_t kJogWindowMs = 100;
 
@@ -291,10 +290,7 @@ void CProbe26C::OnHScroll(int code, int thumb, int bar) {
     }
     if (!UpdateData(true)) return;
     for (int i = 0; i < 3; ++i) m_nSlider[i] = Ctl(kSlider0 + i).progress;
-    int pos = Ctl(bar).progress;
-    if (code == kLineLeft) pos = std::max(pos - kLineStep, 0);
-    if (code == kLineRight) pos = std::min(pos + kLineStep, kSliderRange);
-    if (code == kThumbPosition) pos = std::clamp(thumb, 0, kSliderRange);
+    const int pos = panel_slider::After(Ctl(bar).progress, code, thumb);
     SetProgress(bar, pos);
 
     const int savedMaxSpeed = m_stage.m_bMaxSpeed;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "variants/panels/PanelSlider.h"
 #include "variants/panels/StageController.h"
 
 // "SECM Probe Control": the stepper stage's three axes by hand: reset of one axis or all,
@@ -10,8 +11,8 @@
 class CProbe26C : public Dialog {
 public:
     // The sliders' notifications, as a scroll bar sends them.
-    enum ScrollCode { kLineLeft = 0, kLineRight = 1, kThumbPosition = 4, kEndScroll = 8 };
-    static constexpr int kSliderRange = 25000;
+    using enum panel_slider::Code;
+    static constexpr int kSliderRange = panel_slider::kRange;
 
     explicit CProbe26C(int model = 2600, CursorKind arrow = CursorKind::Arrow, CursorKind wait = CursorKind::Wait);
     ~CProbe26C() override = default;
