@@ -34,23 +34,14 @@ const std::string kControl =
     "Piezo can not be controlled Properly. Please check if high power supply is turned on and the sensor plug is "
     "connected.";
 
-std::vector<uint8_t> Record(uint32_t low, uint32_t high, int rangeHundredths) {
-    return {uint8_t(low), uint8_t(low >> 8), uint8_t(low >> 16), uint8_t(high), uint8_t(high >> 8),
-            uint8_t(high >> 16), uint8_t(rangeHundredths), uint8_t(rangeHundredths >> 8)};
-}
-
 class PiezoBench : public ::testing::Test, protected EmulatedProbeLink {
 protected:
     PiezoBench() {
         OpenLink();
     }
-    // Puts a record where command 112 finds it.
-    void Store(int address, const std::vector<uint8_t>& rec) {
-        for (size_t k = 0; k < rec.size(); ++k) inst->Memory()[inst->MemoryOffset(address) + k] = rec[k];
-    }
     void StoreEmulatorCalibrations(int axes) {
         for (int a = 0; a < axes; ++a)
-            Store(CProbe262C::kRecordAddress[a], Record(stage->piezo[a].low, stage->piezo[a].high, 10000));
+            Store(CProbe262C::kRecordAddress[a], PiezoRecordBytes(stage->piezo[a].low, stage->piezo[a].high, 10000));
     }
     std::vector<std::vector<int>> Sub(int first, int last) const {
         std::vector<std::vector<int>> out;
@@ -72,7 +63,7 @@ TEST_F(PiezoBench, TheThreePiezoRecordsAreKeptApart) {
     for (int a = 0; a < 3; ++a) {
         CalibrationStoreRequest req;
         req.words = {CProbe262C::kRecordAddress[a], 8};
-        req.data = Record(100000u * uint32_t(a + 1), 9000000u + uint32_t(a), 8600 + a);
+        req.data = PiezoRecordBytes(100000u * uint32_t(a + 1), 9000000u + uint32_t(a), 8600 + a);
         req.closingReply = false;
         ASSERT_EQ(StoreCalibrationRecord(link, req), 0) << a;
         while (link.m_port.ReadByteNoWait() >= 0) {
@@ -81,7 +72,7 @@ TEST_F(PiezoBench, TheThreePiezoRecordsAreKeptApart) {
     for (int a = 0; a < 3; ++a) {
         std::vector<uint8_t> back;
         ASSERT_EQ(ReadCalibrationRecord(link, CProbe262C::kRecordAddress[a], 8, back), 1);
-        EXPECT_EQ(back, Record(100000u * uint32_t(a + 1), 9000000u + uint32_t(a), 8600 + a)) << a;
+        EXPECT_EQ(back, PiezoRecordBytes(100000u * uint32_t(a + 1), 9000000u + uint32_t(a), 8600 + a)) << a;
     }
 }
 
@@ -288,7 +279,7 @@ TEST_F(PiezoFileBench, SavedRecordsLoadBackIntoTheInstrument) {
     const std::vector<uint8_t> file = Bytes(dir / "stage.pz");
     ASSERT_EQ(file.size(), 32u);
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8), (std::vector<uint8_t>{0x70, 0, 0, 0, 0x7A, 0, 0, 0}));
-    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 8, file.begin() + 16), Record(1000000, 9000000, 8600));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 8, file.begin() + 16), PiezoRecordBytes(1000000, 9000000, 8600));
     EXPECT_EQ(file[22], 0x12);  // 12050 = 0x2F12
     EXPECT_EQ(file[23], 0x2F);
 
@@ -304,8 +295,8 @@ TEST_F(PiezoFileBench, SavedRecordsLoadBackIntoTheInstrument) {
     ui.QueueFileOpen(Chosen(dir / "STAGE.PZ"));
     otherHost.Press(1546);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Load from disk and save to FLASH successful."});
-    EXPECT_EQ(Stored(0), Record(1000000, 9000000, 8600));
-    EXPECT_EQ(Stored(1), Record(1000000, 9000000, 12050));
+    EXPECT_EQ(Stored(0), PiezoRecordBytes(1000000, 9000000, 8600));
+    EXPECT_EQ(Stored(1), PiezoRecordBytes(1000000, 9000000, 12050));
     EXPECT_EQ(other.GetDlgItemText(1340), "120.5");
     for (int a = 0; a < 3; ++a) EXPECT_EQ(other.m_bCalibrated[a], 1) << a;
     EXPECT_EQ(Sub(15, 17).size(), 3u);
@@ -356,7 +347,7 @@ TEST_F(PiezoFileBench, BadNamesAndFilesChangeNothing) {
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a piezo file."}) << c.name;
         EXPECT_TRUE(inst->Log().Frames().empty()) << c.name;
     }
-    EXPECT_EQ(Stored(0), Record(1000000, 9000000, 10000));
+    EXPECT_EQ(Stored(0), PiezoRecordBytes(1000000, 9000000, 10000));
 }
 
 }  // namespace
@@ -418,7 +409,7 @@ TEST_F(PiezoBench, CalibrationWithoutABoundaryStoresNothingAndSwitchesTheCellOff
     EXPECT_TRUE(cellOff);
     const size_t at = inst->MemoryOffset(246);
     EXPECT_EQ(std::vector<uint8_t>(inst->Memory().begin() + long(at), inst->Memory().begin() + long(at) + 8),
-              Record(1000000, 9000000, 10000));
+              PiezoRecordBytes(1000000, 9000000, 10000));
     EXPECT_FLOAT_EQ(panel.m_fRange[1], 100);
 }
 
@@ -496,7 +487,7 @@ TEST_F(PiezoBench, DummyCalibrationStoresTheSensorEndsWithA86UmRange) {
             EXPECT_NEAR(rec[3] | rec[4] << 8 | rec[5] << 16, 1000000 + c.span, 136);
         } else {
             EXPECT_EQ(ui.Texts(), std::vector<std::string>{"X ADS1256 does not work properly."});
-            EXPECT_EQ(rec, Record(stage->piezo[0].low, 9000000, 10000));
+            EXPECT_EQ(rec, PiezoRecordBytes(stage->piezo[0].low, 9000000, 10000));
         }
         EXPECT_FLOAT_EQ(panel.m_fRange[0], 86);
     }

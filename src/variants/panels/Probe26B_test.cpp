@@ -44,11 +44,6 @@ std::string Chain(int instruction, int device, int32_t data) {
 
 double StagePosOf(int a) { return a == 0 ? g_dStagePosX : a == 1 ? g_dStagePosY : g_dStagePosZ; }
 
-std::vector<uint8_t> Record(uint32_t low, uint32_t high, int hundredths) {
-    return {uint8_t(low), uint8_t(low >> 8), uint8_t(low >> 16), uint8_t(high), uint8_t(high >> 8),
-            uint8_t(high >> 16), uint8_t(hundredths), uint8_t(hundredths >> 8)};
-}
-
 class Probe26BBench : public ::testing::Test, protected EmulatedProbeLink {
 protected:
     Probe26BBench() {
@@ -75,12 +70,9 @@ protected:
         const size_t at = inst->MemoryOffset(address);
         return {inst->Memory().begin() + long(at), inst->Memory().begin() + long(at) + 8};
     }
-    void Store(int address, const std::vector<uint8_t>& rec) {
-        for (size_t k = 0; k < rec.size(); ++k) inst->Memory()[inst->MemoryOffset(address) + k] = rec[k];
-    }
     void StoreEmulatorRecords() {
         for (int a = 0; a < 3; ++a)
-            Store(CProbe26B::kRecordAddress[a], Record(stage->piezo[a].low, stage->piezo[a].high, 8500));
+            Store(CProbe26B::kRecordAddress[a], PiezoRecordBytes(stage->piezo[a].low, stage->piezo[a].high, 8500));
     }
     std::shared_ptr<emu::MotorChainModel> chain;
     std::shared_ptr<emu::ProbeRig> rig;
@@ -423,7 +415,7 @@ TEST_F(Probe26BBench, CalibrationThatFindsNoSampleOrIsCancelledStoresNothing) {
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(Frames(79).size(), 1u);
     EXPECT_EQ(Frames(1).size(), 1u);  // the cell off all the same
-    EXPECT_EQ(Stored(246), Record(1000000, 9000000, 8500));
+    EXPECT_EQ(Stored(246), PiezoRecordBytes(1000000, 9000000, 8500));
     EXPECT_FALSE(panel.Ended());
     EXPECT_EQ(panel.m_bBusy, 0);
 }
@@ -484,7 +476,7 @@ TEST_F(Probe26BBench, PiezoFilesCarryTheRecordsBothWays) {
     const std::vector<uint8_t> file = FileBytes(dir / "stage.pz");
     ASSERT_EQ(file.size(), 32u);
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8), (std::vector<uint8_t>{0x70, 0, 0, 0, 0x7A, 0, 0, 0}));
-    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 8, file.begin() + 16), Record(1000000, 9000000, 8600));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 8, file.begin() + 16), PiezoRecordBytes(1000000, 9000000, 8600));
     EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
 
     // The same name again without extension: refused with the code that has no text; another
@@ -508,7 +500,7 @@ TEST_F(Probe26BBench, PiezoFilesCarryTheRecordsBothWays) {
     ui.QueueFileOpen(Chosen(dir / "odd.PZ"));
     host.Press(1546);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Load from disk and save to FLASH successful."});
-    EXPECT_EQ(Stored(248), Record(1000000, 9000000, 8500));
+    EXPECT_EQ(Stored(248), PiezoRecordBytes(1000000, 9000000, 8500));
     EXPECT_EQ(panel.GetDlgItemText(1341), "85.0");
     EXPECT_EQ(panel.GetDlgItemText(1339), "86.0");
     EXPECT_EQ(g_fPiezoPosX, 0);

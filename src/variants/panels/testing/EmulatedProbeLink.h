@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "EmulatorPort.h"
 #include "Instrument.h"
@@ -11,6 +13,13 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "variants/probe/ProbeGlobals.h"
+
+// A piezo calibration record as the instrument keeps it: the two sensor readings, three
+// bytes each, and the range in hundredths of a micrometre, all low byte first.
+inline std::vector<uint8_t> PiezoRecordBytes(uint32_t low, uint32_t high, int hundredths) {
+    return {uint8_t(low),       uint8_t(low >> 8),   uint8_t(low >> 16), uint8_t(high),
+            uint8_t(high >> 8), uint8_t(high >> 16), uint8_t(hundredths), uint8_t(hundredths >> 8)};
+}
 
 // The software instrument with its probe stage, for the panels' tests: virtual time, a
 // scripted user interface, and the link and probe globals reset on the way in and out. A
@@ -41,6 +50,11 @@ struct EmulatedProbeLink {
         SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
         SerialPort* port = ReplaceLinkPort();
         EXPECT_TRUE(port && port->Open(1, 115200));
+    }
+
+    // Puts a record where command 112 finds it.
+    void Store(int address, const std::vector<uint8_t>& rec) {
+        for (size_t k = 0; k < rec.size(); ++k) inst->Memory()[inst->MemoryOffset(address) + k] = rec[k];
     }
 
     VirtualClock clock{5000};
