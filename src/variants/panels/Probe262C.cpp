@@ -274,14 +274,7 @@ bool CProbe262C::OnInitDialog() {
     UpdateData(false);
     SetDlgItemText(278, "0");
     UpdatePositionDisplay();
-    bool valid = true;
-    for (int axis = 1; axis <= 3; ++axis) valid = valid && StageController::Absolute(axis) <= m_stage.m_fTravel;
-    g_bStageValid = valid ? 1 : 0;
-    if (!valid) {
-        if (!AskReset("Stage needs reset. Do you want to proceed?")) return true;
-        OnReset();
-    }
-    UpdatePositionDisplay();
+    CheckStageAfterStartUp();
     return true;
 }
 

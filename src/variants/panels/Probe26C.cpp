@@ -135,14 +135,7 @@ bool CProbe26C::OnInitDialog() {
     CurrentUi().SetCursor(m_stage.m_hArrow);
     UpdateData(false);
     UpdatePositionDisplay();
-    bool valid = true;
-    for (int axis = 1; axis <= 3; ++axis) valid = valid && StageController::Absolute(axis) <= m_stage.m_fTravel;
-    g_bStageValid = valid ? 1 : 0;
-    if (!valid) {
-        if (!AskReset("Stage needs reset. Do you want to proceed?")) return true;
-        OnReset();
-    }
-    UpdatePositionDisplay();
+    CheckStageAfterStartUp();
     return true;
 }
 
@@ -173,6 +166,17 @@ bool CProbe26C::Busy() {
 void CProbe26C::EndSequence() {
     m_stage.m_bMoving = 0;
     m_stage.m_bStopRequest = 0;
+}
+
+void CProbe26C::CheckStageAfterStartUp() {
+    bool valid = true;
+    for (int axis = 1; axis <= 3; ++axis) valid = valid && StageController::Absolute(axis) <= m_stage.m_fTravel;
+    g_bStageValid = valid ? 1 : 0;
+    if (!valid) {
+        if (!AskReset("Stage needs reset. Do you want to proceed?")) return;
+        OnReset();
+    }
+    UpdatePositionDisplay();
 }
 
 bool CProbe26C::AskReset(const char* text) {

@@ -45,6 +45,9 @@ protected:
     bool Busy();  // shows the busy code while a sequence runs
     void EndSequence();
     bool AskReset(const char* text);
+    // A stage found beyond its travel asks for a reset; the display is brought up to date
+    // unless the user declined.
+    void CheckStageAfterStartUp();
     void ShowStored(int slot);
     void Build(const std::string& prefix);
 };

@@ -108,6 +108,33 @@ TEST_F(StageBench, ResetHomesEveryAxisAndBacksOffToItsOrigin) {
     EXPECT_EQ(stage->resetEnds, 2);
 }
 
+TEST_F(StageBench, AStageBeyondItsTravelAtStartUpAsksForAReset) {
+    const std::string ask = "Stage needs reset. Do you want to proceed?";
+    stage->SetStepperUm(1, 52000);  // past the 50000 um travel
+    {
+        CProbe26C panel;
+        HeadlessDialogHost host(panel);
+        ui.QueueAnswer(IDCANCEL);
+        host.Init();
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{ask});
+        EXPECT_EQ(g_bStageValid, 0);
+        EXPECT_EQ(stage->resetEnds, 0);
+        EXPECT_TRUE(Frames(131).empty());
+    }
+    ui.boxes.clear();
+    CProbe26C panel;
+    HeadlessDialogHost host(panel);
+    ui.QueueAnswer(IDOK);  // the reset asked for at start-up
+    ui.QueueAnswer(IDOK);  // the reset's own warning
+    host.Init();
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts()[0], ask);
+    EXPECT_EQ(g_bStageValid, 1);
+    EXPECT_EQ(stage->resetEnds, 1);
+    EXPECT_NEAR(stage->StepperUm(1), 25000, 0.001);
+    EXPECT_EQ(panel.GetDlgItemText(1005), "0.000");
+}
+
 TEST_F(StageBench, GotoLiftsTheTipFirstAndLandsOnEachStoredCoordinate) {
     CProbe26C panel;
     HeadlessDialogHost host(panel);
