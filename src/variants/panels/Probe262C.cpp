@@ -315,6 +315,15 @@ void CProbe262C::DriveVoltage(int axis, float volts) {
     Sleep(5);
 }
 
+// A drive ramp in equal steps, 5 ms apart, ending on `to`, so the piezo is never jolted.
+void CProbe262C::Ramp(int axis, float from, float to, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        DriveVoltage(axis, from + (to - from) / float(steps) * float(i));
+        Sleep(5);
+    }
+    DriveVoltage(axis, to);
+}
+
 bool CProbe262C::StoreRecord(int axis, const uint8_t* bytes) {
     CalibrationStoreRequest req;
     req.words = {kRecordAddress[axis], 8};
@@ -437,11 +446,7 @@ bool CProbe262C::Calibrate(int axis) {
         else if (r == -2) ShowError(noByteCode);
         return r < 0 || r == 1 || r == 2;
     };
-    for (int i = 0; i < 20; ++i) {
-        DriveVoltage(axis, 0.5f + 9.0f / 20 * float(i));
-        Sleep(5);
-    }
-    DriveVoltage(axis, 9.5f);
+    Ramp(axis, 0.5f, 9.5f, 20);
     SetPotential(3.0f);
     SetSensitivity(4);
     if (!m_stage.m_link.Send(2)) ShowError(1);
@@ -457,11 +462,7 @@ bool CProbe262C::Calibrate(int axis) {
     const double p1 = m_stage.m_dLastPos;
     const int32_t high = ReadSensor(7 + axis, 3);
     Sleep(2);
-    for (int i = 0; i < 500; ++i) {
-        DriveVoltage(axis, 9.5f - 9.0f / 500 * float(i));
-        Sleep(5);
-    }
-    DriveVoltage(axis, 0.5f);
+    Ramp(axis, 9.5f, 0.5f, 500);
     Sleep(10);
     if (failed(Approach(axis, 20, 200), 15, 4, 17)) return false;
     Sleep(20);
@@ -543,19 +544,11 @@ void CProbe262C::OnDummyCalibrate(int axis) {
     CurrentUi().SetCursor(m_stage.m_hWait);
     DriveVoltage(axis, 0.5f);
     Sleep(5000);
-    for (int i = 0; i < 500; ++i) {
-        DriveVoltage(axis, 0.5f + 9.0f / 500 * float(i));
-        Sleep(5);
-    }
-    DriveVoltage(axis, 9.5f);
+    Ramp(axis, 0.5f, 9.5f, 500);
     Sleep(1000);
     const int32_t high = ReadSensor(7 + axis, 3);
     Sleep(2);
-    for (int i = 0; i < 500; ++i) {
-        DriveVoltage(axis, 9.5f - 9.0f / 500 * float(i));
-        Sleep(5);
-    }
-    DriveVoltage(axis, 0.5f);
+    Ramp(axis, 9.5f, 0.5f, 500);
     CurrentUi().SetCursor(m_stage.m_hArrow);
     Sleep(1000);
     m_fRange[axis] = 86;

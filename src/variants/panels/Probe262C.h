@@ -55,6 +55,7 @@ private:
     piezo::Calibration Cal(int axis) const;
     bool CheckAxis(int axis);
     void DriveVoltage(int axis, float volts);
+    void Ramp(int axis, float from, float to, int steps);
     bool StoreRecord(int axis, const uint8_t* bytes);
     // An approach (79) toward the boundary: its end byte, -1 cancelled (ESC sent), -2 none in
     // time, -3 link failed.
