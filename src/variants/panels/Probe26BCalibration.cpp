@@ -24,7 +24,6 @@ constexpr double kLoopTolerance = 0.05;
 // A sensor span narrower than this means the converter does not work.
 constexpr int64_t kMinSpan = 10000;
 const char* const kAxisName[3] = {"X", "Y", "Z"};
-
 }  // namespace
 
 int64_t CProbe26B::ReadSensor(int sub, int bytes) {
