@@ -3,16 +3,14 @@
 // and a stop in a regulation that cannot reach its set point.
 #include <cmath>
 
-#include "AnalogFrontEnd.h"
 #include "ProbeRegulation.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "platform/Ui.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ZController.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
@@ -40,19 +38,13 @@ TEST(ZController, ThreeTermsOnTheRatioHistory)
     }
 }
 
-class ZcccRunTest : public RunFixture {
+class ZcccRunTest : public RunFixture, protected ProbeTipRig {
 protected:
     void SetUp() override
     {
         RunFixture::SetUp();
         ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         reg = emu::ProbeRegulation::Attach(*inst, tip);
         tip->params.sensitivity = 1e-8;
         tip->params.radiusUm = 5;
@@ -86,17 +78,7 @@ protected:
         r->ScanDirection = 0;
         return r;
     }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
 
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
     std::shared_ptr<emu::ProbeRegulation> reg;
 };
 
