@@ -91,6 +91,51 @@ void Figure(const char* name, double value, const char* unit, double low, double
     std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
 }
 
+
+// `csv` opened for writing; null, with the reason on stderr, where it cannot be.
+FILE* OpenCsv(const std::string& csv)
+{
+    FILE* out = std::fopen(csv.c_str(), "w");
+    if (!out) std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+    return out;
+}
+
+// The first `count` points as position, value.
+int WriteCurve(const std::string& csv, const CEcRun& r, int count)
+{
+    if (csv.empty()) return 0;
+    FILE* out = OpenCsv(csv);
+    if (!out) return 1;
+    for (int k = 0; k < count; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]));
+    std::fclose(out);
+    return 0;
+}
+
+// The image's first nx x ny cells as ix, iy, value.
+int WriteImage(const std::string& csv, const CEcRun& r, int nx, int ny)
+{
+    if (csv.empty()) return 0;
+    FILE* out = OpenCsv(csv);
+    if (!out) return 1;
+    for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 0; ix < nx; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r.ProbeImage[iy * 512 + ix]));
+    std::fclose(out);
+    return 0;
+}
+
+// Positions with both parts (impedance: Z', Z''; constant impedance: height, current).
+int WriteScanCurve(const std::string& csv, const CEcRun& r)
+{
+    if (csv.empty()) return 0;
+    FILE* out = OpenCsv(csv);
+    if (!out) return 1;
+    const int n = r.PointCount;
+    for (int k = 0; k < n; ++k)
+        std::fprintf(out, "%.7g,%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]), double(r.MainY[n + k]));
+    std::fclose(out);
+    return 0;
+}
+
 }  // namespace
 
 int CheckPac(const std::string& substrate, double gapUm, const std::string& csv)
@@ -143,18 +188,8 @@ int CheckPac(const std::string& substrate, double gapUm, const std::string& csv)
     Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.2, 0.2);
     Figure("fitted io / 4nFDC*a", fit.currentInf / iInf, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* f = std::fopen(csv.c_str(), "w");
-        if (!f) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < n; ++k) {
-            if (conductor) std::fprintf(f, "%.7g,%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]), double(r->MainY[n + k]));
-            else std::fprintf(f, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        }
-        std::fclose(f);
-    }
+    // Over a conductor the second channel's current follows in a third column.
+    if (conductor ? WriteScanCurve(csv, *r) : WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
@@ -244,16 +279,7 @@ int CheckSecm(const std::string& csv)
            1.02 * Insulator(1));
     Figure("lines done", r->m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int iy = 0; iy < 10; ++iy)
-            for (int ix = 0; ix < 10; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r->ProbeImage[iy * 512 + ix]));
-        std::fclose(out);
-    }
+    if (WriteImage(csv, *r, 10, 10)) return 1;
     return g_failures;
 }
 
@@ -297,15 +323,7 @@ int CheckPsc(const std::string& csv)
            1.02 * Conductor(1));
     Figure("edge found - edge", found - edge, "um", -incr, incr);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
@@ -350,15 +368,7 @@ int CheckZccc(const std::string& csv)
     Figure("I_ins(gap/a) at the end / 0.6", Insulator(b.tip->Gap() / a) / 0.6, "", 0.99, 1.01);
     Figure("height slope / drift", m > 1 ? (m * stz - st * sz) / (m * stt - st * st) / drift : NAN, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < 2 * n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, 2 * n)) return 1;
     return g_failures;
 }
 
@@ -475,16 +485,7 @@ int CheckSecmConstantCurrent(const std::string& csv)
     Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(nx * ny), r->Current), "", 0, r->TotalPoints / 100);
     Figure("lines done", r->m_iRowsDone, "", ny, ny);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int iy = 0; iy < ny; ++iy)
-            for (int ix = 0; ix < nx; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r->ProbeImage[iy * 512 + ix]));
-        std::fclose(out);
-    }
+    if (WriteImage(csv, *r, nx, ny)) return 1;
     return g_failures;
 }
 
@@ -516,15 +517,7 @@ int CheckPscConstantCurrent(const std::string& csv)
     Figure("first height", n > 0 ? h[0] : NAN, "um", 0, 0);
     Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(n), r->Current), "", 0, r->TotalPoints / 100);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
@@ -597,35 +590,12 @@ int CheckSisecm(const std::string& csv)
            2);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     g_iBaud = 0;
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < ns + np; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, ns + np)) return 1;
     return g_failures;
 }
 
 namespace {
 
-// Positions with both parts (impedance: Z', Z''; constant impedance: height, current).
-int WriteScanCurve(const std::string& csv, const CEcRun& r)
-{
-    if (csv.empty()) return 0;
-    FILE* out = std::fopen(csv.c_str(), "w");
-    if (!out) {
-        std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-        return 1;
-    }
-    const int n = r.PointCount;
-    for (int k = 0; k < n; ++k)
-        std::fprintf(out, "%.7g,%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]), double(r.MainY[n + k]));
-    std::fclose(out);
-    return 0;
-}
 
 // The tip's impedance answers the impedance reading: 1 / (4 kappa a) over I_ins(L) in series
 // with the double layer.
