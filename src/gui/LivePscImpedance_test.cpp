@@ -32,21 +32,10 @@ protected:
     std::unique_ptr<CEcRun> Engine(int mode, int model)
     {
         auto r = NewEngine();
-        r->InstrumentModel = model;
-        r->Port.m_nModel = model;
-        r->TechniqueId = 25;
-        r->ControlMode = mode;
-        r->LinkOK = 1;
+        PscImpedanceValues(*r, mode, model);
         StyleProbePicture(*r);
         r->PlotColours[3] = RGB(210, 210, 210);
-        r->ProbeE = -0.3f;
-        r->Sensitivity = 1e-8f;
-        r->SensitivityCode = 8;  // the range of 1e-8 A/V the run procedure selects
-        r->Amplitude = 0.01f;
-        r->AutoSensitivity = 1;
         r->QuietTime = 0.1f;
-        r->IncrTime = 0.1f;
-        r->PotentialResolution = float(fe->OutputResolution());
         return r;
     }
     // Pixels of a colour in the left and the right half of the picture.

@@ -46,19 +46,8 @@ protected:
         AttachTip(AttachEmulator(ProbeInstrumentConfig()), true);
         tip->params.substrateZUm = tip->TipZ() + gap;
         auto r = NewEngine();
-        r->InstrumentModel = model;
-        r->Port.m_nModel = model;
-        r->TechniqueId = 25;
-        r->ControlMode = mode;
-        r->LinkOK = 1;
-        r->ProbeE = -0.3f;  // on the plateau of the wave
-        r->Sensitivity = 1e-8f;
-        r->SensitivityCode = 8;  // the range of 1e-8 A/V the run procedure selects
-        r->Amplitude = 0.01f;
-        r->AutoSensitivity = 1;
+        PscImpedanceValues(*r, mode, model);
         r->QuietTime = 0;
-        r->IncrTime = 0.1f;
-        r->PotentialResolution = float(fe->OutputResolution());
         return r;
     }
     std::vector<uint16_t> LastFrame(int command) const

@@ -7,6 +7,7 @@
 #include "DcStreams.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "run/EcRun.h"
 
 // Both probe model codes, ideal calibration, so readings are the tip's own.
 inline emu::Config ProbeInstrumentConfig()
@@ -29,6 +30,23 @@ struct ProbeTipRig {
         if (impedanceCell) cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
     }
 
+    // An impedance scan curve's values as its dialog leaves them: the probe on the plateau of
+    // the wave, read through the 1e-8 A/V range the run procedure selects, a 10 mV sine.
+    void PscImpedanceValues(CEcRun& r, int mode, int model) const
+    {
+        r.InstrumentModel = model;
+        r.Port.m_nModel = model;
+        r.TechniqueId = 25;
+        r.ControlMode = mode;
+        r.LinkOK = 1;
+        r.ProbeE = -0.3f;
+        r.Sensitivity = 1e-8f;
+        r.SensitivityCode = 8;
+        r.Amplitude = 0.01f;
+        r.AutoSensitivity = 1;
+        r.IncrTime = 0.1f;
+        r.PotentialResolution = float(fe->OutputResolution());
+    }
     // How many frames of `command` the host sent.
     int Frames(int command) const
     {
