@@ -296,12 +296,7 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
     auto reg = emu::ProbeRegulation::Attach(*inst, tip);
     tip->params.sensitivity = 1e-8;
     tip->params.radiusUm = 5;
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
-    stage->piezo[2].rangeUm = 80;
-    stage->piezo[2].um = 40;
-    g_iStepperReady = 1;
-    g_dStagePosZ = stage->StepperUm(2);
+    CentreZPiezo();
     tip->params.substrateZUm = tip->TipZ() + 20;
     reg->driftUmPerS = 0.05;
     const double far = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;

@@ -82,12 +82,7 @@ TEST_F(LivePscImpedance, ImpedanceApproachToAnInsulator)
 
 TEST_F(LivePscImpedance, ConstantImpedanceOverATiltedInsulator)
 {
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
-    stage->piezo[2].rangeUm = 80;
-    stage->piezo[2].um = 40;
-    g_iStepperReady = 1;
-    g_dStagePosZ = stage->StepperUm(2);
+    CentreZPiezo();
     g_dStagePosX = stage->StepperUm(0);
     tip->params.tiltX = 0.05;
     tip->params.substrateZUm = tip->TipZ() + 20 - 0.05 * stage->StepperUm(0);

@@ -265,14 +265,9 @@ protected:
     std::unique_ptr<CEcRun> Regulated(double gap)
     {
         auto r = Engine(4, gap, 2610);
-        g_fPiezoRangeZ = 80;
-        g_fPiezoPosZ = 40;
+        CentreZPiezo();
         r->m_fPiezoRangeZ = 80;
-        stage->piezo[2].rangeUm = 80;
-        stage->piezo[2].um = 40;
         tip->params.substrateZUm = tip->TipZ() + gap;
-        g_iStepperReady = 1;
-        g_dStagePosZ = stage->StepperUm(2);
         g_dStagePosX = stage->StepperUm(0);
         r->PositionerMode = 1;
         r->ScanDirection = 0;

@@ -48,13 +48,7 @@ protected:
         reg = emu::ProbeRegulation::Attach(*inst, tip);
         tip->params.sensitivity = 1e-8;
         tip->params.radiusUm = 5;
-        // An 80 µm Z piezo at its middle; the stepper known to the host.
-        g_fPiezoRangeZ = 80;
-        g_fPiezoPosZ = 40;
-        stage->piezo[2].rangeUm = 80;
-        stage->piezo[2].um = 40;
-        g_iStepperReady = 1;
-        g_dStagePosZ = stage->StepperUm(2);
+        CentreZPiezo();
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "run/EcRun.h"
+#include "variants/probe/ProbeGlobals.h"
 
 // Both probe model codes, ideal calibration, so readings are the tip's own.
 inline emu::Config ProbeInstrumentConfig()
@@ -46,6 +47,16 @@ struct ProbeTipRig {
         r.AutoSensitivity = 1;
         r.IncrTime = 0.1f;
         r.PotentialResolution = float(fe->OutputResolution());
+    }
+    // An 80 µm Z piezo at its middle; the stepper known to the host.
+    void CentreZPiezo() const
+    {
+        g_fPiezoRangeZ = 80;
+        g_fPiezoPosZ = 40;
+        stage->piezo[2].rangeUm = 80;
+        stage->piezo[2].um = 40;
+        g_iStepperReady = 1;
+        g_dStagePosZ = stage->StepperUm(2);
     }
     // How many frames of `command` the host sent.
     int Frames(int command) const
