@@ -70,6 +70,16 @@ public:
         r->PotentialResolution = float(fe->OutputResolution());
         return r;
     }
+    // An 80 µm Z piezo at its middle; the stepper known to the host.
+    void CentreZPiezo() const
+    {
+        g_fPiezoRangeZ = 80;
+        g_fPiezoPosZ = 40;
+        stage->piezo[2].rangeUm = 80;
+        stage->piezo[2].um = 40;
+        g_iStepperReady = 1;
+        g_dStagePosZ = stage->StepperUm(2);
+    }
     DrawContext& Context() { return m_dc; }
     RecordingDrawContext& Recorded() { return m_dc; }
 
@@ -336,14 +346,9 @@ int CheckZccc(const std::string& csv)
     // An insulating plane 20 µm (L = 4) below the tip, drifting away at a known rate; the set
     // point 0.6 x 4nFDC*a.
     const double a = b.tip->params.radiusUm, iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4, drift = 0.05;
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
-    b.stage->piezo[2].rangeUm = 80;
-    b.stage->piezo[2].um = 40;
+    b.CentreZPiezo();
     b.tip->params.substrateZUm = b.tip->TipZ() + 4 * a;
     reg->driftUmPerS = drift;
-    g_iStepperReady = 1;
-    g_dStagePosZ = b.stage->StepperUm(2);
     r->ScanDirection = 0;
     r->ProbeE = -0.3f;
     r->Current = float(0.6 * iInf);
@@ -667,13 +672,8 @@ int CheckPscCimp(const std::string& csv)
     // The probe channel read through the range the run selects (1e-8 A/V).
     b.tip->params.sensitivity = 0;
     r->SensitivityCode = 8;
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
+    b.CentreZPiezo();
     r->m_fPiezoRangeZ = 80;
-    b.stage->piezo[2].rangeUm = 80;
-    b.stage->piezo[2].um = 40;
-    g_iStepperReady = 1;
-    g_dStagePosZ = b.stage->StepperUm(2);
     g_dStagePosX = b.stage->StepperUm(0);
     b.tip->params.conductor = false;
     b.tip->params.tiltX = tilt;
