@@ -16,6 +16,7 @@
 
 #include "AnalogFrontEnd.h"
 #include "BenchHome.h"
+#include "ProbeBench.h"
 #include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
@@ -44,53 +45,7 @@ constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 double Conductor(double L) { return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L); }
 
-// The probe instrument (ideal calibration) with its stage and tip on an in-process port.
-class ProbeBench : public runcheck::BenchHome {
-public:
-    ProbeBench()
-    {
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = std::make_shared<emu::Instrument>(c);
-        ServeInProcess(inst);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
-    }
-    std::unique_ptr<CEcRun> Engine(int technique, double sensitivity)
-    {
-        auto r = std::make_unique<CEcRun>();
-        r->TechniqueId = technique;
-        r->InstrumentModel = 2600;
-        r->Port.m_nModel = 2600;
-        r->Sensitivity = r->Sensitivity2 = float(sensitivity);
-        tip->params.sensitivity = tip->params.sensitivity2 = sensitivity;
-        r->PotentialResolution = float(fe->OutputResolution());
-        return r;
-    }
-    // An 80 µm Z piezo at its middle; the stepper known to the host.
-    void CentreZPiezo() const
-    {
-        g_fPiezoRangeZ = 80;
-        g_fPiezoPosZ = 40;
-        stage->piezo[2].rangeUm = 80;
-        stage->piezo[2].um = 40;
-        g_iStepperReady = 1;
-        g_dStagePosZ = stage->StepperUm(2);
-    }
-    DrawContext& Context() { return m_dc; }
-    RecordingDrawContext& Recorded() { return m_dc; }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
-
-private:
-    RecordingDrawContext m_dc;
-};
+using runcheck::ProbeBench;
 
 int g_failures = 0;
 

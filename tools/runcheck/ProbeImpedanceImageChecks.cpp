@@ -11,6 +11,7 @@
 #include "AnalogFrontEnd.h"
 #include "DcStreams.h"
 #include "Instrument.h"
+#include "ProbeBench.h"
 #include "ProbeChecks.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
@@ -29,21 +30,10 @@ double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::ex
 
 // The probe stage and tip of a 2610 with 100 µm X/Y piezos and an 80 µm Z piezo; the tip's
 // impedance answers the instrument's acquisition.
-class ImpedanceBench : public runcheck::BenchHome {
+class ImpedanceBench : public runcheck::ProbeBench {
 public:
-    ImpedanceBench()
+    ImpedanceBench() : ProbeBench(true)
     {
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = std::make_shared<emu::Instrument>(c);
-        ServeInProcess(inst);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
-        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
         for (int k = 0; k < 3; ++k) stage->piezo[k].rangeUm = k < 2 ? 100 : 80;
         g_fPiezoRangeX = g_fPiezoRangeY = 100;
         g_fPiezoRangeZ = 80;
@@ -78,16 +68,6 @@ public:
         const double a = tip->params.radiusUm * 1e-6;
         tip->params.cdl = 1 / (2 * kPi * hz * ohm * kPi * a * a);
     }
-    DrawContext& Context() { return m_dc; }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
-
-private:
-    RecordingDrawContext m_dc;
 };
 
 // The image as ix, iy, v1, v2.
