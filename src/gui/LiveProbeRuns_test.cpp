@@ -29,20 +29,14 @@ public:
     std::vector<std::string> texts;
 };
 
-class LiveProbeRun : public RunFixture, protected ProbeTipRig {
+class LiveProbeRun : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
+        ProbeRunFixture::SetUp();
         AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int technique)
     {

@@ -14,20 +14,14 @@
 
 namespace {
 
-class LivePscImpedance : public RunFixture, protected ProbeTipRig {
+class LivePscImpedance : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
+        ProbeRunFixture::SetUp();
         AttachTip(AttachEmulator(ProbeInstrumentConfig()), true);
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int mode, int model)
     {

@@ -49,11 +49,11 @@ TEST(ConstantCurrentGains, ChangeTwiceDeviationSecondDifferenceAFiftieth)
     EXPECT_FALSE(ReadingsAgree(1e-9f, 0.0f));
 }
 
-class ConstantCurrentRun : public RunFixture, protected ProbeTipRig {
+class ConstantCurrentRun : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
+        ProbeRunFixture::SetUp();
         Scene();
     }
     // A fresh instrument, stage and tip; the host's positioner state to match.
@@ -83,11 +83,6 @@ protected:
         tip->params.stepUm = kStep;
         tip->params.stepAtX = x0 + 26.25;
         tip->params.substrateZUm += tip->TipZ() + 10 - tip->SurfaceZ();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int technique)
     {

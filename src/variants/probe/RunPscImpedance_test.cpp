@@ -28,18 +28,8 @@ constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
 constexpr double kAccess = 1.0 / (4 * 1.0 * 5e-6);
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 
-class PscImpedanceTest : public RunFixture, protected ProbeTipRig {
+class PscImpedanceTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     // The tip `gap` µm below an insulating plane; the run's values as a dialog leaves them.
     std::unique_ptr<CEcRun> Engine(int mode, double gap, int model = 2600)
     {

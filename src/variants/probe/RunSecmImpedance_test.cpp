@@ -22,12 +22,11 @@ constexpr double kA = 5e-6, kKappa = 1;
 constexpr double kR = 1 / (4 * kKappa * kA);
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 
-class SecmImpedanceTest : public RunFixture, protected ProbeTipRig {
+class SecmImpedanceTest : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
+        ProbeRunFixture::SetUp();
         AttachTip(AttachEmulator(ProbeInstrumentConfig()), true);
         tip->params.radiusUm = 5;
         tip->params.kappa = kKappa;
@@ -39,11 +38,6 @@ protected:
         g_dStagePosX = stage->StepperUm(0);
         g_dStagePosY = stage->StepperUm(1);
         g_dStagePosZ = stage->StepperUm(2);
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int mode, float x, float y, float incr)
     {

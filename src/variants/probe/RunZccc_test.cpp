@@ -38,22 +38,16 @@ TEST(ZController, ThreeTermsOnTheRatioHistory)
     }
 }
 
-class ZcccRunTest : public RunFixture, protected ProbeTipRig {
+class ZcccRunTest : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
+        ProbeRunFixture::SetUp();
         AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         reg = emu::ProbeRegulation::Attach(*inst, tip);
         tip->params.sensitivity = 1e-8;
         tip->params.radiusUm = 5;
         CentreZPiezo();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(double gapUm, double setPointOverFar)
     {

@@ -8,6 +8,7 @@
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "run/EcRun.h"
+#include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
 
 // Both probe model codes, ideal calibration, so readings are the tip's own.
@@ -71,4 +72,19 @@ struct ProbeTipRig {
     std::shared_ptr<emu::EmulatedCell> cell;
     std::shared_ptr<emu::ProbeStage> stage;
     std::shared_ptr<emu::ProbeTip> tip;
+};
+
+// A run fixture with the probe's globals fresh at both ends and the tip rig at hand.
+class ProbeRunFixture : public RunFixture, protected ProbeTipRig {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        ResetProbeGlobalsForTests();
+    }
+    void TearDown() override
+    {
+        ResetProbeGlobalsForTests();
+        RunFixture::TearDown();
+    }
 };
