@@ -6,16 +6,14 @@
 #include <functional>
 #include <map>
 
-#include "AnalogFrontEnd.h"
-#include "DcStreams.h"
 #include "ProbeRegulation.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "gui/QPainterDrawContext.h"
 #include "gui/testing/GuiTestBed.h"
+#include "gui/testing/ProbeLivePage.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
@@ -31,26 +29,14 @@ public:
     std::vector<std::string> texts;
 };
 
-class LiveProbeRun : public RunFixture {
+class LiveProbeRun : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        ProbeRunFixture::SetUp();
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int technique)
     {
@@ -58,47 +44,19 @@ protected:
         r->InstrumentModel = 2600;
         r->Port.m_nModel = 2600;
         r->TechniqueId = technique;
-        r->ClientWidth = 800;
-        r->ClientHeight = 600;
-        r->PlotColours[0] = RGB(255, 0, 0);
-        r->PlotColours[1] = RGB(0, 0, 255);
-        r->PlotColours[2] = RGB(255, 255, 255);
-        r->PlotColours[4] = RGB(0, 0, 128);
-        r->PlotColours[5] = RGB(0, 0, 128);
-        r->PlotColours[6] = RGB(0, 128, 0);
-        r->CurveStyle = 2;
-        r->CurveSize = 1;
-        r->AxisThickness = 1;
+        StyleProbePicture(*r);
         return r;
     }
     // What the run routine does before it hands the page to a loop: the logical page, the
     // status lines and the drawer's colours.
     static void PreparePage(CEcRun& r, DrawContext& dc)
     {
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(10000, 10000);
-        r.SelectFullPage(dc);
-        r.StatusFont = r.StatusLogFont;
-        r.StatusFont.height *= 25;
-        r.StatusFont.width *= 25;
-        dc.SelectFont(r.StatusFont);
-        const TextMetrics tm = dc.GetTextMetrics();
-        r.StatusLineY = tm.height + 3 * tm.externalLeading;
+        const TextMetrics tm = PrepareProbePage(r, dc);
         r.StatusLineY2 = r.StatusLineY + tm.height + 4 * tm.externalLeading;
         r.StatusLineBottom = 10000 - 3 * tm.externalLeading;
         r.PrepareDuration();
-        r.Plot.m_iTechnique = r.TechniqueId;
-        r.Plot.m_bLivePlot = 1;
-        r.Plot.m_bDrawAxes = 1;
         r.Plot.m_iViewportX = r.ClientWidth;
         r.Plot.m_iViewportY = r.ClientHeight;
-        r.Plot.m_iAxisThickness = r.AxisThickness;
-        r.Plot.m_crCurve = r.PlotColours[0];
-        r.Plot.m_crBackground = r.PlotColours[2];
-        r.Plot.m_crGrid = r.PlotColours[3];
-        r.Plot.m_crAxis = r.PlotColours[4];
-        r.Plot.m_crLabel = r.PlotColours[5];
-        r.Plot.m_crTitle = r.PlotColours[6];
     }
     static int Count(const QImage& image, QRgb colour)
     {
@@ -149,11 +107,6 @@ protected:
         r->LineFrequency = 50;
         return r;
     }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(LiveProbeRun, ApproachCurveWithBothChannelsOverAConductor)
@@ -337,12 +290,7 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
     auto reg = emu::ProbeRegulation::Attach(*inst, tip);
     tip->params.sensitivity = 1e-8;
     tip->params.radiusUm = 5;
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
-    stage->piezo[2].rangeUm = 80;
-    stage->piezo[2].um = 40;
-    g_iStepperReady = 1;
-    g_dStagePosZ = stage->StepperUm(2);
+    CentreZPiezo();
     tip->params.substrateZUm = tip->TipZ() + 20;
     reg->driftUmPerS = 0.05;
     const double far = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
@@ -429,7 +377,7 @@ TEST_F(LiveProbeRun, ImpedanceImageOfADisk)
 {
     // |Z| at 50 kHz over a conducting disk of 15 µm radius in an insulating plane, a 10 x 10
     // raster of 5 µm cells on the piezo stage, the tip one radius above.
-    auto cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
+    cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
     cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
     tip->params.diskRadiusUm = 15;
     tip->params.diskX = stage->StepperUm(0) + 27.5;

@@ -5,93 +5,32 @@
 #include <QImage>
 #include <cmath>
 
-#include "AnalogFrontEnd.h"
-#include "DcStreams.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "gui/QPainterDrawContext.h"
 #include "gui/testing/GuiTestBed.h"
+#include "gui/testing/ProbeLivePage.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
-class LivePscImpedance : public RunFixture {
+class LivePscImpedance : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
-        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
+        ProbeRunFixture::SetUp();
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), true);
         g_nViewWidth = 800;
         g_nViewHeight = 600;
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int mode, int model)
     {
         auto r = NewEngine();
-        r->InstrumentModel = model;
-        r->Port.m_nModel = model;
-        r->TechniqueId = 25;
-        r->ControlMode = mode;
-        r->LinkOK = 1;
-        r->ClientWidth = 800;
-        r->ClientHeight = 600;
-        r->PlotColours[0] = RGB(255, 0, 0);
-        r->PlotColours[1] = RGB(0, 0, 255);
-        r->PlotColours[2] = RGB(255, 255, 255);
+        PscImpedanceValues(*r, mode, model);
+        StyleProbePicture(*r);
         r->PlotColours[3] = RGB(210, 210, 210);
-        r->PlotColours[4] = RGB(0, 0, 128);
-        r->PlotColours[5] = RGB(0, 0, 128);
-        r->PlotColours[6] = RGB(0, 128, 0);
-        r->CurveStyle = 2;
-        r->CurveSize = 1;
-        r->AxisThickness = 1;
-        r->ProbeE = -0.3f;
-        r->Sensitivity = 1e-8f;
-        r->SensitivityCode = 8;  // the range of 1e-8 A/V the run procedure selects
-        r->Amplitude = 0.01f;
-        r->AutoSensitivity = 1;
         r->QuietTime = 0.1f;
-        r->IncrTime = 0.1f;
-        r->PotentialResolution = float(fe->OutputResolution());
         return r;
-    }
-    // The run routine's page before a loop: the logical page, the status lines and colours.
-    static void PreparePage(CEcRun& r, DrawContext& dc)
-    {
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(10000, 10000);
-        r.SelectFullPage(dc);
-        r.StatusFont = r.StatusLogFont;
-        r.StatusFont.height *= 25;
-        r.StatusFont.width *= 25;
-        dc.SelectFont(r.StatusFont);
-        const TextMetrics tm = dc.GetTextMetrics();
-        r.StatusLineY = tm.height + 3 * tm.externalLeading;
-        r.Plot.m_iTechnique = r.TechniqueId;
-        r.Plot.m_bLivePlot = 1;
-        r.Plot.m_bDrawAxes = 1;
-        r.Plot.m_iAxisThickness = r.AxisThickness;
-        r.Plot.m_crCurve = r.PlotColours[0];
-        r.Plot.m_crBackground = r.PlotColours[2];
-        r.Plot.m_crGrid = r.PlotColours[3];
-        r.Plot.m_crAxis = r.PlotColours[4];
-        r.Plot.m_crLabel = r.PlotColours[5];
-        r.Plot.m_crTitle = r.PlotColours[6];
-        r.Plot.CreateTools(dc);
     }
     // Pixels of a colour in the left and the right half of the picture.
     static std::pair<int, int> Halves(const QImage& image, QRgb colour)
@@ -107,17 +46,12 @@ protected:
         QImage image(800, 600, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainterDrawContext qdc(&image);
-        PreparePage(r, qdc);
+        PrepareProbePage(r, qdc);
+        r.Plot.CreateTools(qdc);
         (r.*loop)(qdc);
         qdc.End();
         return image;
     }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(LivePscImpedance, ImpedanceApproachToAnInsulator)
@@ -142,12 +76,7 @@ TEST_F(LivePscImpedance, ImpedanceApproachToAnInsulator)
 
 TEST_F(LivePscImpedance, ConstantImpedanceOverATiltedInsulator)
 {
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
-    stage->piezo[2].rangeUm = 80;
-    stage->piezo[2].um = 40;
-    g_iStepperReady = 1;
-    g_dStagePosZ = stage->StepperUm(2);
+    CentreZPiezo();
     g_dStagePosX = stage->StepperUm(0);
     tip->params.tiltX = 0.05;
     tip->params.substrateZUm = tip->TipZ() + 20 - 0.05 * stage->StepperUm(0);

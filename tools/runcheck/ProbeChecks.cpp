@@ -16,6 +16,7 @@
 
 #include "AnalogFrontEnd.h"
 #include "BenchHome.h"
+#include "ProbeBench.h"
 #include "DcStreams.h"
 #include "EmulatorPort.h"
 #include "Instrument.h"
@@ -44,43 +45,7 @@ constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 double Conductor(double L) { return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L); }
 
-// The probe instrument (ideal calibration) with its stage and tip on an in-process port.
-class ProbeBench : public runcheck::BenchHome {
-public:
-    ProbeBench()
-    {
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = std::make_shared<emu::Instrument>(c);
-        ServeInProcess(inst);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
-    }
-    std::unique_ptr<CEcRun> Engine(int technique, double sensitivity)
-    {
-        auto r = std::make_unique<CEcRun>();
-        r->TechniqueId = technique;
-        r->InstrumentModel = 2600;
-        r->Port.m_nModel = 2600;
-        r->Sensitivity = r->Sensitivity2 = float(sensitivity);
-        tip->params.sensitivity = tip->params.sensitivity2 = sensitivity;
-        r->PotentialResolution = float(fe->OutputResolution());
-        return r;
-    }
-    DrawContext& Context() { return m_dc; }
-    RecordingDrawContext& Recorded() { return m_dc; }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
-
-private:
-    RecordingDrawContext m_dc;
-};
+using runcheck::ProbeBench;
 
 int g_failures = 0;
 
@@ -89,6 +54,51 @@ void Figure(const char* name, double value, const char* unit, double low, double
     const bool ok = value >= low && value <= high && std::isfinite(value);
     if (!ok) ++g_failures;
     std::printf("%-34s %14.6g %-6s [%g, %g] %s\n", name, value, unit, low, high, ok ? "ok" : "OUT OF RANGE");
+}
+
+
+// `csv` opened for writing; null, with the reason on stderr, where it cannot be.
+FILE* OpenCsv(const std::string& csv)
+{
+    FILE* out = std::fopen(csv.c_str(), "w");
+    if (!out) std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
+    return out;
+}
+
+// The first `count` points as position, value.
+int WriteCurve(const std::string& csv, const CEcRun& r, int count)
+{
+    if (csv.empty()) return 0;
+    FILE* out = OpenCsv(csv);
+    if (!out) return 1;
+    for (int k = 0; k < count; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]));
+    std::fclose(out);
+    return 0;
+}
+
+// The image's first nx x ny cells as ix, iy, value.
+int WriteImage(const std::string& csv, const CEcRun& r, int nx, int ny)
+{
+    if (csv.empty()) return 0;
+    FILE* out = OpenCsv(csv);
+    if (!out) return 1;
+    for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 0; ix < nx; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r.ProbeImage[iy * 512 + ix]));
+    std::fclose(out);
+    return 0;
+}
+
+// Positions with both parts (impedance: Z', Z''; constant impedance: height, current).
+int WriteScanCurve(const std::string& csv, const CEcRun& r)
+{
+    if (csv.empty()) return 0;
+    FILE* out = OpenCsv(csv);
+    if (!out) return 1;
+    const int n = r.PointCount;
+    for (int k = 0; k < n; ++k)
+        std::fprintf(out, "%.7g,%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]), double(r.MainY[n + k]));
+    std::fclose(out);
+    return 0;
 }
 
 }  // namespace
@@ -143,18 +153,8 @@ int CheckPac(const std::string& substrate, double gapUm, const std::string& csv)
     Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.2, 0.2);
     Figure("fitted io / 4nFDC*a", fit.currentInf / iInf, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* f = std::fopen(csv.c_str(), "w");
-        if (!f) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < n; ++k) {
-            if (conductor) std::fprintf(f, "%.7g,%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]), double(r->MainY[n + k]));
-            else std::fprintf(f, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        }
-        std::fclose(f);
-    }
+    // Over a conductor the second channel's current follows in a third column.
+    if (conductor ? WriteScanCurve(csv, *r) : WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
@@ -244,16 +244,7 @@ int CheckSecm(const std::string& csv)
            1.02 * Insulator(1));
     Figure("lines done", r->m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int iy = 0; iy < 10; ++iy)
-            for (int ix = 0; ix < 10; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r->ProbeImage[iy * 512 + ix]));
-        std::fclose(out);
-    }
+    if (WriteImage(csv, *r, 10, 10)) return 1;
     return g_failures;
 }
 
@@ -297,15 +288,7 @@ int CheckPsc(const std::string& csv)
            1.02 * Conductor(1));
     Figure("edge found - edge", found - edge, "um", -incr, incr);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
@@ -318,14 +301,9 @@ int CheckZccc(const std::string& csv)
     // An insulating plane 20 µm (L = 4) below the tip, drifting away at a known rate; the set
     // point 0.6 x 4nFDC*a.
     const double a = b.tip->params.radiusUm, iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4, drift = 0.05;
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
-    b.stage->piezo[2].rangeUm = 80;
-    b.stage->piezo[2].um = 40;
+    b.CentreZPiezo();
     b.tip->params.substrateZUm = b.tip->TipZ() + 4 * a;
     reg->driftUmPerS = drift;
-    g_iStepperReady = 1;
-    g_dStagePosZ = b.stage->StepperUm(2);
     r->ScanDirection = 0;
     r->ProbeE = -0.3f;
     r->Current = float(0.6 * iInf);
@@ -350,15 +328,7 @@ int CheckZccc(const std::string& csv)
     Figure("I_ins(gap/a) at the end / 0.6", Insulator(b.tip->Gap() / a) / 0.6, "", 0.99, 1.01);
     Figure("height slope / drift", m > 1 ? (m * stz - st * sz) / (m * stt - st * st) / drift : NAN, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < 2 * n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, 2 * n)) return 1;
     return g_failures;
 }
 
@@ -475,16 +445,7 @@ int CheckSecmConstantCurrent(const std::string& csv)
     Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(nx * ny), r->Current), "", 0, r->TotalPoints / 100);
     Figure("lines done", r->m_iRowsDone, "", ny, ny);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int iy = 0; iy < ny; ++iy)
-            for (int ix = 0; ix < nx; ++ix) std::fprintf(out, "%d,%d,%.7g\n", ix, iy, double(r->ProbeImage[iy * 512 + ix]));
-        std::fclose(out);
-    }
+    if (WriteImage(csv, *r, nx, ny)) return 1;
     return g_failures;
 }
 
@@ -516,15 +477,7 @@ int CheckPscConstantCurrent(const std::string& csv)
     Figure("first height", n > 0 ? h[0] : NAN, "um", 0, 0);
     Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(n), r->Current), "", 0, r->TotalPoints / 100);
     Figure("message boxes", b.Boxes(), "", 0, 0);
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < n; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
@@ -597,35 +550,12 @@ int CheckSisecm(const std::string& csv)
            2);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     g_iBaud = 0;
-    if (!csv.empty()) {
-        FILE* out = std::fopen(csv.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-            return 1;
-        }
-        for (int k = 0; k < ns + np; ++k) std::fprintf(out, "%.7g,%.7g\n", double(r->MainX[k]), double(r->MainY[k]));
-        std::fclose(out);
-    }
+    if (WriteCurve(csv, *r, ns + np)) return 1;
     return g_failures;
 }
 
 namespace {
 
-// Positions with both parts (impedance: Z', Z''; constant impedance: height, current).
-int WriteScanCurve(const std::string& csv, const CEcRun& r)
-{
-    if (csv.empty()) return 0;
-    FILE* out = std::fopen(csv.c_str(), "w");
-    if (!out) {
-        std::fprintf(stderr, "qel-runcheck: cannot write %s\n", csv.c_str());
-        return 1;
-    }
-    const int n = r.PointCount;
-    for (int k = 0; k < n; ++k)
-        std::fprintf(out, "%.7g,%.7g,%.7g\n", double(r.MainX[k]), double(r.MainY[k]), double(r.MainY[n + k]));
-    std::fclose(out);
-    return 0;
-}
 
 // The tip's impedance answers the impedance reading: 1 / (4 kappa a) over I_ins(L) in series
 // with the double layer.
@@ -697,13 +627,8 @@ int CheckPscCimp(const std::string& csv)
     // The probe channel read through the range the run selects (1e-8 A/V).
     b.tip->params.sensitivity = 0;
     r->SensitivityCode = 8;
-    g_fPiezoRangeZ = 80;
-    g_fPiezoPosZ = 40;
+    b.CentreZPiezo();
     r->m_fPiezoRangeZ = 80;
-    b.stage->piezo[2].rangeUm = 80;
-    b.stage->piezo[2].um = 40;
-    g_iStepperReady = 1;
-    g_dStagePosZ = b.stage->StepperUm(2);
     g_dStagePosX = b.stage->StepperUm(0);
     b.tip->params.conductor = false;
     b.tip->params.tiltX = tilt;

@@ -2,30 +2,22 @@
 // and Z'' over a conducting disk in an insulating plane beside the tip's access resistance
 // and double layer, and the constant-impedance height image of a tilted plane beside its
 // slopes.
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "AnalogFrontEnd.h"
 #include "DcStreams.h"
-#include "EmulatorPort.h"
 #include "Instrument.h"
+#include "ProbeBench.h"
 #include "ProbeChecks.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "RunCheckBench.h"
 #include "app/Globals.h"
-#include "link/CalibrationGlobals.h"
-#include "link/LinkGlobals.h"
-#include "platform/Clock.h"
-#include "platform/Locations.h"
 #include "platform/RecordingDrawContext.h"
-#include "platform/ScriptedUi.h"
-#include "platform/SerialPort.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "variants/probe/ProbeGlobals.h"
@@ -38,34 +30,10 @@ double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::ex
 
 // The probe stage and tip of a 2610 with 100 µm X/Y piezos and an 80 µm Z piezo; the tip's
 // impedance answers the instrument's acquisition.
-class ImpedanceBench {
+class ImpedanceBench : public runcheck::ProbeBench {
 public:
-    ImpedanceBench()
+    ImpedanceBench() : ProbeBench(true)
     {
-        char tmpl[] = "/tmp/qel_runcheck_XXXXXX";
-        if (mkdtemp(tmpl)) m_home = tmpl;
-        setenv("QEL_HOME", m_home.c_str(), 1);
-        Locations::ResetForTests();
-        SetClock(&m_clock);
-        ResetGlobalsForTests();
-        ResetProbeGlobalsForTests();
-        g_nDataLength = CEcRun::kMinDataLength;
-        ResetLinkGlobals();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
-        m_ui = std::make_unique<ScriptedUi>();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = std::make_shared<emu::Instrument>(c);
-        std::shared_ptr<emu::Instrument> keep = inst;
-        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
-        if (SerialPort* port = ReplaceLinkPort()) port->Open(1, 115200);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
-        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
         for (int k = 0; k < 3; ++k) stage->piezo[k].rangeUm = k < 2 ? 100 : 80;
         g_fPiezoRangeX = g_fPiezoRangeY = 100;
         g_fPiezoRangeZ = 80;
@@ -73,15 +41,6 @@ public:
         g_dStagePosX = stage->StepperUm(0);
         g_dStagePosY = stage->StepperUm(1);
         g_dStagePosZ = stage->StepperUm(2);
-    }
-    ~ImpedanceBench()
-    {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-        m_ui.reset();
-        std::error_code ec;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ec);
     }
     std::unique_ptr<CEcRun> Engine(int mode, float x, float y)
     {
@@ -109,20 +68,6 @@ public:
         const double a = tip->params.radiusUm * 1e-6;
         tip->params.cdl = 1 / (2 * kPi * hz * ohm * kPi * a * a);
     }
-    DrawContext& Context() { return m_dc; }
-    int Boxes() const { return int(m_ui->boxes.size()); }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
-
-private:
-    VirtualClock m_clock{1000};
-    std::unique_ptr<ScriptedUi> m_ui;
-    RecordingDrawContext m_dc;
-    std::string m_home;
 };
 
 // The image as ix, iy, v1, v2.

@@ -4,10 +4,7 @@
 // what they cannot do before any traffic and end cleanly where the surface defeats them.
 #include <cmath>
 
-#include "AnalogFrontEnd.h"
 #include "ProbeRegulation.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
@@ -16,6 +13,7 @@
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ZController.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
@@ -51,11 +49,11 @@ TEST(ConstantCurrentGains, ChangeTwiceDeviationSecondDifferenceAFiftieth)
     EXPECT_FALSE(ReadingsAgree(1e-9f, 0.0f));
 }
 
-class ConstantCurrentRun : public RunFixture {
+class ConstantCurrentRun : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
+        ProbeRunFixture::SetUp();
         Scene();
     }
     // A fresh instrument, stage and tip; the host's positioner state to match.
@@ -63,13 +61,7 @@ protected:
     {
         ResetProbeGlobalsForTests();
         ui->boxes.clear();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         reg = emu::ProbeRegulation::Attach(*inst, tip);
         tip->params.sensitivity = 1e-8;
         tip->params.radiusUm = 5;
@@ -91,11 +83,6 @@ protected:
         tip->params.stepUm = kStep;
         tip->params.stepAtX = x0 + 26.25;
         tip->params.substrateZUm += tip->TipZ() + 10 - tip->SurfaceZ();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int technique)
     {
@@ -119,17 +106,7 @@ protected:
     {
         return kTiltX * x + kTiltY * y + (x >= stepAt ? kStep : 0.0);
     }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
 
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
     std::shared_ptr<emu::ProbeRegulation> reg;
     double x0 = 0, y0 = 0;
 };

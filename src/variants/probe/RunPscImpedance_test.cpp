@@ -8,10 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "AnalogFrontEnd.h"
-#include "DcStreams.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
@@ -21,6 +17,7 @@
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
 #include "variants/probe/ZController.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
@@ -31,52 +28,17 @@ constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
 constexpr double kAccess = 1.0 / (4 * 1.0 * 5e-6);
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 
-class PscImpedanceTest : public RunFixture {
+class PscImpedanceTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     // The tip `gap` µm below an insulating plane; the run's values as a dialog leaves them.
     std::unique_ptr<CEcRun> Engine(int mode, double gap, int model = 2600)
     {
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), true);
         tip->params.substrateZUm = tip->TipZ() + gap;
-        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
         auto r = NewEngine();
-        r->InstrumentModel = model;
-        r->Port.m_nModel = model;
-        r->TechniqueId = 25;
-        r->ControlMode = mode;
-        r->LinkOK = 1;
-        r->ProbeE = -0.3f;  // on the plateau of the wave
-        r->Sensitivity = 1e-8f;
-        r->SensitivityCode = 8;  // the range of 1e-8 A/V the run procedure selects
-        r->Amplitude = 0.01f;
-        r->AutoSensitivity = 1;
+        PscImpedanceValues(*r, mode, model);
         r->QuietTime = 0;
-        r->IncrTime = 0.1f;
-        r->PotentialResolution = float(fe->OutputResolution());
         return r;
-    }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (const auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
     }
     std::vector<uint16_t> LastFrame(int command) const
     {
@@ -85,25 +47,25 @@ protected:
             if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) w = e.words;
         return w;
     }
+    // A 50 µm impedance scan along `direction` in 5 µm steps at `hz`, from 55 µm off the plane.
+    std::unique_ptr<CEcRun> Scan(int direction, float hz)
+    {
+        auto r = Engine(3, 55);
+        r->ScanDirection = direction;
+        r->XDistance = 50;
+        r->IncrDist = 5;
+        r->Frequency = hz;
+        return r;
+    }
     // The double layer that makes the capacitive part as large as the access resistance at L.
     void MatchDoubleLayer(double hz, double L) { tip->params.cdl = Insulator(L) / (2 * kPi * hz * kAccess * kPi * 25e-12); }
     double Reactance(double hz) const { return 1 / (2 * kPi * hz * tip->params.cdl * kPi * 25e-12); }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(PscImpedanceTest, ApproachToAnInsulatorFollowsHinderedConduction)
 {
     // From L = 11 along Z in 5 µm steps: the points stand at L = 10 .. 1.
-    auto r = Engine(3, 55);
-    r->ScanDirection = 2;
-    r->XDistance = 50;
-    r->IncrDist = 5;
-    r->Frequency = 4000;
+    auto r = Scan(2, 4000);
     MatchDoubleLayer(4000, 10);
     r->RunPscImpedance(dc);
     EXPECT_TRUE(ui->boxes.empty());
@@ -130,11 +92,7 @@ TEST_F(PscImpedanceTest, ApproachToAnInsulatorFollowsHinderedConduction)
 
 TEST_F(PscImpedanceTest, RepaintPutsEveryPointWhereTheRunDrewIt)
 {
-    auto r = Engine(3, 55);
-    r->ScanDirection = 2;
-    r->XDistance = 50;
-    r->IncrDist = 5;
-    r->Frequency = 20000;
+    auto r = Scan(2, 20000);
     MatchDoubleLayer(20000, 10);
     r->RunPscImpedance(dc);
     const int n = r->PointCount, half = r->DataLength / 2;
@@ -165,11 +123,7 @@ TEST_F(PscImpedanceTest, RepaintPutsEveryPointWhereTheRunDrewIt)
 
 TEST_F(PscImpedanceTest, StopAtLevelKeepsTheTriggeringPoint)
 {
-    auto r = Engine(3, 55);
-    r->ScanDirection = 2;
-    r->XDistance = 50;
-    r->IncrDist = 5;
-    r->Frequency = 20000;
+    auto r = Scan(2, 20000);
     MatchDoubleLayer(20000, 10);
     // Z' rises towards the insulator; the first point at or above L = 5's value ends the run.
     r->EndCurrentMode = 1;
@@ -185,11 +139,7 @@ TEST_F(PscImpedanceTest, StopAtLevelKeepsTheTriggeringPoint)
 
 TEST_F(PscImpedanceTest, StopDuringTheQuietTimeStillRestsTheSineSource)
 {
-    auto r = Engine(3, 55);
-    r->ScanDirection = 0;
-    r->XDistance = 50;
-    r->IncrDist = 5;
-    r->Frequency = 20000;
+    auto r = Scan(0, 20000);
     r->QuietTime = 5;
     // Stop one second into the five of the quiet time.
     const uint32_t t0 = clock.TickCount();
@@ -305,14 +255,9 @@ protected:
     std::unique_ptr<CEcRun> Regulated(double gap)
     {
         auto r = Engine(4, gap, 2610);
-        g_fPiezoRangeZ = 80;
-        g_fPiezoPosZ = 40;
+        CentreZPiezo();
         r->m_fPiezoRangeZ = 80;
-        stage->piezo[2].rangeUm = 80;
-        stage->piezo[2].um = 40;
         tip->params.substrateZUm = tip->TipZ() + gap;
-        g_iStepperReady = 1;
-        g_dStagePosZ = stage->StepperUm(2);
         g_dStagePosX = stage->StepperUm(0);
         r->PositionerMode = 1;
         r->ScanDirection = 0;
@@ -370,12 +315,8 @@ namespace {
 
 TEST_F(PscImpedanceTest, UnacknowledgedTableEndsTheRunAsALostLink)
 {
-    auto r = Engine(3, 55);
+    auto r = Scan(0, 4000);
     inst->Faults().Apply("no-table-ack");
-    r->ScanDirection = 0;
-    r->XDistance = 50;
-    r->IncrDist = 5;
-    r->Frequency = 4000;
     const uint32_t t0 = clock.TickCount();
     r->RunPscImpedance(dc);
     ASSERT_EQ(ui->boxes.size(), 1u);

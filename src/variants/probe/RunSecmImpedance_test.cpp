@@ -4,10 +4,6 @@
 // any command, and Stop in a regulation that cannot reach its set point.
 #include <cmath>
 
-#include "AnalogFrontEnd.h"
-#include "DcStreams.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "platform/Ui.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
@@ -16,6 +12,7 @@
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeTexts.h"
 #include "variants/probe/ZController.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
@@ -25,21 +22,12 @@ constexpr double kA = 5e-6, kKappa = 1;
 constexpr double kR = 1 / (4 * kKappa * kA);
 double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
 
-class SecmImpedanceTest : public RunFixture {
+class SecmImpedanceTest : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
-        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
+        ProbeRunFixture::SetUp();
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), true);
         tip->params.radiusUm = 5;
         tip->params.kappa = kKappa;
         // 100 µm piezos in X and Y, an 80 µm Z piezo, the stepper known to the host.
@@ -50,11 +38,6 @@ protected:
         g_dStagePosX = stage->StepperUm(0);
         g_dStagePosY = stage->StepperUm(1);
         g_dStagePosZ = stage->StepperUm(2);
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
     }
     std::unique_ptr<CEcRun> Engine(int mode, float x, float y, float incr)
     {
@@ -80,18 +63,6 @@ protected:
     }
     // The double layer whose reactance at `hz` is `ohm`.
     void Reactance(double hz, double ohm) { tip->params.cdl = 1 / (2 * kPi * hz * ohm * kPi * kA * kA); }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(SecmImpedanceTest, ImageOfADiskShowsTheTipResistanceAndItsDoubleLayer)

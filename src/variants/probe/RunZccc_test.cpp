@@ -3,16 +3,14 @@
 // and a stop in a regulation that cannot reach its set point.
 #include <cmath>
 
-#include "AnalogFrontEnd.h"
 #include "ProbeRegulation.h"
-#include "ProbeStage.h"
-#include "ProbeTip.h"
 #include "platform/Ui.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ZController.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 
 namespace {
 
@@ -40,34 +38,16 @@ TEST(ZController, ThreeTermsOnTheRatioHistory)
     }
 }
 
-class ZcccRunTest : public RunFixture {
+class ZcccRunTest : public ProbeRunFixture {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        ProbeRunFixture::SetUp();
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         reg = emu::ProbeRegulation::Attach(*inst, tip);
         tip->params.sensitivity = 1e-8;
         tip->params.radiusUm = 5;
-        // An 80 µm Z piezo at its middle; the stepper known to the host.
-        g_fPiezoRangeZ = 80;
-        g_fPiezoPosZ = 40;
-        stage->piezo[2].rangeUm = 80;
-        stage->piezo[2].um = 40;
-        g_iStepperReady = 1;
-        g_dStagePosZ = stage->StepperUm(2);
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
+        CentreZPiezo();
     }
     std::unique_ptr<CEcRun> Engine(double gapUm, double setPointOverFar)
     {
@@ -86,17 +66,7 @@ protected:
         r->ScanDirection = 0;
         return r;
     }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
 
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
     std::shared_ptr<emu::ProbeRegulation> reg;
 };
 
