@@ -55,12 +55,7 @@ void GrowTimeAxis(CEcRun& r, DrawContext& dc, float t, const loops::StoredPoints
 {
     if (!(t > r.Plot.m_fXMax) || !std::isfinite(t)) return;
     for (int k = 0; k < 64 && t > r.Plot.m_fXMax; ++k) r.Plot.m_fXMax *= 2;
-    r.Plot.SetAxisTitles();
-    r.Plot.ClearPage(dc);
-    r.Plot.DrawXAxis(dc);
-    r.Plot.DrawYAxis(dc);
-    r.Plot.m_bPenUp = 1;
-    for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+    loops::RedrawStoredCurve(r, dc, s);
 }
 
 void PlotAndStore(CEcRun& r, DrawContext& dc, loops::StoredPoints& s, float time, float e)

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "run/EcRun.h"
+
 namespace loops {
 
 StoredPoints::StoredPoints(float* x, float* y, int length, int series, Compaction how)
@@ -64,6 +66,16 @@ bool StoredPoints::CompactIfFull()
     m_missing = m_perPoint;
     ++m_compactions;
     return true;
+}
+
+void RedrawStoredCurve(CEcRun& r, DrawContext& dc, const StoredPoints& s)
+{
+    r.Plot.SetAxisTitles();
+    r.Plot.ClearPage(dc);
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    r.Plot.m_bPenUp = 1;
+    for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
 }
 
 }  // namespace loops

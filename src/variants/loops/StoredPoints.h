@@ -7,6 +7,9 @@
 // end copies expect.
 #include <cstdint>
 
+class CEcRun;
+class DrawContext;
+
 namespace loops {
 
 // How a full buffer is halved. Either way the time of a pair's later point remains.
@@ -64,5 +67,9 @@ private:
     int64_t m_readings = 0;
     double m_sums[kMaxSeries] = {};
 };
+
+// The panel selected now again: cleared, its axes drawn with their titles, every stored point
+// of the first series plotted (after the time axis grew).
+void RedrawStoredCurve(CEcRun& r, DrawContext& dc, const StoredPoints& s);
 
 }  // namespace loops

@@ -62,22 +62,12 @@ void FramePanels(CEcRun& r, DrawContext& dc)
 void RedrawStored(CEcRun& r, DrawContext& dc, const loops::StoredPoints& s)
 {
     if (Panels(r) == 1) {
-        r.Plot.SetAxisTitles();
-        r.Plot.ClearPage(dc);
-        r.Plot.DrawXAxis(dc);
-        r.Plot.DrawYAxis(dc);
-        r.Plot.m_bPenUp = 1;
-        for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+        loops::RedrawStoredCurve(r, dc, s);
         return;
     }
     for (int k = 1; k <= Panels(r); ++k) {
         SelectPanel(r, dc, k);
-        r.Plot.SetAxisTitles();
-        r.Plot.ClearPage(dc);
-        r.Plot.DrawXAxis(dc);
-        r.Plot.DrawYAxis(dc);
-        r.Plot.m_bPenUp = 1;
-        for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+        loops::RedrawStoredCurve(r, dc, s);
     }
     r.SelectFullPage(dc);
 }
