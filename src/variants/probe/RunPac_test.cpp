@@ -9,6 +9,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/PacControl.h"
 #include "variants/probe/PacFit.h"
 #include "variants/probe/ProbeGlobals.h"
@@ -67,27 +68,11 @@ TEST(PacControl, StopLevelsAndSteps)
     EXPECT_EQ(PacAveragingSamples(0.04f, 50, 1, 2e-6f), 20000);
 }
 
-class PacRunTest : public RunFixture {
+class PacRunTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     std::unique_ptr<CEcRun> Engine(bool conductor, double startGapUm, float ratio, bool two = false)
     {
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         tip->params.conductor = conductor;
         tip->params.sensitivity = 1e-8;
         tip->params.sensitivity2 = 1e-8;
@@ -122,11 +107,6 @@ protected:
         }
         return NAN;
     }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(PacRunTest, ApproachCurvesFollowTheClosedForms)

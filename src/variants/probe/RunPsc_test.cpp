@@ -8,6 +8,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunSupport.h"
 
@@ -40,27 +41,11 @@ TEST(ProbeScanPoints, IncrementDoublesBelowSixtyFourThousandPoints)
     }
 }
 
-class PscRunTest : public RunFixture {
+class PscRunTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     std::unique_ptr<CEcRun> Engine(int axis, float travel, float incr)
     {
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         tip->params.sensitivity = tip->params.sensitivity2 = 1e-8;
         tip->params.radiusUm = 5;
         tip->params.substrateZUm = tip->TipZ() + 5;  // d / a = 1
@@ -79,17 +64,6 @@ protected:
         r->PotentialResolution = float(fe->OutputResolution());
         return r;
     }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(PscRunTest, ScanAcrossADiskEdgeShowsBothPlateausAndTheEdge)

@@ -9,6 +9,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 
@@ -19,27 +20,11 @@ constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
 // Normalised approach currents at d/a = 1 over a conductor and over an insulator.
 constexpr double kConductorAtOne = 1.5778, kInsulatorAtOne = 0.5358;
 
-class SecmRunTest : public RunFixture {
+class SecmRunTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     std::unique_ptr<CEcRun> Engine(float xDistance, float yDistance, float incrTime = 0.01f)
     {
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        AttachTip(AttachEmulator(ProbeInstrumentConfig()), false);
         tip->params.sensitivity = 1e-8;
         tip->params.radiusUm = 5;
         tip->params.substrateZUm = tip->TipZ() + 5;  // d / a = 1
@@ -64,17 +49,6 @@ protected:
         r->PotentialResolution = float(fe->OutputResolution());
         return r;
     }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries()) n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(SecmRunTest, DiskImageShowsFeedbackOverConductorAndHindranceOverInsulator)
