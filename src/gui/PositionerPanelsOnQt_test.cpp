@@ -12,6 +12,7 @@
 #include "PositionerCloseLoop.h"
 #include "PositionerInchworm.h"
 #include "PositionerMotorChain.h"
+#include "PositionerProbeRig.h"
 #include "ProbeStage.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
@@ -24,9 +25,11 @@
 #include "variants/panels/MotorChainTest.h"
 #include "variants/panels/Mptest26B.h"
 #include "variants/panels/Probe.h"
+#include "variants/panels/Probe26B.h"
 #include "variants/panels/Probe26C.h"
 #include "variants/panels/ProbeStatus.h"
 #include "variants/panels/StepperPanel.h"
+#include "variants/panels/testing/EmulatedProbeLink.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -42,20 +45,12 @@ void Picture(Dialog& dlg, const std::string& name) {
 }
 
 TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    SetClock(&clock);
-    SetUi(&ui);
-    ResetLinkGlobals();
-    ResetProbeGlobalsForTests();
-    emu::Config config;
-    config.modelCodes = {0x26};
-    auto inst = std::make_shared<emu::Instrument>(config);
-    auto stage = emu::ProbeStage::Attach(*inst);
+    EmulatedProbeLink link;
+    ScriptedUi& ui = link.ui;
+    const auto& inst = link.inst;
+    const auto& stage = link.stage;
     auto controller = emu::ClosedLoopPanelController::Attach(*inst);
-    SetSerialPortFactory([inst] { return std::make_unique<emu::EmulatorPort>(inst); });
-    SerialPort* port = ReplaceLinkPort();
-    ASSERT_TRUE(port && port->Open(1, 115200));
+    link.OpenLink();
 
     {
         CCloseLp panel(2600);
@@ -124,13 +119,40 @@ TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
     CMotorChainTest chain;
     Picture(chain, "CMotorChainTest");
     EXPECT_TRUE(ui.Texts().size() == 1) << ui.Texts().front();
-
-    ResetProbeGlobalsForTests();
     ResetInchwormGlobalsForTests();
-    ResetLinkGlobals();
-    SetSerialPortFactory({});
-    SetUi(nullptr);
-    SetClock(nullptr);
+}
+
+// The stepper and piezo probe panel, opened against the instrument (the chain motors read, the
+// closed-loop controller found, the stored piezo records read back) after a stepper move and
+// a piezo move.
+TEST(PositionerPanelsOnQt, TheStepperAndPiezoPanelShowsThePositionsTheInstrumentReported) {
+    EmulatedProbeLink link;
+    const auto& stage = link.stage;
+    auto chain = emu::MotorChainModel::Attach(*link.inst);
+    auto rig = emu::ProbeRig::Attach(*link.inst, stage, chain);
+    for (int a = 0; a < 3; ++a) {
+        chain->microsteps[a] = int32_t(17000 / emu::MotorChainModel::kMicrostepUm);
+        stage->piezo[a].rangeUm = 85;
+        // The instrument holds a record per axis, as after an earlier calibration.
+        link.Store(CProbe26B::kRecordAddress[a], PiezoRecordBytes(stage->piezo[a].low, stage->piezo[a].high, 8500));
+    }
+    link.OpenLink();
+    CProbe26B panel(2610);
+    panel.m_bClosedLoop = 1;
+    HeadlessDialogHost h(panel);
+    h.Init();
+    h.SetText(1019, "2500");
+    h.Press(1025);
+    h.SetText(1024, "17");
+    h.Press(1030);
+    EXPECT_EQ(panel.m_bControllerFound, 1);
+    EXPECT_NEAR(chain->PositionUm(0), 19500, 0.2);
+    EXPECT_NEAR(stage->piezo[2].um, 17, 0.1);
+    EXPECT_EQ(panel.GetDlgItemText(357), "17.000");
+    // The real host opens it afresh: the same start-up reads back what was moved.
+    Picture(panel, "CProbe26B");
+    EXPECT_EQ(panel.GetDlgItemText(357), "17.000");
+    EXPECT_TRUE(link.ui.Texts().empty()) << link.ui.Texts().front();
 }
 
 }  // namespace
