@@ -353,20 +353,11 @@ void CProbe262C::OnSaveToDisk() {
 
 void CProbe262C::OnLoadFromDisk() {
     if (Busy()) return;
-    FileChoice choice;
-    choice.filters = "Piezso Files (*.pz) |*.pz||";
-    choice.defaultExt = "pz";
-    const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
-    if (!answer.ok || answer.paths.empty()) return;
-    const std::string& path = answer.paths[0];
-    if (!pz::HasPzExtension(path)) return ShowError(20);
     std::array<pz::Axis, 3> axes;
-    const pz::ReadStatus read = pz::Read(path, axes);
-    if (read == pz::ReadStatus::CannotOpen) {
-        ShowMessage("Can not open file for read.", "Error", MB_OK);
+    if (const int r = pz::ReadChosen(axes)) {
+        if (r > 0) ShowError(r);
         return;
     }
-    if (read != pz::ReadStatus::Ok) return ShowError(20);
     bool reached = false, stored = true;
     int done = 0;
     for (int a = 0; a < 3 && stored; ++a) {

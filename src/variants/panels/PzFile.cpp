@@ -107,4 +107,20 @@ int SaveChosen(const std::array<Record, 3>& records, const std::array<float, 3>&
     if (!Save(path, Encode(records, rangesUm))) ShowMessage("Can not open file for write.", "Error", MB_OK);
     return 0;
 }
+
+int ReadChosen(std::array<Axis, 3>& out) {
+    FileChoice choice;
+    choice.filters = "Piezso Files (*.pz) |*.pz||";
+    choice.defaultExt = "pz";
+    const FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
+    if (!answer.ok || answer.paths.empty()) return -1;
+    const std::string& path = answer.paths[0];
+    if (!HasPzExtension(path)) return 20;
+    const ReadStatus read = Read(path, out);
+    if (read == ReadStatus::CannotOpen) {
+        ShowMessage("Can not open file for read.", "Error", MB_OK);
+        return -1;
+    }
+    return read == ReadStatus::Ok ? 0 : 20;
+}
 }  // namespace pz

@@ -55,4 +55,8 @@ ReadStatus Read(const std::string& path, std::array<Axis, 3>& out);
 // ranges. -1 when the user cancelled, a refused name's code (nothing written), else 0; a
 // file that cannot be written is said in a box here.
 int SaveChosen(const std::array<Record, 3>& records, const std::array<float, 3>& rangesUm);
+// Asks for a ".pz" file and reads it into `out`: 0 when read, -1 when there is nothing more
+// to do (the user cancelled, or the file could not be opened and the user was told), else
+// the panels' error code of a file that is not a piezo calibration.
+int ReadChosen(std::array<Axis, 3>& out);
 }  // namespace pz
