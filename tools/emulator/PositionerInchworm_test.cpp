@@ -5,44 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/ByteBench.h"
+
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct Bench {
-    emu::Instrument inst;
+struct Bench : emu::ByteBench {
     std::shared_ptr<emu::InchwormDrive> drive;
-    uint64_t now = 1000;
-    Bench() : inst(Config()) { drive = emu::InchwormDrive::Attach(inst); }
+    Bench() : ByteBench(Config()) { drive = emu::InchwormDrive::Attach(inst); }
     static emu::Config Config()
     {
         emu::Config c;
         c.modelCodes = {0x23, 0x26};
         return c;
-    }
-    Bytes Send(const Bytes& b)
-    {
-        inst.Receive(b.data(), b.size(), now);
-        return Take(0);
-    }
-    Bytes Take(uint64_t advanceUs)
-    {
-        now += advanceUs;
-        inst.Advance(now);
-        return inst.TakeDue(now);
-    }
-    Bytes Frame(int model, int cmd, const std::vector<int>& words, uint64_t waitUs = 0)
-    {
-        EXPECT_EQ(Send({0x55, uint8_t(model)}), (Bytes{0x55, 0xAA}));
-        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()), 0};
-        for (int w : words) {
-            f.push_back(uint8_t(w & 0xFF));
-            f.push_back(uint8_t((w >> 8) & 0xFF));
-        }
-        Bytes r = Send(f);
-        Bytes more = Take(waitUs);
-        r.insert(r.end(), more.begin(), more.end());
-        return r;
     }
 };
 

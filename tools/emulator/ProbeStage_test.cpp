@@ -6,39 +6,18 @@
 
 #include "AnalogFrontEnd.h"
 #include "ProbeTip.h"
+#include "testing/ByteBench.h"
 
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct Bench {
-    emu::Instrument inst;
+struct Bench : emu::ByteBench {
     std::shared_ptr<emu::ProbeStage> stage;
-    uint64_t now = 1000;
-    explicit Bench(emu::Config c = emu::Config()) : inst(std::move(c)) { stage = emu::ProbeStage::Attach(inst); }
-    Bytes Send(const Bytes& b)
-    {
-        inst.Receive(b.data(), b.size(), now);
-        return Take(0);
-    }
-    Bytes Take(uint64_t advanceUs)
-    {
-        now += advanceUs;
-        inst.Advance(now);
-        return inst.TakeDue(now);
-    }
+    explicit Bench(emu::Config c = emu::Config()) : ByteBench(std::move(c)) { stage = emu::ProbeStage::Attach(inst); }
     Bytes Frame(int cmd, const std::vector<int>& words, uint64_t waitUs = 100000)
     {
-        EXPECT_EQ(Send({0x55, 0x23}), (Bytes{0x55, 0xAA}));
-        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()), 0};
-        for (int w : words) {
-            f.push_back(uint8_t(w & 0xFF));
-            f.push_back(uint8_t((w >> 8) & 0xFF));
-        }
-        Bytes r = Send(f);
-        Bytes more = Take(waitUs);
-        r.insert(r.end(), more.begin(), more.end());
-        return r;
+        return ByteBench::Frame(0x23, cmd, words, waitUs);
     }
 };
 
