@@ -1,22 +1,18 @@
 #pragma once
 // The probe runs' live pictures: the engine's look and the page the run routine hands a loop.
+#include "gui/testing/LiveRunPicture.h"
 #include "platform/DrawContext.h"
 #include "run/EcRun.h"
 
-// An 800 x 600 view with red and blue curves drawn as small symbols on white, navy axes.
+// The live pictures' look on an 800 x 600 view, with a blue second curve and symbols of the
+// smallest size (the probe runs' points lie close together).
 inline void StyleProbePicture(CEcRun& r)
 {
+    StyleForPicture(r);
     r.ClientWidth = 800;
     r.ClientHeight = 600;
-    r.PlotColours[0] = RGB(255, 0, 0);
     r.PlotColours[1] = RGB(0, 0, 255);
-    r.PlotColours[2] = RGB(255, 255, 255);
-    r.PlotColours[4] = RGB(0, 0, 128);
-    r.PlotColours[5] = RGB(0, 0, 128);
-    r.PlotColours[6] = RGB(0, 128, 0);
-    r.CurveStyle = 2;
     r.CurveSize = 1;
-    r.AxisThickness = 1;
 }
 
 // What the run routine does before it hands the page to a loop: the logical page, the status
