@@ -179,10 +179,11 @@ TEST_F(KeywordRunTest, AFailedRunEndsTheMacroBeforeItsNextLine) {
 TEST_F(KeywordRunTest, ALineLostInALoopEndsTheMacroAndNoFileHoldsAnotherPasssData) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     SetClock(&m_realClock);
+    const std::string runs = Home() + "/runs";
     const std::string macro = "tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nv: 0.5\n"
-                              "sens: 1e-4\nfolder: runs\nfor: 4\nrun\nsave: c\nnext\ndisp: after";
+                              "sens: 1e-4\nfolder: " + runs + "\nfor: 4\nrun\nsave: c\nnext\n"
+                              "disp: after";
     int framesPerPass = 0;
-    g_strDataFolder = Home();
     for (const double at : {0.0, 0.5}) {
         SCOPED_TRACE(at);
         // A fresh line for each case: the last one hung up.
@@ -193,7 +194,6 @@ TEST_F(KeywordRunTest, ALineLostInALoopEndsTheMacroAndNoFileHoldsAnotherPasssDat
         SerialPort* port = ReplaceLinkPort();
         ASSERT_TRUE(port && port->Open(1, 115200));
         g_bLinkOK = 1;
-        const std::string runs = Home() + "/runs";
         std::filesystem::remove_all(runs);
         std::filesystem::create_directory(runs);
         // The frames of the second pass tell where the third one's fall; the hang-up is set

@@ -104,7 +104,7 @@ TEST_F(RunMacroCommandLine, AFileOfZerosIsRefusedAndRunsNothing) {
               std::string::npos)
         << ReadFile(macroLog);
     EXPECT_LT(std::chrono::duration<double>(took).count(), 20.0);  // start-up included
-    EXPECT_FALSE(fs::exists(tmp + "/debug.log"));
+    EXPECT_EQ(ReadFile(tmp + "/frames.txt").find("frame"), std::string::npos);
 }
 
 // The instrument's line drops in the third of four passes of run and save (its program ends
