@@ -132,7 +132,7 @@ double ArgumentValue(const std::string& s) {
 
 size_t LoneCarriageReturn(const std::string& text) {
     for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', cr + 1))
-        if (cr + 1 >= text.size() || text[cr + 1] != '\n') return cr;
+        if (cr + 1 < text.size() && text[cr + 1] != '\n') return cr;
     return std::string::npos;
 }
 

@@ -30,8 +30,8 @@ Line Prepare(const std::string& raw);
 // number (no hexadecimal, "inf" or "nan"); a number too large for a double reads as an
 // infinity, which no range holds.
 double ArgumentValue(const std::string& argument);
-// Where a carriage return stands that does not end its line (one not followed by a line
-// feed), or npos. Lines end in CR LF or LF only: a line ended by a CR alone would be read
+// Where a carriage return stands that does not end its line (one followed by anything but a
+// line feed), or npos. Lines end in CR LF or LF only: a line ended by a CR alone would be read
 // together with the next one.
 size_t LoneCarriageReturn(const std::string& text);
 

@@ -377,7 +377,8 @@ TEST_F(PiezoFileBench, LoadThenSaveGivesTheSameFile) {
     Write(dir / "in.pz", file);
     CProbe262C panel;
     HeadlessDialogHost host(panel);
-    host.Init();
+    host.Init();  // an erased instrument: its "not calibrated" boxes
+    ui.boxes.clear();
     ui.QueueFileOpen(Chosen(dir / "in.pz"));
     host.Press(1546);
     ASSERT_EQ(ui.Texts(), std::vector<std::string>{"Load from disk and save to FLASH successful."});
