@@ -41,7 +41,7 @@ void InvalidTechnique(const RecordRef& rec) {
     const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));
     AfxMessageBox(
         Format(TechText::kInvalidTechnique, id) + "\n\n" + TechText::kReportTo + TechText::kContact,
-        MB_OK);
+        MB_OK | MB_ICONWARNING);
 }
 
 namespace {
