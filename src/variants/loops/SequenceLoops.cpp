@@ -159,10 +159,11 @@ void CEcRun::RunStep(DrawContext& dc)
         }
         RescaleLivePlot(dc, y);
         PlotFolded(dc, x, y);
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y)) break;
+        // Counted once stored: the point that ends the run by an abort condition is kept too.
         ++j;
         PointCount = j;
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (CheckAbortConditions(y)) break;
     }
     // The voltages follow the currents.
     if (two) loops::TwoChannelEndCopy(*this);
