@@ -321,6 +321,7 @@ void CEcDoc::ResetProcessStateForTests() {
     s_nAllocationsBeforeFailure = -1;
     s_nLargestAllocation = 0;
     TakeConfigRepairNotice();
+    ResetWarningsOnceForTests();
 }
 
 void CEcDoc::LimitAllocationForTests(int points) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/OwnFile.h"
+#include "platform/RegularFile.h"
 
 InstanceLock::Result InstanceLock::Take(const std::vector<std::string>& folders,
                                         const std::string& name) {
@@ -27,15 +28,16 @@ InstanceLock::Result InstanceLock::Take(const std::vector<std::string>& folders,
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            char buf[32] = {};
-            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
             ::close(fd);
             if (error != EWOULDBLOCK) {
                 result = Result::NoLock;
                 continue;
             }
+            std::vector<uint8_t> bytes;
             m_holderFolder = folder;
-            m_holderPid = n > 0 ? pid_t(std::atol(buf)) : 0;
+            m_holderPid = ReadRegularFile(path, 64, bytes)
+                              ? pid_t(std::atol(std::string(bytes.begin(), bytes.end()).c_str()))
+                              : 0;
             Release();
             return Result::Held;
         }
