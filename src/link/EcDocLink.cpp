@@ -49,6 +49,20 @@ int CEcDoc::OpenComPort()
             ShowError(3);
             return 0;
         }
+        if (err == 9) {
+            // Held by another program: said whenever it happens, start-up included, since
+            // nothing else would tell why the instrument does not answer.
+            g_bFirstPortFailure = 0;
+            CloseLinkPort();
+            if (m_bShowErrors) {
+                char text[400];
+                std::snprintf(text, sizeof text, LinkText::kComPortInUse, g_nComPort,
+                              ComDevicePath(g_nComPort).c_str());
+                MessageBeep(0);
+                ShowMessage(text, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+            }
+            return 0;
+        }
         CloseLinkPort();
         ShowError(1);
         if (g_bFirstPortFailure) {

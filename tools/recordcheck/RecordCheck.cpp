@@ -9,13 +9,14 @@
 //       [--check-only] [--expect file]
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Globals.h"
+#include "platform/RegularFile.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/RecordRules.h"
 #include "variants/series/SeriesRecords.h"
@@ -157,10 +158,20 @@ int main(int argc, char** argv) {
     }
     std::cout << out.str();
     if (!expect.empty()) {
-        std::ifstream in(expect);
-        std::stringstream want;
-        want << in.rdbuf();
-        if (want.str() != out.str()) {
+        // The program's rule for files it reads: a regular file only, so a pipe or a device
+        // named here is refused at once instead of holding the tool.
+        std::vector<uint8_t> bytes;
+        FileOpenStatus why = FileOpenStatus::Ok;
+        int error = 0;
+        if (!ReadRegularFile(expect, kSettingsFileLimit, bytes, &why, &error)) {
+            std::cerr << "qel-recordcheck: cannot read " << expect << ": "
+                      << (why == FileOpenStatus::NotRegular ? "not a regular file"
+                          : why == FileOpenStatus::TooLarge ? "too large"
+                                                            : std::strerror(error))
+                      << "\n";
+            return 2;
+        }
+        if (std::string(bytes.begin(), bytes.end()) != out.str()) {
             std::cerr << "qel-recordcheck: output differs from " << expect << "\n";
             return 1;
         }
