@@ -52,10 +52,10 @@ TEST(PacCurves, TheoreticalCurveAndTheInstrumentsCopy)
             EXPECT_NEAR(c.y[k], want, 1e-5 * want) << L;
         }
     }
-    // The software instrument keeps its own copy of the two curves.
-    for (double L : {0.05, 0.5, 1.0, 3.0, 10.0}) {
-        EXPECT_DOUBLE_EQ(emu::ProbeTip::InsulatorCurve(L), ApproachInsulator(L));
-        EXPECT_DOUBLE_EQ(emu::ProbeTip::ConductorCurve(L), ApproachConductor(L));
+    // Near contact the software instrument's tip (RG 10) follows the same physics.
+    for (double L : {0.2, 0.5}) {
+        EXPECT_NEAR(emu::ProbeTip::InsulatorCurve(L, 10) / ApproachInsulator(L), 1.0, 0.025) << L;
+        EXPECT_NEAR(emu::ProbeTip::ConductorCurve(L, 10) / ApproachConductor(L), 1.0, 0.025) << L;
     }
 }
 
