@@ -93,10 +93,10 @@ TEST_F(PacFitCommand, SimulateWritesTheScaledCurveAndCancelKeepsTheValues)
     EXPECT_EQ(doc.m_setup.SourceSimulation, 1);
 }
 
-TEST_F(PacFitCommand, FitRecoversTheInstrumentsTip)
+TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
 {
-    // A curve as the instrument's tip gives it over an insulator: contact at z = 37.3 µm,
-    // tip radius 5 µm, with readings of finite resolution.
+    // A curve of the fit's own form over an insulator: contact at z = 37.3 µm, tip radius
+    // 5 µm, the instrument tip's current far away, with readings of finite resolution.
     emu::ProbeTip tip;
     const double iInf = tip.FarCurrent(), contact = 37.3;
     const int n = 300;
@@ -104,7 +104,7 @@ TEST_F(PacFitCommand, FitRecoversTheInstrumentsTip)
         const double z = -50 + k * (contact - 5.5 + 50) / (n - 1);
         const double L = std::min((contact - z) / 5, 10.0);
         ax()[k] = float(z);
-        ay()[k] = float(std::round(iInf * emu::ProbeTip::InsulatorCurve(L) / 1e-13) * 1e-13);
+        ay()[k] = float(std::round(iInf * ApproachInsulator(L) / 1e-13) * 1e-13);
     }
     doc.m_setup.PointCount = n;
     Sync();
