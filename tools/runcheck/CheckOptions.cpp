@@ -211,9 +211,12 @@ bool ApplySets(CEcRun& r, const Options& o)
             continue;
         }
         f->set(r, v);
-        // The range travels with its value, as the parameter dialogs snap it.
-        if (name == "Sensitivity") SnapSensitivityValue(r.TechniqueId, true, r.SensitivityIndex, r.Sensitivity);
-        if (name == "Sensitivity2") SnapSensitivityValue(r.TechniqueId, false, r.SensitivityIndex2, r.Sensitivity2);
+        // The range travels with its value, snapped to the ranges as the parameter dialogs do.
+        float* range = name == "Sensitivity" ? &r.Sensitivity : name == "Sensitivity2" ? &r.Sensitivity2 : nullptr;
+        if (!range) continue;
+        SnapSensitivityValue(r.TechniqueId, range == &r.Sensitivity,
+                             range == &r.Sensitivity ? r.SensitivityIndex : r.SensitivityIndex2, *range);
+        if (*range != float(v)) std::printf("%s %g taken as the range %g A/V\n", name.c_str(), v, double(*range));
     }
     if (!ignored.empty())
         std::printf("ignored by %s (the check runs its own values): %s\n", o.technique.c_str(), Joined(ignored).c_str());

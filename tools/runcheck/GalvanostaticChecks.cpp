@@ -87,7 +87,10 @@ void CheckCp(const Options& o)
         const double t1 = r->MainX[forward];
         const double tau2 = t1 * i * i / ((i + reverse) * (i + reverse) - i * i);
         std::printf("reverse transition time %.4f s (t1 = %.4f s)\n", tau2, t1);
-        if (back > forward) Figure("reverse transition / closed form", (r->MainX[back] - t1) / tau2, "", 0.97, 1.03);
+        // Both ends are seen at the first point past them: a sample interval on top of 3 %.
+        const double slack = 0.03 + r->SampleInterval / tau2;
+        if (back > forward)
+            Figure("reverse transition / closed form", (r->MainX[back] - t1) / tau2, "", 1 - slack, 1 + slack);
         else Figure("reverse transition within the run (1 = yes)", 0, "", 1, 1);
     }
 }

@@ -153,6 +153,17 @@ void CheckIt(const Options& o)
     b.Run(*r);
     const double spacing = r->SampleInterval, share = Reduced(p, r->InitE);
     const int expected = int(r->RunTime / spacing + 0.5);
+    // A full buffer keeps every second point as it is and later points average twice as many
+    // readings: the readings the instrument made give the halvings (the spacing over the
+    // reading step, a power of two), and so the readings behind each stored point.
+    const double readings = double(b.cell->Samples().size());
+    const double perPoint = r->PointCount > 0 ? readings * spacing / r->MainX[r->PointCount - 1] : 1;
+    const double step = spacing / std::exp2(std::max(0.0, std::round(std::log2(std::max(perPoint, 1.0)))));
+    const double full = double(r->DataLength > 0 ? r->DataLength : CEcRun::kMinDataLength);
+    auto window = [&](double t) {
+        const double m = std::round(t / step);
+        return m <= full ? step : step * std::exp2(std::ceil(std::log2(m / full)));
+    };
     std::printf("i-t at %g V, %g s for %g s: %d points\n", double(r->InitE), spacing, double(r->RunTime),
                 r->PointCount);
     Figure("points", r->PointCount, "", expected - 1, expected + 1);
@@ -160,19 +171,26 @@ void CheckIt(const Options& o)
     std::printf("t is counted from the run command (the first point at one interval);\n"
                 "the cell holds the potential from %.1f ms before t = 0, which the reference adds\n",
                 lead * 1000);
-    double worst = 0;
+    // Each point within 1 % of Cottrell's, or of a converter step (20 V over 16 bits of the
+    // range) where that is larger: a long record on the range of its first points reads its
+    // late currents to a few steps.
+    const double lsb = r->Sensitivity * 20.0 / 65536;
+    double worst = 0, worstSteps = 0;
     for (int k = 0; k < r->PointCount; ++k) {
-        const double t2 = r->MainX[k], t1 = t2 - spacing;
-        worst = std::fmax(worst, std::fabs(r->MainY[k] / (share * Cottrell(p) * MeanInvSqrt(t1 + lead, t2 + lead)) - 1));
+        const double t2 = r->MainX[k], t1 = t2 - window(t2);
+        const double want = share * Cottrell(p) * MeanInvSqrt(t1 + lead, t2 + lead);
+        worst = std::fmax(worst, std::fabs(r->MainY[k] / want - 1));
+        worstSteps = std::fmax(worstSteps, std::fabs(r->MainY[k] - want) / std::fmax(0.01 * std::fabs(want), lsb));
     }
-    Figure("largest deviation from Cottrell", 100 * worst, "%", 0, 1);
+    std::printf("%-40s %14.6g %%\n", "  largest deviation from Cottrell", 100 * worst);
+    Figure("largest |i - Cottrell| / (1 % or 1 step)", worstSteps, "", 0, 1);
     // The stored point nearest 1 s, beside Cottrell counted from the step and, for the record,
     // from the record's start.
     int one = 0;
     for (int k = 0; k < r->PointCount; ++k)
         if (std::fabs(r->MainX[k] - 1.0) < std::fabs(r->MainX[one] - 1.0)) one = k;
     if (r->PointCount > 0 && r->MainX[0] < 1) {
-        const double t2 = r->MainX[one], t1 = t2 - spacing;
+        const double t2 = r->MainX[one], t1 = t2 - window(t2);
         char name[64];
         std::snprintf(name, sizeof name, "i at %.3g s / Cottrell", t2);
         Figure(name, r->MainY[one] / (share * Cottrell(p) * MeanInvSqrt(t1 + lead, t2 + lead)), "", 0.99, 1.01);
