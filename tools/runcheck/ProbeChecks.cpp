@@ -140,9 +140,11 @@ int CheckPac(const Options& o)
     b.tip->params.substrateZUm = b.stage->StepperUm(2) + gapUm;
     r->ProbeE = PlateauE(b);
     r->EndCurrentMode = 0;
-    r->EndCurrentRatio = conductor ? 150 : 50;
     r->MaxIncr = 0.5f;
     r->WithdrawDist = 50;
+    // The approach stops past d = a: at the ratio the published curve has at d = a / 2.
+    const double start = (gapUm + r->WithdrawDist) / a;
+    r->EndCurrentRatio = float(100 * (conductor ? Con(b, 0.5) / Con(b, start) : Ins(b, 0.5) / Ins(b, start)));
     r->IncrTime = 0.04f;
     r->QuietTime = 0.2f;
     r->LineFrequency = 50;
@@ -598,7 +600,7 @@ int CheckSisecm(const Options& o)
     std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", rs);
     const double iInf = 4 * kF * p.diffusion * p.oxidised * a * 1e-4;
     const double plateau = std::fabs(r->MainY[ns + np - 1]);
-    Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Ins(b, std::min(gap / a, 10.0))), "", 0.98,
+    Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Ins(b, gap / a)), "", 0.98,
            1.02);
     int half = -1;
     for (int k = 0; k < np && half < 0; ++k)
@@ -717,7 +719,11 @@ int CheckPscCimp(const Options& o)
     std::printf("constant-impedance scan curve over an insulator tilted by %.2f, set point |Z| at L = 2, %d points\n", tilt,
                 n);
     Figure("points", n, "", 10, 10);
-    Figure("largest |height - tilt x|", n ? worst : NAN, "um", 0, 0.3);
+    // The regulation settles anywhere within its tolerance on |Z| (about R / I_ins): at the
+    // start and at each point, so a height within twice the band the tolerance gives at L = 2.
+    const double slope = (std::log(Ins(b, 2.01)) - std::log(Ins(b, 1.99))) / 0.02;
+    const double band = a * r->TotalPoints / 100 / slope;
+    Figure("largest |height - tilt x|", n ? worst : NAN, "um", 0, 2 * band);
     Figure("mean current / (4nFDC*a I_ins(2))", n ? current / (iInf * Ins(b, 2)) : NAN, "", 0.96, 1.04);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return g_failures + WriteScanCurve(csv, *r);
