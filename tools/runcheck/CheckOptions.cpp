@@ -31,6 +31,10 @@ namespace {
 // The cell values a reference follows.
 constexpr const char* kAnyCell = "C D E0 n k0 alpha A Ru Cdl";
 constexpr const char* kReversible = "C D E0 n A Ru Cdl";
+// The galvanostatic closed forms (Sand, the Nernst potential of superposed fluxes) take all of
+// the current as faradaic and the potential at the interface: the double layer's charge and
+// the ohmic drop are the checks' own small ones.
+constexpr const char* kFaradaic = "C D E0 n A";
 // The probe tip works in the cell's solution; its own size and double layer stand for the
 // electrode's, and it is a reversible microdisk at steady state.
 constexpr const char* kTip = "C D E0 n";
@@ -93,13 +97,13 @@ const Check kChecks[] = {
     {"ftacv", 41, "", "C D n A", "", "FT A.C. voltammetry about E0' = 0"},
     {"lvdt", 40, "", kAnyCell, "", "LVDT distance against the scripted core"},
     {"hmv", 13, "", "C D E0 n A", "", "hydrodynamic modulation plateau against Levich"},
-    {"cp", 15, "Current AnodicCurrent HighE LowE SampleInterval SweepSegments InitPN", kReversible, "",
+    {"cp", 15, "Current AnodicCurrent HighE LowE SampleInterval SweepSegments InitPN", kFaradaic, "",
      "chronopotentiometry: Sand, E(tau/4) and the current-reversal transition"},
-    {"gitt", 45, "", kReversible, "", "galvanostatic intermittent titration"},
+    {"gitt", 45, "", kFaradaic, "", "galvanostatic intermittent titration"},
     {"pitt", 46, "", kReversible, "", "potentiostatic intermittent titration"},
-    {"cpcr", 21, "", kReversible, "", "chronopotentiometry with a current ramp"},
-    {"cp2", -1, "", kReversible, "", "two-channel chronopotentiometry"},
-    {"istep", 32, "", kReversible, "", "multi-current steps"},
+    {"cpcr", 21, "", kFaradaic, "", "chronopotentiometry with a current ramp"},
+    {"cp2", -1, "", kFaradaic, "", "two-channel chronopotentiometry"},
+    {"istep", 32, "", kFaradaic, "", "multi-current steps"},
     {"psa", 16, "", kReversible, "", "potentiometric stripping of a thin layer"},
     {"pac", 24, "ProbeE MaxIncr IncrTime QuietTime", kTip, kTipIgnores,
      "probe approach curve beside published approach curves (--substrate, --gap, --radius, --rg)"},
@@ -284,7 +288,9 @@ void PrintUsage(FILE* out, bool full)
                  "  --cell TEXT   the cell, as qel-emu takes it: diffusion:C=MM,D=CM2/S,E0=V,n=N,\n"
                  "                k0=CM/S,alpha=A,A=CM2,Ru=OHM,Cdl=F/CM2 (each optional, on top of the\n"
                  "                check's own cell) or randles:Rs=OHM,Rct=OHM,Cdl=F[,...] (imp, loop).\n"
-                 "                The checks' potentials are written from E0'.\n"
+                 "                The checks' potentials are written from E0', their currents for\n"
+                 "                the default couple and scaled with the cell. Closed forms leave\n"
+                 "                out the ohmic drop: a large Ru with a large current shows as such.\n"
                  "  --set F=V     a technique field by the parameter table's name (InitE, SampleInterval,\n"
                  "                RunTime, StepE1, Sensitivity, ...); Sensitivity moves the current range.\n"
                  "                A field the check does not follow is named as ignored and not used.\n"

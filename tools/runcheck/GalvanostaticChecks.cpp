@@ -187,6 +187,9 @@ void CheckPitt(const Options& o)
     auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
     auto stepE = [](int m) { return m < 9 ? 0.2 - 0.05 * m : -0.15 + 0.05 * (m - 9); };
     const double cottrell = p.electrons * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    // A step's double-layer charge falls in the point that starts with it (the cell's time
+    // constant is microseconds); the first potential is on before the record starts.
+    const double layer = p.capacitance * p.area;
     double worst = 0;
     for (int k = 0; k < n; ++k) {
         double expected = 0, before = 0;
@@ -196,6 +199,7 @@ void CheckPitt(const Options& o)
             before = pm;
         }
         expected *= cottrell;
+        if (k % 5 == 0 && k > 0) expected += layer * (stepE(k / 5 - 1) - stepE(k / 5));
         if (std::fabs(expected) < Scaled(p, 1e-7)) continue;
         const double dev = r->MainY[k] / expected - 1;
         if (std::fabs(dev) > std::fabs(worst)) worst = dev;
@@ -269,9 +273,11 @@ void CheckCpTwoChannel(const Options& o)
         return;
     }
     Figure("transition time / Sand's", r->MainX[k] / std::pow(Sand(p) / i, 2), "", 0.98, 1.02);
+    // Up to the transition: past it the potential runs away within the point, beyond what
+    // the channels' ranges are set for.
     double worst = 0;
-    for (int j = 0; j < n; ++j) worst = std::max(worst, double(std::fabs(r->MainY[n + j] - r->MainY[j])));
-    Figure("largest |channel 2 - channel 1|", worst * 1000, "mV", 0, 3);
+    for (int j = 0; j < k; ++j) worst = std::max(worst, double(std::fabs(r->MainY[n + j] - r->MainY[j])));
+    Figure("largest |channel 2 - channel 1| to the transition", worst * 1000, "mV", 0, 3);
 }
 
 // Multi-current steps: 8 uA, rest, 4 uA (for the closed-form couple), one second each; the
@@ -325,8 +331,8 @@ void CheckIstep(const Options& o)
 }
 
 // Potentiometric stripping in a thin layer (E°' = -0.4 V unless --cell moves it): deposition at
-// E°' - 0.6 V reduces the whole layer, 2 uA per mM and electron strips it; the stripping time
-// against the charge balance.
+// E°' - 0.6 V reduces the whole layer, 2 uA (for the default layer) strips it; the stripping
+// time against the charge balance.
 void CheckPsa(const Options& o)
 {
     emu::CellParams thin = ClosedFormCell();
@@ -339,13 +345,16 @@ void CheckPsa(const Options& o)
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(16);
-    // The stripping current keeps the stripping time of the 1 mM one-electron layer.
-    const double current = 2e-6 * p.electrons * p.oxidised / 1e-6;
+    // The stripping current in the same proportion to the layer's limiting current
+    // n F A D C / delta as 2 uA to the default layer's.
+    auto limit = [](const emu::CellParams& c) { return c.electrons * c.area * c.diffusion * c.oxidised / c.layer; };
+    const double current = 2e-6 * limit(p) / limit(thin);
     r->DepositionE = float(p.formalPotential - 0.6);
     r->FinalE = float(p.formalPotential + 0.4);
     r->Current = float(current);
     r->SampleInterval = 0.1f;
-    r->DepositionTime = 5;
+    // Ten of the stirred layer's time constants V delta / (D A): the whole layer deposited.
+    r->DepositionTime = float(std::max(5.0, 10 * p.volume * p.layer / (p.diffusion * p.area)));
     r->QuietTime = 1;
     r->StrippingMode = 1;
     r->DepositionEOn = 1;

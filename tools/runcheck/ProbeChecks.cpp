@@ -598,7 +598,7 @@ int CheckSisecm(const Options& o)
     Figure("substrate ipc / reference ipc", run / want, "", 0.99, 1.01);
     std::printf("%-34s %14.6g A\n", "  reference ipc", want);
     std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", rs);
-    const double iInf = 4 * kF * p.diffusion * p.oxidised * a * 1e-4;
+    const double iInf = FarCurrent(p, a);
     const double plateau = std::fabs(r->MainY[ns + np - 1]);
     Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Ins(b, gap / a)), "", 0.98,
            1.02);

@@ -526,7 +526,8 @@ void CheckBe(const Options& o)
     auto r = b.Engine(12);
     r->InitE = float(p.formalPotential - 0.3);
     r->SampleInterval = 1;
-    r->RunTime = 10000;
+    // Long enough for the end ratio: the current falls by e every V delta / (D A).
+    r->RunTime = float(std::max(10000.0, 10 * p.volume * p.layer / (p.diffusion * p.area)));
     r->EndCurrentRatio = 5;
     // The initial plateau n F A D C / delta.
     ChooseRange(*r, p.electrons * kF * p.area * p.diffusion * p.oxidised / p.layer);

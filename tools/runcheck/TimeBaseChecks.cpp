@@ -408,7 +408,8 @@ void CheckDpa(const Options& o, bool two)
 }
 
 // Pulsed detection: each cycle's mean current over its detection window against the
-// superposed Cottrell response of the waveform, the scans taken as 0.1 ms steps.
+// superposed Cottrell response of the waveform, the scans taken as 0.1 ms steps, and the
+// double layer's charge over the window.
 void CheckIpad(const Options& o)
 {
     const std::optional<emu::CellParams> cell = Cell(o);
@@ -455,7 +456,9 @@ void CheckIpad(const Options& o)
         ramp(from + edge + scan, scan, e[1], e[2]);
         const double hold = from + edge + 2 * scan;
         stepTo(hold, e[3]);
-        const double expected = mean(from, hold + edge);
+        // With the double layer's charge from the window's first potential to its last.
+        const double layer = p.capacitance * p.area * (e[0] - e[3]) / (hold + edge - from);
+        const double expected = mean(from, hold + edge) + layer;
         const double oxidation = hold + edge + t[3] - 0.01;
         stepTo(oxidation, e[4]);
         stepTo(oxidation + t[4], e[5]);
