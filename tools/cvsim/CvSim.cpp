@@ -17,8 +17,9 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+// --help asks for the usage on standard output and is answered with success.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: qel-cvsim [FILE.sim] [--preset NAME] [--set NAME=VALUE ...]\n"
                  "                 [--data-length-setting K] [--csv OUT] [--dimensionless]\n"
                  "NAME: m_initE m_highE m_lowE m_polarity m_scanRate m_sweepSegments\n"
@@ -26,7 +27,7 @@ int Usage() {
                  "      m_kfKo[j] m_kbEo[j] m_alpha[j] (j 1..13) m_conc[p] m_diffCoef[p] (p 1..9)\n"
                  "      m_system m_bDimensionless m_bInitEquilibrium m_bCathodicPositive\n"
                  "      m_mechanism (lines separated by \\n)\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -102,6 +103,7 @@ bool SetMember(CSimDlg& d, int& cathodicPositive, const std::string& assignment)
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return Usage(stdout);
     CSimDlg dlg;
     dlg.m_mechanism = CvSimText::kPresets[1].text;
     int cathodicPositive = 1, lengthSetting = 0;

@@ -14,14 +14,15 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+// --help asks for the usage on standard output and is answered with success.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: qel-dataproc smooth|deriv|integrate|semi|fft|spectrum|lowpass|"
                  "interpolate|peaks|baseline|regress FILE [--name value ...]\n"
                  "  --points N --order N --mode N --cutoff F --technique N --scanrate F\n"
                  "  --factor N --type N --axis N --log 0|1 --shape N --dir F --polarity N\n"
                  "  --from X --to X (baseline: exclude from < x < to)\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 bool ReadColumns(const std::string& path, std::vector<float>& x, std::vector<float>& y) {
@@ -45,6 +46,7 @@ void Print(const float* x, const float* y, long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return Usage(stdout);
     if (argc < 3) return Usage();
     const std::string routine = argv[1];
     std::map<std::string, double> opt;

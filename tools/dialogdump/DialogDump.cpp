@@ -13,9 +13,10 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: qel-dialogdump <Class> ... | --all | --family <name> | --list\n");
-    return 2;
+// --help asks for the usage on standard output and is answered with success.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to, "usage: qel-dialogdump <Class> ... | --all | --family <name> | --list\n");
+    return to == stdout ? 0 : 2;
 }
 
 void DumpTables(std::span<const SeriesDialogSpec> tables) {
@@ -25,6 +26,7 @@ void DumpTables(std::span<const SeriesDialogSpec> tables) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return Usage(stdout);
     if (argc < 2) return Usage();
     int failures = 0;
     for (int i = 1; i < argc; ++i) {

@@ -18,13 +18,14 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+// --help asks for the usage on standard output and is answered with success.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: qel-export [--csv|--txt|--screen] [--sections mprn] [--separator 0..3]\n"
                  "                  [--figures 3..10] [--interval 1..10000] IN.bin OUT\n"
                  "  --sections: the letters of the sections written (memo, parameters,\n"
                  "  results, numeric data); --screen writes the Data List text.\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 bool IntOption(const char* text, int lo, int hi, int& out) {
@@ -63,6 +64,7 @@ struct ConfigStorage {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return Usage(stdout);
     enum { Txt, Csv, Screen } mode = Txt;
     std::string sections;
     int separator = -1, figures = -1, interval = -1;

@@ -16,11 +16,12 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+// --help asks for the usage on standard output and is answered with success.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: qel-impsim simulate (--model N | FILE.imp) LOW HIGH PPD\n"
                  "       qel-impsim fit (--model N | FILE.imp) DATA.txt\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 // Loads the circuit named by argv[i] (and argv[i+1] for --model); returns the next index or 0.
@@ -97,6 +98,7 @@ int Fit(CImpCircuit& c, int argc, char** argv, int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return Usage(stdout);
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     auto c = std::make_unique<CImpCircuit>();

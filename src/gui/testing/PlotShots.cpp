@@ -137,16 +137,18 @@ int WritePdf(const std::string& name, const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).size() > 0;
 }
 
-int Usage() {
-    std::fprintf(stderr,
+// --help asks for the usage on standard output and is answered with success.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to,
                  "usage: qel-plotshots [--out DIR] [scene ...] | --dump scene | [--out DIR] "
                  "--pdf scene | [--out DIR] --dialog Class | --dialogs\n");
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") return Usage(stdout);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     RegisterProgramParts();

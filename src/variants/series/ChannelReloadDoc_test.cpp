@@ -23,8 +23,9 @@ std::vector<uint8_t> ChannelLog(int technique, float firstX, int records) {
     put(140 + 14 * 4, &interval);  // row 14
     for (int r = 0; r < records; ++r) {
         const float xy[2] = {firstX + float(r), 2.0f * float(r)};
-        const auto* p = reinterpret_cast<const uint8_t*>(xy);
-        b.insert(b.end(), p, p + 8);
+        const size_t at = b.size();
+        b.resize(at + sizeof xy);
+        std::memcpy(b.data() + at, xy, sizeof xy);
     }
     return b;
 }
