@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
+#include "CellText.h"
 #include "DcStreams.h"
 #include "Multiplexer.h"
 #include "PositionerCloseLoop.h"
@@ -103,8 +103,7 @@ int main(int argc, char** argv)
     std::vector<std::string> faults;
     bool positioner = false;
     bool codesGiven = false;
-    std::optional<emu::RandlesParams> randles;
-    emu::CellParams diffusion;
+    emu::CellChoice cell;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -142,19 +141,7 @@ int main(int argc, char** argv)
             // The diffusion cell is the default; "randles:" puts the equivalent circuit in,
             // "diffusion:" sets the couple and the electrode.
             std::string err;
-            bool ok = false;
-            if (v.rfind("randles:", 0) == 0) {
-                emu::RandlesParams p;
-                ok = emu::ParseRandlesCircuit(v.substr(8), &p, &err);
-                if (ok) randles = p;
-            } else if (v.rfind("diffusion:", 0) == 0) {
-                emu::CellParams p = diffusion;
-                ok = emu::ParseDiffusionCell(v.substr(10), &p, &err);
-                if (ok) diffusion = p, randles.reset();
-            } else {
-                err = "--cell takes randles:... or diffusion:...";
-            }
-            if (!ok) {
+            if (!emu::ApplyCellText(v, &cell, &err)) {
                 if (!err.empty()) std::fprintf(stderr, "qel-emu: %s\n", err.c_str());
                 Usage();
                 return 2;
@@ -169,11 +156,12 @@ int main(int argc, char** argv)
     // The physical cell behind the converters, so the run commands stream points.
     auto frontEnd = emu::AnalogFrontEnd::Attach(*inst);
     auto cellSignals = emu::AttachCellSignals(*inst, frontEnd);
-    auto cell = emu::EmulatedCell::Attach(*inst, frontEnd, diffusion);
-    if (randles) cell->UseRandles(*randles);
+    const emu::CellParams& diffusion = cell.diffusion;
+    auto emulated = emu::EmulatedCell::Attach(*inst, frontEnd, diffusion);
+    if (cell.randles) emulated->UseRandles(*cell.randles);
     // Behind the multiplexer every channel is a cell of its own: 10 ohm more solution
     // resistance per channel, so the files of a multiplexer batch show their channel.
-    auto mux = emu::Multiplexer::Attach(*inst, cell, [diffusion](int channel) {
+    auto mux = emu::Multiplexer::Attach(*inst, emulated, [diffusion](int channel) {
         emu::CellParams p = diffusion;
         p.resistance += 10.0 * channel;
         return p;

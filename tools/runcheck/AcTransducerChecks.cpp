@@ -22,6 +22,12 @@ emu::CellParams Couple()
     return p;
 }
 
+// The couple with the --cell values the check follows; null when it refused.
+std::optional<emu::CellParams> Couple(const Options& o)
+{
+    return CheckCell(o, Couple());
+}
+
 double AcPeak(const emu::CellParams& p, double hz, double amplitude)
 {
     const double n = p.electrons;
@@ -39,7 +45,9 @@ bool Ran(const CEcRun& r, int ran)
 
 void CheckAcv(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const std::optional<emu::CellParams> cell = Couple(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(9);
     r->InitE = -0.005f;
@@ -69,7 +77,9 @@ void CheckAcv(const Options& o)
 
 void CheckFtacv(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const std::optional<emu::CellParams> cell = Couple(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(41);
     r->InitE = -0.05f;
@@ -101,7 +111,9 @@ void CheckFtacv(const Options& o)
 
 void CheckLvdt(const Options& o)
 {
-    Bench b{Couple()};
+    const std::optional<emu::CellParams> cell = Couple(o);
+    if (!cell) return;
+    Bench b{*cell};
     auto r = b.Engine(40);
     r->RunTime = 10;
     r->Period = 0.1f;
@@ -119,13 +131,16 @@ void CheckLvdt(const Options& o)
 
 void CheckHmv(const Options& o)
 {
-    const emu::CellParams p = Couple();
+    const std::optional<emu::CellParams> cell = Couple(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(13);
-    r->InitE = 0.15f;
-    r->FinalE = -0.15f;
-    r->HighE = 0.15f;
-    r->LowE = -0.15f;
+    const float e0 = float(p.formalPotential);
+    r->InitE = e0 + 0.15f;
+    r->FinalE = e0 - 0.15f;
+    r->HighE = e0 + 0.15f;
+    r->LowE = e0 - 0.15f;
     r->IncrE = 0.005f;
     r->RdeRate = 1600;
     r->Amplitude = 400;

@@ -17,49 +17,50 @@ namespace runcheck {
 
 namespace {
 
-// The fields --set may name, by the engine's names.
-// clang-format off
-const SetField kFields[] = {
-    {"Current", &CEcRun::Current},
-    {"AnodicCurrent", &CEcRun::AnodicCurrent},
-    {"HighE", &CEcRun::HighE},
-    {"LowE", &CEcRun::LowE},
-    {"SampleInterval", &CEcRun::SampleInterval},
-    {"SweepSegments", &CEcRun::SweepSegments},
-    {"InitPN", &CEcRun::InitPN},
-};
-// clang-format on
-
-bool Apply(CEcRun& r, const Options& o)
+// The check's cell (the closed-form couple unless --cell says otherwise); null when refused.
+std::optional<emu::CellParams> Cell(const Options& o, emu::CellParams base = ClosedFormCell())
 {
-    return ApplySets(r, o, std::begin(kFields), std::end(kFields));
+    return CheckCell(o, base);
 }
 
-// Chronopotentiometry: a cathodic current until Low E, then (two segments) the anodic one
-// back to High E. Sand's transition time, the quarter-wave potential and the reverse
-// transition of a third of the forward one.
+// Sand's constant i tau^1/2 = n F A C (pi D)^1/2 / 2 (A s^1/2).
+double Sand(const emu::CellParams& p)
+{
+    return p.electrons * kF * p.area * p.oxidised * std::sqrt(kPi * p.diffusion) / 2;
+}
+
+double Frt(const emu::CellParams& p) { return p.electrons * kF / (kR * (p.temperatureC + 273.15)); }
+
+// A current written for the closed-form couple, scaled to the cell's Sand constant so the
+// programme keeps its shape (transition times and depletion as written).
+double Scaled(const emu::CellParams& p, double amps) { return amps * Sand(p) / Sand(ClosedFormCell()); }
+
+// Chronopotentiometry: a cathodic current i_f until Low E, then (two segments) the anodic
+// current i_r back to High E. Sand's transition time, the quarter-wave potential, and the
+// reverse transition: R made over the forward time t1 has its surface concentration
+// 2 / (nFA sqrt(pi D)) (i_f sqrt(t) - (i_f + i_r) sqrt(t - t1)), which is gone when
+// i_f sqrt(t1 + tau2) = (i_f + i_r) sqrt(tau2), so tau2 = t1 i_f² / ((i_f + i_r)² - i_f²)
+// (t1 / 3 for equal currents).
 void CheckCp(const Options& o)
 {
-    const emu::CellParams p = ClosedFormCell();
+    const std::optional<emu::CellParams> cell = Cell(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(15);
-    r->Current = 10e-6f;
-    r->AnodicCurrent = 10e-6f;
-    r->HighE = 0.5f;
-    r->LowE = -0.5f;
+    r->Current = r->AnodicCurrent = float(Scaled(p, 10e-6));
+    r->HighE = float(p.formalPotential + 0.5);
+    r->LowE = float(p.formalPotential - 0.5);
     r->SampleInterval = 0.005f;
     r->SweepSegments = 2;
     r->InitPN = 0;
     r->StepTime[0] = r->StepTime[1] = 100;
-    if (!Apply(*r, o)) {
-        ++g_failures;
-        return;
-    }
-    const double i = r->Current;
+    if (!ApplySets(*r, o)) return;
+    const double i = r->Current, reverse = r->AnodicCurrent;
     const int ran = b.Run(*r);
     ClearRunLoops();
-    std::printf("cp: %d points, %.0f uA\n", r->PointCount, i * 1e6);
+    std::printf("cp: %d points, %.3g uA cathodic, %.3g uA anodic\n", r->PointCount, i * 1e6, reverse * 1e6);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
     if (!ran || r->PointCount < 3) {
         std::printf("the run did not complete\n");
@@ -72,9 +73,7 @@ void CheckCp(const Options& o)
         if (r->MainY[k] < r->LowE) forward = k;
     for (int k = forward + 1; forward >= 0 && k < n && back < 0; ++k)
         if (r->MainY[k] > r->HighE) back = k;
-    // Sand: i tau^1/2 = n F A C (pi D)^1/2 / 2.
-    const double sand = p.electrons * kF * p.area * p.oxidised * std::sqrt(kPi * p.diffusion) / 2;
-    const double tau = std::pow(sand / i, 2);
+    const double tau = std::pow(Sand(p) / i, 2);
     std::printf("Sand's transition time %.4f s\n", tau);
     if (forward < 0) {
         std::printf("no transition within the run\n");
@@ -83,56 +82,38 @@ void CheckCp(const Options& o)
     }
     Figure("transition time / Sand's", r->MainX[forward] / tau, "", 0.98, 1.02);
     const int quarter = std::clamp(int(tau / 4 / r->SampleInterval) - 1, 0, n - 1);
-    Figure("E(tau/4) - E0'", r->MainY[quarter] * 1000, "mV", -3, 3);
-    if (back > forward) {
+    Figure("E(tau/4) - E0'", (r->MainY[quarter] - p.formalPotential) * 1000, "mV", -3, 3);
+    if (r->SweepSegments >= 2 && reverse > 0) {
         const double t1 = r->MainX[forward];
-        Figure("reverse transition / (t1/3)", (r->MainX[back] - t1) / (t1 / 3), "", 0.97, 1.03);
+        const double tau2 = t1 * i * i / ((i + reverse) * (i + reverse) - i * i);
+        std::printf("reverse transition time %.4f s (t1 = %.4f s)\n", tau2, t1);
+        // Both ends are seen at the first point past them: a sample interval on top of 3 %.
+        const double slack = 0.03 + r->SampleInterval / tau2;
+        if (back > forward)
+            Figure("reverse transition / closed form", (r->MainX[back] - t1) / tau2, "", 1 - slack, 1 + slack);
+        else Figure("reverse transition within the run (1 = yes)", 0, "", 1, 1);
     }
-}
-
-// A direct run of the loop with the fields given; the points into the CSV.
-void CheckCpLoop(const Options& o)
-{
-    Bench b{ClosedFormCell()};
-    RegisterGalvanostaticRunLoops();
-    auto r = b.Engine(15);
-    r->Current = 10e-6f;
-    r->AnodicCurrent = 10e-6f;
-    r->HighE = 0.5f;
-    r->LowE = -0.5f;
-    r->SampleInterval = 0.01f;
-    r->SweepSegments = 1;
-    r->StepTime[0] = r->StepTime[1] = 100;
-    if (!Apply(*r, o)) {
-        ++g_failures;
-        return;
-    }
-    const int ran = b.Run(*r);
-    ClearRunLoops();
-    std::printf("technique 15: %d points\n", r->PointCount);
-    if (!ran || r->PointCount < 3) {
-        std::printf("the run did not complete\n");
-        ++g_failures;
-    }
-    WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
 // Galvanostatic intermittent titration: cathodic pulses of 5 uA, 2 s, with 3 s rests; each
 // stored potential beside the Nernst potential of the superposed surface concentrations.
 void CheckGitt(const Options& o)
 {
-    const emu::CellParams p = ClosedFormCell();
+    const std::optional<emu::CellParams> cell = Cell(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(45);
-    const double i = 5e-6, pulse = 2, rest = 3, interval = 0.5;
+    const double i = Scaled(p, 5e-6), pulse = 2, rest = 3, interval = 0.5;
     r->Current = r->AnodicCurrent = float(i);
     r->StepTime[0] = r->StepTime[1] = float(pulse);
     r->StepTime[2] = r->StepTime[3] = float(rest);
-    r->HighE = 0.5f;
-    r->LowE = -0.5f;
+    r->HighE = float(p.formalPotential + 0.5);
+    r->LowE = float(p.formalPotential - 0.5);
     r->SampleInterval = float(interval);
     r->SweepSegments = 1;
+    if (!ApplySets(*r, o)) return;
     SetPumpHook([&] {
         if (r->PointCount >= 36) g_bStopRun = 1;
     });
@@ -146,8 +127,8 @@ void CheckGitt(const Options& o)
         ++g_failures;
         return;
     }
-    const double frt = kF / (kR * kT);
-    const double k = 2 / (kF * p.area * std::sqrt(kPi * p.diffusion));
+    const double frt = Frt(p);
+    const double k = 2 / (p.electrons * kF * p.area * std::sqrt(kPi * p.diffusion));
     auto nernst = [&](double t) {
         double lost = 0;
         for (double start = 0; start < t; start += pulse + rest) {
@@ -155,7 +136,7 @@ void CheckGitt(const Options& o)
             if (t > start + pulse) lost -= i * std::sqrt(t - start - pulse);
         }
         const double ox = p.oxidised - k * lost;
-        return std::log(ox / (p.oxidised - ox)) / frt;
+        return p.formalPotential + std::log(ox / (p.oxidised - ox)) / frt;
     };
     double worst = 0;
     for (int n = 1; n < 36; ++n) {
@@ -168,23 +149,29 @@ void CheckGitt(const Options& o)
     Figure("charge of 4 pulses / (i t)", b.cell->Model().PassedCharge() / (i * pulse * 4), "", 0.999, 1.001);
 }
 
-// Potentiostatic intermittent titration: 0.05 V steps from the rest potential down to
-// -0.2 V and back up to 0.3 V, 2 s pulses and 3 s rests; each point's current beside the
+// Potentiostatic intermittent titration: 0.05 V steps from E°' + 0.2 V down to E°' - 0.2 V
+// and back up to E°' + 0.3 V, 2 s pulses and 3 s rests; each point's current beside the
 // superposed Cottrell terms of the steps.
 void CheckPitt(const Options& o)
 {
-    const emu::CellParams p = ClosedFormCell();
+    const std::optional<emu::CellParams> cell = Cell(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
+    const double e0 = p.formalPotential;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(46);
-    r->HighE = 0.3f;
-    r->LowE = -0.2f;
+    r->HighE = float(e0 + 0.3);
+    r->LowE = float(e0 - 0.2);
     r->IncrE = 0.05f;
     r->InitPN = 0;
     r->StepTime[0] = 2;
     r->StepTime[1] = 3;
     r->SampleInterval = 1;
     r->SweepSegments = 2;
+    if (!ApplySets(*r, o)) return;
+    // The 1e-6 A/V range of the closed-form couple, scaled with the cell.
+    if (!WasSet(o, "Sensitivity")) ChooseRange(*r, Scaled(p, 2e-6));
     const int ran = b.Run(*r);
     ClearRunLoops();
     const int n = r->PointCount;
@@ -196,10 +183,13 @@ void CheckPitt(const Options& o)
         return;
     }
     Figure("points", n, "", 95, 95);
-    const double f = kF / (kR * kT);
+    const double f = Frt(p);
     auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
     auto stepE = [](int m) { return m < 9 ? 0.2 - 0.05 * m : -0.15 + 0.05 * (m - 9); };
-    const double cottrell = kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double cottrell = p.electrons * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    // A step's double-layer charge falls in the point that starts with it (the cell's time
+    // constant is microseconds); the first potential is on before the record starts.
+    const double layer = p.capacitance * p.area;
     double worst = 0;
     for (int k = 0; k < n; ++k) {
         double expected = 0, before = 0;
@@ -209,40 +199,44 @@ void CheckPitt(const Options& o)
             before = pm;
         }
         expected *= cottrell;
-        if (std::fabs(expected) < 1e-7) continue;
+        if (k % 5 == 0 && k > 0) expected += layer * (stepE(k / 5 - 1) - stepE(k / 5));
+        if (std::fabs(expected) < Scaled(p, 1e-7)) continue;
         const double dev = r->MainY[k] / expected - 1;
         if (std::fabs(dev) > std::fabs(worst)) worst = dev;
     }
     Figure("largest current / Cottrell superposition - 1", worst, "", -0.02, 0.02);
 }
 
-// Chronopotentiometry with a current ramp from 0 at 1e-5 A/s: the transition time against
-// tau^3/2 = 3 n F A C (pi D)^1/2 / (4 beta).
+// Chronopotentiometry with a current ramp from 0 at 1e-5 A/s (for the closed-form couple): the
+// transition time against tau^3/2 = 3 n F A C (pi D)^1/2 / (4 beta).
 void CheckCpcr(const Options& o)
 {
-    const emu::CellParams p = ClosedFormCell();
+    const std::optional<emu::CellParams> cell = Cell(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(21);
-    const double beta = 1e-5;
+    const double beta = Scaled(p, 1e-5);
     r->Current = 0;
-    r->AnodicCurrent = 1e-4f;
+    r->AnodicCurrent = float(Scaled(p, 1e-4));
     r->ScanRate = float(beta);
     r->SampleInterval = 0.01f;
-    r->HighE = 0.5f;
-    r->LowE = -0.5f;
+    r->HighE = float(p.formalPotential + 0.5);
+    r->LowE = float(p.formalPotential - 0.5);
+    if (!ApplySets(*r, o)) return;
     const int ran = b.Run(*r);
     ClearRunLoops();
     std::printf("cpcr: %d points\n", r->PointCount);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
     int k = 0;
-    while (k < r->PointCount && r->MainY[k] > -0.3f) ++k;
+    while (k < r->PointCount && r->MainY[k] > p.formalPotential - 0.3) ++k;
     if (!ran || k >= r->PointCount) {
         std::printf("no transition within the run\n");
         ++g_failures;
         return;
     }
-    const double tau = std::pow(3 * kF * p.area * p.oxidised * std::sqrt(kPi * p.diffusion) / (4 * beta), 2.0 / 3.0);
+    const double tau = std::pow(3 * Sand(p) / (2 * beta), 2.0 / 3.0);
     std::printf("closed-form transition time %.4f s\n", tau);
     Figure("transition time / closed form", r->MainX[k] / tau, "", 0.98, 1.02);
 }
@@ -251,18 +245,20 @@ void CheckCpcr(const Options& o)
 // transition time against Sand's, and the second channel beside the first.
 void CheckCpTwoChannel(const Options& o)
 {
-    const emu::CellParams p = ClosedFormCell();
+    const std::optional<emu::CellParams> cell = Cell(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(15);
-    r->Current = 10e-6f;
-    r->AnodicCurrent = 10e-6f;
-    r->HighE = 0.5f;
-    r->LowE = -0.5f;
+    r->Current = r->AnodicCurrent = float(Scaled(p, 10e-6));
+    r->HighE = float(p.formalPotential + 0.5);
+    r->LowE = float(p.formalPotential - 0.5);
     r->SampleInterval = 0.01f;
     r->SweepSegments = 1;
     r->StepTime[0] = r->StepTime[1] = 100;
     r->AuxInputOn = 1;
+    if (!ApplySets(*r, o)) return;
     const double i = r->Current;
     const int ran = b.Run(*r);
     ClearRunLoops();
@@ -276,29 +272,34 @@ void CheckCpTwoChannel(const Options& o)
         ++g_failures;
         return;
     }
-    const double sand = p.electrons * kF * p.area * p.oxidised * std::sqrt(kPi * p.diffusion) / 2;
-    Figure("transition time / Sand's", r->MainX[k] / std::pow(sand / i, 2), "", 0.98, 1.02);
+    Figure("transition time / Sand's", r->MainX[k] / std::pow(Sand(p) / i, 2), "", 0.98, 1.02);
+    // Up to the transition: past it the potential runs away within the point, beyond what
+    // the channels' ranges are set for.
     double worst = 0;
-    for (int j = 0; j < n; ++j) worst = std::max(worst, double(std::fabs(r->MainY[n + j] - r->MainY[j])));
-    Figure("largest |channel 2 - channel 1|", worst * 1000, "mV", 0, 3);
+    for (int j = 0; j < k; ++j) worst = std::max(worst, double(std::fabs(r->MainY[n + j] - r->MainY[j])));
+    Figure("largest |channel 2 - channel 1| to the transition", worst * 1000, "mV", 0, 3);
 }
 
-// Multi-current steps: 8 uA, rest, 4 uA, one second each; the potentials against the Nernst
+// Multi-current steps: 8 uA, rest, 4 uA (for the closed-form couple), one second each; the
+// potentials against the Nernst
 // potential of the superposed sqrt(t) terms.
 void CheckIstep(const Options& o)
 {
-    const emu::CellParams p = ClosedFormCell();
+    const std::optional<emu::CellParams> cell = Cell(o);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(32);
-    const double steps[3] = {8e-6, 0, 4e-6};
+    const double steps[3] = {Scaled(p, 8e-6), 0, Scaled(p, 4e-6)};
     for (int j = 0; j < 12; ++j) r->StepE[j] = r->StepTime[j] = 0;
     for (int j = 0; j < 3; ++j) r->StepE[j] = float(steps[j]), r->StepTime[j] = 1;
     r->SampleInterval = 0.01f;
     r->SweepSegments = 1;
-    r->HighE = 0.5f;
-    r->LowE = -0.5f;
+    r->HighE = float(p.formalPotential + 0.5);
+    r->LowE = float(p.formalPotential - 0.5);
     r->CurrentPolarity = 1;
+    if (!ApplySets(*r, o)) return;
     const int ran = b.Run(*r);
     ClearRunLoops();
     std::printf("istep: %d points\n", r->PointCount);
@@ -308,7 +309,7 @@ void CheckIstep(const Options& o)
         ++g_failures;
         return;
     }
-    const double f = kF / (kR * kT), k = 2 / (kF * p.area * std::sqrt(kPi * p.diffusion));
+    const double f = Frt(p), k = 2 / (p.electrons * kF * p.area * std::sqrt(kPi * p.diffusion));
     auto nernst = [&](double t) {
         double lost = 0, before = 0;
         for (int j = 0; j < 3 && t > j; ++j) {
@@ -316,7 +317,7 @@ void CheckIstep(const Options& o)
             before = steps[j];
         }
         const double ox = p.oxidised - k * lost;
-        return std::log(ox / (p.oxidised - ox)) / f;
+        return p.formalPotential + std::log(ox / (p.oxidised - ox)) / f;
     };
     double worst = 0;
     for (int j = 0; j < 300; ++j) {
@@ -326,28 +327,38 @@ void CheckIstep(const Options& o)
         worst = std::max(worst, std::fabs(r->MainY[j] - mean));
     }
     Figure("largest |E - Nernst of the superposition|", worst * 1000, "mV", 0, 3);
-    Figure("charge / sum of i t", b.cell->Model().PassedCharge() / 12e-6, "", 0.999, 1.001);
+    Figure("charge / sum of i t", b.cell->Model().PassedCharge() / (steps[0] + steps[1] + steps[2]), "", 0.999, 1.001);
 }
 
-// Potentiometric stripping in a thin layer (E°' = -0.4 V): deposition at -1 V reduces the
-// whole layer, 2 uA strips it; the stripping time against the charge balance.
+// Potentiometric stripping in a thin layer (E°' = -0.4 V unless --cell moves it): deposition at
+// E°' - 0.6 V reduces the whole layer, 2 uA (for the default layer) strips it; the stripping
+// time against the charge balance.
 void CheckPsa(const Options& o)
 {
-    emu::CellParams p = ClosedFormCell();
-    p.formalPotential = -0.4;
-    p.layer = 2e-4;
-    p.volume = 1e-3;
+    emu::CellParams thin = ClosedFormCell();
+    thin.formalPotential = -0.4;
+    thin.layer = 2e-4;
+    thin.volume = 1e-3;
+    const std::optional<emu::CellParams> cell = Cell(o, thin);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     RegisterGalvanostaticRunLoops();
     auto r = b.Engine(16);
-    r->DepositionE = -1.0f;
-    r->FinalE = 0;
-    r->Current = 2e-6f;
+    // The stripping current in the same proportion to the layer's limiting current
+    // n F A D C / delta as 2 uA to the default layer's.
+    auto limit = [](const emu::CellParams& c) { return c.electrons * c.area * c.diffusion * c.oxidised / c.layer; };
+    const double current = 2e-6 * limit(p) / limit(thin);
+    r->DepositionE = float(p.formalPotential - 0.6);
+    r->FinalE = float(p.formalPotential + 0.4);
+    r->Current = float(current);
     r->SampleInterval = 0.1f;
-    r->DepositionTime = 5;
+    // Ten of the stirred layer's time constants V delta / (D A): the whole layer deposited.
+    r->DepositionTime = float(std::max(5.0, 10 * p.volume * p.layer / (p.diffusion * p.area)));
     r->QuietTime = 1;
     r->StrippingMode = 1;
     r->DepositionEOn = 1;
+    if (!ApplySets(*r, o)) return;
     const int ran = b.Run(*r);
     ClearRunLoops();
     const int n = r->PointCount;
@@ -358,9 +369,9 @@ void CheckPsa(const Options& o)
         ++g_failures;
         return;
     }
-    const double deposit = kF * p.oxidised * (p.volume + p.area * p.layer);
+    const double deposit = p.electrons * kF * p.oxidised * (p.volume + p.area * p.layer);
     std::printf("charge of the layer %.4e C\n", deposit);
-    Figure("stripping time x current / deposit", r->MainX[n - 1] * 2e-6 / deposit, "", 0.97, 1.03);
+    Figure("stripping time x current / deposit", r->MainX[n - 1] * current / deposit, "", 0.97, 1.03);
 }
 
 }  // namespace
@@ -374,7 +385,6 @@ bool RunGalvanostaticCheck(const Options& o)
     else if (o.technique == "cp2") CheckCpTwoChannel(o);
     else if (o.technique == "istep") CheckIstep(o);
     else if (o.technique == "psa") CheckPsa(o);
-    else if (o.technique == "loop" && o.techniqueId == 15) CheckCpLoop(o);
     else return false;
     return true;
 }

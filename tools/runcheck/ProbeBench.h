@@ -18,7 +18,9 @@ namespace runcheck {
 // `impedanceCell` also the cell, attached before the stage, whose impedance is the tip's.
 class ProbeBench : public BenchHome {
 public:
-    explicit ProbeBench(bool impedanceCell = false)
+    // `couple`: the cell's couple and solution the tip works in.
+    explicit ProbeBench(bool impedanceCell = false, const emu::CellParams& couple = emu::CellParams())
+        : solution(couple)
     {
         ResetProbeGlobalsForTests();
         emu::Config c;
@@ -29,7 +31,7 @@ public:
         fe = emu::AnalogFrontEnd::Attach(*inst);
         if (impedanceCell) cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
         stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        tip = emu::ProbeTip::Attach(*inst, fe, stage, solution);
         if (impedanceCell) cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
     }
     std::unique_ptr<CEcRun> Engine(int technique, double sensitivity)
@@ -56,6 +58,7 @@ public:
     DrawContext& Context() { return m_dc; }
     RecordingDrawContext& Recorded() { return m_dc; }
 
+    emu::CellParams solution;
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
     std::shared_ptr<emu::EmulatedCell> cell;

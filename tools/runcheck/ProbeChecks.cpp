@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AnalogFrontEnd.h"
+#include "ApproachReference.h"
 #include "BenchHome.h"
 #include "ProbeBench.h"
 #include "DcStreams.h"
@@ -40,12 +41,31 @@
 
 namespace {
 
-constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
+constexpr double kF = 96485.33212, kR = 8.314462618;
 
-double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
-double Conductor(double L) { return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L); }
-
+using runcheck::Options;
 using runcheck::ProbeBench;
+
+// The published approach curves for the bench's tip.
+double Ins(const ProbeBench& b, double L) { return runcheck::PublishedInsulator(L, b.tip->params.rg); }
+double Con(const ProbeBench& b, double L) { return runcheck::PublishedConductor(L, b.tip->params.rg); }
+
+// The tip's steady-state current far from any substrate, 4 n F D C a (A; a in um).
+double FarCurrent(const emu::CellParams& p, double radiusUm)
+{
+    return 4 * p.electrons * kF * p.diffusion * p.oxidised * radiusUm * 1e-4;
+}
+
+// The probe potential of the checks: 0.3 V past E°', where the tip works at its plateau.
+float PlateauE(const ProbeBench& b) { return float(b.solution.formalPotential - 0.3); }
+
+// The decade range from 1e-8 A/V up that holds three times the far current.
+double RangeFor(const emu::CellParams& p, double radiusUm)
+{
+    double s = 1e-8;
+    while (3 * FarCurrent(p, radiusUm) > 9.8 * s) s *= 10;
+    return s;
+}
 
 int g_failures = 0;
 
@@ -101,70 +121,91 @@ int WriteScanCurve(const std::string& csv, const CEcRun& r)
     return 0;
 }
 
-}  // namespace
-
-int CheckPac(const std::string& substrate, double gapUm, const std::string& csv)
+// The approach from `--gap` + 50 um (the withdrawal) over an insulator or a conductor, with the
+// tip's radius and RG and the probe potential as given: the far current, the current at d = a
+// over its start value and the fit beside the published approach curves.
+int CheckPac(const Options& o)
 {
     g_failures = 0;
-    const bool conductor = substrate == "conductor";
-    ProbeBench b;
-    auto r = b.Engine(24, 1e-8);
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    const emu::CellParams& p = *solution;
+    const bool conductor = o.substrate == "conductor";
+    const double gapUm = o.gap, a = o.radius, rg = o.rg;
+    ProbeBench b(false, p);
+    b.tip->params.radiusUm = a;
+    b.tip->params.rg = rg;
+    auto r = b.Engine(24, RangeFor(p, a));
     b.tip->params.conductor = conductor;
     b.tip->params.substrateZUm = b.stage->StepperUm(2) + gapUm;
-    r->ProbeE = -0.3f;
+    r->ProbeE = PlateauE(b);
     r->EndCurrentMode = 0;
-    r->EndCurrentRatio = conductor ? 150 : 50;
     r->MaxIncr = 0.5f;
     r->WithdrawDist = 50;
+    // The approach stops past d = a: at the ratio the published curve has at d = a / 2.
+    const double start = (gapUm + r->WithdrawDist) / a;
+    r->EndCurrentRatio = float(100 * (conductor ? Con(b, 0.5) / Con(b, start) : Ins(b, 0.5) / Ins(b, start)));
     r->IncrTime = 0.04f;
     r->QuietTime = 0.2f;
     r->LineFrequency = 50;
     r->SecondCurrentOn = conductor ? 1 : 0;
+    if (!runcheck::ApplySets(*r, o)) return 0;
     r->RunPac(b.Context());
-    const double a = b.tip->params.radiusUm;
-    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
-    const double L0 = std::min((gapUm + 50) / a, 10.0);
-    const double far = conductor ? Conductor(L0) : Insulator(L0);
+    // The tip's steady-state wave at the probe potential (reversible couple).
+    const double f = p.electrons * kF / (kR * (p.temperatureC + 273.15));
+    const double wave = 1 / (1 + std::exp(f * (r->ProbeE - p.formalPotential)));
+    const double iInf = FarCurrent(p, a) * wave;
+    const double L0 = (gapUm + r->WithdrawDist) / a;
+    const double far = conductor ? Con(b, L0) : Ins(b, L0);
     const int n = r->PointCount;
-    std::printf("probe approach curve over %s, start gap %.1f um, %d points\n", conductor ? "a conductor" : "an insulator",
-                gapUm + 50, n);
-    Figure("i0 / (4nFDC*a I(L0))", r->m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
+    std::printf("probe approach curve over %s, start gap %.1f um (L = %.3g), tip radius %g um, RG %g, "
+                "probe at %g V, %d points\n",
+                conductor ? "a conductor" : "an insulator", gapUm + r->WithdrawDist, L0, a, rg, double(r->ProbeE), n);
+    std::printf("reference: %s\n", conductor ? "Lefrou, J. Electroanal. Chem. 592 (2006) 103"
+                                              : "Cornut & Lefrou, J. Electroanal. Chem. 608 (2007) 59");
+    Figure("i0 / (4nFDC*a wave I(L0))", r->m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
     double atOne = NAN;
     const double zOne = gapUm - a;
     for (int k = 1; k < n; ++k) {
         if (r->MainX[k - 1] <= zOne && r->MainX[k] >= zOne) {
-            const double f = (zOne - r->MainX[k - 1]) / (r->MainX[k] - r->MainX[k - 1]);
-            atOne = (r->MainY[k - 1] + f * (r->MainY[k] - r->MainY[k - 1])) / r->m_fRefCurrent;
+            const double t = (zOne - r->MainX[k - 1]) / (r->MainX[k] - r->MainX[k - 1]);
+            atOne = (r->MainY[k - 1] + t * (r->MainY[k] - r->MainY[k - 1])) / r->m_fRefCurrent;
         }
     }
-    const double want = (conductor ? Conductor(1) : Insulator(1)) / far;
+    const double want = (conductor ? Con(b, 1) : Ins(b, 1)) / far;
     Figure("i/i0 at d = a over I(1)/I(L0)", atOne / want, "", 0.97, 1.03);
     const double last = n > 0 ? r->MainY[n - 1] / r->m_fRefCurrent : NAN;
-    if (conductor) Figure("last ratio (stop >= 1.5)", last, "", 1.5, 3);
-    else Figure("last ratio (stop <= 0.5)", last, "", 0, 0.5);
+    const double stop = r->EndCurrentRatio / 100;
+    if (conductor) Figure("last ratio (stop at the end ratio)", last / stop, "", 1, 2);
+    else Figure("last ratio (stop at the end ratio)", last / stop, "", 0, 1);
     double lo = 1e9, hi = 0;
     for (int k = 1; k < n; ++k) {
         lo = std::min(lo, double(r->MainX[k] - r->MainX[k - 1]));
         hi = std::max(hi, double(r->MainX[k] - r->MainX[k - 1]));
     }
-    Figure("smallest step", lo, "um", 0.005 - 1e-4, 0.5);
-    Figure("largest step", hi, "um", 0.005, 0.5 + 1e-4);
+    Figure("smallest step", lo, "um", 0.005 - 1e-4, r->MaxIncr);
+    Figure("largest step", hi, "um", 0.005, r->MaxIncr + 1e-4);
+    // The program's own fit of the curve (its approach curves are its own).
     const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, n, a, conductor ? 1 : 0);
-    Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.2, 0.2);
-    Figure("fitted io / 4nFDC*a", fit.currentInf / iInf, "", 0.98, 1.02);
+    Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.04 * a, 0.04 * a);
+    Figure("fitted io / 4nFDC*a wave", fit.currentInf / iInf, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     // Over a conductor the second channel's current follows in a third column.
-    if (conductor ? WriteScanCurve(csv, *r) : WriteCurve(csv, *r, n)) return 1;
+    if (conductor ? WriteScanCurve(o.csv, *r) : WriteCurve(o.csv, *r, n)) return 1;
     return g_failures;
 }
 
-int CheckSpc(const std::string& csv)
+int CheckSpc(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto r = b.Engine(34, 1e-9);
-    r->ProbeE = 0.05f;
-    r->ProbeEOnValue = -0.05f;
+    const double e0 = b.solution.formalPotential;
+    r->ProbeE = float(e0 + 0.05);
+    r->ProbeEOnValue = float(e0 - 0.05);
     r->XDistance = 100;
     r->YDistance = 50;
     r->IncrDist = 10;
@@ -187,7 +228,7 @@ int CheckSpc(const std::string& csv)
         if (t.rfind("X=", 0) == 0 && at != std::string::npos && std::sscanf(t.c_str() + at + 2, "%lf", &v) == 1)
             i.push_back(v);
     }
-    const double f = kF / (kR * kT);
+    const double f = b.solution.electrons * kF / (kR * (b.solution.temperatureC + 273.15));
     const double wave = (1 / (1 + std::exp(f * -0.05))) / (1 / (1 + std::exp(f * 0.05)));
     double worst = 0;
     for (size_t k = 0; k + 1 < i.size(); k += 2) {
@@ -206,10 +247,13 @@ int CheckSpc(const std::string& csv)
     return g_failures;
 }
 
-int CheckSecm(const std::string& csv)
+int CheckSecm(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto r = b.Engine(23, 1e-8);
     // A conducting disk of 25 µm radius in an insulating plane, centred in a 100 x 100 µm
     // raster, the tip one radius above the plane.
@@ -220,14 +264,14 @@ int CheckSecm(const std::string& csv)
     b.tip->params.diskY = b.stage->StepperUm(1) + 50;
     b.tip->params.substrateZUm = b.tip->TipZ() + a;
     r->ControlMode = 0;
-    r->ProbeE = -0.3f;
+    r->ProbeE = PlateauE(b);
     r->XDistance = 100;
     r->YDistance = 100;
     r->IncrDist = 10;
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
     r->RunSecm(b.Context());
-    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    const double iInf = FarCurrent(b.solution, a);
     double disk = 0, plane = 0;
     int nDisk = 0, nPlane = 0;
     for (int iy = 0; iy < 10; ++iy) {
@@ -239,19 +283,22 @@ int CheckSecm(const std::string& csv)
         }
     }
     std::printf("amperometric image, conducting disk (25 um) in an insulating plane, d/a = 1, 10 x 10 cells\n");
-    Figure("mean over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Conductor(1), 1.02 * Conductor(1));
-    Figure("mean over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Insulator(1),
-           1.02 * Insulator(1));
+    Figure("mean over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1), 1.02 * Con(b, 1));
+    Figure("mean over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
+           1.02 * Ins(b, 1));
     Figure("lines done", r->m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     if (WriteImage(csv, *r, 10, 10)) return 1;
     return g_failures;
 }
 
-int CheckPsc(const std::string& csv)
+int CheckPsc(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto r = b.Engine(25, 1e-8);
     // A conducting disk of 30 µm radius in an insulating plane, its edge 30 µm along the
     // scan, the tip one radius above the plane.
@@ -263,17 +310,17 @@ int CheckPsc(const std::string& csv)
     b.tip->params.substrateZUm = b.tip->TipZ() + a;
     r->ControlMode = 0;
     r->ScanDirection = 0;
-    r->ProbeE = -0.3f;
+    r->ProbeE = PlateauE(b);
     r->XDistance = 100;
     r->IncrDist = float(incr);
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
     r->RunPsc(b.Context());
-    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    const double iInf = FarCurrent(b.solution, a);
     const int n = r->PointCount;
     double plane = 0, disk = 0, found = NAN;
     int nPlane = 0, nDisk = 0;
-    const double middle = (Insulator(1) + Conductor(1)) / 2 * iInf;
+    const double middle = (Ins(b, 1) + Con(b, 1)) / 2 * iInf;
     for (int k = 0; k < n; ++k) {
         const double x = r->MainX[k], i = std::fabs(r->MainY[k]);
         if (x <= 20) plane += i, ++nPlane;
@@ -282,30 +329,33 @@ int CheckPsc(const std::string& csv)
     }
     std::printf("scan curve across the edge of a conducting disk (edge at %.0f um), d/a = 1, %d points\n", edge, n);
     Figure("points", n, "", 100, 100);
-    Figure("plateau over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Insulator(1),
-           1.02 * Insulator(1));
-    Figure("plateau over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Conductor(1),
-           1.02 * Conductor(1));
+    Figure("plateau over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
+           1.02 * Ins(b, 1));
+    Figure("plateau over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1),
+           1.02 * Con(b, 1));
     Figure("edge found - edge", found - edge, "um", -incr, incr);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     if (WriteCurve(csv, *r, n)) return 1;
     return g_failures;
 }
 
-int CheckZccc(const std::string& csv)
+int CheckZccc(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto reg = emu::ProbeRegulation::Attach(*b.inst, b.tip);
     auto r = b.Engine(42, 1e-8);
     // An insulating plane 20 µm (L = 4) below the tip, drifting away at a known rate; the set
     // point 0.6 x 4nFDC*a.
-    const double a = b.tip->params.radiusUm, iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4, drift = 0.05;
+    const double a = b.tip->params.radiusUm, iInf = FarCurrent(b.solution, a), drift = 0.05;
     b.CentreZPiezo();
     b.tip->params.substrateZUm = b.tip->TipZ() + 4 * a;
     reg->driftUmPerS = drift;
     r->ScanDirection = 0;
-    r->ProbeE = -0.3f;
+    r->ProbeE = PlateauE(b);
     r->Current = float(0.6 * iInf);
     r->MaxIncr = 2;
     r->SampleInterval = 0.1f;
@@ -325,14 +375,12 @@ int CheckZccc(const std::string& csv)
     // The reading that ended the approach, as the instrument made it (the run keeps no copy).
     Figure("approach end i / set point", first >= 0 ? std::fabs(reg->lastStepperReading) / r->Current : NAN, "",
            0.99 + 1e-9, 1.01 - 1e-9);
-    Figure("I_ins(gap/a) at the end / 0.6", Insulator(b.tip->Gap() / a) / 0.6, "", 0.99, 1.01);
+    Figure("I_ins(gap/a) at the end / 0.6", Ins(b, b.tip->Gap() / a) / 0.6, "", 0.99, 1.01);
     Figure("height slope / drift", m > 1 ? (m * stz - st * sz) / (m * stt - st * st) / drift : NAN, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     if (WriteCurve(csv, *r, 2 * n)) return 1;
     return g_failures;
 }
-
-namespace {
 
 // The constant-current scene: 100 µm lateral piezos at 20 µm, the 80 µm Z piezo at its middle,
 // and a tilted insulating plane 10 µm from the tip whose part beyond x0 + 26.25 µm lies 2 µm
@@ -367,8 +415,8 @@ RegulatedScene MakeRegulatedScene(ProbeBench& b, CEcRun& r)
     p.substrateZUm += b.tip->TipZ() + 10 - b.tip->SurfaceZ();
     r.InstrumentModel = r.Port.m_nModel = 2610;
     r.ControlMode = 2;
-    r.ProbeE = -0.3f;
-    r.Current = float(0.35 * 4 * kF * 1e-5 * 1e-6 * p.radiusUm * 1e-4);
+    r.ProbeE = PlateauE(b);
+    r.Current = float(0.35 * FarCurrent(b.solution, p.radiusUm));
     r.TotalPoints = 0.5f;  // tolerance, %: a height within about 0.02 µm
     r.MaxIncr = 0.5f;
     r.IncrTime = 0.02f;
@@ -409,12 +457,13 @@ double WorstEnd(const emu::ProbeRegulation& reg, size_t points, double setPoint)
     return worst;
 }
 
-}  // namespace
-
-int CheckSecmConstantCurrent(const std::string& csv)
+int CheckSecmConstantCurrent(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto r = b.Engine(23, 1e-8);
     const RegulatedScene s = MakeRegulatedScene(b, *r);
     const int nx = 10, ny = 6;
@@ -449,10 +498,13 @@ int CheckSecmConstantCurrent(const std::string& csv)
     return g_failures;
 }
 
-int CheckPscConstantCurrent(const std::string& csv)
+int CheckPscConstantCurrent(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto r = b.Engine(25, 1e-8);
     const RegulatedScene s = MakeRegulatedScene(b, *r);
     const double incr = 2.5;
@@ -484,11 +536,14 @@ int CheckPscConstantCurrent(const std::string& csv)
 // Surface interrogation: the substrate's cyclic sweep in the cell beside the independent
 // reference sweep of the same cell, then the probe's sweep far above an insulator beside the
 // tip's steady-state wave (plateau 4nFDC*a x I_ins(L), half-wave potential E°').
-int CheckSisecm(const std::string& csv)
+int CheckSisecm(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
-    const emu::CellParams p;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
+    const emu::CellParams& p = b.solution;
     auto cell = emu::EmulatedCell::Attach(*b.inst, b.fe, p);
     emu::AttachProbeInterrogation(*b.inst, b.tip);  // over the cell's sweep and steps
     auto r = b.Engine(39, 1e-5);
@@ -496,8 +551,9 @@ int CheckSisecm(const std::string& csv)
     const double a = b.tip->params.radiusUm, gap = 100;
     b.tip->params.substrateZUm = b.tip->TipZ() + gap;
     g_iBaud = 1;
-    r->SegInitE[0] = r->SegInitE[1] = 0.3f;
-    r->SegFinalE[0] = r->SegFinalE[1] = -0.3f;
+    const float hi = float(p.formalPotential + 0.3), lo = float(p.formalPotential - 0.3);
+    r->SegInitE[0] = r->SegInitE[1] = hi;
+    r->SegFinalE[0] = r->SegFinalE[1] = lo;
     r->SegScanRate[0] = r->SegScanRate[1] = 0.05f;
     r->SweepSegments = 2;
     r->Cycles2 = 1;
@@ -511,7 +567,7 @@ int CheckSisecm(const std::string& csv)
     r->SetPotentialRange(1, 1);  // the converters' signs as the run sets them
     r->RunSisecm(b.Context());
     const int ns = r->PointCount, np = r->PointCount2;
-    std::printf("surface interrogation: substrate 0.3 -> -0.3 -> 0.3 V, probe 0.3 -> -0.3 V at 50 mV/s, "
+    std::printf("surface interrogation: substrate E0' + 0.3 -> - 0.3 -> + 0.3 V, probe + 0.3 -> - 0.3 V at 50 mV/s, "
                 "tip %.0f um above an insulator; %d + %d points\n", gap, ns, np);
     Figure("substrate points", ns, "", 1200, 1200);
     Figure("probe points", np, "", 600, 600);
@@ -520,9 +576,11 @@ int CheckSisecm(const std::string& csv)
     ref.electrons = p.electrons, ref.formalPotential = p.formalPotential, ref.bulk = p.oxidised;
     ref.diffusion = p.diffusion, ref.area = p.area, ref.resistance = p.resistance, ref.capacitance = p.capacitance;
     ref.kelvin = p.temperatureC + 273.15;
+    ref.rateConstant = p.rateConstant;
+    ref.transfer = p.transfer;
     runcheck::SweepProgram program;
-    program.start = 0.3;
-    program.vertices = {-0.3, 0.3};
+    program.start = hi;
+    program.vertices = {lo, hi};
     program.rate = 0.05;
     const std::vector<runcheck::SweepReading> sim = runcheck::SimulateSweep(ref, program);
     // The cathodic peak over the first 100 points' level, for both.
@@ -535,13 +593,14 @@ int CheckSisecm(const std::string& csv)
     };
     const double run = peak([&](int k) { return double(r->MainY[k]); }, 600);
     const double want = peak([&](int k) { return sim[size_t(k)].i; }, std::min<int>(600, int(sim.size())));
-    const double rs = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * 0.05 * p.diffusion / (kR * kT));
+    const double rs = 0.4463 * p.electrons * kF * p.area * p.oxidised *
+                      std::sqrt(p.electrons * kF * 0.05 * p.diffusion / (kR * (p.temperatureC + 273.15)));
     Figure("substrate ipc / reference ipc", run / want, "", 0.99, 1.01);
     std::printf("%-34s %14.6g A\n", "  reference ipc", want);
     std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", rs);
-    const double iInf = 4 * kF * p.diffusion * p.oxidised * a * 1e-4;
+    const double iInf = FarCurrent(p, a);
     const double plateau = std::fabs(r->MainY[ns + np - 1]);
-    Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Insulator(std::min(gap / a, 10.0))), "", 0.98,
+    Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Ins(b, gap / a)), "", 0.98,
            1.02);
     int half = -1;
     for (int k = 0; k < np && half < 0; ++k)
@@ -554,28 +613,26 @@ int CheckSisecm(const std::string& csv)
     return g_failures;
 }
 
-namespace {
-
-
 // The tip's impedance answers the impedance reading: 1 / (4 kappa a) over I_ins(L) in series
 // with the double layer.
 std::shared_ptr<emu::EmulatedCell> TipImpedanceCell(ProbeBench& b)
 {
     auto cell = emu::EmulatedCell::Attach(*b.inst, b.fe, emu::CellParams());
     // The tip again on top of the cell, so its channels answer the DC readings.
-    b.tip = emu::ProbeTip::Attach(*b.inst, b.fe, b.stage);
+    b.tip = emu::ProbeTip::Attach(*b.inst, b.fe, b.stage, b.solution);
     cell->UseImpedance([t = b.tip](double hz) { return t->Impedance(hz); });
     return cell;
 }
 
 constexpr double kPiCheck = 3.141592653589793;
 
-}  // namespace
-
-int CheckPscImp(const std::string& csv)
+int CheckPscImp(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto cell = TipImpedanceCell(b);
     auto r = b.Engine(25, 1e-8);
     // An insulating plane 55 µm (L = 11) below the tip, approached along Z in 5 µm steps: the
@@ -586,10 +643,10 @@ int CheckPscImp(const std::string& csv)
     r->SensitivityCode = 8;
     b.tip->params.conductor = false;
     b.tip->params.substrateZUm = b.tip->TipZ() + 11 * a;
-    b.tip->params.cdl = Insulator(10) / (2 * kPiCheck * hz * access * kPiCheck * a * a * 1e-12);
+    b.tip->params.cdl = Ins(b, 10) / (2 * kPiCheck * hz * access * kPiCheck * a * a * 1e-12);
     r->ControlMode = 3;
     r->ScanDirection = 2;
-    r->ProbeE = -0.3f;
+    r->ProbeE = PlateauE(b);
     r->XDistance = float(10 * a);
     r->IncrDist = float(a);
     r->IncrTime = 0.1f;
@@ -603,25 +660,28 @@ int CheckPscImp(const std::string& csv)
     const double xc = 1 / (2 * kPiCheck * r->m_freq * b.tip->params.cdl * kPiCheck * a * a * 1e-12);
     std::printf("impedance scan curve towards an insulator from L = 10 to 1 at %.1f Hz, %d points\n", double(r->m_freq), n);
     Figure("points", n, "", 10, 10);
-    Figure("|Z'| at L = 10 / (R / I_ins(10))", n == 10 ? std::fabs(r->MainY[0]) / (access / Insulator(10)) : NAN, "",
+    Figure("|Z'| at L = 10 / (R / I_ins(10))", n == 10 ? std::fabs(r->MainY[0]) / (access / Ins(b, 10)) : NAN, "",
            0.97, 1.03);
     Figure("|Z''| / (1 / (w C_dl pi a^2))", n == 10 ? std::fabs(r->MainY[half]) / xc : NAN, "", 0.97, 1.03);
-    const double ratio = Insulator(10) / Insulator(1);
+    const double ratio = Ins(b, 10) / Ins(b, 1);
     Figure("Z'(L = 1) / Z'(L = 10)", n == 10 ? r->MainY[9] / r->MainY[0] : NAN, "", 0.95 * ratio, 1.05 * ratio);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return g_failures + WriteScanCurve(csv, *r);
 }
 
-int CheckPscCimp(const std::string& csv)
+int CheckPscCimp(const Options& o)
 {
     g_failures = 0;
-    ProbeBench b;
+    const std::string& csv = o.csv;
+    const std::optional<emu::CellParams> solution = runcheck::CheckCell(o, emu::CellParams());
+    if (!solution) return 0;
+    ProbeBench b(false, *solution);
     auto cell = TipImpedanceCell(b);
     auto r = b.Engine(25, 1e-8);
     // An insulating plane tilted by 0.05 along X, 20 µm (L = 4) below the tip; the set point
     // the tip's impedance at L = 2, the double layer small beside it.
     const double a = b.tip->params.radiusUm, access = 1 / (4 * b.tip->params.kappa * a * 1e-6), tilt = 0.05;
-    const double iInf = 4 * kF * 1e-5 * 1e-6 * a * 1e-4;
+    const double iInf = FarCurrent(b.solution, a);
     r->InstrumentModel = 2610;
     r->Port.m_nModel = 2610;
     // The probe channel read through the range the run selects (1e-8 A/V).
@@ -638,14 +698,14 @@ int CheckPscCimp(const std::string& csv)
     r->ControlMode = 4;
     r->ScanDirection = 0;
     r->PositionerMode = 1;
-    r->ProbeE = -0.3f;
+    r->ProbeE = PlateauE(b);
     r->XDistance = 50;
     r->IncrDist = 5;
     r->IncrTime = 0.1f;
     r->QuietTime = 0.1f;
     r->Frequency = 20000;
     r->Amplitude = 0.01f;
-    r->G3Word1 = float(std::hypot(access / Insulator(2), xc));
+    r->G3Word1 = float(std::hypot(access / Ins(b, 2), xc));
     r->TotalPoints = 1;
     r->MaxIncr = 1;
     r->LinkOK = 1;
@@ -659,8 +719,29 @@ int CheckPscCimp(const std::string& csv)
     std::printf("constant-impedance scan curve over an insulator tilted by %.2f, set point |Z| at L = 2, %d points\n", tilt,
                 n);
     Figure("points", n, "", 10, 10);
-    Figure("largest |height - tilt x|", n ? worst : NAN, "um", 0, 0.3);
-    Figure("mean current / (4nFDC*a I_ins(2))", n ? current / (iInf * Insulator(2)) : NAN, "", 0.96, 1.04);
+    // The regulation settles anywhere within its tolerance on |Z| (about R / I_ins): at the
+    // start and at each point, so a height within twice the band the tolerance gives at L = 2.
+    const double slope = (std::log(Ins(b, 2.01)) - std::log(Ins(b, 1.99))) / 0.02;
+    const double band = a * r->TotalPoints / 100 / slope;
+    Figure("largest |height - tilt x|", n ? worst : NAN, "um", 0, 2 * band);
+    Figure("mean current / (4nFDC*a I_ins(2))", n ? current / (iInf * Ins(b, 2)) : NAN, "", 0.96, 1.04);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return g_failures + WriteScanCurve(csv, *r);
+}
+}  // namespace
+
+int RunProbeCheck(const Options& o)
+{
+    const std::string& name = o.technique;
+    if (name == "pac") return CheckPac(o);
+    if (name == "spc") return CheckSpc(o);
+    if (name == "secm") return CheckSecm(o);
+    if (name == "psc") return CheckPsc(o);
+    if (name == "zccc") return CheckZccc(o);
+    if (name == "secm-cc") return CheckSecmConstantCurrent(o);
+    if (name == "psc-cc") return CheckPscConstantCurrent(o);
+    if (name == "sisecm") return CheckSisecm(o);
+    if (name == "psc-imp") return CheckPscImp(o);
+    if (name == "psc-cimp") return CheckPscCimp(o);
+    return RunProbeImpedanceImageCheck(o);
 }

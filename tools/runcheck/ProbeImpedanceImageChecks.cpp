@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AnalogFrontEnd.h"
+#include "ApproachReference.h"
 #include "DcStreams.h"
 #include "Instrument.h"
 #include "ProbeBench.h"
@@ -26,7 +27,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
+// The published insulating approach curve for the bench's tip: the hindered conduction to
+// the tip obeys the same Laplace problem as hindered diffusion.
+double Insulator(const runcheck::ProbeBench& b, double L) { return runcheck::PublishedInsulator(L, b.tip->params.rg); }
 
 // The probe stage and tip of a 2610 with 100 µm X/Y piezos and an 80 µm Z piezo; the tip's
 // impedance answers the instrument's acquisition.
@@ -87,8 +90,11 @@ int WriteImage(const std::string& csv, const CEcRun& r, int nx, int ny)
     return 0;
 }
 
-int CheckImpedanceImage(const std::string& csv)
+int CheckImpedanceImage(const runcheck::Options& o)
 {
+    const std::string& csv = o.csv;
+    // The tip's impedance does not depend on the couple: the cell values are named as ignored.
+    if (!runcheck::CheckCell(o, emu::CellParams())) return 0;
     using runcheck::Figure;
     ImpedanceBench b;
     // A conducting disk of 25 µm radius in an insulating plane under a 10 x 10 raster of
@@ -117,15 +123,17 @@ int CheckImpedanceImage(const std::string& csv)
     std::printf("impedance image at 50 kHz, conducting disk (25 um) in an insulating plane, d/a = 1, 10 x 10 cells\n");
     std::printf("R = 1/(4 kappa a) = %.6g ohm, 1/(w Cdl pi a^2) = %.6g ohm\n", R, xc);
     Figure("mean |Z'| over disk / R", nDisk ? disk / nDisk / R : NAN, "", 0.97, 1.03);
-    Figure("mean |Z'| over plane / (R/I_ins(1))", nPlane ? plane / nPlane / (R / Insulator(1)) : NAN, "", 0.97, 1.03);
+    Figure("mean |Z'| over plane / (R/I_ins(1))", nPlane ? plane / nPlane / (R / Insulator(b, 1)) : NAN, "", 0.97, 1.03);
     Figure("mean |Z''| / (1/(w Cdl pi a^2))", imag / xc, "", 0.97, 1.03);
     Figure("lines done", r->m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return WriteImage(csv, *r, 10, 10);
 }
 
-int CheckConstantImpedanceImage(const std::string& csv)
+int CheckConstantImpedanceImage(const runcheck::Options& o)
 {
+    const std::string& csv = o.csv;
+    if (!runcheck::CheckCell(o, emu::CellParams())) return 0;
     using runcheck::Figure;
     ImpedanceBench b;
     // An insulating plane tilted 0.05 along X and 0.02 along Y, 15 µm (L = 3) below the
@@ -140,7 +148,7 @@ int CheckConstantImpedanceImage(const std::string& csv)
         b.tip->TipZ() + 3 * a - tx * b.stage->StepperUm(0) - ty * b.stage->StepperUm(1);
     const int nx = 8, ny = 5;
     auto r = b.Engine(4, 10.0f * nx, 10.0f * ny);
-    r->G3Word1 = float(std::hypot(R / Insulator(1), xc));
+    r->G3Word1 = float(std::hypot(R / Insulator(b, 1), xc));
     r->TotalPoints = 1;
     r->MaxIncr = 0.5f;
     r->RunSecmConstantImpedance(b.Context());
@@ -169,9 +177,9 @@ int CheckConstantImpedanceImage(const std::string& csv)
 }  // namespace
 
 // Failed figures go to the shared count; the result is 1 when the CSV could not be written.
-int RunProbeImpedanceImageCheck(const std::string& name, const std::string& csv)
+int RunProbeImpedanceImageCheck(const runcheck::Options& o)
 {
-    if (name == "secm-imp") return CheckImpedanceImage(csv);
-    if (name == "secm-cimp") return CheckConstantImpedanceImage(csv);
+    if (o.technique == "secm-imp") return CheckImpedanceImage(o);
+    if (o.technique == "secm-cimp") return CheckConstantImpedanceImage(o);
     return -1;
 }

@@ -1,32 +1,9 @@
 // qel-runcheck: runs one DC technique through the run engine against the in-process software
 // instrument with its emulated cell, on virtual time, and prints the run's figures beside
 // what electrochemistry predicts. Exit status 0 when every figure is within its tolerance.
-//
-//   qel-runcheck cv [--rate V/s] [--csv FILE]
-//   qel-runcheck lsv [--rate V/s] [--csv FILE]
-//   qel-runcheck tafel [--csv FILE]
-//   qel-runcheck ca [--csv FILE]
-//   qel-runcheck cc [--csv FILE]
-//   qel-runcheck be [--csv FILE]
-//   qel-runcheck ocpt [--csv FILE]
-//   qel-runcheck ocp-after-step [--csv FILE]
-//   qel-runcheck imp [--csv FILE]
-//   qel-runcheck it|swg|step [--csv FILE]
-//   qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]
-//   qel-runcheck ssf2|step2|it2|actb [--csv FILE]
-//   qel-runcheck pac [--substrate insulator|conductor] [--gap UM] [--csv FILE]
-//   qel-runcheck spc [--csv FILE]
-//   qel-runcheck secm [--csv FILE]
-//   qel-runcheck psc [--csv FILE]
-//   qel-runcheck zccc [--csv FILE]
-//   qel-runcheck secm-cc|psc-cc [--csv FILE]
-//   qel-runcheck sisecm [--csv FILE]
-//   qel-runcheck secm-imp|secm-cimp [--csv FILE]
-//   qel-runcheck psc-imp|psc-cimp [--csv FILE]
-//   qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]
-//   qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]
-//   qel-runcheck cp [--set Field=value ...] [--csv FILE]
-//   qel-runcheck gitt|pitt|cpcr|cp2|istep|psa [--csv FILE]
+// Exit status 1 when a figure is out of range or a run did not complete, 2 when the command
+// line, the cell or a field is one the check cannot take. `qel-runcheck --help` lists the checks
+// with the fields and cell values each one follows.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -110,21 +87,6 @@ void NoOverflow(const CEcRun& r)
     Figure("overflowing points", r.Overflow + r.Overflow2, "", 0, 0);
 }
 
-bool ApplySets(CEcRun& r, const Options& o, const SetField* first, const SetField* last)
-{
-    for (const auto& [name, text] : o.sets) {
-        const SetField* f = std::find_if(first, last, [&](const SetField& k) { return name == k.name; });
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (f == last || !end || *end || !std::isfinite(v)) {
-            std::fprintf(stderr, "qel-runcheck: cannot set %s=%s\n", name.c_str(), text.c_str());
-            return false;
-        }
-        r.*(f->f) = float(v);
-    }
-    return true;
-}
-
 void WriteCsv(const std::string& path, const float* x, const float* y, int n)
 {
     if (path.empty()) return;
@@ -179,7 +141,48 @@ runcheck::SweepCell ReferenceCell(const emu::CellParams& p)
     c.resistance = p.resistance;
     c.capacitance = p.capacitance;
     c.kelvin = p.temperatureC + 273.15;
+    c.rateConstant = p.rateConstant;
+    c.transfer = p.transfer;
     return c;
+}
+
+double Frt(const emu::CellParams& p) { return p.electrons * kF / (kR * (p.temperatureC + 273.15)); }
+
+// Randles-Sevcik: 0.4463 nFAC sqrt(nFvD / RT).
+double RandlesSevcik(const emu::CellParams& p, double rate)
+{
+    return 0.4463 * p.electrons * kF * p.area * p.oxidised * std::sqrt(Frt(p) * rate * p.diffusion);
+}
+
+// exp(x^2) erfc(x) for x >= 0, by its asymptotic series where exp(x^2) would overflow.
+double ScaledErfc(double x)
+{
+    if (x < 5) return std::exp(x * x) * std::erfc(x);
+    const double u = 1 / (2 * x * x);
+    return (1 - u + 3 * u * u - 15 * u * u * u) / (x * std::sqrt(kPi));
+}
+
+// The current (A, cathodic positive) t seconds after a step from where nothing reacts to E.
+// Reversible: Cottrell's nFAC sqrt(D / pi t) times the reduced share 1 / (1 + e^(f (E - E°')));
+// with k°: nFAC kf e^(H² t) erfc(H sqrt(t)), H = (kf + kb) / sqrt(D).
+double StepCurrent(const emu::CellParams& p, double e, double t)
+{
+    const double n = p.electrons, eta = Frt(p) * (e - p.formalPotential);
+    const double scale = n * kF * p.area * p.oxidised;
+    if (!(p.rateConstant > 0)) return scale * std::sqrt(p.diffusion / (kPi * t)) / (1 + std::exp(eta));
+    const double kf = p.rateConstant * std::exp(-p.transfer * eta);
+    const double kb = p.rateConstant * std::exp((1 - p.transfer) * eta);
+    const double h = (kf + kb) / std::sqrt(p.diffusion);
+    return scale * kf * ScaledErfc(h * std::sqrt(t));
+}
+
+// A run that returned early or stored too few points: a failure.
+bool Completed(int ran, const CEcRun& r, int least)
+{
+    if (ran && r.PointCount >= least) return true;
+    std::printf("the run did not complete (%d points)\n", r.PointCount);
+    ++g_failures;
+    return false;
 }
 
 // A peak by a least-squares parabola over 8 points either side of the largest (the
@@ -232,36 +235,42 @@ SweepFigures MeasureSweep(const Curve& c, bool cyclic)
     return f;
 }
 
-// n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm, Cdl = 10 uF/cm², 25 °C;
-// 0.3 -> -0.3 -> 0.3 V at 1 mV per point, beside the reference sweep of the same cell.
+// The default cell: n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm,
+// Cdl = 10 uF/cm², 25 °C; E°' + 0.3 -> E°' - 0.3 -> E°' + 0.3 V at 1 mV per point, beside the
+// reference sweep of the same cell.
 void CheckCv(const Options& o)
 {
-    const emu::CellParams p;
+    const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(0);
-    r->InitE = r->HighE = 0.3f;
-    r->LowE = -0.3f;
-    r->ScanRate = float(o.rate);
+    r->HighE = float(p.formalPotential + 0.3);
+    r->LowE = float(p.formalPotential - 0.3);
+    r->ScanRate = 0.1f;
     r->SweepSegments = r->SweepSegments2 = 2;
-    const double theory = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * o.rate * p.diffusion / (kR * kT));
-    ChooseRange(*r, theory + p.capacitance * p.area * o.rate);
-    r->SampleInterval = r->SampleInterval2 = 0.001f;
-    if (!b.Run(*r) || r->PointCount < 200) {
-        std::printf("the run did not complete (%d points)\n", r->PointCount);
-        ++g_failures;
-        return;
-    }
+    r->SampleInterval = 0.001f;
+    if (!ApplySets(*r, o)) return;
+    r->InitE = r->HighE;
+    r->SampleInterval2 = r->SampleInterval;
+    const double rate = r->ScanRate, theory = RandlesSevcik(p, rate);
+    if (!WasSet(o, "Sensitivity")) ChooseRange(*r, theory + p.capacitance * p.area * rate);
+    if (!Completed(b.Run(*r), *r, 200)) return;
     runcheck::SweepProgram program;
-    program.start = 0.3;
-    program.vertices = {-0.3, 0.3};
-    program.rate = o.rate;
+    program.start = r->HighE;
+    program.vertices = {r->LowE, r->HighE};
+    program.rate = rate;
+    program.reading = r->SampleInterval;
     const SweepFigures run = MeasureSweep(RunCurve(*r), true);
     const SweepFigures ref = MeasureSweep(ReferenceCurve(ReferenceCell(p), program), true);
-    std::printf("cv at %g V/s: %d points\n", o.rate, r->PointCount);
+    std::printf("cv at %g V/s: %d points\n", rate, r->PointCount);
     NoOverflow(*r);
     const double separation = (ref.epa - ref.epc) * 1000;
     Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - 0.5, separation + 0.5);
-    Figure("mid-peak potential (Epa+Epc)/2", (run.epa + run.epc) / 2 * 1000, "mV", -2, 2);
+    // A reversible couple's peaks straddle E°'; a slow one's where the reference puts them.
+    const double mid = p.rateConstant > 0 ? (ref.epa + ref.epc) / 2 * 1000 : p.formalPotential * 1000;
+    const double midTolerance = p.rateConstant > 0 ? 1 : 2;
+    Figure("mid-peak potential (Epa+Epc)/2", (run.epa + run.epc) / 2 * 1000, "mV", mid - midTolerance, mid + midTolerance);
     Figure("cathodic peak current ipc", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
     std::printf("%-34s %14.6g mV\n", "  reference dEp", separation);
     std::printf("%-34s %14.6g A\n", "  reference ipc", ref.ipc);
@@ -275,29 +284,29 @@ void CheckCv(const Options& o)
 // the output at Final E for the hold time between the sweeps, the second sweep starting there.
 void CheckTafel(const Options& o)
 {
-    const emu::CellParams p;
+    const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
+    const double e0 = p.formalPotential;
     Bench b{p};
     auto r = b.Engine(3);
-    r->InitE = 0.2f;
-    r->FinalE = -0.2f;
+    r->InitE = float(e0 + 0.2);
+    r->FinalE = float(e0 - 0.2);
     r->ScanRate = 0.01f;
     r->SweepSegments = r->SweepSegments2 = 2;
     r->PreelectrolysisTime = 2;
-    const double peak = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * 0.01 * p.diffusion / (kR * kT));
+    const double peak = RandlesSevcik(p, 0.01);
     ChooseRange(*r, peak);
+    if (!ApplySets(*r, o)) return;
     b.inst->Log().Clear();
-    if (!b.Run(*r) || r->PointCount < 700) {
-        std::printf("the run did not complete (%d points)\n", r->PointCount);
-        ++g_failures;
-        return;
-    }
+    if (!Completed(b.Run(*r), *r, 700)) return;
     const int n = r->PointCount, first = n / 2;
     std::printf("tafel: %d points\n", n);
     NoOverflow(*r);
 
     runcheck::SweepProgram program;
-    program.start = 0.2;
-    program.vertices = {-0.2};
+    program.start = r->InitE;
+    program.vertices = {r->FinalE};
     program.rate = 0.01;
     program.reading = r->SampleInterval;
     const Curve ref = ReferenceCurve(ReferenceCell(p), program);
@@ -341,20 +350,20 @@ void CheckTafel(const Options& o)
             heldAt = (e.words[0] - 32768) * 1e-4;
         }
     }
-    Figure("potential held", heldAt * 1000, "mV", -200.05, -199.95);
+    const double finalMv = double(r->FinalE) * 1000;
+    Figure("potential held", heldAt * 1000, "mV", finalMv - 0.05, finalMv + 0.05);
     Figure("hold, output set to second sweep", hold, "s", 2.0, 2.05);
     // The instrument's first reading after the gap the hold leaves in its readings.
     const std::vector<emu::CellSample>& samples = b.cell->Samples();
     double resumed = NAN;
     for (size_t k = 1; k < samples.size(); ++k)
         if (samples[k].time - samples[k - 1].time > 1.0) resumed = samples[k].applied;
-    Figure("second sweep's first reading at", resumed * 1000, "mV", -200.05, -199.95);
+    Figure("second sweep's first reading at", resumed * 1000, "mV", finalMv - 0.05, finalMv + 0.05);
     WriteCsv(o.csv, r->MainX, r->MainY, n);
 }
 
-// Chronoamperometry: one 1 s step from `from` to `to` V sampled every 1 ms, on the range that
-// holds the first sample (the double layer's charge and 2 nFAC sqrt(D t / pi) over 1 ms).
-std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double from, double to)
+// Chronoamperometry: one 1 s step from `from` to `to` V sampled every 1 ms.
+std::unique_ptr<CEcRun> StepEngine(Bench& b, double from, double to)
 {
     auto r = b.Engine(4);
     r->InitE = r->HighE = float(from);
@@ -362,11 +371,20 @@ std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double fr
     r->InitPN = 0;
     r->SweepSegments = r->SweepSegments2 = 1;
     r->PulseWidth = 1;
-    const double cottrell = kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
-    const double layer = p.capacitance * p.area * std::fabs(from - to);
-    ChooseRange(*r, (layer + 2 * cottrell * std::sqrt(1e-3)) / 1e-3);
     r->SampleInterval = r->SampleInterval2 = 0.001f;
     return r;
+}
+
+// The range that holds a step's first sample (the double layer's charge and
+// 2 nFAC sqrt(D t / pi) over one interval), unless --set chose one.
+void StepRange(CEcRun& r, const Options& o, const emu::CellParams& p)
+{
+    r.SampleInterval2 = r.SampleInterval;
+    if (WasSet(o, "Sensitivity")) return;
+    const double t = r.SampleInterval;
+    const double cottrell = p.electrons * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double layer = p.capacitance * p.area * std::fabs(r.HighE - r.LowE);
+    ChooseRange(r, (layer + 2 * cottrell * std::sqrt(t)) / t);
 }
 
 // One sweep from 0.3 to -0.3 V: the reversible peak at E°' - 1.109 RT/nF at the interface,
@@ -376,93 +394,101 @@ std::unique_ptr<CEcRun> StepEngine(Bench& b, const emu::CellParams& p, double fr
 // reference gives with and without it.
 void CheckLsv(const Options& o)
 {
-    const emu::CellParams p;
+    const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(1);
-    r->InitE = r->HighE = 0.3f;
-    r->LowE = r->FinalE = -0.3f;
-    r->ScanRate = float(o.rate);
+    r->HighE = float(p.formalPotential + 0.3);
+    r->LowE = float(p.formalPotential - 0.3);
+    r->ScanRate = 0.1f;
     r->SweepSegments = r->SweepSegments2 = 1;
-    const double theory = 0.4463 * kF * p.area * p.oxidised * std::sqrt(kF * o.rate * p.diffusion / (kR * kT));
-    ChooseRange(*r, theory + p.capacitance * p.area * o.rate);
-    r->SampleInterval = r->SampleInterval2 = 0.001f;
-    if (!b.Run(*r) || r->PointCount < 200) {
-        std::printf("the run did not complete (%d points)\n", r->PointCount);
-        ++g_failures;
-        return;
-    }
+    r->SampleInterval = 0.001f;
+    if (!ApplySets(*r, o)) return;
+    r->InitE = r->HighE;
+    r->FinalE = r->LowE;
+    r->SampleInterval2 = r->SampleInterval;
+    const double rate = r->ScanRate, theory = RandlesSevcik(p, rate);
+    if (!WasSet(o, "Sensitivity")) ChooseRange(*r, theory + p.capacitance * p.area * rate);
+    if (!Completed(b.Run(*r), *r, 200)) return;
     runcheck::SweepProgram program;
-    program.start = 0.3;
-    program.vertices = {-0.3};
-    program.rate = o.rate;
-    runcheck::SweepCell cell = ReferenceCell(p);
+    program.start = r->HighE;
+    program.vertices = {r->LowE};
+    program.rate = rate;
+    program.reading = r->SampleInterval;
+    runcheck::SweepCell reference = ReferenceCell(p);
     const SweepFigures run = MeasureSweep(RunCurve(*r), false);
-    const SweepFigures ref = MeasureSweep(ReferenceCurve(cell, program), false);
-    cell.resistance = 0;
-    const SweepFigures bare = MeasureSweep(ReferenceCurve(cell, program), false);
+    const SweepFigures ref = MeasureSweep(ReferenceCurve(reference, program), false);
+    reference.resistance = 0;
+    const SweepFigures bare = MeasureSweep(ReferenceCurve(reference, program), false);
     const double corrected = theory * ref.ipc / bare.ipc;
-    const double expected = p.formalPotential - 1.109 * kR * kT / kF - run.ipc * p.resistance + program.reading / 2;
-    std::printf("lsv at %g V/s: %d points\n", o.rate, r->PointCount);
+    const double expected = p.formalPotential - 1.109 / Frt(p) - run.ipc * p.resistance + program.reading / 2;
+    std::printf("lsv at %g V/s: %d points\n", rate, r->PointCount);
     NoOverflow(*r);
     Figure("peak potential Ep, reference", run.epc * 1000, "mV", ref.epc * 1000 - 1, ref.epc * 1000 + 1);
-    // The resistance's delay is ip Rs only while that is small beside RT/nF.
-    if (run.ipc * p.resistance < 0.001)
+    // The textbook peak is a reversible couple's; the resistance's delay is ip Rs only while
+    // that is small beside RT/nF.
+    const bool reversible = !(p.rateConstant > 0);
+    if (reversible && run.ipc * p.resistance < 0.001)
         Figure("peak potential Ep, textbook", run.epc * 1000, "mV", expected * 1000 - 1, expected * 1000 + 1);
     Figure("peak current ip, reference", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
-    Figure("peak current ip, against R-S with Rs", run.ipc, "A", corrected * 0.995, corrected * 1.005);
+    if (reversible) Figure("peak current ip, against R-S with Rs", run.ipc, "A", corrected * 0.995, corrected * 1.005);
     std::printf("%-34s %14.6g A\n", "  reference ip", ref.ipc);
     std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", theory);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
-// The same cell stepped from +0.3 to -0.3 V for 1 s at 1 ms.
+// The default cell stepped from E°' + 0.3 to E°' - 0.3 V for 1 s at 1 ms; every point from
+// 0.1 s beside the step's closed form (Cottrell; with k° the kinetic step's).
 void CheckCa(const Options& o)
 {
-    const emu::CellParams p;
+    const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
-    auto r = StepEngine(b, p, 0.3, -0.3);
-    const double theory = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
-    if (!b.Run(*r) || r->PointCount < 1000) {
-        std::printf("the run did not complete (%d points)\n", r->PointCount);
-        ++g_failures;
-        return;
-    }
+    auto r = StepEngine(b, p.formalPotential + 0.3, p.formalPotential - 0.3);
+    if (!ApplySets(*r, o)) return;
+    StepRange(*r, o, p);
+    if (!Completed(b.Run(*r), *r, 10)) return;
     double lo = 1e9, hi = -1e9;
-    for (int k = 99; k < 1000; ++k) {
-        const double v = r->MainY[k] * std::sqrt(double(r->MainX[k]));
+    for (int k = 0; k < r->PointCount; ++k) {
+        const double t = r->MainX[k];
+        if (t < 0.1 || t > r->PulseWidth + 1e-6) continue;
+        const double v = r->MainY[k] / StepCurrent(p, r->LowE, t);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    std::printf("ca: %d points\n", r->PointCount);
+    std::printf("ca: %d points, step to %g V for %g s\n", r->PointCount, double(r->LowE), double(r->PulseWidth));
     NoOverflow(*r);
-    Figure("lowest i*sqrt(t), 0.1..1 s", lo, "A s^.5", theory * 0.97, theory * 1.03);
-    Figure("highest i*sqrt(t), 0.1..1 s", hi, "A s^.5", theory * 0.97, theory * 1.03);
-    std::printf("%-34s %14.6g A s^.5\n", "  Cottrell prediction", theory);
+    Figure("lowest i / closed form, 0.1 s on", lo, "", 0.97, 1.03);
+    Figure("highest i / closed form, 0.1 s on", hi, "", 0.97, 1.03);
+    std::printf("%-34s %14.6g A\n", "  closed form at 1 s", StepCurrent(p, r->LowE, 1));
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
-// Chronocoulometry: two 1 s steps from Init E 0.3 V to Final E -0.3 V and back, the charge
+// Chronocoulometry: two 1 s steps from Init E E°' + 0.3 V to Final E E°' - 0.3 V and back, the charge
 // integrated from the sampled current. The first step's Anson line Q = 2 nFAC sqrt(D t / pi)
 // + Cdl A dE, the second's Q(tau) - Q(t) against sqrt(tau) + sqrt(t - tau) - sqrt(t) with the
 // same slope and intercept.
 void CheckCc(const Options& o)
 {
-    const emu::CellParams p;
+    const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(5);
-    r->InitE = 0.3f;
-    r->FinalE = -0.3f;
+    r->InitE = float(p.formalPotential + 0.3);
+    r->FinalE = float(p.formalPotential - 0.3);
     r->SweepSegments = r->SweepSegments2 = 2;
     r->PulseWidth = 1;
-    const double anson = 2 * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
-    const double layer = p.capacitance * p.area * 0.6;
-    ChooseRange(*r, (layer + anson * std::sqrt(1e-3)) / 1e-3);
-    r->SampleInterval = r->SampleInterval2 = 0.001f;
-    if (!b.Run(*r) || r->PointCount < 2000) {
-        std::printf("the run did not complete (%d points)\n", r->PointCount);
-        ++g_failures;
-        return;
-    }
+    r->SampleInterval = 0.001f;
+    if (!ApplySets(*r, o)) return;
+    r->SampleInterval2 = r->SampleInterval;
+    const double anson = 2 * p.electrons * kF * p.area * p.oxidised * std::sqrt(p.diffusion / kPi);
+    const double layer = p.capacitance * p.area * (r->InitE - r->FinalE);
+    const double t = r->SampleInterval;
+    if (!WasSet(o, "Sensitivity")) ChooseRange(*r, (layer + anson * std::sqrt(t)) / t);
+    if (!Completed(b.Run(*r), *r, 20)) return;
     // Least-squares lines over 10 ms .. 1 s of each step (the charge is cathodic positive).
     const int m = r->PointCount / 2;
     const double tau = r->MainX[m - 1];
@@ -485,35 +511,37 @@ void CheckCc(const Options& o)
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
 }
 
-// A stirred cell: V = 1 cm³, A = 1 cm², δ = 10 um; electrolysed at -0.3 V to 5 % of the
-// initial current.
+// A stirred cell: V = 1 cm³, A = 1 cm², δ = 10 um; electrolysed at E°' - 0.3 V to 5 % of the
+// initial current (End Current Ratio): the charge is the part of n F V C that left.
 void CheckBe(const Options& o)
 {
-    emu::CellParams p;
-    p.area = 1;
-    p.volume = 1;
-    p.layer = 1e-3;
+    emu::CellParams stirred;
+    stirred.area = 1;
+    stirred.volume = 1;
+    stirred.layer = 1e-3;
+    const std::optional<emu::CellParams> cell = CheckCell(o, stirred);
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(12);
-    r->InitE = -0.3f;
-    r->Sensitivity = 1e-3f;
-    r->SensitivityIndex = 2;
-    r->SampleInterval = r->SampleInterval2 = 1;
-    r->RunTime = 10000;
+    r->InitE = float(p.formalPotential - 0.3);
+    r->SampleInterval = 1;
+    // Long enough for the end ratio: the current falls by e every V delta / (D A).
+    r->RunTime = float(std::max(10000.0, 10 * p.volume * p.layer / (p.diffusion * p.area)));
     r->EndCurrentRatio = 5;
-    if (!b.Run(*r) || r->PointCount < 3) {
-        std::printf("the run did not complete (%d points)\n", r->PointCount);
-        ++g_failures;
-        return;
-    }
+    // The initial plateau n F A D C / delta.
+    ChooseRange(*r, p.electrons * kF * p.area * p.diffusion * p.oxidised / p.layer);
+    if (!ApplySets(*r, o)) return;
+    r->SampleInterval2 = r->SampleInterval;
+    if (!Completed(b.Run(*r), *r, 3)) return;
     const int m = r->PointCount;
-    const double charge = r->MainY[m - 1];
-    const double full = kF * 1 * 1e-6;
+    const double charge = r->MainY[m - 1], left = r->EndCurrentRatio / 100;
+    const double full = p.electrons * kF * p.volume * p.oxidised;
     std::printf("be: %d points, %.0f s\n", m, double(r->MainX[m - 1]));
     NoOverflow(*r);
-    Figure("final current / initial", 100 * r->MainY[2 * m - 1] / r->MainY[m], "%", 4.5, 5.0);
-    Figure("charge", charge, "C", 0.95 * full * 0.98, 0.95 * full * 1.02);
-    std::printf("%-34s %14.6g C\n", "  0.95 n F V C", 0.95 * full);
+    Figure("final current / initial", 100 * r->MainY[2 * m - 1] / r->MainY[m], "%", 90 * left, 100 * left);
+    Figure("charge", charge, "C", (1 - left) * full * 0.98, (1 - left) * full * 1.02);
+    std::printf("%-34s %14.6g C\n", "  (1 - end ratio) n F V C", (1 - left) * full);
     WriteCsv(o.csv, r->MainX, r->MainY, m);
 }
 
@@ -521,6 +549,9 @@ void CheckBe(const Options& o)
 // 131072-point arrays.
 void CheckOcpt(const Options& o)
 {
+    // The resting cell's reading is its rest potential whatever the couple: the cell values
+    // are named as ignored and the check keeps its own.
+    if (!CheckCell(o, emu::CellParams())) return;
     emu::CellParams p;
     p.restPotential = 0.2468;
     {
@@ -553,17 +584,19 @@ void CheckOcpt(const Options& o)
            p.restPotential + 10.0 / 32768);
 }
 
-// The open-circuit record after a 1 s step to -0.3 V (O reduced at the diffusion limit from
+// The open-circuit record after a 1 s step to E°' - 0.3 V (O reduced at the diffusion limit from
 // the fresh cell): the record's preconditioning holds -0.3 V for 1 s and switches the cell off,
 // then the potential every 10 ms for 11 s. With equal D, C_O(0, tau + s) / C* = 1 - (2 / pi)
 // atan sqrt(tau / s) and E(s) = E°' + (RT / nF) ln(C_O / (C* - C_O)), s from the switch-off.
 void CheckOcpAfterStep(const Options& o)
 {
-    emu::CellParams p;
+    const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
     Bench b{p};
     auto r = b.Engine(26);
     r->PrecondOn = 1;
-    r->PrecondE1 = -0.3f;
+    r->PrecondE1 = float(p.formalPotential - 0.3);
     r->PrecondT1 = 1;
     r->SampleInterval = r->SampleInterval2 = 0.01f;
     r->RunTime = 11;
@@ -581,7 +614,7 @@ void CheckOcpAfterStep(const Options& o)
     }
     const std::vector<emu::CellSample>& samples = b.cell->Samples();
     const int m = r->PointCount;
-    std::printf("ocp after a 1 s step to -0.3 V: %d points\n", m);
+    std::printf("ocp after a 1 s step to %g V: %d points\n", double(r->PrecondE1), m);
     // The record's points are the instrument's samples in order (a last one may follow the stop).
     if (m < 1000 || samples.size() < size_t(m) || !std::isfinite(on) || !std::isfinite(off)) {
         std::printf("the open-circuit record does not match the instrument's samples\n");
@@ -590,7 +623,7 @@ void CheckOcpAfterStep(const Options& o)
     }
     const double tau = off - on;
     Figure("step length tau", tau, "s", 0.99, 1.01);
-    const double rtf = kR * kT / kF;
+    const double rtf = 1 / Frt(p);
     auto closedForm = [&](double s) {
         const double c = 1 - 2 / kPi * std::atan(std::sqrt(tau / s));
         return p.formalPotential + rtf * std::log(c / (1 - c));
@@ -624,14 +657,17 @@ void CheckOcpAfterStep(const Options& o)
 }
 
 // A.C. impedance by single frequencies, 100 kHz -> 0.1 Hz at 12 points per decade, 5 mV rms
-// about 0 V, on a Randles cell (Rs 100 ohm, Rct 1 kohm, Cdl 1 uF, Eeq 0): every point at the
+// about 0 V, on a Randles cell (Rs 100 ohm, Rct 1 kohm, Cdl 1 uF, Eeq 0, or the circuit --cell
+// gives): every point at the
 // frequency the synthesiser produced and within 1 % of the circuit's impedance there.
 void CheckImp(const Options& o)
 {
+    if (!CheckCell(o, emu::CellParams())) return;
     emu::RandlesParams cell;
     cell.rs = 100;
     cell.rct = 1000;
     cell.cdl = 1e-6;
+    if (const std::optional<emu::RandlesParams> given = CheckCircuit(o)) cell = *given;
     Bench b{emu::CellParams(), &cell};
     auto r = b.Engine(14);
     r->ImpMode = 1;
@@ -639,6 +675,7 @@ void CheckImp(const Options& o)
     r->Amplitude = 0.005f;
     r->HighFreq = 100000;
     r->LowFreq = 0.1f;
+    if (!ApplySets(*r, o)) return;
     int32_t* ppd[kImpBands] = {&r->PointsPerDecade10M, &r->PointsPerDecade1M, &r->PointsPerDecade100k,
                                &r->PointsPerDecade10k, &r->PointsPerDecade1k,  &r->PointsPerDecade100,
                                &r->PointsPerDecade10,  &r->PointsPerDecade1,   &r->PointsPerDecade0_1,
@@ -683,62 +720,12 @@ void CheckImp(const Options& o)
     }
 }
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: qel-runcheck cv|lsv|tafel|ca|cc|be|ocpt|ocp-after-step|imp|it|swg|step [--rate V/s] [--csv FILE]\n"
-                         "       qel-runcheck pac|spc [--substrate insulator|conductor] [--gap UM] [--csv FILE]\n"
-                         "       qel-runcheck secm [--csv FILE]\n"
-                         "       qel-runcheck psc [--csv FILE]\n"
-                         "       qel-runcheck zccc [--csv FILE]\n"
-                         "       qel-runcheck secm-cc|psc-cc [--csv FILE]\n"
-                         "       qel-runcheck sisecm [--csv FILE]\n"
-                         "       qel-runcheck secm-imp|secm-cimp [--csv FILE]\n"
-                         "       qel-runcheck psc-imp|psc-cimp [--csv FILE]\n"
-                         "       qel-runcheck dpv|npv|scv|swv|smpl|acv|ftacv|lvdt|hmv [--csv FILE]\n"
-                         "       qel-runcheck dpa|dpa2|tpa|ddpa|ipad|ssf|ecn [--csv FILE]\n"
-                         "       qel-runcheck ssf2|step2|it2|actb [--csv FILE]\n"
-                         "       qel-runcheck cp [--set Field=value ...] [--csv FILE]\n"
-                         "       qel-runcheck gitt|pitt|cpcr|cp2|istep|psa [--csv FILE]\n"
-                         "       qel-runcheck loop --technique ID [--set Field=value ...] [--two-channel] [--csv FILE]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--csv" && i + 1 < argc) o.csv = argv[++i];
-        else if (a == "--rate" && i + 1 < argc) {
-            char* end = nullptr;
-            o.rate = std::strtod(argv[++i], &end);
-            if (!end || *end || !(o.rate > 0) || o.rate > 100) return Usage();
-        } else if (a == "--technique" && i + 1 < argc) {
-            char* end = nullptr;
-            const long id = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || id < 0 || id > 1000) return Usage();
-            o.techniqueId = int(id);
-        } else if (a == "--set" && i + 1 < argc) {
-            const std::string kv = argv[++i];
-            const size_t eq = kv.find('=');
-            if (eq == std::string::npos || eq == 0) return Usage();
-            o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
-        } else if (a == "--substrate" && i + 1 < argc) {
-            o.substrate = argv[++i];
-            if (o.substrate != "insulator" && o.substrate != "conductor") return Usage();
-        } else if (a == "--gap" && i + 1 < argc) {
-            char* end = nullptr;
-            o.gap = std::strtod(argv[++i], &end);
-            if (!end || *end || !(o.gap >= 5) || o.gap > 1000) return Usage();
-        } else if (a == "--two-channel") {
-            o.twoChannel = true;
-        } else if (a == "--png") {
-            std::printf("--png: the plot images are drawn by the graphical front end; not available here\n");
-        } else if (o.technique.empty() && a[0] != '-') o.technique = a;
-        else return Usage();
-    }
+    if (const int parsed = ParseArguments(argc, argv, o)) return parsed == 1 ? 0 : 2;
     if (o.technique == "cv") CheckCv(o);
     else if (o.technique == "lsv") CheckLsv(o);
     else if (o.technique == "ca") CheckCa(o);
@@ -748,21 +735,13 @@ int main(int argc, char** argv)
     else if (o.technique == "ocpt") CheckOcpt(o);
     else if (o.technique == "ocp-after-step") CheckOcpAfterStep(o);
     else if (o.technique == "imp") CheckImp(o);
-    else if (o.technique == "pac") g_failures += CheckPac(o.substrate, o.gap, o.csv);
-    else if (o.technique == "spc") g_failures += CheckSpc(o.csv);
-    else if (o.technique == "secm") g_failures += CheckSecm(o.csv);
-    else if (o.technique == "psc") g_failures += CheckPsc(o.csv);
-    else if (o.technique == "zccc") g_failures += CheckZccc(o.csv);
-    else if (o.technique == "secm-cc") g_failures += CheckSecmConstantCurrent(o.csv);
-    else if (o.technique == "psc-cc") g_failures += CheckPscConstantCurrent(o.csv);
-    else if (o.technique == "sisecm") g_failures += CheckSisecm(o.csv);
-    else if (const int imageFailed = RunProbeImpedanceImageCheck(o.technique, o.csv); imageFailed >= 0)
-        g_failures += imageFailed;
-    else if (o.technique == "psc-imp") g_failures += CheckPscImp(o.csv);
-    else if (o.technique == "psc-cimp") g_failures += CheckPscCimp(o.csv);
-    else if (const int failed = RunTimeBaseCheck(o.technique, o.csv); failed >= 0) g_failures += failed;
+    else if (const int probeFailed = RunProbeCheck(o); probeFailed >= 0) g_failures += probeFailed;
+    else if (const int failed = RunTimeBaseCheck(o); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }
-    else if (!RunVariantCheck(o)) return Usage();
+    else if (!RunVariantCheck(o)) {
+        Refuse("no check " + o.technique);
+    }
+    if (g_refused) return 2;
     return g_failures ? 1 : 0;
 }

@@ -2,8 +2,11 @@
 // The bench every check of qel-runcheck runs on, and the reporting the checks share.
 #include <stdlib.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,20 +103,42 @@ struct Options {
     int techniqueId = -1;
     std::vector<std::pair<std::string, std::string>> sets;
     bool twoChannel = false;
-    // The probe approach: the substrate under the tip and the starting gap (um).
+    // The cell as qel-emu's --cell texts describe it, in the order given.
+    std::vector<std::string> cells;
+    // The probe approach: the substrate under the tip, the starting gap (um), the tip's radius
+    // (um) and RG (the insulating sheath's radius over the tip's).
     std::string substrate = "insulator";
     double gap = 10;
+    double radius = 5;
+    double rg = 10;
 };
 
+// Reads the command line into `o`. 0: run the check; 1: --help was asked (the usage is
+// printed on standard output); 2: the line is wrong (the usage is on standard error).
+int ParseArguments(int argc, char** argv, Options& o);
+// The usage, and with `full` what each check takes, on `out`.
+void PrintUsage(FILE* out, bool full);
 
-// A field --set may name: the engine's name and member.
-struct SetField {
-    const char* name;
-    float CEcRun::*f;
-};
-// Every --set of `o` into its field among [first, last). False, with a message, at a name not
-// among them or a value that is not a finite number.
-bool ApplySets(CEcRun& r, const Options& o, const SetField* first, const SetField* last);
+// Checks that cannot run as asked (a cell value or option their reference cannot follow):
+// the exit status is then 2 whatever the figures.
+extern bool g_refused;
+// The reason on standard error, and g_refused set.
+void Refuse(const std::string& why);
+
+// The check's cell: `base` (the cell the check is written for) with every --cell text of `o`
+// applied. Values its reference does not follow are refused (nullopt), values its rig does
+// not use are named as ignored.
+std::optional<emu::CellParams> CheckCell(const Options& o, emu::CellParams base);
+// The equivalent circuit the --cell texts put in, if any (the impedance check's cell).
+std::optional<emu::RandlesParams> CheckCircuit(const Options& o);
+
+// Every --set of `o` into the engine, by the parameter table's field names, where the check
+// (the catalogue entry of o.technique) takes the field; the others are named as ignored and
+// left at the check's values. A Sensitivity moves the current range with it. False, with a
+// message and g_refused, at an unknown name or a value that is not a finite number.
+bool ApplySets(CEcRun& r, const Options& o);
+// True when --set named `field` (so a check can follow it in its reference).
+bool WasSet(const Options& o, const char* field);
 
 // Failed figures so far; the exit status is 1 when any failed.
 extern int g_failures;
@@ -126,7 +151,7 @@ void WriteCsv(const std::string& path, const float* x, const float* y, int n);
 
 // The further voltammetry loops: the named shortcuts and "loop". False for any other name.
 bool RunVariantCheck(const Options& o);
-// The current-controlled loops (cp, and loop --technique 15); false for any other.
+// The current-controlled loops; false for any other.
 bool RunGalvanostaticCheck(const Options& o);
 
 }  // namespace runcheck

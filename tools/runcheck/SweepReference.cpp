@@ -107,7 +107,25 @@ std::vector<SweepReading> SimulateSweep(const SweepCell& cell, const SweepProgra
             // Faradaic current alpha + beta c0; the surface follows Nernst at the interface.
             const double alpha = nfa * gradient(rest), beta = nfa * gradient(unit);
             const double applied = PathPotential(program, double(step + 1) * dt * program.rate);
-            auto surface = [&](double v) { return cell.bulk / (1 + std::exp(-f * (v - cell.formalPotential))); };
+            // Nernst, or the Butler-Volmer flux k° (c0 e^(-a x) - (C* - c0) e^((1-a) x)) equal to the
+            // diffusion's alpha + beta c0 (in current), x = f (v - E°'); the bound keeps the
+            // exponentials finite far past the wave.
+            const double rate = cell.electrons * kFaraday * cell.area * cell.rateConstant;
+            auto surface = [&](double v) {
+                if (!(rate > 0)) return cell.bulk / (1 + std::exp(-f * (v - cell.formalPotential)));
+                const double x = std::clamp(f * (v - cell.formalPotential), -300.0, 300.0);
+                const double forward = rate * std::exp(-cell.transfer * x);
+                const double backward = rate * std::exp((1 - cell.transfer) * x);
+                return (alpha + backward * cell.bulk) / (forward + backward - beta);
+            };
+            auto surfaceSlope = [&](double v) {
+                if (!(rate > 0)) {
+                    const double s = surface(v);
+                    return f * s * (1 - s / cell.bulk);
+                }
+                const double h = 1e-7;
+                return (surface(v + h) - surface(v - h)) / (2 * h);
+            };
             auto residual = [&](double v) {
                 return v - applied - cell.resistance * (alpha + beta * surface(v) - cap * (a0 * v - eHistory) / dt);
             };
@@ -116,8 +134,7 @@ std::vector<SweepReading> SimulateSweep(const SweepCell& cell, const SweepProgra
                 const double r = residual(v);
                 if (r > 0) hi = v;
                 else lo = v;
-                const double s = surface(v);
-                const double slope = 1 - cell.resistance * (beta * f * s * (1 - s / cell.bulk) - cap * a0 / dt);
+                const double slope = 1 - cell.resistance * (beta * surfaceSlope(v) - cap * a0 / dt);
                 double next = v - r / slope;
                 if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
                 if (std::fabs(next - v) < 1e-14) break;

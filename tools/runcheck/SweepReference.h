@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
 
-// An independent reference for the sweep checks: a reversible couple O + ne = R (equal D,
-// only O in the bulk) behind the solution resistance and the double layer, swept linearly
+// An independent reference for the sweep checks: a couple O + ne = R (equal D, only O in the
+// bulk), reversible or with Butler-Volmer kinetics, behind the solution resistance and the
+// double layer, swept linearly
 // and solved by second-order backward differences in time on a geometrically expanding
 // grid, with a second-order surface gradient. It shares no code with the instrument's cell,
 // so a fault in either shows as a difference between them.
@@ -17,6 +18,8 @@ struct SweepCell {
     double resistance = 10;      // ohm
     double capacitance = 10e-6;  // F/cm^2
     double kelvin = 298.15;
+    double rateConstant = 0;     // k°, cm/s; 0: reversible (Nernst at the interface)
+    double transfer = 0.5;       // α, the cathodic transfer coefficient (with k° only)
 };
 
 // From `start` through each turning potential in `vertices` (the last one ends the sweep) at

@@ -83,3 +83,36 @@ TEST(SweepReference, CellTermsAndTheReturnSweep)
     EXPECT_LT(a.e - b.e, 1.5 * b.i * cell.resistance);
     EXPECT_LT(b.i, a.i);
 }
+
+// With Butler-Volmer kinetics the reference leaves Nernst: a totally irreversible couple
+// (k° 1e-6 cm/s, alpha 0.5) peaks at 0.4958 nFAC sqrt(alpha f v D) and at
+// E°' - (0.780 + ln(sqrt(D) / k°) + ln sqrt(alpha f v)) / (alpha f) (Bard & Faulkner 6.3); a fast
+// one (k° 10 cm/s) is the reversible sweep again.
+TEST(SweepReference, KineticsFromIrreversibleToReversible)
+{
+    SweepCell cell;
+    cell.resistance = 0;
+    cell.capacitance = 0;
+    cell.transfer = 0.5;
+    SweepProgram p;
+    p.start = 0.3;
+    p.vertices = {-0.9};
+    p.rate = 0.1;
+    p.reading = 0.0002;
+    const double f = kF / (kR * cell.kelvin), af = cell.transfer * f;
+
+    cell.rateConstant = 1e-6;
+    const SweepReading slow = Largest(SimulateSweep(cell, p), 1);
+    const double ip = 0.4958 * kF * cell.area * cell.bulk * std::sqrt(af * p.rate * cell.diffusion);
+    const double ep = cell.formalPotential -
+                      (0.780 + std::log(std::sqrt(cell.diffusion) / cell.rateConstant) + std::log(std::sqrt(af * p.rate))) / af;
+    EXPECT_NEAR(slow.i, ip, 0.005 * ip);
+    EXPECT_NEAR(slow.e - p.reading / 2, ep, 0.001);
+
+    cell.rateConstant = 10;
+    const SweepReading fast = Largest(SimulateSweep(cell, p), 1);
+    cell.rateConstant = 0;
+    const SweepReading reversible = Largest(SimulateSweep(cell, p), 1);
+    EXPECT_NEAR(fast.i, reversible.i, 0.002 * reversible.i);
+    EXPECT_NEAR(fast.e, reversible.e, 0.0005);
+}

@@ -24,26 +24,11 @@ double Cottrell(const emu::CellParams& p)
 // The mean of t^-1/2 over a converter's window [t1, t2].
 double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt(t1)) / (t2 - t1); }
 
-// The fields --set may name, by the engine's names.
-// clang-format off
-const SetField kFields[] = {
-    {"InitE", &CEcRun::InitE},
-    {"FinalE", &CEcRun::FinalE},
-    {"IncrE", &CEcRun::IncrE},
-    {"Amplitude", &CEcRun::Amplitude},
-    {"PulseWidth", &CEcRun::PulseWidth},
-    {"SampleWidth", &CEcRun::SampleWidth},
-    {"Period", &CEcRun::Period},
-    {"Sensitivity", &CEcRun::Sensitivity},
-    {"Frequency", &CEcRun::Frequency},
-    {"Phase", &CEcRun::Phase},
-    {"QuietTime", &CEcRun::QuietTime},
-};
-// clang-format on
-
+// The run's fields from --set (the check names those it does not follow), with the bounds of
+// the scan taken from where it starts and ends.
 bool Apply(CEcRun& r, const Options& o)
 {
-    if (!ApplySets(r, o, std::begin(kFields), std::end(kFields))) return false;
+    if (!ApplySets(r, o)) return false;
     r.HighE = std::max(r.InitE, r.FinalE);
     r.LowE = std::min(r.InitE, r.FinalE);
     return true;
@@ -209,8 +194,11 @@ void WriteTwoChannelCsv(const std::string& path, const CEcRun& r, bool two)
 // One run of a further loop, called directly through the dispatch row (the gate is not asked).
 void CheckLoop(const Options& o, int technique)
 {
-    const emu::CellParams p = ClosedFormCell();
-    Bench b{p};
+    const std::optional<emu::CellParams> cell = CheckCell(o, ClosedFormCell());
+    if (!cell) return;
+    const emu::CellParams& p = *cell;
+    const std::optional<emu::RandlesParams> circuit = CheckCircuit(o);
+    Bench b{p, circuit ? &*circuit : nullptr};
     auto r = b.Engine(technique);
     const bool pulse = technique == 6 || technique == 7;
     if (pulse) PulseDefaults(*r, technique == 7);
@@ -248,13 +236,22 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
-    if (!Apply(*r, o)) {
-        ++g_failures;
-        return;
+    // The checks' own programmes are written for the closed-form cell with E°' = 0: they move
+    // with the cell's E°', and their 1e-4 A/V range with its current.
+    const bool written = pulse || technique == 2 || technique == 8 || technique == 27;
+    if (written) {
+        const float e0 = float(p.formalPotential);
+        r->InitE += e0;
+        r->FinalE += e0;
+        r->StepE[0] += e0;
+        for (int k = 0; k < 6; ++k) r->SegInitE[k] += e0, r->SegFinalE[k] += e0;
     }
+    if (!Apply(*r, o)) return;
+    if (written && !WasSet(o, "Sensitivity")) ChooseRange(*r, 1e-4 * Cottrell(p) / Cottrell(ClosedFormCell()));
     const float initE = r->InitE, swvStep = r->FinalE < r->InitE ? -r->IncrE : r->IncrE;
     const float swvAmp = r->FinalE < r->InitE ? -r->Amplitude : r->Amplitude;
     r->Sensitivity2 = r->Sensitivity;
+    r->SensitivityIndex2 = r->SensitivityIndex;
     if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { e.RunDpvTwoChannel(dc); });
     if (o.twoChannel && technique == 2) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { e.RunScvTwoChannel(dc); });
     if (o.twoChannel && technique == 8) SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& dc) { e.RunSwvTwoChannel(dc); });
@@ -281,12 +278,15 @@ void CheckLoop(const Options& o, int technique)
 // The sampling scheme's preview: the divisor against an exhaustive search over whole periods.
 void CheckSmpl(const Options& o)
 {
-    Bench b{ClosedFormCell()};
+    const std::optional<emu::CellParams> cell = CheckCell(o, ClosedFormCell());
+    if (!cell) return;
+    Bench b{*cell};
     auto r = b.Engine(38);
     r->SimulationOn = 1;
     r->Frequency = 1000;
     r->Amplitude = 0.1f;
-    if (!Apply(*r, o) || !b.Run(*r)) {
+    if (!Apply(*r, o)) return;
+    if (!b.Run(*r)) {
         ++g_failures;
         return;
     }
