@@ -1,5 +1,6 @@
 // Fuzz target: the motor macro checker on any text. A text that passes holds only lines
 // whose values lie in their keyword's range, read as the runner reads them.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& raw : motormacro::SplitLines(text)) {
         const motormacro::Line l = motormacro::Prepare(raw);
         if (l.kind == motormacro::Keyword::Unknown) std::abort();
-        if (l.value != l.value) std::abort();  // NaN is never read
+        if (std::isnan(l.value)) std::abort();  // NaN is never read
         motormacro::Range range;
         if (motormacro::RangeOf(l.kind, range) && !(l.value >= range.lo && l.value <= range.hi)) std::abort();
         if (l.kind == motormacro::Keyword::For && int(l.value + 0.001) < 1) std::abort();
