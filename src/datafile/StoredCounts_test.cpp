@@ -80,9 +80,9 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     // stored count of sixteen million lists those three, as a count of 2 lists two.
     const std::string text = Text(Home() + "/many.txt");
     EXPECT_LT(text.size(), 64u * 1024u);
-    EXPECT_EQ(Count(text, "Segment "), 3);
+    EXPECT_EQ(Count(text, "\r\nSegment "), 3);
     EXPECT_NE(text.find("Segment 3:"), std::string::npos);
-    EXPECT_EQ(Count(Text(Home() + "/two.txt"), "Segment "), 2);
+    EXPECT_EQ(Count(Text(Home() + "/two.txt"), "\r\nSegment "), 2);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using namespace Series21Ids;
 // channel a scan no faster than a, and then 1 mV per point.
 void Sweep(P& p, double a) {
     if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > a) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= a)) p.m_bAuxiliarySignalRecording = 0;
     if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 void CvSweep(const RecordDispatchCtx& c) {

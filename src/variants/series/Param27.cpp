@@ -21,7 +21,7 @@ void ScanRateAtMost10(const RecordDispatchCtx& c) {
 }
 void Floors(P& p, float width) {
     if (!(p.m_fSampleInterval >= 2e-5)) p.m_fSampleInterval = 2e-5f;
-    if (p.m_fPulseWidth < width) p.m_fPulseWidth = width;
+    if (!(p.m_fPulseWidth >= width)) p.m_fPulseWidth = width;
 }
 void CaFloors(const RecordDispatchCtx& c) {
     Floors(c.Self<P>(), 0.0002f);
