@@ -50,6 +50,12 @@ protected:
         ReadWholeFile(path, b, 64 << 20);
         return std::string(b.begin(), b.end());
     }
+    // The results' segment headings ("Segment 1:"), not the parameter line "Segment = n".
+    static int SegmentHeadings(const std::string& text) {
+        int n = 0;
+        for (int k = 1; k <= 9; ++k) n += Count(text, "\r\nSegment " + std::to_string(k) + ":");
+        return n;
+    }
     static int Count(const std::string& text, const std::string& what) {
         int n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -80,9 +86,9 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     // stored count of sixteen million lists those three, as a count of 2 lists two.
     const std::string text = Text(Home() + "/many.txt");
     EXPECT_LT(text.size(), 64u * 1024u);
-    EXPECT_EQ(Count(text, "\r\nSegment "), 3);
+    EXPECT_EQ(SegmentHeadings(text), 3);
     EXPECT_NE(text.find("Segment 3:"), std::string::npos);
-    EXPECT_EQ(Count(Text(Home() + "/two.txt"), "\r\nSegment "), 2);
+    EXPECT_EQ(SegmentHeadings(Text(Home() + "/two.txt")), 2);
 }
 
 }  // namespace
