@@ -147,11 +147,9 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
         std::copy_n(engine.m_current.begin(), n, m_pAcqY.get());
     }
     CopySetupToData();
-    // The window no longer shows the file it was opened from: its title says so, and the
-    // file can be opened again beside it.
+    // New data: the window stops standing for the file it was opened from (EcDoc.h).
     m_strDataName = CvSimLiveText::kSimUnsaved;
     SetTitle(CvSimLiveText::kSimUnsaved);
-    SetPathName("");
     m_bDataSaved = 0;
     ++m_nDataGeneration;
     m_nDisplayMode = 0;

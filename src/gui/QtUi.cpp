@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUrl>
 #include <map>
 
@@ -108,7 +109,21 @@ static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) 
         if (c.filterIndex >= 1 && c.filterIndex <= filters.size())
             dlg.selectNameFilter(filters[c.filterIndex - 1]);
     }
-    if (!c.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(c.defaultExt));
+    // A name typed without extension takes the chosen type's, as the platform's dialog gives
+    // it; a type of several or any extensions falls back to the request's default.
+    const QString fallback = QString::fromStdString(c.defaultExt);
+    auto suffixFor = [fallback](const QString& filter) {
+        static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch m = single.match(filter);
+        return m.hasMatch() ? m.captured(1) : fallback;
+    };
+    if (save && !filters.isEmpty()) {
+        dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                         [&dlg, suffixFor](const QString& f) { dlg.setDefaultSuffix(suffixFor(f)); });
+    } else if (!fallback.isEmpty()) {
+        dlg.setDefaultSuffix(fallback);
+    }
     if (!c.initialPath.empty()) {
         const QFileInfo info(QString::fromStdString(c.initialPath));
         if (info.isDir())

@@ -278,5 +278,58 @@ TEST_F(RunExperimentOnQt, BulkElectrolysisKeepsOneCurveWhenTheWindowGrows) {
     EXPECT_GT(drawn, 20);
 }
 
+// Two runs in the window of an opened data file: the window now holds a run, so File/Open of
+// that file opens it again in a window of its own, and the run stays where it was.
+TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
+    const std::string here = QEL_SOURCE_DIR "/src/gui/RunExperimentOnQt_test.cpp";
+    const std::string fixture = here.substr(0, here.rfind("/src/")) + "/testdata/datafile/cv-1000.bin";
+    const std::string path = home + "/x.bin";
+    std::filesystem::copy_file(fixture, path);
+    Start();
+    auto open = [&] {
+        ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_OPEN));
+        Settle();
+    };
+    open();
+    ASSERT_EQ(win->Children().size(), 2u);
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "x.bin");
+    // Short sweeps: 0.1 -> -0.1 -> 0.1 V at 1 V/s.
+    EcParamBlock& s = doc->m_setup;
+    s.TechniqueId = 0;
+    s.InitE = s.HighE = 0.1f;
+    s.LowE = -0.1f;
+    s.InitPN = 0;
+    s.ScanRate = 1.0f;
+    s.SweepSegments = 2;
+    s.SampleInterval = 0.001f;
+    s.QuietTime = 0;
+    s.Sensitivity = 1e-4f;
+    s.SensitivityIndex = 3;
+    g_bAutoSave = 0;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+        ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+    }
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
+
+    open();
+    ASSERT_EQ(win->Children().size(), 3u);
+    CEcDoc* again = win->ActiveDocument();
+    ASSERT_NE(again, doc);
+    EXPECT_EQ(again->GetTitle(), "x.bin");
+    EXPECT_EQ(again->GetPathName(), path);
+    EXPECT_EQ(again->m_data.PointCount, 1000);
+    EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
+    EXPECT_EQ(doc->GetPathName(), "");
+    // And the file's own window is brought forward, not read a third time.
+    open();
+    EXPECT_EQ(win->Children().size(), 3u);
+    EXPECT_EQ(win->ActiveDocument(), again);
+}
+
 }  // namespace
 
