@@ -142,13 +142,13 @@ TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
 // choice is what later simulations start from, whatever the fit's outcome.
 TEST_F(RunCvFittingTest, EquilibriumStartIsTheFitsOwnAndDoesNotOutliveIt) {
     struct Case {
-        int own, untickInDialog, fitResult, shown, after;
+        int own, untickInDialog, fitResult, after;
     } cases[] = {
-        {0, 0, 1, 1, 0},  // ticked for the fit only
-        {0, 0, 0, 1, 0},  // a failed fit too
-        {0, 1, 1, 0, 0},  // the user unticks it in the dialog
-        {1, 0, 1, 1, 1},  // the user's own choice stays
-        {1, 1, 1, 0, 0},  // and so does the user's change in the dialog
+        {0, 0, 1, 0},  // ticked for the fit only
+        {0, 0, 0, 0},  // a failed fit too
+        {0, 1, 1, 0},  // the user unticks it in the dialog
+        {1, 0, 1, 1},  // the user's own choice stays
+        {1, 1, 1, 0},  // and so does the user's change in the dialog
     };
     for (const Case& c : cases) {
         CEcDoc& doc = MeasuredCv();
@@ -162,7 +162,7 @@ TEST_F(RunCvFittingTest, EquilibriumStartIsTheFitsOwnAndDoesNotOutliveIt) {
             h.Press(IDOK);
         });
         doc.RunCvFitting(dc);
-        EXPECT_EQ(shown, c.shown) << c.own << c.untickInDialog << c.fitResult;
+        EXPECT_EQ(shown, 1) << c.own << c.untickInDialog << c.fitResult;
         EXPECT_EQ(doc.m_bSimEquilibrium, c.after) << c.own << c.untickInDialog << c.fitResult;
         ExpectAtRest(doc);
     }

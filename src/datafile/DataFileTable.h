@@ -42,6 +42,7 @@ inline constexpr const char* kAtLine = "Line %ld: ";
 inline constexpr const char* kControlCharacter = "Line %ld holds a control character: this is no text file.";
 inline constexpr const char* kNoLines = "The file holds no lines of data.";
 inline constexpr const char* kNotANumber = "\"%s\" is not a number.";
+inline constexpr const char* kOutOfRange = "%s is beyond the range of a data value.";
 inline constexpr const char* kBadHeaderValue = "\"%s\": the value is missing or out of range.";
 inline constexpr const char* kNoSweepLimits = "The file gives no Eswitch or no Eend.";
 inline constexpr const char* kColumnCount =

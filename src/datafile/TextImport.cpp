@@ -687,7 +687,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     // throughout; a row with a value that is no number is not dropped unseen.
                     bool anyNumber = false;
                     const std::string bad = BadValue(l, anyNumber);
-                    if (anyNumber) return refuse(Format(TextImportTexts::kNotANumber, bad.c_str()));
+                    if (anyNumber) {
+                        char* end = nullptr;
+                        std::strtod(bad.c_str(), &end);
+                        const bool number = end != bad.c_str() && *end == 0;
+                        return refuse(Format(number ? TextImportTexts::kOutOfRange
+                                                    : TextImportTexts::kNotANumber,
+                                             bad.c_str()));
+                    }
                     continue;
                 }
                 if (v.size() == 1) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -12,7 +13,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+#include <QWindow>
 #include <map>
 
 #include "gui/DialogHost.h"
@@ -21,6 +24,8 @@
 #include "platform/Dialog.h"
 
 namespace {
+
+constexpr int kExposeWaitMs = 500;
 
 std::map<Dialog*, QPointer<DialogHost>>& Modeless() {
     static std::map<Dialog*, QPointer<DialogHost>> open;
@@ -167,6 +172,17 @@ int QtUi::ShowModeless(Dialog& dialog) {
     Modeless()[&dialog] = host;
     host->Init();
     host->show();
+    // The caller goes on working without events (a port scan): a window the display has not
+    // mapped yet cannot paint, and would stand black until that work is over. Its mapping
+    // is waited for (the user's input stays queued), then it is drawn.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* window = host->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        if (!window->isExposed()) QThread::msleep(2);
+    }
     host->repaint();
     return 1;
 }
