@@ -183,7 +183,7 @@ int QtUi::ShowModeless(Dialog& dialog) {
                                         QEventLoop::ExcludeSocketNotifiers);
         if (!window->isExposed()) QThread::msleep(2);
     }
-    host->repaint();
+    host->PaintNow();
     return 1;
 }
 
