@@ -278,24 +278,13 @@ TEST_F(RunExperimentOnQt, BulkElectrolysisKeepsOneCurveWhenTheWindowGrows) {
     EXPECT_GT(drawn, 20);
 }
 
-// Two runs in the window of an opened data file: the window now holds a run, so File/Open of
-// that file opens it again in a window of its own, and the run stays where it was.
+// A run saved as x.bin, then two more runs in its window: the window now holds a run, so
+// File/Open of x.bin opens the file again in a window of its own, and the run stays.
 TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
-    const std::string here = QEL_SOURCE_DIR "/src/gui/RunExperimentOnQt_test.cpp";
-    const std::string fixture = here.substr(0, here.rfind("/src/")) + "/testdata/datafile/cv-1000.bin";
     const std::string path = home + "/x.bin";
-    std::filesystem::copy_file(fixture, path);
     Start();
-    auto open = [&] {
-        ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
-        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_OPEN));
-        Settle();
-    };
-    open();
-    ASSERT_EQ(win->Children().size(), 2u);
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetTitle(), "x.bin");
     // Short sweeps: 0.1 -> -0.1 -> 0.1 V at 1 V/s.
     EcParamBlock& s = doc->m_setup;
     s.TechniqueId = 0;
@@ -309,26 +298,46 @@ TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
     s.Sensitivity = 1e-4f;
     s.SensitivityIndex = 3;
     g_bAutoSave = 0;
-    for (int run = 0; run < 2; ++run) {
+    auto run = [&] {
         ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
         ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
-    }
+        win->RunIdlePass();
+        Settle();
+    };
+    auto open = [&] {
+        ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_OPEN));
+        Settle();
+    };
+    run();
+    ui->QueueFileSave(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_SAVE_AS));
+    Settle();
+    ASSERT_EQ(doc->GetTitle(), "x.bin");
+    const int points = doc->m_data.PointCount;
+    ASSERT_GT(points, 300);
+    // The file's own window is brought forward, not read again.
+    open();
+    ASSERT_EQ(win->Children().size(), 1u);
+
+    run();
+    run();
     for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
     EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
+    EXPECT_EQ(doc->GetPathName(), "");
 
     open();
-    ASSERT_EQ(win->Children().size(), 3u);
+    ASSERT_EQ(win->Children().size(), 2u);
     CEcDoc* again = win->ActiveDocument();
     ASSERT_NE(again, doc);
     EXPECT_EQ(again->GetTitle(), "x.bin");
     EXPECT_EQ(again->GetPathName(), path);
-    EXPECT_EQ(again->m_data.PointCount, 1000);
+    EXPECT_EQ(again->m_data.PointCount, points);
     EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
-    EXPECT_EQ(doc->GetPathName(), "");
-    // And the file's own window is brought forward, not read a third time.
     open();
-    EXPECT_EQ(win->Children().size(), 3u);
+    EXPECT_EQ(win->Children().size(), 2u);
     EXPECT_EQ(win->ActiveDocument(), again);
+    win->grab().save(QString::fromStdString(EvidencePath("reopen-after-runs.png")));
 }
 
 }  // namespace
