@@ -102,6 +102,7 @@ TEST_F(ImportTextTest, AForeignCsvIsRefusedWithItsLineAndNoWindowShowsForIt) {
             return ScriptedUi::MessageBox(text, caption, type);
         }
     };
+    ui.reset();  // the bed's goes first, so the watching one hands back the Ui it found
     auto* watching = new WatchingUi;
     ui.reset(watching);
     Start();
