@@ -385,23 +385,28 @@ CEcDoc* CEcApp::GetDocument(int index) const {
 CEcDoc* CEcApp::CreateDocument(const std::string* path) {
     auto doc = std::make_unique<CEcDoc>();
     if (!doc->Initialize()) return nullptr;  // reported by the document
-    if (!m_pFrame || !m_pFrame->CreateDocumentWindow(*doc)) return nullptr;
+    if (!m_pFrame) return nullptr;
     CEcDoc* raw = doc.get();
     m_docs.push_back(std::move(doc));
+    // The file is read before the document gets a window: a file that is refused leaves no
+    // empty window behind, not even while its message is shown.
     const auto openDocument = TheDocDataHooks().openDocument;
     const int ok = path ? (openDocument ? openDocument(*raw, *path) : 0) : raw->OnNewDocument();
     if (!ok) {
-        m_pFrame->DestroyDocumentWindow(*raw);
         m_docs.pop_back();
         return nullptr;
     }
     if (path) {
         raw->SetPathName(*path);
         raw->SetTitle(std::filesystem::path(*path).filename().string());
-        m_recentFiles.Add(*path);
     } else {
         raw->SetTitle(kUntitled);
     }
+    if (!m_pFrame->CreateDocumentWindow(*raw)) {
+        m_docs.pop_back();
+        return nullptr;
+    }
+    if (path) m_recentFiles.Add(*path);
     return raw;
 }
 

@@ -90,8 +90,18 @@ public:
     void SetModifiedFlag(int modified = 1) { m_bModified = modified; }
     const std::string& GetTitle() const { return m_strTitle; }
     void SetTitle(const std::string& title) { m_strTitle = title; }
-    const std::string& GetPathName() const { return m_strPathName; }
-    void SetPathName(const std::string& path) { m_strPathName = path; }
+    // The file the window stands for: the one its data were loaded from or saved to, and only
+    // while they are still those data. A run, a simulation, a retrieval or a processing step
+    // (each bumps m_nDataGeneration) leaves the window without a file, so opening that file
+    // again opens it beside this window instead of bringing forward data it no longer holds.
+    const std::string& GetPathName() const {
+        static const std::string none;
+        return m_nPathGeneration == m_nDataGeneration ? m_strPathName : none;
+    }
+    void SetPathName(const std::string& path) {
+        m_strPathName = path;
+        m_nPathGeneration = m_nDataGeneration;
+    }
 
     // Views: surfaces the document's data are painted into.
     void AddView(ViewSurface* view);
@@ -762,6 +772,7 @@ private:
     CommandTable m_commands;
     std::vector<ViewSurface*> m_views;
     std::string m_strTitle, m_strPathName;
+    int m_nPathGeneration = 0;  // m_nDataGeneration when the path was taken
     int m_bModified = 0;
     // Idle port check: throttled, the last result shown between checks.
     bool m_bIdlePortChecked = false;

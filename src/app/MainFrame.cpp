@@ -62,6 +62,9 @@ void CMainFrame::ApplyWindowAspect(int enlargeWidth) {
     if (h > w) {
         rc.bottom = rc.top + w * 5 / 8;
     } else if (enlargeWidth) {
+        // Room for the circuit editor: a window already wider than 8:5 (a wide screen's)
+        // keeps its width rather than narrowing for the editor and staying so after it.
+        if (h * 8 / 5 <= w) return;
         rc.right = rc.left + h * 8 / 5;
     } else {
         return;

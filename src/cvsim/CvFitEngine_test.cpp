@@ -234,6 +234,31 @@ TEST(CvFitReport, FitErrorAndTimeTexts) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Equation:"), texts.end());
 }
 
+// The table's values read as the numbers they are: three decimals, and a small rate constant
+// in significant figures rather than "0.000".
+TEST(CvFitReport, SmallValuesOfTheTableStayReadable) {
+    struct Case {
+        double ko, eo, alpha;
+        const char *koText, *eoText, *alphaText;
+    } cases[] = {
+        {1e-4, -0.25, 0.5, "1> 0.0001", "-0.250", "0.500"},
+        {2.346e-6, 0, 0.45, "1> 2.35e-6", "0.000", "0.450"},
+        {0.0125, 0.004, 0.5, "1> 0.013", "0.004", "0.500"},
+        {1000, 1.5, 0.5, "1> 1000.000", "1.500", "0.500"},
+    };
+    for (const Case& c : cases) {
+        SmallFit s;
+        s.fit.m_kfKo[1] = c.ko, s.fit.m_kbEo[1] = c.eo, s.fit.m_alpha[1] = c.alpha;
+        s.fit.m_nDetermined = 0;
+        s.fit.m_fixKbEo[1] = 0;
+        RecordingDrawContext dc;
+        s.fit.DrawFitReport(dc, 0);
+        const std::vector<std::string> texts = dc.Texts();
+        for (const char* want : {c.koText, c.eoText, c.alphaText})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+    }
+}
+
 TEST_F(CvFitEngineTest, StopRunEndsTheSearchAndAClickEndsTheClosingPrompt) {
     struct Case { int clickAtPoll; int promptCycles; };
     const Case cases[] = {{0, 100}, {21, 1}};

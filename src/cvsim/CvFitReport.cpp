@@ -23,6 +23,15 @@ std::string FitErrorText(double error) {
     return text;
 }
 
+// A value of the fit table: three decimals, or, for a value too small to read so (a rate
+// constant of 1e-4 cm/s would show 0.000), three significant figures.
+std::string FitValue(double v) {
+    if (v == 0 || !std::isfinite(v) || std::fabs(v) >= kSmallFitValue) return Format(kValue, v);
+    std::string text = Format(kSmallValue, v);
+    CCvFitEngine::TrimExponent(text);
+    return text;
+}
+
 // The compact line holds the fit error and, kCompactTimeX - kCompactX units to its right, the
 // time. In a narrow window a 10-point error would run into the time, so the line's font is
 // made smaller until the error and a gap fit, though never below 6 points.
@@ -218,17 +227,17 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
     for (int j = 1; j <= R; ++j) {
         y -= kLineHeight;
         dc.SetTextColor(kReportColour1);
-        dc.TextOut(kFullX, y, Format(kValueLine, j, m_kfKo[j]));
+        dc.TextOut(kFullX, y, Format(kValueLine, j, FitValue(m_kfKo[j]).c_str()));
         bool determined = m_fixKbEo[j] != 0;
         for (int k = 1; k <= std::clamp(m_nDetermined, 0, 13); ++k) determined = determined || m_determined[k] == j;
         if (determined) {
             dc.SetTextColor(kReportColour2);
             dc.TextOut(10700, y, kDecided);
         } else {
-            dc.TextOut(10700, y, Format(kValue, m_kbEo[j]));
+            dc.TextOut(10700, y, FitValue(m_kbEo[j]));
         }
         dc.SetTextColor(kReportColour1);
-        if (HasElectron(m_reactionText + 8 * (j - 1))) dc.TextOut(11400, y, Format(kValue, m_alpha[j]));
+        if (HasElectron(m_reactionText + 8 * (j - 1))) dc.TextOut(11400, y, FitValue(m_alpha[j]));
     }
     if (!m_bDimensionless) {
         y -= kLineHeight;

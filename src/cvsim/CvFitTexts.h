@@ -16,8 +16,10 @@ inline constexpr const char* kFittingData   = "Fitting Data:";
 inline constexpr const char* kHeadFk        = "fk";
 inline constexpr const char* kHeadFb        = "fb(Eo)";
 inline constexpr const char* kHeadAlpha     = "alpha";
-inline constexpr const char* kValueLine     = "%d> %.3f";
+inline constexpr const char* kValueLine     = "%d> %s";
 inline constexpr const char* kValue         = "%.3f";
+inline constexpr const char* kSmallValue    = "%.3g";
+inline constexpr double kSmallFitValue      = 0.01;  // below: significant figures
 inline constexpr const char* kDecided       = "Decidek";
 inline constexpr const char* kCapFixed      = "Capacitance fix= %.3guF";
 inline constexpr const char* kCapFree       = "Capacitance = %.3fuF";

@@ -11,6 +11,11 @@ inline constexpr const char* kNoMemory       = "Not enough memory for data.";
 inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3eA ";
 inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3eA ";
 inline constexpr const char* kSimUnsaved     = "Sim Unsaved";
+inline constexpr const char* kCaptionInform  = "Inform";
+inline constexpr const char* kNoTransferRate =
+    "The rate constant ko of the electron transfer is 0: no electron crosses, and the "
+    "simulated current is the charging current alone.\n\nEnter ko with Sim/Mechanism, Kinetics "
+    "(for example 1e4 cm/s for a reversible couple).";
 inline constexpr const char* kLegendCaption  = "Species:";
 // clang-format on
 

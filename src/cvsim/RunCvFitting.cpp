@@ -162,10 +162,15 @@ void CEcDoc::RunCvFitting(DrawContext& dc) {
         --g_nCvFitDepth;
         return;
     }
+    // The fit starts its simulations from the equilibrium and shows its dialog so; the
+    // user's own choice for later simulations comes back when the fit ends.
+    const int ownEquilibrium = m_bSimEquilibrium;
+    bool fitSetEquilibrium = false;
     auto leave = [&] {
         fit.SetFitting(0, m_cvFitResults.fitting);
         g_strCvFitTitle.clear();
         --g_nCvFitDepth;
+        if (fitSetEquilibrium) m_bSimEquilibrium = ownEquilibrium;
     };
     g_strCvFitTitle = GetTitle();
     fit.m_bFitRequest = 0;
@@ -173,6 +178,7 @@ void CEcDoc::RunCvFitting(DrawContext& dc) {
     fit.m_bDataChanged = 0;
     if (DataChanged(*this, fit, n)) {
         fit.m_bDataChanged = 1;
+        fitSetEquilibrium = ownEquilibrium == 0;
         if (!LoadMeasuredData(*this, fit, n)) {
             leave();
             return;

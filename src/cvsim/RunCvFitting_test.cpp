@@ -9,6 +9,7 @@
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/CvFitEngine.h"
 #include "platform/Commands.h"
+#include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 
 namespace {
@@ -104,7 +105,6 @@ TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     EXPECT_EQ(fit->m_bPolarity, 0);
     EXPECT_EQ(fit->m_fEvalLow, -0.1f);
     EXPECT_EQ(fit->m_fEvalHigh, 0.1f);
-    EXPECT_EQ(doc.m_bSimEquilibrium, 1);
 
     EXPECT_EQ(doc.m_fitError, 2.5e-4f);
     EXPECT_EQ(doc.m_cvFitError, 2.5e-4f);
@@ -136,6 +136,36 @@ TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     std::vector<int> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(ui->beeps, twice);
+}
+
+// The fit starts from the equilibrium and its dialog shows the box ticked; the user's own
+// choice is what later simulations start from, whatever the fit's outcome.
+TEST_F(RunCvFittingTest, EquilibriumStartIsTheFitsOwnAndDoesNotOutliveIt) {
+    struct Case {
+        int own, untickInDialog, fitResult, after;
+    } cases[] = {
+        {0, 0, 1, 0},  // ticked for the fit only
+        {0, 0, 0, 0},  // a failed fit too
+        {0, 1, 1, 0},  // the user unticks it in the dialog
+        {1, 0, 1, 1},  // the user's own choice stays
+        {1, 1, 1, 0},  // and so does the user's change in the dialog
+    };
+    for (const Case& c : cases) {
+        CEcDoc& doc = MeasuredCv();
+        doc.m_strMechanism = "A + e = B\r\nB = C";
+        doc.m_bSimEquilibrium = c.own;
+        fit->result = c.fitResult;
+        int shown = -1;
+        ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+            shown = h.dialog().Ctl(CvSimId::kInitEquilibrium).check;
+            if (c.untickInDialog) h.Click(CvSimId::kInitEquilibrium);
+            h.Press(IDOK);
+        });
+        doc.RunCvFitting(dc);
+        EXPECT_EQ(shown, 1) << c.own << c.untickInDialog << c.fitResult;
+        EXPECT_EQ(doc.m_bSimEquilibrium, c.after) << c.own << c.untickInDialog << c.fitResult;
+        ExpectAtRest(doc);
+    }
 }
 
 TEST_F(RunCvFittingTest, ADeterminedReactionGetsTheUndecidedMark) {

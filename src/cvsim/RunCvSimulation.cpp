@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvSimEngine.h"
 #include "cvsim/CvSimLiveTexts.h"
+#include "cvsim/SimParamDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "results/DisplayFields.h"
@@ -83,6 +84,18 @@ void FillEnginePlotSettings(CCvSimEngine& engine) {
     engine.m_lfText = g_lfNumerical;
 }
 
+// Every electron transfer of the mechanism has ko = 0 (and there is one at least).
+bool NoElectronTransferRuns(const CEcDoc& doc) {
+    const int reactions = std::clamp(doc.m_nSimMechCount2, 0, 13);
+    int transfers = 0;
+    for (int j = 1; j <= reactions; ++j) {
+        if (!IsElectronTransferLine(doc.m_nSimMatrix, j)) continue;
+        ++transfers;
+        if (doc.m_fSimTableA[j] != 0) return false;
+    }
+    return transfers > 0;
+}
+
 }  // namespace
 
 void CEcDoc::RunCvSimulation(DrawContext& dc) {
@@ -107,6 +120,12 @@ void CEcDoc::RunCvSimulation(DrawContext& dc) {
         return;
     }
     LandSimulationResult(engine);
+    // ko = 0 (the fresh mechanism's value) lets no electron cross: the plot holds the
+    // charging current alone, a flat line or nothing at all. Said, so the empty plot is not
+    // taken for a fault.
+    if (NoElectronTransferRuns(*this))
+        ShowMessage(CvSimLiveText::kNoTransferRate, CvSimLiveText::kCaptionInform,
+                    MB_OK | MB_ICONINFORMATION);
 }
 
 void CEcDoc::LandSimulationResult(const CvKernel& engine) {
@@ -147,11 +166,9 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
         std::copy_n(engine.m_current.begin(), n, m_pAcqY.get());
     }
     CopySetupToData();
-    // The window no longer shows the file it was opened from: its title says so, and the
-    // file can be opened again beside it.
+    // New data: the window stops standing for the file it was opened from (EcDoc.h).
     m_strDataName = CvSimLiveText::kSimUnsaved;
     SetTitle(CvSimLiveText::kSimUnsaved);
-    SetPathName("");
     m_bDataSaved = 0;
     ++m_nDataGeneration;
     m_nDisplayMode = 0;

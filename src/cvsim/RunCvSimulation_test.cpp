@@ -12,6 +12,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimEngine.h"
+#include "cvsim/CvSimLiveTexts.h"
 #include "cvsim/CvSimTestInputs.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimDlg.h"
@@ -126,6 +127,31 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     const double ip = 0.4463 * F * 1.0 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);
     EXPECT_NEAR(LargestCurrent(doc), ip, 0.01 * ip);
     EXPECT_EQ(StatusTexts().size(), 1000u);
+}
+
+// The fresh mechanism's ko = 0 lets no electron cross: the values stay as they are, and the
+// user is told why the plot holds no wave; a couple with a rate says nothing.
+TEST_F(RunCvSimulationTest, AnElectronTransferWithoutRateSaysWhyNothingFlows) {
+    struct Case {
+        float ko;
+        size_t boxes;
+    } cases[] = {{0.0f, 1}, {1e4f, 0}};
+    for (const Case& c : cases) {
+        CEcDoc& doc = ReversibleE();
+        doc.m_fSimTableA[1] = c.ko;
+        ui->boxes.clear();
+        Simulate(doc);
+        EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
+        ASSERT_EQ(ui->Texts().size(), c.boxes) << c.ko;
+        EXPECT_EQ(doc.m_fSimTableA[1], c.ko);
+        if (c.boxes) {
+            EXPECT_EQ(ui->Texts()[0], CvSimLiveText::kNoTransferRate);
+            EXPECT_EQ(ui->boxes[0].caption, "Inform");
+            EXPECT_EQ(LargestCurrent(doc), 0.0);  // no double layer either: nothing flows
+        } else {
+            EXPECT_GT(LargestCurrent(doc), 1e-5);
+        }
+    }
 }
 
 // Sim/CV Simulate on a window that shows a saved, fitted measurement: the window's title and

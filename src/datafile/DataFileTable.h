@@ -36,6 +36,31 @@ inline constexpr const char* kTextFilters =
     "Text files (*.txt)|*.txt|Excel Comma Separated Values (*.csv)|*.csv||";
 }  // namespace DataFileTexts
 
+// Why a text file was refused for import: shown under the refusal, naming the line.
+namespace TextImportTexts {
+inline constexpr const char* kAtLine = "Line %ld: ";
+inline constexpr const char* kControlCharacter = "Line %ld holds a control character: this is no text file.";
+inline constexpr const char* kNoLines = "The file holds no lines of data.";
+inline constexpr const char* kNotANumber = "\"%s\" is not a number.";
+inline constexpr const char* kOutOfRange = "%s is beyond the range of a data value.";
+inline constexpr const char* kBadHeaderValue = "\"%s\": the value is missing or out of range.";
+inline constexpr const char* kNoSweepLimits = "The file gives no Eswitch or no Eend.";
+inline constexpr const char* kColumnCount =
+    "%d values in a row; bare columns of numbers are read as two or three columns.";
+inline constexpr const char* kRowLength = "%d values where the first row has %d.";
+inline constexpr const char* kRowShort = "%d values where the column captions name %d.";
+inline constexpr const char* kNoTechnique = "the date is not followed by a technique name.";
+inline constexpr const char* kUnknownTechnique = "\"%s\" is no technique name.";
+inline constexpr const char* kFewCaptions = "\"%s\" names fewer than two columns.";
+inline constexpr const char* kForeignCaptions =
+    "the column captions \"%s\" are not those of a listing this program writes "
+    "(for example \"Potential/V, Current/A\").";
+inline constexpr const char* kMixedRows = "rows of values and single values on lines are mixed.";
+inline constexpr const char* kNoCaptions =
+    "No line names the columns (for example \"Potential/V, Current/A\").";
+inline constexpr const char* kLastRowShort = "The last row is incomplete.";
+}  // namespace TextImportTexts
+
 // Document error codes the file commands raise.
 namespace DataFileErrors {
 inline constexpr unsigned kNotBinary = 6;

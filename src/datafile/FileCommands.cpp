@@ -315,8 +315,11 @@ int CEcDoc::SaveDataAs() {
     std::string path = answer.paths[0];
     std::string ext = ExtensionOf(path);
     if (ext.empty()) {
-        path += ".bin";
-        ext = ".bin";
+        // No extension typed: the type chosen in the dialog decides the format.
+        static const char* const kTypeExt[] = {".bin", ".txt", ".csv"};
+        const int type = answer.filterIndex;
+        ext = type >= 1 && type <= 3 ? kTypeExt[type - 1] : ".bin";
+        path += ext;
     }
     if (ext == ".csv") {
         BuildRecord(*this, rec);
@@ -345,6 +348,8 @@ int CEcDoc::SaveDataAs() {
     m_bTitleShown = 0;
     g_strDataFilePath = path;
     if (!FolderOf(path).empty()) g_strDataFolder = FolderOf(path);
+    // A file named in the dialog is one the user will look for again, as an opened one is.
+    if (CEcApp* app = AfxGetApp()) app->RecentFiles().Add(path);
     return 1;
 }
 

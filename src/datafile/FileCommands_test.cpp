@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
+#include "app/EcApp.h"
 #include "testing/DocTestFixture.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"
@@ -473,6 +474,37 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     EXPECT_EQ(g_nTextSeparator, 2);
     EXPECT_EQ(d.m_bDataSaved, 1);
     EXPECT_FALSE(fs::exists(Home() + "/X.bin"));
+}
+
+// A name typed without extension takes the type chosen in the dialog, and the file saved
+// enters the recent-file list as an opened one does.
+TEST_F(FileCommandsTest, SaveAsWithoutExtensionWritesTheChosenType) {
+    CEcDoc& d = DocWith(0);
+    struct Case {
+        int type;
+        const char* name;
+        const char* written;
+        bool text;
+    } cases[] = {
+        {1, "bare1", "bare1.bin", false},
+        {2, "bare2", "bare2.txt", true},
+        {3, "bare3", "bare3.csv", true},
+        {3, "typed.bin", "typed.bin", false},  // a typed extension wins
+        {1, "typed.csv", "typed.csv", true},
+    };
+    for (const Case& c : cases) {
+        ui->QueueFileSave(FileAnswer{true, {Home() + "/" + c.name}, c.type});
+        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        const std::string path = Home() + "/" + c.written;
+        ASSERT_TRUE(fs::exists(path)) << c.written;
+        // A data file opens with its type code 62080.
+        const bool binary = Text(path).compare(0, 4, std::string("\x80\xF2\0\0", 4)) == 0;
+        EXPECT_EQ(binary, !c.text) << c.written;
+        EXPECT_EQ(d.GetTitle(), c.written);
+        EXPECT_EQ(AfxGetApp()->RecentFiles().Get(0), path);
+    }
+    EXPECT_FALSE(fs::exists(Home() + "/bare2.bin"));
+    EXPECT_FALSE(fs::exists(Home() + "/bare3.bin"));
 }
 
 // A save that cannot finish keeps the previous file, leaves no temporary file and says so.

@@ -150,6 +150,30 @@ bool Numbers(const std::string& line, std::vector<double>& out) {
     return !out.empty();
 }
 
+// The first token of a line that is not a number a float can hold (empty when there is
+// none), and whether any token is one: a line of text (a separator, a section's caption)
+// has no number at all, a data row with a bad value has both.
+std::string BadValue(const std::string& line, bool& anyNumber) {
+    anyNumber = false;
+    std::string bad;
+    size_t i = 0;
+    const char* text = line.c_str();
+    while (i < line.size()) {
+        while (i < line.size() && IsSeparator(line[i])) ++i;
+        if (i >= line.size()) break;
+        size_t j = i;
+        while (j < line.size() && !IsSeparator(line[j])) ++j;
+        char* end = nullptr;
+        const double v = std::strtod(text + i, &end);
+        if (end == text + j && InRange(v, -FLT_MAX, FLT_MAX))
+            anyNumber = true;
+        else if (bad.empty())
+            bad = line.substr(i, j - i);
+        i = j;
+    }
+    return bad;
+}
+
 bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
@@ -428,10 +452,12 @@ struct FirstPass {
     std::string first;  // the first line, without a byte order mark
 };
 
-DataFileStatus ScanLines(LineSource& src, FirstPass& scan) {
+DataFileStatus ScanLines(LineSource& src, FirstPass& scan, std::string& why) {
     std::string line;
     std::vector<double> v;
+    long number = 0;
     for (bool head = true; src.Next(line); head = false) {
+        ++number;
         if (head) {
             if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
             scan.first = line;
@@ -439,7 +465,10 @@ DataFileStatus ScanLines(LineSource& src, FirstPass& scan) {
         bool high = false;
         for (char c : line) {
             const unsigned char u = static_cast<unsigned char>(c);
-            if (u < 0x20 && c != '\r' && c != '\t') return DataFileStatus::NotProper;
+            if (u < 0x20 && c != '\r' && c != '\t') {
+                why = Format(TextImportTexts::kControlCharacter, number);
+                return DataFileStatus::NotProper;
+            }
             high = high || u >= 0x80;
         }
         if (scan.utf8 && high && DecodeText8(line) != line) scan.utf8 = false;
@@ -451,15 +480,23 @@ DataFileStatus ScanLines(LineSource& src, FirstPass& scan) {
     return src.bad() ? DataFileStatus::NotProper : DataFileStatus::Ok;
 }
 
-DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFile& out) {
+DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFile& out,
+                          std::string& why) {
     FirstPass scan;
-    if (const DataFileStatus s = ScanLines(src, scan); s != DataFileStatus::Ok) return s;
+    if (const DataFileStatus s = ScanLines(src, scan, why); s != DataFileStatus::Ok) return s;
     if (!src.Rewind()) return DataFileStatus::NotProper;
     const bool cp1252 = !scan.utf8;
     std::string line;
     bool head = true;
+    long lineNumber = 0;  // of the line last read
+    // A refusal names the line read last and what is wrong with it.
+    auto refuse = [&](const std::string& what) {
+        why = Format(TextImportTexts::kAtLine, lineNumber) + what;
+        return DataFileStatus::NotProper;
+    };
     auto next = [&](std::string& l) {
         if (!src.Next(l)) return false;
+        ++lineNumber;
         if (head && l.compare(0, 3, "\xEF\xBB\xBF") == 0) l.erase(0, 3);
         head = false;
         if (cp1252) l = DecodeWindows1252(l);
@@ -523,27 +560,34 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         };
         double value = 0;
         while (next(line)) {
+            const std::string badValue = Format(TextImportTexts::kBadHeaderValue, Trim(line).c_str());
             if (const char* t = after(line, "Estart (V): ")) {
                 if (!NumberAfter(t, value) || !setParam(&EcParamBlock::InitE, value, -kE, kE))
-                    return DataFileStatus::NotProper;
+                    return refuse(badValue);
             } else if (const char* t = after(line, "Eswitch (V): ")) {
-                if (!NumberAfter(t, eswitch) || !InRange(eswitch, -kE, kE)) return DataFileStatus::NotProper;
+                if (!NumberAfter(t, eswitch) || !InRange(eswitch, -kE, kE)) return refuse(badValue);
             } else if (const char* t = after(line, "Eend (V): ")) {
-                if (!NumberAfter(t, eend) || !InRange(eend, -kE, kE)) return DataFileStatus::NotProper;
+                if (!NumberAfter(t, eend) || !InRange(eend, -kE, kE)) return refuse(badValue);
             } else if (const char* t = after(line, "v (V/s): ")) {
                 if (!NumberAfter(t, value) || !setParam(&EcParamBlock::ScanRate, value, 1e-6, 1e7))
-                    return DataFileStatus::NotProper;
+                    return refuse(badValue);
             } else if (const char* t = after(line, "cycles: ")) {
                 if (!NumberAfter(t, value) || !InRange(value, 0, kDigiSimCycles) || value != std::floor(value))
-                    return DataFileStatus::NotProper;
+                    return refuse(badValue);
                 digisimCycles = long(value);
             } else if (Numbers(line, v) && v.size() == 2) {
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
         }
-        if (std::isnan(eswitch) || std::isnan(eend)) return DataFileStatus::NotProper;
+        if (std::isnan(eswitch) || std::isnan(eend)) {
+            why = TextImportTexts::kNoSweepLimits;
+            return DataFileStatus::NotProper;
+        }
     } else {
-        if (!scan.any) return DataFileStatus::NotProper;
+        if (!scan.any) {
+            why = TextImportTexts::kNoLines;
+            return DataFileStatus::NotProper;
+        }
         if (scan.allNumeric) {
             size_t cols = 0;
             while (next(line)) {
@@ -565,7 +609,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                                  ? s
                                  : 14;
                     else
-                        return DataFileStatus::NotProper;
+                        return refuse(Format(TextImportTexts::kColumnCount, int(cols)));
                     captions.assign(cols, "");
                     if (cols == 3)
                         captions[2] = id == TechniqueId::Impedance ||
@@ -576,7 +620,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     if (id == TechniqueId::Tafel && cols == 3) captions[2] = "log(i/A)";
                     beginRows(id, captions);
                 }
-                if (v.size() != cols) return DataFileStatus::NotProper;
+                if (v.size() != cols)
+                    return refuse(Format(TextImportTexts::kRowLength, int(v.size()), int(cols)));
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
         } else {
@@ -584,10 +629,10 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             bool more = next(line);
             if (more && ParseDate(Trim(line), date)) {
                 dated = true;
-                if (!next(line)) return DataFileStatus::NotProper;
+                if (!next(line)) return refuse(TextImportTexts::kNoTechnique);
                 id = TechniqueOfLongName(Trim(line), stripping);
                 if (id == -2) return DataFileStatus::Gated;
-                if (id < 0) return DataFileStatus::NotProper;
+                if (id < 0) return refuse(Format(TextImportTexts::kUnknownTechnique, Trim(line).c_str()));
                 more = next(line);
             }
             // Values one per line (linefeed separator) are gathered into rows of the captions.
@@ -609,9 +654,10 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                         if (label == "Final E (V)") finalE = true;
                         if (label == "High E (V)") highE = true;
                         if (label == "Init P/N") pn = std::strcmp(value, "P") == 0 ? 1 : 0;
+                        const std::string badValue = Format(TextImportTexts::kBadHeaderValue, l.c_str());
                         if (label == "Sensitivity (A/V)" || label == "Sensitivity (C/V)") {
                             if (!NumberAfter(value, sens) || !InRange(sens, kSensitivityLo, kSensitivityHi))
-                                return DataFileStatus::NotProper;
+                                return refuse(badValue);
                         }
                         if (label == "Sensitivity (C/V)")
                             ccIndex = std::fabs(sens - 1e-7) < 1e-12   ? 13
@@ -621,21 +667,36 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                         for (const Label& lab : kLabels)
                             if (label == lab.text &&
                                 (!NumberAfter(value, x) || !setParam(lab.field, x, lab.lo, lab.hi)))
-                                return DataFileStatus::NotProper;
+                                return refuse(badValue);
                         continue;
                     }
                     if (l.find('/') != std::string::npos && !Numbers(l, v)) {
                         captions = Captions(l);
-                        if (captions.size() < 2) return DataFileStatus::NotProper;
+                        if (captions.size() < 2)
+                            return refuse(Format(TextImportTexts::kFewCaptions, l.c_str()));
                         if (!dated) {
                             id = TechniqueOfCaptions(captions, finalE, highE);
-                            if (id < 0) return DataFileStatus::NotProper;
+                            if (id < 0) return refuse(Format(TextImportTexts::kForeignCaptions, l.c_str()));
                         }
                         beginRows(id, captions);
                     }
                     continue;  // header, results and other lines
                 }
-                if (!Numbers(l, v)) continue;  // "Segment" lines and the like
+                if (!Numbers(l, v)) {
+                    // "Segment" lines and the captions of a further section are text
+                    // throughout; a row with a value that is no number is not dropped unseen.
+                    bool anyNumber = false;
+                    const std::string bad = BadValue(l, anyNumber);
+                    if (anyNumber) {
+                        char* end = nullptr;
+                        std::strtod(bad.c_str(), &end);
+                        const bool number = end != bad.c_str() && *end == 0;
+                        return refuse(Format(number ? TextImportTexts::kOutOfRange
+                                                    : TextImportTexts::kNotANumber,
+                                             bad.c_str()));
+                    }
+                    continue;
+                }
                 if (v.size() == 1) {
                     sawFlat = true;
                     flat.push_back(v[0]);
@@ -644,12 +705,21 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     flat.clear();
                 } else {
                     sawRows = true;
-                    if (v.size() < captions.size()) return DataFileStatus::NotProper;
+                    if (v.size() < captions.size())
+                        return refuse(Format(TextImportTexts::kRowShort, int(v.size()),
+                                             int(captions.size())));
                 }
-                if (sawRows && sawFlat) return DataFileStatus::NotProper;
+                if (sawRows && sawFlat) return refuse(TextImportTexts::kMixedRows);
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
-            if (captions.empty() || !flat.empty()) return DataFileStatus::NotProper;
+            if (captions.empty()) {
+                why = TextImportTexts::kNoCaptions;
+                return DataFileStatus::NotProper;
+            }
+            if (!flat.empty()) {
+                why = TextImportTexts::kLastRowShort;
+                return DataFileStatus::NotProper;
+            }
         }
     }
     if (src.bad()) return DataFileStatus::NotProper;
@@ -739,13 +809,18 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
 
 }  // namespace
 
-DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& opt, CDataFile& out) {
+DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& opt, CDataFile& out,
+                             std::string* why) {
     MemoryLines lines(raw);
-    return ParseLines(lines, opt, out);
+    std::string reason;
+    const DataFileStatus s = ParseLines(lines, opt, out, reason);
+    if (why) *why = s == DataFileStatus::NotProper ? reason : std::string();
+    return s;
 }
 
 DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& options,
-                            CDataFile& out) {
+                            CDataFile& out, std::string* why) {
+    if (why) why->clear();
     RegularFile file;
     if (file.Open(path, DataFileLayout::kMaxTextFileBytes) != FileOpenStatus::Ok)
         return file.Status() == FileOpenStatus::TooLarge ? DataFileStatus::TooLarge
@@ -753,8 +828,11 @@ DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& op
     TextImportOptions opt = options;
     opt.modified = file.ModifiedTime();
     FileLines lines(file);
+    std::string reason;
     try {
-        return ParseLines(lines, opt, out);
+        const DataFileStatus s = ParseLines(lines, opt, out, reason);
+        if (why && s == DataFileStatus::NotProper) *why = reason;
+        return s;
     } catch (const std::bad_alloc&) {
         return DataFileStatus::NoMemory;
     }
@@ -768,8 +846,10 @@ int CEcDoc::ImportTextFile(const std::string& path) {
     std::string failure = DataFileDoc::OpenFailureText(path);
     CDataFile rec;
     if (failure.empty()) {
-        const DataFileStatus s = ReadTextFile(path, opt, rec);
+        std::string why;
+        const DataFileStatus s = ReadTextFile(path, opt, rec, &why);
         if (s != DataFileStatus::Ok) failure = DataFileStatusText(s);
+        if (s != DataFileStatus::Ok && !why.empty()) failure += "\n\n" + why;
     }
     if (!failure.empty()) {
         if (m_bShowErrors) {

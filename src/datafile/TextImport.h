@@ -11,11 +11,12 @@ struct TextImportOptions {
     TechniqueGate gate = DataFileGate;
 };
 
-// Parses a text file of this program's export into a record; nothing is shown.
+// Parses a text file of this program's export into a record; nothing is shown. A refused
+// text (NotProper) leaves in `why`, when given, the line and what is wrong with it.
 DataFileStatus ParseTextFile(const std::string& bytes, const TextImportOptions& options,
-                             CDataFile& out);
+                             CDataFile& out, std::string* why = nullptr);
 // Reads a text file for import as a stream: the rows are counted as they come and the read
 // stops at the receiver's capacity, so memory follows the data kept. A pipe, a device or a
 // folder is refused (NotProper) before a byte is read; the file's date is taken as opened.
 DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& options,
-                            CDataFile& out);
+                            CDataFile& out, std::string* why = nullptr);

@@ -179,11 +179,55 @@ TEST(TextImport, HeaderValuesOutsideTheDialogsRefuseTheFile) {
     EXPECT_EQ(r.m_data.InitE, -10.0f);
     ASSERT_EQ(ParseTextFile(Replaced(digisim, "cycles: 1", "cycles: 500000"), o, r), DataFileStatus::Ok);
     EXPECT_EQ(r.m_data.SweepSegments, 1000000.0f);
-    // Data values a float cannot hold are no data.
-    ASSERT_EQ(ParseTextFile("Potential/V, Current/A\n0.1, 1e39\n0.2, 1e-6\n", o, r), DataFileStatus::Ok);
-    EXPECT_EQ(r.m_data.PointCount, 1);  // the line that is no data is passed over
-    EXPECT_EQ(r.m_rawY[0], 1e-6f);
+    // Data values a float cannot hold are no data: the file is refused, naming the line.
+    std::string why;
+    EXPECT_EQ(ParseTextFile("Potential/V, Current/A\n0.1, 1e39\n0.2, 1e-6\n", o, r, &why),
+              DataFileStatus::NotProper);
+    EXPECT_EQ(why, "Line 2: 1e39 is beyond the range of a data value.");
     EXPECT_EQ(ParseTextFile("0.1 1e-6\n1e300 2e-6\n", o, r), DataFileStatus::NotProper);
+}
+
+// A refused text says on which line and why; rows are never dropped without a word, while
+// the separator lines and section captions of a listing are still passed over.
+TEST(TextImport, RefusalNamesTheLineAndTheReason) {
+    struct Case {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, abc\n0.3, 3e-6\n", "Line 3: \"abc\" is not a number."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2.0e-6A\n", "Line 3: \"2.0e-6A\" is not a number."},
+        {"Potential/V, Current/A, i2/A\n0.1, 1e-6\n", "Line 2: 2 values where the column captions name 3."},
+        {"Potential/V, Current/A\n\n0.1\n", "The last row is incomplete."},
+        {"E/V,i/A\n0.1,1e-6\n0.2,2e-6\n",
+         "Line 1: the column captions \"E/V,i/A\" are not those of a listing this program writes "
+         "(for example \"Potential/V, Current/A\")."},
+        {"Init E (V) = 40\nPotential/V, Current/A\n0.1, 1e-6\n",
+         "Line 1: \"Init E (V) = 40\": the value is missing or out of range."},
+        {"1 2\n3 4 5\n", "Line 2: 3 values where the first row has 2."},
+        {"1 2 3 4\n", "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
+        {"Dec. 1, 2010   08:04:05\nNo Such Technique\n", "Line 2: \"No Such Technique\" is no technique name."},
+        {"header\n0.1 x\n", "No line names the columns (for example \"Potential/V, Current/A\")."},
+        {"a\x01b\n", "Line 1 holds a control character: this is no text file."},
+    };
+    for (const Case& c : cases) {
+        TextImportOptions o;
+        o.capacity = 1000;
+        CDataFile r;
+        std::string why;
+        EXPECT_EQ(ParseTextFile(c.text, o, r, &why), DataFileStatus::NotProper) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+    }
+    // Separator lines and a further section's captions are text throughout: passed over.
+    TextImportOptions o;
+    o.capacity = 1000;
+    CDataFile r;
+    std::string why = "stale";
+    ASSERT_EQ(ParseTextFile("Potential/V, Current/A\n\nSegment 1:\n0.1, 1e-6\n\nSegment 2:\n"
+                            "0.2, 2e-6\nFT Components, FT Coefficients\n",
+                            o, r, &why),
+              DataFileStatus::Ok);
+    EXPECT_EQ(r.m_data.PointCount, 2);
+    EXPECT_EQ(why, "");
 }
 
 // The import stops at the data length while it reads: rows past the limit are never kept,

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QPalette>
 #include <QFormLayout>
@@ -138,6 +140,26 @@ constexpr Compaction kCompactions[] = {
     {600, -1, 1.0}, {680, -1, 1.0}, {680, 2, 1.0}, {680, 2, 0.9}, {680, 1, 0.8},
 };
 
+// Drops every cached size of a layout tree, so that it is measured anew.
+void RemeasureLayouts(QLayout* l) {
+    if (!l) return;
+    l->invalidate();
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* item = l->itemAt(i);
+        if (!item) continue;
+        if (QLayout* sub = item->layout()) {
+            RemeasureLayouts(sub);
+        } else if (QWidget* w = item->widget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
+                RemeasureLayouts(scroll->widget()->layout());
+                scroll->widget()->updateGeometry();
+            }
+            RemeasureLayouts(w->layout());
+            w->updateGeometry();
+        }
+    }
+}
+
 void Tighten(QWidget* top, int spacing) {
     if (spacing < 0) return;
     for (QLayout* l : top->findChildren<QLayout*>()) {
@@ -185,8 +207,17 @@ DialogHost::DialogHost(Dialog& dialog, QWidget* parent, bool modeless)
     }
     m_dlg.onControlChanged = [this](int id) {
         Refresh(id);
-        if (m_modeless) repaint();  // shown at once, without the pump
+        if (m_modeless) PaintNow();  // shown at once, without the pump
     };
+}
+
+void DialogHost::PaintNow() {
+    repaint();
+    // The drawing reaches the display only when the window system's queue is flushed; the
+    // code that shows this window goes on working without events, so it is flushed here,
+    // the user's input staying queued.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
 }
 
 DialogHost::~DialogHost() {
@@ -207,6 +238,12 @@ void DialogHost::Init() {
     m_dlg.OnInitDialog();
     Refresh();
     SyncTimers();
+    // The lists got their items only now, after the layout was measured: the dialog takes
+    // its size again, so that no item is cut ("1st Orde").
+    if (!isVisible()) {
+        RemeasureLayouts(layout());
+        adjustSize();
+    }
     if (int f = m_dlg.FocusId())
         if (QWidget* w = ControlWidget(f)) w->setFocus();
 }

@@ -26,6 +26,9 @@ public:
     void Init();
     // Copies the model into every widget (or one control's).
     void Refresh(int id = 0);
+    // A modeless window of code that keeps working (a port scan): drawn and on the display
+    // before that code goes on.
+    void PaintNow();
     QWidget* ControlWidget(int id) const;
     Dialog& Model() { return m_dlg; }
 

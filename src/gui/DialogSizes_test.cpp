@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -27,6 +28,7 @@
 #include "control/Selftest.h"
 #include "control/Test23F.h"
 #include "datafile/DataInfo.h"
+#include "dataproc/DataProcDialogs.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "link/AutoScan.h"
@@ -200,3 +202,32 @@ TEST(DialogSizes, ATableBeyondAnyLayoutScrollsWithinTheScreen) {
 }
 
 }  // namespace
+
+// Shown as a dialog is run, without a size given: every drop-down list is as wide as its
+// longest item, though the items came after the layout was first measured.
+TEST(DialogSizes, ListsShowTheirLongestItemWhenShown) {
+    const std::vector<std::pair<std::string, std::function<std::unique_ptr<Dialog>()>>> all = {
+        {"CDeriv", Make<CDeriv>()}, {"CSmooth", Make<CSmooth>()}, {"CInsert", Make<CInsert>()},
+        {"CSystem2", Make<CSystem2>()},
+    };
+    for (const auto& [name, make] : all) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Dialog> dlg = make();
+        DialogHost host(*dlg, nullptr);
+        host.Init();
+        host.show();
+        QApplication::processEvents();
+        int lists = 0;
+        for (QComboBox* cb : host.findChildren<QComboBox*>()) {
+            if (!cb->isVisibleTo(&host) || cb->count() == 0) continue;
+            ++lists;
+            int widest = 0;
+            for (int i = 0; i < cb->count(); ++i)
+                widest = std::max(widest, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
+            EXPECT_GE(cb->width(), widest) << cb->currentText().toStdString();
+            EXPECT_GE(cb->width(), cb->sizeHint().width()) << cb->currentText().toStdString();
+        }
+        EXPECT_GT(lists, 0);
+        host.hide();
+    }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "app/AppIds.h"
 #include "gui/testing/GuiTestBed.h"
@@ -89,6 +90,41 @@ TEST_F(ImportTextTest, ARefusedFileLeavesNoWindowAndSaysWhy) {
     Import(Write("empty.txt", ""));
     EXPECT_EQ(win->Children().size(), before);
     EXPECT_EQ(ui->Texts().size(), 2u);
+}
+
+// File/Open of a CSV whose captions are not a listing's: the message names the line and
+// why, and no window for it exists, not even while the message is shown.
+TEST_F(ImportTextTest, AForeignCsvIsRefusedWithItsLineAndNoWindowShowsForIt) {
+    struct WatchingUi : ScriptedUi {
+        std::function<void()> onBox;
+        int MessageBox(const std::string& text, const std::string& caption, int type) override {
+            if (onBox) onBox();
+            return ScriptedUi::MessageBox(text, caption, type);
+        }
+    };
+    ui.reset();  // the bed's goes first, so the watching one hands back the Ui it found
+    auto* watching = new WatchingUi;
+    ui.reset(watching);
+    Start();
+    const size_t before = win->Children().size();
+    std::string titleDuringBox;
+    size_t windowsDuringBox = 0;
+    watching->onBox = [&] {
+        windowsDuringBox = win->Children().size();
+        titleDuringBox = win->windowTitle().toStdString();
+    };
+    const std::string path = Write("foreign.csv", "E/V,i/A\r\n0.1,1e-6\r\n0.2,2e-6\r\n");
+    ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_OPEN));
+    Settle();
+    ASSERT_EQ(ui->Texts().size(), 1u);
+    EXPECT_EQ(ui->Texts()[0],
+              "Not a proper data file.\n\nLine 1: the column captions \"E/V,i/A\" are not those of "
+              "a listing this program writes (for example \"Potential/V, Current/A\").");
+    EXPECT_EQ(windowsDuringBox, before);
+    EXPECT_EQ(titleDuringBox.find("[]"), std::string::npos) << titleDuringBox;
+    EXPECT_EQ(win->Children().size(), before);
+    EXPECT_EQ(win->ActiveDocument()->GetTitle(), "Untitled");
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ int Print(const std::string& jobName, bool landscape, bool showDialog, const Pag
     return pages > 0 ? 1 : 0;
 }
 
-void Preview(const PagePainter& paint, QWidget* parent) {
+void Preview(const std::string& docName, const PagePainter& paint, QWidget* parent) {
+    // The printer is shared: its name is still the last job's (Print Multiple Files, say).
+    DefaultPrinter().setDocName(QString::fromStdString(docName));
     QPrintPreviewDialog dlg(&DefaultPrinter(), parent);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&paint](QPrinter* p) { PrintTo(*p, paint); });

@@ -27,6 +27,7 @@ int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int 
                const std::function<bool(int, DrawContext&)>& paint, QWidget* parent);
 // The same on a printer that is ready (PDF output, tests).
 int PrintPagesTo(QPrinter& printer, int pages, const std::function<bool(int, DrawContext&)>& paint);
-void Preview(const PagePainter& paint, QWidget* parent);
+// The page in a preview window titled by `docName`, the name a printed job of it takes.
+void Preview(const std::string& docName, const PagePainter& paint, QWidget* parent);
 void PageSetup(QWidget* parent);
 }  // namespace PrintHost

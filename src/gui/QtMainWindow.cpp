@@ -222,7 +222,9 @@ QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
                 view->PrintPlot(true);
                 return;
             }
-            PrintHost::Preview([view](DrawContext& dc) { view->PrintOnto(dc); }, this);
+            const CEcDoc* shown = view->GetDocument();
+            PrintHost::Preview(shown ? shown->GetTitle() : std::string(),
+                               [view](DrawContext& dc) { view->PrintOnto(dc); }, this);
             // The frame shows the toolbars of the present editor state again.
             Dispatch(AppIds::ID_FRAME_SIMULATION_TOOLBAR);
         };

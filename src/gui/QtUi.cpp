@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -11,7 +12,10 @@
 #include <QPixmap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+#include <QWindow>
 #include <map>
 
 #include "gui/DialogHost.h"
@@ -20,6 +24,8 @@
 #include "platform/Dialog.h"
 
 namespace {
+
+constexpr int kExposeWaitMs = 500;
 
 std::map<Dialog*, QPointer<DialogHost>>& Modeless() {
     static std::map<Dialog*, QPointer<DialogHost>> open;
@@ -108,7 +114,21 @@ static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) 
         if (c.filterIndex >= 1 && c.filterIndex <= filters.size())
             dlg.selectNameFilter(filters[c.filterIndex - 1]);
     }
-    if (!c.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(c.defaultExt));
+    // A name typed without extension takes the chosen type's, as the platform's dialog gives
+    // it; a type of several or any extensions falls back to the request's default.
+    const QString fallback = QString::fromStdString(c.defaultExt);
+    auto suffixFor = [fallback](const QString& filter) {
+        static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch m = single.match(filter);
+        return m.hasMatch() ? m.captured(1) : fallback;
+    };
+    if (save && !filters.isEmpty()) {
+        dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                         [&dlg, suffixFor](const QString& f) { dlg.setDefaultSuffix(suffixFor(f)); });
+    } else if (!fallback.isEmpty()) {
+        dlg.setDefaultSuffix(fallback);
+    }
     if (!c.initialPath.empty()) {
         const QFileInfo info(QString::fromStdString(c.initialPath));
         if (info.isDir())
@@ -152,7 +172,18 @@ int QtUi::ShowModeless(Dialog& dialog) {
     Modeless()[&dialog] = host;
     host->Init();
     host->show();
-    host->repaint();
+    // The caller goes on working without events (a port scan): a window the display has not
+    // mapped yet cannot paint, and would stand black until that work is over. Its mapping
+    // is waited for (the user's input stays queued), then it is drawn.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* window = host->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        if (!window->isExposed()) QThread::msleep(2);
+    }
+    host->PaintNow();
     return 1;
 }
 

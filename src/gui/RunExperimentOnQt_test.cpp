@@ -278,5 +278,67 @@ TEST_F(RunExperimentOnQt, BulkElectrolysisKeepsOneCurveWhenTheWindowGrows) {
     EXPECT_GT(drawn, 20);
 }
 
+// A run saved as x.bin, then two more runs in its window: the window now holds a run, so
+// File/Open of x.bin opens the file again in a window of its own, and the run stays.
+TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
+    const std::string path = home + "/x.bin";
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    // Short sweeps: 0.1 -> -0.1 -> 0.1 V at 1 V/s.
+    EcParamBlock& s = doc->m_setup;
+    s.TechniqueId = 0;
+    s.InitE = s.HighE = 0.1f;
+    s.LowE = -0.1f;
+    s.InitPN = 0;
+    s.ScanRate = 1.0f;
+    s.SweepSegments = 2;
+    s.SampleInterval = 0.001f;
+    s.QuietTime = 0;
+    s.Sensitivity = 1e-4f;
+    s.SensitivityIndex = 3;
+    g_bAutoSave = 0;
+    auto run = [&] {
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+        ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+        win->RunIdlePass();
+        Settle();
+    };
+    auto open = [&] {
+        ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_OPEN));
+        Settle();
+    };
+    run();
+    ui->QueueFileSave(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_SAVE_AS));
+    Settle();
+    ASSERT_EQ(doc->GetTitle(), "x.bin");
+    const int points = doc->m_data.PointCount;
+    ASSERT_GT(points, 300);
+    // The file's own window is brought forward, not read again.
+    open();
+    ASSERT_EQ(win->Children().size(), 1u);
+
+    run();
+    run();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
+    EXPECT_EQ(doc->GetPathName(), "");
+
+    open();
+    ASSERT_EQ(win->Children().size(), 2u);
+    CEcDoc* again = win->ActiveDocument();
+    ASSERT_NE(again, doc);
+    EXPECT_EQ(again->GetTitle(), "x.bin");
+    EXPECT_EQ(again->GetPathName(), path);
+    EXPECT_EQ(again->m_data.PointCount, points);
+    EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
+    open();
+    EXPECT_EQ(win->Children().size(), 2u);
+    EXPECT_EQ(win->ActiveDocument(), again);
+    win->grab().save(QString::fromStdString(EvidencePath("reopen-after-runs.png")));
+}
+
 }  // namespace
 

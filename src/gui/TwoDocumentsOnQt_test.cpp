@@ -113,3 +113,51 @@ TEST_F(TwoDocumentsOnQt, ImpedanceAndCvFilesOpenedAfterAFreshStartAreBothDrawn) 
     EXPECT_EQ(g_bCircuitEditMode, 0);
     EXPECT_FALSE(win->SimToolBar()->isVisible());
 }
+
+// The circuit editor's Simulate puts a simulation in the window of an opened file: File/Open
+// of that file then opens it again beside it, and once more only brings that window forward.
+// The main window keeps its width while the editor's toolbar stands in for the main one.
+TEST_F(TwoDocumentsOnQt, AFileWhoseWindowNowHoldsASimulationOpensAgain) {
+    SaveRandles();
+    Start();
+    win->resize(1366, 740);
+    win->show();
+    Run(200);
+    const int width = win->width();
+    Open(RandlesPath());
+    QtChildWindow* imp = WindowOf("randles.bin");
+    ASSERT_TRUE(imp);
+
+    ASSERT_TRUE(TriggerMenuCommand(ID_SIM_MECHANISM));
+    Run(200);
+    ASSERT_TRUE(win->SimToolBar()->isVisible());
+    EXPECT_EQ(win->width(), width);
+    QAction* models = win->SimToolBar()->ActionFor(ID_CIRCUIT_MODELCIRCUIT);
+    ASSERT_TRUE(models && models->menu());
+    QAction* first = nullptr;
+    for (QAction* item : models->menu()->actions())
+        if (item->text() == QStringLiteral("1 R(C|(RW))")) first = item;
+    ASSERT_TRUE(first);
+    first->trigger();
+    Run(200);
+    QAction* simulate = win->SimToolBar()->ActionFor(ID_CIRCUIT_SIMULATE);
+    ASSERT_TRUE(simulate && simulate->isEnabled());
+    simulate->trigger();
+    Run(300);
+    EXPECT_EQ(imp->Document().m_setup.SourceSimulation, 1);
+    EXPECT_EQ(imp->Document().GetTitle(), "Sim Unsaved");
+    EXPECT_FALSE(win->SimToolBar()->isVisible());
+    EXPECT_EQ(win->width(), width);
+
+    Open(RandlesPath());
+    ASSERT_EQ(win->Children().size(), 3u);
+    QtChildWindow* again = win->ActiveChild();
+    ASSERT_NE(again, imp);
+    EXPECT_EQ(again->Document().GetTitle(), "randles.bin");
+    EXPECT_EQ(again->Document().GetPathName(), RandlesPath());
+    EXPECT_EQ(again->Document().m_setup.SourceSimulation, 0);
+    EXPECT_EQ(imp->Document().GetTitle(), "Sim Unsaved");
+    Open(RandlesPath());
+    EXPECT_EQ(win->Children().size(), 3u);
+    EXPECT_EQ(win->ActiveChild(), again);
+}

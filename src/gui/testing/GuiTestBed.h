@@ -66,6 +66,7 @@ protected:
         ResetViewGlobalsForTests();
         g_nCvFitDepth = 0;
         g_bImpFitRunning = g_bImpFitStop = 0;
+        g_bRefreshOnIdle = 0;  // a previous test's editor exit would replot an empty window
         ResetLinkGlobals();
         SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
         BarParameters() = ToolBarParameters{};

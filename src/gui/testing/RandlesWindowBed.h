@@ -27,6 +27,7 @@ class RandlesWindowBed : public MainWindowBed {
 protected:
     void SetUp() override {
         MainWindowBed::SetUp();
+        ui.reset();  // first, so the hosted one hands back the Ui it found, not a freed one
         hosted = new HostedUi;
         ui.reset(hosted);
     }
