@@ -63,16 +63,19 @@ std::vector<AcReading> SimulateAcStaircase(const AcCell& cell, const AcProgram& 
     const double f = cell.electrons * kFaraday / (kGas * cell.kelvin);
     const double d = cell.diffusion;
     const double dt = 1 / (program.frequency * kStepsPerPeriod);
-    const long perStep = std::max(1L, std::lround(program.period / dt));
+    // Step s begins at the time step nearest s periods, so that the sine's phase at each step
+    // does not drift from the program's (the decay left of a step projects on the quarter sums
+    // by that phase).
+    auto begins = [&](int s) { return std::lround(double(s) * program.period / dt); };
     const long lead = std::max(0L, std::lround(program.lead / dt));
     const long settle = std::max(0L, long(std::ceil(program.settle / dt - 1e-9)));
     const long window = long(program.cycles) * kStepsPerPeriod;
-    if (settle + window > perStep) return out;  // the measurement would run into the next step
+    if (settle + window > begins(1)) return out;  // the measurement would run into the next step
 
     // The grid: the first spacing resolves the shortest piece after a jump; six diffusion
     // lengths of the whole run deep.
     const double shortest = dt / double(1L << kJumpPieces);
-    const double total = double(lead + perStep * program.steps) * dt;
+    const double total = double(lead + begins(program.steps)) * dt;
     std::vector<double> x{0};
     double h = 0.25 * std::sqrt(d * shortest);
     while (x.back() < kDepth * std::sqrt(d * total)) {
@@ -121,7 +124,8 @@ std::vector<AcReading> SimulateAcStaircase(const AcCell& cell, const AcProgram& 
     for (int s = 0; s < program.steps; ++s) {
         const double dc = program.before + double(s + 1) * program.step;
         double quarter[4] = {0, 0, 0, 0};
-        for (long k = 0; k < perStep; ++k, ++phase) {
+        const long length = begins(s + 1) - begins(s);
+        for (long k = 0; k < length; ++k, ++phase) {
             const long p = phase % kStepsPerPeriod;
             const double e = dc + program.amplitude * std::sin(2 * kPi * (double(p) + 0.5) / kStepsPerPeriod);
             const double q = timeStep(e, k == 0);
