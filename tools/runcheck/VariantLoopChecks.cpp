@@ -217,11 +217,23 @@ void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float st
                 height / tbHeight);
 }
 
+// The frequency the table timer plays the A.C. sine at: N table steps of whole 10 ns timer
+// ticks (below 100 Hz the engine keeps the frequency asked for).
+double PlayedFrequency(const CEcRun& r)
+{
+    double ticks = 65536.0 - double(r.TimerWords[0] & 0xFFFF);
+    if (r.TimerWords[2] == 1) ticks *= 12;
+    if (r.TimerWords[2] == 2) ticks *= double(r.TimerWords[3]);
+    if (r.TimerWords[2] == 3) ticks *= 12.0 * double(r.TimerWords[3]);
+    return 1 / (5.0 * double(std::max(r.RunWordB, 1)) * ticks * 1e-8);
+}
+
 // A.C. voltammetry: every step's magnitude against an implicit finite-difference simulation
-// of the same staircase, sine and quarter sums (each step settled for 50 ms, then its K
+// of the same rest, staircase, sine and quarter sums (each step settled for 50 ms, then its K
 // periods), and at E°' and 40 mV either side against the reversible closed form
-// 2/pi n²F²AC√(ωD)ΔE / (4RT cosh²). The first step, out of the rest before the run, is left
-// out of the comparison with the simulation.
+// 2/pi n²F²AC√(ωD)ΔE / (4RT cosh²), both at the frequency the timer plays. The first step,
+// which follows the set-up's own time at Init E as well as the quiet time, is left out of the
+// comparison with the simulation.
 void AcvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float step)
 {
     const int n = r.PointCount;
@@ -235,11 +247,12 @@ void AcvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float st
     cell.kelvin = p.temperatureC + 273.15;
     AcProgram program;
     program.before = initE;
+    program.lead = r.QuietTime;
     program.step = step;
     program.steps = n;
     program.period = r.Period;
     program.amplitude = r.Amplitude;
-    program.frequency = r.Frequency;
+    program.frequency = PlayedFrequency(r);
     program.settle = 0.05;
     program.cycles = int(r.SweepSegments);
     const std::vector<AcReading> ref = SimulateAcStaircase(cell, program);
@@ -267,7 +280,7 @@ void AcvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float st
         for (int i = 1; i < n; ++i)
             if (std::fabs(r.MainX[i] - e) < std::fabs(r.MainX[k] - e)) k = i;
         if (std::fabs(r.MainX[k] - e) > std::fabs(step) / 2 + 1e-6) continue;  // not in the scan
-        const double cf = AcClosedForm(cell, r.Frequency, r.Amplitude, r.MainX[k]);
+        const double cf = AcClosedForm(cell, program.frequency, r.Amplitude, r.MainX[k]);
         Figure(a.name, r.MainY[k] / cf, "", 1 - a.tolerance, 1 + a.tolerance);
         std::printf("%-34s %14.6g A at %+.4f V\n", "  closed form", cf, double(r.MainX[k]));
     }
@@ -341,6 +354,7 @@ void CheckLoop(const Options& o, int technique)
         r->Amplitude = 0.005f;
         r->Frequency = 73;
         r->Period = 0.5f;
+        r->QuietTime = 2;
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
