@@ -19,13 +19,28 @@ constexpr int kJumpPieces = 10;
 constexpr double kGrowth = 1.06, kDepth = 6;
 
 // Backward Euler on the grid for one step length: the interior rows
-// -l c[i-1] + (1 + l + r) c[i] - r c[i+1] = old c[i], eliminated once.
+// -l c[i-1] + (1 + l + r) c[i] - r c[i+1] = old c[i], eliminated once, and the profile's
+// response to a unit surface concentration from nothing (with its inventory of O).
 struct Elimination {
     double dt = 0;
-    std::vector<double> inverse, gamma, left;  // 1 / pivot
+    std::vector<double> inverse, gamma, left;  // inverse: 1 / pivot
+    std::vector<double> unit;
+    double unitInventory = 0;
 };
 
-Elimination Eliminate(const std::vector<double>& x, double d, double dt)
+// The profile after one step from `from` with the surface held at c0 (the far end kept).
+void Solve(const Elimination& e, double c0, const std::vector<double>& from, std::vector<double>& to,
+           std::vector<double>& delta)
+{
+    const size_t n = from.size();
+    delta[0] = c0;
+    for (size_t i = 1; i + 1 < n; ++i) delta[i] = (from[i] + e.left[i] * delta[i - 1]) * e.inverse[i];
+    to[0] = c0;
+    to[n - 1] = from[n - 1];
+    for (size_t i = n - 1; i-- > 1;) to[i] = delta[i] + e.gamma[i] * to[i + 1];
+}
+
+Elimination Eliminate(const std::vector<double>& x, const std::vector<double>& w, double d, double dt)
 {
     const size_t n = x.size();
     Elimination e;
@@ -34,23 +49,17 @@ Elimination Eliminate(const std::vector<double>& x, double d, double dt)
     e.gamma.assign(n, 0);
     e.left.assign(n, 0);
     for (size_t i = 1; i + 1 < n; ++i) {
-        const double hl = x[i] - x[i - 1], hr = x[i + 1] - x[i], w = (hl + hr) / 2;
-        const double l = dt * d / (w * hl), r = dt * d / (w * hr);
+        const double hl = x[i] - x[i - 1], hr = x[i + 1] - x[i];
+        const double l = dt * d / (w[i] * hl), r = dt * d / (w[i] * hr);
         e.left[i] = l;
         e.inverse[i] = 1 / (1 + l + r - l * e.gamma[i - 1]);
         e.gamma[i] = r * e.inverse[i];
     }
+    std::vector<double> zero(n, 0), delta(n, 0);
+    e.unit.assign(n, 0);
+    Solve(e, 1, zero, e.unit, delta);
+    for (size_t i = 0; i < n; ++i) e.unitInventory += w[i] * e.unit[i];
     return e;
-}
-
-// One step from `c` with the surface held at c0 (the far end at the bulk).
-void Advance(const Elimination& e, double c0, std::vector<double>& c, std::vector<double>& delta)
-{
-    const size_t n = c.size();
-    delta[0] = c0;
-    for (size_t i = 1; i + 1 < n; ++i) delta[i] = (c[i] + e.left[i] * delta[i - 1]) * e.inverse[i];
-    c[0] = c0;
-    for (size_t i = n - 1; i-- > 1;) c[i] = delta[i] + e.gamma[i] * c[i + 1];
 }
 
 }  // namespace
@@ -89,33 +98,66 @@ std::vector<AcReading> SimulateAcStaircase(const AcCell& cell, const AcProgram& 
         w[i] += (x[i + 1] - x[i]) / 2;
         w[i + 1] += (x[i + 1] - x[i]) / 2;
     }
-    const Elimination regular = Eliminate(x, d, dt);
+    const Elimination regular = Eliminate(x, w, d, dt);
     // pieces[k]: a step of dt / 2^k.
     std::array<Elimination, kJumpPieces + 1> pieces;
-    for (int k = 1; k <= kJumpPieces; ++k) pieces[size_t(k)] = Eliminate(x, d, dt / double(1L << k));
+    for (int k = 1; k <= kJumpPieces; ++k) pieces[size_t(k)] = Eliminate(x, w, d, dt / double(1L << k));
 
     const double nfa = cell.electrons * kFaraday * cell.area;
     const double cap = cell.capacitance * cell.area;
-    auto surface = [&](double e) { return cell.bulk / (1 + std::exp(-f * (e - cell.formalPotential))); };
+    // O at the surface at the interface potential e, and its slope.
+    auto surface = [&](double e, double* slope) {
+        const double s = cell.bulk / (1 + std::exp(-f * (e - cell.formalPotential)));
+        if (slope) *slope = f * s * (1 - s / cell.bulk);
+        return s;
+    };
     auto inventory = [&](const std::vector<double>& c) {
         double s = 0;
         for (size_t i = 0; i < n; ++i) s += w[i] * c[i];
         return s;
     };
-    std::vector<double> c(n, cell.bulk), delta(n, 0);
-    double applied = program.before;
-    // One time step to `e`: the charge passed (C, cathodic positive).
-    auto timeStep = [&](double e, bool jump) {
+    std::vector<double> c(n, cell.bulk), rest(n, 0), delta(n, 0);
+    double interface = program.before;
+    // One implicit step towards the applied potential: the charge passed (C, cathodic
+    // positive). The current through the solution resistance sets the interface at
+    // applied + R i, i the mean current of the step: the loss of O to the surface (linear in
+    // the surface concentration) less what charges the double layer.
+    auto implicitStep = [&](const Elimination& el, double applied) {
         const double before = inventory(c);
-        if (jump) {
-            // Pieces of dt/2^10, dt/2^10, dt/2^9, ... dt/2: together dt.
-            Advance(pieces[kJumpPieces], surface(e), c, delta);
-            for (int k = kJumpPieces; k >= 1; --k) Advance(pieces[size_t(k)], surface(e), c, delta);
-        } else {
-            Advance(regular, surface(e), c, delta);
+        Solve(el, 0, c, rest, delta);
+        const double empty = before - inventory(rest);
+        auto current = [&](double e, double* slope) {
+            double ds = 0;
+            const double i = (nfa * (empty - surface(e, &ds) * el.unitInventory) - cap * (e - interface)) / el.dt;
+            if (slope) *slope = -(nfa * ds * el.unitInventory + cap) / el.dt;
+            return i;
+        };
+        double e = applied;
+        if (cell.resistance > 0) {
+            // The residual e - applied - R i(e) rises with e: Newton steps kept in a bracket.
+            double lo = applied - 5, hi = applied + 5;
+            for (int it = 0; it < 100 && hi - lo > 1e-13; ++it) {
+                double slope = 0;
+                const double r = e - applied - cell.resistance * current(e, &slope);
+                if (std::fabs(r) < 1e-13) break;
+                if (r > 0) hi = e;
+                else lo = e;
+                double next = e - r / (1 - cell.resistance * slope);
+                if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+                e = next;
+            }
         }
-        const double q = nfa * (before - inventory(c)) - cap * (e - applied);
-        applied = e;
+        const double q = current(e, nullptr) * el.dt;
+        const double c0 = surface(e, nullptr);
+        for (size_t i = 0; i < n; ++i) c[i] = rest[i] + c0 * el.unit[i];
+        interface = e;
+        return q;
+    };
+    auto timeStep = [&](double applied, bool jump) {
+        if (!jump) return implicitStep(regular, applied);
+        // Pieces of dt/2^10, dt/2^10, dt/2^9, ... dt/2: together dt.
+        double q = implicitStep(pieces[kJumpPieces], applied);
+        for (int k = kJumpPieces; k >= 1; --k) q += implicitStep(pieces[size_t(k)], applied);
         return q;
     };
     for (long k = 0; k < lead; ++k) timeStep(program.before, k == 0);

@@ -2,9 +2,10 @@
 #include <vector>
 
 // An independent reference for the A.C. voltammetry checks: a reversible couple O + ne = R
-// (equal D, only O in the bulk, the surface at Nernst with the applied potential) under a
-// potential staircase with a sine on it, solved by implicit (backward Euler) steps on a
-// geometrically expanding grid, the charge of each step from the solution's loss of O. Each
+// (equal D, only O in the bulk, the surface at Nernst with the interface potential) behind
+// the solution resistance and the double layer, under a potential staircase with a sine on
+// it, solved by implicit (backward Euler) steps on a geometrically expanding grid, the
+// faradaic charge of each step from the solution's loss of O. Each
 // step's current is demodulated as the instrument does it: the charge over each quarter of
 // the sine's period, summed over whole periods, in-phase = Q1 + Q2 - Q3 - Q4 and quadrature =
 // Q1 - Q2 - Q3 + Q4 over four times the time they cover. It shares no code with the
@@ -17,7 +18,8 @@ struct AcCell {
     double bulk = 1e-6;          // mol/cm^3 of O
     double diffusion = 1e-5;     // cm^2/s
     double area = 0.0707;        // cm^2
-    double capacitance = 0;      // F/cm^2, charged directly by the applied potential
+    double resistance = 0;       // ohm
+    double capacitance = 0;      // F/cm^2
     double kelvin = 298.15;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 using runcheck::AcCell;
 using runcheck::AcClosedForm;
@@ -50,6 +51,32 @@ TEST(AcReference, SettledStepsGiveTheReversibleClosedForm)
                 EXPECT_NEAR(angle, 45, 2.5) << a.e;
             }
         }
+    }
+}
+
+// Behind a solution resistance R the couple's Warburg impedance at E°' (|Zw| = ΔE over the
+// closed form's peak, 45° capacitive) takes the sine's share Zw / (R + Zw).
+TEST(AcReference, SolutionResistanceTakesItsShareOfTheSine)
+{
+    AcCell cell;
+    AcProgram p;
+    p.before = 0.01;
+    p.lead = 1;
+    p.step = -0.01;
+    p.steps = 1;
+    p.period = 0.5;
+    p.amplitude = 0.002;
+    p.frequency = 100;
+    p.settle = 0.25;
+    p.cycles = 25;
+    const double open = AcClosedForm(cell, p.frequency, p.amplitude, 0);
+    const double warburg = p.amplitude / (open * kPi / 2);
+    for (double ohms : {20.0, 100.0}) {
+        cell.resistance = ohms;
+        const std::vector<AcReading> r = SimulateAcStaircase(cell, p);
+        ASSERT_EQ(r.size(), 1u);
+        const std::complex<double> zw = std::polar(warburg, -kPi / 4);
+        EXPECT_NEAR(r[0].magnitude, open * std::abs(zw / (ohms + zw)), 0.01 * open) << ohms;
     }
 }
 

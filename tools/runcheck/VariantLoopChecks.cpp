@@ -243,6 +243,7 @@ void AcvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float st
     cell.bulk = p.oxidised;
     cell.diffusion = p.diffusion;
     cell.area = p.area;
+    cell.resistance = p.resistance;
     cell.capacitance = p.capacitance;
     cell.kelvin = p.temperatureC + 273.15;
     AcProgram program;

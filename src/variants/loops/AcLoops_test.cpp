@@ -144,6 +144,7 @@ TEST_F(AcLoopTest, WaveFollowsTheSimulatedQuarterSumsAndTheClosedFormEitherSideO
         ASSERT_EQ(n, 11);
         runcheck::AcCell cell;
         cell.area = kArea;
+        cell.resistance = 0.01;
         runcheck::AcProgram p;
         p.before = -0.06;
         p.lead = 5;
