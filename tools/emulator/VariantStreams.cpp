@@ -221,8 +221,8 @@ private:
 // ---- A.C. voltammetry ----
 
 // The table's sine (slot 0) on a staircase. Each step, and each measurement of it again at
-// another gain, lets the step settle for 50 ms (the part of the host's Sample Period that its
-// count of periods leaves free), then measures K periods of N table steps, each step R
+// another gain, lets the step settle for 50 ms (what the host's Sample Period leaves beside
+// its count of periods), then measures K periods of N table steps, each step R
 // conversions into the sum of its quarter of the period (of the second harmonic's period for
 // technique 10), the extremes of single conversions; then the host's bytes (ranging, offset,
 // release). The sine keeps running while the host decides.
