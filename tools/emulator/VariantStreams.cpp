@@ -220,10 +220,12 @@ private:
 
 // ---- A.C. voltammetry ----
 
-// The table's sine (slot 0) on a staircase. Each step: K periods of N table steps, each
-// step R conversions into the sum of its quarter of the period (of the second harmonic's
-// period for technique 10), the extremes of single conversions; then the host's bytes
-// (ranging, offset, release). The sine keeps running while the host decides.
+// The table's sine (slot 0) on a staircase. Each step, and each measurement of it again at
+// another gain, lets the step settle for 50 ms (what the host's Sample Period leaves beside
+// its count of periods), then measures K periods of N table steps, each step R
+// conversions into the sum of its quarter of the period (of the second harmonic's period for
+// technique 10), the extremes of single conversions; then the host's bytes (ranging, offset,
+// release). The sine keeps running while the host decides.
 class AcvStream : public Activity {
 public:
     AcvStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b, std::vector<uint16_t> table)
@@ -315,8 +317,6 @@ private:
         Cell& cell = m_cell->Model();
         const double dcVolts = m_start + double(m_point + 1) * m_step;
         const bool dummy = m_cell->DummyInCircuit();
-        uint64_t q[4] = {0, 0, 0, 0};
-        double vmax = -1e9, vmin = 1e9;
         // The current converter as the run's gain bytes and offset left it: the range's
         // conversion less the offset potential, amplified by the gain stages, clipped at the
         // amplifier's rails (a gain too high for the signal saturates it).
@@ -328,35 +328,44 @@ private:
             gain = std::pow(10.0, p.gainStages);
         }
         auto converter = [&](double amps) { return std::clamp((amps / rangeScale - offset) * gain, -kRail, kRail); };
+        // One table step of the sine at the step's potential: the mean current over it.
+        auto tableStep = [&]() {
+            const double e = Potential(dcVolts, m_index);
+            ++m_index;
+            if (dummy) {
+                cell.IdleTo(cell.Time() + m_t);
+                return EmulatedCell::DummyCurrent(e);
+            }
+            const double q0 = cell.PassedCharge(), t0 = cell.Time();
+            cell.AdvanceTo(t0 + m_t, e, m_t);
+            return (cell.PassedCharge() - q0) / (cell.Time() - t0);
+        };
+        const long settle = long(std::ceil(kSettleSeconds / m_t - 1e-9));
+        for (long k = 0; k < settle; ++k) tableStep();
+        // The sums keep what the conversions' own noise lets a sum of many resolve: less than
+        // a code, as the summing modes of the other runs do. The code of each conversion before
+        // rounding, to 1/65536 of a code.
+        double q[4] = {0, 0, 0, 0};
+        double vmax = -1e9, vmin = 1e9;
         for (int c = 0; c < m_cycles; ++c) {
             for (int j = 0; j < m_n; ++j) {
                 const long index = m_index;
-                const double e = Potential(dcVolts, index);
-                double i = 0;
-                if (dummy) {
-                    cell.IdleTo(cell.Time() + m_t);
-                    i = EmulatedCell::DummyCurrent(e);
-                } else {
-                    const double q0 = cell.PassedCharge(), t0 = cell.Time();
-                    cell.AdvanceTo(t0 + m_t, e, m_t);
-                    i = (cell.PassedCharge() - q0) / (cell.Time() - t0);
-                }
-                ++m_index;
-                const double volts = converter(i);
+                const double volts = converter(tableStep());
                 vmax = std::max(vmax, volts);
                 vmin = std::min(vmin, volts);
                 const long phase = (index % m_n) * 4 * m_harmonic / m_n;
-                q[phase % 4] += m_cell->Encode(0, volts, m_conv);
+                q[phase % 4] += double(m_cell->Encode(0, volts, 65536)) / 65536;
             }
         }
         std::vector<uint8_t> out;
-        for (uint64_t s : q) Put(out, s, 5);
+        for (double s : q) Put(out, uint64_t(std::llround(s * m_conv)), 5);
         Put(out, m_cell->Encode(0, vmax, 1), 2);
         Put(out, m_cell->Encode(0, vmin, 1), 2);
         inst.ReplyAt(std::move(out), uint64_t(std::llround(cell.Time() * 1e6)));
         m_stage = m_ranging ? Stage::Ranging : Stage::Bias;
     }
 
+    static constexpr double kSettleSeconds = 0.05;
     std::shared_ptr<EmulatedCell> m_cell;
     RunBlock m_b;
     std::vector<uint16_t> m_table;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Cell.h"
 #include "EngineLayouts.h"
@@ -19,11 +20,13 @@ double TimerAt(const std::vector<uint16_t>& w, size_t k)
 }
 
 // One phase of a point: the electrode held at `volts` for `seconds`; `window` > 0 samples the
-// mean current over the phase's last `window` seconds.
+// mean current over the phase's last `window` seconds. A sample goes out in the point's
+// reply at `slot` (0 first), or in turn when no phase of the point names one.
 struct Phase {
     double seconds = 0;
     double volts = 0;
     double window = 0;
+    int slot = -1;
 };
 
 // A point-by-point stream over a potential programme. Channel 2 is a second electrode of the
@@ -100,6 +103,7 @@ private:
         const double maxStep = std::max(shortest / 10, 1e-6);
         Cell* cells[2] = {&m_cell->Model(), m_second.get()};
         const bool dummy = m_cell->DummyInCircuit();
+        std::vector<std::pair<int, std::vector<uint8_t>>> samples;  // slot, codes
         for (const Phase& p : phases) {
             const double end = t + p.seconds;
             const double from = end - std::min(p.window, p.seconds);
@@ -116,11 +120,16 @@ private:
                 // as in the two-channel sweeps.
                 if (p.window > 0) m_sums[c] = m_cell->Encode(c, (c == 0 ? i : -i) / m_cell->RangeScale(), m_n);
             }
-            if (p.window > 0)
+            if (p.window > 0) {
+                std::vector<uint8_t> sample;
                 for (int c = 0; c < m_channels; ++c)
-                    for (int k = 0; k < m_width; ++k) bytes.push_back(uint8_t(m_sums[c] >> (8 * k)));
+                    for (int k = 0; k < m_width; ++k) sample.push_back(uint8_t(m_sums[c] >> (8 * k)));
+                samples.emplace_back(p.slot < 0 ? int(samples.size()) : p.slot, std::move(sample));
+            }
             t = end;
         }
+        std::stable_sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& sample : samples) bytes.insert(bytes.end(), sample.second.begin(), sample.second.end());
     }
 
     int m_channels = 1, m_width = 2;
@@ -224,10 +233,12 @@ private:
     long m_perSegment = 1, m_total = 0;
 };
 
-// The square wave of command 22: from the start code (word 1) each half period adds the
-// first step code (words 6, 7: the forward sample) or the second (words 4, 5: the reverse
-// sample on the next step), alternately, for the block's count of points; both samples over
-// the sampling mode's window at the end of their half period.
+// The square wave of command 22: the start code (word 1) holds for the first half period;
+// each half period is sampled over the sampling mode's window at its end before the next
+// step code is added: the first (words 6, 7), then the second (words 4, 5), alternately. The
+// host puts the start on a step's reverse level, so the first code rises to the same step's
+// forward level and the second moves on to the next step's reverse level: a point holds one
+// step's reverse sample and then its forward sample, and reports the forward sample first.
 class SquareWaveStream : public WaveformStream {
 public:
     SquareWaveStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b, const std::vector<uint16_t>& words)
@@ -249,10 +260,10 @@ protected:
     bool Programme(long i, std::vector<Phase>& phases) override
     {
         if (i >= m_points) return false;
+        phases.push_back({m_half, m_e, m_window, 1});
         m_e += m_first;
-        phases.push_back({m_half, m_e, m_window});
+        phases.push_back({m_half, m_e, m_window, 0});
         m_e += m_second;
-        phases.push_back({m_half, m_e, m_window});
         return true;
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AcReference.h"
 #include "AcTransducerChecks.h"
 #include "RunCheckBench.h"
 #include "run/RunDispatch.h"
@@ -118,44 +119,157 @@ void ScvFigures(const CEcRun& r, const emu::CellParams& p)
     Figure("largest deviation from superposition", worst, "", 0, 0.02);
 }
 
-// Square wave: the forward and reverse samples against the superposed Cottrell terms of the
-// half periods applied (the forward level Amplitude past its step, the reverse level Amplitude
-// back from the next step), and the net peak half a step before E°' in the scan's direction
-// (where the two levels straddle E°' evenly).
+// The reversible couple's current at the end of each of a run of half periods (the mean over
+// its last `window` seconds), each half period at its level: the superposed Cottrell terms of
+// the level changes (exact for a reversible couple with equal D and only O in the bulk).
+std::vector<double> HalfPeriodCurrents(const emu::CellParams& p, const std::vector<double>& level, double half,
+                                       double window)
+{
+    const double f = p.electrons * kF / (kR * kT);
+    auto P = [&](double e) { return 1 / (1 + std::exp(f * (e - p.formalPotential))); };
+    std::vector<double> out(level.size(), 0.0);
+    for (size_t j = 0; j < level.size(); ++j) {
+        double before = 0;
+        for (size_t m = 0; m <= j; ++m) {
+            const double end = double(j + 1 - m) * half;
+            out[j] += (P(level[m]) - before) * MeanInvSqrt(end - window, end);
+            before = P(level[m]);
+        }
+        out[j] *= Cottrell(p);
+    }
+    return out;
+}
+
+// The net peak of the differences y[0..n) over the potentials x: the extreme, interpolated
+// by a parabola through its neighbours. False when the extreme is at an end.
+bool NetPeak(const std::vector<double>& x, const std::vector<double>& y, double* e, double* height)
+{
+    const size_t n = y.size();
+    size_t k = 1;
+    for (size_t i = 1; i + 1 < n; ++i)
+        if (std::fabs(y[i]) > std::fabs(y[k])) k = i;
+    if (n < 3 || k + 1 >= n) return false;
+    const double y0 = y[k - 1], y1 = y[k], y2 = y[k + 1], d = 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2);
+    *e = x[k] + d * (x[k + 1] - x[k]);
+    *height = std::fabs(y1 - 0.25 * (y0 - y2) * d);
+    return true;
+}
+
+// Square wave: each step's reverse half period (Amplitude back from the step, against the
+// scan) comes first and its forward one (Amplitude past it) second. Both samples against the
+// superposed Cottrell terms of the half periods applied; the net peak at E°' with the height
+// of the same superposition. For comparison the textbook square wave (Osteryoung: the forward
+// half period first on each step) of the same amplitude and step.
 void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float step, float amp)
 {
     const int n = r.PointCount;
-    const double f = p.electrons * kF / (kR * kT), half = 0.5 / double(r.Frequency), w = half / 2;
-    auto P = [&](double e) { return 1 / (1 + std::exp(f * (e - p.formalPotential))); };
-    std::vector<double> level, cf(size_t(2 * n), 0.0);
+    const double half = 0.5 / double(r.Frequency), w = half / 2;
+    std::vector<double> applied, textbook, x;
     for (int i = 0; i < n; ++i) {
-        level.push_back(initE + (i + 1) * double(step) + amp);
-        level.push_back(initE + (i + 2) * double(step) - amp);
+        const double e = initE + (i + 1) * double(step);
+        x.push_back(e);
+        applied.push_back(e - amp);
+        applied.push_back(e + amp);
+        textbook.push_back(e + amp);
+        textbook.push_back(e - amp);
     }
+    const std::vector<double> cf = HalfPeriodCurrents(p, applied, half, w);
+    const std::vector<double> tb = HalfPeriodCurrents(p, textbook, half, w);
     double peak = 0;
-    for (int j = 0; j < 2 * n; ++j) {
-        double before = 0;
-        for (int m = 0; m <= j; ++m) {
-            const double end = (j + 1 - m) * half;
-            cf[size_t(j)] += (P(level[size_t(m)]) - before) * MeanInvSqrt(end - w, end);
-            before = P(level[size_t(m)]);
-        }
-        cf[size_t(j)] *= Cottrell(p);
-        peak = std::max(peak, std::fabs(cf[size_t(j)]));
-    }
+    for (double v : cf) peak = std::max(peak, std::fabs(v));
     double worst = 0;
-    for (int j = 0; j < 2 * n; ++j) {
-        const float y = r.MainY[(j % 2 ? 2 * n : n) + j / 2];
-        worst = std::max(worst, std::fabs(y - cf[size_t(j)]) / std::max(std::fabs(cf[size_t(j)]), 0.1 * peak));
+    std::vector<double> net, cfNet, tbNet;
+    for (int j = 0; j < n; ++j) {
+        const double forward = r.MainY[n + j], reverse = r.MainY[2 * n + j];
+        const double f = cf[size_t(2 * j + 1)], b = cf[size_t(2 * j)];
+        worst = std::max(worst, std::fabs(forward - f) / std::max(std::fabs(f), 0.1 * peak));
+        worst = std::max(worst, std::fabs(reverse - b) / std::max(std::fabs(b), 0.1 * peak));
+        net.push_back(r.MainY[j]);
+        cfNet.push_back(f - b);
+        tbNet.push_back(tb[size_t(2 * j)] - tb[size_t(2 * j + 1)]);
     }
     Figure("largest deviation from superposition", worst, "", 0, 0.02);
-    int k = 1;
-    for (int i = 1; i < n - 1; ++i)
-        if (std::fabs(r.MainY[i]) > std::fabs(r.MainY[k])) k = i;
-    if (k + 1 >= n) return;
-    const double y0 = r.MainY[k - 1], y1 = r.MainY[k], y2 = r.MainY[k + 1];
-    const double xPeak = r.MainX[k] + double(step) * 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2);
-    Figure("net peak - E0' + step/2", xPeak - p.formalPotential + step / 2, "V", -0.003, 0.003);
+    double e = 0, height = 0, cfE = 0, cfHeight = 0, tbE = 0, tbHeight = 0;
+    if (!NetPeak(x, net, &e, &height) || !NetPeak(x, cfNet, &cfE, &cfHeight) || !NetPeak(x, tbNet, &tbE, &tbHeight)) {
+        std::printf("no net peak inside the scan\n");
+        ++g_failures;
+        return;
+    }
+    Figure("net peak - E0'", e - p.formalPotential, "V", -0.0005, 0.0005);
+    Figure("net peak / superposition", height / cfHeight, "", 0.98, 1.02);
+    std::printf("%-34s %14.6g A at %+.4f V\n", "  superposition", cfHeight, cfE);
+    std::printf("%-34s %14.6g A at %+.4f V (program / it %.4f)\n", "  textbook, forward half first", tbHeight, tbE,
+                height / tbHeight);
+}
+
+// The frequency the table timer plays the A.C. sine at: N table steps of whole 10 ns timer
+// ticks (below 100 Hz the engine keeps the frequency asked for).
+double PlayedFrequency(const CEcRun& r)
+{
+    double ticks = 65536.0 - double(r.TimerWords[0] & 0xFFFF);
+    if (r.TimerWords[2] == 1) ticks *= 12;
+    if (r.TimerWords[2] == 2) ticks *= double(r.TimerWords[3]);
+    if (r.TimerWords[2] == 3) ticks *= 12.0 * double(r.TimerWords[3]);
+    return 1 / (5.0 * double(std::max(r.RunWordB, 1)) * ticks * 1e-8);
+}
+
+// A.C. voltammetry: every step's magnitude against an implicit finite-difference simulation
+// of the same rest, staircase, sine and quarter sums (each step settled for 50 ms, then its K
+// periods), and at E°' and 40 mV either side against the reversible closed form
+// 2/pi n²F²AC√(ωD)ΔE / (4RT cosh²), both at the frequency the timer plays. The first step,
+// which follows the set-up's own time at Init E as well as the quiet time, is left out of the
+// comparison with the simulation.
+void AcvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float step)
+{
+    const int n = r.PointCount;
+    AcCell cell;
+    cell.electrons = p.electrons;
+    cell.formalPotential = p.formalPotential;
+    cell.bulk = p.oxidised;
+    cell.diffusion = p.diffusion;
+    cell.area = p.area;
+    cell.resistance = p.resistance;
+    cell.capacitance = p.capacitance;
+    cell.kelvin = p.temperatureC + 273.15;
+    AcProgram program;
+    program.before = initE;
+    program.lead = r.QuietTime;
+    program.step = step;
+    program.steps = n;
+    program.period = r.Period;
+    program.amplitude = r.Amplitude;
+    program.frequency = PlayedFrequency(r);
+    program.settle = 0.05;
+    program.cycles = int(r.SweepSegments);
+    const std::vector<AcReading> ref = SimulateAcStaircase(cell, program);
+    if (int(ref.size()) != n) {
+        std::printf("the simulation cannot measure this program\n");
+        ++g_failures;
+        return;
+    }
+    double peak = 0, worst = 0;
+    for (const AcReading& a : ref) peak = std::max(peak, a.magnitude);
+    for (int i = 1; i < n; ++i)
+        worst = std::max(worst, std::fabs(r.MainY[i] - ref[size_t(i)].magnitude) /
+                                    std::max(ref[size_t(i)].magnitude, 0.1 * peak));
+    Figure("largest deviation from the simulation", worst, "", 0, 0.02);
+    struct At {
+        const char* name;
+        double offset, tolerance;
+    };
+    const At at[] = {{"magnitude at E0' / closed form", 0, 0.03},
+                     {"magnitude at E0' - 40 mV / closed form", -0.04, 0.05},
+                     {"magnitude at E0' + 40 mV / closed form", 0.04, 0.05}};
+    for (const At& a : at) {
+        const double e = p.formalPotential + a.offset;
+        int k = 0;
+        for (int i = 1; i < n; ++i)
+            if (std::fabs(r.MainX[i] - e) < std::fabs(r.MainX[k] - e)) k = i;
+        if (std::fabs(r.MainX[k] - e) > std::fabs(step) / 2 + 1e-6) continue;  // not in the scan
+        const double cf = AcClosedForm(cell, program.frequency, r.Amplitude, r.MainX[k]);
+        Figure(a.name, r.MainY[k] / cf, "", 1 - a.tolerance, 1 + a.tolerance);
+        std::printf("%-34s %14.6g A at %+.4f V\n", "  closed form", cf, double(r.MainX[k]));
+    }
 }
 
 // x, net, forward and reverse of a square-wave run (packed as three runs of its points).
@@ -221,6 +335,18 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
+    if (technique == 9) {
+        // A 5 mV sine on 2 mV steps across E°', 0.5 s a step.
+        r->InitE = -0.08f;
+        r->FinalE = 0.08f;
+        r->IncrE = 0.002f;
+        r->Amplitude = 0.005f;
+        r->Frequency = 73;
+        r->Period = 0.5f;
+        r->QuietTime = 2;
+        r->Sensitivity = 1e-4f;
+        r->SensitivityIndex = 3;
+    }
     if (technique == 27) {
         // One sweep down and back up to the rest potential's step.
         r->InitE = 0.3f;
@@ -248,8 +374,8 @@ void CheckLoop(const Options& o, int technique)
     }
     if (!Apply(*r, o)) return;
     if (written && !WasSet(o, "Sensitivity")) ChooseRange(*r, 1e-4 * Cottrell(p) / Cottrell(ClosedFormCell()));
-    const float initE = r->InitE, swvStep = r->FinalE < r->InitE ? -r->IncrE : r->IncrE;
-    const float swvAmp = r->FinalE < r->InitE ? -r->Amplitude : r->Amplitude;
+    const float initE = r->InitE, step = r->FinalE < r->InitE ? -r->IncrE : r->IncrE;
+    const float amp = r->FinalE < r->InitE ? -r->Amplitude : r->Amplitude;
     r->Sensitivity2 = r->Sensitivity;
     r->SensitivityIndex2 = r->SensitivityIndex;
     if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { e.RunDpvTwoChannel(dc); });
@@ -268,8 +394,9 @@ void CheckLoop(const Options& o, int technique)
     if (technique == 6) DpvFigures(*r, p);
     if (technique == 7) NpvFigures(*r, p);
     if (technique == 2 && !two) ScvFigures(*r, p);
+    if (technique == 9) AcvFigures(*r, p, initE, step);
     if (technique == 8 && !two) {
-        SwvFigures(*r, p, initE, swvStep, swvAmp);
+        SwvFigures(*r, p, initE, step, amp);
         return WriteSwvCsv(o.csv, *r);
     }
     WriteTwoChannelCsv(o.csv, *r, two);

@@ -1,6 +1,7 @@
 // A.C. voltammetry and its Fourier-transform form against the emulated cell: the
 // fundamental of a reversible couple at E°' against n²F²AC√(ωD)ΔE/4RT and its 45° phase,
-// the table sizes and run words, the table kept when the instrument holds its amplitude,
+// the wave either side of 100 Hz against an independent simulation of the quarter sums, the
+// table sizes and run words, the table kept when the instrument holds its amplitude,
 // the FT series' fundamental from a discrete transform, and the refusals before any traffic.
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AcReference.h"
 #include "variants/loops/testing/VariantLoopFixture.h"
 
 namespace {
@@ -91,6 +93,83 @@ TEST_F(AcLoopTest, FundamentalAtTheFormalPotentialMatchesTheReversibleClosedForm
     EXPECT_EQ(FrameCount(23), 2);
 }
 
+// The frequency the table timer plays the sine at: N table steps of whole 10 ns timer ticks
+// (below 100 Hz the engine keeps the frequency asked for).
+double PlayedFrequency(const CEcRun& r)
+{
+    double ticks = 65536.0 - double(r.TimerWords[0] & 0xFFFF);
+    if (r.TimerWords[2] == 1) ticks *= 12;
+    if (r.TimerWords[2] == 2) ticks *= double(r.TimerWords[3]);
+    if (r.TimerWords[2] == 3) ticks *= 12.0 * double(r.TimerWords[3]);
+    return 1 / (5.0 * double(r.RunWordB) * ticks * 1e-8);
+}
+
+TEST_F(AcLoopTest, WaveFollowsTheSimulatedQuarterSumsAndTheClosedFormEitherSideOf100Hz)
+{
+    // Across E°' in 10 mV steps after a 5 s rest, 0.2 s a step (0.5 s at 20 Hz). At 100 Hz
+    // and below the table has 5000 steps of one conversion (73 and 99 Hz) or five (20 Hz);
+    // above it 500 steps of nine (101 Hz) or two (500 Hz). Reference: runcheck's
+    // SimulateAcStaircase, an implicit finite-difference simulation of the same rest,
+    // staircase, sine and quarter sums written apart from the instrument (each step settled
+    // for 50 ms, then its K periods), playing the sine at the frequency the table timer gives
+    // (73.26 Hz for 73): what is left of a step's decay projects on the quarter sums by the
+    // sine's phase. And the reversible closed form at E°' and 40 mV either side. The last row
+    // reads at the 0.1 A/V range, where the sine is a third of a converter code: the sums of
+    // many conversions still resolve it (the host's single-precision sums leave about half a
+    // per cent).
+    struct Row {
+        float hz, period;
+        int sensitivityIndex;
+        double tolerance;  // against the simulation
+    };
+    // clang-format off
+    const Row rows[] = {
+        {20, 0.5f, 3, 0.01},  // nine periods a step: three leave 3 % of each step's decay at 20 Hz
+        {73, 0.2f, 3, 0.01},
+        {99, 0.2f, 3, 0.01},
+        {101, 0.2f, 3, 0.01},
+        {500, 0.2f, 3, 0.01},
+        {73, 0.2f, 0, 0.02},
+    };
+    // clang-format on
+    const double f = kF / (kR * kT);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.hz << " Hz, sensitivity index " << row.sensitivityIndex);
+        Attach(NoDoubleLayer());
+        auto r = Acv(9, -0.06f, 0.05f, 0.01f, row.hz, row.period);
+        r->SensitivityIndex = row.sensitivityIndex;
+        r->QuietTime = 5;  // the rest before the first step, as the simulation holds it
+        ASSERT_EQ(r->Run(dc), 1);
+        const int n = r->PointCount;
+        ASSERT_EQ(n, 11);
+        runcheck::AcCell cell;
+        cell.area = kArea;
+        cell.resistance = 0.01;
+        runcheck::AcProgram p;
+        p.before = -0.06;
+        p.lead = 5;
+        p.step = 0.01;
+        p.steps = n;
+        p.period = row.period;
+        p.amplitude = 0.005;
+        p.frequency = PlayedFrequency(*r);
+        p.settle = 0.05;
+        p.cycles = int(std::trunc((row.period - 0.05f) * r->Frequency));
+        const std::vector<runcheck::AcReading> ref = runcheck::SimulateAcStaircase(cell, p);
+        ASSERT_EQ(ref.size(), size_t(n));
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(r->MainY[i], ref[size_t(i)].magnitude, row.tolerance * ref[size_t(i)].magnitude)
+                << r->MainX[i];
+        const double peak = 2 / kPi * AcPeak(p.frequency, 0.005);
+        for (int i : {1, 5, 9}) {  // -40, 0 and +40 mV
+            const double cf = peak / std::pow(std::cosh(f * r->MainX[i] / 2), 2);
+            EXPECT_NEAR(r->MainY[i], cf, (i == 5 ? 0.03 : 0.05) * cf) << r->MainX[i];
+        }
+        EXPECT_NEAR(r->MainX[5], 0.0f, 1e-6);
+        EXPECT_EQ(r->Overflow, 0);
+    }
+}
+
 // The gains the auto-sensitivity run showed on its status line, one per step.
 std::vector<double> StatusGains(const RecordingDrawContext& dc)
 {
@@ -106,8 +185,8 @@ TEST_F(AcLoopTest, AutoSensitivityRangesTheConverterItDrives)
 {
     // The instrument's converter takes the gain bytes and clips at its rails, so a wrong gain
     // reads a wrong or saturated signal. Far from E°' the signal is small: the gain rises until
-    // it reads above 0.6 V; nearer E°' each step's charging spike overloads it and the gain
-    // falls back, never to rise again.
+    // it reads above 0.6 V; nearer E°' the sine and the diffusion current grow until they
+    // overload it and the gain falls back, never to rise again.
     Attach(NoDoubleLayer());
     auto r = Acv(9, 0.15f, -0.05f, 0.005f, 101, 0.1f);
     r->AutoSensitivity = 1;
@@ -124,30 +203,31 @@ TEST_F(AcLoopTest, AutoSensitivityRangesTheConverterItDrives)
     int start = 3;
     while (closed(r->MainX[0]) * kPi / 2 * std::pow(10.0, start) < 0.6) ++start;
     EXPECT_DOUBLE_EQ(gains[0], std::pow(10.0, -start));
-    // The largest single conversion of a step: the diffusion spike of its 5 mV step over the
-    // first table step (the mean of K ΔP / √t over it) on the sine's peak. The gain ends at
-    // the most sensitive step holding every one below the 9 V overload.
-    const double tableStep = 1 / (r->Frequency * 500);
+    // The largest single conversion of a step: the staircase's diffusion current where its
+    // measurement begins, 50 ms after the step (the superposed Cottrell terms of the steps,
+    // one Sample Period apart), on the sine's peak. The gain ends at the most sensitive step
+    // holding every one below the 9 V overload.
     double largest = 0;
-    for (int i = 1; i < n; ++i)
-        largest = std::max(largest, 2 * CottrellConstant() * (reduced(r->MainX[i]) - reduced(r->MainX[i - 1])) /
-                                            std::sqrt(tableStep) +
-                                        closed(r->MainX[i]) * kPi / 2);
+    for (int i = 0; i < n; ++i) {
+        double diffusion = 0, before = reduced(0.15);
+        for (int m = 0; m <= i; ++m) {
+            diffusion += (reduced(r->MainX[m]) - before) / std::sqrt(0.05 + (i - m) * 0.1);
+            before = reduced(r->MainX[m]);
+        }
+        largest = std::max(largest, CottrellConstant() * diffusion + closed(r->MainX[i]) * kPi / 2);
+    }
     int last = start;
     while (largest * std::pow(10.0, last) > 9) --last;
     EXPECT_DOUBLE_EQ(gains.back(), std::pow(10.0, -last));
     EXPECT_FLOAT_EQ(r->ActiveSensitivity, float(std::pow(10.0, -last)));
     EXPECT_LT(last, start - 1);  // it fell more than once
     for (int i = 1; i < n; ++i) EXPECT_GE(gains[size_t(i)], gains[size_t(i - 1)]) << i;
-    // Each step read at its gain: the magnitudes follow the reversible wave (the decay of the
-    // 5 mV steps' own transient costs a few per cent away from E°').
-    int checked = 0;
+    // Each step read at its gain: the magnitudes follow the reversible wave (what is left of
+    // the 5 mV steps' own decay 50 ms on costs up to two per cent away from E°').
     for (int i = 0; i < n; ++i) {
         const double cf = closed(r->MainX[i]);
-        EXPECT_NEAR(r->MainY[i], cf, (std::fabs(r->MainX[i]) <= 0.03f ? 0.03 : 0.07) * cf) << i << " at " << r->MainX[i];
-        checked += std::fabs(r->MainX[i]) <= 0.03f;
+        EXPECT_NEAR(r->MainY[i], cf, 0.03 * cf) << i << " at " << r->MainX[i];
     }
-    EXPECT_EQ(checked, 12);
     EXPECT_EQ(LastText("Point "), "");  // no overflow reached the data
 }
 
@@ -156,7 +236,7 @@ TEST_F(AcLoopTest, DcBiasTracksTheDiffusionCurrentWithTheOffsetPotential)
     // Through the wave onto the reduction plateau at a gain of 1e-6 A/V (range 1e-4 A/V and
     // two stages). Each step the offset takes up the DC level the converter read, so it ends at
     // the last step's diffusion current on the range: the superposed Cottrell terms of the
-    // staircase, averaged over the step's first K periods.
+    // staircase, averaged over the step's K periods, which begin 50 ms after it.
     Attach(NoDoubleLayer());
     auto r = Acv(9, 0.25f, -0.15f, 0.01f, 101, 0.1f);
     r->BiasMode = 3;
@@ -168,7 +248,7 @@ TEST_F(AcLoopTest, DcBiasTracksTheDiffusionCurrentWithTheOffsetPotential)
     auto reduced = [&](double e) { return 1 / (1 + std::exp(f * e)); };
     const double window = std::trunc((0.1 - 0.05) * r->Frequency) / r->Frequency;
     // The steps begin as the host releases them (the instrument's clock: each step's 24 bytes
-    // go out as its K periods end).
+    // go out as its K periods end, the settling and the K periods after its release).
     std::vector<double> ends;
     for (const emu::LogEntry& e : inst->Log().Entries())
         if (e.kind == emu::LogEntry::Kind::Reply && e.bytes.size() == 24) ends.push_back(double(e.timeUs) / 1e6);
@@ -176,7 +256,7 @@ TEST_F(AcLoopTest, DcBiasTracksTheDiffusionCurrentWithTheOffsetPotential)
     double dcCurrent = 0, before = reduced(0.25);
     for (int m = 0; m < n; ++m) {
         const double age = ends.back() - ends[size_t(m)];
-        dcCurrent += (reduced(r->MainX[m]) - before) * MeanInvSqrt(age, age + window);
+        dcCurrent += (reduced(r->MainX[m]) - before) * MeanInvSqrt(age + 0.05, age + 0.05 + window);
         before = reduced(r->MainX[m]);
     }
     dcCurrent *= CottrellConstant();

@@ -1,5 +1,5 @@
 // Square-wave voltammetry against the emulated cell: the forward, reverse and net currents
-// against the superposed Cottrell terms of the applied half periods, the net peak, the
+// against the superposed Cottrell terms of the applied half periods, the net peak at E°', the
 // packed curves of one and two channels, and the run frame.
 #include <cmath>
 #include <vector>
@@ -22,47 +22,75 @@ protected:
     }
 };
 
-TEST_F(SquareWaveLoopTest, CurrentsFollowTheSuperposedCottrellTermsAndTheNetPeakSitsAtTheFormalPotential)
+// The net peak of y over x, interpolated by a parabola through its neighbours.
+void NetPeak(const std::vector<double>& x, const std::vector<double>& y, double* e, double* height)
 {
-    Attach(ClosedFormCell());
-    const float initE = 0.2f, incr = 0.004f, amp = 0.025f;
-    auto r = SquareWave(initE, -0.2f, incr, amp, 25);
-    ASSERT_EQ(r->Run(dc), 1);
-    const int n = r->PointCount;
-    ASSERT_EQ(n, 100);
-    // Falling scan: the forward half period sits Amplitude below its step, the reverse one
-    // Amplitude above the next step.
-    std::vector<float> levels;
-    for (int i = 0; i < n; ++i) {
-        levels.push_back(initE - float(i + 1) * incr - amp);
-        levels.push_back(initE - float(i + 2) * incr + amp);
+    size_t k = 1;
+    for (size_t i = 1; i + 1 < y.size(); ++i)
+        if (std::fabs(y[i]) > std::fabs(y[k])) k = i;
+    const double y0 = y[k - 1], y1 = y[k], y2 = y[k + 1], d = 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2);
+    *e = x[k] + d * (x[k + 1] - x[k]);
+    *height = std::fabs(y1 - 0.25 * (y0 - y2) * d);
+}
+
+TEST_F(SquareWaveLoopTest, EachPointPairsOneStepsSamplesAndTheNetPeakSitsAtTheFormalPotential)
+{
+    // Two steps and amplitudes, from where O alone is stable. The reference is the reversible couple's
+    // exact response to the half periods applied (superposed Cottrell terms): on every step the
+    // reverse half period (Amplitude back from the step) and then the forward one (Amplitude
+    // past it). Each point's forward and reverse currents follow it, and the net current
+    // peaks where the two levels straddle E°' evenly, at E°' on the step's own potential.
+    struct Case {
+        float initE, finalE, incr, amp, hz;
+    };
+    const Case cases[] = {{0.2f, -0.2f, 0.004f, 0.025f, 25}, {0.25f, -0.1f, 0.002f, 0.05f, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.incr);
+        Attach(ClosedFormCell());
+        auto r = SquareWave(c.initE, c.finalE, c.incr, c.amp, c.hz);
+        ASSERT_EQ(r->Run(dc), 1);
+        const int n = r->PointCount;
+        ASSERT_EQ(n, int(std::lround((std::fabs(c.finalE - c.initE)) / c.incr)));
+        const bool falling = c.finalE < c.initE;
+        const float s = falling ? -c.incr : c.incr, a = falling ? -c.amp : c.amp;
+        std::vector<float> levels;
+        std::vector<double> x, net, cfNet;
+        for (int i = 0; i < n; ++i) {
+            levels.push_back(c.initE + float(i + 1) * s - a);
+            levels.push_back(c.initE + float(i + 1) * s + a);
+        }
+        // The ratio rule on a quarter period: the sample is the half period's second half.
+        const double half = 0.5 / c.hz;
+        const std::vector<double> cf = Superposition(levels.data(), 2 * n, half, half / 2);
+        double peak = 0;
+        for (double v : cf) peak = std::max(peak, std::fabs(v));
+        for (int i = 0; i < n; ++i) {
+            const double b = cf[size_t(2 * i)], f = cf[size_t(2 * i + 1)];
+            EXPECT_NEAR(r->MainX[i], c.initE + float(i + 1) * s, 1e-6);
+            EXPECT_NEAR(r->MainY[n + i], f, 0.02 * std::max(std::fabs(f), 0.1 * peak)) << i;
+            EXPECT_NEAR(r->MainY[2 * n + i], b, 0.02 * std::max(std::fabs(b), 0.1 * peak)) << i;
+            EXPECT_FLOAT_EQ(r->MainY[i], r->MainY[n + i] - r->MainY[2 * n + i]);
+            EXPECT_FLOAT_EQ(r->MainX[n + i], r->MainX[i]);
+            EXPECT_FLOAT_EQ(r->MainX[2 * n + i], r->MainX[i]);
+            x.push_back(r->MainX[i]);
+            net.push_back(r->MainY[i]);
+            cfNet.push_back(f - b);
+        }
+        double e = 0, height = 0, cfE = 0, cfHeight = 0;
+        NetPeak(x, net, &e, &height);
+        NetPeak(x, cfNet, &cfE, &cfHeight);
+        EXPECT_NEAR(e, 0.0, 0.0005);
+        EXPECT_NEAR(cfE, 0.0, 0.0005);
+        EXPECT_NEAR(height, cfHeight, 0.01 * cfHeight);
+        // Cathodic positive: the forward samples of a falling scan reduce more than the reverse.
+        EXPECT_GT(height, 0);
+        EXPECT_GT(r->MainY[n / 2], 0);
+        const std::vector<uint16_t> w = LastFrame(22);
+        ASSERT_EQ(w.size(), 37u);
+        EXPECT_EQ(w[15], n);     // points
+        EXPECT_EQ(w[19], 4);     // the ratio rule on a quarter period of 2 us conversions
+        EXPECT_EQ(w[21], std::lround(1 / (4 * c.hz * 2e-6)));
     }
-    const double half = 0.02, window = 0.01;  // 5000 conversions of 2 us at the half period's end
-    const std::vector<double> cf = Superposition(levels.data(), 2 * n, half, window);
-    double peak = 0;
-    for (double v : cf) peak = std::max(peak, std::fabs(v));
-    for (int i = 0; i < n; ++i) {
-        const double f = cf[size_t(2 * i)], b = cf[size_t(2 * i + 1)];
-        EXPECT_NEAR(r->MainY[n + i], f, 0.02 * std::max(std::fabs(f), 0.1 * peak)) << i;
-        EXPECT_NEAR(r->MainY[2 * n + i], b, 0.02 * std::max(std::fabs(b), 0.1 * peak)) << i;
-        EXPECT_FLOAT_EQ(r->MainY[i], r->MainY[n + i] - r->MainY[2 * n + i]);
-        EXPECT_FLOAT_EQ(r->MainX[n + i], r->MainX[i]);
-        EXPECT_FLOAT_EQ(r->MainX[2 * n + i], r->MainX[i]);
-    }
-    // The net peak, interpolated through its neighbours, where the forward level and the next
-    // reverse level straddle E°' evenly: half a step before it in the scan's direction.
-    int k = 1;
-    for (int i = 1; i < n - 1; ++i)
-        if (r->MainY[i] > r->MainY[k]) k = i;
-    const double y0 = r->MainY[k - 1], y1 = r->MainY[k], y2 = r->MainY[k + 1];
-    const double xPeak = r->MainX[k] + (-double(incr)) * 0.5 * (y0 - y2) / (y0 - 2 * y1 + y2);
-    EXPECT_NEAR(xPeak, 0.0, 0.003);
-    EXPECT_NEAR(xPeak, 0.5 * incr, 0.001);
-    const std::vector<uint16_t> w = LastFrame(22);
-    ASSERT_EQ(w.size(), 37u);
-    EXPECT_EQ(w[15], 100);   // points
-    EXPECT_EQ(w[19], 4);     // the ratio rule on a quarter period: 5000 conversions
-    EXPECT_EQ(w[21], 5000);
 }
 
 TEST_F(SquareWaveLoopTest, TheSixCurvesOfTwoChannels)

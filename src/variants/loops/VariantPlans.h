@@ -65,8 +65,12 @@ struct DnpvOffset {
 DnpvOffset PlanDnpvOffset(float initE, float finalE, float highE, float lowE, float amplitude,
                           float potentialLimit);
 
-// Square-wave voltammetry (8): a staircase of Incr E with a forward and a reverse half
-// period of +-Amplitude on each step.
+// Square-wave voltammetry (8): a staircase of Incr E with a reverse and a forward half period
+// of -+Amplitude on each step. The start (word 163) is the first step's reverse level; the
+// instrument samples each half period before it adds the next step code, so the first code
+// (2 Amplitude) rises to the same step's forward level and the second (Incr E - 2 Amplitude)
+// moves on to the next step's reverse level: a point's two samples lie Amplitude either side
+// of its own step.
 struct SwvInput {
     bool twoChannel = false;
     bool fastLink = false;
@@ -78,7 +82,7 @@ struct SwvPlan {
     bool ok = false;       // false: nothing can be sent (step or frequency unusable)
     uint32_t points = 0;   // word 266, capped to what the word and the curves' thirds hold
     float step = 0, amplitude = 0;   // signed by the scan direction
-    float firstStep = 0, secondStep = 0;  // volts of words 175/176 and 181/182
+    float firstStep = 0, secondStep = 0;  // volts of words 175/176 (within a step) and 181/182 (to the next)
     // One channel: output range (1: 3 V, 0: 6 V), offset b and base B = Init E - b.
     int outputRange = 1;
     float potentialLimit = 3;
@@ -86,7 +90,7 @@ struct SwvPlan {
     float quarter = 0, halfPeriod = 0;
     bool powerOfTwo = false;   // mode 1 (21): the instrument averages over a quarter period
     loops::SamplingWords sampling;  // mode 0/20: one conversion; 3 to 5 (23): the ratio rule
-    float StartE() const { return base - amplitude + step; }  // word 163's potential
+    float StartE() const { return base - amplitude + step; }  // word 163: the first step's reverse level
 };
 SwvPlan PlanSwv(const SwvInput& in);
 
