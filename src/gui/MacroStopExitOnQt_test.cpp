@@ -230,7 +230,8 @@ TEST_F(MacroStopExitOnQt, ASaveAfterARunOfTheTechniqueTheMacroChoseHoldsThatRun)
     ASSERT_TRUE(std::filesystem::exists(path));
     // The plot's header and the tab name the file as Save As names it.
     EXPECT_EQ(doc->m_strDataName, "lsv_c1");
-    Settle();
+    EXPECT_EQ(doc->GetTitle(), "lsv_c1.bin");
+    win->RefreshCommandUI();  // the idle pass that titles the tabs
     EXPECT_TRUE(win->windowTitle().endsWith(" - [lsv_c1.bin]")) << win->windowTitle().toStdString();
     EXPECT_EQ(doc->m_data.TechniqueId, 1);
     EXPECT_GT(doc->m_data.PointCount, 10);
