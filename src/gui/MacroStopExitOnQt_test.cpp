@@ -228,8 +228,11 @@ TEST_F(MacroStopExitOnQt, ASaveAfterARunOfTheTechniqueTheMacroChoseHoldsThatRun)
     ASSERT_NE(doc, nullptr);
     const std::string path = home + "/runs/lsv_c1.bin";
     ASSERT_TRUE(std::filesystem::exists(path));
-    // The plot's header names the file as Save As names it.
+    // The plot's header and the tab name the file as Save As names it.
     EXPECT_EQ(doc->m_strDataName, "lsv_c1");
+    EXPECT_EQ(doc->GetTitle(), "lsv_c1.bin");
+    win->RefreshCommandUI();  // the idle pass that titles the tabs
+    EXPECT_TRUE(win->windowTitle().endsWith(" - [lsv_c1.bin]")) << win->windowTitle().toStdString();
     EXPECT_EQ(doc->m_data.TechniqueId, 1);
     EXPECT_GT(doc->m_data.PointCount, 10);
 }

@@ -126,6 +126,10 @@ TEST_F(MacroDialogTest, AMacroFileIsTakenWholeOrRefused) {
         return std::string(reinterpret_cast<const char*>(&length), 4) + text;
     };
     const std::string h = Home();
+    auto mismatch = [&](const std::string& name) {
+        return "The text length that the macro file " + h + "/" + name +
+               " gives does not match the text it holds.";
+    };
     const Case cases[] = {
         {"fits.mcr", mcr(0x3FFFF, std::string(0x3FFFF, 'a')), 0x3FFFF, ""},
         {"fits.txt", std::string(0x3FFFF, 'b'), 0x3FFFF, ""},
@@ -134,14 +138,10 @@ TEST_F(MacroDialogTest, AMacroFileIsTakenWholeOrRefused) {
         {"long.txt", std::string(0x40000, 'b'), 0,
          "The macro file " + h + "/long.txt holds more than 262143 bytes of text."},
         // A length that is not the text's: neither a read past the end nor a text cut short.
-        {"negative.mcr", mcr(-5, std::string(10, 'a')), 0,
-         "The text length that the macro file " + h + "/negative.mcr gives does not match the text it holds."},
-        {"short.mcr", mcr(100, std::string(10, 'a')), 0,
-         "The text length that the macro file " + h + "/short.mcr gives does not match the text it holds."},
-        {"cut.mcr", mcr(7, "disp: a\nsave: b"), 0,
-         "The text length that the macro file " + h + "/cut.mcr gives does not match the text it holds."},
-        {"nothing.mcr", mcr(0, "disp: a"), 0,
-         "The text length that the macro file " + h + "/nothing.mcr gives does not match the text it holds."},
+        {"negative.mcr", mcr(-5, std::string(10, 'a')), 0, mismatch("negative.mcr")},
+        {"short.mcr", mcr(100, std::string(10, 'a')), 0, mismatch("short.mcr")},
+        {"cut.mcr", mcr(7, "disp: a\nsave: b"), 0, mismatch("cut.mcr")},
+        {"nothing.mcr", mcr(0, "disp: a"), 0, mismatch("nothing.mcr")},
         {"empty.mcr", mcr(0, ""), 0, ""},
         {"zero.txt", std::string("disp: a\n\0save: b", 16), 0,
          "The macro file " + h + "/zero.txt holds a zero byte (at byte 8)."},

@@ -12,7 +12,7 @@ namespace macrofile {
 enum class ReadError {
     CannotOpen,   // the file exists but cannot be read
     NotAFile,     // a folder, pipe or device
-    BadCount,     // an .mcr count below 0 or beyond the file's end (or not its end, with exactCount)
+    BadCount,     // an .mcr count below 0, beyond the file's end, or short of it (exactCount)
     TooLong,      // more bytes than the editor holds
     ReadFailed,   // the file ended early
     ZeroByte,     // a zero byte inside the text (at `zeroAt`)

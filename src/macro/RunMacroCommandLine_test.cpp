@@ -126,8 +126,9 @@ TEST_F(RunMacroCommandLine, ALineLostInTheThirdPassEndsTheMacro) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(runs + "/c_2.bin"); }, 120));
     emu.Stop();
     const std::string macroLog = tmp + "/home/macro.log";
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(macroLog).find("Link failed.") != std::string::npos; }))
-        << ReadFile(macroLog);
+    EXPECT_TRUE(WaitFor([&] {
+        return ReadFile(macroLog).find("Link failed.") != std::string::npos;
+    })) << ReadFile(macroLog);
     // Time for a macro that went on to reach its save and its next run.
     std::this_thread::sleep_for(std::chrono::seconds(4));
     EXPECT_EQ(program.Stop(), 0);
