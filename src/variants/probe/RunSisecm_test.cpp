@@ -203,7 +203,7 @@ TEST_F(SisecmRunTest, ChargeLimitEndsTheSubstrateRun)
         int steps;
         double limit, seconds;  // C; seconds of charge per point
     };
-    for (const Case c : {Case{0, 2e-5, 0.001 / 0.05}, Case{1, 4e-6, 0.01}}) {
+    for (const Case c : {Case{0, 2e-5, 0.001 / 0.05}, Case{1, 2e-6, 0.01}}) {
         SCOPED_TRACE(c.steps);
         ui->boxes.clear();
         auto r = Engine();
