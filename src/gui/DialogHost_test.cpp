@@ -10,10 +10,12 @@
 #include <QRadioButton>
 #include <QEventLoop>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "control/System2.h"
 #include "gui/testing/GuiTestBed.h"
 #include "platform/Dialog.h"
+#include "techniques/M2360.h"
 
 namespace {
 
@@ -210,6 +212,20 @@ TEST_F(DialogHostTest, ARadioClickIsWhatOkStores) {
 }
 
 // The longest settings table, System Setup, fits a screen of 768 lines with room for a title.
+// The technique list and its tree make room for the rows and the categories the dialog counts.
+TEST_F(DialogHostTest, TechniqueListMakesRoomForItsRows) {
+    CM2360 dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    const int rows = dlg.m_nVisibleRows;
+    ASSERT_GE(rows, 13);
+    auto* list = qobject_cast<QListWidget*>(host.ControlWidget(CM2360::IDC_LIST));
+    auto* tree = qobject_cast<QTreeWidget*>(host.ControlWidget(CM2360::IDC_TREE));
+    ASSERT_TRUE(list && tree);
+    EXPECT_GE(list->minimumHeight(), rows * list->sizeHintForRow(0));
+    EXPECT_GE(tree->minimumHeight(), rows * tree->fontMetrics().height());
+}
+
 TEST_F(DialogHostTest, SystemSetupFitsALaptopScreen) {
     CSystem2 dlg;
     DialogHost host(dlg, nullptr);
