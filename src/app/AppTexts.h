@@ -84,6 +84,23 @@ inline constexpr const char* kNotEnoughMemory = "Not enough memory for data.";
 // Followed by the names of the settings, ", " between them, and ".".
 inline constexpr const char* kConfigRepaired =
     "The configuration file held invalid values; defaults were used for: ";
+// The macro log: its path, why, and the message that could not be written there.
+inline constexpr const char* kMacroLogNotWritten =
+    "The macro log %s cannot be written (%s). The message for it was:\n\n%s";
+// A configuration file that cannot be read: its path, why, and where it was kept.
+inline constexpr const char* kConfigUnreadable =
+    "The configuration file %s could not be read (%s). It was kept as %s, and the settings "
+    "start from their defaults.";
+// ... or, when it could not be moved aside either: its path, why, and why not.
+inline constexpr const char* kConfigUnreadableKept =
+    "The configuration file %s could not be read (%s) nor be moved aside (%s). The settings "
+    "start from their defaults.";
+// A second program on the same settings: the folder, then kHolderProcess or nothing.
+inline constexpr const char* kAlreadyRunning =
+    "QEL is already running with the settings in %s%s.\n\nOnly one QEL at a time can use "
+    "these settings and their run log. Use the window that is open, or close it and start "
+    "again.";
+inline constexpr const char* kHolderProcess = " (process %d)";
 inline constexpr const char* kCloseUnsaved = "Present data has not been saved! Close without saving?!";
 inline constexpr const char* kCloseUnsavedCaption = "Are you sure??";
 inline constexpr const char* kOnChannelMisuse =

@@ -1,14 +1,21 @@
 #include "app/ConfigFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "app/AppTexts.h"
 #include "app/ConfigRepair.h"
+#include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "platform/BinaryFile.h"
 #include "platform/Locations.h"
+#include "platform/OwnFile.h"
+#include "platform/Ui.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -305,16 +312,49 @@ int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
     return 1;
 }
 
-int ReadConfigFile(const std::string& path, const ConfigDocFields& doc) {
+int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::string* why) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return 0;
-    return ReadConfigBytes(std::move(bytes), doc);
+    FileOpenStatus status = FileOpenStatus::Ok;
+    int error = 0;
+    if (!ReadRegularFile(path, kSettingsFileLimit, bytes, &status, &error)) {
+        if (why) {
+            switch (status) {
+            case FileOpenStatus::NotRegular:
+                *why = error == EISDIR ? "it is a folder" : "it is not a regular file";
+                break;
+            case FileOpenStatus::TooLarge: *why = "it is far too large"; break;
+            default: *why = std::strerror(error ? error : EIO); break;
+            }
+        }
+        return 0;
+    }
+    if (!ReadConfigBytes(std::move(bytes), doc)) {
+        if (why) *why = "it is not a configuration file of this version of the program";
+        return 0;
+    }
+    return 1;
 }
 
-int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired) {
-    const int ok = ReadConfigFile(path, doc);
+int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired,
+                   std::string* why) {
+    const int ok = ReadConfigFile(path, doc, why);
     repaired = ok ? RepairConfigValues(doc) : std::vector<std::string>();
     return ok;
+}
+
+bool SomethingAt(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string SetAsideUnreadableConfig(const std::string& path, const std::string& why) {
+    std::string kept;
+    const int error = MoveAside(path, ".bad", kept);
+    const std::string text =
+        error == 0 ? Format(AppTexts::kConfigUnreadable, path.c_str(), why.c_str(), kept.c_str())
+                   : Format(AppTexts::kConfigUnreadableKept, path.c_str(), why.c_str(), std::strerror(error));
+    NoteConfigUnreadable(text);
+    return kept;
 }
 
 std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc) {
@@ -374,11 +414,15 @@ int WriteConfigFile(const std::string& path, const ConfigDocFields& doc) {
 std::string LoadOrCreateConfigFile(const ConfigDocFields& doc) {
     const std::string path = ConfigFilePath();
     std::vector<std::string> repaired;
-    if (Locations::FileExists(path)) {
-        LoadConfigFile(path, doc, repaired);
-        if (!repaired.empty()) WriteConfigFile(path, doc);
-    } else
+    std::string why;
+    if (!SomethingAt(path)) {
         WriteConfigFile(path, doc);
+    } else if (!LoadConfigFile(path, doc, repaired, &why)) {
+        // What cannot be read is kept, never replaced by the defaults written over it.
+        if (!SetAsideUnreadableConfig(path, why).empty()) WriteConfigFile(path, doc);
+    } else if (!repaired.empty()) {
+        WriteConfigFile(path, doc);
+    }
     return path;
 }
 
@@ -386,7 +430,18 @@ std::string LoadOrCreateConfigFile(const ConfigDocFields& doc) {
 
 int CEcDoc::ReadConfigFile() {
     std::vector<std::string> repaired;
-    const int ok = LoadConfigFile(m_strCfgPath, ConfigFieldsOf(*this), repaired);
+    std::string why;
+    const int ok = LoadConfigFile(m_strCfgPath, ConfigFieldsOf(*this), repaired, &why);
+    if (!ok && SomethingAt(m_strCfgPath)) {
+        // What cannot be read is kept beside, and the settings start from the values they
+        // have in a new file; nothing is lost at the exit's write.
+        if (!SetAsideUnreadableConfig(m_strCfgPath, why).empty()) WriteConfigFile(1);
+        if (CurrentDocHost().IsStartupComplete()) {
+            const std::string notice = TakeConfigRepairNotice();
+            MessageBeep(MB_ICONWARNING);
+            ShowMessage(notice, AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        }
+    }
     m_cfgStatus.fullPath = m_strCfgPath;
     m_cfgStatus.exists = Locations::FileExists(m_strCfgPath);
     // The repaired values replace the damaged file at once, so the next start is clean.

@@ -8,8 +8,9 @@ class CEcDoc;
 
 // The configuration file: the process-wide settings (Globals.h) and a few document members
 // in one fixed little-endian layout beside the program. Layout 42 is written; layout 41
-// files are read too. Nothing is shown on any failure: a missing, foreign or damaged file
-// leaves the settings it could not supply at their current values. After the strings an
+// files are read too. A missing file is made; a file that cannot be read at all (a pipe, a
+// folder, a link to nowhere, a foreign or huge file) is kept beside and said at start-up; a
+// damaged one leaves the settings it could not supply at their current values. After the strings an
 // extension block (the byte fields of the eight font records and the inserted-text display
 // switch, 68 bytes) follows; a file that ends before it keeps those fields as they are.
 
@@ -47,15 +48,23 @@ std::string ConfigFilePath();
 // Loads the file into the settings as the layout has them. Returns 1 when the header matched
 // (the fields the file holds were taken), 0 when the file is missing, unreadable or of
 // another kind or layout.
-int ReadConfigFile(const std::string& path, const ConfigDocFields& doc);
+// `why` (when given) says in words why a file gave nothing.
+int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::string* why = nullptr);
 int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc);
 // ReadConfigFile, then every setting range-checked (ConfigRepair.h): the names of those that
 // became their defaults go to `repaired`.
-int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired);
+int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired,
+                   std::string* why = nullptr);
+// Anything at all at the name: a file, a folder, a pipe, a link (even one to nowhere).
+bool SomethingAt(const std::string& path);
+// A configuration file that gave nothing is moved aside to <path>.bad (or .bad2 ... when
+// those are taken) rather than written over, and a notice for start-up says so
+// (ConfigRepair.h). Returns the name it now has, empty when it could not be moved.
+std::string SetAsideUnreadableConfig(const std::string& path, const std::string& why);
 // Writes every setting (atomically); 1 on success.
 int WriteConfigFile(const std::string& path, const ConfigDocFields& doc);
 std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc);
 
-// The document's start-up step: read the file when it exists, else create it from the
-// current values. Returns the path now in use.
+// The document's start-up step: read the file when it exists (setting an unreadable one
+// aside), else create it from the current values. Returns the path now in use.
 std::string LoadOrCreateConfigFile(const ConfigDocFields& doc);

@@ -235,16 +235,24 @@ std::vector<std::string> RepairConfigValues(const ConfigDocFields& d) {
 
 namespace {
 std::vector<std::string> s_pendingRepairs;
+std::string s_pendingUnreadable;
 }
 
 void NoteConfigRepairs(const std::vector<std::string>& names) {
     for (const std::string& n : names) Note(s_pendingRepairs, n.c_str());
 }
 
+void NoteConfigUnreadable(const std::string& text) {
+    if (!s_pendingUnreadable.empty()) s_pendingUnreadable += "\n\n";
+    s_pendingUnreadable += text;
+}
+
 std::string TakeConfigRepairNotice() {
-    if (s_pendingRepairs.empty()) return "";
-    const std::string text = ConfigRepairMessage(s_pendingRepairs);
+    std::string text = s_pendingUnreadable;
+    if (!s_pendingRepairs.empty())
+        text += (text.empty() ? "" : "\n\n") + ConfigRepairMessage(s_pendingRepairs);
     s_pendingRepairs.clear();
+    s_pendingUnreadable.clear();
     return text;
 }
 

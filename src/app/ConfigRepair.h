@@ -14,6 +14,8 @@ std::vector<std::string> RepairConfigValues(const ConfigDocFields& doc);
 std::string ConfigRepairMessage(const std::vector<std::string>& names);
 
 // The settings repaired since the last take are kept for the message: the text to show once
-// (empty when nothing was repaired).
+// (empty when nothing was repaired). A file that could not be read at all is noted with its
+// own text, which comes first.
 void NoteConfigRepairs(const std::vector<std::string>& names);
+void NoteConfigUnreadable(const std::string& text);
 std::string TakeConfigRepairNotice();

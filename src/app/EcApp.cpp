@@ -1,6 +1,9 @@
 #include "app/EcApp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Locations.h"
+#include "platform/OwnFile.h"
 #include "platform/Profile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -102,10 +106,15 @@ void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption
                                      t.day, t.hour, t.minute, t.second, caption.c_str(),
                                      line.c_str());
     DebugPrintf("%s", entry.c_str());
-    if (FILE* f = std::fopen(GetMacroLogPath().c_str(), "ab")) {
-        std::fputs(entry.c_str(), f);
-        std::fclose(f);
-    }
+    // Never through a link or into a pipe planted at the log's name (see OwnFile.h).
+    const std::string path = GetMacroLogPath();
+    const int fd = OpenOwnFile(path, OwnFileMode::Append);
+    const bool written = fd >= 0 && WriteAllBytes(fd, entry.data(), entry.size());
+    const int error = fd < 0 || !written ? (errno ? errno : EIO) : 0;
+    if (fd >= 0) ::close(fd);
+    if (error)
+        ShowWarningOnce("macro log", Format(AppTexts::kMacroLogNotWritten, path.c_str(),
+                                            OwnFileError(error).c_str(), line.c_str()));
 }
 
 void CEcApp::OnTerminateRequest() {
@@ -158,6 +167,7 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
         ~SinkScope() { SetMessageSink({}); }
     } sink(unattended);
 
+    if (!TakeInstanceLock()) return 0;
     SetUpProfile();
     m_bAutoscanDisabled = m_pSection->GetInt(kKeyAutoscanDisabled, 0);
     m_recentFiles.ReadList();
@@ -189,6 +199,21 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     StartAction(fileNamed);
     m_bStartupComplete = 1;
     return 1;
+}
+
+int CEcApp::TakeInstanceLock() {
+    const std::vector<std::string> folders = {Locations::SettingsFolder(), Locations::ProgramFolder()};
+    if (m_instanceLock.Take(folders, Locations::ExecutableName() + ".lock") != InstanceLock::Result::Held)
+        return 1;
+    // Nothing of this start may reach the other program's files: no settings are read or
+    // written, and the exit writes nothing.
+    m_bInstanceRefused = true;
+    const std::string process =
+        m_instanceLock.HolderPid() > 0 ? Format(AppTexts::kHolderProcess, int(m_instanceLock.HolderPid())) : "";
+    MessageBeep(MB_ICONWARNING);
+    ShowMessage(Format(AppTexts::kAlreadyRunning, m_instanceLock.HolderFolder().c_str(), process.c_str()),
+                AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+    return 0;
 }
 
 void CEcApp::SetUpProfile() {
@@ -248,6 +273,7 @@ void CEcApp::StartAction(bool fileNamed) {
 }
 
 int CEcApp::ExitInstance() {
+    if (m_bInstanceRefused) return 1;
     m_pSection->WriteInt(kKeyUseOldHelp, m_bUseOldHelp);
     m_pSection->WriteInt(kKeyProgramVersion, g_nProgramVersion);
     LoadSaveInstrumentModel(1);

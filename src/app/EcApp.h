@@ -8,6 +8,7 @@
 #include "app/ProfileSection.h"
 #include "app/RecentFileList.h"
 #include "platform/Commands.h"
+#include "platform/InstanceLock.h"
 
 class CEcDoc;
 class FrameLink;
@@ -117,6 +118,8 @@ private:
     void SetUpProfile();
     void ChooseHelpFile(bool reportMissing);
     void StartAction(bool fileNamed);
+    // 0 (after saying so) when another program holds these settings.
+    int TakeInstanceLock();
     void BuildCommands();
     CEcDoc* CreateDocument(const std::string* path);
 
@@ -127,6 +130,9 @@ private:
     CRecentFileList m_recentFiles{kRecentFileCount};
     CommandTable m_commands;
     std::vector<std::unique_ptr<CEcDoc>> m_docs;
+    // Held until the documents have written their settings (they go in the destructor).
+    InstanceLock m_instanceLock;
+    bool m_bInstanceRefused = false;
 };
 
 // The current application object: the one constructed last and still alive, else a

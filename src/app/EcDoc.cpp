@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
@@ -210,7 +211,9 @@ int CEcDoc::Initialize() {
     // 12. Configuration file: read it when it is there, else create it with these values.
     m_cfgStatus.fullPath = m_strCfgPath;
     m_cfgStatus.exists = Locations::FileExists(m_strCfgPath);
-    if (m_cfgStatus.exists)
+    // Anything at the name is read, or set aside when it cannot be: a pipe or a link to
+    // nowhere must not be taken for a missing file and replaced.
+    if (SomethingAt(m_strCfgPath))
         ReadConfigFile();
     else
         WriteConfigFile(1);
@@ -318,6 +321,7 @@ void CEcDoc::ResetProcessStateForTests() {
     s_nAllocationsBeforeFailure = -1;
     s_nLargestAllocation = 0;
     TakeConfigRepairNotice();
+    ResetWarningsOnceForTests();
 }
 
 void CEcDoc::LimitAllocationForTests(int points) {

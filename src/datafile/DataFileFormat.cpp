@@ -290,6 +290,12 @@ bool ScalesAreNumbers(const EcParamBlock& p) {
     return true;
 }
 
+// A segment or step count larger than the largest arrays hold describes no data the
+// program can have recorded; read on, it would drive listings and conversions past any end.
+bool CountsFit(const EcParamBlock& p) {
+    return std::fabs(p.SweepSegments) <= float(kMaxPoints);
+}
+
 class BodyReader {
 public:
     BodyReader(BinaryReader& in, bool crc) : m_in(in), m_useCrc(crc) {}
@@ -372,7 +378,7 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     if (!b.Get(fixed, sizeof fixed)) return DataFileStatus::NotProper;
     DecodeFixed(fixed, rec);
     if (rec.m_data.TechniqueId != technique || rec.m_data.PointCount != N ||
-        !ScalesAreNumbers(rec.m_data))
+        !ScalesAreNumbers(rec.m_data) || !CountsFit(rec.m_data))
         return DataFileStatus::NotProper;
     for (int i = 0; i < kStringCount; ++i)
         if (!b.Str(*StringAt(rec, i))) return DataFileStatus::NotProper;

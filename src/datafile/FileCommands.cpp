@@ -350,6 +350,12 @@ int CEcDoc::SaveDataAs() {
 
 void CEcDoc::OnFileSaveAs() {
     if (m_bRunning || g_bCircuitEditMode) return;
+    // A run whose line dropped before its first point leaves an empty data set: no file of
+    // no points, as a macro's save refuses it.
+    if (HasNoData()) {
+        ShowError(DataFileErrors::kNoData);
+        return;
+    }
     m_nSaveMode = 0;
     // The plot's "File: " line names the file now.
     if (SaveDataAs()) UpdateAllViews();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,14 @@ struct RunLogHeader {
 
 struct RunLogContents {
     RunLogHeader header;
-    std::vector<float> values;  // every 4-byte value after the header, in order
+    std::vector<float> values;  // the 4-byte values after the header, in order (see below)
+    uint64_t valuesInFile = 0;  // how many the file holds; `values` may hold the first only
     bool truncated = false;     // the file ended inside a value
 };
-// Reads a run log; 0 when the file is missing or shorter than the header.
-int ReadRunLog(const std::string& path, RunLogContents* out);
+// How many values after the header the reader needs, from what the header says (technique,
+// version): a log larger than a document can hold is not read whole to be cut afterwards.
+using RunLogWanted = std::function<uint64_t(const RunLogHeader&)>;
+// Reads a run log: the header first, then at most `wanted(header)` values (every one when
+// no limit is given). 0 when the file is missing, not a regular file or shorter than the
+// header.
+int ReadRunLog(const std::string& path, RunLogContents* out, const RunLogWanted& wanted = {});

@@ -100,6 +100,9 @@ bool WidthThree(const EcParamBlock& s) {
            s.AuxInputOn;
 }
 
+// The techniques whose log is folded into the arrays however long it is.
+bool Averages(int id) { return id == TechniqueId::Be || id == TechniqueId::Ocpt; }
+
 // Time-based techniques log every sample: groups of s records become one point (the mean of
 // the second value, the last X; the last third value), and a full array halves, so any log
 // fits the capacity in one pass.
@@ -149,10 +152,21 @@ int RunLogFromBytes(const uint8_t* data, size_t size, RunLogContents* out) {
     *out = RunLogContents();
     std::memcpy(out->header.raw, data, RunLogHeader::kBytes);
     const size_t values = (size - RunLogHeader::kBytes) / 4;
+    out->valuesInFile = values;
     out->values.resize(values);
     if (values) std::memcpy(out->values.data(), data + RunLogHeader::kBytes, values * 4);
     out->truncated = (size - RunLogHeader::kBytes) % 4 != 0;
     return 1;
+}
+
+uint64_t RunLogValuesWanted(const RunLogHeader& h, long capacity, TechniqueGate gate) {
+    if (h.Int(1) != RunLogHeader::kVersion) return 0;
+    const int id = h.Int(8);
+    if (gate && !gate(id)) return 0;
+    // Time-based techniques fold every record into the arrays; the others keep the first
+    // ones that fit, at most three values each.
+    if (Averages(id)) return UINT64_MAX;
+    return 3ull * uint64_t(std::max<long>(capacity, 0));
 }
 
 RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, long capacity,
@@ -207,18 +221,21 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     s.SensitivityIndex = snap.SensitivityIndex;
 
     out.width = WidthThree(s) ? 3 : 2;
-    const size_t records = log.values.size() / size_t(out.width);  // a partial record is dropped
+    // The records the file holds (a partial one is dropped) and those read of them.
+    const uint64_t inFile = std::max<uint64_t>(log.valuesInFile, log.values.size());
+    const size_t records = size_t(std::min<uint64_t>(inFile / uint64_t(out.width), SIZE_MAX / 4));
+    const size_t read = log.values.size() / size_t(out.width);
     const long cap = std::max<long>(capacity, 0);
     out.x.assign(size_t(cap), 0.0f);
     out.y.assign(size_t(cap), 0.0f);
     out.n = 0;
     out.overCapacity = false;
-    if (id == TechniqueId::Be || id == TechniqueId::Ocpt) {
-        Averaged(log.values, records, out.width, cap, out);
+    if (Averages(id)) {
+        Averaged(log.values, read, out.width, cap, out);
     } else {
         const long limit = out.width == 3 ? cap / 2 : cap;
-        const long n = std::min<long>(long(records), limit);
-        out.overCapacity = long(records) > limit;
+        const long n = long(std::min<size_t>({records, size_t(std::max(limit, 0L)), read}));
+        out.overCapacity = records > size_t(std::max(limit, 0L));
         for (long i = 0; i < n; ++i) {
             const float* rec = &log.values[size_t(i) * size_t(out.width)];
             out.x[size_t(i)] = rec[0];
@@ -258,7 +275,11 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
 void CEcDoc::OnFileRetrieve() {
     if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
     RunLogContents log;
-    if (!ReadRunLog(AfxGetApp()->GetRunStateFilePath(), &log)) {
+    const long capacity = m_nCapacity;
+    const auto wanted = [capacity](const RunLogHeader& h) {
+        return RunLogValuesWanted(h, capacity, DataFileGate);
+    };
+    if (!ReadRunLog(AfxGetApp()->GetRunStateFilePath(), &log, wanted)) {
         ShowError(DataFileErrors::kNoRetrieved);
         return;
     }

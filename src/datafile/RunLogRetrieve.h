@@ -8,6 +8,7 @@
 #include "datafile/DataFileFormat.h"
 
 struct RunLogContents;
+struct RunLogHeader;
 
 // What a run log holds, made into a data set: the parse of File/Retrieve. Nothing here
 // touches a document.
@@ -29,6 +30,10 @@ enum class RetrieveStatus {
 
 // The run log held in memory (tests and fuzzing); 0 when shorter than the header.
 int RunLogFromBytes(const uint8_t* data, size_t size, RunLogContents* out);
+// How many values after the header File/Retrieve reads for a document of `capacity` points
+// per array: none for another version or a technique the gate refuses, every one for the
+// time-based techniques (they are folded), else what the arrays can hold.
+uint64_t RunLogValuesWanted(const RunLogHeader& h, long capacity, TechniqueGate gate);
 // Parses a run log for a document of `capacity` points per array; `base` is the setup set
 // the technique's defaults are applied to.
 RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, long capacity,

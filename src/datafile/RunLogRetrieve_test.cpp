@@ -1,6 +1,7 @@
 // File/Retrieve: the run log parse and the document commit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -173,6 +174,38 @@ TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
         EXPECT_LT(seconds, 1.0);
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
         EXPECT_EQ(d.m_setup.PointCount, 8);
+    }
+    std::filesystem::remove_all(path);
+}
+
+// A run log of a gigabyte (what a crash or a planted file can leave): the header is looked
+// at first and only what the document can hold is read, so File/Retrieve and the start-up
+// retrieve answer at once.
+TEST_F(RetrieveTest, AGigabyteRunLogIsReadOnlyAsFarAsTheDocumentHolds) {
+    CEcDoc& d = NewDoc();
+    d.m_bDataSaved = 1;
+    const std::string path = RunLogPath();
+    const long capacity = d.m_nCapacity;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> head;
+        int points;  // after the retrieve
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a CV log", Log(0, Records(8, 2)), int(capacity), {DataFileTexts::kTooManyPoints}},
+        {"zeros", std::vector<uint8_t>(RunLogHeader::kBytes, 0), int(capacity), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WriteFileAtomically(path, c.head.data(), c.head.size()), 1);
+        std::filesystem::resize_file(path, 1ull << 30);
+        ui->boxes.clear();
+        const auto start = std::chrono::steady_clock::now();
+        d.OnFileRetrieve();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(ui->Texts(), c.texts);
+        EXPECT_EQ(d.m_setup.PointCount, c.points);
+        EXPECT_EQ(d.m_pAcqX[3], 3.0f);  // the first records, the rest of the gigabyte unread
     }
     std::filesystem::remove_all(path);
 }

@@ -103,7 +103,8 @@ void CListData::WriteBattery() {
         }
         const float limit = charging ? m_fHighE : m_fLowE;
         const long holds = charging ? nH : nL;
-        for (long j = 0; j < holds; ++j, ++h) {
+        // The hold currents are stored after the points: no more are listed than are there.
+        for (long j = 0; j < holds && n + h < long(m_pY.size()); ++j, ++h) {
             t += dt;
             current = charging ? std::fabs(Y(n + h)) : -std::fabs(Y(n + h));
             add(limit);
@@ -186,7 +187,8 @@ void CListData::WriteHoldTimes() {
     EmitLine();
     const long n = std::max(0, m_nPoints);
     float t = 0;
-    for (long i = n; i < n + m_nHoldPoints; ++i, t += dt) {
+    const long end = std::min<long>(n + std::max(0, m_nHoldPoints), long(m_pY.size()));
+    for (long i = n; i < end; ++i, t += dt) {
         m_szLine = FormatFixed(t, 3);
         AppendSeparator();
         m_szLine += FormatExp(Y(i), 3);

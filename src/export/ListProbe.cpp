@@ -13,10 +13,11 @@ constexpr float kPi = 3.1415927410125732f;
 constexpr long kRow = 512;  // values per stored image row
 
 
-// Grid points along a scan distance; 0 when the stored values give none.
+// Grid points along a scan distance; 0 when the stored values give none or more than an
+// image row holds.
 long GridCount(float distance, float step) {
     const float v = std::fabs(distance) / step + 0.001f;
-    return std::isfinite(v) && v >= 0 && v < 1e6f ? long(v) : 0;
+    return std::isfinite(v) && v >= 0 && v <= float(kRow) ? long(v) : 0;
 }
 
 }  // namespace

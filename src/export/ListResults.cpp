@@ -261,13 +261,16 @@ void CListData::EvaluateCurrent(bool second) {
     if (id == TechniqueId::Cv && seg.usable) {
         long segments = 1;
         ToIndex(m_fSegments, segments);
-        for (int k = 1; k <= std::max(1L, segments); ++k) {
+        // The stored count is only a plan: no more segments are listed than points are
+        // there, and none that start past the last point.
+        segments = std::min(segments, std::max(1L, n));
+        for (long k = 1; k <= std::max(1L, segments); ++k) {
             if (k < m_iSegFrom || k > m_iSegTo) continue;
             long a = 0, end = 0;
-            if (!seg.Range(k, n, second, a, end)) break;
+            if (!seg.Range(int(k), n, second, a, end) || (k > 1 && a >= n)) break;
             proc.m_fPeakDir = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
             search(a, end);
-            m_szLine = Format("Segment %d:", k);
+            m_szLine = Format("Segment %ld:", k);
             EmitLine();
             PeakLines(proc, second);
         }

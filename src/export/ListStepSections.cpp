@@ -1,5 +1,6 @@
 // Side sections of the step and probe-substrate techniques this build does not offer; only
 // a record filled by a test reaches them.
+#include <algorithm>
 #include <cmath>
 
 #include "export/ListData.h"
@@ -62,7 +63,8 @@ void CListData::WriteProbeCurrents() {
     EmitLine();
     const long n = std::max(0, m_nPoints);
     const long k = std::max(1, m_iTextInt);
-    for (long i = n + k - 1; i < n + m_nHoldPoints; i += k) {
+    const long end = std::min<long>(n + std::max(0, m_nHoldPoints), long(m_pY.size()));
+    for (long i = n + k - 1; i < end; i += k) {
         m_szLine = FormatFixed(X(i), 3);
         AppendSeparator();
         m_szLine += FormatExp(Y(i), m_nSigFigs - 1);

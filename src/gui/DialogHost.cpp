@@ -527,6 +527,17 @@ QWidget* DialogHost::ControlWidget(int id) const {
     return it == m_widgets.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A list or tree asked to show a number of rows is made at least that tall.
+void MakeRoomForRows(QAbstractItemView* v, int rows) {
+    if (rows <= 0) return;
+    const int row = std::max(v->sizeHintForRow(0), v->fontMetrics().height() + 2);
+    v->setMinimumHeight(rows * row + 2 * v->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+}
+
+}  // namespace
+
 void DialogHost::Refresh(int only) {
     m_syncing = true;
     for (const ControlDef& c : m_dlg.Controls()) {
@@ -601,6 +612,7 @@ void DialogHost::Refresh(int only) {
             } else if (st.sel >= 0) {
                 lw->setCurrentRow(st.sel);
             }
+            MakeRoomForRows(lw, st.visibleRows);
             break;
         }
         case ControlKind::TreeView: {
@@ -618,6 +630,7 @@ void DialogHost::Refresh(int only) {
                 items.push_back(it);
                 if (int(i) == st.sel) tw->setCurrentItem(it);
             }
+            MakeRoomForRows(tw, st.visibleRows);
             break;
         }
         case ControlKind::Progress: {

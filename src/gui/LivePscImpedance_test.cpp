@@ -90,7 +90,7 @@ TEST_F(LivePscImpedance, ConstantImpedanceOverATiltedInsulator)
     r->Frequency = 20000;
     r->MaxIncr = 1;
     r->TotalPoints = 1;
-    const double access = 1 / (4 * 5e-6), ins2 = 1.0 / (0.292 + 1.5151 / 2 + 0.6553 * std::exp(-2.4035 / 2));
+    const double access = 1 / (4 * 5e-6), ins2 = emu::ProbeTip::InsulatorCurve(2);
     r->G3Word1 = float(access / ins2);
     r->YAxisMagnitude = 1e-8f;
     r->CurveStyle = 0;  // lines: the profile and the current as curves

@@ -228,7 +228,8 @@ TEST_F(MacroStopExitOnQt, ASaveAfterARunOfTheTechniqueTheMacroChoseHoldsThatRun)
     ASSERT_NE(doc, nullptr);
     const std::string path = home + "/runs/lsv_c1.bin";
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(doc->m_strDataName, path);
+    // The plot's header names the file as Save As names it.
+    EXPECT_EQ(doc->m_strDataName, "lsv_c1");
     EXPECT_EQ(doc->m_data.TechniqueId, 1);
     EXPECT_GT(doc->m_data.PointCount, 10);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/SerialPort.h"
 #include "variants/panels/CloseLp.h"
 #include "variants/panels/MotorChainTest.h"
+#include "variants/panels/Motmacro.h"
 #include "variants/panels/Mptest26B.h"
 #include "variants/panels/Probe.h"
 #include "variants/panels/Probe26B.h"
@@ -120,6 +122,34 @@ TEST(PositionerPanelsOnQt, EachPanelShowsWhatTheInstrumentAnswered) {
     Picture(chain, "CMotorChainTest");
     EXPECT_TRUE(ui.Texts().size() == 1) << ui.Texts().front();
     ResetInchwormGlobalsForTests();
+}
+
+// The motor macro editor in the real host: "for: _3" and "x: _500" run three passes of 500 um
+// on the instrument's stage (the runner reads numbers as the checker does); the picture is
+// taken during the last pass.
+TEST(PositionerPanelsOnQt, AMotorMacroLoopRunsItsCheckedPasses) {
+    EmulatedProbeLink link;
+    link.OpenLink();
+    CMotmacro dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    host.resize(host.sizeHint());
+    host.show();
+    QApplication::processEvents();
+    dlg.SetDlgItemText(308, "speed: 400\r\nfor: _3\r\nx: _500\r\nnext\r\n");
+    bool pictured = false;
+    SetPumpHook([&] {
+        if (pictured || dlg.m_strLoopLeft != "1") return;
+        pictured = true;
+        QApplication::processEvents();
+        EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath("panel-CMotmacro.png"))));
+    });
+    QTest::mouseClick(host.ControlWidget(312), Qt::LeftButton);
+    SetPumpHook({});
+    EXPECT_TRUE(pictured);
+    EXPECT_NEAR(link.stage->StepperUm(0), 25000.0 + 1500, 0.002);
+    EXPECT_EQ(link.ui.Texts(), std::vector<std::string>{"Macro command ends."});
+    host.hide();
 }
 
 // The stepper and piezo probe panel, opened against the instrument (the chain motors read, the

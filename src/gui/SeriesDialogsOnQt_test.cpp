@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -55,6 +56,58 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
         }
         EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(std::string("dialog-") + name + ".png"))));
         host.hide();
+    }
+}
+
+// The open circuit potential dialogs open on Run Time and Tab walks the template's order (Run
+// Time, Sample Interval, the two limits, the class's extra controls, the buttons), not the
+// exchange order (which still reports a bad High E Limit first; see the headless tests).
+TEST(SeriesDialogsOnQt, OpenCircuitDialogsTabInTheirTemplatesOrder) {
+    const int kOk = 1, kCancel = 2, kHelp = 57670;
+    struct Case {
+        const char* name;
+        std::vector<int> tab;  // from the focus on opening, round to the first control again
+        bool middleOpen;       // the channel block between the limits and OK is not spelled out
+    };
+    const Case cases[] = {
+        {"COcpt28", {158, 138, 149, 150, kOk, kCancel, kHelp, 158}, false},
+        {"COcpt23a", {158, 138, 149, 150, kOk, kCancel, kHelp, 158}, false},
+        {"COcpt23", {158, 149, 150, kOk, kCancel, kHelp, 158}, false},
+        {"COcpt21A", {158, 138, 149, 150, kOk, kCancel, kHelp, 1113, 158}, false},
+        {"COcpt21b", {158, 138, 149, 150, kOk, kCancel, kHelp, 1113, 158}, false},
+        {"COcpt31", {158, 138, 149, 150, 1012, 1701, 1697, 526, 1702, 1698, 527, 1703, 1699, 528, 1704, 1700, 530,
+                     kOk, kCancel, kHelp, 158}, false},
+        {"COcpt32", {158, 138, 149, 150, kOk, kCancel, kHelp, 158}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(c.name);
+        ASSERT_NE(dlg, nullptr);
+        dlg->FillSamples();
+        DialogHost host(*dlg, nullptr);
+        host.Init();
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        const auto focusedId = [&] {
+            for (const ControlDef& d : dlg->Controls())
+                if (d.id > 0 && host.ControlWidget(d.id) == QApplication::focusWidget()) return d.id;
+            return 0;
+        };
+        // Real Tab key presses, round to the first control again.
+        std::vector<int> walked{focusedId()};
+        while (walked.size() < 40) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.push_back(focusedId());
+            if (walked.back() == walked.front()) break;
+        }
+        if (!c.middleOpen) {
+            EXPECT_EQ(walked, c.tab);
+            continue;
+        }
+        ASSERT_GT(walked.size(), c.tab.size());
+        EXPECT_EQ(std::vector<int>(walked.begin(), walked.begin() + 4), std::vector<int>(c.tab.begin(), c.tab.begin() + 4));
+        EXPECT_EQ(std::vector<int>(walked.end() - 4, walked.end()), std::vector<int>(c.tab.end() - 4, c.tab.end()));
     }
 }
 

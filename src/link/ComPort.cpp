@@ -17,7 +17,7 @@ int CComPort::Open()
     int baud = g_iBaud ? 250000 : 115200;
     if (!port || !port->Open(g_nComPort, baud)) {
         int err = port ? port->OpenError() : 5;
-        ShowPortError(err == 6 ? 6 : 5);
+        ShowPortError(err == 6 || err == 9 ? err : 5);
         if (err != 6) CloseLinkPort();
         return 0;
     }

@@ -1,5 +1,6 @@
 // The document's link operations: opening the port, the device sender and detection.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/DocHost.h"
@@ -21,6 +22,13 @@ CComPort& DocPort(CEcDoc& doc)
 {
     if (!doc.m_comPort) doc.m_comPort = std::make_shared<CComPort>();
     return *doc.m_comPort;
+}
+
+// The device last said to be in use by another program during start-up.
+std::string& InUseSaid()
+{
+    static std::string device;
+    return device;
 }
 
 // Marks the link busy for the idle port check while it lives.
@@ -49,6 +57,22 @@ int CEcDoc::OpenComPort()
             ShowError(3);
             return 0;
         }
+        if (err == 9) {
+            // Held by another program: said, start-up included, since nothing else would tell
+            // why the instrument does not answer (the start-up's several opens say it once).
+            g_bFirstPortFailure = 0;
+            CloseLinkPort();
+            const std::string device = ComDevicePath(g_nComPort);
+            if (m_bShowErrors && (CurrentDocHost().IsStartupComplete() || InUseSaid() != device)) {
+                InUseSaid() = device;
+                char text[400];
+                std::snprintf(text, sizeof text, LinkText::kComPortInUse, g_nComPort,
+                              ComDevicePath(g_nComPort).c_str());
+                MessageBeep(0);
+                ShowMessage(text, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+            }
+            return 0;
+        }
         CloseLinkPort();
         ShowError(1);
         if (g_bFirstPortFailure) {
@@ -61,6 +85,7 @@ int CEcDoc::OpenComPort()
         return 0;
     }
     g_hComPort = g_nComPort;
+    InUseSaid().clear();
     if (port->OpenError() == 7) ShowError(21);
     port->Purge();
     g_bFirstPortFailure = 0;

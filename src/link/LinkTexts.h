@@ -11,6 +11,7 @@ inline const char* PortError(int code)
     case 6: return "Can not open the specified com port. It may be in use.";
     case 7: return "SetupComm function failed. The system may still work.";
     case 8: return "SetCommState function failed. The system may still work.";
+    case 9: return "Can not open the specified com port. It is in use by another program.";
     default: return "";
     }
 }
@@ -46,6 +47,8 @@ inline constexpr const char* kUploadSuccessful = "Upload successful.";
 inline constexpr const char* kInstrumentDetected =
     "Instrument detected on COM %d.\n\nTo change COM ports, use the Setup > System command.";
 inline constexpr const char* kCannotOpenComPort = "Can not open COM port.";
+// Followed by the port number and its device: another program holds the line's lock.
+inline constexpr const char* kComPortInUse = "Cannot open COM%d (%s): it is in use by another program.";
 inline constexpr const char* kConnecting = "Connecting to instrument...";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionInformation = "Information";

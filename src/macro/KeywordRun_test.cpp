@@ -1,7 +1,9 @@
 // "tech", "run" and the program keywords on a document with a view, so "run" takes the
 // program's road (armed by the command, run by the render pass that the runner's pump
 // dispatches) against the software instrument and its emulated cell.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +12,7 @@
 #include "AnalogFrontEnd.h"
 #include "Cell.h"
 #include "PtyTransport.h"
+#include "app/AppIds.h"
 #include "app/Globals.h"
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
@@ -151,7 +154,7 @@ TEST_F(KeywordRunTest, StopRunEndsTheMacroWithItsFlagsDown) {
     EXPECT_EQ(g_bStopRun, 0);
 }
 
-TEST_F(KeywordRunTest, AFailedRunEndsTheMacroAtTheNextRun) {
+TEST_F(KeywordRunTest, AFailedRunEndsTheMacroBeforeItsNextLine) {
     Run("tech: cv\nqt: 0");
     inst->ApplyFault("silence");
     // Runs armed: the running flag seen rising by the pumps.
@@ -161,12 +164,99 @@ TEST_F(KeywordRunTest, AFailedRunEndsTheMacroAtTheNextRun) {
         last = doc->m_bRunning;
     });
     const size_t before = ui->Texts().size();
-    Run("run\ndisp: between\nrun\ndisp: not reached");
+    Run("run\ndisp: not reached\nrun");
     SetPumpHook({});
     EXPECT_EQ(armed, 1);
-    EXPECT_EQ(Log(), std::vector<std::string>{"between"});
+    EXPECT_TRUE(Log().empty());
     EXPECT_GT(ui->Texts().size(), before);  // the failed run said so
     EXPECT_EQ(RunCommands(), 0);
+}
+
+// Four passes of run and save over a pseudo-terminal whose line hangs up in the third pass:
+// at its first frame (the run fails before it measures) and halfway through its frames (the
+// line drops while it measures). Either way the macro ends with the third run: the first two
+// passes' files hold their own runs, and no file is written for the third or the fourth.
+TEST_F(KeywordRunTest, ALineLostInALoopEndsTheMacroAndNoFileHoldsAnotherPasssData) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    SetClock(&m_realClock);
+    const std::string runs = Home() + "/runs";
+    const std::string macro = "tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nv: 0.5\n"
+                              "sens: 1e-4\nfolder: " + runs + "\nfor: 4\nrun\nsave: c\nnext\n"
+                              "disp: after";
+    int framesPerPass = 0;
+    for (const double at : {0.0, 0.5}) {
+        SCOPED_TRACE(at);
+        // A fresh line for each case: the last one hung up.
+        CloseLinkPort();
+        StopServing();
+        MakeInstrument();
+        ASSERT_EQ(ServeOnPty(), 1);
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+        std::filesystem::remove_all(runs);
+        std::filesystem::create_directory(runs);
+        // The frames of the second pass tell where the third one's fall; the hang-up is set
+        // as the third pass begins.
+        size_t passStart[5] = {};
+        SetPumpHook([&] {
+            const int pass = doc->m_macro.loopActive[0] ? doc->m_macro.loopPass[0] : 0;
+            if (pass < 2 || pass > 3 || passStart[pass] || doc->m_bRunning) return;
+            auto lock = inst->Lock();
+            passStart[pass] = inst->Log().Frames().size();
+            if (pass != 3) return;
+            framesPerPass = int(passStart[3] - passStart[2]);
+            const int into = std::max(1, int(at * framesPerPass));
+            inst->ApplyFault("hangup-after=" + std::to_string(passStart[3] + size_t(into)));
+        });
+        ui->boxes.clear();
+        Log();
+        g_strMacroText = macro;
+        doc->RunMacro();
+        SetPumpHook({});
+        EXPECT_EQ(g_bMacroRunning, 0);
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+        EXPECT_EQ(doc->m_bRunStopped, 0);
+        ASSERT_GT(framesPerPass, 2);
+        EXPECT_TRUE(pty->HungUp());
+        EXPECT_TRUE(Log().empty());  // "disp: after" was not reached
+        const std::vector<std::string> boxes = ui->Texts();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& t) {
+            return t.find("Link failed.") != std::string::npos;
+        })) << ::testing::PrintToString(boxes);
+        EXPECT_TRUE(std::filesystem::exists(runs + "/c_1.bin"));
+        EXPECT_TRUE(std::filesystem::exists(runs + "/c_2.bin"));
+        EXPECT_FALSE(std::filesystem::exists(runs + "/c_3.bin"));
+        EXPECT_FALSE(std::filesystem::exists(runs + "/c_4.bin"));
+        CEcDoc& back = NewDoc();
+        ASSERT_EQ(back.OnOpenDocument(runs + "/c_2.bin"), 1);
+        EXPECT_GT(back.m_setup.PointCount, 10);
+    }
+}
+
+// A line whose stream stops before the first point: the run ends as a lost link, the macro
+// with it, and the empty data set it leaves is refused alike by a macro's "save" and by
+// File/Save (Ctrl+S), which asks for no file name and writes nothing.
+TEST_F(KeywordRunTest, AnEmptyRunIsSavedNeitherByAMacroNorByFileSave) {
+    inst->ApplyFault("stall-after=0");
+    g_strDataFolder = Home();
+    ui->boxes.clear();
+    Run("tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nrun\nsave: lost\n");
+    EXPECT_EQ(RunCommands(), 1);
+    EXPECT_EQ(doc->m_setup.PointCount, 0);
+    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Link failed."});
+    ui->boxes.clear();
+    Run("save: lost\n");
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Nothing to save in " + Home() +
+                                                    "/lost.bin: the document holds no data.\n"
+                                                    "Macro command is terminated."});
+    ui->boxes.clear();
+    EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_FILE_SAVE), 1);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
+    EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_FILE_SAVE_AS), 0);  // the menu's item is off
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/lost.bin"));
+    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
 }
 
 TEST_F(KeywordRunTest, TechniqueSelection) {

@@ -144,8 +144,10 @@ int MacroRun(CEcDoc& doc, const MacroLine&, int) {
     if (RunFailedOrStopped(doc)) return 0;
     doc.OnControlRunexperiment();
     WaitForRunEnd(doc);
-    // A failed run ends the macro at its next "run", "delay" or "wait"; a stopped one here.
-    return MacroStopRequested(doc) ? 0 : 1;
+    // A failed run ends the macro here, before its next line: the data in memory are still
+    // the last pass's, and a "save" after it would file them under this pass's name. The run
+    // has said why it failed.
+    return doc.m_bRunFailed || MacroStopRequested(doc) ? 0 : 1;
 }
 
 int MacroFile(CEcDoc& doc, const MacroLine& line, int) {

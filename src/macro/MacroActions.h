@@ -29,6 +29,10 @@ int MacroWbox(CEcDoc& doc, const MacroLine& line, int);
 std::string MacroLoopSuffix(const MacroState& m, bool withOffsets);
 // "folder"'s normalisation: blanks dropped at both ends, then one trailing separator.
 std::string NormaliseMacroFolder(const std::string& argument);
+// The name a save keyword writes, before its loop suffix and extension: the argument, less a
+// data-file extension (".bin", ".txt", ".csv", any case) that the user typed; any other dot is
+// part of the name ("rev_v0.05" stays whole).
+std::string MacroSaveBase(const std::string& argument);
 // A folder or name as given, or resolved against `base` when relative; an empty base means
 // the program folder (nothing is written relative to the working directory).
 std::string ResolveMacroPath(const std::string& path, const std::string& base);

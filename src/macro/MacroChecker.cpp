@@ -121,9 +121,12 @@ int CMacro::CheckFileRule(int kind, int extension) {
         }
         return 1;
     }
+    // The save keywords name their file as they will write it; "file" keeps the name up to
+    // its first dot.
     const size_t dot = m_strArgument.find('.');
-    const std::string name =
-        dot != std::string::npos && dot > 0 ? m_strArgument.substr(0, dot) : m_strArgument;
+    const std::string name = extension >= 0 ? MacroSaveBase(m_strArgument)
+                             : dot != std::string::npos && dot > 0 ? m_strArgument.substr(0, dot)
+                                                                   : m_strArgument;
     if (name.empty()) {
         ReportError(kErrNoFileName);
         return 0;

@@ -87,6 +87,11 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
         "Error in line 1: save: cv.bin\nFile " + Home() + "/cv.bin already exists.";
     EXPECT_EQ(Check("save: cv.bin"), exists);
     EXPECT_EQ(Check("tsave: cv.bin"), "");  // another extension
+    // The name the save will write: a dot that starts no data-file extension stays in it.
+    EXPECT_EQ(Check("save: cv.05"), "");
+    WriteFile(Home() + "/cv.05.bin", "keep");
+    EXPECT_EQ(Check("save: cv.05"),
+              "Error in line 1: save: cv.05\nFile " + Home() + "/cv.05.bin already exists.");
     WriteFile(Home() + "/plain", "x");
     EXPECT_EQ(
         Check("folder: " + Home() + "/plain"),

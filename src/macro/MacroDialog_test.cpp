@@ -1,3 +1,6 @@
+#include <chrono>
+#include <filesystem>
+
 #include "app/AppIds.h"
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
@@ -130,10 +133,16 @@ TEST_F(MacroDialogTest, AMacroFileIsTakenWholeOrRefused) {
          "The macro file " + h + "/long.mcr holds more than 262143 bytes of text."},
         {"long.txt", std::string(0x40000, 'b'), 0,
          "The macro file " + h + "/long.txt holds more than 262143 bytes of text."},
+        // A length that is not the text's: neither a read past the end nor a text cut short.
         {"negative.mcr", mcr(-5, std::string(10, 'a')), 0,
-         "The macro file " + h + "/negative.mcr does not hold the text length it gives."},
+         "The text length that the macro file " + h + "/negative.mcr gives does not match the text it holds."},
         {"short.mcr", mcr(100, std::string(10, 'a')), 0,
-         "The macro file " + h + "/short.mcr does not hold the text length it gives."},
+         "The text length that the macro file " + h + "/short.mcr gives does not match the text it holds."},
+        {"cut.mcr", mcr(7, "disp: a\nsave: b"), 0,
+         "The text length that the macro file " + h + "/cut.mcr gives does not match the text it holds."},
+        {"nothing.mcr", mcr(0, "disp: a"), 0,
+         "The text length that the macro file " + h + "/nothing.mcr gives does not match the text it holds."},
+        {"empty.mcr", mcr(0, ""), 0, ""},
         {"zero.txt", std::string("disp: a\n\0save: b", 16), 0,
          "The macro file " + h + "/zero.txt holds a zero byte (at byte 8)."},
     };
@@ -161,6 +170,35 @@ TEST_F(MacroDialogTest, AMacroFileIsTakenWholeOrRefused) {
     EXPECT_FALSE(std::filesystem::exists(h + "/w.mcr"));
     EXPECT_EQ(macro.WriteMacroFile(h + "/w.mcr", "mcr", std::string(0x3FFFF, 'c')), 1);
     EXPECT_EQ(std::filesystem::file_size(h + "/w.mcr"), 0x3FFFFu + 4);
+}
+
+// A gigabyte of zeros (a sparse file: nothing is stored) is refused from its first bytes,
+// at once, whether its length word says 0 or the editor's limit.
+TEST_F(MacroDialogTest, AHugeFileIsRefusedBeforeItIsRead) {
+    const std::string h = Home();
+    const struct {
+        std::string name, head;
+    } cases[] = {
+        {"zeros.mcr", std::string(4, '\0')},
+        {"limit.mcr", std::string("\xff\xff\x03\0", 4)},
+        {"zeros.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = h + "/" + c.name;
+        WriteFile(path, c.head);
+        std::filesystem::resize_file(path, uintmax_t(1) << 30);
+        g_strMacroText = "before\n";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(doc->RunMacroFile(path), 0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  1.0);
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
+        EXPECT_EQ(g_strMacroText, "before\n");
+        std::filesystem::remove(path);
+    }
 }
 
 // A pipe, a device or a folder is no macro file, and an unreadable file says so; each answers

@@ -39,6 +39,7 @@ int CMacro::ReadMacroFile(const std::string& path, const std::string& extension,
     macrofile::ReadRules rules;
     rules.limit = kMaxText;
     rules.refuseZeroByte = true;
+    rules.exactCount = true;
     const auto report = [&](ReadError e, size_t zeroAt) {
         switch (e) {
         case ReadError::NotAFile: ReportError(kErrNotMacroFile); break;

@@ -19,7 +19,8 @@ std::optional<std::string> Read(const std::string& path, bool mcr, const ReadRul
         // The count is the file's own word: one the file cannot hold is no macro file rather
         // than a read past the end.
         const int32_t count = in.I32();
-        if (!in.ok() || count < 0 || size_t(count) > in.Remaining()) {
+        if (!in.ok() || count < 0 || size_t(count) > in.Remaining() ||
+            (rules.exactCount && size_t(count) != in.Remaining())) {
             report(ReadError::BadCount, 0);
             return std::nullopt;
         }

@@ -12,7 +12,7 @@ namespace macrofile {
 enum class ReadError {
     CannotOpen,   // the file exists but cannot be read
     NotAFile,     // a folder, pipe or device
-    BadCount,     // an .mcr count below 0 or beyond the file's end
+    BadCount,     // an .mcr count below 0 or beyond the file's end (or not its end, with exactCount)
     TooLong,      // more bytes than the editor holds
     ReadFailed,   // the file ended early
     ZeroByte,     // a zero byte inside the text (at `zeroAt`)
@@ -22,6 +22,9 @@ struct ReadRules {
     size_t limit = 0;          // characters the editor holds
     bool cutPlainText = false; // a longer .txt is cut at the limit instead of refused
     bool refuseZeroByte = false;
+    // An .mcr count must end the file: a count that falls short of the bytes there is refused
+    // (before they are read) instead of cutting the text.
+    bool exactCount = false;
 };
 // Reports a failure; `zeroAt` is the position of the zero byte for ZeroByte.
 using ErrorReport = std::function<void(ReadError, size_t zeroAt)>;

@@ -8,6 +8,7 @@
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "datafile/FileCommands.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroSplit.h"
 #include "macro/MacroTexts.h"
@@ -32,6 +33,19 @@ std::string NormaliseMacroFolder(const std::string& argument) {
     std::string folder = TrimLeadingAndTrailingBlanks(argument);
     if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     return folder;
+}
+
+std::string MacroSaveBase(const std::string& argument) {
+    const size_t dot = argument.rfind('.');
+    const size_t slash = argument.find_last_of("/\\");
+    // A dot that starts the name (".bin") or a folder's dot is no extension.
+    if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot <= slash + 1))
+        return argument;
+    const std::string extension = argument.substr(dot);
+    if (extension == ".") return argument.substr(0, dot);
+    for (const char* known : kSaveExtensions)
+        if (EqualsNoCase(extension, known)) return argument.substr(0, dot);
+    return argument;
 }
 
 std::string ResolveMacroPath(const std::string& path, const std::string& base) {
@@ -102,9 +116,7 @@ int RefuseSave(const std::string& text) {
 int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
     MacroState& m = doc.m_macro;
     if (m.testFlag) return 1;
-    const std::string argument = TrimLeadingAndTrailingBlanks(line.argument);
-    const size_t dot = argument.find('.');
-    std::string base = dot != std::string::npos && dot > 0 ? argument.substr(0, dot) : argument;
+    std::string base = MacroSaveBase(TrimLeadingAndTrailingBlanks(line.argument));
     if (!m.saveFolder.empty()) base = m.saveFolder + "/" + base;
     const std::string name = ResolveMacroPath(base, BaseFolder(doc)) + MacroLoopSuffix(m, true) +
                              kSaveExtensions[extension];
@@ -119,9 +131,14 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
     if (!why.empty()) return RefuseSave(Format(kSaveNotWritable, name.c_str(), why.c_str()));
     if (extension == 0) {
         doc.m_nSaveMode = 2;
-        // The plot names the file only when it was written.
+        // The plot and the window name the file only when it was written, and as Save As
+        // names it: by its name, not its folder.
         if (doc.SaveDataAs() != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
-        doc.m_strDataName = name;
+        doc.m_strDataName = DataFileDoc::FileTitleOf(name);
+        doc.SetTitle(DataFileDoc::FileNameOf(name));
+        doc.SetPathName(name);
+        doc.m_bTitlePending = 0;
+        g_strDataFilePath = name;
     } else {
         doc.m_strTextPath = name;
         if (doc.ListData(1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));

@@ -29,7 +29,10 @@ TEST_F(MacroKeywordsTest, SaveComposesFolderNameLoopSuffixAndOffsets) {
         "save: cv.bin\nnextb\nnext\n");
     const std::string name = Home() + "/runs/cv_B1_13.bin";
     EXPECT_EQ(doc->m_strSavePath, name);
-    EXPECT_EQ(doc->m_strDataName, name);
+    // The plot and the window name the file as Save As names it, without its folder.
+    EXPECT_EQ(doc->m_strDataName, "cv_B1_13");
+    EXPECT_EQ(doc->GetTitle(), "cv_B1_13.bin");
+    EXPECT_EQ(doc->GetPathName(), name);
     EXPECT_TRUE(Boxes().empty());
     for (const char* n : {"cv_B1_11.bin", "cv_B1_12.bin", "cv_B1_13.bin"})
         EXPECT_TRUE(std::filesystem::exists(Home() + "/runs/" + n)) << n;
@@ -65,7 +68,13 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
     const Case cases[] = {
         {"save: data\n", "data.bin"},
         {"save:.bin\n", ".bin.bin"},
-        {"save:a.b.c\n", "a.bin"},
+        // A dot is part of the name unless a data file's extension follows it.
+        {"save:a.b.c\n", "a.b.c.bin"},
+        {"save: rev_v0.05\n", "rev_v0.05.bin"},
+        {"save: x.BIN\n", "x.bin"},
+        {"save: y.csv\n", "y.bin"},
+        {"save: z.\n", "z.bin"},
+        {"save: runs.d/w\n", "runs.d/w.bin"},  // a folder's dot is no extension
         {"folder: runs\nsave: r\n", "runs/r.bin"},            // relative to the data folder
         {"folder: runs\nfolder:\nsave: back\n", "back.bin"},  // an empty folder clears it
         {"folder: runs/..\nsave: up\n", "up.bin"},            // ".." as given
@@ -73,6 +82,7 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
         {"csvsave: c\n", "c.csv"},
     };
     std::filesystem::create_directory(Home() + "/runs");
+    std::filesystem::create_directory(Home() + "/runs.d");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         doc->m_macro.saveFolder.clear();
@@ -80,6 +90,7 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
         EXPECT_TRUE(std::filesystem::exists(Home() + "/" + c.written));
         EXPECT_TRUE(Boxes().empty());
     }
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/rev_v0.bin"));
     // "csvsave" uses the text format's separator, a tab included.
     g_nTextSeparator = 1;
     Run("csvsave: tabs\n");

@@ -186,7 +186,10 @@ TEST_F(MacroProgram, AMacroFileThatCannotBeTakenWholeRunsNothing) {
          "holds a zero byte (at byte 15)"},
         {"long.txt", longText, "holds more than 262143 bytes"},
         {"short.mcr", McrFile("disp: started").substr(0, 10),
-         "does not hold the text length it gives"},
+         "short.mcr gives does not match the text it holds"},
+        // A length word short of the text: not the text's first line alone.
+        {"cut.mcr", McrFile("disp: started").substr(0, 4) + "disp: started" + kCrLf + "save: x",
+         "cut.mcr gives does not match the text it holds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

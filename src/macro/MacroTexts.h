@@ -103,7 +103,8 @@ inline constexpr const char* kFileTooLong =
 inline constexpr const char* kFileZeroByte =
     "The macro file %s holds a zero byte (at byte %zu). Nothing was read.";
 inline constexpr const char* kFileShort =
-    "The macro file %s does not hold the text length it gives. Nothing was read.";
+    "The text length that the macro file %s gives does not match the text it holds. Nothing "
+    "was read.";
 inline constexpr const char* kTextTooLong =
     "The macro text holds more than 262143 bytes. Nothing was saved.";
 

@@ -84,4 +84,57 @@ TEST_F(RunMacroCommandLine, TheFlagIsSpelledWithItsCase) {
     EXPECT_FALSE(fs::exists(tmp + "/debug.log"));
 }
 
+// A gigabyte of zeros named as the start-up macro: refused from its length word, at once,
+// with the file's name in the macro log; nothing runs.
+TEST_F(RunMacroCommandLine, AFileOfZerosIsRefusedAndRunsNothing) {
+    const std::string path = tmp + "/loops.mcr";
+    std::ofstream(path, std::ios::binary).close();
+    fs::resize_file(path, uintmax_t(1) << 30);
+    const std::string macroLog = tmp + "/home/macro.log";
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration took{};
+    const int status = RunQel("-runmacro:", [&] {
+        if (ReadFile(macroLog).find(path) == std::string::npos) return false;
+        took = std::chrono::steady_clock::now() - started;
+        return true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadFile(macroLog).find("The text length that the macro file " + path +
+                                      " gives does not match the text it holds."),
+              std::string::npos)
+        << ReadFile(macroLog);
+    EXPECT_LT(std::chrono::duration<double>(took).count(), 20.0);  // start-up included
+    EXPECT_EQ(ReadFile(tmp + "/frames.txt").find("frame"), std::string::npos);
+}
+
+// The instrument's line drops in the third of four passes of run and save (its program ends
+// as the second pass's file appears): the failure is in the macro log, the macro ends before
+// its next line, and no file holds another pass's data.
+TEST_F(RunMacroCommandLine, ALineLostInTheThirdPassEndsTheMacro) {
+    const std::string runs = tmp + "/runs";
+    const std::string text = "tech: cv\r\nei: 0\r\neh: 0.05\r\nel: -0.05\r\nqt: 0\r\nv: 0.5\r\n"
+                             "sens: 1e-4\r\nfolder: " + runs +
+                             "\r\nfor: 4\r\nrun\r\nsave: c\r\nnext\r\ndisp: pastloop\r\n";
+    std::ofstream(tmp + "/four.mcr", std::ios::binary) << McrFile(text);
+    Child emu;
+    ASSERT_TRUE(emu.Start({emulator}, {}, true));
+    Child program;
+    const std::vector<std::string> env = {
+        "QEL_HOME=" + tmp + "/home", "QEL_COM1=" + emu.firstLine,
+        "QEL_DEBUG_LOG=" + tmp + "/debug.log", "QT_QPA_PLATFORM=offscreen"};
+    ASSERT_TRUE(program.Start({qel, "-runmacro:" + tmp + "/four.mcr"}, env, false));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(runs + "/c_2.bin"); }, 120));
+    emu.Stop();
+    const std::string macroLog = tmp + "/home/macro.log";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(macroLog).find("Link failed.") != std::string::npos; }))
+        << ReadFile(macroLog);
+    // Time for a macro that went on to reach its save and its next run.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_EQ(program.Stop(), 0);
+    EXPECT_TRUE(fs::exists(runs + "/c_1.bin"));
+    EXPECT_FALSE(fs::exists(runs + "/c_3.bin"));
+    EXPECT_FALSE(fs::exists(runs + "/c_4.bin"));
+    EXPECT_EQ(ReadFile(tmp + "/debug.log").find("pastloop"), std::string::npos);
+}
+
 }  // namespace

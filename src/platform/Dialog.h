@@ -74,6 +74,7 @@ struct ControlState {
     bool enabled = true, visible = true;
     int progress = 0, progressMin = 0, progressMax = 100;
     uint32_t color = 0;  // Swatch: the colour shown
+    int visibleRows = 0;  // ListView, TreeView: rows the host makes room for (0: its own choice)
     // EditFloat: the text and value of the last load, so an untouched edit saves the exact
     // value it was loaded with; the hosts clear `loaded` when the user types.
     std::string loadedText;

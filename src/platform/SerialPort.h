@@ -22,7 +22,8 @@ public:
     virtual int Write(const uint8_t* data, size_t n) = 0;  // 1 when all bytes were written
     virtual int SetBaud(int baud) = 0;            // change speed in place, 1 on success
     // Port error of the last Open: 0, 5 (cannot open), 6 (not a terminal), 7 (no input
-    // buffer, still usable) or 8 (settings refused, still usable).
+    // buffer, still usable), 8 (settings refused, still usable) or 9 (in use by another
+    // program: it holds the line's lock).
     virtual int OpenError() const { return 0; }
     virtual bool IsLost() const { return false; }  // the line hung up since it was opened
 };

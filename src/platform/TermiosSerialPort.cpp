@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -117,6 +118,13 @@ int TermiosSerialPort::OpenPath(const std::string& path, int baud)
     if (tcgetattr(fd, &tio) != 0) {
         ::close(fd);
         m->openError = 6;
+        return 0;
+    }
+    // Serial programs take an advisory lock on the line they use: one that holds it (another
+    // QEL, a terminal program) keeps the line. Root passes the exclusive mode, not this.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        m->openError = 9;
         return 0;
     }
     ioctl(fd, TIOCEXCL);

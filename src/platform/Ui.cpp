@@ -1,6 +1,7 @@
 #include "platform/Ui.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 
 namespace {
@@ -101,3 +102,21 @@ int AfxMessageBox(const std::string& text, int type, const std::string& caption)
 }
 
 void MessageBeep(int type) { CurrentUi().MessageBeep(type); }
+
+namespace {
+std::set<std::string>& WarnedKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+}  // namespace
+
+void ShowWarningOnce(const std::string& key, const std::string& text) {
+    // Marked before the box: a sink that runs into the same trouble cannot come back here.
+    if (!WarnedKeys().insert(key).second) return;
+    // Also where a box may never be seen (an unattended start whose log is the trouble).
+    std::fprintf(stderr, "Warning: %s\n", text.c_str());
+    MessageBeep(MB_ICONWARNING);
+    ShowMessage(text, "Warning", MB_OK | MB_ICONWARNING);
+}
+
+void ResetWarningsOnceForTests() { WarnedKeys().clear(); }

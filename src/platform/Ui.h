@@ -158,6 +158,11 @@ void MessageBeep(int type);
 using MessageSink = std::function<void(const std::string& text, const std::string& caption)>;
 void SetMessageSink(MessageSink sink);  // empty: boxes again
 
+// A warning box ("Warning") shown once in the life of the process for each key: a log that
+// cannot be written is told once, not at every line or run.
+void ShowWarningOnce(const std::string& key, const std::string& text);
+void ResetWarningsOnceForTests();
+
 // Console implementation: boxes to standard error, default answers.
 class ConsoleUi : public Ui {
 public:

@@ -10,6 +10,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "dataproc/kernels/DataProc.h"
+#include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
@@ -223,20 +224,17 @@ BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
 void WriteBatchReport(CEcDoc& doc, const std::string& baseName, int runs) {
     const std::string reportName = baseName + "Rep.txt";
     doc.m_strSavePath = reportName;
-    FILE* f = std::fopen(reportName.c_str(), "wb");
-    if (!f) {
-        ShowMessage(DocRunText::kCannotOpenReport, DocRunText::kCaptionError, MB_OK);
-        return;
-    }
+    // Written to a new name and renamed into place, as every file the user names: nothing
+    // planted at the report's name is followed, and a failed write keeps the last report.
+    std::string text;
     const BatchReportSettings settings = BatchReportSettings::Of(doc);
     for (int k = 1; k <= runs; ++k) {
         const std::string name = baseName + std::to_string(k) + ".bin";
         doc.m_strSavePath = name;
         CDataFile rec;
         if (!CurrentRecordReader().ReadRecord(name, rec)) break;
-        const std::string line =
-            BatchReportLine(rec, Format("%s%d.bin", baseName.c_str(), k), settings) + "\r\n";
-        std::fwrite(line.data(), 1, line.size(), f);
+        text += BatchReportLine(rec, Format("%s%d.bin", baseName.c_str(), k), settings) + "\r\n";
     }
-    std::fclose(f);
+    if (!WriteFileAtomically(reportName, text.data(), text.size()))
+        ShowMessage(DocRunText::kCannotOpenReport, DocRunText::kCaptionError, MB_OK);
 }

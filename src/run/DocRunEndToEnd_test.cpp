@@ -3,6 +3,7 @@
 // through the real CV and CA loops, and the data, date, run log and file land where the
 // program keeps them. Once in process on virtual time, once over a pseudo-terminal in real
 // time.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -290,6 +291,36 @@ TEST_F(DocRunEndToEnd, SilentInstrumentFailsTheRunAndKeepsTheData) {
     std::stringstream now;
     now << after.rdbuf();
     EXPECT_EQ(now.str(), before.str());
+}
+
+// A link planted at the run log's name: the runs go on without the log and say so once, and
+// what the link points at is left as it was.
+TEST_F(DocRunEndToEnd, RunsWithALinkPlantedAtTheRunLog) {
+    AttachInProcess();
+    g_bAutoSave = 0;
+    g_bSaveRetrieve = 1;
+    const std::string victim = Home() + "/victim.txt";
+    {
+        std::ofstream(victim, std::ios::binary) << "precious";
+    }
+    std::filesystem::create_symlink(victim, RunLogPath());
+    EnterCvParameters();
+    for (int run = 0; run < 2; ++run) {
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+        EXPECT_EQ(doc->m_setup.PointCount, 1500);
+    }
+    const std::string warning = "The run log " + RunLogPath() +
+                                " cannot be written (a link stands at its name). Runs go on, but "
+                                "a run that is cut short cannot be retrieved.";
+    const std::vector<std::string> texts = ui->Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), warning), 1);
+    std::ifstream in(victim, std::ios::binary);
+    std::stringstream left;
+    left << in.rdbuf();
+    EXPECT_EQ(left.str(), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(RunLogPath()));
 }
 
 TEST_F(DocRunEndToEnd, StopDuringTheRun) {

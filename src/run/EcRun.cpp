@@ -1,11 +1,17 @@
 #include "run/EcRun.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/Globals.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
+#include "platform/OwnFile.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
 #include "run/EngineErrors.h"
 
 unsigned CEcRun::s_testFailBuffers = 0;
@@ -65,9 +71,10 @@ int CEcRun::CheckMainBuffers()
 
 void CEcRun::LogValue(const void* fourBytes)
 {
-    if (!LogOpen || !LogFile || !fourBytes) return;
+    if (!LogOpen || LogFd < 0 || !fourBytes || LogWriteError) return;
     // Unbuffered: every value reaches the system at once, so a killed program loses none.
-    std::fwrite(fourBytes, 4, 1, LogFile);
+    // A full disk gives the log up; the run goes on and the end of the run says so.
+    if (!WriteAllBytes(LogFd, fourBytes, 4)) LogWriteError = errno ? errno : EIO;
 }
 
 void CEcRun::CaptureRunLogHeader()
@@ -76,24 +83,37 @@ void CEcRun::CaptureRunLogHeader()
     HeaderCaptured = 1;
 }
 
+namespace {
+void SayRunLogTrouble(const std::string& path, int error)
+{
+    ShowWarningOnce("run log", Format(EngineErrors::kRunLogNotOpened, path.c_str(), OwnFileError(error).c_str()));
+}
+}  // namespace
+
 void CEcRun::OpenRunLog()
 {
     if (LogOpen || !g_bSaveRetrieve) return;
     if (!HeaderCaptured) CaptureRunLogHeader();
-    FILE* f = std::fopen(RunLogPath().c_str(), "wb");
-    if (!f) return;
-    std::setvbuf(f, nullptr, _IONBF, 0);
+    // Never through a link or into a pipe planted at the log's name (see OwnFile.h).
+    const std::string path = RunLogPath();
+    const int fd = OpenOwnFile(path, OwnFileMode::Truncate);
+    if (fd < 0) {
+        SayRunLogTrouble(path, errno);
+        return;
+    }
     uint8_t bytes[RunLogHeader::kBytes];
     for (int i = 0; i < RunLogHeader::kValues; ++i)
         for (int k = 0; k < 4; ++k) bytes[4 * i + k] = uint8_t(CapturedHeader.raw[i] >> (8 * k));
-    std::fwrite(bytes, sizeof bytes, 1, f);
-    LogFile = f;
+    LogWriteError = WriteAllBytes(fd, bytes, sizeof bytes) ? 0 : (errno ? errno : EIO);
+    LogFd = fd;
     LogOpen = 1;
 }
 
 void CEcRun::CloseRunLog()
 {
-    if (LogFile) std::fclose(LogFile);
-    LogFile = nullptr;
+    if (LogFd >= 0) ::close(LogFd);
+    LogFd = -1;
     LogOpen = 0;
+    if (LogWriteError) SayRunLogTrouble(RunLogPath(), LogWriteError);
+    LogWriteError = 0;
 }

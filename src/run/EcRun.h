@@ -46,7 +46,8 @@ public:
     CGraphDraw Plot;
     CAutoFilter AutoFilter;
     LogFont StatusFont;
-    FILE* LogFile = nullptr;
+    int LogFd = -1;       // the run log while it is open
+    int LogWriteError = 0;  // errno of the first failed write; the log is then given up
 
     // ---- Parameters the run takes from the setup set, the document and settings ----
     // Declared from their rows in app/ParamFields.h (name, type, the engine's default);
@@ -327,7 +328,8 @@ public:
     // Captures the header from the engine's present values (and the local time).
     void CaptureRunLogHeader();
     // Creates the run log and writes the captured header, when "Save retrieve data during
-    // run" is on; silent on every failure. Sets LogOpen.
+    // run" is on. Sets LogOpen. The run goes on without a log that cannot be opened (a link,
+    // a pipe or a folder at its name, a read-only folder) or written: that is said once.
     void OpenRunLog();
     void CloseRunLog();
     // Tests: the buffers whose allocation fails (bits of Buffer).

@@ -58,6 +58,11 @@ inline const char* Text(int code)
     return (code >= 1 && code <= 53) ? kTexts[code] : "";
 }
 
+// The run log: its path and why. Said once; the runs go on without it.
+inline constexpr const char* kRunLogNotOpened =
+    "The run log %s cannot be written (%s). Runs go on, but a run that is cut short cannot "
+    "be retrieved.";
+
 inline constexpr int kLinkFailed = 1;
 inline constexpr int kNoMemory = 5;
 inline constexpr int kNoProbeCurrent = 51;

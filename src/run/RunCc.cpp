@@ -136,6 +136,8 @@ void CEcRun::RunCc(DrawContext& dc)
             }
             previous = a;
         }
+        // The recorded charge is the running charge the charge abort compares.
+        ChargeOffset = q;
         // 11, 12. Store, show, log, plot.
         float y = CurrentPolarity == 0 ? -q : q;
         MainY[i] = y;

@@ -1,7 +1,10 @@
 #include "run/RunLog.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "run/testing/RunTestFixture.h"
 
@@ -154,16 +157,49 @@ TEST_F(RunFixture, NoLogWithoutTheSettingAndNoneBeforeTheRunOpensIt)
     EXPECT_EQ(std::string(left.begin(), left.end()), "previous run");
 }
 
-TEST_F(RunFixture, UnwritableLogIsSilentAndTheReaderRefusesShortFiles)
+// The run goes on without a log it cannot open, and says so once: a folder, a pipe or a
+// link at the log's name (a link would have the run write over what it points at).
+TEST_F(RunFixture, UnwritableLogIsSaidOnceAndNothingPlantedIsFollowed)
 {
     g_bSaveRetrieve = 1;
-    std::filesystem::create_directory(RunLogFile());  // a folder where the file should be
-    auto r = NewEngine();
-    r->OpenRunLog();
-    EXPECT_EQ(r->LogOpen, 0);
-    EXPECT_TRUE(ui->boxes.empty());
-    std::filesystem::remove(RunLogFile());
+    const std::string victim = home + "/victim.dat";
+    {
+        std::ofstream(victim, std::ios::binary) << "precious";
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* why;
+    } cases[] = {
+        {"folder", [&] { std::filesystem::create_directory(RunLogFile()); }, "a folder stands at its name"},
+        {"pipe", [&] { mkfifo(RunLogFile().c_str(), 0644); }, "something other than a file stands at its name"},
+        {"link", [&] { std::filesystem::create_symlink(victim, RunLogFile()); }, "a link stands at its name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(RunLogFile());
+        c.plant();
+        ResetWarningsOnceForTests();
+        ui->boxes.clear();
+        for (int run = 0; run < 2; ++run) {
+            auto r = NewEngine();
+            r->OpenRunLog();
+            EXPECT_EQ(r->LogOpen, 0);
+            r->LogValue(1.0f);
+            r->CloseRunLog();
+        }
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{"The run log " + RunLogFile() +
+                                                        " cannot be written (" + c.why +
+                                                        "). Runs go on, but a run that is cut short "
+                                                        "cannot be retrieved."});
+    }
+    std::vector<uint8_t> left = FileBytes(victim);
+    EXPECT_EQ(std::string(left.begin(), left.end()), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(RunLogFile()));
+}
 
+TEST_F(RunFixture, TheReaderRefusesShortFilesAndReadsOnlyWhatItIsAskedFor)
+{
     {
         std::ofstream shortFile(RunLogFile(), std::ios::binary);
         shortFile << std::string(675, '\0');
@@ -176,5 +212,23 @@ TEST_F(RunFixture, UnwritableLogIsSilentAndTheReaderRefusesShortFiles)
     }
     ASSERT_EQ(ReadRunLog(RunLogFile(), &c), 1);
     EXPECT_EQ(c.values.size(), 1u);
+    EXPECT_EQ(c.valuesInFile, 1u);
     EXPECT_TRUE(c.truncated);
+
+    // The header decides how much is read: nothing for a log of another version, the first
+    // values for one larger than the reader can use.
+    {
+        std::ofstream f(RunLogFile(), std::ios::binary);
+        f << std::string(676 + 4 * 1000, '\1');
+    }
+    int asked = 0;
+    ASSERT_EQ(ReadRunLog(RunLogFile(), &c, [&](const RunLogHeader& h) {
+                  ++asked;
+                  return h.Int(1) == 0x01010101 ? 10 : 0;
+              }),
+              1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c.valuesInFile, 1000u);
+    EXPECT_EQ(c.values.size(), 10u);
+    EXPECT_FALSE(c.truncated);
 }

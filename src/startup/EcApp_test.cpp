@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
@@ -120,6 +121,105 @@ TEST_F(EcAppTest, FirstStartCreatesTheIniAndExitWritesTheSixKeys) {
     EXPECT_EQ(again.m_bVersionChanged, 0);
     EXPECT_EQ(again.m_bBarsReset, 0);
     EXPECT_EQ(m_frame.barRestores, 1);
+}
+
+std::string FileText(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(path, bytes, 1 << 20);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A second program on the same settings would write its INI and configuration files over the
+// first's at its exit and empty the first's run log with its runs: it is refused at start,
+// reads and writes nothing, and says who holds the settings.
+TEST_F(EcAppTest, ASecondProgramOnTheSameSettingsIsRefusedAndWritesNothing) {
+    CEcApp& first = Started();
+    first.ExitInstance();
+    const std::string ini = FileText(Ini()), cfg = FileText(Stem() + ".cfg");
+    ASSERT_FALSE(cfg.empty());
+    m_ui->boxes.clear();
+    {
+        HeadlessFrameLink frame;
+        CEcApp second;
+        second.SetFrameLink(&frame);
+        EXPECT_EQ(second.InitInstance({}), 0);
+        EXPECT_EQ(m_ui->Texts(),
+                  std::vector<std::string>{"QEL is already running with the settings in " + m_dir +
+                                           " (process " + std::to_string(getpid()) +
+                                           ").\n\nOnly one QEL at a time can use these settings and "
+                                           "their run log. Use the window that is open, or close it "
+                                           "and start again."});
+        EXPECT_FALSE(frame.created);
+        EXPECT_EQ(second.GetDocumentCount(), 0);
+        EXPECT_EQ(second.ExitInstance(), 1);
+    }
+    EXPECT_EQ(FileText(Ini()), ini);
+    EXPECT_EQ(FileText(Stem() + ".cfg"), cfg);
+    // Once the first has gone, the settings are free again.
+    m_app.reset();
+    m_ui->boxes.clear();
+    Started();
+    EXPECT_TRUE(m_ui->Texts().empty());
+}
+
+// A configuration file that cannot be read is kept beside under ".bad" and said at start;
+// the new file holds the defaults, and the exit's write leaves the kept one alone.
+TEST_F(EcAppTest, AnUnreadableConfigurationFileIsSaidAndKeptBeside) {
+    const std::string cfg = Stem() + ".cfg", bad = cfg + ".bad";
+    std::string random(3000, '\0');
+    for (size_t k = 0; k < random.size(); ++k) random[k] = char((k * 7919 + 13) % 251);
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string why;
+        std::function<bool(const struct stat&)> kept;
+    } cases[] = {
+        {"pipe", [&] { mkfifo(cfg.c_str(), 0644); }, "it is not a regular file",
+         [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+        {"device", [&] { fs::create_symlink("/dev/zero", cfg); }, "it is not a regular file",
+         [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+        {"link loop", [&] { fs::create_symlink(cfg, cfg); }, "Too many levels of symbolic links",
+         [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+        {"folder", [&] { fs::create_directory(cfg); }, "it is a folder",
+         [](const struct stat& st) { return S_ISDIR(st.st_mode); }},
+        {"huge", [&] { WriteFile(cfg, "x"); fs::resize_file(cfg, 100ull << 20); }, "it is far too large",
+         [](const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size == (100ll << 20); }},
+        {"random", [&] { WriteFile(cfg, random); },
+         "it is not a configuration file of this version of the program",
+         [&](const struct stat& st) { return S_ISREG(st.st_mode) && FileText(bad) == random; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app.reset();
+        fs::remove_all(cfg);
+        fs::remove_all(bad);
+        c.plant();
+        m_ui->boxes.clear();
+        CEcApp& app = Started();
+        EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{"The configuration file " + cfg +
+                                                          " could not be read (" + c.why +
+                                                          "). It was kept as " + bad +
+                                                          ", and the settings start from their defaults."});
+        app.ExitInstance();
+        m_app.reset();  // the documents write the settings
+        struct stat st {};
+        ASSERT_EQ(lstat(bad.c_str(), &st), 0);
+        EXPECT_TRUE(c.kept(st));
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(ReadWholeFile(cfg, bytes), 1);
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, 62080);
+        CEcDoc::ResetProcessStateForTests();
+    }
+    // A second unreadable file does not replace the first one kept.
+    m_app.reset();
+    WriteFile(cfg, "junk");
+    m_ui->boxes.clear();
+    Started();
+    EXPECT_EQ(FileText(cfg + ".bad2"), "junk");
+    ASSERT_EQ(m_ui->Texts().size(), 1u);
+    EXPECT_NE(m_ui->Texts()[0].find("It was kept as " + cfg + ".bad2,"), std::string::npos);
+    EXPECT_EQ(FileText(bad), random);
 }
 
 TEST_F(EcAppTest, PinTipChoiceSurvivesTheExit) {

@@ -160,6 +160,8 @@ bool CM2360::OnInitDialog() {
     int q = kRowCount + 2 + 2 * remaining;
     q = std::clamp(q, 13, 44);
     m_nVisibleRows = q - 1;
+    Ctl(IDC_LIST).visibleRows = m_nVisibleRows;
+    Ctl(IDC_TREE).visibleRows = m_nVisibleRows;
     ShowWindow(IDC_POLAROGRAPHIC, m_bPolarographicAvailable != 0);
     EnableWindow(IDC_POLAROGRAPHIC, m_bPolarographicAvailable != 0);
     CheckDlgButton(IDC_VIEWASTREE, m_bViewAsTree);

@@ -188,8 +188,24 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
         h.gridCol = 0;
     }
 
+    // Exchange order numbers, in slot order (a radio group's further elements share its row).
+    std::vector<int> exchangeOrder(m_slots.size(), 0);
     int order = 0;
+    for (size_t k = 0; k < m_slots.size(); ++k) {
+        const SeriesMemberRow& r = m_slots[k].row;
+        if (r.voc->kind == SRowKind::Radio && r.element > 0) continue;
+        if (r.exchanged) exchangeOrder[k] = ++order;
+    }
     for (Slot& s : m_slots) {
+        if (s.index < 0) continue;
+        const SeriesMemberRow& r = s.row;
+        float* f = IsFloatMember(r.member.c_str()) ? &m_f[size_t(s.index)] : nullptr;
+        int* i = f ? nullptr : &m_i[size_t(s.index)];
+        NameMember(r.member, r.element, f, i);
+        for (const auto& [name, element] : r.names) NameMember(name, element, f, i);
+    }
+    const auto placeSlot = [&](size_t k) {
+        Slot& s = m_slots[k];
         const SeriesMemberRow& r = s.row;
         const SeriesVoc& v = *r.voc;
         float* f = nullptr;
@@ -199,19 +215,17 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
                 f = &m_f[size_t(s.index)];
             else
                 i = &m_i[size_t(s.index)];
-            NameMember(r.member, r.element, f, i);
-            for (const auto& [name, element] : r.names) NameMember(name, element, f, i);
         }
         std::vector<std::string> options;
         std::vector<int> optionIds;
         if (v.kind == SRowKind::Radio) {
-            for (int k = 0; k < v.nOptions; ++k) {
-                options.push_back(v.options[k]);
-                optionIds.push_back(v.ids[k]);
+            for (int n = 0; n < v.nOptions; ++n) {
+                options.push_back(v.options[n]);
+                optionIds.push_back(v.ids[n]);
             }
         } else if (v.kind == SRowKind::List && v.options) {
             // A template's own items, in the control before the first exchange.
-            for (int k = 0; k < v.nOptions; ++k) options.push_back(v.options[k]);
+            for (int n = 0; n < v.nOptions; ++n) options.push_back(v.options[n]);
         }
         const bool grid = v.gridCol >= 0;
         const int gridCol = !grid ? -1 : v.gridCols ? v.gridCols[r.element] : v.gridCol;
@@ -220,18 +234,39 @@ CSeriesDialog::CSeriesDialog(const SeriesDialogSpec& table)
                             : v.gridRows                ? v.gridRows[r.element]
                                                         : v.gridRow0 + r.element;
         const int id = v.kind == SRowKind::Radio ? v.ids[0] : r.id;
-        if (v.kind == SRowKind::Radio && r.element > 0) continue;  // one group, one row
-        Place(r.label.c_str(), id, FieldOf(v.kind), f, i, r.exchanged ? ++order : 0, r.lo, r.hi,
-              ListSource::None, nullptr, std::move(options), std::move(optionIds), v.group,
-              gridRow, gridCol);
+        if (v.kind == SRowKind::Radio && r.element > 0) return;  // one group, one row
+        Place(r.label.c_str(), id, FieldOf(v.kind), f, i, exchangeOrder[k], r.lo, r.hi, ListSource::None,
+              nullptr, std::move(options), std::move(optionIds), v.group, gridRow, gridCol);
+    };
+    // The controls are laid in tab order (which the hosts follow); each keeps its exchange
+    // number, so the exchange and its first refusal are unchanged.
+    std::vector<bool> placed(m_slots.size(), false);
+    std::vector<size_t> first, afterButtons;
+    bool buttonsListed = false;
+    for (int id : table.tabOrder) {
+        if (id == IDOK) {
+            buttonsListed = true;
+            continue;
+        }
+        for (size_t k = 0; k < m_slots.size(); ++k) {
+            const SeriesMemberRow& r = m_slots[k].row;
+            const int control = r.voc->kind == SRowKind::Radio ? r.voc->ids[0] : r.id;
+            if (placed[k] || control != id) continue;
+            placed[k] = true;
+            (buttonsListed ? afterButtons : first).push_back(k);
+        }
     }
+    for (size_t k : first) placeSlot(k);
+    for (size_t k = 0; k < m_slots.size(); ++k)
+        if (!placed[k]) placeSlot(k);
+    AddButtons(table.helpId);
+    for (size_t k : afterButtons) placeSlot(k);
     for (const SeriesName& n : table.names) {
         const Slot* s = FindSlot(n.member, n.memberElement);
         if (!s) continue;
         const bool isF = IsFloatMember(s->row.member.c_str());
         NameMember(n.name, n.element, isF ? &m_f[size_t(s->index)] : nullptr, isF ? nullptr : &m_i[size_t(s->index)]);
     }
-    AddButtons(table.helpId);
     for (int id : table.hidden) {
         ShowWindow(id, false);
         EnableWindow(id, false);

@@ -205,7 +205,18 @@ struct SeriesDialogSpec {
     // Controls (or radio buttons) hidden and disabled from creation on; still exchanged.
     std::span<const int> hidden = {};
     std::span<const SeriesName> names = {};
+    // The template's tab order where it is not the exchange order: the controls listed come
+    // first, in this order, then the others in exchange order, then OK, Cancel and Help. An
+    // IDOK entry stands for those three buttons; what is listed after it comes after them.
+    // The first control of the tab order has the focus when the dialog opens.
+    std::span<const int> tabOrder = {};
 };
+
+// A table with its template's tab order.
+constexpr SeriesDialogSpec WithTabOrder(SeriesDialogSpec spec, std::span<const int> tabOrder) {
+    spec.tabOrder = tabOrder;
+    return spec;
+}
 
 // One resolved member row of a table (what the dump prints and the tests read).
 struct SeriesMemberRow {

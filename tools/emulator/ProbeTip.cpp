@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kFaraday = 96485.33212;
 constexpr double kGas = 8.314462618;
+constexpr double kPi = 3.141592653589793;
 
 int W(const Instrument::Frame& f, size_t i) { return i < f.words.size() ? f.words[i] : 0; }
 
@@ -289,14 +290,36 @@ private:
 
 }  // namespace
 
-double ProbeTip::InsulatorCurve(double L)
+namespace {
+
+// The ratio of the glass sheath's radius to the tip's, within the range the expressions hold.
+double SheathRatio(double rg) { return std::isfinite(rg) ? std::clamp(rg, 1.1, 1000.0) : 10.0; }
+
+}  // namespace
+
+// Hindered diffusion over an insulator with the sheath's back diffusion (Cornut and Lefrou,
+// J. Electroanal. Chem. 608 (2007) 59): tends to 1 far away and to the thin-layer current
+// (pi / 2) L / ln RG at contact.
+double ProbeTip::InsulatorCurve(double L, double rg)
 {
-    return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L));
+    const double g = SheathRatio(rg);
+    const double a = 2.08 / std::pow(g, 0.358);
+    const double num = a * (L - 0.145 / g) + 1.585;
+    const double den = a * (L + 0.0023 * g) + 1.57 + std::log(g) / L +
+                       2.0 / (kPi * g) * std::log(1.0 + kPi * g / (2.0 * L));
+    return num / den;
 }
 
-double ProbeTip::ConductorCurve(double L)
+// Positive feedback over a conductor (Lefrou, J. Electroanal. Chem. 592 (2006) 103): tends
+// to 1 far away and to the thin-layer current pi / (4 L) at contact.
+double ProbeTip::ConductorCurve(double L, double rg)
 {
-    return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L);
+    const double q = 2.0 / kPi * std::acos(1.0 / SheathRatio(rg));
+    const double ln2 = std::log(2.0);
+    const double alpha = ln2 + ln2 * (1 - q) - ln2 * (1 - q * q);
+    const double beta = 1 + 0.639 * (1 - q) - 0.186 * (1 - q * q);
+    const double t = std::atan(L);
+    return alpha + kPi / (4 * beta * t) + (1 - alpha - 1 / (2 * beta)) * 2 / kPi * t;
 }
 
 double ProbeTip::FarCurrent() const
@@ -309,7 +332,7 @@ double ProbeTip::AccessResistance() const
     const double a = params.radiusUm * 1e-6;
     const double r = 1.0 / (4.0 * params.kappa * a);
     if (ConductorHere()) return r;
-    return r / InsulatorCurve(std::clamp(Gap() / params.radiusUm, 0.01, 10.0));
+    return r / InsulatorCurve(GapRatio(), params.rg);
 }
 
 std::complex<double> ProbeTip::Impedance(double hz) const
@@ -335,6 +358,13 @@ double ProbeTip::SurfaceZ() const
 
 double ProbeTip::Gap() const { return std::max(SurfaceZ() - TipZ(), 0.0); }
 
+double ProbeTip::GapRatio() const
+{
+    // The smallest gap the curves are used at: contact stays finite.
+    const double L = params.radiusUm > 0 ? Gap() / params.radiusUm : 1e6;
+    return std::clamp(L, 0.01, 1e6);
+}
+
 bool ProbeTip::ConductorHere() const
 {
     if (params.diskRadiusUm <= 0) return params.conductor;
@@ -353,17 +383,16 @@ double ProbeTip::Wave(double e) const
 
 double ProbeTip::TipCurrent(double e) const
 {
-    // The smallest gap the curves are used at: contact stays finite.
-    const double L = std::clamp(Gap() / params.radiusUm, 0.01, 10.0);
-    const double I = ConductorHere() ? ConductorCurve(L) : InsulatorCurve(L);
+    const double L = GapRatio();
+    const double I = ConductorHere() ? ConductorCurve(L, params.rg) : InsulatorCurve(L, params.rg);
     return FarCurrent() * I * Wave(e);
 }
 
 double ProbeTip::SubstrateCurrent(double e) const
 {
     if (!ConductorHere()) return 0.0;
-    const double L = std::clamp(Gap() / params.radiusUm, 0.01, 10.0);
-    return -FarCurrent() * (ConductorCurve(L) - InsulatorCurve(L)) * Wave(e);
+    const double L = GapRatio();
+    return -FarCurrent() * (ConductorCurve(L, params.rg) - InsulatorCurve(L, params.rg)) * Wave(e);
 }
 
 double ProbeTip::ProbePotential() const

@@ -12,9 +12,9 @@ namespace emu {
 
 // A disk probe tip of radius a above a substrate plane, in the solution of the cell. Far
 // from the substrate its steady-state current is i_inf = 4 n F D C* a; at a gap d it is
-// i_inf x I(d / a) with the insulator or conductor approach curve (held at its L = 10 value
-// beyond), times the reversible steady-state wave 1 / (1 + exp(nF (E - E°') / RT)), cathodic
-// positive. The substrate (second channel) carries the feedback part of the current over a
+// i_inf x I(d / a, RG) with the insulator or conductor approach curve of a tip whose glass
+// sheath is RG tip radii wide (both tend to 1 far from the substrate), times the reversible
+// steady-state wave 1 / (1 + exp(nF (E - E°') / RT)), cathodic positive. The substrate (second channel) carries the feedback part of the current over a
 // conductor, nothing over an insulator. The tip cannot pass the substrate: a move that would
 // is held at contact and noted in the frame log.
 //
@@ -47,15 +47,17 @@ public:
                                             std::shared_ptr<ProbeStage> stage,
                                             const CellParams& cell = CellParams());
 
-    // The normalised approach curves (the emulator keeps its own copy of them).
-    static double InsulatorCurve(double L);
-    static double ConductorCurve(double L);
+    // The normalised approach curves at L = gap / tip radius for a sheath of RG tip radii
+    // (taken within 1.1 .. 1000).
+    static double InsulatorCurve(double L, double rg = 10);
+    static double ConductorCurve(double L, double rg = 10);
 
     double FarCurrent() const;           // A
     bool ConductorHere() const;          // the substrate under the tip's centre
     double TipZ() const;                 // µm
     double SurfaceZ() const;             // µm, the substrate under the tip's centre
     double Gap() const;                  // µm, >= 0
+    double GapRatio() const;             // gap / tip radius, at least 0.01
     double Wave(double e) const;         // 0 .. 1
     double TipCurrent(double e) const;   // A, cathodic positive
     double SubstrateCurrent(double e) const;

@@ -84,6 +84,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: qel-motormacro FILE.mcr|FILE.txt [--silent-motor]\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     std::string path;
     bool silent = false;
     for (int i = 1; i < argc; ++i) {
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
     const size_t dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
     if (path.empty() || (!EqualsNoCase(ext, "mcr") && !EqualsNoCase(ext, "txt"))) {
-        std::fprintf(stderr, "usage: qel-motormacro FILE.mcr|FILE.txt [--silent-motor]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     SetClock(&g_clock);

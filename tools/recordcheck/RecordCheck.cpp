@@ -9,13 +9,14 @@
 //       [--check-only] [--expect file]
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Globals.h"
+#include "platform/RegularFile.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/RecordRules.h"
 #include "variants/series/SeriesRecords.h"
@@ -23,11 +24,12 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: qel-recordcheck --list | <Class> --dispatch | <Class> --technique N "
-                 "[--set name=v[,v...]] [--variant 1] [--data-length N] [--fast-link] "
-                 "[--edit ok|cancel|fail] [--member name=v] [--check-only] [--expect file]\n";
-    return 2;
+// --help asks for the usage on standard output and is answered with success.
+int Usage(std::ostream& to = std::cerr) {
+    to << "usage: qel-recordcheck --list [--expect file] | <Class> --dispatch | <Class> --technique N "
+          "[--set name=v[,v...]] [--variant 1] [--data-length N] [--fast-link] "
+          "[--edit ok|cancel|fail] [--member name=v] [--check-only] [--expect file]\n";
+    return &to == &std::cout ? 0 : 2;
 }
 
 // name=v[,v...] into a field: element by element.
@@ -70,9 +72,32 @@ int CountRules(const SeriesRecordHandle& h) {
 
 }  // namespace
 
+// The output against the expected text, read by the program's rule for files: a regular file
+// only, so a pipe or a device named here is refused at once instead of holding the tool.
+int CompareWithExpected(const std::string& expect, const std::string& out) {
+    if (expect.empty()) return 0;
+    std::vector<uint8_t> bytes;
+    FileOpenStatus why = FileOpenStatus::Ok;
+    int error = 0;
+    if (!ReadRegularFile(expect, kSettingsFileLimit, bytes, &why, &error)) {
+        std::cerr << "qel-recordcheck: cannot read " << expect << ": "
+                  << (why == FileOpenStatus::NotRegular ? "not a regular file"
+                      : why == FileOpenStatus::TooLarge ? "too large"
+                                                        : std::strerror(error))
+                  << "\n";
+        return 2;
+    }
+    if (std::string(bytes.begin(), bytes.end()) != out) {
+        std::cerr << "qel-recordcheck: output differs from " << expect << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage();
+    if (args.size() == 1 && args[0] == "--help") return Usage(std::cout);
     std::ostringstream out;
     std::string expect;
     if (args[0] == "--list") {
@@ -82,7 +107,8 @@ int main(int argc, char** argv) {
                 << h->Policy().rows.size() << " rules " << CountRules(*h) << "\n";
         }
         std::cout << out.str();
-        return 0;
+        if (args.size() == 3 && args[1] == "--expect") return CompareWithExpected(args[2], out.str());
+        return args.size() == 1 ? 0 : Usage();
     }
     const SeriesRecordClass* cls = FindSeriesRecordClass(args[0]);
     if (!cls) {
@@ -156,14 +182,5 @@ int main(int argc, char** argv) {
         out << "fields after:\n" << DumpRecordFields(r);
     }
     std::cout << out.str();
-    if (!expect.empty()) {
-        std::ifstream in(expect);
-        std::stringstream want;
-        want << in.rdbuf();
-        if (want.str() != out.str()) {
-            std::cerr << "qel-recordcheck: output differs from " << expect << "\n";
-            return 1;
-        }
-    }
-    return 0;
+    return CompareWithExpected(expect, out.str());
 }

@@ -222,3 +222,50 @@ TEST(PeakSearch, TablesStopAtTheirCapacity) {
     EXPECT_EQ(byWidth.m_nPeaks, 28);
     EXPECT_NEAR(byWidth.m_fPeakX[27], -0.45 + 0.05 * 27, 0.002);
 }
+
+TEST(PeakSearch, DiffusivePeakTangentIsTakenWithinTheSearchRange) {
+    // A slow wave whose current rises all the way from the far foot: the tangent's point is
+    // the flattest slope at most half the search range before the top, so a range that
+    // spans the foot measures the height from the flat foot, a shorter one from inside it.
+    const double a = 5e-6, top = 0.2, spread = 0.15;
+    for (float range : {0.5f, 1.0f}) {
+        CDataProc p(kPoints);
+        Fill(p, [&](double x) {
+            const double u = (x - top) / spread;
+            return 1e-6 + (x < top ? a * std::exp(-u * u) : a * std::exp(-(x - top) / 0.3));
+        });
+        p.m_iPeakShape = 1;
+        p.m_fMinWidth = range;
+        p.FindPeaks(0, kPoints);
+        int k0 = -1;
+        for (int k = 0; k < p.m_nPeaks; ++k)
+            if (p.m_fPeakHeight[k] > 0.5 * a) k0 = k;
+        ASSERT_GE(k0, 0) << range;
+        EXPECT_NEAR(p.m_fPeakX[k0], top, 0.0015) << range;
+        // Counted from the candidate, which the derivative's window places near the top.
+        EXPECT_NEAR(p.m_fBaseStartX[k0], top - range / 2, 0.01) << range;
+        if (range == 1.0f) EXPECT_NEAR(p.m_fPeakHeight[k0], a, 0.002 * a);
+        else EXPECT_LT(p.m_fPeakHeight[k0], 0.9 * a);  // the tangent starts in the foot
+    }
+}
+
+TEST(PeakSearch, OneBitStepsOnAFlatReadingAreNoPeaks) {
+    // One converter step (10 V over 32768 codes at 1e-6 A/V) up, down, or up and back: the
+    // derivative's sign pattern of a step is no peak's, by either shape.
+    const double lsb = 1e-6 * 10.0 / 32768;
+    const std::function<double(double)> readings[] = {
+        [&](double x) { return 1e-6 + (x > 0 ? lsb : 0); },
+        [&](double x) { return 1e-6 - (x > 0 ? lsb : 0); },
+        [&](double x) { return 1e-6 + (std::fabs(x) < 0.0025 ? lsb : 0); },
+        [&](double x) { return 1e-6 + (x > 0 && x < 0.1 ? lsb : 0); },
+    };
+    for (int shape : {0, 1})
+        for (size_t k = 0; k < std::size(readings); ++k) {
+            CDataProc p(kPoints);
+            Fill(p, readings[k]);
+            p.m_iPeakShape = shape;
+            p.FindPeaks(0, kPoints);
+            for (int j = 0; j < p.m_nPeaks; ++j)
+                EXPECT_EQ(p.m_fPeakHeight[j], 0.0f) << "shape " << shape << " case " << k << " at " << p.m_fPeakX[j];
+        }
+}

@@ -20,6 +20,12 @@ constexpr R Cv = R::Cv, Lsv = R::Lsv, Tafel = R::Tafel, Ca = R::Chronoamperometr
             Cc = R::Chronocoulometry, Be = R::BulkElectrolysis, Impedance = R::ImpedanceFrequency,
             ImpedanceTime = R::ImpedanceTime, ImpedancePotential = R::ImpedancePotential,
             Ocpt = R::OpenCircuit, Other = R::Other;
+// The techniques the gate keeps out of this build.
+constexpr R Acv = R::Acv, It = R::AmperometricIt, Cp = R::Cp, TimeI = R::TimeCurrent, Tpa = R::Tpa,
+            TimeE = R::PotentialTime, FineTimeI = R::FineTimeCurrent, Pac = R::ProbeApproach,
+            Psc = R::ProbeScan, Ssf = R::SweepStep, Step = R::MultiStep, Qcm = R::Qcm,
+            Istep = R::MultiCurrentStep, Ecn = R::Noise, Sisecm = R::SurfaceInterrogation,
+            Lvdt = R::Lvdt, Pitt = R::Pitt;
 }  // namespace T
 
 enum class When {
@@ -35,6 +41,13 @@ enum class When {
     SignalNotPlotMode3,
     CursorLock,         // snapped to a point under the cursor lock
     SetupQcm,
+    FineSampling,       // a sample interval below a millisecond: the time in exponent form
+    NoIncrE,            // a pulse amperometry held at its potentials (no increment)
+    SweepKind,          // the sweep-step display of a sweep segment (even kinds), or all
+    StepKind,           // ... of a step segment (odd kinds)
+    Data2Voltage,       // the second Data list shows the auxiliary voltage
+    SubstrateSteps,     // the surface interrogation's first run made steps
+    ProbeSteps,         // ... its second run
 };
 
 // The values a text takes, in order. E3 is the view's exponent form with three decimals,
@@ -44,12 +57,16 @@ enum class Args { X_E3Y, X_Y, E3X_E3Y, E3Y_E3X, E3X_Y, X_P10X_Y_P10Y, X_P10X_Y, 
 constexpr int kAny = -1;
 constexpr const char* kNone = nullptr;  // no text: the read-out is erased
 
+// A row matches the read-out kind, the plot kind and the panel (kAny: any), both conditions,
+// and the technique's mode word where it has one (the probe's or the noise measurement's).
 struct Row {
     ReadoutKind readout;
     int kind, panel;
     When when;
     const char* format;
     Args args;
+    When also = When::Always;
+    int mode = kAny;
 };
 
 // clang-format off
@@ -143,6 +160,146 @@ constexpr Row kRows[] = {
     {T::Ocpt,        4,    kAny, When::Always,             "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
     {T::Ocpt,        7,    kAny, When::SetupQcm,           "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
     {T::Ocpt,        kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Potentiometric stripping: the table of open circuit potential - time (above).
+    //
+    // The techniques the gate keeps out of this build, by their Data list rows.
+    // A.C. voltammetry.
+    {T::Acv,         0,    kAny, When::Always,             "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Acv,         1,    kAny, When::Always,             "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Acv,         2,    kAny, When::Always,             "E=%.4fV  Phase=%.1f Degree  ",     Args::X_Y},
+    {T::Acv,         3,    kAny, When::Always,             "E=%.4fV  Cap=%sF  ",               Args::X_E3Y},
+    {T::Acv,         4,    kAny, When::Always,             "E=%.4fV  R=%sOhm  ",               Args::X_E3Y},
+    {T::Acv,         5,    kAny, When::AuxSignal,          "E=%.4fV  dF=%.2fHz  ",             Args::X_Y},
+    {T::Acv,         6,    kAny, When::AuxSignal,          "E=%.4fV  dR=%.2f Ohm  ",           Args::X_Y},
+    {T::Acv,         7,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::AuxSignal},
+    {T::Acv,         7,    2,    When::PlotMode3,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y,   When::AuxSignal},
+    {T::Acv,         kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Amperometric i-t curve: the voltage rows, the QCM rows, the second current, the plain rows.
+    {T::It,          0,    kAny, When::AuxVoltage,         "t=%.5es  i=%sA  ",                 Args::X_E3Y, When::FineSampling},
+    {T::It,          0,    kAny, When::AuxVoltage,         "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    {T::It,          1,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
+    {T::It,          2,    1,    When::AuxVoltage,         "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::PlotMode3},
+    {T::It,          2,    2,    When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::It,          kAny, kAny, When::AuxVoltage,         kNone,                              Args::X_Y},
+    {T::It,          0,    kAny, When::AuxSignal,          "t=%.5es  i=%sA  ",                 Args::X_E3Y, When::FineSampling},
+    {T::It,          0,    kAny, When::AuxSignal,          "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    {T::It,          1,    kAny, When::AuxSignal,          "t=%.2fs  Q=%.3eC  ",               Args::X_Y},
+    {T::It,          2,    kAny, When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::It,          3,    kAny, When::AuxSignal,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {T::It,          4,    1,    When::AuxSignal,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::PlotMode3},
+    {T::It,          4,    2,    When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y,   When::PlotMode3},
+    {T::It,          5,    1,    When::AuxSignal,          "t=%.2fs  Q=%.3eC  ",               Args::X_Y,   When::PlotMode3},
+    {T::It,          5,    2,    When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y,   When::PlotMode3},
+    {T::It,          6,    1,    When::AuxSignal,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::PlotMode3},
+    {T::It,          6,    2,    When::AuxSignal,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y,   When::PlotMode3},
+    {T::It,          7,    1,    When::AuxSignal,          "t=%.2fs  Q=%.3eC  ",               Args::X_Y,   When::PlotMode3},
+    {T::It,          7,    2,    When::AuxSignal,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y,   When::PlotMode3},
+    {T::It,          8,    kAny, When::AuxSignal,          "t=%.2fs  dR=%.2f Ohm  ",           Args::X_Y},
+    {T::It,          9,    1,    When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y,   When::PlotMode3},
+    {T::It,          9,    2,    When::AuxSignal,          "t=%.2fs  dR=%.2f Ohm  ",           Args::X_Y,   When::PlotMode3},
+    {T::It,          kAny, kAny, When::AuxSignal,          kNone,                              Args::X_Y},
+    {T::It,          kAny, kAny, When::AuxCurrent,         "t=%.5es  i=%sA  ",                 Args::X_E3Y, When::FineSampling},
+    {T::It,          kAny, kAny, When::AuxCurrent,         "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    {T::It,          0,    kAny, When::Always,             "t=%.5es  i=%sA  ",                 Args::X_E3Y, When::FineSampling},
+    {T::It,          0,    kAny, When::Always,             "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    {T::It,          1,    kAny, When::Always,             "t=%.2fs  Q=%sC  ",                 Args::X_E3Y},
+    {T::It,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Chronopotentiometry: six potential rows, then the second signal's rows.
+    {T::Cp,          0,    kAny, When::Always,             "t=%ss  E=%.4fV  ",                 Args::E3X_Y},
+    {T::Cp,          1,    kAny, When::Always,             "t=%ss  dE/dt=%.5fV/s  ",           Args::E3X_Y},
+    {T::Cp,          2,    kAny, When::Always,             "E=%.5fV  dt/dE=%.3fs/V  ",         Args::X_Y},
+    {T::Cp,          3,    kAny, When::Always,             "Capacity=%smAh  E=%.4fV  ",        Args::E3X_Y},
+    {T::Cp,          4,    kAny, When::Always,             "Capacity=%smAh  E=%.4fV  ",        Args::E3X_Y},
+    {T::Cp,          5,    kAny, When::Always,             "t=%.2fs  E=%.4fV  ",               Args::X_Y},
+    {T::Cp,          6,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
+    {T::Cp,          7,    1,    When::AuxVoltage,         "t=%.2fs  E=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::Cp,          7,    2,    When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::Cp,          6,    kAny, When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::Cp,          7,    kAny, When::AuxSignal,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {T::Cp,          8,    1,    When::AuxSignal,          "t=%.2fs  E=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::Cp,          8,    2,    When::AuxSignal,          "t=%.2fs  dF=%.4fHz  ",             Args::X_Y,   When::PlotMode3},
+    {T::Cp,          9,    1,    When::AuxSignal,          "t=%.2fs  E=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::Cp,          9,    2,    When::AuxSignal,          "t=%.2fs  dM=%.3eg  ",              Args::X_Y,   When::PlotMode3},
+    {T::Cp,          10,   kAny, When::AuxSignal,          "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Cp,          11,   1,    When::AuxSignal,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y,   When::PlotMode3},
+    {T::Cp,          11,   2,    When::AuxSignal,          "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y,   When::PlotMode3},
+    // The recorded current (a second current's rows 6 and 7 are kept as kinds 10 and 11).
+    {T::Cp,          6,    kAny, When::Always,             "t=%.2fs  i=%.3eA  ",               Args::X_Y},
+    {T::Cp,          10,   kAny, When::AuxCurrent,         "t=%.2fs  i=%.3eA  ",               Args::X_Y},
+    {T::Cp,          11,   1,    When::AuxCurrent,         "t=%.2fs  E=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::Cp,          11,   2,    When::AuxCurrent,         "t=%.2fs  i=%.3eA  ",               Args::X_Y,   When::PlotMode3},
+    {T::Cp,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Current or potential against time alone.
+    {T::TimeI,       kAny, kAny, When::Always,             "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Tpa,         kAny, kAny, When::NoIncrE,            "t=%.2fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Tpa,         kAny, kAny, When::Always,             "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::TimeE,       kAny, kAny, When::Always,             "t=%ss  E=%.4fV  ",                 Args::E3X_Y},
+    {T::FineTimeI,   kAny, kAny, When::FineSampling,       "t=%.5es  i=%sA  ",                 Args::X_E3Y},
+    {T::FineTimeI,   kAny, kAny, When::Always,             "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    // Probe approach and probe scan curves (the scan by its probe mode).
+    {T::Pac,         kAny, kAny, When::Always,             "d=%.4fum  i=%sA  ",                Args::X_E3Y},
+    {T::Psc,         kAny, kAny, When::Always,             "dist=%.4fum  y=%s  ",              Args::X_E3Y, When::Always, 3},
+    {T::Psc,         0,    kAny, When::Always,             "dist=%.4fum  Height=%sum  ",       Args::X_E3Y, When::Always, 4},
+    {T::Psc,         kAny, kAny, When::Always,             "dist=%.4fum  i=%sA  ",             Args::X_E3Y, When::Always, 4},
+    {T::Psc,         kAny, kAny, When::Always,             "dist=%.4fum  E=%sV  ",             Args::X_E3Y, When::Always, 1},
+    {T::Psc,         kAny, kAny, When::Always,             "dist=%.4fum  Height=%sum  ",       Args::X_E3Y, When::Always, 2},
+    {T::Psc,         kAny, kAny, When::Always,             "dist=%.4fum  i=%sA  ",             Args::X_E3Y},
+    // Sweep-step functions: a sweep against potential, a step against time; the current or,
+    // chosen in the second Data list, the auxiliary voltage.
+    {T::Ssf,         kAny, kAny, When::SweepKind,          "E=%.4fV  V=%sV  ",                 Args::X_E3Y, When::Data2Voltage},
+    {T::Ssf,         kAny, kAny, When::StepKind,           "t=%ss  V=%sV  ",                   Args::E3X_E3Y, When::Data2Voltage},
+    {T::Ssf,         kAny, kAny, When::SweepKind,          "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
+    {T::Ssf,         kAny, kAny, When::StepKind,           "t=%ss  i=%sA  ",                   Args::E3X_E3Y},
+    // Multi-potential steps.
+    {T::Step,        1,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
+    {T::Step,        2,    1,    When::AuxVoltage,         "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::PlotMode3},
+    {T::Step,        2,    2,    When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y,   When::PlotMode3},
+    {T::Step,        2,    kAny, When::AuxVoltage,         kNone,                              Args::X_Y},
+    {T::Step,        kAny, kAny, When::FineSampling,       "t=%.3es  i=%sA  ",                 Args::X_E3Y},
+    {T::Step,        kAny, kAny, When::Always,             "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    // Quartz crystal microbalance.
+    {T::Qcm,         0,    kAny, When::Always,             "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::Qcm,         1,    kAny, When::Always,             "t=%.2fs  dM=%.3eg  ",              Args::X_Y},
+    {T::Qcm,         2,    kAny, When::Always,             "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Qcm,         3,    1,    When::PlotMode3,          "t=%.2fs  dF=%.2fHz  ",             Args::X_Y},
+    {T::Qcm,         3,    2,    When::PlotMode3,          "t=%.2fs  dR=%.1f Ohm  ",           Args::X_Y},
+    {T::Qcm,         kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Multi-current steps.
+    {T::Istep,       0,    kAny, When::Always,             "t=%ss  E=%.4fV  ",                 Args::E3X_Y},
+    {T::Istep,       1,    kAny, When::Always,             "t=%ss  dE/dt =%.3fV/s  ",          Args::E3X_Y},
+    {T::Istep,       2,    kAny, When::Always,             "E=%.4fV  dE/dt=%.1fs/V    ",       Args::X_Y},
+    {T::Istep,       3,    kAny, When::AuxVoltage,         "t=%.2fs  V=%.4fV  ",               Args::X_Y},
+    {T::Istep,       4,    1,    When::AuxVoltage,         "t=%ss  E=%.4fV  ",                 Args::E3X_Y, When::PlotMode3},
+    {T::Istep,       4,    2,    When::AuxVoltage,         "t=%ss  V=%.4fV  ",                 Args::E3X_Y, When::PlotMode3},
+    {T::Istep,       kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Electrochemical noise, by its measurement mode: current, potential or both.
+    {T::Ecn,         0,    kAny, When::Always,             "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::Always, 0},
+    {T::Ecn,         1,    kAny, When::Always,             "log Freq=%.2f  Log i=%s  ",        Args::X_E3Y, When::Always, 0},
+    {T::Ecn,         0,    kAny, When::Always,             "t=%.2fs  E=%sV  ",                 Args::X_E3Y, When::Always, 1},
+    {T::Ecn,         1,    kAny, When::Always,             "log Freq=%.2f  Log E=%s  ",        Args::X_E3Y, When::Always, 1},
+    {T::Ecn,         0,    kAny, When::Always,             "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         1,    kAny, When::Always,             "t=%.2fs  E=%sV  ",                 Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         2,    1,    When::PlotMode3,          "t=%.2fs  i=%sA  ",                 Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         2,    2,    When::PlotMode3,          "t=%.2fs  E=%sV  ",                 Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         3,    kAny, When::Always,             "log Freq=%.2f  Log i=%s  ",        Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         4,    kAny, When::Always,             "log Freq=%.2f  Log E=%s  ",        Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         5,    kAny, When::Always,             "log Freq=%.2f  Log Z=%s  ",        Args::X_E3Y, When::Always, 2},
+    {T::Ecn,         kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Surface interrogation: each run a sweep (potential) or steps (time).
+    {T::Sisecm,      0,    kAny, When::SubstrateSteps,     "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Sisecm,      1,    kAny, When::ProbeSteps,         "t=%.3fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Sisecm,      kAny, kAny, When::Always,             "E=%.3fV  i=%sA  ",                 Args::X_E3Y},
+    // Displacement transducer.
+    {T::Lvdt,        0,    kAny, When::Always,             "Time=%.1fs  Distance=%.2fum  ",    Args::X_Y},
+    {T::Lvdt,        1,    kAny, When::Always,             "Time=%.1fs  Voltage=%.6fV  ",      Args::X_Y},
+    {T::Lvdt,        kAny, kAny, When::Always,             kNone,                              Args::X_Y},
+    // Potentiostatic intermittent titration.
+    {T::Pitt,        0,    kAny, When::Always,             "t=%.1fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Pitt,        1,    kAny, When::Always,             "t=%.2fs  E=%.4fV  ",               Args::X_Y},
+    {T::Pitt,        2,    1,    When::PlotMode3,          "t=%.1fs  i=%sA  ",                 Args::X_E3Y},
+    {T::Pitt,        2,    2,    When::PlotMode3,          "t=%.2fs  E=%.4fV  ",               Args::X_Y},
+    {T::Pitt,        3,    kAny, When::Always,             "t=%.2fs  Log i/A =%.1f   ",        Args::X_Y},
+    {T::Pitt,        kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // Every other technique.
     {T::Other,       kAny, kAny, When::Always,           "E=%.4fV  i=%sA  ",                 Args::X_E3Y},
 };
@@ -150,7 +307,7 @@ constexpr Row kRows[] = {
 
 constexpr const char* kXYText = "X=%s  Y=%s  ";
 
-bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p) {
+bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     const EcParamBlock& d = doc.m_data;
     switch (w) {
     case When::Always: return true;
@@ -165,8 +322,23 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p) {
     case When::SignalNotPlotMode3: return doc.m_nDisplayMode != 3 && d.QcmOn;
     case When::CursorLock: return g_bCursorLock && p.snapped;
     case When::SetupQcm: return doc.m_setup.QcmOn != 0;
+    case When::FineSampling: return d.SampleInterval < 0.001f;
+    case When::NoIncrE: return d.IncrE == 0;
+    case When::SweepKind: return kind % 2 == 0;
+    case When::StepKind: return kind % 2 != 0;
+    case When::Data2Voltage: return d.AuxInputOn && doc.m_iDataSelect2 == 1;
+    case When::SubstrateSteps: return d.ScanDirection != 0;
+    case When::ProbeSteps: return d.ChannelDisplay != 0;
     }
     return false;
+}
+
+// The word that picks a technique's forms beside its plot kind: the probe's mode for the probe
+// scan, the measurement mode for the noise; -1 where there is none.
+int ModeWord(ReadoutKind readout, const EcParamBlock& d) {
+    if (readout == ReadoutKind::ProbeScan) return d.PositionerMode;
+    if (readout == ReadoutKind::Noise) return d.NoiseMode;
+    return -1;
 }
 
 // The units of a read-out whose currents (charges of chronocoulometry, powers of the LSV
@@ -206,16 +378,19 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     const EcParamBlock& d = doc.m_data;
     const double x = p.x, y = p.y, px = std::pow(10.0, x), py = std::pow(10.0, y);
     const std::string ex = view.FormatExponent(p.x, 3), ey = view.FormatExponent(p.y, 3);
-    if (doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
+    // A spectrum shown as it stands (the raw display) has no technique's quantities.
+    if (doc.m_setup.ProcFourierSpectrum || doc.m_bXYPlot || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;
     const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;
     const int kind = channels ? d.ChannelDisplay : d.SegmentSelect;
+    const int mode = ModeWord(readout, d);
     for (const Row& r : kRows) {
         if (r.readout != readout) continue;
         if (r.kind != kAny && r.kind != kind) continue;
         if (r.panel != kAny && r.panel != p.panel) continue;
-        if (!Holds(r.when, doc, p)) continue;
+        if (r.mode != kAny && r.mode != mode) continue;
+        if (!Holds(r.when, doc, p, kind) || !Holds(r.also, doc, p, kind)) continue;
         if (!r.format) return {};
         // Still a constant of the tables: only their units change.
         const std::string unitsFixed =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
@@ -173,4 +174,110 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
     d.m_data.CurrentDensity = 0, d.m_data.QcmOn = 0;
+}
+
+// A spectrum from DataProc/Fourier Spectrum with "Override Present Data" is shown as it
+// stands: moving over it reads plain X and Y, not the technique's potential and current.
+TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
+    CEcDoc& d = DocWith(4);
+    Next("Fourier Spectrum", [](HeadlessDialogHost& h) {
+        h.SetCheck(172, 1);  // Override Present Data
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
+    ASSERT_EQ(d.m_setup.ProcFourierSpectrum, 1);
+    Show(d);
+    UnitPage(0, 300, 0, 4e-3f);
+    size_t mark = Mark();
+    Move({5750, 5750});
+    EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
+    // The measured data again (a new derivation without the spectrum): the technique's text.
+    d.m_setup.ProcFourierSpectrum = 0;
+    d.m_data.SegmentSelect = 0;
+    mark = Mark();
+    Move({5750, 5760});
+    ASSERT_EQ(TextsSince(mark).size(), 1u);
+    EXPECT_EQ(TextsSince(mark)[0].rfind("t=1.500e+2s  i=", 0), 0u) << TextsSince(mark)[0];
+}
+
+// The techniques this build keeps behind the gate have read-out rows of their own, chosen by
+// the plot kind, the channel flags, the panel and the technique's mode words.
+TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
+    CEcDoc& d = DocWith(0);
+    Show(d);
+    enum Flag { None = 0, V = 1, Q = 2, A = 4, Fine = 8, NoIncr = 16, Panels = 32, Data2 = 64 };
+    struct Case {
+        int technique, kind, flags, panel, mode;
+        std::string text;
+    } cases[] = {
+        {9, 2, None, 0, 0, "E=0.2500V  Phase=2.0 Degree  "},
+        {9, 3, None, 0, 0, "E=0.2500V  Cap=2.000e+0F  "},
+        {9, 5, Q, 0, 0, "E=0.2500V  dF=2.00Hz  "},
+        {9, 7, Q | Panels, 2, 0, "t=0.25s  dF=2.00Hz  "},
+        {11, 0, None, 0, 0, "t=0.250s  i=2.000e+0A  "},
+        {11, 0, Fine, 0, 0, "t=2.50000e-001s  i=2.000e+0A  "},
+        {11, 1, None, 0, 0, "t=0.25s  Q=2.000e+0C  "},
+        {11, 1, Q, 0, 0, "t=0.25s  Q=2.000e+000C  "},
+        {11, 4, Q | Panels, 2, 0, "t=0.25s  dF=2.00Hz  "},
+        {11, 1, V, 0, 0, "t=0.25s  V=2.0000V  "},
+        {11, 2, A, 0, 0, "t=0.250s  i=2.000e+0A  "},
+        {11, 3, None, 0, 0, ""},
+        {15, 0, None, 0, 0, "t=2.500e-1s  E=2.0000V  "},
+        {15, 3, None, 0, 0, "Capacity=2.500e-1mAh  E=2.0000V  "},
+        {15, 6, None, 0, 0, "t=0.25s  i=2.000e+000A  "},
+        {15, 6, V, 0, 0, "t=0.25s  V=2.0000V  "},
+        {15, 8, Q | Panels, 2, 0, "t=0.25s  dF=2.0000Hz  "},
+        {15, 11, A | Panels, 1, 0, "t=0.25s  E=2.0000V  "},
+        {16, 1, None, 0, 0, "dE/dt=2.000e+0  t=2.500e-1s  "},
+        {18, 0, None, 0, 0, "t=0.25s  i=2.000e+0A  "},
+        {33, 0, None, 0, 0, "t=0.25s  i=2.000e+0A  "},
+        {19, 0, NoIncr, 0, 0, "t=0.25s  i=2.000e+0A  "},
+        {19, 0, None, 0, 0, "E=0.2500V  i=2.000e+0A  "},
+        {45, 0, None, 0, 0, "t=2.500e-1s  E=2.0000V  "},
+        {44, 0, None, 0, 0, "t=0.250s  i=2.000e+0A  "},
+        {24, 0, None, 0, 0, "d=0.2500um  i=2.000e+0A  "},
+        {25, 0, None, 0, 3, "dist=0.2500um  y=2.000e+0  "},
+        {25, 0, None, 0, 4, "dist=0.2500um  Height=2.000e+0um  "},
+        {25, 1, None, 0, 4, "dist=0.2500um  i=2.000e+0A  "},
+        {25, 0, None, 0, 1, "dist=0.2500um  E=2.000e+0V  "},
+        {27, 0, None, 0, 0, "E=0.2500V  i=2.000e+0A  "},
+        {27, 13, None, 0, 0, "t=2.500e-1s  i=2.000e+0A  "},
+        {27, 13, V | Data2, 0, 0, "t=2.500e-1s  V=2.000e+0V  "},
+        {29, 0, None, 0, 0, "t=0.250s  i=2.000e+0A  "},
+        {29, 0, Fine, 0, 0, "t=2.500e-001s  i=2.000e+0A  "},
+        {29, 1, V, 0, 0, "t=0.25s  V=2.0000V  "},
+        {30, 1, None, 0, 0, "t=0.25s  dM=2.000e+000g  "},
+        {32, 2, None, 0, 0, "E=0.2500V  dE/dt=2.0s/V    "},
+        {37, 1, None, 0, 0, "log Freq=0.25  Log i=2.000e+0  "},
+        {37, 0, None, 0, 1, "t=0.25s  E=2.000e+0V  "},
+        {37, 5, None, 0, 2, "log Freq=0.25  Log Z=2.000e+0  "},
+        {40, 0, None, 0, 0, "Time=0.2s  Distance=2.00um  "},
+        {46, 3, None, 0, 0, "t=0.25s  Log i/A =2.0   "},
+        {2, 0, None, 0, 0, "E=0.2500V  i=2.000e+0A  "},
+    };
+    for (const Case& c : cases) {
+        EcParamBlock& b = d.m_data;
+        b.TechniqueId = c.technique;
+        b.SegmentSelect = c.kind;
+        b.ChannelDisplay = 0;
+        b.AuxInputOn = c.flags & V ? 1 : 0;
+        b.QcmOn = c.flags & Q ? 1 : 0;
+        b.SecondChannelData = c.flags & A ? 1 : 0;
+        b.SampleInterval = c.flags & Fine ? 1e-5f : 0.001f;
+        b.IncrE = c.flags & NoIncr ? 0.0f : 0.004f;
+        b.PositionerMode = b.NoiseMode = c.mode;
+        b.CurrentDensity = 0;
+        d.m_nDisplayMode = c.flags & Panels ? 3 : 0;
+        d.m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
+        EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, c.panel, false}), c.text)
+            << c.technique << "/" << c.kind << "/" << c.flags;
+    }
+    // The surface interrogation's runs: each a sweep or steps.
+    d.m_nDisplayMode = 0;
+    EcParamBlock& b = d.m_data;
+    b.TechniqueId = 39, b.AuxInputOn = b.QcmOn = b.SecondChannelData = 0;
+    b.SegmentSelect = 0, b.ScanDirection = 0;
+    EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "E=0.250V  i=2.000e+0A  ");
+    b.SegmentSelect = 1, b.ChannelDisplay = 1;
+    EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "t=0.250s  i=2.000e+0A  ");
 }

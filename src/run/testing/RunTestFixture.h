@@ -44,6 +44,7 @@ protected:
         ResetRunFlags();
         g_bMacroRunning = 0;
         CEcRun::s_testFailBuffers = 0;
+        ResetWarningsOnceForTests();
         // What the program registers at start: the loops and services of the folders above.
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();

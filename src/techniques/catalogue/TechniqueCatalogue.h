@@ -87,7 +87,25 @@ enum class ReadoutKind {
     ImpedanceFrequency,
     ImpedanceTime,
     ImpedancePotential,
-    OpenCircuit,
+    OpenCircuit,         // also potentiometric stripping
+    // The techniques the gate keeps out of this build.
+    Acv,
+    AmperometricIt,
+    Cp,
+    TimeCurrent,         // current against time alone (the pulse amperometries, pulsed detection)
+    Tpa,                 // against time without a potential increment, else potential and current
+    PotentialTime,       // potential against time alone
+    FineTimeCurrent,     // current against a time with the digits of the sample interval
+    ProbeApproach,
+    ProbeScan,
+    SweepStep,
+    MultiStep,
+    Qcm,
+    MultiCurrentStep,
+    Noise,
+    SurfaceInterrogation,
+    Lvdt,
+    Pitt,
 };
 
 struct TechniqueRow {

@@ -130,6 +130,8 @@ void CEcRun::RunEcn(DrawContext& dc)
     const double ts = SampleInterval;
     const double runTime = RunTime;
     double t = 0;
+    double charge = 0;  // the current's, kept in the engine for the charge abort
+    ChargeOffset = 0;
     PointCount = 0;
     StartTick = int32_t(GetTickCount());
     for (;;) {
@@ -150,6 +152,8 @@ void CEcRun::RunEcn(DrawContext& dc)
         float value = 0;
         if (mode == 0) {
             value = -v * ActiveSensitivity;
+            charge += double(value) * ts;
+            ChargeOffset = float(charge);
         } else {
             value = v / g;
         }
@@ -264,6 +268,8 @@ void CEcRun::RunEcnBoth(DrawContext& dc)
     const double ts = SampleInterval;
     const double runTime = RunTime;
     double t = 0;
+    double charge = 0;  // the current's, kept in the engine for the charge abort
+    ChargeOffset = 0;
     float xMax = x0;
     StartTick = int32_t(GetTickCount());
     for (;;) {
@@ -291,6 +297,8 @@ void CEcRun::RunEcnBoth(DrawContext& dc)
         }
         const float i = -u * ActiveSensitivity;
         const float p = w / g;
+        charge += double(i) * ts;
+        ChargeOffset = float(charge);
         LogValue(float(t));
         LogValue(i);
         LogValue(p);

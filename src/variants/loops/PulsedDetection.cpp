@@ -166,7 +166,9 @@ void CEcRun::RunIpad(DrawContext& dc)
     loops::ExpectTimedPoints(*this, period);
     StartTick = int32_t(GetTickCount());
     PointCount = 0;
+    // The running charge, kept in the engine for the charge abort.
     double charge = 0;
+    ChargeOffset = 0;
     for (int i = 0;; ++i) {
         if (i == cycles) {
             SendStopPair();
@@ -192,6 +194,7 @@ void CEcRun::RunIpad(DrawContext& dc)
         }
         MainY[i] = loops::ChannelCurrent(*this, 1, v);
         charge += double(MainY[i]) * double(period);
+        ChargeOffset = float(charge);
         LogValue(MainX[i]);
         LogValue(MainY[i]);
         DrawStatus(dc, 100, StatusLineY,

@@ -69,6 +69,7 @@ void CEcRun::RunStep(DrawContext& dc)
     RunWordA = int32_t(std::min<uint32_t>(plan.total, 0x7FFFFFFF));
     RunTailWords[0] = plan.cycles;  // 291
     RunTime = plan.interval;
+    RunDuration = float(double(plan.total) * double(plan.interval));  // the idle step counts it down
     loops::SetStepSampling(*this);
 
     Plot.m_fXMin = 0;
@@ -105,7 +106,10 @@ void CEcRun::RunStep(DrawContext& dc)
         }
     };
     if (keepLast) nextStep();
+    // The running charge lives in the engine, where the charge abort reads it; summed in
+    // double so that long runs keep their digits.
     double charge = 0;
+    ChargeOffset = 0;
     uint32_t s = 0;
     int j = 0;
     PointCount = 0;
@@ -113,6 +117,8 @@ void CEcRun::RunStep(DrawContext& dc)
     while (s < plan.total) {
         const float c = loops::ReadWidth(*this, dc, width);
         const float c2 = two && !loops::ReadFailed(*this) ? loops::ReadWidth(*this, dc, width) : 0;
+        // The summed modes leave time between samples for the remaining time and a repaint.
+        if (mode >= 3 && mode <= 5) IdleStep(dc);
         if (loops::ReadFailed(*this)) break;
         ++s;
         const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
@@ -123,6 +129,7 @@ void CEcRun::RunStep(DrawContext& dc)
         }
         const float y = loops::CurrentOf(*this, v);
         charge += double(y) * si;
+        ChargeOffset = float(charge);
         // The auxiliary voltage: the input's calibration, the sign of the input.
         const float volts = two ? -loops::ConvertCode(c2, divisor, AdcFullScale2, AdcOffset2, AdcGain2) : 0;
         StatusText = two ? Format(VariantLoopText::kStepAuxStatus, double(s) * si, double(y), charge, double(volts))
@@ -152,10 +159,11 @@ void CEcRun::RunStep(DrawContext& dc)
         }
         RescaleLivePlot(dc, y);
         PlotFolded(dc, x, y);
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y)) break;
+        // Counted once stored: the point that ends the run by an abort condition is kept too.
         ++j;
         PointCount = j;
+        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (CheckAbortConditions(y)) break;
     }
     // The voltages follow the currents.
     if (two) loops::TwoChannelEndCopy(*this);

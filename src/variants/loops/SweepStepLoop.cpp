@@ -358,7 +358,9 @@ void CEcRun::RunSsf(DrawContext& dc)
             const int width = m == 3 ? 3 : m == 4 || m == 14 ? 4 : m == 5 ? 5 : 2;
             const float divisor = m == 5 ? count + 65536.0f * float(AveragingShift) : m >= 3 ? count : 1;
             ExpectPoints(double(stepSi) * 1000, double(stepSi) * 1000);
+            // Each step's charge from its start, kept in the engine for the charge abort.
             double charge = 0;
+            ChargeOffset = 0;
             for (uint32_t n = 0; n < points[i]; ++n) {
                 const float x = float(double(n + 1) * stepSi);
                 if (PollStopPause(dc)) {
@@ -374,6 +376,7 @@ void CEcRun::RunSsf(DrawContext& dc)
                 const float v = loops::ConvertCode(c, divisor, AdcFullScale, AdcOffset, AdcGain);
                 const float current = loops::CurrentOf(*this, v);
                 charge += double(current) * stepSi;
+                ChargeOffset = float(charge);
                 const float y = store(i, n, x, v, two ? auxVolts(c2, divisor) : 0, charge);
                 if (CheckAbortConditions(y)) {
                     endHere(i);

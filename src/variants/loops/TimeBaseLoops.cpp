@@ -194,6 +194,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
     const double runTime = r.RunTime;
     loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 1, form.compaction);
     loops::ExpectTimedPoints(r, plan.interval);
+    // The running charge: summed in double, kept in the engine for the charge abort.
     double charge = 0;
     float offset = 0;  // Zero Current's output offset, kept across Zero Time
     float lastVolts = 0;
@@ -206,6 +207,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         ts = originalInterval;
         t = 0;
         charge = 0;
+        r.ChargeOffset = 0;
         r.PointCount = 0;
         readings = 0;
         store.Restart();
@@ -242,6 +244,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         }
         const float i = loops::CurrentOf(r, v);
         charge += double(i) * ts;
+        r.ChargeOffset = float(charge);
         r.LogValue(float(t));
         r.LogValue(i);
 
@@ -447,6 +450,7 @@ void CEcRun::RunItTwoChannel(DrawContext& dc)
     const double runTime = RunTime;
     loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::KeepLater);
     loops::ExpectTimedPoints(*this, plan.interval);
+    // Channel 1's running charge, kept in the engine for the charge abort.
     double charge = 0;
     float offset = 0;
     float lastVolts = 0;
@@ -457,6 +461,7 @@ void CEcRun::RunItTwoChannel(DrawContext& dc)
         ts = originalInterval;
         t = 0;
         charge = 0;
+        ChargeOffset = 0;
         PointCount = 0;
         readings = 0;
         store.Restart();
@@ -496,6 +501,7 @@ void CEcRun::RunItTwoChannel(DrawContext& dc)
         }
         const float i1 = loops::ChannelCurrent(*this, 1, e1);
         charge += double(i1) * ts;
+        ChargeOffset = float(charge);
         if (std::fabs(e2) > OverflowLevel) {
             if (!Overflow2) MessageBeep(0);
             DrawStatus(dc, 5100, StatusLineY2, VariantLoopText::kOverflowCh2);

@@ -1,8 +1,11 @@
 #include "variants/panels/Motmacro.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "macro/MacroFileCodec.h"
+#include "macro/MacroTexts.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
@@ -17,6 +20,8 @@ constexpr int kEditor = 308, kStatus = 349, kLoopLeft = 1709, kHelp = 9;
 constexpr int kRead = 309, kSave = 310, kRun = 312, kStop = 1376;
 constexpr const char* kReadFilter = "Macro Files (*.mcr) |*.mcr|Text Files (*.txt)|*.txt||";
 constexpr const char* kSaveFilter = "Macro Files (*.mcr) |*.mcr||";
+constexpr const char* kFileLoneReturn =
+    "The macro file %s ends line %ld with a carriage return alone. Nothing was read.";
 
 std::string ExtensionOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -32,6 +37,8 @@ enum Motion { kRelative, kGoto, kHome, kReset };
 class ControllerStage : public MacroStage {
 public:
     explicit ControllerStage(int model) { m_stage.m_iModel = model; }
+    // A move too short for the controller (0 among them) sends nothing, so the link is never
+    // confirmed: the line counts as failed and the run ends there.
     bool MoveRelative(int axis, double um, float speed) override {
         m_stage.m_fSpeed = speed;
         m_stage.m_bMaxSpeed = 0;
@@ -120,15 +127,25 @@ bool CMotmacro::ReadMacroFile(const std::string& path, const std::string& ext) {
     macrofile::ReadRules rules;
     rules.limit = kMaxText;
     rules.cutPlainText = true;
+    // A macro is taken whole or not at all: a text cut at a zero byte, or lines ended by a
+    // carriage return alone (read as one line), would run something else than was written.
+    rules.refuseZeroByte = true;
     // An .mcr count the file or the editor cannot hold is no macro file.
-    const auto report = [this](ReadError e, size_t) {
+    const auto report = [this, &path](ReadError e, size_t at) {
         if (e == ReadError::BadCount || e == ReadError::TooLong)
             ReportError(7);
+        else if (e == ReadError::ZeroByte)
+            ShowMessage(Format(MacroTexts::kFileZeroByte, path.c_str(), at), "Error", MB_OK);
         else
             ShowMessage("Can not open file for read.", "Error", MB_OK);
     };
     const std::optional<std::string> text = macrofile::Read(path, EqualsNoCase(ext, "mcr"), rules, report);
     if (!text) return false;
+    if (const size_t cr = motormacro::LoneCarriageReturn(*text); cr != std::string::npos) {
+        const long line = 1 + std::count(text->begin(), text->begin() + long(cr), '\n');
+        ShowMessage(Format(kFileLoneReturn, path.c_str(), line), "Error", MB_OK);
+        return false;
+    }
     m_strText = *text;
     SetDlgItemText(kEditor, m_strText);
     return true;
@@ -210,7 +227,7 @@ bool CMotmacro::Delay(double seconds) {
 }
 
 bool CMotmacro::ExecuteLine(const std::string& raw) {
-    const motormacro::Line l = motormacro::Prepare(raw, true);
+    const motormacro::Line l = motormacro::Prepare(raw);
     switch (l.kind) {
     case Keyword::X: return Motion(1, kRelative, l.value);
     case Keyword::Y: return Motion(2, kRelative, l.value);
@@ -236,9 +253,10 @@ bool CMotmacro::ExecuteLine(const std::string& raw) {
         SetDlgItemText(kLoopLeft, m_strLoopLeft = Format("%d", m_nLoopLeft));
         return true;
     case Keyword::Next:
-        --m_nLoopLeft;
+        if (m_nLoopLeft > std::numeric_limits<int>::min()) --m_nLoopLeft;
         m_bLoopBack = true;
-        if (m_nLoopLeft == 0) m_bLoopActive = m_bLoopBack = false;
+        // A count below 1 ends the loop like a count of 1, never runs on for billions of passes.
+        if (m_nLoopLeft <= 0) m_bLoopActive = m_bLoopBack = false;
         SetDlgItemText(kLoopLeft, m_strLoopLeft = Format("%d", m_nLoopLeft));
         return true;
     case Keyword::End: m_bStopRequest = true; return true;
@@ -268,7 +286,7 @@ void CMotmacro::OnRunMacro() {
         if (next >= lines.size()) break;
         std::string line = lines[next++];
         ++m_nLine;
-        line = motormacro::Prepare(line, true).text;
+        line = motormacro::Prepare(line).text;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         if (m_bStopRequest) break;
         m_szStatusLine = Format("Line %d: %s", m_nLine, line.substr(0, 80).c_str());

@@ -33,7 +33,8 @@ public:
     void OnStopMacro() { m_bStopRequest = true; }
     void ReportError(int code, double lo = 0, double hi = 0);
     // Text of a .mcr (count checked against the file and the limit) or .txt file into the
-    // editor; false with the box shown otherwise.
+    // editor; false with the box shown otherwise (a zero byte or a line ended by a carriage
+    // return alone refuses the file whole).
     bool ReadMacroFile(const std::string& path, const std::string& ext);
 
     static constexpr int kMaxText = 4095;

@@ -11,6 +11,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
 #include "variants/panels/Motmacro.h"
@@ -134,6 +135,27 @@ TEST_F(MacroBench, RunsStopAtTheFirstFailure) {
     }
 }
 
+// A line runs with the value it was checked with: blanks and "_" are dropped alike, and only a
+// decimal number moves the stage.
+TEST_F(MacroBench, LinesRunWithTheValueTheyWereCheckedWith) {
+    Run("for: _3\r\nx: _500\r\nnext");
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"move 1 500 @200", "move 1 500 @200", "move 1 500 @200"}));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Macro command ends."});
+
+    log = StageLog{};
+    ui.boxes.clear();
+    Run("y: 0x10\r\nz: inf\r\nx: 1_0");
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"move 2 0 @200", "move 3 0 @200", "move 1 10 @200"}));
+
+    // What no range holds never runs.
+    log = StageLog{};
+    ui.boxes.clear();
+    Run("x: 1\r\nfor: 1e999\r\nnext");
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "Error in line 2: for: 1e999\r\nParameter range between 1.000000 and 99999.000000."});
+}
+
 TEST_F(MacroBench, DelaysWaitTheirFractionAndYieldToStop) {
     uint32_t t0 = GetTickCount();
     Run("delay: 0.5\r\nx: 1");
@@ -218,6 +240,57 @@ TEST_F(MacroBench, ReadRefusesCountsTheFileCannotHold) {
         EXPECT_EQ(dlg.GetDlgItemText(308), c.ok ? c.text : "kept") << c.name;
         EXPECT_EQ(ui.Texts(), c.ok ? std::vector<std::string>{} : std::vector<std::string>{"Not a macro file."})
             << c.name;
+    }
+}
+
+// A file is taken whole or not at all: a zero byte or a line ended by a carriage return alone
+// refuses it, and a pipe or a device is answered at once.
+TEST_F(MacroBench, ReadRefusesZeroBytesLoneReturnsAndNoFiles) {
+    auto Count = [](size_t n) {
+        const int32_t c = int32_t(n);
+        return std::string(reinterpret_cast<const char*>(&c), 4);
+    };
+    const std::string zero("x: 1\r\ny: \0 2", 12);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"zero.txt", zero, "holds a zero byte (at byte 9). Nothing was read."},
+        {"zero.mcr", Count(zero.size()) + zero, "holds a zero byte (at byte 9). Nothing was read."},
+        {"cr.txt", "for: 3\rx: 500\rnext\r", "ends line 1 with a carriage return alone. Nothing was read."},
+        {"cr.mcr", Count(12) + "x: 1\r\ny: 2\rz", "ends line 2 with a carriage return alone. Nothing was read."},
+    };
+    for (const Case& c : cases) {
+        ui.boxes.clear();
+        host.SetText(308, "kept");
+        WriteBytes(Path(c.name), c.bytes);
+        FileAnswer open;
+        open.ok = true;
+        open.paths = {Path(c.name)};
+        ui.QueueFileOpen(open);
+        host.Press(309);
+        EXPECT_EQ(dlg.GetDlgItemText(308), "kept") << c.name;
+        ASSERT_EQ(ui.Texts().size(), 1u) << c.name;
+        EXPECT_EQ(ui.Texts()[0], "The macro file " + Path(c.name) + " " + c.box) << c.name;
+    }
+    for (const char* ext : {"mcr", "txt"}) {
+        HostileFiles files(ext, "x: 1\r\n");
+        for (const HostileFile& f : files.Files()) {
+            ui.boxes.clear();
+            host.SetText(308, "kept");
+            const double seconds = files.SecondsToAnswer([&] {
+                FileAnswer open;
+                open.ok = true;
+                open.paths = {f.path};
+                ui.QueueFileOpen(open);
+                host.Press(309);
+            });
+            EXPECT_LT(seconds, 1.0) << f.path;
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Can not open file for read."}) << f.path;
+            EXPECT_EQ(dlg.GetDlgItemText(308), "kept") << f.path;
+        }
     }
 }
 

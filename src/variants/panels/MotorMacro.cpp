@@ -1,7 +1,9 @@
 #include "variants/panels/MotorMacro.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <strings.h>
 
 #include "platform/TextFormat.h"
@@ -77,7 +79,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-Line Prepare(const std::string& raw, bool forRunner) {
+Line Prepare(const std::string& raw) {
     Line l;
     l.text = raw.substr(0, raw.find('#'));
     l.text = l.text.substr(0, l.text.find(';'));
@@ -93,11 +95,45 @@ Line Prepare(const std::string& raw, bool forRunner) {
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '\\' || c == '-' || c == '_')
             l.keyword.push_back(c);
     for (char c : argument)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || (forRunner && c == '_'))
-            l.argument.push_back(c);
-    l.value = l.argument.empty() ? 0 : std::strtod(l.argument.c_str(), nullptr);
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') l.argument.push_back(c);
+    l.value = ArgumentValue(l.argument);
     l.kind = Lookup(l.keyword);
     return l;
+}
+
+double ArgumentValue(const std::string& s) {
+    const auto digit = [&](size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    for (; digit(i); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; digit(i); ++i) ++digits;
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && s[j] == '-') ++j;
+        if (digit(j)) {
+            while (digit(j)) ++j;
+            i = j;
+        }
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + i, value, std::chars_format::general);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond a double: too large is an infinity (refused by every range), too small 0.
+        const size_t e = s.find_first_of("eE");
+        const bool tiny = e < i && s[e + 1] == '-';
+        if (tiny) return 0;
+        return s[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    return ec == std::errc() ? value : 0;
+}
+
+size_t LoneCarriageReturn(const std::string& text) {
+    for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', cr + 1))
+        if (cr + 1 < text.size() && text[cr + 1] != '\n') return cr;
+    return std::string::npos;
 }
 
 bool RangeOf(Keyword k, Range& r) {
@@ -113,6 +149,10 @@ CheckResult Check(const std::string& text) {
     int n = 0;
     for (const std::string& raw : SplitLines(text)) {
         ++n;
+        // A carriage return inside a line would join two lines into one, the second unread.
+        std::string line = raw;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\r') != std::string::npos) return {3, n, line, {0, 0}};
         const Line l = Prepare(raw);
         if (l.kind == Keyword::Unknown) return {3, n, l.text, {0, 0}};
         Range r;

@@ -14,16 +14,26 @@ enum class Keyword {
 struct Line {
     std::string text;     // the line with its comment cut
     std::string keyword;  // letters, digits and / \ - _ only
-    std::string argument; // digits, letters, . and - (and _ for the runner)
-    double value = 0;     // the number at the start of the argument, 0 without one
+    std::string argument; // digits, letters, . and - only
+    double value = 0;     // the decimal number at the start of the argument, 0 without one
     Keyword kind = Keyword::Unknown;
 };
 
 // The lines of a text, cut at each line feed; the text after the last one is the last line.
 std::vector<std::string> SplitLines(const std::string& text);
 // Comment cut at the first "#", then at the first ";"; keyword and argument split at the
-// first ":" (or "=" when there is no ":" or it stands first).
-Line Prepare(const std::string& raw, bool forRunner = false);
+// first ":" (or "=" when there is no ":" or it stands first). The checker and the runner
+// both read a line through this, so a line runs with the value it was checked with.
+Line Prepare(const std::string& raw);
+// The decimal number at the start of a prepared argument: an optional "-", digits with an
+// optional ".", and an optional exponent; 0 when there is none. Nothing else reads as a
+// number (no hexadecimal, "inf" or "nan"); a number too large for a double reads as an
+// infinity, which no range holds.
+double ArgumentValue(const std::string& argument);
+// Where a carriage return stands that does not end its line (one followed by anything but a
+// line feed), or npos. Lines end in CR LF or LF only: a line ended by a CR alone would be read
+// together with the next one.
+size_t LoneCarriageReturn(const std::string& text);
 
 struct Range {
     double lo, hi;
@@ -32,7 +42,7 @@ struct Range {
 bool RangeOf(Keyword k, Range& r);
 
 // The first failing line: code 1 (argument out of range, with the bounds) or 3 (unknown
-// keyword); code 0 when every line passes.
+// keyword, or a carriage return inside the line); code 0 when every line passes.
 struct CheckResult {
     int code = 0;
     int line = 0;  // from 1

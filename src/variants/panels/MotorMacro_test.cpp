@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 using motormacro::Keyword;
@@ -35,8 +38,52 @@ TEST(MotorMacro, LinesArePreparedAsTheEditorWritesThem) {
         EXPECT_EQ(l.kind, c.kind) << c.raw << " -> " << l.keyword;
         EXPECT_DOUBLE_EQ(l.value, c.value) << c.raw;
     }
-    EXPECT_EQ(motormacro::Prepare("x: 1_0", true).argument, "1_0");
-    EXPECT_EQ(motormacro::Prepare("x: 1_0").argument, "10");
+}
+
+// The checker and the runner read a line alike; only a plain decimal number is a number.
+TEST(MotorMacro, OnlyADecimalNumberIsRead) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* argument;
+        double value;
+    } kCases[] = {
+        {"_500", 500},  {"1_0", 10},   {"_3", 3},       {"0x10", 0},    {"inf", 0},      {"-inf", 0},
+        {"nan", 0},     {".5", 0.5},   {"5.", 5},       {"-.25", -0.25}, {"2e-3", 0.002}, {"1E3", 1000},
+        {"1e", 1},      {"1e-", 1},    {"--5", 0},      {"-", 0},        {".", 0},        {"12abc", 12},
+        {"1e999", inf}, {"-1e999", -inf}, {"1e-999", 0}, {"", 0},
+    };
+    for (const auto& c : kCases) {
+        const motormacro::Line l = motormacro::Prepare(std::string("x: ") + c.argument);
+        EXPECT_EQ(l.value, c.value) << c.argument;
+        EXPECT_EQ(motormacro::ArgumentValue(l.argument), c.value) << c.argument;
+    }
+    // What is read is what is checked: an infinity or a hexadecimal count passes no range.
+    for (const char* line : {"x: 1e999", "speed: 0x10", "for: nan", "for: 1e-999"})
+        EXPECT_EQ(motormacro::Check(line).code, 1) << line;
+    EXPECT_EQ(motormacro::Check("for: _3\r\nx: _500\r\nnext").code, 0);
+}
+
+// A carriage return that does not end its line would join two lines into one.
+TEST(MotorMacro, ACarriageReturnInsideALineIsRefused) {
+    const struct {
+        const char* text;
+        int code, line;
+        size_t lone;
+    } kCases[] = {
+        {"x: 1\r\ny: 2\r\n", 0, 0, std::string::npos},
+        {"x: 1\r\ny: 2\r", 0, 0, std::string::npos},  // the last line's own CR
+        {"x: 1\ny: 2", 0, 0, std::string::npos},
+        {"x: 1\ry: 2", 3, 1, 4},
+        {"x: 1\r\nfor: 3\rx: 5\rnext", 3, 2, 12},
+        {"x: 1 # note\ry: 2", 3, 1, 11},          // inside a comment as well
+        {"x: 1\r\r\n", 3, 1, 4},
+    };
+    for (const auto& c : kCases) {
+        const motormacro::CheckResult r = motormacro::Check(c.text);
+        EXPECT_EQ(r.code, c.code) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(motormacro::LoneCarriageReturn(c.text), c.lone) << c.text;
+    }
 }
 
 TEST(MotorMacro, TheLastLineNeedsNoLineBreak) {

@@ -284,7 +284,7 @@ void CProbe262C::UpdatePositionDisplay() {
         const float p = piezo::AxisPosition(a);
         SetDlgItemText(kPiezoAbsIds[a], Format("%.3f", double(p)));
         SetDlgItemText(kPiezoRelIds[a], Format("%.3f", double(p - piezo::AxisOrigin(a))));
-        SetDlgItemText(kRangeIds[a], Format("%.1f", double(m_fRange[a])));
+        pz::ShowRange(*this, kRangeIds[a], m_fRange[a]);
         const int s = m_fRange[a] > 0 ? int(std::fmin(std::fmax(p / m_fRange[a] * kSliderRange, 0.f), float(kSliderRange))) : 0;
         SetProgress(kPiezoSlider[a], s);
         m_nPiezoSlider[a] = m_nPrevPiezoSlider[a] = Ctl(kPiezoSlider[a]).progress;
@@ -373,7 +373,7 @@ void CProbe262C::OnLoadFromDisk() {
         if (stored) m_bCalibrated[a] = 1, ++done;
     }
     if (done == 3) {
-        for (int a = 0; a < 3; ++a) SetDlgItemText(kRangeIds[a], Format("%.1f", double(m_fRange[a])));
+        for (int a = 0; a < 3; ++a) pz::ShowRange(*this, kRangeIds[a], m_fRange[a]);
         ShowMessage("Load from disk and save to FLASH successful.", "Info", MB_OK);
     }
     if (!reached) return;

@@ -19,6 +19,7 @@
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/HostileFiles.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "variants/panels/CalibrationStore.h"
@@ -348,6 +349,52 @@ TEST_F(PiezoFileBench, BadNamesAndFilesChangeNothing) {
         EXPECT_TRUE(inst->Log().Frames().empty()) << c.name;
     }
     EXPECT_EQ(Stored(0), PiezoRecordBytes(1000000, 9000000, 10000));
+
+    // A pipe, a device or a folder named like a piezo file: answered at once, nothing sent.
+    HostileFiles files("pz");
+    for (const HostileFile& f : files.Files()) {
+        ui.boxes.clear();
+        inst->Log().Clear();
+        EXPECT_LT(files.SecondsToAnswer([&] {
+            ui.QueueFileOpen(Chosen(f.path));
+            host.Press(1546);
+        }), 1.0) << f.path;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{f.what == "unreadable" ? "Can not open file for read."
+                                                                              : "Not a piezo file."})
+            << f.path;
+        EXPECT_TRUE(inst->Log().Frames().empty()) << f.path;
+    }
+}
+
+// A file loaded and saved again, untouched, is the same file: the ranges shown with one
+// decimal keep their hundredths.
+TEST_F(PiezoFileBench, LoadThenSaveGivesTheSameFile) {
+    std::vector<uint8_t> file = {0x70, 0, 0, 0, 0x7A, 0, 0, 0};
+    for (int hundredths : {8601, 10010, 14999}) {
+        const std::vector<uint8_t> r = PiezoRecordBytes(1000000, 9000000, hundredths);
+        file.insert(file.end(), r.begin(), r.end());
+    }
+    Write(dir / "in.pz", file);
+    CProbe262C panel;
+    HeadlessDialogHost host(panel);
+    host.Init();  // an erased instrument: its "not calibrated" boxes
+    ui.boxes.clear();
+    ui.QueueFileOpen(Chosen(dir / "in.pz"));
+    host.Press(1546);
+    ASSERT_EQ(ui.Texts(), std::vector<std::string>{"Load from disk and save to FLASH successful."});
+    EXPECT_EQ(panel.GetDlgItemText(1339), "86.0");
+    EXPECT_EQ(panel.GetDlgItemText(1340), "100.1");
+    ui.QueueFileSave(Chosen(dir / "out"));
+    host.Press(381);
+    EXPECT_EQ(Bytes(dir / "out.pz"), file);
+
+    // A range typed in is saved as typed.
+    host.SetText(1339, "86.1");
+    ui.QueueFileSave(Chosen(dir / "typed.pz"));
+    host.Press(381);
+    const std::vector<uint8_t> typed = Bytes(dir / "typed.pz");
+    ASSERT_EQ(typed.size(), 32u);
+    EXPECT_EQ(typed[14] | typed[15] << 8, 8610);
 }
 
 }  // namespace

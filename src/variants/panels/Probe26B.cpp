@@ -9,6 +9,7 @@
 #include "variants/panels/MotorChain.h"
 #include "variants/panels/Mptest26B.h"
 #include "variants/panels/PositionerErrors.h"
+#include "variants/panels/PzFile.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -179,7 +180,7 @@ void CProbe26B::UpdatePositionDisplay() {
         SetDlgItemText(kRelIds[a], Format("%.1f", z ? StageZero(a) - pos : pos - StageZero(a)));
         SetDlgItemText(kPiezoAbsIds[a], Format("%.3f", double(piezo::AxisPosition(a))));
         SetDlgItemText(kPiezoRelIds[a], Format("%.3f", double(piezo::AxisPosition(a) - piezo::AxisOrigin(a))));
-        SetDlgItemText(kRangeIds[a], Format("%.1f", double(m_fRange[a])));
+        pz::ShowRange(*this, kRangeIds[a], m_fRange[a]);
         SetProgress(kStepperSlider[a], SliderOf(z ? m_fTravel - pos : pos, m_fTravel));
         SetProgress(kPiezoSlider[a], SliderOf(piezo::AxisPosition(a), m_fRange[a]));
         m_nSlider[a] = m_nPrevSlider[a] = Ctl(kStepperSlider[a]).progress;

@@ -313,7 +313,7 @@ void CProbe26B::OnLoadFromDisk() {
         ++stored;
     }
     if (stored == 3) {
-        for (int a = 0; a < 3; ++a) SetDlgItemText(kRangeIds[a], Format("%.1f", double(m_fRange[a])));
+        for (int a = 0; a < 3; ++a) pz::ShowRange(*this, kRangeIds[a], m_fRange[a]);
         ShowMessage("Load from disk and save to FLASH successful.", "Info", MB_OK | MB_ICONNONE);
     }
     if (!reached) return;

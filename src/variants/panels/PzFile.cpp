@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/BinaryFile.h"
+#include "platform/Dialog.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
 namespace pz {
@@ -14,9 +15,11 @@ namespace {
 constexpr int32_t kMagic1 = 112, kMagic2 = 122;
 constexpr float kFallbackRangeUm = 85;
 
+// Rounded, not cut: a range read from a file (hundredths / 100 in a float, often a hair
+// below) is written back as the same hundredths.
 void PutRange(Record& r, float um) {
-    const double hundredths = std::trunc(double(um) * 100);
-    const int v = hundredths <= 0 ? 0 : hundredths >= 65535 ? 65535 : int(hundredths);
+    const double hundredths = std::round(double(um) * 100);
+    const int v = !(hundredths > 0) ? 0 : hundredths >= 65535 ? 65535 : int(hundredths);
     r[6] = uint8_t(v & 0xFF);
     r[7] = uint8_t(v >> 8);
 }
@@ -86,12 +89,12 @@ int Save(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 namespace pz {
 ReadStatus Read(const std::string& path, std::array<Axis, 3>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ReadStatus::CannotOpen;
-    // One byte more than a file holds, so a longer file is told apart from a good one.
-    std::vector<uint8_t> bytes(kFileBytes + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+    // Only a regular file is read (a pipe or a device is never waited on), and one longer
+    // than the format is refused before a byte is read.
+    std::vector<uint8_t> bytes;
+    FileOpenStatus why = FileOpenStatus::Ok;
+    if (!ReadRegularFile(path, kFileBytes, bytes, &why))
+        return why == FileOpenStatus::CannotOpen ? ReadStatus::CannotOpen : ReadStatus::NotPiezo;
     return Decode(bytes.data(), bytes.size(), out) == Status::Ok ? ReadStatus::Ok : ReadStatus::NotPiezo;
 }
 
@@ -122,5 +125,13 @@ int ReadChosen(std::array<Axis, 3>& out) {
         return -1;
     }
     return read == ReadStatus::Ok ? 0 : 20;
+}
+
+void ShowRange(Dialog& panel, int id, float um) {
+    panel.SetDlgItemText(id, Format("%.1f", double(um)));
+    ControlState& c = panel.Ctl(id);
+    c.loadedText = c.text;
+    c.loadedValue = um;
+    c.loaded = true;
 }
 }  // namespace pz

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class Dialog;
+
 // The piezo calibration file ".pz": two header integers (112, 122) and the X, Y and Z
 // calibration records as the instrument keeps them (8 bytes each: the sensor readings at the
 // low and the high end of the piezo range, 24 bits each, and the axis's full range in
@@ -46,8 +48,8 @@ int Save(const std::string& path, const std::vector<uint8_t>& bytes);
 }  // namespace pz
 
 namespace pz {
-// Reads a file whole: Ok (decoded into `out`), NotPiezo (the wrong size or header) or
-// CannotOpen.
+// Reads a file whole: Ok (decoded into `out`), NotPiezo (the wrong size or header, or no
+// regular file: a folder, pipe or device, answered at once) or CannotOpen.
 enum class ReadStatus { Ok, NotPiezo, CannotOpen };
 ReadStatus Read(const std::string& path, std::array<Axis, 3>& out);
 
@@ -59,4 +61,9 @@ int SaveChosen(const std::array<Record, 3>& records, const std::array<float, 3>&
 // to do (the user cancelled, or the file could not be opened and the user was told), else
 // the panels' error code of a file that is not a piezo calibration.
 int ReadChosen(std::array<Axis, 3>& out);
+
+// Shows a full range in its edit as "%.1f" while the edit keeps the exact value: a save that
+// takes the edit untouched writes the range the file or the calibration gave, not its
+// one-decimal rounding.
+void ShowRange(Dialog& panel, int id, float um);
 }  // namespace pz

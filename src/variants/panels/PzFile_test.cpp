@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/BinaryFile.h"
+#include "platform/HostileFiles.h"
 
 namespace {
 
@@ -19,14 +21,14 @@ std::array<pz::Record, 3> Records() {
 }
 
 TEST(PzFile, TheFileIsThirtyTwoBytesWithTheRangesInHundredthsOfAMicrometre) {
-    const std::vector<uint8_t> b = pz::Encode(Records(), {86, 100.5f, 49.999f});
+    const std::vector<uint8_t> b = pz::Encode(Records(), {86, 100.5f, 49.99f});
     ASSERT_EQ(b.size(), 32u);
     const std::vector<uint8_t> head(b.begin(), b.begin() + 8);
     EXPECT_EQ(head, (std::vector<uint8_t>{0x70, 0, 0, 0, 0x7A, 0, 0, 0}));
     EXPECT_EQ(b[14], 0x98);  // 8600
     EXPECT_EQ(b[15], 0x21);
     EXPECT_EQ(b[22] | b[23] << 8, 10050);
-    EXPECT_EQ(b[30] | b[31] << 8, 4999);  // truncated
+    EXPECT_EQ(b[30] | b[31] << 8, 4999);
     EXPECT_EQ(b[8], 1);
     EXPECT_EQ(b[16 + 5], 16 + 6);
 
@@ -68,6 +70,47 @@ TEST(PzFile, OnlyAPiezoFileIsRead) {
         EXPECT_EQ(bad(b), pz::Status::NotPiezo);
     EXPECT_EQ(pz::Decode(nullptr, 32, axes), pz::Status::NotPiezo);
     EXPECT_EQ(axes[0].rangeUm, -1);  // untouched
+}
+
+// A range read from a file (hundredths / 100, as a float) is written back as the same
+// hundredths, for every value a file can hold.
+TEST(PzFile, EveryRangeSurvivesLoadAndSave) {
+    std::array<pz::Record, 3> records = Records();
+    for (int h = 0; h <= 65535; ++h) {
+        for (pz::Record& r : records) r[6] = uint8_t(h), r[7] = uint8_t(h >> 8);
+        const std::vector<uint8_t> file = pz::Encode(records, {float(h) / 100, float(h) / 100, float(h) / 100});
+        std::array<pz::Axis, 3> axes;
+        ASSERT_EQ(pz::Decode(file.data(), file.size(), axes), pz::Status::Ok);
+        ASSERT_EQ(file[14] | file[15] << 8, h);
+        const std::vector<uint8_t> again = pz::Encode({axes[0].record, axes[1].record, axes[2].record},
+                                                      {axes[0].rangeUm, axes[1].rangeUm, axes[2].rangeUm});
+        // In 50..150 um the file comes back byte for byte; outside it holds the fallback.
+        const int kept = h >= 5000 && h <= 15000 ? h : 8500;
+        ASSERT_EQ(again[22] | again[23] << 8, kept) << h;
+    }
+    // What the dialog holds is rounded to the nearest hundredth; no value breaks the field.
+    const struct {
+        float um;
+        int hundredths;
+    } kCases[] = {{86.1f, 8610}, {86.004f, 8600}, {86.006f, 8601}, {-3, 0}, {700, 65535},
+                  {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 65535}};
+    for (const auto& c : kCases) {
+        const std::vector<uint8_t> b = pz::Encode(Records(), {c.um, c.um, c.um});
+        EXPECT_EQ(b[14] | b[15] << 8, c.hundredths) << c.um;
+    }
+}
+
+// Only a regular file is read: a pipe, a device or a folder is answered at once.
+TEST(PzFile, NoFileButARegularOneIsRead) {
+    HostileFiles files("pz");
+    for (const HostileFile& f : files.Files()) {
+        std::array<pz::Axis, 3> axes;
+        pz::ReadStatus status = pz::ReadStatus::Ok;
+        EXPECT_LT(files.SecondsToAnswer([&] { status = pz::Read(f.path, axes); }), 1.0) << f.path;
+        EXPECT_EQ(status, f.what == "unreadable" ? pz::ReadStatus::CannotOpen : pz::ReadStatus::NotPiezo) << f.path;
+    }
+    std::array<pz::Axis, 3> axes;
+    EXPECT_EQ(pz::Read(files.Folder() + "/missing.pz", axes), pz::ReadStatus::CannotOpen);
 }
 
 TEST(PzFile, ExtensionsAndSaveNames) {

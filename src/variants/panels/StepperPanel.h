@@ -24,6 +24,9 @@ struct StepperCalButton {
     float nominal[2];
     Then then;
     bool showDefaults;  // after Set the group's levels are shown at their defaults (unsent)
+    // The 6 V panel's DAC7/DAC8 "High" takes the controls and changes its reading and level
+    // without a look at the busy flag; its Set step then refuses while a move runs.
+    bool noBusyCheck = false;
 };
 
 // A reading edit: id, label, default and limits.

@@ -42,7 +42,7 @@ constexpr StepperCalButton k85VButtons[] = {
     {1565, "Adjust Offset", false, Op::Adjust, {}, {1, 1}, R::kNoReading, {}, Then::WriteThenSet, false},
 };
 constexpr StepperCalButton k6VButtons[] = {
-    {1773, "High", true, Op::Level, {2.0f, 4.0f}, {1, 1}, R::kHigh78, {4.0f, 4.0f}, Then::Set, true},
+    {1773, "High", true, Op::Level, {2.0f, 4.0f}, {1, 1}, R::kHigh78, {4.0f, 4.0f}, Then::Set, true, true},
     {1775, "Low", true, Op::Level, {0.5f, 1.0f}, {1, 1}, R::kLow78, {1.0f, 1.0f}, Then::Set, true},
     {1777, "High / Low", true, Op::Level, {3.0f, 1.5f}, {1, 1}, R::kMid78, {6.0f, 1.5f}, Then::Set, false},
     {1547, "Set DAC 7 or 8", true, Op::Level, {3.0f, 1.5f}, {1, 1}, R::kNoReading, {}, Then::Set, false},
@@ -95,8 +95,9 @@ void StepperPanel::AddDriverControls(int& o) {
 
     const char* dacs = "DAC Setting";
     AddControl(dacs, -1, ControlKind::GroupBox);
+    const char* const dacLabels[8] = {"&DAC1:", "DAC&2:", "DAC3:", "DAC4:", "DAC5:", "DAC6:", "DAC7:", "DAC8:"};
     for (int i = 0; i < 8; ++i)
-        Place(AddFloat(Format("DAC%d:", i + 1), kDacIds[i], &m_fDac[i], ++o, 0, 5), dacs, i % 4, i / 4);
+        Place(AddFloat(dacLabels[i], kDacIds[i], &m_fDac[i], ++o, 0, 5), dacs, i % 4, i / 4);
     Place(AddButton("Se&t", kSetDacs), dacs, 4, 1);
     const char* cal = "DAC Calibration";
     AddControl(cal, -1, ControlKind::GroupBox);
@@ -268,7 +269,7 @@ void StepperPanel::ShowDriverDefaults(bool dac78) {
 }
 
 void StepperPanel::OnCalibrationButton(const StepperCalButton& b) {
-    if (!CommonStart()) return;
+    if (b.noBusyCheck ? !UpdateData(true) : !CommonStart()) return;
     const int sel = b.dac78 ? m_iDac78Sel : 0;
     const int dac = b.dac78 ? 6 + m_iDac78Sel : m_iDacSel;
     if (dac < 0 || dac > 7 || sel < 0 || sel > 1) return;

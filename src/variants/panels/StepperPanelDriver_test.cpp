@@ -140,6 +140,52 @@ TEST(StepperPanelDriver, CalibrationButtonsTurnReadingsIntoCoefficientsAndLevels
     }
 }
 
+// While a move runs the 6 V panel's DAC7/DAC8 "High" still puts its nominal reading in and its
+// level shown at the group's default, and only its Set step refuses; every other calibration
+// button refuses before it changes anything.
+TEST(StepperPanelDriver, HighOfDac78TakesItsReadingBeforeTheMoveRefusesItsSet) {
+    DriverBench<CStepper2> b;
+    b.panel.CheckRadioButton(206, 207, 206);
+    b.host.SetText(1774, "3.95");  // 7/8 High
+    b.host.SetText(1776, "0.95");  // 7/8 Low
+    b.host.SetText(1019, "1000");  // 5 s at 200 um/s
+    int polls = 0;
+    SetPumpHook([&] {
+        if (++polls == 10) b.host.Press(1773);
+        if (polls == 11) b.host.Press(1775);
+        if (polls == 20) b.host.Press(1376);
+    });
+    b.inst->Log().Clear();
+    b.host.Press(1025);
+    SetPumpHook({});
+    const std::string busy = "Motor is moving, execution of command is prohibited.";
+    EXPECT_EQ(b.ui.Texts(), (std::vector<std::string>{busy, busy}));
+    for (const emu::LogEntry& e : b.inst->Log().Frames()) EXPECT_NE(e.command, 140);  // no DAC was set
+    EXPECT_FLOAT_EQ(b.panel.m_fCal[0], 4.0f);   // "High" put its reading in
+    EXPECT_EQ(b.panel.GetDlgItemText(1774), "4");
+    EXPECT_FLOAT_EQ(b.panel.m_fCal[1], 0.95f);  // "Low" changed nothing
+    EXPECT_FLOAT_EQ(b.panel.m_fDac[6], 3.0f);   // shown at the defaults, unsent
+    EXPECT_FLOAT_EQ(b.panel.m_fDac[7], 1.5f);
+
+    // Idle, "High" sends its level: DAC7 at 2 V.
+    b.ui.boxes.clear();
+    b.host.Press(1773);
+    EXPECT_EQ(b.driver->dacs[6], 26214);
+    EXPECT_TRUE(b.ui.boxes.empty()) << b.ui.Texts().front();
+}
+
+TEST(StepperPanelDriver, TheFirstTwoDacsCarryMnemonics) {
+    CStepper eight;
+    CStepper2 six{2600};
+    for (const Dialog* d : {static_cast<const Dialog*>(&eight), static_cast<const Dialog*>(&six)}) {
+        ASSERT_NE(d->FindControl(1493), nullptr);
+        EXPECT_EQ(d->FindControl(1493)->label, "&DAC1:");
+        EXPECT_EQ(d->FindControl(1494)->label, "DAC&2:");
+        EXPECT_EQ(d->FindControl(1495)->label, "DAC3:");
+        EXPECT_EQ(d->FindControl(1500)->label, "DAC8:");
+    }
+}
+
 TEST(StepperPanelDriver, TheWaveformTableGoesWholeAndTheLinkKeepsItsRate) {
     struct Case { int type; bool sixVolt; int bytes; uint16_t close7, close8; };
     // clang-format off

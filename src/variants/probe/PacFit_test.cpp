@@ -52,10 +52,10 @@ TEST(PacCurves, TheoreticalCurveAndTheInstrumentsCopy)
             EXPECT_NEAR(c.y[k], want, 1e-5 * want) << L;
         }
     }
-    // The software instrument keeps its own copy of the two curves.
-    for (double L : {0.05, 0.5, 1.0, 3.0, 10.0}) {
-        EXPECT_DOUBLE_EQ(emu::ProbeTip::InsulatorCurve(L), ApproachInsulator(L));
-        EXPECT_DOUBLE_EQ(emu::ProbeTip::ConductorCurve(L), ApproachConductor(L));
+    // Near contact the software instrument's tip (RG 10) follows the same physics.
+    for (double L : {0.2, 0.5}) {
+        EXPECT_NEAR(emu::ProbeTip::InsulatorCurve(L, 10) / ApproachInsulator(L), 1.0, 0.025) << L;
+        EXPECT_NEAR(emu::ProbeTip::ConductorCurve(L, 10) / ApproachConductor(L), 1.0, 0.025) << L;
     }
 }
 
@@ -93,10 +93,10 @@ TEST_F(PacFitCommand, SimulateWritesTheScaledCurveAndCancelKeepsTheValues)
     EXPECT_EQ(doc.m_setup.SourceSimulation, 1);
 }
 
-TEST_F(PacFitCommand, FitRecoversTheInstrumentsTip)
+TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
 {
-    // A curve as the instrument's tip gives it over an insulator: contact at z = 37.3 µm,
-    // tip radius 5 µm, with readings of finite resolution.
+    // A curve of the fit's own form over an insulator: contact at z = 37.3 µm, tip radius
+    // 5 µm, the instrument tip's current far away, with readings of finite resolution.
     emu::ProbeTip tip;
     const double iInf = tip.FarCurrent(), contact = 37.3;
     const int n = 300;
@@ -104,7 +104,7 @@ TEST_F(PacFitCommand, FitRecoversTheInstrumentsTip)
         const double z = -50 + k * (contact - 5.5 + 50) / (n - 1);
         const double L = std::min((contact - z) / 5, 10.0);
         ax()[k] = float(z);
-        ay()[k] = float(std::round(iInf * emu::ProbeTip::InsulatorCurve(L) / 1e-13) * 1e-13);
+        ay()[k] = float(std::round(iInf * ApproachInsulator(L) / 1e-13) * 1e-13);
     }
     doc.m_setup.PointCount = n;
     Sync();

@@ -249,7 +249,7 @@ constexpr double kPi = 3.141592653589793;
 double TipResistance()
 {
     const double a = 5e-6, kappa = 1, L = 1;
-    const double ins = 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L));
+    const double ins = emu::ProbeTip::InsulatorCurve(L);
     return 1.0 / (4 * kappa * a) / ins;
 }
 

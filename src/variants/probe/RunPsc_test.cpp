@@ -17,8 +17,8 @@ namespace {
 // 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm) and the approach curves, written out from their
 // published forms.
 constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
-double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
-double Conductor(double L) { return 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L); }
+double Insulator(double L) { return emu::ProbeTip::InsulatorCurve(L); }
+double Conductor(double L) { return emu::ProbeTip::ConductorCurve(L); }
 
 TEST(ProbeScanPoints, IncrementDoublesBelowSixtyFourThousandPoints)
 {

@@ -2,6 +2,7 @@
 // disk in an insulating plane beside the tip's closed-form resistance and double layer, the
 // constant-impedance height image of a tilted plane beside its slopes, the refusals before
 // any command, and Stop in a regulation that cannot reach its set point.
+#include "ProbeTip.h"
 #include <cmath>
 
 #include "platform/Ui.h"
@@ -20,7 +21,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kA = 5e-6, kKappa = 1;
 // The tip's access resistance 1 / (4 kappa a) and the insulator's approach curve.
 constexpr double kR = 1 / (4 * kKappa * kA);
-double Insulator(double L) { return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L)); }
+double Insulator(double L) { return emu::ProbeTip::InsulatorCurve(L); }
 
 class SecmImpedanceTest : public ProbeRunFixture {
 protected:
@@ -195,17 +196,17 @@ TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
 
 TEST_F(SecmImpedanceTest, PiezoAtTheEndOfItsTravelEndsTheRunWithTheCellsSoFar)
 {
-    // A 42 µm Z piezo centred at 40 µm and a plane falling away 1 µm per cell: the third cell
+    // A 44 µm Z piezo centred at 40 µm and a plane falling away 1 µm per cell: the third cell
     // would need the piezo past its travel. The refusal ends the run once, with what was
     // measured kept and the generator parked.
-    stage->piezo[2].rangeUm = 42;
-    g_fPiezoRangeZ = 42;
+    stage->piezo[2].rangeUm = 44;
+    g_fPiezoRangeZ = 44;
     Reactance(50000, 20000);
     tip->params.conductor = false;
     tip->params.tiltX = 0.1;
     tip->params.substrateZUm = tip->TipZ() + 10 - 0.1 * stage->StepperUm(0);
     auto r = Engine(4, 60, 10, 10);
-    r->m_fPiezoRangeZ = 42;
+    r->m_fPiezoRangeZ = 44;
     r->G3Word1 = float(std::hypot(kR / Insulator(1), 20000));
     r->TotalPoints = 1;
     r->MaxIncr = 0.5f;

@@ -18,7 +18,7 @@ namespace {
 // Steady-state tip current far from the substrate, 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm).
 constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
 // Normalised approach currents at d/a = 1 over a conductor and over an insulator.
-constexpr double kConductorAtOne = 1.5778, kInsulatorAtOne = 0.5358;
+const double kConductorAtOne = emu::ProbeTip::ConductorCurve(1), kInsulatorAtOne = emu::ProbeTip::InsulatorCurve(1);
 
 class SecmRunTest : public ProbeRunFixture {
 protected:

@@ -285,7 +285,9 @@ void CEcRun::RunSisecm(DrawContext& dc)
             ExpectPoints(readingMs, readingMs);
         StartTick = int32_t(GetTickCount());
         PointCount = 0;
+        // The running charge, kept in the engine for the charge abort.
         double charge = 0;
+        ChargeOffset = 0;
         Overflow = 0;
         auto reading = [&](int mode) {
             switch (mode) {
@@ -336,6 +338,7 @@ void CEcRun::RunSisecm(DrawContext& dc)
                 }
                 const float i = current(sum / float(sweep.perPoint));
                 charge += double(i) * si / rate;
+                ChargeOffset = float(charge);
                 store(k, e, i);
                 DrawStatus(dc, 100, StatusLineY,
                            Format("Seg = %ld  E = %+.4fV  i = %+.3eA  Q = %+.3eC  ", long(seg + 1), double(e),
@@ -368,6 +371,7 @@ void CEcRun::RunSisecm(DrawContext& dc)
                 }
                 const float i = current(s);
                 charge += double(i) * si;
+                ChargeOffset = float(charge);
                 store(k, x, i);
                 DrawStatus(dc, 100, StatusLineY, Format("t = %+.6fs  i = %+.3eA ", double(x), double(i)));
                 PointCount = k + 1;

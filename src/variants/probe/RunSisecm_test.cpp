@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
+#include "run/RunTexts.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
@@ -22,12 +23,8 @@ namespace {
 
 constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 
-// The steady-state feedback over an insulator (RG 10), beyond L = 10 held at its L = 10 value.
-double InsulatorFeedback(double L)
-{
-    L = std::min(L, 10.0);
-    return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L));
-}
+// The steady-state feedback over an insulator (the instrument's tip, RG 10).
+double InsulatorFeedback(double L) { return emu::ProbeTip::InsulatorCurve(L); }
 
 TEST(SisecmPlans, SweepFitsHalfTheBuffersAndStartsHalfAPointInside)
 {
@@ -192,6 +189,39 @@ TEST_F(SisecmRunTest, StepRunsOnBothElectrodes)
     const double far = 4 * kF * params.diffusion * params.oxidised * 5e-4 * InsulatorFeedback(40);
     EXPECT_NEAR(std::fabs(r->MainY[10 + 4]) / far, 1, 0.02);
     EXPECT_LT(std::fabs(r->MainY[10 + 9]) / far, 0.01);
+}
+
+// The Run Status charge limit ends the substrate's sweep or steps at the first point where
+// the charge of its measured currents reaches the limit; the probe run never starts.
+TEST_F(SisecmRunTest, ChargeLimitEndsTheSubstrateRun)
+{
+    struct Case {
+        int steps;
+        double limit, seconds;  // C; seconds of charge per point
+    };
+    for (const Case c : {Case{0, 2e-5, 0.001 / 0.05}, Case{1, 1e-6, 0.01}}) {
+        SCOPED_TRACE(c.steps);
+        ui->boxes.clear();
+        auto r = Engine();
+        r->ScanDirection = c.steps;
+        r->StepTime[0] = 0.02f;  // steps of 0.01 s: pulse width / 5
+        r->AbortMode = 4;
+        r->AbortLevels[2] = float(c.limit);
+        r->RunSisecm(dc);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].text, RunText::AbortText(4));
+        EXPECT_EQ(r->PointCount2, 0);
+        const int n = r->PointCount;
+        ASSERT_GE(n, 2);
+        double q = 0, before = 0;
+        for (int k = 0; k < n; ++k) {
+            before = q;
+            q += double(r->MainY[k]) * c.seconds;
+        }
+        EXPECT_GE(std::fabs(q), c.limit * (1 - 1e-5));
+        EXPECT_LT(std::fabs(before), c.limit * (1 + 1e-5));
+        EXPECT_NEAR(std::fabs(r->ChargeOffset), std::fabs(q), 1e-4 * c.limit);
+    }
 }
 
 TEST_F(SisecmRunTest, RefusalsBeforeAndBetweenTheRuns)

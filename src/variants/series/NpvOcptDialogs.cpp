@@ -1,5 +1,6 @@
 #include <array>
 
+#include "platform/Ui.h"
 #include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesDialogTexts.h"
 #include "variants/series/SeriesLists.h"
@@ -32,6 +33,12 @@ constexpr SeriesOrd E1On[]  = {{&E.e1On}};
 // clang-format on
 
 constexpr auto O31Outer = B::AcGainOnTriples(E);
+
+// The templates' tab order: Run Time, Sample Interval and the two limits, although the
+// limits are exchanged first; "E1 On" before the electrode frames; the QCM box after Help.
+constexpr int TabOcpt[]    = {158, 138, 149, 150};
+constexpr int TabOcpt31[]  = {158, 138, 149, 150, 1012};
+constexpr int TabOcptQcm[] = {158, 138, 149, 150, IDOK, 1113};
 
 // clang-format off
 constexpr SeriesVoc vInitE    {"m_fInitE",         K::Float,  134, kInitE};
@@ -151,15 +158,15 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NModeIndep, NRow}, N27A, NAll3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
     {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {N31Head, Train, Sampling, NE1On, NModeIndep, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
 //   open circuit potential - time
-    {"COcpt31",   849, kOcptTitle,       300, 220, kSeriesHelpId, {O28, O31Outer, E1On},  R31},
-    {"COcpt28",   463, kOcptTitle,       200, 120, kSeriesHelpId, {O28},                  R28},
-    {"COcpt29",   496, kOcptTitleBlank,  200, 120, kSeriesHelpId, {O28},                  R29},
-    {"COcpt29C",  931, kOcptTitleBlank,  200, 120, kSeriesHelpId, {O28},                  R29C},
-    {"COcpt32",   856, kOcptTitleShort,  240, 200, kSeriesHelpId, {O28, Ch},              R32,   {},     {},   {},   {CH.handlers}, {CH.init}, nullptr, &CH.link},
-    {"COcpt21A",  759, kOcptTitleVs,     200, 130, kSeriesHelpId, {O28, Qcm},             R21A},
-    {"COcpt21b",  833, kOcptTitle,       200, 130, kSeriesHelpId, {O28, Qcm},             R21b},
+    WithTabOrder({"COcpt31",   849, kOcptTitle,       300, 220, kSeriesHelpId, {O28, O31Outer, E1On},  R31}, TabOcpt31),
+    WithTabOrder({"COcpt28",   463, kOcptTitle,       200, 120, kSeriesHelpId, {O28},                  R28}, TabOcpt),
+    WithTabOrder({"COcpt29",   496, kOcptTitleBlank,  200, 120, kSeriesHelpId, {O28},                  R29}, TabOcpt),
+    WithTabOrder({"COcpt29C",  931, kOcptTitleBlank,  200, 120, kSeriesHelpId, {O28},                  R29C}, TabOcpt),
+    WithTabOrder({"COcpt32",   856, kOcptTitleShort,  240, 200, kSeriesHelpId, {O28, Ch},              R32,   {},     {},   {},   {CH.handlers}, {CH.init}, nullptr, &CH.link}, TabOcpt),
+    WithTabOrder({"COcpt21A",  759, kOcptTitleVs,     200, 130, kSeriesHelpId, {O28, Qcm},             R21A}, TabOcptQcm),
+    WithTabOrder({"COcpt21b",  833, kOcptTitle,       200, 130, kSeriesHelpId, {O28, Qcm},             R21b}, TabOcptQcm),
     {"COcpt23",   341, kOcptTitle,       200, 110, kSeriesHelpId, {O23},                  R23},
-    {"COcpt23a",  446, kOcptTitleFor,    200, 120, kSeriesHelpId, {O28},                  R21A},
+    WithTabOrder({"COcpt23a",  446, kOcptTitleFor,    200, 120, kSeriesHelpId, {O28},                  R21A}, TabOcpt),
 };
 // clang-format on
 

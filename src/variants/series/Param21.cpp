@@ -186,13 +186,13 @@ using namespace Series21Ids;
 // Automatic sensitivity is of no use above 10 mV/s, the crystal balance above 1 V/s.
 void CvFlags(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.010001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 1.001) p.m_bQCMOn = 0;
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 1.001)) p.m_bQCMOn = 0;
 }
 // The crystal balance needs at least 1 ms per point (5 ms under current control).
 void CaFlags(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.001001) p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.001001)) p.m_bQCMOn = 0;
 }
 void ItAfter(const RecordDispatchCtx& c) {
     CaFlags(c);
@@ -200,7 +200,7 @@ void ItAfter(const RecordDispatchCtx& c) {
 }
 void CpFlags(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.00499999) p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.00499999)) p.m_bQCMOn = 0;
 }
 
 const std::vector<RecordDispatchRow>& Rows() {

@@ -16,24 +16,24 @@ using namespace Series21Ids;
 // auxiliary channel) takes precedence over the converters after it.
 void CvBefore(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.010001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.25001) p.m_bQCMOn = 0;
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bQCMOn = 0;
 }
 void CvAfter(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.010001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.25001) p.m_bQCMOn = p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_fScanRate > 0.500001) p.m_bHighResolutionADC = 0;
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bQCMOn = p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.500001)) p.m_bHighResolutionADC = 0;
     if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = p.m_bHighResolutionADC = 0;
     if (p.m_bAuxiliarySignalRecording) p.m_bHighResolutionADC = 0;
 }
 void Below5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bQCMOn = p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = p.m_bAuxiliarySignalRecording = 0;
 }
 void QcmBelow5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
 }
 void CaAfter(const RecordDispatchCtx& c) {
     Below5ms(c);
@@ -48,7 +48,7 @@ void CpAfter(const RecordDispatchCtx& c) {
 void ItAfter(const RecordDispatchCtx& c) {
     Below5ms(c);
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.0019999) p.m_bHighResolutionADC = 0;
+    if (!(p.m_fSampleInterval >= 0.0019999)) p.m_bHighResolutionADC = 0;
     if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = p.m_bHighResolutionADC = 0;
     if (p.m_bAuxiliarySignalRecording) p.m_bHighResolutionADC = 0;
     Series21::ItSecondInterval(c);

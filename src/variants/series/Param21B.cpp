@@ -71,30 +71,30 @@ using namespace Series21Ids;
 // channel. The thresholds differ by a hair between the rules, as the instrument has them.
 void CvBefore(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.2500001) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_fScanRate > 0.25001) p.m_bQCMOn = 0;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bQCMOn = 0;
 }
 void CvAfter(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.2500001) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
     if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = 0;
 }
 void LsvBefore(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.25001) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
 }
 void LsvAfter(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.25001) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_fScanRate > 0.2500001) p.m_bQCMOn = 0;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bQCMOn = 0;
 }
 void Below5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
 }
 void CaAfter(const RecordDispatchCtx& c) {
     Below5ms(c);
@@ -107,18 +107,18 @@ void ItAfter(const RecordDispatchCtx& c) {
 }
 void CpBefore(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.00049999) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_fSampleInterval < 0.0009999) p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.00049999)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.0009999)) p.m_bQCMOn = 0;
 }
 void CpAfter(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.0004999) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_fSampleInterval < 0.004999) p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.0004999)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
     if (p.m_bAuxiliarySignalRecording) p.m_bQCMOn = 0;
 }
 void QcmBelow5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bQCMOn = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
 }
 // The sweep-step auxiliary channel needs slow sweeps and at least 5 ms per step point.
 void SsfAux(const RecordDispatchCtx& c) {
@@ -218,7 +218,7 @@ void ImpOrder(const CheckContext& c) {
 void ImptInterval(const CheckContext& c) {
     P& p = c.Self<P>();
     float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
+    if (!(p.m_fFrequency <= 10.01)) {
         si = std::max(si, 2.0f);
     } else if (RecordRules::Usable(p.m_fFrequency)) {
         si = std::max(si, float(1.0 / p.m_fFrequency * p.m_fBandCycles[0]));

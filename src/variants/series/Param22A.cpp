@@ -17,9 +17,9 @@ using namespace Series21Ids;
 // Sweep rule S(a): automatic sensitivity needs at most ten points per second, the auxiliary
 // channel a scan no faster than a, and then 1 mV per point.
 void Sweep(P& p, double a) {
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > a) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= a)) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 void CvSweep(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.2500001);
@@ -30,7 +30,7 @@ void LsvSweep(const RecordDispatchCtx& c) {
 // Interval rule A(t): the auxiliary channel needs at least t per point.
 void AuxBelow5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
 }
 void ItAfter(const RecordDispatchCtx& c) {
     AuxBelow5ms(c);
@@ -150,11 +150,11 @@ void ImpBands(const CheckContext& c) {
 void ImptTimes(const CheckContext& c) {
     P& p = c.Self<P>();
     float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency < 10.01 && RecordRules::Usable(p.m_fFrequency) &&
+    if (!(p.m_fFrequency >= 10.01) && RecordRules::Usable(p.m_fFrequency) &&
         p.m_fBandCycles[0] / p.m_fFrequency > si)
         si = p.m_fBandCycles[0] / p.m_fFrequency;
     si = float(std::trunc(double(si) + 0.4));
-    if (RecordRules::Usable(si) && p.m_fRunTime / si < 10) p.m_fRunTime = 10 * si;
+    if (RecordRules::Usable(si) && !(p.m_fRunTime / si >= 10)) p.m_fRunTime = 10 * si;
     p.m_fRunTime = float(std::trunc(double(p.m_fRunTime) + 0.4));
 }
 

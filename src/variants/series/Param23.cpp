@@ -14,7 +14,7 @@ using namespace Series21Ids;
 // Automatic sensitivity is of no use above 10 mV/s.
 void AutoSensAt10mV(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.010001) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
 }
 
 const std::vector<RecordDispatchRow>& Rows() {

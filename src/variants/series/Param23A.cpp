@@ -32,11 +32,11 @@ void LsvBack(const RecordDispatchCtx& c) {
 // The auxiliary channel needs 10 ms per point (5 ms under current control).
 void AuxBelow10ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.009999) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.009999)) p.m_bAuxiliarySignalRecording = 0;
 }
 void AuxBelow5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
 }
 
 const std::vector<RecordDispatchRow>& Rows() {

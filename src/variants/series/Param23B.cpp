@@ -32,13 +32,13 @@ void LsvBack(const RecordDispatchCtx& c) {
 // The auxiliary channel needs 5 ms per point; the high-resolution converter 2 ms.
 void AuxBelow5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
 }
 void ItBack(const RecordDispatchCtx& c) {
     AuxBelow5ms(c);
     Series21::ItSecondInterval(c);
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval2 < 0.001999) p.m_bHighResolutionADC = 0;
+    if (!(p.m_fSampleInterval2 >= 0.001999)) p.m_bHighResolutionADC = 0;
 }
 
 const std::vector<RecordDispatchRow>& Rows() {

@@ -26,7 +26,7 @@ enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, SWG = 35, SONIC 
 void SweepFlags(P& p, double auxLimit) {
     if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > 10.001) p.m_bAutoSensitivityScale = 0;
     if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 void CvFlags(const RecordDispatchCtx& c) {
     SweepFlags(c.Self<P>(), 0.2500001);
@@ -181,7 +181,7 @@ void ImptCycleTime(const CheckContext& c) {
 // IMP: the FT mode drives at most 2.25 V.
 void FtAmplitude(const CheckContext& c) {
     P& p = c.Self<P>();
-    if (p.m_bFT && p.m_fAmplitude > 2.25) p.m_fAmplitude = 2.25f;
+    if (p.m_bFT && !(p.m_fAmplitude <= 2.25)) p.m_fAmplitude = 2.25f;
 }
 // STEP: the points of all cycles within the data length (the instrument's buffer when
 // sampling fast); this series says so in a plain box, without the beep.

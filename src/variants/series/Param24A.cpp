@@ -34,13 +34,13 @@ std::span<const float> DecadeList() {
 // Sweeps: automatic sensitivity only up to 5 mV/s, auxiliary recording up to 25 mV/s.
 void SweepFlags(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.005001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > 0.025001) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.005001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.025001)) p.m_bAuxiliarySignalRecording = 0;
 }
 // CA, i-t: auxiliary recording needs 10 ms sampling.
 void TimeAux(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.009999) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.009999)) p.m_bAuxiliarySignalRecording = 0;
 }
 // PSA: the stripping-current dialog (2433, 2460) shows the current as a magnitude.
 void PsaBefore(const RecordDispatchCtx& c) {

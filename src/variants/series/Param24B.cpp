@@ -34,7 +34,7 @@ const RecordScale& SecondScale() {
 // Auxiliary recording needs 1 mV sampling: the record's interval is raised (the dialog keeps
 // what it was given).
 void AuxNeedsMillivolt(P& p) {
-    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 void SweepFlags(P& p, double ratio, double auxLimit) {
     if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSensitivityScale = 0;
@@ -57,19 +57,19 @@ void SweepFlagsBack(const RecordDispatchCtx& c) {
 // any mode the dialog returned.
 void HighResolutionBack(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.500001) p.m_bHighResolutionADC = 0;
+    if (!(p.m_fScanRate <= 0.500001)) p.m_bHighResolutionADC = 0;
     bool e2 = false;
     for (const char* m : {"m_bE2ConstantE", "m_bE2Scan", "m_bE2DiffScan"}) {
         const int* f = c.dialog ? c.dialog->IntMember(m) : nullptr;
         e2 = e2 || (f && *f);
     }
-    if (e2 && p.m_fScanRate > 0.3200001) p.m_bHighResolutionADC = 0;
+    if (e2 && !(p.m_fScanRate <= 0.3200001)) p.m_bHighResolutionADC = 0;
 }
 // i-t: the high-resolution converter needs 2 ms sampling, 3.125 ms with the second current.
 void ItAfter(const RecordDispatchCtx& c) {
     Series26::AuxAtLeast5ms(c);
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.001999 || (p.m_bI2On && p.m_fSampleInterval < 0.003125))
+    if (!(p.m_fSampleInterval >= 0.001999) || (p.m_bI2On && !(p.m_fSampleInterval >= 0.003125)))
         p.m_bHighResolutionADC = 0;
 }
 

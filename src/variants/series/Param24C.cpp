@@ -26,7 +26,7 @@ enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, SWG = 35, ECN = 
 void SweepFlags(P& p, double ratio, double auxLimit) {
     if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSensitivityScale = 0;
     if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.25 V/s.
@@ -46,13 +46,13 @@ void HighResolutionBack(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
     const int* constant = c.dialog ? c.dialog->IntMember("m_bE2ConstantE") : nullptr;
     const bool e2 = (constant && *constant) || p.m_bElectrode2Scan || p.m_bElectrode2DiffScan;
-    if (e2 && p.m_fScanRate > 0.3200001) p.m_bHighResolutionADC = 0;
+    if (e2 && !(p.m_fScanRate <= 0.3200001)) p.m_bHighResolutionADC = 0;
 }
 // i-t: with the second current the high-resolution converter needs 3.125 ms sampling.
 void ItAfter(const RecordDispatchCtx& c) {
     AuxAtLeast5ms(c);
     P& p = c.Self<P>();
-    if (p.m_bI2On && p.m_fSampleInterval2 < 0.003125) p.m_bHighResolutionADC = 0;
+    if (p.m_bI2On && !(p.m_fSampleInterval2 >= 0.003125)) p.m_bHighResolutionADC = 0;
 }
 
 // ---- moves -------------------------------------------------------------------------------

@@ -105,7 +105,7 @@ void TwoChannelPulse(const CheckContext& c) {
     if (!TwoChannels(p) || !(p.m_fPulseWidth < 0.09999)) return;
     c.Warn(c.step.warning);
     p.m_fPulseWidth = 0.1f;
-    if (p.m_fStepPeriod < 0.2) p.m_fStepPeriod = 0.2f;
+    if (!(p.m_fStepPeriod >= 0.2)) p.m_fStepPeriod = 0.2f;
 }
 // SWV: two channels run at most 20 Hz.
 void TwoChannelFrequency(const CheckContext& c) {

@@ -28,7 +28,7 @@ void SweepFlags(const RecordDispatchCtx& c, double ratio, double rate) {
     if (ratio > 0 && double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio)
         p.m_bAutoSensitivityScale = 0;
     if (p.m_fScanRate > rate) p.m_bAuxiliarySignalRecording = 0;
-    if ((!c.second || p.m_bAuxiliarySignalRecording) && p.m_fSampleInterval < 0.001)
+    if ((!c.second || p.m_bAuxiliarySignalRecording) && !(p.m_fSampleInterval >= 0.001))
         p.m_fSampleInterval = 0.001f;
 }
 void CvFlags(const RecordDispatchCtx& c) {

@@ -99,7 +99,7 @@ void SsfAux(const RecordDispatchCtx& c) {
     for (float r : p.m_fSweepScanRate) {
         if (r > 0.2001) p.m_bAuxiliarySignalRecording = 0;
     }
-    if (p.m_fRunTime < 0.004999) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fRunTime >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
 }
 // The instrument samples no faster than once a microsecond.
 void MinimumSampleInterval(const RecordDispatchCtx& c) {
@@ -162,7 +162,7 @@ P& Self(const CheckContext& c) {
 // STEP: sampling faster than 0.2 ms is not offered.
 void StepIntervalFloor(const CheckContext& c) {
     float& si = Self(c).m_fSampleInterval;
-    if (si < 0.0002) si = 0.0002f;
+    if (!(si >= 0.0002)) si = 0.0002f;
 }
 
 using namespace RecordSteps;

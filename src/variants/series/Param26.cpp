@@ -95,12 +95,12 @@ P& Self(const CheckContext& c) {
 void TwoChannelLimits(const CheckContext& c) {
     P& p = Self(c);
     if (!p.m_bE2On && !p.m_bE2Scan) return;
-    if ((p.m_iTechnique == DPV || p.m_iTechnique == NPV) && p.m_fPulseWidth < 0.09999) {
+    if ((p.m_iTechnique == DPV || p.m_iTechnique == NPV) && !(p.m_fPulseWidth >= 0.09999)) {
         c.Warn(0);
         p.m_fPulseWidth = 0.1f;
-        if (p.m_fPulsePeriod < 0.2) p.m_fPulsePeriod = 0.2f;
+        if (!(p.m_fPulsePeriod >= 0.2)) p.m_fPulsePeriod = 0.2f;
     }
-    if (p.m_iTechnique == SWV && p.m_fFrequency > 20) {
+    if (p.m_iTechnique == SWV && !(p.m_fFrequency <= 20)) {
         c.Warn(1);
         p.m_fFrequency = 20;
     }
@@ -108,7 +108,7 @@ void TwoChannelLimits(const CheckContext& c) {
 // CV, LSV: a differential scan runs at most 0.25 V/s; the interval onto the ladder.
 void SweepRateAndInterval(const CheckContext& c) {
     P& p = Self(c);
-    if (p.m_bE2DiffScan && p.m_fScanRate > 0.256) {
+    if (p.m_bE2DiffScan && !(p.m_fScanRate <= 0.256)) {
         c.Warn(5);
         p.m_fScanRate = 0.25f;
     }

@@ -130,11 +130,11 @@ bool TwoChannels(const P& p) {
 // beside a second one; the interval onto the ladder.
 void SweepLimits(const CheckContext& c) {
     P& p = Self(c);
-    if (TwoChannels(p) && p.m_fScanRate > 20) {
+    if (TwoChannels(p) && !(p.m_fScanRate <= 20)) {
         p.m_fScanRate = 20;
         c.Warn(1);
     }
-    if (p.m_fScanRate > 0.25 && p.m_bSwapElectrode1And2) {
+    if (!(p.m_fScanRate <= 0.25) && p.m_bSwapElectrode1And2) {
         p.m_bSwapElectrode1And2 = 0;
         c.Warn(5);
     }
@@ -148,15 +148,15 @@ void SweepLimits(const CheckContext& c) {
 void ImptInterval(const CheckContext& c) {
     P& p = Self(c);
     float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
-        if (si < 5) si = 5;
+    if (!(p.m_fFrequency <= 10.01)) {
+        if (!(si >= 5)) si = 5;
     } else if (RecordRules::Usable(p.m_fFrequency)) {
         // A zero or broken frequency has no cycle time.
         const float t = p.m_fCycles / p.m_fFrequency;
         if (std::isfinite(t) && si < t) si = t;
     }
     si = float(RecordRules::SaturateInt(std::trunc(double(si) + 0.4)));
-    if (RecordRules::Usable(si) && p.m_fRunTime / si < 10) p.m_fRunTime = 10 * si;
+    if (RecordRules::Usable(si) && !(p.m_fRunTime / si >= 10)) p.m_fRunTime = 10 * si;
     p.m_fRunTime = float(RecordRules::SaturateInt(std::trunc(double(p.m_fRunTime) + 0.4)));
 }
 // PSC: the Z scan has no constant-current mode.

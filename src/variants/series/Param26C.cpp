@@ -33,8 +33,8 @@ enum { STEP = 29, SSTEP = 31, ISTEP = 32, SPC = 34, ZCCC = 42, GITT = 45, PITT =
 // Sweeps: the auxiliary channel only keeps up to 0.25 V/s, and then needs 1 mV sampling.
 void AuxForSweeps(const RecordRef& r) {
     P& p = *static_cast<P*>(r.self);
-    if (p.m_fScanRate > 0.2500001) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 // Loaded before the flags, so the dialog shows the interval as it came and the flags after.
 void CvFlags(const RecordDispatchCtx& c) {
@@ -217,7 +217,7 @@ void CpAuxHoldTimes(const CheckContext& c) {
 // STEP: the second electrode cannot be sampled faster than 0.2 ms.
 void StepSecondElectrodeFloor(const CheckContext& c) {
     P& p = Self(c);
-    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && p.m_fSampleInterval < 0.0002)
+    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && !(p.m_fSampleInterval >= 0.0002))
         p.m_fSampleInterval = 0.0002f;
 }
 void ImpFrequencies(const CheckContext& c) {
@@ -229,8 +229,8 @@ void ImpFrequencies(const CheckContext& c) {
 void ImptInterval(const CheckContext& c) {
     P& p = Self(c);
     float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
-        if (si < 2) si = 2;
+    if (!(p.m_fFrequency <= 10.01)) {
+        if (!(si >= 2)) si = 2;
     } else if (RecordRules::Usable(p.m_fFrequency)) {
         // A zero or broken frequency gives no cycle time.
         const double t = double(p.m_fAvrgCycles[5]) / p.m_fFrequency;

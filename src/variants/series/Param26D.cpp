@@ -255,7 +255,7 @@ void SsfAux(const CheckContext& c) {
 // STEP: the second electrode cannot be sampled faster than 0.2 ms.
 void StepSecondElectrodeFloor(const CheckContext& c) {
     P& p = Self(c);
-    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && p.m_fSampleInterval < 0.0002)
+    if ((p.m_bE2On || p.m_bE2Scan || p.m_bE2DiffScan) && !(p.m_fSampleInterval >= 0.0002))
         p.m_fSampleInterval = 0.0002f;
 }
 // PITT, GITT: the pulse and rest times (and the two further ones of GITT) on the interval grid.

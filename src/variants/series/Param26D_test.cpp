@@ -230,6 +230,7 @@ TEST_F(Param26DTest, InvalidIdsShowTheMessageAndStillConvertAndCheck) {
         ASSERT_EQ(boxes.boxes.size(), 1u) << id;
         EXPECT_EQ(boxes.boxes[0].text, "Invalid technique ID = " + std::to_string(id) +
                                            ".\n\nPlease report this error to the QEL developers.");
+        EXPECT_EQ(boxes.boxes[0].type, MB_OK | MB_ICONWARNING) << id;  // the exclamation icon
         EXPECT_EQ(p.m_fSensitivity, 1e-7f) << id;
         EXPECT_FLOAT_EQ(p.m_fInitE, 0.124f) << id;
     }

@@ -17,11 +17,11 @@ enum { DPA = 18, TPA = 19, OCPT = 26, SSF = 27, STEP = 29 };
 
 void ScanRateAtMost10(const RecordDispatchCtx& c) {
     float& v = c.Self<P>().m_fScanRate;
-    if (v > 10) v = 10;
+    if (!(v <= 10)) v = 10;
 }
 void Floors(P& p, float width) {
-    if (p.m_fSampleInterval < 2e-5) p.m_fSampleInterval = 2e-5f;
-    if (p.m_fPulseWidth < width) p.m_fPulseWidth = width;
+    if (!(p.m_fSampleInterval >= 2e-5)) p.m_fSampleInterval = 2e-5f;
+    if (!(p.m_fPulseWidth >= width)) p.m_fPulseWidth = width;
 }
 void CaFloors(const RecordDispatchCtx& c) {
     Floors(c.Self<P>(), 0.0002f);

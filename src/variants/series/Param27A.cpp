@@ -133,7 +133,7 @@ void PulsePoints(const CheckContext& c, int n, double points, int warning) {
         si = float(n * double(1e-5f));
     }
     if (points == 0) return;
-    if (n > 6 && si < 0.0001) si = 0.0001f;
+    if (n > 6 && !(si >= 0.0001)) si = 0.0001f;
     if (Usable(si) && std::isfinite(p.m_fPulseWidth / si) && p.m_fPulseWidth / si < points) {
         c.Warn(warning);
         p.m_fPulseWidth = float(points * si);
@@ -169,7 +169,7 @@ void Multichannel(const CheckContext& c) {
     if (n <= 1 || p.m_iScanMode != 0) return;
     switch (p.m_iTechnique) {
         case CV:
-            if (p.m_fScanRate > 25.0001) {
+            if (!(p.m_fScanRate <= 25.0001)) {
                 c.Warn(0);
                 p.m_fScanRate = 25;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/ScriptedUi.h"
 #include "variants/series/testing/RecordingDialog.h"
@@ -144,6 +145,8 @@ TEST_F(Param27Test, SnapsAndTheirEdges) {
 
 // After-OK rules of the rows: clamps and the segment copy.
 TEST_F(Param27Test, AfterOkRules) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         int technique;
         const char* member;
@@ -159,6 +162,12 @@ TEST_F(Param27Test, AfterOkRules) {
         {4, "m_fPulseWidth", 1e-4, &CParam27::m_fPulseWidth, 0.0002f},
         {5, "m_fPulseWidth", 1e-4, &CParam27::m_fPulseWidth, 0.001f},
         {19, "m_iNumberOfCycles", 5, &CParam27::m_fSegments, 5},
+        // A value that is no number fails every range: it becomes the bound.
+        {1, "m_fScanRate", kNaN, &CParam27::m_fScanRate, 10},
+        {0, "m_fScanRate", kInf, &CParam27::m_fScanRate, 10},
+        {4, "m_fSampleInterval", kNaN, &CParam27::m_fSampleInterval, 2e-5f},
+        {4, "m_fSampleInterval", -kInf, &CParam27::m_fSampleInterval, 2e-5f},
+        {5, "m_fPulseWidth", kNaN, &CParam27::m_fPulseWidth, 0.001f},
     };
     for (const Case& c : cases) {
         CParam27 p;

@@ -21,13 +21,13 @@ enum { STEP = 29, SSTEP = 31, ISTEP = 32 };
 // recording needs a slow scan and at least 1 mV per point.
 void CvRules(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSens = 0;
-    if (p.m_fScanRate > 0.025001) p.m_bAuxRecord = 0;
-    if (p.m_bAuxRecord && p.m_fSampleInterval < 0.001) p.m_fSampleInterval = 0.001f;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSens = 0;
+    if (!(p.m_fScanRate <= 0.025001)) p.m_bAuxRecord = 0;
+    if (p.m_bAuxRecord && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
 void AutoSensRule(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSens = 0;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSens = 0;
 }
 void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
     float& i = c.Self<P>().m_fCurrent[0];

@@ -16,17 +16,17 @@ enum { IMPE = 28, STEP = 29, ISTEP = 32 };
 
 void AutoSensAt10mV(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.010001) p.m_bAutoSens = 0;
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSens = 0;
 }
 void SweepAfter(const RecordDispatchCtx& c) {
     AutoSensAt10mV(c);
     P& p = c.Self<P>();
-    if (p.m_fScanRate > 0.25001) p.m_bAuxRecord = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxRecord = 0;
 }
 // Auxiliary recording needs at least 5 ms per point.
 void AuxNeeds5ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
-    if (p.m_fSampleInterval < 0.004999) p.m_bAuxRecord = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxRecord = 0;
 }
 
 // The sweep-step dialog lists twelve values from 0.2 A/V: its index is read through that list.

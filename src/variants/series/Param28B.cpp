@@ -18,7 +18,7 @@ enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, ECN = 37, SMPL =
 // ---- around the dialogs ------------------------------------------------------------------
 
 void SweepFlags(P& p, double auxBound) {
-    if (p.m_fScanRate / p.m_fSampleInterval > 10.001) p.m_bAutoSens = 0;
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSens = 0;
     if (p.m_fScanRate > auxBound) p.m_bAuxRecord = 0;
 }
 void CvFlags(const RecordDispatchCtx& c) {
@@ -45,12 +45,12 @@ void SsfAux(const RecordDispatchCtx& c) {
     for (float r : p.m_fSweepScanRate) {
         if (r > 0.2001) p.m_bAuxRecord = 0;
     }
-    if (p.m_fRunTime < 0.004999) p.m_bAuxRecord = 0;
+    if (!(p.m_fRunTime >= 0.004999)) p.m_bAuxRecord = 0;
 }
 // The dialog's interval floor, before anything is read back.
 void IntervalFloor(const RecordDispatchCtx& c) {
     float* si = c.dialog ? c.dialog->FloatMember("m_fSampleInterval") : nullptr;
-    if (si && *si < 9.9999e-7) {
+    if (si && !(*si >= 9.9999e-7)) {
         c.Self<P>().ShowWarning(26);
         *si = 1e-6f;
     }
@@ -187,7 +187,7 @@ void ImpLimits(const CheckContext& c) {
 void ImptInterval(const CheckContext& c) {
     P& p = c.Self<P>();
     float& si = p.m_fSampleInterval;
-    if (p.m_fFrequency > 10.01) {
+    if (!(p.m_fFrequency <= 10.01)) {
         si = std::max(si, 2.0f);
     } else if (RecordRules::Usable(p.m_fFrequency)) {
         si = std::max(si, p.m_fImpCycles[6] / p.m_fFrequency);

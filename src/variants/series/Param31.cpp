@@ -175,7 +175,7 @@ void Multichannel(const CheckContext& c) {
     if (n <= 1 || p.m_iSimultaneous != 0) return;
     switch (p.m_iTechnique) {
         case CV:
-            if (p.m_fScanRate > 12.5001) {
+            if (!(p.m_fScanRate <= 12.5001)) {
                 c.Warn(0);
                 p.m_fScanRate = 12.5f;
             }

@@ -41,7 +41,7 @@ void InvalidTechnique(const RecordRef& rec) {
     const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));
     AfxMessageBox(
         Format(TechText::kInvalidTechnique, id) + "\n\n" + TechText::kReportTo + TechText::kContact,
-        MB_OK);
+        MB_OK | MB_ICONWARNING);
 }
 
 namespace {
@@ -301,7 +301,7 @@ void TimeTwoChannels(const CheckContext& c, int& other) {
     int& e2 = E2On(c);
     float& si = At(c, "m_fSampleInterval");
     if (IntAt(c, "m_bAuxiliarySignalRecording")) e2 = other = 0;
-    if ((e2 || other) && si < 1.9999e-5) {
+    if ((e2 || other) && !(si >= 1.9999e-5)) {
         si = 2e-5f;
         c.Warn(c.step.warning);
     }
@@ -376,7 +376,7 @@ void ImptFiveSeconds(const CheckContext& c, double cycles) {
     float& si = At(c, "m_fSampleInterval");
     const float f = At(c, "m_fFrequency");
     if (f > 10.01) {
-        if (si < 5) si = 5;
+        if (!(si >= 5)) si = 5;
     } else if (RecordRules::Usable(f)) {
         // A zero or broken frequency gives no cycle time.
         const double t = 1 / double(f) * cycles;

@@ -1,0 +1,94 @@
+// Counts a data file stores, through File/Convert to Text: a count no array can hold is
+// refused with the reader's message, and one larger than the data present lists only what
+// is there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "app/Globals.h"
+#include "datafile/FileCommands.h"
+#include "platform/BinaryFile.h"
+#include "testing/DocTestFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoredCountsTest : public DocFixture {
+protected:
+    static void Fill(CEcDoc& doc, int n) {
+        doc.m_setup.PointCount = n;
+        doc.m_setup.DisplayFirstPoint = 0;
+        doc.m_setup.DisplayLastPoint = n;
+        for (int i = 0; i < n; ++i) {
+            doc.m_pAcqX[size_t(i)] = 0.5f - 0.001f * float(i);
+            doc.m_pAcqY[size_t(i)] = 1e-6f * std::sin(float(i));
+        }
+    }
+    // A CV of `n` points over a window of 20 points a segment, saved as `name`.
+    std::string SavedCv(const std::string& name, float segments, int n = 40) {
+        CEcDoc& d = NewDoc();
+        d.m_setup.TechniqueId = 0;
+        d.SetDefaultParameters();
+        d.m_setup.HighE = 0.01f;
+        d.m_setup.LowE = -0.01f;
+        d.m_setup.InitE = 0.0f;
+        d.m_setup.SampleInterval = 0.001f;
+        Fill(d, n);
+        d.m_setup.SweepSegments = segments;
+        d.m_data.SweepSegments = segments;
+        const std::string path = Home() + "/" + name;
+        d.m_nSaveMode = 1;
+        d.m_strSavePath = path;
+        EXPECT_EQ(d.SaveDataAs(), 1);
+        return path;
+    }
+    std::string Text(const std::string& path) {
+        std::vector<uint8_t> b;
+        ReadWholeFile(path, b, 64 << 20);
+        return std::string(b.begin(), b.end());
+    }
+    // The results' segment headings ("Segment 1:"), not the parameter line "Segment = n".
+    static int SegmentHeadings(const std::string& text) {
+        int n = 0;
+        for (int k = 1; k <= 9; ++k) n += Count(text, "\r\nSegment " + std::to_string(k) + ":");
+        return n;
+    }
+    static int Count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhatIsThere) {
+    g_bTextResults = 1;
+    g_bTextCvSelectedSegments = 0;
+    const std::string refused = SavedCv("billion.bin", 1e9f);
+    const std::string many = SavedCv("many.bin", 16e6f);
+    const std::string two = SavedCv("two.bin", 2);
+
+    CEcDoc& d = NewDoc();
+    ui->boxes.clear();
+    ui->QueueFileOpen(FileAnswer{true, {refused, many, two}, 1});
+    const auto start = std::chrono::steady_clock::now();
+    d.OnFileConverttotext();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a proper data file."});
+    EXPECT_FALSE(fs::exists(Home() + "/billion.txt"));
+    for (const auto& e : fs::directory_iterator(Home()))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+
+    // 40 points hold segments 1 (10 points from Init E), 2 (20) and 3 (the last 10): a
+    // stored count of sixteen million lists those three, as a count of 2 lists two.
+    const std::string text = Text(Home() + "/many.txt");
+    EXPECT_LT(text.size(), 64u * 1024u);
+    EXPECT_EQ(SegmentHeadings(text), 3);
+    EXPECT_NE(text.find("Segment 3:"), std::string::npos);
+    EXPECT_EQ(SegmentHeadings(Text(Home() + "/two.txt")), 2);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+// Files the program writes at names of its own (the run log, the macro log, the lock files):
+// someone else may have put a link, a pipe or a second name of another file there. Such a
+// file is opened for writing only when nothing or one plain regular file holds the name: a
+// link is never followed, a pipe never waited on, a device never opened for writing, and a
+// file with more names than one (a hard link to something else) never cut or appended to.
+// Files the user names (data, text, reports) are written to a fresh name and renamed into
+// place instead (BinaryFile.h), which follows nothing either.
+enum class OwnFileMode {
+    Truncate,  // created, or emptied when it is there
+    Append,    // created, or written at its end
+};
+
+// The descriptor (close-on-exec), or -1 with errno set: ELOOP for a link, EISDIR for a
+// folder, ENXIO or EINVAL for a pipe or device, EMLINK for a file of several names, or the
+// system's reason.
+int OpenOwnFile(const std::string& path, OwnFileMode mode, unsigned perms = 0644);
+
+// Writes all of the bytes; false on an error.
+bool WriteAllBytes(int fd, const void* data, size_t n);
+
+// Why an own file could not be opened, in words for a message.
+std::string OwnFileError(int error);
+
+// Renames whatever is at `path` (a file, a folder, a pipe, a link itself) to path + suffix,
+// or path + suffix + "2", "3" ... when that is taken: nothing already there is replaced.
+// Returns 0 and the new name, or the system's reason.
+int MoveAside(const std::string& path, const std::string& suffix, std::string& movedTo);

@@ -1,0 +1,156 @@
+// The program's own files (logs, locks) and the locks that keep a second program off the
+// same settings and the same serial line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/HostileFiles.h"
+#include "platform/InstanceLock.h"
+#include "platform/OwnFile.h"
+#include "platform/TermiosSerialPort.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(OwnFile, NothingPlantedAtTheNameIsFollowedCutOrWaitedOn) {
+    HostileFiles files("log");
+    const std::string dir = files.Folder();
+    const std::string victim = dir + "/victim.txt";
+    Write(victim, "precious");
+    fs::create_symlink(victim, dir + "/link.log");
+    fs::create_symlink(dir + "/nowhere", dir + "/dangling.log");
+    fs::create_hard_link(victim, dir + "/second-name.log");
+
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir + "/link.log", ELOOP},
+        {dir + "/dangling.log", ELOOP},
+        {dir + "/second-name.log", EMLINK},
+        {files.Pipe(), ENXIO},
+        {dir + "/folder.log", EISDIR},
+    };
+    for (const Case& c : cases) {
+        for (OwnFileMode mode : {OwnFileMode::Truncate, OwnFileMode::Append}) {
+            SCOPED_TRACE(c.path);
+            int fd = 0;
+            const double seconds = files.SecondsToAnswer([&] { fd = OpenOwnFile(c.path, mode); });
+            const int error = errno;
+            EXPECT_LT(seconds, 1.0);
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(error, c.error) << OwnFileError(error);
+            EXPECT_FALSE(OwnFileError(error).empty());
+        }
+    }
+    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_FALSE(fs::exists(dir + "/nowhere"));  // a dangling link makes no file either
+}
+
+TEST(OwnFile, PlainFilesAreCreatedEmptiedOrAppendedTo) {
+    HostileFiles files("log");
+    const std::string path = files.Folder() + "/own.log";
+    for (const char* text : {"first run", "second"}) {
+        const int fd = OpenOwnFile(path, OwnFileMode::Truncate);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(WriteAllBytes(fd, text, std::strlen(text)));
+        close(fd);
+        EXPECT_EQ(Read(path), text);
+    }
+    const int fd = OpenOwnFile(path, OwnFileMode::Append);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteAllBytes(fd, " more", 5));
+    close(fd);
+    EXPECT_EQ(Read(path), "second more");
+    EXPECT_EQ(OpenOwnFile("", OwnFileMode::Append), -1);
+}
+
+TEST(OwnFile, MoveAsideKeepsWhatIsThereAndReplacesNothing) {
+    HostileFiles files("cfg");
+    const std::string dir = files.Folder();
+    const std::string path = dir + "/qel.cfg";
+    std::string kept;
+    for (const char* text : {"one", "two", "three"}) {
+        Write(path, text);
+        ASSERT_EQ(MoveAside(path, ".bad", kept), 0);
+        EXPECT_EQ(Read(kept), text);
+    }
+    EXPECT_EQ(kept, path + ".bad3");
+    EXPECT_EQ(Read(path + ".bad"), "one");
+    EXPECT_FALSE(fs::exists(path));
+    // A link is moved itself, never what it points at.
+    fs::create_symlink(dir + "/nowhere", path);
+    ASSERT_EQ(MoveAside(path, ".bad", kept), 0);
+    EXPECT_TRUE(fs::is_symlink(kept));
+    EXPECT_EQ(MoveAside(dir + "/missing", ".bad", kept), ENOENT);
+    EXPECT_EQ(kept, "");
+}
+
+TEST(InstanceLock, ASecondHolderIsToldWhoHoldsTheFolder) {
+    HostileFiles files("x");
+    const std::string settings = files.Folder() + "/settings";
+    const std::string data = files.Folder() + "/data";
+    fs::create_directory(settings);
+    fs::create_directory(data);
+
+    InstanceLock first;
+    ASSERT_EQ(first.Take({settings, data, settings}, "qel.lock"), InstanceLock::Result::Taken);
+    EXPECT_EQ(Read(settings + "/qel.lock"), std::to_string(getpid()) + "\n");
+
+    // A second lock in this process is a second open file: it conflicts as another
+    // program's would.
+    InstanceLock second;
+    EXPECT_EQ(second.Take({data}, "qel.lock"), InstanceLock::Result::Held);
+    EXPECT_EQ(second.HolderFolder(), data);
+    EXPECT_EQ(second.HolderPid(), getpid());
+    EXPECT_EQ(Read(data + "/qel.lock"), std::to_string(getpid()) + "\n");  // the holder's
+
+    first.Release();
+    EXPECT_EQ(second.Take({settings, data}, "qel.lock"), InstanceLock::Result::Taken);
+
+    // No lock file can be made (a link planted at its name): the program goes on without.
+    fs::create_symlink(files.Folder() + "/nowhere", files.Folder() + "/qel.lock");
+    InstanceLock third;
+    EXPECT_EQ(third.Take({files.Folder()}, "qel.lock"), InstanceLock::Result::NoLock);
+}
+
+TEST(SerialLock, ALineHeldByAnotherProgramIsInUse) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+
+    TermiosSerialPort first, second;
+    ASSERT_EQ(first.OpenPath(slave, 115200), 1);
+    EXPECT_EQ(second.OpenPath(slave, 115200), 0);
+    EXPECT_EQ(second.OpenError(), 9);
+    EXPECT_FALSE(second.IsOpen());
+    // Reopening by its holder and taking it after the holder let go both work.
+    ASSERT_EQ(first.OpenPath(slave, 250000), 1);
+    first.Close();
+    EXPECT_EQ(second.OpenPath(slave, 115200), 1);
+    close(master);
+}
+
+}  // namespace
