@@ -244,7 +244,7 @@ void CheckStep(const Options& o)
     r->StepTime[1] = 0.2f;
     r->SampleInterval = 0.001f;
     r->SweepSegments = 1;
-    if (!TimeBench::Apply(*r, o, Cottrell(p) * MeanInvSqrt(0, 0.001) + p.capacitance * p.area * 0.6 / 0.001)) return;
+    if (!TimeBench::Apply(*r, o, Scaled(p, 1e-4))) return;
     r->SampleInterval2 = r->SampleInterval;
     r->HighE = std::max({r->InitE, r->StepE[0], r->StepE[1]});
     r->LowE = std::min({r->InitE, r->StepE[0], r->StepE[1]});
