@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <filesystem>
 
 #include "app/Globals.h"
@@ -50,9 +51,15 @@ protected:
         ReadWholeFile(path, b, 64 << 20);
         return std::string(b.begin(), b.end());
     }
-    static int Count(const std::string& text, const std::string& what) {
+    // The results' "Segment k:" lines (the parameters have a "Segment = " line of their own).
+    static int SegmentLines(const std::string& text) {
+        const std::string head = "\r\nSegment ";
         int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            size_t k = at + head.size();
+            while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+            n += k > at + head.size() && text.compare(k, 3, ":\r\n") == 0;
+        }
         return n;
     }
 };
@@ -80,9 +87,9 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     // stored count of sixteen million lists those three, as a count of 2 lists two.
     const std::string text = Text(Home() + "/many.txt");
     EXPECT_LT(text.size(), 64u * 1024u);
-    EXPECT_EQ(Count(text, "\r\nSegment "), 3);
+    EXPECT_EQ(SegmentLines(text), 3);
     EXPECT_NE(text.find("Segment 3:"), std::string::npos);
-    EXPECT_EQ(Count(Text(Home() + "/two.txt"), "\r\nSegment "), 2);
+    EXPECT_EQ(SegmentLines(Text(Home() + "/two.txt")), 2);
 }
 
 }  // namespace

@@ -31,6 +31,28 @@ int Usage() {
     return 2;
 }
 
+// The output against the expected file: 0 when they agree, 1 when not, 2 when the file
+// cannot be read. The program's rule for files it reads: a regular file only, so a pipe or a
+// device named here is refused at once instead of holding the tool.
+int Compare(const std::string& out, const std::string& expect) {
+    std::vector<uint8_t> bytes;
+    FileOpenStatus why = FileOpenStatus::Ok;
+    int error = 0;
+    if (!ReadRegularFile(expect, kSettingsFileLimit, bytes, &why, &error)) {
+        std::cerr << "qel-recordcheck: cannot read " << expect << ": "
+                  << (why == FileOpenStatus::NotRegular ? "not a regular file"
+                      : why == FileOpenStatus::TooLarge ? "too large"
+                                                        : std::strerror(error))
+                  << "\n";
+        return 2;
+    }
+    if (std::string(bytes.begin(), bytes.end()) != out) {
+        std::cerr << "qel-recordcheck: output differs from " << expect << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 // name=v[,v...] into a field: element by element.
 bool SetField(const RecordRef& r, const std::string& arg) {
     const size_t eq = arg.find('=');
@@ -83,7 +105,8 @@ int main(int argc, char** argv) {
                 << h->Policy().rows.size() << " rules " << CountRules(*h) << "\n";
         }
         std::cout << out.str();
-        return 0;
+        if (args.size() == 3 && args[1] == "--expect") return Compare(out.str(), args[2]);
+        return args.size() == 1 ? 0 : Usage();
     }
     const SeriesRecordClass* cls = FindSeriesRecordClass(args[0]);
     if (!cls) {
@@ -157,24 +180,5 @@ int main(int argc, char** argv) {
         out << "fields after:\n" << DumpRecordFields(r);
     }
     std::cout << out.str();
-    if (!expect.empty()) {
-        // The program's rule for files it reads: a regular file only, so a pipe or a device
-        // named here is refused at once instead of holding the tool.
-        std::vector<uint8_t> bytes;
-        FileOpenStatus why = FileOpenStatus::Ok;
-        int error = 0;
-        if (!ReadRegularFile(expect, kSettingsFileLimit, bytes, &why, &error)) {
-            std::cerr << "qel-recordcheck: cannot read " << expect << ": "
-                      << (why == FileOpenStatus::NotRegular ? "not a regular file"
-                          : why == FileOpenStatus::TooLarge ? "too large"
-                                                            : std::strerror(error))
-                      << "\n";
-            return 2;
-        }
-        if (std::string(bytes.begin(), bytes.end()) != out.str()) {
-            std::cerr << "qel-recordcheck: output differs from " << expect << "\n";
-            return 1;
-        }
-    }
-    return 0;
+    return expect.empty() ? 0 : Compare(out.str(), expect);
 }
