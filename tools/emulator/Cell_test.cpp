@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Cell.h"
+#include "run/DcRunLoops.h"
 
 namespace {
 
