@@ -101,13 +101,12 @@ CDataProc::CDataProc(long length) {
 }
 
 CDataProc::CDataProc(float* x, float* y, long length) {
-    // The search reads its derivatives a block at a time: large enough that the looks back
-    // from a candidate rarely leave it, small enough to stay in cache.
-    constexpr long kBlock = 65536;
-    m_nBlock = std::min(std::max(length, 0L), kBlock);
+    // Room for every run of a short range, for kDerivativeRuns runs of a long one.
+    const long run = 1L << kDerivativeRunBits;
+    m_nBlock = std::min((std::max(length, 0L) + run - 1) / run, kDerivativeRuns) * run;
     m_weight = Cleared(kTableSide * kTableSide);
     m_weight2 = Cleared(kTableSide * kTableSide);
-    m_block = Cleared(2 * m_nBlock);
+    if (m_nBlock > 0) m_block.reset(new (std::nothrow) float[size_t(2 * m_nBlock)]);
     if (m_weight && m_weight2 && m_block && x && y && length > 0) {
         std::fill(m_weight.get(), m_weight.get() + kTableSide * kTableSide, 1.0f);
         m_nLength = length;

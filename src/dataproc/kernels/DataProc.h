@@ -82,6 +82,10 @@ public:
     // Peak search and measurement (PeakSearch.cpp): peaks of m_pY over [start, end) with
     // abscissae m_pX, measured against a straight baseline into the 30-entry tables.
     static constexpr int kMaxPeaks = 30;
+    // Without work arrays the search makes its derivatives in runs of 2^kDerivativeRunBits
+    // points and keeps the last kDerivativeRuns of them (one run per slot).
+    static constexpr int kDerivativeRunBits = 8;
+    static constexpr long kDerivativeRuns = 512;
     void FindPeaks(int start, int end);
     void FindPeaksByWidth(int start, int end);
     int FindPeakLeft(int from, int to, int sense) const;
@@ -193,7 +197,8 @@ private:
     int m_weightKey[3] = {-1, 0, 0};
     std::unique_ptr<float[]> m_weight2;
     int m_weight2Key[3] = {-1, 0, 0};
-    // Room for two blocks of derivatives of m_nBlock points (the object without work arrays).
+    // Room for two caches of derivative runs of m_nBlock points each (the object without
+    // work arrays).
     std::unique_ptr<float[]> m_block;
     long m_nBlock = 0;
     // Transform twiddles: m_nTwiddleHalf real parts, then as many imaginary parts. The

@@ -3,7 +3,7 @@
 // the width-limited search, each peak measured against a straight baseline.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 
 #include "dataproc/kernels/DataProc.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -23,46 +23,36 @@ struct Computed {
     float operator[](int k) const { return d[k]; }
 };
 
-// The filter values over [start, end) made as they are read, a block at a time: the search
-// walks forward with looks back from its candidates, so a block made for a position ahead
-// keeps a quarter of its room behind it, and values already made are moved, not made again.
+// The filter values over [start, end) made as they are read, a run of kRun points at a
+// time, and kept in a direct-mapped cache of kSlots runs: the search walks forward and looks
+// ahead and back from its candidates, so a look costs the runs it reads, and the walk makes
+// each run once.
 class Blockwise {
 public:
-    Blockwise(const CDataProc& p, const float* table, int m, int start, int end, float* room,
-              long size)
-        : m_p(p), m_table(table), m_m(m), m_start(start), m_end(end), m_room(room),
-          m_size(int(std::min<long>(size, long(end) - start))) {}
+    static constexpr int kRunBits = CDataProc::kDerivativeRunBits, kRun = 1 << kRunBits;
+    static constexpr int kSlots = int(CDataProc::kDerivativeRuns);
+    Blockwise(const CDataProc& p, const float* table, int m, int start, int end, float* room)
+        : m_p(p), m_table(table), m_m(m), m_start(start), m_end(end), m_room(room) {
+        std::fill(std::begin(m_tag), std::end(m_tag), -1);
+    }
     float operator[](int k) {
-        if (k < m_lo || k >= m_hi) Move(k);
-        return m_room[k - m_lo];
+        const int run = (k - m_start) >> kRunBits;
+        const int slot = run & (kSlots - 1);
+        float* values = m_room + long(slot) * kRun;
+        if (m_tag[slot] != run) {
+            const int from = m_start + run * kRun;
+            m_p.SgValues(m_table, m_m, m_start, m_end, from, std::min(m_end, from + kRun), values);
+            m_tag[slot] = run;
+        }
+        return values[(k - m_start) & (kRun - 1)];
     }
 
 private:
-    void Make(int from, int to, int lo) {
-        if (from < to) m_p.SgValues(m_table, m_m, m_start, m_end, from, to, m_room + (from - lo));
-    }
-    void Move(int k) {
-        int lo = k >= m_hi ? k - m_size / 4 : k - 3 * (m_size / 4);
-        lo = std::clamp(lo, m_start, m_end - m_size);
-        const int hi = lo + m_size;
-        const int keepLo = std::max(lo, m_lo), keepHi = std::min(hi, m_hi);
-        if (keepLo < keepHi) {
-            std::memmove(m_room + (keepLo - lo), m_room + (keepLo - m_lo),
-                         sizeof(float) * size_t(keepHi - keepLo));
-            Make(lo, keepLo, lo);
-            Make(keepHi, hi, lo);
-        } else {
-            Make(lo, hi, lo);
-        }
-        m_lo = lo, m_hi = hi;
-    }
-
     const CDataProc& m_p;
     const float* m_table;
     int m_m, m_start, m_end;
     float* m_room;
-    int m_size;
-    int m_lo = 0, m_hi = 0;
+    int m_tag[kSlots];
 };
 
 }  // namespace
@@ -310,10 +300,9 @@ void CDataProc::FindPeaks(int start, int end) {
         m_iOrder = 1;
         const int m1 = SgHalfWindow(end - start);
         UseSgTable(m_pWeight, m_weightKey, m1, 2, 1);
-        Blockwise d1(*this, m_pWeight, m1, start, end, m_block.get(), m_nBlock);
+        Blockwise d1(*this, m_pWeight, m1, start, end, m_block.get());
         if (shape == 2) {
-            Blockwise test(*this, m_weight2.get(), m2, start, end, m_block.get() + m_nBlock,
-                           m_nBlock);
+            Blockwise test(*this, m_weight2.get(), m2, start, end, m_block.get() + m_nBlock);
             SearchAutomatic(start, end, d1, test, b, h, sense);
         } else {
             SearchAutomatic(start, end, d1, d1, b, h, sense);
@@ -397,7 +386,7 @@ void CDataProc::FindPeaksByWidth(int start, int end) {
     } else {
         const int m = SgHalfWindow(end - start);
         UseSgTable(m_pWeight, m_weightKey, m, 2, 1);
-        Blockwise d(*this, m_pWeight, m, start, end, m_block.get(), m_nBlock);
+        Blockwise d(*this, m_pWeight, m, start, end, m_block.get());
         SearchByWidth(start, end, d, dmin, dmax);
     }
     if (s < 0) m_iPeakSense = keptSense;
