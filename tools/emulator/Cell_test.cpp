@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Cell.h"
-#include "run/DcRunLoops.h"
 
 namespace {
 

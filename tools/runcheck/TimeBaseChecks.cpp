@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -131,12 +132,14 @@ void WriteCsv(const std::string& csv, const CEcRun& r)
     std::fclose(f);
 }
 
-// i-t at a diffusion-limited potential (E°' - 0.3 V), 0.1 s for 10 s. The record's time axis
-// starts at the run command: its first point is one interval after it, as the loop counts t.
-// The cell has held the potential since it was switched on before that (the pre-run steps
-// and the start), so its current is Cottrell's of t plus that lead: each stored point is the
-// mean of n F A C sqrt(D / pi) t^-1/2 over its interval shifted by the lead, times the
-// reduced share at the potential.
+// i-t at a diffusion-limited potential (E°' - 0.3 V), 0.1 s for 10 s. The record's t is its
+// own: counted from the start of acquisition at the run command, each stored point at the end
+// of its last reading, so the first point stands at one interval. The cell has held the
+// potential since it was switched on before that (the pre-run steps, the quiet time and the
+// start), so its current is Cottrell's counted from the cell-on step: each stored point is
+// the mean of n F A C sqrt(D / pi) t^-1/2 over its window shifted by that lead, times the
+// reduced share at the potential. The lead is not assumed: it is also fitted from the record
+// (with the Cottrell constant) and must agree with the time the instrument logged.
 void CheckIt(const Options& o)
 {
     const std::optional<emu::CellParams> cell = Cell(o);
@@ -168,34 +171,66 @@ void CheckIt(const Options& o)
     std::printf("i-t at %g V, %g s for %g s: %d points\n", double(r->InitE), spacing, double(r->RunTime),
                 r->PointCount);
     Figure("points", r->PointCount, "", expected - 1, expected + 1);
+    if (r->PointCount < 3) return;
     const double lead = b.Between(2, 26);
-    std::printf("t is counted from the run command (the first point at one interval);\n"
-                "the cell holds the potential from %.1f ms before t = 0, which the reference adds\n",
-                lead * 1000);
-    // Each point within 1 % of Cottrell's, or of a converter step (20 V over 16 bits of the
-    // range) where that is larger: a long record on the range of its first points reads its
-    // late currents to a few steps.
+    std::printf("t is the record's: from the start of acquisition at the run command, each point at\n"
+                "the end of its readings (the first at %g s); the cell was switched on at the\n"
+                "potential %.1f ms before t = 0, so Cottrell is counted from t + %.1f ms\n",
+                double(r->MainX[0]), lead * 1000, lead * 1000);
+    // A converter step: 20 V over 16 bits of the range. A long record on the range of its first
+    // points reads its late currents to a few steps.
     const double lsb = r->Sensitivity * 20.0 / 65536;
+
+    // The record alone: the lead tau and the constant K of i = K (t + tau)^-1/2 (window means)
+    // that fit it best, each point weighted by 0.1 % of itself or a converter step.
+    auto fit = [&](double tau, double* k) {
+        double yg = 0, gg = 0, yy = 0;
+        for (int j = 0; j < r->PointCount; ++j) {
+            const double t2 = r->MainX[j], t1 = t2 - window(t2);
+            const double g = MeanInvSqrt(t1 + tau, t2 + tau);
+            const double w = 1 / std::pow(std::fmax(0.001 * std::fabs(r->MainY[j]), lsb), 2);
+            yg += w * r->MainY[j] * g;
+            gg += w * g * g;
+            yy += w * double(r->MainY[j]) * r->MainY[j];
+        }
+        *k = gg > 0 ? yg / gg : 0;
+        return yy - *k * yg;  // the weighted residual at the best K
+    };
+    double lo = 0, hi = std::max(1.0, 0.5 * double(r->RunTime)), k = 0;
+    for (int it = 0; it < 100 && hi - lo > 1e-6; ++it) {
+        const double a = lo + 0.382 * (hi - lo), c = lo + 0.618 * (hi - lo);
+        if (fit(a, &k) < fit(c, &k)) hi = c;
+        else lo = a;
+    }
+    const double tau = 0.5 * (lo + hi);
+    fit(tau, &k);
+    Figure("Cottrell constant fitted / n F A C sqrt(D/pi)", k / (share * Cottrell(p)), "", 0.99, 1.01);
+    // A long lead flattens the decay, and the fit pins it less closely: 2 ms or 0.2 % of it.
+    const double slack = std::max(2.0, 2.0 * lead);  // ms; lead in s
+    Figure("lead fitted from the record", tau * 1000, "ms", lead * 1000 - slack, lead * 1000 + slack);
+
+    // Each point within 1 % of Cottrell's from the cell-on step, or of a converter step where
+    // that is larger.
     double worst = 0, worstSteps = 0;
-    for (int k = 0; k < r->PointCount; ++k) {
-        const double t2 = r->MainX[k], t1 = t2 - window(t2);
+    for (int j = 0; j < r->PointCount; ++j) {
+        const double t2 = r->MainX[j], t1 = t2 - window(t2);
         const double want = share * Cottrell(p) * MeanInvSqrt(t1 + lead, t2 + lead);
-        worst = std::fmax(worst, std::fabs(r->MainY[k] / want - 1));
-        worstSteps = std::fmax(worstSteps, std::fabs(r->MainY[k] - want) / std::fmax(0.01 * std::fabs(want), lsb));
+        worst = std::fmax(worst, std::fabs(r->MainY[j] / want - 1));
+        worstSteps = std::fmax(worstSteps, std::fabs(r->MainY[j] - want) / std::fmax(0.01 * std::fabs(want), lsb));
     }
     std::printf("%-40s %14.6g %%\n", "  largest deviation from Cottrell", 100 * worst);
     Figure("largest |i - Cottrell| / (1 % or 1 step)", worstSteps, "", 0, 1);
-    // The stored point nearest 1 s, beside Cottrell counted from the step and, for the record,
-    // from the record's start.
+    // The stored point nearest 1 s, beside Cottrell from the cell-on step and, as a Cottrell
+    // plot of the listed times alone would read it, from t = 0.
     int one = 0;
-    for (int k = 0; k < r->PointCount; ++k)
-        if (std::fabs(r->MainX[k] - 1.0) < std::fabs(r->MainX[one] - 1.0)) one = k;
-    if (r->PointCount > 0 && r->MainX[0] < 1) {
+    for (int j = 0; j < r->PointCount; ++j)
+        if (std::fabs(r->MainX[j] - 1.0) < std::fabs(r->MainX[one] - 1.0)) one = j;
+    if (r->MainX[0] < 1) {
         const double t2 = r->MainX[one], t1 = t2 - window(t2);
         char name[64];
-        std::snprintf(name, sizeof name, "i at %.3g s / Cottrell", t2);
+        std::snprintf(name, sizeof name, "i at %.3g s / Cottrell of t + lead", t2);
         Figure(name, r->MainY[one] / (share * Cottrell(p) * MeanInvSqrt(t1 + lead, t2 + lead)), "", 0.99, 1.01);
-        std::printf("%-40s %14.6g (t taken from the record's start)\n", "  the same without the lead",
+        std::printf("%-40s %14.6g (Cottrell of the listed t alone)\n", "  the same from t = 0",
                     r->MainY[one] / (share * Cottrell(p) * MeanInvSqrt(t1, t2)));
     }
     WriteCsv(o.csv, *r);

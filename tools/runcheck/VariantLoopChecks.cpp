@@ -156,6 +156,17 @@ bool NetPeak(const std::vector<double>& x, const std::vector<double>& y, double*
     return true;
 }
 
+// Seconds a sample averages, from the run's sampling words: one conversion in mode 0, the
+// power-of-two count in mode 1, the count of the ratio rule (low and high 16 bits) above.
+double SampleWindow(const CEcRun& r)
+{
+    const int mode = r.TransferMode % 10;
+    double conversions = 1;
+    if (mode == 1) conversions = std::max(r.AveragingCount, 1);
+    if (mode >= 3) conversions = std::max(1.0, double(r.AveragingShift) * 65536 + double(r.AveragingCount));
+    return conversions * double(r.ConversionTime);
+}
+
 // Square wave: each step's reverse half period (Amplitude back from the step, against the
 // scan) comes first and its forward one (Amplitude past it) second. Both samples against the
 // superposed Cottrell terms of the half periods applied; the net peak at E°' with the height
@@ -164,7 +175,10 @@ bool NetPeak(const std::vector<double>& x, const std::vector<double>& y, double*
 void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float step, float amp)
 {
     const int n = r.PointCount;
-    const double half = 0.5 / double(r.Frequency), w = half / 2;
+    // Each half period is sampled over its last stretch: a quarter period where the converter
+    // count fits it, the largest power of two of conversions within it in mode 1.
+    const double half = 0.5 / double(r.Frequency), w = std::min(SampleWindow(r), half);
+    std::printf("%-34s %14.6g s of a %g s half period\n", "  sample window", w, half);
     std::vector<double> applied, textbook, x;
     for (int i = 0; i < n; ++i) {
         const double e = initE + (i + 1) * double(step);

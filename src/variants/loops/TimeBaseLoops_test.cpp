@@ -87,6 +87,33 @@ TEST_F(ItLoopTest, HeldPotentialGivesTheCottrellCurrentAndEndsByTime)
     EXPECT_EQ(LastText("t = ").rfind("t = +10.000s  i = +", 0), 0u) << LastText("t = ");
 }
 
+// The record's t counts from the start of acquisition, while the cell holds the potential
+// from cell on (the quiet time and the start lie between): against the Cottrell equation the
+// points follow t plus that lead, whatever the quiet time, and not t alone.
+class ItTimeZeroTest : public ItLoopTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ItTimeZeroTest, TimeZeroIsTheRunCommandAndTheCottrellDecayRunsFromCellOn)
+{
+    const float quiet = GetParam();
+    Attach();
+    auto r = It(0.05f, 2);
+    r->QuietTime = quiet;
+    ASSERT_EQ(r->Run(dc), 1);
+    ASSERT_EQ(r->PointCount, 40);
+    const double lead = CellOnLead();
+    EXPECT_GE(lead, quiet);
+    EXPECT_LT(lead, quiet + 0.2);
+    for (int k : {0, 3, 19, 39}) {
+        EXPECT_NEAR(r->MainX[k], 0.05 * (k + 1), 1e-5);
+        const double t2 = r->MainX[k], t1 = t2 - 0.05;
+        EXPECT_NEAR(r->MainY[k] / (kCottrell * MeanInvSqrt(t1 + lead, t2 + lead)), 1.0, 0.01) << k;
+    }
+    // Cottrell of the listed time alone overstates the first point.
+    EXPECT_LT(r->MainY[0] / (kCottrell * MeanInvSqrt(0, 0.05)), 0.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuietTimes, ItTimeZeroTest, ::testing::Values(0.0f, 0.5f));
+
 TEST_F(ItLoopTest, CountedModesEndByTheirCountEvenAfterTheStoreWasHalved)
 {
     Attach();

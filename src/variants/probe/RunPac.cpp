@@ -14,7 +14,6 @@
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
 #include "variants/probe/PacControl.h"
-#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRegulationParts.h"
 #include "variants/probe/ProbeRunSupport.h"
