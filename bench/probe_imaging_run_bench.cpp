@@ -12,6 +12,7 @@
 #include "app/Globals.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "variants/probe/ProbeGlobals.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeRunLoops.h"
 
 namespace {
@@ -54,7 +55,7 @@ void BM_ProbeImage128x128ThroughRun(benchmark::State& state)
         r->IncrTime = kIncrTime;
         r->LongMove = 0;
         b.Run(*r);
-        if (r->m_iRowsDone != kSide) {
+        if (ProbeOf(*r).m_iRowsDone != kSide) {
             state.SkipWithError("the image did not complete");
             break;
         }

@@ -42,14 +42,14 @@ protected:
                 if (image.pixel(x, y) == colour) (x < image.width() / 2 ? left : right) += 1;
         return {left, right};
     }
-    QImage Run(CEcRun& r, void (CEcRun::*loop)(DrawContext&))
+    QImage Run(CEcRun& r, void (*loop)(CEcRun&, DrawContext&))
     {
         QImage image(800, 600, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainterDrawContext qdc(&image);
         PrepareProbePage(r, qdc);
         r.Plot.CreateTools(qdc);
-        (r.*loop)(qdc);
+        loop(r, qdc);
         qdc.End();
         return image;
     }
