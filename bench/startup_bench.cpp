@@ -2,8 +2,9 @@
 // 7, 16,777,216 points): the first document made as the program makes it at start (settings
 // file, port, the six data arrays and the zero-correction tables, defaults, the setup set
 // copied into the data set), beside a plain baseline doing the same array work (six cleared
-// arrays from the system, the two acquisition arrays copied into the display arrays, all
-// given back). The goal is a start with the largest length within 0.5 s of the default.
+// arrays and four small tables from the system, given back) and, for comparison, the six
+// arrays cleared point by point. The goal is a start with the largest length within 0.5 s of
+// the default.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -72,17 +73,29 @@ void BM_StartDocument(benchmark::State& state) {
     state.counters["points"] = capacity;
 }
 
-// The same array work done plainly.
+// The same array work done plainly: six cleared arrays and the four zero-correction tables
+// taken from the system and given back.
 void BM_PlainArrays(benchmark::State& state) {
     const size_t n = size_t(DataLengthForSetting(int(state.range(0)), 0));
     for (auto _ : state) {
-        float* a[6];
-        for (float*& p : a) p = static_cast<float*>(std::calloc(n, sizeof(float)));
-        if (!a[0] || !a[1] || !a[2] || !a[3] || !a[4] || !a[5]) state.SkipWithError("no memory");
-        std::memcpy(a[2], a[0], n * sizeof(float));
-        std::memcpy(a[3], a[1], n * sizeof(float));
-        benchmark::DoNotOptimize(a[3]);
+        float* a[10];
+        for (int k = 0; k < 10; ++k)
+            a[k] = static_cast<float*>(std::calloc(k < 6 ? n : 108, sizeof(float)));
+        for (float* p : a)
+            if (!p) state.SkipWithError("no memory");
+        benchmark::DoNotOptimize(a[5]);
         for (float* p : a) std::free(p);
+    }
+    state.counters["points"] = double(n);
+}
+
+// For comparison, what the six arrays cost when every point is written as zero.
+void BM_ArraysClearedByHand(benchmark::State& state) {
+    const size_t n = size_t(DataLengthForSetting(int(state.range(0)), 0));
+    for (auto _ : state) {
+        std::unique_ptr<float[]> a[6];
+        for (auto& p : a) p.reset(new float[n]());
+        benchmark::DoNotOptimize(a[5].get());
     }
     state.counters["points"] = double(n);
 }
@@ -91,4 +104,5 @@ void BM_PlainArrays(benchmark::State& state) {
 
 BENCHMARK(BM_StartDocument)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainArrays)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArraysClearedByHand)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
