@@ -1,10 +1,16 @@
-// The text writer on large data sets, beside a plain loop that prints the same number of
-// values with "%.3e" into a file, and the exponent format per call.
+// Convert to Text on large data sets as the menu writes it (memo, parameters, results and
+// numbers), beside a plain loop that prints the same values with printf into a file and
+// syncs it as the listing does, and the exponent format per call. Each listing and loop also
+// reports the peak memory of one run of it in a child process ("peak_MiB"), data included.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,25 +20,46 @@ namespace {
 
 std::string Scratch() { return "/tmp/qel-export-bench-" + std::to_string(getpid()) + ".txt"; }
 
-void FillCv(CListData& l, long n) {
+// The menu's sections; `results` off leaves the numbers-only listing of the same record.
+void Sections(CListData& l, bool results) {
+    l.m_bMemo = l.m_bParams = l.m_bNumData = 1;
+    l.m_bResults = results ? 1 : 0;
+    l.m_bRepPeakE = l.m_bRepHalfE = l.m_bRepPeakI = l.m_bRepArea = 1;
+    l.m_iSegFrom = 1, l.m_iSegTo = 2;
+    l.m_strHeader = "bench";
+}
+
+// A CV from 0 V up to 1 V and down to -1 V in n points: a Gaussian oxidation peak on the way
+// up, a reduction peak on the way down, over a small charging current, with a little noise as
+// a measured current has (a noiseless flat stretch makes every point of it a candidate).
+void FillCv(CListData& l, long n, bool results) {
+    Sections(l, results);
     l.m_iTechnique = 0;
     l.m_nPoints = int(n);
-    l.m_bNumData = 1, l.m_bCharge = 1, l.m_bTime = 1;
+    const float step = 3.0f / float(n);
     l.m_fInitE = 0, l.m_fHighE = 1, l.m_fLowE = -1, l.m_fInitPN = 1;
-    l.m_fSampleInterval = 1e-6f, l.m_fScanRate = 0.1f, l.m_fSegments = 2;
-    l.m_iSegFrom = 1, l.m_iSegTo = 2;
+    l.m_fSampleInterval = step, l.m_fScanRate = 0.1f, l.m_fSegments = 2;
     l.m_pX.resize(size_t(n));
     l.m_pY.resize(size_t(n));
+    const long up = n / 3;
+    unsigned state = 1;
     for (long i = 0; i < n; ++i) {
-        l.m_pX[size_t(i)] = float(i) * 1e-6f;
-        l.m_pY[size_t(i)] = 1e-6f * std::sin(float(i) * 1e-3f);
+        state = state * 1664525u + 1013904223u;
+        const float noise = 1e-9f * (float(state >> 8) / float(1u << 24) - 0.5f);
+        const bool rising = i < up;
+        const float e = rising ? float(i) * step : 1.0f - float(i - up) * step;
+        const float u = (e - (rising ? 0.45f : 0.39f)) / 0.05f;
+        l.m_pX[size_t(i)] = e;
+        l.m_pY[size_t(i)] =
+            noise + (rising ? 1e-5f * std::exp(-u * u) + 2e-7f : -8e-6f * std::exp(-u * u) - 2e-7f);
     }
 }
 
-void FillCa(CListData& l, long n) {
+// One chronoamperometric step of n points: the Cottrell current.
+void FillCa(CListData& l, long n, bool results) {
+    Sections(l, results);
     l.m_iTechnique = 4;
     l.m_nPoints = int(n);
-    l.m_bNumData = 1;
     l.m_fSampleInterval = 1e-4f, l.m_fSegments = 1, l.m_nStepPoints = int(n);
     l.m_pX.resize(size_t(n));
     l.m_pY.resize(size_t(n));
@@ -42,7 +69,28 @@ void FillCa(CListData& l, long n) {
     }
 }
 
-void Report(benchmark::State& state, long lines, long values) {
+using Fill = void (*)(CListData&, long, bool);
+
+// The peak resident memory of one run of `work` in a child process, in MiB; made once per
+// name, as it does not change between repetitions.
+double PeakMiB(const std::string& name, const std::function<void()>& work) {
+    static std::map<std::string, double> made;
+    if (auto it = made.find(name); it != made.end()) return it->second;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage use{};
+    double mib = -1;
+    if (child > 0 && wait4(child, &status, 0, &use) == child && WIFEXITED(status))
+        mib = double(use.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return made[name] = mib;
+}
+
+void Report(benchmark::State& state, long lines, double peak) {
     FILE* f = std::fopen(Scratch().c_str(), "rb");
     long bytes = 0;
     if (f) {
@@ -51,53 +99,75 @@ void Report(benchmark::State& state, long lines, long values) {
         std::fclose(f);
     }
     state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["values/s"] = benchmark::Counter(double(values), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MiB"] = peak;
     std::remove(Scratch().c_str());
 }
 
-void BM_WriteCv4M(benchmark::State& state) {
-    const long n = 4194304;
+void Convert(benchmark::State& state, Fill fill, bool results, const char* name) {
+    const long n = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
         CListData l;
-        FillCv(l, n);
+        fill(l, n, results);
         l.m_strTextFile = Scratch();
         state.ResumeTiming();
         benchmark::DoNotOptimize(l.WriteTextFile());
     }
-    Report(state, n, 4 * n);
-}
-BENCHMARK(BM_WriteCv4M)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_WriteCa16M(benchmark::State& state) {
-    const long n = 16777216;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const double peak = PeakMiB(name + std::to_string(n), [&] {
         CListData l;
-        FillCa(l, n);
-        l.m_strTextFile = Scratch();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(l.WriteTextFile());
-    }
-    Report(state, n, 2 * n);
+        fill(l, n, results);
+        l.m_strTextFile = Scratch() + ".peak";
+        l.WriteTextFile();
+        std::remove(l.m_strTextFile.c_str());
+    });
+    Report(state, n, peak);
 }
-BENCHMARK(BM_WriteCa16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The baseline: the same count of values, "%.3e" each, through one buffered stream.
-void PlainLoop(benchmark::State& state, long values) {
-    for (auto _ : state) {
-        FILE* f = std::fopen(Scratch().c_str(), "wb");
-        for (long i = 0; i < values; i += 2)
-            std::fprintf(f, "%.3e, %.3e\r\n", double(i) * 1e-6, 1e-6 * std::sin(double(i)));
+// The baseline: the listing's two columns of the same record ("%.4f" or "%.3e" for X as the
+// listing chooses, "%.3e" for the current) through one buffered stream, synced and closed.
+void Plain(benchmark::State& state, Fill fill, const char* name) {
+    const long n = state.range(0);
+    auto loop = [n](const CListData& l, const std::string& path) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return;
+        const char* format = l.m_iTechnique == 0 ? (l.m_fSampleInterval <= 0.000999f ? "%.4f, %.3e\r\n" : "%.3f, %.3e\r\n")
+                                                 : "%.3e, %.3e\r\n";
+        for (long i = 0; i < n; ++i)
+            std::fprintf(f, format, double(l.m_pX[size_t(i)]), double(l.m_pY[size_t(i)]));
+        std::fflush(f);
+        fsync(fileno(f));
         std::fclose(f);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        CListData l;
+        fill(l, n, false);
+        state.ResumeTiming();
+        loop(l, Scratch());
     }
-    Report(state, values / 2, values);
+    const double peak = PeakMiB(name + std::to_string(n), [&] {
+        CListData l;
+        fill(l, n, false);
+        loop(l, Scratch() + ".peak");
+        std::remove((Scratch() + ".peak").c_str());
+    });
+    Report(state, n, peak);
 }
-void BM_PlainLoopCv4M(benchmark::State& state) { PlainLoop(state, 4 * 4194304L); }
-void BM_PlainLoopCa16M(benchmark::State& state) { PlainLoop(state, 2 * 16777216L); }
-BENCHMARK(BM_PlainLoopCv4M)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PlainLoopCa16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ConvertCv(benchmark::State& state) { Convert(state, FillCv, true, "cv"); }
+void BM_ConvertCvNumbersOnly(benchmark::State& state) { Convert(state, FillCv, false, "cv-numbers"); }
+void BM_PlainLoopCv(benchmark::State& state) { Plain(state, FillCv, "plain-cv"); }
+void BM_ConvertCa(benchmark::State& state) { Convert(state, FillCa, true, "ca"); }
+void BM_ConvertCaNumbersOnly(benchmark::State& state) { Convert(state, FillCa, false, "ca-numbers"); }
+void BM_PlainLoopCa(benchmark::State& state) { Plain(state, FillCa, "plain-ca"); }
+constexpr long k1M = 1L << 20, k16M = 1L << 24;
+BENCHMARK(BM_ConvertCv)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConvertCvNumbersOnly)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainLoopCv)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConvertCa)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConvertCaNumbersOnly)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainLoopCa)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Values of every size a listing meets (from 1e-12 to 1e+12, both signs), taken in turn; a
 // value grown by a factor each call would soon be infinite, which both formatters dismiss.

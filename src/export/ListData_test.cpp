@@ -474,6 +474,29 @@ TEST_F(ListDataTest, ResultsSection) {
         EXPECT_EQ(Count(Lines(File(*make())), "Results:"), 0);
 }
 
+// A record holding fewer values than its point count says (a second current without its X
+// block, a current cut short) is evaluated as if the missing values were zeros, as its
+// numbers are listed.
+TEST_F(ListDataTest, ResultsOfShortArraysReadTheMissingValuesAsZeros) {
+    using Make = std::unique_ptr<CListData> (*)();
+    for (Make make : {Make(Cv3Segments), Make(Lsv), Make(Ca3Steps), Make(Cc)}) {
+        std::string text[2];
+        for (int padded = 0; padded < 2; ++padded) {
+            auto l = make();
+            l->m_bMemo = l->m_bParams = l->m_bNumData = 0;
+            const size_t n = size_t(l->m_nPoints);
+            l->m_bSecondWE = 1;
+            l->m_pY.resize(2 * n);
+            for (size_t i = 0; i < n; ++i) l->m_pY[n + i] = -0.5f * l->m_pY[i];
+            l->m_pY.resize(2 * n - n / 3);  // the second current's last third is missing
+            if (padded) l->m_pX.resize(2 * n, 0.0f), l->m_pY.resize(2 * n, 0.0f);
+            text[padded] = File(*l, "short" + std::to_string(padded) + ".txt");
+        }
+        EXPECT_NE(text[0].find("Current 2:"), std::string::npos);
+        EXPECT_EQ(text[0], text[1]);
+    }
+}
+
 // Values a file can carry that would make the bookkeeping undefined give one segment.
 TEST_F(ListDataTest, UnusableSweepValuesMakeOneSegment) {
     for (float si : {0.0f, -0.005f, NAN, 1e-30f}) {

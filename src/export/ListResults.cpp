@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "dataproc/kernels/DataProc.h"
 #include "export/ExportTable.h"
@@ -69,18 +71,6 @@ CvSegments SegmentsOf(const CListData& r, bool second) {
     long probe = 0;
     s.usable = std::isfinite(s.t) && std::isfinite(s.w) && ToIndex(s.t + 0.1f, probe);
     return s;
-}
-
-// The points of [a, end) whose transformed X is finite, packed from a; the packed end.
-long PackFinite(CDataProc& p, long a, long end) {
-    long out = a;
-    for (long i = a; i < end; ++i) {
-        if (!std::isfinite(p.m_pX[i]) || !std::isfinite(p.m_pY[i])) continue;
-        p.m_pX[out] = p.m_pX[i];
-        p.m_pY[out] = p.m_pY[i];
-        ++out;
-    }
-    return out;
 }
 
 }  // namespace
@@ -167,26 +157,29 @@ void CListData::WriteResults() {
 namespace {
 
 // Chronoamperometry (Cottrell: i against 1/sqrt(t)) and chronocoulometry (Anson: Q against
-// sqrt(t)) work points of the forward and, with two steps, the reverse step. `base` is the
-// block offset (N for the second current).
-void CopySteps(const CListData& r, CDataProc& p, long n, long s, long base, bool coulometry) {
-    auto x = [&](long i) { return r.X(base + i); };
-    auto y = [&](long i) { return r.Y(base + i); };
-    for (long i = 0; i < std::min(s, n); ++i) {
-        p.m_pX[i] = coulometry ? std::sqrt(x(i)) : 1.0f / std::sqrt(x(i));
-        p.m_pY[i] = y(i);
-    }
-    if (r.m_fSegments <= 1.1f || s <= 0) return;
-    for (long i = s; i < std::min(2 * s, n); ++i) {
+// sqrt(t)) work point i of the forward and, with two steps, the reverse step: its finite
+// (x, y) handed to `visit`, nothing for a point that has none. `base` is the block offset
+// (N for the second current).
+template <class Visit>
+void StepPoint(const CListData& r, long i, long n, long s, long base, bool coulometry,
+               Visit& visit) {
+    auto x = [&](long k) { return r.X(base + k); };
+    auto y = [&](long k) { return r.Y(base + k); };
+    float px = 0, py = 0;
+    if (i < std::min(s, n)) {
+        px = coulometry ? std::sqrt(x(i)) : 1.0f / std::sqrt(x(i));
+        py = y(i);
+    } else if (r.m_fSegments > 1.1f && s > 0 && i >= s && i < std::min(2 * s, n)) {
         const float dt = x(i) - x(s - 1);
         if (coulometry) {
-            p.m_pX[i] = std::sqrt(x(s - 1)) + std::sqrt(dt) - std::sqrt(x(i));
-            p.m_pY[i] = y(i) - y(s - 1);
+            px = std::sqrt(x(s - 1)) + std::sqrt(dt) - std::sqrt(x(i));
+            py = y(i) - y(s - 1);
         } else {
-            p.m_pX[i] = 1.0f / std::sqrt(dt) - 1.0f / std::sqrt(x(i));
-            p.m_pY[i] = y(i);
+            px = 1.0f / std::sqrt(dt) - 1.0f / std::sqrt(x(i));
+            py = y(i);
         }
     }
+    if (std::isfinite(px) && std::isfinite(py)) visit(px, py);
 }
 
 }  // namespace
@@ -209,7 +202,20 @@ void CListData::WriteSecondCurrent() { EvaluateCurrent(true); }
 void CListData::EvaluateCurrent(bool second) {
     const long n = m_nPoints;
     const int id = m_iTechnique;
-    CDataProc proc(n);
+    const long base = second ? n : 0;
+    // The search reads the record's own arrays where they hold the whole current; a record
+    // shorter than its point count is searched over a copy read as the listing reads it.
+    std::unique_ptr<float[]> xs, ys;
+    float* x = base + n <= long(m_pX.size()) ? m_pX.data() + base : nullptr;
+    float* y = base + n <= long(m_pY.size()) ? m_pY.data() + base : nullptr;
+    if (n > 0 && (!x || !y)) {
+        xs.reset(new (std::nothrow) float[size_t(n)]);
+        ys.reset(new (std::nothrow) float[size_t(n)]);
+        if (xs && ys)
+            for (long i = 0; i < n; ++i) xs[size_t(i)] = X(base + i), ys[size_t(i)] = Y(base + i);
+        x = xs.get(), y = ys.get();
+    }
+    CDataProc proc(x, y, n);
     if (proc.Length() < n) {
         m_bNoMemory = true;
         return;
@@ -221,13 +227,15 @@ void CListData::EvaluateCurrent(bool second) {
     }
     if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         const long s = std::max(0, m_nStepPoints);
-        CopySteps(*this, proc, n, s, second ? n : 0, id == TechniqueId::Cc);
+        const bool coulometry = id == TechniqueId::Cc;
         const int written = m_fSegments < 1.999f ? 1 : 2;
         for (int k = 0; k < written; ++k) {
             // The first fifth of each step is left out.
             const long a = s * 2 / 10 + k * s;
             const long end = std::max(a, std::min((k + 1) * s, n));
-            proc.LinearRegression(int(a), int(PackFinite(proc, a, end)));
+            proc.LinearRegressionOf([&](auto visit) {
+                for (long i = a; i < end; ++i) StepPoint(*this, i, n, s, base, coulometry, visit);
+            });
             m_szLine = k == 0 ? "Forward:" : "Reverse:";
             EmitLine();
             m_szLine = "Slp = " + FormatExp(proc.m_fSlope, 3), EmitLine();
@@ -248,9 +256,7 @@ void CListData::EvaluateCurrent(bool second) {
         return;
     }
 
-    const long base = second ? n : 0;
     auto search = [&](long a, long end) {
-        for (long i = a; i < end; ++i) proc.m_pX[i] = X(base + i), proc.m_pY[i] = Y(base + i);
         m_iFirst = int(a), m_iLast = int(end);
         if (!second && (Amperometric(id) || (id == TechniqueId::Tpa && m_fIncrE == 0)))
             proc.FindPeaksByWidth(int(a), int(end));

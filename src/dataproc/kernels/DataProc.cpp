@@ -100,10 +100,33 @@ CDataProc::CDataProc(long length) {
     m_pTwiddle = m_twiddle.get();
 }
 
+CDataProc::CDataProc(float* x, float* y, long length) {
+    // Room for every run of a short range, for kDerivativeRuns runs of a long one.
+    const long run = 1L << kDerivativeRunBits;
+    m_nBlock = std::min((std::max(length, 0L) + run - 1) / run, kDerivativeRuns) * run;
+    m_weight = Cleared(kTableSide * kTableSide);
+    m_weight2 = Cleared(kTableSide * kTableSide);
+    if (m_nBlock > 0) m_block.reset(new (std::nothrow) float[size_t(2 * m_nBlock)]);
+    if (m_weight && m_weight2 && m_block && x && y && length > 0) {
+        std::fill(m_weight.get(), m_weight.get() + kTableSide * kTableSide, 1.0f);
+        m_nLength = length;
+        m_pX = x;
+        m_pY = y;
+    } else {
+        m_weight.reset(), m_weight2.reset(), m_block.reset();
+        m_nBlock = 0;
+    }
+    m_pWeight = m_weight.get();
+}
+
 CDataProc::~CDataProc() = default;
 
-bool CDataProc::RangeOk(int start, int end) const {
+bool CDataProc::DataRangeOk(int start, int end) const {
     return start >= 0 && end > start && end <= m_nLength;
+}
+
+bool CDataProc::RangeOk(int start, int end) const {
+    return DataRangeOk(start, end) && m_pRe && m_pIm && m_pExtra;
 }
 
 // ---- least squares --------------------------------------------------------------------
@@ -146,43 +169,63 @@ float CDataProc::SgWeight(int i, int t, int m, int degree, int deriv) const {
 }
 
 void CDataProc::BuildSgTable(int m, int degree, int deriv) {
-    if (!m_pWeight) return;
-    m = std::clamp(m, 0, kTableCentre);
-    for (int t = -m; t <= m; ++t)
-        for (int i = -m; i <= m; ++i)
-            m_pWeight[(t + kTableCentre) * kTableSide + (i + kTableCentre)] =
-                SgWeight(i, t, m, degree, deriv);
+    m_weightKey[0] = -1;
+    UseSgTable(m_pWeight, m_weightKey, m, degree, deriv);
 }
 
-bool CDataProc::SgConvolve(int start, int end) {
-    if (!RangeOk(start, end) || !m_pWeight) return false;
-    const int n = end - start;
+void CDataProc::UseSgTable(float* table, int (&key)[3], int m, int degree, int deriv) const {
+    if (!table) return;
+    m = std::clamp(m, 0, kTableCentre);
+    if (key[0] == m && key[1] == degree && key[2] == deriv) return;
+    for (int t = -m; t <= m; ++t)
+        for (int i = -m; i <= m; ++i)
+            table[(t + kTableCentre) * kTableSide + (i + kTableCentre)] =
+                SgWeight(i, t, m, degree, deriv);
+    key[0] = m, key[1] = degree, key[2] = deriv;
+}
+
+int CDataProc::SgHalfWindow(int n) const {
     int m = m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2;
     m = std::clamp(m, 0, kTableCentre);
     const int degree = std::max(2, m_iOrder);
     // A window no wider than the degree has no unique polynomial (the recurrence divides by 0).
-    if (2 * m + 1 <= degree) return false;
-    BuildSgTable(m, degree, m_iOrder);
-    auto W = [&](int t, int j) {
-        return m_pWeight[(t + kTableCentre) * kTableSide + (j + kTableCentre)];
+    return 2 * m + 1 <= degree ? -1 : m;
+}
+
+void CDataProc::SgValues(const float* table, int m, int start, int end, int from, int to,
+                         float* out) const {
+    auto W = [table](int t, int j) {
+        return table[(t + kTableCentre) * kTableSide + (j + kTableCentre)];
     };
+    const int n = end - start;
     const float* y = m_pY;
-    for (int p = 0; p < m; ++p) {
-        float head = 0.0f, tail = 0.0f;
-        for (int j = -m; j <= m; ++j) {
-            head += W(p - m, j) * y[start + m + j];
-            tail += W(p + 1, j) * y[start + n - m - 1 + j];
-        }
-        m_pRe[start + p] = head;
-        m_pRe[start + n - m + p] = tail;
+    // The first and the last m points take the rows of their own positions in the window.
+    for (int p = std::max(0, from - start); p < std::min(m, to - start); ++p) {
+        float head = 0.0f;
+        for (int j = -m; j <= m; ++j) head += W(p - m, j) * y[start + m + j];
+        out[start + p - from] = head;
+    }
+    for (int p = std::max(0, from - (end - m)); p < std::min(m, to - (end - m)); ++p) {
+        float tail = 0.0f;
+        for (int j = -m; j <= m; ++j) tail += W(p + 1, j) * y[start + n - m - 1 + j];
+        out[end - m + p - from] = tail;
     }
     // Interior: the centre weight, then the pairs at +-j, so that antisymmetric (derivative)
     // weights cancel exactly on a constant.
-    for (int i = m; i <= n - m - 1; ++i) {
+    const int first = std::max(m, from - start), last = std::min(n - m - 1, to - start - 1);
+    for (int i = first; i <= last; ++i) {
         float s = W(0, 0) * y[start + i];
         for (int j = 1; j <= m; ++j) s += W(0, j) * y[start + i + j] + W(0, -j) * y[start + i - j];
-        m_pRe[start + i] = s;
+        out[start + i - from] = s;
     }
+}
+
+bool CDataProc::SgConvolve(int start, int end) {
+    if (!RangeOk(start, end) || !m_pWeight) return false;
+    const int m = SgHalfWindow(end - start);
+    if (m < 0) return false;
+    UseSgTable(m_pWeight, m_weightKey, m, std::max(2, m_iOrder), m_iOrder);
+    SgValues(m_pWeight, m, start, end, start, end, m_pRe + start);
     return true;
 }
 
@@ -221,7 +264,7 @@ int CDataProc::EndSmoothingWindow(int start, int end) {
     m_nWindow = m_nSmoothPoints;
     const int m = std::clamp(m_nWindow > n ? (n - 1) / 2 : m_nWindow / 2, 0, kTableCentre);
     if (2 * m + 1 > n || 2 * m + 1 <= 2 || !m_pWeight) return -1;
-    BuildSgTable(m, 2, 0);
+    UseSgTable(m_pWeight, m_weightKey, m, 2, 0);
     return m;
 }
 
@@ -467,20 +510,8 @@ void CDataProc::FourierSpectrum(int start, int end) {
 // ---- regression -----------------------------------------------------------------------
 
 void CDataProc::LinearRegression(int start, int end) {
-    m_fSlope = m_fIntercept = m_fCorrCoef = 0.0f;
-    if (!RangeOk(start, end) || end - start < 3) return;
-    const double n = end - start;
-    double sx = 0, sy = 0;
-    for (int i = start; i < end; ++i) sx += m_pX[i], sy += m_pY[i];
-    const double mx = sx / n, my = sy / n;
-    double sxx = 0, syy = 0, sxy = 0;
-    for (int i = start; i < end; ++i) {
-        const double dx = m_pX[i] - mx, dy = m_pY[i] - my;
-        sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
-    }
-    if (sxx == 0) return;
-    m_fSlope = float(sxy / sxx);
-    m_fIntercept = float(my - sxy / sxx * mx);
-    const double d = std::sqrt(sxx * syy);
-    m_fCorrCoef = d != 0 ? float(sxy / d) : 0.0f;
+    if (!DataRangeOk(start, end)) start = end = 0;
+    LinearRegressionOf([&](auto visit) {
+        for (int i = start; i < end; ++i) visit(m_pX[i], m_pY[i]);
+    });
 }

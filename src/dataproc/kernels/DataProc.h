@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <memory>
 
 // The numerical work object: five float work arrays indexed like the caller's data, a
@@ -10,6 +11,10 @@ public:
     // Work arrays of `length` points (the process data length when length < 0). Callers that
     // only touch [0, n) pass n: the results are the same and no data-length arrays are made.
     explicit CDataProc(long length = -1);
+    // A work object over the caller's x and y of `length` points (not owned) without work
+    // arrays: the peak search runs on it a block of derivatives at a time, with the results
+    // of the full object; the routines that need m_pRe, m_pIm or m_pExtra do nothing.
+    CDataProc(float* x, float* y, long length);
     ~CDataProc();
     CDataProc(const CDataProc&) = delete;
     CDataProc& operator=(const CDataProc&) = delete;
@@ -29,6 +34,10 @@ public:
     static float GenFactorial(int a, int b);
     void SmoothTail(int start, int end);
     void SmoothEnds(int start, int end);
+    // Filter values (the rows of the weight table `table` over a window of 2m + 1 points) of
+    // m_pY over [start, end) for the positions [from, to) into out[0, to - from).
+    void SgValues(const float* table, int m, int start, int end, int from, int to,
+                  float* out) const;
 
     // Fourier routines.
     void Fft(long n);
@@ -44,6 +53,11 @@ public:
 
     // Least-squares straight line over the work points [start, end).
     void LinearRegression(int start, int end);
+    // The same line through the points that forEach(visit) hands to visit(x, y), in the same
+    // order each time (it is called twice); fewer than 3 points give slope, intercept and
+    // correlation 0.
+    template <class ForEach>
+    void LinearRegressionOf(ForEach forEach);
 
     // Semi-integral of m_pY over [start, end) in place (SemiIntegral.cpp); SemiIntegDeriv
     // gives the semi-derivative with m_iSemiMode 0, else the semi-integral.
@@ -68,6 +82,10 @@ public:
     // Peak search and measurement (PeakSearch.cpp): peaks of m_pY over [start, end) with
     // abscissae m_pX, measured against a straight baseline into the 30-entry tables.
     static constexpr int kMaxPeaks = 30;
+    // Without work arrays the search makes its derivatives in runs of 2^kDerivativeRunBits
+    // points and keeps the last kDerivativeRuns of them (one run per slot).
+    static constexpr int kDerivativeRunBits = 8;
+    static constexpr long kDerivativeRuns = 512;
     void FindPeaks(int start, int end);
     void FindPeaksByWidth(int start, int end);
     int FindPeakLeft(int from, int to, int sense) const;
@@ -144,12 +162,29 @@ private:
     float FilterStep() const;
     void SemiIntegralByTransform(int start, int end, double g);
     void InverseFft(long n);
+    // [start, end) lies within the arrays, and the work arrays are there.
     bool RangeOk(int start, int end) const;
+    // [start, end) lies within m_pX and m_pY.
+    bool DataRangeOk(int start, int end) const;
+    // The half window of the least-squares filter of order m_iOrder over m_nWindow points
+    // on [start, end) of n points; -1 when the window cannot carry the polynomial.
+    int SgHalfWindow(int n) const;
+    // `table` made for (m, degree, deriv) unless `key` says it already holds that table.
+    void UseSgTable(float* table, int (&key)[3], int m, int degree, int deriv) const;
     int EndSmoothingWindow(int start, int end);
     // Peak search helpers (PeakSearch.cpp).
     float BaseAt(int k) const;
     float Residual(int k) const { return m_pY[k] - BaseAt(k); }
-    bool SignTestRejects(const float* d, int i, int h) const;
+    template <class D>
+    bool SignTestRejects(D& d, int i, int h) const;
+    template <class D>
+    static int ScanLeft(D& d, int from, int to, int sense);
+    template <class D>
+    static int ScanRight(D& d, int from, int to, int sense);
+    template <class D>
+    void SearchAutomatic(int start, int end, D& d1, D& test, long b, int h, int sense);
+    template <class D>
+    void SearchByWidth(int start, int end, D& d, long dmin, long dmax);
     void MeasureTopAndArea(bool areaToTop);
     int NearestHalfHeight(int first, int last);
     void RecordPeak(int shape);
@@ -157,6 +192,15 @@ private:
     long m_nLength = 0;
     long m_nFftLength = 0;  // size of m_pRe / m_pIm (a power of two >= m_nLength)
     std::unique_ptr<float[]> m_x, m_y, m_re, m_im, m_extra, m_weight;
+    // The (m, degree, deriv) m_pWeight holds, m < 0 before any; the second table of the
+    // block-wise search and its key.
+    int m_weightKey[3] = {-1, 0, 0};
+    std::unique_ptr<float[]> m_weight2;
+    int m_weight2Key[3] = {-1, 0, 0};
+    // Room for two caches of derivative runs of m_nBlock points each (the object without
+    // work arrays).
+    std::unique_ptr<float[]> m_block;
+    long m_nBlock = 0;
     // Transform twiddles: m_nTwiddleHalf real parts, then as many imaginary parts. The
     // transform works through blocks of kFftBlock points while they stay in cache.
     static constexpr long kFftBlock = 8192;
@@ -164,3 +208,24 @@ private:
     std::unique_ptr<double[]> m_twiddle;
     double* m_pTwiddle = nullptr;
 };
+
+template <class ForEach>
+void CDataProc::LinearRegressionOf(ForEach forEach) {
+    m_fSlope = m_fIntercept = m_fCorrCoef = 0.0f;
+    long count = 0;
+    double sx = 0, sy = 0;
+    forEach([&](float x, float y) { sx += x, sy += y, ++count; });
+    if (count < 3) return;
+    const double n = double(count);
+    const double mx = sx / n, my = sy / n;
+    double sxx = 0, syy = 0, sxy = 0;
+    forEach([&](float x, float y) {
+        const double dx = x - mx, dy = y - my;
+        sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
+    });
+    if (sxx == 0) return;
+    m_fSlope = float(sxy / sxx);
+    m_fIntercept = float(my - sxy / sxx * mx);
+    const double d = std::sqrt(sxx * syy);
+    m_fCorrCoef = d != 0 ? float(sxy / d) : 0.0f;
+}

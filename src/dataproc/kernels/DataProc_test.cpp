@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -149,3 +150,36 @@ TEST(DataProcTest, RegressionAndBadRanges) {
 }
 
 }  // namespace
+
+TEST(DataProcTest, AReusedObjectFiltersWithItsLatestSettings) {
+    // The weight table is kept between calls: every change of window, order or routine
+    // must still give what a fresh object gives.
+    struct Step {
+        int smoothPoints, derivPoints, derivOrder;
+        void (*call)(CDataProc&);
+    } steps[] = {
+        {7, 7, 1, [](CDataProc& p) { p.Smooth(0, 60); }},
+        {7, 9, 2, [](CDataProc& p) { p.Derivative(0, 60); }},
+        {7, 9, 1, [](CDataProc& p) { p.Derivative(0, 60); }},
+        {5, 9, 1, [](CDataProc& p) { p.SmoothEnds(0, 60); }},
+        {5, 9, 1, [](CDataProc& p) { p.Smooth(0, 60); }},
+        {5, 9, 1, [](CDataProc& p) { p.BuildSgTable(2, 4, 1), p.Smooth(0, 60); }},
+        {7, 9, 1, [](CDataProc& p) { p.Smooth(10, 16); }},
+    };
+    auto fill = [](CDataProc& p) {
+        for (int i = 0; i < 60; ++i) p.m_pY[i] = float(std::sin(0.3 * i) + 0.01 * i * i);
+        p.m_fInterval = 0.01f;
+    };
+    CDataProc reused(64);
+    for (size_t k = 0; k < std::size(steps); ++k) {
+        CDataProc fresh(64);
+        for (CDataProc* p : {&reused, &fresh}) {
+            fill(*p);
+            p->m_nSmoothPoints = steps[k].smoothPoints;
+            p->m_nDerivPoints = steps[k].derivPoints;
+            p->m_iDerivOrder = steps[k].derivOrder;
+            steps[k].call(*p);
+        }
+        for (int i = 0; i < 60; ++i) ASSERT_EQ(reused.m_pY[i], fresh.m_pY[i]) << "step " << k << " at " << i;
+    }
+}

@@ -3,6 +3,7 @@
 // the width-limited search, each peak measured against a straight baseline.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "dataproc/kernels/DataProc.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -16,6 +17,44 @@ long TruncClamped(double v) {
     return long(std::clamp(v, -1073741824.0, 1073741824.0));
 }
 
+// The filter values a full work object computed into one of its arrays.
+struct Computed {
+    const float* d;
+    float operator[](int k) const { return d[k]; }
+};
+
+// The filter values over [start, end) made as they are read, a run of kRun points at a
+// time, and kept in a direct-mapped cache of kSlots runs: the search walks forward and looks
+// ahead and back from its candidates, so a look costs the runs it reads, and the walk makes
+// each run once.
+class Blockwise {
+public:
+    static constexpr int kRunBits = CDataProc::kDerivativeRunBits, kRun = 1 << kRunBits;
+    static constexpr int kSlots = int(CDataProc::kDerivativeRuns);
+    Blockwise(const CDataProc& p, const float* table, int m, int start, int end, float* room)
+        : m_p(p), m_table(table), m_m(m), m_start(start), m_end(end), m_room(room) {
+        std::fill(std::begin(m_tag), std::end(m_tag), -1);
+    }
+    float operator[](int k) {
+        const int run = (k - m_start) >> kRunBits;
+        const int slot = run & (kSlots - 1);
+        float* values = m_room + long(slot) * kRun;
+        if (m_tag[slot] != run) {
+            const int from = m_start + run * kRun;
+            m_p.SgValues(m_table, m_m, m_start, m_end, from, std::min(m_end, from + kRun), values);
+            m_tag[slot] = run;
+        }
+        return values[(k - m_start) & (kRun - 1)];
+    }
+
+private:
+    const CDataProc& m_p;
+    const float* m_table;
+    int m_m, m_start, m_end;
+    float* m_room;
+    int m_tag[kSlots];
+};
+
 }  // namespace
 
 float CDataProc::BaseAt(int k) const {
@@ -25,7 +64,8 @@ float CDataProc::BaseAt(int k) const {
     return m_fBaseY1 + (m_fBaseY2 - m_fBaseY1) * (m_pX[k] - m_fBaseX1) / dx;
 }
 
-bool CDataProc::SignTestRejects(const float* d, int i, int h) const {
+template <class D>
+bool CDataProc::SignTestRejects(D& d, int i, int h) const {
     for (int j = 1; j <= h; ++j) {
         if (m_iPeakSense == 0) {
             if (d[i + j] > 0 || d[i - j] < 0) return true;
@@ -37,7 +77,19 @@ bool CDataProc::SignTestRejects(const float* d, int i, int h) const {
 }
 
 int CDataProc::FindPeakLeft(int from, int to, int sense) const {
-    const float* d = m_pRe;
+    if (!m_pRe) return from;
+    Computed d{m_pRe};
+    return ScanLeft(d, from, to, sense);
+}
+
+int CDataProc::FindPeakRight(int from, int to, int sense) const {
+    if (!m_pRe) return from;
+    Computed d{m_pRe};
+    return ScanRight(d, from, to, sense);
+}
+
+template <class D>
+int CDataProc::ScanLeft(D& d, int from, int to, int sense) {
     int best = from;
     for (int k = from; k >= to; --k) {
         if (sense == 0 ? d[k] > 0 : d[k] < 0) return k + 1;
@@ -46,8 +98,8 @@ int CDataProc::FindPeakLeft(int from, int to, int sense) const {
     return best;
 }
 
-int CDataProc::FindPeakRight(int from, int to, int sense) const {
-    const float* d = m_pRe;
+template <class D>
+int CDataProc::ScanRight(D& d, int from, int to, int sense) {
     int best = from;
     for (int k = from; k < to; ++k) {
         if (sense == 0 ? d[k] > 0 : d[k] < 0) return k - 1;
@@ -202,7 +254,7 @@ int SenseOf(int selector, int polarity) {
 
 void CDataProc::FindPeaks(int start, int end) {
     m_nPeaks = 0;
-    if (!RangeOk(start, end)) return;
+    if (!DataRangeOk(start, end)) return;
     if (m_iTechnique == TechniqueId::Psa)
         m_fInterval =
             std::fabs((m_pX[end - 1] - m_pX[start]) / float(end - start) / 1.25f);
@@ -223,22 +275,46 @@ void CDataProc::FindPeaks(int start, int end) {
     m_iPeakSense = sense;
 
     m_nWindow = int(w);
-    if (shape == 0 || shape == 1) {
-        m_iOrder = 1;
-        SgConvolve(start, end);
-    } else if (shape == 2) {
-        m_iOrder = 2;
-        SgConvolve(start, end);
-        std::copy(m_pRe + start, m_pRe + end, m_pIm + start);
-        m_iOrder = 1;
-        SgConvolve(start, end);
-    } else {
+    if (shape < 0 || shape > 2) {
         m_iPeakSense = selected >= 0 ? sense : keptSense;
         return;
     }
-    const float* d1 = m_pRe;
-    const float* test = shape == 2 ? m_pIm : m_pRe;
-    const float adx = std::fabs(dx);
+    if (m_pRe) {
+        // The derivatives stay in the work arrays for the callers that read them.
+        if (shape == 2) {
+            m_iOrder = 2;
+            SgConvolve(start, end);
+            std::copy(m_pRe + start, m_pRe + end, m_pIm + start);
+        }
+        m_iOrder = 1;
+        SgConvolve(start, end);
+        Computed d1{m_pRe}, test{shape == 2 ? m_pIm : m_pRe};
+        SearchAutomatic(start, end, d1, test, b, h, sense);
+    } else {
+        int m2 = 0;
+        if (shape == 2) {
+            m_iOrder = 2;
+            m2 = SgHalfWindow(end - start);
+            UseSgTable(m_weight2.get(), m_weight2Key, m2, 2, 2);
+        }
+        m_iOrder = 1;
+        const int m1 = SgHalfWindow(end - start);
+        UseSgTable(m_pWeight, m_weightKey, m1, 2, 1);
+        Blockwise d1(*this, m_pWeight, m1, start, end, m_block.get());
+        if (shape == 2) {
+            Blockwise test(*this, m_weight2.get(), m2, start, end, m_block.get() + m_nBlock);
+            SearchAutomatic(start, end, d1, test, b, h, sense);
+        } else {
+            SearchAutomatic(start, end, d1, d1, b, h, sense);
+        }
+    }
+    if (selected < 0) m_iPeakSense = keptSense;
+}
+
+template <class D>
+void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int h, int sense) {
+    const int shape = m_iPeakShape;
+    const float adx = std::fabs(m_fInterval);
     const int bi = int(std::min(b, long(end)));
 
     for (int i = start + h; i < end - h - 1 && m_nPeaks < kMaxPeaks; ++i) {
@@ -246,8 +322,8 @@ void CDataProc::FindPeaks(int start, int end) {
         const int lo = std::max(start, i - bi), hi = std::min(end, i + bi);
         const int sL = d1[i - 1] > 0 ? 1 : 0;
         const int sR = d1[i + 1] > 0 ? 1 : 0;
-        m_iBoundLeft = FindPeakLeft(std::max(start, i - bi / 4 - 1), lo, sL);
-        m_iBoundRight = FindPeakRight(std::min(end - 1, i + bi / 4 + 1), hi, sR);
+        m_iBoundLeft = ScanLeft(d1, std::max(start, i - bi / 4 - 1), lo, sL);
+        m_iBoundRight = ScanRight(d1, std::min(end - 1, i + bi / 4 + 1), hi, sR);
         m_iBoundLeft = std::clamp(m_iBoundLeft, start, end - 1);
         m_iBoundRight = std::clamp(m_iBoundRight, start, end - 1);
         const int left = m_iBoundLeft, right = m_iBoundRight;
@@ -287,12 +363,11 @@ void CDataProc::FindPeaks(int start, int end) {
         RecordPeak(shape);
         i += bi;
     }
-    if (selected < 0) m_iPeakSense = keptSense;
 }
 
 void CDataProc::FindPeaksByWidth(int start, int end) {
     m_nPeaks = 0;
-    if (!RangeOk(start, end)) return;
+    if (!DataRangeOk(start, end)) return;
     const float dx = m_fInterval;
     if (!(dx != 0) || !std::isfinite(dx)) return;
     const long dmin = std::max(1L, TruncClamped(double(m_fMinWidth) / dx * 2.5));
@@ -300,12 +375,25 @@ void CDataProc::FindPeaksByWidth(int start, int end) {
     if (end - start < 16) return;
     m_iOrder = 1;
     m_nWindow = 7;
-    SgConvolve(start, end);
     const int s = SenseOf(m_iPeakPolarity, m_iPolarity);
     if (s >= 0) m_iPeakSense = s;
     const int keptSense = m_iPeakSense;
     if (s < 0) m_iPeakSense = 0;
-    const float* d = m_pRe;
+    if (m_pRe) {
+        SgConvolve(start, end);
+        Computed d{m_pRe};
+        SearchByWidth(start, end, d, dmin, dmax);
+    } else {
+        const int m = SgHalfWindow(end - start);
+        UseSgTable(m_pWeight, m_weightKey, m, 2, 1);
+        Blockwise d(*this, m_pWeight, m, start, end, m_block.get());
+        SearchByWidth(start, end, d, dmin, dmax);
+    }
+    if (s < 0) m_iPeakSense = keptSense;
+}
+
+template <class D>
+void CDataProc::SearchByWidth(int start, int end, D& d, long dmin, long dmax) {
     const int dm = int(std::min(dmax, long(end)));
 
     // The tables take 28 peaks from this search; the search stops at the next one.
@@ -331,14 +419,14 @@ void CDataProc::FindPeaksByWidth(int start, int end) {
         const auto [o, sL] = run(-1, i - lo);
         const auto [o2, sR] = run(1, hi - i);
         const int u = std::max(o, o2);
-        int left = FindPeakLeft(i - o, std::max(lo, i - o - 3 * u), sL);
-        int right = FindPeakRight(i + o2, std::min(hi, i + o2 + 3 * u), sR);
+        int left = ScanLeft(d, i - o, std::max(lo, i - o - 3 * u), sL);
+        int right = ScanRight(d, i + o2, std::min(hi, i + o2 + 3 * u), sR);
         left = std::clamp(left, start, end - 1);
         right = std::clamp(right, start, end - 1);
         float hL = std::fabs(m_pY[i] - m_pY[left]), hR = std::fabs(m_pY[i] - m_pY[right]);
         if (hR > 3 * hL || hL > 3 * hR) {
-            left = std::clamp(FindPeakLeft(left, std::max(lo, left - 10 * u), sL), start, end - 1);
-            right = std::clamp(FindPeakRight(right, std::min(hi, right + 10 * u), sR), start,
+            left = std::clamp(ScanLeft(d, left, std::max(lo, left - 10 * u), sL), start, end - 1);
+            right = std::clamp(ScanRight(d, right, std::min(hi, right + 10 * u), sR), start,
                                end - 1);
             hL = std::fabs(m_pY[i] - m_pY[left]);
             hR = std::fabs(m_pY[i] - m_pY[right]);
@@ -353,5 +441,4 @@ void CDataProc::FindPeaksByWidth(int start, int end) {
         RecordPeak(0);
         i = right;
     }
-    if (s < 0) m_iPeakSense = keptSense;
 }

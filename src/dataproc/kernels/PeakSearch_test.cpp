@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "dataproc/kernels/DataProc.h"
 
@@ -268,4 +271,129 @@ TEST(PeakSearch, OneBitStepsOnAFlatReadingAreNoPeaks) {
             for (int j = 0; j < p.m_nPeaks; ++j)
                 EXPECT_EQ(p.m_fPeakHeight[j], 0.0f) << "shape " << shape << " case " << k << " at " << p.m_fPeakX[j];
         }
+}
+
+namespace {
+
+// 200,000 points from -1 V in 10 uV steps: peaks of several widths (some near 65,536-point
+// marks), a wave and a slope, with or without a little deterministic noise (which
+// makes candidates many and the looks back from them long).
+struct LongScan {
+    static constexpr int kN = 200000;
+    std::vector<float> x, y;
+    explicit LongScan(double noiseAmplitude) : x(kN), y(kN) {
+        unsigned state = 12345;
+        for (int i = 0; i < kN; ++i) {
+            const double e = -1.0 + 1e-5 * i;
+            state = state * 1664525u + 1013904223u;
+            const double noise = noiseAmplitude * (double(state >> 8) / double(1u << 24) - 0.5);
+            double v = 1e-7 * e + noise;
+            for (double c : {-0.85, -0.6, -0.34465, -0.2, 0.31, 0.6, 0.9})
+                v += Gauss(e, c, 4e-6, c < 0 ? 0.01 : 0.04);
+            v += 2e-6 / (1 + std::exp(-(e - 0.45) / 0.01));
+            x[size_t(i)] = float(e);
+            y[size_t(i)] = float(v);
+        }
+    }
+};
+
+void Configure(CDataProc& p, int shape, float minWidth) {
+    p.m_fInterval = 1e-5f;
+    p.m_iPeakShape = shape;
+    p.m_iPolarity = 1;  // maxima by either search
+    p.m_iPeakPolarity = 0;
+    p.m_fPeakDir = 0;
+    p.m_fMinWidth = minWidth;
+    p.m_fMaxWidth = 2 * minWidth;
+    p.m_fMinHeight = 1e-9f;
+}
+
+template <class T, size_t N>
+bool Same(const T (&a)[N], const T (&b)[N]) {
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST(PeakSearch, ObjectOverTheCallersArraysFindsWhatTheFullObjectFinds) {
+    struct Case {
+        bool noisy, byWidth;
+        int shape;
+        float minWidth;
+        int start, end;
+    } cases[] = {
+        {true, false, 0, 0.5f, 0, LongScan::kN},  // looks back 25,000 points
+        {false, false, 0, 0.05f, 1234, LongScan::kN - 777},
+        {true, false, 1, 0.3f, 0, LongScan::kN},
+        {true, false, 2, 0.1f, 0, LongScan::kN},
+        {true, false, 2, 0.1f, 130000, 190000},  // shorter than one block
+        {false, false, 0, 0.5f, 5000, 5100},
+        {false, true, 0, 0.02f, 0, LongScan::kN},
+        {false, true, 0, 0.02f, 70000, LongScan::kN},
+    };
+    const LongScan scans[2] = {LongScan(0), LongScan(2e-9)};
+    int found = 0;
+    for (const Case& c : cases) {
+        const LongScan& scan = scans[c.noisy];
+        CDataProc full(LongScan::kN);
+        std::copy(scan.x.begin(), scan.x.end(), full.m_pX);
+        std::copy(scan.y.begin(), scan.y.end(), full.m_pY);
+        std::vector<float> x = scan.x, y = scan.y;
+        CDataProc lean(x.data(), y.data(), LongScan::kN);
+        ASSERT_TRUE(lean.IsValid());
+        for (CDataProc* p : {&full, &lean}) {
+            Configure(*p, c.shape, c.minWidth);
+            if (c.byWidth) p->FindPeaksByWidth(c.start, c.end);
+            else p->FindPeaks(c.start, c.end);
+        }
+        const std::string what = std::string(c.byWidth ? "by width" : "automatic") + " shape " +
+                                 std::to_string(c.shape) + " from " + std::to_string(c.start);
+        found += full.m_nPeaks;
+        EXPECT_EQ(lean.m_nPeaks, full.m_nPeaks) << what;
+        EXPECT_EQ(lean.m_iPeakSense, full.m_iPeakSense) << what;
+        EXPECT_TRUE(Same(lean.m_fPeakX, full.m_fPeakX)) << what;
+        EXPECT_TRUE(Same(lean.m_fPeakHeight, full.m_fPeakHeight)) << what;
+        EXPECT_TRUE(Same(lean.m_fHalfX, full.m_fHalfX)) << what;
+        EXPECT_TRUE(Same(lean.m_fHalfWidth, full.m_fHalfWidth)) << what;
+        EXPECT_TRUE(Same(lean.m_fPeakArea, full.m_fPeakArea)) << what;
+        EXPECT_TRUE(Same(lean.m_fBaseStartX, full.m_fBaseStartX)) << what;
+        EXPECT_TRUE(Same(lean.m_fBaseEndY, full.m_fBaseEndY)) << what;
+        EXPECT_TRUE(Same(lean.m_fWaveMarkY, full.m_fWaveMarkY)) << what;
+        EXPECT_TRUE(Same(lean.m_iPeakBoundLeft, full.m_iPeakBoundLeft)) << what;
+        EXPECT_TRUE(Same(lean.m_iPeakBoundRight, full.m_iPeakBoundRight)) << what;
+        // The caller's arrays are only read.
+        EXPECT_EQ(x, scan.x) << what;
+        EXPECT_EQ(y, scan.y) << what;
+    }
+    EXPECT_GT(found, 20);  // the cases measure peaks, not empty tables
+}
+
+TEST(PeakSearch, ObjectOverTheCallersArraysLeavesTheWorkArrayRoutinesUndone) {
+    std::vector<float> x(4096), y(4096);
+    for (size_t i = 0; i < y.size(); ++i) x[i] = float(i) * 1e-3f, y[i] = float(i % 17);
+    const std::vector<float> kept = y;
+    CDataProc p(x.data(), y.data(), long(y.size()));
+    ASSERT_TRUE(p.IsValid());
+    EXPECT_EQ(p.m_pRe, nullptr);
+    p.Smooth(0, 4096);
+    p.m_iSmoothMode = 1;
+    p.Smooth(0, 4096);
+    p.Derivative(0, 4096);
+    p.SmoothEnds(0, 4096);
+    p.SmoothTail(0, 4096);
+    p.Integrate(0, 4096);
+    p.SemiIntegral(0, 4096);
+    p.SemiIntegDeriv(0, 4096);
+    p.FftNotch(0, 4096);
+    p.FftInterpolate(0, 1024, 4);
+    p.FftBandPass(4096, 10);
+    p.FourierSpectrum(0, 4096);
+    p.Fft(4096);
+    EXPECT_FALSE(p.SgConvolve(0, 4096));
+    EXPECT_EQ(y, kept);
+    // No arrays at all: nothing to search.
+    CDataProc none(nullptr, nullptr, 100);
+    EXPECT_FALSE(none.IsValid());
+    none.FindPeaks(0, 100);
+    EXPECT_EQ(none.m_nPeaks, 0);
 }
