@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -409,6 +410,26 @@ TEST_F(FileCommandsTest, EmptyDataShowNoDataAfterLoading) {
     CEcDoc& d = Doc();
     EXPECT_EQ(d.OnOpenDocument(path), 1);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
+}
+
+// Opening fills the arrays with the file's values and clears everything after them, whether
+// the file holds a few points or most of the capacity, over data that were there before.
+TEST_F(FileCommandsTest, OpeningClearsWhatTheFileDoesNotFill) {
+    for (int n : {40, 200000}) {
+        CEcDoc& src = DocWith(0, n);
+        const std::string path = Home() + "/fill" + std::to_string(n) + ".bin";
+        ASSERT_EQ(Save(src, path), 1);
+        CEcDoc& d = Doc();
+        const size_t cap = size_t(d.Capacity());
+        ASSERT_GT(cap, size_t(n));
+        for (DocArray* a : {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX, &d.m_pDataY})
+            std::fill(a->get(), a->get() + cap, 9.0f);
+        ASSERT_EQ(d.OnOpenDocument(path), 1) << n;
+        EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), src.m_pAcqX.get(), size_t(n) * 4), 0) << n;
+        EXPECT_EQ(std::memcmp(d.m_pAcqY.get(), src.m_pAcqY.get(), size_t(n) * 4), 0) << n;
+        for (const DocArray* a : {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX, &d.m_pDataY})
+            EXPECT_EQ(std::count(a->get() + n, a->get() + cap, 0.0f), long(cap) - n) << n;
+    }
 }
 
 TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
