@@ -36,7 +36,7 @@ struct Branch {
 bool Valid(int c, int E) { return c != 0 && c >= -E && c <= E; }
 
 // Two impedances side by side, rounded as stored; the guards of an unbounded or zero side.
-void Parallel(float& a, float& b, float c, float e) {
+inline __attribute__((always_inline)) void Parallel(float& a, float& b, float c, float e) {
     if ((a == 0 && b == 0) || (c == 0 && e == 0)) {
         a = b = 0;
         return;
@@ -197,6 +197,71 @@ bool CImpCircuit::ReplayPlan() {
     default: break;
     }
     return true;
+}
+
+void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (*im)[kSimBlock],
+                              float* outRe, float* outIm) {
+    const ReductionPlan& plan = m_plan;
+    const int E = std::min(m_nElementCount, kMaxElement);
+    uint8_t replay[kSimBlock];
+    for (int j = j0; j < count; ++j) replay[j] = plan.result != ReductionPlan::kNodal;
+    for (int i = 3; i <= E; ++i) {
+        const ImpElement& e = m_elements[i];
+        const bool wired = e.leftCount >= 1 && e.rightCount >= 1;
+        for (int j = j0; j < count; ++j) {
+            const float zr = re[i][j], zi = im[i][j];
+            const uint8_t role = !wired || (zr >= 1e20f && zi >= 1e20f) ? kLeftOut
+                                 : (zr == 0 && zi == 0)                   ? kJoin
+                                                                          : kBranch;
+            if (role != plan.role[i]) replay[j] = 0;
+        }
+    }
+    float bre[kMaxRecords][kSimBlock], bim[kMaxRecords][kSimBlock];
+    for (int k = 0; k < plan.nb; ++k) {
+        std::copy(re[plan.element[k]] + j0, re[plan.element[k]] + count, bre[k] + j0);
+        std::copy(im[plan.element[k]] + j0, im[plan.element[k]] + count, bim[k] + j0);
+    }
+    for (int s = 0; s < plan.steps; ++s) {
+        float *xr = bre[plan.step[s][1]], *xi = bim[plan.step[s][1]];
+        const float *yr = bre[plan.step[s][2]], *yi = bim[plan.step[s][2]];
+        if (plan.step[s][0] == ReductionPlan::kParallel) {
+            for (int j = j0; j < count; ++j) Parallel(xr[j], xi[j], yr[j], yi[j]);
+        } else {
+            for (int j = j0; j < count; ++j) {
+                xr[j] = float(double(xr[j]) + yr[j]);
+                xi[j] = float(double(xi[j]) + yi[j]);
+            }
+        }
+        for (int j = j0; j < count; ++j)
+            if (xr[j] == 0 && xi[j] == 0) replay[j] = 0;
+    }
+    for (int j = j0; j < count; ++j) {
+        if (replay[j]) {
+            switch (plan.result) {
+            case ReductionPlan::kShorted: outRe[j] = outIm[j] = 0; break;
+            case ReductionPlan::kSingle:
+                outRe[j] = bre[plan.only][j];
+                outIm[j] = bim[plan.only][j];
+                break;
+            default: outRe[j] = outIm[j] = kOpen; break;
+            }
+            continue;
+        }
+        for (int k = 3; k <= E; ++k) {
+            m_elements[k].zRe = re[k][j];
+            m_elements[k].zIm = im[k][j];
+        }
+        ReduceAtPoint();
+        outRe[j] = m_circuitRe;
+        outIm[j] = m_circuitIm;
+    }
+    const int last = count - 1;
+    for (int k = 3; k <= std::min(m_nElementCount, kMaxRecords - 1); ++k) {
+        m_elements[k].zRe = re[k][last];
+        m_elements[k].zIm = im[k][last];
+    }
+    m_circuitRe = outRe[last];
+    m_circuitIm = outIm[last];
 }
 
 void CImpCircuit::ReduceFully(ReductionPlan* record) {
@@ -375,19 +440,27 @@ void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
     state = kReady;
 }
 
-void CImpCircuit::CheckPlanWiring() {
+bool CImpCircuit::CheckPlanWiring() {
     const int E = std::min(m_nElementCount, kMaxElement);
-    int32_t wiring[kMaxRecords][42];
-    for (int i = 1; i <= E; ++i) {
+    auto same = [this](int i) {
         const ImpElement& e = m_elements[i];
-        wiring[i][0] = e.leftCount;
-        wiring[i][1] = e.rightCount;
-        std::copy(e.left, e.left + 20, wiring[i] + 2);
-        std::copy(e.right, e.right + 20, wiring[i] + 22);
-    }
-    const size_t bytes = sizeof wiring[0] * size_t(E);
-    if (m_plan.E == E && std::memcmp(m_plan.wiring[1], wiring[1], bytes) == 0) return;
+        const int32_t* w = m_plan.wiring[i];
+        return w[0] == e.leftCount && w[1] == e.rightCount &&
+               std::memcmp(w + 2, e.left, sizeof e.left) == 0 &&
+               std::memcmp(w + 22, e.right, sizeof e.right) == 0;
+    };
+    bool unchanged = m_plan.E == E;
+    for (int i = 1; i <= E && unchanged; ++i) unchanged = same(i);
+    if (unchanged) return false;
     m_plan.state = ReductionPlan::kNone;
     m_plan.E = E;
-    std::memcpy(m_plan.wiring[1], wiring[1], bytes);
+    for (int i = 1; i <= E; ++i) {
+        const ImpElement& e = m_elements[i];
+        int32_t* w = m_plan.wiring[i];
+        w[0] = e.leftCount;
+        w[1] = e.rightCount;
+        std::copy(e.left, e.left + 20, w + 2);
+        std::copy(e.right, e.right + 20, w + 22);
+    }
+    return true;
 }
