@@ -60,6 +60,28 @@ inline __attribute__((always_inline)) void Parallel(float& a, float& b, float c,
     }
 }
 
+// Parallel without branches, for loops over many points: every case is worked out and the one
+// that applies is picked, so the results are Parallel's to the bit.
+inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, float c, float e) {
+    const float a0 = a, b0 = b;
+    const double A = a0, B = b0, C = c, Ee = e;
+    const float D = float((A + C) * (A + C) + (B + Ee) * (B + Ee));
+    const float Nr = float((A * C - B * Ee) * (A + C) + (A * Ee + B * C) * (B + Ee));
+    const float Ni = float((A * Ee + B * C) * (A + C) - (A * C - B * Ee) * (B + Ee));
+    const bool positive = D > 0;
+    float ra = positive ? float(double(Nr) / D) : 1e20f;
+    float rb = positive ? float(double(Ni) / D) : (Ni > 0 ? 1e20f : (Ni < 0 ? -1e20f : 0.0f));
+    const bool aOpen = (a0 >= 1e20f) & (b0 >= 1e20f);
+    ra = aOpen ? (c < 1e20f ? c : a0) : ra;
+    rb = aOpen ? (e < 1e20f ? e : b0) : rb;
+    const bool cOpen = (c >= 1e20f) & (e >= 1e20f);
+    ra = cOpen ? a0 : ra;
+    rb = cOpen ? b0 : rb;
+    const bool shorted = ((a0 == 0) & (b0 == 0)) | ((c == 0) & (e == 0));
+    a = shorted ? 0.0f : ra;
+    b = shorted ? 0.0f : rb;
+}
+
 // Solves Y v = i in place by Gaussian elimination with partial pivoting; false when singular.
 bool Solve(Cx (&Y)[kConnectors][kConnectors], Cx* v, int n) {
     for (int col = 0; col < n; ++col) {
@@ -203,17 +225,19 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
                               float* outRe, float* outIm) {
     const ReductionPlan& plan = m_plan;
     const int E = std::min(m_nElementCount, kMaxElement);
-    uint8_t replay[kSimBlock];
-    for (int j = j0; j < count; ++j) replay[j] = plan.result != ReductionPlan::kNodal;
+    // Whatever the plan does not hold for marks the point; it then goes the long way.
+    int32_t other[kSimBlock] = {};
+    if (plan.result == ReductionPlan::kNodal)
+        for (int j = j0; j < count; ++j) other[j] = 1;
     for (int i = 3; i <= E; ++i) {
         const ImpElement& e = m_elements[i];
-        const bool wired = e.leftCount >= 1 && e.rightCount >= 1;
+        const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = plan.role[i];
+        const float *zr = re[i], *zi = im[i];
         for (int j = j0; j < count; ++j) {
-            const float zr = re[i][j], zi = im[i][j];
-            const uint8_t role = !wired || (zr >= 1e20f && zi >= 1e20f) ? kLeftOut
-                                 : (zr == 0 && zi == 0)                   ? kJoin
-                                                                          : kBranch;
-            if (role != plan.role[i]) replay[j] = 0;
+            const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
+            const int32_t join = (zr[j] == 0) & (zi[j] == 0);
+            const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
+            other[j] |= role != want;
         }
     }
     float bre[kMaxRecords][kSimBlock], bim[kMaxRecords][kSimBlock];
@@ -225,16 +249,20 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
         float *xr = bre[plan.step[s][1]], *xi = bim[plan.step[s][1]];
         const float *yr = bre[plan.step[s][2]], *yi = bim[plan.step[s][2]];
         if (plan.step[s][0] == ReductionPlan::kParallel) {
-            for (int j = j0; j < count; ++j) Parallel(xr[j], xi[j], yr[j], yi[j]);
+            for (int j = j0; j < count; ++j) {
+                ParallelLanes(xr[j], xi[j], yr[j], yi[j]);
+                other[j] |= (xr[j] == 0) & (xi[j] == 0);
+            }
         } else {
             for (int j = j0; j < count; ++j) {
                 xr[j] = float(double(xr[j]) + yr[j]);
                 xi[j] = float(double(xi[j]) + yi[j]);
+                other[j] |= (xr[j] == 0) & (xi[j] == 0);
             }
         }
-        for (int j = j0; j < count; ++j)
-            if (xr[j] == 0 && xi[j] == 0) replay[j] = 0;
     }
+    uint8_t replay[kSimBlock];
+    for (int j = j0; j < count; ++j) replay[j] = other[j] == 0;
     for (int j = j0; j < count; ++j) {
         if (replay[j]) {
             switch (plan.result) {
