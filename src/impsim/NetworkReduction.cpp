@@ -2,6 +2,9 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "impsim/ImpCircuit.h"
 
@@ -80,6 +83,68 @@ inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, flo
     const bool shorted = ((a0 == 0) & (b0 == 0)) | ((c == 0) & (e == 0));
     a = shorted ? 0.0f : ra;
     b = shorted ? 0.0f : rb;
+}
+
+// ParallelLanes over points j0 .. count - 1, marking in `other` each point whose result is
+// exactly zero. With SSE2 four points go at once: the same operations on the same precisions,
+// lane by lane, so every point comes out as ParallelLanes gives it.
+void ParallelPoints(float* xr, float* xi, const float* yr, const float* yi, int32_t* other, int j0,
+                    int count) {
+    int j = j0;
+#if defined(__SSE2__)
+    const __m128 open = _mm_set1_ps(1e20f), zero = _mm_setzero_ps();
+    const __m128 minusOpen = _mm_set1_ps(-1e20f);
+    auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    };
+    for (; j + 4 <= count; j += 4) {
+        const __m128 a = _mm_loadu_ps(xr + j), b = _mm_loadu_ps(xi + j);
+        const __m128 c = _mm_loadu_ps(yr + j), e = _mm_loadu_ps(yi + j);
+        __m128 Df[2], Nrf[2], Nif[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128 sa = h ? _mm_movehl_ps(a, a) : a, sb = h ? _mm_movehl_ps(b, b) : b;
+            const __m128 sc = h ? _mm_movehl_ps(c, c) : c, se = h ? _mm_movehl_ps(e, e) : e;
+            const __m128d A = _mm_cvtps_pd(sa), B = _mm_cvtps_pd(sb);
+            const __m128d C = _mm_cvtps_pd(sc), E = _mm_cvtps_pd(se);
+            const __m128d AC = _mm_add_pd(A, C), BE = _mm_add_pd(B, E);
+            const __m128d D = _mm_add_pd(_mm_mul_pd(AC, AC), _mm_mul_pd(BE, BE));
+            const __m128d P = _mm_sub_pd(_mm_mul_pd(A, C), _mm_mul_pd(B, E));
+            const __m128d Q = _mm_add_pd(_mm_mul_pd(A, E), _mm_mul_pd(B, C));
+            const __m128d Nr = _mm_add_pd(_mm_mul_pd(P, AC), _mm_mul_pd(Q, BE));
+            const __m128d Ni = _mm_sub_pd(_mm_mul_pd(Q, AC), _mm_mul_pd(P, BE));
+            Df[h] = _mm_cvtpd_ps(D);
+            Nrf[h] = _mm_cvtpd_ps(Nr);
+            Nif[h] = _mm_cvtpd_ps(Ni);
+        }
+        const __m128 D = _mm_movelh_ps(Df[0], Df[1]), Nr = _mm_movelh_ps(Nrf[0], Nrf[1]),
+                     Ni = _mm_movelh_ps(Nif[0], Nif[1]);
+        // A quotient of two floats worked in double and rounded to float is the float quotient.
+        const __m128 positive = _mm_cmpgt_ps(D, zero);
+        __m128 ra = pick(positive, _mm_div_ps(Nr, D), open);
+        const __m128 sign = pick(_mm_cmpgt_ps(Ni, zero), open,
+                                 pick(_mm_cmplt_ps(Ni, zero), minusOpen, zero));
+        __m128 rb = pick(positive, _mm_div_ps(Ni, D), sign);
+        const __m128 aOpen = _mm_and_ps(_mm_cmpge_ps(a, open), _mm_cmpge_ps(b, open));
+        ra = pick(aOpen, pick(_mm_cmplt_ps(c, open), c, a), ra);
+        rb = pick(aOpen, pick(_mm_cmplt_ps(e, open), e, b), rb);
+        const __m128 cOpen = _mm_and_ps(_mm_cmpge_ps(c, open), _mm_cmpge_ps(e, open));
+        ra = pick(cOpen, a, ra);
+        rb = pick(cOpen, b, rb);
+        const __m128 shorted = _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero)),
+                                         _mm_and_ps(_mm_cmpeq_ps(c, zero), _mm_cmpeq_ps(e, zero)));
+        ra = _mm_andnot_ps(shorted, ra);
+        rb = _mm_andnot_ps(shorted, rb);
+        _mm_storeu_ps(xr + j, ra);
+        _mm_storeu_ps(xi + j, rb);
+        const __m128i nil = _mm_castps_si128(_mm_and_ps(_mm_cmpeq_ps(ra, zero), _mm_cmpeq_ps(rb, zero)));
+        __m128i* o = reinterpret_cast<__m128i*>(other + j);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_loadu_si128(o), _mm_and_si128(nil, _mm_set1_epi32(1))));
+    }
+#endif
+    for (; j < count; ++j) {
+        ParallelLanes(xr[j], xi[j], yr[j], yi[j]);
+        other[j] |= (xr[j] == 0) & (xi[j] == 0);
+    }
 }
 
 // Solves Y v = i in place by Gaussian elimination with partial pivoting; false when singular.
@@ -249,10 +314,7 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
         float *xr = bre[plan.step[s][1]], *xi = bim[plan.step[s][1]];
         const float *yr = bre[plan.step[s][2]], *yi = bim[plan.step[s][2]];
         if (plan.step[s][0] == ReductionPlan::kParallel) {
-            for (int j = j0; j < count; ++j) {
-                ParallelLanes(xr[j], xi[j], yr[j], yi[j]);
-                other[j] |= (xr[j] == 0) & (xi[j] == 0);
-            }
+            ParallelPoints(xr, xi, yr, yi, other, j0, count);
         } else {
             for (int j = j0; j < count; ++j) {
                 xr[j] = float(double(xr[j]) + yr[j]);
