@@ -7,11 +7,11 @@
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
 #include "techniques/Param23F.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace macrorows;
 
 namespace {
-constexpr int kLsv = 1, kImpTime = 17, kImpPotential = 28;
 constexpr float kMaxScanRate = 10000, kMaxRpm = 10000;
 
 int MacroEi(CEcDoc& doc, const MacroLine& line, int) {
@@ -22,7 +22,7 @@ int MacroEi(CEcDoc& doc, const MacroLine& line, int) {
     doc.m_bUseOcpAsInitE = 0;
     doc.m_bInitEOcpOffset = 0;
     doc.m_bOcpRelative = 0;
-    if (doc.m_setup.TechniqueId != kLsv) doc.m_setup.InitEAtCenter = 0;
+    if (doc.m_setup.TechniqueId != TechniqueId::Lsv) doc.m_setup.InitEAtCenter = 0;
     return 1;
 }
 
@@ -77,7 +77,7 @@ int MacroPn(CEcDoc& doc, const MacroLine& line, int) {
 }
 
 int MacroCl(CEcDoc& doc, const MacroLine& line, int) {
-    if (doc.m_setup.TechniqueId == kLsv) return 1;
+    if (doc.m_setup.TechniqueId == TechniqueId::Lsv) return 1;
     doc.m_setup.SweepSegments2 = line.value;
     doc.m_setup.SweepSegments = line.value;
     CurrentChannel(doc).SweepSegments = line.value;
@@ -103,7 +103,7 @@ int MacroSens(CEcDoc& doc, const MacroLine& line, int) {
     doc.m_setup.AutoSensitivity = 0;
     // The band entry of impedance - time and - potential holds the sensitivity list's code.
     const int tech = doc.m_setup.TechniqueId;
-    if (tech == kImpTime || tech == kImpPotential)
+    if (tech == TechniqueId::ImpedanceTime || tech == TechniqueId::ImpedancePotential)
         doc.m_nImpSensitivity[2] = rec.SensitivityIndex + 2;
     return 1;
 }

@@ -8,12 +8,11 @@
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
 #include "techniques/Param23F.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace macrorows;
 
 namespace {
-constexpr int kCv = 0, kLsv = 1, kTafel = 3, kCa = 4, kAcv = 9, kIt = 11, kImp = 14, kCp = 15,
-              kImpTime = 17, kImpPotential = 28, kProbeApproach = 24;
 constexpr int kBand10kTo100k = 2;  // also the sensitivity choice of impedance - time / potential
 
 // The band limits of the FT and galvanostatic modes: High Freq capped, then Low Freq at
@@ -51,19 +50,19 @@ int MacroImpSens(CEcDoc& doc, const MacroLine& line, int band) {
 int MacroAutoSens(CEcDoc& doc, const MacroLine&, int) {
     EcParamBlock& s = doc.m_setup;
     switch (s.TechniqueId) {
-        case kCv:
-        case kLsv:
-        case kTafel:
+        case TechniqueId::Cv:
+        case TechniqueId::Lsv:
+        case TechniqueId::Tafel:
             if (s.ScanRate <= 0.01f) s.AutoSensitivity = 1;
             break;
-        case kAcv:
+        case TechniqueId::Acv:
             s.AutoSensitivity = 1;
             break;
-        case kImp:
+        case TechniqueId::Impedance:
             AllBandsAutomatic(doc);
             break;
-        case kImpTime:
-        case kImpPotential:
+        case TechniqueId::ImpedanceTime:
+        case TechniqueId::ImpedancePotential:
             doc.m_nImpSensitivity[kBand10kTo100k] = 0;
             break;
         default:
@@ -75,15 +74,15 @@ int MacroAutoSens(CEcDoc& doc, const MacroLine&, int) {
 int MacroAuxOn(CEcDoc& doc, const MacroLine&, int) {
     EcParamBlock& s = doc.m_setup;
     switch (s.TechniqueId) {
-        case kCv:
-        case kLsv:
+        case TechniqueId::Cv:
+        case TechniqueId::Lsv:
             if (s.ScanRate <= 0.25001f) s.AuxInputOn = 1;
             break;
-        case kCa:
-        case kIt:
+        case TechniqueId::Ca:
+        case TechniqueId::AmperometricIt:
             if (s.SampleInterval >= 0.005f || s.SampleInterval2 >= 0.005f) s.AuxInputOn = 1;
             break;
-        case kCp:
+        case TechniqueId::Cp:
             if (s.SampleInterval >= 0.0005f) s.AuxInputOn = 1;
             break;
         default:
@@ -171,7 +170,7 @@ int MacroSecmMode(CEcDoc& doc, const MacroLine& line, int) {
 // "automotor" (0), "stepper" (1), "piezo" (2); the approach curve counts them one lower and
 // has no automatic choice.
 int MacroMotor(CEcDoc& doc, const MacroLine&, int motor) {
-    if (doc.m_setup.TechniqueId == kProbeApproach) {
+    if (doc.m_setup.TechniqueId == TechniqueId::ProbeApproach) {
         if (motor > 0) doc.m_setup.PositionerMode = motor - 1;
         return 1;
     }

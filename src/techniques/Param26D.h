@@ -1,5 +1,6 @@
 #pragma once
 #include "techniques/RecordFields.h"
+#include "techniques/Series26Fields.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
@@ -38,35 +39,7 @@
     X(m_iGain,                                     I, 4,  None,           "", 0) \
     X(m_iChannel,                                  I, 1,  None,           "", 0) \
     X(m_iImpedanceMode,                            I, 1,  ImpMode,        "", 0) \
-    X(m_iTechnique,                                I, 1,  Technique,      "", 0) \
-    X(m_iSensitivity,                              I, 1,  SensIndex,      "", 4) \
-    X(m_iSensitivity2,                             I, 1,  SensIndex2,     "", 4) \
-    X(m_fInitE,                                    F, 1,  InitE,          "", 0) \
-    X(m_fFinalE,                                   F, 1,  FinalE,         "", 0) \
-    X(m_fHighE,                                    F, 1,  HighE,          "", 0) \
-    X(m_fLowE,                                     F, 1,  LowE,           "", 0) \
-    X(m_fDifferentialE,                            F, 1,  None,           "", 0) \
-    X(m_fScanRate,                                 F, 1,  ScanRate,       "", 0.1) \
-    X(m_fIncrE,                                    F, 1,  IncrE,          "", 0.004) \
-    X(m_fInitialScanPolarity,                      F, 1,  Polarity,       "", 0) \
-    X(m_fNoOfCycles,                               F, 1,  Segments,       "", 2) \
-    X(m_fSweepSegments,                            F, 1,  Segments2,      "", 2) \
-    X(m_fSampleInterval2,                          F, 1,  None,           "", 0.001) \
-    X(m_fSampleInterval,                           F, 1,  SampleInterval, "", 0.001) \
-    X(m_fSensitivity,                              F, 1,  Sensitivity,    "", 1e-6) \
-    X(m_fSensitivity2,                             F, 1,  Sensitivity2,   "", 1e-6) \
-    X(m_fQuietTime,                                F, 1,  QuietTime,      "", 2) \
-    X(m_fPulseWidth,                               F, 1,  PulseWidth,     "", 0.25) \
-    X(m_f2ndPulseWidth,                            F, 1,  None,           "", 0.25) \
-    X(m_fSamplingWidth,                            F, 1,  SamplingWidth,  "", 0.0167) \
-    X(m_fRunTime,                                  F, 1,  RunTime,        "", 400) \
-    X(m_fPulsePeriod,                              F, 1,  PulsePeriod,    "", 0.2) \
-    X(m_fAmplitude,                                F, 1,  Amplitude,      "", 0.025) \
-    X(m_fFrequency,                                F, 1,  Frequency,      "", 100) \
-    X(m_fPhase,                                    F, 1,  None,           "", 0) \
-    X(m_fEndCurrentRatio,                          F, 1,  None,           "", 0) \
-    X(m_fPreelectrolysisE,                         F, 1,  None,           "", 0) \
-    X(m_fPreelectrolysisTime,                      F, 1,  None,           "", 0) \
+    QEL_SERIES26_RUN_FIELDS(X) \
     X(m_fLowFrequency,                             F, 1,  LowFrequency,   "", 1) \
     X(m_fHighFrequency,                            F, 1,  HighFrequency,  "", 10000) \
     X(m_fAvrgCycles,                               F, 11, None,           "", 1, 1, 1, 1, 1, 10, 5, 2, 1, 1, 1) \

@@ -6,13 +6,14 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordRules.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using ParamRules::OntoGrid;
 using ParamRules::Usable;
 
 namespace {
 
-enum Id { CV = 0, LSV = 1, CA = 4, CC = 5, BE = 12, IMP = 14, IMPT = 17, OCPT = 26 };
+namespace Id = TechniqueId;
 
 RecordRef Ref(CParam23F& p) {
     return RefOf(p);
@@ -25,8 +26,8 @@ void Step2Rest(CParam23F& p) {
 
 void Step3(CParam23F& p) {
     switch (p.TechniqueId) {
-        case CV:
-        case LSV:
+        case Id::Cv:
+        case Id::Lsv:
             if (p.AuxInputOn) {
                 p.ChannelSwap = 0;
                 p.SecondElectrodeOn = 0;
@@ -39,7 +40,7 @@ void Step3(CParam23F& p) {
                 p.ShowWarning(18);
             }
             return;
-        case CA:
+        case Id::Ca:
             if (p.AuxInputOn) {
                 p.SecondElectrodeOn = 0;
                 p.Electrode2Scan = 0;
@@ -62,28 +63,28 @@ void SweepInterval(CParam23F& p) {
 
 void Step4(CParam23F& p) {
     switch (p.TechniqueId) {
-        case CV:
-        case LSV:
+        case Id::Cv:
+        case Id::Lsv:
             SweepInterval(p);
             return;
-        case CA:
-        case CC:
+        case Id::Ca:
+        case Id::Cc:
             p.PulseWidth = RecordRules::PulseWidthChain(p.PulseWidth);
             return;
-        case BE:
+        case Id::Be:
             p.SampleInterval2 = OntoGrid(p.SampleInterval2, 0.01f, 0.49f);
             p.PreelectrolysisTime =
                 float(std::trunc(double(p.PreelectrolysisTime) + double(0.49f)));
             return;
-        case OCPT:
+        case Id::Ocpt:
             if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
             if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
             return;
-        case IMP:
+        case Id::Impedance:
             RecordRules::ImpFrequencies(Ref(p), Warn,
                                         {.galvanostatic = 15, .ft = 17, .lowAmplitude = 26});
             return;
-        case IMPT:
+        case Id::ImpedanceTime:
             RecordRules::ImptInterval(Ref(p), "Cycles1", 0);
             return;
         default:
@@ -122,10 +123,10 @@ void Step6(CParam23F& p) {
 // clang-format off
 const CheckStep kPipeline[] = {
     {kAnyTechnique,                 RecordSteps::RoundPotentials},
-    {Techs({CV}),                   RecordSteps::CvFinalEWindow},
-    {Techs({CA}),                   RecordSteps::CaWindow},
-    {Techs({OCPT}),                 RecordSteps::SwapLimits},
-    {~Techs({CV, CA, OCPT}),        On<Step2Rest>},
+    {Techs({Id::Cv}),                   RecordSteps::CvFinalEWindow},
+    {Techs({Id::Ca}),                   RecordSteps::CaWindow},
+    {Techs({Id::Ocpt}),                 RecordSteps::SwapLimits},
+    {~Techs({Id::Cv, Id::Ca, Id::Ocpt}),        On<Step2Rest>},
     {kAnyTechnique, On<Step3>},
     {kAnyTechnique, On<Step4>},
     {kAnyTechnique, On<Step5>},

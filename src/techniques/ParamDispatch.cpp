@@ -20,6 +20,7 @@
 #include "techniques/SensitivitySnap.h"
 #include "techniques/Tafel23C.h"
 #include "techniques/TechniqueTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -259,53 +260,54 @@ int ProbeModel(const RecordRef& rec) {
     return model == 2600 ? 0 : -1;
 }
 
+namespace Id = TechniqueId;
 constexpr ClassBy V = ClassBy::Variant;
 constexpr ClassBy M = ClassBy::Model;
 
 // clang-format off
 const RecordDispatchRow kRows[] = {
-    {.ids = {0},  .classes = {"CCv2600d", "CCv2602D"}, .by = V, .before = CvBefore, .after = SweepAfter, .beforeName = "CvBefore", .afterName = "SweepAfter"},
-    {.ids = {1},  .classes = {"CLsv23C", "CLsv2602C"}, .by = V, .before = LsvBefore, .after = LsvAfter, .beforeName = "LsvBefore", .afterName = "LsvAfter"},
-    {.ids = {2},  .classes = {"CScv23C", "CScv24C"}, .by = V},
-    {.ids = {3},  .classes = {"CTafel23C", nullptr}},
-    {.ids = {4},  .classes = {"CCa23F", "CCa24F"}, .by = V},
-    {.ids = {5},  .classes = {"CCc23C", nullptr}},
-    {.ids = {6},  .classes = {"CDpv23C", "CDpv24C"}, .by = V},
-    {.ids = {7},  .classes = {"CNpv23C", "CNpv24C"}, .by = V},
-    {.ids = {8},  .classes = {"CSwv23C", "CSwv24C"}, .by = V},
-    {.ids = {9},  .classes = {"CAcv23C", nullptr}},
-    {.ids = {10}, .classes = {"CShacv23C", nullptr}},
-    {.ids = {11}, .classes = {"CIt23F", "CIt24F"}, .by = V},
-    {.ids = {12}, .classes = {"CBe23C", nullptr}},
-    {.ids = {13}, .classes = {"CHmv23C", nullptr}},
-    {.ids = {14}, .classes = {"CImp23F", nullptr}},
-    {.ids = {15}, .classes = {"CCp26C", nullptr}},
-    {.ids = {16}, .classes = {"CPsa23B", nullptr}, .before = PsaBefore, .beforeName = "PsaBefore"},
-    {.ids = {17}, .classes = {"CImpt23C", nullptr}},
-    {.ids = {18}, .classes = {"CDpa23C", "CDpa26C"}, .by = V},
-    {.ids = {19}, .classes = {"CTpa23C", "CTpa2602B"}, .by = V},
-    {.ids = {20}, .classes = {"CDdpa23C", nullptr}},
-    {.ids = {21}, .classes = {"CCpcr26C", nullptr}},
-    {.ids = {22}, .classes = {"CDnpv23C", nullptr}},
-    {.ids = {23}, .classes = {"CSecm26C", "CSecm262C"}, .by = M, .shown = ProbeShown, .after = ProbeAfter, .pick = ProbeModel, .shownName = "ProbeShown", .afterName = "ProbeAfter"},
-    {.ids = {24}, .classes = {"CPac26C", "CPac262C"}, .by = M, .pick = ProbeModel},
-    {.ids = {25}, .classes = {"CPxc26C", "CPxc262C"}, .by = M, .before = PscBefore, .shown = ProbeShown, .after = ProbeAfter, .pick = ProbeModel, .beforeName = "PscBefore", .shownName = "ProbeShown", .afterName = "ProbeAfter"},
-    {.ids = {26}, .classes = {"COcpt23D", nullptr}},
-    {.ids = {27}, .classes = {"CSsf", nullptr}},
-    {.ids = {28}, .classes = {"CImpe23C", nullptr}},
-    {.ids = {29}, .classes = {"CStep23E", nullptr}},
-    {.ids = {32}, .classes = {"CCpcs23E", nullptr}},
-    {.ids = {33}, .classes = {"CIpad23C", nullptr}},
-    {.ids = {34}, .classes = {"CSpc26C", nullptr}},
-    {.ids = {37}, .classes = {"CEcn23C", nullptr}},
-    {.ids = {38}, .classes = {"CSmpl", nullptr}},
-    {.ids = {39}, .classes = {"CSisecm", nullptr}},
-    {.ids = {40}, .classes = {"CLvdt", nullptr}},
-    {.ids = {41}, .classes = {"CFtAcv", nullptr}},
-    {.ids = {42}, .classes = {"CZccc26C", nullptr}},
-    {.ids = {44}, .classes = {"CActb", nullptr}},
-    {.ids = {45}, .classes = {"CGitt", nullptr}},
-    {.ids = {46}, .classes = {"CPitt", nullptr}},
+    {.ids = {Id::Cv}, .classes = {"CCv2600d", "CCv2602D"}, .by = V, .before = CvBefore, .after = SweepAfter, .beforeName = "CvBefore", .afterName = "SweepAfter"},
+    {.ids = {Id::Lsv}, .classes = {"CLsv23C", "CLsv2602C"}, .by = V, .before = LsvBefore, .after = LsvAfter, .beforeName = "LsvBefore", .afterName = "LsvAfter"},
+    {.ids = {Id::Staircase}, .classes = {"CScv23C", "CScv24C"}, .by = V},
+    {.ids = {Id::Tafel}, .classes = {"CTafel23C", nullptr}},
+    {.ids = {Id::Ca}, .classes = {"CCa23F", "CCa24F"}, .by = V},
+    {.ids = {Id::Cc}, .classes = {"CCc23C", nullptr}},
+    {.ids = {Id::Dpv}, .classes = {"CDpv23C", "CDpv24C"}, .by = V},
+    {.ids = {Id::Npv}, .classes = {"CNpv23C", "CNpv24C"}, .by = V},
+    {.ids = {Id::Swv}, .classes = {"CSwv23C", "CSwv24C"}, .by = V},
+    {.ids = {Id::Acv}, .classes = {"CAcv23C", nullptr}},
+    {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C", nullptr}},
+    {.ids = {Id::AmperometricIt}, .classes = {"CIt23F", "CIt24F"}, .by = V},
+    {.ids = {Id::Be}, .classes = {"CBe23C", nullptr}},
+    {.ids = {Id::Hmv}, .classes = {"CHmv23C", nullptr}},
+    {.ids = {Id::Impedance}, .classes = {"CImp23F", nullptr}},
+    {.ids = {Id::Cp}, .classes = {"CCp26C", nullptr}},
+    {.ids = {Id::Psa}, .classes = {"CPsa23B", nullptr}, .before = PsaBefore, .beforeName = "PsaBefore"},
+    {.ids = {Id::ImpedanceTime}, .classes = {"CImpt23C", nullptr}},
+    {.ids = {Id::Dpa}, .classes = {"CDpa23C", "CDpa26C"}, .by = V},
+    {.ids = {Id::Tpa}, .classes = {"CTpa23C", "CTpa2602B"}, .by = V},
+    {.ids = {Id::Ddpa}, .classes = {"CDdpa23C", nullptr}},
+    {.ids = {Id::CpCurrentRamp}, .classes = {"CCpcr26C", nullptr}},
+    {.ids = {Id::Dnpv}, .classes = {"CDnpv23C", nullptr}},
+    {.ids = {Id::ProbeImage}, .classes = {"CSecm26C", "CSecm262C"}, .by = M, .shown = ProbeShown, .after = ProbeAfter, .pick = ProbeModel, .shownName = "ProbeShown", .afterName = "ProbeAfter"},
+    {.ids = {Id::ProbeApproach}, .classes = {"CPac26C", "CPac262C"}, .by = M, .pick = ProbeModel},
+    {.ids = {Id::ProbeScan}, .classes = {"CPxc26C", "CPxc262C"}, .by = M, .before = PscBefore, .shown = ProbeShown, .after = ProbeAfter, .pick = ProbeModel, .beforeName = "PscBefore", .shownName = "ProbeShown", .afterName = "ProbeAfter"},
+    {.ids = {Id::Ocpt}, .classes = {"COcpt23D", nullptr}},
+    {.ids = {Id::SweepStep}, .classes = {"CSsf", nullptr}},
+    {.ids = {Id::ImpedancePotential}, .classes = {"CImpe23C", nullptr}},
+    {.ids = {Id::MultiStep}, .classes = {"CStep23E", nullptr}},
+    {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs23E", nullptr}},
+    {.ids = {Id::Ipad}, .classes = {"CIpad23C", nullptr}},
+    {.ids = {Id::SurfacePatterning}, .classes = {"CSpc26C", nullptr}},
+    {.ids = {Id::Noise}, .classes = {"CEcn23C", nullptr}},
+    {.ids = {Id::Sampling}, .classes = {"CSmpl", nullptr}},
+    {.ids = {Id::SurfaceInterrogation}, .classes = {"CSisecm", nullptr}},
+    {.ids = {Id::Lvdt}, .classes = {"CLvdt", nullptr}},
+    {.ids = {Id::FtAcv}, .classes = {"CFtAcv", nullptr}},
+    {.ids = {Id::ZProbe}, .classes = {"CZccc26C", nullptr}},
+    {.ids = {Id::AcAmperometry}, .classes = {"CActb", nullptr}},
+    {.ids = {Id::Gitt}, .classes = {"CGitt", nullptr}},
+    {.ids = {Id::Pitt}, .classes = {"CPitt", nullptr}},
 };
 // clang-format on
 

@@ -108,6 +108,23 @@ enum class ReadoutKind {
     Pitt,
 };
 
+// How the eight-channel run log lays out a technique's points.
+enum class ChannelLogLayout {
+    Plain,         // one value per point and channel
+    ThreeSection,  // forward, reverse and difference thirds (square wave, A.C.)
+    Averaged,      // points averaged down to the stored count
+    TwoSection,    // forward and reverse halves
+};
+
+// The data segments the eight-channel series' baseline dialogs offer for a technique.
+enum class BaselineSegments {
+    None,
+    Sweep,                     // the sweep segments "1".."n", at most ten
+    DifferenceForwardReverse,
+    ForwardReverse,
+    SweepStep,                 // the twelve sweep and step segments
+};
+
 struct TechniqueRow {
     // Names (titles, lists, the technique dialog); nullptr where there is no variant.
     const char* shortName;
@@ -132,6 +149,8 @@ struct TechniqueRow {
     ListColumns listColumns;
     DisplayForms displayForms;
     ReadoutKind readout;
+    ChannelLogLayout channelLog;
+    BaselineSegments baseline;
 };
 
 namespace TechniqueCatalogue {

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/VariantLoopTexts.h"
@@ -118,7 +119,7 @@ int ReadStep(CEcRun& r, DrawContext& dc, AcReading& s)
 void CEcRun::RunAcv(DrawContext& dc)
 {
     if (!MainBuffersOk()) return;
-    const bool second = TechniqueId == 10;
+    const bool second = TechniqueId == TechniqueId::SecondHarmonicAcv;
     const float f0 = Frequency;
     const uint32_t scanPoints = loops::ScanPointCount(InitE, FinalE, IncrE);
     if (!(std::isfinite(IncrE) && IncrE > 0)) return loops::RefuseRun(*this, VariantLoopText::kIncrERefused);

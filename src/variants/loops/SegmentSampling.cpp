@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/RunPlans.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/LoopConventions.h"
 
 namespace loops {
@@ -105,7 +106,7 @@ bool SetSweepSampling(CEcRun& r, float rate)
 
 float StepInterval(const CEcRun& r)
 {
-    return r.TechniqueId == 27 ? r.RunTime : r.SampleInterval;
+    return r.TechniqueId == TechniqueId::SweepStep ? r.RunTime : r.SampleInterval;
 }
 
 bool SetStepSampling(CEcRun& r)

@@ -8,6 +8,7 @@
 #include "link/InstCmd.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/panels/Test29C.h"
 #include "variants/series/SeriesCalibration.h"
 
@@ -379,9 +380,10 @@ void CCellVariant::StateFor(int seconds, bool purgeFirst) {
 // ---- stabilizing capacitor ----
 
 bool CCellVariant::CapacitorAutomaticOn() const {
-    if (m_row.capacitorSet == 1) return m_iTechnique == 12 || m_iTechnique == 13;
+    if (m_row.capacitorSet == 1)
+        return m_iTechnique == TechniqueId::Be || m_iTechnique == TechniqueId::Hmv;
     // The long set also holds this series' own chronopotentiometry id.
-    return CCell::CapacitorOnFor(m_iTechnique) || m_iTechnique == 43;
+    return CCell::CapacitorOnFor(m_iTechnique) || m_iTechnique == TechniqueId::CpChargeDischarge;
 }
 
 void CCellVariant::ShowCapacitor() {

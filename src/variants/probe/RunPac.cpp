@@ -13,6 +13,7 @@
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/probe/PacControl.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRegulationParts.h"
@@ -296,7 +297,7 @@ int CEcRun::RunPacApproach(DrawContext& dc)
         g_fLiveCurrent1 = p.i1;
         g_fLiveCurrent2 = p.i2;
         // 16.6.
-        if (TechniqueId == 24) {
+        if (TechniqueId == TechniqueId::ProbeApproach) {
             LogValue(z);
             LogValue(p.i1);
             if (two) LogValue(p.i2);

@@ -1,6 +1,7 @@
 #include "variants/series/BaselineDialogs.h"
 
 #include "platform/Ui.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 #include "variants/series/SeriesTexts.h"
 
 namespace {
@@ -10,18 +11,20 @@ constexpr int kChannelList = 1448, kSegmentList = 1162, kViewBaseline = 1312,
 
 std::vector<std::string> BaselineSegmentItems(int technique, int& segments) {
     std::vector<std::string> items;
-    switch (technique) {
-        case 0:
+    switch (TechniqueCatalogue::Row(technique).baseline) {
+        case BaselineSegments::Sweep:
             if (segments > 10) segments = 10;
             for (int s = 1; s <= segments; ++s) items.push_back(std::to_string(s));
             break;
-        case 8: items = {"Difference", "Forward", "Reverse"}; break;
-        case 18: items = {"Forward", "Reverse"}; break;
-        case 27:
+        case BaselineSegments::DifferenceForwardReverse:
+            items = {"Difference", "Forward", "Reverse"};
+            break;
+        case BaselineSegments::ForwardReverse: items = {"Forward", "Reverse"}; break;
+        case BaselineSegments::SweepStep:
             // The twelve segments, without the three "All" entries of the graph list.
             items.assign(SeriesText::kSweepStepSegments, SeriesText::kSweepStepSegments + 12);
             break;
-        default: break;
+        case BaselineSegments::None: break;
     }
     return items;
 }

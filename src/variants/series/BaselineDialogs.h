@@ -64,5 +64,5 @@ public:
     std::vector<std::string> m_paths;
 };
 
-// The segment list of a technique; technique 0 caps the segment count at 10 first.
+// The segment list of a technique; a sweep caps the segment count at 10 first.
 std::vector<std::string> BaselineSegmentItems(int technique, int& segments);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesTexts.h"
 
 namespace {
@@ -194,8 +195,10 @@ CFilter27::CFilter27() : Dialog(433, "Filter Setting") {
 
 void CFilter27::ApplyRule() {
     if (!m_bAutomatic) return;
-    const bool slow = (m_iTechnique == 0 || m_iTechnique == 1) && m_fScanRate <= 0.10001f;
-    const bool sparse = m_iTechnique == 11 && m_fSampleInterval >= 0.009999f;
+    const bool sweep = m_iTechnique == TechniqueId::Cv || m_iTechnique == TechniqueId::Lsv;
+    const bool slow = sweep && m_fScanRate <= 0.10001f;
+    const bool sparse =
+        m_iTechnique == TechniqueId::AmperometricIt && m_fSampleInterval >= 0.009999f;
     m_iCutoff = slow || sparse ? 1 : 0;
 }
 

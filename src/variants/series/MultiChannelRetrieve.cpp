@@ -14,6 +14,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/Ui.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace mclog {
 
@@ -87,13 +88,7 @@ struct Averager {
 }  // namespace
 
 Family FamilyOf(int technique) {
-    switch (technique) {
-        case 8: case 9: case 10: return Family::ThreeSection;
-        case 11: case 15: case 16: case 19: case 21: case 26: case 32: case 33: case 43: case 45:
-            return Family::Averaged;
-        case 18: case 46: return Family::TwoSection;
-        default: return Family::Plain;
-    }
+    return TechniqueCatalogue::Row(technique).channelLog;
 }
 
 float Header::Real(int w) const {
@@ -398,7 +393,7 @@ void CEcDoc::RetrieveMultiChannel() {
     if (squareWave) return;
 
     const int n = points.n;
-    if (h.technique == 4 || h.technique == 5) m_setup.RunCountWord = n / 2;
+    if (h.technique == TechniqueId::Ca || h.technique == TechniqueId::Cc) m_setup.RunCountWord = n / 2;
     const size_t cap = size_t(std::max(m_nCapacity, 0));
     if (m_pAcqX) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), m_pAcqX.get());
     if (m_pAcqY && !points.y[0].empty())

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "techniques/catalogue/TechniqueCatalogue.h"
+
 struct EcParamBlock;
 
 // The multi-channel run log of the eight-channel configuration, parsed into a temporary:
@@ -11,10 +13,10 @@ namespace mclog {
 
 inline constexpr int kVersion = 105;
 inline constexpr int kHeaderWords = 185;    // words 0..184, before the points
-inline constexpr int kSegmentTechnique = 27;  // twelve segment lengths follow the header
+inline constexpr int kSegmentTechnique = TechniqueId::SweepStep;  // twelve segment lengths follow
 
-// How a technique's points are laid out in the log.
-enum class Family { Plain, ThreeSection, Averaged, TwoSection };
+// How a technique's points are laid out in the log: its catalogue row says.
+using Family = ChannelLogLayout;
 Family FamilyOf(int technique);
 
 struct Header {

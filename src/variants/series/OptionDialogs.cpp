@@ -1,8 +1,10 @@
 #include "variants/series/OptionDialogs.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesTexts.h"
 
 namespace {
+namespace Id = TechniqueId;
 using SeriesText::TechniqueList;
 
 constexpr const char* kCa[] = {"Current - time", "Current - 1/sqrt(time)"};
@@ -42,22 +44,22 @@ constexpr const char* kFtacv[] = {
 #define QEL_LIST(t, a) {t, a, int(sizeof a / sizeof a[0])}
 // clang-format off
 constexpr TechniqueList kDataLists[] = {
-    QEL_LIST(4, kCa),
-    QEL_LIST(5, kCc),
-    QEL_LIST(8, kSwv),
-    {9, kAcv, 5},
-    {10, kAcv, 3},
-    QEL_LIST(11, kIt),
-    QEL_LIST(12, kBe),
-    QEL_LIST(14, kImp),
-    QEL_LIST(16, kPsa),
-    QEL_LIST(26, kPsa),
-    QEL_LIST(17, kImpT),
-    QEL_LIST(18, kDpa),
-    QEL_LIST(20, kDdpa),
-    QEL_LIST(27, SeriesText::kSweepStepSegments),
-    QEL_LIST(28, kImpE),
-    QEL_LIST(41, kFtacv),
+    QEL_LIST(Id::Ca, kCa),
+    QEL_LIST(Id::Cc, kCc),
+    QEL_LIST(Id::Swv, kSwv),
+    {Id::Acv, kAcv, 5},
+    {Id::SecondHarmonicAcv, kAcv, 3},
+    QEL_LIST(Id::AmperometricIt, kIt),
+    QEL_LIST(Id::Be, kBe),
+    QEL_LIST(Id::Impedance, kImp),
+    QEL_LIST(Id::Psa, kPsa),
+    QEL_LIST(Id::Ocpt, kPsa),
+    QEL_LIST(Id::ImpedanceTime, kImpT),
+    QEL_LIST(Id::Dpa, kDpa),
+    QEL_LIST(Id::Ddpa, kDdpa),
+    QEL_LIST(Id::SweepStep, SeriesText::kSweepStepSegments),
+    QEL_LIST(Id::ImpedancePotential, kImpE),
+    QEL_LIST(Id::FtAcv, kFtacv),
 };
 // clang-format on
 #undef QEL_LIST

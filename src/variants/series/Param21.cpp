@@ -1,5 +1,6 @@
 #include "variants/series/Param21.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 
@@ -134,7 +135,7 @@ void PulseGrids(const CheckContext& c) {
 }
 
 namespace {
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
@@ -143,26 +144,26 @@ constexpr Role SI = Role::SampleInterval;
 // clang-format off
 const CheckStep kChecks[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV, CA}),                         .rule = Window},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = Techs({CP}),                             .rule = CpIntervals},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({IT}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({IMP}),                            .rule = ImpFrequencies},
-    {.techs = Techs({IMPT}),                           .rule = ImptTimes},
-    {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({SHACV}),                          .rule = AcvFrequency},
+    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpIntervals},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::SecondHarmonicAcv}),                          .rule = AcvFrequency},
 };
 // clang-format on
 }  // namespace
@@ -181,7 +182,7 @@ using Series21::Field;
 using Series21::Polarity;
 using Series21::Segments;
 
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 // Automatic sensitivity is of no use above 10 mV/s, the crystal balance above 1 V/s.
 void CvFlags(const RecordDispatchCtx& c) {
@@ -219,35 +220,35 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), qcm};
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv21"},     .moves = cv,      .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
-            {.ids = {LSV},   .classes = {"CLsv21"},    .moves = lsv,     .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
-            {.ids = {SCV},   .classes = {"CScv23A"},   .moves = s.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23"},  .moves = s.tafel},
-            {.ids = {CA},    .classes = {"CCa21"},     .moves = ca,      .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
-            {.ids = {CC},    .classes = {"CCc23A"},    .moves = s.cc},
-            {.ids = {DPV},   .classes = {"CDpv23"},    .moves = s.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23"},    .moves = s.npv},
-            {.ids = {SWV},   .classes = {"CSwv23"},    .moves = s.swv},
-            {.ids = {ACV},   .classes = {"CAcv23"},    .moves = s.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23"},  .moves = s.shacv},
-            {.ids = {IT},    .classes = {"CIt21"},     .moves = it,      .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {HMV},   .classes = {"CHmv23"},    .moves = s.hmv},
-            {.ids = {IMP},   .classes = {"CImp23A"},   .moves = s.imp},
-            {.ids = {CP},    .classes = {"CCp21"},     .moves = cp,      .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
-            {.ids = {PSA},   .classes = {"CPsa23"},    .moves = s.psa},
-            {.ids = {IMPT},  .classes = {"CImpt23"},   .moves = s.impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},    .moves = s.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},    .moves = s.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},   .moves = s.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23"},   .moves = s.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23"},   .moves = s.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {IMPE},  .classes = {"CImpE23"},   .moves = s.impe},
-            {.ids = {STEP},  .classes = {"CMps"},      .moves = s.step},
-            {.ids = {QCM},   .classes = {"CQcm"},      .moves = s.qcm,   .after = Series21::QcmOn, .afterName = "QcmOn"},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep},
+            {.ids = {Id::Cv},    .classes = {"CCv21"},     .moves = cv,      .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv21"},    .moves = lsv,     .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .moves = s.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23"},  .moves = s.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa21"},     .moves = ca,      .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
+            {.ids = {Id::Cc},    .classes = {"CCc23A"},    .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23"},    .moves = s.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"},  .moves = s.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt21"},     .moves = it,      .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = s.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp21"},     .moves = cp,      .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = s.psa},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = s.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23"},   .moves = s.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = s.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CMps"},      .moves = s.step},
+            {.ids = {Id::Qcm},   .classes = {"CQcm"},      .moves = s.qcm,   .after = Series21::QcmOn, .afterName = "QcmOn"},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep},
         };
         // clang-format on
     }();

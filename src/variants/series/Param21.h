@@ -85,15 +85,6 @@ class CParam21 {
 
 // What the records of the 21, 22 and 23 series share: their fields carry the same names, so
 // the moves of the series-23 dialogs, the sensitivity ladder and the check rules serve all.
-// The technique ids the records of these series name.
-namespace Series21Ids {
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
-enum { IMPE = 28, STEP = 29, QCM = 30, SSTEP = 31, ISTEP = 32 };
-enum { IPAD = 33, SWG = 35, SONIC = 36, ECN = 37, SMPL = 38 };
-}  // namespace Series21Ids
-
 namespace Series21 {
 
 // The moves of the dialogs several records open, by technique.

@@ -1,4 +1,5 @@
 #include "variants/series/Param21A.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 
 namespace {
@@ -9,7 +10,7 @@ using Series21::Field;
 using Series21::Polarity;
 using Series21::Segments;
 
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 // The crystal balance, the auxiliary channel and the high-resolution converter share the
 // converter time: fast scans or short intervals leave no room for them, and QCM (then the
@@ -77,35 +78,35 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), qcm, aux};
         static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), qcm};
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv21A"},    .moves = cv,      .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
-            {.ids = {LSV},   .classes = {"CLsv21A"},   .moves = lsv,     .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
-            {.ids = {SCV},   .classes = {"CScv23A"},   .moves = s.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23A"}, .moves = tafel},
-            {.ids = {CA},    .classes = {"CCa21A"},    .moves = ca,      .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
-            {.ids = {CC},    .classes = {"CCc23A"},    .moves = s.cc},
-            {.ids = {DPV},   .classes = {"CDpv23"},    .moves = s.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23"},    .moves = s.npv},
-            {.ids = {SWV},   .classes = {"CSwv23"},    .moves = s.swv},
-            {.ids = {ACV},   .classes = {"CAcv21a"},   .moves = acv},
-            {.ids = {SHACV}, .classes = {"CShacv23B"}, .moves = shacv},
-            {.ids = {IT},    .classes = {"CIt21A"},    .moves = it,      .before = QcmBelow5ms, .after = ItAfter,     .beforeName = "QcmBelow5ms", .afterName = "ItAfter, ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe21A"},    .moves = be},
-            {.ids = {HMV},   .classes = {"CHmv23"},    .moves = s.hmv},
-            {.ids = {IMP},   .classes = {"CImp23A"},   .moves = s.imp},
-            {.ids = {CP},    .classes = {"CCp21A"},    .moves = cp,      .before = Below5ms,    .after = CpAfter,     .beforeName = "Below5ms",    .afterName = "CpAfter"},
-            {.ids = {PSA},   .classes = {"CPsa23"},    .moves = s.psa},
-            {.ids = {IMPT},  .classes = {"CImpt23"},   .moves = s.impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},    .moves = s.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},    .moves = s.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},   .moves = s.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23"},   .moves = s.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt21A"},  .moves = ocpt,    .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {IMPE},  .classes = {"CImpE23"},   .moves = s.impe},
-            {.ids = {STEP},  .classes = {"CStep23B"},  .moves = s.step12},
-            {.ids = {QCM},   .classes = {"CQcm"},      .moves = s.qcm,   .after = Series21::QcmOn, .afterName = "QcmOn"},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep12},
+            {.ids = {Id::Cv},    .classes = {"CCv21A"},    .moves = cv,      .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv21A"},   .moves = lsv,     .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .moves = s.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .moves = tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa21A"},    .moves = ca,      .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
+            {.ids = {Id::Cc},    .classes = {"CCc23A"},    .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv21a"},   .moves = acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .moves = shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt21A"},    .moves = it,      .before = QcmBelow5ms, .after = ItAfter,     .beforeName = "QcmBelow5ms", .afterName = "ItAfter, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe21A"},    .moves = be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = s.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp21A"},    .moves = cp,      .before = Below5ms,    .after = CpAfter,     .beforeName = "Below5ms",    .afterName = "CpAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = s.psa},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = s.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt21A"},  .moves = ocpt,    .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = s.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .moves = s.step12},
+            {.ids = {Id::Qcm},   .classes = {"CQcm"},      .moves = s.qcm,   .after = Series21::QcmOn, .afterName = "QcmOn"},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep12},
         };
         // clang-format on
     }();

@@ -1,5 +1,6 @@
 #include "variants/series/Param21B.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
@@ -64,7 +65,7 @@ using T = ParamConv;
 using Series21::Field;
 using Series21::Polarity;
 using Series21::Segments;
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 // The converter has no time for automatic sensitivity above ten points per second, nor for
 // the auxiliary channel or the crystal balance on fast scans; QCM wins over the auxiliary
@@ -153,38 +154,38 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, hi, lo, qcm};
         static const std::vector<RecordMove> ssf = Cat({s.ssf, {Field("m_bAuxiliarySignalRecording", "m_bAuxRecording")}});
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv21B"},    .moves = cv,       .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
-            {.ids = {LSV},   .classes = {"CLsv21B"},   .moves = lsv,      .before = LsvBefore,   .after = LsvAfter,    .beforeName = "LsvBefore",   .afterName = "LsvAfter"},
-            {.ids = {SCV},   .classes = {"CScv23C"},   .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa21B"},    .moves = ca,       .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
-            {.ids = {CC},    .classes = {"CCc23C"},    .presets = kListStyle3, .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv23C"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23C"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv23C"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv21B"},   .moves = acv},
-            {.ids = {SHACV}, .classes = {"CShacv23C"}, .moves = m.shacv},
-            {.ids = {IT},    .classes = {"CIt21B"},    .moves = it,       .before = Below5ms,    .after = ItAfter,     .beforeName = "Below5ms",    .afterName = "Below5ms, ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe23C"},    .moves = be},
-            {.ids = {HMV},   .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp23C"},   .moves = imp},
-            {.ids = {CP},    .classes = {"CCp21B"},    .moves = cp,       .before = CpBefore,    .after = CpAfter,     .beforeName = "CpBefore",    .afterName = "CpAfter"},
-            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa,     .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {DPA},   .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr26C"},  .moves = m.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt21b"},  .moves = ocpt,     .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = ssf,      .before = SsfAux,      .after = SsfAux,      .beforeName = "SsfAux",      .afterName = "SsfAux"},
-            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {QCM},   .classes = {"CQcm"},      .moves = s.qcm,    .after = Series21::QcmOn, .afterName = "QcmOn"},
-            {.ids = {ISTEP}, .classes = {"CCpcs26C"},  .moves = s.istep12},
-            {.ids = {IPAD},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {ECN},   .classes = {"CEcn23C"},   .moves = m.ecn},
-            {.ids = {SMPL},  .classes = {"CSmpl"},     .moves = m.smpl},
+            {.ids = {Id::Cv},    .classes = {"CCv21B"},    .moves = cv,       .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv21B"},   .moves = lsv,      .before = LsvBefore,   .after = LsvAfter,    .beforeName = "LsvBefore",   .afterName = "LsvAfter"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa21B"},    .moves = ca,       .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .presets = kListStyle3, .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv21B"},   .moves = acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt21B"},    .moves = it,       .before = Below5ms,    .after = ItAfter,     .beforeName = "Below5ms",    .afterName = "Below5ms, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},    .moves = be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = imp},
+            {.ids = {Id::Cp},    .classes = {"CCp21B"},    .moves = cp,       .before = CpBefore,    .after = CpAfter,     .beforeName = "CpBefore",    .afterName = "CpAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,     .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26C"},  .moves = m.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt21b"},  .moves = ocpt,     .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = ssf,      .before = SsfAux,      .after = SsfAux,      .beforeName = "SsfAux",      .afterName = "SsfAux"},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
+            {.ids = {Id::Qcm},   .classes = {"CQcm"},      .moves = s.qcm,    .after = Series21::QcmOn, .afterName = "QcmOn"},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26C"},  .moves = s.istep12},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
+            {.ids = {Id::Sampling},  .classes = {"CSmpl"},     .moves = m.smpl},
         };
         // clang-format on
     }();
@@ -238,28 +239,28 @@ using namespace Series21;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                             .rule = CaWindow},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = Techs({CP}),                             .rule = CpAuxHolds},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = SweepInterval},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({IT, OCPT}),                       .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
-    {.techs = Techs({IMP}),                            .rule = ImpOrder},
-    {.techs = Techs({IMPT}),                           .rule = ImptInterval},
-    {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({STEP}),                           .rule = StepPoints},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpAuxHolds},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = SweepInterval},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),                       .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpOrder},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptInterval},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints},
 };
 // clang-format on
 

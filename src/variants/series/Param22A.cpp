@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 
@@ -12,7 +13,7 @@ using T = ParamConv;
 using Series21::Field;
 using Series21::Polarity;
 using Series21::Segments;
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 // Sweep rule S(a): automatic sensitivity needs at most ten points per second, the auxiliary
 // channel a scan no faster than a, and then 1 mV per point.
@@ -66,38 +67,38 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> impe = withManual1(m.impe);
         static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, hi, lo};
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv23C"},    .moves = cv,      .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
-            {.ids = {LSV},   .classes = {"CLsv23C"},   .moves = lsv,     .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
-            {.ids = {SCV},   .classes = {"CScv23C"},   .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa23C"},    .moves = ca,      .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
-            {.ids = {CC},    .classes = {"CCc23C"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv23C"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23C"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv23C"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv23C"},   .moves = m.shacv},
-            {.ids = {SHACV}, .classes = {"CShacv23C"}, .moves = m.shacv},
-            {.ids = {IT},    .classes = {"CIt23C"},    .moves = it,      .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {HMV},   .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp22A"},   .moves = imp},
-            {.ids = {CP},    .classes = {"CCp23B"},    .moves = cp,      .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = impt},
-            {.ids = {DPA},   .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = impe},
-            {.ids = {STEP},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = s.sstep},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep12},
-            {.ids = {IPAD},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {SWG},   .classes = {"CSwg"},      .moves = s.swg},
-            {.ids = {ECN},   .classes = {"CEcn23C"},   .moves = m.ecn},
+            {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = cv,      .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .moves = lsv,     .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .moves = ca,      .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.shacv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .moves = it,      .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp22A"},   .moves = imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},    .moves = cp,      .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
+            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = s.sstep},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep12},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
+            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = s.swg},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
         };
         // clang-format on
     }();
@@ -165,28 +166,28 @@ using namespace Series21;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV}),                             .rule = CvWindowPolarity},
-    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                             .rule = CaWindow},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({IT}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({IMP}),                            .rule = ImpBands},
-    {.techs = Techs({IMPT}),                           .rule = ImptTimes},
-    {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({IMP}),                            .rule = FtAmplitude},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Cv}),                             .rule = CvWindowPolarity},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Series28Rules::SweepInterval<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpBands},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Impedance}),                            .rule = FtAmplitude},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
 };
 // clang-format on
 
@@ -195,7 +196,7 @@ const CheckStep kPipeline[] = {
 const RecordScale& Series22AScale() {
     static const RecordScale s = [] {
         static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
-        return WithCharge(DecadeScale(1, 12, SnapRule::LeadingDigit), CC, kCharge);
+        return WithCharge(DecadeScale(1, 12, SnapRule::LeadingDigit), Id::Cc, kCharge);
     }();
     return s;
 }

@@ -1,5 +1,6 @@
 #include "variants/series/Param23.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 
 namespace {
@@ -9,7 +10,7 @@ using T = ParamConv;
 using Series21::Field;
 using Series21::Polarity;
 using Series21::Segments;
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 // Automatic sensitivity is of no use above 10 mV/s.
 void AutoSensAt10mV(const RecordDispatchCtx& c) {
@@ -34,34 +35,34 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> imp = Cat({std::vector<RecordMove>(s.imp.begin(), s.imp.begin() + 18), {Field("m_bZeroCorrection")}});
         static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority")};
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv23"},     .moves = cv,      .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
-            {.ids = {LSV},   .classes = {"CLsv23"},    .moves = lsv,     .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
-            {.ids = {SCV},   .classes = {"CScv23"},    .moves = scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23"},  .moves = s.tafel},
-            {.ids = {CA},    .classes = {"CCa23"},     .moves = ca},
-            {.ids = {CC},    .classes = {"CCc23"},     .moves = s.cc},
-            {.ids = {DPV},   .classes = {"CDpv23"},    .moves = s.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23"},    .moves = s.npv},
-            {.ids = {SWV},   .classes = {"CSwv23"},    .moves = s.swv},
-            {.ids = {ACV},   .classes = {"CAcv23"},    .moves = s.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23"},  .moves = s.shacv},
-            {.ids = {IT},    .classes = {"CIt23"},     .moves = it,      .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {HMV},   .classes = {"CHmv23"},    .moves = s.hmv},
-            {.ids = {IMP},   .classes = {"CImp23"},    .moves = imp},
-            {.ids = {CP},    .classes = {"CCp23"},     .moves = cp},
-            {.ids = {PSA},   .classes = {"CPsa23"},    .moves = s.psa},
-            {.ids = {IMPT},  .classes = {"CImpt23"},   .moves = s.impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},    .moves = s.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},    .moves = s.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},   .moves = s.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23"},   .moves = s.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23"},   .moves = s.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {IMPE},  .classes = {"CImpE23"},   .moves = s.impe},
-            {.ids = {STEP},  .classes = {"CMps"},      .moves = s.step},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep},
+            {.ids = {Id::Cv},    .classes = {"CCv23"},     .moves = cv,      .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv23"},    .moves = lsv,     .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23"},    .moves = scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23"},  .moves = s.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa23"},     .moves = ca},
+            {.ids = {Id::Cc},    .classes = {"CCc23"},     .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23"},    .moves = s.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"},  .moves = s.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23"},     .moves = it,      .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23"},    .moves = imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23"},     .moves = cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = s.psa},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = s.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23"},   .moves = s.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = s.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CMps"},      .moves = s.step},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep},
         };
         // clang-format on
     }();
@@ -78,27 +79,27 @@ constexpr Role SI = Role::SampleInterval;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV, CA}),                         .rule = Window},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = Techs({CP}),                             .rule = CpIntervals},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({IT}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({IMP}),                            .rule = ImpFrequencies},
-    {.techs = Techs({IMPT}),                           .rule = ImptTimes},
-    {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({ACV, SHACV}),                     .rule = ClampBelow, .a = 1, .limit = 1, .role = Role::Frequency},
-    {.techs = Techs({ACV, SHACV}),                     .rule = AcvFrequency},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpIntervals},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = ClampBelow, .a = 1, .limit = 1, .role = Role::Frequency},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = AcvFrequency},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "variants/series/Param23B.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Param21B.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
@@ -13,7 +14,7 @@ using Series21::Polarity;
 using Series21::Segments;
 using Series23A::HighResAbove;
 using Series23A::Sweep;
-using namespace Series21Ids;
+namespace Id = TechniqueId;
 
 void CvIn(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.500001);
@@ -75,38 +76,38 @@ const std::vector<RecordDispatchRow>& Rows() {
         static const std::vector<RecordMove> ipad = Cat({s.ipad, {scales}});
         static const std::vector<RecordMove> sonic = {el("m_fStepTime", 0, "m_fOnTimer"), el("m_fStepTime", 1, "m_fOffTimer"), el("m_fStepTime", 2, "m_fSonicationTimer"), Field("m_fCathodicCurrent", "m_fCurrent"), si, Field("m_fAmplitude", "m_fSonicationIntensity"), Field("m_fNumberOfCycles", "m_iCycles", T::Truncate), Field("m_iBiasDCCurrent", "m_iSonicationOnWhen")};
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv23B"},    .moves = cv},
-            {.ids = {LSV},   .classes = {"CLsv23B"},   .moves = lsv},
-            {.ids = {SCV},   .classes = {"CScv23A"},   .moves = s.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23A"}, .moves = tafel},
-            {.ids = {CA},    .classes = {"CCa23B"},    .moves = ca},
-            {.ids = {CC},    .classes = {"CCc23B"},    .moves = s.cc},
-            {.ids = {DPV},   .classes = {"CDpv23"},    .moves = s.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23"},    .moves = s.npv},
-            {.ids = {SWV},   .classes = {"CSwv23"},    .moves = s.swv},
-            {.ids = {ACV},   .classes = {"CAcv23B"},   .moves = acv},
-            {.ids = {SHACV}, .classes = {"CShacv23B"}, .moves = acv},
-            {.ids = {IT},    .classes = {"CIt23B"},    .moves = it},
-            {.ids = {BE},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {HMV},   .classes = {"CHmv23"},    .moves = s.hmv},
-            {.ids = {IMP},   .classes = {"CImp23B"},   .moves = imp},
-            {.ids = {CP},    .classes = {"CCp23B"},    .moves = cp},
-            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.ids = {IMPT},  .classes = {"CImpt23b"},  .moves = impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},    .moves = s.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},    .moves = s.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},   .moves = s.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23"},   .moves = s.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {IMPE},  .classes = {"CImpe23B"},  .moves = impe},
-            {.ids = {STEP},  .classes = {"CStep23B"},  .moves = s.step12},
-            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = s.sstep},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = s.istep12},
-            {.ids = {IPAD},  .classes = {"CIpad"},     .moves = ipad},
-            {.ids = {SWG},   .classes = {"CSwg"},      .moves = s.swg},
-            {.ids = {SONIC}, .classes = {"CSonic23B"}, .moves = sonic},
+            {.ids = {Id::Cv},    .classes = {"CCv23B"},    .moves = cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv23B"},   .moves = lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .moves = s.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .moves = tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa23B"},    .moves = ca},
+            {.ids = {Id::Cc},    .classes = {"CCc23B"},    .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23B"},   .moves = acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .moves = acv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23B"},    .moves = it},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23B"},   .moves = imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},    .moves = cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23b"},  .moves = impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23B"},  .moves = impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .moves = s.step12},
+            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = s.sstep},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep12},
+            {.ids = {Id::Ipad},  .classes = {"CIpad"},     .moves = ipad},
+            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = s.swg},
+            {.ids = {Id::CpSonic}, .classes = {"CSonic23B"}, .moves = sonic},
         };
         // clang-format on
     }();
@@ -137,27 +138,27 @@ using namespace Series21;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV, CA}),                         .rule = Window},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({IT}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({BE}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({HMV}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({IMP}),                            .rule = ImpFrequencies},
-    {.techs = Techs({IMPT}),                           .rule = ImptInterval},
-    {.techs = Techs({TPA}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
-    {.techs = Techs({SONIC}),                          .rule = SonicationTimer},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({IMP}),                            .rule = FtAmplitude},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Series28Rules::SweepInterval<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptInterval},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::CpSonic}),                          .rule = SonicationTimer},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Impedance}),                            .rule = FtAmplitude},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
 };
 // clang-format on
 
@@ -167,7 +168,7 @@ const RecordScale& Series23BScale() {
     static const RecordScale s = [] {
         static const float kCharge[] = {1e-6f, 5e-7f, 2e-7f, 1e-7f, 5e-8f,
                                         2e-8f, 1e-8f, 5e-9f, 2e-9f, 1e-9f};
-        return WithCharge(Series21::LadderScale(), CC, kCharge);
+        return WithCharge(Series21::LadderScale(), Id::Cc, kCharge);
     }();
     return s;
 }

@@ -5,6 +5,7 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
 
@@ -14,10 +15,7 @@ using P = CParam23C;
 using T = ParamConv;
 using namespace Series26;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
-enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, SWG = 35, SONIC = 36, ECN = 37 };
+namespace Id = TechniqueId;
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
@@ -120,39 +118,39 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv23C"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv23C"},   .moves = m.lsv},
-            {.ids = {SCV},   .classes = {"CScv23C"},   .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa23C"},    .moves = m.ca,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.ids = {CC},    .classes = {"CCc23C"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv23C"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23C"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv23C"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv23C"},   .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23C"}, .moves = m.acv},
-            {.ids = {IT},    .classes = {"CIt23C"},    .moves = m.it,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.ids = {BE},    .classes = {"CBe23C"},    .moves = m.be},
-            {.ids = {HMV},   .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {CP},    .classes = {"CCp23C"},    .moves = m.cp,    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {DPA},   .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = m.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = m.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = m.ssf,   .after = SsfAux,         .afterName = "SsfAux"},
-            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = m.sstep},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = m.istep},
-            {.ids = {IPAD},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {SWG},   .classes = {"CSwg"},      .moves = m.swg},
-            {.ids = {SONIC}, .classes = {"CSonic23B"}, .moves = m.sonic},
-            {.ids = {ECN},   .classes = {"CEcn23C"},   .moves = m.ecn},
+            {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .moves = m.ca,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.acv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .moves = m.it,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},    .moves = m.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp,    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = PsaBefore,     .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = m.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = m.ssf,   .after = SsfAux,         .afterName = "SsfAux"},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
+            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = m.sstep},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
+            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = m.swg},
+            {.ids = {Id::CpSonic}, .classes = {"CSonic23B"}, .moves = m.sonic},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
         };
         // clang-format on
     }();
@@ -203,38 +201,38 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV, DNPV});
-constexpr TechniqueSet kSwapOnly = Techs({CP, CPCR, OCPT, ISTEP});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
+constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = Techs({CV}),                   .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                   .rule = CaWindow},
+    {.techs = Techs({Id::Cv}),                   .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                   .rule = CaWindow},
     {.techs = kSwapOnly,                     .rule = SwapLimits},
-    {.techs = Techs({CP}),                   .rule = CpHoldTimes},
-    {.techs = ~(Techs({CV, CA}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),              .rule = SweepLadder},
-    {.techs = Techs({CA, CC}),               .rule = PulseWidthChain},
-    {.techs = Techs({SCV}),                  .rule = ScvIncrement},
-    {.techs = Techs({SCV}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Cp}),                   .rule = CpHoldTimes},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = SweepLadder},
+    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = kPulses,                       .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
     {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({HMV}),                  .rule = HmvAmplitude},
-    {.techs = Techs({BE}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({IT}),                   .rule = RunTimeAndInterval},
-    {.techs = Techs({TPA}),                  .rule = TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({IMP}),                  .rule = ImpDecades},
-    {.techs = Techs({IMPT}),                 .rule = ImptCycleTime},
-    {.techs = Techs({DPV, NPV}),             .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                 .rule = DnpvTiming},
-    {.techs = Techs({SCV}),                  .rule = ScvSampling},
-    {.techs = Techs({IMP}),                  .rule = FtAmplitude},
-    {.techs = Techs({STEP}),                 .rule = StepBudget, .warning = 20},
+    {.techs = Techs({Id::Hmv}),                  .rule = HmvAmplitude},
+    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeAndInterval},
+    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
+    {.techs = Techs({Id::ImpedanceTime}),                 .rule = ImptCycleTime},
+    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                 .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
+    {.techs = Techs({Id::Impedance}),                  .rule = FtAmplitude},
+    {.techs = Techs({Id::MultiStep}),                 .rule = StepBudget, .warning = 20},
 };
 // clang-format on
 

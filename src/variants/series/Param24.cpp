@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 
 namespace {
@@ -9,9 +10,7 @@ namespace {
 using P = CParam24;
 using T = ParamConv;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, PSA = 16, IMPT = 17 };
-enum { OCPT = 26, SSF = 27, IMPE = 28, STEP = 29 };
+namespace Id = TechniqueId;
 
 // A decade scale whose last entry takes every value below the others (zero and negatives too).
 RecordScale OpenBottom(RecordScale s) {
@@ -104,27 +103,27 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv24"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv24"},   .moves = m.lsv},
-            {.ids = {SCV},   .classes = {"CScv24"},   .presets = kListStyle,  .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23"}, .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa24"},    .moves = m.ca},
-            {.ids = {CC},    .classes = {"CCc24"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv24"},   .presets = kListStyle,  .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv24"},   .presets = kListStyle,  .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv24"},   .presets = kListStyle,  .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv24"},   .presets = kListStyle,  .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CShacv24"}, .presets = kListStyle,  .moves = m.shacv},
-            {.ids = {IT},    .classes = {"CIt24"},    .moves = m.it},
-            {.ids = {BE},    .classes = {"CBe23"},    .moves = m.be},
-            {.ids = {HMV},   .classes = {"CHmv24"},   .presets = kListStyle,  .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp23"},   .moves = m.imp},
-            {.ids = {PSA},   .classes = {"CPsa24"},   .moves = m.psa},
-            {.ids = {IMPT},  .classes = {"CImpt24"},  .presets = kListStyle,  .moves = m.impt},
-            {.ids = {OCPT},  .classes = {"COcpt23"},  .moves = m.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},     .moves = m.ssf},
-            {.ids = {IMPE},  .classes = {"CImpE23"},  .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CMps"},     .presets = kDecadeList, .moves = m.step},
+            {.ids = {Id::Cv},    .classes = {"CCv24"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv24"},   .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv24"},   .presets = kListStyle,  .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa24"},    .moves = m.ca},
+            {.ids = {Id::Cc},    .classes = {"CCc24"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv24"},   .presets = kListStyle,  .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv24"},   .presets = kListStyle,  .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv24"},   .presets = kListStyle,  .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv24"},   .presets = kListStyle,  .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv24"}, .presets = kListStyle,  .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt24"},    .moves = m.it},
+            {.ids = {Id::Be},    .classes = {"CBe23"},    .moves = m.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv24"},   .presets = kListStyle,  .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23"},   .moves = m.imp},
+            {.ids = {Id::Psa},   .classes = {"CPsa24"},   .moves = m.psa},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt24"},  .presets = kListStyle,  .moves = m.impt},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23"},  .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},     .moves = m.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},  .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CMps"},     .presets = kDecadeList, .moves = m.step},
         };
         // clang-format on
     }();
@@ -135,28 +134,28 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,              .rule = RoundPotentials},
     {.techs = kAnyTechnique,              .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({CV, CA}),            .rule = Window},
-    {.techs = Techs({OCPT}),              .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, OCPT}),     .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}),            .rule = PulseWidthChain},
-    {.techs = Techs({SCV}),               .rule = ScvIncrement},
-    {.techs = Techs({SCV}) | kPulses,     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({ACV, SHACV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Cv, Id::Ca}),            .rule = Window},
+    {.techs = Techs({Id::Ocpt}),              .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),     .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),            .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),               .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}) | kPulses,     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = kPulses,                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({BE}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({IT}),                .rule = RunTimeOntoMs},
-    {.techs = Techs({IMP}),               .rule = ImpDecades},
-    {.techs = Techs({DPV, NPV}),          .rule = PulseTiming},
-    {.techs = Techs({SCV}),               .rule = ScvSampling},
-    {.techs = Techs({ACV, SHACV}),        .rule = AcvFrequencyDown125},
+    {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::AmperometricIt}),                .rule = RunTimeOntoMs},
+    {.techs = Techs({Id::Impedance}),               .rule = ImpDecades},
+    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
+    {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),        .rule = AcvFrequencyDown125},
 };
 // clang-format on
 

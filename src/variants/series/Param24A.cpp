@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 
@@ -10,10 +11,7 @@ namespace {
 using P = CParam24A;
 using T = ParamConv;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, OCPT = 26, SSF = 27, IMPE = 28 };
-enum { STEP = 29, ISTEP = 32 };
+namespace Id = TechniqueId;
 
 const RecordScale& FirstScale() {
     static const RecordScale s = OneTwoFiveScale(1, 34, SnapRule::LeadingDigit);
@@ -135,33 +133,33 @@ const std::vector<RecordDispatchRow>& Rows() {
         const std::span<const RecordPreset> L = kListStyle;
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv24A"},              .moves = m.cv,    .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
-            {.ids = {LSV},   .classes = {"CLsv24A"},             .moves = m.lsv,   .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
-            {.ids = {SCV},   .classes = {"CScv23A"},             .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23A"},           .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa24A"},              .moves = m.ca,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
-            {.ids = {CC},    .classes = {"CCc24A"},              .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv24"},              .presets = L, .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv24"},              .presets = L, .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv24"},              .presets = L, .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv24"},              .presets = L, .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CShacv24"},            .presets = L, .moves = m.shacv},
-            {.ids = {IT},    .classes = {"CIt24A"},              .moves = m.it,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
-            {.ids = {BE},    .classes = {"CBe23"},               .moves = m.be},
-            {.ids = {HMV},   .classes = {"CHmv24"},              .presets = L, .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp23A"},             .moves = m.imp},
-            {.ids = {CP},    .classes = {"CCp23a"},              .moves = m.cp},
-            {.ids = {PSA},   .classes = {"CPsa23", "CPsa24"},    .by = ClassBy::Model, .moves = m.psa, .before = PsaBefore, .pick = PsaByModel, .beforeName = "PsaBefore"},
-            {.ids = {IMPT},  .classes = {"CImpt24"},             .presets = L, .moves = m.impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},              .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},              .moves = m.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},             .moves = m.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},             .moves = m.cpcr},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},            .moves = m.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf24A"},             .moves = m.ssf},
-            {.ids = {IMPE},  .classes = {"CImpE23"},             .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CStep24A"},            .moves = m.step},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},               .moves = m.istep},
+            {.ids = {Id::Cv},    .classes = {"CCv24A"},              .moves = m.cv,    .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv24A"},             .moves = m.lsv,   .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23A"},             .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23A"},           .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa24A"},              .moves = m.ca,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
+            {.ids = {Id::Cc},    .classes = {"CCc24A"},              .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv24"},              .presets = L, .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv24"},              .presets = L, .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv24"},              .presets = L, .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv24"},              .presets = L, .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv24"},            .presets = L, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt24A"},              .moves = m.it,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},               .moves = m.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv24"},              .presets = L, .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23A"},             .moves = m.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23a"},              .moves = m.cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa23", "CPsa24"},    .by = ClassBy::Model, .moves = m.psa, .before = PsaBefore, .pick = PsaByModel, .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt24"},             .presets = L, .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},              .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},              .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},             .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},             .moves = m.cpcr},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},            .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf24A"},             .moves = m.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},             .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep24A"},            .moves = m.step},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},               .moves = m.istep},
         };
         // clang-format on
     }();
@@ -174,34 +172,34 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV});
-constexpr TechniqueSet kSwapOnly = Techs({CPCR, OCPT, ISTEP});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
+constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                 .rule = RoundPotentials},
     {.techs = kAnyTechnique,                 .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({CV, CA}),               .rule = Window},
-    {.techs = Techs({CP}) | kSwapOnly,       .rule = SwapLimits},
-    {.techs = Techs({CP}),                   .rule = Series28Rules::CpIntervals<P>},
-    {.techs = ~(Techs({CV, CA, CP}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV, CA}),          .rule = AuxTakesElectrode2},
-    {.techs = Techs({IT}),                   .rule = AuxTakesI2},
-    {.techs = Techs({SSF}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({STEP}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
-    {.techs = Techs({CV, LSV}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({SCV}),                  .rule = ScvIncrement},
-    {.techs = Techs({SCV}) | kPulses,        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({CA, CC}),               .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({ACV, SHACV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
+    {.techs = Techs({Id::Cp}) | kSwapOnly,       .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                   .rule = Series28Rules::CpIntervals<P>},
+    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}),          .rule = AuxTakesElectrode2},
+    {.techs = Techs({Id::AmperometricIt}),                   .rule = AuxTakesI2},
+    {.techs = Techs({Id::SweepStep}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
+    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}) | kPulses,        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({IT}),                   .rule = RunTimeOntoMs},
-    {.techs = Techs({BE}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({IMP}),                  .rule = ImpDecades},
-    {.techs = Techs({SCV}),                  .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),             .rule = PulseTiming},
-    {.techs = Techs({SHACV}),                .rule = AcvFrequencyDown125},
+    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeOntoMs},
+    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
+    {.techs = Techs({Id::SecondHarmonicAcv}),                .rule = AcvFrequencyDown125},
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "techniques/ParamDialog.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 
 namespace {
@@ -10,15 +11,12 @@ namespace {
 using P = CParam24B;
 using T = ParamConv;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
-enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, SWG = 35 };
+namespace Id = TechniqueId;
 
 // 0.1 ... 1e-12 A/V in 1-2-5 steps; chronocoulometry adds entries 15 to 24 again as C/V.
 RecordScale WithChargeEntries(RecordScale s) {
     const std::vector<float> charge(s.values.begin() + 15, s.values.begin() + 25);
-    return WithCharge(std::move(s), CC, charge);
+    return WithCharge(std::move(s), Id::Cc, charge);
 }
 const RecordScale& FirstScale() {
     static const RecordScale s = WithChargeEntries(OneTwoFiveScale(1, 34, SnapRule::LeadingDigit));
@@ -154,37 +152,37 @@ const std::vector<RecordDispatchRow>& Rows() {
         using Series26::PsaBefore;
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv24B"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv24B"},   .moves = m.lsv},
-            {.ids = {SCV},   .classes = {"CScv24B"},   .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23A"}, .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa24B"},    .moves = m.ca,   .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
-            {.ids = {CC},    .classes = {"CCc23B"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv24B"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv24B"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv24B"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv23B"},   .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23B"}, .moves = m.acv},
-            {.ids = {IT},    .classes = {"CIt24B"},    .moves = m.it,   .before = AuxAtLeast5ms, .after = ItAfter,       .beforeName = "AuxAtLeast5ms", .afterName = "ItAfter"},
-            {.ids = {BE},    .classes = {"CBe23"},     .moves = m.be},
-            {.ids = {HMV},   .classes = {"CHmv23"},    .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp23B"},   .moves = m.imp},
-            {.ids = {CP},    .classes = {"CCp23B"},    .moves = m.cp,   .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa,  .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {IMPT},  .classes = {"CImpt23b"},  .moves = m.impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},    .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},    .moves = m.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},   .moves = m.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = m.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23"},   .moves = m.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = m.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .moves = m.ssf},
-            {.ids = {IMPE},  .classes = {"CImpe23B"},  .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CStep23B"},  .moves = m.step},
-            {.ids = {SSTEP}, .classes = {"CSstep"},    .moves = m.sstep},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = m.istep},
-            {.ids = {IPAD},  .classes = {"CIpad"},     .moves = m.ipad},
-            {.ids = {SWG},   .classes = {"CSwg"},      .moves = m.swg},
+            {.ids = {Id::Cv},    .classes = {"CCv24B"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv24B"},   .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv24B"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa24B"},    .moves = m.ca,   .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
+            {.ids = {Id::Cc},    .classes = {"CCc23B"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv24B"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv24B"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv24B"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23B"},   .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .moves = m.acv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt24B"},    .moves = m.it,   .before = AuxAtLeast5ms, .after = ItAfter,       .beforeName = "AuxAtLeast5ms", .afterName = "ItAfter"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = m.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23B"},   .moves = m.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},    .moves = m.cp,   .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,  .before = PsaBefore,     .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23b"},  .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = m.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = m.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23B"},  .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .moves = m.step},
+            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = m.sstep},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
+            {.ids = {Id::Ipad},  .classes = {"CIpad"},     .moves = m.ipad},
+            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = m.swg},
         };
         // clang-format on
     }();
@@ -201,38 +199,38 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV, DNPV});
-constexpr TechniqueSet kSwapOnly = Techs({CP, CPCR, OCPT, ISTEP});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
+constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = Techs({CV, CA}),               .rule = Window},
+    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
     {.techs = kSwapOnly,                     .rule = SwapLimits},
-    {.techs = ~(Techs({CV, CA}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV, CA}),          .rule = AuxTakesElectrode2},
-    {.techs = Techs({IT}),                   .rule = AuxTakesI2},
-    {.techs = Techs({SSF}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({STEP}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
-    {.techs = Techs({CV, LSV}),              .rule = SweepLadder},
-    {.techs = Techs({SCV}),                  .rule = ScvIncrement},
-    {.techs = Techs({SCV}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({CA, CC}),               .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}),          .rule = AuxTakesElectrode2},
+    {.techs = Techs({Id::AmperometricIt}),                   .rule = AuxTakesI2},
+    {.techs = Techs({Id::SweepStep}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
+    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = SweepLadder},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = kPulses,                       .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
     {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({IT}),                   .rule = RunTimeAndInterval},
-    {.techs = Techs({BE}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({HMV}),                  .rule = HmvAmplitude},
-    {.techs = Techs({IMP}),                  .rule = ImpDecades},
-    {.techs = Techs({IMPT}),                 .rule = ImptInterval},
-    {.techs = Techs({TPA}),                  .rule = TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({SCV}),                  .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),             .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                 .rule = DnpvTiming},
+    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                  .rule = HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
+    {.techs = Techs({Id::ImpedanceTime}),                 .rule = ImptInterval},
+    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                 .rule = DnpvTiming},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "variants/series/Param25.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
 
@@ -8,8 +9,7 @@ namespace {
 using P = CParam25;
 using T = ParamConv;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, IT = 11 };
-enum { BE = 12, PSA = 16, DPA = 18, TPA = 19, DDPA = 20, OCPT = 26 };
+namespace Id = TechniqueId;
 
 void ItSecondInterval(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
@@ -76,20 +76,20 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},   .classes = {"CCv2500", "CCv2502"},   .by = V, .moves = m.cv},
-            {.ids = {LSV},  .classes = {"CLsv2500", "CLsv2502"}, .by = V, .moves = m.lsv},
-            {.ids = {CA},   .classes = {"CCa25", "CCa2502"},     .by = V, .moves = m.ca},
-            {.ids = {CC},   .classes = {"CCc25"},                .moves = m.cc},
-            {.ids = {DPV},  .classes = {"CDpv2500", "CDpv2502"}, .by = V, .moves = m.dpv},
-            {.ids = {NPV},  .classes = {"CNpv2500", "CNpv2502"}, .by = V, .moves = m.npv},
-            {.ids = {SWV},  .classes = {"CSwv2500", "CSwv2502"}, .by = V, .moves = m.swv},
-            {.ids = {IT},   .classes = {"CIt2500", "CIt2502"},   .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.ids = {BE},   .classes = {"CBe25"},                .moves = m.be},
-            {.ids = {PSA},  .classes = {"CPsa25"},               .moves = m.psa},
-            {.ids = {DPA},  .classes = {"CDpa25"},               .moves = m.dpa},
-            {.ids = {TPA},  .classes = {"CTpa25"},               .moves = m.tpa},
-            {.ids = {DDPA}, .classes = {"CDdpa25"},              .moves = m.ddpa},
-            {.ids = {OCPT}, .classes = {"COcpt23"},              .moves = m.ocpt},
+            {.ids = {Id::Cv},   .classes = {"CCv2500", "CCv2502"},   .by = V, .moves = m.cv},
+            {.ids = {Id::Lsv},  .classes = {"CLsv2500", "CLsv2502"}, .by = V, .moves = m.lsv},
+            {.ids = {Id::Ca},   .classes = {"CCa25", "CCa2502"},     .by = V, .moves = m.ca},
+            {.ids = {Id::Cc},   .classes = {"CCc25"},                .moves = m.cc},
+            {.ids = {Id::Dpv},  .classes = {"CDpv2500", "CDpv2502"}, .by = V, .moves = m.dpv},
+            {.ids = {Id::Npv},  .classes = {"CNpv2500", "CNpv2502"}, .by = V, .moves = m.npv},
+            {.ids = {Id::Swv},  .classes = {"CSwv2500", "CSwv2502"}, .by = V, .moves = m.swv},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt2500", "CIt2502"},   .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Be},   .classes = {"CBe25"},                .moves = m.be},
+            {.ids = {Id::Psa},  .classes = {"CPsa25"},               .moves = m.psa},
+            {.ids = {Id::Dpa},  .classes = {"CDpa25"},               .moves = m.dpa},
+            {.ids = {Id::Tpa},  .classes = {"CTpa25"},               .moves = m.tpa},
+            {.ids = {Id::Ddpa}, .classes = {"CDdpa25"},              .moves = m.ddpa},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt23"},              .moves = m.ocpt},
         };
         // clang-format on
     }();
@@ -123,21 +123,21 @@ constexpr Role SI = Role::SampleInterval;
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,              .rule = RoundPotentials},
     {.techs = kAnyTechnique,              .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({DPV, NPV}),          .rule = TwoChannelPulse, .warning = 0},
-    {.techs = Techs({SWV}),               .rule = TwoChannelFrequency, .limit = 20, .warning = 1},
-    {.techs = Techs({CV, CA}),            .rule = Window},
-    {.techs = Techs({OCPT}),              .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, OCPT}),     .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV, PSA}),      .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}),            .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({DPV, NPV, SWV}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({DPV, NPV, SWV}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({BE}),                .rule = Grid, .a = 0.1f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({TPA}),               .rule = TpaIncrement, .field = "m_fSpare"},
-    {.techs = Techs({DPV, NPV}),          .rule = PulseTiming},
-    {.techs = Techs({SCV}),               .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = TwoChannelPulse, .warning = 0},
+    {.techs = Techs({Id::Swv}),               .rule = TwoChannelFrequency, .limit = 20, .warning = 1},
+    {.techs = Techs({Id::Cv, Id::Ca}),            .rule = Window},
+    {.techs = Techs({Id::Ocpt}),              .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),     .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv, Id::Psa}),      .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),            .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.1f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Tpa}),               .rule = TpaIncrement, .field = "m_fSpare"},
+    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
+    {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "techniques/ParamDialog.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
 
@@ -13,10 +14,7 @@ using P = CParam25C;
 using T = ParamConv;
 using namespace Series26;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, CP = 15, PSA = 16, DPA = 18 };
-enum { TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27, STEP = 29 };
-enum { SSTEP = 31, ISTEP = 32, IPAD = 33, ECN = 37 };
+namespace Id = TechniqueId;
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
@@ -79,32 +77,32 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
         const RecordMove timeAuxBack = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::Back);
         const std::vector<RecordMove> filters = {Mv("m_i1stFilterType", "m_i1stFilterType"), Mv("m_i2ndFilterType", "m_i2ndFilterType"), Mv("m_i1stFilterPoints", "m_i1stFilterPoints"), Mv("m_i2ndFilterPoints", "m_i2ndFilterPoints"), Mv("m_f1stFilterCutoffFreq", "m_f1stFilterCutoffFreq"), Mv("m_f2ndFilterCutoffFreq", "m_f2ndFilterCutoffFreq")};
         // clang-format off
-        x[CV] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate"}), {Count("m_iSweepSegments")}, Same({"m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Polarity("m_iInitialScanPolarity")}, FormB(), {Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bEnableFinalE", "m_bEnableFinalE"), aux}});
-        x[LSV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Step(LsvBefore, "LsvBefore", ParamDir::In), autoSens, aux, Step(LsvBack, "LsvBack", ParamDir::Back), Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, FormB()});
-        x[SCV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE"}), {Count("m_iSweepSegments")}, Same({"m_fSamplingWidth", "m_fStepPeriod", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
-        x[TAFEL] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE")}, Same({"m_fScanRate", "m_fQuietTime"}), {autoSens, Mv("m_iSensitivity", "m_iSensitivity")}});
-        x[CA] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Polarity("m_iInitialStepPolarity"), timeAuxIn, aux, timeAuxBack}, FormA("m_bE2Step")});
-        x[CC] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"})});
-        x[DPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
-        x[NPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
-        x[SWV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
-        x[ACV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fStepPeriod", "m_fSamplePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), Mv("m_iBiasDCCurrent", "m_iBiasDcCurrent")}});
-        x[IT] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), timeAuxIn, aux, timeAuxBack}, Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}), filters});
-        x[BE] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE"}), {Mv("m_fHoldTime", "m_fPreelectrolysisTime"), Mv("m_iSensitivity", "m_iSensitivity"), autoSens}});
-        x[HMV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"})});
-        x[CP] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux}});
-        x[PSA] = Cat({{Mv("m_fDepositionE", "m_fDepositionE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}, Same({"m_fQuietTime", "m_fSampleInterval"})});
-        x[DPA] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
-        x[TPA] = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), Same({"m_fIncrE", "m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}, Second(Same({"m_bExternalTriggerStart"})), FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
-        x[DDPA] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Mv("m_fInitE", "m_fInitE"), Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")}});
-        x[CPCR] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
-        x[DNPV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth")}, Same({"m_f2ndPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")}});
-        x[OCPT] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        x[SSF] = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity"), Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
-        x[STEP] = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity")}});
-        x[ISTEP] = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        x[IPAD] = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity")}});
-        x[ECN] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")}});
+        x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate"}), {Count("m_iSweepSegments")}, Same({"m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Polarity("m_iInitialScanPolarity")}, FormB(), {Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bEnableFinalE", "m_bEnableFinalE"), aux}});
+        x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Step(LsvBefore, "LsvBefore", ParamDir::In), autoSens, aux, Step(LsvBack, "LsvBack", ParamDir::Back), Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, FormB()});
+        x[Id::Staircase] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE"}), {Count("m_iSweepSegments")}, Same({"m_fSamplingWidth", "m_fStepPeriod", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::Tafel] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE")}, Same({"m_fScanRate", "m_fQuietTime"}), {autoSens, Mv("m_iSensitivity", "m_iSensitivity")}});
+        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Polarity("m_iInitialStepPolarity"), timeAuxIn, aux, timeAuxBack}, FormA("m_bE2Step")});
+        x[Id::Cc] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"})});
+        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::Acv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fStepPeriod", "m_fSamplePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), Mv("m_iBiasDCCurrent", "m_iBiasDcCurrent")}});
+        x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), timeAuxIn, aux, timeAuxBack}, Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}), filters});
+        x[Id::Be] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE"}), {Mv("m_fHoldTime", "m_fPreelectrolysisTime"), Mv("m_iSensitivity", "m_iSensitivity"), autoSens}});
+        x[Id::Hmv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"})});
+        x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux}});
+        x[Id::Psa] = Cat({{Mv("m_fDepositionE", "m_fDepositionE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}, Same({"m_fQuietTime", "m_fSampleInterval"})});
+        x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
+        x[Id::Tpa] = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), Same({"m_fIncrE", "m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}, Second(Same({"m_bExternalTriggerStart"})), FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
+        x[Id::Ddpa] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Mv("m_fInitE", "m_fInitE"), Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")}});
+        x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x[Id::Dnpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth")}, Same({"m_f2ndPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")}});
+        x[Id::Ocpt] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[Id::SweepStep] = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity"), Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+        x[Id::MultiStep] = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity")}});
+        x[Id::MultiCurrentStep] = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[Id::Ipad] = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity")}});
+        x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")}});
         // clang-format on
         return x;
     }();
@@ -122,33 +120,33 @@ const std::vector<RecordDispatchRow>& Rows() {
         const std::span<const RecordPreset> L = kTopMilliList;
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv2500C", "CCv2502C"},   .by = V,                .moves = m.at(CV),    .after = CvFlags,       .afterName = "CvFlags"},
-            {.ids = {LSV},   .classes = {"CLsv2500C", "CLsv2502C"}, .by = V,                .moves = m.at(LSV)},
-            {.ids = {SCV},   .classes = {"CScv23C", "CScv24C"},     .by = V, .presets = L,  .moves = m.at(SCV)},
-            {.ids = {TAFEL}, .classes = {"CTafel23C"},                       .presets = L,  .moves = m.at(TAFEL)},
-            {.ids = {CA},    .classes = {"CCa23C", "CCa24C"},       .by = V, .presets = L,  .moves = m.at(CA),    .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval"},
-            {.ids = {CC},    .classes = {"CCc23C"},                          .presets = L,  .moves = m.at(CC)},
-            {.ids = {DPV},   .classes = {"CDpv23C", "CDpv24C"},     .by = V, .presets = L,  .moves = m.at(DPV)},
-            {.ids = {NPV},   .classes = {"CNpv23C", "CNpv24C"},     .by = V, .presets = L,  .moves = m.at(NPV)},
-            {.ids = {SWV},   .classes = {"CSwv23C", "CSwv24C"},     .by = V, .presets = L,  .moves = m.at(SWV)},
-            {.ids = {ACV},   .classes = {"CAcv23C"},                         .presets = L,  .moves = m.at(ACV)},
-            {.ids = {SHACV}, .classes = {"CShacv23C"},                       .presets = L,  .moves = m.at(ACV)},
-            {.ids = {IT},    .classes = {"CIT25C", "CIT252C"},      .by = V, .presets = L,  .moves = m.at(IT)},
-            {.ids = {BE},    .classes = {"CBe23C"},                          .presets = L,  .moves = m.at(BE)},
-            {.ids = {HMV},   .classes = {"CHmv23C"},                         .presets = L,  .moves = m.at(HMV)},
-            {.ids = {CP},    .classes = {"CCp23B"},                                         .moves = m.at(CP),    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {PSA},   .classes = {"CPsa23B"},                                        .moves = m.at(PSA),   .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {DPA},   .classes = {"CDpa23C", "CDpa26C"},     .by = V, .presets = L,  .moves = m.at(DPA)},
-            {.ids = {TPA},   .classes = {"CTpa23C", "CTpa2602B"},   .by = V, .presets = L,  .moves = m.at(TPA)},
-            {.ids = {DDPA},  .classes = {"CDdpa23C"},                        .presets = L,  .moves = m.at(DDPA)},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},                                        .moves = m.at(CPCR)},
-            {.ids = {DNPV},  .classes = {"CDnpv23C"},                        .presets = L,  .moves = m.at(DNPV)},
-            {.ids = {OCPT},  .classes = {"COcpt23D"},                                       .moves = m.at(OCPT)},
-            {.ids = {SSF},   .classes = {"CSsf"},                                           .moves = m.at(SSF),   .after = SsfAux,         .afterName = "SsfAux"},
-            {.ids = {STEP},  .classes = {"CStep23C"},                        .presets = L,  .moves = m.at(STEP)},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},                                          .moves = m.at(ISTEP)},
-            {.ids = {IPAD},  .classes = {"CIpad23C"},                        .presets = L,  .moves = m.at(IPAD)},
-            {.ids = {ECN},   .classes = {"CEcn23C"},                         .presets = L,  .moves = m.at(ECN)},
+            {.ids = {Id::Cv},    .classes = {"CCv2500C", "CCv2502C"},   .by = V,                .moves = m.at(Id::Cv),    .after = CvFlags,       .afterName = "CvFlags"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv2500C", "CLsv2502C"}, .by = V,                .moves = m.at(Id::Lsv)},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C", "CScv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Staircase)},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"},                       .presets = L,  .moves = m.at(Id::Tafel)},
+            {.ids = {Id::Ca},    .classes = {"CCa23C", "CCa24C"},       .by = V, .presets = L,  .moves = m.at(Id::Ca),    .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},                          .presets = L,  .moves = m.at(Id::Cc)},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C", "CDpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpv)},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C", "CNpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Npv)},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C", "CSwv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Swv)},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C"},                         .presets = L,  .moves = m.at(Id::Acv)},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"},                       .presets = L,  .moves = m.at(Id::Acv)},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIT25C", "CIT252C"},      .by = V, .presets = L,  .moves = m.at(Id::AmperometricIt)},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},                          .presets = L,  .moves = m.at(Id::Be)},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},                         .presets = L,  .moves = m.at(Id::Hmv)},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},                                         .moves = m.at(Id::Cp),    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},                                        .moves = m.at(Id::Psa),   .before = PsaBefore,     .beforeName = "PsaBefore"},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C", "CDpa26C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpa)},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C", "CTpa2602B"},   .by = V, .presets = L,  .moves = m.at(Id::Tpa)},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},                        .presets = L,  .moves = m.at(Id::Ddpa)},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},                                        .moves = m.at(Id::CpCurrentRamp)},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},                        .presets = L,  .moves = m.at(Id::Dnpv)},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},                                       .moves = m.at(Id::Ocpt)},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},                                           .moves = m.at(Id::SweepStep),   .after = SsfAux,         .afterName = "SsfAux"},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},                        .presets = L,  .moves = m.at(Id::MultiStep)},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},                                          .moves = m.at(Id::MultiCurrentStep)},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},                        .presets = L,  .moves = m.at(Id::Ipad)},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},                         .presets = L,  .moves = m.at(Id::Noise)},
         };
         // clang-format on
     }();
@@ -175,40 +173,40 @@ void StepBudget(const CheckContext& c) {
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
-constexpr TechniqueSet kSwapOnly = Techs({CP, CPCR, OCPT, ISTEP});
-constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV, DNPV});
+constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                   .rule = RoundPotentials},
-    {.techs = Techs({CV}),                     .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                     .rule = CaWindow},
+    {.techs = Techs({Id::Cv}),                     .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                     .rule = CaWindow},
     {.techs = kSwapOnly,                       .rule = SwapLimits},
-    {.techs = ~(Techs({CV, CA}) | kSwapOnly),  .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                .rule = SweepTwoChannels, .warning = 1},
-    {.techs = Techs({CA}),                     .rule = CaTwoChannels, .warning = 12},
-    {.techs = Techs({SWV}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    {.techs = Techs({IT}),                     .rule = ItTwoChannels, .warning = 12},
-    {.techs = Techs({SSF}),                    .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({STEP}),                   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
-    {.techs = Techs({CV, LSV}),                .rule = SweepLadder},
-    {.techs = Techs({SCV}),                    .rule = ScvIncrement},
-    {.techs = Techs({SCV}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({CA, CC}),                 .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
+    {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
+    {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    {.techs = Techs({Id::AmperometricIt}),                     .rule = ItTwoChannels, .warning = 12},
+    {.techs = Techs({Id::SweepStep}),                    .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),                   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepLadder},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = kPulses,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
     {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({BE}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
-    {.techs = Techs({BE}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({HMV}),                    .rule = HmvAmplitude},
-    {.techs = Techs({IT, OCPT}),               .rule = RunTimeAndInterval},
-    {.techs = Techs({TPA}),                    .rule = TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                  .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({DPV, NPV}),               .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                   .rule = DnpvTiming},
-    {.techs = Techs({SCV}),                    .rule = ScvSampling},
-    {.techs = Techs({STEP}),                   .rule = StepBudget, .warning = 20},
+    {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),               .rule = RunTimeAndInterval},
+    {.techs = Techs({Id::Tpa}),                    .rule = TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                  .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                   .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
+    {.techs = Techs({Id::MultiStep}),                   .rule = StepBudget, .warning = 20},
 };
 // clang-format on
 
@@ -218,7 +216,7 @@ const RecordScale& Scale() {
 }
 const RecordScale& ChargeScale() {
     static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
-    static const RecordScale s = WithCharge(Scale(), CC, kCharge);
+    static const RecordScale s = WithCharge(Scale(), Id::Cc, kCharge);
     return s;
 }
 

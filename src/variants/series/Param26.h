@@ -1,6 +1,6 @@
 #pragma once
 #include "variants/series/SeriesRecord.h"
-#include "variants/series/Series26Fields.h"
+#include "techniques/Series26Fields.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off

@@ -10,6 +10,7 @@
 #include "techniques/Param26D.h"
 #include "techniques/RecordScales.h"
 #include "techniques/SensitivitySnap.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
 
@@ -23,10 +24,7 @@ using P = CParam26C;
 using T = ParamConv;
 using namespace Series26;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
-enum { SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16, IMPT = 17 };
-enum { TPA = 19, CPCR = 21, DNPV = 22, SECM = 23, PAC = 24, PSC = 25, OCPT = 26, SSF = 27 };
-enum { STEP = 29, SSTEP = 31, ISTEP = 32, SPC = 34, ZCCC = 42, GITT = 45, PITT = 46 };
+namespace Id = TechniqueId;
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
@@ -114,14 +112,14 @@ const std::map<int, std::vector<RecordMove>>& OwnMoves() {
     static const std::map<int, std::vector<RecordMove>> m = [] {
         std::map<int, std::vector<RecordMove>> x;
         // clang-format off
-        x[CV] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate"}), {Count("m_iSweepSegments")}, Same({"m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, E2Mode(), {Flags(CvFlags, "CvFlags")}, Same({"m_bAutoSens"}), kSwap, Same({"m_bEnableFinalE", "m_bAuxiliarySignalRecording"})});
-        x[LSV] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Flags(LsvFlags, "LsvFlags")}, Same({"m_bAutoSens", "m_bAuxiliarySignalRecording", "m_bOpenCircuitPotentialAsTheCenterPotential"}), E2Mode(), kSwap});
-        x[CA] = Edited(Moves26D(CA), {}, "m_bAuxiliarySignalRecording", {Flags(AuxAtLeast5ms, "AuxAtLeast5ms")});
-        x[IT] = Edited(Moves26D(IT), {}, "m_bAuxiliarySignalRecording", {Flags(AuxAtLeast5ms, "AuxAtLeast5ms")});
-        x[SSF] = Edited(Moves26D(SSF), {}, "m_bAuxRecOn", {Flags(SsfAux, "SsfAux")});
-        x[IMP] = Cat({{Mv("m_iImpedanceMode", "m_iMeasurementMode")}, Edited(Moves26D(IMP), {"m_iImpedanceMode", "m_iBiasDcCurrentDuringRun"}, nullptr, {Mv("m_iBiasDcCurrent", "m_iBiasDcCurrentDuringRun")})});
-        x[STEP] = Edited(Moves26D(STEP), {"m_bAuxRecOn"}, nullptr, {});
-        x[ZCCC] = Edited(Moves26D(ZCCC), {"m_fSampleInterval"}, "m_fRunTime", {Mv("m_fSampleInterval2", "m_fSampleInterval")});
+        x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate"}), {Count("m_iSweepSegments")}, Same({"m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, E2Mode(), {Flags(CvFlags, "CvFlags")}, Same({"m_bAutoSens"}), kSwap, Same({"m_bEnableFinalE", "m_bAuxiliarySignalRecording"})});
+        x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Flags(LsvFlags, "LsvFlags")}, Same({"m_bAutoSens", "m_bAuxiliarySignalRecording", "m_bOpenCircuitPotentialAsTheCenterPotential"}), E2Mode(), kSwap});
+        x[Id::Ca] = Edited(Moves26D(Id::Ca), {}, "m_bAuxiliarySignalRecording", {Flags(AuxAtLeast5ms, "AuxAtLeast5ms")});
+        x[Id::AmperometricIt] = Edited(Moves26D(Id::AmperometricIt), {}, "m_bAuxiliarySignalRecording", {Flags(AuxAtLeast5ms, "AuxAtLeast5ms")});
+        x[Id::SweepStep] = Edited(Moves26D(Id::SweepStep), {}, "m_bAuxRecOn", {Flags(SsfAux, "SsfAux")});
+        x[Id::Impedance] = Cat({{Mv("m_iImpedanceMode", "m_iMeasurementMode")}, Edited(Moves26D(Id::Impedance), {"m_iImpedanceMode", "m_iBiasDcCurrentDuringRun"}, nullptr, {Mv("m_iBiasDcCurrent", "m_iBiasDcCurrentDuringRun")})});
+        x[Id::MultiStep] = Edited(Moves26D(Id::MultiStep), {"m_bAuxRecOn"}, nullptr, {});
+        x[Id::ZProbe] = Edited(Moves26D(Id::ZProbe), {"m_fSampleInterval"}, "m_fRunTime", {Mv("m_fSampleInterval2", "m_fSampleInterval")});
         // clang-format on
         return x;
     }();
@@ -141,20 +139,20 @@ struct Hooks {
 
 // clang-format off
 const ClassOverride kOverrides[] = {
-    {CV,   "CCv2600C", "CCv2602C"},
-    {IMP,  "CImp22A",  nullptr},
-    {STEP, "CStep23C", nullptr},
+    {Id::Cv,   "CCv2600C", "CCv2602C"},
+    {Id::Impedance,  "CImp22A",  nullptr},
+    {Id::MultiStep, "CStep23C", nullptr},
 };
 const Hooks kHooks[] = {
-    {.id = CV,   .after = CvAfter,                                                                   .afterName = "CvAfter"},
-    {.id = LSV,  .after = LsvAfter,                                                                  .afterName = "LsvAfter"},
-    {.id = CA,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms,                    .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-    {.id = IT,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms,                    .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-    {.id = CP,   .before = CpAuxBefore,        .after = CpAuxAfterRadio,                             .beforeName = "CpAuxBefore",        .afterName = "CpAuxAfterRadio"},
-    {.id = PSA,  .before = PsaBefore,                                                                .beforeName = "PsaBefore"},
-    {.id = SECM, .before = ModeToThreeButtons, .after = ModeFromThreeButtons,                        .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
-    {.id = PSC,  .before = PscBefore,          .after = ModeFromThreeButtons,                        .beforeName = "PscBefore",          .afterName = "ModeFromThreeButtons"},
-    {.id = SSF,  .after = SsfAux,                                                                    .afterName = "SsfAux"},
+    {.id = Id::Cv,   .after = CvAfter,                                                                   .afterName = "CvAfter"},
+    {.id = Id::Lsv,  .after = LsvAfter,                                                                  .afterName = "LsvAfter"},
+    {.id = Id::Ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms,                    .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+    {.id = Id::AmperometricIt,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms,                    .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+    {.id = Id::Cp,   .before = CpAuxBefore,        .after = CpAuxAfterRadio,                             .beforeName = "CpAuxBefore",        .afterName = "CpAuxAfterRadio"},
+    {.id = Id::Psa,  .before = PsaBefore,                                                                .beforeName = "PsaBefore"},
+    {.id = Id::ProbeImage, .before = ModeToThreeButtons, .after = ModeFromThreeButtons,                        .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
+    {.id = Id::ProbeScan,  .before = PscBefore,          .after = ModeFromThreeButtons,                        .beforeName = "PscBefore",          .afterName = "ModeFromThreeButtons"},
+    {.id = Id::SweepStep,  .after = SsfAux,                                                                    .afterName = "SsfAux"},
 };
 // clang-format on
 
@@ -179,7 +177,7 @@ const std::vector<RecordDispatchRow>& Rows() {
         std::vector<RecordDispatchRow> out;
         for (RecordDispatchRow r : CParam26D::Policy().rows) {
             const int id = *r.ids.begin();
-            if (id == GITT || id == PITT) continue;
+            if (id == Id::Gitt || id == Id::Pitt) continue;
             for (const ClassOverride& o : kOverrides) {
                 if (o.id == id) r.classes[0] = o.first, r.classes[1] = o.second;
             }
@@ -276,48 +274,48 @@ void ProbeSpeed(const CheckContext& c) {
 using namespace RecordSteps;
 using namespace Series26Steps;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kSwapOnly = Techs({CPCR, OCPT, ISTEP});
-constexpr TechniqueSet kPulses = Techs({DPV, NPV, SWV, DNPV});
+constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                      .rule = RoundPotentials},
-    {.techs = Techs({CV}),                        .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                        .rule = CaWindow},
-    {.techs = Techs({CP}) | kSwapOnly,            .rule = SwapLimits},
-    {.techs = Techs({CP}),                        .rule = CpAuxHoldTimes},
-    {.techs = ~(Techs({CV, CA, CP}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                   .rule = SweepTwoChannels, .warning = 1},
-    {.techs = Techs({CA}),                        .rule = CaTwoChannels, .warning = 12},
-    {.techs = Techs({SWV}),                       .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    {.techs = Techs({IT}),                        .rule = ItTwoChannels, .warning = 12},
-    {.techs = Techs({SSF}),                       .rule = SsfSecondElectrode},
-    {.techs = Techs({STEP}),                      .rule = StepSecondElectrodeFloor},
-    {.techs = Techs({CV, LSV}),                   .rule = SweepLadder},
-    {.techs = Techs({CA, CC}),                    .rule = PulseWidthChain},
-    {.techs = Techs({SCV}),                       .rule = ScvIncrement},
-    {.techs = Techs({SCV}),                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({ACV, SHACV, HMV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Cv}),                        .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                        .rule = CaWindow},
+    {.techs = Techs({Id::Cp}) | kSwapOnly,            .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                        .rule = CpAuxHoldTimes},
+    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                   .rule = SweepTwoChannels, .warning = 1},
+    {.techs = Techs({Id::Ca}),                        .rule = CaTwoChannels, .warning = 12},
+    {.techs = Techs({Id::Swv}),                       .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    {.techs = Techs({Id::AmperometricIt}),                        .rule = ItTwoChannels, .warning = 12},
+    {.techs = Techs({Id::SweepStep}),                       .rule = SsfSecondElectrode},
+    {.techs = Techs({Id::MultiStep}),                      .rule = StepSecondElectrodeFloor},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                   .rule = SweepLadder},
+    {.techs = Techs({Id::Ca, Id::Cc}),                    .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                       .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}),                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = kPulses,                            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = kPulses,                            .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
     {.techs = kPulses,                            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({HMV}),                       .rule = HmvAmplitude},
-    {.techs = Techs({BE}),                        .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({BE}),                        .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
-    {.techs = Techs({IT, OCPT}),                  .rule = RunTimeAndInterval},
-    {.techs = Techs({TPA}),                       .rule = TpaIncrementAndDirection},
-    {.techs = Techs({SSTEP}),                     .rule = SweepStepTimes, .count = 1},
-    {.techs = Techs({IMP}),                       .rule = ImpFrequencies, .warning = 15},
-    {.techs = Techs({IMPT}),                      .rule = ImptInterval},
-    {.techs = Techs({PSC}),                       .rule = ZeroDistance, .warning = 4},
-    {.techs = Techs({PSC}),                       .rule = PscZMode, .warning = 8},
-    {.techs = Techs({SECM, SPC}),                 .rule = ProbeIncrementPoints, .warning = 2},
-    {.techs = Techs({DPV, NPV}),                  .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                      .rule = DnpvTiming},
-    {.techs = Techs({SCV}),                       .rule = SeriesSteps::ScvSampling},
-    {.techs = Techs({SECM, PSC}),                 .rule = ProbeSecondChannel},
-    {.techs = Techs({STEP}),                      .rule = StepBudget, .warning = 20},
-    {.techs = Techs({SECM, PSC}),                 .rule = ProbeSpeed, .limit = 3000, .warning = 17},
+    {.techs = Techs({Id::Hmv}),                       .rule = HmvAmplitude},
+    {.techs = Techs({Id::Be}),                        .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                        .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),                  .rule = RunTimeAndInterval},
+    {.techs = Techs({Id::Tpa}),                       .rule = TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                     .rule = SweepStepTimes, .count = 1},
+    {.techs = Techs({Id::Impedance}),                       .rule = ImpFrequencies, .warning = 15},
+    {.techs = Techs({Id::ImpedanceTime}),                      .rule = ImptInterval},
+    {.techs = Techs({Id::ProbeScan}),                       .rule = ZeroDistance, .warning = 4},
+    {.techs = Techs({Id::ProbeScan}),                       .rule = PscZMode, .warning = 8},
+    {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),                 .rule = ProbeIncrementPoints, .warning = 2},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                  .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                      .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                       .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),                 .rule = ProbeSecondChannel},
+    {.techs = Techs({Id::MultiStep}),                      .rule = StepBudget, .warning = 20},
+    {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),                 .rule = ProbeSpeed, .limit = 3000, .warning = 17},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
 
 namespace {
@@ -10,8 +11,7 @@ using P = CParam27;
 using T = ParamConv;
 using RecordRules::OntoGrid;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, IT = 11 };
-enum { DPA = 18, TPA = 19, OCPT = 26, SSF = 27, STEP = 29 };
+namespace Id = TechniqueId;
 
 // ---- after the dialog --------------------------------------------------------------------
 
@@ -70,19 +70,19 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},   .classes = {"CCv27"},   .moves = m.cv,   .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
-            {.ids = {LSV},  .classes = {"CLsv27"},  .moves = m.lsv,  .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
-            {.ids = {CA},   .classes = {"CCa27"},   .moves = m.ca,   .after = CaFloors,         .afterName = "CaFloors"},
-            {.ids = {CC},   .classes = {"CCc27"},   .moves = m.cc,   .after = CcFloors,         .afterName = "CcFloors"},
-            {.ids = {DPV},  .classes = {"CDpv27"},  .moves = m.dpv},
-            {.ids = {NPV},  .classes = {"CNpv27"},  .moves = m.npv},
-            {.ids = {SWV},  .classes = {"CSwv27"},  .moves = m.swv},
-            {.ids = {IT},   .classes = {"CIt27"},   .moves = m.it},
-            {.ids = {DPA},  .classes = {"CDpa27"},  .moves = m.dpa},
-            {.ids = {TPA},  .classes = {"CTpa27"},  .moves = m.tpa},
-            {.ids = {OCPT}, .classes = {"COcpt23"}, .moves = m.ocpt},
-            {.ids = {SSF},  .classes = {"CSsf27"},  .moves = m.ssf},
-            {.ids = {STEP}, .classes = {"CStep27"}, .moves = m.step},
+            {.ids = {Id::Cv},   .classes = {"CCv27"},   .moves = m.cv,   .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
+            {.ids = {Id::Lsv},  .classes = {"CLsv27"},  .moves = m.lsv,  .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
+            {.ids = {Id::Ca},   .classes = {"CCa27"},   .moves = m.ca,   .after = CaFloors,         .afterName = "CaFloors"},
+            {.ids = {Id::Cc},   .classes = {"CCc27"},   .moves = m.cc,   .after = CcFloors,         .afterName = "CcFloors"},
+            {.ids = {Id::Dpv},  .classes = {"CDpv27"},  .moves = m.dpv},
+            {.ids = {Id::Npv},  .classes = {"CNpv27"},  .moves = m.npv},
+            {.ids = {Id::Swv},  .classes = {"CSwv27"},  .moves = m.swv},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt27"},   .moves = m.it},
+            {.ids = {Id::Dpa},  .classes = {"CDpa27"},  .moves = m.dpa},
+            {.ids = {Id::Tpa},  .classes = {"CTpa27"},  .moves = m.tpa},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt23"}, .moves = m.ocpt},
+            {.ids = {Id::SweepStep},  .classes = {"CSsf27"},  .moves = m.ssf},
+            {.ids = {Id::MultiStep}, .classes = {"CStep27"}, .moves = m.step},
         };
         // clang-format on
     }();
@@ -103,24 +103,24 @@ void Multichannel(const CheckContext& c) {
     }
     if (n <= 1 || p.m_iScanMode != 0) return;
     switch (p.m_iTechnique) {
-        case CV:
+        case Id::Cv:
             if (double(p.m_fScanRate) * n > 5) {
                 c.Warn(0);
                 const float share = 5.0f / float(n);
                 p.m_fScanRate = OntoGrid(share, 0.1f, 0);
             }
             break;
-        case CA:
-        case CC:
-        case IT:
+        case Id::Ca:
+        case Id::Cc:
+        case Id::AmperometricIt:
             if (double(p.m_fSampleInterval) / n < 0.0002) {
                 c.Warn(1);
                 const double q = std::trunc(n * double(0.0002f) / double(0.0005f)) + 1;
                 p.m_fSampleInterval = float(q * double(0.0005f));
             }
             break;
-        case DPV:
-        case NPV:
+        case Id::Dpv:
+        case Id::Npv:
             RecordRules::PulseTiming(c.rec);
             break;
         default:
@@ -136,17 +136,17 @@ const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique, .rule = RoundPotentials},
     {.techs = kAnyTechnique, .rule = RoundElementsToMilli, .field = "m_fPotential", .count = 6},
     {.techs = kAnyTechnique, .rule = Multichannel},
-    {.techs = Techs({CV, CA}), .rule = Window},
-    {.techs = Techs({OCPT}), .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, DPA, TPA, OCPT}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}), .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({TPA}), .rule = SeriesSteps::TpaIncrement, .field = "m_fSpare5"},
-    {.techs = Techs({SCV}), .rule = SeriesSteps::ScvSampling},
-    {.techs = Techs({DPV, NPV}), .rule = PulseTiming},
+    {.techs = Techs({Id::Cv, Id::Ca}), .rule = Window},
+    {.techs = Techs({Id::Ocpt}), .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Dpa, Id::Tpa, Id::Ocpt}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Tpa}), .rule = SeriesSteps::TpaIncrement, .field = "m_fSpare5"},
+    {.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
 
 namespace {
@@ -10,9 +11,7 @@ using P = CParam27A;
 using T = ParamConv;
 using RecordRules::Usable;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
-enum { SHACV = 10, IT = 11, IMP = 14, IMPT = 17, DPA = 18, TPA = 19, OCPT = 26, SSF = 27 };
-enum { IMPE = 28, STEP = 29, FTACV = 41 };
+namespace Id = TechniqueId;
 
 // ---- dispatch ------------------------------------------------------------------------------
 
@@ -97,25 +96,25 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv27A"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv27A"},   .moves = m.lsv},
-            {.ids = {CA},    .classes = {"CCa27A"},    .moves = m.ca},
-            {.ids = {CC},    .classes = {"CCc27A"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv27A"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv27A"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv27A"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv27A"},   .presets = kFirstHarmonic,  .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CAcv27A"},   .presets = kSecondHarmonic, .moves = m.acv},
-            {.ids = {FTACV}, .classes = {"CFtacv27B"}, .moves = m.ftacv},
-            {.ids = {IT},    .classes = {"CIt27A"},    .moves = m.it},
-            {.ids = {DPA},   .classes = {"CDpa27A"},   .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa27A"},   .moves = m.tpa},
-            {.ids = {SSF},   .classes = {"CSsf27A"},   .moves = m.ssf},
-            {.ids = {STEP},  .classes = {"CStep27A"},  .moves = m.step},
-            {.ids = {IMP},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = m.ocpt},
+            {.ids = {Id::Cv},    .classes = {"CCv27A"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv27A"},   .moves = m.lsv},
+            {.ids = {Id::Ca},    .classes = {"CCa27A"},    .moves = m.ca},
+            {.ids = {Id::Cc},    .classes = {"CCc27A"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv27A"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv27A"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv27A"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv27A"},   .presets = kFirstHarmonic,  .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CAcv27A"},   .presets = kSecondHarmonic, .moves = m.acv},
+            {.ids = {Id::FtAcv}, .classes = {"CFtacv27B"}, .moves = m.ftacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt27A"},    .moves = m.it},
+            {.ids = {Id::Dpa},   .classes = {"CDpa27A"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa27A"},   .moves = m.tpa},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf27A"},   .moves = m.ssf},
+            {.ids = {Id::MultiStep},  .classes = {"CStep27A"},  .moves = m.step},
+            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
         };
         // clang-format on
     }();
@@ -168,31 +167,31 @@ void Multichannel(const CheckContext& c) {
     }
     if (n <= 1 || p.m_iScanMode != 0) return;
     switch (p.m_iTechnique) {
-        case CV:
+        case Id::Cv:
             if (!(p.m_fScanRate <= 25.0001)) {
                 c.Warn(0);
                 p.m_fScanRate = 25;
             }
             break;
-        case CA:
+        case Id::Ca:
             PulsePoints(c, n, 10, 4);
             break;
-        case CC:
+        case Id::Cc:
             PulsePoints(c, n, 100, 5);
             break;
-        case IT:
+        case Id::AmperometricIt:
             PulsePoints(c, n, 0, 0);
             break;
-        case SWV:
+        case Id::Swv:
             if (double(p.m_fFrequency) * n > 25000) {
                 c.Warn(3);
                 p.m_fFrequency = float(25000.0 / n);
             }
             break;
-        case ACV:
+        case Id::Acv:
             AcvShare(c, n, 40);
             break;
-        case SHACV:
+        case Id::SecondHarmonicAcv:
             AcvShare(c, n, 80);
             break;
         default:
@@ -228,17 +227,17 @@ void OptionLimits(const CheckContext& c) {
     const CheckStep freq{0, nullptr, 5000, 0, 5000.001, 11, Role::Frequency};
     const CheckStep interval{0, nullptr, 2e-6f, 0, 2e-6, 12, Role::SampleInterval};
     switch (p.m_iTechnique) {
-        case CV:
-        case LSV:
+        case Id::Cv:
+        case Id::Lsv:
             SeriesSteps::ClampAbove({c.rec, rate, c.warn});
             break;
-        case ACV:
-        case SHACV:
+        case Id::Acv:
+        case Id::SecondHarmonicAcv:
             SeriesSteps::ClampAbove({c.rec, freq, c.warn});
             break;
-        case CA:
-        case CC:
-        case IT:
+        case Id::Ca:
+        case Id::Cc:
+        case Id::AmperometricIt:
             SeriesSteps::ClampBelow({c.rec, interval, c.warn});
             break;
         default:
@@ -256,20 +255,20 @@ const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique, .rule = RoundPotentials},
     {.techs = kAnyTechnique, .rule = RoundElementsToMilli, .field = "m_fPotential", .count = 6},
     {.techs = kAnyTechnique, .rule = Multichannel},
-    {.techs = Techs({CV}), .rule = CvFinalEWindow},
-    {.techs = Techs({CA}), .rule = CaWindow},
-    {.techs = Techs({OCPT}), .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, DPA, TPA, OCPT}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}), .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({DPV, NPV, SWV}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({TPA}), .rule = TpaIncrement, .field = "m_fSpare5"},
-    {.techs = Techs({DPV, NPV}), .rule = PeriodFitsPulse},
-    {.techs = Techs({SCV}), .rule = ScvSampling},
-    {.techs = Techs({SHACV}), .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11, .role = F},
-    {.techs = Techs({FTACV}), .rule = FtacvShare},
+    {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}), .rule = CaWindow},
+    {.techs = Techs({Id::Ocpt}), .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Dpa, Id::Tpa, Id::Ocpt}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Tpa}), .rule = TpaIncrement, .field = "m_fSpare5"},
+    {.techs = Techs({Id::Dpv, Id::Npv}), .rule = PeriodFitsPulse},
+    {.techs = Techs({Id::Staircase}), .rule = ScvSampling},
+    {.techs = Techs({Id::SecondHarmonicAcv}), .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11, .role = F},
+    {.techs = Techs({Id::FtAcv}), .rule = FtacvShare},
     {.techs = kAnyTechnique, .rule = OptionLimits},
 };
 // clang-format on

@@ -1,5 +1,6 @@
 #include "variants/series/Param28.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 
@@ -10,10 +11,7 @@ using T = ParamConv;
 using RecordRules::OntoGrid;
 using RecordRules::Usable;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
-enum { STEP = 29, SSTEP = 31, ISTEP = 32 };
+namespace Id = TechniqueId;
 
 // ---- around the dialogs ------------------------------------------------------------------
 
@@ -102,30 +100,30 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Series28Moves& m = Series28MoveLists();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv28"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv28"},   .moves = m.lsv},
-            {.ids = {SCV},   .classes = {"CScv28"},   .moves = m.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel28"}, .moves = m.tafel},
-            {.ids = {CA},    .classes = {"CCa28"},    .moves = m.ca},
-            {.ids = {CC},    .classes = {"CCc28"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv28"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv28"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv28"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv23"},   .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23"}, .moves = m.shacv},
-            {.ids = {IT},    .classes = {"CIt28"},    .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe28"},    .moves = m.be},
-            {.ids = {CP},    .classes = {"CCp28"},    .moves = m.cp},
-            {.ids = {PSA},   .classes = {"CPsa28"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
-            {.ids = {DPA},   .classes = {"CDpa28"},   .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa28"},   .moves = m.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa28"},  .moves = m.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr28"},  .moves = m.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv28"},  .moves = m.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt28"},  .moves = m.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},     .moves = m.ssf},
-            {.ids = {STEP},  .classes = {"CMps28"},   .moves = m.step},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},    .moves = m.istep},
+            {.ids = {Id::Cv},    .classes = {"CCv28"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv28"},   .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv28"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel28"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa28"},    .moves = m.ca},
+            {.ids = {Id::Cc},    .classes = {"CCc28"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv28"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv28"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv28"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23"},   .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"}, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt28"},    .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe28"},    .moves = m.be},
+            {.ids = {Id::Cp},    .classes = {"CCp28"},    .moves = m.cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa28"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {Id::Dpa},   .classes = {"CDpa28"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa28"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa28"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr28"},  .moves = m.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv28"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt28"},  .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},     .moves = m.ssf},
+            {.ids = {Id::MultiStep},  .classes = {"CMps28"},   .moves = m.step},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},    .moves = m.istep},
         };
         // clang-format on
     }();
@@ -140,26 +138,26 @@ using namespace SeriesSteps;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                        .rule = RoundPotentials},
-    {.techs = Techs({CV, CA}),                      .rule = Window},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),       .rule = SwapLimits},
-    {.techs = Techs({CP}),                          .rule = CpIntervals<P>},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                     .rule = SweepInterval<P>},
-    {.techs = Techs({SCV}),                         .rule = ScvIncrement<P>},
-    {.techs = Techs({CA, CC}),                      .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),         .rule = PulseGrids<P>},
-    {.techs = Techs({ACV, SHACV, HMV}),             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({HMV}),                         .rule = HmvAmplitude<P>},
-    {.techs = Techs({BE}),                          .rule = BeGrids<P>},
-    {.techs = Techs({IT}),                          .rule = ItRunTime<P>},
-    {.techs = Techs({TPA}),                         .rule = TpaPolarity<P>},
-    {.techs = Techs({IMP}),                         .rule = ImpFrequencies<P>},
-    {.techs = Techs({IMPT}),                        .rule = ImptTimes<P>},
-    {.techs = Techs({SSTEP}),                       .rule = SpecialSteps<P>},
-    {.techs = Techs({DPV, NPV}),                    .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                        .rule = DnpvTiming<P>},
-    {.techs = Techs({SCV}),                         .rule = ScvSampling},
-    {.techs = Techs({ACV, SHACV}),                  .rule = AcvFrequency<P>},
+    {.techs = Techs({Id::Cv, Id::Ca}),                      .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),       .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                          .rule = CpIntervals<P>},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                     .rule = SweepInterval<P>},
+    {.techs = Techs({Id::Staircase}),                         .rule = ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                      .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),         .rule = PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Hmv}),                         .rule = HmvAmplitude<P>},
+    {.techs = Techs({Id::Be}),                          .rule = BeGrids<P>},
+    {.techs = Techs({Id::AmperometricIt}),                          .rule = ItRunTime<P>},
+    {.techs = Techs({Id::Tpa}),                         .rule = TpaPolarity<P>},
+    {.techs = Techs({Id::Impedance}),                         .rule = ImpFrequencies<P>},
+    {.techs = Techs({Id::ImpedanceTime}),                        .rule = ImptTimes<P>},
+    {.techs = Techs({Id::SpecialStep}),                       .rule = SpecialSteps<P>},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                    .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                        .rule = DnpvTiming<P>},
+    {.techs = Techs({Id::Staircase}),                         .rule = ScvSampling},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                  .rule = AcvFrequency<P>},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "variants/series/Param28A.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series28Rules.h"
 
 namespace {
@@ -7,10 +8,7 @@ namespace {
 using P = CParam28A;
 using T = ParamConv;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
-enum { IMPE = 28, STEP = 29, ISTEP = 32 };
+namespace Id = TechniqueId;
 
 // ---- around the dialogs ------------------------------------------------------------------
 
@@ -106,34 +104,34 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Series28AMoves& m = Series28AMoveLists();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv28A"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv28A"},   .moves = m.lsv},
-            {.ids = {SCV},   .classes = {"CScv23A"},   .presets = kSelector1, .moves = s.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23A"}, .presets = kSelector1, .moves = s.tafel},
-            {.ids = {CA},    .classes = {"CCa28A"},    .moves = m.ca},
-            {.ids = {CC},    .classes = {"CCc23A"},    .presets = kSelector1, .moves = s.cc},
-            {.ids = {DPV},   .classes = {"CDpv23"},    .presets = kSelector1, .moves = s.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23"},    .presets = kSelector1, .moves = s.npv},
-            {.ids = {SWV},   .classes = {"CSwv23"},    .presets = kSelector1, .moves = s.swv},
-            {.ids = {ACV},   .classes = {"CAcv23B"},   .presets = kSelector1, .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23B"}, .presets = kSelector1, .moves = m.shacv},
-            {.ids = {IT},    .classes = {"CIt28A"},    .moves = m.it},
-            {.ids = {BE},    .classes = {"CBe28A"},    .moves = m.be},
-            {.ids = {HMV},   .classes = {"CHmv23"},    .presets = kSelector1, .moves = m.hmv},
-            {.ids = {IMP},   .classes = {"CImp23A"},   .moves = m.imp},
-            {.ids = {CP},    .classes = {"CCp23C"},    .moves = m.cp},
-            {.ids = {PSA},   .classes = {"CPsa23"},    .moves = m.psa},
-            {.ids = {IMPT},  .classes = {"CImpt23"},   .moves = m.impt},
-            {.ids = {DPA},   .classes = {"CDpa23"},    .presets = kSelector1, .moves = s.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23"},    .presets = kSelector1, .moves = s.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23"},   .presets = kSelector1, .moves = s.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23"},   .presets = kSelector1, .moves = s.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23a"},  .moves = s.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
-            {.ids = {IMPE},  .classes = {"CImpE23"},   .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CStep23B"},  .presets = kSelector1, .moves = m.step},
-            {.ids = {ISTEP}, .classes = {"CCpcs"},     .moves = m.istep},
+            {.ids = {Id::Cv},    .classes = {"CCv28A"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv28A"},   .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .presets = kSelector1, .moves = s.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .presets = kSelector1, .moves = s.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa28A"},    .moves = m.ca},
+            {.ids = {Id::Cc},    .classes = {"CCc23A"},    .presets = kSelector1, .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .presets = kSelector1, .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .presets = kSelector1, .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .presets = kSelector1, .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23B"},   .presets = kSelector1, .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .presets = kSelector1, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt28A"},    .moves = m.it},
+            {.ids = {Id::Be},    .classes = {"CBe28A"},    .moves = m.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .presets = kSelector1, .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = m.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = m.psa},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .presets = kSelector1, .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .presets = kSelector1, .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .presets = kSelector1, .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .presets = kSelector1, .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = s.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .presets = kSelector1, .moves = m.step},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
         };
         // clang-format on
     }();
@@ -150,26 +148,26 @@ constexpr Role SI = Role::SampleInterval;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV, CA}),                         .rule = Window},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = Techs({CP}),                             .rule = CpIntervals<P>},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement<P>},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids<P>},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({HMV}),                            .rule = HmvAmplitude<P>},
-    {.techs = Techs({BE}),                             .rule = BeGrids<P>},
-    {.techs = Techs({IT}),                             .rule = ItRunTime<P>},
-    {.techs = Techs({TPA}),                            .rule = TpaPolarity<P>},
-    {.techs = Techs({IMP}),                            .rule = ImpFrequencies<P>},
-    {.techs = Techs({IMPT}),                           .rule = ImptTimes<P>},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming<P>},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({SHACV}),                          .rule = AcvFrequency<P>},
-    {.techs = Techs({STEP}),                           .rule = StepPointBudget<P>},
+    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpIntervals<P>},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Hmv}),                            .rule = HmvAmplitude<P>},
+    {.techs = Techs({Id::Be}),                             .rule = BeGrids<P>},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = ItRunTime<P>},
+    {.techs = Techs({Id::Tpa}),                            .rule = TpaPolarity<P>},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies<P>},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes<P>},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::SecondHarmonicAcv}),                          .rule = AcvFrequency<P>},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPointBudget<P>},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #include "variants/series/Param28B.h"
 
 #include "techniques/ParamDialog.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
@@ -10,10 +11,7 @@ namespace {
 using P = CParam28B;
 using T = ParamConv;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, TAFEL = 3, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8 };
-enum { ACV = 9, SHACV = 10, IT = 11, BE = 12, HMV = 13, IMP = 14, CP = 15, PSA = 16 };
-enum { IMPT = 17, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22, OCPT = 26, SSF = 27 };
-enum { IMPE = 28, STEP = 29, SSTEP = 31, ISTEP = 32, IPAD = 33, ECN = 37, SMPL = 38 };
+namespace Id = TechniqueId;
 
 // ---- around the dialogs ------------------------------------------------------------------
 
@@ -126,37 +124,37 @@ const std::vector<RecordDispatchRow>& Rows() {
         const auto& k2 = kSelector2;
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv2600C"},  .presets = k2, .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv23C"},   .presets = k2, .moves = m.lsv},
-            {.ids = {SCV},   .classes = {"CScv23C"},   .presets = k2, .moves = s.scv},
-            {.ids = {TAFEL}, .classes = {"CTafel23C"}, .presets = k2, .moves = s.tafel},
-            {.ids = {CA},    .classes = {"CCa23C"},    .presets = k2, .moves = m.ca, .beforeStore = IntervalFloor, .beforeStoreName = "IntervalFloor"},
-            {.ids = {CC},    .classes = {"CCc23C"},    .presets = k2, .moves = s.cc},
-            {.ids = {DPV},   .classes = {"CDpv23C"},   .presets = k2, .moves = s.dpv},
-            {.ids = {NPV},   .classes = {"CNpv23C"},   .presets = k2, .moves = s.npv},
-            {.ids = {SWV},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
-            {.ids = {ACV},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
-            {.ids = {SHACV}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
-            {.ids = {IT},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = ItSecondInterval, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
-            {.ids = {BE},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
-            {.ids = {HMV},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
-            {.ids = {IMP},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {CP},    .classes = {"CCp23C"},    .moves = m.cp},
-            {.ids = {PSA},   .classes = {"CPsa23B"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
-            {.ids = {IMPT},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {DPA},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
-            {.ids = {TPA},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},
-            {.ids = {DDPA},  .classes = {"CDdpa23C"},  .presets = k2, .moves = s.ddpa},
-            {.ids = {CPCR},  .classes = {"CCpcr26C"},  .moves = s.cpcr},
-            {.ids = {DNPV},  .classes = {"CDnpv23C"},  .presets = k2, .moves = s.dnpv},
-            {.ids = {OCPT},  .classes = {"COcpt23D"},  .moves = s.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
-            {.ids = {IMPE},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {STEP},  .classes = {"CStep23C"},  .presets = k2, .moves = a.step},
-            {.ids = {ISTEP}, .classes = {"CCpcs26C"},  .moves = a.istep},
-            {.ids = {IPAD},  .classes = {"CIpad23C"},  .presets = k2, .moves = m.ipad},
-            {.ids = {ECN},   .classes = {"CEcn23C"},   .presets = k2, .moves = m.ecn},
-            {.ids = {SMPL},  .classes = {"CSmpl"},     .moves = m.smpl},
+            {.ids = {Id::Cv},    .classes = {"CCv2600C"},  .presets = k2, .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .presets = k2, .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .presets = k2, .moves = s.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .presets = k2, .moves = s.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .presets = k2, .moves = m.ca, .beforeStore = IntervalFloor, .beforeStoreName = "IntervalFloor"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .presets = k2, .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .presets = k2, .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .presets = k2, .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = ItSecondInterval, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .presets = k2, .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26C"},  .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .presets = k2, .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},  .moves = s.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .presets = k2, .moves = a.step},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26C"},  .moves = a.istep},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .presets = k2, .moves = m.ipad},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .presets = k2, .moves = m.ecn},
+            {.ids = {Id::Sampling},  .classes = {"CSmpl"},     .moves = m.smpl},
         };
         // clang-format on
     }();
@@ -202,27 +200,27 @@ using namespace Series28Rules;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                             .rule = CaWindow},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = Techs({CP}),                             .rule = CpHoldTimes},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = SweepInterval},
-    {.techs = Techs({SCV}),                            .rule = ScvIncrement<P>},
-    {.techs = Techs({CA, CC}),                         .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = PulseGrids<P>},
-    {.techs = Techs({ACV, SHACV, HMV}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({HMV}),                            .rule = HmvAmplitude<P>},
-    {.techs = Techs({BE}),                             .rule = BeGrids<P>},
-    {.techs = Techs({IT, OCPT}),                       .rule = ItRunTime<P>},
-    {.techs = Techs({TPA}),                            .rule = TpaPolarity<P>},
-    {.techs = Techs({IMP}),                            .rule = ImpLimits},
-    {.techs = Techs({IMPT}),                           .rule = ImptInterval},
-    {.techs = Techs({SSTEP}),                          .rule = SpecialSteps<P>},
-    {.techs = Techs({DPV, NPV}),                       .rule = PulseTiming},
-    {.techs = Techs({DNPV}),                           .rule = DnpvTiming<P>},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({STEP}),                           .rule = StepPointBudget<P>},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpHoldTimes},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = SweepInterval},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Hmv}),                            .rule = HmvAmplitude<P>},
+    {.techs = Techs({Id::Be}),                             .rule = BeGrids<P>},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),                       .rule = ItRunTime<P>},
+    {.techs = Techs({Id::Tpa}),                            .rule = TpaPolarity<P>},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpLimits},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptInterval},
+    {.techs = Techs({Id::SpecialStep}),                          .rule = SpecialSteps<P>},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPointBudget<P>},
 };
 // clang-format on
 

@@ -1,4 +1,5 @@
 #include "variants/series/Param29.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -6,8 +7,7 @@ using P = CParam29;
 using T = ParamConv;
 using RecordRules::OntoGrid;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, IT = 11 };
-enum { DPA = 18, TPA = 19, DDPA = 20, DNPV = 22, OCPT = 26 };
+namespace Id = TechniqueId;
 
 void ItSecondInterval(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
@@ -77,19 +77,19 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},   .classes = {"CCv29", "CCv2902"},     .by = V, .moves = m.cv},
-            {.ids = {LSV},  .classes = {"CLsv29", "CLsv2902"},   .by = V, .moves = m.lsv},
-            {.ids = {CA},   .classes = {"CCa29", "CCa2902"},     .by = V, .moves = m.ca},
-            {.ids = {CC},   .classes = {"CCc29"},                .moves = m.cc},
-            {.ids = {DPV},  .classes = {"CDpv29", "CDpv2902"},   .by = V, .moves = m.dpv},
-            {.ids = {NPV},  .classes = {"CNpv29", "CNpv2902"},   .by = V, .moves = m.npv},
-            {.ids = {SWV},  .classes = {"CSwv29", "CSwv2902"},   .by = V, .moves = m.swv},
-            {.ids = {IT},   .classes = {"CIt29", "CIt2902"},     .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.ids = {DPA},  .classes = {"CDpa29"},               .moves = m.dpa},
-            {.ids = {TPA},  .classes = {"CTpa29"},               .moves = m.tpa},
-            {.ids = {DDPA}, .classes = {"CDdpa29"},              .moves = m.ddpa},
-            {.ids = {DNPV}, .classes = {"CDnpv29", "CDnpv2902"}, .by = V, .moves = m.dnpv},
-            {.ids = {OCPT}, .classes = {"COcpt29"},              .moves = m.ocpt},
+            {.ids = {Id::Cv},   .classes = {"CCv29", "CCv2902"},     .by = V, .moves = m.cv},
+            {.ids = {Id::Lsv},  .classes = {"CLsv29", "CLsv2902"},   .by = V, .moves = m.lsv},
+            {.ids = {Id::Ca},   .classes = {"CCa29", "CCa2902"},     .by = V, .moves = m.ca},
+            {.ids = {Id::Cc},   .classes = {"CCc29"},                .moves = m.cc},
+            {.ids = {Id::Dpv},  .classes = {"CDpv29", "CDpv2902"},   .by = V, .moves = m.dpv},
+            {.ids = {Id::Npv},  .classes = {"CNpv29", "CNpv2902"},   .by = V, .moves = m.npv},
+            {.ids = {Id::Swv},  .classes = {"CSwv29", "CSwv2902"},   .by = V, .moves = m.swv},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt29", "CIt2902"},     .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Dpa},  .classes = {"CDpa29"},               .moves = m.dpa},
+            {.ids = {Id::Tpa},  .classes = {"CTpa29"},               .moves = m.tpa},
+            {.ids = {Id::Ddpa}, .classes = {"CDdpa29"},              .moves = m.ddpa},
+            {.ids = {Id::Dnpv}, .classes = {"CDnpv29", "CDnpv2902"}, .by = V, .moves = m.dnpv},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt29"},              .moves = m.ocpt},
         };
         // clang-format on
     }();
@@ -114,17 +114,17 @@ constexpr Role SI = Role::SampleInterval;
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                 .rule = RoundPotentials},
     {.techs = kAnyTechnique,                 .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({CV, CA}),               .rule = Window},
-    {.techs = Techs({OCPT}),                 .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, OCPT}),        .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}),               .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV}),        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({DPV, NPV, SWV}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({DPV, NPV, SWV}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({TPA}),                  .rule = TpaIncrement, .field = "m_fSpare2"},
-    {.techs = Techs({SCV}),                  .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),             .rule = PulseRelations},
+    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
+    {.techs = Techs({Id::Ocpt}),                 .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),        .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrement, .field = "m_fSpare2"},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseRelations},
 };
 // clang-format on
 

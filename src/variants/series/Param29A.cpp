@@ -1,5 +1,6 @@
 #include "variants/series/Param29A.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series28Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
 
@@ -9,9 +10,7 @@ using P = CParam29A;
 using T = ParamConv;
 using RecordRules::OntoGrid;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
-enum { SHACV = 10, IT = 11, CP = 15, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22 };
-enum { OCPT = 26, SSF = 27, STEP = 29, ISTEP = 32 };
+namespace Id = TechniqueId;
 
 std::vector<RecordMove> OnlySecond(std::vector<RecordMove> moves) {
     for (RecordMove& m : moves) m.onlyClass = 1;
@@ -85,62 +84,62 @@ const Moves& AllMoves() {
 
 // clang-format off
 const Series29A::RowClasses kClasses[] = {
-    {CV,    "CCv29A",    "CCv2902A"},
-    {LSV,   "CLsv29A",   "CLsv2902A"},
-    {SCV,   "CScv29A",   "CScv2902A"},
-    {CA,    "CCa29A",    "CCa2902A"},
-    {CC,    "CCc29A",    nullptr},
-    {DPV,   "CDpv29A",   "CDpv2902A"},
-    {NPV,   "CNpv29A",   "CNpv2902A"},
-    {SWV,   "CSwv29A",   "CSwv2902A"},
-    {ACV,   "CAcv29A",   nullptr},
-    {SHACV, "CShacv29A", nullptr},
-    {IT,    "CIt29A",    "CIt2902A"},
-    {DPA,   "CDpa29A",   nullptr},
-    {TPA,   "CTpa29A",   nullptr},
-    {DDPA,  "CDdpa29A",  nullptr},
-    {DNPV,  "CDnpv29A",  "CDnpv292A"},
-    {OCPT,  "COcpt29",   nullptr},
-    {SSF,   "CSsf",      nullptr},
-    {STEP,  "CStep29A",  nullptr},
+    {Id::Cv,    "CCv29A",    "CCv2902A"},
+    {Id::Lsv,   "CLsv29A",   "CLsv2902A"},
+    {Id::Staircase,   "CScv29A",   "CScv2902A"},
+    {Id::Ca,    "CCa29A",    "CCa2902A"},
+    {Id::Cc,    "CCc29A",    nullptr},
+    {Id::Dpv,   "CDpv29A",   "CDpv2902A"},
+    {Id::Npv,   "CNpv29A",   "CNpv2902A"},
+    {Id::Swv,   "CSwv29A",   "CSwv2902A"},
+    {Id::Acv,   "CAcv29A",   nullptr},
+    {Id::SecondHarmonicAcv, "CShacv29A", nullptr},
+    {Id::AmperometricIt,    "CIt29A",    "CIt2902A"},
+    {Id::Dpa,   "CDpa29A",   nullptr},
+    {Id::Tpa,   "CTpa29A",   nullptr},
+    {Id::Ddpa,  "CDdpa29A",  nullptr},
+    {Id::Dnpv,  "CDnpv29A",  "CDnpv292A"},
+    {Id::Ocpt,  "COcpt29",   nullptr},
+    {Id::SweepStep,   "CSsf",      nullptr},
+    {Id::MultiStep,  "CStep29A",  nullptr},
 };
 // clang-format on
 
 const std::vector<RecordMove>& MovesOf(int id) {
     const Moves& m = AllMoves();
     switch (id) {
-        case CV:
+        case Id::Cv:
             return m.cv;
-        case LSV:
+        case Id::Lsv:
             return m.lsv;
-        case SCV:
+        case Id::Staircase:
             return m.scv;
-        case CA:
+        case Id::Ca:
             return m.ca;
-        case CC:
+        case Id::Cc:
             return m.cc;
-        case DPV:
+        case Id::Dpv:
             return m.dpv;
-        case NPV:
+        case Id::Npv:
             return m.npv;
-        case SWV:
+        case Id::Swv:
             return m.swv;
-        case ACV:
-        case SHACV:
+        case Id::Acv:
+        case Id::SecondHarmonicAcv:
             return m.acv;
-        case IT:
+        case Id::AmperometricIt:
             return m.it;
-        case DPA:
+        case Id::Dpa:
             return m.dpa;
-        case TPA:
+        case Id::Tpa:
             return m.tpa;
-        case DDPA:
+        case Id::Ddpa:
             return m.ddpa;
-        case DNPV:
+        case Id::Dnpv:
             return m.dnpv;
-        case OCPT:
+        case Id::Ocpt:
             return m.ocpt;
-        case SSF:
+        case Id::SweepStep:
             return m.ssf;
         default:
             return m.step;
@@ -157,7 +156,7 @@ std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordH
         RecordDispatchRow row{
             .ids = {c.id}, .classes = {c.first, c.second}, .moves = MovesOf(c.id)};
         if (c.second) row.by = ClassBy::Variant;
-        if (c.id == IT) {
+        if (c.id == Id::AmperometricIt) {
             row.after = itAfter;
             row.afterName = "ItSecondInterval";
         }
@@ -177,21 +176,21 @@ using namespace Series29A;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                             .rule = CaWindow},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = CvLsvPulseWidth<P>},
-    {.techs = Techs({SCV}),                            .rule = Series29A::ScvIncrement<P>},
-    {.techs = Techs({CA, CC}),                         .rule = RecordSteps::PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = Series29A::PulseGrids<P>},
-    {.techs = Techs({ACV, SHACV}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({IT}),                             .rule = Series28Rules::ItRunTime<P>},
-    {.techs = Techs({TPA}),                            .rule = Series29A::TpaPolarity<P>},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),                       .rule = Series29A::PulseTiming<P>},
-    {.techs = Techs({DNPV}),                           .rule = Series29A::DnpvTiming<P>},
-    {.techs = Techs({STEP}),                           .rule = StepPoints<P>},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = CvLsvPulseWidth<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series28Rules::ItRunTime<P>},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},
+    {.techs = Techs({Id::Dnpv}),                           .rule = Series29A::DnpvTiming<P>},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints<P>},
 };
 // clang-format on
 

@@ -1,35 +1,34 @@
 #include "variants/series/Param29C.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
 
 namespace {
 
 using P = CParam29C;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
-enum { SHACV = 10, IT = 11, CP = 15, DPA = 18, TPA = 19, DDPA = 20, CPCR = 21, DNPV = 22 };
-enum { OCPT = 26, SSF = 27, STEP = 29, ISTEP = 32 };
+namespace Id = TechniqueId;
 
 // clang-format off
 const Series29A::RowClasses kClasses[] = {
-    {CV,    "CCv29C",    "CCv2902C"},
-    {LSV,   "CLsv29C",   "CLsv2902C"},
-    {SCV,   "CScv29C",   "CScv2902C"},
-    {CA,    "CCa29C",    "CCa2902C"},
-    {CC,    "CCc29C",    nullptr},
-    {DPV,   "CDpv29C",   "CDpv2902C"},
-    {NPV,   "CNpv29C",   "CNpv2902C"},
-    {SWV,   "CSwv29C",   "CSwv2902C"},
-    {ACV,   "CAcv29C",   nullptr},
-    {SHACV, "CShacv29C", nullptr},
-    {IT,    "CIt29C",    "CIt2902C"},
-    {DPA,   "CDpa29C",   nullptr},
-    {TPA,   "CTpa29C",   nullptr},
-    {DDPA,  "CDdpa29C",  nullptr},
-    {DNPV,  "CDnpv29C",  "CDnpv2902C"},
-    {OCPT,  "COcpt29C",  nullptr},
-    {SSF,   "CSsf29C",   nullptr},
-    {STEP,  "CStep29C",  nullptr},
+    {Id::Cv,    "CCv29C",    "CCv2902C"},
+    {Id::Lsv,   "CLsv29C",   "CLsv2902C"},
+    {Id::Staircase,   "CScv29C",   "CScv2902C"},
+    {Id::Ca,    "CCa29C",    "CCa2902C"},
+    {Id::Cc,    "CCc29C",    nullptr},
+    {Id::Dpv,   "CDpv29C",   "CDpv2902C"},
+    {Id::Npv,   "CNpv29C",   "CNpv2902C"},
+    {Id::Swv,   "CSwv29C",   "CSwv2902C"},
+    {Id::Acv,   "CAcv29C",   nullptr},
+    {Id::SecondHarmonicAcv, "CShacv29C", nullptr},
+    {Id::AmperometricIt,    "CIt29C",    "CIt2902C"},
+    {Id::Dpa,   "CDpa29C",   nullptr},
+    {Id::Tpa,   "CTpa29C",   nullptr},
+    {Id::Ddpa,  "CDdpa29C",  nullptr},
+    {Id::Dnpv,  "CDnpv29C",  "CDnpv2902C"},
+    {Id::Ocpt,  "COcpt29C",  nullptr},
+    {Id::SweepStep,   "CSsf29C",   nullptr},
+    {Id::MultiStep,  "CStep29C",  nullptr},
 };
 // clang-format on
 
@@ -67,23 +66,23 @@ using namespace Series29A;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({CV}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                             .rule = CaWindow},
-    {.techs = Techs({CP, CPCR, OCPT, ISTEP}),          .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, CP, CPCR, OCPT, ISTEP}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                        .rule = TwoChannelScanRate},
-    {.techs = Techs({SCV}),                            .rule = Series29A::ScvIncrement<P>},
-    {.techs = Techs({CA, CC}),                         .rule = StepTwoChannelInterval},
-    {.techs = Techs({CA, CC}),                         .rule = RecordSteps::PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV, DNPV}),            .rule = Series29A::PulseGrids<P>},
-    {.techs = Techs({ACV, SHACV}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({IT}),                             .rule = Series28Rules::ItRunTime<P>},
-    {.techs = Techs({IT}),                             .rule = CurrentTwoChannelInterval},
-    {.techs = Techs({TPA}),                            .rule = Series29A::TpaPolarity<P>},
-    {.techs = Techs({SCV}),                            .rule = ScvSampling},
-    {.techs = Techs({DPV, NPV}),                       .rule = Series29A::PulseTiming<P>},
-    {.techs = Techs({DNPV}),                           .rule = Series29A::DnpvTiming<P>},
-    {.techs = Techs({STEP}),                           .rule = StepPoints<P>},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = TwoChannelScanRate},
+    {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = StepTwoChannelInterval},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series28Rules::ItRunTime<P>},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = CurrentTwoChannelInterval},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},
+    {.techs = Techs({Id::Dnpv}),                           .rule = Series29A::DnpvTiming<P>},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints<P>},
 };
 // clang-format on
 

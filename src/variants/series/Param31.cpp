@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
 
 namespace {
@@ -10,8 +11,7 @@ using P = CParam31;
 using T = ParamConv;
 using RecordRules::Usable;
 
-enum Id { CV = 0, LSV = 1, SCV = 2, CA = 4, CC = 5, DPV = 6, NPV = 7, SWV = 8, ACV = 9 };
-enum { SHACV = 10, IT = 11, DPA = 18, TPA = 19, OCPT = 26, SSF = 27, STEP = 29, FTACV = 41 };
+namespace Id = TechniqueId;
 
 const char* const kOn[] = {"m_bElectrode2On", "m_bElectrode3On", "m_bElectrode4On",
                            "m_bElectrode5On", "m_bElectrode6On", "m_bElectrode7On",
@@ -105,22 +105,22 @@ const std::vector<RecordDispatchRow>& Rows() {
         const Moves& m = AllMoves();
         // clang-format off
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},    .classes = {"CCv31"},    .moves = m.cv},
-            {.ids = {LSV},   .classes = {"CLsv31"},   .moves = m.lsv},
-            {.ids = {CA},    .classes = {"CCa31"},    .moves = m.ca},
-            {.ids = {CC},    .classes = {"CCc31"},    .moves = m.cc},
-            {.ids = {DPV},   .classes = {"CDpv31"},   .moves = m.dpv},
-            {.ids = {NPV},   .classes = {"CNpv31"},   .moves = m.npv},
-            {.ids = {SWV},   .classes = {"CSwv31"},   .moves = m.swv},
-            {.ids = {ACV},   .classes = {"CAcv31"},   .presets = kFirstHarmonic,  .moves = m.acv},
-            {.ids = {SHACV}, .classes = {"CAcv31"},   .presets = kSecondHarmonic, .moves = m.acv},
-            {.ids = {IT},    .classes = {"CIt31"},    .moves = m.it},
-            {.ids = {DPA},   .classes = {"CDpa31"},   .moves = m.dpa},
-            {.ids = {TPA},   .classes = {"CTpa31"},   .moves = m.tpa},
-            {.ids = {OCPT},  .classes = {"COcpt31"},  .moves = m.ocpt},
-            {.ids = {SSF},   .classes = {"CSsf31"},   .moves = m.ssf},
-            {.ids = {STEP},  .classes = {"CStep31"},  .moves = m.step},
-            {.ids = {FTACV}, .classes = {"CFtacv31"}, .moves = m.ftacv},
+            {.ids = {Id::Cv},    .classes = {"CCv31"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv31"},   .moves = m.lsv},
+            {.ids = {Id::Ca},    .classes = {"CCa31"},    .moves = m.ca},
+            {.ids = {Id::Cc},    .classes = {"CCc31"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv31"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv31"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv31"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv31"},   .presets = kFirstHarmonic,  .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CAcv31"},   .presets = kSecondHarmonic, .moves = m.acv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt31"},    .moves = m.it},
+            {.ids = {Id::Dpa},   .classes = {"CDpa31"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa31"},   .moves = m.tpa},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt31"},  .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf31"},   .moves = m.ssf},
+            {.ids = {Id::MultiStep},  .classes = {"CStep31"},  .moves = m.step},
+            {.ids = {Id::FtAcv}, .classes = {"CFtacv31"}, .moves = m.ftacv},
         };
         // clang-format on
     }();
@@ -174,30 +174,30 @@ void Multichannel(const CheckContext& c) {
     }
     if (n <= 1 || p.m_iSimultaneous != 0) return;
     switch (p.m_iTechnique) {
-        case CV:
+        case Id::Cv:
             if (!(p.m_fScanRate <= 12.5001)) {
                 c.Warn(0);
                 p.m_fScanRate = 12.5f;
             }
             break;
-        case CA:
-        case CC:
-        case IT:
+        case Id::Ca:
+        case Id::Cc:
+        case Id::AmperometricIt:
             if (p.m_fSampleInterval / n < double(1e-5f)) {
                 c.Warn(1);
                 p.m_fSampleInterval = float(n * double(1e-5f));
             }
             break;
-        case SWV:
+        case Id::Swv:
             if (double(p.m_fFrequency) * n > 25000) {
                 c.Warn(3);
                 p.m_fFrequency = float(25000.0 / n);
             }
             break;
-        case ACV:
+        case Id::Acv:
             AcvBudget(c, n, 20);
             break;
-        case SHACV:
+        case Id::SecondHarmonicAcv:
             AcvBudget(c, n, 40);
             break;
         default:
@@ -233,20 +233,20 @@ const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                     .rule = RoundPotentials},
     {.techs = kAnyTechnique,                     .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
     {.techs = kAnyTechnique,                     .rule = Multichannel},
-    {.techs = Techs({CV}),                       .rule = CvFinalEWindow},
-    {.techs = Techs({CA}),                       .rule = CaWindow},
-    {.techs = Techs({OCPT}),                     .rule = SwapLimits},
-    {.techs = ~Techs({CV, CA, OCPT, DPA, TPA}),  .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                  .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({CA, CC}),                   .rule = PulseWidthChain},
-    {.techs = Techs({DPV, NPV, SWV}),            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({DPV, NPV, SWV}),            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({DPV, NPV, SWV}),            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({TPA}),                      .rule = TpaIncrement, .field = "m_fSpare2"},
-    {.techs = Techs({DPV, NPV}),                 .rule = PeriodFitsPulse},
-    {.techs = Techs({SCV}),                      .rule = ScvSampling},
-    {.techs = Techs({SHACV}),                    .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11, .role = Role::Frequency},
-    {.techs = Techs({FTACV}),                    .rule = FtacvShare},
+    {.techs = Techs({Id::Cv}),                       .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                       .rule = CaWindow},
+    {.techs = Techs({Id::Ocpt}),                     .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt, Id::Dpa, Id::Tpa}),  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                  .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),                   .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Tpa}),                      .rule = TpaIncrement, .field = "m_fSpare2"},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                 .rule = PeriodFitsPulse},
+    {.techs = Techs({Id::Staircase}),                      .rule = ScvSampling},
+    {.techs = Techs({Id::SecondHarmonicAcv}),                    .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11, .role = Role::Frequency},
+    {.techs = Techs({Id::FtAcv}),                    .rule = FtacvShare},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
 
 namespace {
@@ -13,7 +14,7 @@ using T = ParamConv;
 using RecordRules::OntoGrid;
 using RecordRules::Usable;
 
-enum Id { CV = 0, LSV = 1, IT = 11, CP = 15, OCPT = 26, STEP = 29, ISTEP = 32, CPCD = 43 };
+namespace Id = TechniqueId;
 
 // A current channel outside 0..7 reaches the dialog as no channel at all.
 void NoChannelOutsideEight(const RecordDispatchCtx& c) {
@@ -62,13 +63,13 @@ const std::vector<RecordDispatchRow>& Rows() {
         constexpr RecordHook guard = NoChannelOutsideEight;
         constexpr const char* g = "NoChannelOutsideEight";
         return std::vector<RecordDispatchRow>{
-            {.ids = {CV},       .classes = {"CCv32"},   .moves = cv,    .shown = guard, .shownName = g},
-            {.ids = {LSV},      .classes = {"CLsv32"},  .moves = lsv,   .shown = guard, .shownName = g},
-            {.ids = {IT},       .classes = {"CIt32"},   .moves = it,    .shown = guard, .shownName = g},
-            {.ids = {CP, CPCD}, .classes = {"CCp32"},   .moves = cp,    .shown = guard, .shownName = g},
-            {.ids = {OCPT},     .classes = {"COcpt32"}, .moves = ocpt,  .shown = guard, .shownName = g},
-            {.ids = {STEP},     .classes = {"CStep32"}, .moves = step,  .shown = guard, .shownName = g},
-            {.ids = {ISTEP},    .classes = {"CCpcs32"}, .moves = istep, .shown = guard, .shownName = g},
+            {.ids = {Id::Cv},       .classes = {"CCv32"},   .moves = cv,    .shown = guard, .shownName = g},
+            {.ids = {Id::Lsv},      .classes = {"CLsv32"},  .moves = lsv,   .shown = guard, .shownName = g},
+            {.ids = {Id::AmperometricIt},       .classes = {"CIt32"},   .moves = it,    .shown = guard, .shownName = g},
+            {.ids = {Id::Cp, Id::CpChargeDischarge}, .classes = {"CCp32"},   .moves = cp,    .shown = guard, .shownName = g},
+            {.ids = {Id::Ocpt},     .classes = {"COcpt32"}, .moves = ocpt,  .shown = guard, .shownName = g},
+            {.ids = {Id::MultiStep},     .classes = {"CStep32"}, .moves = step,  .shown = guard, .shownName = g},
+            {.ids = {Id::MultiCurrentStep},    .classes = {"CCpcs32"}, .moves = istep, .shown = guard, .shownName = g},
         };
         // clang-format on
     }();
@@ -121,16 +122,16 @@ constexpr Role SI = Role::SampleInterval;
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                              .rule = RoundPotentials},
-    {.techs = Techs({CV}),                                .rule = OneSegmentNoFinalE},
-    {.techs = Techs({CV}),                                .rule = CvFinalEWindow},
-    {.techs = Techs({CV}),                                .rule = CvPointTime},
-    {.techs = Techs({CP, CPCD, ISTEP, OCPT}),             .rule = SwapLimits},
-    {.techs = Techs({CP, CPCD}),                          .rule = TimePriority},
-    {.techs = Techs({STEP, ISTEP}),                       .rule = BatterySteps},
-    {.techs = ~Techs({CV, CP, CPCD, ISTEP, STEP, OCPT}),  .rule = WindowFromInitAndFinal},
-    {.techs = Techs({CV, LSV}),                           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = ~Techs({CV, LSV}),                          .rule = Grid, .a = 0.2f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = ~Techs({CV, LSV}),                          .rule = Grid, .a = 1.0f, .b = 0.1f, .role = Role::RunTime},
+    {.techs = Techs({Id::Cv}),                                .rule = OneSegmentNoFinalE},
+    {.techs = Techs({Id::Cv}),                                .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Cv}),                                .rule = CvPointTime},
+    {.techs = Techs({Id::Cp, Id::CpChargeDischarge, Id::MultiCurrentStep, Id::Ocpt}),             .rule = SwapLimits},
+    {.techs = Techs({Id::Cp, Id::CpChargeDischarge}),                          .rule = TimePriority},
+    {.techs = Techs({Id::MultiStep, Id::MultiCurrentStep}),                       .rule = BatterySteps},
+    {.techs = ~Techs({Id::Cv, Id::Cp, Id::CpChargeDischarge, Id::MultiCurrentStep, Id::MultiStep, Id::Ocpt}),  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = ~Techs({Id::Cv, Id::Lsv}),                          .rule = Grid, .a = 0.2f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = ~Techs({Id::Cv, Id::Lsv}),                          .rule = Grid, .a = 1.0f, .b = 0.1f, .role = Role::RunTime},
 };
 // clang-format on
 

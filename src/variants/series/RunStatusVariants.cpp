@@ -1,5 +1,6 @@
 #include "variants/series/RunStatusVariants.h"
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesTexts.h"
 
 namespace {
@@ -137,7 +138,8 @@ RunStatusVariant::RunStatusVariant(const RunStatusRow& row)
 
 bool RunStatusVariant::SmoothLocked() const {
     if (m_row.features & kSmoothNeverGrey) return false;
-    return m_iTechnique == 12 || ((m_row.features & kSmoothGrey14) && m_iTechnique == 14);
+    return m_iTechnique == TechniqueId::Be ||
+           ((m_row.features & kSmoothGrey14) && m_iTechnique == TechniqueId::Impedance);
 }
 
 void RunStatusVariant::ShowOptions() {

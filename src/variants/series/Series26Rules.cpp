@@ -9,6 +9,7 @@
 #include "platform/Ui.h"
 #include "techniques/ParamDialog.h"
 #include "techniques/TechniqueTexts.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace Series26 {
 
@@ -315,9 +316,8 @@ void ItTwoChannels(const CheckContext& c) {
 }
 
 void FrequencyTwoChannels(const CheckContext& c) {
-    constexpr int kSwv = 8;
-    const bool diff = RecordRules::SaturateInt(c.rec.Get(Role::Technique)) == kSwv &&
-                      E2DiffScan(c);
+    const bool diff =
+        RecordRules::SaturateInt(c.rec.Get(Role::Technique)) == TechniqueId::Swv && E2DiffScan(c);
     float& f = At(c, "m_fFrequency");
     if ((E2On(c) || E2Scan(c) || diff) && f > c.step.limit) {
         f = float(c.step.limit);
