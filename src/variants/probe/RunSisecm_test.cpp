@@ -23,12 +23,8 @@ namespace {
 
 constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 
-// The steady-state feedback over an insulator (RG 10), beyond L = 10 held at its L = 10 value.
-double InsulatorFeedback(double L)
-{
-    L = std::min(L, 10.0);
-    return 1.0 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L));
-}
+// The steady-state feedback over an insulator (the instrument's tip, RG 10).
+double InsulatorFeedback(double L) { return emu::ProbeTip::InsulatorCurve(L); }
 
 TEST(SisecmPlans, SweepFitsHalfTheBuffersAndStartsHalfAPointInside)
 {
