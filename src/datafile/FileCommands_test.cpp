@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -526,6 +527,43 @@ TEST_F(FileCommandsTest, SaveAsWithoutExtensionWritesTheChosenType) {
     }
     EXPECT_FALSE(fs::exists(Home() + "/bare2.bin"));
     EXPECT_FALSE(fs::exists(Home() + "/bare3.bin"));
+}
+
+// A listing saved with Save As opens again: its header names the file by its full path and
+// carries the user's header and note, and a '/' in any of them is no column caption.
+TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
+    CEcDoc& a = DocWith(0);
+    for (int i = 3; i <= 5; ++i) a.m_pAcqY[size_t(i)] = 1e-6f;  // values a listing writes back
+    a.m_pAcqX[5] = 0.495f;
+    a.m_strHeader = "Fe(CN)6 3-/4- on Pt";
+    a.m_strNote = "1 mM / 0.1 M KCl";
+    a.CopySetupToData();
+    a.PrepareDisplayData();
+    fs::create_directories(Home() + "/run/day 1");
+    for (const char* name : {"run/day 1/listing.csv", "run/day 1/listing.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Home() + "/" + name;
+        ui->QueueFileSave(FileAnswer{true, {path}, 1});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        const std::string text = Text(path);
+        ASSERT_NE(text.find("\r\nFile: " + ToUpperAscii(path) + "\r\n"), std::string::npos);
+        // Its data lines: every line after the column captions that holds a value.
+        const size_t captions = text.find("Potential/V");
+        ASSERT_NE(captions, std::string::npos);
+        int rows = 0;
+        for (size_t at = text.find('\n', captions); at != std::string::npos; at = text.find('\n', at + 1))
+            if (at + 1 < text.size() && (std::isdigit(uint8_t(text[at + 1])) || text[at + 1] == '-')) ++rows;
+        ASSERT_GT(rows, 0);
+
+        ui->boxes.clear();
+        CEcDoc& b = Doc();
+        ASSERT_EQ(b.OnOpenDocument(path), 1) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
+        EXPECT_TRUE(ui->boxes.empty());
+        EXPECT_EQ(b.m_setup.TechniqueId, 0);
+        EXPECT_EQ(b.m_setup.PointCount, rows);
+        EXPECT_NEAR(b.m_pAcqX[1], a.m_pAcqX[1], 5e-4);
+        EXPECT_NEAR(b.m_pAcqY[1], a.m_pAcqY[1], 5e-3 * std::fabs(a.m_pAcqY[1]));
+    }
 }
 
 // A save that cannot finish keeps the previous file, leaves no temporary file and says so.
