@@ -22,8 +22,8 @@ void SimulationCache::Begin(int first, int points) {
 
 void SimulationCache::Clear() {
     std::fill(m_valid.begin(), m_valid.end(), 0);
-    for (auto& slots : m_powerSlots)
-        for (auto& s : slots) s.valid = false;
+    for (auto& ways : m_powerSlots)
+        for (auto& s : ways) s.valid = false;
 }
 
 const float* SimulationCache::Find(const Key& key) const {

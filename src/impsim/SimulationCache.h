@@ -47,11 +47,11 @@ public:
     const float* Powers(int element, float n, Fill&& fill) {
         uint32_t bits;
         std::memcpy(&bits, &n, 4);
-        PowerSlot* slots = m_powerSlots[element];
+        PowerSlot* ways = m_powerSlots[element];
         for (int s = 0; s < kPowerWays; ++s)
-            if (slots[s].valid && slots[s].bits == bits) return PowerTable(element, s);
+            if (ways[s].valid && ways[s].bits == bits) return PowerTable(element, s);
         const int s = m_powerNext[element]++ % kPowerWays;
-        slots[s] = {bits, true};
+        ways[s] = {bits, true};
         float* table = PowerTable(element, s);
         fill(table);
         return table;
