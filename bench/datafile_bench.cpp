@@ -1,6 +1,7 @@
 // Data files at the largest data set: saving and loading a 16,777,216-point CV (128 MiB of
-// arrays) beside a plain write + fsync and a plain read of the same number of bytes. The
-// target is at least half the plain throughput each way.
+// arrays) beside a plain write + fsync and a plain read of the same number of bytes into fresh
+// memory (malloc, nothing cleared first). The targets: saving at least half the plain
+// throughput, loading at least 0.9 of it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -133,13 +134,18 @@ void BM_PlainRead(benchmark::State& state) {
         WriteFileAtomically(path, zeros.data(), zeros.size());
     }
     for (auto _ : state) {
-        std::vector<float> x(kPoints), y(kPoints);
+        // Fresh memory as the loader's arrays are: a cleared buffer would charge the baseline
+        // with a pass the loader does not make.
+        float* x = static_cast<float*>(std::malloc(kPoints * 4));
+        float* y = static_cast<float*>(std::malloc(kPoints * 4));
         const int fd = open(path.c_str(), O_RDONLY);
-        bool ok = fd >= 0 && read(fd, x.data(), kPoints * 4) == ssize_t(kPoints * 4) &&
-                  read(fd, y.data(), kPoints * 4) == ssize_t(kPoints * 4);
+        bool ok = x && y && fd >= 0 && read(fd, x, kPoints * 4) == ssize_t(kPoints * 4) &&
+                  read(fd, y, kPoints * 4) == ssize_t(kPoints * 4);
         if (fd >= 0) close(fd);
         if (!ok) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(y.data());
+        benchmark::DoNotOptimize(y);
+        std::free(x);
+        std::free(y);
     }
     state.SetBytesProcessed(state.iterations() * FileBytes());
 }

@@ -3,6 +3,9 @@
 // the closed forms and through the network reduction of the same circuits drawn, each beside
 // the same number of plain complex evaluations; a Randles fit on 2599 points; a 17-element
 // drawn circuit simulated over 2600 points; and the model-2 pair search on 500 points.
+// Then five circuits as a user draws them (Randles; R-(R|Q); R-(R|C)-(R|C); Randles with a
+// Warburg element; R-(R|(C-(R|C)))) fitted to 70 noisy points, each beside as many plain
+// complex evaluations of its closed form as the fit asked simulated points for.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "impsim/ImpCircuit.h"
+#include "impsim/testing/FitCircuits.h"
 #include "platform/RecordingDrawContext.h"
 
 namespace {
@@ -175,6 +179,41 @@ void BM_PlainPairEvaluations(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 500 * 499 / 2);
 }
 
+long g_drawnSimulations[5] = {};
+
+void BM_DrawnFit(benchmark::State& state, int circuit) {
+    const auto& k = impsim_fit::Circuits()[size_t(circuit)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = impsim_fit::Load(k);
+        c->PrepareFitData();
+        g_bImpFitStop = 0;
+        DiscardDrawContext dc(10000, 10000);
+        state.ResumeTiming();
+        c->Fit(dc);
+        g_drawnSimulations[circuit] = c->m_nSimulations;
+        state.counters["simulations"] = double(c->m_nSimulations);
+        state.counters["error"] = c->m_fError;
+    }
+    state.SetItemsProcessed(state.iterations() * g_drawnSimulations[circuit] * impsim_fit::kPoints);
+}
+
+// The baseline: every simulated point the fit asked for, as one std::complex evaluation of the
+// circuit's closed form in a plain loop.
+void BM_DrawnPlain(benchmark::State& state, int circuit) {
+    const auto& k = impsim_fit::Circuits()[size_t(circuit)];
+    const int n = impsim_fit::kPoints;
+    const long count = (g_drawnSimulations[circuit] > 0 ? g_drawnSimulations[circuit] : 100000L) * n;
+    std::vector<double> w(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) w[size_t(i)] = 2 * M_PI * 1e5 * std::pow(10.0, -i / 10.0);
+    for (auto _ : state) {
+        double sum = 0;
+        for (long j = 0; j < count; ++j) sum += k.z(w[size_t(j % n)]).real();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 }  // namespace
 
 #define QEL_FIT_BENCH(index, name)                                                            \
@@ -197,4 +236,12 @@ BENCHMARK(BM_Simulate17Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain17ElementEvaluations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model2PairSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainPairEvaluations)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define QEL_DRAWN_FIT_BENCH(index, name)                                                      \
+    BENCHMARK_CAPTURE(BM_DrawnFit, name##_drawn_noisy, index)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(BM_DrawnPlain, name##_plain_same_points, index)->Unit(benchmark::kMillisecond)
+QEL_DRAWN_FIT_BENCH(0, randles);
+QEL_DRAWN_FIT_BENCH(1, r_rq);
+QEL_DRAWN_FIT_BENCH(2, two_rc_series);
+QEL_DRAWN_FIT_BENCH(3, randles_warburg);
+QEL_DRAWN_FIT_BENCH(4, r_r_c_rc);
 BENCHMARK_MAIN();

@@ -1,78 +1,164 @@
-// A 128 x 128 amperometric probe image through the engine's Run against the in-process
-// instrument's stage and tip, on virtual time: image points per second of the computer's
-// work beside the line's own rate (one point per increment time). The baseline converts the
-// same number of 4-byte point sums into a 512-wide image in a plain loop.
+// A 128 x 128 amperometric probe image, each side on its own, on virtual time. The image is
+// made once through the engine's Run against the in-process instrument's stage and tip with
+// the link recorded. The program's side: the same Run reading the recorded bytes as fast as
+// it takes them, in image points per second beside the line's own rate (one point per
+// increment time) and beside a plain loop converting the same number of 4-byte point sums
+// into a 512-wide image. The instrument's side: a fresh instrument, stage and tip answering
+// the recorded writes at their times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "ExchangeReplay.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "app/Globals.h"
+#include "control/ControlHooks.h"
+#include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
-#include "variants/probe/ProbeGlobals.h"
+#include "variants/loops/TimeBaseRunLoops.h"
+#include "variants/loops/VariantRunLoops.h"
 #include "variants/probe/ProbeEngine.h"
+#include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunLoops.h"
 
 namespace {
 
 constexpr int kSide = 128;
 constexpr float kIncrTime = 0.01f;
+constexpr int64_t kImagePoints = int64_t(kSide + 1) * kSide;  // the first line is scanned twice
 
-void BM_ProbeImage128x128ThroughRun(benchmark::State& state)
-{
-    RegisterProbeRunLoops();
-    int64_t points = 0;
-    for (auto _ : state) {
-        runcheck::Bench b{emu::CellParams()};
-        ResetProbeGlobalsForTests();
-        // A probe instrument of the 2600 series in place of the bench's.
+// A probe instrument of the 2600 series with its stage and a tip above a disk.
+struct ProbeRig {
+    ProbeRig()
+    {
         emu::Config c;
         c.modelCodes = {0x23, 0x26};
         c.cal = emu::Config::Cal::Ideal;
-        b.inst = std::make_shared<emu::Instrument>(c);
-        std::shared_ptr<emu::Instrument> keep = b.inst;
-        SetSerialPortFactory([keep] { return std::make_unique<emu::EmulatorPort>(keep); });
-        if (SerialPort* port = ReplaceLinkPort()) port->Open(1, 115200);
-        b.fe = emu::AnalogFrontEnd::Attach(*b.inst);
-        b.signals = emu::AttachCellSignals(*b.inst, b.fe);
-        auto stage = emu::ProbeStage::Attach(*b.inst);
-        auto tip = emu::ProbeTip::Attach(*b.inst, b.fe, stage);
+        inst = std::make_shared<emu::Instrument>(c);
+        fe = emu::AnalogFrontEnd::Attach(*inst);
+        signals = emu::AttachCellSignals(*inst, fe);
+        stage = emu::ProbeStage::Attach(*inst);
+        tip = emu::ProbeTip::Attach(*inst, fe, stage);
         tip->params.sensitivity = 1e-8;
         tip->params.substrateZUm = tip->TipZ() + 5;
         tip->params.diskRadiusUm = 30;
         tip->params.diskX = stage->StepperUm(0) + 64;
         tip->params.diskY = stage->StepperUm(1) + 64;
-        auto r = b.Engine(23);
-        r->InstrumentModel = 2600;
-        r->Port.m_nModel = 2600;
-        r->ControlMode = 0;
-        r->ProbeE = -0.3f;
-        r->Sensitivity = 1e-8f;
-        r->XDistance = r->YDistance = float(kSide);
-        r->IncrDist = 1;
-        r->IncrTime = kIncrTime;
-        r->LongMove = 0;
-        b.Run(*r);
-        if (ProbeOf(*r).m_iRowsDone != kSide) {
-            state.SkipWithError("the image did not complete");
+    }
+    std::shared_ptr<emu::Instrument> inst;
+    std::shared_ptr<emu::AnalogFrontEnd> fe;
+    std::shared_ptr<emu::CellSignals> signals;
+    std::shared_ptr<emu::ProbeStage> stage;
+    std::shared_ptr<emu::ProbeTip> tip;
+};
+
+// The program as it starts, with the probe loops, without an instrument.
+class ProgramSide : public runcheck::BenchHome {
+public:
+    ProgramSide()
+    {
+        RegisterImpedanceRunLoops();
+        RegisterControlEngineHooks();
+        RegisterVariantRunLoops();
+        RegisterTimeBaseRunLoops();
+        RegisterProbeRunLoops();
+        ResetProbeGlobalsForTests();
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+    }
+    ~ProgramSide() { ResetProbeGlobalsForTests(); }
+    DiscardDrawContext dc{800, 600};
+};
+
+// The image on whatever link is open; false when it did not complete.
+bool RunImage(DrawContext& dc)
+{
+    CEcRun r;
+    r.TechniqueId = 23;
+    r.QuietTime = 0;
+    r.Filter1 = r.Filter2 = r.Filter3 = 0;
+    r.CurrentPolarity = 1;
+    r.InstrumentModel = 2600;
+    r.Port.m_nModel = 2600;
+    r.ControlMode = 0;
+    r.ProbeE = -0.3f;
+    r.Sensitivity = 1e-8f;
+    r.XDistance = r.YDistance = float(kSide);
+    r.IncrDist = 1;
+    r.IncrTime = kIncrTime;
+    r.LongMove = 0;
+    r.Run(dc);
+    return ProbeOf(r).m_iRowsDone == kSide;
+}
+
+const benchreplay::Recording& TheRecordedImage()
+{
+    static const benchreplay::Recording rec = [] {
+        benchreplay::Recording out;
+        ProgramSide p;
+        ProbeRig rig;
+        if (!benchreplay::RecordLink(rig.inst, out, 115200) || !RunImage(p.dc)) out = benchreplay::Recording{};
+        return out;
+    }();
+    return rec;
+}
+
+void BM_ProbeImage128x128ProgramSide(benchmark::State& state)
+{
+    const benchreplay::Recording& link = TheRecordedImage();
+    if (link.Empty()) {
+        state.SkipWithError("the recorded image did not complete");
+        return;
+    }
+    int64_t points = 0;
+    long mismatches = 0;
+    for (auto _ : state) {
+        ProgramSide p;
+        if (!benchreplay::ReplayLink(link, mismatches) || !RunImage(p.dc)) {
+            state.SkipWithError("the replayed image did not complete");
             break;
         }
-        points += int64_t(kSide + 1) * kSide;  // the first line is scanned twice
-        ResetProbeGlobalsForTests();
+        points += kImagePoints;
     }
+    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
     state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
-    state.counters["line points/s"] = 1.0 / kIncrTime;
+    state.counters["times_line_rate"] =
+        benchmark::Counter(double(points) * kIncrTime, benchmark::Counter::kIsRate);
+    state.counters["stream_bytes"] = double(link.ReadBytes());
 }
-BENCHMARK(BM_ProbeImage128x128ThroughRun)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ProbeImage128x128ProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The baseline: the same point sums converted to currents and written into the image.
+// A fresh instrument, stage and tip through the recorded writes, as they came.
+void BM_ProbeImage128x128InstrumentSide(benchmark::State& state)
+{
+    const benchreplay::Recording& link = TheRecordedImage();
+    if (link.Empty()) {
+        state.SkipWithError("the recorded image did not complete");
+        return;
+    }
+    size_t sent = 0;
+    for (auto _ : state) {
+        ProbeRig rig;
+        sent = benchreplay::AnswerRecordedWrites(*rig.inst, link);
+    }
+    if (sent < link.ReadBytes()) state.SkipWithError("the instrument sent less than the program read");
+    const double points = double(kImagePoints) * double(state.iterations());
+    state.counters["points/s"] = benchmark::Counter(points, benchmark::Counter::kIsRate);
+    state.counters["times_line_rate"] = benchmark::Counter(points * kIncrTime, benchmark::Counter::kIsRate);
+    state.counters["sent_bytes"] = double(sent);
+}
+BENCHMARK(BM_ProbeImage128x128InstrumentSide)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline of the program's side: the same point sums converted to currents and written
+// into the image.
 void BM_PlainImageFillFromSums(benchmark::State& state)
 {
     const int side = CEcRun::kProbeImageSide;
     std::vector<float> image(size_t(side) * side);
-    std::vector<uint8_t> sums(size_t(kSide) * (kSide + 1) * 4);
+    std::vector<uint8_t> sums(size_t(kImagePoints) * 4);
     for (size_t k = 0; k < sums.size(); ++k) sums[k] = uint8_t(k * 37);
     const float count = 5000;
     for (auto _ : state) {
@@ -86,8 +172,8 @@ void BM_PlainImageFillFromSums(benchmark::State& state)
         }
         benchmark::DoNotOptimize(image.data());
     }
-    state.counters["points/s"] = benchmark::Counter(double(kSide + 1) * kSide * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["points/s"] =
+        benchmark::Counter(double(kImagePoints) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainImageFillFromSums)->Unit(benchmark::kMicrosecond);
 

@@ -1,19 +1,29 @@
 // The bounded store of the time-based loops over 16M readings (readings per second), beside a
 // plain running mean into the same buffer as the baseline; and a 262,120-reading amperometric
-// record in mode 2 through its loop against the in-process instrument and its cell, on
-// virtual time.
+// record in mode 2 on the standard 250000-baud link, each side on its own, on virtual time:
+// the record is made once against the in-process instrument and its cell with the link
+// recorded, then the program's loop reads the recorded bytes as fast as it takes them, and a
+// fresh instrument and cell answer the recorded writes with nobody reading. Each beside what
+// the link carries: ten bits a byte, a 2-byte mean a reading, 12500 readings a second.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "ExchangeReplay.h"
 #include "app/Globals.h"
+#include "control/ControlHooks.h"
+#include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "variants/loops/StoredPoints.h"
+#include "variants/loops/TimeBaseRunLoops.h"
+#include "variants/loops/VariantRunLoops.h"
 
 namespace {
 
 constexpr int kLength = 131072;
 constexpr int64_t kReadings = int64_t(1) << 24;
+constexpr long kRecordReadings = 262120;
+constexpr double kLinkReadingsPerSecond = 250000.0 / 10 / 2;
 
 void BM_StoredPointsOver16MReadings(benchmark::State& state)
 {
@@ -54,27 +64,100 @@ void BM_PlainGroupMeansOver16MReadings(benchmark::State& state)
 }
 BENCHMARK(BM_PlainGroupMeansOver16MReadings)->Unit(benchmark::kMillisecond);
 
-void BM_AmperometricRecordOf262120Readings(benchmark::State& state)
-{
-    long readings = 0;
-    for (auto _ : state) {
-        runcheck::Bench b{emu::CellParams()};
-        auto r = b.Engine(11);
-        r->InitE = -0.3f;
-        r->HighE = 0.3f;
-        r->LowE = -0.3f;
-        r->SampleInterval = 0.001f;  // mode 2: 2-byte means
-        r->RunTime = 262.12f;
-        r->Sensitivity = 1e-4f;
-        r->SensitivityIndex = 3;
-        b.Run(*r);
-        if (r->TransferMode != 2 || r->PointCount <= 0) state.SkipWithError("the record did not run in mode 2");
-        readings += 262120;
+// The program as it starts, without an instrument: the link is whatever port is installed.
+class ProgramSide : public runcheck::BenchHome {
+public:
+    ProgramSide()
+    {
+        RegisterImpedanceRunLoops();
+        RegisterControlEngineHooks();
+        RegisterVariantRunLoops();
+        RegisterTimeBaseRunLoops();
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
     }
-    state.counters["readings/s"] = benchmark::Counter(double(readings), benchmark::Counter::kIsRate);
-    state.counters["link readings/s"] = 115200.0 / 10 / 2;
+    DiscardDrawContext dc{800, 600};
+};
+
+// The record on whatever link is open, on the fast link; false unless it ran in mode 2.
+bool RunRecord(DrawContext& dc)
+{
+    g_iBaud = 1;
+    CEcRun r;
+    r.TechniqueId = 11;
+    r.QuietTime = 0;
+    r.Filter1 = r.Filter2 = r.Filter3 = 0;
+    r.CurrentPolarity = 1;
+    r.InitE = -0.3f;
+    r.HighE = 0.3f;
+    r.LowE = -0.3f;
+    r.SampleInterval = 0.001f;  // mode 2: 2-byte means
+    r.RunTime = 262.12f;
+    r.Sensitivity = 1e-4f;
+    r.SensitivityIndex = 3;
+    r.Run(dc);
+    return r.TransferMode == 2 && r.PointCount > 0;
 }
-BENCHMARK(BM_AmperometricRecordOf262120Readings)->Unit(benchmark::kSecond)->Iterations(1);
+
+const benchreplay::Recording& TheRecordedRecord()
+{
+    static const benchreplay::Recording rec = [] {
+        benchreplay::Recording out;
+        runcheck::Bench b{emu::CellParams()};
+        if (!benchreplay::RecordLink(b.inst, out, 250000) || !RunRecord(b.Context())) out = benchreplay::Recording{};
+        return out;
+    }();
+    return rec;
+}
+
+// A 262,120-reading amperometric record through its loop (the readers, the bounded store, the
+// live plot on a discarding context), reading the bytes recorded once from the in-process
+// instrument as fast as it takes them.
+void BM_AmperometricRecordProgramSide(benchmark::State& state)
+{
+    const benchreplay::Recording& link = TheRecordedRecord();
+    if (link.Empty()) {
+        state.SkipWithError("the recorded record did not run in mode 2");
+        return;
+    }
+    long readings = 0, mismatches = 0;
+    for (auto _ : state) {
+        ProgramSide p;
+        if (!benchreplay::ReplayLink(link, mismatches) || !RunRecord(p.dc)) {
+            state.SkipWithError("the replayed record did not run in mode 2");
+            break;
+        }
+        readings += kRecordReadings;
+    }
+    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
+    state.counters["readings/s"] = benchmark::Counter(double(readings), benchmark::Counter::kIsRate);
+    state.counters["times_link_rate"] =
+        benchmark::Counter(double(readings) / kLinkReadingsPerSecond, benchmark::Counter::kIsRate);
+    state.counters["stream_bytes"] = double(link.ReadBytes());
+}
+BENCHMARK(BM_AmperometricRecordProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fresh instrument and cell through the recorded writes, as they came.
+void BM_AmperometricRecordInstrumentSide(benchmark::State& state)
+{
+    const benchreplay::Recording& link = TheRecordedRecord();
+    if (link.Empty()) {
+        state.SkipWithError("the recorded record did not run in mode 2");
+        return;
+    }
+    size_t sent = 0;
+    for (auto _ : state) {
+        benchreplay::CellRig rig{emu::CellParams()};
+        sent = benchreplay::AnswerRecordedWrites(*rig.inst, link);
+    }
+    if (sent < link.ReadBytes()) state.SkipWithError("the instrument sent less than the program read");
+    const double readings = double(kRecordReadings) * double(state.iterations());
+    state.counters["readings/s"] = benchmark::Counter(readings, benchmark::Counter::kIsRate);
+    state.counters["times_link_rate"] =
+        benchmark::Counter(readings / kLinkReadingsPerSecond, benchmark::Counter::kIsRate);
+    state.counters["sent_bytes"] = double(sent);
+}
+BENCHMARK(BM_AmperometricRecordInstrumentSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

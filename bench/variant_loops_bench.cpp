@@ -1,22 +1,31 @@
-// A 65535-point square-wave run through its loop against the in-process instrument and its
-// cell, on virtual time: points per second through the whole path (the instrument's
-// square-wave stream, the readers, the point pipeline, the live plot on a discarding context).
-// Beside it, two baselines: the emulated cell alone through the same half periods at the
-// instrument's sub-steps (what the path costs without the loop and the link), and what the
-// standard link carries: 115200 baud, ten bits a byte, two 2-byte codes a point.
+// A 65535-point square-wave run on the standard 250000-baud link, each side on its own, on
+// virtual time. The run is made once against the in-process instrument and its cell with the
+// link recorded. The program's side: the run through its loop (the readers, the point
+// pipeline, the live plot on a discarding context) reading the recorded bytes as fast as it
+// takes them. The instrument's side: a fresh instrument and cell answering the recorded writes
+// at their times, and beneath it the emulated cell alone through the same half periods (what
+// most of that side costs). Each beside what the link carries: 250000 baud, ten bits a byte,
+// two 2-byte codes a point, 6250 points a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "Cell.h"
+#include "ExchangeReplay.h"
 #include "WaveformStreams.h"
 #include "app/Globals.h"
+#include "control/ControlHooks.h"
+#include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
+#include "variants/loops/TimeBaseRunLoops.h"
+#include "variants/loops/VariantRunLoops.h"
 
 namespace {
 
 constexpr int kPoints = 65535;
+constexpr double kLinkPointsPerSecond = 250000.0 / 10 / 4;
 
 // What the instrument held the cell at, phase by phase, and how finely it stepped.
 struct Programme {
@@ -25,56 +34,139 @@ struct Programme {
     double maxStep = 0;
 };
 
-// The run through the loop. A 4 mV amplitude keeps each half period's change of potential
-// below the jump the emulated cell resolves with microsecond sub-steps, so the cell costs
-// tens of implicit steps a point instead of thousands; the loop's work (the bytes, their
-// decoding, the pipeline, the plot) is the same at any amplitude.
-int RunSquareWave(Programme* out)
+// The program as it starts, without an instrument: the link is whatever port is installed.
+class ProgramSide : public runcheck::BenchHome {
+public:
+    ProgramSide()
+    {
+        RegisterImpedanceRunLoops();
+        RegisterControlEngineHooks();
+        RegisterVariantRunLoops();
+        RegisterTimeBaseRunLoops();
+        g_nViewWidth = 800;
+        g_nViewHeight = 600;
+    }
+    DiscardDrawContext dc{800, 600};
+};
+
+// The run. A 4 mV amplitude keeps each half period's change of potential below the jump the
+// emulated cell resolves with microsecond sub-steps, so the cell costs tens of implicit steps
+// a point instead of thousands; the loop's work (the bytes, their decoding, the pipeline, the
+// plot) is the same at any amplitude. On the fast link two 2-byte codes a point are sent
+// above 1200 Hz.
+int RunSquareWave(DrawContext& dc, Programme* out = nullptr, emu::EmulatedCell* cell = nullptr)
 {
-    runcheck::Bench b{runcheck::ClosedFormCell()};
+    g_iBaud = 1;
     g_nDataLength = 262144;  // three curves of 65535 points
-    auto r = b.Engine(8);
+    CEcRun r;
+    r.TechniqueId = 8;
+    r.QuietTime = 0;
+    r.Filter1 = r.Filter2 = r.Filter3 = 0;
+    r.CurrentPolarity = 1;
     // Steps of 2^-16 V, exact in float, so the plan counts exactly 65535 of them.
-    r->IncrE = 1.0f / 65536;
-    r->InitE = 0.5f;
-    r->FinalE = r->InitE - float(kPoints) * r->IncrE;
-    r->Amplitude = 0.004f;
-    r->Frequency = 500;  // mode 1: two 2-byte codes a point
-    r->Sensitivity = 1e-4f;
-    r->SensitivityIndex = 3;
-    b.Run(*r);
-    if (out) {
-        out->phases = b.cell->Samples();
+    r.IncrE = 1.0f / 65536;
+    r.InitE = 0.5f;
+    r.FinalE = r.InitE - float(kPoints) * r.IncrE;
+    r.Amplitude = 0.004f;
+    r.Frequency = 2000;
+    r.Sensitivity = 1e-4f;
+    r.SensitivityIndex = 3;
+    r.Run(dc);
+    if (r.TransferMode != 1) return -1;
+    if (out && cell) {
+        out->phases = cell->Samples();
         // The stream's sub-step: a tenth of the shorter of the half period and twice the
         // window of the instrument's averages.
         const auto& s = out->phases;
         const double half = s.size() > 2 ? s[2].time - s[1].time : 1e-3;
-        out->window = std::max(double(r->AveragingCount), 1.0) * emu::kConversionSeconds;
+        out->window = std::max(double(r.AveragingCount), 1.0) * emu::kConversionSeconds;
         out->maxStep = std::max(std::min(half, 2 * out->window) / 10, 1e-6);
     }
-    return r->PointCount;
+    return r.PointCount;
 }
 
-void BM_SquareWaveRunOf65535Points(benchmark::State& state)
+// The run made once against the instrument, its link recorded.
+struct RecordedRun {
+    benchreplay::Recording link;
+    Programme programme;
+    int points = 0;
+};
+
+const RecordedRun& TheRecordedRun()
 {
-    long points = 0;
+    static const RecordedRun rec = [] {
+        RecordedRun out;
+        runcheck::Bench b{runcheck::ClosedFormCell()};
+        if (!benchreplay::RecordLink(b.inst, out.link, 250000)) return out;
+        out.points = RunSquareWave(b.Context(), &out.programme, b.cell.get());
+        return out;
+    }();
+    return rec;
+}
+
+bool UsableRecording(benchmark::State& state)
+{
+    const RecordedRun& rec = TheRecordedRun();
+    if (rec.points != kPoints || rec.link.Empty()) {
+        state.SkipWithError("the recorded run did not send 65535 points in mode 1");
+        return false;
+    }
+    return true;
+}
+
+void BM_SquareWaveProgramSide(benchmark::State& state)
+{
+    if (!UsableRecording(state)) return;
+    const benchreplay::Recording& link = TheRecordedRun().link;
+    long points = 0, mismatches = 0;
     for (auto _ : state) {
-        const int n = RunSquareWave(nullptr);
-        if (n != kPoints) state.SkipWithError("the run stopped early");
+        ProgramSide p;
+        if (!benchreplay::ReplayLink(link, mismatches)) {
+            state.SkipWithError("no port");
+            break;
+        }
+        const int n = RunSquareWave(p.dc);
+        if (n != kPoints) {
+            state.SkipWithError("the replayed run stopped early");
+            break;
+        }
         points += n;
     }
+    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
     state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
-    state.counters["link points/s"] = 115200.0 / 10 / 4;
+    state.counters["times_link_rate"] =
+        benchmark::Counter(double(points) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
+    state.counters["stream_bytes"] = double(link.ReadBytes());
 }
-BENCHMARK(BM_SquareWaveRunOf65535Points)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SquareWaveProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The baseline: a fresh cell through the half periods the instrument recorded in a run, each
-// advanced to its averaging window and through it, as the stream does; no link, no loop.
+// A fresh instrument and cell through the recorded writes, as they came.
+void BM_SquareWaveInstrumentSide(benchmark::State& state)
+{
+    if (!UsableRecording(state)) return;
+    const benchreplay::Recording& link = TheRecordedRun().link;
+    size_t sent = 0;
+    for (auto _ : state) {
+        benchreplay::CellRig rig{runcheck::ClosedFormCell()};
+        sent = benchreplay::AnswerRecordedWrites(*rig.inst, link);
+    }
+    if (sent < link.ReadBytes()) state.SkipWithError("the instrument sent less than the program read");
+    state.counters["points/s"] =
+        benchmark::Counter(double(kPoints) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["times_link_rate"] = benchmark::Counter(
+        double(kPoints) * double(state.iterations()) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
+    state.counters["sent_bytes"] = double(sent);
+}
+BENCHMARK(BM_SquareWaveInstrumentSide)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The cell alone: a fresh cell through the half periods the instrument recorded in the run,
+// each advanced to its averaging window and through it, as the stream does; no link, no loop.
 void BM_CellAloneThroughTheSameHalfPeriods(benchmark::State& state)
 {
-    Programme prog;
-    if (RunSquareWave(&prog) != kPoints || prog.phases.size() != 2 * size_t(kPoints)) {
-        state.SkipWithError("the run stopped early");
+    if (!UsableRecording(state)) return;
+    const Programme& prog = TheRecordedRun().programme;
+    if (prog.phases.size() != 2 * size_t(kPoints)) {
+        state.SkipWithError("the cell did not keep every half period");
         return;
     }
     double sum = 0;
@@ -90,8 +182,10 @@ void BM_CellAloneThroughTheSameHalfPeriods(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     state.counters["points/s"] =
         benchmark::Counter(double(kPoints) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["times_link_rate"] = benchmark::Counter(
+        double(kPoints) * double(state.iterations()) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CellAloneThroughTheSameHalfPeriods)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CellAloneThroughTheSameHalfPeriods)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "app/EcDoc.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
@@ -31,11 +31,11 @@ void SetField(EcParamBlock& b, const char* name, double value) {
     if (const ParamField* f = FindParamField(name)) SetParamValue(b, *f, value);
 }
 
-std::unique_ptr<float[]> AllocateCleared(size_t n) {
+DocArray AllocateCleared(size_t n) {
     if (s_nAllocationsBeforeFailure == 0) return nullptr;
     if (s_nLargestAllocation && n > s_nLargestAllocation) return nullptr;
     if (s_nAllocationsBeforeFailure > 0) --s_nAllocationsBeforeFailure;
-    return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
+    return AllocateClearedArray(n);
 }
 
 std::vector<DocRegistrar>& Registrars() {
@@ -43,6 +43,14 @@ std::vector<DocRegistrar>& Registrars() {
     return registrars;
 }
 }  // namespace
+
+DocArray AllocateClearedArray(size_t n) {
+    void* p = std::calloc(n ? n : 1, sizeof(float));
+    if (!p) return nullptr;
+    DocArrayDeleter release;
+    release.release = [](float* q) { std::free(q); };
+    return DocArray(static_cast<float*>(p), release);
+}
 
 void CEcDoc::AddRegistrar(DocRegistrar registrar) {
     Registrars().push_back(registrar);
@@ -252,8 +260,10 @@ int CEcDoc::Initialize() {
     // 18. Zero-correction table.
     if (auto load = TheDocDataHooks().loadZeroCorrectionTable) load(*this);
 
-    // 19.-20.
-    CopySetupToData();
+    // 19.-20. The arrays were just taken cleared, so the data set's already equal the setup
+    // set's: copying them would only make every page of four arrays (seconds at the largest
+    // data length, where the cleared arrays otherwise cost nothing until used).
+    DocCopySetupToData(*this, false);
     SetDefaultParameters();
     if (g_bSaveRetrieve) {
         if (auto retrieve = TheDocDataHooks().retrieve) retrieve(*this);

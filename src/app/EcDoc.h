@@ -26,6 +26,21 @@ struct DocPartDeleter {
     }
 };
 
+// A data array of the document. The document takes its arrays already cleared from the system
+// (calloc: large blocks come as fresh pages, made only when first touched, so a start with the
+// largest data length does not write hundreds of MiB of zeros). A caller may still put an
+// array from new[] in its place: the deleter comes with the pointer, so each array is given
+// back the way it was taken. Replace an array by assigning a whole one, never by reset(p).
+struct DocArrayDeleter {
+    void (*release)(float*) = [](float* p) { delete[] p; };
+    DocArrayDeleter() = default;
+    DocArrayDeleter(std::default_delete<float[]>) {}
+    void operator()(float* p) const { release(p); }
+};
+using DocArray = std::unique_ptr<float[], DocArrayDeleter>;
+// n cleared floats, or an empty array when the memory is not there.
+DocArray AllocateClearedArray(size_t n);
+
 // A folder's part of every new document: its commands in the document's command table (and
 // the objects it keeps in the document). The document runs them in the order they were added;
 // the last answer for a command holds.
@@ -490,8 +505,8 @@ public:
     // Data arrays: m_nCapacity points each. The zero-correction tables hold 108 values.
     static constexpr int kZeroTableLength = 108;
     int m_nCapacity = 0;
-    std::unique_ptr<float[]> m_pAcqX, m_pAcqY, m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
-    std::unique_ptr<float[]> m_pZeroTable1, m_pZeroTable2, m_pZeroTable3, m_pZeroTable4;
+    DocArray m_pAcqX, m_pAcqY, m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
+    DocArray m_pZeroTable1, m_pZeroTable2, m_pZeroTable3, m_pZeroTable4;
 
     // Run state and document words.
     int m_bRunning = 0, m_bRunStarted = 0, m_bSimulating = 0, m_bSimPending = 0;

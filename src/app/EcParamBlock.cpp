@@ -270,7 +270,7 @@ size_t ArrayPoints(const CEcDoc& doc) {
     return n > 0 ? size_t(n) : 0;
 }
 
-void CopyArray(const std::unique_ptr<float[]>& from, std::unique_ptr<float[]>& to, size_t n) {
+void CopyArray(const DocArray& from, DocArray& to, size_t n) {
     if (n && from && to) std::memcpy(to.get(), from.get(), n * sizeof(float));
 }
 }  // namespace
@@ -310,10 +310,11 @@ void DocSetDefaultParameters(CEcDoc& doc) {
     doc.m_strDataName = "Empty";
 }
 
-void DocCopySetupToData(CEcDoc& doc) {
+void DocCopySetupToData(CEcDoc& doc, bool arrays) {
     for (const TextPair& t : kTextPairs) doc.*t.data = doc.*t.setup;
     doc.m_strDataGraphCaption5 = g_strGraphCaption5;
     CopySetupBlockToData(doc.m_setup, doc.m_data, doc.m_bIrCompAuto, doc.m_nIrCompMethod);
+    if (!arrays) return;
     const size_t n = ArrayPoints(doc);
     CopyArray(doc.m_pAcqX, doc.m_pDataX, n);
     CopyArray(doc.m_pAcqY, doc.m_pDataY, n);

@@ -235,7 +235,8 @@ TEST(CvFitReport, FitErrorAndTimeTexts) {
 }
 
 // The table's values read as the numbers they are: three decimals, and a small rate constant
-// in significant figures rather than "0.000".
+// in significant figures rather than "0.000". A formal potential keeps three decimals, so a
+// small negative one does not run into the alpha beside it.
 TEST(CvFitReport, SmallValuesOfTheTableStayReadable) {
     struct Case {
         double ko, eo, alpha;
@@ -245,6 +246,7 @@ TEST(CvFitReport, SmallValuesOfTheTableStayReadable) {
         {2.346e-6, 0, 0.45, "1> 2.35e-6", "0.000", "0.450"},
         {0.0125, 0.004, 0.5, "1> 0.013", "0.004", "0.500"},
         {1000, 1.5, 0.5, "1> 1000.000", "1.500", "0.500"},
+        {0.225, -0.00072, 0.26, "1> 0.225", "-0.001", "0.260"},
     };
     for (const Case& c : cases) {
         SmallFit s;

@@ -228,16 +228,21 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
         y -= kLineHeight;
         dc.SetTextColor(kReportColour1);
         dc.TextOut(kFullX, y, Format(kValueLine, j, FitValue(m_kfKo[j]).c_str()));
+        const bool electron = HasElectron(m_reactionText + 8 * (j - 1));
         bool determined = m_fixKbEo[j] != 0;
         for (int k = 1; k <= std::clamp(m_nDetermined, 0, 13); ++k) determined = determined || m_determined[k] == j;
         if (determined) {
             dc.SetTextColor(kReportColour2);
             dc.TextOut(10700, y, kDecided);
+        } else if (electron) {
+            // A formal potential in volts: millivolts are its resolution, and a longer text
+            // would run into the alpha column beside it.
+            dc.TextOut(10700, y, Format(kValue, m_kbEo[j]));
         } else {
             dc.TextOut(10700, y, FitValue(m_kbEo[j]));
         }
         dc.SetTextColor(kReportColour1);
-        if (HasElectron(m_reactionText + 8 * (j - 1))) dc.TextOut(11400, y, FitValue(m_alpha[j]));
+        if (electron) dc.TextOut(11400, y, FitValue(m_alpha[j]));
     }
     if (!m_bDimensionless) {
         y -= kLineHeight;

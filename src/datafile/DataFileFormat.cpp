@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "datafile/Crc32c.h"
@@ -335,6 +336,26 @@ private:
     uint32_t m_crc = 0;
 };
 
+// Reads count floats into out without clearing the array first (a cleared array of 64 MiB
+// costs as much as reading it). The values pass through a buffer small enough to stay in the
+// cache, where the checksum reads them, and are appended: the array only ever holds values
+// the file gave, and a short file leaves a record the caller discards.
+bool FloatsInto(BodyReader& b, std::vector<float>& out, uint32_t count) {
+    constexpr size_t kChunk = 64 * 1024;  // floats: 256 KiB, more than the reader's window
+    out.clear();
+    out.reserve(count);
+    const size_t chunk = std::min<size_t>(count, kChunk);
+    if (chunk == 0) return b.ok();
+    const std::unique_ptr<float[]> buf(new float[chunk]);
+    for (size_t left = count; left > 0;) {
+        const size_t k = std::min(left, chunk);
+        if (!b.Get(buf.get(), k * sizeof(float))) return false;
+        out.insert(out.end(), buf.get(), buf.get() + k);
+        left -= k;
+    }
+    return true;
+}
+
 bool ListOk(BodyReader& b, std::vector<std::string>& list) {
     const uint32_t m = b.U32();
     if (!b.ok() || m > kMaxListEntries || size_t(m) * 4 > b.Remaining()) return b.Fail();
@@ -383,15 +404,12 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     for (int i = 0; i < kStringCount; ++i)
         if (!b.Str(*StringAt(rec, i))) return DataFileStatus::NotProper;
     try {
-        rec.m_rawX.resize(Nx);
-        rec.m_rawY.resize(Ny);
-        rec.m_rawAux.resize(Na);
+        if (!FloatsInto(b, rec.m_rawX, Nx) || !FloatsInto(b, rec.m_rawY, Ny) ||
+            !FloatsInto(b, rec.m_rawAux, Na))
+            return DataFileStatus::NotProper;
     } catch (const std::bad_alloc&) {
         return DataFileStatus::NoMemory;
     }
-    if (!b.Get(rec.m_rawX.data(), size_t(Nx) * 4) || !b.Get(rec.m_rawY.data(), size_t(Ny) * 4) ||
-        !b.Get(rec.m_rawAux.data(), size_t(Na) * 4))
-        return DataFileStatus::NotProper;
     if (!ListOk(b, rec.m_overlayFiles) || !ListOk(b, rec.m_parallelFiles))
         return DataFileStatus::NotProper;
     const uint32_t count = b.U32();

@@ -497,6 +497,54 @@ TEST(DataFileFormat, LargeSavesInBlocksAndFromOutsideArrays) {
     std::filesystem::remove_all(dir);
 }
 
+// Arrays of several read blocks with a short last one come back exactly, from a file and from
+// memory; a file that shrinks while it is read is refused and the record is left as it was.
+TEST(DataFileFormat, LargeArraysLoadExactlyAndAShortReadLeavesTheRecordAlone) {
+    char tmpl[] = "/tmp/qel_datafile_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, path = dir + "/large.bin";
+    CDataFile rec = Cv1000();
+    const size_t n = 150001;
+    rec.m_data.PointCount = int(n);
+    rec.m_rawX.resize(n);
+    rec.m_rawY.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        rec.m_rawX[i] = float(i) + 0.5f;
+        rec.m_rawY[i] = -float(i) - 0.25f;
+    }
+    const std::vector<uint8_t> bytes = DataFileBytes(rec);
+    ASSERT_EQ(WriteFileAtomically(path, bytes.data(), bytes.size()), 1);
+
+    DataReadOptions o;
+    CDataFile fromMemory;
+    ASSERT_EQ(ReadDataFile(bytes.data(), bytes.size(), fromMemory, o), DataFileStatus::Ok);
+    CDataFile fromFile;
+    {
+        BinaryReader in;
+        ASSERT_EQ(in.Open(path), 1);
+        ASSERT_EQ(ReadDataFile(in, fromFile, o), DataFileStatus::Ok);
+    }
+    for (const CDataFile* r : {&fromMemory, &fromFile}) {
+        EXPECT_TRUE(r->m_rawX == rec.m_rawX);
+        EXPECT_TRUE(r->m_rawY == rec.m_rawY);
+        EXPECT_TRUE(r->m_rawAux.empty());
+    }
+
+    // Cut in the middle of the second array, after the reader has taken the file's size.
+    CDataFile kept;
+    kept.m_data.PointCount = 3;
+    kept.m_rawX = {7, 8, 9};
+    kept.m_rawY = {1, 2, 3};
+    BinaryReader in;
+    ASSERT_EQ(in.Open(path), 1);
+    ASSERT_EQ(truncate(path.c_str(), off_t(bytes.size() - 4 * (n / 2))), 0);
+    EXPECT_EQ(ReadDataFile(in, kept, o), DataFileStatus::NotProper);
+    EXPECT_EQ(kept.m_data.PointCount, 3);
+    EXPECT_EQ(kept.m_rawX, (std::vector<float>{7, 8, 9}));
+    EXPECT_EQ(kept.m_rawY, (std::vector<float>{1, 2, 3}));
+    std::filesystem::remove_all(dir);
+}
+
 // A link planted under the name the save would take first is left alone with its target; the
 // save goes through another name and replaces the file.
 TEST(DataFileFormat, SaveNeverFollowsALinkAtItsTemporaryName) {

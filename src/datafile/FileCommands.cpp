@@ -160,9 +160,20 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
 }
 
 namespace {
-void FillArray(std::unique_ptr<float[]>& a, const std::vector<float>& from, int capacity) {
+// The record's values, then zeros up to the capacity. When most of the array is to be
+// cleared, a fresh cleared array takes its place: clearing by hand writes every page (seconds
+// for a short file at the largest data length), the system's cleared pages cost nothing until
+// they are used.
+void FillArray(DocArray& a, const std::vector<float>& from, int capacity) {
     if (!a || capacity <= 0) return;
     const size_t n = std::min(from.size(), size_t(capacity));
+    if (size_t(capacity) - n > size_t(capacity) / 2) {
+        if (DocArray fresh = AllocateClearedArray(size_t(capacity))) {
+            if (n) std::memcpy(fresh.get(), from.data(), n * sizeof(float));
+            a = std::move(fresh);
+            return;
+        }
+    }
     if (n) std::memcpy(a.get(), from.data(), n * sizeof(float));
     std::fill(a.get() + n, a.get() + capacity, 0.0f);
 }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -411,6 +413,26 @@ TEST_F(FileCommandsTest, EmptyDataShowNoDataAfterLoading) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
 }
 
+// Opening fills the arrays with the file's values and clears everything after them, whether
+// the file holds a few points or most of the capacity, over data that were there before.
+TEST_F(FileCommandsTest, OpeningClearsWhatTheFileDoesNotFill) {
+    for (int n : {40, 200000}) {
+        CEcDoc& src = DocWith(0, n);
+        const std::string path = Home() + "/fill" + std::to_string(n) + ".bin";
+        ASSERT_EQ(Save(src, path), 1);
+        CEcDoc& d = Doc();
+        const size_t cap = size_t(d.Capacity());
+        ASSERT_GT(cap, size_t(n));
+        for (DocArray* a : {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX, &d.m_pDataY})
+            std::fill(a->get(), a->get() + cap, 9.0f);
+        ASSERT_EQ(d.OnOpenDocument(path), 1) << n;
+        EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), src.m_pAcqX.get(), size_t(n) * 4), 0) << n;
+        EXPECT_EQ(std::memcmp(d.m_pAcqY.get(), src.m_pAcqY.get(), size_t(n) * 4), 0) << n;
+        for (const DocArray* a : {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX, &d.m_pDataY})
+            EXPECT_EQ(std::count(a->get() + n, a->get() + cap, 0.0f), long(cap) - n) << n;
+    }
+}
+
 TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
     struct Case {
         int id, index;
@@ -505,6 +527,43 @@ TEST_F(FileCommandsTest, SaveAsWithoutExtensionWritesTheChosenType) {
     }
     EXPECT_FALSE(fs::exists(Home() + "/bare2.bin"));
     EXPECT_FALSE(fs::exists(Home() + "/bare3.bin"));
+}
+
+// A listing saved with Save As opens again: its header names the file by its full path and
+// carries the user's header and note, and a '/' in any of them is no column caption.
+TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
+    CEcDoc& a = DocWith(0);
+    for (int i = 3; i <= 5; ++i) a.m_pAcqY[size_t(i)] = 1e-6f;  // values a listing writes back
+    a.m_pAcqX[5] = 0.495f;
+    a.m_strHeader = "Fe(CN)6 3-/4- on Pt";
+    a.m_strNote = "1 mM / 0.1 M KCl";
+    a.CopySetupToData();
+    a.PrepareDisplayData();
+    fs::create_directories(Home() + "/run/day 1");
+    for (const char* name : {"run/day 1/listing.csv", "run/day 1/listing.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Home() + "/" + name;
+        ui->QueueFileSave(FileAnswer{true, {path}, 1});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        const std::string text = Text(path);
+        ASSERT_NE(text.find("\r\nFile: " + ToUpperAscii(path) + "\r\n"), std::string::npos);
+        // Its data lines: every line after the column captions that holds a value.
+        const size_t captions = text.find("Potential/V");
+        ASSERT_NE(captions, std::string::npos);
+        int rows = 0;
+        for (size_t at = text.find('\n', captions); at != std::string::npos; at = text.find('\n', at + 1))
+            if (at + 1 < text.size() && (std::isdigit(uint8_t(text[at + 1])) || text[at + 1] == '-')) ++rows;
+        ASSERT_GT(rows, 0);
+
+        ui->boxes.clear();
+        CEcDoc& b = Doc();
+        ASSERT_EQ(b.OnOpenDocument(path), 1) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
+        EXPECT_TRUE(ui->boxes.empty());
+        EXPECT_EQ(b.m_setup.TechniqueId, 0);
+        EXPECT_EQ(b.m_setup.PointCount, rows);
+        EXPECT_NEAR(b.m_pAcqX[1], a.m_pAcqX[1], 5e-4);
+        EXPECT_NEAR(b.m_pAcqY[1], a.m_pAcqY[1], 5e-3 * std::fabs(a.m_pAcqY[1]));
+    }
 }
 
 // A save that cannot finish keeps the previous file, leaves no temporary file and says so.

@@ -178,6 +178,17 @@ bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
+// The header lines of a listing this program writes. They carry file paths and the user's
+// header and note, any of which may hold a '/', so none of them is taken for column captions.
+bool IsListingHeaderLine(const std::string& line) {
+    static const char* const kLabels[] = {"File:",   "Data Source:", "Instrument Model:",
+                                          "Header:", "Note:",        "Ref. Electrode:",
+                                          "Data Proc:"};
+    for (const char* label : kLabels)
+        if (line.compare(0, std::strlen(label), label) == 0) return true;
+    return false;
+}
+
 std::vector<std::string> Captions(const std::string& line) {
     std::vector<std::string> out;
     std::string cur;
@@ -642,6 +653,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 l = Trim(line);
                 if (l.empty()) continue;
                 if (captions.empty()) {
+                    if (IsListingHeaderLine(l)) continue;
                     if (l == "Auto Sens") {
                         autoSens = 1;
                         continue;

@@ -107,3 +107,64 @@ void CImpCircuit::ElementImpedance(int element, float omegaF, float sqrtOmegaF) 
     e.zRe = float(re);
     e.zIm = float(im);
 }
+
+// ElementImpedance at the points first .. first + count - 1 of the grid, into re and im; the
+// same arithmetic, with what does not change from point to point worked out once. `powers`, when
+// given, holds a constant phase element's omega^n at those points.
+void CImpCircuit::ElementImpedances(int element, int first, int count, float* re, float* im,
+                                    const float* powers) {
+    ImpElement& e = m_elements[element];
+    const double p0 = e.param[0], p1 = e.param[1];
+    const float* omega = m_omega + first;
+    const float* sqrtOmega = m_sqrtOmega + first;
+    switch (e.kind) {
+    case kResistor:
+        for (int j = 0; j < count; ++j) {
+            re[j] = float(p0);
+            im[j] = 0;
+        }
+        return;
+    case kCapacitor:
+        for (int j = 0; j < count; ++j) {
+            const double w = omega[j];
+            re[j] = 0;
+            im[j] = float((w > kFloor && p0 > kFloor) ? -1 / (w * p0) : -kUnbounded);
+        }
+        return;
+    case kInductor:
+        for (int j = 0; j < count; ++j) {
+            re[j] = 0;
+            im[j] = float(double(omega[j]) * p0);
+        }
+        return;
+    case kWarburg:
+        for (int j = 0; j < count; ++j) {
+            const double sw = sqrtOmega[j];
+            const double v = (sw != 0 && p0 != 0) ? float(1 / (p0 * kSqrt2 * sw)) : kUnbounded;
+            re[j] = float(v);
+            im[j] = float(-v);
+        }
+        return;
+    case kCpe: {
+        const double c = std::cos(-p1 * kHalfPi), s = std::sin(-p1 * kHalfPi);
+        for (int j = 0; j < count; ++j) {
+            const double P = powers ? powers[j] : powf(omega[j], e.param[1]);
+            if (P == 0 || p0 == 0) {
+                re[j] = float(kUnbounded);
+                im[j] = float(-kUnbounded);
+            } else {
+                re[j] = float(c / (p0 * P));
+                im[j] = float(s / (p0 * P));
+            }
+        }
+        return;
+    }
+    default:
+        for (int j = 0; j < count; ++j) {
+            ElementImpedance(element, omega[j], sqrtOmega[j]);
+            re[j] = e.zRe;
+            im[j] = e.zIm;
+        }
+        return;
+    }
+}

@@ -88,6 +88,16 @@ void CImpCircuit::Fit(DrawContext& dc) {
         OnStack() { ++g_nImpFitDepth; }
         ~OnStack() { --g_nImpFitDepth; }
     } onStack;
+    // Repeated evaluations of this fit are answered from the cache, for this window only.
+    struct Caching {
+        SimulationCache* cache;
+        ~Caching() { cache->Stop(); }
+    } caching{[this] {
+        if (!m_cache) m_cache = std::make_unique<SimulationCache>();
+        const int first = std::max(m_nFirstPoint, 0);
+        m_cache->Begin(first, std::min(m_nEndPoint, kFitSize) - first);
+        return m_cache.get();
+    }()};
     m_bPoorFit = 0;
     if (m_nModel == 2) {
         FitModel2();

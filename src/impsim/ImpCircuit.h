@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/ActivityFlags.h"
 #include "impsim/CircuitRecords.h"
 #include "impsim/ImpSimTable.h"
+#include "impsim/SimulationCache.h"
 #include "platform/DrawContext.h"
 
 // The steps one reduction of the network took (which branches combined, in parallel or in
@@ -104,6 +106,8 @@ public:
     unsigned m_nStartTick = 0, m_nElapsedMs = 0;
     int m_nProgressY = impsim::kStatusY;
     long m_nSimulations = 0;      // SimulateAll calls since the last PrepareFitData
+    // Evaluations a running fit reuses (made on its first fit, active only while one runs).
+    std::unique_ptr<SimulationCache> m_cache;
     int m_bPoorFit = 0;           // the last fit ended far above the data's own scatter
 
     // ---- Undo history: level 0 the newest
@@ -146,17 +150,32 @@ public:
 
     // ---- Impedances and simulation
     void ElementImpedance(int element, float omega, float sqrtOmega);
+    // ElementImpedance at `count` grid points from `first` on, into re and im; `powers`, when
+    // given, holds a constant phase element's omega^n at those points.
+    void ElementImpedances(int element, int first, int count, float* re, float* im,
+                           const float* powers);
     static void ComplexTanh(double x, double y, double& re, double& im);
     static void ComplexCoth(double x, double y, double& re, double& im);
     static void ParallelImpedance(float a, float b, float c, float d, double& re, double& im);
     int Simulate(DrawContext& dc);
     void MakeFrequencyGrid();
     void SimulateAll();
+    // The drawn circuit's spectrum over the grid points first .. end - 1.
+    void SimulateNetwork(int first, int end, SimulationCache* cache);
+    void MakeKey(SimulationCache::Key& key, int first, int end) const;
     void ReduceCircuit();
-    // Drops the reduction's plan when the wiring differs from the one it was made for.
-    void CheckPlanWiring();
+    // Drops the reduction's plan when the wiring differs from the one it was made for; true then.
+    bool CheckPlanWiring();
     void ReduceAtPoint();  // ReduceCircuit with the wiring already checked
     bool ReplayPlan();
+    // The plan replayed step by step over points j0 .. count - 1 of a block whose element
+    // impedances are re[k][j], im[k][j]; a point the plan does not hold for (another element
+    // left out or joined, a step's result exactly zero, a nodal result) goes through
+    // ReduceAtPoint. The circuit's values land in outRe, outIm; the elements and the circuit
+    // are left with the last point's values, as point-by-point reduction leaves them.
+    static constexpr int kSimBlock = 64;
+    void ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (*im)[kSimBlock],
+                     float* outRe, float* outIm);
     void ReduceFully(ReductionPlan* record);
     ReductionPlan m_plan;
     void ModelImpedance();

@@ -2,6 +2,9 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "impsim/ImpCircuit.h"
 
@@ -36,7 +39,7 @@ struct Branch {
 bool Valid(int c, int E) { return c != 0 && c >= -E && c <= E; }
 
 // Two impedances side by side, rounded as stored; the guards of an unbounded or zero side.
-void Parallel(float& a, float& b, float c, float e) {
+inline __attribute__((always_inline)) void Parallel(float& a, float& b, float c, float e) {
     if ((a == 0 && b == 0) || (c == 0 && e == 0)) {
         a = b = 0;
         return;
@@ -57,6 +60,90 @@ void Parallel(float& a, float& b, float c, float e) {
     } else {
         a = 1e20f;
         b = Ni > 0 ? 1e20f : (Ni < 0 ? -1e20f : 0.0f);
+    }
+}
+
+// Parallel without branches, for loops over many points: every case is worked out and the one
+// that applies is picked, so the results are Parallel's to the bit.
+inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, float c, float e) {
+    const float a0 = a, b0 = b;
+    const double A = a0, B = b0, C = c, Ee = e;
+    const float D = float((A + C) * (A + C) + (B + Ee) * (B + Ee));
+    const float Nr = float((A * C - B * Ee) * (A + C) + (A * Ee + B * C) * (B + Ee));
+    const float Ni = float((A * Ee + B * C) * (A + C) - (A * C - B * Ee) * (B + Ee));
+    const bool positive = D > 0;
+    float ra = positive ? float(double(Nr) / D) : 1e20f;
+    float rb = positive ? float(double(Ni) / D) : (Ni > 0 ? 1e20f : (Ni < 0 ? -1e20f : 0.0f));
+    const bool aOpen = (a0 >= 1e20f) & (b0 >= 1e20f);
+    ra = aOpen ? (c < 1e20f ? c : a0) : ra;
+    rb = aOpen ? (e < 1e20f ? e : b0) : rb;
+    const bool cOpen = (c >= 1e20f) & (e >= 1e20f);
+    ra = cOpen ? a0 : ra;
+    rb = cOpen ? b0 : rb;
+    const bool shorted = ((a0 == 0) & (b0 == 0)) | ((c == 0) & (e == 0));
+    a = shorted ? 0.0f : ra;
+    b = shorted ? 0.0f : rb;
+}
+
+// ParallelLanes over points j0 .. count - 1, marking in `other` each point whose result is
+// exactly zero. With SSE2 four points go at once: the same operations on the same precisions,
+// lane by lane, so every point comes out as ParallelLanes gives it.
+void ParallelPoints(float* xr, float* xi, const float* yr, const float* yi, int32_t* other, int j0,
+                    int count) {
+    int j = j0;
+#if defined(__SSE2__)
+    const __m128 open = _mm_set1_ps(1e20f), zero = _mm_setzero_ps();
+    const __m128 minusOpen = _mm_set1_ps(-1e20f);
+    auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    };
+    for (; j + 4 <= count; j += 4) {
+        const __m128 a = _mm_loadu_ps(xr + j), b = _mm_loadu_ps(xi + j);
+        const __m128 c = _mm_loadu_ps(yr + j), e = _mm_loadu_ps(yi + j);
+        __m128 Df[2], Nrf[2], Nif[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128 sa = h ? _mm_movehl_ps(a, a) : a, sb = h ? _mm_movehl_ps(b, b) : b;
+            const __m128 sc = h ? _mm_movehl_ps(c, c) : c, se = h ? _mm_movehl_ps(e, e) : e;
+            const __m128d A = _mm_cvtps_pd(sa), B = _mm_cvtps_pd(sb);
+            const __m128d C = _mm_cvtps_pd(sc), E = _mm_cvtps_pd(se);
+            const __m128d AC = _mm_add_pd(A, C), BE = _mm_add_pd(B, E);
+            const __m128d D = _mm_add_pd(_mm_mul_pd(AC, AC), _mm_mul_pd(BE, BE));
+            const __m128d P = _mm_sub_pd(_mm_mul_pd(A, C), _mm_mul_pd(B, E));
+            const __m128d Q = _mm_add_pd(_mm_mul_pd(A, E), _mm_mul_pd(B, C));
+            const __m128d Nr = _mm_add_pd(_mm_mul_pd(P, AC), _mm_mul_pd(Q, BE));
+            const __m128d Ni = _mm_sub_pd(_mm_mul_pd(Q, AC), _mm_mul_pd(P, BE));
+            Df[h] = _mm_cvtpd_ps(D);
+            Nrf[h] = _mm_cvtpd_ps(Nr);
+            Nif[h] = _mm_cvtpd_ps(Ni);
+        }
+        const __m128 D = _mm_movelh_ps(Df[0], Df[1]), Nr = _mm_movelh_ps(Nrf[0], Nrf[1]),
+                     Ni = _mm_movelh_ps(Nif[0], Nif[1]);
+        // A quotient of two floats worked in double and rounded to float is the float quotient.
+        const __m128 positive = _mm_cmpgt_ps(D, zero);
+        __m128 ra = pick(positive, _mm_div_ps(Nr, D), open);
+        const __m128 sign = pick(_mm_cmpgt_ps(Ni, zero), open,
+                                 pick(_mm_cmplt_ps(Ni, zero), minusOpen, zero));
+        __m128 rb = pick(positive, _mm_div_ps(Ni, D), sign);
+        const __m128 aOpen = _mm_and_ps(_mm_cmpge_ps(a, open), _mm_cmpge_ps(b, open));
+        ra = pick(aOpen, pick(_mm_cmplt_ps(c, open), c, a), ra);
+        rb = pick(aOpen, pick(_mm_cmplt_ps(e, open), e, b), rb);
+        const __m128 cOpen = _mm_and_ps(_mm_cmpge_ps(c, open), _mm_cmpge_ps(e, open));
+        ra = pick(cOpen, a, ra);
+        rb = pick(cOpen, b, rb);
+        const __m128 shorted = _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero)),
+                                         _mm_and_ps(_mm_cmpeq_ps(c, zero), _mm_cmpeq_ps(e, zero)));
+        ra = _mm_andnot_ps(shorted, ra);
+        rb = _mm_andnot_ps(shorted, rb);
+        _mm_storeu_ps(xr + j, ra);
+        _mm_storeu_ps(xi + j, rb);
+        const __m128i nil = _mm_castps_si128(_mm_and_ps(_mm_cmpeq_ps(ra, zero), _mm_cmpeq_ps(rb, zero)));
+        __m128i* o = reinterpret_cast<__m128i*>(other + j);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_loadu_si128(o), _mm_and_si128(nil, _mm_set1_epi32(1))));
+    }
+#endif
+    for (; j < count; ++j) {
+        ParallelLanes(xr[j], xi[j], yr[j], yi[j]);
+        other[j] |= (xr[j] == 0) & (xi[j] == 0);
     }
 }
 
@@ -197,6 +284,74 @@ bool CImpCircuit::ReplayPlan() {
     default: break;
     }
     return true;
+}
+
+void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (*im)[kSimBlock],
+                              float* outRe, float* outIm) {
+    const ReductionPlan& plan = m_plan;
+    const int E = std::min(m_nElementCount, kMaxElement);
+    // Whatever the plan does not hold for marks the point; it then goes the long way.
+    int32_t other[kSimBlock] = {};
+    if (plan.result == ReductionPlan::kNodal)
+        for (int j = j0; j < count; ++j) other[j] = 1;
+    for (int i = 3; i <= E; ++i) {
+        const ImpElement& e = m_elements[i];
+        const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = plan.role[i];
+        const float *zr = re[i], *zi = im[i];
+        for (int j = j0; j < count; ++j) {
+            const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
+            const int32_t join = (zr[j] == 0) & (zi[j] == 0);
+            const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
+            other[j] |= role != want;
+        }
+    }
+    float bre[kMaxRecords][kSimBlock], bim[kMaxRecords][kSimBlock];
+    for (int k = 0; k < plan.nb; ++k) {
+        std::copy(re[plan.element[k]] + j0, re[plan.element[k]] + count, bre[k] + j0);
+        std::copy(im[plan.element[k]] + j0, im[plan.element[k]] + count, bim[k] + j0);
+    }
+    for (int s = 0; s < plan.steps; ++s) {
+        float *xr = bre[plan.step[s][1]], *xi = bim[plan.step[s][1]];
+        const float *yr = bre[plan.step[s][2]], *yi = bim[plan.step[s][2]];
+        if (plan.step[s][0] == ReductionPlan::kParallel) {
+            ParallelPoints(xr, xi, yr, yi, other, j0, count);
+        } else {
+            for (int j = j0; j < count; ++j) {
+                xr[j] = float(double(xr[j]) + yr[j]);
+                xi[j] = float(double(xi[j]) + yi[j]);
+                other[j] |= (xr[j] == 0) & (xi[j] == 0);
+            }
+        }
+    }
+    uint8_t replay[kSimBlock];
+    for (int j = j0; j < count; ++j) replay[j] = other[j] == 0;
+    for (int j = j0; j < count; ++j) {
+        if (replay[j]) {
+            switch (plan.result) {
+            case ReductionPlan::kShorted: outRe[j] = outIm[j] = 0; break;
+            case ReductionPlan::kSingle:
+                outRe[j] = bre[plan.only][j];
+                outIm[j] = bim[plan.only][j];
+                break;
+            default: outRe[j] = outIm[j] = kOpen; break;
+            }
+            continue;
+        }
+        for (int k = 3; k <= E; ++k) {
+            m_elements[k].zRe = re[k][j];
+            m_elements[k].zIm = im[k][j];
+        }
+        ReduceAtPoint();
+        outRe[j] = m_circuitRe;
+        outIm[j] = m_circuitIm;
+    }
+    const int last = count - 1;
+    for (int k = 3; k <= std::min(m_nElementCount, kMaxRecords - 1); ++k) {
+        m_elements[k].zRe = re[k][last];
+        m_elements[k].zIm = im[k][last];
+    }
+    m_circuitRe = outRe[last];
+    m_circuitIm = outIm[last];
 }
 
 void CImpCircuit::ReduceFully(ReductionPlan* record) {
@@ -375,19 +530,27 @@ void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
     state = kReady;
 }
 
-void CImpCircuit::CheckPlanWiring() {
+bool CImpCircuit::CheckPlanWiring() {
     const int E = std::min(m_nElementCount, kMaxElement);
-    int32_t wiring[kMaxRecords][42];
-    for (int i = 1; i <= E; ++i) {
+    auto same = [this](int i) {
         const ImpElement& e = m_elements[i];
-        wiring[i][0] = e.leftCount;
-        wiring[i][1] = e.rightCount;
-        std::copy(e.left, e.left + 20, wiring[i] + 2);
-        std::copy(e.right, e.right + 20, wiring[i] + 22);
-    }
-    const size_t bytes = sizeof wiring[0] * size_t(E);
-    if (m_plan.E == E && std::memcmp(m_plan.wiring[1], wiring[1], bytes) == 0) return;
+        const int32_t* w = m_plan.wiring[i];
+        return w[0] == e.leftCount && w[1] == e.rightCount &&
+               std::memcmp(w + 2, e.left, sizeof e.left) == 0 &&
+               std::memcmp(w + 22, e.right, sizeof e.right) == 0;
+    };
+    bool unchanged = m_plan.E == E;
+    for (int i = 1; i <= E && unchanged; ++i) unchanged = same(i);
+    if (unchanged) return false;
     m_plan.state = ReductionPlan::kNone;
     m_plan.E = E;
-    std::memcpy(m_plan.wiring[1], wiring[1], bytes);
+    for (int i = 1; i <= E; ++i) {
+        const ImpElement& e = m_elements[i];
+        int32_t* w = m_plan.wiring[i];
+        w[0] = e.leftCount;
+        w[1] = e.rightCount;
+        std::copy(e.left, e.left + 20, w + 2);
+        std::copy(e.right, e.right + 20, w + 22);
+    }
+    return true;
 }

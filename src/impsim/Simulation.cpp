@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "impsim/ImpCircuit.h"
@@ -48,16 +49,103 @@ void CImpCircuit::MakeFrequencyGrid() {
     for (int i = 0; i < count; ++i) m_sqrtOmega[i] = sqrtf(m_omega[i]);
 }
 
+// A fit asks for the spectrum of the same values many times over; while it runs, each distinct
+// evaluation is computed once and every repeat is answered with what it computed, down to the
+// bit (the curve, the last point's value and each element's last impedance).
 void CImpCircuit::SimulateAll() {
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
     if (end <= first) return;
     ++m_nSimulations;
-    if (m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10)) return ModelImpedance();
-    CheckPlanWiring();
-    for (int i = first; i < end; ++i) {
-        for (int k = 3; k <= m_nElementCount; ++k) ElementImpedance(k, m_omega[i], m_sqrtOmega[i]);
-        ReduceAtPoint();
-        m_simRe[i] = m_circuitRe;
-        m_simIm[i] = m_circuitIm;
+    const bool model = m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10);
+    if (!model && CheckPlanWiring() && m_cache) m_cache->Clear();
+    SimulationCache* cache = m_cache && m_cache->Active(first, end) ? m_cache.get() : nullptr;
+    SimulationCache::Key key;
+    const int n = end - first;
+    if (cache) {
+        MakeKey(key, first, end);
+        if (const float* r = cache->Find(key)) {
+            ++cache->hits;
+            std::copy(r, r + n, m_simRe + first);
+            std::copy(r + n, r + 2 * n, m_simIm + first);
+            if (!model) {  // the closed forms leave these as they were
+                m_circuitRe = r[2 * n];
+                m_circuitIm = r[2 * n + 1];
+                for (int k = 0; k < kMaxRecords; ++k) {
+                    m_elements[k].zRe = r[2 * n + 2 + 2 * k];
+                    m_elements[k].zIm = r[2 * n + 3 + 2 * k];
+                }
+            }
+            return;
+        }
+        ++cache->misses;
     }
+    if (model)
+        ModelImpedance();
+    else
+        SimulateNetwork(first, end, cache);
+    if (!cache) return;
+    float* r = cache->Store(key);
+    std::copy(m_simRe + first, m_simRe + end, r);
+    std::copy(m_simIm + first, m_simIm + end, r + n);
+    r[2 * n] = m_circuitRe;
+    r[2 * n + 1] = m_circuitIm;
+    for (int k = 0; k < kMaxRecords; ++k) {
+        r[2 * n + 2 + 2 * k] = m_elements[k].zRe;
+        r[2 * n + 3 + 2 * k] = m_elements[k].zIm;
+    }
+}
+
+// Element by element over a block of points (what stays the same from point to point worked
+// out once), then the reduction point by point on those impedances.
+void CImpCircuit::SimulateNetwork(int first, int end, SimulationCache* cache) {
+    constexpr int kBlock = kSimBlock;
+    const int last = std::min(m_nElementCount, kMaxRecords - 1);
+    const int E = std::min(m_nElementCount, kMaxElement);
+    float re[kMaxRecords][kBlock], im[kMaxRecords][kBlock];
+    const float* powers[kMaxRecords] = {};
+    if (cache)
+        for (int k = 3; k <= last; ++k) {
+            const ImpElement& e = m_elements[k];
+            if (e.kind != kCpe) continue;
+            powers[k] = cache->Powers(k, e.param[1], [&](float* table) {
+                for (int i = first; i < end; ++i) table[i - first] = powf(m_omega[i], e.param[1]);
+            });
+        }
+    for (int b = first; b < end; b += kBlock) {
+        const int count = std::min(kBlock, end - b);
+        for (int k = 3; k <= last; ++k)
+            ElementImpedances(k, b, count, re[k], im[k], powers[k] ? powers[k] + (b - first) : nullptr);
+        // Point by point until a plan of the reduction is at hand (the first point makes it).
+        int j = 0;
+        for (; j < count && !(m_plan.state == ReductionPlan::kReady && m_plan.E == E); ++j) {
+            for (int k = 3; k <= last; ++k) {
+                m_elements[k].zRe = re[k][j];
+                m_elements[k].zIm = im[k][j];
+            }
+            ReduceAtPoint();
+            m_simRe[b + j] = m_circuitRe;
+            m_simIm[b + j] = m_circuitIm;
+        }
+        if (j < count) ReplayBlock(j, count, re, im, m_simRe + b, m_simIm + b);
+    }
+}
+
+void CImpCircuit::MakeKey(SimulationCache::Key& key, int first, int end) const {
+    const int E = std::clamp(m_nElementCount, 2, kMaxElement);
+    uint32_t* w = key.word;
+    int n = 0;
+    w[n++] = uint32_t(m_nModel);
+    w[n++] = uint32_t(E);
+    w[n++] = uint32_t(first);
+    w[n++] = uint32_t(end);
+    for (int i = 3; i <= E; ++i) {
+        const ImpElement& e = m_elements[i];
+        w[n++] = uint32_t(e.kind);
+        std::memcpy(w + n, e.param, 3 * sizeof(float));
+        n += 3;
+    }
+    uint64_t h = 14695981039346656037ull;
+    for (int k = 0; k < n; ++k) h = (h ^ w[k]) * 1099511628211ull;
+    key.size = n;
+    key.hash = h ^ (h >> 29);
 }

@@ -751,8 +751,8 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         if (empty) doc->m_setup.PointCount = 0;
         const EcParamBlock setup = doc->m_setup, data = doc->m_data;
         std::vector<float> arrays[6];
-        const std::unique_ptr<float[]>* src[6] = {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pDataX,
-                                                  &doc->m_pDataY, &doc->m_pAuxX, &doc->m_pAuxY};
+        const DocArray* src[6] = {&doc->m_pAcqX,  &doc->m_pAcqY, &doc->m_pDataX,
+                                  &doc->m_pDataY, &doc->m_pAuxX, &doc->m_pAuxY};
         for (int a = 0; a < 6; ++a) arrays[a].assign(src[a]->get(), src[a]->get() + doc->m_nCapacity);
         const std::string header = doc->m_strHeader, dataHeader = doc->m_strDataHeader;
         const std::string title = doc->GetTitle();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include "app/AppIds.h"
@@ -66,6 +67,37 @@ TEST_F(EcDocTest, NewDocumentHoldsClearedArraysAndCvDefaults) {
     EXPECT_EQ(g_nScalesDuringRun, 1);
     EXPECT_EQ(doc.m_bZeroFileFound, 0);  // no "impzero.bin"
     EXPECT_EQ(doc.m_circuitWires[40].head[0], 2);
+}
+
+// Every point of every array of a new document is zero, also where the memory was used
+// before; an array a caller puts in the document's place goes back the way it was taken
+// (the sanitizer build checks the pairing).
+TEST_F(EcDocTest, ArraysAreClearedThroughoutAndGoBackAsTheyCame) {
+    {
+        CEcDoc used;
+        ASSERT_EQ(used.Initialize(), 1);
+        for (DocArray* a : {&used.m_pAcqX, &used.m_pAcqY, &used.m_pDataX, &used.m_pDataY,
+                            &used.m_pAuxX, &used.m_pAuxY})
+            std::fill(a->get(), a->get() + used.Capacity(), 3.0f);
+        std::fill(used.m_pZeroTable1.get(), used.m_pZeroTable1.get() + CEcDoc::kZeroTableLength,
+                  3.0f);
+    }
+    CEcDoc doc;
+    ASSERT_EQ(doc.Initialize(), 1);
+    const size_t n = size_t(doc.Capacity());
+    for (const DocArray* a : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY,
+                              &doc.m_pAuxX, &doc.m_pAuxY})
+        EXPECT_EQ(std::count(a->get(), a->get() + n, 0.0f), long(n));
+    for (const DocArray* a : {&doc.m_pZeroTable1, &doc.m_pZeroTable2, &doc.m_pZeroTable3,
+                              &doc.m_pZeroTable4})
+        EXPECT_EQ(std::count(a->get(), a->get() + CEcDoc::kZeroTableLength, 0.0f),
+                  long(CEcDoc::kZeroTableLength));
+
+    doc.m_pAuxX = std::unique_ptr<float[]>(new float[n]());
+    doc.m_pAuxY = std::move(doc.m_pAcqY);
+    doc.m_pAcqY = AllocateClearedArray(n);
+    ASSERT_NE(doc.m_pAcqY, nullptr);
+    doc.m_pAcqY[n - 1] = 1.0f;
 }
 
 TEST_F(EcDocTest, AllocationFailureIsReportedAndTheDocumentIsNotCreated) {

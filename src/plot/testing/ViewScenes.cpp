@@ -75,7 +75,7 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
                                     bool acquisition = true) {
     auto doc = std::make_unique<CEcDoc>();
     doc->m_nCapacity = int(capacity);
-    auto alloc = [&](std::unique_ptr<float[]>& a) {
+    auto alloc = [&](DocArray& a) {
         a = std::unique_ptr<float[]>(new float[size_t(capacity)]());
     };
     alloc(doc->m_pDataX);

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/RunLoopList.h"
@@ -119,7 +120,7 @@ int ReadStep(CEcRun& r, DrawContext& dc, AcReading& s)
 void RunAcv(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
-    const bool second = r.TechniqueId == 10;
+    const bool second = r.TechniqueId == TechniqueId::SecondHarmonicAcv;
     const float f0 = r.Frequency;
     const uint32_t scanPoints = loops::ScanPointCount(r.InitE, r.FinalE, r.IncrE);
     if (!(std::isfinite(r.IncrE) && r.IncrE > 0)) return loops::RefuseRun(r, VariantLoopText::kIncrERefused);

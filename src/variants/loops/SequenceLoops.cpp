@@ -19,7 +19,7 @@
 #include "variants/loops/TimePlans.h"
 #include "variants/loops/VariantLoopTexts.h"
 
-void RunSstep(CEcRun& r, DrawContext&) {}
+void RunSstep(CEcRun&, DrawContext&) {}
 
 void RunStep(CEcRun& r, DrawContext& dc)
 {

@@ -13,6 +13,7 @@
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "variants/probe/PacControl.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRegulationParts.h"
@@ -298,7 +299,7 @@ int RunPacApproach(CEcRun& r, DrawContext& dc)
         g_fLiveCurrent1 = p.i1;
         g_fLiveCurrent2 = p.i2;
         // 16.6.
-        if (r.TechniqueId == 24) {
+        if (r.TechniqueId == TechniqueId::ProbeApproach) {
             r.LogValue(z);
             r.LogValue(p.i1);
             if (two) r.LogValue(p.i2);
