@@ -14,7 +14,6 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/CommandWordMap.h"

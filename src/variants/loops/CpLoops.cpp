@@ -11,7 +11,6 @@
 
 #include "app/ActivityFlags.h"
 #include "platform/TextFormat.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/RunDispatch.h"
 #include "variants/loops/CommandWordMap.h"

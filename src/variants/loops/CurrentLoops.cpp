@@ -10,7 +10,6 @@
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/Galvanostat.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/StoredPoints.h"

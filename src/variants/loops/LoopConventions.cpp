@@ -42,6 +42,8 @@ void ApplySampling(CEcRun& r, const SamplingWords& s, int modeOffset)
     r.AveragingShift = s.countHigh;
 }
 
+void SetDivisor(CEcRun& r, const SamplingWords& s) { r.ConversionsPerSample = s.divisor; }
+
 int CodeWidth(int mode)
 {
     switch (mode % 10) {

@@ -4,7 +4,8 @@
 // the buffers, the log and the live plot, and the end-of-run corrections.
 #include <cstdint>
 
-#include "run/EcRun.h"
+class CEcRun;
+class DrawContext;
 
 namespace loops {
 
@@ -26,7 +27,7 @@ SamplingWords PlanRatioSampling(float sampleWidth, float conversionTime, float m
 // The words into the engine; `modeOffset` is 20 for a two-channel run. The divisor is set
 // later (after the timers) by SetDivisor.
 void ApplySampling(CEcRun& r, const SamplingWords& s, int modeOffset);
-inline void SetDivisor(CEcRun& r, const SamplingWords& s) { r.ConversionsPerSample = s.divisor; }
+void SetDivisor(CEcRun& r, const SamplingWords& s);
 // Bytes of one code of a sampling mode (two-channel modes included).
 int CodeWidth(int mode);
 

@@ -12,7 +12,6 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/RunDispatch.h"
 #include "variants/loops/LoopConventions.h"

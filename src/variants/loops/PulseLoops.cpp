@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/LoopConventions.h"

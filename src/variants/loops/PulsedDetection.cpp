@@ -11,7 +11,6 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/RunLoopList.h"

@@ -7,7 +7,6 @@
 #include "control/Fourier.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/LoopConventions.h"

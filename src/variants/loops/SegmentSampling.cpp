@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/EcRun.h"
 #include "run/RunPlans.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/LoopConventions.h"

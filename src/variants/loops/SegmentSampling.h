@@ -9,7 +9,9 @@
 // directions of the sweep-step functions. A mode-5 count does not fit row 354: every step
 // segment of a run shares one interval and so one count, and its high 16 bits travel in word
 // 263 of the common block.
-#include "run/EcRun.h"
+#include <cstdint>
+
+class CEcRun;
 
 namespace loops {
 

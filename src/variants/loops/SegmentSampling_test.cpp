@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/Globals.h"
+#include "run/EcRun.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/RunLoopList.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/RunLoopList.h"

@@ -6,7 +6,6 @@
 
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/probe/ProbeEngine.h"

@@ -1,5 +1,6 @@
 #pragma once
-#include "run/EcRun.h"
+class CEcRun;
+class DrawContext;
 
 // Steps the constant-current probe runs share: they regulate the tip height from the PC, one
 // exchange per height step inside the instrument's regulation mode.

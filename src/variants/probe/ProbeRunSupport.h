@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "run/EcRun.h"
 #include "variants/probe/ProbeEngine.h"
 
 // Small pieces the probe loops share.

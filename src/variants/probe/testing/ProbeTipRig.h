@@ -7,7 +7,6 @@
 #include "DcStreams.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
-#include "run/EcRun.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/ProbeGlobals.h"
 
