@@ -17,6 +17,7 @@ struct ReductionPlan {
     enum Result : uint8_t { kOpenResult, kShorted, kSingle, kNodal };
     static constexpr int kMaxSteps = 64;
     uint8_t state = kNone;
+    uint32_t generation = 0;  // changes whenever the plan is made or dropped
     int E = 0;
     uint8_t role[impsim::kMaxRecords]{};  // each element left out, a join or a branch
     int nb = 0;
@@ -176,6 +177,11 @@ public:
     static constexpr int kSimBlock = 64;
     void ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (*im)[kSimBlock],
                      float* outRe, float* outIm);
+    // ReplayBlock over the window first .. end - 1 with a ready plan, reusing what the cache
+    // holds of the last evaluation.
+    void ReplayWindow(int first, int end, SimulationCache& cache);
+    void MarkOtherRoles(int element, const float* zr, const float* zi, int32_t* other, int j0,
+                        int count) const;
     void ReduceFully(ReductionPlan* record);
     ReductionPlan m_plan;
     void ModelImpedance();

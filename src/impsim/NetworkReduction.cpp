@@ -85,11 +85,11 @@ inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, flo
     b = shorted ? 0.0f : rb;
 }
 
-// ParallelLanes over points j0 .. count - 1, marking in `other` each point whose result is
-// exactly zero. With SSE2 four points go at once: the same operations on the same precisions,
+// ParallelLanes over points j0 .. count - 1 (x beside y, into out, which may be x), marking in
+// `other` each point whose result is exactly zero. With SSE2 four points go at once: the same operations on the same precisions,
 // lane by lane, so every point comes out as ParallelLanes gives it.
-void ParallelPoints(float* xr, float* xi, const float* yr, const float* yi, int32_t* other, int j0,
-                    int count) {
+void ParallelPoints(const float* xr, const float* xi, const float* yr, const float* yi, float* outR,
+                    float* outI, int32_t* other, int j0, int count) {
     int j = j0;
 #if defined(__SSE2__)
     const __m128 open = _mm_set1_ps(1e20f), zero = _mm_setzero_ps();
@@ -134,16 +134,28 @@ void ParallelPoints(float* xr, float* xi, const float* yr, const float* yi, int3
                                          _mm_and_ps(_mm_cmpeq_ps(c, zero), _mm_cmpeq_ps(e, zero)));
         ra = _mm_andnot_ps(shorted, ra);
         rb = _mm_andnot_ps(shorted, rb);
-        _mm_storeu_ps(xr + j, ra);
-        _mm_storeu_ps(xi + j, rb);
+        _mm_storeu_ps(outR + j, ra);
+        _mm_storeu_ps(outI + j, rb);
         const __m128i nil = _mm_castps_si128(_mm_and_ps(_mm_cmpeq_ps(ra, zero), _mm_cmpeq_ps(rb, zero)));
         __m128i* o = reinterpret_cast<__m128i*>(other + j);
         _mm_storeu_si128(o, _mm_or_si128(_mm_loadu_si128(o), _mm_and_si128(nil, _mm_set1_epi32(1))));
     }
 #endif
     for (; j < count; ++j) {
-        ParallelLanes(xr[j], xi[j], yr[j], yi[j]);
-        other[j] |= (xr[j] == 0) & (xi[j] == 0);
+        outR[j] = xr[j];
+        outI[j] = xi[j];
+        ParallelLanes(outR[j], outI[j], yr[j], yi[j]);
+        other[j] |= (outR[j] == 0) & (outI[j] == 0);
+    }
+}
+
+// x and y in series over points j0 .. count - 1, into out (which may be x), marking zero results.
+void SeriesPoints(const float* xr, const float* xi, const float* yr, const float* yi, float* outR,
+                  float* outI, int32_t* other, int j0, int count) {
+    for (int j = j0; j < count; ++j) {
+        outR[j] = float(double(xr[j]) + yr[j]);
+        outI[j] = float(double(xi[j]) + yi[j]);
+        other[j] |= (outR[j] == 0) & (outI[j] == 0);
     }
 }
 
@@ -294,17 +306,7 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     int32_t other[kSimBlock] = {};
     if (plan.result == ReductionPlan::kNodal)
         for (int j = j0; j < count; ++j) other[j] = 1;
-    for (int i = 3; i <= E; ++i) {
-        const ImpElement& e = m_elements[i];
-        const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = plan.role[i];
-        const float *zr = re[i], *zi = im[i];
-        for (int j = j0; j < count; ++j) {
-            const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
-            const int32_t join = (zr[j] == 0) & (zi[j] == 0);
-            const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
-            other[j] |= role != want;
-        }
-    }
+    for (int i = 3; i <= E; ++i) MarkOtherRoles(i, re[i], im[i], other, j0, count);
     float bre[kMaxRecords][kSimBlock], bim[kMaxRecords][kSimBlock];
     for (int k = 0; k < plan.nb; ++k) {
         std::copy(re[plan.element[k]] + j0, re[plan.element[k]] + count, bre[k] + j0);
@@ -313,15 +315,10 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     for (int s = 0; s < plan.steps; ++s) {
         float *xr = bre[plan.step[s][1]], *xi = bim[plan.step[s][1]];
         const float *yr = bre[plan.step[s][2]], *yi = bim[plan.step[s][2]];
-        if (plan.step[s][0] == ReductionPlan::kParallel) {
-            ParallelPoints(xr, xi, yr, yi, other, j0, count);
-        } else {
-            for (int j = j0; j < count; ++j) {
-                xr[j] = float(double(xr[j]) + yr[j]);
-                xi[j] = float(double(xi[j]) + yi[j]);
-                other[j] |= (xr[j] == 0) & (xi[j] == 0);
-            }
-        }
+        if (plan.step[s][0] == ReductionPlan::kParallel)
+            ParallelPoints(xr, xi, yr, yi, xr, xi, other, j0, count);
+        else
+            SeriesPoints(xr, xi, yr, yi, xr, xi, other, j0, count);
     }
     uint8_t replay[kSimBlock];
     for (int j = j0; j < count; ++j) replay[j] = other[j] == 0;
@@ -352,6 +349,129 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     }
     m_circuitRe = outRe[last];
     m_circuitIm = outIm[last];
+}
+
+// Marks each point at which element i (impedances zr, zi) is not what the plan takes it for.
+void CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_t* other, int j0,
+                                 int count) const {
+    const ImpElement& e = m_elements[i];
+    const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = m_plan.role[i];
+    for (int j = j0; j < count; ++j) {
+        const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
+        const int32_t join = (zr[j] == 0) & (zi[j] == 0);
+        const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
+        other[j] |= role != want;
+    }
+}
+
+// ReplayBlock over the whole window, on what the cache holds of the last evaluation: only the
+// elements whose kind or values differ are worked out again, and only the steps whose branches
+// they reach. Every point is computed by the same operations as ReplayBlock's, so the result
+// is the same to the bit.
+void CImpCircuit::ReplayWindow(int first, int end, SimulationCache& cache) {
+    static_assert(SimulationCache::kMaxSteps == ReductionPlan::kMaxSteps);
+    const ReductionPlan& plan = m_plan;
+    SimulationCache::Network& memo = cache.network;
+    const int n = end - first;
+    const int last = std::min(m_nElementCount, kMaxRecords - 1);
+    const int E = std::min(m_nElementCount, kMaxElement);
+    if (memo.plan != plan.generation) {
+        memo.plan = plan.generation;
+        memo.stepsKnown = false;
+    }
+    bool changed[kMaxRecords] = {};
+    for (int k = 3; k <= last; ++k) {
+        const ImpElement& e = m_elements[k];
+        uint32_t key[4] = {uint32_t(e.kind)};
+        std::memcpy(key + 1, e.param, 3 * sizeof(float));
+        // A record of no known kind keeps the impedance it had, which no key describes.
+        const bool known = e.kind >= kResistor && e.kind <= kGerischer;
+        if (known && memo.elementKnown[k] && std::memcmp(key, memo.element[k], sizeof key) == 0) continue;
+        changed[k] = true;
+        std::memcpy(memo.element[k], key, sizeof key);
+        memo.elementKnown[k] = known;
+        float *re = cache.ElementRe(k), *im = cache.ElementIm(k);
+        const float* powers = nullptr;
+        if (e.kind == kCpe)
+            powers = cache.Powers(k, e.param[1], [&](float* table) {
+                for (int i = first; i < end; ++i) table[i - first] = powf(m_omega[i], e.param[1]);
+            });
+        ElementImpedances(k, first, n, re, im, powers);
+        if (k > E) continue;
+        int32_t* flags = cache.ElementFlags(k);
+        std::fill(flags, flags + n, 0);
+        MarkOtherRoles(k, re, im, flags, 0, n);
+        memo.elementFlagged[k] = int(std::count(flags, flags + n, 1));
+    }
+    const float *curRe[kMaxRecords], *curIm[kMaxRecords];
+    bool dirty[kMaxRecords];
+    for (int b = 0; b < plan.nb; ++b) {
+        curRe[b] = cache.ElementRe(plan.element[b]);
+        curIm[b] = cache.ElementIm(plan.element[b]);
+        dirty[b] = changed[plan.element[b]] || !memo.stepsKnown;
+    }
+    for (int s = 0; s < plan.steps; ++s) {
+        const int x = plan.step[s][1], y = plan.step[s][2];
+        float *outRe = cache.StepRe(s), *outIm = cache.StepIm(s);
+        if (dirty[x] || dirty[y]) {
+            int32_t* flags = cache.StepFlags(s);
+            std::fill(flags, flags + n, 0);
+            if (plan.step[s][0] == ReductionPlan::kParallel)
+                ParallelPoints(curRe[x], curIm[x], curRe[y], curIm[y], outRe, outIm, flags, 0, n);
+            else
+                SeriesPoints(curRe[x], curIm[x], curRe[y], curIm[y], outRe, outIm, flags, 0, n);
+            memo.stepFlagged[s] = int(std::count(flags, flags + n, 1));
+            dirty[x] = true;
+        }
+        curRe[x] = outRe;
+        curIm[x] = outIm;
+    }
+    memo.stepsKnown = true;
+    // Whatever the plan does not hold for marks the point; it then goes the long way.
+    bool longWay = plan.result == ReductionPlan::kNodal;
+    for (int k = 3; k <= E && !longWay; ++k) longWay = memo.elementFlagged[k] > 0;
+    for (int s = 0; s < plan.steps && !longWay; ++s) longWay = memo.stepFlagged[s] > 0;
+    float *outRe = m_simRe + first, *outIm = m_simIm + first;
+    switch (plan.result) {
+    case ReductionPlan::kShorted:
+        std::fill(outRe, outRe + n, 0.0f);
+        std::fill(outIm, outIm + n, 0.0f);
+        break;
+    case ReductionPlan::kSingle:
+        std::copy(curRe[plan.only], curRe[plan.only] + n, outRe);
+        std::copy(curIm[plan.only], curIm[plan.only] + n, outIm);
+        break;
+    default:
+        std::fill(outRe, outRe + n, kOpen);
+        std::fill(outIm, outIm + n, kOpen);
+        break;
+    }
+    if (longWay) {
+        int32_t* other = cache.PointFlags();
+        std::fill(other, other + n, plan.result == ReductionPlan::kNodal ? 1 : 0);
+        for (int k = 3; k <= E; ++k)
+            if (memo.elementFlagged[k] > 0)
+                for (int j = 0; j < n; ++j) other[j] |= cache.ElementFlags(k)[j];
+        for (int s = 0; s < plan.steps; ++s)
+            if (memo.stepFlagged[s] > 0)
+                for (int j = 0; j < n; ++j) other[j] |= cache.StepFlags(s)[j];
+        for (int j = 0; j < n; ++j) {
+            if (!other[j]) continue;
+            for (int k = 3; k <= E; ++k) {
+                m_elements[k].zRe = cache.ElementRe(k)[j];
+                m_elements[k].zIm = cache.ElementIm(k)[j];
+            }
+            ReduceAtPoint();
+            outRe[j] = m_circuitRe;
+            outIm[j] = m_circuitIm;
+        }
+    }
+    for (int k = 3; k <= last; ++k) {
+        m_elements[k].zRe = cache.ElementRe(k)[n - 1];
+        m_elements[k].zIm = cache.ElementIm(k)[n - 1];
+    }
+    m_circuitRe = outRe[n - 1];
+    m_circuitIm = outIm[n - 1];
 }
 
 void CImpCircuit::ReduceFully(ReductionPlan* record) {
@@ -528,6 +648,7 @@ void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
         live[k] = br[k].live ? 1 : 0;
     }
     state = kReady;
+    ++generation;
 }
 
 bool CImpCircuit::CheckPlanWiring() {
@@ -543,6 +664,7 @@ bool CImpCircuit::CheckPlanWiring() {
     for (int i = 1; i <= E && unchanged; ++i) unchanged = same(i);
     if (unchanged) return false;
     m_plan.state = ReductionPlan::kNone;
+    ++m_plan.generation;
     m_plan.E = E;
     for (int i = 1; i <= E; ++i) {
         const ImpElement& e = m_elements[i];
