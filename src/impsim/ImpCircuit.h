@@ -8,6 +8,12 @@
 #include "impsim/SimulationCache.h"
 #include "platform/DrawContext.h"
 
+namespace impsim {
+// The network's point loops on AVX (when the processor has it; the default) or on the base
+// instruction set, which give the same bits; returns whether AVX is used. For tests.
+bool UseWideVectors(bool wide);
+}  // namespace impsim
+
 // The steps one reduction of the network took (which branches combined, in parallel or in
 // series, in what order, and how the result was read), kept so the next evaluation of the same
 // wiring replays them on its own values instead of searching for them again.
@@ -180,7 +186,7 @@ public:
     // ReplayBlock over the window first .. end - 1 with a ready plan, reusing what the cache
     // holds of the last evaluation.
     void ReplayWindow(int first, int end, SimulationCache& cache);
-    void MarkOtherRoles(int element, const float* zr, const float* zi, int32_t* other, int j0,
+    bool MarkOtherRoles(int element, const float* zr, const float* zi, int32_t* other, int j0,
                         int count) const;
     void ReduceFully(ReductionPlan* record);
     ReductionPlan m_plan;

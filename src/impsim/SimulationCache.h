@@ -66,8 +66,8 @@ public:
         bool stepsKnown = false;
         uint32_t element[impsim::kMaxRecords][4]{};  // kind and parameter bits of each element
         bool elementKnown[impsim::kMaxRecords]{};
-        int elementFlagged[impsim::kMaxRecords]{};   // points at which its role is not the plan's
-        int stepFlagged[kMaxSteps]{};                // points at which a step's result is zero
+        bool elementFlagged[impsim::kMaxRecords]{};  // a point at which its role is not the plan's
+        bool stepFlagged[kMaxSteps]{};               // a point at which a step's result is zero
     };
     Network network;
     // Per element and per step: real parts, then imaginary parts of the window's points, and
