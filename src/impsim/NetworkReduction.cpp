@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "impsim/ImpCircuit.h"
+#include "impsim/PointVectors.h"
 
 using namespace impsim;
 
@@ -82,34 +83,9 @@ inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, flo
     b = shorted ? 0.0f : rb;
 }
 
-// Four points at a time in the compiler's vector types: the same operations on the same
-// precisions as the scalar forms, lane by lane, so every point comes out as they give it. Each
-// loop is compiled for the base instruction set and for AVX (four doubles an instruction) and
-// the processor's own is picked once.
-// The helpers below are always inlined, so how a wide vector would be passed between
-// functions compiled for different instruction sets never arises (the compiler's note on it
-// comes at the end of the file, so it stays off from here on).
-#pragma GCC diagnostic ignored "-Wpsabi"
-using F4 = float __attribute__((vector_size(16)));
-using D4 = double __attribute__((vector_size(32)));
-using I4 = int32_t __attribute__((vector_size(16)));
-
-inline __attribute__((always_inline)) F4 Load4(const float* p) {
-    F4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline __attribute__((always_inline)) void Store4(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
-inline __attribute__((always_inline)) D4 Wide(F4 v) { return __builtin_convertvector(v, D4); }
-inline __attribute__((always_inline)) F4 Narrow(D4 v) { return __builtin_convertvector(v, F4); }
-// Ors `set` (lanes all ones or zero) into four flags as 1 or 0; returns whether any was set.
-inline __attribute__((always_inline)) bool Mark4(int32_t* other, I4 set) {
-    I4 o;
-    std::memcpy(&o, other, sizeof o);
-    o |= set & 1;
-    std::memcpy(other, &o, sizeof o);
-    return (set[0] | set[1] | set[2] | set[3]) != 0;
-}
+// Four points at a time: the same operations on the same precisions as the scalar forms, lane
+// by lane, so every point comes out as they give it. Each loop is compiled for the base
+// instruction set and for AVX (four doubles an instruction) and the processor's own is picked.
 
 // ParallelLanes over points j0 .. count - 1 (x beside y, into out, which may be x), marking in
 // `other` each point whose result is exactly zero; true when there was one.
@@ -119,6 +95,7 @@ inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const f
                                                         int j0, int count) {
     const F4 open = F4{} + 1e20f, zero = F4{};
     bool any = false;
+    I4 anyv = I4{};
     int j = j0;
     for (; j + 4 <= count; j += 4) {
         const F4 a = Load4(xr + j), b = Load4(xi + j), c = Load4(yr + j), e = Load4(yi + j);
@@ -141,7 +118,7 @@ inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const f
         rb = shorted ? zero : rb;
         Store4(outR + j, ra);
         Store4(outI + j, rb);
-        any |= Mark4(other + j, (ra == zero) & (rb == zero));
+        anyv |= Mark4(other + j, (ra == zero) & (rb == zero));
     }
     for (; j < count; ++j) {
         outR[j] = xr[j];
@@ -151,7 +128,7 @@ inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const f
         other[j] |= nil;
         any |= nil != 0;
     }
-    return any;
+    return any || Any(anyv);
 }
 
 // x and y in series over points j0 .. count - 1, into out (which may be x), marking zero results.
@@ -161,13 +138,14 @@ inline __attribute__((always_inline)) bool SeriesLoop(const float* xr, const flo
                                                       int j0, int count) {
     const F4 zero = F4{};
     bool any = false;
+    I4 anyv = I4{};
     int j = j0;
     for (; j + 4 <= count; j += 4) {
         const F4 r = Narrow(Wide(Load4(xr + j)) + Wide(Load4(yr + j)));
         const F4 i = Narrow(Wide(Load4(xi + j)) + Wide(Load4(yi + j)));
         Store4(outR + j, r);
         Store4(outI + j, i);
-        any |= Mark4(other + j, (r == zero) & (i == zero));
+        anyv |= Mark4(other + j, (r == zero) & (i == zero));
     }
     for (; j < count; ++j) {
         outR[j] = float(double(xr[j]) + yr[j]);
@@ -176,7 +154,7 @@ inline __attribute__((always_inline)) bool SeriesLoop(const float* xr, const flo
         other[j] |= nil;
         any |= nil != 0;
     }
-    return any;
+    return any || Any(anyv);
 }
 
 bool g_wide = __builtin_cpu_supports("avx");
@@ -404,6 +382,7 @@ bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_
     const ImpElement& e = m_elements[i];
     const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = m_plan.role[i];
     bool any = false;
+    I4 anyv = I4{};
     int j = j0;
     const F4 open = F4{} + 1e20f, zero = F4{};
     for (; j + 4 <= count; j += 4) {
@@ -411,7 +390,7 @@ bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_
         const I4 out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
         const I4 role = wired ? (out ? I4{} + int32_t(kLeftOut) : (join ? I4{} + int32_t(kJoin) : I4{} + int32_t(kBranch)))
                               : I4{} + int32_t(kLeftOut);
-        any |= Mark4(other + j, role != want);
+        anyv |= Mark4(other + j, role != want);
     }
     for (; j < count; ++j) {
         const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
@@ -420,7 +399,7 @@ bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_
         other[j] |= role != want;
         any |= role != want;
     }
-    return any;
+    return any || Any(anyv);
 }
 
 // ReplayBlock over the whole window, on what the cache holds of the last evaluation: only the
