@@ -9,13 +9,9 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
-#include "app/Globals.h"
-#include "control/ControlHooks.h"
-#include "impedance/ImpRunLoops.h"
+#include "ProgramSide.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "variants/loops/GalvanostaticRunLoops.h"
-#include "variants/loops/TimeBaseRunLoops.h"
-#include "variants/loops/VariantRunLoops.h"
 
 namespace {
 
@@ -66,20 +62,10 @@ void BM_CellStepsUnderASetCurrent(benchmark::State& state)
 }
 BENCHMARK(BM_CellStepsUnderASetCurrent)->Unit(benchmark::kMillisecond);
 
-// The program as it starts, without an instrument: the link is whatever port is installed.
-class ProgramSide : public runcheck::BenchHome {
+// The program as it starts, with the current-controlled loops.
+class ProgramSide : public benchreplay::ProgramSide {
 public:
-    ProgramSide()
-    {
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
-        RegisterTimeBaseRunLoops();
-        RegisterGalvanostaticRunLoops();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-    }
-    DiscardDrawContext dc{800, 600};
+    ProgramSide() { RegisterGalvanostaticRunLoops(); }
 };
 
 // The chronopotentiogram on whatever link is open; the points it stored.

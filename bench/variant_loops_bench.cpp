@@ -14,6 +14,7 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
+#include "ProgramSide.h"
 #include "WaveformStreams.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
@@ -34,20 +35,7 @@ struct Programme {
     double maxStep = 0;
 };
 
-// The program as it starts, without an instrument: the link is whatever port is installed.
-class ProgramSide : public runcheck::BenchHome {
-public:
-    ProgramSide()
-    {
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
-        RegisterTimeBaseRunLoops();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-    }
-    DiscardDrawContext dc{800, 600};
-};
+using benchreplay::ProgramSide;
 
 // The run. A 4 mV amplitude keeps each half period's change of potential below the jump the
 // emulated cell resolves with microsecond sub-steps, so the cell costs tens of implicit steps
