@@ -105,26 +105,8 @@ bool UsableRecording(benchmark::State& state)
 void BM_SquareWaveProgramSide(benchmark::State& state)
 {
     if (!UsableRecording(state)) return;
-    const benchreplay::Recording& link = TheRecordedRun().link;
-    long points = 0, mismatches = 0;
-    for (auto _ : state) {
-        ProgramSide p;
-        if (!benchreplay::ReplayLink(link, mismatches)) {
-            state.SkipWithError("no port");
-            break;
-        }
-        const int n = RunSquareWave(p.dc);
-        if (n != kPoints) {
-            state.SkipWithError("the replayed run stopped early");
-            break;
-        }
-        points += n;
-    }
-    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
-    state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
-    state.counters["times_link_rate"] =
-        benchmark::Counter(double(points) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
-    state.counters["stream_bytes"] = double(link.ReadBytes());
+    benchreplay::TimeProgramSide<ProgramSide>(state, TheRecordedRun().link, kPoints, kLinkPointsPerSecond,
+                                              [](DrawContext& dc) { return RunSquareWave(dc); });
 }
 BENCHMARK(BM_SquareWaveProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
