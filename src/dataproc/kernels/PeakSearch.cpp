@@ -3,6 +3,7 @@
 // the width-limited search, each peak measured against a straight baseline.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
 
 #include "dataproc/kernels/DataProc.h"
@@ -53,6 +54,118 @@ private:
     int m_m, m_start, m_end;
     float* m_room;
     int m_tag[kSlots];
+};
+
+// The boundary scans of the automatic search, shared between its candidates. Candidates
+// only move forward, and so do their windows, so what one scan learnt serves the next: where
+// the nearest derivative of the stopping sign lies, and the extreme of a window without one.
+// On a flat stretch every point is a candidate; each then costs a few steps instead of a
+// walk over its windows. The answers are those of the plain walks (ScanLeft, ScanRight) for
+// any window, in any order.
+template <class D>
+class SharedScans {
+public:
+    explicit SharedScans(D& d) : m_d(d), m_left(d, true), m_right(d, false) {}
+
+    // ScanLeft(d, from, to, sense): the point after the nearest stop at or below `from`
+    // within [to, from], else the extreme of [to, from], the highest of equal ones.
+    int Left(int from, int to, int sense) {
+        if (from < to) return from;
+        LeftStop& s = m_leftStop[sense];
+        const bool known = from >= s.high && s.high >= to - 1 && (s.found || s.low <= to);
+        const int floor = known ? s.high + 1 : to;
+        for (int k = from; k >= floor; --k) {
+            if (Stops(m_d[k], sense)) {
+                s = {k, from, true};
+                return k + 1;
+            }
+        }
+        if (!known) s = {to, from, false};
+        s.high = from;
+        if (s.found && s.low >= to) return s.low + 1;
+        return m_left.Best(to, from, sense);
+    }
+
+    // ScanRight(d, from, to, sense): the point before the first stop at or above `from`
+    // within [from, to), else the extreme of [from, to), the lowest of equal ones.
+    int Right(int from, int to, int sense) {
+        if (from >= to) return from;
+        RightStop& s = m_rightStop[sense];
+        if (!(s.low <= from && from <= s.high) || (s.found && s.high - 1 < from)) s = {from, from, false};
+        if (s.found) return s.high - 1 < to ? s.high - 2 : m_right.Best(from, to - 1, sense);
+        for (int k = s.high; k < to; ++k) {
+            if (Stops(m_d[k], sense)) {
+                s.high = k + 1, s.found = true;
+                return k - 1;
+            }
+        }
+        s.high = std::max(s.high, to);
+        return m_right.Best(from, to - 1, sense);
+    }
+
+private:
+    static bool Stops(float v, int sense) { return sense == 0 ? v > 0 : v < 0; }
+
+    // The index of the greatest (sense 0) or least (sense 1) value of windows [lo, hi] whose
+    // bounds do not go back, the highest or the lowest of equal ones; a window whose newest
+    // (`later`) or oldest point is not a number gives that point, as the plain walk starts
+    // there and nothing compares above it.
+    class Extremes {
+    public:
+        Extremes(D& d, bool later) : m_d(d), m_later(later) {}
+        int Best(int lo, int hi, int sense) {
+            const int first = m_later ? hi : lo;
+            if (std::isnan(m_d[first])) return first;
+            if (lo > m_pushed + 1 || hi < m_pushed || lo < m_lo) {
+                m_queue[0].clear(), m_queue[1].clear();
+                m_pushed = lo - 1;
+            }
+            m_lo = lo;
+            for (int k = m_pushed + 1; k <= hi; ++k) {
+                const float v = m_d[k];
+                for (int q = 0; q < 2; ++q) {
+                    // Greatest first; a point that cannot be a window's extreme again goes.
+                    const float key = std::isnan(v) ? -INFINITY : (q == 0 ? v : -v);
+                    std::deque<Entry>& queue = m_queue[q];
+                    while (!queue.empty() &&
+                           (m_later ? queue.back().key <= key : queue.back().key < key))
+                        queue.pop_back();
+                    queue.push_back({k, key});
+                }
+            }
+            m_pushed = std::max(m_pushed, hi);
+            std::deque<Entry>& queue = m_queue[sense];
+            while (queue.front().at < lo) queue.pop_front();
+            return queue.front().at;
+        }
+
+    private:
+        struct Entry {
+            int at;
+            float key;
+        };
+        D& m_d;
+        bool m_later;
+        int m_pushed = -2, m_lo = 0;
+        std::deque<Entry> m_queue[2];
+    };
+
+    // Left scans walked (low, high] and found no stop there; with `found`, low is a stop.
+    struct LeftStop {
+        int low = 0, high = -2;
+        bool found = false;
+    };
+    // Right scans walked [low, high) and found no stop there; with `found`, the last point
+    // walked (high - 1) is a stop.
+    struct RightStop {
+        int low = 0, high = -1;
+        bool found = false;
+    };
+
+    D& m_d;
+    Extremes m_left, m_right;
+    LeftStop m_leftStop[2];
+    RightStop m_rightStop[2];
 };
 
 }  // namespace
@@ -316,14 +429,15 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const int shape = m_iPeakShape;
     const float adx = std::fabs(m_fInterval);
     const int bi = int(std::min(b, long(end)));
+    SharedScans<D> scans(d1);
 
     for (int i = start + h; i < end - h - 1 && m_nPeaks < kMaxPeaks; ++i) {
         if (SignTestRejects(test, i, h)) continue;
         const int lo = std::max(start, i - bi), hi = std::min(end, i + bi);
         const int sL = d1[i - 1] > 0 ? 1 : 0;
         const int sR = d1[i + 1] > 0 ? 1 : 0;
-        m_iBoundLeft = ScanLeft(d1, std::max(start, i - bi / 4 - 1), lo, sL);
-        m_iBoundRight = ScanRight(d1, std::min(end - 1, i + bi / 4 + 1), hi, sR);
+        m_iBoundLeft = scans.Left(std::max(start, i - bi / 4 - 1), lo, sL);
+        m_iBoundRight = scans.Right(std::min(end - 1, i + bi / 4 + 1), hi, sR);
         m_iBoundLeft = std::clamp(m_iBoundLeft, start, end - 1);
         m_iBoundRight = std::clamp(m_iBoundRight, start, end - 1);
         const int left = m_iBoundLeft, right = m_iBoundRight;

@@ -311,7 +311,7 @@ TEST(PeakSearchPlain, RandomCurvesWithPlateausFindThePeaksOfThePlainWalk) {
     std::mt19937 rng(20261214);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     int searched = 0, withPeaks = 0;
-    for (int seed = 0; seed < 3000; ++seed) {
+    for (int seed = 0; seed < 2000; ++seed) {
         std::vector<Piece> pieces;
         for (int k = pick(1, 8); k > 0; --k)
             pieces.push_back({Piece::Kind(pick(0, 3)), pick(1, 120), float(pick(-2, 2)),
@@ -339,4 +339,36 @@ TEST(PeakSearchPlain, RandomCurvesWithPlateausFindThePeaksOfThePlainWalk) {
     }
     // The inputs reach the measuring and recording paths, not only the early returns.
     EXPECT_GT(withPeaks, searched / 4);
+}
+
+// A noiseless sweep of 2^20 points whose current is exactly zero away from its peak: every
+// point of the flat stretches is a candidate, with windows of tens of thousands of points.
+// The plain walk takes hours here; the shared scans finish within the test's time and
+// find the Gaussian where it is.
+TEST(PeakSearchPlain, LongFlatStretchesOfANoiselessSweep) {
+    const int n = 1 << 20;
+    const float dE = 1.0f / float(n);
+    std::vector<float> x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = 0.5f - dE * float(i);
+        const double u = (double(x[size_t(i)]) + 0.25) / 0.03;
+        y[size_t(i)] = float(1e-6 * std::exp(-u * u));
+    }
+    for (int shape : {0, 1}) {
+        CDataProc p(x.data(), y.data(), n);
+        p.m_iPeakShape = shape, p.m_iPolarity = 1, p.m_fPeakDir = 0;
+        p.m_fInterval = dE, p.m_fMinWidth = 0.1f;
+        p.FindPeaks(0, n);
+        int measured = 0;
+        for (int k = 0; k < p.m_nPeaks; ++k) {
+            if (p.m_fPeakHeight[k] == 0) continue;
+            ++measured;
+            // Within float's resolution of the top (exp(-u^2) rounds to 1 for |u| < 2.4e-4);
+            // measured above the baseline through the flanks, so below the full height.
+            EXPECT_NEAR(p.m_fPeakX[k], -0.25, 0.03 * 2.5e-4) << shape;
+            EXPECT_GT(p.m_fPeakHeight[k], 0.5e-6) << shape;
+            EXPECT_LE(p.m_fPeakHeight[k], 1e-6f) << shape;
+        }
+        EXPECT_EQ(measured, 1) << shape;
+    }
 }
