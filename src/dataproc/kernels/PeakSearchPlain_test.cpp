@@ -316,7 +316,11 @@ TEST(PeakSearchPlain, RandomCurvesWithPlateausFindThePeaksOfThePlainWalk) {
         for (int k = pick(1, 8); k > 0; --k)
             pieces.push_back({Piece::Kind(pick(0, 3)), pick(1, 120), float(pick(-2, 2)),
                               float(pick(-4, 4))});
-        const std::vector<float> y = Curve(pieces);
+        std::vector<float> y = Curve(pieces);
+        // Now and then a gap in the readings.
+        if (pick(0, 15) == 0)
+            for (int k = pick(0, int(y.size()) - 1), e = std::min(int(y.size()), k + pick(1, 30)); k < e; ++k)
+                y[size_t(k)] = NAN;
         Settings s;
         s.shape = pick(0, 9) == 0 ? 3 : pick(0, 2);
         s.polarity = pick(0, 1), s.dir = float(pick(0, 2)), s.keptSense = pick(0, 1);
