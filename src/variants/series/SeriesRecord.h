@@ -7,6 +7,7 @@
 #include "techniques/RecordFields.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
+#include "techniques/SeriesFieldBlocks.h"
 
 // Pieces the series records share beyond the engine: building a row's move list from its own
 // moves and the eight-channel block, and the shape of a record class.
