@@ -65,6 +65,21 @@ std::vector<RecordMove> Arr(const char* field, const char* member, int n, int fi
 // Moves joined in order.
 std::vector<RecordMove> Cat(std::initializer_list<std::vector<RecordMove>> parts);
 
+// What a record changes in the rows of a record whose dialogs it opens: the first dialog class
+// or the moves of a technique, and the rules around its dialog. The rules are never taken
+// over, as they act on the record's own type: a derived table names every rule it runs.
+struct RowEdit {
+    int id = -1;
+    const char* cls = nullptr;                // the first dialog class, where it differs
+    std::span<const RecordMove> moves = {};   // the moves, where they differ
+    RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
+    const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
+};
+// The rows of `base` in their order, without the techniques in `dropped`, with the edits made.
+std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,
+                                           std::span<const RowEdit> edits,
+                                           std::initializer_list<int> dropped = {});
+
 // Check steps the series records share beyond the engine's library.
 namespace SeriesSteps {
 // TPA: the increment's magnitude onto 1 mV, sign kept; entries 3 and 4 of m_fSpare5 (or of
