@@ -1,19 +1,15 @@
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Quartz crystal microbalance, chronopotentiometry with sonication, square wave generator and
 // the instrument switches of "Other Controls": plain exchange, no lists, no enabling.
 namespace {
 
-using namespace SeriesText;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 inline constexpr int kIds201[2] = {201, 202};
 inline constexpr int kIds203[2] = {203, 204};
 
 // clang-format off
-constexpr SeriesVoc vInterval  {"m_fSampleInterval",      K::Float, 138,  kSampleIntervalS};
-constexpr SeriesVoc vRun       {"m_fRunTime",             K::Float, 158,  kRunTime};
 constexpr SeriesVoc vCurrent   {"m_fCurrent",             K::Float, 458,  kCurrentA};
 constexpr SeriesVoc vOnTimer   {"m_fOnTimer",             K::Float, 524,  kOnTimer};
 constexpr SeriesVoc vOffTimer  {"m_fOffTimer",            K::Float, 525,  kOffTimer};
@@ -31,8 +27,8 @@ constexpr SeriesVoc vSpectro   {"m_iSpectrometer",        K::Radio, 201,  "", kI
 constexpr SeriesVoc vFanRun    {"m_bFanOnDuringRun",      K::Check, 450,  kFanDuringRun, nullptr, nullptr, kFanControl};
 constexpr SeriesVoc vFanBetween{"m_bFanOnBetweenRuns",    K::Check, 452,  kFanBetweenRuns, nullptr, nullptr, kFanControl};
 
-constexpr SeriesOrd OQcm[]     = {{&vInterval}, {&vRun}};
-constexpr SeriesOrd OSonic[]   = {{&vCurrent}, {&vInterval, 1, kSampleIntervalSShort}, {&vOnTimer}, {&vOffTimer}, {&vSonTimer}, {&vIntensity}, {&vCycles}, {&vSonWhen}};
+constexpr SeriesOrd OQcm[]     = {{&vIntervalS}, {&vRun}};
+constexpr SeriesOrd OSonic[]   = {{&vCurrent}, {&vIntervalS, 1, kSampleIntervalSShort}, {&vOnTimer}, {&vOffTimer}, {&vSonTimer}, {&vIntensity}, {&vCycles}, {&vSonWhen}};
 constexpr SeriesOrd OSwg[]     = {{&vSwgCycles}, {&vFrequency}, {&vStepEi}, {&vStepEf}};
 constexpr SeriesOrd OOther2[]  = {{&vDischarge}, {&vSpectro203}};
 constexpr SeriesOrd OOther21[] = {{&vFanRun}, {&vFanBetween}, {&vSpectro}};

@@ -1,17 +1,13 @@
 #include <array>
 
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // A.C. impedance over a frequency range, measured decade band by decade band: per band an
 // averaging value, a time or a cycle count, and the points per decade; per band a current
 // sensitivity, set in the "Manual Sensitivity Setting" dialog or left to "Automatic".
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // One row per decade band, 0 (100 kHz - 1 MHz) to 10: its "Avrg/Cycles" (or "Time/Cycles")
 // edit, its "Points / Decade Freq" edit or list, and its list in the manual dialog.
