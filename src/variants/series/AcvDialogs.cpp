@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // AC voltammetry (and its second-harmonic form in the 27 and 31 series).
 namespace {
@@ -9,26 +10,20 @@ using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc aAutoScale {"m_bAutoSensitivityScale", K::Check,  523,  kAutoSensScale, nullptr, nullptr, nullptr, nullptr, 0, "m_bAutoSens"};
-constexpr SeriesVoc aAmplitude {"m_fAmplitude",            K::Float,  154,  kAmplitude};
-constexpr SeriesVoc aFinalE    {"m_fFinalE",               K::Float,  135,  kAcvFinalE};
-constexpr SeriesVoc aFrequency {"m_fFrequency",            K::Float,  157,  kFrequency};
-constexpr SeriesVoc aIncrE     {"m_fIncrE",                K::Float,  153,  kIncrE};
-constexpr SeriesVoc aPeriod    {"m_fSamplePeriod",         K::Float,  156,  kSamplePeriod};
-constexpr SeriesVoc aBias      {"m_iBiasDcCurrent",        K::List,   1338, kBiasDcCurrent};
 constexpr SeriesVoc aQcm       {"m_bQcmOn",                K::Check,  1113, kQcmOn};
 constexpr SeriesVoc aHarmonic  {"m_bSecondHarmonic",       K::Member, 0,    ""};
 
 constexpr const B::MultiElectrode& M = B::kScanBlock;
 constexpr const B::SecondA& A = B::kSecondScan;
 
-constexpr SeriesOrd ASingle[]  = {{&aAutoScale}, {&aAmplitude}, {&aFinalE}, {&vInitE}, {&aFrequency}, {&aIncrE}, {&vQuiet}, {&vSens}, {&aPeriod}};
-constexpr SeriesOrd ABiasQcm[] = {{&aBias}, {&aQcm}};
-constexpr SeriesOrd ABiasList[] = {{&aBias}, {&vSensitivityList}};
+constexpr SeriesOrd ASingle[]  = {{&aAutoScale}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
+constexpr SeriesOrd ABiasQcm[] = {{&vBias}, {&aQcm}};
+constexpr SeriesOrd ABiasList[] = {{&vBias}, {&vSensitivityList}};
 constexpr SeriesOrd AList[]    = {{&vSensitivityList}};
-constexpr SeriesOrd A252d[]    = {{&aBias}, {&A.on}, {&A.word}, {&A.potential}, {&A.sens}, {&vSensitivityList}};
-constexpr SeriesOrd A27A[]     = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&M.potential, 7}, {&M.e2to8}, {&aAmplitude}, {&aFinalE}, {&vInitE}, {&aFrequency}, {&aIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod},
+constexpr SeriesOrd A252d[]    = {{&vBias}, {&A.on}, {&A.word}, {&A.potential}, {&A.sens}, {&vSensitivityList}};
+constexpr SeriesOrd A27A[]     = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&M.potential, 7}, {&M.e2to8}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&vSamplePeriod},
                                   {&M.allWord}, {&M.allSens}, {&M.allOn}, {&aHarmonic}, {&M.copy}};
-constexpr SeriesOrd A31[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&M.potential, 3}, {&aAmplitude}, {&aFinalE}, {&vInitE}, {&aFrequency}, {&aIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod}};
+constexpr SeriesOrd A31[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&M.potential, 3}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&vSamplePeriod}};
 constexpr auto A31Tail = B::AcGainPairs(M);
 constexpr SeriesOrd AHarm[]    = {{&aHarmonic}};
 // clang-format on

@@ -1,4 +1,5 @@
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Quartz crystal microbalance, chronopotentiometry with sonication, square wave generator and
 // the instrument switches of "Other Controls": plain exchange, no lists, no enabling.
@@ -18,7 +19,7 @@ constexpr SeriesVoc vIntensity {"m_fSonicationIntensity", K::Float, 1392, kSonic
 constexpr SeriesVoc vCycles    {"m_iCycles",              K::Int,   128,  kNumberOfCycles};
 constexpr SeriesVoc vSonWhen   {"m_iSonicationOnWhen",    K::Radio, 201,  "", kIds201, nullptr, kSonicationOnWhen, kSonicationOptions, 2};
 constexpr SeriesVoc vSwgCycles {"m_fCycles",              K::Float, 465,  kNumberOfCycles};
-constexpr SeriesVoc vFrequency {"m_fFrequency",           K::Float, 157,  kFrequencyHz};
+constexpr SeriesVoc vFrequencyHz {"m_fFrequency",           K::Float, 157,  kFrequencyHz};
 constexpr SeriesVoc vStepEi    {"m_fStepEi",              K::Float, 531,  kStepEi};
 constexpr SeriesVoc vStepEf    {"m_fStepEf",              K::Float, 522,  kStepEf};
 constexpr SeriesVoc vDischarge {"m_iWeDischarge",         K::Radio, 201,  "", kIds201, nullptr, kWeDischarge, kWeDischargeOptions, 2};
@@ -29,7 +30,7 @@ constexpr SeriesVoc vFanBetween{"m_bFanOnBetweenRuns",    K::Check, 452,  kFanBe
 
 constexpr SeriesOrd OQcm[]     = {{&vIntervalS}, {&vRun}};
 constexpr SeriesOrd OSonic[]   = {{&vCurrent}, {&vIntervalS, 1, kSampleIntervalSShort}, {&vOnTimer}, {&vOffTimer}, {&vSonTimer}, {&vIntensity}, {&vCycles}, {&vSonWhen}};
-constexpr SeriesOrd OSwg[]     = {{&vSwgCycles}, {&vFrequency}, {&vStepEi}, {&vStepEf}};
+constexpr SeriesOrd OSwg[]     = {{&vSwgCycles}, {&vFrequencyHz}, {&vStepEi}, {&vStepEf}};
 constexpr SeriesOrd OOther2[]  = {{&vDischarge}, {&vSpectro203}};
 constexpr SeriesOrd OOther21[] = {{&vFanRun}, {&vFanBetween}, {&vSpectro}};
 constexpr SeriesOrd OOtherX[]  = {{&vSpectro}};

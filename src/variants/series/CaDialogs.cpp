@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Chronoamperometry: single-, two- and eight-electrode forms.
 namespace {
@@ -9,8 +10,6 @@ using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc vPolarity {"m_iInitialStepPolarity",      K::List,   436,  kStepPolarity};
-constexpr SeriesVoc vSteps    {"m_iNumberOfSteps",            K::Int,    128,  kNumberOfSteps};
-constexpr SeriesVoc vWidth    {"m_fPulseWidth",               K::Float,  152,  kPulseWidth};
 constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kCaAux0005};
 constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kCaQcm0005};
 constexpr SeriesVoc vSwap     {"m_bSwapElectrode1And2",       K::Check,  1063, kCaSwap};

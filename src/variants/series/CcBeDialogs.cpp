@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Chronocoulometry and bulk electrolysis with coulometry.
 namespace {
@@ -11,7 +12,6 @@ using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc cFinalE   {"m_fFinalE",          K::Float,  135, kCcFinalE};
-constexpr SeriesVoc cSteps    {"m_iNumberOfSteps",   K::Int,    128, kNumberOfSteps};
 constexpr SeriesVoc cWidth    {"m_fPulseWidth",      K::Float,  152, kCcPulseWidth};
 constexpr SeriesVoc cQuiet    {"m_fQuietTime",       K::Float,  139, kCcQuietTime};
 
@@ -19,14 +19,14 @@ constexpr SeriesVoc cQuiet    {"m_fQuietTime",       K::Float,  139, kCcQuietTim
 constexpr const B::MultiElectrode& M = B::kStepBlock;
 constexpr const SeriesVoc& cMode = B::kScanBlock.mode;
 
-constexpr SeriesOrd C1[]      = {{&cSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSens}};
-constexpr SeriesOrd C1C[]     = {{&cSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSens, 1, kCcChargeSens}};
-constexpr SeriesOrd C2[]      = {{&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&cSteps}, {&vSens}};
-constexpr SeriesOrd C3[]      = {{&vSens}, {&cSteps}, {&cFinalE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vInitE}};
-constexpr SeriesOrd CE[]      = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&cSteps}, {&M.potential, 7}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}};
+constexpr SeriesOrd C1[]      = {{&vSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSens}};
+constexpr SeriesOrd C1C[]     = {{&vSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSens, 1, kCcChargeSens}};
+constexpr SeriesOrd C2[]      = {{&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSteps}, {&vSens}};
+constexpr SeriesOrd C3[]      = {{&vSens}, {&vSteps}, {&cFinalE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vInitE}};
+constexpr SeriesOrd CE[]      = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&vSteps}, {&M.potential, 7}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}};
 constexpr SeriesOrd CRow[]    = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
 constexpr SeriesOrd CIndep[]  = {{&M.independent}};
-constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&cSteps}, {&M.potential, 3}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
+constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
 constexpr auto CFTail = B::AcGainPairs(M);
 constexpr SeriesOrd CList[]   = {{&vSensitivityList}};
 // clang-format on

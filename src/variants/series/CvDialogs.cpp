@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Cyclic voltammetry of the 21 to 32 series.
 namespace {
@@ -8,12 +9,8 @@ namespace {
 using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vFinalE   {"m_fFinalE",                   K::Float,  135,  kFinalE};
 constexpr SeriesVoc vPolarity {"m_iInitialScanPolarity",      K::List,   436,  kScanPolarity};
-constexpr SeriesVoc vRate     {"m_fScanRate",                 K::Float,  137,  kScanRate};
-constexpr SeriesVoc vSegments {"m_iSweepSegments",            K::Int,    128,  kSweepSegments};
 constexpr SeriesVoc vCycles   {"m_bScanCompleteCycles",       K::Check,  1069, kScanCompleteCycles};
-constexpr SeriesVoc vAutoSens {"m_bAutoSens",                 K::Check,  523,  kAutoSens001};
 constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kAux025};
 constexpr SeriesVoc vHiRes    {"m_bHighResolutionADC",        K::Check,  1111, kHiRes05};
 constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kQcm025};
@@ -39,8 +36,8 @@ constexpr SeriesOrd oRow[]   = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to
 
 // Exchange orders, 27 to 32 series.
 constexpr SeriesOrd O27[]    = {{&M.on, 7}, {&vCycles}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}};
-constexpr SeriesOrd O27A[]   = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
-constexpr SeriesOrd O31[]    = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSegments}, {&M.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
+constexpr SeriesOrd O27A[]   = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalEPlain}, {&vHighE}, {&vLowE}};
+constexpr SeriesOrd O31[]    = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSegments}, {&M.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalEPlain}, {&vHighE}, {&vLowE}};
 constexpr auto O31Tail = B::AcGainPairs(M);
 constexpr SeriesOrd O28[]    = {{&vAutoSens}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd O28A[]   = {{&vAutoSens}, oAuxTypo, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}};
@@ -52,26 +49,26 @@ constexpr SeriesOrd O32[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&
 // Exchange orders, 21 to 24 series.
 constexpr SeriesOrd O21[]    = {{&vAutoSens}, {&vCycles}, {&vSens}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, oQcm1};
 constexpr SeriesOrd O21A[]   = {{&vAutoSens}, {&vAux}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}, {&vQcm}};
-constexpr SeriesOrd O21B[]   = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalE}, {&vQcm}};
+constexpr SeriesOrd O21B[]   = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalEPlain}, {&vQcm}};
 constexpr SeriesOrd O23[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vAutoSens}, {&vCycles}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd O23A[]   = {{&vAutoSens}, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, oHiRes02};
 constexpr SeriesOrd O23B[]   = {{&vAutoSens}, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}};
-constexpr SeriesOrd O23C[]   = {{&vAutoSens}, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSens}, {&vFinalE}, {&vEnFinal}, {&vHighE}, {&vLowE}, {&vPolarity}};
+constexpr SeriesOrd O23C[]   = {{&vAutoSens}, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSens}, {&vFinalEPlain}, {&vEnFinal}, {&vHighE}, {&vLowE}, {&vPolarity}};
 constexpr SeriesOrd O24[]    = {{&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, oAutoSens0005, {&A.on}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
 constexpr SeriesOrd O24A[]   = {oAutoSens0005, oAux05, {&A.on}, {&vCycles}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&A.sens}, oHiRes02};
 constexpr SeriesOrd O24B[]   = {oAutoSens0005, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
-constexpr SeriesOrd O24C[]   = {oAutoSens0005, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
+constexpr SeriesOrd O24C[]   = {oAutoSens0005, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vEnFinal}, {&vFinalEPlain}, {&vHighE}, {&vLowE}};
 
 // Exchange orders, 25 and 26 series.
-constexpr SeriesOrd O2500C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalE}};
-constexpr SeriesOrd O2600C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalE}, {&vSensitivityList}};
-constexpr SeriesOrd O2502C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalE}};
+constexpr SeriesOrd O2500C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalEPlain}};
+constexpr SeriesOrd O2600C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalEPlain}, {&vSensitivityList}};
+constexpr SeriesOrd O2502C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalEPlain}};
 constexpr SeriesOrd OSwap25[] = {oSwap25};
 constexpr SeriesOrd O2600[]  = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vCycles}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd OAuxHi[] = {oAux01, {&vHiRes}};
 constexpr SeriesOrd O2602[]  = {{&A.on}, {&A.word}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSwap}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
 constexpr SeriesOrd O2602A[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSwap}, {&vCycles}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
-constexpr SeriesOrd O2602C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalE}, oSwap25};
+constexpr SeriesOrd O2602C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalEPlain}, oSwap25};
 // clang-format on
 
 // The ranges of one class: sweep segments, main potentials (Final E included), electrode

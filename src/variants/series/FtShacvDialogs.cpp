@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Fourier-transform A.C. voltammetry: a sweep under a sine, recorded as a block of points whose
 // size and density per sine period the user picks, with electrodes 2 to 8.
@@ -12,26 +13,19 @@ using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensScale, nullptr, nullptr, nullptr, nullptr, 0, "m_bAutoSensitivityScale"};
-constexpr SeriesVoc sAmplitude {"m_fAmplitude",      K::Float,  154,  kAmplitude};
-constexpr SeriesVoc sFinalE    {"m_fFinalE",         K::Float,  135,  kAcvFinalE};
-constexpr SeriesVoc sFrequency {"m_fFrequency",      K::Float,  157,  kFrequency};
-constexpr SeriesVoc sIncrE     {"m_fIncrE",          K::Float,  153,  kIncrE};
-constexpr SeriesVoc sPeriod    {"m_fSamplePeriod",   K::Float,  156,  kSamplePeriod};
-constexpr SeriesVoc sBias      {"m_iBiasDcCurrent",  K::List,   1338, kBiasDcCurrent};
 
 constexpr SeriesOrd Auto[]     = {{&sAutoSens}};
-constexpr SeriesOrd Sine[]     = {{&sAmplitude}, {&sFinalE}, {&vInitE}, {&sFrequency}, {&sIncrE}, {&vQuiet}, {&vSens}, {&sPeriod}};
-constexpr SeriesOrd Bias[]     = {{&sBias}};
+constexpr SeriesOrd Sine[]     = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
+constexpr SeriesOrd Bias[]     = {{&vBias}};
 constexpr SeriesOrd SensList[] = {{&vSensList}};
 
 constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPointsPerSine, nullptr, nullptr, nullptr, nullptr, 0, "m_iDataPointsPerSine"};
 constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
-constexpr SeriesVoc fSegments  {"m_iSweepSegments",  K::Int,    128,  kSweepSegments};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
 constexpr SeriesOrd F27Head[]  = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}};
 constexpr SeriesOrd F31Head[]  = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}};
-constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&sAmplitude}, {&fSegments}, {&sFinalE}, {&vInitE}, {&sFrequency}, {&vQuiet},
+constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
 constexpr SeriesOrd FRow[]     = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 // clang-format on

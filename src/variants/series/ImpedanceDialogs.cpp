@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Impedance at one frequency: over a run time at a fixed potential, or along a potential
 // staircase. The sensitivity list opens with "Automatic", so index 0 is not a range.
@@ -9,20 +10,15 @@ namespace {
 using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc iAmplitude {"m_fAmplitude",      K::Float,  154,  kAmplitude};
 constexpr SeriesVoc iCycles    {"m_iCycles",         K::Int,    465,  kCyclesBelow10Hz};
-constexpr SeriesVoc iFinalE    {"m_fFinalE",         K::Float,  135,  kAcvFinalE};
-constexpr SeriesVoc iFrequency {"m_fFrequency",      K::Float,  157,  kFrequency};
-constexpr SeriesVoc iIncrE     {"m_fIncrE",          K::Float,  153,  kIncrE};
 constexpr SeriesVoc iInterval  {"m_fSampleInterval", K::Float,  156,  kSampleIntervalS};
-constexpr SeriesVoc iBias      {"m_iBiasDcCurrent",  K::List,   1338, kBiasDcCurrent};
 
 // Impedance - time: the 24 form takes the sample interval after the run time.
-constexpr SeriesOrd Time[]     = {{&iAmplitude}, {&iCycles}, {&vInitE}, {&iFrequency}, {&iInterval}, {&vQuiet}, {&vRun}, {&vSens}};
-constexpr SeriesOrd Time24[]   = {{&iAmplitude}, {&iCycles}, {&vInitE}, {&iFrequency}, {&vQuiet}, {&vRun}, {&iInterval}, {&vSens}};
+constexpr SeriesOrd Time[]     = {{&vAmplitude}, {&iCycles}, {&vInitE}, {&vFrequency}, {&iInterval}, {&vQuiet}, {&vRun}, {&vSens}};
+constexpr SeriesOrd Time24[]   = {{&vAmplitude}, {&iCycles}, {&vInitE}, {&vFrequency}, {&vQuiet}, {&vRun}, {&iInterval}, {&vSens}};
 // Impedance - potential.
-constexpr SeriesOrd Potential[]= {{&iAmplitude}, {&iFinalE}, {&vInitE}, {&iFrequency}, {&iIncrE}, {&vQuiet}, {&vSens}, {&iCycles}};
-constexpr SeriesOrd Bias[]     = {{&iBias}};
+constexpr SeriesOrd Potential[]= {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&iCycles}};
+constexpr SeriesOrd Bias[]     = {{&vBias}};
 constexpr SeriesOrd SensList[] = {{&vSensList}};
 // clang-format on
 

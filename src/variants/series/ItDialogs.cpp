@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Amperometric i-t curve: the electrode held at Init E while the current is sampled, alone,
 // with a second electrode, with electrodes 2 to 8, or for several channels.
@@ -14,12 +15,9 @@ inline constexpr int kFilterColType = 1, kFilterColCutoff = 2, kFilterColPoints 
 // clang-format off
 // The duration under its other labels, by the names the records give it there.
 constexpr SeriesVoc vRunning  {"m_fRunTime",        K::Float, 158,  kRunningTimeDots,  nullptr, nullptr, nullptr, nullptr, 0, "m_fRunningTime"};
-constexpr SeriesVoc vSampling {"m_fRunTime",        K::Float, 158,  kSamplingTimeDots, nullptr, nullptr, nullptr, nullptr, 0, "m_fSamplingTime m_fRunningTime"};
-constexpr SeriesVoc vScales   {"m_iScales",         K::List,  377,  kScalesLabel, nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
+constexpr SeriesVoc vSamplingTime {"m_fRunTime",        K::Float, 158,  kSamplingTimeDots, nullptr, nullptr, nullptr, nullptr, 0, "m_fSamplingTime m_fRunningTime"};
 constexpr SeriesVoc vAux      {"m_bAuxSignal",      K::Check, 1062, kItAux0005, nullptr, nullptr, nullptr, nullptr, 0, "m_bAuxiliarySignalRecording"};
 constexpr SeriesVoc vHiRes    {"m_bHighResAdc",     K::Check, 1111, kItHiRes,   nullptr, nullptr, nullptr, nullptr, 0, "m_bHighResolutionADC"};
-constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kOcptQcm};
-constexpr SeriesVoc vTrigger  {"m_bExtTrigger",     K::Check, 450,  kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
 constexpr SeriesVoc vChargeE  {"m_fChargeDischargeE", K::Float, 134, kChargeDischargeE};
 
 // The real-time filters: one grid row per filter, its type, cutoff and points in columns.
@@ -40,7 +38,7 @@ constexpr SeriesInit AuxCaption[] = {{SInit::Caption, nullptr, nullptr, 1062, kA
 constexpr SeriesOrd RunFirst[]    = {{&vInitE}, {&vQuiet}, {&vRun}, {&vIntervalS}};
 constexpr SeriesOrd SiFirst[]     = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vRun}};
 constexpr SeriesOrd SiRunning[]   = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vRunning}};
-constexpr SeriesOrd SiSampling[]  = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSampling}};
+constexpr SeriesOrd SiSampling[]  = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}};
 constexpr SeriesOrd SensScales[]  = {{&vSens}, {&vScales}};
 constexpr SeriesOrd Sens[]        = {{&vSens}};
 constexpr SeriesOrd Scales[]      = {{&vScales}};
@@ -49,9 +47,9 @@ constexpr SeriesOrd Aux[]         = {{&vAux}};
 constexpr SeriesOrd AuxAbove0005[]= {{&vAux, 1, kItAuxAbove0005}};
 constexpr SeriesOrd AuxAbove001[] = {{&vAux, 1, kItAuxAbove001}};
 constexpr SeriesOrd AuxIf001[]    = {{&vAux, 1, kCaAuxIf001}};
-constexpr SeriesOrd Qcm0001[]     = {{&vQcm, 1, kItQcm0001}};
-constexpr SeriesOrd Qcm[]         = {{&vQcm}};
-constexpr SeriesOrd AuxHiResQcm[] = {{&vAux, 1, kItAuxAbove0005}, {&vHiRes}, {&vQcm}};
+constexpr SeriesOrd Qcm0001[]     = {{&vQcmSi, 1, kItQcm0001}};
+constexpr SeriesOrd Qcm[]         = {{&vQcmSi}};
+constexpr SeriesOrd AuxHiResQcm[] = {{&vAux, 1, kItAuxAbove0005}, {&vHiRes}, {&vQcmSi}};
 constexpr SeriesOrd HiRes[]       = {{&vHiRes}};
 constexpr SeriesOrd Trigger[]     = {{&vTrigger}};
 
@@ -69,8 +67,8 @@ constexpr SeriesOrd E2Lead24A[]   = {{&F.on, 1, kE2On}, {&vI2On}, {&vSens}, {&F.
 constexpr const B::MultiElectrode& E = B::kScanGroupInOrder;
 constexpr B::ItElectrodes It = B::MakeItElectrodes(E);
 constexpr const B::Channels& CH = B::kChannelsShort;
-constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSampling}, {&E.e1On}};
-constexpr SeriesOrd M31Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 3}, {&E.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSampling}, {&E.e1On}};
+constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
+constexpr SeriesOrd M31Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 3}, {&E.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
 constexpr SeriesOrd MModeIndep[] = {{&It.mode}, {&E.independent}};
 constexpr SeriesOrd MScanModeIndep[] = {{&E.mode}, {&E.independent}};
 constexpr SeriesOrd MRow[]     = {{&E.allOn}, {&E.allSens}, {&E.e2to8}, {&E.copy}};

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Linear sweep voltammetry: one sweep with its option boxes, alone or with a second electrode.
 namespace {
@@ -8,9 +9,6 @@ namespace {
 using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vFinalE   {"m_fFinalE",         K::Float, 135,  kLsvFinalE};
-constexpr SeriesVoc vRate     {"m_fScanRate",       K::Float, 137,  kScanRate};
-constexpr SeriesVoc vAutoSens {"m_bAutoSens",       K::Check, 523,  kAutoSens001};
 constexpr SeriesVoc vAux      {"m_bAuxSignal",      K::Check, 1062, kAux05, nullptr, nullptr, nullptr, nullptr, 0, "m_bAuxiliarySignalRecording"};
 constexpr SeriesVoc vHiRes    {"m_bHighResAdc",     K::Check, 1111, kHiRes02,   nullptr, nullptr, nullptr, nullptr, 0, "m_bHighResolutionADC"};
 constexpr SeriesVoc vOcp      {"m_bOcpCenter",      K::Check, 1114, kOcpCenter, nullptr, nullptr, nullptr, nullptr, 0, "m_bOpenCircuitPotentialAsTheCenterPotential"};

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 #include "platform/Ui.h"
 
 // Normal pulse voltammetry: a pulse train from Init E to Final E, alone, with a second electrode
@@ -11,15 +12,12 @@ namespace {
 using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vHigh     {"m_fHighELimit",     K::Float, 149,  kHighELimit};
-constexpr SeriesVoc vLow      {"m_fLowELimit",      K::Float, 150,  kLowELimit};
-constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kOcptQcm};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
 constexpr const B::Channels& CH = B::kChannelsShort;
-constexpr SeriesOrd O28[]   = {{&vHigh}, {&vLow}, {&vIntervalS}, {&vRun}};
-constexpr SeriesOrd O23[]   = {{&vRun}, {&vHigh}, {&vLow}};
-constexpr SeriesOrd Qcm[]   = {{&vQcm}};
+constexpr SeriesOrd O28[]   = {{&vHighLimit}, {&vLowLimit}, {&vIntervalS}, {&vRun}};
+constexpr SeriesOrd O23[]   = {{&vRun}, {&vHighLimit}, {&vLowLimit}};
+constexpr SeriesOrd Qcm[]   = {{&vQcmSi}};
 constexpr SeriesOrd Ch[]    = {{&CH.apply, 8}, {&CH.all}, {&CH.current}};
 constexpr SeriesOrd E1On[]  = {{&E.e1On}};
 // clang-format on
@@ -33,15 +31,11 @@ constexpr int TabOcpt31[]  = {158, 138, 149, 150, 1012};
 constexpr int TabOcptQcm[] = {158, 138, 149, 150, IDOK, 1113};
 
 // clang-format off
-constexpr SeriesVoc vFinalE   {"m_fFinalE",        K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc vIncrE    {"m_fIncrE",         K::Float,  153, kIncrEDots};
-constexpr SeriesVoc vWidth    {"m_fPulseWidth",    K::Float,  152, kPulseWidth};
-constexpr SeriesVoc vSampling {"m_fSamplingWidth", K::Float,  155, kSamplingWidthDots};
 constexpr SeriesVoc vPeriod   {"m_fPulsePeriod",   K::Float,  156, kPulsePeriodDots};
 
 // The pulse train, and where Sensitivity and Sampling Width stand in it.
 constexpr const B::SecondA& A = B::kSecondScanShort;
-constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vWidth}, {&vQuiet}};
+constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vWidth}, {&vQuiet}};
 constexpr SeriesOrd Sampling[] = {{&vSampling}};
 constexpr SeriesOrd Sens[]     = {{&vSens}};
 constexpr SeriesOrd SensList[] = {{&vSensList}};

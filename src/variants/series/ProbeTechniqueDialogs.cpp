@@ -1,4 +1,5 @@
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Scanning probe set-up of the 26 series: imaging and patterned conditioning over an X-Y
 // travel, approach curves and scan curves along one axis. Probe and substrate each have a
@@ -46,7 +47,6 @@ constexpr SeriesVoc vIncrTimeB {"m_fIncrTime",        K::Float, 1014, kIncrTimeD
 constexpr SeriesVoc vTravel    {"m_fTravelDistance",  K::Float, 1033, kTravelDistance};
 constexpr SeriesVoc vIncrDistC {"m_fIncrDist",        K::Float, 1013, kIncrDist};
 constexpr SeriesVoc vIncrTimeC {"m_fIncrTime",        K::Float, 1014, kIncrTime};
-constexpr SeriesVoc vQuietS     {"m_fQuietTime",       K::Float, 139,  kQuietTimeS};
 // Repositioning and stopping.
 constexpr SeriesVoc vEndRatio  {"m_fEndRatio",        K::Float, 477,  "",              nullptr, nullptr, kReposition, nullptr, 0, "m_fEndIRatio"};
 constexpr SeriesVoc vEndLevel  {"m_fEndLevel",        K::Float, 1061, "",              nullptr, nullptr, kReposition, nullptr, 0, "m_fEndILevel"};

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 #include "techniques/TechniqueTexts.h"
 
 // Potentiometric stripping analysis: deposit, then strip at a current or freely; edits only.
@@ -16,13 +17,10 @@ namespace T = TechText::Tafel;
 constexpr SeriesVoc pCurrent   {"m_fStripCurrent",   K::Float,  458, kStripCurrent, nullptr, nullptr, nullptr, nullptr, 0, "m_fStrippingCurrent"};
 constexpr SeriesVoc pDepE      {"m_fDepositionE",    K::Float,  456, kDepositionE};
 constexpr SeriesVoc pDepTime   {"m_fDepositionTime", K::Float,  457, kDepositionTime};
-constexpr SeriesVoc pFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
 constexpr SeriesVoc pInterval  {"m_fSampleInterval", K::Float,  138, kSampleIntervalCapS};
 
 constexpr SeriesVoc hAmplitude {"m_fModulAmplitude", K::Float,  154, kModulAmplitude};
 constexpr SeriesVoc hCycles    {"m_iCycles",         K::Int,    465, kHmvCycles, nullptr, nullptr, nullptr, nullptr, 0, "m_iNumberOfCycles"};
-constexpr SeriesVoc hFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc hIncrE     {"m_fIncrE",          K::Float,  153, kIncrEDots};
 constexpr SeriesVoc hRotation  {"m_fRotationRate",   K::Float,  155, kRotationRate};
 constexpr SeriesVoc hFrequency {"m_iModulFrequency", K::Int,    157, kModulFrequency};
 
@@ -37,14 +35,14 @@ constexpr SeriesVoc tRate      {"m_fScanRate",       K::Float,  137, T::kScanRat
 
 // The stripping current leads where it is validated first and trails in the one form that adds it late.
 constexpr SeriesOrd Strip[]    = {{&pCurrent}};
-constexpr SeriesOrd Deposit[]  = {{&pDepE}, {&pDepTime}, {&pFinalE}, {&vQuiet}};
+constexpr SeriesOrd Deposit[]  = {{&pDepE}, {&pDepTime}, {&vFinalE}, {&vQuiet}};
 constexpr SeriesOrd Interval[] = {{&pInterval}};
 constexpr SeriesOrd IntervalSec[] = {{&pInterval, 1, kSampleIntervalS}};
 
 // The 24 form exchanges the modulation frequency before Incr E, the others after the rotation rate.
-constexpr SeriesOrd HmvHead[]  = {{&hAmplitude}, {&hCycles}, {&hFinalE}, {&vInitE}};
-constexpr SeriesOrd HmvTail[]  = {{&hIncrE}, {&vQuiet}, {&hRotation}, {&hFrequency}, {&vSens}};
-constexpr SeriesOrd Hmv24Tail[]= {{&hFrequency}, {&hIncrE}, {&vQuiet}, {&hRotation}, {&vSens}};
+constexpr SeriesOrd HmvHead[]  = {{&hAmplitude}, {&hCycles}, {&vFinalE}, {&vInitE}};
+constexpr SeriesOrd HmvTail[]  = {{&vIncrEDots}, {&vQuiet}, {&hRotation}, {&hFrequency}, {&vSens}};
+constexpr SeriesOrd Hmv24Tail[]= {{&hFrequency}, {&vIncrEDots}, {&vQuiet}, {&hRotation}, {&vSens}};
 constexpr SeriesOrd HmvList[]  = {{&vSensList}};
 
 constexpr SeriesOrd TafelSens[]= {{&tAutoSens}, {&tSens}};

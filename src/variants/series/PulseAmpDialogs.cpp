@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Triple pulse amperometry and integrated pulsed amperometric detection.
 // Triple pulse amperometry: three potentials held in turn, repeated for a number of cycles or
@@ -16,21 +17,17 @@ constexpr SeriesVoc tCycles   {"m_iCycles",      K::Int,   128, kNumberOfCycles,
 constexpr SeriesVoc tE1       {"m_fPotential1",  K::Float, 531, kTpaE,              nullptr, nullptr, kPotential1, nullptr, 0, "m_fPotential1E m_fPotentialE[0] m_fE[0] m_fE1"};
 constexpr SeriesVoc tE2       {"m_fPotential2",  K::Float, 522, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1] m_fE2"};
 constexpr SeriesVoc tE3       {"m_fPotential3",  K::Float, 535, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2] m_fE3"};
-constexpr SeriesVoc tFinalE   {"m_fFinalE",      K::Float, 135, kFinalE};
-constexpr SeriesVoc tIncrE    {"m_fIncrE",       K::Float, 153, kIncrE};
 constexpr SeriesVoc tRunTime  {"m_fRunTime",     K::Float, 158, kRunningTimePlain, nullptr, nullptr, nullptr, nullptr, 0, "m_fRunningTime"};
 constexpr SeriesVoc tDur1     {"m_fDuration1",   K::Float, 524, kDuration,         nullptr, nullptr, kPotential1, nullptr, 0, "m_fDuration[0] m_fPotentialDuration[0]"};
 constexpr SeriesVoc tDur2     {"m_fDuration2",   K::Float, 525, kDuration,         nullptr, nullptr, kPotential2, nullptr, 0, "m_fDuration[1] m_fPotentialDuration[1]"};
 constexpr SeriesVoc tDur3     {"m_fDuration3",   K::Float, 526, kDuration,         nullptr, nullptr, kPotential3, nullptr, 0, "m_fDuration[2] m_fPotentialDuration[2]"};
-constexpr SeriesVoc tScales   {"m_iScales",      K::List,  377, kScalesLabel,      nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
-constexpr SeriesVoc tTrig450  {"m_bExtTrigger",  K::Check, 450, kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
 constexpr SeriesVoc tTrig451  {"m_bExtTrigger",  K::Check, 451, kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
 
 // Cycles before the potentials and Final E before Init E: the first bad field of the member
 // list is the one reported.
-constexpr SeriesOrd Cycles[]  = {{&tOpen}, {&tCycles}, {&tE1}, {&tE2}, {&tE3}, {&tFinalE}, {&vInitE}, {&tIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&tScales}};
-constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&tFinalE}, {&vInitE}, {&tIncrE}, {&vQuiet}, {&tRunTime}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&tScales}};
-constexpr SeriesOrd Trig450[] = {{&tTrig450}};
+constexpr SeriesOrd Cycles[]  = {{&tOpen}, {&tCycles}, {&tE1}, {&tE2}, {&tE3}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&vScales}};
+constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tRunTime}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&vScales}};
+constexpr SeriesOrd Trig450[] = {{&vTrigger}};
 constexpr SeriesOrd Trig451[] = {{&tTrig451}};
 constexpr SeriesOrd SensList[]= {{&vSensList}};
 
@@ -40,7 +37,7 @@ constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,          
 constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
 constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}};
 constexpr SeriesOrd M31Head[] = {{&E.on, 3}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}};
-constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&tFinalE}, {&vInitE}, {&tIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&tScales}, {&E.e1On}};
+constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vScales}, {&E.e1On}};
 constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
 constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 
@@ -60,7 +57,7 @@ constexpr SeriesVoc iHoldT    {"m_fHoldTime",         K::Float, 1085, kHoldTimeS
 constexpr SeriesVoc iOxdT     {"m_fOxdTime",          K::Float, 1089, kOxdTime,  nullptr, nullptr, kIpadSteps[4]};
 constexpr SeriesVoc iRedT     {"m_fRedTime",          K::Float, 1093, kRedTime,  nullptr, nullptr, kIpadSteps[5]};
 constexpr SeriesOrd Ipad[]    = {{&iCycles}, {&iStartE}, {&iPeakE}, {&iReturnE}, {&iHoldE}, {&iOxdE}, {&iRedE}, {&iStartT}, {&iForwardT}, {&iReverseT}, {&iHoldT}, {&iOxdT}, {&iRedT},
-                                 {&vSens}, {&vQuiet}, {&tScales}};
+                                 {&vSens}, {&vQuiet}, {&vScales}};
 constexpr SeriesRange RIpad[] = {{"m_iCycles", 5, 65535},
                                  {"m_fStartE", -3.276, 3.276}, {"m_fPeakE", -3.276, 3.276}, {"m_fReturnE", -3.276, 3.276}, {"m_fHoldE", -3.276, 3.276}, {"m_fOxdE", -3.276, 3.276}, {"m_fRedE", -3.276, 3.276},
                                  {"m_fStartTime", 0.05, 1}, {"m_fForwardScanTime", 0.15, 1}, {"m_fReverseScanTime", 0.15, 1}, {"m_fHoldTime", 0.05, 1}, {"m_fOxdTime", 0.05, 1}, {"m_fRedTime", 0.05, 1},

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // The pulse families: double differential pulse amperometry, differential normal pulse
 // voltammetry, differential pulse amperometry and differential pulse voltammetry.
@@ -81,9 +82,6 @@ constexpr SeriesHandler HDOc[] = {{SHandler::ToggleEnable, 450, "m_bOpenCircuitD
 
 // clang-format off
 constexpr SeriesVoc nOc       {"m_bOpenCircuitAtInitialE", K::Check,  450, kOpenCircuitInitialE};
-constexpr SeriesVoc nAmp      {"m_fAmplitude",             K::Float,  154, kAmplitude};
-constexpr SeriesVoc nFinalE   {"m_fFinalE",                K::Float,  135, kAcvFinalE};
-constexpr SeriesVoc nIncrE    {"m_fIncrE",                 K::Float,  153, kIncrE};
 constexpr SeriesVoc nPeriod   {"m_fPulsePeriod",           K::Float,  156, kPulsePeriod};
 constexpr SeriesVoc nWidth1   {"m_f1stPulseWidth",         K::Float,  157, kFirstPulseWidth, nullptr, nullptr, nullptr, nullptr, 0, "m_fPulseWidth"};
 constexpr SeriesVoc nWidth2   {"m_f2ndPulseWidth",         K::Float,  540, kSecondPulseWidth};
@@ -91,7 +89,7 @@ constexpr SeriesVoc nSampling {"m_fSamplingWidth",         K::Float,  155, kSamp
 
 constexpr const B::SecondA& A = B::kSecondScan;
 constexpr SeriesOrd NOc[]     = {{&nOc}};
-constexpr SeriesOrd NCore[]   = {{&nAmp}, {&nFinalE}, {&vInitE}, {&nIncrE}, {&nPeriod}, {&nWidth1}, {&nWidth2}, {&vQuiet}, {&nSampling}, {&vSens}};
+constexpr SeriesOrd NCore[]   = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&nWidth1}, {&nWidth2}, {&vQuiet}, {&nSampling}, {&vSens}};
 constexpr SeriesOrd NE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 // clang-format on
 
@@ -183,19 +181,19 @@ constexpr SeriesHandler HPOc[] = {{SHandler::ToggleEnable, 450, "m_bOpenCircuitD
 // ---- differential pulse voltammetry ----
 
 // clang-format off
-constexpr SeriesVoc vWidth    {"m_fPulseWidth",            K::Float,  152, kDpvPulseWidth};
+constexpr SeriesVoc vDpvWidth    {"m_fPulseWidth",            K::Float,  152, kDpvPulseWidth};
 constexpr const B::MultiElectrode& V = B::kDpvBlock;
-constexpr SeriesOrd VT[]      = {{&nAmp}, {&nFinalE}, {&vInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&vQuiet}};
+constexpr SeriesOrd VT[]      = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}};
 constexpr SeriesOrd VSwS[]    = {{&nSampling}, {&vSens}};
 constexpr SeriesOrd VSSw[]    = {{&vSens}, {&nSampling}};
 constexpr SeriesOrd VS[]      = {{&vSens}};
-constexpr SeriesOrd V2902[]   = {{&A.on}, {&A.word}, {&nAmp}, {&A.potential}, {&nFinalE}, {&vInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&vQuiet}, {&vSens}, {&A.sens}};
+constexpr SeriesOrd V2902[]   = {{&A.on}, {&A.word}, {&vAmplitude}, {&A.potential}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&vSens}, {&A.sens}};
 constexpr SeriesOrd VSw[]     = {{&nSampling}};
 constexpr SeriesOrd VE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
-constexpr SeriesOrd V27[]     = {{&V.on, 7}, {&V.word, 7}, {&vSens}, {&V.sens, 7}, {&V.potential, 7}, {&nAmp}, {&nFinalE}, {&vInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}};
+constexpr SeriesOrd V27[]     = {{&V.on, 7}, {&V.word, 7}, {&vSens}, {&V.sens, 7}, {&V.potential, 7}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}};
 constexpr SeriesOrd V27Mode[] = {{&V.mode}, {&V.independent}};
 constexpr SeriesOrd VRow[]    = {{&V.allOn}, {&V.allWord}, {&V.allSens}, {&V.e2to8}, {&V.copy}};
-constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&vSens}, {&V.sens, 3}, {&V.potential, 3}, {&nAmp}, {&nFinalE}, {&vInitE}, {&nIncrE}, {&nPeriod}, {&vWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent}};
+constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&vSens}, {&V.sens, 3}, {&V.potential, 3}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent}};
 constexpr auto V31Tail = B::AcGainPairs(V);
 // clang-format on
 

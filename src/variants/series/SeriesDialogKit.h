@@ -30,6 +30,28 @@ inline constexpr SeriesVoc vSensTpl   {"m_iSensitivity",    K::List,   321, kSen
 inline constexpr SeriesVoc vRun       {"m_fRunTime",        K::Float,  158, kRunTime};
 inline constexpr SeriesVoc vIntervalS {"m_fSampleInterval", K::Float,  138, kSampleIntervalS};
 inline constexpr SeriesVoc vIntervalV {"m_fSampleInterval", K::Float,  138, kSampleIntervalV};
+inline constexpr SeriesVoc vInitEPlain{"m_fInitE",          K::Float,  134, kInitEPlain};
+inline constexpr SeriesVoc vFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
+inline constexpr SeriesVoc vFinalEAc  {"m_fFinalE",         K::Float,  135, kAcvFinalE};
+inline constexpr SeriesVoc vFinalEPlain{"m_fFinalE",        K::Float,  135, kFinalE};
+inline constexpr SeriesVoc vHighLimit {"m_fHighELimit",     K::Float,  149, kHighELimit};
+inline constexpr SeriesVoc vLowLimit  {"m_fLowELimit",      K::Float,  150, kLowELimit};
+inline constexpr SeriesVoc vIncrE     {"m_fIncrE",          K::Float,  153, kIncrE};
+inline constexpr SeriesVoc vIncrEDots {"m_fIncrE",          K::Float,  153, kIncrEDots};
+inline constexpr SeriesVoc vAmplitude {"m_fAmplitude",      K::Float,  154, kAmplitude};
+inline constexpr SeriesVoc vFrequency {"m_fFrequency",      K::Float,  157, kFrequency};
+inline constexpr SeriesVoc vRate      {"m_fScanRate",       K::Float,  137, kScanRate};
+inline constexpr SeriesVoc vWidth     {"m_fPulseWidth",     K::Float,  152, kPulseWidth};
+inline constexpr SeriesVoc vSampling  {"m_fSamplingWidth",  K::Float,  155, kSamplingWidthDots};
+inline constexpr SeriesVoc vSamplePeriod{"m_fSamplePeriod", K::Float,  156, kSamplePeriod};
+inline constexpr SeriesVoc vQuietS    {"m_fQuietTime",      K::Float,  139, kQuietTimeS};
+inline constexpr SeriesVoc vSteps     {"m_iNumberOfSteps",  K::Int,    128, kNumberOfSteps};
+inline constexpr SeriesVoc vSegments  {"m_iSweepSegments",  K::Int,    128, kSweepSegments};
+inline constexpr SeriesVoc vBias      {"m_iBiasDcCurrent",  K::List,  1338, kBiasDcCurrent};
+inline constexpr SeriesVoc vScales    {"m_iScales",         K::List,   377, kScalesLabel, nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
+inline constexpr SeriesVoc vAutoSens  {"m_bAutoSens",       K::Check,  523, kAutoSens001};
+inline constexpr SeriesVoc vQcmSi     {"m_bQcmOn",          K::Check, 1113, kOcptQcm};
+inline constexpr SeriesVoc vTrigger   {"m_bExtTrigger",     K::Check,  450, kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
 // The selector of the sensitivity list, under its two names.
 inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0, ""};
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};

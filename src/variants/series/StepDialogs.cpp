@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Multi-potential steps (a table of potential steps, each held for its time), sweep-step
 // functions (twelve sequences alternating a sweep and a step) and special step functions
@@ -32,8 +33,6 @@ constexpr SeriesVoc sCycles{.member = "m_iCycles", .kind = K::Int, .id = 128, .l
 constexpr SeriesVoc sStepSI{.member = "m_fStepSI", .kind = K::Float, .id = 1095, .label = kSmplIntv,
                             .alias = "m_fSampleInterval m_fSmplIntv"};
 // clang-format off
-constexpr SeriesVoc sInitE    {"m_fInitE",      K::Float,  134,  kInitEPlain};
-constexpr SeriesVoc sQuiet    {"m_fQuietTime",  K::Float,  139,  kQuietTimeS};
 constexpr SeriesVoc sSweepSI  {"m_fSweepSI",    K::Float,  1094, kSweepSI};
 constexpr SeriesVoc sSens     {"m_iSensitivity", K::List,  321,  kSensPlain};
 constexpr SeriesVoc sSensTpl  {"m_iSensitivity", K::List,  321,  kSensColon,     nullptr, nullptr, nullptr, L::kTemplateSens, 9};
@@ -49,15 +48,15 @@ constexpr SeriesVoc qStepE    {"m_fStepE",         K::Float, 0, kStepEPlain,    
 constexpr SeriesVoc qStepTime {"m_fStepTime",      K::Float, 0, kStepTime,      kStepTimeIds,   nullptr, kSequences, nullptr, 0, nullptr, 2, 0, kSequenceRows, kStepRowsOdd};
 constexpr SeriesVoc qRate     {"m_fSweepScanRate", K::Float, 0, kScanRatePlain, kSweepRateIds,  nullptr, kSequences, nullptr, 0, nullptr, 3, 0, kSequenceRows, kSweepRows};
 
-constexpr SeriesOrd oQuietS   {&sQuiet, 1, kQuietTimeCapS};
+constexpr SeriesOrd oQuietS   {&vQuietS, 1, kQuietTimeCapS};
 constexpr SeriesOrd oCyclesN  {&sCycles, 1, kNumberOfCycles};
 constexpr SeriesOrd oStepSI   {&sStepSI, 1, kStepSI};
 
 // Single electrode: cycles and Init E, the step potentials, the quiet time, the step times,
 // the sample interval.
-constexpr SeriesOrd Mps12[]   = {{&sCycles}, {&sInitE}, {&sStepE, 12}, {&sQuiet}, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd Mps12S[]  = {{&sCycles}, {&sInitE}, {&sStepE, 12}, oQuietS, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd Mps6[]    = {{&sCycles}, {&sInitE}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sStepSI}, {&sSens}};
+constexpr SeriesOrd Mps12[]   = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, {&vQuietS}, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
+constexpr SeriesOrd Mps12S[]  = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, oQuietS, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
+constexpr SeriesOrd Mps6[]    = {{&sCycles}, {&vInitEPlain}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sStepSI}, {&sSens}};
 constexpr SeriesOrd SensList[]= {{&vSensList}};
 constexpr const B::SecondA& F = B::kSecondFixed;
 constexpr SeriesOrd E2Fixed[] = {{&F.on}, {&F.potential}, {&F.sens}};
@@ -68,14 +67,14 @@ constexpr SeriesOrd Mps32[]   = {{&sCycles}, {&sStepE, 12}, {&sStepTime, 12}, {&
 constexpr const B::MultiElectrode& E = B::kStepGroup;
 constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&sSens}, {&E.sens, 7}, {&E.potential, 7}};
 constexpr SeriesOrd M31Head[] = {{&E.on, 7}, {&E.word, 3}, {&sSens}, {&E.sens, 3}, {&E.potential, 3}};
-constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&sInitE}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
-constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&sInitE}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
+constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
+constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
 constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 
 // Sweep-step: finals before inits, all potentials before times and rates; the step interval
 // before the sweep interval.
-constexpr SeriesOrd Seq[]     = {{&qFinalE, 6}, {&qInitE, 6}, {&qStepE, 6}, {&qStepTime, 6}, {&qRate, 6}, {&sInitE}, oQuietS, oStepSI, {&sSweepSI}};
+constexpr SeriesOrd Seq[]     = {{&qFinalE, 6}, {&qInitE, 6}, {&qStepE, 6}, {&qStepTime, 6}, {&qRate, 6}, {&vInitEPlain}, oQuietS, oStepSI, {&sSweepSI}};
 constexpr SeriesOrd SeqSens[] = {{&sSens}};
 constexpr SeriesOrd SE1On[]   = {{&E.e1On}};
 constexpr const B::MultiElectrode& S = B::kSsfGroup;
@@ -93,7 +92,7 @@ constexpr SeriesOrd SARow[]   = {{&SA.allOn}, {&SA.allWord}, {&SA.allSens}, {&SA
 constexpr SeriesOrd oWidth[] = {{&sWidth, 1, nullptr, true, 0, "m_fSamplingWidth2"},
                                 {&sWidth, 1, nullptr, true, 1, "m_fSamplingWidth4"},
                                 {&sWidth, 1, nullptr, true, 2, "m_fSamplingWidth6"}};
-constexpr SeriesOrd Sstep[]   = {{&sCycles}, {&sInitE}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sSens}, oWidth[0], oWidth[1], oWidth[2]};
+constexpr SeriesOrd Sstep[]   = {{&sCycles}, {&vInitEPlain}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sSens}, oWidth[0], oWidth[1], oWidth[2]};
 // clang-format on
 constexpr auto M31Tail = B::AcGainPairs(E);
 constexpr auto S31Tail = B::AcGainPairs(S);

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Square wave and staircase voltammetry: a staircase from Init E to Final E, alone, with a
 // second electrode in front of or behind the block, or with electrodes 2 to 8.
@@ -9,12 +10,8 @@ namespace {
 using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vFinalE   {"m_fFinalE",        K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc vIncrE    {"m_fIncrE",         K::Float,  153, kIncrEDots};
 constexpr SeriesVoc vAmp      {"m_fAmplitude",     K::Float,  154, kAmplitudeDots};
 constexpr SeriesVoc vFreq     {"m_fFrequency",     K::Float,  157, kFrequencyDots};
-constexpr SeriesVoc vSegments {"m_iSweepSegments", K::Int,    128, kSweepSegments};
-constexpr SeriesVoc vSampling {"m_fSamplingWidth", K::Float,  155, kSamplingWidthDots};
 constexpr SeriesVoc vPeriod   {"m_fPulsePeriod",   K::Float,  156, kStepPeriod, nullptr, nullptr, nullptr, nullptr, 0, "m_fStepPeriod"};
 
 // Electrode 2 (scan form), in front of the block or behind it.
@@ -26,14 +23,14 @@ constexpr SeriesOrd E2Back[]  = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Square wave: amplitude first; the front placement puts the electrode's potential after it.
-constexpr SeriesOrd Swv[]     = {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrE}, {&vQuiet}, {&vSens}};
+constexpr SeriesOrd Swv[]     = {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}, {&vSens}};
 constexpr SeriesOrd SwvAmp[]  = {{&vAmp}};
-constexpr SeriesOrd SwvRest[] = {{&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrE}, {&vQuiet}, {&vSens}};
-constexpr SeriesOrd SwvNoSens[]= {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrE}, {&vQuiet}};
+constexpr SeriesOrd SwvRest[] = {{&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}, {&vSens}};
+constexpr SeriesOrd SwvNoSens[]= {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}};
 
 // Staircase: sweep segments first where the series has them.
-constexpr SeriesOrd Scv[]     = {{&vSegments}, {&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
-constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
+constexpr SeriesOrd Scv[]     = {{&vSegments}, {&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
+constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
 
 // Electrodes 2 to 8: the full form, and the three-electrode form whose electrodes 5 to 8
 // keep their own "On" boxes.
