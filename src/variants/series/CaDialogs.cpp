@@ -53,16 +53,13 @@ constexpr auto O31Tail = B::AcGainPairs(M);
 constexpr std::array<SeriesRange, 10> Ranges(double e, int steps, double width, double siLo,
                                              double siHi, double el = 0) {
     const double p = el ? el : e;
-    return {{{"m_fInitE", -e, e},
-             {"m_fHighE", -e, e},
-             {"m_fLowE", -e, e},
-             {"m_fE2Potential", -p, p},
-             {"m_fElectrodePotential", -p, p},
-             {"m_fE2to8", -p, p},
-             {"m_iNumberOfSteps", 1, double(steps)},
-             {"m_fPulseWidth", width, 1000},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(std::array<SeriesRange, 6>{{{"m_fInitE", -e, e},
+                                            {"m_fHighE", -e, e},
+                                            {"m_fLowE", -e, e},
+                                            {"m_fE2Potential", -p, p},
+                                            {"m_fElectrodePotential", -p, p},
+                                            {"m_fE2to8", -p, p}}},
+                StepRanges(steps, width, siLo, siHi));
 }
 
 // clang-format off

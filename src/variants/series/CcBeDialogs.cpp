@@ -35,14 +35,11 @@ constexpr SeriesOrd CList[]   = {{&vSensitivityList}};
 constexpr std::array<SeriesRange, 8> CcRanges(double e, int steps, double width, double siLo,
                                               double siHi, double el = 0) {
     const double p = el ? el : e;
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fElectrodePotential", -p, p},
-             {"m_fE2to8", -p, p},
-             {"m_iNumberOfSteps", 1, double(steps)},
-             {"m_fPulseWidth", width, 1000},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(std::array<SeriesRange, 4>{{{"m_fInitE", -e, e},
+                                            {"m_fFinalE", -e, e},
+                                            {"m_fElectrodePotential", -p, p},
+                                            {"m_fE2to8", -p, p}}},
+                StepRanges(steps, width, siLo, siHi));
 }
 
 // ---- bulk electrolysis ----

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -56,6 +57,26 @@ inline constexpr SeriesVoc vTrigger   {"m_bExtTrigger",     K::Check,  450, kExt
 inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0, ""};
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 // clang-format on
+
+// ---- ranges ----
+
+// Ranges joined in order (a later row for a member overrides an earlier one).
+template <std::size_t... N>
+constexpr std::array<SeriesRange, (N + ...)> Join(const std::array<SeriesRange, N>&... parts) {
+    std::array<SeriesRange, (N + ...)> out{};
+    std::size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), out.begin() + at), at += N), ...);
+    return out;
+}
+
+// The rows of the step techniques: 1 to `steps` steps, the pulse width from `width` to
+// 1000 s, the sample interval, and the quiet time 0 to 100000 s.
+constexpr std::array<SeriesRange, 4> StepRanges(int steps, double width, double siLo, double siHi) {
+    return {{{"m_iNumberOfSteps", 1, double(steps)},
+             {"m_fPulseWidth", width, 1000},
+             {"m_fSampleInterval", siLo, siHi},
+             {"m_fQuietTime", 0, 100000}}};
+}
 
 // ---- sensitivity lists ----
 
