@@ -23,8 +23,8 @@ constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPoint
 constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr SeriesOrd F27Head[]  = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd F31Head[]  = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}};
+constexpr auto F27Head = ElectrodeHead(E, vSens, 7, 7);
+constexpr auto F31Head = ElectrodeHead(E, vSens, 7, 3);
 constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
 constexpr SeriesOrd FRow[]     = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};

@@ -44,8 +44,8 @@ constexpr SeriesOrd E2Sens[]   = {{&A.sens}};
 constexpr SeriesOrd E2Back[]   = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 
 constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
-constexpr SeriesOrd N27Head[]  = {{&NE.on, 7}, {&NE.word, 7}, {&vSens}, {&NE.sens, 7}, {&NE.potential, 7}};
-constexpr SeriesOrd N31Head[]  = {{&NE.on, 7}, {&NE.word, 3}, {&vSens}, {&NE.sens, 3}, {&NE.potential, 3}};
+constexpr auto N27Head = ElectrodeHead(NE, vSens, 7, 7);
+constexpr auto N31Head = ElectrodeHead(NE, vSens, 7, 3);
 constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
 constexpr SeriesOrd NModeIndep[] = {{&NE.mode}, {&NE.independent}};
 constexpr SeriesOrd NRow[]     = {{&NE.allOn}, {&NE.allWord}, {&NE.allSens}, {&NE.e2to8}, {&NE.copy}};

@@ -24,7 +24,7 @@ constexpr SeriesVoc vProbeE1   {"m_fProbeE1",         K::Float, 1006, kProbeE1, 
 constexpr SeriesVoc vProbeE2   {"m_fProbeE2",         K::Float, 539,  kProbeE2,     nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vHold1     {"m_fHoldTime1",       K::Float, 524,  kHoldTime1,   nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vHold2     {"m_fHoldTime2",       K::Float, 525,  kHoldTime2,   nullptr, nullptr, kProbeElectrode};
-constexpr SeriesVoc vProbeSens      {"m_iSensitivity",     K::List,  321,  kSensPlain,   nullptr, nullptr, kProbeElectrode};
+constexpr SeriesVoc vProbeSens {"m_iSensitivity",     K::List,  321,  kSensPlain,   nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vQuietP    {"m_fQuietTime",       K::Float, 139,  kQuietTimeS,  nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vSubE      {"m_fSubstrateE",      K::Float, 1007, kSubstrateE,  nullptr, nullptr, kSubstrateElectrode};
 constexpr SeriesVoc vSubE1     {"m_fSubstrateE1",     K::Float, 1007, kSubstrateE1, nullptr, nullptr, kSubstrateElectrode};

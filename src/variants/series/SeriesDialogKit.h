@@ -58,6 +58,16 @@ inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0,
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 // clang-format on
 
+// ---- electrode blocks ----
+
+// The head of an electrode block's exchange: `on` switches, then `n` each of the words, the
+// main sensitivity between them, the electrodes' sensitivities and their potentials (7 and 7
+// in the eight-electrode form, 7 and 3 or 3 and 3 in the four-electrode one).
+constexpr std::array<SeriesOrd, 5> ElectrodeHead(const B::MultiElectrode& e, const SeriesVoc& sens,
+                                                 int on, int n) {
+    return {{{&e.on, on}, {&e.word, n}, {&sens}, {&e.sens, n}, {&e.potential, n}}};
+}
+
 // ---- ranges ----
 
 // Ranges joined in order (a later row for a member overrides an earlier one).

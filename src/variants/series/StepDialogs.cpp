@@ -65,8 +65,8 @@ constexpr SeriesOrd Mps32[]   = {{&sCycles}, {&sStepE, 12}, {&sStepTime, 12}, {&
 
 // Electrodes 2 to 8 first; the step table, then Init E, the quiet time, the interval, cycles.
 constexpr const B::MultiElectrode& E = B::kStepGroup;
-constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&sSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd M31Head[] = {{&E.on, 7}, {&E.word, 3}, {&sSens}, {&E.sens, 3}, {&E.potential, 3}};
+constexpr auto M27Head = ElectrodeHead(E, sSens, 7, 7);
+constexpr auto M31Head = ElectrodeHead(E, sSens, 7, 3);
 constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
@@ -79,11 +79,11 @@ constexpr SeriesOrd SeqSens[] = {{&sSens}};
 constexpr SeriesOrd SE1On[]   = {{&E.e1On}};
 constexpr const B::MultiElectrode& S = B::kSsfGroup;
 constexpr const B::MultiElectrode& SA = B::kSsfGroupA;
-constexpr SeriesOrd S27Head[] = {{&S.on, 7}, {&S.word, 7}, {&sSens}, {&S.sens, 7}, {&S.potential, 7}};
-constexpr SeriesOrd S31Head[] = {{&S.on, 7}, {&S.word, 3}, {&sSens}, {&S.sens, 3}, {&S.potential, 3}};
+constexpr auto S27Head = ElectrodeHead(S, sSens, 7, 7);
+constexpr auto S31Head = ElectrodeHead(S, sSens, 7, 3);
 constexpr SeriesOrd SModeInd[]= {{&S.mode}, {&S.independent}};
 constexpr SeriesOrd SRow[]    = {{&S.allOn}, {&S.allWord}, {&S.allSens}, {&S.e2to8}, {&S.copy}};
-constexpr SeriesOrd SA27Head[]= {{&SA.on, 7}, {&SA.word, 7}, {&sSens}, {&SA.sens, 7}, {&SA.potential, 7}};
+constexpr auto SA27Head = ElectrodeHead(SA, sSens, 7, 7);
 constexpr SeriesOrd SAModeInd[]={{&SA.mode}, {&SA.independent}};
 constexpr SeriesOrd SARow[]   = {{&SA.allOn}, {&SA.allWord}, {&SA.allSens}, {&SA.e2to8}, {&SA.copy}};
 

@@ -35,8 +35,8 @@ constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod
 // Electrodes 2 to 8: the full form, and the three-electrode form whose electrodes 5 to 8
 // keep their own "On" boxes.
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr SeriesOrd O27Head[] = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd O31Head[] = {{&E.on, 3}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}};
+constexpr auto O27Head = ElectrodeHead(E, vSens, 7, 7);
+constexpr auto O31Head = ElectrodeHead(E, vSens, 3, 3);
 constexpr SeriesOrd OE1Mode[] = {{&E.e1On}, {&E.mode}};
 constexpr SeriesOrd OIndep[]  = {{&E.independent}};
 constexpr SeriesOrd ORow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
