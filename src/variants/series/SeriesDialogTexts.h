@@ -498,64 +498,61 @@ inline constexpr const char* kSensBandRows[] = {"100K - 1M Hz",      "10K - 100K
 // The texts of the further techniques' parameter dialogs, as their templates show them
 // (spellings included).
 namespace VariantText {
+// The texts these dialogs share with the other series'.
+using SeriesText::kScvTitle, SeriesText::kDpvTitle, SeriesText::kDpvTitleShort,
+      SeriesText::kNpvTitle, SeriesText::kSwvTitle, SeriesText::kDnpvTitleShort,
+      SeriesText::kAcvTitle, SeriesText::kFtacvTitle, SeriesText::kHmvTitle, SeriesText::kItTitle,
+      SeriesText::kDdpaTitleShort, SeriesText::kTpaTitle, SeriesText::kCpTitle,
+      SeriesText::kCpcrTitle, SeriesText::kPsaTitle, SeriesText::kMpsTitle, SeriesText::kCpcsTitle,
+      SeriesText::kSsfTitleSingular, SeriesText::kCvTitle, SeriesText::kLsvTitle,
+      SeriesText::kCaTitle, SeriesText::kAcvFinalE, SeriesText::kFinalEPlain, SeriesText::kIncrE,
+      SeriesText::kAmplitude, SeriesText::kFrequency, SeriesText::kDpvPulseWidth,
+      SeriesText::kFirstPulseWidth, SeriesText::kSecondPulseWidth, SeriesText::kSamplingWidth,
+      SeriesText::kPulsePeriod, SeriesText::kSensPlain, SeriesText::kOpenCircuitInitialE,
+      SeriesText::kSamplePeriod, SeriesText::kBiasDcCurrent, SeriesText::kAutoSensScale,
+      SeriesText::kScalesDuringRun, SeriesText::kAuxPlain, SeriesText::kOn, SeriesText::kE2On,
+      SeriesText::kI2On, SeriesText::kScan, SeriesText::kStep, SeriesText::kElectrode2,
+      SeriesText::kInitialE, SeriesText::kCleaningE, SeriesText::kCleaningTime1,
+      SeriesText::kPulseE1, SeriesText::kPulseT1, SeriesText::kDpaPulseE2, SeriesText::kDpaPulseT2,
+      SeriesText::kNumberOfCycles, SeriesText::kOpenCircuitCleaning, SeriesText::kCleaningE1,
+      SeriesText::kPulseE2, SeriesText::kPulseT2, SeriesText::kCleaningE2,
+      SeriesText::kCleaningTime2, SeriesText::kPulseE3, SeriesText::kPulseT3, SeriesText::kPulseE4,
+      SeriesText::kPulseT4, SeriesText::kFirstDpa, SeriesText::kSecondDpa, SeriesText::kTpaE,
+      SeriesText::kDuration, SeriesText::kOpenCircuit, SeriesText::kExternalTrigger,
+      SeriesText::kNoOfCycles, SeriesText::kCathodicCurrent, SeriesText::kAnodicCurrent,
+      SeriesText::kHighELimit, SeriesText::kLowELimit, SeriesText::kHighEHold,
+      SeriesText::kLowEHoldLower, SeriesText::kCathodicTime, SeriesText::kAnodicTime,
+      SeriesText::kInitialPolarity, SeriesText::kDataStorageIntvl, SeriesText::kNumberOfSegments,
+      SeriesText::kSwitchingPriority, SeriesText::kCpAux00005, SeriesText::kInitialCurrent,
+      SeriesText::kFinalCurrent, SeriesText::kCurrentScanRate, SeriesText::kStepEPlain,
+      SeriesText::kStepTime, SeriesText::kInitEPlain, SeriesText::kSmplIntv,
+      SeriesText::kQuietTimeS, SeriesText::kScanRatePlain, SeriesText::kSweepSI,
+      SeriesText::kStepSI, SeriesText::kQuietTimeCapS, SeriesText::kAutoSens001,
+      SeriesText::kAutoSens0005, SeriesText::kEnableFinalE, SeriesText::kSwap25,
+      SeriesText::kOcpCenter, SeriesText::kAux01, SeriesText::kCaSwap, SeriesText::kCaAux0005,
+      SeriesText::kMeasurementMode;
 // Titles.
-inline constexpr const char* kScvTitle = "Staircase Voltammetry Parameters";
-inline constexpr const char* kDpvTitle = "Differential Pulse Voltammetry Parameters";
-inline constexpr const char* kDpvTitle2 = "Differential Pulse Voltammetry";
-inline constexpr const char* kNpvTitle = "Normal Pulse Voltammetry Parameters";
-inline constexpr const char* kSwvTitle = "Square Wave Voltammetry Parameters";
-inline constexpr const char* kDnpvTitle = "Differential Normal Pulse Voltammetry";
-inline constexpr const char* kAcvTitle = "AC Voltammetry Parameters";
 inline constexpr const char* kShacvTitle = "Second Harmonic A.C. Voltammetry Parameters";
-inline constexpr const char* kFtAcvTitle = "FT AC Voltammetry Parameters";
 inline constexpr const char* kActbTitle = "AC Amperometry Parameters";
-inline constexpr const char* kHmvTitle = "Hydrodynamic Modulation Voltammetry Parameters";
-inline constexpr const char* kItTitle = "Amperometric i-t Curve Parameters";
 inline constexpr const char* kDpaTitle = "Differential Pulse Amperometry";
 inline constexpr const char* kDpaTitle2 = "Differential Pulse Amperometry Parameters";
-inline constexpr const char* kDdpaTitle = "Double Differential Pulse Amperometry";
-inline constexpr const char* kTpaTitle = "Triple Pulse Amperometry Parameters";
 inline constexpr const char* kIpadTitle = "Integrated Pulsed Amperometric Detection Parameters";
-inline constexpr const char* kCpTitle = "Chronopotentiometry Parameters";
-inline constexpr const char* kCpcrTitle = "Chronopotentiometry with Current Ramp Parameters";
-inline constexpr const char* kPsaTitle = "Potentiometric Stripping Analysis Parameters";
 inline constexpr const char* kGittTitle = "Galvanostatic Intermittent Titration Technique Parameters";
 inline constexpr const char* kPittTitle = "Potentiometric Intermittent Titration Technique Parameters";
-inline constexpr const char* kStepTitle = "Multi-Potential Steps Parameters";
-inline constexpr const char* kCpcsTitle = "Multi-Current Steps Parameters";
-inline constexpr const char* kSsfTitle = "Sweep-Step Function Parameters";
-inline constexpr const char* kCvTitle = "Cyclic Voltammetry Parameters";
-inline constexpr const char* kLsvTitle = "Linear Sweep Voltammetry Parameters";
-inline constexpr const char* kCaTitle = "Chronoamperometry Parameters";
 inline constexpr const char* kEcnTitle = "Parameters for Electrochemical Noise Measurement";
 inline constexpr const char* kSmplTitle = "Sampling Scheme Parameters";
 inline constexpr const char* kLvdtTitle = "Linear Variable Diff Transformer Parameters";
 
 // Labels.
 inline constexpr const char* kInitE = "&Init E (V)";
-inline constexpr const char* kFinalE = "&Final E (V)";
-inline constexpr const char* kFinalENoKey = "Final E (V)";
 inline constexpr const char* kHighE = "&High E (V)";
 inline constexpr const char* kLowE = "&Low E (V)";
-inline constexpr const char* kIncrE = "Incr &E (V)";
 inline constexpr const char* kIncrENoKey = "Incr E (V)";
-inline constexpr const char* kAmplitude = "&Amplitude (V)";
-inline constexpr const char* kFrequency = "&Frequency (Hz)";
-inline constexpr const char* kPulseWidth = "Pulse &Width (sec)";
-inline constexpr const char* kPulseWidth1 = "1st Pulse &Width (sec)";
-inline constexpr const char* kPulseWidth2 = "2nd Pulse &Width (sec)";
-inline constexpr const char* kSamplingWidth = "&Sampling Width (sec)";
-inline constexpr const char* kPulsePeriod = "&Pulse Period (sec)";
 inline constexpr const char* kStepPeriod = "Step &Period (sec)";
 inline constexpr const char* kSweepSegments = "S&weep Segments";
 inline constexpr const char* kQuietTime = "&Quiet Time (sec)";
 inline constexpr const char* kSensitivity = "&Sensitivity (A/V)";
-inline constexpr const char* kSensitivityNoKey = "Sensitivity (A/V)";
 inline constexpr const char* kSensitivityN = "Se&nsitivity (A/V)";
-inline constexpr const char* kOpenCircuitInitE = "Open Circuit at Initial E";
-inline constexpr const char* kSamplePeriod = "&Sample Period (sec)";
-inline constexpr const char* kBiasDc = "Bias DC Current";
-inline constexpr const char* kAutoSensScale = "&Auto Sensitivity Scale";
 inline constexpr const char* kTotalPoints = "&Total Data Points";
 inline constexpr const char* kPointsPerSine = "&Data Points Per Sine";
 inline constexpr const char* kSampleInterval = "S&ample Interval (sec)";
@@ -564,68 +561,17 @@ inline constexpr const char* kRotationRate = "&Rotation Rate (rpm)";
 inline constexpr const char* kModulFrequency = "Modul &Frequency (Hz)";
 inline constexpr const char* kModulAmplitude = "Modul &Amplitude (rpm)";
 inline constexpr const char* kNumberOfCyclesHmv = "&Number of cycles";
-inline constexpr const char* kScalesDuringRun = "Scales &during Run";
-inline constexpr const char* kAuxRecording = "Auxiliary Signal Recording";
 inline constexpr const char* kPotential = "Potential (V)";
 inline constexpr const char* kPotentialKey = "&Potential (V)";
-inline constexpr const char* kOn = "On";
-inline constexpr const char* kE2On = "E2 On";
-inline constexpr const char* kI2On = "i2 On";
-inline constexpr const char* kScan = "Scan";
-inline constexpr const char* kStep = "Step";
 inline constexpr const char* kPulse = "Pulse";
-inline constexpr const char* kElectrode2 = "Electrode 2";
-inline constexpr const char* kInitialE = "Initial E (V)";
-inline constexpr const char* kCleaningE = "&Cleaning E (V)";
-inline constexpr const char* kCleaningTime = "Cleaning &Time (sec)";
-inline constexpr const char* kPulseE1 = "Pulse E&1 (V)";
-inline constexpr const char* kPulseT1 = "&Pulse T1 (sec)";
-inline constexpr const char* kDpaPulseE2 = "P&ulse E&2 (V)";
-inline constexpr const char* kDpaPulseT2 = "Pulse T2 (sec)";
-inline constexpr const char* kNumberOfCycles = "Number of Cycles";
-inline constexpr const char* kOpenCircuitCleaning = "Open Circuit during Cleaning";
-inline constexpr const char* kCleaningE1 = "&Cleaning E1 (V)";
-inline constexpr const char* kPulseE2 = "Pulse E&2 (V)";
-inline constexpr const char* kPulseT2 = "P&ulse T2 (sec)";
-inline constexpr const char* kCleaningE2 = "Cleanin&g E2 (V)";
-inline constexpr const char* kCleaningTime2 = "Clea&ning Time (sec)";
-inline constexpr const char* kPulseE3 = "Pulse E&3 (V)";
-inline constexpr const char* kPulseT3 = "Pu&lse T3 (sec)";
-inline constexpr const char* kPulseE4 = "Pulse E&4 (V)";
-inline constexpr const char* kPulseT4 = "Puls&e T4 (sec)";
-inline constexpr const char* kFirstDpa = "First DPA";
-inline constexpr const char* kSecondDpa = "Second DPA";
-inline constexpr const char* kE = "E (V)";
-inline constexpr const char* kDuration = "Duration (s)";
-inline constexpr const char* kOpenCircuit = "Open Circuit";
-inline constexpr const char* kExtTrigger = "&External Trigger Start";
-inline constexpr const char* kNoOfCycles = "No. of Cycles";
 inline constexpr const char* kIpadLabels[12] = {"Start E (V)", "Peak E (V)", "Return E (V)", "Hold E (V)", "Oxd E (V)", "Red E (V)",
                                                 "Hold Time (s)", "Scan Time (s)", "Scan Time (s)", "Hold Time (s)", "Oxd Time (s)", "Red Time (s)"};
 inline constexpr const char* kIpadSteps[6] = {"Step 1: Start", "Step 2: Forward Scan", "Step 3: Reverse Scan", "Step 4: Hold", "Step 5: Oxidation", "Step 6: Reduction"};
-inline constexpr const char* kCathodicCurrent = "&Cathodic Current (A)";
-inline constexpr const char* kAnodicCurrent = "&Anodic Current (A)";
-inline constexpr const char* kHighELimit = "&High E Limit (V)";
-inline constexpr const char* kLowELimit = "&Low E Limit (V)";
-inline constexpr const char* kHighEHold = "High E Hold Time (sec)";
-inline constexpr const char* kLowEHold = "Low E Hold time (sec)";
-inline constexpr const char* kCathodicTime = "Cathodic &Time (sec)";
-inline constexpr const char* kAnodicTime = "Anodic Ti&me (sec)";
-inline constexpr const char* kInitialPolarity = "&Initial Polarity";
-inline constexpr const char* kDataStorage = "&Data Storage Intvl (sec)";
-inline constexpr const char* kNumberOfSegments = "&Number of Segments";
-inline constexpr const char* kPriorityGroup = "Current Switching Priority";
 inline constexpr const char* kPriorityOptions[] = {"&Potential", "Tim&e"};
-inline constexpr const char* kAuxGroup = "Auxiliary Signal Recording When Sample Interval >= 0.0005 s";
 inline constexpr const char* kAuxOptions[] = {"No", "Ext Voltage", "Current Control"};
-inline constexpr const char* kInitialCurrent = "&Initial Current (A)";
-inline constexpr const char* kFinalCurrent = "&Final Current (A)";
-inline constexpr const char* kCurrentScanRate = "Current Scan Rate (A/s)";
 inline constexpr const char* kDepositionE = "Deposition &E (V)";
 inline constexpr const char* kDepositionTime = "Deposition &Time (sec)";
 inline constexpr const char* kStrippingCurrent = "Stripping &Current (A)";
-inline constexpr const char* kGittAnodicCurrent = "&Anodic Current (A)";
-inline constexpr const char* kGittCathodicCurrent = "&Cathodic Current (A)";
 inline constexpr const char* kAnodicPulseTime = "Anodic Pulse Ti&me (sec)";
 inline constexpr const char* kAnodicRestTime = "Anodic Rest Time (sec)";
 inline constexpr const char* kCathodicPulseTime = "Cathodic Pulse &Time (sec)";
@@ -633,24 +579,13 @@ inline constexpr const char* kCathodicRestTime = "Cathodic Rest time (sec)";
 inline constexpr const char* kPotentialIncrement = "Potential Increment (V)";
 inline constexpr const char* kPulseTime = "Pulse Ti&me (sec)";
 inline constexpr const char* kRestTime = "Rest Time (sec)";
-inline constexpr const char* kStepE = "Step E (V)";
 inline constexpr const char* kStepI = "Step i (A)";
-inline constexpr const char* kStepTime = "Step Time (s)";
-inline constexpr const char* kStepInitE = "Init E (V)";
-inline constexpr const char* kSmplIntv = "Smpl Intv (s)";
-inline constexpr const char* kQuietTimeS = "Quiet Time (s)";
 inline constexpr const char* kAuxRecStep = "Aux Rec On if SI>=0.005";
 inline constexpr const char* kSteps[12] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5", "Step 6",
                                            "Step 7", "Step 8", "Step 9", "Step 10", "Step 11", "Step 12"};
 inline constexpr const char* kSequences[12] = {"Sequence 1: Sweep", "Sequence 2: Step", "Sequence 3: Sweep", "Sequence 4: Step",
                                                "Sequence 5: Sweep", "Sequence 6: Step", "Sequence 7 Sweep", "Sequence 8: Step",
                                                "Sequence 9: Sweep", "Sequence 10: Step", "Sequence 11: Sweep", "Sequence 12: Step"};
-inline constexpr const char* kSsfInitE = "Init E (V)";
-inline constexpr const char* kSsfFinalE = "Final E (V)";
-inline constexpr const char* kSsfScanRate = "Scan Rate (V/s)";
-inline constexpr const char* kSweepSI = "Sweep S.I. (V)";
-inline constexpr const char* kStepSI = "Step S.I. (s)";
-inline constexpr const char* kQuietTimeCapS = "Quiet Time (S)";
 inline constexpr const char* kAuxRecSsf = "Aux Rec On if v<=0.2 and Step SI>=0.005";
 inline constexpr const char* kScanPolarity = "Initial Scan &Polarity";
 inline constexpr const char* kStepPolarity = "Initial Step &Polarity";
@@ -659,17 +594,8 @@ inline constexpr const char* kSampleIntervalV = "Sa&mple Interval (V)";
 inline constexpr const char* kSampleIntervalS = "Sample Inter&val (sec)";
 inline constexpr const char* kNumberOfSteps = "&Number of Steps";
 inline constexpr const char* kDifferentialE = "Differential E (V)";
-inline constexpr const char* kAutoSens001 = "&Auto Sens if Scan Rate <= 0.01 V/s";
-inline constexpr const char* kAutoSens0005 = "&Auto Sens if Scan Rate <= 0.005 V/s";
-inline constexpr const char* kEnableFinalE = "Enable Final E";
-inline constexpr const char* kSwap25 = "Swap Electrode 1 and 2 if Scan Rate is <= 25 V/s ";
-inline constexpr const char* kOcpCenter = "&Open Circuit Potential as the Center Potential";
-inline constexpr const char* kAux01 = "Auxiliary Signal Recording if Scan Rate <= 0.1 V/s";
-inline constexpr const char* kCaSwap = "Swap electrodes when one step and one hold, and SI >=0.001s";
-inline constexpr const char* kCaAux0005 = "Auxiliary Signal Recording When Sample Interval >= 0.005 s";
 inline constexpr const char* kPotentialGain = "Potential Gain";
 inline constexpr const char* kGainOptions[] = {"1", "10", "100", "1000"};
-inline constexpr const char* kMeasurementMode = "Measurement Mode";
 inline constexpr const char* kModeOptions[] = {"Current", "Potential", "Both"};
 inline constexpr const char* kSmplSampleInterval = "Sample Interval (sec)";
 inline constexpr const char* kSignalFrequency = "Signal Frequency (Hz)";

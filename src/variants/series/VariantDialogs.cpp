@@ -32,26 +32,26 @@ const SeriesList kPointsPerSineList{"points per sine", 7, [] { return Texts(kPoi
 // ---- the shared vocabulary: member, kind, control, label (group, options, alias) ----
 // clang-format off
 constexpr SeriesVoc vInitE     {"m_fInitE",           K::Float, 134,  kInitE,           nullptr, nullptr, nullptr, nullptr, 0, "m_initE"};
-constexpr SeriesVoc vFinalE    {"m_fFinalE",          K::Float, 135,  kFinalE,          nullptr, nullptr, nullptr, nullptr, 0, "m_finalE"};
+constexpr SeriesVoc vFinalE    {"m_fFinalE",          K::Float, 135,  kAcvFinalE,          nullptr, nullptr, nullptr, nullptr, 0, "m_finalE"};
 constexpr SeriesVoc vIncrE     {"m_fIncrE",           K::Float, 153,  kIncrE,           nullptr, nullptr, nullptr, nullptr, 0, "m_incrE"};
 constexpr SeriesVoc vAmplitude {"m_fAmplitude",       K::Float, 154,  kAmplitude,       nullptr, nullptr, nullptr, nullptr, 0, "m_amplitude"};
 constexpr SeriesVoc vFrequency {"m_fFrequency",       K::Float, 157,  kFrequency,       nullptr, nullptr, nullptr, nullptr, 0, "m_frequency"};
-constexpr SeriesVoc vPulseW    {"m_fPulseWidth",      K::Float, 152,  kPulseWidth,      nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth"};
-constexpr SeriesVoc vPulseW1   {"m_fPulseWidth",      K::Float, 157,  kPulseWidth1,     nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth m_f1stPulseWidth"};
-constexpr SeriesVoc vPulseW2   {"m_fPulseWidth2",     K::Float, 540,  kPulseWidth2,     nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth2 m_f2ndPulseWidth"};
+constexpr SeriesVoc vPulseW    {"m_fPulseWidth",      K::Float, 152,  kDpvPulseWidth,      nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth"};
+constexpr SeriesVoc vPulseW1   {"m_fPulseWidth",      K::Float, 157,  kFirstPulseWidth,     nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth m_f1stPulseWidth"};
+constexpr SeriesVoc vPulseW2   {"m_fPulseWidth2",     K::Float, 540,  kSecondPulseWidth,     nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth2 m_f2ndPulseWidth"};
 constexpr SeriesVoc vSamplingW {"m_fSamplingWidth",   K::Float, 155,  kSamplingWidth,   nullptr, nullptr, nullptr, nullptr, 0, "m_samplingWidth"};
 constexpr SeriesVoc vPeriod    {"m_fPulsePeriod",     K::Float, 156,  kPulsePeriod,     nullptr, nullptr, nullptr, nullptr, 0, "m_pulsePeriod"};
 constexpr SeriesVoc vSegments  {"m_iSegments",        K::Int,   128,  kSweepSegments,   nullptr, nullptr, nullptr, nullptr, 0, "m_segments m_iSweepSegments"};
 constexpr SeriesVoc vCycles    {"m_iCycles",          K::Int,   128,  kNoOfCycles,      nullptr, nullptr, nullptr, nullptr, 0, "m_cycles m_iNoOfCycles"};
 constexpr SeriesVoc vQuiet     {"m_fQuietTime",       K::Float, 139,  kQuietTime,       nullptr, nullptr, nullptr, nullptr, 0, "m_quietTime"};
 constexpr SeriesVoc vSens      {"m_iSensitivityIndex", K::List, 321,  kSensitivity,     nullptr, nullptr, nullptr, nullptr, 0, "m_sensitivityIndex m_iSensitivity"};
-constexpr SeriesVoc vOpenInit  {"m_bOpenCircuit",     K::Check, 450,  kOpenCircuitInitE, nullptr, nullptr, nullptr, nullptr, 0, "m_openCircuit m_bOpenCircuitAtInitialE"};
+constexpr SeriesVoc vOpenInit  {"m_bOpenCircuit",     K::Check, 450,  kOpenCircuitInitialE, nullptr, nullptr, nullptr, nullptr, 0, "m_openCircuit m_bOpenCircuitAtInitialE"};
 constexpr SeriesVoc vScales    {"m_iScalesDuringRun", K::List,  377,  kScalesDuringRun, nullptr, nullptr, nullptr, nullptr, 0, "m_scalesDuringRun"};
 constexpr SeriesVoc vDataIntv  {"m_fDataInterval",    K::Float, 138,  kSampleInterval,  nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fSampleInterval"};
 constexpr SeriesVoc vRunTime   {"m_fRunTime",         K::Float, 158,  kRunTime,         nullptr, nullptr, nullptr, nullptr, 0, "m_runTime"};
-constexpr SeriesVoc vAux       {"m_bAuxRecording",    K::Check, 1062, kAuxRecording,    nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording"};
+constexpr SeriesVoc vAux       {"m_bAuxRecording",    K::Check, 1062, kAuxPlain,    nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording"};
 constexpr SeriesVoc vAutoSens  {"m_bAutoSens",        K::Check, 523,  kAutoSensScale,   nullptr, nullptr, nullptr, nullptr, 0, "m_autoSens m_bAutoSensitivityScale"};
-constexpr SeriesVoc vBias      {"m_iBiasDcCurrent",   K::List,  1338, kBiasDc,          nullptr, nullptr, nullptr, nullptr, 0, "m_biasDcCurrent"};
+constexpr SeriesVoc vBias      {"m_iBiasDcCurrent",   K::List,  1338, kBiasDcCurrent,          nullptr, nullptr, nullptr, nullptr, 0, "m_biasDcCurrent"};
 // clang-format on
 
 // The sensitivity lists follow a selector that the other series' records set before display:
@@ -73,7 +73,7 @@ struct Electrode2 {
 
 constexpr Electrode2 MakeElectrode2(const char* word, const char* modeAlias, int potentialId, const char* potentialMember,
                                     const char* potentialAlias, const char* potentialLabel = kPotential,
-                                    const char* sensLabel = kSensitivityNoKey) {
+                                    const char* sensLabel = kSensPlain) {
     return Electrode2{
         {"m_bE2On", K::Check, 521, kOn, nullptr, nullptr, kElectrode2, nullptr, 0, "m_e2On"},
         {"m_bE2Scan", K::Check, 538, word, nullptr, nullptr, kElectrode2, nullptr, 0, modeAlias},
@@ -119,12 +119,12 @@ constexpr SeriesDialogSpec kPulseSpecs[] = {
     {"CScv23C",   649, kScvTitle,   216, 127, kSeriesHelpId, {SCV},           RScv,   DSensList, LSens},
     {"CScv24C",   658, kScvTitle,   216, 180, kSeriesHelpId, {SCV, E2Scan},   RScv,   DSensList, LSens2, {kE2Scan.rules},  {kE2Scan.handlers}},
     {"CDpv23C",   640, kDpvTitle,   216, 145, kSeriesHelpId, {DPV},           RDpv,   DSensList, LSens},
-    {"CDpv24C",   659, kDpvTitle2,  216, 196, kSeriesHelpId, {DPV, E2Scan},   RDpv,   DSensList, LSens2, {kE2Scan.rules},  {kE2Scan.handlers}},
+    {"CDpv24C",   659, kDpvTitleShort,  216, 196, kSeriesHelpId, {DPV, E2Scan},   RDpv,   DSensList, LSens2, {kE2Scan.rules},  {kE2Scan.handlers}},
     {"CNpv23C",   648, kNpvTitle,   216, 129, kSeriesHelpId, {NPV},           RNpv,   DSensList, LSens},
     {"CNpv24C",   657, kNpvTitle,   218, 184, kSeriesHelpId, {NPV, E2Scan},   RNpv,   DSensList, LSens2, {kE2Scan.rules},  {kE2Scan.handlers}},
     {"CSwv23C",   652, kSwvTitle,   216, 115, kSeriesHelpId, {SWV},           RSwv,   DSensList, LSens},
     {"CSwv24C",   653, kSwvTitle,   216, 166, kSeriesHelpId, {SWV, E2Scan},   RSwv,   DSensList, LSens2, {kE2Scan.rules},  {kE2Scan.handlers}},
-    {"CDnpv23C",  638, kDnpvTitle,  226, 171, kSeriesHelpId, {DNPV},          RDnpv,  DSensList, LSens},
+    {"CDnpv23C",  638, kDnpvTitleShort,  226, 171, kSeriesHelpId, {DNPV},          RDnpv,  DSensList, LSens},
 };
 // clang-format on
 
@@ -157,7 +157,7 @@ constexpr SeriesDialogSpec kAc[] = {
 //   class        template  title       width height help           exchange order   ranges  defaults lists
     {"CAcv23C",   631, kAcvTitle,   216, 155, kSeriesHelpId, {ACV},           RAcv,   DSensList, LAcv},
     {"CShacv23C", 650, kShacvTitle, 216, 157, kSeriesHelpId, {ACV},           RShacv, DSensList, LAcv},
-    {"CFtAcv",    784, kFtAcvTitle, 216, 145, kSeriesHelpId, {FTACV},         RFtAcv, {},      LFtAcv},
+    {"CFtAcv",    784, kFtacvTitle, 216, 145, kSeriesHelpId, {FTACV},         RFtAcv, {},      LFtAcv},
     {"CActb",     888, kActbTitle,  195, 114, kSeriesHelpId, {ACTB},          RActb,  {},      LSensFixed},
     {"CHmv23C",   641, kHmvTitle,   225, 142, kSeriesHelpId, {HMV},           RHmv,   DSensList, LSens},
 };
@@ -169,9 +169,9 @@ constexpr SeriesDialogSpec kAc[] = {
 constexpr int kDpaIds[12]  = {531, 522, 535, 0,   0,   0,   524, 525, 526, 0,   0,   0};
 constexpr int kDdpaIds[12] = {531, 522, 535, 532, 523, 536, 524, 525, 526, 527, 528, 529};
 constexpr int kIpadIds[12] = {1076, 1077, 1080, 1084, 1088, 1092, 1072, 1075, 1081, 1085, 1089, 1093};
-constexpr const char* kDpaLabels[12]  = {kCleaningE, kPulseE1, kDpaPulseE2, "", "", "", kCleaningTime, kPulseT1, kDpaPulseT2, "", "", ""};
-constexpr const char* kDdpaLabels[12] = {kCleaningE1, kPulseE1, kPulseE2, kCleaningE2, kPulseE3, kPulseE4, kCleaningTime, kPulseT1, kPulseT2, kCleaningTime2, kPulseT3, kPulseT4};
-constexpr const char* kTpaLabels[12]  = {kE, kE, kE, "", "", "", kDuration, kDuration, kDuration, "", "", ""};
+constexpr const char* kDpaLabels[12]  = {kCleaningE, kPulseE1, kDpaPulseE2, "", "", "", kCleaningTime1, kPulseT1, kDpaPulseT2, "", "", ""};
+constexpr const char* kDdpaLabels[12] = {kCleaningE1, kPulseE1, kPulseE2, kCleaningE2, kPulseE3, kPulseE4, kCleaningTime1, kPulseT1, kPulseT2, kCleaningTime2, kPulseT3, kPulseT4};
+constexpr const char* kTpaLabels[12]  = {kTpaE, kTpaE, kTpaE, "", "", "", kDuration, kDuration, kDuration, "", "", ""};
 
 constexpr SeriesVoc vDpaTable  {"m_fStepTable", K::Float, 0, "", kDpaIds,  kDpaLabels,  nullptr, nullptr, 0, "m_stepTable"};
 constexpr SeriesVoc vDdpaTable {"m_fStepTable", K::Float, 0, "", kDdpaIds, kDdpaLabels, nullptr, nullptr, 0, "m_stepTable"};
@@ -186,8 +186,8 @@ constexpr SeriesVoc vNCycles   {"m_iSegments", K::Int,   128, kNumberOfCycles, n
 constexpr SeriesVoc vOpenClean {"m_bOpenCircuit",  K::Check, 450, kOpenCircuitCleaning, nullptr, nullptr, nullptr, nullptr, 0, "m_openCircuit"};
 constexpr SeriesVoc vOpenClean2{"m_bOpenCircuit2", K::Check, 452, kOpenCircuitCleaning, nullptr, nullptr, nullptr, nullptr, 0, "m_openCircuit2 m_bOpenCircuitDuringCleaning2"};
 constexpr SeriesVoc vTpaOpen   {"m_bOpenCircuit",  K::Check, 450, kOpenCircuit, nullptr, nullptr, nullptr, nullptr, 0, "m_openCircuit"};
-constexpr SeriesVoc vExtTrigger{"m_bExtTrigger",   K::Check, 451, kExtTrigger, nullptr, nullptr, nullptr, nullptr, 0, "m_extTrigger m_bExternalTriggerStart"};
-constexpr SeriesVoc vSensNoKey {"m_iSensitivityIndex", K::List, 321, kSensitivityNoKey, nullptr, nullptr, nullptr, nullptr, 0, "m_sensitivityIndex m_iSensitivity"};
+constexpr SeriesVoc vExtTrigger{"m_bExtTrigger",   K::Check, 451, kExternalTrigger, nullptr, nullptr, nullptr, nullptr, 0, "m_extTrigger m_bExternalTriggerStart"};
+constexpr SeriesVoc vSensNoKey {"m_iSensitivityIndex", K::List, 321, kSensPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_sensitivityIndex m_iSensitivity"};
 
 constexpr SeriesOrd IT[]    = {{&vInitE}, {&vItInterval}, {&vRunTime}, {&vQuiet}, {&vScales}, {&vSens}, {&vAux}};
 constexpr SeriesOrd IT2[]   = {{&vItE2Pot}, {&vItE2Sens}, {&vItE2On}, {&vItI2On}};
@@ -200,7 +200,7 @@ constexpr SeriesOrd DDPA[]  = {{&vDdpaTable, 1, nullptr, true, 0, "m_fCleaningE1
                                {&vInitE}, {&vNCycles}, {&vQuiet}, {&vScales}, {&vSens}, {&vSensList}};
 constexpr SeriesOrd TPA[]   = {{&vTpaTable, 1, nullptr, true, 0, "m_fE1"}, {&vTpaTable, 1, nullptr, true, 6, "m_fDuration1"}, {&vTpaOpen}, {&vTpaTable, 1, nullptr, true, 1, "m_fE2"},
                                {&vTpaTable, 1, nullptr, true, 7, "m_fDuration2"}, {&vTpaTable, 1, nullptr, true, 2, "m_fE3"}, {&vTpaTable, 1, nullptr, true, 8, "m_fDuration3"},
-                               {&vIncrE, 1, kIncrENoKey}, {&vInitE}, {&vFinalE, 1, kFinalENoKey}, {&vNCycles}, {&vQuiet}, {&vScales}, {&vSens}, {&vSensList}};
+                               {&vIncrE, 1, kIncrENoKey}, {&vInitE}, {&vFinalE, 1, kFinalEPlain}, {&vNCycles}, {&vQuiet}, {&vScales}, {&vSens}, {&vSensList}};
 constexpr SeriesOrd TPA2[]  = {{&vExtTrigger}};
 constexpr SeriesOrd IPAD[]  = {{&vIpadTable, 1, nullptr, true, 0, "m_fStartE"}, {&vIpadTable, 1, nullptr, true, 1, "m_fPeakE"}, {&vIpadTable, 1, nullptr, true, 2, "m_fReturnE"},
                                {&vIpadTable, 1, nullptr, true, 3, "m_fHoldE"}, {&vIpadTable, 1, nullptr, true, 4, "m_fOxdE"}, {&vIpadTable, 1, nullptr, true, 5, "m_fRedE"},
@@ -231,7 +231,7 @@ constexpr SeriesDialogSpec kAmp[] = {
     {"CIt24F",    943, kItTitle,    206, 164, kSeriesHelpId, {IT, IT2},          RIt,    {},      LScales2},
     {"CDpa23C",   639, kDpaTitle,   218, 184, kSeriesHelpId, {DPA},              RDpa,   DSensList, LScalesSel,   {RuOpen},                      {HOpen}},
     {"CDpa26C",   762, kDpaTitle2,  226, 233, kSeriesHelpId, {DPA, E2Pulse},     RDpa,   DSensList, LScales2Sel,  {RuOpen},                      {HOpen}},
-    {"CDdpa23C",  637, kDdpaTitle,  324, 256, kSeriesHelpId, {DDPA},             RDdpa,  DSensList, LScalesSel,   {RuOpen, RuOpen2},             {HOpen, HOpen2}},
+    {"CDdpa23C",  637, kDdpaTitleShort,  324, 256, kSeriesHelpId, {DDPA},             RDdpa,  DSensList, LScalesSel,   {RuOpen, RuOpen2},             {HOpen, HOpen2}},
     {"CTpa23C",   655, kTpaTitle,   304, 207, kSeriesHelpId, {TPA},              RTpa,   DSensList, LScalesSel,   {RuOpen},                      {HOpen}},
     {"CTpa2602B", 673, kTpaTitle,   308, 253, kSeriesHelpId, {TPA, TPA2, E2Tpa}, RTpa,   DSensList, LScales2Sel,  {kE2TpaPulse.rules},           {kE2TpaPulse.handlers}},
     {"CIpad23C",  656, kIpadTitle,  409, 154, kSeriesHelpId, {IPAD},             RIpad,  DSensList, LScalesSel},
@@ -260,19 +260,19 @@ constexpr SeriesVoc vHighLimit {"m_fHighE",           K::Float, 149,  kHighELimi
 constexpr SeriesVoc vLowLimit  {"m_fLowE",            K::Float, 150,  kLowELimit,       nullptr, nullptr, nullptr, nullptr, 0, "m_lowE m_fLowELimit"};
 constexpr SeriesVoc vCurrent1  {"m_fCurrent1",        K::Float, 449,  kCathodicCurrent, nullptr, nullptr, nullptr, nullptr, 0, "m_current1"};
 constexpr SeriesVoc vCurrent2  {"m_fCurrent2",        K::Float, 450,  kAnodicCurrent,   nullptr, nullptr, nullptr, nullptr, 0, "m_current2"};
-constexpr SeriesVoc vStorage   {"m_fDataInterval",    K::Float, 138,  kDataStorage,     nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fDataStorageIntvl"};
+constexpr SeriesVoc vStorage   {"m_fDataInterval",    K::Float, 138,  kDataStorageIntvl,     nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fDataStorageIntvl"};
 constexpr SeriesVoc vCpSegments{"m_iSegments",        K::Int,   128,  kNumberOfSegments, nullptr, nullptr, nullptr, nullptr, 0, "m_segments m_iNumberOfSegments"};
 constexpr SeriesVoc vCpPolarity{"m_iInitPolarity",    K::List,  377,  kInitialPolarity, nullptr, nullptr, nullptr, nullptr, 0, "m_initPolarity m_iInitialPolarity"};
-constexpr SeriesVoc vPriority  {"m_iSwitchByTime",    K::Radio, 201,  "",               kPriorityIds, nullptr, kPriorityGroup, kPriorityOptions, 2, "m_switchByTime m_iCurrentSwitchingPriority"};
-constexpr SeriesVoc vAuxSignal {"m_iAuxSignal",       K::Radio, 203,  "",               kAuxIds, nullptr, kAuxGroup, kAuxOptions, 3, "m_auxSignal m_iAuxRecording"};
-constexpr SeriesVoc vAuxGalvano       {"m_bAuxRecording",    K::Check, 1062, kAuxRecording,    nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording m_bAuxiliarySignalRecording"};
+constexpr SeriesVoc vPriority  {"m_iSwitchByTime",    K::Radio, 201,  "",               kPriorityIds, nullptr, kSwitchingPriority, kPriorityOptions, 2, "m_switchByTime m_iCurrentSwitchingPriority"};
+constexpr SeriesVoc vAuxSignal {"m_iAuxSignal",       K::Radio, 203,  "",               kAuxIds, nullptr, kCpAux00005, kAuxOptions, 3, "m_auxSignal m_iAuxRecording"};
+constexpr SeriesVoc vAuxGalvano       {"m_bAuxRecording",    K::Check, 1062, kAuxPlain,    nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording m_bAuxiliarySignalRecording"};
 // clang-format on
 
 // ---- galvanostatic and titration ----
 // Times in the step table: element k is entry k.
 // clang-format off
 constexpr int kCpTimeIds[12] = {0, 0, 0, 0, 0, 0, 524, 525, 1550, 1551, 0, 0};
-constexpr const char* kCpTimeLabels[12]   = {"", "", "", "", "", "", kCathodicTime, kAnodicTime, kHighEHold, kLowEHold, "", ""};
+constexpr const char* kCpTimeLabels[12]   = {"", "", "", "", "", "", kCathodicTime, kAnodicTime, kHighEHold, kLowEHoldLower, "", ""};
 constexpr const char* kGittTimeLabels[12] = {"", "", "", "", "", "", kAnodicPulseTime, kCathodicPulseTime, kAnodicRestTime, kCathodicRestTime, "", ""};
 constexpr const char* kPittTimeLabels[12] = {"", "", "", "", "", "", kPulseTime, kRestTime, "", "", "", ""};
 constexpr SeriesVoc vCpTimes   {"m_fStepTable", K::Float, 0, "", kCpTimeIds, kCpTimeLabels,   nullptr, nullptr, 0, "m_stepTable"};
@@ -290,7 +290,7 @@ constexpr SeriesOrd CP[]   = {{&vCurrent1, 1, nullptr, true, 0, "m_fCathodicCurr
                               {&vCpPolarity}, {&vStorage}, {&vCpSegments}, {&vPriority}, {&vAuxSignal}};
 constexpr SeriesOrd CPCR[] = {{&vCurrent1, 1, kInitialCurrent, true, 0, "m_fInitialCurrent"}, {&vCurrent2, 1, kFinalCurrent, true, 0, "m_fFinalCurrent"}, {&vRampRate}, {&vHighLimit}, {&vLowLimit}, {&vStorage}};
 constexpr SeriesOrd PSA[]  = {{&vDepE}, {&vDepTime}, {&vFinalE}, {&vStripI}, {&vQuiet}, {&vPsaInterval}};
-constexpr SeriesOrd GITT[] = {{&vCurrent1, 1, kGittAnodicCurrent, true, 0, "m_fAnodicCurrent"}, {&vCurrent2, 1, kGittCathodicCurrent, true, 0, "m_fCathodicCurrent"}, {&vHighLimit}, {&vLowLimit},
+constexpr SeriesOrd GITT[] = {{&vCurrent1, 1, kAnodicCurrent, true, 0, "m_fAnodicCurrent"}, {&vCurrent2, 1, kCathodicCurrent, true, 0, "m_fCathodicCurrent"}, {&vHighLimit}, {&vLowLimit},
                               {&vGittTimes, 1, nullptr, true, 6, "m_fAnodicPulseTime[0]"}, {&vGittTimes, 1, nullptr, true, 8, "m_fAnodicRestTime[0]"}, {&vGittTimes, 1, nullptr, true, 7, "m_fCathodicPulseTime[0]"}, {&vGittTimes, 1, nullptr, true, 9, "m_fCathodicRestTime[0]"},
                               {&vCpPolarity}, {&vStorage}, {&vCpSegments}};
 constexpr SeriesOrd PITT[] = {{&vHighLimit}, {&vLowLimit}, {&vPittIncr}, {&vPittTimes, 1, nullptr, true, 6, "m_fPulseTime[0]"}, {&vPittTimes, 1, nullptr, true, 7, "m_fRestTime[0]"}, {&vCpPolarity}, {&vStorage}, {&vCpSegments}};
@@ -328,18 +328,18 @@ constexpr int kSsfStepEIds[6] = {1076, 1077, 1080, 1084, 1088, 1092};
 constexpr int kSsfStepTIds[6] = {1072, 1075, 1081, 1085, 1089, 1093};
 
 // clang-format off
-constexpr SeriesVoc vStepE    {"m_fStepValue", K::Float, 0, kStepE,    kStepValueIds, nullptr, "Steps", nullptr, 0, "m_stepValue m_fStepE", 1, 0, kSteps};
+constexpr SeriesVoc vStepE    {"m_fStepValue", K::Float, 0, kStepEPlain,    kStepValueIds, nullptr, "Steps", nullptr, 0, "m_stepValue m_fStepE", 1, 0, kSteps};
 constexpr SeriesVoc vStepI    {"m_fStepValue", K::Float, 0, kStepI,    kStepValueIds, nullptr, "Steps", nullptr, 0, "m_stepValue", 1, 0, kSteps};
 constexpr SeriesVoc vStepT    {"m_fStepTime",  K::Float, 0, kStepTime, kStepTimeIds,  nullptr, "Steps", nullptr, 0, "m_stepTime",  2, 0, kSteps};
-constexpr SeriesVoc vStepInitE{"m_fInitE",     K::Float, 134,  kStepInitE, nullptr, nullptr, nullptr, nullptr, 0, "m_initE"};
+constexpr SeriesVoc vStepInitE{"m_fInitE",     K::Float, 134,  kInitEPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_initE"};
 constexpr SeriesVoc vStepCycles{"m_iCycles",   K::Int,   128,  kNoOfCycles, nullptr, nullptr, nullptr, nullptr, 0, "m_cycles m_iNoOfCycles"};
 constexpr SeriesVoc vSmplIntv {"m_fDataInterval", K::Float, 1095, kSmplIntv, nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fSmplIntv"};
 constexpr SeriesVoc vStepQuiet{"m_fQuietTime", K::Float, 139,  kQuietTimeS, nullptr, nullptr, nullptr, nullptr, 0, "m_quietTime"};
 constexpr SeriesVoc vStepAux  {"m_bAuxRecording", K::Check, 1062, kAuxRecStep, nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording m_bAuxRecOn"};
-constexpr SeriesVoc vSsfInit  {"m_fSweepInitE",  K::Float, 0, kSsfInitE,   kSsfInitIds,  nullptr, "Sequences", nullptr, 0, "m_sweepInitE",  1, 0, kSequences, kSweepRows};
-constexpr SeriesVoc vSsfFinal {"m_fSweepFinalE", K::Float, 0, kSsfFinalE,  kSsfFinalIds, nullptr, "Sequences", nullptr, 0, "m_sweepFinalE", 2, 0, kSequences, kSweepRows};
-constexpr SeriesVoc vSsfRate  {"m_fSweepRate",   K::Float, 0, kSsfScanRate, kSsfRateIds, nullptr, "Sequences", nullptr, 0, "m_sweepRate m_fSweepScanRate",   3, 0, kSequences, kSweepRows};
-constexpr SeriesVoc vSsfStepE {"m_fSeqStepE",    K::Float, 0, kStepE,      kSsfStepEIds, nullptr, "Sequences", nullptr, 0, "m_seqStepE m_fStepE",    1, 0, kSequences, kStepSeqRows};
+constexpr SeriesVoc vSsfInit  {"m_fSweepInitE",  K::Float, 0, kInitEPlain,   kSsfInitIds,  nullptr, "Sequences", nullptr, 0, "m_sweepInitE",  1, 0, kSequences, kSweepRows};
+constexpr SeriesVoc vSsfFinal {"m_fSweepFinalE", K::Float, 0, kFinalEPlain,  kSsfFinalIds, nullptr, "Sequences", nullptr, 0, "m_sweepFinalE", 2, 0, kSequences, kSweepRows};
+constexpr SeriesVoc vSsfRate  {"m_fSweepRate",   K::Float, 0, kScanRatePlain, kSsfRateIds, nullptr, "Sequences", nullptr, 0, "m_sweepRate m_fSweepScanRate",   3, 0, kSequences, kSweepRows};
+constexpr SeriesVoc vSsfStepE {"m_fSeqStepE",    K::Float, 0, kStepEPlain,      kSsfStepEIds, nullptr, "Sequences", nullptr, 0, "m_seqStepE m_fStepE",    1, 0, kSequences, kStepSeqRows};
 constexpr SeriesVoc vSsfStepT {"m_fSeqStepTime", K::Float, 0, kStepTime,   kSsfStepTIds, nullptr, "Sequences", nullptr, 0, "m_seqStepTime m_fStepTime", 2, 0, kSequences, kStepSeqRows};
 constexpr SeriesVoc vSweepSI  {"m_fDataInterval", K::Float, 1094, kSweepSI, nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fSweepSI"};
 constexpr SeriesVoc vStepSI   {"m_fRunTime",     K::Float, 1095, kStepSI,  nullptr, nullptr, nullptr, nullptr, 0, "m_runTime m_fStepSI"};
@@ -361,9 +361,9 @@ constexpr SeriesListChoice LSsf[]  = {{321, nullptr, "m_iSensitivityList", {{{0,
 
 constexpr SeriesDialogSpec kStepSpecs[] = {
 //   class        template  title       width height help           exchange order   ranges  defaults lists
-    {"CStep23E",  905, kStepTitle,  472, 196, kSeriesHelpId, {STEP},          RStep,  {},      LSensFixed},
+    {"CStep23E",  905, kMpsTitle,  472, 196, kSeriesHelpId, {STEP},          RStep,  {},      LSensFixed},
     {"CCpcs23E",  906, kCpcsTitle,  478, 198, kSeriesHelpId, {CPCS},          RCpcs},
-    {"CSsf",      343, kSsfTitle,   537, 227, kSeriesHelpId, {SSF},           RSsf,   {},      LSsf},
+    {"CSsf",      343, kSsfTitleSingular,   537, 227, kSeriesHelpId, {SSF},           RSsf,   {},      LSsf},
 };
 // clang-format on
 
@@ -376,7 +376,7 @@ constexpr SeriesVoc vIntervalS {"m_fDataInterval", K::Float, 138,  kSampleInterv
 constexpr SeriesVoc vPolarity  {"m_iInitPolarity", K::List,  436,  kScanPolarity,    nullptr, nullptr, nullptr, nullptr, 0, "m_initPolarity"};
 constexpr SeriesVoc vE2Pot     {"m_fE2Potential",  K::Float, 522,  kPotential,       nullptr, nullptr, kElectrode2, nullptr, 0, "m_e2Potential"};
 constexpr SeriesVoc vDiffE     {"m_fDiffE",        K::Float, 1257, kDifferentialE,   nullptr, nullptr, kElectrode2, nullptr, 0, "m_diffE m_fDifferentialE"};
-constexpr SeriesVoc vE2Sens    {"m_iSensitivityIndex2", K::List, 510, kSensitivityNoKey, nullptr, nullptr, kElectrode2, nullptr, 0, "m_sensitivityIndex2 m_iE2Sensitivity"};
+constexpr SeriesVoc vE2Sens    {"m_iSensitivityIndex2", K::List, 510, kSensPlain, nullptr, nullptr, kElectrode2, nullptr, 0, "m_sensitivityIndex2 m_iE2Sensitivity"};
 constexpr SeriesVoc vE2Mode    {"m_iE2Mode",       K::Radio, 201,  "",               kE2ModeIds, nullptr, kElectrode2, kE2Modes, 4, "m_e2Mode"};
 constexpr SeriesVoc vE2OnFlag  {"m_bE2On",         K::Member, 0,   "",               nullptr, nullptr, nullptr, nullptr, 0, "m_e2On m_bE2ConstantE"};
 constexpr SeriesVoc vE2ScanFlag{"m_bE2Scan",       K::Member, 0,   "",               nullptr, nullptr, nullptr, nullptr, 0, "m_e2Scan"};
@@ -386,7 +386,7 @@ constexpr SeriesVoc vFinalEOn  {"m_bEnableFinalE", K::Check, 1461, kEnableFinalE
 constexpr SeriesVoc vSwap      {"m_bSwapElectrodes", K::Check, 1063, kSwap25,        nullptr, nullptr, nullptr, nullptr, 0, "m_swapElectrodes m_bSwapElectrode1And2"};
 constexpr SeriesVoc vOcpCenter {"m_bOcpCenter",    K::Check, 1114, kOcpCenter,       nullptr, nullptr, nullptr, nullptr, 0, "m_ocpCenter m_bOpenCircuitPotentialAsTheCenterPotential"};
 constexpr SeriesVoc vCaSteps   {"m_iSegments",     K::Int,   128,  kNumberOfSteps,   nullptr, nullptr, nullptr, nullptr, 0, "m_segments"};
-constexpr SeriesVoc vCaPulseW  {"m_fPulseWidth",   K::Float, 152,  kPulseWidth,      nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth"};
+constexpr SeriesVoc vCaPulseW  {"m_fPulseWidth",   K::Float, 152,  kDpvPulseWidth,      nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth"};
 constexpr SeriesVoc vCaE2On    {"m_bE2On",         K::Check, 521,  kOn,              nullptr, nullptr, kElectrode2, nullptr, 0, "m_e2On"};
 constexpr SeriesVoc vCaE2Step  {"m_bE2Scan",       K::Check, 538,  kStep,            nullptr, nullptr, kElectrode2, nullptr, 0, "m_e2Scan"};
 // The swap box no record field carries: exchanged, kept by the dialog only.
@@ -394,7 +394,7 @@ constexpr SeriesVoc vCaSwap    {"m_bCaSwap",       K::Check, 1063, kCaSwap};
 constexpr SeriesVoc vCaAux     {"m_bAuxRecording", K::Check, 1062, kCaAux0005,       nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording"};
 
 constexpr SeriesOrd E2FLAGS[] = {{&vE2OnFlag}, {&vE2ScanFlag}, {&vE2DiffFlag}};
-constexpr SeriesOrd CV2[]  = {{&vInitE}, {&vHighE}, {&vLowE}, {&vFinalE, 1, kFinalENoKey}, {&vPolarity, 1, nullptr, true, 0, "m_iInitialScanPolarity"}, {&vScanRate}, {&vCvSegments}, {&vIntervalV}, {&vQuiet}, {&vSens},
+constexpr SeriesOrd CV2[]  = {{&vInitE}, {&vHighE}, {&vLowE}, {&vFinalE, 1, kFinalEPlain}, {&vPolarity, 1, nullptr, true, 0, "m_iInitialScanPolarity"}, {&vScanRate}, {&vCvSegments}, {&vIntervalV}, {&vQuiet}, {&vSens},
                               {&vE2Pot}, {&vDiffE}, {&vE2Sens}, {&vE2Mode}, {&vAutoSens001}, {&vFinalEOn}, {&vAuxGalvano}, {&vSwap}};
 constexpr SeriesOrd LSV2[] = {{&vInitE}, {&vFinalE}, {&vScanRate}, {&vIntervalV}, {&vQuiet}, {&vSens},
                               {&vE2Pot}, {&vDiffE}, {&vE2Sens}, {&vE2Mode}, {&vAutoSens001, 1, kAutoSens0005}, {&vOcpCenter}, {&vAuxGalvano, 1, kAux01}, {&vSwap}};
