@@ -80,7 +80,7 @@ constexpr auto R2502 = Ranges(2, 2, 0.1, 0.005, 10);
 constexpr auto R27   = Ranges(3.276, 32, 0.0002, 0.00002, 50, 2);
 constexpr auto R27A  = Ranges(10, 320, 0.0001, 0.000001, 50);
 
-// Lists: polarity, main, Electrode 2 (or the seven electrodes and the row).
+// Electrode 2 chooses its own list by the selector (the other lists come from the kit).
 constexpr SeriesListChoice L2Three[] = {kPol, {321, nullptr, "m_iSensitivityList", {{{0, &L::kD3_12}, {1, &L::kD1_12}, {2, &L::kT2_12}}}, 3},
                                               {510, nullptr, "m_iSensitivityList", {{{0, &L::kD3_12}, {1, &L::kD1_12}, {2, &L::kD1_12}}}, 3}};
 

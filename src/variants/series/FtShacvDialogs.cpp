@@ -57,8 +57,7 @@ constexpr SeriesListChoice LFt27[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {5
                                           {1630, &L::kFtPerSine}, {1629, &L::kFtTotals}};
 constexpr SeriesListChoice LFt31[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {1630, &L::kFtPerSine}, {1629, &L::kFtTotals}};
 
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
+// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head.
 constexpr SeriesListChoice LSel0Bias[] = {{1338, &L::kBias}, {321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
 constexpr SeriesListChoice LD2_10[]    = {{321, &L::kD2_10}};
 

@@ -12,7 +12,6 @@ namespace {
 using namespace SeriesDialogKit;
 
 // clang-format off
-
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
 constexpr const B::Channels& CH = B::kChannelsShort;
 constexpr SeriesOrd O28[]   = {{&vHighLimit}, {&vLowLimit}, {&vIntervalS}, {&vRun}};
@@ -79,8 +78,6 @@ constexpr auto N2600  = NpvRanges(3.275, 0.02, 0.02,  100, 0.01,   0.0001, 10, 3
 constexpr auto N27    = NpvRanges(3.276, 0.05, 0.01,  50,  0.005,  0.002,  10, 2);
 constexpr auto N27A   = NpvRanges(10,    0.05, 0.005, 50,  0.001,  0.0001, 10, 10);
 
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
 // clang-format on
 
 constexpr std::array<SeriesRange, 4> Ranges(double e, double siLo, double siHi, double runLo) {

@@ -70,9 +70,6 @@ constexpr SeriesRange RHmv[] = {{"m_fModulAmplitude", 0, 3600}, {"m_iCycles", 1,
 constexpr SeriesRange RTafel[] = {{"m_iSweepSegments", 1, 2}, {"m_fFinalE", -10, 10}, {"m_fInitE", -10, 10}, {"m_fQuietTime", 0, 100000},
                                   {"m_fFinalHoldTime", 0, 100000}, {"m_fScanRate", 0.000001, 0.01}};
 
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
-
 constexpr SeriesDialogSpec kPsaHmvTafel[] = {
 //   class        template title        width height help           exchange order                    ranges  defaults lists
     {"CPsa28",    472, kPsaTitle,    216, 110, kSeriesHelpId, {Strip, Deposit, Interval},       P28},

@@ -106,7 +106,6 @@ constexpr auto R29   = With(Ranges(2,     20), kDur3_20);
 constexpr auto R29A  = With(Ranges(2.4,   20), kDur3_20);
 constexpr auto R29C  = With(Ranges(5,     20), kDur3_20);
 
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head.
 constexpr auto RM27  = MultiRanges(2);
 constexpr auto RM27A = MultiRanges(10);
 

@@ -126,8 +126,8 @@ constexpr std::array<SeriesListChoice, N + 1> Led(const SeriesListChoice& head,
 }
 
 // Named by the boxes and the range of their lists (see SeriesLists): L the main box, L2 with
-// Electrode 2, L4 with electrodes 2 to 4, L8 with electrodes 2 to 8; P the same after the
-// polarity list, S after the scales list.
+// Electrode 2, L4 with electrodes 2 to 4, L8 with electrodes 2 to 8 and their common box
+// (517); P the same after the polarity list, S after the scales list.
 // clang-format off
 inline constexpr auto LD3_9   = Boxes<1>(L::kD3_9);
 inline constexpr auto LD2_9   = Boxes<1>(L::kD2_9);

@@ -25,8 +25,6 @@ constexpr int kSweepRows[]      = {0, 2, 4, 6, 8, 10};
 constexpr int kStepRowsOdd[]    = {1, 3, 5, 7, 9, 11};
 constexpr int kSmplWidthIds[]   = {1211, 1212, 1213};
 
-// clang-format off
-// clang-format on
 // The records name the count and the interval either way.
 constexpr SeriesVoc sCycles{.member = "m_iCycles", .kind = K::Int, .id = 128, .label = kNoOfCycles,
                             .alias = "m_iNumberOfCycles m_iNoOfCycles"};

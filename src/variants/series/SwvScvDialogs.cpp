@@ -90,9 +90,6 @@ constexpr auto S24    = ScvRanges(2.4, 2500);
 constexpr auto S5     = ScvRanges(5,   2500);
 constexpr auto S10_50 = ScvRanges(10,  50);
 
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
-
 constexpr SeriesDialogSpec kSwvScv[] = {
 //   class        template title         width height help           exchange order                                  ranges  defaults lists    rules       handlers
     {"CSwv2902",   492, kSwvTitle,    220, 160, kSeriesHelpId, {E2Head, SwvAmp, E2Pot, SwvRest, E2Sens},         R2902,  {},      L2D3_9,  {A.rules},  {A.handlers}},

@@ -28,7 +28,6 @@ Items Texts(const char* const (&t)[N]) {
 const SeriesList kTotalPointsList{"total points", 4, [] { return Texts(kTotalPointItems); }};
 const SeriesList kPointsPerSineList{"points per sine", 7, [] { return Texts(kPointsPerSineItems); }};
 
-
 // ---- the shared vocabulary: member, kind, control, label (group, options, alias) ----
 // clang-format off
 constexpr SeriesVoc vInitE     {"m_fInitE",           K::Float, 134,  kInitE,           nullptr, nullptr, nullptr, nullptr, 0, "m_initE"};
