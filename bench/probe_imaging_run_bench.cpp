@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
+#include "ProgramSide.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "app/Globals.h"
@@ -56,21 +57,14 @@ struct ProbeRig {
 };
 
 // The program as it starts, with the probe loops, without an instrument.
-class ProgramSide : public runcheck::BenchHome {
+class ProgramSide : public benchreplay::ProgramSide {
 public:
     ProgramSide()
     {
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
-        RegisterTimeBaseRunLoops();
         RegisterProbeRunLoops();
         ResetProbeGlobalsForTests();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
     }
     ~ProgramSide() { ResetProbeGlobalsForTests(); }
-    DiscardDrawContext dc{800, 600};
 };
 
 // The image on whatever link is open; false when it did not complete.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/EcApp.h"
-#include "gui/ImageSurface.h"
+#include "gui/EventPump.h"
 #include "gui/MacroStopKey.h"
 #include "gui/QtMainWindow.h"
 #include "gui/QtUi.h"
@@ -77,12 +77,7 @@ int main(int argc, char** argv) {
     SetUi(&ui);
     InstallTermiosSerialPortFactory();  // COM n: $QEL_COM<n> or /dev/ttyS<n-1>
     SetZplotPipelineFactory(MakeVtkZplotPipeline);  // the views' interactive 3-D plots
-    // A wait inside a run: no painter stays active while events run, the images of passes
-    // still drawing are shown, then the queued calls and the user's input are processed.
-    SetPumpHook([] {
-        ImageSurface::PumpStep();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    });
+    SetPumpHook(PumpProgramEvents);
     SetPostHook([](std::function<void()> fn) {
         QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
     });

@@ -147,6 +147,59 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
     EXPECT_FALSE(win->SimToolBar()->isVisible());
 }
 
+// A fit asks for the event pump before every trial; the program's pump processes events only
+// every so many milliseconds while one runs, and Fitting Stop still answers within that.
+TEST_F(CircuitEditorOnQt, AFitProcessesEventsAtIntervalsAndStopAnswers) {
+    Start();
+    win->show();
+    Settle();
+    CEcDoc* doc = OpenSpectrum();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(TriggerMenu(ID_SIM_MECHANISM));
+    ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODELCIRCUIT, "8 R(Q|(R(Q|R)))"));
+    int pumps = 0, rounds = 0;
+    SetPumpHook([&] {
+        if (CImpCircuit::IsFitOnStack()) ++pumps;
+        PumpProgramEvents();
+    });
+    QTimer round;  // fires once for every time events are processed
+    round.setInterval(0);
+    QObject::connect(&round, &QTimer::timeout, [&] { rounds += CImpCircuit::IsFitOnStack(); });
+    round.start();
+    QElapsedTimer clock;
+    qint64 fitStart = -1, stopAsked = -1, stopSeen = -1, fitEnd = -1;
+    QTimer watch;  // notes when the fit began, and when it is over
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (fitStart < 0 && CImpCircuit::IsFitOnStack()) fitStart = clock.elapsed();
+    });
+    clock.start();
+    watch.start();
+    constexpr int kStopAfterMs = 300;
+    QTimer::singleShot(kStopAfterMs, [&] {
+        stopAsked = clock.elapsed();
+        if (!CImpCircuit::IsFitOnStack()) return;
+        QAction* stop = win->SimToolBar()->ActionFor(ID_CIRCUIT_FITTINGSTOP);
+        ASSERT_TRUE(stop && stop->isEnabled());
+        stop->trigger();
+        stopSeen = clock.elapsed();
+    });
+    ASSERT_TRUE(TriggerTool(ID_CIRCUIT_FITTING));
+    ASSERT_TRUE(RunUntil([&] { return stopAsked >= 0 && !CImpCircuit::IsFitOnStack(); }));
+    fitEnd = clock.elapsed();
+    InstallQtPump();
+    ASSERT_GE(stopSeen, 0) << "the fit was over before Fitting Stop was asked for";
+    // The stop's timer ran no later than one interval (and a trial) after it was due, and the
+    // fit ended soon after it.
+    EXPECT_LT(stopAsked - kStopAfterMs, 3 * kFitPumpIntervalMs);
+    EXPECT_LT(fitEnd - stopSeen, 1000);
+    // Events were processed about once an interval, not at every trial.
+    const double intervals = double(stopSeen - std::max<qint64>(fitStart, 0)) / kFitPumpIntervalMs;
+    EXPECT_LE(rounds, intervals + 3) << rounds << " rounds, " << pumps << " pumps";
+    EXPECT_GT(pumps, 4 * rounds) << rounds << " rounds, " << pumps << " pumps";
+    EXPECT_GE(rounds, 2);
+}
+
 TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {
     Start();
     win->show();

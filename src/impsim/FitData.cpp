@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "impsim/ImpCircuit.h"
+#include "impsim/PointVectors.h"
 #include "platform/Clock.h"
 #include "platform/DrawContext.h"
 
@@ -61,9 +62,53 @@ void CImpCircuit::SetFitWindow() {
     }
 }
 
+namespace {
+// The error's terms of the points first .. end - 1 as FitError works them out, four at a time,
+// into `terms`, with nothing written back; false when a point has no weight or an undefined
+// term (FitError then goes point by point to find it).
+bool FitTerms(const float* simRe, const float* simIm, const float* measRe, const float* measIm,
+              const float* weight, int first, int end, float* terms) {
+    const F4 zero = F4{}, tiny = F4{} + 1e-20f;
+    I4 bad = I4{};
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        F4 r = Load4(simRe + i), m = Load4(simIm + i);
+        r = (r < tiny) & (r > -tiny) ? zero : r;
+        m = (m < tiny) & (m > -tiny) ? zero : m;
+        const F4 w = Load4(weight + i), dr = r - Load4(measRe + i), di = m - Load4(measIm + i);
+        const F4 term = (dr * dr + di * di) / w;
+        bad |= (w <= zero) | !((term - term) == zero);  // inf - inf and NaN are NaN
+        Store4(terms + i - first, term);
+    }
+    for (; i < end; ++i) {
+        const float r = std::fabs(simRe[i]) < 1e-20f ? 0.0f : simRe[i];
+        const float m = std::fabs(simIm[i]) < 1e-20f ? 0.0f : simIm[i];
+        if (weight[i] <= 0) return false;
+        const float dr = r - measRe[i], di = m - measIm[i];
+        terms[i - first] = (dr * dr + di * di) / weight[i];
+        if (!std::isfinite(terms[i - first])) return false;
+    }
+    return !Any(bad);
+}
+}  // namespace
+
 float CImpCircuit::FitError() {
     if (m_nWindowCount < 1 || m_nEndPoint == m_nFirstPoint) return 1e30f;
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
+    float terms[kFitSize];
+    if (end > first &&
+        FitTerms(m_simRe, m_simIm, m_measRe, m_measIm, m_weight, first, end, terms)) {
+        // The tiny parts cleared as the loop below clears them, then the same sum in the same
+        // order (adding zero for a term that is not positive leaves a sum of positives as it is).
+        for (int i = first; i < end; ++i) {
+            if (std::fabs(m_simRe[i]) < 1e-20f) m_simRe[i] = 0;
+            if (std::fabs(m_simIm[i]) < 1e-20f) m_simIm[i] = 0;
+        }
+        float sum = 0;
+        for (int i = 0; i < end - first; ++i) sum += terms[i] > 0 ? terms[i] : 0.0f;
+        if (sum < 0 || !std::isfinite(sum)) return 1e30f;
+        return sum;
+    }
     float sum = 0;
     for (int i = first; i < end; ++i) {
         if (std::fabs(m_simRe[i]) < 1e-20f) m_simRe[i] = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "impsim/ImpSimTesting.h"
@@ -97,6 +98,51 @@ TEST_F(FitData, ObjectiveAndResultCurve) {
     // A measured point of zero magnitude inside the window makes every evaluation 1e30.
     c->m_weight[4] = 0;
     EXPECT_EQ(c->FitError(), 1e30f);
+}
+
+// The error is summed point by point in single precision; a point with no weight or an
+// undefined term makes it 1e30, and parts below 1e-20 are cleared up to where the sum stopped.
+// Four points go at a time, so the cases sit on each lane and in the tail.
+TEST_F(FitData, ErrorSumsInOrderAndStopsAtTheFirstBadPoint) {
+    const int n = 23;
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        int at;            // point changed, -1 none
+        float re, weight;  // its simulated real part and weight
+    } cases[] = {{-1, 0, 0},   {5, nan, 1},  {6, inf, 1},  {21, 1e30f, 1e-30f},
+                 {8, 1, 0},    {9, 1, -1},   {22, 1, nan}, {0, 1e-21f, 1},
+                 {3, -1e-21f, 1}, {20, 1e-19f, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.at);
+        float re[n], im[n], mre[n], mim[n], w[n];
+        for (int i = 0; i < n; ++i) {
+            mre[i] = c->m_measRe[i] = 10 + 0.37f * float(i);
+            mim[i] = c->m_measIm[i] = -3 + 0.11f * float(i * i);
+            w[i] = c->m_weight[i] = mre[i] * mre[i] + mim[i] * mim[i];
+            re[i] = c->m_simRe[i] = mre[i] * (1 + 1e-3f * float(i % 7));
+            im[i] = c->m_simIm[i] = i % 5 == 2 ? 3e-21f : mim[i] * 0.99f;
+        }
+        if (k.at >= 0) {
+            re[k.at] = c->m_simRe[k.at] = k.re;
+            w[k.at] = c->m_weight[k.at] = k.weight;
+        }
+        c->m_nFirstPoint = 0;
+        c->m_nEndPoint = c->m_nWindowCount = n;
+        float want = 0;
+        bool bad = false;
+        for (int i = 0; i < n && !bad; ++i) {
+            if (std::fabs(re[i]) < 1e-20f) re[i] = 0;
+            if (std::fabs(im[i]) < 1e-20f) im[i] = 0;
+            const float dr = re[i] - mre[i], di = im[i] - mim[i];
+            const float term = (dr * dr + di * di) / w[i];
+            bad = w[i] <= 0 || !std::isfinite(term);
+            if (!bad && term > 0) want += term;
+        }
+        const float got = c->FitError(), none = 1e30f;
+        EXPECT_EQ(std::memcmp(&got, bad ? &none : &want, 4), 0) << got << " " << want;
+        EXPECT_EQ(std::memcmp(re, c->m_simRe, sizeof re), 0);
+        EXPECT_EQ(std::memcmp(im, c->m_simIm, sizeof im), 0);
+    }
 }
 
 TEST_F(FitData, ZeroMagnitudePointKeepsTheStartingValues) {

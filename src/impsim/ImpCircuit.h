@@ -8,6 +8,12 @@
 #include "impsim/SimulationCache.h"
 #include "platform/DrawContext.h"
 
+namespace impsim {
+// The network's point loops on AVX (when the processor has it; the default) or on the base
+// instruction set, which give the same bits; returns whether AVX is used. For tests.
+bool UseWideVectors(bool wide);
+}  // namespace impsim
+
 // The steps one reduction of the network took (which branches combined, in parallel or in
 // series, in what order, and how the result was read), kept so the next evaluation of the same
 // wiring replays them on its own values instead of searching for them again.
@@ -17,6 +23,7 @@ struct ReductionPlan {
     enum Result : uint8_t { kOpenResult, kShorted, kSingle, kNodal };
     static constexpr int kMaxSteps = 64;
     uint8_t state = kNone;
+    uint32_t generation = 0;  // changes whenever the plan is made or dropped
     int E = 0;
     uint8_t role[impsim::kMaxRecords]{};  // each element left out, a join or a branch
     int nb = 0;
@@ -176,6 +183,11 @@ public:
     static constexpr int kSimBlock = 64;
     void ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (*im)[kSimBlock],
                      float* outRe, float* outIm);
+    // ReplayBlock over the window first .. end - 1 with a ready plan, reusing what the cache
+    // holds of the last evaluation.
+    void ReplayWindow(int first, int end, SimulationCache& cache);
+    bool MarkOtherRoles(int element, const float* zr, const float* zi, int32_t* other, int j0,
+                        int count) const;
     void ReduceFully(ReductionPlan* record);
     ReductionPlan m_plan;
     void ModelImpedance();

@@ -2,11 +2,9 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "impsim/ImpCircuit.h"
+#include "impsim/PointVectors.h"
 
 using namespace impsim;
 
@@ -85,67 +83,100 @@ inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, flo
     b = shorted ? 0.0f : rb;
 }
 
-// ParallelLanes over points j0 .. count - 1, marking in `other` each point whose result is
-// exactly zero. With SSE2 four points go at once: the same operations on the same precisions,
-// lane by lane, so every point comes out as ParallelLanes gives it.
-void ParallelPoints(float* xr, float* xi, const float* yr, const float* yi, int32_t* other, int j0,
-                    int count) {
+// Four points at a time: the same operations on the same precisions as the scalar forms, lane
+// by lane, so every point comes out as they give it. Each loop is compiled for the base
+// instruction set and for AVX (four doubles an instruction) and the processor's own is picked.
+
+// ParallelLanes over points j0 .. count - 1 (x beside y, into out, which may be x), marking in
+// `other` each point whose result is exactly zero; true when there was one.
+inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const float* xi,
+                                                        const float* yr, const float* yi,
+                                                        float* outR, float* outI, int32_t* other,
+                                                        int j0, int count) {
+    const F4 open = F4{} + 1e20f, zero = F4{};
+    bool any = false;
+    I4 anyv = I4{};
     int j = j0;
-#if defined(__SSE2__)
-    const __m128 open = _mm_set1_ps(1e20f), zero = _mm_setzero_ps();
-    const __m128 minusOpen = _mm_set1_ps(-1e20f);
-    auto pick = [](__m128 mask, __m128 yes, __m128 no) {
-        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-    };
     for (; j + 4 <= count; j += 4) {
-        const __m128 a = _mm_loadu_ps(xr + j), b = _mm_loadu_ps(xi + j);
-        const __m128 c = _mm_loadu_ps(yr + j), e = _mm_loadu_ps(yi + j);
-        __m128 Df[2], Nrf[2], Nif[2];
-        for (int h = 0; h < 2; ++h) {
-            const __m128 sa = h ? _mm_movehl_ps(a, a) : a, sb = h ? _mm_movehl_ps(b, b) : b;
-            const __m128 sc = h ? _mm_movehl_ps(c, c) : c, se = h ? _mm_movehl_ps(e, e) : e;
-            const __m128d A = _mm_cvtps_pd(sa), B = _mm_cvtps_pd(sb);
-            const __m128d C = _mm_cvtps_pd(sc), E = _mm_cvtps_pd(se);
-            const __m128d AC = _mm_add_pd(A, C), BE = _mm_add_pd(B, E);
-            const __m128d D = _mm_add_pd(_mm_mul_pd(AC, AC), _mm_mul_pd(BE, BE));
-            const __m128d P = _mm_sub_pd(_mm_mul_pd(A, C), _mm_mul_pd(B, E));
-            const __m128d Q = _mm_add_pd(_mm_mul_pd(A, E), _mm_mul_pd(B, C));
-            const __m128d Nr = _mm_add_pd(_mm_mul_pd(P, AC), _mm_mul_pd(Q, BE));
-            const __m128d Ni = _mm_sub_pd(_mm_mul_pd(Q, AC), _mm_mul_pd(P, BE));
-            Df[h] = _mm_cvtpd_ps(D);
-            Nrf[h] = _mm_cvtpd_ps(Nr);
-            Nif[h] = _mm_cvtpd_ps(Ni);
-        }
-        const __m128 D = _mm_movelh_ps(Df[0], Df[1]), Nr = _mm_movelh_ps(Nrf[0], Nrf[1]),
-                     Ni = _mm_movelh_ps(Nif[0], Nif[1]);
+        const F4 a = Load4(xr + j), b = Load4(xi + j), c = Load4(yr + j), e = Load4(yi + j);
+        const D4 A = Wide(a), B = Wide(b), C = Wide(c), Ee = Wide(e);
+        const D4 AC = A + C, BE = B + Ee, P = A * C - B * Ee, Q = A * Ee + B * C;
+        const F4 D = Narrow(AC * AC + BE * BE), Nr = Narrow(P * AC + Q * BE),
+                 Ni = Narrow(Q * AC - P * BE);
         // A quotient of two floats worked in double and rounded to float is the float quotient.
-        const __m128 positive = _mm_cmpgt_ps(D, zero);
-        __m128 ra = pick(positive, _mm_div_ps(Nr, D), open);
-        const __m128 sign = pick(_mm_cmpgt_ps(Ni, zero), open,
-                                 pick(_mm_cmplt_ps(Ni, zero), minusOpen, zero));
-        __m128 rb = pick(positive, _mm_div_ps(Ni, D), sign);
-        const __m128 aOpen = _mm_and_ps(_mm_cmpge_ps(a, open), _mm_cmpge_ps(b, open));
-        ra = pick(aOpen, pick(_mm_cmplt_ps(c, open), c, a), ra);
-        rb = pick(aOpen, pick(_mm_cmplt_ps(e, open), e, b), rb);
-        const __m128 cOpen = _mm_and_ps(_mm_cmpge_ps(c, open), _mm_cmpge_ps(e, open));
-        ra = pick(cOpen, a, ra);
-        rb = pick(cOpen, b, rb);
-        const __m128 shorted = _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero)),
-                                         _mm_and_ps(_mm_cmpeq_ps(c, zero), _mm_cmpeq_ps(e, zero)));
-        ra = _mm_andnot_ps(shorted, ra);
-        rb = _mm_andnot_ps(shorted, rb);
-        _mm_storeu_ps(xr + j, ra);
-        _mm_storeu_ps(xi + j, rb);
-        const __m128i nil = _mm_castps_si128(_mm_and_ps(_mm_cmpeq_ps(ra, zero), _mm_cmpeq_ps(rb, zero)));
-        __m128i* o = reinterpret_cast<__m128i*>(other + j);
-        _mm_storeu_si128(o, _mm_or_si128(_mm_loadu_si128(o), _mm_and_si128(nil, _mm_set1_epi32(1))));
+        const I4 positive = D > zero;
+        F4 ra = positive ? Nr / D : open;
+        F4 rb = positive ? Ni / D : (Ni > zero ? open : (Ni < zero ? -open : zero));
+        const I4 aOpen = (a >= open) & (b >= open);
+        ra = aOpen ? (c < open ? c : a) : ra;
+        rb = aOpen ? (e < open ? e : b) : rb;
+        const I4 cOpen = (c >= open) & (e >= open);
+        ra = cOpen ? a : ra;
+        rb = cOpen ? b : rb;
+        const I4 shorted = ((a == zero) & (b == zero)) | ((c == zero) & (e == zero));
+        ra = shorted ? zero : ra;
+        rb = shorted ? zero : rb;
+        Store4(outR + j, ra);
+        Store4(outI + j, rb);
+        anyv |= Mark4(other + j, (ra == zero) & (rb == zero));
     }
-#endif
     for (; j < count; ++j) {
-        ParallelLanes(xr[j], xi[j], yr[j], yi[j]);
-        other[j] |= (xr[j] == 0) & (xi[j] == 0);
+        outR[j] = xr[j];
+        outI[j] = xi[j];
+        ParallelLanes(outR[j], outI[j], yr[j], yi[j]);
+        const int32_t nil = (outR[j] == 0) & (outI[j] == 0);
+        other[j] |= nil;
+        any |= nil != 0;
     }
+    return any || Any(anyv);
 }
+
+// x and y in series over points j0 .. count - 1, into out (which may be x), marking zero results.
+inline __attribute__((always_inline)) bool SeriesLoop(const float* xr, const float* xi,
+                                                      const float* yr, const float* yi,
+                                                      float* outR, float* outI, int32_t* other,
+                                                      int j0, int count) {
+    const F4 zero = F4{};
+    bool any = false;
+    I4 anyv = I4{};
+    int j = j0;
+    for (; j + 4 <= count; j += 4) {
+        const F4 r = Narrow(Wide(Load4(xr + j)) + Wide(Load4(yr + j)));
+        const F4 i = Narrow(Wide(Load4(xi + j)) + Wide(Load4(yi + j)));
+        Store4(outR + j, r);
+        Store4(outI + j, i);
+        anyv |= Mark4(other + j, (r == zero) & (i == zero));
+    }
+    for (; j < count; ++j) {
+        outR[j] = float(double(xr[j]) + yr[j]);
+        outI[j] = float(double(xi[j]) + yi[j]);
+        const int32_t nil = (outR[j] == 0) & (outI[j] == 0);
+        other[j] |= nil;
+        any |= nil != 0;
+    }
+    return any || Any(anyv);
+}
+
+bool g_wide = __builtin_cpu_supports("avx");
+
+#define QEL_POINT_LOOP(Name, Loop)                                                               \
+    bool Name##Base(const float* xr, const float* xi, const float* yr, const float* yi,          \
+                    float* outR, float* outI, int32_t* other, int j0, int count) {               \
+        return Loop(xr, xi, yr, yi, outR, outI, other, j0, count);                               \
+    }                                                                                            \
+    __attribute__((target("avx"))) bool Name##Avx(const float* xr, const float* xi,             \
+                                                  const float* yr, const float* yi, float* outR, \
+                                                  float* outI, int32_t* other, int j0,           \
+                                                  int count) {                                   \
+        return Loop(xr, xi, yr, yi, outR, outI, other, j0, count);                               \
+    }                                                                                            \
+    bool Name(const float* xr, const float* xi, const float* yr, const float* yi, float* outR,   \
+              float* outI, int32_t* other, int j0, int count) {                                  \
+        return (g_wide ? Name##Avx : Name##Base)(xr, xi, yr, yi, outR, outI, other, j0, count);  \
+    }
+QEL_POINT_LOOP(ParallelPoints, ParallelLoop)
+QEL_POINT_LOOP(SeriesPoints, SeriesLoop)
+#undef QEL_POINT_LOOP
 
 // Solves Y v = i in place by Gaussian elimination with partial pivoting; false when singular.
 bool Solve(Cx (&Y)[kConnectors][kConnectors], Cx* v, int n) {
@@ -294,17 +325,7 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     int32_t other[kSimBlock] = {};
     if (plan.result == ReductionPlan::kNodal)
         for (int j = j0; j < count; ++j) other[j] = 1;
-    for (int i = 3; i <= E; ++i) {
-        const ImpElement& e = m_elements[i];
-        const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = plan.role[i];
-        const float *zr = re[i], *zi = im[i];
-        for (int j = j0; j < count; ++j) {
-            const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
-            const int32_t join = (zr[j] == 0) & (zi[j] == 0);
-            const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
-            other[j] |= role != want;
-        }
-    }
+    for (int i = 3; i <= E; ++i) MarkOtherRoles(i, re[i], im[i], other, j0, count);
     float bre[kMaxRecords][kSimBlock], bim[kMaxRecords][kSimBlock];
     for (int k = 0; k < plan.nb; ++k) {
         std::copy(re[plan.element[k]] + j0, re[plan.element[k]] + count, bre[k] + j0);
@@ -313,15 +334,10 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     for (int s = 0; s < plan.steps; ++s) {
         float *xr = bre[plan.step[s][1]], *xi = bim[plan.step[s][1]];
         const float *yr = bre[plan.step[s][2]], *yi = bim[plan.step[s][2]];
-        if (plan.step[s][0] == ReductionPlan::kParallel) {
-            ParallelPoints(xr, xi, yr, yi, other, j0, count);
-        } else {
-            for (int j = j0; j < count; ++j) {
-                xr[j] = float(double(xr[j]) + yr[j]);
-                xi[j] = float(double(xi[j]) + yi[j]);
-                other[j] |= (xr[j] == 0) & (xi[j] == 0);
-            }
-        }
+        if (plan.step[s][0] == ReductionPlan::kParallel)
+            ParallelPoints(xr, xi, yr, yi, xr, xi, other, j0, count);
+        else
+            SeriesPoints(xr, xi, yr, yi, xr, xi, other, j0, count);
     }
     uint8_t replay[kSimBlock];
     for (int j = j0; j < count; ++j) replay[j] = other[j] == 0;
@@ -352,6 +368,145 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     }
     m_circuitRe = outRe[last];
     m_circuitIm = outIm[last];
+}
+
+bool impsim::UseWideVectors(bool wide) {
+    g_wide = wide && __builtin_cpu_supports("avx");
+    return g_wide;
+}
+
+// Marks each point at which element i (impedances zr, zi) is not what the plan takes it for;
+// true when there was one.
+bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_t* other, int j0,
+                                 int count) const {
+    const ImpElement& e = m_elements[i];
+    const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = m_plan.role[i];
+    bool any = false;
+    I4 anyv = I4{};
+    int j = j0;
+    const F4 open = F4{} + 1e20f, zero = F4{};
+    for (; j + 4 <= count; j += 4) {
+        const F4 r = Load4(zr + j), m = Load4(zi + j);
+        const I4 out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
+        const I4 role = wired ? (out ? I4{} + int32_t(kLeftOut) : (join ? I4{} + int32_t(kJoin) : I4{} + int32_t(kBranch)))
+                              : I4{} + int32_t(kLeftOut);
+        anyv |= Mark4(other + j, role != want);
+    }
+    for (; j < count; ++j) {
+        const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
+        const int32_t join = (zr[j] == 0) & (zi[j] == 0);
+        const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
+        other[j] |= role != want;
+        any |= role != want;
+    }
+    return any || Any(anyv);
+}
+
+// ReplayBlock over the whole window, on what the cache holds of the last evaluation: only the
+// elements whose kind or values differ are worked out again, and only the steps whose branches
+// they reach. Every point is computed by the same operations as ReplayBlock's, so the result
+// is the same to the bit.
+void CImpCircuit::ReplayWindow(int first, int end, SimulationCache& cache) {
+    static_assert(SimulationCache::kMaxSteps == ReductionPlan::kMaxSteps);
+    const ReductionPlan& plan = m_plan;
+    SimulationCache::Network& memo = cache.network;
+    const int n = end - first;
+    const int last = std::min(m_nElementCount, kMaxRecords - 1);
+    const int E = std::min(m_nElementCount, kMaxElement);
+    if (memo.plan != plan.generation) {
+        memo.plan = plan.generation;
+        memo.stepsKnown = false;
+    }
+    bool changed[kMaxRecords] = {};
+    for (int k = 3; k <= last; ++k) {
+        const ImpElement& e = m_elements[k];
+        uint32_t key[4] = {uint32_t(e.kind)};
+        std::memcpy(key + 1, e.param, 3 * sizeof(float));
+        // A record of no known kind keeps the impedance it had, which no key describes.
+        const bool known = e.kind >= kResistor && e.kind <= kGerischer;
+        if (known && memo.elementKnown[k] && std::memcmp(key, memo.element[k], sizeof key) == 0) continue;
+        changed[k] = true;
+        std::memcpy(memo.element[k], key, sizeof key);
+        memo.elementKnown[k] = known;
+        float *re = cache.ElementRe(k), *im = cache.ElementIm(k);
+        const float* powers = nullptr;
+        if (e.kind == kCpe)
+            powers = cache.Powers(k, e.param[1], [&](float* table) {
+                for (int i = first; i < end; ++i) table[i - first] = powf(m_omega[i], e.param[1]);
+            });
+        ElementImpedances(k, first, n, re, im, powers);
+        if (k > E) continue;
+        int32_t* flags = cache.ElementFlags(k);
+        std::fill(flags, flags + n, 0);
+        memo.elementFlagged[k] = MarkOtherRoles(k, re, im, flags, 0, n);
+    }
+    const float *curRe[kMaxRecords], *curIm[kMaxRecords];
+    bool dirty[kMaxRecords];
+    for (int b = 0; b < plan.nb; ++b) {
+        curRe[b] = cache.ElementRe(plan.element[b]);
+        curIm[b] = cache.ElementIm(plan.element[b]);
+        dirty[b] = changed[plan.element[b]] || !memo.stepsKnown;
+    }
+    for (int s = 0; s < plan.steps; ++s) {
+        const int x = plan.step[s][1], y = plan.step[s][2];
+        float *outRe = cache.StepRe(s), *outIm = cache.StepIm(s);
+        if (dirty[x] || dirty[y]) {
+            int32_t* flags = cache.StepFlags(s);
+            std::fill(flags, flags + n, 0);
+            memo.stepFlagged[s] =
+                (plan.step[s][0] == ReductionPlan::kParallel ? ParallelPoints : SeriesPoints)(
+                    curRe[x], curIm[x], curRe[y], curIm[y], outRe, outIm, flags, 0, n);
+            dirty[x] = true;
+        }
+        curRe[x] = outRe;
+        curIm[x] = outIm;
+    }
+    memo.stepsKnown = true;
+    // Whatever the plan does not hold for marks the point; it then goes the long way.
+    bool longWay = plan.result == ReductionPlan::kNodal;
+    for (int k = 3; k <= E && !longWay; ++k) longWay = memo.elementFlagged[k];
+    for (int s = 0; s < plan.steps && !longWay; ++s) longWay = memo.stepFlagged[s];
+    float *outRe = m_simRe + first, *outIm = m_simIm + first;
+    switch (plan.result) {
+    case ReductionPlan::kShorted:
+        std::fill(outRe, outRe + n, 0.0f);
+        std::fill(outIm, outIm + n, 0.0f);
+        break;
+    case ReductionPlan::kSingle:
+        std::copy(curRe[plan.only], curRe[plan.only] + n, outRe);
+        std::copy(curIm[plan.only], curIm[plan.only] + n, outIm);
+        break;
+    default:
+        std::fill(outRe, outRe + n, kOpen);
+        std::fill(outIm, outIm + n, kOpen);
+        break;
+    }
+    if (longWay) {
+        int32_t* other = cache.PointFlags();
+        std::fill(other, other + n, plan.result == ReductionPlan::kNodal ? 1 : 0);
+        for (int k = 3; k <= E; ++k)
+            if (memo.elementFlagged[k])
+                for (int j = 0; j < n; ++j) other[j] |= cache.ElementFlags(k)[j];
+        for (int s = 0; s < plan.steps; ++s)
+            if (memo.stepFlagged[s])
+                for (int j = 0; j < n; ++j) other[j] |= cache.StepFlags(s)[j];
+        for (int j = 0; j < n; ++j) {
+            if (!other[j]) continue;
+            for (int k = 3; k <= E; ++k) {
+                m_elements[k].zRe = cache.ElementRe(k)[j];
+                m_elements[k].zIm = cache.ElementIm(k)[j];
+            }
+            ReduceAtPoint();
+            outRe[j] = m_circuitRe;
+            outIm[j] = m_circuitIm;
+        }
+    }
+    for (int k = 3; k <= last; ++k) {
+        m_elements[k].zRe = cache.ElementRe(k)[n - 1];
+        m_elements[k].zIm = cache.ElementIm(k)[n - 1];
+    }
+    m_circuitRe = outRe[n - 1];
+    m_circuitIm = outIm[n - 1];
 }
 
 void CImpCircuit::ReduceFully(ReductionPlan* record) {
@@ -528,6 +683,7 @@ void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
         live[k] = br[k].live ? 1 : 0;
     }
     state = kReady;
+    ++generation;
 }
 
 bool CImpCircuit::CheckPlanWiring() {
@@ -543,6 +699,7 @@ bool CImpCircuit::CheckPlanWiring() {
     for (int i = 1; i <= E && unchanged; ++i) unchanged = same(i);
     if (unchanged) return false;
     m_plan.state = ReductionPlan::kNone;
+    ++m_plan.generation;
     m_plan.E = E;
     for (int i = 1; i <= E; ++i) {
         const ImpElement& e = m_elements[i];

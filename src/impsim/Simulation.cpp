@@ -101,6 +101,8 @@ void CImpCircuit::SimulateNetwork(int first, int end, SimulationCache* cache) {
     constexpr int kBlock = kSimBlock;
     const int last = std::min(m_nElementCount, kMaxRecords - 1);
     const int E = std::min(m_nElementCount, kMaxElement);
+    if (cache && m_plan.state == ReductionPlan::kReady && m_plan.E == E)
+        return ReplayWindow(first, end, *cache);
     float re[kMaxRecords][kBlock], im[kMaxRecords][kBlock];
     const float* powers[kMaxRecords] = {};
     if (cache)

@@ -15,6 +15,12 @@ void SimulationCache::Begin(int first, int points) {
     m_next.assign(size_t(m_sets), 0);
     m_results.assign(n * size_t(ResultSize()), 0.0f);
     m_powers.assign(size_t(impsim::kMaxRecords) * kPowerWays * size_t(m_points), 0.0f);
+    const size_t window = size_t(m_points);
+    m_elementZ.assign(2 * size_t(impsim::kMaxRecords) * window, 0.0f);
+    m_elementFlags.assign(size_t(impsim::kMaxRecords) * window, 0);
+    m_stepZ.assign(2 * size_t(kMaxSteps) * window, 0.0f);
+    m_stepFlags.assign(size_t(kMaxSteps) * window, 0);
+    m_pointFlags.assign(window, 0);
     Clear();
     m_active = true;
     hits = misses = 0;
@@ -22,6 +28,7 @@ void SimulationCache::Begin(int first, int points) {
 
 void SimulationCache::Clear() {
     std::fill(m_valid.begin(), m_valid.end(), 0);
+    network = Network{};
     for (auto& ways : m_powerSlots)
         for (auto& s : ways) s.valid = false;
 }

@@ -57,6 +57,29 @@ public:
         return table;
     }
 
+    // The drawn network's last computed evaluation over the window, per element and per step
+    // of the reduction's plan: the next one recomputes only the elements whose values changed
+    // and the steps those reach (a coordinate search changes one value a trial).
+    static constexpr int kMaxSteps = 64;
+    struct Network {
+        uint32_t plan = 0;      // generation of the plan the steps are of
+        bool stepsKnown = false;
+        uint32_t element[impsim::kMaxRecords][4]{};  // kind and parameter bits of each element
+        bool elementKnown[impsim::kMaxRecords]{};
+        bool elementFlagged[impsim::kMaxRecords]{};  // a point at which its role is not the plan's
+        bool stepFlagged[kMaxSteps]{};               // a point at which a step's result is zero
+    };
+    Network network;
+    // Per element and per step: real parts, then imaginary parts of the window's points, and
+    // one flag per point.
+    float* ElementRe(int element) { return &m_elementZ[size_t(2 * element) * size_t(m_points)]; }
+    float* ElementIm(int element) { return ElementRe(element) + m_points; }
+    int32_t* ElementFlags(int element) { return &m_elementFlags[size_t(element) * size_t(m_points)]; }
+    float* StepRe(int step) { return &m_stepZ[size_t(2 * step) * size_t(m_points)]; }
+    float* StepIm(int step) { return StepRe(step) + m_points; }
+    int32_t* StepFlags(int step) { return &m_stepFlags[size_t(step) * size_t(m_points)]; }
+    int32_t* PointFlags() { return m_pointFlags.data(); }
+
     long hits = 0, misses = 0;
 
 private:
@@ -76,6 +99,8 @@ private:
     std::vector<uint8_t> m_next;     // per set, the way the next store replaces
     std::vector<float> m_results;
     std::vector<float> m_powers;
+    std::vector<float> m_elementZ, m_stepZ;
+    std::vector<int32_t> m_elementFlags, m_stepFlags, m_pointFlags;
     PowerSlot m_powerSlots[impsim::kMaxRecords][kPowerWays]{};
     uint32_t m_powerNext[impsim::kMaxRecords]{};
 };

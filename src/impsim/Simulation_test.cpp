@@ -6,6 +6,7 @@
 #include <iterator>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "impsim/ImpSimTesting.h"
 #include "platform/RecordingDrawContext.h"
@@ -278,4 +279,58 @@ TEST_F(Sim, ReplayedReductionGivesTheFullReductionsBits) {
     c->Connect(1, -cap);
     c->Connect(cap, -2);
     compare(*c, "cancelling series pair");
+}
+
+// While a fit runs, an evaluation works out again only the elements whose values changed and
+// the reduction steps they reach, on the base instruction set or on AVX: after every change of
+// one value it must still give the full reduction's bits at every point.
+TEST_F(Sim, ReusedReductionStepsGiveTheFullReductionsBits) {
+    const float omegas[] = {0, 1e-30f, 1e-6f, 1e-3f, 0.1f, 1, 6.3f, 10, 1e3f, 1e5f, 1e8f, 1e15f, 1e30f};
+    const int n = int(std::size(omegas));
+    auto compare = [&](CImpCircuit& x, const std::string& what) {
+        SCOPED_TRACE(what);
+        x.SimulateAll();
+        for (int i = 0; i < n; ++i) {
+            for (int k = 3; k <= x.m_nElementCount; ++k)
+                x.ElementImpedance(k, x.m_omega[i], x.m_sqrtOmega[i]);
+            x.ReduceFully(nullptr);
+            ASSERT_EQ(std::memcmp(&x.m_simRe[i], &x.m_circuitRe, 4), 0) << i << " " << x.m_simRe[i];
+            ASSERT_EQ(std::memcmp(&x.m_simIm[i], &x.m_circuitIm, 4), 0) << i << " " << x.m_simIm[i];
+        }
+    };
+    const bool avx = UseWideVectors(true);
+    for (bool wide : {false, true}) {
+        if (wide && !avx) continue;
+        UseWideVectors(wide);
+        for (int model = 1; model <= 10; ++model) {
+            c = std::make_unique<CImpCircuit>();
+            c->LoadModel(model);
+            c->m_nModel = 0;
+            for (int i = 0; i < n; ++i) {
+                c->m_omega[i] = omegas[i];
+                c->m_sqrtOmega[i] = sqrtf(omegas[i]);
+            }
+            c->m_nFirstPoint = 0;
+            c->m_nEndPoint = n;
+            c->m_cache = std::make_unique<SimulationCache>();
+            c->m_cache->Begin(0, n);
+            const std::string name = std::string(impsim::kModelTitles[model]) + (wide ? " AVX" : "");
+            compare(*c, name);
+            // One value at a time, as a coordinate search moves them; then back, to zero (a
+            // join) and unbounded (left out).
+            for (int k = 3; k <= c->m_nElementCount; ++k) {
+                ImpElement& e = c->m_elements[k];
+                for (int j = 0; j < e.paramCount; ++j) {
+                    const float was = e.param[j];
+                    for (float v : {was * 1.37f, was, 0.0f, 1e30f, -was, was}) {
+                        e.param[j] = v;
+                        compare(*c, name + " element " + std::to_string(k) + " parameter " +
+                                        std::to_string(j) + " at " + std::to_string(v));
+                    }
+                }
+            }
+            EXPECT_GT(c->m_cache->misses, 0);
+        }
+    }
+    UseWideVectors(avx);
 }

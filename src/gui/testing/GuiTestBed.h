@@ -17,6 +17,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
+#include "gui/EventPump.h"
 #include "gui/ImageSurface.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtMainWindow.h"
@@ -44,10 +45,7 @@ inline void Settle() {
 
 // The pump and the queued calls as the program installs them.
 inline void InstallQtPump() {
-    SetPumpHook([] {
-        ImageSurface::PumpStep();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    });
+    SetPumpHook(PumpProgramEvents);
     SetPostHook([](std::function<void()> fn) {
         QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
     });
