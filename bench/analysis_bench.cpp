@@ -1,6 +1,7 @@
 // Data File Report's per-file measurement over 20 stored CVs of 1,048,576 points ("Original"
 // and "Semi-derivative"), time per file beside a plain load of the same files through the
-// data file reader.
+// data file reader. The stored currents are noiseless: away from the peak they are exactly
+// zero, a long flat stretch whose every point is a peak candidate.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,6 +61,7 @@ const StoredCycles& Cycles() {
 }
 
 void BM_PlainLoad(benchmark::State& state) {
+    Cycles();  // written before the clock starts
     for (auto _ : state) {
         for (const std::string& path : Cycles().Files()) {
             CDataFile file;
@@ -75,6 +77,7 @@ BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMillisecond);
 
 void BM_ReportMeasurement(benchmark::State& state) {
     const int dataType = int(state.range(0));
+    Cycles();
     for (auto _ : state) {
         for (const std::string& path : Cycles().Files()) {
             FilePeaks peaks;

@@ -1,7 +1,8 @@
 // Data files at the largest data set: saving and loading a 16,777,216-point CV (128 MiB of
-// arrays) beside a plain write + fsync and a plain read of the same number of bytes into fresh
-// memory (malloc, nothing cleared first). The targets: saving at least half the plain
-// throughput, loading at least 0.9 of it.
+// arrays) beside a plain write + fsync and a plain read of the arrays' bytes of the same file
+// into fresh memory (malloc, nothing cleared first), and into fresh memory whose pages are
+// made in one call as the loader makes its arrays'. The targets: saving at least half the
+// plain throughput, loading at least 0.9 of the plain read into fresh memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "platform/BinaryFile.h"
+#include "platform/FreshMemory.h"
 
 namespace {
 
@@ -97,19 +99,26 @@ void BM_PlainWriteFsync(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 
-void BM_LoadDataFile(benchmark::State& state) {
-    const ScratchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    const std::string path = folder.File("load.bin");
-    {
+// The 16M-point file both reading benchmarks read, written once: the same bytes in the same
+// state of the system's file cache on both sides.
+const std::string& LoadFile() {
+    static const ScratchFolder folder;
+    static const std::string path = [] {
+        if (!folder.Ok()) return std::string();
+        const std::string p = folder.File("load.bin");
         CDataFile& r = Record();
         r.m_bLoading = 0;
-        r.m_file.Open(path, DataFileHandle::kWrite);
-        r.SerializeBin();
-        r.m_file.Close();
+        const bool ok = r.m_file.Open(p, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close();
+        return ok ? p : std::string();
+    }();
+    return path;
+}
+
+void BM_LoadDataFile(benchmark::State& state) {
+    const std::string& path = LoadFile();
+    if (path.empty()) {
+        state.SkipWithError("no data file");
+        return;
     }
     for (auto _ : state) {
         CDataFile in;
@@ -122,22 +131,22 @@ void BM_LoadDataFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 
-void BM_PlainRead(benchmark::State& state) {
-    const ScratchFolder folder;
-    if (!folder.Ok()) {
-        state.SkipWithError("no scratch folder");
+// As many bytes as the arrays hold, read from the same file into fresh memory (malloc, nothing cleared first),
+// as the loader's arrays are; with `present`, the memory's pages are made in one call first,
+// as the loader makes its arrays' pages.
+void PlainRead(benchmark::State& state, bool present) {
+    const std::string& path = LoadFile();
+    if (path.empty()) {
+        state.SkipWithError("no data file");
         return;
     }
-    const std::string path = folder.File("plain.raw");
-    {
-        std::vector<uint8_t> zeros(size_t(FileBytes()), 1);
-        WriteFileAtomically(path, zeros.data(), zeros.size());
-    }
     for (auto _ : state) {
-        // Fresh memory as the loader's arrays are: a cleared buffer would charge the baseline
-        // with a pass the loader does not make.
         float* x = static_cast<float*>(std::malloc(kPoints * 4));
         float* y = static_cast<float*>(std::malloc(kPoints * 4));
+        if (present) {
+            MakePagesPresent(x, kPoints * 4);
+            MakePagesPresent(y, kPoints * 4);
+        }
         const int fd = open(path.c_str(), O_RDONLY);
         bool ok = x && y && fd >= 0 && read(fd, x, kPoints * 4) == ssize_t(kPoints * 4) &&
                   read(fd, y, kPoints * 4) == ssize_t(kPoints * 4);
@@ -150,10 +159,36 @@ void BM_PlainRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 
+void BM_PlainRead(benchmark::State& state) {
+    PlainRead(state, false);
+}
+
+void BM_PlainReadIntoPresentPages(benchmark::State& state) {
+    PlainRead(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_MAIN();
+BENCHMARK(BM_PlainReadIntoPresentPages)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Repetitions run interleaved in random order unless asked otherwise: on a shared machine a
+// fixed order gives each benchmark its own stretch of the machine's load, and the wall times
+// then compare the stretches rather than the benchmarks.
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, interleave.data());
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -31,8 +31,9 @@ void Sections(CListData& l, bool results) {
 
 // A CV from 0 V up to 1 V and down to -1 V in n points: a Gaussian oxidation peak on the way
 // up, a reduction peak on the way down, over a small charging current, with a little noise as
-// a measured current has (a noiseless flat stretch makes every point of it a candidate).
-void FillCv(CListData& l, long n, bool results) {
+// a measured current has, or none (a simulated current: away from its peaks it is exactly
+// flat, and every point of a flat stretch is a peak candidate).
+void FillSweep(CListData& l, long n, bool results, float noiseAmplitude) {
     Sections(l, results);
     l.m_iTechnique = 0;
     l.m_nPoints = int(n);
@@ -45,7 +46,7 @@ void FillCv(CListData& l, long n, bool results) {
     unsigned state = 1;
     for (long i = 0; i < n; ++i) {
         state = state * 1664525u + 1013904223u;
-        const float noise = 1e-9f * (float(state >> 8) / float(1u << 24) - 0.5f);
+        const float noise = noiseAmplitude * (float(state >> 8) / float(1u << 24) - 0.5f);
         const bool rising = i < up;
         const float e = rising ? float(i) * step : 1.0f - float(i - up) * step;
         const float u = (e - (rising ? 0.45f : 0.39f)) / 0.05f;
@@ -54,6 +55,9 @@ void FillCv(CListData& l, long n, bool results) {
             noise + (rising ? 1e-5f * std::exp(-u * u) + 2e-7f : -8e-6f * std::exp(-u * u) - 2e-7f);
     }
 }
+
+void FillCv(CListData& l, long n, bool results) { FillSweep(l, n, results, 1e-9f); }
+void FillCvNoiseless(CListData& l, long n, bool results) { FillSweep(l, n, results, 0.0f); }
 
 // One chronoamperometric step of n points: the Cottrell current.
 void FillCa(CListData& l, long n, bool results) {
@@ -158,6 +162,8 @@ void Plain(benchmark::State& state, Fill fill, const char* name) {
 void BM_ConvertCv(benchmark::State& state) { Convert(state, FillCv, true, "cv"); }
 void BM_ConvertCvNumbersOnly(benchmark::State& state) { Convert(state, FillCv, false, "cv-numbers"); }
 void BM_PlainLoopCv(benchmark::State& state) { Plain(state, FillCv, "plain-cv"); }
+void BM_ConvertCvNoiseless(benchmark::State& state) { Convert(state, FillCvNoiseless, true, "cv-noiseless"); }
+void BM_PlainLoopCvNoiseless(benchmark::State& state) { Plain(state, FillCvNoiseless, "plain-cv-noiseless"); }
 void BM_ConvertCa(benchmark::State& state) { Convert(state, FillCa, true, "ca"); }
 void BM_ConvertCaNumbersOnly(benchmark::State& state) { Convert(state, FillCa, false, "ca-numbers"); }
 void BM_PlainLoopCa(benchmark::State& state) { Plain(state, FillCa, "plain-ca"); }
@@ -165,6 +171,8 @@ constexpr long k1M = 1L << 20, k16M = 1L << 24;
 BENCHMARK(BM_ConvertCv)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConvertCvNumbersOnly)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainLoopCv)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConvertCvNoiseless)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainLoopCvNoiseless)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConvertCa)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConvertCaNumbersOnly)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainLoopCa)->Arg(k1M)->Arg(k16M)->Unit(benchmark::kMillisecond)->Iterations(1);

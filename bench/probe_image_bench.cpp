@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
+#include "variants/probe/ProbeEngine.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -17,8 +18,8 @@ void Fill(CEcRun& r)
     r.TechniqueId = TechniqueId::ProbeImage;
     r.ControlMode = 0;
     r.IncrDist = 1;
-    r.m_iPointsX = r.m_iPointsY = side;
-    r.m_iRowsDone = side;
+    ProbeOf(r).m_iPointsX = ProbeOf(r).m_iPointsY = side;
+    ProbeOf(r).m_iRowsDone = side;
     r.Plot.m_fXMin = r.Plot.m_fYMin = 0;
     r.Plot.m_fXMax = r.Plot.m_fYMax = float(side);
     r.Plot.m_fImageStep = 1;
@@ -28,10 +29,10 @@ void Fill(CEcRun& r)
             r.ProbeImage[iy * side + ix] = float(1e-9 * (1 + std::exp(-20 * q * q)));
             r.ProbeImage2[iy * side + ix] = float(-2e-10 * std::exp(-20 * q * q) - 1e-12);
         }
-    r.m_fImageMin = r.m_fImageMin1 = 1e-9f;
-    r.m_fImageMax = r.m_fImageMax1 = 2e-9f;
-    r.m_fImageMin2 = -2e-10f;
-    r.m_fImageMax2 = 0;
+    ProbeOf(r).m_fImageMin = ProbeOf(r).m_fImageMin1 = 1e-9f;
+    ProbeOf(r).m_fImageMax = ProbeOf(r).m_fImageMax1 = 2e-9f;
+    ProbeOf(r).m_fImageMin2 = -2e-10f;
+    ProbeOf(r).m_fImageMax2 = 0;
 }
 
 void BM_RedrawSecmImage(benchmark::State& state)
@@ -47,8 +48,8 @@ void BM_RedrawSecmImage(benchmark::State& state)
     DiscardDrawContext dc(1200, 900);
     const bool dual = state.range(0) != 0;
     for (auto _ : state) {
-        if (dual) r.RedrawProbeImageDual(dc);
-        else r.RedrawProbeImage(dc);
+        if (dual) RedrawProbeImageDual(r, dc);
+        else RedrawProbeImage(r, dc);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
+#include "ProgramSide.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "app/Globals.h"
@@ -20,6 +21,7 @@
 #include "tools/runcheck/RunCheckBench.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 #include "variants/loops/VariantRunLoops.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunLoops.h"
 
@@ -55,21 +57,14 @@ struct ProbeRig {
 };
 
 // The program as it starts, with the probe loops, without an instrument.
-class ProgramSide : public runcheck::BenchHome {
+class ProgramSide : public benchreplay::ProgramSide {
 public:
     ProgramSide()
     {
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
-        RegisterTimeBaseRunLoops();
         RegisterProbeRunLoops();
         ResetProbeGlobalsForTests();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
     }
     ~ProgramSide() { ResetProbeGlobalsForTests(); }
-    DiscardDrawContext dc{800, 600};
 };
 
 // The image on whatever link is open; false when it did not complete.
@@ -90,7 +85,7 @@ bool RunImage(DrawContext& dc)
     r.IncrTime = kIncrTime;
     r.LongMove = 0;
     r.Run(dc);
-    return r.m_iRowsDone == kSide;
+    return ProbeOf(r).m_iRowsDone == kSide;
 }
 
 const benchreplay::Recording& TheRecordedImage()

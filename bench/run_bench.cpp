@@ -19,7 +19,7 @@
 #include "Cell.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
-#include "EmulatorPort.h"
+#include "ExchangeReplay.h"
 #include "Instrument.h"
 #include "RunActivity.h"
 #include "app/Globals.h"
@@ -66,77 +66,6 @@ void BM_CellSamplesOfALongCv(benchmark::State& state)
 }
 BENCHMARK(BM_CellSamplesOfALongCv)->Unit(benchmark::kMillisecond);
 
-// One write of the program and the bytes it read before its next write.
-struct Exchange {
-    std::vector<uint8_t> wrote, read;
-};
-
-// Passes everything to the instrument's port and keeps the exchange.
-class RecordingPort : public SerialPort {
-public:
-    RecordingPort(std::unique_ptr<SerialPort> inner, std::vector<Exchange>& log)
-        : m_inner(std::move(inner)), m_log(log) {}
-    int Open(int com, int baud) override { return m_inner->Open(com, baud); }
-    void Close() override { m_inner->Close(); }
-    bool IsOpen() const override { return m_inner->IsOpen(); }
-    void Purge() override { m_inner->Purge(); }
-    size_t BytesQueued() override { return m_inner->BytesQueued(); }
-    int ReadByte() override {
-        const int b = m_inner->ReadByte();
-        if (b >= 0) {
-            if (m_log.empty()) m_log.emplace_back();
-            m_log.back().read.push_back(uint8_t(b));
-        }
-        return b;
-    }
-    int Write(const uint8_t* data, size_t n) override {
-        m_log.push_back(Exchange{std::vector<uint8_t>(data, data + n), {}});
-        return m_inner->Write(data, n);
-    }
-    int SetBaud(int baud) override { return m_inner->SetBaud(baud); }
-
-private:
-    std::unique_ptr<SerialPort> m_inner;
-    std::vector<Exchange>& m_log;
-};
-
-// Answers each write with the bytes the program read after it when recorded, at once. A
-// write that differs from the recording is counted (the replay then no longer fits the run).
-class ReplayPort : public SerialPort {
-public:
-    explicit ReplayPort(const std::vector<Exchange>& log, long& mismatches)
-        : m_log(log), m_mismatches(mismatches) {}
-    int Open(int, int) override {
-        m_open = true;
-        if (m_next == 0 && !m_log.empty() && m_log[0].wrote.empty()) Queue(m_log[m_next++]);
-        return 1;
-    }
-    void Close() override { m_open = false; }
-    bool IsOpen() const override { return m_open; }
-    void Purge() override {}  // the recording holds only the bytes the program took
-    size_t BytesQueued() override { return m_in.size() - m_pos; }
-    int ReadByte() override { return m_pos < m_in.size() ? m_in[m_pos++] : -1; }
-    int Write(const uint8_t* data, size_t n) override {
-        if (m_next < m_log.size() && m_log[m_next].wrote == std::vector<uint8_t>(data, data + n))
-            Queue(m_log[m_next++]);
-        else
-            ++m_mismatches;
-        return 1;
-    }
-    int SetBaud(int) override { return 1; }
-
-private:
-    void Queue(const Exchange& e) {
-        if (m_pos == m_in.size()) m_in.clear(), m_pos = 0;
-        m_in.insert(m_in.end(), e.read.begin(), e.read.end());
-    }
-    const std::vector<Exchange>& m_log;
-    long& m_mismatches;
-    std::vector<uint8_t> m_in;
-    size_t m_pos = 0, m_next = 0;
-    bool m_open = false;
-};
-
 // The process state a run starts from.
 void ResetForRun() {
     ResetGlobalsForTests();
@@ -169,15 +98,11 @@ bool RunBufferedCv(CountingDrawContext& dc, long& points) {
 }
 
 // The exchange of one run against the instrument answering with a ready-made stream.
-std::vector<Exchange> RecordBufferedCv() {
-    std::vector<Exchange> log;
+benchreplay::Recording RecordBufferedCv() {
+    benchreplay::Recording log;
     ResetForRun();
     auto inst = std::make_shared<emu::Instrument>();
-    SetSerialPortFactory([inst, &log] {
-        return std::make_unique<RecordingPort>(std::make_unique<emu::EmulatorPort>(inst), log);
-    });
-    SerialPort* port = ReplaceLinkPort();
-    if (!port || !port->Open(1, 115200)) return {};
+    if (!benchreplay::RecordLink(inst, log, 115200)) return {};
     auto fe = emu::AnalogFrontEnd::Attach(*inst);
     auto signals = emu::AttachCellSignals(*inst, fe);
     emu::StreamScript script;
@@ -188,7 +113,7 @@ std::vector<Exchange> RecordBufferedCv() {
     emu::PlayStreamOnRunCommands(*inst, script, {13});
     CountingDrawContext dc;
     long points = 0;
-    if (!RunBufferedCv(dc, points)) log.clear();
+    if (!RunBufferedCv(dc, points)) log = benchreplay::Recording{};
     ResetLinkGlobals();
     SetSerialPortFactory({});
     return log;
@@ -208,17 +133,14 @@ void BM_BufferedCvThroughTheLoop(benchmark::State& state)
     SetClock(&clock);
     ScriptedUi ui;
     // Recorded once for all repetitions.
-    static const std::vector<Exchange> recorded = RecordBufferedCv();
-    size_t streamBytes = 0;
-    for (const Exchange& e : recorded) streamBytes += e.read.size();
+    static const benchreplay::Recording recorded = RecordBufferedCv();
+    const size_t streamBytes = recorded.ReadBytes();
     long points = 0, drawn = 0, mismatches = 0;
-    if (recorded.empty()) state.SkipWithError("the recording run did not choose the buffered mode 1");
+    if (recorded.Empty()) state.SkipWithError("the recording run did not choose the buffered mode 1");
     for (auto _ : state) {
-        if (recorded.empty()) break;
+        if (recorded.Empty()) break;
         ResetForRun();
-        SetSerialPortFactory([&mismatches] { return std::make_unique<ReplayPort>(recorded, mismatches); });
-        SerialPort* port = ReplaceLinkPort();
-        if (!port || !port->Open(1, 115200)) {
+        if (!benchreplay::ReplayLink(recorded, mismatches)) {
             state.SkipWithError("no port");
             break;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
+#include "ProgramSide.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
@@ -64,20 +65,7 @@ void BM_PlainGroupMeansOver16MReadings(benchmark::State& state)
 }
 BENCHMARK(BM_PlainGroupMeansOver16MReadings)->Unit(benchmark::kMillisecond);
 
-// The program as it starts, without an instrument: the link is whatever port is installed.
-class ProgramSide : public runcheck::BenchHome {
-public:
-    ProgramSide()
-    {
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
-        RegisterTimeBaseRunLoops();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-    }
-    DiscardDrawContext dc{800, 600};
-};
+using benchreplay::ProgramSide;
 
 // The record on whatever link is open, on the fast link; false unless it ran in mode 2.
 bool RunRecord(DrawContext& dc)

@@ -14,6 +14,7 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
+#include "ProgramSide.h"
 #include "WaveformStreams.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
@@ -34,20 +35,7 @@ struct Programme {
     double maxStep = 0;
 };
 
-// The program as it starts, without an instrument: the link is whatever port is installed.
-class ProgramSide : public runcheck::BenchHome {
-public:
-    ProgramSide()
-    {
-        RegisterImpedanceRunLoops();
-        RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
-        RegisterTimeBaseRunLoops();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-    }
-    DiscardDrawContext dc{800, 600};
-};
+using benchreplay::ProgramSide;
 
 // The run. A 4 mV amplitude keeps each half period's change of potential below the jump the
 // emulated cell resolves with microsecond sub-steps, so the cell costs tens of implicit steps
@@ -117,26 +105,8 @@ bool UsableRecording(benchmark::State& state)
 void BM_SquareWaveProgramSide(benchmark::State& state)
 {
     if (!UsableRecording(state)) return;
-    const benchreplay::Recording& link = TheRecordedRun().link;
-    long points = 0, mismatches = 0;
-    for (auto _ : state) {
-        ProgramSide p;
-        if (!benchreplay::ReplayLink(link, mismatches)) {
-            state.SkipWithError("no port");
-            break;
-        }
-        const int n = RunSquareWave(p.dc);
-        if (n != kPoints) {
-            state.SkipWithError("the replayed run stopped early");
-            break;
-        }
-        points += n;
-    }
-    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
-    state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
-    state.counters["times_link_rate"] =
-        benchmark::Counter(double(points) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
-    state.counters["stream_bytes"] = double(link.ReadBytes());
+    benchreplay::TimeProgramSide<ProgramSide>(state, TheRecordedRun().link, kPoints, kLinkPointsPerSecond,
+                                              [](DrawContext& dc) { return RunSquareWave(dc); });
 }
 BENCHMARK(BM_SquareWaveProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 

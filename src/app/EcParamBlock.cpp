@@ -320,10 +320,11 @@ void DocCopySetupToData(CEcDoc& doc, bool arrays) {
     CopyArray(doc.m_pAcqY, doc.m_pDataY, n);
 }
 
-void DocCopyDataToSetup(CEcDoc& doc) {
+void DocCopyDataToSetup(CEcDoc& doc, bool arrays) {
     for (const TextPair& t : kTextPairs) doc.*t.setup = doc.*t.data;
     g_strGraphCaption5 = doc.m_strDataGraphCaption5;
     CopyDataBlockToSetup(doc.m_data, doc.m_setup, doc.m_bIrCompAuto, doc.m_nIrCompMethod);
+    if (!arrays) return;
     const size_t n = ArrayPoints(doc);
     CopyArray(doc.m_pDataX, doc.m_pAcqX, n);
     CopyArray(doc.m_pDataY, doc.m_pAcqY, n);

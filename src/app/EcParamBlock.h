@@ -100,4 +100,4 @@ class CEcDoc;
 // alone (a new document's are all zero on both sides).
 void DocSetDefaultParameters(CEcDoc& doc);
 void DocCopySetupToData(CEcDoc& doc, bool arrays = true);
-void DocCopyDataToSetup(CEcDoc& doc);
+void DocCopyDataToSetup(CEcDoc& doc, bool arrays = true);

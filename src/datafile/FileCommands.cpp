@@ -262,7 +262,10 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     doc.m_data.SensitivityIndex = snap.m_iSensitivity;
     doc.m_data.Sensitivity = snap.m_fSensitivity;
 
-    doc.CopyDataToSetup();
+    // The four arrays were all filled from the record above, so the setup arrays already
+    // equal the data arrays: copying them again would write every page of the capacity
+    // (seconds for a short file at the largest data length).
+    DocCopyDataToSetup(doc, false);
     doc.ClearResultMarkers();
     // A fitted CV shows its constants and window again.
     if (CommitSteps().showFitResults) CommitSteps().showFitResults(doc);

@@ -11,6 +11,7 @@
 #include "gui/testing/GuiTestBed.h"
 #include "gui/testing/ProbeLivePage.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/testing/ProbeTipRig.h"
@@ -114,7 +115,7 @@ TEST_F(LiveProbeRun, ApproachCurveWithBothChannelsOverAConductor)
     auto r = ConductorApproach();
     r->EndCurrentMode = 0;
     r->PositionerMode = 0;
-    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunPac(dc); });
+    const QImage image = Draw(*r, [&](DrawContext& dc) { RunPac(*r, dc); });
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_GT(r->PointCount, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-pac-two-channel.png"))));
@@ -131,7 +132,7 @@ TEST_F(LiveProbeRun, ApproachCurveWithBothChannelsOverAConductor)
 TEST_F(LiveProbeRun, RepaintAfterTheApproachShowsBothCurves)
 {
     auto r = ConductorApproach();
-    Draw(*r, [&](DrawContext& dc) { r->RunPac(dc); });
+    Draw(*r, [&](DrawContext& dc) { RunPac(*r, dc); });
     ASSERT_GT(r->PointCount, 50);
     // The window is painted again once the run has ended: both panels from the kept data.
     r->SecondChannelData = 1;
@@ -167,7 +168,7 @@ TEST_F(LiveProbeRun, ScanCurveAcrossADiskEdge)
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
     r->PlotColours[3] = RGB(210, 210, 210);
-    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunPsc(dc); });
+    const QImage image = Draw(*r, [&](DrawContext& dc) { RunPsc(*r, dc); });
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 100);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-disk-edge.png"))));
@@ -197,9 +198,9 @@ TEST_F(LiveProbeRun, CheckerboardPattern)
     for (int iy = 0; iy < 20; ++iy)
         for (int ix = 0; ix < 20; ++ix) SetProbeCell(r->ProbeImage, ix, iy, (ix / 4 + iy / 4) % 2 ? 1.0f : 0.0f);
 
-    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunSpc(dc); });
+    const QImage image = Draw(*r, [&](DrawContext& dc) { RunSpc(*r, dc); });
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(r->m_iRowsDone, 20);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 20);
     ASSERT_EQ(tip->patternBytes.size(), 400u);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-spc-checkerboard.png"))));
     // Both pattern colours fill a large share of the picture.
@@ -238,15 +239,15 @@ TEST_F(LiveProbeRun, ConstantCurrentHeightImageOfATiltedStep)
     r->IncrDist = 4;
     r->IncrTime = 0.02f;
     r->LineFrequency = 50;
-    r->m_fHeightStep = 1;
+    ProbeOf(*r).m_fHeightStep = 1;
     r->LongMove = 0;
     const QImage image = Draw(*r, [&](DrawContext& dc) {
-        r->RunSecmConstantCurrent(dc);
+        RunSecmConstantCurrent(*r, dc);
         // The picture as the view leaves it: the whole image in its final colour range.
-        r->RedrawProbeImage(dc);
+        RedrawProbeImage(*r, dc);
     });
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(r->m_iRowsDone, 20);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 20);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-cc-tilted-step.png"))));
     // The step and the tilt spread the heights over many colours, each over a sizeable area.
     EXPECT_GE(LargeColourAreas(image, 2000), 6);
@@ -273,10 +274,10 @@ TEST_F(LiveProbeRun, AmperometricImageOfAConductingDisk)
     r->PotentialResolution = float(fe->OutputResolution());
     const QImage image = Draw(*r, [&](DrawContext& dc) {
         r->Plot.CreateTools(dc);  // as the run routine does: the page's background brush
-        r->RunSecm(dc);
+        RunSecm(*r, dc);
     });
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(r->m_iRowsDone, 50);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-disk.png"))));
     // The disk and the plane each fill a large share of the picture in colours of their own.
     EXPECT_GE(LargeColourAreas(image, 5000, kWithoutWhite), 2);
@@ -313,7 +314,7 @@ TEST_F(LiveProbeRun, ZProbeConstantCurrentInTwoPanels)
         PreparePage(*r, qdc);
         r->Plot.CreateTools(qdc);
         clock.Advance(60000);  // the engine was made a minute before the run
-        r->RunZccc(qdc);
+        RunZccc(*r, qdc);
         qdc.End();
         for (const std::string& text : qdc.texts)
             if (text.find(" / ") != std::string::npos) titles.push_back(text);
@@ -388,7 +389,7 @@ TEST_F(LiveProbeRun, ImpedanceImageOfADisk)
     g_fPiezoRangeX = g_fPiezoRangeY = 100;
     auto r = Engine(23);
     r->InstrumentModel = r->Port.m_nModel = 2610;
-    r->m_fPiezoRangeX = r->m_fPiezoRangeY = 100;
+    ProbeOf(*r).m_fPiezoRangeX = ProbeOf(*r).m_fPiezoRangeY = 100;
     r->ControlMode = 3;
     r->PositionerMode = 2;
     r->XDistance = 50;
@@ -400,9 +401,9 @@ TEST_F(LiveProbeRun, ImpedanceImageOfADisk)
     r->Amplitude = 0.01f;
     r->AutoSensitivity = 1;
     r->PotentialResolution = float(fe->OutputResolution());
-    const QImage image = Draw(*r, [&](DrawContext& dc) { r->RunSecmImpedance(dc); });
+    const QImage image = Draw(*r, [&](DrawContext& dc) { RunSecmImpedance(*r, dc); });
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(r->m_iRowsDone, 10);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 10);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-image-secm-impedance-disk.png"))));
     // The disk and the plane in colours of their own, each over a large share of the image.
     EXPECT_GE(LargeColourAreas(image, 5000, kWithoutWhite), 2);

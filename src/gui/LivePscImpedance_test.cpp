@@ -9,6 +9,7 @@
 #include "gui/testing/GuiTestBed.h"
 #include "gui/testing/ProbeLivePage.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/testing/ProbeTipRig.h"
 
@@ -41,14 +42,14 @@ protected:
                 if (image.pixel(x, y) == colour) (x < image.width() / 2 ? left : right) += 1;
         return {left, right};
     }
-    QImage Run(CEcRun& r, void (CEcRun::*loop)(DrawContext&))
+    QImage Run(CEcRun& r, void (*loop)(CEcRun&, DrawContext&))
     {
         QImage image(800, 600, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainterDrawContext qdc(&image);
         PrepareProbePage(r, qdc);
         r.Plot.CreateTools(qdc);
-        (r.*loop)(qdc);
+        loop(r, qdc);
         qdc.End();
         return image;
     }
@@ -65,7 +66,7 @@ TEST_F(LivePscImpedance, ImpedanceApproachToAnInsulator)
     r->XDistance = 50;
     r->IncrDist = 1;
     r->Frequency = 20000;
-    const QImage image = Run(*r, &CEcRun::RunPscImpedance);
+    const QImage image = Run(*r, RunPscImpedance);
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-impedance.png"))));
@@ -82,7 +83,7 @@ TEST_F(LivePscImpedance, ConstantImpedanceOverATiltedInsulator)
     tip->params.substrateZUm = tip->TipZ() + 20 - 0.05 * stage->StepperUm(0);
     tip->params.cdl = 20;
     auto r = Engine(4, 2610);
-    r->m_fPiezoRangeZ = 80;
+    ProbeOf(*r).m_fPiezoRangeZ = 80;
     r->PositionerMode = 1;
     r->ScanDirection = 0;
     r->XDistance = 100;
@@ -95,7 +96,7 @@ TEST_F(LivePscImpedance, ConstantImpedanceOverATiltedInsulator)
     r->YAxisMagnitude = 1e-8f;
     r->CurveStyle = 0;  // lines: the profile and the current as curves
     r->Plot.m_iCurveStyle = 0;
-    const QImage image = Run(*r, &CEcRun::RunPscConstantImpedance);
+    const QImage image = Run(*r, RunPscConstantImpedance);
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 50);
     ASSERT_TRUE(image.save(QString::fromStdString(EvidencePath("live-plot-psc-constant-impedance.png"))));

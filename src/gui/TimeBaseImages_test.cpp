@@ -11,6 +11,7 @@
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(TimeBaseImages, TwoColumnDifferentialPulses)
     r->LowE = -0.3f;
     r->SweepSegments = 30;
     // The run clears the second-electrode switches it was given: the loop is taken directly.
-    SetRunLoop(RunLoop::Dpa, [](CEcRun& x, DrawContext& d) { x.RunDpaTwoChannel(d); });
+    SetRunLoop(RunLoop::Dpa, [](CEcRun& x, DrawContext& d) { RunDpaTwoChannel(x, d); });
     EXPECT_GT(RunToImage(*r, "live-plot-dpa-two-channel.png"), 50);
     EXPECT_EQ(r->PointCount, 30);
 }

@@ -12,6 +12,7 @@
 #include "gui/testing/LiveRunPicture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/VariantRunLoops.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(VoltammetryImages, DifferentialPulsePeak)
 TEST_F(VoltammetryImages, TwoChannelStaircase)
 {
     // The run clears the second-electrode switches it was given: the loop is taken directly.
-    SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& d) { e.RunScvTwoChannel(d); });
+    SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
     auto r = Scan(2, 0.3f, -0.3f, 0.005f);
     r->SweepSegments = 2;
     r->Period = 0.05f;

@@ -9,7 +9,7 @@ void RegisterImpedanceRunLoops() {
     ProvideRunLoop(RunLoop::ImpSingleFreq, &CEcRun::RunImpSingleFreq);
     ProvideRunLoop(RunLoop::ImpSingleFreqAlt, &CEcRun::RunImpSingleFreqAlt);
     ProvideRunLoop(RunLoop::ImpGalvanostatic, &CEcRun::RunImpGalvanostatic);
-    ProvideRunLoop(RunLoop::Impt, &CEcRun::RunImpt);
+    ProvideRunLoop(RunLoop::Impt, RunImpt);
     RunEngineHooks().impedanceZeroCheck = [](CEcRun& r, DrawContext& dc) {
         r.ImpPreRunCheck(dc);
     };

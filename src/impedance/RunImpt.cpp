@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
+#include "impedance/ImpRunLoops.h"
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
@@ -33,55 +34,55 @@ int PointsOf(double n, int most) {
 
 }  // namespace
 
-void CEcRun::RunImpt(DrawContext& dc) {
-    if (!imp::BuffersReady(*this)) return;
-    const float f = Frequency;
+void RunImpt(CEcRun& r, DrawContext& dc) {
+    if (!imp::BuffersReady(r)) return;
+    const float f = r.Frequency;
     if (!ImpFrequencyUsable(f)) {
-        imp::RefuseNoFrequency(*this);
+        imp::RefuseNoFrequency(r);
         return;
     }
-    const int half = imp::DataPoints(*this) / 2;
-    const bool byTime = TechniqueId == TechniqueId::ImpedanceTime;
+    const int half = imp::DataPoints(r) / 2;
+    const bool byTime = r.TechniqueId == TechniqueId::ImpedanceTime;
     int n;
     float xMin, xMax;
     if (byTime) {
-        n = PointsOf(std::trunc(double(RunTime) / double(SampleInterval2) + 0.001), half);
+        n = PointsOf(std::trunc(double(r.RunTime) / double(r.SampleInterval2) + 0.001), half);
         xMin = 0;
-        xMax = RunTime;
+        xMax = r.RunTime;
     } else {
-        n = PointsOf(std::trunc(std::fabs(double(FinalE) - InitE) / double(IncrE) + 0.001) + 1,
+        n = PointsOf(std::trunc(std::fabs(double(r.FinalE) - r.InitE) / double(r.IncrE) + 0.001) + 1,
                      half);
-        xMin = LowE;
-        xMax = HighE;
+        xMin = r.LowE;
+        xMax = r.HighE;
     }
-    const int periods = f < 10 ? imp::CountOf(Cycles1, 1000) : 1;
-    if (imp::StartLoop(*this, dc, xMin, xMax)) {
+    const int periods = f < 10 ? imp::CountOf(r.Cycles1, 1000) : 1;
+    if (imp::StartLoop(r, dc, xMin, xMax)) {
         const uint32_t start = GetTickCount();
-        StartTick = int32_t(start);
-        RunDuration = RunTime;
-        WaitRemaining = RunDuration;
-        const double intervalMs = double(SampleInterval2) * 1000;
-        const double direction = FinalE >= InitE ? 1 : -1;
+        r.StartTick = int32_t(start);
+        r.RunDuration = r.RunTime;
+        r.WaitRemaining = r.RunDuration;
+        const double intervalMs = double(r.SampleInterval2) * 1000;
+        const double direction = r.FinalE >= r.InitE ? 1 : -1;
         long grid = 0;
         uint32_t first = 0;
         for (int i = 0; i < n; ++i) {
             float x;
             if (byTime) {
                 if (grid >= n) break;
-                if (WaitUntil(*this, dc, start + uint32_t(std::llround(grid * intervalMs)))) break;
+                if (WaitUntil(r, dc, start + uint32_t(std::llround(grid * intervalMs)))) break;
                 const uint32_t now = GetTickCount();
                 if (i == 0) first = now;
                 x = float((now - first) / 1000.0);
             } else {
-                x = float(InitE + direction * i * double(IncrE));
-                SetPotentials(0, x);
+                x = float(r.InitE + direction * i * double(r.IncrE));
+                r.SetPotentials(0, x);
                 const int settleMs = int(std::max(100.0, 2000.0 / f));
-                if (WaitUntil(*this, dc, GetTickCount() + uint32_t(settleMs))) break;
+                if (WaitUntil(r, dc, GetTickCount() + uint32_t(settleMs))) break;
             }
-            const ImpPoint p = MeasureImpedancePoint(dc, f, 0, periods, 1, ImpRangeTable[2]);
-            if (p.status != ImpPoint::Ok) break;
+            const CEcRun::ImpPoint p = r.MeasureImpedancePoint(dc, f, 0, periods, 1, r.ImpRangeTable[2]);
+            if (p.status != CEcRun::ImpPoint::Ok) break;
             const char* format = byTime ? ImpText::kTimeStatus : ImpText::kPotentialStatus;
-            if (imp::StorePoint(*this, dc, x, p,
+            if (imp::StorePoint(r, dc, x, p,
                                 Format(format, double(x), double(p.zReal), double(p.zImag))))
                 break;
             if (byTime) {
@@ -91,7 +92,7 @@ void CEcRun::RunImpt(DrawContext& dc) {
                 grid = std::max(grid + 1, long(std::min(due, double(n))));
             }
         }
-        Frequency = f;
+        r.Frequency = f;
     }
-    imp::EndLayout(*this);
+    imp::EndLayout(r);
 }

@@ -298,8 +298,14 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     if (data.stored <= 0) return;
 
     ResultTools tools(*this, dc);
-    CDataProc proc(data.stored);
-    if (proc.Length() < data.stored) return;  // no memory for the work arrays
+    // The work arrays as long as the drawn ones, taken cleared from the system: the passes
+    // copy in and search only the shown stretches, so the rest is never touched (clearing
+    // them whole at every paint took seconds at the largest data length).
+    const DocArray workX = AllocateClearedArray(size_t(data.stored));
+    const DocArray workY = AllocateClearedArray(size_t(data.stored));
+    if (!workX || !workY) return;  // no memory for the work arrays
+    CDataProc proc(workX.get(), workY.get(), data.stored);
+    if (proc.Length() < data.stored) return;
     const float* acqY = record ? record->m_file.m_rawY.data() : doc.m_pAcqY.get();
     const long acqStored = record ? long(record->m_file.m_rawY.size())
                                   : (doc.m_pAcqY ? long(doc.m_nCapacity) : 0);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,20 @@
 #include "plot/GraphDraw.h"
 #include "run/AutoFilter.h"
 #include "run/RunLog.h"
+
+struct ProbeRunState;
+
+// Owns a part of the engine whose type run only declares: whoever makes the part gives its
+// deleter (a std::unique_ptr<T> converts), so run never names the part's destructor.
+template <class T>
+struct EnginePartDeleter {
+    void (*destroy)(T*) = nullptr;
+    EnginePartDeleter() = default;
+    EnginePartDeleter(std::default_delete<T>) : destroy([](T* p) { delete p; }) {}
+    void operator()(T* p) const {
+        if (destroy) destroy(p);
+    }
+};
 
 // The run engine: one measurement from the parameters to the data. It holds a private copy
 // of every value a run needs, the link, the live-plot drawer, the filter chooser, the run
@@ -547,21 +562,7 @@ public:
     void RescalePhasePanel(DrawContext& dc, float y);
     void RescaleNyquistPanel(DrawContext& dc, float x, float y);
 
-    // ---- DC run loops and their services ----
-    void RunCv(DrawContext& dc);
-    void RunCvTwoChannel(DrawContext& dc);
-    void RunCvDualElectrode(DrawContext& dc);
-    void RunTafel(DrawContext& dc);
-    void RunCa(DrawContext& dc);
-    void RunCaTwoChannel(DrawContext& dc);
-    void RunCc(DrawContext& dc);
-    void RunOcpt(DrawContext& dc);
-    void RunBe(DrawContext& dc);
-    // One bulk-electrolysis phase; RunWordD tells which (0 preelectrolysis, 1 electrolysis).
-    void RunBeElectrolysis(DrawContext& dc);
-    // |current / BeInitialCurrent|, as the live plot and its redraws show it; NaN (not drawn)
-    // while there is no reference.
-    float BeRelativeCurrent(float current) const;
+    // ---- Services of the run loops ----
     // 0 when a is below b, else b (kept with the bulk-electrolysis loop; nothing calls it).
     static int ZeroBelow(int a, int b) { return a < b ? 0 : b; }
     // Timer and averaging words of the run frame from a sample interval (s).
@@ -646,134 +647,15 @@ public:
     void RunImpSingleFreqAlt(DrawContext& dc);
     void RunImpFt(DrawContext& dc);
     void RunImpGalvanostatic(DrawContext& dc);
-    void RunImpt(DrawContext& dc);
 
-    // ---- Time-based run loops (src/variants/loops/) ----
-    void RunIt(DrawContext& dc);
-    void RunItTwoChannel(DrawContext& dc);
-    void RunDpa(DrawContext& dc);
-    void RunSwg(DrawContext& dc);
-    void RunStep(DrawContext& dc);
-    void RunSstep(DrawContext& dc);
-    void RunDpaTwoChannel(DrawContext& dc);
-    void RunTpa(DrawContext& dc);
-    void RunTpaTwoChannel(DrawContext& dc);
-    void RunDdpa(DrawContext& dc);
-    void RunActb(DrawContext& dc);
-    void RunIpad(DrawContext& dc);
-    void RunSsf(DrawContext& dc);
-    void RunSsfTwoChannel(DrawContext& dc);
-    void RunEcn(DrawContext& dc);
-    void RunEcnBoth(DrawContext& dc);
-    // ---- Probe positioner and probe runs (src/variants/probe/) ----
-    // Positioner switches, set by each probe loop before it starts.
-    int32_t m_iUsePiezo = 1, m_iUseStepper = 1;
-    // Piezo state per axis: travel, calibration pair (sensor code at 0 and at full travel),
-    // loaded flag, gain word, last read position, closed-loop settle pair, open-loop DAC code.
-    float m_fPiezoRangeX = 10000, m_fPiezoRangeY = 10000, m_fPiezoRangeZ = 10000;
-    float m_fPiezoCalLowX = 0, m_fPiezoCalLowY = 0, m_fPiezoCalLowZ = 0;
-    float m_fPiezoCalHighX = 0, m_fPiezoCalHighY = 0, m_fPiezoCalHighZ = 0;
-    int32_t m_iPiezoCalLoadedX = 0, m_iPiezoCalLoadedY = 0, m_iPiezoCalLoadedZ = 0;
-    int32_t m_iPiezoGainX = 0, m_iPiezoGainY = 0, m_iPiezoGainZ = 0;
-    float m_fPiezoPosX = 0, m_fPiezoPosY = 0, m_fPiezoPosZ = 0;
-    int32_t m_iPiezoSettleCountX = 64, m_iPiezoSettleCountY = 64, m_iPiezoSettleCountZ = 64;
-    int32_t m_iPiezoSettleShiftX = 6, m_iPiezoSettleShiftY = 6, m_iPiezoSettleShiftZ = 6;
-    int32_t m_iPiezoDacX = 0, m_iPiezoDacY = 0, m_iPiezoDacZ = 0;
-    int32_t m_iPiezoControllerOk = 0;
-    // Stepper state.
-    float m_fStepperSpeed = 32;
-    float m_fStepperTravel = 50000;
-    float m_fStepperSpeedLimit = 3000;
-    double m_dStepperPos = 0;
-    int32_t m_iStepperOk = 1;
-    int32_t m_iStepperForward = 1, m_iStepperMaskBit2 = 1, m_iStepperReportPos = 1,
-            m_iStepperMaskBit8 = 1;
-    int32_t m_iStepperMask = 15;
-    int32_t m_iStepperHold = 1;  // while set a stepper move computes its words, sends nothing
-    int32_t m_iScanSettleCount = 64, m_iScanSettleShift = 6;
-    // The open-loop piezo commands carry the DAC code as their last word.
-    void SendProbeFrame(unsigned command, std::initializer_list<int> words);
-    float ReadReplyWord24();
-    float ReadReplyWord32();
-    void PreparePositioner();
-    void CheckPiezoController();
-    void LoadPiezoCalibrationX();
-    void LoadPiezoCalibrationY();
-    void LoadPiezoCalibrationZ();
-    void ReadPiezoPositionX();
-    void ReadPiezoPositionY();
-    void ReadPiezoPositionZ();
-    void ReadPiezoSensorX();
-    void ReadPiezoSensorY();
-    void ReadPiezoSensorZ();
-    void MovePiezoX(float distance);
-    void MovePiezoY(float distance);
-    void MovePiezoZ(float distance);
-    void CenterClosedLoopPiezos();
-    void SetupPiezoLineScan(int axis, int points, float distance);
-    void ReadStepperPosition(int axis);
-    void MoveStepper(int axis, double distance);
-    void MoveStepperToX(double position);
-    void MoveStepperToY(double position);
-    void MoveStepperToZ(double position);
-    void MoveStepperByX(double distance);
-    void MoveStepperByY(double distance);
-    void MoveStepperByZ(double distance);
-    void UpdateStepperAxisMask();
-    void SendStepCount(float distance);
-    void SendStepperIncrement(float distance);
-    void SelectStepResolution(float seconds);
-    // Probe readings and the approach curve.
-    float m_fRefCurrent = 0;                  // i0 of the approach
-    float m_fSignScale1 = 1, m_fSignScale2 = 1;
-    int32_t m_iSignFlip1 = 0, m_iSignFlip2 = 0;
-    float m_fAvgCount = 1;                    // conversions summed into one approach reading
+    // ---- Probe runs (src/variants/probe/) ----
+    // Their positioner, readings and live image: made by the probe folder on first use (also
+    // through a const engine, hence mutable).
+    mutable std::unique_ptr<ProbeRunState, EnginePartDeleter<ProbeRunState>> ProbePart;
     // The probe curves' second channel lives in the buffers' upper half while the run goes on
     // and right behind the first curve once the run has joined them (1).
     int32_t SecondCurveJoined = 0;
-    // Amperes of a probe channel (1 probe, 2 substrate) from a sum of `count` conversions.
-    float ProbeChannelCurrent(float sum, float count, int channel) const;
-    float ReadInstantCurrent(float seconds);
-    // Impedance at one frequency where the probe stands: 1 with the results set, 0 (results
-    // untouched) for a frequency in no band, a stop or a failed acquisition.
-    float m_fImpSetpoint = 0;
-    float m_fZRe = 0, m_fZIm = 0;
-    int MeasureImpedanceAtPoint(DrawContext& dc);
-    void RunPac(DrawContext& dc);
-    int RunPacApproach(DrawContext& dc);
-    void RunSpc(DrawContext& dc);
-    void RunSecm(DrawContext& dc);
-    void RunPsc(DrawContext& dc);
-    void RunZccc(DrawContext& dc);
-    void RunSecmConstantCurrent(DrawContext& dc);
-    void RunPscConstantCurrent(DrawContext& dc);
-    void RunSisecm(DrawContext& dc);
-    void RunSecmImpedance(DrawContext& dc);
-    void RunSecmConstantImpedance(DrawContext& dc);
-    void RunPscImpedance(DrawContext& dc);
-    void RunPscConstantImpedance(DrawContext& dc);
-    // Live probe image: raster size and progress (rows along X, columns along Y), colour
-    // ranges of the one- and two-panel images, the reference currents the loops measured.
-    int32_t m_iPointsX = 2, m_iPointsY = 2;
-    int32_t m_iRowsDone = 0, m_iRowPos = -1, m_iColsDone = 0, m_iColPos = -1;
-    float m_fHeightStep = 0;
-    float m_fImageMin = 0, m_fImageMax = 0, m_fImageMin1 = 0, m_fImageMax1 = 0, m_fImageMin2 = 0,
-          m_fImageMax2 = 0;
-    float m_fI0 = 0, m_fI02 = 0, m_fRefCurrent2 = 0;
-    int32_t m_iRangeChanged = 0;
-    int32_t m_iInfoLineY = 0;
-    void DrawSecmPoint(DrawContext& dc, int ix, int iy, float v);
-    void DrawSecmPointDual(DrawContext& dc, int ix, int iy, float va, float vb);
-    void RedrawProbeImage(DrawContext& dc);
-    void RedrawProbeImageDual(DrawContext& dc);
-    // ---- Further voltammetry run loops (src/variants/loops/) ----
-    void RunDpv(DrawContext& dc);
-    void RunDpvTwoChannel(DrawContext& dc);
-    void RunScv(DrawContext& dc);
-    void RunScvTwoChannel(DrawContext& dc);
-    void RunDnpv(DrawContext& dc);
-    void RunSwv(DrawContext& dc);
-    void RunSwvTwoChannel(DrawContext& dc);
+    // ---- State of the further voltammetry loops (src/variants/loops/) ----
     // The sine table exchange of the A.C. runs: the amplitude code of the table the
     // instrument holds (command 67; -1 when it did not answer), and a table of 16-bit codes
     // written raw after command 23 with its count and slot, acknowledged by one byte within
@@ -785,40 +667,20 @@ public:
     int WriteRawTable(DrawContext& dc, unsigned command, const uint16_t* codes, size_t count);
     // "Open Circuit at Initial E" of the differential normal pulse run (its word 270).
     int32_t OpenCircuitAtInitE = 0;
-    // The sampling scheme's preview on the PC; the clock divisor it chose.
-    void PreviewSmplWaveform(DrawContext& dc);
+    // The clock divisor the sampling scheme's preview chose.
     int32_t SmplDivisor = 0;
     // A table of 16-bit codes written raw (least significant byte first) right after the
     // command that announces it, acknowledged by one byte within the time the bytes need on
     // the line plus a second. 1 when acknowledged; 0 otherwise (ReadStatus says why).
     int WriteRawTable(DrawContext& dc, const uint16_t* codes, size_t count);
-    // A.C. voltammetry (9, 10) and its Fourier-transform form (41).
-    void RunAcv(DrawContext& dc);
-    void RunFtacv(DrawContext& dc);
     float AcDcOffset = 0;  // the tracked DC offset of "Bias DC Current" (V)
-    // The transducer records: LVDT displacement (40, called by Run before the dispatch) and
-    // hydrodynamic modulation voltammetry (13).
-    void RunLvdtDirect(DrawContext& dc);
-    void RunHmv(DrawContext& dc);
-    // The sampling scheme's run on the instrument (38).
-    void RunSmpl(DrawContext& dc);
     // The sampling scheme's own settings: points, the gain stages (words 191-193) and the
     // converter channel (0: command 47, 1: command 48).
     int32_t SmplPoints = 1000;
     int32_t SmplGains[3] = {};
     int32_t SmplChannel = 0;
     int32_t AcBiasWord = 0;  // word 260: the DC offset tracking of the A.C. run is on
-    // ---- Current-controlled run loops (src/variants/loops/) ----
-    // The range of a current: its index into word 187 and the current scaled to that range
-    // (0, word 187 untouched, above what the ranges carry).
-    float SelectGalvanostatRange(float current);
-    void RunCp(DrawContext& dc);
-    void RunGitt(DrawContext& dc);
-    void RunPitt(DrawContext& dc);
-    void RunCpcr(DrawContext& dc);
-    void RunCpTwoChannel(DrawContext& dc);
-    void RunIstep(DrawContext& dc);
-    void RunPsa(DrawContext& dc);
+    // ---- State of the current-controlled loops (src/variants/loops/) ----
     int32_t SwitchByTime = 0;       // chronopotentiometry's switching priority: 1 by time
     int32_t AuxCurrentControl = 0;  // the second channel records the current-control signal
     int32_t DualPanel = 0;          // the hold currents get their own panel
@@ -827,15 +689,20 @@ public:
     float HoldInterval = 0;
     float PotentialGainK = 1;       // the factor the potential reading was amplified by
 
-private:
+    // ---- Link steps for loops that frame their own commands ----
+    // 1 when the instrument answered the handshake (LinkOK set).
     int Handshake();
+    // The port reports the line gone.
+    bool PortLost() const;
+    // Ends a reader with `status` (a Read* outcome): ReadStatus set, the link marked lost.
+    void LinkFailure(int status);
+
+private:
     void StopSequence(int firstGapMs);
     float ReadValueWait(DrawContext& dc, int bytes);
     float ReadValueTimed(DrawContext& dc, int bytes, float timeoutMs, bool shortSecond);
     int WaitFirstByte(DrawContext& dc, bool sleepBetween);
     int ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* dc);
-    bool PortLost() const;
-    void LinkFailure(int status);
 
     int m_capacity = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "run/EcRun.h"
+#include "run/DcRunLoops.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
@@ -284,5 +285,5 @@ void CEcRun::PlotProgress(DrawContext& dc)
     Plot.m_bPenUp = 1;
     if (data)
         for (int p = 0; p < n && half + p < DataLength; ++p)
-            PlotFolded(dc, MainX[p], BeRelativeCurrent(MainY[half + p]));
+            PlotFolded(dc, MainX[p], BeRelativeCurrent(*this, MainY[half + p]));
 }

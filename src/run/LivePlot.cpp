@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
@@ -444,7 +445,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
         if (ProgressPlotFlag)
             plotAll([&](int i) { return std::fabs(MainY[i]); });
         else
-            plotAll([&](int i) { return BeRelativeCurrent(MainY[half + i]); });
+            plotAll([&](int i) { return BeRelativeCurrent(*this, MainY[half + i]); });
         return;
     }
     if (id == TechniqueId::Impedance) {

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -45,179 +46,179 @@ float BackgroundCurrent(const CEcRun& r)
 
 }  // namespace
 
-float CEcRun::BeRelativeCurrent(float current) const
+float BeRelativeCurrent(const CEcRun& r, float current)
 {
-    const float i0 = BeInitialCurrent;
+    const float i0 = r.BeInitialCurrent;
     if (i0 == 0 || !std::isfinite(i0)) return NAN;
     return std::fabs(current / i0);
 }
 
-void CEcRun::RunBe(DrawContext& dc)
+void RunBe(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
+    if (!r.MainBuffersOk()) return;
     // 1, 2. Range, switches, words of the frame.
-    if (AutoSensitivity) {
-        SetSensitivity(3);
-        SetRange8Temp(0, 0, 0);
-        RunTailWords[2] = 1;
+    if (r.AutoSensitivity) {
+        r.SetSensitivity(3);
+        r.SetRange8Temp(0, 0, 0);
+        r.RunTailWords[2] = 1;
     } else {
-        SetSensitivity(SensitivityCode);
-        RunTailWords[2] = 0;
+        r.SetSensitivity(r.SensitivityCode);
+        r.RunTailWords[2] = 0;
     }
-    ActiveSensitivity = SensitivityScale(SensitivityCode);
-    if (AccessoryCode == 3) ActiveSensitivity /= 10;
-    SetSwitches6(0, 0, 0);
-    RunTailWords[1] = IntDummyCell;
-    RunTailWords[3] = FourElectrodeMode;
+    r.ActiveSensitivity = r.SensitivityScale(r.SensitivityCode);
+    if (r.AccessoryCode == 3) r.ActiveSensitivity /= 10;
+    r.SetSwitches6(0, 0, 0);
+    r.RunTailWords[1] = r.IntDummyCell;
+    r.RunTailWords[3] = r.FourElectrodeMode;
     // 3. Knocks.
-    loops::Knocks(*this, 1, 1);
+    loops::Knocks(r, 1, 1);
 
     // 4. Preelectrolysis.
-    if (PreelectrolysisTime > 0.0001f) {
-        SetPotentials(0, ClampE(PreelectrolysisE));
-        TransferMode = 4;
-        RunWordD = 0;
-        SampleInterval = 0.1f;
-        SetSampleTimer(0.1f);
-        SplitCount((0.1f - 0.005f) / ConversionTime, &AveragingCount, &AveragingShift);
-        ConversionsPerSample = float(AveragingShift) * 65536 + float(AveragingCount);
-        SetSwitches6(6, 0, 6);
-        RunBeElectrolysis(dc);
-        if (LinkLost || ReadStatus == ReadTimedOut || ReadStatus == ReadLinkLost) return;
-        BeCharge = BackgroundCurrent(*this);
-        Plot.SetAxisTitles();
-        Plot.CreateTools(dc);
-        Plot.ClearPage(dc);
+    if (r.PreelectrolysisTime > 0.0001f) {
+        r.SetPotentials(0, ClampE(r.PreelectrolysisE));
+        r.TransferMode = 4;
+        r.RunWordD = 0;
+        r.SampleInterval = 0.1f;
+        r.SetSampleTimer(0.1f);
+        SplitCount((0.1f - 0.005f) / r.ConversionTime, &r.AveragingCount, &r.AveragingShift);
+        r.ConversionsPerSample = float(r.AveragingShift) * 65536 + float(r.AveragingCount);
+        r.SetSwitches6(6, 0, 6);
+        RunBeElectrolysis(r, dc);
+        if (r.LinkLost || r.ReadStatus == CEcRun::ReadTimedOut || r.ReadStatus == CEcRun::ReadLinkLost) return;
+        r.BeCharge = BackgroundCurrent(r);
+        r.Plot.SetAxisTitles();
+        r.Plot.CreateTools(dc);
+        r.Plot.ClearPage(dc);
     }
 
     // 5. Electrolysis; a stop in the preelectrolysis ended only that phase.
-    SetPotentials(0, ClampE(InitE));
-    if (AutoSensitivity) {
-        SetSensitivity(3);
-        SetRange8Temp(0, 0, 0);
+    r.SetPotentials(0, ClampE(r.InitE));
+    if (r.AutoSensitivity) {
+        r.SetSensitivity(3);
+        r.SetRange8Temp(0, 0, 0);
     }
     g_bStopRun = 0;
-    Stopped = 0;
-    ReadStatus = ReadOk;
-    PointCount = 0;
-    RunWordD = 1;
-    SampleInterval = SampleInterval2;
-    const float c = TransferTimeLimit, t = ConversionTime;
-    if (SampleInterval < 0.099999) {
-        TransferMode = 3;
-        AveragingCount = 10;
-        AveragingShift = 0;
-        ConversionsPerSample = 10;
-        SetSampleTimer(0.001f);
+    r.Stopped = 0;
+    r.ReadStatus = CEcRun::ReadOk;
+    r.PointCount = 0;
+    r.RunWordD = 1;
+    r.SampleInterval = r.SampleInterval2;
+    const float c = r.TransferTimeLimit, t = r.ConversionTime;
+    if (r.SampleInterval < 0.099999) {
+        r.TransferMode = 3;
+        r.AveragingCount = 10;
+        r.AveragingShift = 0;
+        r.ConversionsPerSample = 10;
+        r.SetSampleTimer(0.001f);
     } else {
-        SetSampleTimer(SampleInterval);
-        TransferMode = 4;
-        float v = (SampleInterval - 0.005f) / t;
-        if (v > 65536) TransferMode = 5;
-        if (!AutoSensitivity) {
-            v = (SampleInterval - 4 * c) / t;
-            TransferMode = 4;
+        r.SetSampleTimer(r.SampleInterval);
+        r.TransferMode = 4;
+        float v = (r.SampleInterval - 0.005f) / t;
+        if (v > 65536) r.TransferMode = 5;
+        if (!r.AutoSensitivity) {
+            v = (r.SampleInterval - 4 * c) / t;
+            r.TransferMode = 4;
             if (v > 65536) {
-                TransferMode = 5;
-                v = (SampleInterval - 5 * c) / t;
+                r.TransferMode = 5;
+                v = (r.SampleInterval - 5 * c) / t;
             }
         }
-        SplitCount(v, &AveragingCount, &AveragingShift);
-        ConversionsPerSample = float(AveragingShift) * 65536 + float(AveragingCount);
-        if (!AutoSensitivity) {
-            const int a = std::max(0, int(std::log10(SampleInterval2 / 3e-7) + 0.0001) - SensitivityCode + 3);
-            SetSwitches6(5, std::min(a, 6), int(std::log10(SampleInterval / 1e-7) + 0.0001) - 2);
+        SplitCount(v, &r.AveragingCount, &r.AveragingShift);
+        r.ConversionsPerSample = float(r.AveragingShift) * 65536 + float(r.AveragingCount);
+        if (!r.AutoSensitivity) {
+            const int a = std::max(0, int(std::log10(r.SampleInterval2 / 3e-7) + 0.0001) - r.SensitivityCode + 3);
+            r.SetSwitches6(5, std::min(a, 6), int(std::log10(r.SampleInterval / 1e-7) + 0.0001) - 2);
         }
     }
-    RunBeElectrolysis(dc);
+    RunBeElectrolysis(r, dc);
 }
 
-void CEcRun::RunBeElectrolysis(DrawContext& dc)
+void RunBeElectrolysis(CEcRun& r, DrawContext& dc)
 {
-    const bool electrolysis = RunWordD == 1;
+    const bool electrolysis = r.RunWordD == 1;
     // 1, 2. Start; samples per stored point.
-    SendCommand(27);
+    r.SendCommand(27);
     double dt;
     int k;
-    if (SampleInterval < 0.099999) {
+    if (r.SampleInterval < 0.099999) {
         dt = 0.01;
-        k = std::max(1, int(SampleInterval2 / 0.01f + 0.1f));
-        SampleInterval = float(k) * 0.01f;
+        k = std::max(1, int(r.SampleInterval2 / 0.01f + 0.1f));
+        r.SampleInterval = float(k) * 0.01f;
     } else {
-        dt = SampleInterval;
+        dt = r.SampleInterval;
         k = 1;
     }
     const int samplesPerDisplay = k;
-    loops::ExpectTimedPoints(*this, dt);
+    loops::ExpectTimedPoints(r, dt);
     // 3. Live plot.
-    float xMax = std::min(1000 * SampleInterval, RunTime);
-    if (!electrolysis && PreelectrolysisTime < 1000 * SampleInterval) xMax = PreelectrolysisTime;
-    Plot.m_fXMin = 0;
-    Plot.m_fXMax = xMax;
-    Plot.m_fYMin = 0;
-    Plot.m_fYMax = 1.1f;
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
-    if (!electrolysis) DrawStatus(dc, 100, StatusLineY2, LoopText::kPreelectrolysis);
+    float xMax = std::min(1000 * r.SampleInterval, r.RunTime);
+    if (!electrolysis && r.PreelectrolysisTime < 1000 * r.SampleInterval) xMax = r.PreelectrolysisTime;
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = xMax;
+    r.Plot.m_fYMin = 0;
+    r.Plot.m_fYMax = 1.1f;
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    if (!electrolysis) r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kPreelectrolysis);
 
     // 4.
-    const int d = std::min(DataLength, Capacity());
+    const int d = std::min(r.DataLength, r.Capacity());
     const int half = d / 2;
-    const int mode = TransferMode;
+    const int mode = r.TransferMode;
     const int width = mode == 3 ? 3 : mode == 5 ? 5 : 4;
-    const float n = ConversionsPerSample > 0 ? ConversionsPerSample : 1;
+    const float n = r.ConversionsPerSample > 0 ? r.ConversionsPerSample : 1;
     double time = 0, pointSum = 0, displaySum = 0, i0Sum = 0;
-    BeInitialCurrent = 0;
+    r.BeInitialCurrent = 0;
     int j = 0, inPoint = 0, inDisplay = 0;
     long samples = 0;
-    ChargeOffset = 0;
-    PointCount = 0;
-    Plot.m_bPenUp = 1;
+    r.ChargeOffset = 0;
+    r.PointCount = 0;
+    r.Plot.m_bPenUp = 1;
 
     // 5. Samples.
     for (;;) {
         time += dt;
-        if (AutoSensitivity) {
-            SensitivityCode = ReadByteWait(dc);
-            if (ReadFailed(*this)) break;
+        if (r.AutoSensitivity) {
+            r.SensitivityCode = r.ReadByteWait(dc);
+            if (ReadFailed(r)) break;
         }
-        float raw = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) break;
-        ActiveSensitivity = SensitivityScale(SensitivityCode);
-        if (AccessoryCode == 3) ActiveSensitivity /= 10;
-        const float a = ((raw / n - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
-        float i = -a * ActiveSensitivity;
-        if (CurrentPolarity == 0) i = -i;
-        ChargeOffset += float(i * dt);
+        float raw = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) break;
+        r.ActiveSensitivity = r.SensitivityScale(r.SensitivityCode);
+        if (r.AccessoryCode == 3) r.ActiveSensitivity /= 10;
+        const float a = ((raw / n - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
+        float i = -a * r.ActiveSensitivity;
+        if (r.CurrentPolarity == 0) i = -i;
+        r.ChargeOffset += float(i * dt);
         pointSum += i;
         displaySum += i;
         ++samples;
         if (samples <= samplesPerDisplay) {
             i0Sum += i;
-            if (samples == samplesPerDisplay) BeInitialCurrent = float(i0Sum / samplesPerDisplay);
+            if (samples == samplesPerDisplay) r.BeInitialCurrent = float(i0Sum / samplesPerDisplay);
         }
         if (electrolysis) {
-            LogValue(float(time));
-            LogValue(ChargeOffset);
-            LogValue(i);
+            r.LogValue(float(time));
+            r.LogValue(r.ChargeOffset);
+            r.LogValue(i);
         }
         // 5.8. A stored point; full arrays keep every second point.
         if (++inPoint == k) {
-            MainX[j] = float(time);
-            MainY[j] = ChargeOffset;
-            MainY[half + j] = float(pointSum / k);
+            r.MainX[j] = float(time);
+            r.MainY[j] = r.ChargeOffset;
+            r.MainY[half + j] = float(pointSum / k);
             if (j + 1 == half) {
                 for (int p = 0; p < d / 4; ++p) {
-                    MainX[p] = MainX[2 * p + 1];
-                    MainY[p] = MainY[2 * p + 1];
-                    MainY[half + p] = MainY[half + 2 * p + 1];
+                    r.MainX[p] = r.MainX[2 * p + 1];
+                    r.MainY[p] = r.MainY[2 * p + 1];
+                    r.MainY[half + p] = r.MainY[half + 2 * p + 1];
                 }
                 j = d / 4 - 1;
                 k *= 2;
-                SampleInterval *= 2;
+                r.SampleInterval *= 2;
             }
             ++j;
-            PointCount = j;
+            r.PointCount = j;
             pointSum = 0;
             inPoint = 0;
         }
@@ -225,62 +226,62 @@ void CEcRun::RunBeElectrolysis(DrawContext& dc)
         // ratio to show or to end on.
         if (++inDisplay == samplesPerDisplay) {
             const float current = float(displaySum / samplesPerDisplay);
-            const float relative = BeRelativeCurrent(current);
+            const float relative = BeRelativeCurrent(r, current);
             const bool ratioKnown = std::isfinite(relative);
             const float ratio = ratioKnown ? relative * 100 : 0.0f;
             if (electrolysis)
-                StatusText = Format(AutoSensitivity ? LoopText::kBeStatusAuto : LoopText::kBeStatusManual, time,
-                                    double(current), LoopText::kPercent, double(ratio), double(ChargeOffset),
-                                    double(ActiveSensitivity));
+                r.StatusText = Format(r.AutoSensitivity ? LoopText::kBeStatusAuto : LoopText::kBeStatusManual, time,
+                                    double(current), LoopText::kPercent, double(ratio), double(r.ChargeOffset),
+                                    double(r.ActiveSensitivity));
             else
-                StatusText = Format(AutoSensitivity ? LoopText::kBePreStatusAuto : LoopText::kBePreStatusManual, time,
-                                    double(current), double(ChargeOffset), double(ActiveSensitivity));
-            DrawStatus(dc, 100, StatusLineY, StatusText);
-            if (electrolysis && time > Plot.m_fXMax) {
-                Plot.m_fXMax = Plot.m_fXMax > 0 ? Plot.m_fXMax * 2 : float(time * 2);
-                Plot.SetAxisTitles();
-                Plot.ClearPage(dc);
-                Plot.DrawXAxis(dc);
-                Plot.DrawYAxis(dc);
-                Plot.m_bPenUp = 1;
+                r.StatusText = Format(r.AutoSensitivity ? LoopText::kBePreStatusAuto : LoopText::kBePreStatusManual, time,
+                                    double(current), double(r.ChargeOffset), double(r.ActiveSensitivity));
+            r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+            if (electrolysis && time > r.Plot.m_fXMax) {
+                r.Plot.m_fXMax = r.Plot.m_fXMax > 0 ? r.Plot.m_fXMax * 2 : float(time * 2);
+                r.Plot.SetAxisTitles();
+                r.Plot.ClearPage(dc);
+                r.Plot.DrawXAxis(dc);
+                r.Plot.DrawYAxis(dc);
+                r.Plot.m_bPenUp = 1;
                 for (int p = 0; p < j; ++p) {
-                    if (ProgressPlotFlag) PlotFolded(dc, MainX[p], std::fabs(MainY[p]));
-                    else PlotFolded(dc, MainX[p], BeRelativeCurrent(MainY[half + p]));
+                    if (r.ProgressPlotFlag) r.PlotFolded(dc, r.MainX[p], std::fabs(r.MainY[p]));
+                    else r.PlotFolded(dc, r.MainX[p], BeRelativeCurrent(r, r.MainY[half + p]));
                 }
             }
-            if (ProgressPlotFlag) {
-                RescaleLivePlot(dc, ChargeOffset);
-                PlotFolded(dc, float(time), std::fabs(ChargeOffset));
+            if (r.ProgressPlotFlag) {
+                r.RescaleLivePlot(dc, r.ChargeOffset);
+                r.PlotFolded(dc, float(time), std::fabs(r.ChargeOffset));
             } else if (ratioKnown) {
-                PlotFolded(dc, float(time), relative);
+                r.PlotFolded(dc, float(time), relative);
             }
             displaySum = 0;
             inDisplay = 0;
             if (electrolysis &&
-                (time + 0.001 > RunTime || (EndCurrentRatio > 0 && ratioKnown && ratio < EndCurrentRatio))) {
-                SendStopPair();
+                (time + 0.001 > r.RunTime || (r.EndCurrentRatio > 0 && ratioKnown && ratio < r.EndCurrentRatio))) {
+                r.SendStopPair();
                 break;
             }
         }
         // 5.10 .. 5.12.
-        if (PollStopPause(dc)) break;
-        if (!electrolysis && time > PreelectrolysisTime) {
-            SendStopPair();
+        if (r.PollStopPause(dc)) break;
+        if (!electrolysis && time > r.PreelectrolysisTime) {
+            r.SendStopPair();
             break;
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(i)) break;
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+        if (r.CheckAbortConditions(i)) break;
     }
 
     // 6. The stored currents behind the charges.
-    PumpedWait(100);
-    CellOff();
-    const int m = PointCount;
+    r.PumpedWait(100);
+    r.CellOff();
+    const int m = r.PointCount;
     for (int p = 0; p < m; ++p) {
-        MainX[p] = float(p + 1) * SampleInterval;
+        r.MainX[p] = float(p + 1) * r.SampleInterval;
         if (m + p < d) {
-            MainX[m + p] = MainX[p];
-            MainY[m + p] = MainY[half + p];
+            r.MainX[m + p] = r.MainX[p];
+            r.MainY[m + p] = r.MainY[half + p];
         }
     }
 }

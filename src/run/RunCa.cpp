@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -68,186 +69,186 @@ StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
     return PlanSteps(in);
 }
 
-void CEcRun::RunCa(DrawContext& dc)
+void RunCa(CEcRun& r, DrawContext& dc)
 {
     // 1. Plan.
-    const StepPlan plan = PlanStepsFor(*this, StepVariant::Ca, 0);
+    const StepPlan plan = PlanStepsFor(r, StepVariant::Ca, 0);
     if (plan.showIrMessage) ShowMessage(LoopText::kIrCompInterval, LoopText::kCaptionInfo, MB_OK);
-    if (!plan.ok || !MainBuffersOk()) return;
-    ApplyStepPlan(*this, plan);
+    if (!plan.ok || !r.MainBuffersOk()) return;
+    ApplyStepPlan(r, plan);
 
     // 2 .. 6. Axes and the pre-run steps.
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
-    if (!loops::StepPreRun(*this, dc)) return;
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    if (!loops::StepPreRun(r, dc)) return;
 
     // 7. Start.
-    SendCommand(16);
-    WaitForStart(dc);
-    StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(*this, SampleInterval);
-    ChargeOffset = 0;
-    PointCount = 0;
-    const int mode = TransferMode;
+    r.SendCommand(16);
+    r.WaitForStart(dc);
+    r.StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    r.ChargeOffset = 0;
+    r.PointCount = 0;
+    const int mode = r.TransferMode;
     const int width = WidthOfMode(mode);
-    const float n = mode >= 3 ? ConversionsPerSample : 1;
-    const float si = SampleInterval;
-    const uint32_t total = std::min<uint32_t>(plan.totalPoints, uint32_t(DataLength));
+    const float n = mode >= 3 ? r.ConversionsPerSample : 1;
+    const float si = r.SampleInterval;
+    const uint32_t total = std::min<uint32_t>(plan.totalPoints, uint32_t(r.DataLength));
 
     // 8. The points.
     for (uint32_t i = 0; i < total; ++i) {
-        MainX[i] = float(i + 1) * si;
-        if ((mode == 4 || mode == 5) && RunTailWords[5]) {
-            float ir = ReadUInt16Wait(dc);
-            if (ReadFailed(*this)) break;
-            DrawStatus(dc, 100, StatusLineY2, Format(LoopText::kIrReading, double((ir - 32768) * 10.256f / 32768 / 16)));
+        r.MainX[i] = float(i + 1) * si;
+        if ((mode == 4 || mode == 5) && r.RunTailWords[5]) {
+            float ir = r.ReadUInt16Wait(dc);
+            if (ReadFailed(r)) break;
+            r.DrawStatus(dc, 100, r.StatusLineY2, Format(LoopText::kIrReading, double((ir - 32768) * 10.256f / 32768 / 16)));
         }
-        float c = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) break;
+        float c = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) break;
         if (mode >= 3) c /= n;
-        const float v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
-        loops::MarkOverflow(*this, dc, v);
-        const float y = loops::CurrentOf(*this, v);
-        MainY[i] = y;
-        ChargeOffset += y * si;
-        StatusText = Format(LoopText::kCaStatus, double(MainX[i]), double(y));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        LogValue(MainX[i]);
-        LogValue(MainY[i]);
-        RescaleLivePlot(dc, y);
-        PlotFolded(dc, MainX[i], y);
-        PointCount = int32_t(i + 1);
-        if (mode >= 2 && PollStopPause(dc)) break;
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y)) break;
+        const float v = ((c - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
+        loops::MarkOverflow(r, dc, v);
+        const float y = loops::CurrentOf(r, v);
+        r.MainY[i] = y;
+        r.ChargeOffset += y * si;
+        r.StatusText = Format(LoopText::kCaStatus, double(r.MainX[i]), double(y));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.LogValue(r.MainX[i]);
+        r.LogValue(r.MainY[i]);
+        r.RescaleLivePlot(dc, y);
+        r.PlotFolded(dc, r.MainX[i], y);
+        r.PointCount = int32_t(i + 1);
+        if (mode >= 2 && r.PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+        if (r.CheckAbortConditions(y)) break;
     }
     // 9. No stop bytes after the last point: the instrument ends by itself.
-    RunCountWord = plan.pointsPerStep;
+    r.RunCountWord = plan.pointsPerStep;
 }
 
-void CEcRun::RunCaTwoChannel(DrawContext& dc)
+void RunCaTwoChannel(CEcRun& r, DrawContext& dc)
 {
     // 1, 2. The second channel and the swapped electrodes.
-    RunTailWords[6] = AuxInputOn ? 2 : 1;
-    RunWordD = ChannelSwap ? 1 : 0;
-    if (ChannelSwap) {
-        Cmd3Word = PotentialCode(InitE2);
-        SetBiasCode(InitE);
-        const int keepBias = BiasCode;
-        SetBiasCode(HighE);
-        const int high = BiasCode;
-        SetBiasCode(LowE);
-        const int low = BiasCode;
-        BiasCode = keepBias;
-        Cmd13Word6[0] = high;
-        Cmd13Word6[1] = low;
-        if (int(InitPN) == 0) std::swap(Cmd13Word6[0], Cmd13Word6[1]);
-        std::swap(ActiveSensitivity, ActiveSensitivity2);
-        YAxisMagnitude = ActiveSensitivity;
-        YAxisMagnitude2 = ActiveSensitivity2;
+    r.RunTailWords[6] = r.AuxInputOn ? 2 : 1;
+    r.RunWordD = r.ChannelSwap ? 1 : 0;
+    if (r.ChannelSwap) {
+        r.Cmd3Word = r.PotentialCode(r.InitE2);
+        r.SetBiasCode(r.InitE);
+        const int keepBias = r.BiasCode;
+        r.SetBiasCode(r.HighE);
+        const int high = r.BiasCode;
+        r.SetBiasCode(r.LowE);
+        const int low = r.BiasCode;
+        r.BiasCode = keepBias;
+        r.Cmd13Word6[0] = high;
+        r.Cmd13Word6[1] = low;
+        if (int(r.InitPN) == 0) std::swap(r.Cmd13Word6[0], r.Cmd13Word6[1]);
+        std::swap(r.ActiveSensitivity, r.ActiveSensitivity2);
+        r.YAxisMagnitude = r.ActiveSensitivity;
+        r.YAxisMagnitude2 = r.ActiveSensitivity2;
     }
 
     // 3. Plan.
-    const StepPlan plan = PlanStepsFor(*this, StepVariant::CaTwoChannel, 0);
-    if (!plan.ok || !MainBuffersOk()) return;
-    ApplyStepPlan(*this, plan);
-    if (plan.sampleTimerTwice) SetSampleTimer(plan.sampleInterval);
-    DebugPrintf(LoopText::kCaDiagnostic, double(SampleInterval), int(TransferMode), int(AveragingCount),
-                int(AveragingShift));
+    const StepPlan plan = PlanStepsFor(r, StepVariant::CaTwoChannel, 0);
+    if (!plan.ok || !r.MainBuffersOk()) return;
+    ApplyStepPlan(r, plan);
+    if (plan.sampleTimerTwice) r.SetSampleTimer(plan.sampleInterval);
+    DebugPrintf(LoopText::kCaDiagnostic, double(r.SampleInterval), int(r.TransferMode), int(r.AveragingCount),
+                int(r.AveragingShift));
 
     // 4. Two panels.
-    const float xMax = PulseWidth * SweepSegments;
-    PanelRanges[0] = PanelRanges[4] = 0;
-    PanelRanges[1] = PanelRanges[5] = xMax;
-    PanelRanges[2] = -YAxisMagnitude;
-    PanelRanges[3] = YAxisMagnitude;
-    SetupViewport(dc);
-    Plot.m_bAuxVoltage = 0;
-    Plot.SetAxisTitles();
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
-    PanelRanges[2] = Plot.m_fYMin;
-    PanelRanges[3] = Plot.m_fYMax;
-    if (AuxInputOn) {
-        Plot.m_bAuxVoltage = 1;
-        YAxisMagnitude2 = 1e-5f;
+    const float xMax = r.PulseWidth * r.SweepSegments;
+    r.PanelRanges[0] = r.PanelRanges[4] = 0;
+    r.PanelRanges[1] = r.PanelRanges[5] = xMax;
+    r.PanelRanges[2] = -r.YAxisMagnitude;
+    r.PanelRanges[3] = r.YAxisMagnitude;
+    r.SetupViewport(dc);
+    r.Plot.m_bAuxVoltage = 0;
+    r.Plot.SetAxisTitles();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    r.PanelRanges[2] = r.Plot.m_fYMin;
+    r.PanelRanges[3] = r.Plot.m_fYMax;
+    if (r.AuxInputOn) {
+        r.Plot.m_bAuxVoltage = 1;
+        r.YAxisMagnitude2 = 1e-5f;
     } else {
-        Plot.m_bAuxVoltage = 0;
+        r.Plot.m_bAuxVoltage = 0;
     }
-    PanelRanges[6] = -YAxisMagnitude2;
-    PanelRanges[7] = YAxisMagnitude2;
-    SetupViewportDual(dc);
-    Plot.SetAxisTitles();
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
-    SelectFullPage(dc);
+    r.PanelRanges[6] = -r.YAxisMagnitude2;
+    r.PanelRanges[7] = r.YAxisMagnitude2;
+    r.SetupViewportDual(dc);
+    r.Plot.SetAxisTitles();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    r.SelectFullPage(dc);
 
     // Pre-run and start.
-    if (!loops::StepPreRun(*this, dc)) return;
-    loops::SecondChannelExit rearrange{*this};
-    SendCommand(16);
-    WaitForStart(dc);
-    StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(*this, SampleInterval);
-    ChargeOffset = 0;
-    PointCount = 0;
-    const int mode = TransferMode;
+    if (!loops::StepPreRun(r, dc)) return;
+    loops::SecondChannelExit rearrange{r};
+    r.SendCommand(16);
+    r.WaitForStart(dc);
+    r.StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    r.ChargeOffset = 0;
+    r.PointCount = 0;
+    const int mode = r.TransferMode;
     const int width = WidthOfMode(mode);
-    const float n = mode >= 23 ? float(AveragingShift) * 65536 + float(AveragingCount) : 1;
-    ConversionsPerSample = n;
-    const float si = SampleInterval;
-    const int half = DataLength / 2;
+    const float n = mode >= 23 ? float(r.AveragingShift) * 65536 + float(r.AveragingCount) : 1;
+    r.ConversionsPerSample = n;
+    const float si = r.SampleInterval;
+    const int half = r.DataLength / 2;
     const uint32_t total = std::min<uint32_t>(plan.totalPoints, uint32_t(half));
 
     for (uint32_t i = 0; i < total; ++i) {
-        MainX[i] = float(i + 1) * si;
-        float a = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) break;
-        float b = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) break;
-        SelectFullPage(dc);
+        r.MainX[i] = float(i + 1) * si;
+        float a = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) break;
+        float b = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) break;
+        r.SelectFullPage(dc);
         if (mode >= 23) {
             a /= n;
             b /= n;
         }
-        const float va = ((a - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
-        const float vb = ((b - 32768) * AdcFullScale2 / 32768 - AdcOffset2) / AdcGain2;
-        if (std::fabs(va) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, LoopText::kOverflow1);
-            Overflow = 1;
+        const float va = ((a - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
+        const float vb = ((b - 32768) * r.AdcFullScale2 / 32768 - r.AdcOffset2) / r.AdcGain2;
+        if (std::fabs(va) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow1);
+            r.Overflow = 1;
         }
-        if (std::fabs(vb) > OverflowLevel) {
-            if (!Overflow2) MessageBeep(0);
-            DrawStatus(dc, 5100, StatusLineY2, LoopText::kOverflow2);
-            Overflow2 = 1;
+        if (std::fabs(vb) > r.OverflowLevel) {
+            if (!r.Overflow2) MessageBeep(0);
+            r.DrawStatus(dc, 5100, r.StatusLineY2, LoopText::kOverflow2);
+            r.Overflow2 = 1;
         }
-        float y1 = -va * ActiveSensitivity;
-        float y2 = AuxInputOn ? -vb : -vb * ActiveSensitivity2;
-        if (CurrentPolarity == 0) {
+        float y1 = -va * r.ActiveSensitivity;
+        float y2 = r.AuxInputOn ? -vb : -vb * r.ActiveSensitivity2;
+        if (r.CurrentPolarity == 0) {
             y1 = -y1;
             y2 = -y2;
         }
-        MainY[i] = y1;
-        MainY[half + i] = y2;
-        ChargeOffset += y1 * si;
-        StatusText = Format(AuxInputOn ? LoopText::kCaStatusAux : LoopText::kCaStatusI2, double(MainX[i]), double(y1),
+        r.MainY[i] = y1;
+        r.MainY[half + i] = y2;
+        r.ChargeOffset += y1 * si;
+        r.StatusText = Format(r.AuxInputOn ? LoopText::kCaStatusAux : LoopText::kCaStatusI2, double(r.MainX[i]), double(y1),
                             double(y2));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        LogValue(MainX[i]);
-        LogValue(y1);
-        LogValue(y2);
-        SetupViewport(dc);
-        RescaleLivePlot(dc, y1);
-        PlotFolded(dc, MainX[i], y1);
-        SetupViewportDual(dc);
-        RescaleRightPanel(dc, y2);
-        PlotFolded(dc, MainX[i], y2);
-        SelectFullPage(dc);
-        PointCount = int32_t(i + 1);
-        if (mode >= 22 && PollStopPause(dc)) break;
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y1) || CheckAbortConditions(y2)) break;
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.LogValue(r.MainX[i]);
+        r.LogValue(y1);
+        r.LogValue(y2);
+        r.SetupViewport(dc);
+        r.RescaleLivePlot(dc, y1);
+        r.PlotFolded(dc, r.MainX[i], y1);
+        r.SetupViewportDual(dc);
+        r.RescaleRightPanel(dc, y2);
+        r.PlotFolded(dc, r.MainX[i], y2);
+        r.SelectFullPage(dc);
+        r.PointCount = int32_t(i + 1);
+        if (mode >= 22 && r.PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+        if (r.CheckAbortConditions(y1) || r.CheckAbortConditions(y2)) break;
     }
-    RunCountWord = plan.pointsPerStep;
+    r.RunCountWord = plan.pointsPerStep;
 }

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -17,103 +18,103 @@
 
 using loops::ReadFailed;
 
-void CEcRun::RunCc(DrawContext& dc)
+void RunCc(CEcRun& r, DrawContext& dc)
 {
-    const bool integrator = SensitivityIndex >= 12;
-    const StepPlan plan = PlanStepsFor(*this, StepVariant::Cc, integrator ? 1 : 0);
-    if (!plan.ok || !MainBuffersOk()) return;
-    SampleInterval = plan.sampleInterval;
-    PulseWidth = plan.pulseWidth;
-    SweepSegments = plan.steps;
-    DataLength = std::min(plan.dataLength, Capacity());
-    RunWordA = int32_t(plan.totalPoints);
-    RunWordB = plan.pointsPerStep;
-    AveragingCount = plan.smpl1;
-    AveragingShift = plan.smpl2;
-    ConversionsPerSample = plan.conversionsPerSample;
-    SetSampleTimer(plan.sampleInterval);
+    const bool integrator = r.SensitivityIndex >= 12;
+    const StepPlan plan = PlanStepsFor(r, StepVariant::Cc, integrator ? 1 : 0);
+    if (!plan.ok || !r.MainBuffersOk()) return;
+    r.SampleInterval = plan.sampleInterval;
+    r.PulseWidth = plan.pulseWidth;
+    r.SweepSegments = plan.steps;
+    r.DataLength = std::min(plan.dataLength, r.Capacity());
+    r.RunWordA = int32_t(plan.totalPoints);
+    r.RunWordB = plan.pointsPerStep;
+    r.AveragingCount = plan.smpl1;
+    r.AveragingShift = plan.smpl2;
+    r.ConversionsPerSample = plan.conversionsPerSample;
+    r.SetSampleTimer(plan.sampleInterval);
     // The plan raised the integrator's modes already; the frame carries them from step 4 on.
     const int mode = plan.mode;
-    TransferMode = integrator ? std::max(0, mode - 10) : mode;
+    r.TransferMode = integrator ? std::max(0, mode - 10) : mode;
 
     // 1. Axes, knocks, preconditioning.
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
-    loops::Knocks(*this, 600, 100);
-    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        CellOff();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
+    loops::Knocks(r, 600, 100);
+    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
+        r.CellOn();
+        if (r.PreRunPreconditioning(dc)) return;
+        r.CellOff();
     }
     // 2. The integrator switched in.
     if (integrator) {
-        SensitivityCode = 4;
-        ActiveSensitivity = 1e-4f;
-        SetMode120(4, 0, 0, 0);
+        r.SensitivityCode = 4;
+        r.ActiveSensitivity = 1e-4f;
+        r.SetMode120(4, 0, 0, 0);
     }
     // 3. Cell, quiet time, rotator.
-    CellOn();
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
+    r.CellOn();
+    if (r.PreRunTriggerAndQuiet(dc)) return;
+    if (!r.LinkOK) return;
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
     // 4. The integrator's range and reset marks.
-    RunTailWords[1] = 0;
+    r.RunTailWords[1] = 0;
     if (integrator) {
-        TransferMode = mode;
-        const IntegratorRange range = IntegratorRangeOf(SensitivityIndex);
-        ActiveSensitivity = range.scale;
-        for (int k = 0; k < 3; ++k) CcRangeBits[k] = range.bits[k];
-        Range8Words[0] = CcRangeBits[0];
-        SetMode120(10, CcRangeBits[0], CcRangeBits[1], CcRangeBits[2]);
-        RunTailWords[1] = (mode == 12 && SensitivityIndex == 12) ? 1 : 0;
+        r.TransferMode = mode;
+        const IntegratorRange range = IntegratorRangeOf(r.SensitivityIndex);
+        r.ActiveSensitivity = range.scale;
+        for (int k = 0; k < 3; ++k) r.CcRangeBits[k] = range.bits[k];
+        r.Range8Words[0] = r.CcRangeBits[0];
+        r.SetMode120(10, r.CcRangeBits[0], r.CcRangeBits[1], r.CcRangeBits[2]);
+        r.RunTailWords[1] = (mode == 12 && r.SensitivityIndex == 12) ? 1 : 0;
     }
 
     // 5. Start.
-    SendCommand(integrator ? 17 : 16);
-    WaitForStart(dc);
-    StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(*this, SampleInterval);
-    const float n = float(AveragingShift) * 65536 + float(AveragingCount);
+    r.SendCommand(integrator ? 17 : 16);
+    r.WaitForStart(dc);
+    r.StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    const float n = float(r.AveragingShift) * 65536 + float(r.AveragingCount);
     float q = 0, previous = 0, baseline = 0;
-    const float s = ActiveSensitivity;
+    const float s = r.ActiveSensitivity;
     const float g = g_fCcCap;
-    auto convert = [&](float c) { return ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain; };
+    auto convert = [&](float c) { return ((c - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain; };
 
     // 6. The baseline: two readings straight from the port, the second kept. A silent
     // instrument ends the run here like a lost line.
     if (integrator) {
         for (int k = 0; k < 2; ++k) {
-            const float c = float(Port.ReadUInt16());
-            if (Port.m_bTimedOut) {
-                PortReadTimedOut();
+            const float c = float(r.Port.ReadUInt16());
+            if (r.Port.m_bTimedOut) {
+                r.PortReadTimedOut();
                 return;
             }
             baseline = convert(c);
         }
     }
 
-    const float si = SampleInterval;
-    const bool marks = RunTailWords[1] == 1;
+    const float si = r.SampleInterval;
+    const bool marks = r.RunTailWords[1] == 1;
     const bool polls = !(mode == 0 || mode == 1 || mode == 10 || mode == 11);
-    const uint32_t total = std::min<uint32_t>(plan.totalPoints, uint32_t(DataLength));
+    const uint32_t total = std::min<uint32_t>(plan.totalPoints, uint32_t(r.DataLength));
     int countdown = 0;
     float offset = 0;
-    PointCount = 0;
-    ChargeOffset = 0;
+    r.PointCount = 0;
+    r.ChargeOffset = 0;
     for (uint32_t i = 0; i < total; ++i) {
         // 7, 8. Read and convert.
-        MainX[i] = float(i + 1) * si;
+        r.MainX[i] = float(i + 1) * si;
         float c;
-        if (integrator) c = ReadUInt16Wait(dc);
-        else c = loops::ReadWidth(*this, dc, mode == 3 ? 3 : mode == 4 ? 4 : mode == 5 ? 5 : 2);
-        if (ReadFailed(*this)) break;
+        if (integrator) c = r.ReadUInt16Wait(dc);
+        else c = loops::ReadWidth(r, dc, mode == 3 ? 3 : mode == 4 ? 4 : mode == 5 ? 5 : 2);
+        if (ReadFailed(r)) break;
         if (!integrator && mode >= 3) c /= n;
         float a = convert(c);
         if (integrator) a -= baseline;
         const bool odd = marks && (int64_t(c + 0.001f) & 1) != 0;
         // 9. Overflow: the point is kept.
-        loops::MarkOverflow(*this, dc, a);
+        loops::MarkOverflow(r, dc, a);
         // 10. Charge.
         if (!integrator) {
             q += -a * s * si;
@@ -121,7 +122,7 @@ void CEcRun::RunCc(DrawContext& dc)
             q = -a * s / g;
         } else {
             // The slope of the last two stored points; before there are two, none.
-            const float slope = i >= 2 ? MainY[i - 1] - MainY[i - 2] : 0.0f;
+            const float slope = i >= 2 ? r.MainY[i - 1] - r.MainY[i - 2] : 0.0f;
             if (odd) {
                 q += previous >= 0 ? 0.06f * s / g : -0.06f * s / g;
                 offset = slope / 2 + q;
@@ -130,28 +131,28 @@ void CEcRun::RunCc(DrawContext& dc)
             }
             if (countdown > 0) {
                 --countdown;
-                if (i > 2) q += MainY[i - 1] - MainY[i - 2];
+                if (i > 2) q += r.MainY[i - 1] - r.MainY[i - 2];
             } else {
                 q = -a * s / g + offset;
             }
             previous = a;
         }
         // The recorded charge is the running charge the charge abort compares.
-        ChargeOffset = q;
+        r.ChargeOffset = q;
         // 11, 12. Store, show, log, plot.
-        float y = CurrentPolarity == 0 ? -q : q;
-        MainY[i] = y;
-        StatusText = Format(LoopText::kCcStatus, double(MainX[i]), double(y));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        LogValue(MainX[i]);
-        LogValue(MainY[i]);
-        RescaleLivePlot(dc, y);
-        PlotFolded(dc, MainX[i], y);
+        float y = r.CurrentPolarity == 0 ? -q : q;
+        r.MainY[i] = y;
+        r.StatusText = Format(LoopText::kCcStatus, double(r.MainX[i]), double(y));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.LogValue(r.MainX[i]);
+        r.LogValue(r.MainY[i]);
+        r.RescaleLivePlot(dc, y);
+        r.PlotFolded(dc, r.MainX[i], y);
         // 13, 14.
-        PointCount = int32_t(i + 1);
-        if (polls && PollStopPause(dc)) break;
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y)) break;
+        r.PointCount = int32_t(i + 1);
+        if (polls && r.PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+        if (r.CheckAbortConditions(y)) break;
     }
-    RunCountWord = plan.pointsPerStep;
+    r.RunCountWord = plan.pointsPerStep;
 }

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -16,110 +17,110 @@
 
 using loops::ReadFailed;
 
-void CEcRun::RunCv(DrawContext& dc)
+void RunCv(CEcRun& run, DrawContext& dc)
 {
     // 1. Plan.
-    CvPlanInput in = loops::CvInputOf(*this);
-    in.irCompMode = IrCompMode;
-    in.cellRcIndex = IrCompOption;
-    in.adcFullScale = AdcFullScale;
+    CvPlanInput in = loops::CvInputOf(run);
+    in.irCompMode = run.IrCompMode;
+    in.cellRcIndex = run.IrCompOption;
+    in.adcFullScale = run.AdcFullScale;
     in.potentialGain = g_fAdcFs1;
     in.potentialOffset = g_fAdcOff1;
     const CvPlan plan = PlanCv(in);
     if (plan.showIrMessage) ShowMessage(LoopText::kIrCompScanRate, LoopText::kCaptionInfo, MB_OK);
-    if (!plan.ok || !MainBuffersOk()) return;
-    RunTailWords[5] = plan.currentInterrupt;
-    RunTailWords[2] = plan.stepCodeHigh;
-    RunTailWords[3] = plan.stepCodeLow;
-    RunTailWords[4] = plan.startCode;
-    if (!loops::ApplyCvPlan(*this, plan)) return;
-    RunTailWords[7] = 0;
-    if (ChannelSwap) {
-        SetBiasNegative(0);
-        SetSwitch86(1);
-        SetSwitch87(0);
-        SetRange121(Range121Word);
-        SetRange122(Range122Words[0], Range122Words[1], Range122Words[2]);
-        ActiveSensitivity = Sensitivity;
-        RunTailWords[7] = 1;
+    if (!plan.ok || !run.MainBuffersOk()) return;
+    run.RunTailWords[5] = plan.currentInterrupt;
+    run.RunTailWords[2] = plan.stepCodeHigh;
+    run.RunTailWords[3] = plan.stepCodeLow;
+    run.RunTailWords[4] = plan.startCode;
+    if (!loops::ApplyCvPlan(run, plan)) return;
+    run.RunTailWords[7] = 0;
+    if (run.ChannelSwap) {
+        run.SetBiasNegative(0);
+        run.SetSwitch86(1);
+        run.SetSwitch87(0);
+        run.SetRange121(run.Range121Word);
+        run.SetRange122(run.Range122Words[0], run.Range122Words[1], run.Range122Words[2]);
+        run.ActiveSensitivity = run.Sensitivity;
+        run.RunTailWords[7] = 1;
     }
-    YAxisMagnitude = plan.liveScale;
-    Plot.m_fXMin = plan.xMin;
-    Plot.m_fXMax = plan.xMax;
-    Plot.m_fYMin = -YAxisMagnitude;
-    Plot.m_fYMax = YAxisMagnitude;
+    run.YAxisMagnitude = plan.liveScale;
+    run.Plot.m_fXMin = plan.xMin;
+    run.Plot.m_fXMax = plan.xMax;
+    run.Plot.m_fYMin = -run.YAxisMagnitude;
+    run.Plot.m_fYMax = run.YAxisMagnitude;
 
     // 2. Live plot frame.
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
+    run.Plot.DrawXAxis(dc);
+    run.Plot.DrawYAxis(dc);
 
     // 3, 4. Drop knock and pre-run steps.
-    if (!loops::SweepPreRun(*this, dc)) return;
+    if (!loops::SweepPreRun(run, dc)) return;
 
     // 5. Start.
-    if (AutoSensitivity) SetSwitches6(Filter1, 4, 5);
+    if (run.AutoSensitivity) run.SetSwitches6(run.Filter1, 4, 5);
     if (g_bSpectrometerOn) {
-        SpectrometerWord = 1;
-        SendCommand(141);
-        Sleep(1);
+        run.SpectrometerWord = 1;
+        run.SendCommand(141);
+        run.Sleep(1);
     }
-    SendCommand(13);
-    WaitForStart(dc);
+    run.SendCommand(13);
+    run.WaitForStart(dc);
     int j = 0;
     g_bReverseAllowed = 1;
-    loops::SweepExit exit{*this, j};
-    const int mode = TransferMode;
+    loops::SweepExit exit{run, j};
+    const int mode = run.TransferMode;
     const bool buffered = mode == 0 || mode == 1;
-    if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);
-    StartTick = int32_t(GetTickCount());
-    Reversed = 0;
+    if (buffered) run.DrawStatus(dc, 100, run.StatusLineY, LoopText::kPostRunTransfer);
+    run.StartTick = int32_t(GetTickCount());
+    run.Reversed = 0;
     bool reversePending = false;
     uint32_t k = 0;
-    PointCount = 0;
-    ChargeOffset = 0;
+    run.PointCount = 0;
+    run.ChargeOffset = 0;
     const uint32_t n = plan.totalPoints;
-    loops::ExpectSweepPoints(*this, buffered, n);
+    loops::ExpectSweepPoints(run, buffered, n);
     const int f = plan.readingsPerSample;
-    const double si = SampleInterval;
+    const double si = run.SampleInterval;
     const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;
-    double e = InitE;
+    double e = run.InitE;
     if (si > 0.001001) {
         double offset = buffered ? dE : std::trunc(si * 1000 / 2) / 1000;
-        e += SweepDirection ? offset : -offset;
+        e += run.SweepDirection ? offset : -offset;
     }
-    const int segments = int(std::trunc(SweepSegments));
-    const uint32_t capacity = uint32_t(std::min(DataLength, Capacity()));
+    const int segments = int(std::trunc(run.SweepSegments));
+    const uint32_t capacity = uint32_t(std::min(run.DataLength, run.Capacity()));
 
     for (;;) {
         // 7. End and control checks.
         if (buffered) {
             if (k == n || k >= capacity) return;
         } else {
-            if (loops::LiveSweepChecks(*this, dc, j, reversePending, segments, k == n || k >= capacity))
+            if (loops::LiveSweepChecks(run, dc, j, reversePending, segments, k == n || k >= capacity))
                 return;
         }
 
         // 8. One sample.
         float c = 0;
         auto irReading = [&]() {
-            if (!RunTailWords[5]) return true;
-            float r = ReadUInt16Wait(dc);
-            if (ReadFailed(*this)) return false;
-            DrawStatus(dc, 100, StatusLineY2, Format(LoopText::kIrReading, double((r - 32768) * 10.256f / 32768 / 16)));
+            if (!run.RunTailWords[5]) return true;
+            float r = run.ReadUInt16Wait(dc);
+            if (ReadFailed(run)) return false;
+            run.DrawStatus(dc, 100, run.StatusLineY2, Format(LoopText::kIrReading, double((r - 32768) * 10.256f / 32768 / 16)));
             return true;
         };
         switch (mode) {
         case 0:
         case 1:
-            c = ReadUInt16Wait(dc);
-            if (ReadFailed(*this)) return;
+            c = run.ReadUInt16Wait(dc);
+            if (ReadFailed(run)) return;
             break;
         case 2:
         case 3: {
             double sum = 0;
             for (int i = 0; i < f; ++i) {
-                sum += ReadUInt16Wait(dc);
-                if (ReadFailed(*this)) return;
+                sum += run.ReadUInt16Wait(dc);
+                if (ReadFailed(run)) return;
             }
             c = float(sum / f);
             break;
@@ -130,88 +131,88 @@ void CEcRun::RunCv(DrawContext& dc)
             double sum = 0;
             for (int i = 0; i < f; ++i) {
                 if (!irReading()) return;
-                sum += mode == 4 ? ReadUInt32Wait(dc) : ReadUInt40Wait(dc);
-                if (ReadFailed(*this)) return;
+                sum += mode == 4 ? run.ReadUInt32Wait(dc) : run.ReadUInt40Wait(dc);
+                if (ReadFailed(run)) return;
             }
             c = float(sum / f);
             break;
         }
         case 14:
             for (int i = 0; i < f; ++i) {
-                SensitivityCode = ReadByteWait(dc);
-                if (ReadFailed(*this)) return;
+                run.SensitivityCode = run.ReadByteWait(dc);
+                if (ReadFailed(run)) return;
                 if (!irReading()) return;
-                c = ReadUInt16Wait(dc);
-                if (ReadFailed(*this)) return;
+                c = run.ReadUInt16Wait(dc);
+                if (ReadFailed(run)) return;
             }
             break;
         default: return;
         }
 
         // 9 .. 11. Potential, range, signal.
-        MainX[k] = float(e);
+        run.MainX[k] = float(e);
         if (mode == 14) {
-            ActiveSensitivity = SensitivityScale(SensitivityCode);
-            if (AccessoryCode == 3) ActiveSensitivity /= 10;
+            run.ActiveSensitivity = run.SensitivityScale(run.SensitivityCode);
+            if (run.AccessoryCode == 3) run.ActiveSensitivity /= 10;
         }
         float v;
         if (mode >= 4 && mode <= 6)
-            v = (AdcFullScale * (c / ConversionsPerSample - 32768) / 32768 - AdcOffset) / AdcGain;
+            v = (run.AdcFullScale * (c / run.ConversionsPerSample - 32768) / 32768 - run.AdcOffset) / run.AdcGain;
         else
-            v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
+            v = ((c - 32768) * run.AdcFullScale / 32768 - run.AdcOffset) / run.AdcGain;
 
         // 12. Overflow: the point is kept.
-        loops::MarkOverflow(*this, dc, v);
+        loops::MarkOverflow(run, dc, v);
 
         // 13. Store, log, show, plot.
-        const float y = loops::CurrentOf(*this, v);
-        MainY[k] = y;
-        ChargeOffset += y * SampleInterval / ScanRate;
-        LogValue(MainX[k]);
-        LogValue(MainY[k]);
-        RescaleLivePlot(dc, y);
+        const float y = loops::CurrentOf(run, v);
+        run.MainY[k] = y;
+        run.ChargeOffset += y * run.SampleInterval / run.ScanRate;
+        run.LogValue(run.MainX[k]);
+        run.LogValue(run.MainY[k]);
+        run.RescaleLivePlot(dc, y);
         const bool autoSens = mode == 14;
-        if (TechniqueId == TechniqueId::Cv) {
-            StatusText = autoSens ? Format(LoopText::kCvStatusAuto, long(j + 1), double(MainX[k]), double(y),
-                                           double(ChargeOffset), double(ActiveSensitivity))
-                                  : Format(LoopText::kCvStatus, long(j + 1), double(MainX[k]), double(y),
-                                           double(ChargeOffset));
-        } else if (InitEAtCenter) {
-            StatusText = autoSens ? Format(LoopText::kLsvEocStatusAuto, double(OpenCircuitE), double(MainX[k]),
-                                           double(y), double(ChargeOffset), double(ActiveSensitivity))
-                                  : Format(LoopText::kLsvEocStatus, double(OpenCircuitE), double(MainX[k]),
-                                           double(y), double(ChargeOffset));
+        if (run.TechniqueId == TechniqueId::Cv) {
+            run.StatusText = autoSens ? Format(LoopText::kCvStatusAuto, long(j + 1), double(run.MainX[k]), double(y),
+                                           double(run.ChargeOffset), double(run.ActiveSensitivity))
+                                  : Format(LoopText::kCvStatus, long(j + 1), double(run.MainX[k]), double(y),
+                                           double(run.ChargeOffset));
+        } else if (run.InitEAtCenter) {
+            run.StatusText = autoSens ? Format(LoopText::kLsvEocStatusAuto, double(run.OpenCircuitE), double(run.MainX[k]),
+                                           double(y), double(run.ChargeOffset), double(run.ActiveSensitivity))
+                                  : Format(LoopText::kLsvEocStatus, double(run.OpenCircuitE), double(run.MainX[k]),
+                                           double(y), double(run.ChargeOffset));
         } else {
-            StatusText = autoSens ? Format(LoopText::kLsvStatusAuto, double(MainX[k]), double(y),
-                                           double(ChargeOffset), double(ActiveSensitivity))
-                                  : Format(LoopText::kLsvStatus, double(MainX[k]), double(y), double(ChargeOffset));
+            run.StatusText = autoSens ? Format(LoopText::kLsvStatusAuto, double(run.MainX[k]), double(y),
+                                           double(run.ChargeOffset), double(run.ActiveSensitivity))
+                                  : Format(LoopText::kLsvStatus, double(run.MainX[k]), double(y), double(run.ChargeOffset));
         }
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        PlotFolded(dc, MainX[k], y);
+        run.DrawStatus(dc, 100, run.StatusLineY, run.StatusText);
+        run.PlotFolded(dc, run.MainX[k], y);
 
         // 14. The next potential, reflected at the vertices.
-        if (SweepDirection == 0) {
+        if (run.SweepDirection == 0) {
             e -= dE;
-            if (e < LowE - 1e-6) {
-                e = LowE + (LowE - e);
-                SweepDirection = 1;
+            if (e < run.LowE - 1e-6) {
+                e = run.LowE + (run.LowE - e);
+                run.SweepDirection = 1;
                 ++j;
             }
         } else {
             e += dE;
-            if (e > HighE + 1e-6) {
-                e = HighE - (e - HighE);
-                SweepDirection = 0;
+            if (e > run.HighE + 1e-6) {
+                e = run.HighE - (e - run.HighE);
+                run.SweepDirection = 0;
                 ++j;
             }
         }
 
         // 15, 16.
-        if (CheckAbortConditions(y)) return;
+        if (run.CheckAbortConditions(y)) return;
         if (k < n) {
             ++k;
-            PointCount = int32_t(k);
+            run.PointCount = int32_t(k);
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) run.InitLivePlot(dc);
     }
 }

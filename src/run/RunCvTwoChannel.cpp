@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -124,70 +125,70 @@ void FrameTwoPanels(CEcRun& r, DrawContext& dc, float xMin, float xMax, bool aux
     r.SelectFullPage(dc);
 }
 
-void CEcRun::RunCvTwoChannel(DrawContext& dc)
+void RunCvTwoChannel(CEcRun& r, DrawContext& dc)
 {
     // Plan.
-    CvPlanInput in = loops::CvInputOf(*this);
-    in.auxSignal = AuxInputOn;
-    in.adcFullScale = AdcFullScale;
+    CvPlanInput in = loops::CvInputOf(r);
+    in.auxSignal = r.AuxInputOn;
+    in.adcFullScale = r.AdcFullScale;
     in.potentialGain = g_fAdcFs1;
     in.potentialOffset = g_fAdcOff1;
     in.variant = CvVariant::TwoChannel;
     const CvPlan plan = PlanCv(in);
-    if (!plan.ok || !MainBuffersOk()) return;
-    RunTailWords[5] = 0;
-    if (!loops::ApplyCvPlan(*this, plan)) return;
-    RunTailWords[7] = 0;
-    if (ChannelSwap && Electrode2DiffScan) {
-        SetPotentials(0, E2d);
-        SetBiasNegative(-E2d);
+    if (!plan.ok || !r.MainBuffersOk()) return;
+    r.RunTailWords[5] = 0;
+    if (!loops::ApplyCvPlan(r, plan)) return;
+    r.RunTailWords[7] = 0;
+    if (r.ChannelSwap && r.Electrode2DiffScan) {
+        r.SetPotentials(0, r.E2d);
+        r.SetBiasNegative(-r.E2d);
     }
-    YAxisMagnitude = plan.liveScale;
-    YAxisMagnitude2 = plan.liveScale2;
-    const bool aux = AuxInputOn != 0;
-    FrameTwoPanels(*this, dc, plan.xMin, plan.xMax, aux);
+    r.YAxisMagnitude = plan.liveScale;
+    r.YAxisMagnitude2 = plan.liveScale2;
+    const bool aux = r.AuxInputOn != 0;
+    FrameTwoPanels(r, dc, plan.xMin, plan.xMax, aux);
 
     // Drop knock, pre-run steps.
-    if (!loops::SweepPreRun(*this, dc)) return;
+    if (!loops::SweepPreRun(r, dc)) return;
 
     // Start.
-    if (AutoSensitivity) {
-        SetSwitches6(Filter1, 4, 5);
-        SetPositioner126(0, 5);
+    if (r.AutoSensitivity) {
+        r.SetSwitches6(r.Filter1, 4, 5);
+        r.SetPositioner126(0, 5);
     }
     if (g_bSpectrometerOn) {
-        SpectrometerWord = 1;
-        SendCommand(141);
-        Sleep(1);
+        r.SpectrometerWord = 1;
+        r.SendCommand(141);
+        r.Sleep(1);
     }
-    PointCount = 0;
-    loops::SecondChannelExit rearrange{*this};
-    SendCommand(13);
-    WaitForStart(dc);
+    r.PointCount = 0;
+    loops::SecondChannelExit rearrange{r};
+    r.SendCommand(13);
+    r.WaitForStart(dc);
     int j = 0;
     g_bReverseAllowed = 1;
-    loops::SweepExit exit{*this, j};
-    const int mode = TransferMode;
+    loops::SweepExit exit{r, j};
+    const int mode = r.TransferMode;
     const bool buffered = mode == 40 || mode == 41;
-    if (buffered) DrawStatus(dc, 100, StatusLineY, LoopText::kPostRunTransfer);
-    StartTick = int32_t(GetTickCount());
-    Reversed = 0;
+    if (buffered) r.DrawStatus(dc, 100, r.StatusLineY, LoopText::kPostRunTransfer);
+    r.StartTick = int32_t(GetTickCount());
+    r.Reversed = 0;
     bool reversePending = false;
     uint32_t k = 0;
-    ChargeOffset = 0;
+    r.ChargeOffset = 0;
     const uint32_t n = plan.totalPoints;
-    loops::ExpectSweepPoints(*this, buffered, n);
+    loops::ExpectSweepPoints(r, buffered, n);
     const uint32_t last = mode == 40 ? n / 2 : n;
     const int f = plan.readingsPerSample;
-    const double si = SampleInterval;
+    const double si = r.SampleInterval;
     const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;
-    double e = InitE;
+    double e = r.InitE;
     if (si > 0.001001) {
         const double offset = (buffered || mode == 54) ? dE : std::trunc(si * 1000 / 2) / 1000;
-        e += SweepDirection ? offset : -offset;
+        e += r.SweepDirection ? offset : -offset;
     }
-    const int segments = int(std::trunc(SweepSegments));
-    const uint32_t capacity = uint32_t(std::min(DataLength, Capacity()) / 2);
+    const int segments = int(std::trunc(r.SweepSegments));
+    const uint32_t capacity = uint32_t(std::min(r.DataLength, r.Capacity()) / 2);
     const int width = mode == 44 || mode == 54 ? 4 : (mode == 45 || mode == 46) ? 5 : 2;
     const bool summed = mode >= 44;
 
@@ -195,7 +196,7 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
         if (buffered) {
             if (k == last || k >= capacity) return;
         } else {
-            if (loops::LiveSweepChecks(*this, dc, j, reversePending, segments, k == n || k >= capacity))
+            if (loops::LiveSweepChecks(r, dc, j, reversePending, segments, k == n || k >= capacity))
                 return;
         }
 
@@ -205,17 +206,17 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
         const int pairs = buffered ? 1 : f;
         for (int i = 0; i < pairs; ++i) {
             if (mode == 54) {
-                SensitivityCode = ReadByteWait(dc);
-                if (ReadFailed(*this)) return;
+                r.SensitivityCode = r.ReadByteWait(dc);
+                if (ReadFailed(r)) return;
             }
-            a = loops::ReadWidth(*this, dc, width);
-            if (ReadFailed(*this)) return;
+            a = loops::ReadWidth(r, dc, width);
+            if (ReadFailed(r)) return;
             if (mode == 54) {
-                Range121Word = ReadByteWait(dc);
-                if (ReadFailed(*this)) return;
+                r.Range121Word = r.ReadByteWait(dc);
+                if (ReadFailed(r)) return;
             }
-            b = loops::ReadWidth(*this, dc, width);
-            if (ReadFailed(*this)) return;
+            b = loops::ReadWidth(r, dc, width);
+            if (ReadFailed(r)) return;
             sumA += a;
             sumB += b;
         }
@@ -223,31 +224,31 @@ void CEcRun::RunCvTwoChannel(DrawContext& dc)
             a = float(sumA / pairs);
             b = float(sumB / pairs);
         } else {
-            ActiveSensitivity = SensitivityScale(SensitivityCode);
-            if (AccessoryCode == 3) ActiveSensitivity /= 10;
+            r.ActiveSensitivity = r.SensitivityScale(r.SensitivityCode);
+            if (r.AccessoryCode == 3) r.ActiveSensitivity /= 10;
             // The second channel reports its range on the index scale (one decade below).
-            ActiveSensitivity2 = SensitivityScale(Range121Word + 1);
+            r.ActiveSensitivity2 = r.SensitivityScale(r.Range121Word + 1);
         }
-        if (TwoChannelPoint(*this, dc, k, float(e), a, b, summed, j + 1, mode == 54)) return;
+        if (TwoChannelPoint(r, dc, k, float(e), a, b, summed, j + 1, mode == 54)) return;
 
         // The next potential, reflected at the vertices.
-        if (SweepDirection == 0) {
+        if (r.SweepDirection == 0) {
             e -= dE;
-            if (e < LowE - 1e-6) {
-                e = LowE + (LowE - e);
-                SweepDirection = 1;
+            if (e < r.LowE - 1e-6) {
+                e = r.LowE + (r.LowE - e);
+                r.SweepDirection = 1;
                 ++j;
             }
         } else {
             e += dE;
-            if (e > HighE + 1e-6) {
-                e = HighE - (e - HighE);
-                SweepDirection = 0;
+            if (e > r.HighE + 1e-6) {
+                e = r.HighE - (e - r.HighE);
+                r.SweepDirection = 0;
                 ++j;
             }
         }
         ++k;
-        PointCount = int32_t(k);
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        r.PointCount = int32_t(k);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/testing/DcLoopFixture.h"
+#include "run/DcRunLoops.h"
 
 namespace {
 
@@ -94,9 +95,9 @@ TEST_F(RunCvTwoChannelTest, SecondWorkingElectrodeAndTheDualElectrodeLoop)
             if (c.dual) {
                 r.ChannelSwap = 1;
                 r.InitE2 = r.InitE;
-                r.RunCvDualElectrode(d);
+                RunCvDualElectrode(r, d);
             } else {
-                r.RunCvTwoChannel(d);
+                RunCvTwoChannel(r, d);
             }
         });
         auto r = Sweep();

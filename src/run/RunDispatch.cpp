@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -11,22 +12,22 @@ namespace {
 struct Row {
     RunLoop loop;
     const char* name;
-    RunLoopMember member;  // the engine's loop; null until its folder provides it
+    void (*fn)(CEcRun&, DrawContext&);  // this folder's loop; null for those provided at start
 };
 
 // The loops by selection: this folder's direct-current loops from the start, the others
 // filled in at start by the folder that defines them.
 Row g_rows[] = {
     {RunLoop::None, "", nullptr},
-    {RunLoop::Cv, "RunCv", &CEcRun::RunCv},
-    {RunLoop::CvTwoChannel, "RunCvTwoChannel", &CEcRun::RunCvTwoChannel},
-    {RunLoop::CvDualElectrode, "RunCvDualElectrode", &CEcRun::RunCvDualElectrode},
-    {RunLoop::Tafel, "RunTafel", &CEcRun::RunTafel},
-    {RunLoop::Ca, "RunCa", &CEcRun::RunCa},
-    {RunLoop::CaTwoChannel, "RunCaTwoChannel", &CEcRun::RunCaTwoChannel},
-    {RunLoop::Cc, "RunCc", &CEcRun::RunCc},
-    {RunLoop::Be, "RunBe", &CEcRun::RunBe},
-    {RunLoop::Ocpt, "RunOcpt", &CEcRun::RunOcpt},
+    {RunLoop::Cv, "RunCv", RunCv},
+    {RunLoop::CvTwoChannel, "RunCvTwoChannel", RunCvTwoChannel},
+    {RunLoop::CvDualElectrode, "RunCvDualElectrode", RunCvDualElectrode},
+    {RunLoop::Tafel, "RunTafel", RunTafel},
+    {RunLoop::Ca, "RunCa", RunCa},
+    {RunLoop::CaTwoChannel, "RunCaTwoChannel", RunCaTwoChannel},
+    {RunLoop::Cc, "RunCc", RunCc},
+    {RunLoop::Be, "RunBe", RunBe},
+    {RunLoop::Ocpt, "RunOcpt", RunOcpt},
     {RunLoop::ImpFt, "RunImpFt", nullptr},
     {RunLoop::ImpSingleFreq, "RunImpSingleFreq", nullptr},
     {RunLoop::ImpSingleFreqAlt, "RunImpSingleFreqAlt", nullptr},
@@ -82,6 +83,12 @@ Row g_rows[] = {
     {RunLoop::SsfTwoChannel, "RunSsfTwoChannel", nullptr},
 };
 static_assert(sizeof g_rows / sizeof g_rows[0] == size_t(RunLoop::Count));
+
+// The loops folders above this one provided at start.
+RunLoopFn& Provided(RunLoop loop) {
+    static RunLoopFn table[size_t(RunLoop::Count)];
+    return table[size_t(loop)];
+}
 
 RunLoopFn& Installed(RunLoop loop) {
     static RunLoopFn table[size_t(RunLoop::Count)];
@@ -298,13 +305,13 @@ RunLoop SelectRunLoop(CEcRun& r) {
 RunLoopFn FindRunLoop(RunLoop loop) {
     if (!Valid(loop) || loop == RunLoop::None) return {};
     if (const RunLoopFn& fn = Installed(loop)) return fn;
-    if (RunLoopMember m = g_rows[size_t(loop)].member)
-        return [m](CEcRun& r, DrawContext& dc) { (r.*m)(dc); };
+    if (const RunLoopFn& fn = Provided(loop)) return fn;
+    if (auto fn = g_rows[size_t(loop)].fn) return fn;
     return {};
 }
 
-void ProvideRunLoop(RunLoop loop, RunLoopMember member) {
-    if (Valid(loop) && loop != RunLoop::None) g_rows[size_t(loop)].member = member;
+void ProvideRunLoop(RunLoop loop, RunLoopFn fn) {
+    if (Valid(loop) && loop != RunLoop::None) Provided(loop) = std::move(fn);
 }
 
 void SetRunLoop(RunLoop loop, RunLoopFn fn) {

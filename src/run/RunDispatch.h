@@ -80,7 +80,6 @@ enum class RunLoop {
 };
 
 using RunLoopFn = std::function<void(CEcRun&, DrawContext&)>;
-using RunLoopMember = void (CEcRun::*)(DrawContext&);
 
 const char* RunLoopName(RunLoop loop);
 
@@ -92,11 +91,15 @@ RunLoop SelectRunLoop(CEcRun& r);
 // function).
 RunLoopFn FindRunLoop(RunLoop loop);
 
-// The engine's member for a selection whose loop is defined above this folder: that folder
-// provides it at start.
-void ProvideRunLoop(RunLoop loop, RunLoopMember member);
+// The loop for a selection defined above this folder: that folder provides it at start.
+void ProvideRunLoop(RunLoop loop, RunLoopFn fn);
 
 // Installs a loop in place of the built-in one (an empty function takes it back). Tests put
 // a scripted loop here.
 void SetRunLoop(RunLoop loop, RunLoopFn fn);
 void ClearRunLoops();
+
+// One line of a folder's loop list (a macro taking X(selection, loop)): declares the loop
+// void loop(CEcRun&, DrawContext&) and, in the folder's registrar, hands it to the dispatch.
+#define QEL_DECLARE_RUN_LOOP(selection, loop) void loop(CEcRun& r, DrawContext& dc);
+#define QEL_PROVIDE_RUN_LOOP(selection, loop) ProvideRunLoop(RunLoop::selection, loop);

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -17,70 +18,70 @@
 
 using loops::ReadFailed;
 
-void CEcRun::RunOcpt(DrawContext& dc)
+void RunOcpt(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
+    if (!r.MainBuffersOk()) return;
     // 1. Live plot.
-    SampleInterval = SampleInterval2;
-    Plot.m_fXMin = 0;
-    Plot.m_fXMax = RunTime < 500 * SampleInterval ? RunTime : 500 * SampleInterval;
-    Plot.m_fYMin = LowE;
-    Plot.m_fYMax = HighE;
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
+    r.SampleInterval = r.SampleInterval2;
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = r.RunTime < 500 * r.SampleInterval ? r.RunTime : 500 * r.SampleInterval;
+    r.Plot.m_fYMin = r.LowE;
+    r.Plot.m_fYMax = r.HighE;
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
 
     // 2. Knocks, preconditioning, rotator.
-    loops::Knocks(*this, 600, 100);
-    if (PrecondOn && (PrecondT1 > 0 || PrecondT2 > 0 || PrecondT3 > 0)) {
-        CellOn();
-        if (PreRunPreconditioning(dc)) return;
-        CellOff();
+    loops::Knocks(r, 600, 100);
+    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
+        r.CellOn();
+        if (r.PreRunPreconditioning(dc)) return;
+        r.CellOff();
     }
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
 
     // 3 .. 5. Plan.
     OcptPlanInput in;
-    in.sampleInterval = SampleInterval2;
-    in.runTime = RunTime;
-    in.lineFrequency = LineFrequency;
-    in.smpl1 = AveragingCount;
-    in.smpl2 = AveragingShift;
-    in.k = loops::ConstantsOf(*this);
+    in.sampleInterval = r.SampleInterval2;
+    in.runTime = r.RunTime;
+    in.lineFrequency = r.LineFrequency;
+    in.smpl1 = r.AveragingCount;
+    in.smpl2 = r.AveragingShift;
+    in.k = loops::ConstantsOf(r);
     const OcptPlan plan = PlanOcpt(in);
-    SampleInterval = plan.sampleInterval;
-    RunWordA = int32_t(plan.totalPoints);
-    SetSampleTimer(plan.sampleInterval);
-    TransferMode = plan.mode;
-    AveragingCount = plan.smpl1;
-    AveragingShift = plan.smpl2;
-    ConversionsPerSample = plan.conversionsPerSample;
+    r.SampleInterval = plan.sampleInterval;
+    r.RunWordA = int32_t(plan.totalPoints);
+    r.SetSampleTimer(plan.sampleInterval);
+    r.TransferMode = plan.mode;
+    r.AveragingCount = plan.smpl1;
+    r.AveragingShift = plan.smpl2;
+    r.ConversionsPerSample = plan.conversionsPerSample;
 
     // 6. The quiet time (the cell stays off), the open-circuit set-up and the start.
-    PreRunTriggerAndQuiet(dc);
-    SendCommand(48);
-    SetRelay93(0);
-    SetRelay94(0);
-    SetRelay95(0);
-    SetRelay92(1);
-    SetRelay91(1);
-    SendCommand(26);
-    WaitForStart(dc);
-    StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(*this, plan.sampleInterval);
+    r.PreRunTriggerAndQuiet(dc);
+    r.SendCommand(48);
+    r.SetRelay93(0);
+    r.SetRelay94(0);
+    r.SetRelay95(0);
+    r.SetRelay92(1);
+    r.SetRelay91(1);
+    r.SendCommand(26);
+    r.WaitForStart(dc);
+    r.StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(r, plan.sampleInterval);
 
-    const int mode = TransferMode;
+    const int mode = r.TransferMode;
     const bool fast = mode == 0 || mode == 1;
     const int width = mode == 4 ? 4 : mode == 5 ? 5 : 2;
-    const float n = mode >= 4 ? ConversionsPerSample : 1;
-    const int d = std::min(DataLength, Capacity());
+    const float n = mode >= 4 ? r.ConversionsPerSample : 1;
+    const int d = std::min(r.DataLength, r.Capacity());
     const double dt = plan.sampleInterval;
-    const double runTime = RunTime;
+    const double runTime = r.RunTime;
     const uint32_t total = plan.totalPoints;
     int j = 0, k = 1, countdown = 1;
     uint32_t samples = 0;
     double t = 0, sum = 0;
-    PointCount = 0;
+    r.PointCount = 0;
 
     for (;;) {
         // 7.1, 7.2.
@@ -89,80 +90,80 @@ void CEcRun::RunOcpt(DrawContext& dc)
             // The instrument sends N samples; the stored count can fall behind after a halving.
             if (samples >= total) break;
         } else {
-            if (PollStopPause(dc)) break;
+            if (r.PollStopPause(dc)) break;
             if (t > runTime + dt / 2) {
-                SendStopPair();
+                r.SendStopPair();
                 break;
             }
         }
         // 7.3, 7.4.
-        float c = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) break;
+        float c = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) break;
         ++samples;
         if (mode >= 4) c /= n;
-        const float e = -(((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain);
+        const float e = -(((c - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain);
         // 7.5.
-        LogValue(float(t));
-        LogValue(e);
+        r.LogValue(float(t));
+        r.LogValue(e);
         // 7.6. A stored point of k samples; full arrays are halved.
         sum += e;
         if (--countdown == 0) {
-            MainX[j] = float(t);
-            MainY[j] = float(sum / k);
+            r.MainX[j] = float(t);
+            r.MainY[j] = float(sum / k);
             if (j == d - 1) {
                 for (int p = 0; p < d / 2; ++p) {
-                    MainX[p] = MainX[2 * p + 1];
-                    MainY[p] = (MainY[2 * p] + MainY[2 * p + 1]) / 2;
+                    r.MainX[p] = r.MainX[2 * p + 1];
+                    r.MainY[p] = (r.MainY[2 * p] + r.MainY[2 * p + 1]) / 2;
                 }
                 j = d / 2 - 1;
                 k *= 2;
-                SampleInterval *= 2;
+                r.SampleInterval *= 2;
             }
-            if (CheckAbortConditions(MainY[j])) break;
+            if (r.CheckAbortConditions(r.MainY[j])) break;
             countdown = k;
             sum = 0;
             ++j;
-            PointCount = j;
+            r.PointCount = j;
         }
         // 7.7.
-        StatusText = Format(LoopText::kOcptStatus, t, double(e));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+        r.StatusText = Format(LoopText::kOcptStatus, t, double(e));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         // 7.8. The Y range widens in 0.1 V steps.
-        if (std::isfinite(e) && (e > Plot.m_fYMax || e < Plot.m_fYMin)) {
-            if (GrowRangeInSteps(e, 0.1f, &Plot.m_fYMin, &Plot.m_fYMax)) {
-                const float lo = Plot.m_fYMin, hi = Plot.m_fYMax;
-                InitLivePlot(dc);
-                Plot.m_fYMin = lo;
-                Plot.m_fYMax = hi;
+        if (std::isfinite(e) && (e > r.Plot.m_fYMax || e < r.Plot.m_fYMin)) {
+            if (GrowRangeInSteps(e, 0.1f, &r.Plot.m_fYMin, &r.Plot.m_fYMax)) {
+                const float lo = r.Plot.m_fYMin, hi = r.Plot.m_fYMax;
+                r.InitLivePlot(dc);
+                r.Plot.m_fYMin = lo;
+                r.Plot.m_fYMax = hi;
             }
         }
         // 7.9. The X range doubles.
-        if (t > Plot.m_fXMax) {
-            float xMax = Plot.m_fXMax > 0 ? Plot.m_fXMax * 2 : float(runTime + 10 * dt);
+        if (t > r.Plot.m_fXMax) {
+            float xMax = r.Plot.m_fXMax > 0 ? r.Plot.m_fXMax * 2 : float(runTime + 10 * dt);
             if (xMax > runTime + dt / 2) xMax = float(runTime + 10 * dt);
-            Plot.m_fXMax = xMax;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            Plot.m_bPenUp = 1;
-            for (int p = 0; p < j; ++p) PlotFolded(dc, MainX[p], MainY[p]);
+            r.Plot.m_fXMax = xMax;
+            r.Plot.SetAxisTitles();
+            r.Plot.ClearPage(dc);
+            r.Plot.DrawXAxis(dc);
+            r.Plot.DrawYAxis(dc);
+            r.Plot.m_bPenUp = 1;
+            for (int p = 0; p < j; ++p) r.PlotFolded(dc, r.MainX[p], r.MainY[p]);
         }
         // 7.10, 7.11.
-        PlotFolded(dc, float(t), e);
+        r.PlotFolded(dc, float(t), e);
         if (!fast) {
-            if (PollStopPause(dc)) break;
+            if (r.PollStopPause(dc)) break;
             if (t >= runTime) {
-                SendStopPair();
+                r.SendStopPair();
                 break;
             }
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
     }
 
     // 8. A uniform time axis in the final interval; the open-circuit set-up undone.
-    for (int p = 0; p < j; ++p) MainX[p] = float(p + 1) * SampleInterval;
-    CellOff();
-    SendCommand(47);
-    Sleep(3);
+    for (int p = 0; p < j; ++p) r.MainX[p] = float(p + 1) * r.SampleInterval;
+    r.CellOff();
+    r.SendCommand(47);
+    r.Sleep(3);
 }

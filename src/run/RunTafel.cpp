@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
@@ -24,72 +25,72 @@ struct ReverseExit {
 
 }  // namespace
 
-void CEcRun::RunTafel(DrawContext& dc)
+void RunTafel(CEcRun& run, DrawContext& dc)
 {
     // 1 .. 5. Plan.
-    float e = InitE;
-    SweepDirection = int(InitPN);
+    float e = run.InitE;
+    run.SweepDirection = int(run.InitPN);
     TafelPlanInput in;
-    in.highE = HighE;
-    in.lowE = LowE;
-    in.initPN = InitPN;
-    in.scanRate = ScanRate;
-    in.segment = SweepSegments;
-    in.autoSens = AutoSensitivity;
-    in.resolution = PotentialResolution;
-    in.dataLength = std::min(DataLength, Capacity());
-    in.smpl1 = AveragingCount;
-    in.smpl2 = AveragingShift;
-    in.k = loops::ConstantsOf(*this);
+    in.highE = run.HighE;
+    in.lowE = run.LowE;
+    in.initPN = run.InitPN;
+    in.scanRate = run.ScanRate;
+    in.segment = run.SweepSegments;
+    in.autoSens = run.AutoSensitivity;
+    in.resolution = run.PotentialResolution;
+    in.dataLength = std::min(run.DataLength, run.Capacity());
+    in.smpl1 = run.AveragingCount;
+    in.smpl2 = run.AveragingShift;
+    in.k = loops::ConstantsOf(run);
     const TafelPlan plan = PlanTafel(in);
-    if (!plan.ok || !MainBuffersOk()) return;
-    SampleInterval = plan.sampleInterval;
-    SetSampleTimer(plan.timerInterval);
-    RunWordB = plan.firstSweepSteps;
-    RunWordC = plan.sweepSteps;
-    RunWordA = int32_t(plan.totalPoints);
-    RunWordD = plan.stepsPerSample;
-    TransferMode = plan.mode;
-    AveragingCount = plan.smpl1;
-    AveragingShift = plan.smpl2;
-    ConversionsPerSample = plan.conversionsPerSample;
+    if (!plan.ok || !run.MainBuffersOk()) return;
+    run.SampleInterval = plan.sampleInterval;
+    run.SetSampleTimer(plan.timerInterval);
+    run.RunWordB = plan.firstSweepSteps;
+    run.RunWordC = plan.sweepSteps;
+    run.RunWordA = int32_t(plan.totalPoints);
+    run.RunWordD = plan.stepsPerSample;
+    run.TransferMode = plan.mode;
+    run.AveragingCount = plan.smpl1;
+    run.AveragingShift = plan.smpl2;
+    run.ConversionsPerSample = plan.conversionsPerSample;
     // 6. A placeholder Y range until the first point.
-    Plot.m_fYMin = 0;
-    Plot.m_fYMax = 2;
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
+    run.Plot.m_fYMin = 0;
+    run.Plot.m_fYMax = 2;
+    run.Plot.DrawXAxis(dc);
+    run.Plot.DrawYAxis(dc);
 
     auto endSequence = [&] {
-        SendStopPair();
-        InitPN = FinalE > InitE ? 1.0f : 0.0f;
+        run.SendStopPair();
+        run.InitPN = run.FinalE > run.InitE ? 1.0f : 0.0f;
     };
 
     // 7 .. 9. Pre-run and start.
-    loops::Knocks(*this, 600, 100);
-    CellOn();
-    if (PreRunPreconditioning(dc) || PreRunTriggerAndQuiet(dc)) {
+    loops::Knocks(run, 600, 100);
+    run.CellOn();
+    if (run.PreRunPreconditioning(dc) || run.PreRunTriggerAndQuiet(dc)) {
         endSequence();
         return;
     }
-    if (AutoSensitivity) SetSwitches6(Filter1, 4, 5);
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
-    SendCommand(13);
-    WaitForStart(dc);
-    StartTick = int32_t(GetTickCount());
-    loops::ExpectSweepPoints(*this, false, 0);
+    if (run.AutoSensitivity) run.SetSwitches6(run.Filter1, 4, 5);
+    if (run.RotateDuringRun) run.RotatorOn();
+    else run.RotatorOff();
+    run.SendCommand(13);
+    run.WaitForStart(dc);
+    run.StartTick = int32_t(GetTickCount());
+    loops::ExpectSweepPoints(run, false, 0);
     g_bReverseAllowed = 1;
     ReverseExit reverseExit;
-    Reversed = 0;
+    run.Reversed = 0;
     bool pending = false;
     int j = 0, l = 0, s = 0, r = 1;
     int n = int(plan.totalPoints);
     const int first = plan.firstSweepSteps;
-    const int segments = int(SweepSegments);
-    const int capacity = std::min(DataLength, Capacity());
-    const int mode = TransferMode;
-    const float si = SampleInterval;
-    PointCount = 0;
+    const int segments = int(run.SweepSegments);
+    const int capacity = std::min(run.DataLength, run.Capacity());
+    const int mode = run.TransferMode;
+    const float si = run.SampleInterval;
+    run.PointCount = 0;
 
     for (;;) {
         if (s + l >= capacity) {
@@ -97,90 +98,90 @@ void CEcRun::RunTafel(DrawContext& dc)
             return;
         }
         // 10. The potential of this point, and of the next.
-        MainX[s + l] = e;
-        e += SweepDirection == 1 ? si : -si;
+        run.MainX[s + l] = e;
+        e += run.SweepDirection == 1 ? si : -si;
         // 11 .. 13. Stop, reverse, end.
-        if (PollStopPause(dc)) {
-            if (SweepSegments > j) SweepSegments = float(j + 1);
+        if (run.PollStopPause(dc)) {
+            if (run.SweepSegments > j) run.SweepSegments = float(j + 1);
             endSequence();
             return;
         }
         if (g_bReverseScan) {
-            WriteByte(18);
+            run.WriteByte(18);
             g_bReverseScan = 0;
-            Reversed = 1;
+            run.Reversed = 1;
             pending = true;
-        } else if (pending && Port.BytesAvailable() <= 0) {
+        } else if (pending && run.Port.BytesAvailable() <= 0) {
             ++j;
-            SweepDirection = 1 - SweepDirection;
+            run.SweepDirection = 1 - run.SweepDirection;
             pending = false;
             ++r;
-            s = PointCount;
+            s = run.PointCount;
             n = l + 1;
             l = 0;
             MessageBeep(0);
         }
         if (j == segments || l == n) {
-            SendStopPair();
+            run.SendStopPair();
             endSequence();
             return;
         }
         // 14 .. 17. Sample, range, conversion, overflow.
         float c;
         if (mode == 14) {
-            SensitivityCode = ReadByteWait(dc);
-            if (ReadFailed(*this)) break;
-            c = ReadUInt16Wait(dc);
+            run.SensitivityCode = run.ReadByteWait(dc);
+            if (ReadFailed(run)) break;
+            c = run.ReadUInt16Wait(dc);
         } else {
-            c = loops::ReadWidth(*this, dc, mode == 5 ? 5 : 4);
+            c = loops::ReadWidth(run, dc, mode == 5 ? 5 : 4);
         }
-        if (ReadFailed(*this)) break;
+        if (ReadFailed(run)) break;
         if (mode == 14) {
-            ActiveSensitivity = SensitivityScale(SensitivityCode);
-            if (AccessoryCode == 3) ActiveSensitivity /= 10;
+            run.ActiveSensitivity = run.SensitivityScale(run.SensitivityCode);
+            if (run.AccessoryCode == 3) run.ActiveSensitivity /= 10;
         }
         float v;
-        if (mode == 14) v = ((c - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
-        else v = (AdcFullScale * (c / ConversionsPerSample - 32768) / 32768 - AdcOffset) / AdcGain;
-        loops::MarkOverflow(*this, dc, v);
+        if (mode == 14) v = ((c - 32768) * run.AdcFullScale / 32768 - run.AdcOffset) / run.AdcGain;
+        else v = (run.AdcFullScale * (c / run.ConversionsPerSample - 32768) / 32768 - run.AdcOffset) / run.AdcGain;
+        loops::MarkOverflow(run, dc, v);
         // 18 .. 20. Store, log, show.
         const int at = s + l;
-        const float y = loops::CurrentOf(*this, v);
-        MainY[at] = y;
-        LogValue(MainX[at]);
-        LogValue(MainY[at]);
+        const float y = loops::CurrentOf(run, v);
+        run.MainY[at] = y;
+        run.LogValue(run.MainX[at]);
+        run.LogValue(run.MainY[at]);
         const float logI = std::log10(std::fabs(y == 0 ? 1e-12f : y));
-        StatusText = Format(AutoSensitivity ? LoopText::kTafelStatusAuto : LoopText::kTafelStatusManual,
-                            double(MainX[at]), double(y), double(logI), double(ActiveSensitivity));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+        run.StatusText = Format(run.AutoSensitivity ? LoopText::kTafelStatusAuto : LoopText::kTafelStatusManual,
+                            double(run.MainX[at]), double(y), double(logI), double(run.ActiveSensitivity));
+        run.DrawStatus(dc, 100, run.StatusLineY, run.StatusText);
         // 21, 22. The first point sets the log axis; later ones widen it.
-        if (!RedrawFlag && std::isfinite(logI)) {
-            RedrawFlag = 1;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.m_fYMin = std::trunc(10 * logI) / 10 - 0.1f;
-            Plot.m_fYMax = std::trunc(10 * logI) / 10 + 0.1f;
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
+        if (!run.RedrawFlag && std::isfinite(logI)) {
+            run.RedrawFlag = 1;
+            run.Plot.SetAxisTitles();
+            run.Plot.ClearPage(dc);
+            run.Plot.m_fYMin = std::trunc(10 * logI) / 10 - 0.1f;
+            run.Plot.m_fYMax = std::trunc(10 * logI) / 10 + 0.1f;
+            run.Plot.DrawXAxis(dc);
+            run.Plot.DrawYAxis(dc);
         }
-        RescaleLogPanel(dc, logI);
-        PlotFolded(dc, MainX[at], logI);
+        run.RescaleLogPanel(dc, logI);
+        run.PlotFolded(dc, run.MainX[at], logI);
         // 23.
-        PointCount = at + 1;
-        if (PollStopPause(dc)) {
+        run.PointCount = at + 1;
+        if (run.PollStopPause(dc)) {
             endSequence();
             return;
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y)) {
+        if (g_bLivePlotRepaint) run.InitLivePlot(dc);
+        if (run.CheckAbortConditions(y)) {
             endSequence();
             return;
         }
         // 24. Without a hold the sweep turns at the end of the first segment.
-        if (PreelectrolysisTime == 0) {
+        if (run.PreelectrolysisTime == 0) {
             if (l == first - 1) {
-                InitPN = 1 - InitPN;
-                SweepDirection = int(InitPN);
+                run.InitPN = 1 - run.InitPN;
+                run.SweepDirection = int(run.InitPN);
             }
             if (l >= n) break;
             ++l;
@@ -192,20 +193,20 @@ void CEcRun::RunTafel(DrawContext& dc)
             continue;
         }
         if (r > 1) break;
-        SendStopPair();
-        const float p = PotentialLimit;
-        float e1 = FinalE, e2 = 0;
-        if (HighE > p) {
-            e1 = FinalE - (HighE - p);
-            e2 = HighE - p;
+        run.SendStopPair();
+        const float p = run.PotentialLimit;
+        float e1 = run.FinalE, e2 = 0;
+        if (run.HighE > p) {
+            e1 = run.FinalE - (run.HighE - p);
+            e2 = run.HighE - p;
         }
-        if (LowE < -p) {
-            e1 = FinalE + (-p - LowE);
-            e2 = LowE + p;
+        if (run.LowE < -p) {
+            e1 = run.FinalE + (-p - run.LowE);
+            e2 = run.LowE + p;
         }
-        SetPotentials(e1, e2);
+        run.SetPotentials(e1, e2);
         const uint32_t holdStart = GetTickCount();
-        const double holdMs = double(PreelectrolysisTime) * 1000;
+        const double holdMs = double(run.PreelectrolysisTime) * 1000;
         uint32_t lastTick = holdStart - 1;
         for (;;) {
             const uint32_t now = GetTickCount();
@@ -215,39 +216,39 @@ void CEcRun::RunTafel(DrawContext& dc)
                 continue;
             }
             lastTick = now;
-            AdcChannel = 1;
-            AdcSampleCount = 50000;
-            SendCommand(7);
-            const float sum = Port.ReadUInt32();
+            run.AdcChannel = 1;
+            run.AdcSampleCount = 50000;
+            run.SendCommand(7);
+            const float sum = run.Port.ReadUInt32();
             // A silent instrument would hold the program here: give up like a lost line.
-            if (Port.m_bTimedOut) {
-                PortReadTimedOut();
+            if (run.Port.m_bTimedOut) {
+                run.PortReadTimedOut();
                 return;
             }
-            float i = -(((sum / 50000 - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain) * ActiveSensitivity;
-            if (CurrentPolarity == 0) i = -i;
-            PumpMessages();
+            float i = -(((sum / 50000 - 32768) * run.AdcFullScale / 32768 - run.AdcOffset) / run.AdcGain) * run.ActiveSensitivity;
+            if (run.CurrentPolarity == 0) i = -i;
+            run.PumpMessages();
             if (g_bSkipWait) {
                 g_bSkipWait = 0;
                 break;
             }
             if (g_bStopRun) {
-                Stopped = 1;
+                run.Stopped = 1;
                 return;
             }
-            DrawStatus(dc, 100, StatusLineY,
+            run.DrawStatus(dc, 100, run.StatusLineY,
                        Format(LoopText::kTafelHold, double(GetTickCount() - holdStart) / 1000, double(i)) +
                            std::string(77, ' '));
         }
-        DrawStatus(dc, 100, StatusLineY, std::string(122, ' '));
+        run.DrawStatus(dc, 100, run.StatusLineY, std::string(122, ' '));
         if (r >= segments) break;
         ++r;
-        s = PointCount;
+        s = run.PointCount;
         l = 0;
-        e = FinalE;
-        InitPN = 1 - InitPN;
-        SweepDirection = int(InitPN);
-        SendCommand(13);
+        e = run.FinalE;
+        run.InitPN = 1 - run.InitPN;
+        run.SweepDirection = int(run.InitPN);
+        run.SendCommand(13);
     }
     // 27. End sequence.
     endSequence();

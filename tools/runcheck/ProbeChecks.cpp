@@ -37,6 +37,7 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "variants/probe/PacFit.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -150,7 +151,7 @@ int CheckPac(const Options& o)
     r->LineFrequency = 50;
     r->SecondCurrentOn = conductor ? 1 : 0;
     if (!runcheck::ApplySets(*r, o)) return 0;
-    r->RunPac(b.Context());
+    RunPac(*r, b.Context());
     // The tip's steady-state wave at the probe potential (reversible couple).
     const double f = p.electrons * kF / (kR * (p.temperatureC + 273.15));
     const double wave = 1 / (1 + std::exp(f * (r->ProbeE - p.formalPotential)));
@@ -163,18 +164,18 @@ int CheckPac(const Options& o)
                 conductor ? "a conductor" : "an insulator", gapUm + r->WithdrawDist, L0, a, rg, double(r->ProbeE), n);
     std::printf("reference: %s\n", conductor ? "Lefrou, J. Electroanal. Chem. 592 (2006) 103"
                                               : "Cornut & Lefrou, J. Electroanal. Chem. 608 (2007) 59");
-    Figure("i0 / (4nFDC*a wave I(L0))", r->m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
+    Figure("i0 / (4nFDC*a wave I(L0))", ProbeOf(*r).m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
     double atOne = NAN;
     const double zOne = gapUm - a;
     for (int k = 1; k < n; ++k) {
         if (r->MainX[k - 1] <= zOne && r->MainX[k] >= zOne) {
             const double t = (zOne - r->MainX[k - 1]) / (r->MainX[k] - r->MainX[k - 1]);
-            atOne = (r->MainY[k - 1] + t * (r->MainY[k] - r->MainY[k - 1])) / r->m_fRefCurrent;
+            atOne = (r->MainY[k - 1] + t * (r->MainY[k] - r->MainY[k - 1])) / ProbeOf(*r).m_fRefCurrent;
         }
     }
     const double want = (conductor ? Con(b, 1) : Ins(b, 1)) / far;
     Figure("i/i0 at d = a over I(1)/I(L0)", atOne / want, "", 0.97, 1.03);
-    const double last = n > 0 ? r->MainY[n - 1] / r->m_fRefCurrent : NAN;
+    const double last = n > 0 ? r->MainY[n - 1] / ProbeOf(*r).m_fRefCurrent : NAN;
     const double stop = r->EndCurrentRatio / 100;
     if (conductor) Figure("last ratio (stop at the end ratio)", last / stop, "", 1, 2);
     else Figure("last ratio (stop at the end ratio)", last / stop, "", 0, 1);
@@ -215,7 +216,7 @@ int CheckSpc(const Options& o)
     r->StepTime[1] = 0.02f;
     for (int iy = 0; iy < 5; ++iy)
         for (int ix = 0; ix < 10; ++ix) r->ProbeImage[iy * 512 + ix] = (ix + iy) % 2 == 0 ? 1.0f : 0.0f;
-    r->RunSpc(b.Context());
+    RunSpc(*r, b.Context());
     const auto& bytes = b.tip->patternBytes;
     int inOrder = 0;
     for (size_t k = 0; k < bytes.size() && k < 50; ++k) inOrder += bytes[k] == ((k % 10 + k / 10) % 2 == 0 ? 1 : 0);
@@ -272,7 +273,7 @@ int CheckSecm(const Options& o)
     r->IncrDist = 10;
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
-    r->RunSecm(b.Context());
+    RunSecm(*r, b.Context());
     const double iInf = FarCurrent(b.solution, a);
     double disk = 0, plane = 0;
     int nDisk = 0, nPlane = 0;
@@ -288,7 +289,7 @@ int CheckSecm(const Options& o)
     Figure("mean over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1), 1.02 * Con(b, 1));
     Figure("mean over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
            1.02 * Ins(b, 1));
-    Figure("lines done", r->m_iRowsDone, "", 10, 10);
+    Figure("lines done", ProbeOf(*r).m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     if (WriteImage(csv, *r, 10, 10)) return 1;
     return g_failures;
@@ -317,7 +318,7 @@ int CheckPsc(const Options& o)
     r->IncrDist = float(incr);
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
-    r->RunPsc(b.Context());
+    RunPsc(*r, b.Context());
     const double iInf = FarCurrent(b.solution, a);
     const int n = r->PointCount;
     double plane = 0, disk = 0, found = NAN;
@@ -363,7 +364,7 @@ int CheckZccc(const Options& o)
     r->SampleInterval = 0.1f;
     r->RunTime = 60;
     r->QuietTime = 0.1f;
-    r->RunZccc(b.Context());
+    RunZccc(*r, b.Context());
     const int n = r->PointCount, first = reg->stepperMoves - 1;
     double st = 0, sz = 0, stt = 0, stz = 0;
     int m = 0;
@@ -423,7 +424,7 @@ RegulatedScene MakeRegulatedScene(ProbeBench& b, CEcRun& r)
     r.MaxIncr = 0.5f;
     r.IncrTime = 0.02f;
     r.LineFrequency = 50;
-    r.m_fHeightStep = 1;
+    ProbeOf(r).m_fHeightStep = 1;
     return s;
 }
 
@@ -473,7 +474,7 @@ int CheckSecmConstantCurrent(const Options& o)
     r->XDistance = float(nx * d);
     r->YDistance = float(ny * d);
     r->IncrDist = float(d);
-    r->RunSecmConstantCurrent(b.Context());
+    RunSecmConstantCurrent(*r, b.Context());
     // Cell ix stands one increment on from the last: at x0 + (ix + 1) d. The first cell of a
     // line is held to 0.1 % and the others to the tolerance, which sits them on another side
     // of the band: the fit takes the others.
@@ -494,7 +495,7 @@ int CheckSecmConstantCurrent(const Options& o)
     Figure("step in the height image", c[3], "um", s.step - 0.1, s.step + 0.1);
     Figure("first cell's height", r->ProbeImage[0], "um", 0, 0);
     Figure("worst |i_end / set point - 1|", WorstEnd(*s.reg, size_t(nx * ny), r->Current), "", 0, r->TotalPoints / 100);
-    Figure("lines done", r->m_iRowsDone, "", ny, ny);
+    Figure("lines done", ProbeOf(*r).m_iRowsDone, "", ny, ny);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     if (WriteImage(csv, *r, nx, ny)) return 1;
     return g_failures;
@@ -513,7 +514,7 @@ int CheckPscConstantCurrent(const Options& o)
     r->ScanDirection = 0;
     r->XDistance = 50;
     r->IncrDist = float(incr);
-    r->RunPscConstantCurrent(b.Context());
+    RunPscConstantCurrent(*r, b.Context());
     const int n = r->PointCount;
     std::vector<std::array<double, 3>> cols;
     std::vector<double> h;
@@ -567,7 +568,7 @@ int CheckSisecm(const Options& o)
     r->Delay = 1;
     r->SetSensitivity(5);
     r->SetPotentialRange(1, 1);  // the converters' signs as the run sets them
-    r->RunSisecm(b.Context());
+    RunSisecm(*r, b.Context());
     const int ns = r->PointCount, np = r->PointCount2;
     std::printf("surface interrogation: substrate E0' + 0.3 -> - 0.3 -> + 0.3 V, probe + 0.3 -> - 0.3 V at 50 mV/s, "
                 "tip %.0f um above an insulator; %d + %d points\n", gap, ns, np);
@@ -657,7 +658,7 @@ int CheckPscImp(const Options& o)
     r->Amplitude = 0.01f;
     r->AutoSensitivity = 1;
     r->LinkOK = 1;
-    r->RunPscImpedance(b.Context());
+    RunPscImpedance(*r, b.Context());
     const int n = r->PointCount, half = r->DataLength / 2;
     const double xc = 1 / (2 * kPiCheck * r->m_freq * b.tip->params.cdl * kPiCheck * a * a * 1e-12);
     std::printf("impedance scan curve towards an insulator from L = 10 to 1 at %.1f Hz, %d points\n", double(r->m_freq), n);
@@ -690,7 +691,7 @@ int CheckPscCimp(const Options& o)
     b.tip->params.sensitivity = 0;
     r->SensitivityCode = 8;
     b.CentreZPiezo();
-    r->m_fPiezoRangeZ = 80;
+    ProbeOf(*r).m_fPiezoRangeZ = 80;
     g_dStagePosX = b.stage->StepperUm(0);
     b.tip->params.conductor = false;
     b.tip->params.tiltX = tilt;
@@ -711,7 +712,7 @@ int CheckPscCimp(const Options& o)
     r->TotalPoints = 1;
     r->MaxIncr = 1;
     r->LinkOK = 1;
-    r->RunPscConstantImpedance(b.Context());
+    RunPscConstantImpedance(*r, b.Context());
     const int n = r->PointCount, half = r->DataLength / 2;
     double worst = 0, current = 0;
     for (int k = 0; k < n; ++k) {

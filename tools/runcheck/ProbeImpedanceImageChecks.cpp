@@ -21,6 +21,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 
 namespace {
@@ -51,8 +52,8 @@ public:
         r->TechniqueId = 23;
         r->ControlMode = mode;
         r->InstrumentModel = r->Port.m_nModel = 2610;
-        r->m_fPiezoRangeX = r->m_fPiezoRangeY = 100;
-        r->m_fPiezoRangeZ = 80;
+        ProbeOf(*r).m_fPiezoRangeX = ProbeOf(*r).m_fPiezoRangeY = 100;
+        ProbeOf(*r).m_fPiezoRangeZ = 80;
         r->PositionerMode = 2;
         r->XDistance = x;
         r->YDistance = y;
@@ -108,7 +109,7 @@ int CheckImpedanceImage(const runcheck::Options& o)
     b.tip->params.diskY = b.stage->StepperUm(1) + 55;
     b.tip->params.substrateZUm = b.tip->TipZ() + a;
     auto r = b.Engine(3, 100, 100);
-    r->RunSecmImpedance(b.Context());
+    RunSecmImpedance(*r, b.Context());
     double disk = 0, plane = 0, imag = 0;
     int nDisk = 0, nPlane = 0;
     for (int iy = 0; iy < 10; ++iy) {
@@ -125,7 +126,7 @@ int CheckImpedanceImage(const runcheck::Options& o)
     Figure("mean |Z'| over disk / R", nDisk ? disk / nDisk / R : NAN, "", 0.97, 1.03);
     Figure("mean |Z'| over plane / (R/I_ins(1))", nPlane ? plane / nPlane / (R / Insulator(b, 1)) : NAN, "", 0.97, 1.03);
     Figure("mean |Z''| / (1/(w Cdl pi a^2))", imag / xc, "", 0.97, 1.03);
-    Figure("lines done", r->m_iRowsDone, "", 10, 10);
+    Figure("lines done", ProbeOf(*r).m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return WriteImage(csv, *r, 10, 10);
 }
@@ -151,7 +152,7 @@ int CheckConstantImpedanceImage(const runcheck::Options& o)
     r->G3Word1 = float(std::hypot(R / Insulator(b, 1), xc));
     r->TotalPoints = 1;
     r->MaxIncr = 0.5f;
-    r->RunSecmConstantImpedance(b.Context());
+    RunSecmConstantImpedance(*r, b.Context());
     double mean = 0, xh = 0, yh = 0, xx = 0, yy = 0;
     for (int iy = 0; iy < ny; ++iy)
         for (int ix = 0; ix < nx; ++ix) mean += r->ProbeImage[iy * 512 + ix] / (nx * ny);
@@ -169,7 +170,7 @@ int CheckConstantImpedanceImage(const runcheck::Options& o)
     Figure("height slope along Y / tilt", yh / yy / ty, "", 0.95, 1.05);
     // From L = 4 after the centring's 10-step withdrawal to L = 1, then one increment on.
     Figure("first cell's height - closed form", r->ProbeImage[0] - (3 * a + 10 * tx + 10 * ty), "um", -0.15, 0.15);
-    Figure("lines done", r->m_iRowsDone, "", ny, ny);
+    Figure("lines done", ProbeOf(*r).m_iRowsDone, "", ny, ny);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return WriteImage(csv, *r, nx, ny);
 }

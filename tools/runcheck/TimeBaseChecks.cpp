@@ -30,6 +30,7 @@
 #include "run/RunDispatch.h"
 #include "run/RunFlags.h"
 #include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
 namespace {
@@ -411,7 +412,7 @@ void CheckDpa(const Options& o, bool two)
     r->Sensitivity2 = r->Sensitivity;
     r->SensitivityIndex2 = r->SensitivityIndex;
     // The run clears the switches it is given: the two-channel loop is taken directly.
-    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { e.RunDpaTwoChannel(d); });
+    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
     b.Run(*r);
     SetRunLoop(RunLoop::Dpa, {});
     const int n = r->PointCount;

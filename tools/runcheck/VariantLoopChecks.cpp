@@ -12,6 +12,7 @@
 #include "RunCheckBench.h"
 #include "run/RunDispatch.h"
 #include "run/RunPlans.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/VariantPlans.h"
 
 namespace runcheck {
@@ -392,9 +393,9 @@ void CheckLoop(const Options& o, int technique)
     const float amp = r->FinalE < r->InitE ? -r->Amplitude : r->Amplitude;
     r->Sensitivity2 = r->Sensitivity;
     r->SensitivityIndex2 = r->SensitivityIndex;
-    if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { e.RunDpvTwoChannel(dc); });
-    if (o.twoChannel && technique == 2) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { e.RunScvTwoChannel(dc); });
-    if (o.twoChannel && technique == 8) SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& dc) { e.RunSwvTwoChannel(dc); });
+    if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { RunDpvTwoChannel(e, dc); });
+    if (o.twoChannel && technique == 2) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { RunScvTwoChannel(e, dc); });
+    if (o.twoChannel && technique == 8) SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& dc) { RunSwvTwoChannel(e, dc); });
     const bool two = o.twoChannel && (pulse || technique == 2 || technique == 8);
     const int ran = b.Run(*r);
     ClearRunLoops();

@@ -189,6 +189,10 @@ private:
     int NearestHalfHeight(int first, int last);
     void RecordPeak(int shape);
 
+    // The walk the automatic search made before its scans were shared between candidates,
+    // kept by the tests to hold the search to the same peaks.
+    friend struct PlainPeakSearch;
+
     long m_nLength = 0;
     long m_nFftLength = 0;  // size of m_pRe / m_pIm (a power of two >= m_nLength)
     std::unique_ptr<float[]> m_x, m_y, m_re, m_im, m_extra, m_weight;

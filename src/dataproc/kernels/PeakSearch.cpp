@@ -3,7 +3,9 @@
 // the width-limited search, each peak measured against a straight baseline.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
+#include <memory>
 
 #include "dataproc/kernels/DataProc.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -21,6 +23,8 @@ long TruncClamped(double v) {
 struct Computed {
     const float* d;
     float operator[](int k) const { return d[k]; }
+    // A reader for a scan that walks apart from the others: the same array.
+    Computed Companion() const { return *this; }
 };
 
 // The filter values over [start, end) made as they are read, a run of kRun points at a
@@ -32,12 +36,16 @@ public:
     static constexpr int kRunBits = CDataProc::kDerivativeRunBits, kRun = 1 << kRunBits;
     static constexpr int kSlots = int(CDataProc::kDerivativeRuns);
     Blockwise(const CDataProc& p, const float* table, int m, int start, int end, float* room)
-        : m_p(p), m_table(table), m_m(m), m_start(start), m_end(end), m_room(room) {
-        std::fill(std::begin(m_tag), std::end(m_tag), -1);
+        : Blockwise(p, table, m, start, end, room, kSlots) {}
+    // A reader of the same values with a room of its own of a few runs, for a scan that
+    // walks at a distance from the others: sharing one cache, two scans a multiple of its
+    // span apart would take each other's runs at every step.
+    Blockwise Companion() const {
+        return Blockwise(m_p, m_table, m_m, m_start, m_end, nullptr, kCompanionSlots);
     }
     float operator[](int k) {
         const int run = (k - m_start) >> kRunBits;
-        const int slot = run & (kSlots - 1);
+        const int slot = run & m_mask;
         float* values = m_room + long(slot) * kRun;
         if (m_tag[slot] != run) {
             const int from = m_start + run * kRun;
@@ -48,11 +56,153 @@ public:
     }
 
 private:
+    static constexpr int kCompanionSlots = 4;
+    Blockwise(const CDataProc& p, const float* table, int m, int start, int end, float* room,
+              int slots)
+        : m_p(p), m_table(table), m_m(m), m_start(start), m_end(end), m_mask(slots - 1),
+          m_own(room ? nullptr : std::make_unique<float[]>(size_t(slots) * kRun)),
+          m_room(room ? room : m_own.get()) {
+        std::fill(std::begin(m_tag), std::end(m_tag), -1);
+    }
+
     const CDataProc& m_p;
     const float* m_table;
-    int m_m, m_start, m_end;
+    int m_m, m_start, m_end, m_mask;
+    std::unique_ptr<float[]> m_own;
     float* m_room;
     int m_tag[kSlots];
+};
+
+// The boundary scans of the automatic search, shared between its candidates. Candidates
+// only move forward, and so do their windows, so what one scan learnt serves the next: where
+// the nearest derivative of the stopping sign lies, and the extreme of a window without one.
+// On a flat stretch every point is a candidate; each then costs a few steps instead of a
+// walk over its windows. The answers are those of the plain walks (ScanLeft, ScanRight) for
+// any window, in any order.
+template <class D>
+class SharedScans {
+public:
+    // The left and the right scans read through readers of their own, as their windows
+    // lie far from the candidate and from each other.
+    explicit SharedScans(const D& d)
+        : m_leftReader(d.Companion()), m_rightReader(d.Companion()),
+          m_left(m_leftReader, true), m_right(m_rightReader, false) {}
+
+    // ScanLeft(d, from, to, sense): the point after the nearest stop at or below `from`
+    // within [to, from], else the extreme of [to, from], the highest of equal ones.
+    int Left(int from, int to, int sense) {
+        if (from < to) return from;
+        LeftStop& s = m_leftStop[sense];
+        const bool known = from >= s.high && s.high >= to - 1 && (s.found || s.low <= to);
+        const int floor = known ? s.high + 1 : to;
+        for (int k = from; k >= floor; --k) {
+            if (Stops(m_leftReader[k], sense)) {
+                s = {k, from, true};
+                return k + 1;
+            }
+        }
+        if (!known) s = {to, from, false};
+        s.high = from;
+        if (s.found && s.low >= to) return s.low + 1;
+        return m_left.Best(to, from, sense);
+    }
+
+    // ScanRight(d, from, to, sense): the point before the first stop at or above `from`
+    // within [from, to), else the extreme of [from, to), the lowest of equal ones.
+    int Right(int from, int to, int sense) {
+        if (from >= to) return from;
+        RightStop& s = m_rightStop[sense];
+        if (!(s.low <= from && from <= s.high) || (s.found && s.high - 1 < from)) s = {from, from, false};
+        if (s.found) return s.high - 1 < to ? s.high - 2 : m_right.Best(from, to - 1, sense);
+        for (int k = s.high; k < to; ++k) {
+            if (Stops(m_rightReader[k], sense)) {
+                s.high = k + 1, s.found = true;
+                return k - 1;
+            }
+        }
+        s.high = std::max(s.high, to);
+        return m_right.Best(from, to - 1, sense);
+    }
+
+private:
+    static bool Stops(float v, int sense) { return sense == 0 ? v > 0 : v < 0; }
+
+    // The index of the greatest (sense 0) or least (sense 1) value of windows [lo, hi] whose
+    // bounds do not go back, the highest or the lowest of equal ones; a window whose newest
+    // (`later`) or oldest point is not a number gives that point, as the plain walk starts
+    // there and nothing compares above it. Each queue holds the points that may still be a
+    // window's extreme, greatest first, a run of equal neighbours as one entry.
+    class Extremes {
+    public:
+        Extremes(D& d, bool later) : m_d(d), m_later(later) {}
+        int Best(int lo, int hi, int sense) {
+            if (lo > m_pushed + 1 || hi < m_pushed || lo < m_lo) {
+                m_queue[0].clear(), m_queue[1].clear(), m_nans.clear();
+                m_pushed = lo - 1;
+            }
+            m_lo = lo;
+            for (int k = m_pushed + 1; k <= hi; ++k) {
+                const float v = m_d[k];
+                if (std::isnan(v)) Append(m_nans, k, 0.0f);
+                Push(m_queue[0], k, std::isnan(v) ? -INFINITY : v);
+                Push(m_queue[1], k, std::isnan(v) ? -INFINITY : -v);
+            }
+            m_pushed = std::max(m_pushed, hi);
+            const int first = m_later ? hi : lo;
+            if (Front(m_nans, lo) == first || (m_later && !m_nans.empty() && m_nans.back().last == hi))
+                return first;
+            return Front(m_queue[sense], lo);
+        }
+
+    private:
+        struct Run {
+            int first, last;
+            float key;
+        };
+        void Push(std::deque<Run>& queue, int k, float key) {
+            // A point the new one outranks cannot be an extreme again.
+            while (!queue.empty() && (m_later ? queue.back().key <= key : queue.back().key < key))
+                queue.pop_back();
+            Append(queue, k, key);
+        }
+        static void Append(std::deque<Run>& queue, int k, float key) {
+            if (!queue.empty() && queue.back().last == k - 1 && queue.back().key == key)
+                queue.back().last = k;
+            else
+                queue.push_back({k, k, key});
+        }
+        // The first point at or above lo of the queue's first run (-1 when none is left).
+        static int Front(std::deque<Run>& queue, int lo) {
+            while (!queue.empty() && queue.front().last < lo) queue.pop_front();
+            if (queue.empty()) return -1;
+            queue.front().first = std::max(queue.front().first, lo);
+            return queue.front().first;
+        }
+
+        D& m_d;
+        bool m_later;
+        int m_pushed = -2, m_lo = 0;
+        std::deque<Run> m_queue[2];
+        std::deque<Run> m_nans;  // runs of points that are not numbers
+    };
+
+    // Left scans found no stop in [low, high], or with `found` none in (low, high] and one
+    // at low.
+    struct LeftStop {
+        int low = 0, high = -2;
+        bool found = false;
+    };
+    // Right scans walked [low, high) and found no stop there; with `found`, the last point
+    // walked (high - 1) is a stop.
+    struct RightStop {
+        int low = 0, high = -1;
+        bool found = false;
+    };
+
+    D m_leftReader, m_rightReader;
+    Extremes m_left, m_right;
+    LeftStop m_leftStop[2];
+    RightStop m_rightStop[2];
 };
 
 }  // namespace
@@ -316,14 +466,15 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const int shape = m_iPeakShape;
     const float adx = std::fabs(m_fInterval);
     const int bi = int(std::min(b, long(end)));
+    SharedScans<D> scans(d1);
 
     for (int i = start + h; i < end - h - 1 && m_nPeaks < kMaxPeaks; ++i) {
         if (SignTestRejects(test, i, h)) continue;
         const int lo = std::max(start, i - bi), hi = std::min(end, i + bi);
         const int sL = d1[i - 1] > 0 ? 1 : 0;
         const int sR = d1[i + 1] > 0 ? 1 : 0;
-        m_iBoundLeft = ScanLeft(d1, std::max(start, i - bi / 4 - 1), lo, sL);
-        m_iBoundRight = ScanRight(d1, std::min(end - 1, i + bi / 4 + 1), hi, sR);
+        m_iBoundLeft = scans.Left(std::max(start, i - bi / 4 - 1), lo, sL);
+        m_iBoundRight = scans.Right(std::min(end - 1, i + bi / 4 + 1), hi, sR);
         m_iBoundLeft = std::clamp(m_iBoundLeft, start, end - 1);
         m_iBoundRight = std::clamp(m_iBoundRight, start, end - 1);
         const int left = m_iBoundLeft, right = m_iBoundRight;

@@ -19,6 +19,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/VariantLoopTexts.h"
 #include "variants/loops/VariantPlans.h"
 
@@ -116,116 +117,116 @@ int ReadStep(CEcRun& r, DrawContext& dc, AcReading& s)
 
 }  // namespace
 
-void CEcRun::RunAcv(DrawContext& dc)
+void RunAcv(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    const bool second = TechniqueId == TechniqueId::SecondHarmonicAcv;
-    const float f0 = Frequency;
-    const uint32_t scanPoints = loops::ScanPointCount(InitE, FinalE, IncrE);
-    if (!(std::isfinite(IncrE) && IncrE > 0)) return loops::RefuseRun(*this, VariantLoopText::kIncrERefused);
-    if (!(std::isfinite(f0) && f0 > 0)) return loops::RefuseRun(*this, VariantLoopText::kFrequencyRefused);
+    if (!r.MainBuffersOk()) return;
+    const bool second = r.TechniqueId == TechniqueId::SecondHarmonicAcv;
+    const float f0 = r.Frequency;
+    const uint32_t scanPoints = loops::ScanPointCount(r.InitE, r.FinalE, r.IncrE);
+    if (!(std::isfinite(r.IncrE) && r.IncrE > 0)) return loops::RefuseRun(r, VariantLoopText::kIncrERefused);
+    if (!(std::isfinite(f0) && f0 > 0)) return loops::RefuseRun(r, VariantLoopText::kFrequencyRefused);
     // 1-3. Offset tracking, table length, amplitude range.
-    const bool bias = BiasOn(BiasMode, f0);
+    const bool bias = BiasOn(r.BiasMode, f0);
     const int n = second ? (f0 > 50 ? 1000 : 5000) : (f0 > 100 ? 500 : 5000);
-    SetAcAmplitudeRange(Amplitude);
-    Sleep(3);
+    r.SetAcAmplitudeRange(r.Amplitude);
+    r.Sleep(3);
     // 4-6. Direction, amplitude code and the table.
-    const bool falling = FinalE < InitE;
-    const float s = falling ? -IncrE : IncrE;
-    const float a = falling ? -Amplitude : Amplitude;
-    SampleInterval = s;
-    SineWord = loops::SaturateInt(std::trunc(double(a) * 10000 + 0.1), -32768, 65535);
+    const bool falling = r.FinalE < r.InitE;
+    const float s = falling ? -r.IncrE : r.IncrE;
+    const float a = falling ? -r.Amplitude : r.Amplitude;
+    r.SampleInterval = s;
+    r.SineWord = loops::SaturateInt(std::trunc(double(a) * 10000 + 0.1), -32768, 65535);
     std::vector<uint16_t> table(size_t(n) + 100);
     for (size_t i = 0; i < table.size(); ++i)
-        table[i] = TableCode(double(a * SinF(float(i) / float(n) * kTwoPi) / PotentialResolution) + 32768 + 0.001);
-    if (!ExchangeSineTable(*this, dc, table, 4, 32766)) return;
+        table[i] = TableCode(double(a * SinF(float(i) / float(n) * kTwoPi) / r.PotentialResolution) + 32768 + 0.001);
+    if (!ExchangeSineTable(r, dc, table, 4, 32766)) return;
     // 7, 8.
-    if (f0 < 10.001f) DrawStatus(dc, 100, StatusLineY2, kBlankLine);
-    cmdwords::Word<296>(*this) = 5;
-    RunWordD = second ? 1 : 0;
-    RunWordC = (n / 5) / (second ? 8 : 4);
-    RunWordB = n / 5;
+    if (f0 < 10.001f) r.DrawStatus(dc, 100, r.StatusLineY2, kBlankLine);
+    cmdwords::Word<296>(r) = 5;
+    r.RunWordD = second ? 1 : 0;
+    r.RunWordC = (n / 5) / (second ? 8 : 4);
+    r.RunWordB = n / 5;
     // 9. Cycles per point.
-    const int32_t k = loops::SaturateInt(std::trunc((double(Period) - 0.05) * double(f0)), 1, 65535);
-    SweepSegments = float(k);
-    cmdwords::Word<291>(*this) = 0;
+    const int32_t k = loops::SaturateInt(std::trunc((double(r.Period) - 0.05) * double(f0)), 1, 65535);
+    r.SweepSegments = float(k);
+    cmdwords::Word<291>(r) = 0;
     // 10, 11. The table's step timer; the frequency the timer really yields.
     const float t = 1 / f0 / float(n);
-    SetSampleTimer(t);
+    r.SetSampleTimer(t);
     if (f0 >= 5000.1f) {
-        SetSampleTimer(5 * t);
-        Frequency = std::trunc(1e8f / float(65536 - cmdwords::Word<235>(*this)) * 5 / float(n) + 0.01f);
+        r.SetSampleTimer(5 * t);
+        r.Frequency = std::trunc(1e8f / float(65536 - cmdwords::Word<235>(r)) * 5 / float(n) + 0.01f);
     }
-    if (Frequency > 100 && Frequency < 5000.1f)
-        Frequency = std::trunc(1e8f / float(65536 - cmdwords::Word<235>(*this)) / float(n) + 0.01f);
+    if (r.Frequency > 100 && r.Frequency < 5000.1f)
+        r.Frequency = std::trunc(1e8f / float(65536 - cmdwords::Word<235>(r)) / float(n) + 0.01f);
     // 12, 13. Conversions per table step and the divisor of the sums.
     const int32_t conv = int32_t(std::min(t / 2e-6f, 256.0f) + 0.00001f);
-    cmdwords::Word<292>(*this) = conv;
+    cmdwords::Word<292>(r) = conv;
     if (t < 2e-6f) {
-        cmdwords::Word<293>(*this) = 0;
+        cmdwords::Word<293>(r) = 0;
         if (t < 4e-7f) {
-            cmdwords::Word<294>(*this) = 0;
-            SetSampleTimer(5 * t);
+            cmdwords::Word<294>(r) = 0;
+            r.SetSampleTimer(5 * t);
         } else {
-            cmdwords::Word<294>(*this) = 1;
+            cmdwords::Word<294>(r) = 1;
         }
-        ConversionsPerSample = float(k);
+        r.ConversionsPerSample = float(k);
     } else {
-        cmdwords::Word<293>(*this) = 1;
-        ConversionsPerSample = 5 * float(conv) * float(k);
+        cmdwords::Word<293>(r) = 1;
+        r.ConversionsPerSample = 5 * float(conv) * float(k);
     }
     // 14-16. Points (three curves share the buffers), step code, sampling and bias words.
-    const int length = loops::UsableLength(*this);
+    const int length = loops::UsableLength(r);
     const uint32_t points = loops::CapPointCount(scanPoints, length / 3);
-    RunWordA = int32_t(points);
-    CurrentCode32(s);
-    TransferMode = AutoSensitivity ? 1 : 0;
-    if (AutoSensitivity) YAxisMagnitude = 1e-10f;
-    AcBiasWord = bias ? 1 : 0;
-    if (second) YAxisMagnitude /= 10;
-    Plot.m_fYMin = -YAxisMagnitude;
-    Plot.m_fYMax = YAxisMagnitude;
+    r.RunWordA = int32_t(points);
+    r.CurrentCode32(s);
+    r.TransferMode = r.AutoSensitivity ? 1 : 0;
+    if (r.AutoSensitivity) r.YAxisMagnitude = 1e-10f;
+    r.AcBiasWord = bias ? 1 : 0;
+    if (second) r.YAxisMagnitude /= 10;
+    r.Plot.m_fYMin = -r.YAxisMagnitude;
+    r.Plot.m_fYMax = r.YAxisMagnitude;
 
     loops::SetupOptions o;
     o.cellOffAfterPreRun = true;
-    if (!loops::StandardSetup(*this, dc, o)) {
-        SetPotential11(0);
+    if (!loops::StandardSetup(r, dc, o)) {
+        r.SetPotential11(0);
         return;
     }
-    int gain = StartGain(*this);
-    if (!loops::StartRunCommand(*this, dc, 24)) return;
-    loops::ExpectTimedPoints(*this, Period);
-    uint32_t deadline = GetTickCount() + uint32_t(std::max(Period, 0.0f) * 1000);
-    AcDcOffset = 0;
+    int gain = StartGain(r);
+    if (!loops::StartRunCommand(r, dc, 24)) return;
+    loops::ExpectTimedPoints(r, r.Period);
+    uint32_t deadline = GetTickCount() + uint32_t(std::max(r.Period, 0.0f) * 1000);
+    r.AcDcOffset = 0;
     int again = 0;
     bool lowered = false;
     bool readStopped = false;
-    const float initE = InitE, finalE = FinalE;
+    const float initE = r.InitE, finalE = r.FinalE;
     for (uint32_t i = 0; i < points; ++i) {
-        MainX[i] = initE + float(i + 1) * s;
+        r.MainX[i] = initE + float(i + 1) * s;
         AcReading rd;
         float inPhase = 0, quadrature = 0, dc0 = 0, fMax = 0, fMin = 0;
         for (;;) {
-            const int got = ReadStep(*this, dc, rd);
+            const int got = ReadStep(r, dc, rd);
             if (got <= 0) {
                 readStopped = true;
-                if (got < 0 && !Stopped) LinkLost = 1;
+                if (got < 0 && !r.Stopped) r.LinkLost = 1;
                 break;
             }
-            const float perQuarter = float(std::max(RunWordB / 4, 1));
-            const float div = ConversionsPerSample > 0 ? ConversionsPerSample : 1;
+            const float perQuarter = float(std::max(r.RunWordB / 4, 1));
+            const float div = r.ConversionsPerSample > 0 ? r.ConversionsPerSample : 1;
             float q[4];
-            for (int m = 0; m < 4; ++m) q[m] = ((rd.q[m] / div / perQuarter) - 32768) * AdcFullScale / 32768 / 4;
-            inPhase = -ActiveSensitivity * (q[0] + q[1] - q[2] - q[3]);
-            quadrature = -ActiveSensitivity * (q[0] - q[1] - q[2] + q[3]);
+            for (int m = 0; m < 4; ++m) q[m] = ((rd.q[m] / div / perQuarter) - 32768) * r.AdcFullScale / 32768 / 4;
+            inPhase = -r.ActiveSensitivity * (q[0] + q[1] - q[2] - q[3]);
+            quadrature = -r.ActiveSensitivity * (q[0] - q[1] - q[2] + q[3]);
             dc0 = q[0] + q[1] + q[2] + q[3];
-            if (Frequency > 5001) {
+            if (r.Frequency > 5001) {
                 rd.cmax = rd.cmax * 65536 / div;
                 rd.cmin = rd.cmin * 65536 / div;
             }
-            fMax = (rd.cmax - 32768) * AdcFullScale / 32768;
-            fMin = (rd.cmin - 32768) * AdcFullScale / 32768;
-            if (!AutoSensitivity) break;
+            fMax = (rd.cmax - 32768) * r.AdcFullScale / 32768;
+            fMin = (rd.cmin - 32768) * r.AdcFullScale / 32768;
+            if (!r.AutoSensitivity) break;
             // Ranging: lower on an overload (never below step 1), raise on a small signal
             // until the gain was ever lowered, six tries, or step 9.
             const float divider = gain == 0 ? 40.0f : gain == 1 ? 2.0f : 1.0f;
@@ -235,162 +236,162 @@ void CEcRun::RunAcv(DrawContext& dc)
                 --gain;
                 lowered = true;
                 ++again;
-                ChooseImpGainStages(gain, Frequency);
-                WriteByte(1);
-                WriteByte(GainByte(*this) & 0xFF);
+                r.ChooseImpGainStages(gain, r.Frequency);
+                r.WriteByte(1);
+                r.WriteByte(GainByte(r) & 0xFF);
                 continue;
             }
             // A small signal by the converter's range (10 V or 3 V full scale).
-            const float l = (AdcFullScale > 5 ? 0.6f : 0.15f) / divider;
-            if (fMax > l || fMin < -l || (bias && std::fabs(AcDcOffset) > 0.99f) || lowered || again >= 6 ||
+            const float l = (r.AdcFullScale > 5 ? 0.6f : 0.15f) / divider;
+            if (fMax > l || fMin < -l || (bias && std::fabs(r.AcDcOffset) > 0.99f) || lowered || again >= 6 ||
                 gain >= 9)
                 break;
             ++gain;
             ++again;
-            ChooseImpGainStages(gain, Frequency);
-            if (std::fabs(AcDcOffset) > 0.5f) {
-                if (cmdwords::Word<193>(*this) == 0) {
-                    cmdwords::Word<193>(*this) = 1;
-                    --cmdwords::Word<187>(*this);
-                } else if (cmdwords::Word<192>(*this) == 0) {
-                    cmdwords::Word<192>(*this) = 1;
-                    --cmdwords::Word<187>(*this);
+            r.ChooseImpGainStages(gain, r.Frequency);
+            if (std::fabs(r.AcDcOffset) > 0.5f) {
+                if (cmdwords::Word<193>(r) == 0) {
+                    cmdwords::Word<193>(r) = 1;
+                    --cmdwords::Word<187>(r);
+                } else if (cmdwords::Word<192>(r) == 0) {
+                    cmdwords::Word<192>(r) = 1;
+                    --cmdwords::Word<187>(r);
                 }
             }
-            PumpedWait(2);
-            WriteByte(1);
-            WriteByte(GainByte(*this) & 0xFF);
+            r.PumpedWait(2);
+            r.WriteByte(1);
+            r.WriteByte(GainByte(r) & 0xFF);
         }
         if (readStopped) break;
-        if (AutoSensitivity) {
-            WriteByte(0);
+        if (r.AutoSensitivity) {
+            r.WriteByte(0);
             again = 0;
         }
         if (bias) {
-            WriteByte(1);
+            r.WriteByte(1);
             float g = dc0;
-            for (int32_t stage : Range8Words)
+            for (int32_t stage : r.Range8Words)
                 if (stage == 1) g /= 10;
-            AcDcOffset = std::clamp(AcDcOffset - g, -10.0f, 10.0f);
-            SetCode11(-AcDcOffset);
-            WriteWord(cmdwords::Word<167>(*this));
-            Sleep(5);
+            r.AcDcOffset = std::clamp(r.AcDcOffset - g, -10.0f, 10.0f);
+            r.SetCode11(-r.AcDcOffset);
+            r.WriteWord(cmdwords::Word<167>(r));
+            r.Sleep(5);
         }
-        while (int32_t(GetTickCount() - deadline) < 0 && !g_bStopRun) Sleep(1);
-        deadline = GetTickCount() + uint32_t(std::max(Period, 0.0f) * 1000);
-        WriteByte(0);
-        if (CurrentPolarity == 0) {
+        while (int32_t(GetTickCount() - deadline) < 0 && !g_bStopRun) r.Sleep(1);
+        deadline = GetTickCount() + uint32_t(std::max(r.Period, 0.0f) * 1000);
+        r.WriteByte(0);
+        if (r.CurrentPolarity == 0) {
             inPhase = -inPhase;
             quadrature = -quadrature;
         }
         const float magnitude = std::sqrt(inPhase * inPhase + quadrature * quadrature);
-        MainY[length / 3 + i] = inPhase;
-        MainY[2 * (length / 3) + i] = quadrature;
-        MainY[i] = magnitude;
-        LogValue(MainX[i]);
-        LogValue(magnitude);
-        LogValue(inPhase);
-        LogValue(quadrature);
-        RescaleLivePlot(dc, magnitude);
-        if (fMax > OverflowLevel || fMin < -OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            Overflow = 1;
-            DrawStatus(dc, 100, StatusLineY2,
-                       Format(VariantLoopText::kAcvOverflow, int(i), double(fMax), double(fMin), double(OverflowLevel)));
+        r.MainY[length / 3 + i] = inPhase;
+        r.MainY[2 * (length / 3) + i] = quadrature;
+        r.MainY[i] = magnitude;
+        r.LogValue(r.MainX[i]);
+        r.LogValue(magnitude);
+        r.LogValue(inPhase);
+        r.LogValue(quadrature);
+        r.RescaleLivePlot(dc, magnitude);
+        if (fMax > r.OverflowLevel || fMin < -r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.Overflow = 1;
+            r.DrawStatus(dc, 100, r.StatusLineY2,
+                       Format(VariantLoopText::kAcvOverflow, int(i), double(fMax), double(fMin), double(r.OverflowLevel)));
         }
-        StatusText = AutoSensitivity ? Format(VariantLoopText::kAcvStatusAuto, double(MainX[i]), double(magnitude),
-                                              double(ActiveSensitivity))
-                                     : Format(VariantLoopText::kAcvStatus, double(MainX[i]), double(magnitude));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        PlotFolded(dc, MainX[i], magnitude);
-        PointCount = int32_t(i + 1);
-        if (PollStopPause(dc)) break;
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(fMax * ActiveSensitivity)) break;
+        r.StatusText = r.AutoSensitivity ? Format(VariantLoopText::kAcvStatusAuto, double(r.MainX[i]), double(magnitude),
+                                              double(r.ActiveSensitivity))
+                                     : Format(VariantLoopText::kAcvStatus, double(r.MainX[i]), double(magnitude));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.PlotFolded(dc, r.MainX[i], magnitude);
+        r.PointCount = int32_t(i + 1);
+        if (r.PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+        if (r.CheckAbortConditions(fMax * r.ActiveSensitivity)) break;
     }
-    if (!readStopped) SendStopPair();
-    loops::CorrectLastPoint(*this, initE, finalE);
-    loops::PackForwardReverse(*this, 1);
-    SetPotential11(0);
+    if (!readStopped) r.SendStopPair();
+    loops::CorrectLastPoint(r, initE, finalE);
+    loops::PackForwardReverse(r, 1);
+    r.SetPotential11(0);
 }
 
-void CEcRun::RunFtacv(DrawContext& dc)
+void RunFtacv(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    const float initE = InitE, finalE = FinalE;
-    const int perSine = std::isfinite(RunTime) ? loops::SaturateInt(RunTime, 0, 1 << 20) : 0;
-    const int total = loops::SaturateInt(std::isfinite(TotalPoints) ? double(TotalPoints) : 0, 0, INT32_MAX);
+    if (!r.MainBuffersOk()) return;
+    const float initE = r.InitE, finalE = r.FinalE;
+    const int perSine = std::isfinite(r.RunTime) ? loops::SaturateInt(r.RunTime, 0, 1 << 20) : 0;
+    const int total = loops::SaturateInt(std::isfinite(r.TotalPoints) ? double(r.TotalPoints) : 0, 0, INT32_MAX);
     const plans::FtacvPlan p =
-        plans::PlanFtacv(initE, finalE, Frequency, Amplitude, total, perSine, SweepSegments, loops::UsableLength(*this));
+        plans::PlanFtacv(initE, finalE, r.Frequency, r.Amplitude, total, perSine, r.SweepSegments, loops::UsableLength(r));
     // A table step of D = 0 would divide by zero: the run is refused before any traffic.
     if (!p.ok) {
-        if (!p.decimation) return loops::RefuseRun(*this, VariantLoopText::kPerSineRefused);
-        return loops::RefuseRun(*this, VariantLoopText::kFrequencyRefused);
+        if (!p.decimation) return loops::RefuseRun(r, VariantLoopText::kPerSineRefused);
+        return loops::RefuseRun(r, VariantLoopText::kFrequencyRefused);
     }
-    cmdwords::Word<292>(*this) = p.word292;
-    cmdwords::Word<293>(*this) = p.word293;
-    SampleInterval = p.step;
-    ScanRate = std::fabs(p.step) / p.tableStep;
+    cmdwords::Word<292>(r) = p.word292;
+    cmdwords::Word<293>(r) = p.word293;
+    r.SampleInterval = p.step;
+    r.ScanRate = std::fabs(p.step) / p.tableStep;
     const uint32_t code = uint32_t(p.stepCode);
-    Cmd13Word4[0] = int32_t(code & 0xFFFF);
-    Cmd13Word4[1] = int32_t(code >> 16);
-    SetAcAmplitudeRange(Amplitude);
-    Sleep(3);
-    SineWord = p.amplitudeCode;
+    r.Cmd13Word4[0] = int32_t(code & 0xFFFF);
+    r.Cmd13Word4[1] = int32_t(code >> 16);
+    r.SetAcAmplitudeRange(r.Amplitude);
+    r.Sleep(3);
+    r.SineWord = p.amplitudeCode;
     std::vector<uint16_t> table(612);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] =
-            TableCode(double(Amplitude * SinF(float(i) / 512 * kTwoPi) / PotentialResolution) + 32768 + 0.001);
-    if (!ExchangeSineTable(*this, dc, table, 2, 65535)) return;
-    DrawStatus(dc, 100, StatusLineY2, kBlankLine);
-    SetSampleTimer(p.tableStep);
-    RunWordB = 512;
-    RunWordC = p.word268;
-    RunWordA = int32_t(p.points);
-    TransferMode = p.mode;
-    SetAveragingCount(p.tableStep - 0.00001f);
-    ConversionsPerSample = 1;
-    Plot.m_fYMin = -YAxisMagnitude;
-    Plot.m_fYMax = YAxisMagnitude;
-    SetPotentials(0, initE);
+            TableCode(double(r.Amplitude * SinF(float(i) / 512 * kTwoPi) / r.PotentialResolution) + 32768 + 0.001);
+    if (!ExchangeSineTable(r, dc, table, 2, 65535)) return;
+    r.DrawStatus(dc, 100, r.StatusLineY2, kBlankLine);
+    r.SetSampleTimer(p.tableStep);
+    r.RunWordB = 512;
+    r.RunWordC = p.word268;
+    r.RunWordA = int32_t(p.points);
+    r.TransferMode = p.mode;
+    r.SetAveragingCount(p.tableStep - 0.00001f);
+    r.ConversionsPerSample = 1;
+    r.Plot.m_fYMin = -r.YAxisMagnitude;
+    r.Plot.m_fYMax = r.YAxisMagnitude;
+    r.SetPotentials(0, initE);
 
     loops::SetupOptions o;
     o.cellOffAfterPreRun = true;
-    if (!loops::StandardSetup(*this, dc, o)) return;
-    StartGain(*this);
+    if (!loops::StandardSetup(r, dc, o)) return;
+    StartGain(r);
     const double perPoint = double(p.decimation) * double(p.tableStep);
-    RunDuration = float(perPoint * double(p.points));
-    if (!loops::StartRunCommand(*this, dc, 21)) return;
-    loops::ExpectTimedPoints(*this, perPoint);
+    r.RunDuration = float(perPoint * double(p.points));
+    if (!loops::StartRunCommand(r, dc, 21)) return;
+    loops::ExpectTimedPoints(r, perPoint);
     bool readStopped = false;
     for (uint32_t i = 0; i < p.points; ++i) {
         const float e = p.PotentialOf(i, initE, finalE);
-        MainX[i] = e;
-        const float c = ReadUInt16Wait(dc);
-        if (loops::ReadFailed(*this)) {
+        r.MainX[i] = e;
+        const float c = r.ReadUInt16Wait(dc);
+        if (loops::ReadFailed(r)) {
             readStopped = true;  // the reader has stopped the instrument
             break;
         }
-        const float v = loops::ChannelVolts(*this, 1, c);
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            Overflow = 1;
-            DrawStatus(dc, 100, StatusLineY2,
-                       Format(VariantLoopText::kFtacvOverflow, int(i + 1), double(v), double(OverflowLevel)));
+        const float v = loops::ChannelVolts(r, 1, c);
+        if (std::fabs(v) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.Overflow = 1;
+            r.DrawStatus(dc, 100, r.StatusLineY2,
+                       Format(VariantLoopText::kFtacvOverflow, int(i + 1), double(v), double(r.OverflowLevel)));
         }
         // The series is kept as the converter saw it: no polarity convention here.
-        const float y = -v * ActiveSensitivity;
-        MainY[i] = y;
-        LogValue(e);
-        LogValue(y);
-        RescaleLivePlot(dc, y);
-        StatusText = Format(VariantLoopText::kFtacvStatus, double(i) * perPoint, double(e), double(y));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        PlotFolded(dc, e, y);
-        PointCount = int32_t(i + 1);
-        if (PollStopPause(dc)) break;
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
-        if (CheckAbortConditions(y)) break;
+        const float y = -v * r.ActiveSensitivity;
+        r.MainY[i] = y;
+        r.LogValue(e);
+        r.LogValue(y);
+        r.RescaleLivePlot(dc, y);
+        r.StatusText = Format(VariantLoopText::kFtacvStatus, double(i) * perPoint, double(e), double(y));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.PlotFolded(dc, e, y);
+        r.PointCount = int32_t(i + 1);
+        if (r.PollStopPause(dc)) break;
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
+        if (r.CheckAbortConditions(y)) break;
     }
-    if (!readStopped) SendStopPair();
+    if (!readStopped) r.SendStopPair();
 }

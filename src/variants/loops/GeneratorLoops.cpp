@@ -7,6 +7,7 @@
 #include "platform/TextFormat.h"
 #include "run/EcRun.h"
 #include "run/RunDispatch.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/TimePlans.h"
 #include "variants/loops/VariantLoopTexts.h"
 
@@ -17,46 +18,46 @@ constexpr double kLongCount = 2147418112.0;
 
 }  // namespace
 
-void CEcRun::RunSwg(DrawContext& dc)
+void RunSwg(CEcRun& r, DrawContext& dc)
 {
     const plans::SwgPlan plan =
-        plans::PlanSwg(double(SweepSegments), Frequency, HighE, LowE, int(InitPN), PotentialLimit);
+        plans::PlanSwg(double(r.SweepSegments), r.Frequency, r.HighE, r.LowE, int(r.InitPN), r.PotentialLimit);
     if (!plan.ok) return;
-    Cmd13Word6[0] = PotentialCode(plan.firstLevel);
-    Cmd13Word6[1] = PotentialCode(plan.secondLevel);
-    RunWordD = plan.word270;
-    AveragingShift = plan.word263;
-    AveragingCount = plan.word262;
-    SetSampleTimer(plan.halfPeriod);
-    SendCommand(73);
+    r.Cmd13Word6[0] = r.PotentialCode(plan.firstLevel);
+    r.Cmd13Word6[1] = r.PotentialCode(plan.secondLevel);
+    r.RunWordD = plan.word270;
+    r.AveragingShift = plan.word263;
+    r.AveragingCount = plan.word262;
+    r.SetSampleTimer(plan.halfPeriod);
+    r.SendCommand(73);
     // A refused handshake never started the wave: nothing to count down.
-    if (!LinkOK) {
-        LinkLost = 1;
+    if (!r.LinkOK) {
+        r.LinkLost = 1;
         return;
     }
-    StartTick = int32_t(GetTickCount());
-    uint32_t lastShown = uint32_t(StartTick);
-    const double period = 1 / double(Frequency);
+    r.StartTick = int32_t(GetTickCount());
+    uint32_t lastShown = uint32_t(r.StartTick);
+    const double period = 1 / double(r.Frequency);
     auto stop = [&] {
-        SendStopPair();
-        Stopped = 1;
+        r.SendStopPair();
+        r.Stopped = 1;
     };
     for (;;) {
         const uint32_t now = GetTickCount();
-        const double t = double(now - uint32_t(StartTick)) / 1000;
+        const double t = double(now - uint32_t(r.StartTick)) / 1000;
         double remaining = plan.seconds - t;
         if (now > lastShown) {
             const double done = std::fmin(t / period, plan.cycles);
             const double left = std::fmax(plan.cycles - t / period, 0.0);
             if (remaining < 0) remaining = 0;
             const bool longDone = done > kLongCount, longLeft = left > kLongCount;
-            DrawStatus(dc, 4000, 6000,
+            r.DrawStatus(dc, 4000, 6000,
                        longDone ? Format(VariantLoopText::kSwgCyclesExp, done)
                                 : Format(VariantLoopText::kSwgCycles, long(done)));
-            DrawStatus(dc, 4000, 5000,
+            r.DrawStatus(dc, 4000, 5000,
                        longLeft ? Format(VariantLoopText::kSwgRemainingExp, left)
                                 : Format(VariantLoopText::kSwgRemaining, long(left)));
-            DrawStatus(dc, 4000, 4000,
+            r.DrawStatus(dc, 4000, 4000,
                        longLeft ? Format(VariantLoopText::kSwgSecondsExp, remaining)
                                 : Format(VariantLoopText::kSwgSeconds, remaining));
             lastShown = now;
@@ -65,9 +66,9 @@ void CEcRun::RunSwg(DrawContext& dc)
             stop();
             return;
         }
-        if (Port.ReadByteNoWait() >= 0) continue;  // the instrument sends nothing worth keeping
-        Sleep(1);
-        PumpMessages();
+        if (r.Port.ReadByteNoWait() >= 0) continue;  // the instrument sends nothing worth keeping
+        r.Sleep(1);
+        r.PumpMessages();
         if (g_bStopRun) {
             stop();
             return;

@@ -14,6 +14,7 @@
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/StoredPoints.h"
 #include "variants/loops/TimePlans.h"
 #include "variants/loops/VariantLoopTexts.h"
@@ -69,36 +70,36 @@ float StartAxis(const CEcRun& r) { return r.RunTime < 500 * r.SampleInterval ? r
 
 }  // namespace
 
-void CEcRun::RunEcn(DrawContext& dc)
+void RunEcn(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    if (!(std::isfinite(SampleInterval) && SampleInterval > 0)) {
-        loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+    if (!r.MainBuffersOk()) return;
+    if (!(std::isfinite(r.SampleInterval) && r.SampleInterval > 0)) {
+        loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
         return;
     }
-    const int mode = NoiseMode == 1 ? 1 : 0;
+    const int mode = r.NoiseMode == 1 ? 1 : 0;
     float g = 1;
-    RunWordD = mode;  // 270
-    SetSampleTimer(SampleInterval);
+    r.RunWordD = mode;  // 270
+    r.SetSampleTimer(r.SampleInterval);
 
-    Plot.m_fXMin = 0;
-    Plot.m_fXMax = StartAxis(*this);
-    float scale = mode == 1 ? 1e-6f : Sensitivity;
-    Plot.m_fYMin = -scale;
-    Plot.m_fYMax = scale;
-    YAxisMagnitude = scale;
-    Plot.m_iDspData = mode;
-    Plot.SetAxisTitles();
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = StartAxis(r);
+    float scale = mode == 1 ? 1e-6f : r.Sensitivity;
+    r.Plot.m_fYMin = -scale;
+    r.Plot.m_fYMax = scale;
+    r.YAxisMagnitude = scale;
+    r.Plot.m_iDspData = mode;
+    r.Plot.SetAxisTitles();
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
 
-    Knock();
-    SetRelay93(0);
-    SetRelay91(1);
-    SetRelay92(1);
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    SetRange8Temp(0, 0, 0);
+    r.Knock();
+    r.SetRelay93(0);
+    r.SetRelay91(1);
+    r.SetRelay92(1);
+    if (r.PreRunTriggerAndQuiet(dc)) return;
+    if (!r.LinkOK) return;
+    r.SetRange8Temp(0, 0, 0);
 
     // The bias comes off and the open-circuit reading ends at every end after this point.
     struct BiasOff {
@@ -111,131 +112,131 @@ void CEcRun::RunEcn(DrawContext& dc)
         }
     } biasOff{nullptr};
     if (mode == 1) {
-        SendCommand(48);
-        Sleep(100);
-        biasOff.r = this;
+        r.SendCommand(48);
+        r.Sleep(100);
+        biasOff.r = &r;
         float e = 0;
-        if (!MeasureLevel(*this, dc, &e)) return;
-        OpenCircuitE = -e;
-        SetBiasPositive(OpenCircuitE);
-        g = GainOf(EcnGain);
-        ApplyGain(*this, EcnGain);
+        if (!MeasureLevel(r, dc, &e)) return;
+        r.OpenCircuitE = -e;
+        r.SetBiasPositive(r.OpenCircuitE);
+        g = GainOf(r.EcnGain);
+        ApplyGain(r, r.EcnGain);
     }
 
-    SetNoiseSampling(*this, SampleInterval - 8 * TransferTimeLimit - 0.0003f);
-    if (!loops::StartRunCommand(*this, dc, 30)) return;
+    SetNoiseSampling(r, r.SampleInterval - 8 * r.TransferTimeLimit - 0.0003f);
+    if (!loops::StartRunCommand(r, dc, 30)) return;
 
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 1, loops::Compaction::PairMeans);
-    loops::ExpectTimedPoints(*this, SampleInterval);
-    const double ts = SampleInterval;
-    const double runTime = RunTime;
+    loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 1, loops::Compaction::PairMeans);
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    const double ts = r.SampleInterval;
+    const double runTime = r.RunTime;
     double t = 0;
     double charge = 0;  // the current's, kept in the engine for the charge abort
-    ChargeOffset = 0;
-    PointCount = 0;
-    StartTick = int32_t(GetTickCount());
+    r.ChargeOffset = 0;
+    r.PointCount = 0;
+    r.StartTick = int32_t(GetTickCount());
     for (;;) {
         t += ts;
-        if (PollStopPause(dc)) break;
+        if (r.PollStopPause(dc)) break;
         if (t > runTime + ts / 2) {
-            SendStopPair();
+            r.SendStopPair();
             break;
         }
-        const float c = ReadUInt40Wait(dc);
-        if (loops::ReadFailed(*this)) break;
-        const float v = -loops::ConvertCode(c, ConversionsPerSample, AdcFullScale, AdcOffset, AdcGain);
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
-            Overflow = 1;
+        const float c = r.ReadUInt40Wait(dc);
+        if (loops::ReadFailed(r)) break;
+        const float v = -loops::ConvertCode(c, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
+        if (std::fabs(v) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
+            r.Overflow = 1;
         }
         float value = 0;
         if (mode == 0) {
-            value = -v * ActiveSensitivity;
+            value = -v * r.ActiveSensitivity;
             charge += double(value) * ts;
-            ChargeOffset = float(charge);
+            r.ChargeOffset = float(charge);
         } else {
             value = v / g;
         }
-        LogValue(float(t));
-        LogValue(value);
+        r.LogValue(float(t));
+        r.LogValue(value);
         const int k = store.Add(float(t), value);
         if (k < 0) continue;
-        if (mode == 0 && CurrentPolarity == 0) store.YSeries(0)[k] = -store.Y(0, k);
+        if (mode == 0 && r.CurrentPolarity == 0) store.YSeries(0)[k] = -store.Y(0, k);
         const float y = store.Y(0, k);
-        StatusText = mode == 0 ? Format(VariantLoopText::kEcnCurrentStatus, double(store.X(k)), double(y))
+        r.StatusText = mode == 0 ? Format(VariantLoopText::kEcnCurrentStatus, double(store.X(k)), double(y))
                                : Format(VariantLoopText::kEcnPotentialStatus, double(store.X(k)),
-                                        double(OpenCircuitE), double(y));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        RescaleLivePlot(dc, y);
-        PlotFolded(dc, store.X(k), y);
-        PointCount = store.Count();
-        if (CheckAbortConditions(y)) break;
-        if (store.CompactIfFull()) SampleInterval *= 2;
-        PointCount = store.Count();
+                                        double(r.OpenCircuitE), double(y));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.RescaleLivePlot(dc, y);
+        r.PlotFolded(dc, store.X(k), y);
+        r.PointCount = store.Count();
+        if (r.CheckAbortConditions(y)) break;
+        if (store.CompactIfFull()) r.SampleInterval *= 2;
+        r.PointCount = store.Count();
         // The axis doubles, up to the end of the run.
-        const float grown = plans::GrowTimeAxis(Plot.m_fXMax, float(t), float(runTime + ts / 2), float(runTime + ts / 2));
-        if (grown != Plot.m_fXMax) {
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.m_fXMax = grown;
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            Plot.m_bPenUp = 1;
-            for (int j = 0; j < store.Count(); ++j) PlotFolded(dc, store.X(j), store.Y(0, j));
+        const float grown = plans::GrowTimeAxis(r.Plot.m_fXMax, float(t), float(runTime + ts / 2), float(runTime + ts / 2));
+        if (grown != r.Plot.m_fXMax) {
+            r.Plot.SetAxisTitles();
+            r.Plot.ClearPage(dc);
+            r.Plot.m_fXMax = grown;
+            r.Plot.DrawXAxis(dc);
+            r.Plot.DrawYAxis(dc);
+            r.Plot.m_bPenUp = 1;
+            for (int j = 0; j < store.Count(); ++j) r.PlotFolded(dc, store.X(j), store.Y(0, j));
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
     }
-    PointCount = store.Count();
+    r.PointCount = store.Count();
 }
 
-void CEcRun::RunEcnBoth(DrawContext& dc)
+void RunEcnBoth(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    if (!(std::isfinite(SampleInterval) && SampleInterval > 0)) {
-        loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+    if (!r.MainBuffersOk()) return;
+    if (!(std::isfinite(r.SampleInterval) && r.SampleInterval > 0)) {
+        loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
         return;
     }
-    RunWordD = 2;  // 270
-    SetSampleTimer(SampleInterval);
-    const float x0 = StartAxis(*this);
-    YAxisMagnitude = Sensitivity;
-    YAxisMagnitude2 = 0.00001f;
+    r.RunWordD = 2;  // 270
+    r.SetSampleTimer(r.SampleInterval);
+    const float x0 = StartAxis(r);
+    r.YAxisMagnitude = r.Sensitivity;
+    r.YAxisMagnitude2 = 0.00001f;
     // The current on the left, the potential on the right.
     auto panels = [&](float xMax, const loops::StoredPoints* s) {
         for (int side = 0; side < 2; ++side) {
-            if (side == 0) SetupViewport(dc);
-            else SetupViewportDual(dc);
-            const float m = side == 0 ? YAxisMagnitude : YAxisMagnitude2;
-            Plot.m_iDspData = side;
-            Plot.SetAxisTitles();
-            if (s) Plot.ClearPage(dc);
-            Plot.m_fXMin = 0;
-            Plot.m_fXMax = xMax;
-            Plot.m_fYMin = -m;
-            Plot.m_fYMax = m;
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            float* saved = side == 0 ? PanelRanges : PanelRanges + 4;
+            if (side == 0) r.SetupViewport(dc);
+            else r.SetupViewportDual(dc);
+            const float m = side == 0 ? r.YAxisMagnitude : r.YAxisMagnitude2;
+            r.Plot.m_iDspData = side;
+            r.Plot.SetAxisTitles();
+            if (s) r.Plot.ClearPage(dc);
+            r.Plot.m_fXMin = 0;
+            r.Plot.m_fXMax = xMax;
+            r.Plot.m_fYMin = -m;
+            r.Plot.m_fYMax = m;
+            r.Plot.DrawXAxis(dc);
+            r.Plot.DrawYAxis(dc);
+            float* saved = side == 0 ? r.PanelRanges : r.PanelRanges + 4;
             saved[0] = 0;
             saved[1] = xMax;
             saved[2] = -m;
             saved[3] = m;
             if (!s) continue;
-            Plot.m_bPenUp = 1;
-            for (int j = 0; j < s->Count(); ++j) PlotFolded(dc, s->X(j), s->Y(side, j));
+            r.Plot.m_bPenUp = 1;
+            for (int j = 0; j < s->Count(); ++j) r.PlotFolded(dc, s->X(j), s->Y(side, j));
         }
-        SelectFullPage(dc);
+        r.SelectFullPage(dc);
     };
     panels(x0, nullptr);
 
-    Knock();
-    SetRelay93(0);
-    SetRelay91(1);
-    SetRelay92(1);
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    SetRange8Temp(0, 0, 0);
+    r.Knock();
+    r.SetRelay93(0);
+    r.SetRelay91(1);
+    r.SetRelay92(1);
+    if (r.PreRunTriggerAndQuiet(dc)) return;
+    if (!r.LinkOK) return;
+    r.SetRange8Temp(0, 0, 0);
 
     // From here on every end takes the bias off, ends the open-circuit reading and leaves
     // the currents followed by the potentials, as two runs.
@@ -248,87 +249,87 @@ void CEcRun::RunEcnBoth(DrawContext& dc)
             r.Sleep(3);
         }
     };
-    loops::SecondChannelExit endCopy{*this};
-    End end{*this};
-    PointCount = 0;
+    loops::SecondChannelExit endCopy{r};
+    End end{r};
+    r.PointCount = 0;
     float e = 0;
-    if (!MeasureLevel(*this, dc, &e)) return;
-    OpenCircuitE = e;
+    if (!MeasureLevel(r, dc, &e)) return;
+    r.OpenCircuitE = e;
     // The highest gain takes a tenth of the level through its bias path.
-    float bias = EcnGain == 3 ? std::clamp(10 * OpenCircuitE, -9.999f, 9.999f) : OpenCircuitE;
-    SetBiasPositive(bias);
-    const float g = GainOf(EcnGain);
-    ApplyGain(*this, EcnGain);
+    float bias = r.EcnGain == 3 ? std::clamp(10 * r.OpenCircuitE, -9.999f, 9.999f) : r.OpenCircuitE;
+    r.SetBiasPositive(bias);
+    const float g = GainOf(r.EcnGain);
+    ApplyGain(r, r.EcnGain);
 
-    SetNoiseSampling(*this, SampleInterval / 2 - 5 * TransferTimeLimit);
-    if (!loops::StartRunCommand(*this, dc, 30)) return;
+    SetNoiseSampling(r, r.SampleInterval / 2 - 5 * r.TransferTimeLimit);
+    if (!loops::StartRunCommand(r, dc, 30)) return;
 
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::PairMeans);
-    loops::ExpectTimedPoints(*this, SampleInterval);
-    const double ts = SampleInterval;
-    const double runTime = RunTime;
+    loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 2, loops::Compaction::PairMeans);
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    const double ts = r.SampleInterval;
+    const double runTime = r.RunTime;
     double t = 0;
     double charge = 0;  // the current's, kept in the engine for the charge abort
-    ChargeOffset = 0;
+    r.ChargeOffset = 0;
     float xMax = x0;
-    StartTick = int32_t(GetTickCount());
+    r.StartTick = int32_t(GetTickCount());
     for (;;) {
         t += ts;
-        if (PollStopPause(dc)) break;
+        if (r.PollStopPause(dc)) break;
         if (t > runTime + ts / 2) {
-            SendStopPair();
+            r.SendStopPair();
             break;
         }
-        const float c1 = ReadUInt40Wait(dc);
-        if (loops::ReadFailed(*this)) break;
-        const float c2 = ReadUInt40Wait(dc);
-        if (loops::ReadFailed(*this)) break;
-        const float u = loops::ConvertCode(c1, ConversionsPerSample, AdcFullScale, AdcOffset, AdcGain);
-        const float w = -loops::ConvertCode(c2, ConversionsPerSample, AdcFullScale2, AdcOffset2, AdcGain2);
-        if (std::fabs(u) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kEcnCurrentOverflow);
-            Overflow = 1;
+        const float c1 = r.ReadUInt40Wait(dc);
+        if (loops::ReadFailed(r)) break;
+        const float c2 = r.ReadUInt40Wait(dc);
+        if (loops::ReadFailed(r)) break;
+        const float u = loops::ConvertCode(c1, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
+        const float w = -loops::ConvertCode(c2, r.ConversionsPerSample, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2);
+        if (std::fabs(u) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kEcnCurrentOverflow);
+            r.Overflow = 1;
         }
-        if (std::fabs(w) > OverflowLevel) {
-            if (!Overflow2) MessageBeep(0);
-            DrawStatus(dc, 5100, StatusLineY2, VariantLoopText::kEcnPotentialOverflow);
-            Overflow2 = 1;
+        if (std::fabs(w) > r.OverflowLevel) {
+            if (!r.Overflow2) MessageBeep(0);
+            r.DrawStatus(dc, 5100, r.StatusLineY2, VariantLoopText::kEcnPotentialOverflow);
+            r.Overflow2 = 1;
         }
-        const float i = -u * ActiveSensitivity;
+        const float i = -u * r.ActiveSensitivity;
         const float p = w / g;
         charge += double(i) * ts;
-        ChargeOffset = float(charge);
-        LogValue(float(t));
-        LogValue(i);
-        LogValue(p);
+        r.ChargeOffset = float(charge);
+        r.LogValue(float(t));
+        r.LogValue(i);
+        r.LogValue(p);
         const float values[2] = {i, p};
         const int k = store.Add(float(t), values);
         if (k < 0) continue;
         float* currents = store.YSeries(0);
-        if (CurrentPolarity == 0) currents[k] = -currents[k];
+        if (r.CurrentPolarity == 0) currents[k] = -currents[k];
         store.YSeries(1)[k] = p;  // the last reading's potential, not a mean
         const float y = currents[k];
-        StatusText = Format(VariantLoopText::kEcnBothStatus, double(store.X(k)), double(OpenCircuitE), double(y),
+        r.StatusText = Format(VariantLoopText::kEcnBothStatus, double(store.X(k)), double(r.OpenCircuitE), double(y),
                             double(p));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        SetupViewport(dc);
-        RescaleLivePlot(dc, y);
-        PlotFolded(dc, store.X(k), y);
-        SetupViewportDual(dc);
-        RescaleRightPanel(dc, p);
-        PlotFolded(dc, store.X(k), p);
-        SelectFullPage(dc);
-        PointCount = store.Count();
-        if (CheckAbortConditions(y)) break;
-        if (store.CompactIfFull()) SampleInterval *= 2;
-        PointCount = store.Count();
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.SetupViewport(dc);
+        r.RescaleLivePlot(dc, y);
+        r.PlotFolded(dc, store.X(k), y);
+        r.SetupViewportDual(dc);
+        r.RescaleRightPanel(dc, p);
+        r.PlotFolded(dc, store.X(k), p);
+        r.SelectFullPage(dc);
+        r.PointCount = store.Count();
+        if (r.CheckAbortConditions(y)) break;
+        if (store.CompactIfFull()) r.SampleInterval *= 2;
+        r.PointCount = store.Count();
         const float grown = plans::GrowTimeAxis(xMax, float(t), float(runTime + ts / 2), float(runTime + ts / 2));
         if (grown != xMax) {
             xMax = grown;
             panels(xMax, &store);
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
     }
-    PointCount = store.Count();
+    r.PointCount = store.Count();
 }

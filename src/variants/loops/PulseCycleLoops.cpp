@@ -17,6 +17,7 @@
 #include "run/RunDispatch.h"
 #include "variants/loops/LoopConventions.h"
 #include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/StoredPoints.h"
 #include "variants/loops/TimePlans.h"
 #include "variants/loops/VariantLoopTexts.h"
@@ -297,28 +298,28 @@ void SeriesEndCopy(CEcRun& r, const loops::StoredPoints& store)
 
 }  // namespace
 
-void CEcRun::RunDpaTwoChannel(DrawContext& dc)
+void RunDpaTwoChannel(CEcRun& run, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    if (CycleRefused(*this, StepTime[0] + StepTime[1] + StepTime[2])) return;
-    const bool difference = Electrode2Scan != 0;
-    RunWordD = difference ? 2 : 1;  // 270: channel 2 as the mean, or the difference, of its pulses
-    const float start = QuietTime > 0 ? InitE : StepTime[0] > 0 ? StepE[0] : StepE[1];
-    ShiftPotentials(*this, StepE, 3, start);
-    TransferMode = 0;  // 269: the cell stays connected during the cleaning step
-    const float ts = StepTime[0] + StepTime[1] + StepTime[2];
-    const double cycles = std::max(0.0, double(SweepSegments));
-    SampleInterval = ts;
-    RunTime = float(double(ts) * cycles);
-    ClearTimers(*this);
-    loops::SetPhaseTimer(*this, 0, StepTime[0]);
-    loops::SetPhaseTimer(*this, 1, StepTime[1] / 3);
-    loops::SetPhaseTimer(*this, 2, StepTime[2] / 3);
-    PulseTimingWords[0] = StepTime[0] >= 0.001f ? 1 : 0;  // 248
-    const int32_t n1 = PulseConversions(StepTime[1], ConversionTime);
-    const int32_t n2 = PulseConversions(StepTime[2], ConversionTime);
-    SetCount(*this, 2, n1);
-    SetCount(*this, 4, n2);
+    if (!run.MainBuffersOk()) return;
+    if (CycleRefused(run, run.StepTime[0] + run.StepTime[1] + run.StepTime[2])) return;
+    const bool difference = run.Electrode2Scan != 0;
+    run.RunWordD = difference ? 2 : 1;  // 270: channel 2 as the mean, or the difference, of its pulses
+    const float start = run.QuietTime > 0 ? run.InitE : run.StepTime[0] > 0 ? run.StepE[0] : run.StepE[1];
+    ShiftPotentials(run, run.StepE, 3, start);
+    run.TransferMode = 0;  // 269: the cell stays connected during the cleaning step
+    const float ts = run.StepTime[0] + run.StepTime[1] + run.StepTime[2];
+    const double cycles = std::max(0.0, double(run.SweepSegments));
+    run.SampleInterval = ts;
+    run.RunTime = float(double(ts) * cycles);
+    ClearTimers(run);
+    loops::SetPhaseTimer(run, 0, run.StepTime[0]);
+    loops::SetPhaseTimer(run, 1, run.StepTime[1] / 3);
+    loops::SetPhaseTimer(run, 2, run.StepTime[2] / 3);
+    run.PulseTimingWords[0] = run.StepTime[0] >= 0.001f ? 1 : 0;  // 248
+    const int32_t n1 = PulseConversions(run.StepTime[1], run.ConversionTime);
+    const int32_t n2 = PulseConversions(run.StepTime[2], run.ConversionTime);
+    SetCount(run, 2, n1);
+    SetCount(run, 4, n2);
 
     CycleForm form;
     form.command = 69;
@@ -343,20 +344,20 @@ void CEcRun::RunDpaTwoChannel(DrawContext& dc)
     };
     form.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
 
-    Plot.m_fXMin = 0;
-    Plot.m_fXMax = cycles < 400 ? float(cycles) * ts : 400 * ts;
-    SetPanelRanges(*this, Sensitivity2);
-    PanelRanges[0] = PanelRanges[4] = 0;
-    PanelRanges[2] = -Sensitivity;
-    PanelRanges[3] = Sensitivity;
-    PanelRanges[6] = -Sensitivity2;
-    PanelRanges[7] = Sensitivity2;
-    DrawFrame(*this, dc, form, nullptr);
-    if (!StartCycles(*this, dc, 69)) return;
+    run.Plot.m_fXMin = 0;
+    run.Plot.m_fXMax = cycles < 400 ? float(cycles) * ts : 400 * ts;
+    SetPanelRanges(run, run.Sensitivity2);
+    run.PanelRanges[0] = run.PanelRanges[4] = 0;
+    run.PanelRanges[2] = -run.Sensitivity;
+    run.PanelRanges[3] = run.Sensitivity;
+    run.PanelRanges[6] = -run.Sensitivity2;
+    run.PanelRanges[7] = run.Sensitivity2;
+    DrawFrame(run, dc, form, nullptr);
+    if (!StartCycles(run, dc, 69)) return;
 
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::PairMeans);
-    RunCycles(*this, dc, form, store);
-    SeriesEndCopy(*this, store);
+    loops::StoredPoints store(run.MainX, run.MainY, loops::UsableLength(run), 2, loops::Compaction::PairMeans);
+    RunCycles(run, dc, form, store);
+    SeriesEndCopy(run, store);
 }
 
 namespace {
@@ -457,34 +458,34 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
 
 }  // namespace
 
-void CEcRun::RunTpa(DrawContext& dc) { RunTpaCycles(*this, dc, false); }
+void RunTpa(CEcRun& r, DrawContext& dc) { RunTpaCycles(r, dc, false); }
 
-void CEcRun::RunTpaTwoChannel(DrawContext& dc) { RunTpaCycles(*this, dc, true); }
+void RunTpaTwoChannel(CEcRun& r, DrawContext& dc) { RunTpaCycles(r, dc, true); }
 
-void CEcRun::RunDdpa(DrawContext& dc)
+void RunDdpa(CEcRun& run, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    if (CycleRefused(*this, StepTime[0] + StepTime[1] + StepTime[2] + StepTime[3] + StepTime[4] + StepTime[5]))
+    if (!run.MainBuffersOk()) return;
+    if (CycleRefused(run, run.StepTime[0] + run.StepTime[1] + run.StepTime[2] + run.StepTime[3] + run.StepTime[4] + run.StepTime[5]))
         return;
-    const float start = QuietTime > 0 ? InitE : StepTime[0] > 0 ? StepE[0] : StepE[1];
-    ShiftPotentials(*this, StepE, 6, start);
-    TransferMode = 0;  // 269 and 270: the cell stays connected during both cleaning steps
-    RunWordD = 0;
+    const float start = run.QuietTime > 0 ? run.InitE : run.StepTime[0] > 0 ? run.StepE[0] : run.StepE[1];
+    ShiftPotentials(run, run.StepE, 6, start);
+    run.TransferMode = 0;  // 269 and 270: the cell stays connected during both cleaning steps
+    run.RunWordD = 0;
     float p = 0;
-    for (int k = 0; k < 6; ++k) p += StepTime[k];
-    const double cycles = std::max(0.0, double(SweepSegments));
-    SampleInterval = p;
-    RunTime = float(double(p) * cycles);
-    ClearTimers(*this);
-    for (int k = 0; k < 6; ++k) loops::SetPhaseTimer(*this, k, k % 3 == 0 ? StepTime[k] : StepTime[k] / 3);
-    PulseTimingWords[0] = StepTime[0] >= 0.001f ? 1 : 0;  // 248
-    PulseTimingWords[6] = StepTime[3] >= 0.001f ? 1 : 0;  // 254
+    for (int k = 0; k < 6; ++k) p += run.StepTime[k];
+    const double cycles = std::max(0.0, double(run.SweepSegments));
+    run.SampleInterval = p;
+    run.RunTime = float(double(p) * cycles);
+    ClearTimers(run);
+    for (int k = 0; k < 6; ++k) loops::SetPhaseTimer(run, k, k % 3 == 0 ? run.StepTime[k] : run.StepTime[k] / 3);
+    run.PulseTimingWords[0] = run.StepTime[0] >= 0.001f ? 1 : 0;  // 248
+    run.PulseTimingWords[6] = run.StepTime[3] >= 0.001f ? 1 : 0;  // 254
     int32_t n[4] = {};
     const int pulse[4] = {1, 2, 4, 5};
     const int low[4] = {2, 4, 8, 10};  // 250, 252, 256, 258
     for (int q = 0; q < 4; ++q) {
-        n[q] = PulseConversions(StepTime[pulse[q]], ConversionTime);
-        SetCount(*this, low[q], n[q]);
+        n[q] = PulseConversions(run.StepTime[pulse[q]], run.ConversionTime);
+        SetCount(run, low[q], n[q]);
     }
 
     CycleForm form;
@@ -512,25 +513,16 @@ void CEcRun::RunDdpa(DrawContext& dc)
         return right ? s.Y(2, j) - s.Y(3, j) : s.Y(0, j) - s.Y(1, j);
     };
 
-    Plot.m_fXMin = 0;
-    Plot.m_fXMax = cycles < 400 ? float(cycles) * p : 400 * p;
-    SetPanelRanges(*this, Sensitivity);
-    PanelRanges[0] = PanelRanges[4] = 0;
-    PanelRanges[2] = PanelRanges[6] = -Sensitivity;
-    PanelRanges[3] = PanelRanges[7] = Sensitivity;
-    DrawFrame(*this, dc, form, nullptr);
-    if (!StartCycles(*this, dc, 70)) return;
+    run.Plot.m_fXMin = 0;
+    run.Plot.m_fXMax = cycles < 400 ? float(cycles) * p : 400 * p;
+    SetPanelRanges(run, run.Sensitivity);
+    run.PanelRanges[0] = run.PanelRanges[4] = 0;
+    run.PanelRanges[2] = run.PanelRanges[6] = -run.Sensitivity;
+    run.PanelRanges[3] = run.PanelRanges[7] = run.Sensitivity;
+    DrawFrame(run, dc, form, nullptr);
+    if (!StartCycles(run, dc, 70)) return;
 
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 4, loops::Compaction::PairMeans);
-    RunCycles(*this, dc, form, store);
-    SeriesEndCopy(*this, store);
-}
-
-void RegisterPulseCycleRunLoops()
-{
-    ProvideRunLoop(RunLoop::DpaTwoChannel, &CEcRun::RunDpaTwoChannel);
-    ProvideRunLoop(RunLoop::Tpa, &CEcRun::RunTpa);
-    ProvideRunLoop(RunLoop::TpaTwoChannel, &CEcRun::RunTpaTwoChannel);
-    ProvideRunLoop(RunLoop::Ddpa, &CEcRun::RunDdpa);
-    ProvideRunLoop(RunLoop::Ipad, &CEcRun::RunIpad);
+    loops::StoredPoints store(run.MainX, run.MainY, loops::UsableLength(run), 4, loops::Compaction::PairMeans);
+    RunCycles(run, dc, form, store);
+    SeriesEndCopy(run, store);
 }

@@ -9,6 +9,7 @@
 #include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
 namespace {
@@ -183,7 +184,7 @@ TEST_F(PulseCycleTest, TwoChannelDpaKeepsChannelTwoAsMeanOrDifference)
         // The run clears the second-electrode switches it was given: take the loop directly.
         SetRunLoop(RunLoop::Dpa, [scan](CEcRun& e, DrawContext& d) {
             e.Electrode2Scan = scan;
-            e.RunDpaTwoChannel(d);
+            RunDpaTwoChannel(e, d);
         });
         ASSERT_EQ(r->Run(dc), 1);
         const std::vector<uint16_t> w = LastFrame(69);
@@ -212,7 +213,7 @@ TEST_F(PulseCycleTest, TwoChannelTpaStoppedEarlyKeepsTwoRuns)
 {
     Attach();
     auto r = Pulses(19, {{0.3f, 0.1f}, {0.3f, 0.1f}, {-0.3f, 0.1f}}, 50);
-    SetRunLoop(RunLoop::Tpa, [](CEcRun& e, DrawContext& d) { e.RunTpaTwoChannel(d); });
+    SetRunLoop(RunLoop::Tpa, [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
     SetPumpHook([&] {
         if (r->PointCount >= 5) g_bStopRun = 1;
     });
@@ -282,7 +283,7 @@ TEST_F(PulseCycleTest, LongRunsStayInsideTheirSeries)
                      : Pulses(20, {{0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f},
                                    {0.3f, 0.005f}},
                               1000);
-        if (c.two) SetRunLoop(RunLoop::Tpa, [](CEcRun& e, DrawContext& d) { e.RunTpaTwoChannel(d); });
+        if (c.two) SetRunLoop(RunLoop::Tpa, [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
         else SetRunLoop(RunLoop::Tpa, {});
         r->DataLength = c.length;
         // A guard after the run's length shows any write past it.
@@ -379,7 +380,7 @@ TEST_F(PulseCycleTest, TwoChannelOverflowBeepsOnceForBothChannels)
     auto r = Pulses(18, {{0.3f, 0.1f}, {-0.3f, 0.1f}, {0.0f, 0.1f}}, 5);
     r->Sensitivity = r->Sensitivity2 = 1e-7f;  // tens of microamperes overflow it
     r->SensitivityIndex = 6;
-    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { e.RunDpaTwoChannel(d); });
+    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
     ui->beeps.clear();
     ASSERT_EQ(r->Run(dc), 1);
     EXPECT_EQ(r->PointCount, 5);

@@ -7,6 +7,7 @@
 
 #include "EngineLayouts.h"
 #include "run/RunDispatch.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/testing/VariantLoopFixture.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(PulseLoopTest, GoldenFrameAndStopDuringTheFirstRead)
 TEST_F(PulseLoopTest, TwoChannelRunEndsAsTwoRunsOfPoints)
 {
     Attach(ClosedFormCell());
-    SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& d) { e.RunDpvTwoChannel(d); });
+    SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& d) { RunDpvTwoChannel(e, d); });
     auto r = Pulse(6, 0.06f, -0.01f, 0.01f);
     r->Sensitivity2 = r->Sensitivity;
     ASSERT_EQ(r->Run(dc), 1);

@@ -14,6 +14,7 @@
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/SegmentSampling.h"
 #include "variants/loops/TimePlans.h"
 #include "variants/loops/VariantLoopTexts.h"
@@ -78,145 +79,145 @@ float CodeVolts(const CEcRun& r, float code) { return (code - 32768) * r.AdcFull
 
 }  // namespace
 
-void CEcRun::RunIpad(DrawContext& dc)
+void RunIpad(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    const float* e = StepE;
-    const float* t = StepTime;
+    if (!r.MainBuffersOk()) return;
+    const float* e = r.StepE;
+    const float* t = r.StepTime;
     float period = 0;
     for (int k = 0; k < 6; ++k) period += t[k];
     if (!(std::isfinite(period) && period > 0)) {
-        loops::RefuseRun(*this, VariantLoopText::kZeroCycle);
+        loops::RefuseRun(r, VariantLoopText::kZeroCycle);
         return;
     }
     // Truncated, as the count word carries it.
-    const double cyclesF = std::isfinite(SweepSegments) ? std::max(0.0, double(SweepSegments) + 0.001) : 0.0;
-    const int capacity = loops::UsableLength(*this);
+    const double cyclesF = std::isfinite(r.SweepSegments) ? std::max(0.0, double(r.SweepSegments) + 0.001) : 0.0;
+    const int capacity = loops::UsableLength(r);
     if (cyclesF >= double(capacity) + 1) {
-        loops::RefuseRun(*this, Format(VariantLoopText::kIpadTooManyCycles, capacity).c_str());
+        loops::RefuseRun(r, Format(VariantLoopText::kIpadTooManyCycles, capacity).c_str());
         return;
     }
     const int cycles = int(cyclesF);
 
-    SampleInterval = period;
-    InitE = e[0];
-    float hi = InitE, lo = InitE;
+    r.SampleInterval = period;
+    r.InitE = e[0];
+    float hi = r.InitE, lo = r.InitE;
     for (int k = 0; k < 6; ++k) {
         hi = std::max(hi, e[k]);
         lo = std::min(lo, e[k]);
     }
-    if (hi - lo > SpanLimit) {
-        PotentialResolution = 0.0002f;
-        PotentialLimit = 0.0002f * 32767;
+    if (hi - lo > r.SpanLimit) {
+        r.PotentialResolution = 0.0002f;
+        r.PotentialLimit = 0.0002f * 32767;
     }
-    if (hi - lo > 2 * SpanLimit) {
-        ShowError(18);
+    if (hi - lo > 2 * r.SpanLimit) {
+        r.ShowError(18);
         return;
     }
-    const float lp = PotentialLimit;
+    const float lp = r.PotentialLimit;
     float offset = 0;
     if (hi > lp) offset = hi - lp;
     if (lo < -lp) offset = lo + lp;
-    SetPotentials(InitE - offset, offset);
+    r.SetPotentials(r.InitE - offset, offset);
 
-    loops::ClearSegmentTable(*this);
+    loops::ClearSegmentTable(r);
     for (int k = 0; k < 6; ++k)
-        loops::SegmentWord(*this, loops::SegmentRow::PotentialCode, k) = PotentialCode(e[k] - offset);
+        loops::SegmentWord(r, loops::SegmentRow::PotentialCode, k) = r.PotentialCode(e[k] - offset);
     const int32_t edge = Ticks(kEdge);
-    Timer(*this, 0, t[0] - kEdge);
-    loops::SegmentWord(*this, loops::SegmentRow::Points, 0) = edge;
-    Timer(*this, 1, kTick);
+    Timer(r, 0, t[0] - kEdge);
+    loops::SegmentWord(r, loops::SegmentRow::Points, 0) = edge;
+    Timer(r, 1, kTick);
     const float nf = t[1] / kTick;
     const int32_t forward = Ticks(t[1]);
-    loops::SegmentWord(*this, loops::SegmentRow::Points, 1) = forward;
-    Slope(*this, 1, (e[1] - e[0]) / nf);
+    loops::SegmentWord(r, loops::SegmentRow::Points, 1) = forward;
+    Slope(r, 1, (e[1] - e[0]) / nf);
     const float nr = t[2] / kTick;
     const int32_t reverse = Ticks(t[2]);
-    loops::SegmentWord(*this, loops::SegmentRow::Points, 2) = reverse;
-    Slope(*this, 2, (e[2] - e[1]) / nr);
-    loops::SegmentWord(*this, loops::SegmentRow::Points, 3) = edge;
-    Timer(*this, 3, t[3] - kEdge);
-    Timer(*this, 4, t[4]);
-    Timer(*this, 5, t[5]);
+    loops::SegmentWord(r, loops::SegmentRow::Points, 2) = reverse;
+    Slope(r, 2, (e[2] - e[1]) / nr);
+    loops::SegmentWord(r, loops::SegmentRow::Points, 3) = edge;
+    Timer(r, 3, t[3] - kEdge);
+    Timer(r, 4, t[4]);
+    Timer(r, 5, t[5]);
     const int32_t window = 2 * edge + forward + reverse;
-    AveragingCount = window;  // 262: the divisor of the cycle sum
-    AveragingShift = 0;       // 263
-    TransferMode = 0;         // 269
-    RunWordD = 0;             // 270
+    r.AveragingCount = window;  // 262: the divisor of the cycle sum
+    r.AveragingShift = 0;       // 263
+    r.TransferMode = 0;         // 269
+    r.RunWordD = 0;             // 270
 
-    Plot.m_fXMin = 0;
-    Plot.m_fXMax = (cycles < 500 ? float(cycles) : 500.0f) * period;
-    Plot.m_bReverseX = XAxisReversed;
-    Plot.m_fYMin = -Sensitivity;
-    Plot.m_fYMax = Sensitivity;
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = (cycles < 500 ? float(cycles) : 500.0f) * period;
+    r.Plot.m_bReverseX = r.XAxisReversed;
+    r.Plot.m_fYMin = -r.Sensitivity;
+    r.Plot.m_fYMax = r.Sensitivity;
     for (int k = 0; k < 3; ++k) {
         const float f = k == 0 ? 10.0f : k == 1 ? 1.0f : 0.1f;
-        PanelYLow[k] = -f * Sensitivity;
-        PanelYHigh[k] = f * Sensitivity;
+        r.PanelYLow[k] = -f * r.Sensitivity;
+        r.PanelYHigh[k] = f * r.Sensitivity;
     }
-    DrawFrame(*this, dc, -1);
+    DrawFrame(r, dc, -1);
 
-    loops::Knocks(*this, 600, 100);
-    CellOn();
-    if (PreRunPreconditioning(dc)) return;
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    if (!loops::StartRunCommand(*this, dc, 85)) return;
+    loops::Knocks(r, 600, 100);
+    r.CellOn();
+    if (r.PreRunPreconditioning(dc)) return;
+    if (r.PreRunTriggerAndQuiet(dc)) return;
+    if (!r.LinkOK) return;
+    if (!loops::StartRunCommand(r, dc, 85)) return;
 
-    loops::ExpectTimedPoints(*this, period);
-    StartTick = int32_t(GetTickCount());
-    PointCount = 0;
+    loops::ExpectTimedPoints(r, period);
+    r.StartTick = int32_t(GetTickCount());
+    r.PointCount = 0;
     // The running charge, kept in the engine for the charge abort.
     double charge = 0;
-    ChargeOffset = 0;
+    r.ChargeOffset = 0;
     for (int i = 0;; ++i) {
         if (i == cycles) {
-            SendStopPair();
+            r.SendStopPair();
             break;
         }
-        MainX[i] = float(i + 1) * period;
-        const float cmax = loops::ReadWidth(*this, dc, 2);
-        if (loops::ReadFailed(*this)) break;
-        const float cmin = loops::ReadWidth(*this, dc, 2);
-        if (loops::ReadFailed(*this)) break;
-        const float vmax = CodeVolts(*this, cmax), vmin = CodeVolts(*this, cmin);
+        r.MainX[i] = float(i + 1) * period;
+        const float cmax = loops::ReadWidth(r, dc, 2);
+        if (loops::ReadFailed(r)) break;
+        const float cmin = loops::ReadWidth(r, dc, 2);
+        if (loops::ReadFailed(r)) break;
+        const float vmax = CodeVolts(r, cmax), vmin = CodeVolts(r, cmin);
         // A saturated conversion inside the window is reported with the point; the run goes on.
-        if (vmax > OverflowLevel || vmin < -OverflowLevel)
-            DrawStatus(dc, 100, StatusLineY2,
+        if (vmax > r.OverflowLevel || vmin < -r.OverflowLevel)
+            r.DrawStatus(dc, 100, r.StatusLineY2,
                        Format(VariantLoopText::kIpadPointOverflow, i + 1, double(vmax), double(vmin)));
-        const float sum = loops::ReadWidth(*this, dc, 4);
-        if (loops::ReadFailed(*this)) break;
-        const float v = loops::ConvertCode(sum, float(window), AdcFullScale, AdcOffset, AdcGain);
-        if (std::fabs(v) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflow);
-            Overflow = 1;
+        const float sum = loops::ReadWidth(r, dc, 4);
+        if (loops::ReadFailed(r)) break;
+        const float v = loops::ConvertCode(sum, float(window), r.AdcFullScale, r.AdcOffset, r.AdcGain);
+        if (std::fabs(v) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
+            r.Overflow = 1;
         }
-        MainY[i] = loops::ChannelCurrent(*this, 1, v);
-        charge += double(MainY[i]) * double(period);
-        ChargeOffset = float(charge);
-        LogValue(MainX[i]);
-        LogValue(MainY[i]);
-        DrawStatus(dc, 100, StatusLineY,
-                   Format(VariantLoopText::kIpadStatus, double(MainX[i]), double(MainY[i]), charge));
-        if (Panels(*this) == 1) {
-            RescaleLivePlot(dc, MainY[i]);
-            PlotFolded(dc, MainX[i], MainY[i]);
+        r.MainY[i] = loops::ChannelCurrent(r, 1, v);
+        charge += double(r.MainY[i]) * double(period);
+        r.ChargeOffset = float(charge);
+        r.LogValue(r.MainX[i]);
+        r.LogValue(r.MainY[i]);
+        r.DrawStatus(dc, 100, r.StatusLineY,
+                   Format(VariantLoopText::kIpadStatus, double(r.MainX[i]), double(r.MainY[i]), charge));
+        if (Panels(r) == 1) {
+            r.RescaleLivePlot(dc, r.MainY[i]);
+            r.PlotFolded(dc, r.MainX[i], r.MainY[i]);
         } else {
-            for (int k = 1; k <= Panels(*this); ++k) {
-                SelectStacked(*this, dc, k);
-                PlotFolded(dc, MainX[i], MainY[i]);
+            for (int k = 1; k <= Panels(r); ++k) {
+                SelectStacked(r, dc, k);
+                r.PlotFolded(dc, r.MainX[i], r.MainY[i]);
             }
-            SelectFullPage(dc);
+            r.SelectFullPage(dc);
         }
-        PointCount = i + 1;
-        if (CheckAbortConditions(MainY[i])) break;
+        r.PointCount = i + 1;
+        if (r.CheckAbortConditions(r.MainY[i])) break;
         // The axis doubles without a cap: the run's length is known only by its cycle count.
-        if (MainX[i] > Plot.m_fXMax) {
-            Plot.m_fXMax *= 2;
-            DrawFrame(*this, dc, i);
-            Plot.m_bPenUp = 0;
+        if (r.MainX[i] > r.Plot.m_fXMax) {
+            r.Plot.m_fXMax *= 2;
+            DrawFrame(r, dc, i);
+            r.Plot.m_bPenUp = 0;
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
     }
 }

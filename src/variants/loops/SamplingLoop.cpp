@@ -11,6 +11,7 @@
 #include "run/LoopSupport.h"
 #include "variants/loops/CommandWordMap.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/VariantLoopTexts.h"
 #include "variants/loops/VariantPlans.h"
 
@@ -38,75 +39,75 @@ void FrameSamplingPlot(CEcRun& r, DrawContext& dc, float xMax, float yMin, float
 
 }  // namespace
 
-void CEcRun::PreviewSmplWaveform(DrawContext& dc)
+void PreviewSmplWaveform(CEcRun& r, DrawContext& dc)
 {
-    const float f = SetSineFrequency();
-    SmplDivisor = plans::SmplPreviewDivisor(f);
-    SampleInterval = float(SmplDivisor) / 5e7f;
-    FrameSamplingPlot(*this, dc, kBlock * SampleInterval, -1, 1);
+    const float f = r.SetSineFrequency();
+    r.SmplDivisor = plans::SmplPreviewDivisor(f);
+    r.SampleInterval = float(r.SmplDivisor) / 5e7f;
+    FrameSamplingPlot(r, dc, kBlock * r.SampleInterval, -1, 1);
     // The 64 blocks need 131072 points, the smallest data length; a smaller engine folds fewer.
-    const int blocks = std::min(kBlocks, std::min(Capacity(), DataLength > 0 ? DataLength : Capacity()) / kBlock);
-    if (blocks < 1 || !MainBuffersOk()) return;
-    const float phase = Phase / 360 * kTwoPi;
+    const int blocks = std::min(kBlocks, std::min(r.Capacity(), r.DataLength > 0 ? r.DataLength : r.Capacity()) / kBlock);
+    if (blocks < 1 || !r.MainBuffersOk()) return;
+    const float phase = r.Phase / 360 * kTwoPi;
     int s = 0;
     for (; s < blocks * kBlock; ++s) {
-        const float x = float(s) * SampleInterval;
-        MainX[s] = x;
-        MainY[s] = SinF(kTwoPi * f * x + phase);
-        StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(MainY[s]));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        PlotFolded(dc, x, MainY[s]);
+        const float x = float(s) * r.SampleInterval;
+        r.MainX[s] = x;
+        r.MainY[s] = SinF(kTwoPi * f * x + phase);
+        r.StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(r.MainY[s]));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.PlotFolded(dc, x, r.MainY[s]);
     }
     for (int j = 0; j < kBlock; ++j) {
         float sum = 0;
-        for (int b = 0; b < blocks; ++b) sum += MainY[b * kBlock + j];
-        MainY[j] = sum / float(blocks);
+        for (int b = 0; b < blocks; ++b) sum += r.MainY[b * kBlock + j];
+        r.MainY[j] = sum / float(blocks);
     }
-    PointCount = kBlock;
-    ShowMessage(Format(VariantLoopText::kSmplInform, kBlock, double(f), double(Phase), double(kBlock),
-                       double(SampleInterval), s),
+    r.PointCount = kBlock;
+    ShowMessage(Format(VariantLoopText::kSmplInform, kBlock, double(f), double(r.Phase), double(kBlock),
+                       double(r.SampleInterval), s),
                 VariantLoopText::kCaptionInform, MB_OK);
 }
 
-void CEcRun::RunSmpl(DrawContext& dc)
+void RunSmpl(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    if (!(std::isfinite(SampleInterval) && SampleInterval > 0))
-        return loops::RefuseRun(*this, VariantLoopText::kIntervalRefused);
+    if (!r.MainBuffersOk()) return;
+    if (!(std::isfinite(r.SampleInterval) && r.SampleInterval > 0))
+        return loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
     // A 16-bit count word: 65535 points at most, never a wrapped count.
-    const plans::SmplWords w = plans::PlanSmpl(SampleInterval, Frequency, SmplPoints, loops::UsableLength(*this));
-    SetSwitches6(Switch6Words[0], Switch6Words[1], Switch6Words[2]);
-    SetSensitivity(SensitivityIndex);
-    Range8Words[0] = SmplGains[0];
-    Range8Words[1] = SmplGains[1];
-    Range8Words[2] = SmplGains[2];
-    SetRange8Temp(SmplGains[0], SmplGains[1], SmplGains[2]);
-    SendCommand(SmplChannel == 1 ? 48 : 47);
-    if (!IntDummyCell) CellOn();
-    Sleep(100);
-    RunWordA = int32_t(w.points);
-    FrameSamplingPlot(*this, dc, SampleInterval * float(w.points), -0.001f, 0.001f);
-    SetSineFrequency();
-    SmplWord = w.period;
-    SmplWord2 = 1;
-    cmdwords::Word<236>(*this) = w.filter;
-    TransferMode = 2;
-    RunWordE = 256;
-    if (!loops::StartRunCommand(*this, dc, 99)) return;
-    loops::ExpectTimedPoints(*this, double(SampleInterval));
+    const plans::SmplWords w = plans::PlanSmpl(r.SampleInterval, r.Frequency, r.SmplPoints, loops::UsableLength(r));
+    r.SetSwitches6(r.Switch6Words[0], r.Switch6Words[1], r.Switch6Words[2]);
+    r.SetSensitivity(r.SensitivityIndex);
+    r.Range8Words[0] = r.SmplGains[0];
+    r.Range8Words[1] = r.SmplGains[1];
+    r.Range8Words[2] = r.SmplGains[2];
+    r.SetRange8Temp(r.SmplGains[0], r.SmplGains[1], r.SmplGains[2]);
+    r.SendCommand(r.SmplChannel == 1 ? 48 : 47);
+    if (!r.IntDummyCell) r.CellOn();
+    r.Sleep(100);
+    r.RunWordA = int32_t(w.points);
+    FrameSamplingPlot(r, dc, r.SampleInterval * float(w.points), -0.001f, 0.001f);
+    r.SetSineFrequency();
+    r.SmplWord = w.period;
+    r.SmplWord2 = 1;
+    cmdwords::Word<236>(r) = w.filter;
+    r.TransferMode = 2;
+    r.RunWordE = 256;
+    if (!loops::StartRunCommand(r, dc, 99)) return;
+    loops::ExpectTimedPoints(r, double(r.SampleInterval));
     for (uint32_t q = 0; q < w.points; ++q) {
-        const float x = float(q) * SampleInterval;
-        MainX[q] = x;
-        const float sum = ReadUInt24Wait(dc);
-        if (loops::ReadFailed(*this)) break;
+        const float x = float(q) * r.SampleInterval;
+        r.MainX[q] = x;
+        const float sum = r.ReadUInt24Wait(dc);
+        if (loops::ReadFailed(r)) break;
         // A voltage at the converter: no current scale and no polarity.
-        const float v = ((sum / float(RunWordE) - 32768) * AdcFullScale / 32768 - AdcOffset) / AdcGain;
-        MainY[q] = v;
-        RescaleLivePlot(dc, v);
-        StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(v));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        PlotFolded(dc, x, v);
-        PointCount = int32_t(q + 1);
+        const float v = ((sum / float(r.RunWordE) - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
+        r.MainY[q] = v;
+        r.RescaleLivePlot(dc, v);
+        r.StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(v));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        r.PlotFolded(dc, x, v);
+        r.PointCount = int32_t(q + 1);
     }
-    SendCommand(47);
+    r.SendCommand(47);
 }

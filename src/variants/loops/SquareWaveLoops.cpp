@@ -7,6 +7,7 @@
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/VariantLoopTexts.h"
 #include "variants/loops/VariantPlans.h"
 
@@ -88,38 +89,38 @@ bool ReadCodes(CEcRun& r, DrawContext& dc, int width, float (&codes)[N])
 
 }  // namespace
 
-void CEcRun::RunSwv(DrawContext& dc)
+void RunSwv(CEcRun& r, DrawContext& dc)
 {
-    const plans::SwvPlan p = PlanFor(*this, false);
-    const float initE = InitE, finalE = FinalE;
-    if (!StartSquareWave(*this, dc, p, false)) return;
-    const int width = loops::CodeWidth(TransferMode);
+    const plans::SwvPlan p = PlanFor(r, false);
+    const float initE = r.InitE, finalE = r.FinalE;
+    if (!StartSquareWave(r, dc, p, false)) return;
+    const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.status = VariantLoopText::kPulseStatus;
     d.forwardReverse = true;
-    d.poll = TransferMode > 1;  // in modes 0 and 1 Stop comes through the readers
+    d.poll = r.TransferMode > 1;  // in modes 0 and 1 Stop comes through the readers
     for (uint32_t i = 0; i < p.points; ++i) {
-        MainX[i] = initE + float(i + 1) * p.step;
+        r.MainX[i] = initE + float(i + 1) * p.step;
         float c[2];
-        if (!ReadCodes(*this, dc, width, c)) break;
-        const float vf = loops::ChannelVolts(*this, 1, c[0]), vr = loops::ChannelVolts(*this, 1, c[1]);
-        loops::PointValues v{MainX[i]};
-        v.f1 = loops::ChannelCurrent(*this, 1, vf);
-        v.r1 = loops::ChannelCurrent(*this, 1, vr);
+        if (!ReadCodes(r, dc, width, c)) break;
+        const float vf = loops::ChannelVolts(r, 1, c[0]), vr = loops::ChannelVolts(r, 1, c[1]);
+        loops::PointValues v{r.MainX[i]};
+        v.f1 = loops::ChannelCurrent(r, 1, vf);
+        v.r1 = loops::ChannelCurrent(r, 1, vr);
         v.y1 = v.f1 - v.r1;
-        v.over1 = Over(*this, vf) || Over(*this, vr);
-        if (loops::PointPipeline(*this, dc, d, int(i), v) || Stopped) break;
+        v.over1 = Over(r, vf) || Over(r, vr);
+        if (loops::PointPipeline(r, dc, d, int(i), v) || r.Stopped) break;
     }
-    loops::CorrectLastPoint(*this, initE, finalE);
-    loops::PackForwardReverse(*this, 1);
+    loops::CorrectLastPoint(r, initE, finalE);
+    loops::PackForwardReverse(r, 1);
 }
 
-void CEcRun::RunSwvTwoChannel(DrawContext& dc)
+void RunSwvTwoChannel(CEcRun& r, DrawContext& dc)
 {
-    const plans::SwvPlan p = PlanFor(*this, true);
-    const float initE = InitE, finalE = FinalE;
-    if (!StartSquareWave(*this, dc, p, true)) return;
-    const int width = loops::CodeWidth(TransferMode);
+    const plans::SwvPlan p = PlanFor(r, true);
+    const float initE = r.InitE, finalE = r.FinalE;
+    if (!StartSquareWave(r, dc, p, true)) return;
+    const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.channels = 2;
     d.status = VariantLoopText::kPulseStatus2;
@@ -127,24 +128,24 @@ void CEcRun::RunSwvTwoChannel(DrawContext& dc)
     d.overflow2 = VariantLoopText::kOverflowCh2;
     d.forwardReverse = true;
     for (uint32_t i = 0; i < p.points; ++i) {
-        SelectFullPage(dc);
-        MainX[i] = initE + float(i + 1) * p.step;
+        r.SelectFullPage(dc);
+        r.MainX[i] = initE + float(i + 1) * p.step;
         float c[4];  // channel 1 forward, channel 2 forward, channel 1 reverse, channel 2 reverse
-        if (!ReadCodes(*this, dc, width, c)) break;
-        const float vf1 = loops::ChannelVolts(*this, 1, c[0]), vr1 = loops::ChannelVolts(*this, 1, c[2]);
-        const float vf2 = loops::ChannelVolts(*this, 2, c[1]), vr2 = loops::ChannelVolts(*this, 2, c[3]);
-        loops::PointValues v{MainX[i]};
-        v.f1 = loops::ChannelCurrent(*this, 1, vf1);
-        v.r1 = loops::ChannelCurrent(*this, 1, vr1);
-        v.f2 = loops::ChannelCurrent(*this, 2, vf2);
-        v.r2 = loops::ChannelCurrent(*this, 2, vr2);
+        if (!ReadCodes(r, dc, width, c)) break;
+        const float vf1 = loops::ChannelVolts(r, 1, c[0]), vr1 = loops::ChannelVolts(r, 1, c[2]);
+        const float vf2 = loops::ChannelVolts(r, 2, c[1]), vr2 = loops::ChannelVolts(r, 2, c[3]);
+        loops::PointValues v{r.MainX[i]};
+        v.f1 = loops::ChannelCurrent(r, 1, vf1);
+        v.r1 = loops::ChannelCurrent(r, 1, vr1);
+        v.f2 = loops::ChannelCurrent(r, 2, vf2);
+        v.r2 = loops::ChannelCurrent(r, 2, vr2);
         v.y1 = v.f1 - v.r1;
         // Channel 2 follows the scan: its difference; held: the mean of its two samples.
-        v.y2 = Electrode2Scan ? v.f2 - v.r2 : (v.f2 + v.r2) / 2;
-        v.over1 = Over(*this, vf1) || Over(*this, vr1);
-        v.over2 = Over(*this, vf2) || Over(*this, vr2);
-        if (loops::PointPipeline(*this, dc, d, int(i), v) || Stopped) break;
+        v.y2 = r.Electrode2Scan ? v.f2 - v.r2 : (v.f2 + v.r2) / 2;
+        v.over1 = Over(r, vf1) || Over(r, vr1);
+        v.over2 = Over(r, vf2) || Over(r, vr2);
+        if (loops::PointPipeline(r, dc, d, int(i), v) || r.Stopped) break;
     }
-    loops::CorrectLastPoint(*this, initE, finalE);
-    loops::PackForwardReverse(*this, 2);
+    loops::CorrectLastPoint(r, initE, finalE);
+    loops::PackForwardReverse(r, 2);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run/RunDispatch.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/testing/VariantLoopFixture.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(SquareWaveLoopTest, EachPointPairsOneStepsSamplesAndTheNetPeakSitsAtTheFo
 TEST_F(SquareWaveLoopTest, TheSixCurvesOfTwoChannels)
 {
     Attach(ClosedFormCell());
-    SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& d) { e.RunSwvTwoChannel(d); });
+    SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& d) { RunSwvTwoChannel(e, d); });
     auto r = SquareWave(-0.1f, 0.1f, 0.005f, 0.025f, 500);
     r->Sensitivity2 = r->Sensitivity;
     ASSERT_EQ(r->Run(dc), 1);

@@ -6,6 +6,7 @@
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/VariantLoopTexts.h"
 #include "variants/loops/VariantPlans.h"
 
@@ -95,46 +96,46 @@ void Segments(CEcRun& r, const plans::ScvPlan& p, Point&& point)
 
 }  // namespace
 
-void CEcRun::RunScv(DrawContext& dc)
+void RunScv(CEcRun& r, DrawContext& dc)
 {
-    const plans::ScvPlan p = PlanFor(*this, false);
-    const float initE = InitE;
-    if (!StartStaircase(*this, dc, p, false)) return;
-    const int width = loops::CodeWidth(TransferMode);
+    const plans::ScvPlan p = PlanFor(r, false);
+    const float initE = r.InitE;
+    if (!StartStaircase(r, dc, p, false)) return;
+    const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.status = VariantLoopText::kPulseStatus;
-    d.poll = TransferMode == 1;  // in the summing modes Stop comes through the readers
-    Segments(*this, p, [&](int j) {
-        const float c = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) return 1;
-        const float v = loops::ChannelVolts(*this, 1, c);
-        return loops::PointPipeline(*this, dc, d, j,
-                                    {MainX[j], loops::ChannelCurrent(*this, 1, v), 0, std::fabs(v) > OverflowLevel, false});
+    d.poll = r.TransferMode == 1;  // in the summing modes Stop comes through the readers
+    Segments(r, p, [&](int j) {
+        const float c = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) return 1;
+        const float v = loops::ChannelVolts(r, 1, c);
+        return loops::PointPipeline(r, dc, d, j,
+                                    {r.MainX[j], loops::ChannelCurrent(r, 1, v), 0, std::fabs(v) > r.OverflowLevel, false});
     });
-    loops::CorrectLastPoint(*this, initE, FinalE);
+    loops::CorrectLastPoint(r, initE, r.FinalE);
 }
 
-void CEcRun::RunScvTwoChannel(DrawContext& dc)
+void RunScvTwoChannel(CEcRun& r, DrawContext& dc)
 {
-    const plans::ScvPlan p = PlanFor(*this, true);
-    const float initE = InitE;
-    if (!StartStaircase(*this, dc, p, true)) return;
-    const int width = loops::CodeWidth(TransferMode);
+    const plans::ScvPlan p = PlanFor(r, true);
+    const float initE = r.InitE;
+    if (!StartStaircase(r, dc, p, true)) return;
+    const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.channels = 2;
     d.status = VariantLoopText::kPulseStatus2;
     d.overflow1 = VariantLoopText::kOverflow;
     d.overflow2 = VariantLoopText::kOverflowCH2;
-    Segments(*this, p, [&](int j) {
-        const float c1 = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) return 1;
-        const float c2 = loops::ReadWidth(*this, dc, width);
-        if (ReadFailed(*this)) return 1;
-        const float v1 = loops::ChannelVolts(*this, 1, c1), v2 = loops::ChannelVolts(*this, 2, c2);
-        return loops::PointPipeline(*this, dc, d, j,
-                                    {MainX[j], loops::ChannelCurrent(*this, 1, v1), loops::ChannelCurrent(*this, 2, v2),
-                                     std::fabs(v1) > OverflowLevel, std::fabs(v2) > OverflowLevel});
+    Segments(r, p, [&](int j) {
+        const float c1 = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) return 1;
+        const float c2 = loops::ReadWidth(r, dc, width);
+        if (ReadFailed(r)) return 1;
+        const float v1 = loops::ChannelVolts(r, 1, c1), v2 = loops::ChannelVolts(r, 2, c2);
+        return loops::PointPipeline(r, dc, d, j,
+                                    {r.MainX[j], loops::ChannelCurrent(r, 1, v1), loops::ChannelCurrent(r, 2, v2),
+                                     std::fabs(v1) > r.OverflowLevel, std::fabs(v2) > r.OverflowLevel});
     });
-    loops::CorrectLastPoint(*this, initE, FinalE);
-    loops::TwoChannelEndCopy(*this);
+    loops::CorrectLastPoint(r, initE, r.FinalE);
+    loops::TwoChannelEndCopy(r);
 }

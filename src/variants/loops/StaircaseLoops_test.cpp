@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "run/RunDispatch.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/testing/VariantLoopFixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(StaircaseLoopTest, EveryCurrentFollowsTheSuperposedCottrellTerms)
 TEST_F(StaircaseLoopTest, GoldenWordsAndTwoChannelLayout)
 {
     Attach(ClosedFormCell());
-    SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& d) { e.RunScvTwoChannel(d); });
+    SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
     auto r = Staircase(0, 0.5f, 0.003f, 2);
     r->Period = 0.02f;
     r->SampleWidth = 0.002f;

@@ -2,7 +2,6 @@
 // into a document still turns their ids away.
 #include <gtest/gtest.h>
 
-#include "run/EcRun.h"
 #include "run/RunDispatch.h"
 #include "techniques/M2360.h"
 #include "techniques/TechniqueName.h"

@@ -13,6 +13,7 @@
 #include "run/LoopSupport.h"
 #include "run/RunDispatch.h"
 #include "variants/loops/LoopConventions.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/StoredPoints.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 #include "variants/loops/TimePlans.h"
@@ -306,9 +307,9 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
 
 }  // namespace
 
-void CEcRun::RunIt(DrawContext& dc) { RunTimeBase(*this, dc, {false, loops::Compaction::KeepLater}); }
+void RunIt(CEcRun& r, DrawContext& dc) { RunTimeBase(r, dc, {false, loops::Compaction::KeepLater}); }
 
-void CEcRun::RunActb(DrawContext& dc) { RunTimeBase(*this, dc, {true, loops::Compaction::PairMeans}); }
+void RunActb(CEcRun& r, DrawContext& dc) { RunTimeBase(r, dc, {true, loops::Compaction::PairMeans}); }
 
 namespace {
 
@@ -371,85 +372,85 @@ void FrameTwoChannels(CEcRun& r, DrawContext& dc, float xMax, const loops::Store
 
 }  // namespace
 
-void CEcRun::RunItTwoChannel(DrawContext& dc)
+void RunItTwoChannel(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return;
-    const bool aux = AuxInputOn != 0;
+    if (!r.MainBuffersOk()) return;
+    const bool aux = r.AuxInputOn != 0;
     // 1. Channel 2 is the auxiliary voltage or the second electrode's current; no current
     // interruption in this record.
-    RunTailWords[6] = aux ? 2 : 1;  // 297
+    r.RunTailWords[6] = aux ? 2 : 1;  // 297
 
     // 2 .. 5. Grid, budget (half the fast limit and half the buffers) and sampling.
     plans::ItInput in;
-    in.interval = SampleInterval;
-    in.runTime = RunTime;
-    in.byteTime = TransferTimeLimit;
-    in.minFastInterval = TransferTimeLimit2;
-    in.conversionTime = ConversionTime;
-    in.maxPoints = std::min<int32_t>(BlockSize, loops::UsableLength(*this));
-    in.lineFrequency = LineFrequency;
+    in.interval = r.SampleInterval;
+    in.runTime = r.RunTime;
+    in.byteTime = r.TransferTimeLimit;
+    in.minFastInterval = r.TransferTimeLimit2;
+    in.conversionTime = r.ConversionTime;
+    in.maxPoints = std::min<int32_t>(r.BlockSize, loops::UsableLength(r));
+    in.lineFrequency = r.LineFrequency;
     const plans::ItPlan plan = plans::PlanItTwoChannel(in);
     const float originalInterval = plan.interval;
-    SampleInterval = plan.interval;
-    RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
-    SetSampleTimer(plan.interval);
-    TransferMode = plan.mode;
-    AveragingCount = plan.countLow;
-    if (plan.mode != 23) AveragingShift = plan.countHigh;  // mode 23 counts in one word
-    ConversionsPerSample = plan.divisor;
-    SecondChannelData = aux ? 0 : 1;
+    r.SampleInterval = plan.interval;
+    r.RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
+    r.SetSampleTimer(plan.interval);
+    r.TransferMode = plan.mode;
+    r.AveragingCount = plan.countLow;
+    if (plan.mode != 23) r.AveragingShift = plan.countHigh;  // mode 23 counts in one word
+    r.ConversionsPerSample = plan.divisor;
+    r.SecondChannelData = aux ? 0 : 1;
 
     // 6. Live plot: the channels side by side.
-    const float s1 = Sensitivity, s2 = ActiveSensitivity2 > 0 ? ActiveSensitivity2 : Sensitivity;
+    const float s1 = r.Sensitivity, s2 = r.ActiveSensitivity2 > 0 ? r.ActiveSensitivity2 : r.Sensitivity;
     for (int k = 0; k < 3; ++k) {
         const float f = k == 0 ? 10.0f : k == 1 ? 1.0f : 0.1f;
-        PanelYLow[k] = -f * s1;
-        PanelYHigh[k] = f * s1;
-        PanelYLow[3 + k] = -f * s2;
-        PanelYHigh[3 + k] = f * s2;
+        r.PanelYLow[k] = -f * s1;
+        r.PanelYHigh[k] = f * s1;
+        r.PanelYLow[3 + k] = -f * s2;
+        r.PanelYHigh[3 + k] = f * s2;
     }
     auto frame = [&] {
-        const float x0 = RunTime < 500 * SampleInterval ? RunTime : 500 * SampleInterval;
-        Plot.m_fXMin = 0;
-        Plot.m_fXMax = plan.mode <= 21 ? plan.xMax : x0;
-        PanelRanges[0] = PanelRanges[4] = 0;
-        PanelRanges[2] = -s1;
-        PanelRanges[3] = s1;
+        const float x0 = r.RunTime < 500 * r.SampleInterval ? r.RunTime : 500 * r.SampleInterval;
+        r.Plot.m_fXMin = 0;
+        r.Plot.m_fXMax = plan.mode <= 21 ? plan.xMax : x0;
+        r.PanelRanges[0] = r.PanelRanges[4] = 0;
+        r.PanelRanges[2] = -s1;
+        r.PanelRanges[3] = s1;
         const float y2 = aux ? 1e-5f : s2;
-        PanelRanges[6] = -y2;
-        PanelRanges[7] = y2;
-        FrameTwoChannels(*this, dc, x0, nullptr);
-        SelectFullPage(dc);
+        r.PanelRanges[6] = -y2;
+        r.PanelRanges[7] = y2;
+        FrameTwoChannels(r, dc, x0, nullptr);
+        r.SelectFullPage(dc);
         return x0;
     };
     float xMax = frame();
 
     // 7, 8. Pre-run and start.
-    loops::Knocks(*this, 600, 100);
-    CellOn();
-    if (PreRunPreconditioning(dc)) return;
-    if (PreRunTriggerAndQuiet(dc)) return;
-    if (!LinkOK) return;
-    if (RotateDuringRun) RotatorOn();
-    else RotatorOff();
-    SetSampleTimer(plan.interval);
+    loops::Knocks(r, 600, 100);
+    r.CellOn();
+    if (r.PreRunPreconditioning(dc)) return;
+    if (r.PreRunTriggerAndQuiet(dc)) return;
+    if (!r.LinkOK) return;
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
+    r.SetSampleTimer(plan.interval);
     if (g_bSpectrometerOn) {
-        SpectrometerWord = 1;
-        SendCommand(141);
-        Sleep(1);
+        r.SpectrometerWord = 1;
+        r.SendCommand(141);
+        r.Sleep(1);
     }
-    RunWordD = 2;
-    if (!loops::StartRunCommand(*this, dc, 26)) return;
+    r.RunWordD = 2;
+    if (!loops::StartRunCommand(r, dc, 26)) return;
 
     // 9. Acquisition; every end from here on leaves channel 1, then channel 2, as two runs.
-    loops::SecondChannelExit endCopy{*this};
+    loops::SecondChannelExit endCopy{r};
     const int mode = plan.mode;
     const bool counted = mode <= 21;
     const int width = loops::CodeWidth(mode);
     const float divisor = mode >= 23 ? plan.divisor : 1;
-    const double runTime = RunTime;
-    loops::StoredPoints store(MainX, MainY, loops::UsableLength(*this), 2, loops::Compaction::KeepLater);
-    loops::ExpectTimedPoints(*this, plan.interval);
+    const double runTime = r.RunTime;
+    loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 2, loops::Compaction::KeepLater);
+    loops::ExpectTimedPoints(r, plan.interval);
     // Channel 1's running charge, kept in the engine for the charge abort.
     double charge = 0;
     float offset = 0;
@@ -457,23 +458,23 @@ void CEcRun::RunItTwoChannel(DrawContext& dc)
     double ts = 0, t = 0;
     uint64_t readings = 0;
     auto restart = [&] {
-        SampleInterval = originalInterval;
+        r.SampleInterval = originalInterval;
         ts = originalInterval;
         t = 0;
         charge = 0;
-        ChargeOffset = 0;
-        PointCount = 0;
+        r.ChargeOffset = 0;
+        r.PointCount = 0;
         readings = 0;
         store.Restart();
-        StartTick = int32_t(GetTickCount());
+        r.StartTick = int32_t(GetTickCount());
     };
     restart();
 
     auto readPair = [&](float* c1, float* c2) {
-        *c1 = loops::ReadWidth(*this, dc, width);
-        if (loops::ReadFailed(*this)) return false;
-        *c2 = loops::ReadWidth(*this, dc, width);
-        return !loops::ReadFailed(*this);
+        *c1 = loops::ReadWidth(r, dc, width);
+        if (loops::ReadFailed(r)) return false;
+        *c2 = loops::ReadWidth(r, dc, width);
+        return !loops::ReadFailed(r);
     };
 
     for (;;) {
@@ -481,82 +482,82 @@ void CEcRun::RunItTwoChannel(DrawContext& dc)
         if (counted) {
             if (readings >= uint64_t(plan.readings)) break;
         } else {
-            if (PollStopPause(dc)) break;
+            if (r.PollStopPause(dc)) break;
             if (t > runTime + ts / 2) {
-                SendStopPair();
+                r.SendStopPair();
                 break;
             }
         }
         float c1 = 0, c2 = 0;
         if (!readPair(&c1, &c2)) break;
         ++readings;
-        const float e1 = loops::ConvertCode(c1, divisor, AdcFullScale, AdcOffset, AdcGain);
-        const float e2 = loops::ConvertCode(c2, divisor, AdcFullScale2, AdcOffset2, AdcGain2);
-        DrawStatus(dc, 5100, StatusLineY, Format(VariantLoopText::kItTwoDebug, double(e1), double(e2), mode));
+        const float e1 = loops::ConvertCode(c1, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
+        const float e2 = loops::ConvertCode(c2, divisor, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2);
+        r.DrawStatus(dc, 5100, r.StatusLineY, Format(VariantLoopText::kItTwoDebug, double(e1), double(e2), mode));
         lastVolts = e1;
-        if (std::fabs(e1) > OverflowLevel) {
-            if (!Overflow) MessageBeep(0);
-            DrawStatus(dc, 100, StatusLineY2, VariantLoopText::kOverflowCh1);
-            Overflow = 1;
+        if (std::fabs(e1) > r.OverflowLevel) {
+            if (!r.Overflow) MessageBeep(0);
+            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflowCh1);
+            r.Overflow = 1;
         }
-        const float i1 = loops::ChannelCurrent(*this, 1, e1);
+        const float i1 = loops::ChannelCurrent(r, 1, e1);
         charge += double(i1) * ts;
-        ChargeOffset = float(charge);
-        if (std::fabs(e2) > OverflowLevel) {
-            if (!Overflow2) MessageBeep(0);
-            DrawStatus(dc, 5100, StatusLineY2, VariantLoopText::kOverflowCh2);
-            Overflow2 = 1;
+        r.ChargeOffset = float(charge);
+        if (std::fabs(e2) > r.OverflowLevel) {
+            if (!r.Overflow2) MessageBeep(0);
+            r.DrawStatus(dc, 5100, r.StatusLineY2, VariantLoopText::kOverflowCh2);
+            r.Overflow2 = 1;
         }
-        float second = aux ? -e2 : loops::ChannelCurrent(*this, 2, e2);
-        if (aux && CurrentPolarity == 0) second = -second;
-        LogValue(float(t));
-        LogValue(i1);
-        LogValue(second);
+        float second = aux ? -e2 : loops::ChannelCurrent(r, 2, e2);
+        if (aux && r.CurrentPolarity == 0) second = -second;
+        r.LogValue(float(t));
+        r.LogValue(i1);
+        r.LogValue(second);
 
         const float values[2] = {i1, second};
         const int k = store.Add(float(t), values);
         if (aux)
-            StatusText = Format(VariantLoopText::kItTwoAuxStatus, t, double(i1), charge, double(second));
+            r.StatusText = Format(VariantLoopText::kItTwoAuxStatus, t, double(i1), charge, double(second));
         else
-            StatusText = Format(VariantLoopText::kItTwoStatus, t, double(i1), double(second), charge,
-                                double(ActiveSensitivity2));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+            r.StatusText = Format(VariantLoopText::kItTwoStatus, t, double(i1), double(second), charge,
+                                double(r.ActiveSensitivity2));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         // Both panels show the reading itself, not the stored means.
-        if (Panels(*this) == 1) {
-            SetupViewport(dc);
-            RescaleLivePlot(dc, i1);
-            PlotFolded(dc, float(t), i1);
-            SetupViewportDual(dc);
-            RescaleRightPanel(dc, second);
-            PlotFolded(dc, float(t), second);
+        if (Panels(r) == 1) {
+            r.SetupViewport(dc);
+            r.RescaleLivePlot(dc, i1);
+            r.PlotFolded(dc, float(t), i1);
+            r.SetupViewportDual(dc);
+            r.RescaleRightPanel(dc, second);
+            r.PlotFolded(dc, float(t), second);
         } else {
-            for (int p = 1; p <= Panels(*this); ++p) {
-                SelectSide(*this, dc, p, false);
-                PlotFolded(dc, float(t), i1);
-                SelectSide(*this, dc, p, true);
-                PlotFolded(dc, float(t), second);
+            for (int p = 1; p <= Panels(r); ++p) {
+                SelectSide(r, dc, p, false);
+                r.PlotFolded(dc, float(t), i1);
+                SelectSide(r, dc, p, true);
+                r.PlotFolded(dc, float(t), second);
             }
         }
-        SelectFullPage(dc);
+        r.SelectFullPage(dc);
         if (k >= 0) {
-            PointCount = store.Count();
-            if (CheckAbortConditions(store.Y(0, k))) break;
-            if (CheckAbortConditions(store.Y(1, k))) break;
-            if (store.CompactIfFull()) SampleInterval *= 2;
-            PointCount = store.Count();
+            r.PointCount = store.Count();
+            if (r.CheckAbortConditions(store.Y(0, k))) break;
+            if (r.CheckAbortConditions(store.Y(1, k))) break;
+            if (store.CompactIfFull()) r.SampleInterval *= 2;
+            r.PointCount = store.Count();
         }
 
         const float grown = plans::GrowTimeAxis(xMax, float(t), float(runTime + ts / 2), float(runTime + 10 * ts));
         if (grown != xMax) {
             xMax = grown;
-            FrameTwoChannels(*this, dc, xMax, &store);
+            FrameTwoChannels(r, dc, xMax, &store);
         }
-        if (g_bLivePlotRepaint) InitLivePlot(dc);
+        if (g_bLivePlotRepaint) r.InitLivePlot(dc);
         if (g_bZeroTime) {
             g_bZeroTime = 0;
-            SelectFullPage(dc);
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
+            r.SelectFullPage(dc);
+            r.Plot.SetAxisTitles();
+            r.Plot.ClearPage(dc);
             restart();
             xMax = frame();
             if (mode >= 24) {
@@ -568,29 +569,14 @@ void CEcRun::RunItTwoChannel(DrawContext& dc)
             continue;
         }
         if (g_bZeroCurrent) {
-            WriteByte(2);
-            if (!AwaitZeroCurrentAck(*this, dc)) break;
-            offset = plans::ZeroCurrentOffset(offset, lastVolts, Range8Words[1] == 1, Range8Words[2] == 1);
-            SetCode11(offset);
-            WriteWord(Cmd11Word);
-            Sleep(2);
+            r.WriteByte(2);
+            if (!AwaitZeroCurrentAck(r, dc)) break;
+            offset = plans::ZeroCurrentOffset(offset, lastVolts, r.Range8Words[1] == 1, r.Range8Words[2] == 1);
+            r.SetCode11(offset);
+            r.WriteWord(r.Cmd11Word);
+            r.Sleep(2);
             g_bZeroCurrent = 0;
         }
     }
-    PointCount = store.Count();
-}
-
-void RegisterTimeBaseRunLoops()
-{
-    ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
-    ProvideRunLoop(RunLoop::ItTwoChannel, &CEcRun::RunItTwoChannel);
-    ProvideRunLoop(RunLoop::Dpa, &CEcRun::RunDpa);
-    ProvideRunLoop(RunLoop::Swg, &CEcRun::RunSwg);
-    ProvideRunLoop(RunLoop::Step, &CEcRun::RunStep);
-    ProvideRunLoop(RunLoop::Sstep, &CEcRun::RunSstep);
-    ProvideRunLoop(RunLoop::Actb, &CEcRun::RunActb);
-    ProvideRunLoop(RunLoop::Ssf, &CEcRun::RunSsf);
-    ProvideRunLoop(RunLoop::Ecn, &CEcRun::RunEcn);
-    ProvideRunLoop(RunLoop::EcnBoth, &CEcRun::RunEcnBoth);
-    ProvideRunLoop(RunLoop::SsfTwoChannel, &CEcRun::RunSsfTwoChannel);
+    r.PointCount = store.Count();
 }

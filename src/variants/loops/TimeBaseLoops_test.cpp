@@ -8,6 +8,7 @@
 #include "AnalogFrontEnd.h"
 #include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
+#include "variants/loops/RunLoopList.h"
 #include "variants/loops/TimeBaseRunLoops.h"
 
 namespace {
@@ -368,9 +369,9 @@ TEST_F(ItLoopTest, TwoChannelRecordsBothSignalsAndEndsAsTwoRuns)
         });
         // Run clears the second-electrode switches of this build before it dispatches, so the
         // second-current case takes the two-channel record in the single record's place.
-        if (!c.aux) ProvideRunLoop(RunLoop::It, &CEcRun::RunItTwoChannel);
+        if (!c.aux) ProvideRunLoop(RunLoop::It, RunItTwoChannel);
         const int ran = r->Run(dc);
-        ProvideRunLoop(RunLoop::It, &CEcRun::RunIt);
+        ProvideRunLoop(RunLoop::It, RunIt);
         ASSERT_EQ(ran, 1);
         SetPumpHook({});
         const std::vector<uint16_t> w = LastFrame(26);

@@ -1,21 +1,15 @@
 #include "variants/loops/VariantRunLoops.h"
 
-#include "run/EcRun.h"
 #include "run/RunDispatch.h"
+#include "variants/loops/GalvanostaticRunLoops.h"
+#include "variants/loops/PulseCycleRunLoops.h"
+#include "variants/loops/RunLoopList.h"
+#include "variants/loops/TimeBaseRunLoops.h"
 
-void RegisterVariantRunLoops()
-{
-    ProvideRunLoop(RunLoop::Dpv, &CEcRun::RunDpv);
-    ProvideRunLoop(RunLoop::DpvTwoChannel, &CEcRun::RunDpvTwoChannel);
-    ProvideRunLoop(RunLoop::SmplPreview, &CEcRun::PreviewSmplWaveform);
-    ProvideRunLoop(RunLoop::Scv, &CEcRun::RunScv);
-    ProvideRunLoop(RunLoop::ScvTwoChannel, &CEcRun::RunScvTwoChannel);
-    ProvideRunLoop(RunLoop::Dnpv, &CEcRun::RunDnpv);
-    ProvideRunLoop(RunLoop::Swv, &CEcRun::RunSwv);
-    ProvideRunLoop(RunLoop::SwvTwoChannel, &CEcRun::RunSwvTwoChannel);
-    ProvideRunLoop(RunLoop::Acv, &CEcRun::RunAcv);
-    ProvideRunLoop(RunLoop::Ftacv, &CEcRun::RunFtacv);
-    ProvideRunLoop(RunLoop::Lvdt, &CEcRun::RunLvdtDirect);
-    ProvideRunLoop(RunLoop::Hmv, &CEcRun::RunHmv);
-    ProvideRunLoop(RunLoop::Smpl, &CEcRun::RunSmpl);
-}
+void RegisterTimeBaseRunLoops() { QEL_TIME_BASE_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+
+void RegisterVariantRunLoops() { QEL_VOLTAMMETRY_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+
+void RegisterGalvanostaticRunLoops() { QEL_GALVANOSTATIC_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+
+void RegisterPulseCycleRunLoops() { QEL_PULSE_CYCLE_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }

@@ -9,6 +9,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeRegulationParts.h"
@@ -98,7 +99,7 @@ protected:
         r->IncrDist = 5;
         r->IncrTime = 0.02f;
         r->LineFrequency = 50;
-        r->m_fHeightStep = 1;
+        ProbeOf(*r).m_fHeightStep = 1;
         return r;
     }
     // The surface's height at the stage position (x, y), from the scene.
@@ -122,9 +123,9 @@ TEST_F(ConstantCurrentRun, HeightImageIsTheSurfaceTopography)
         r->PositionerMode = stepper;
         r->XDistance = 50;
         r->YDistance = 30;
-        r->RunSecmConstantCurrent(dc);
+        RunSecmConstantCurrent(*r, dc);
         EXPECT_TRUE(ui->boxes.empty());
-        EXPECT_EQ(r->m_iRowsDone, 6);
+        EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 6);
         ASSERT_EQ(r->ProbeWordPair[0], stepper ? 0 : 1);
         // Every point is measured one increment after the last: cell ix stands at x0 + (ix + 1) d.
         const double ref = Topography(x0 + 5, y0, tip->params.stepAtX);
@@ -156,7 +157,7 @@ TEST_F(ConstantCurrentRun, ScanCurveHeightIsTheSurfaceProfile)
         r->ScanDirection = 0;
         r->XDistance = 50;
         r->IncrDist = 2.5f;
-        r->RunPscConstantCurrent(dc);
+        RunPscConstantCurrent(*r, dc);
         EXPECT_TRUE(ui->boxes.empty());
         ASSERT_EQ(r->PointCount, 20);
         const double ref = Topography(x0 + 2.5, y0, tip->params.stepAtX);
@@ -201,8 +202,8 @@ TEST_F(ConstantCurrentRun, RefusedBeforeAnyTraffic)
         r->ScanDirection = c.axis;
         ui->boxes.clear();
         inst->Log().Clear();
-        if (c.technique == 23) r->RunSecmConstantCurrent(dc);
-        else r->RunPscConstantCurrent(dc);
+        if (c.technique == 23) RunSecmConstantCurrent(*r, dc);
+        else RunPscConstantCurrent(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(c.error));
         EXPECT_EQ(Frames(7) + Frames(89) + Frames(134), 0);
@@ -242,8 +243,8 @@ TEST_F(ConstantCurrentRun, SurfaceBeyondReachEndsTheRunKeepingItsPoints)
         r->XDistance = 50;
         r->YDistance = 10;
         r->IncrDist = c.technique == 23 ? 5 : 2.5f;
-        if (c.technique == 23) r->RunSecmConstantCurrent(dc);
-        else r->RunPscConstantCurrent(dc);
+        if (c.technique == 23) RunSecmConstantCurrent(*r, dc);
+        else RunPscConstantCurrent(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(c.error));
         int kept = r->PointCount;
@@ -267,7 +268,7 @@ TEST_F(ConstantCurrentRun, SilentInstrumentEndsTheRegulationAsALostLink)
             silentAt = GetTickCount();
         }
     });
-    r->RunSecmConstantCurrent(dc);
+    RunSecmConstantCurrent(*r, dc);
     SetPumpHook({});
     ASSERT_NE(silentAt, 0u);
     EXPECT_EQ(r->LinkLost, 1);
@@ -295,7 +296,7 @@ TEST_F(ConstantCurrentRun, StopEndsARegulationOverAPitBeyondReach)
             movesAtStop = reg->piezoMoves;
         }
     });
-    r->RunSecmConstantCurrent(dc);
+    RunSecmConstantCurrent(*r, dc);
     SetPumpHook({});
     ASSERT_GE(movesAtStop, 0);
     EXPECT_LE(reg->piezoMoves - movesAtStop, 1);

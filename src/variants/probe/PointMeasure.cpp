@@ -3,31 +3,32 @@
 #include <cmath>
 
 #include "run/EcRun.h"
+#include "variants/probe/ProbeEngine.h"
 
-float CEcRun::ProbeChannelCurrent(float sum, float count, int channel) const
+float ProbeChannelCurrent(const CEcRun& r, float sum, float count, int channel)
 {
     const bool second = channel == 2;
-    const float fullScale = second ? AdcFullScale2 : AdcFullScale;
-    const float offset = second ? AdcOffset2 : AdcOffset;
-    const float gain = second ? AdcGain2 : AdcGain;
-    const float sens = second ? Sensitivity2 : Sensitivity;
+    const float fullScale = second ? r.AdcFullScale2 : r.AdcFullScale;
+    const float offset = second ? r.AdcOffset2 : r.AdcOffset;
+    const float gain = second ? r.AdcGain2 : r.AdcGain;
+    const float sens = second ? r.Sensitivity2 : r.Sensitivity;
     const float n = count >= 1 ? count : 1;
     const float volts = float(float((sum / n - 32768) * fullScale / 32768 - offset) / gain);
     const float i = -sens * volts;
-    return CurrentPolarity == 0 ? -i : i;
+    return r.CurrentPolarity == 0 ? -i : i;
 }
 
-float CEcRun::ReadInstantCurrent(float seconds)
+float ReadInstantCurrent(CEcRun& r, float seconds)
 {
-    const double n = double(seconds) / double(ConversionTime);
-    AdcSampleCount = int32_t(std::clamp(std::isfinite(n) ? n : 1.0, 1.0, 65535.0));
-    AdcChannel = 1;
-    SendCommand(7);
+    const double n = double(seconds) / double(r.ConversionTime);
+    r.AdcSampleCount = int32_t(std::clamp(std::isfinite(n) ? n : 1.0, 1.0, 65535.0));
+    r.AdcChannel = 1;
+    r.SendCommand(7);
     // A lost line reads as no sum; the caller sees it in ReadStatus.
-    const float sum = ReadReplyWord32();
-    const float v = float(float((sum / float(AdcSampleCount) - 32768) * AdcFullScale / 32768 - AdcOffset)
-                          / AdcGain);
-    return -Sensitivity * v;
+    const float sum = ReadReplyWord32(r);
+    const float v = float(float((sum / float(r.AdcSampleCount) - 32768) * r.AdcFullScale / 32768 - r.AdcOffset)
+                          / r.AdcGain);
+    return -r.Sensitivity * v;
 }
 
 namespace {
@@ -47,49 +48,50 @@ int SensitivityIndexFor(float a)
 // Command words the band set-up and the restore use, by the engine field that carries them:
 // the sensitivity index, the three gain stages of command 8, the input averaging sum and the
 // acquisition delay.
-int CEcRun::MeasureImpedanceAtPoint(DrawContext& dc)
+int MeasureImpedanceAtPoint(CEcRun& r, DrawContext& dc)
 {
-    const float f = m_freq;
+    ProbeRunState& pr = ProbeOf(r);
+    const float f = r.m_freq;
     // Below the lowest band no waveform would be taken and the transform would reuse the last
     // one: refuse rather than report a stale impedance.
     if (!std::isfinite(f) || f <= 900) return 0;
-    m_iImpPointFlag = 1;
-    const float expected = 10 * m_fImpAmplitude / m_fImpSetpoint;
+    r.m_iImpPointFlag = 1;
+    const float expected = 10 * r.m_fImpAmplitude / pr.m_fImpSetpoint;
     const int k = SensitivityIndexFor(std::isfinite(expected) ? expected : 0);
-    int gain = SetImpInputGain(f, 0);
+    int gain = r.SetImpInputGain(f, 0);
     int ok = 0;
     if (f > 100000.01f) {
-        m_iImpBand = 1;
-        SetPositioner116And118(6, 0);
-        SetImpGainAndFilter(k, f);
-        CompensateImpDcCurrent();
-        gain = SetImpInputGain(f, 0);
-        ok = ReadImpWaveforms(dc, float(gain));
+        r.m_iImpBand = 1;
+        r.SetPositioner116And118(6, 0);
+        r.SetImpGainAndFilter(k, f);
+        r.CompensateImpDcCurrent();
+        gain = r.SetImpInputGain(f, 0);
+        ok = r.ReadImpWaveforms(dc, float(gain));
     } else if (f > 10000.01f) {
-        m_iImpBand = 2;
-        SetSwitches6(2, ClampFilterIndex(-2, SensitivityCode), 0);
-        SetImpGainAndFilter(k, f);
-        CompensateImpDcCurrent();
-        RunWordE = 64;
-        ok = ReadImpWaveforms(dc, float(gain));
+        r.m_iImpBand = 2;
+        r.SetSwitches6(2, r.ClampFilterIndex(-2, r.SensitivityCode), 0);
+        r.SetImpGainAndFilter(k, f);
+        r.CompensateImpDcCurrent();
+        r.RunWordE = 64;
+        ok = r.ReadImpWaveforms(dc, float(gain));
     } else {
-        m_iImpBand = 3;
-        SetImpGainAndFilter(k, f);
-        CompensateImpDcCurrent();
-        SetSwitches6(2, ClampFilterIndex(-1, SensitivityCode), 0);
-        RunTailWords[1] = std::min(RunTailWords[1], 255);
-        gain = SetImpInputGain(f, 0);
-        RunWordE = 64;
-        ok = ReadImpWaveforms(dc, float(gain));
+        r.m_iImpBand = 3;
+        r.SetImpGainAndFilter(k, f);
+        r.CompensateImpDcCurrent();
+        r.SetSwitches6(2, r.ClampFilterIndex(-1, r.SensitivityCode), 0);
+        r.RunTailWords[1] = std::min(r.RunTailWords[1], 255);
+        gain = r.SetImpInputGain(f, 0);
+        r.RunWordE = 64;
+        ok = r.ReadImpWaveforms(dc, float(gain));
     }
-    if (Stopped || !ok || !ComputeImpedanceFromWaveforms()) return 0;
-    float phi = m_fZPhase + 180;
+    if (r.Stopped || !ok || !r.ComputeImpedanceFromWaveforms()) return 0;
+    float phi = r.m_fZPhase + 180;
     if (phi > 180) phi -= 360;
     else if (phi < -180) phi += 360;
     const float rad = phi * 3.1415927f / 180;
-    m_fZRe = float(m_fZMod * std::cos(rad));
-    m_fZIm = float(m_fZMod * std::sin(rad));
-    SetPotential11(0);
-    SetMode120(SensitivityCode, Range8Words[0], Range8Words[1], Range8Words[2]);
+    pr.m_fZRe = float(r.m_fZMod * std::cos(rad));
+    pr.m_fZIm = float(r.m_fZMod * std::sin(rad));
+    r.SetPotential11(0);
+    r.SetMode120(r.SensitivityCode, r.Range8Words[0], r.Range8Words[1], r.Range8Words[2]);
     return 1;
 }

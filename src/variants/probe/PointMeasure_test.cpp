@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ protected:
         r->LinkOK = 1;
         r->m_freq = hz;
         r->m_fImpAmplitude = 0.01f;
-        r->m_fImpSetpoint = 1e6f;
+        ProbeOf(*r).m_fImpSetpoint = 1e6f;
         r->m_iImpBand = 0;
-        r->m_fZMod = 123, r->m_fZPhase = 45, r->m_fZRe = 1, r->m_fZIm = 2;
+        r->m_fZMod = 123, r->m_fZPhase = 45, ProbeOf(*r).m_fZRe = 1, ProbeOf(*r).m_fZIm = 2;
         return r;
     }
 };
@@ -43,12 +44,12 @@ TEST_F(PointImpedanceTest, FrequencyChoosesTheBandAndAFailedReadingKeepsTheResul
         frameBytes.clear();
         auto r = Engine(c.hz);
         // No sample timer was set for the frequency, so no waveform is read either way.
-        EXPECT_EQ(r->MeasureImpedanceAtPoint(dc), 0) << c.hz;
+        EXPECT_EQ(MeasureImpedanceAtPoint(*r, dc), 0) << c.hz;
         EXPECT_EQ(r->m_iImpBand, c.band) << c.hz;
         EXPECT_EQ(!frameBytes.empty(), c.sends) << c.hz;
         EXPECT_EQ(r->m_fZMod, 123) << c.hz;
-        EXPECT_EQ(r->m_fZRe, 1) << c.hz;
-        EXPECT_EQ(r->m_fZIm, 2) << c.hz;
+        EXPECT_EQ(ProbeOf(*r).m_fZRe, 1) << c.hz;
+        EXPECT_EQ(ProbeOf(*r).m_fZIm, 2) << c.hz;
     }
 }
 

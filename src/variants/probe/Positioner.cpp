@@ -30,6 +30,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/Positioner.h"
 #include "variants/probe/ProbeTexts.h"
@@ -38,15 +39,15 @@ namespace {
 
 // One row per axis: what the X, Y and Z twins of every piezo and stepper routine differ by.
 struct Axis {
-    float CEcRun::*range;
-    float CEcRun::*calLow;
-    float CEcRun::*calHigh;
-    float CEcRun::*pos;
-    int32_t CEcRun::*loaded;
-    int32_t CEcRun::*gain;
-    int32_t CEcRun::*settleCount;
-    int32_t CEcRun::*settleShift;
-    int32_t CEcRun::*dac;
+    float ProbeRunState::*range;
+    float ProbeRunState::*calLow;
+    float ProbeRunState::*calHigh;
+    float ProbeRunState::*pos;
+    int32_t ProbeRunState::*loaded;
+    int32_t ProbeRunState::*gain;
+    int32_t ProbeRunState::*settleCount;
+    int32_t ProbeRunState::*settleShift;
+    int32_t ProbeRunState::*dac;
     float* commanded;   // process-wide commanded piezo position
     double* stage;      // process-wide stepper position
     int address;        // stored calibration (command 112)
@@ -57,9 +58,9 @@ struct Axis {
 
 // clang-format off
 const Axis kAxes[3] = {
-    {&CEcRun::m_fPiezoRangeX, &CEcRun::m_fPiezoCalLowX, &CEcRun::m_fPiezoCalHighX, &CEcRun::m_fPiezoPosX, &CEcRun::m_iPiezoCalLoadedX, &CEcRun::m_iPiezoGainX, &CEcRun::m_iPiezoSettleCountX, &CEcRun::m_iPiezoSettleShiftX, &CEcRun::m_iPiezoDacX, &g_fPiezoPosX, &g_dStagePosX, 88,  1, 15, 7, 63, 40},
-    {&CEcRun::m_fPiezoRangeY, &CEcRun::m_fPiezoCalLowY, &CEcRun::m_fPiezoCalHighY, &CEcRun::m_fPiezoPosY, &CEcRun::m_iPiezoCalLoadedY, &CEcRun::m_iPiezoGainY, &CEcRun::m_iPiezoSettleCountY, &CEcRun::m_iPiezoSettleShiftY, &CEcRun::m_iPiezoDacY, &g_fPiezoPosY, &g_dStagePosY, 96,  2, 16, 8, 64, 41},
-    {&CEcRun::m_fPiezoRangeZ, &CEcRun::m_fPiezoCalLowZ, &CEcRun::m_fPiezoCalHighZ, &CEcRun::m_fPiezoPosZ, &CEcRun::m_iPiezoCalLoadedZ, &CEcRun::m_iPiezoGainZ, &CEcRun::m_iPiezoSettleCountZ, &CEcRun::m_iPiezoSettleShiftZ, &CEcRun::m_iPiezoDacZ, &g_fPiezoPosZ, &g_dStagePosZ, 104, 3, 17, 9, 65, 42},
+    {&ProbeRunState::m_fPiezoRangeX, &ProbeRunState::m_fPiezoCalLowX, &ProbeRunState::m_fPiezoCalHighX, &ProbeRunState::m_fPiezoPosX, &ProbeRunState::m_iPiezoCalLoadedX, &ProbeRunState::m_iPiezoGainX, &ProbeRunState::m_iPiezoSettleCountX, &ProbeRunState::m_iPiezoSettleShiftX, &ProbeRunState::m_iPiezoDacX, &g_fPiezoPosX, &g_dStagePosX, 88,  1, 15, 7, 63, 40},
+    {&ProbeRunState::m_fPiezoRangeY, &ProbeRunState::m_fPiezoCalLowY, &ProbeRunState::m_fPiezoCalHighY, &ProbeRunState::m_fPiezoPosY, &ProbeRunState::m_iPiezoCalLoadedY, &ProbeRunState::m_iPiezoGainY, &ProbeRunState::m_iPiezoSettleCountY, &ProbeRunState::m_iPiezoSettleShiftY, &ProbeRunState::m_iPiezoDacY, &g_fPiezoPosY, &g_dStagePosY, 96,  2, 16, 8, 64, 41},
+    {&ProbeRunState::m_fPiezoRangeZ, &ProbeRunState::m_fPiezoCalLowZ, &ProbeRunState::m_fPiezoCalHighZ, &ProbeRunState::m_fPiezoPosZ, &ProbeRunState::m_iPiezoCalLoadedZ, &ProbeRunState::m_iPiezoGainZ, &ProbeRunState::m_iPiezoSettleCountZ, &ProbeRunState::m_iPiezoSettleShiftZ, &ProbeRunState::m_iPiezoDacZ, &g_fPiezoPosZ, &g_dStagePosZ, 104, 3, 17, 9, 65, 42},
 };
 // clang-format on
 
@@ -80,9 +81,9 @@ double DriveFactor() { return g_iStepperType == 2 ? 2.0 : 1.0; }
 // The piezo position a sensor code stands for; 0 outside the calibrated span.
 float CodeToPosition(const CEcRun& r, const Axis& a, float code)
 {
-    const float low = r.*a.calLow, high = r.*a.calHigh;
+    const float low = ProbeOf(r).*a.calLow, high = ProbeOf(r).*a.calHigh;
     if (!(code >= low && code <= high) || !(high > low)) return 0.0f;
-    return (code - low) * (r.*a.range) / (high - low);
+    return (code - low) * (ProbeOf(r).*a.range) / (high - low);
 }
 
 void Inform(const char* text, const char* caption)
@@ -95,13 +96,13 @@ float ReadPiezoCode(CEcRun& r, int sub)
     r.PiezoCommand = sub;
     r.PiezoValue = 0;
     r.SendCommand(90);
-    return r.ReadReplyWord32();
+    return ReadReplyWord32(r);
 }
 
 void ReadPiezo(CEcRun& r, const Axis& a, int sub)
 {
     const float p = CodeToPosition(r, a, ReadPiezoCode(r, sub));
-    r.*a.pos = p;
+    ProbeOf(r).*a.pos = p;
     *a.commanded = p;
 }
 
@@ -115,7 +116,7 @@ void LoadCalibration(CEcRun& r, int axis)
         r.ShowError(1);
         return;
     }
-    r.ReadReplyWord24();
+    ReadReplyWord24(r);
     if (r.m_iReply[0] == 255 && r.m_iReply[1] == 255 && r.m_iReply[2] == 255) {
         Inform(ProbeText::kNoCalibration[axis], ProbeText::kCaptionInformation);
         return;
@@ -123,59 +124,59 @@ void LoadCalibration(CEcRun& r, int axis)
     r.TransferMode = a.address;
     r.ZeroTableWord = 8;
     r.SendCommand(112);
-    const float low = r.ReadReplyWord24();
-    const float high = r.ReadReplyWord24();
+    const float low = ReadReplyWord24(r);
+    const float high = ReadReplyWord24(r);
     r.ReadReplyWord();
     if (r.ReadStatus != CEcRun::ReadOk) return;
     if (!PiezoCalibrationUsable(low, high)) return;  // erased or damaged: stays uncalibrated
-    r.*a.calLow = low;
-    r.*a.calHigh = high;
-    r.*a.gain = int32_t(58982.3984375 / (double(high) - double(low)) * 65536.0);
-    r.*a.loaded = 1;
+    ProbeOf(r).*a.calLow = low;
+    ProbeOf(r).*a.calHigh = high;
+    ProbeOf(r).*a.gain = int32_t(58982.3984375 / (double(high) - double(low)) * 65536.0);
+    ProbeOf(r).*a.loaded = 1;
     *a.commanded = CodeToPosition(r, a, ReadPiezoCode(r, a.readSub));
 }
 
 void MovePiezo(CEcRun& r, int axis, float d)
 {
-    if (!r.m_iUsePiezo) return;
+    if (!ProbeOf(r).m_iUsePiezo) return;
     const Axis& a = kAxes[axis];
-    const float range = r.*a.range;
+    const float range = ProbeOf(r).*a.range;
     const float p = *a.commanded + d;
     if (!(p <= range + 0.001f && p >= -0.001f)) {
         r.ShowError(33);
         return;
     }
     const bool piezoModel = IsPiezoModel(r.InstrumentModel);
-    if (piezoModel && g_iClosedLoopPiezo && !(r.*a.loaded)) {
+    if (piezoModel && g_iClosedLoopPiezo && !(ProbeOf(r).*a.loaded)) {
         r.ShowError(a.error);
         return;
     }
     *a.commanded = p;
     if (!piezoModel) return;
     if (g_iClosedLoopPiezo) {
-        const float low = r.*a.calLow, high = r.*a.calHigh;
+        const float low = ProbeOf(r).*a.calLow, high = ProbeOf(r).*a.calHigh;
         const uint32_t code = CountOf(double(low) + double(high - low) / double(range) * double(p));
         r.PiezoCommandWords[0] = int32_t(code & 0xFFFF);
         r.PiezoCommandWords[1] = int32_t(code >> 16);
-        r.PiezoCommandWords[2] = r.*a.settleShift * 256 + r.*a.settleCount;
+        r.PiezoCommandWords[2] = ProbeOf(r).*a.settleShift * 256 + ProbeOf(r).*a.settleCount;
         r.PiezoCommand = a.moveSub;
         r.PiezoValue = 3;
         r.SendCommand(90);
-        r.Sleep(float(r.*a.settleCount));
+        r.Sleep(float(ProbeOf(r).*a.settleCount));
         return;
     }
     const float t = p / range * 9.0f + 0.5f;
-    r.*a.dac = int32_t(t * 65535.0f / 10.0f);
+    ProbeOf(r).*a.dac = int32_t(t * 65535.0f / 10.0f);
     SendOpenLoopMove(r, axis);
     r.Sleep(2);
 }
 
 void MoveStepperTo(CEcRun& r, int axis, double position)
 {
-    if (!r.m_iUseStepper) return;
-    r.ReadStepperPosition(axis + 1);
-    if (!r.LinkOK || !r.m_iStepperOk) return;
-    r.MoveStepper(axis + 1, position - *kAxes[axis].stage);
+    if (!ProbeOf(r).m_iUseStepper) return;
+    ReadStepperPosition(r, axis + 1);
+    if (!r.LinkOK || !ProbeOf(r).m_iStepperOk) return;
+    MoveStepper(r, axis + 1, position - *kAxes[axis].stage);
 }
 
 }  // namespace
@@ -198,11 +199,11 @@ void SendOpenLoopMove(CEcRun& r, int axis)
 {
     const Axis& a = kAxes[axis];
     // Y shares its number with the gain-relay command: its relay words stay in front.
-    if (a.openCommand == 64) r.SendProbeFrame(64, {r.Cmd64Words[1], r.Cmd64Words[0], r.*a.dac});
-    else r.SendProbeFrame(unsigned(a.openCommand), {r.*a.dac});
+    if (a.openCommand == 64) SendProbeFrame(r, 64, {r.Cmd64Words[1], r.Cmd64Words[0], ProbeOf(r).*a.dac});
+    else SendProbeFrame(r, unsigned(a.openCommand), {ProbeOf(r).*a.dac});
 }
 
-void CEcRun::SendProbeFrame(unsigned command, std::initializer_list<int> words)
+void SendProbeFrame(CEcRun& r, unsigned command, std::initializer_list<int> words)
 {
     std::vector<uint8_t> frame;
     auto put = [&](int v) {
@@ -212,105 +213,108 @@ void CEcRun::SendProbeFrame(unsigned command, std::initializer_list<int> words)
     put(int(command));
     put(int(words.size()));
     for (int w : words) put(w);
-    if (RecordFrames) RecordedFrames.push_back(frame);
-    if (!Handshake()) {
-        for (int i = 0; i < (LinkLost ? 0 : 10) && !LinkOK; ++i) {
-            PumpedWait(200);
-            Handshake();
+    if (r.RecordFrames) r.RecordedFrames.push_back(frame);
+    if (!r.Handshake()) {
+        for (int i = 0; i < (r.LinkLost ? 0 : 10) && !r.LinkOK; ++i) {
+            r.PumpedWait(200);
+            r.Handshake();
         }
-        if (!LinkOK) {
-            LinkLost = 1;
-            ++CommandsRefused;
+        if (!r.LinkOK) {
+            r.LinkLost = 1;
+            ++r.CommandsRefused;
             return;
         }
     }
-    for (size_t k = 0; k + 1 < frame.size(); k += 2) WriteWord(frame[k] | (frame[k + 1] << 8));
+    for (size_t k = 0; k + 1 < frame.size(); k += 2) r.WriteWord(frame[k] | (frame[k + 1] << 8));
 }
 
 // Replies of 3 and 4 bytes, least significant first, bounded like ReadReplyWord.
-float CEcRun::ReadReplyWord24()
+float ReadReplyWord24(CEcRun& r)
 {
-    const float lo = ReadReplyWord();
-    if (ReadStatus != ReadOk) return 0;
-    const int r0 = m_iReply[0], r1 = m_iReply[1];
-    Port.m_bTimedOut = 0;
-    const int b = Port.ReadByte();
-    if (Port.m_bTimedOut || b < 0) {
-        LinkFailure(PortLost() ? ReadLinkLost : ReadTimedOut);
+    const float lo = r.ReadReplyWord();
+    if (r.ReadStatus != CEcRun::ReadOk) return 0;
+    const int r0 = r.m_iReply[0], r1 = r.m_iReply[1];
+    r.Port.m_bTimedOut = 0;
+    const int b = r.Port.ReadByte();
+    if (r.Port.m_bTimedOut || b < 0) {
+        r.LinkFailure(r.PortLost() ? CEcRun::ReadLinkLost : CEcRun::ReadTimedOut);
         return 0;
     }
-    m_iReply[0] = r0, m_iReply[1] = r1, m_iReply[2] = b;
+    r.m_iReply[0] = r0, r.m_iReply[1] = r1, r.m_iReply[2] = b;
     return lo + float(b) * 65536.0f;
 }
 
-float CEcRun::ReadReplyWord32()
+float ReadReplyWord32(CEcRun& r)
 {
-    const float lo = ReadReplyWord();
-    if (ReadStatus != ReadOk) return 0;
-    const int r0 = m_iReply[0], r1 = m_iReply[1];
-    const float hi = ReadReplyWord();
-    if (ReadStatus != ReadOk) return 0;
-    m_iReply[2] = m_iReply[0], m_iReply[3] = m_iReply[1];
-    m_iReply[0] = r0, m_iReply[1] = r1;
+    const float lo = r.ReadReplyWord();
+    if (r.ReadStatus != CEcRun::ReadOk) return 0;
+    const int r0 = r.m_iReply[0], r1 = r.m_iReply[1];
+    const float hi = r.ReadReplyWord();
+    if (r.ReadStatus != CEcRun::ReadOk) return 0;
+    r.m_iReply[2] = r.m_iReply[0], r.m_iReply[3] = r.m_iReply[1];
+    r.m_iReply[0] = r0, r.m_iReply[1] = r1;
     return lo + hi * 65536.0f;
 }
 
-void CEcRun::CheckPiezoController()
+void CheckPiezoController(CEcRun& r)
 {
-    PiezoCommand = 0;
-    PiezoValue = 0;
-    SendCommand(90);
-    if (!LinkOK) {
-        ShowError(1);
+    ProbeRunState& pr = ProbeOf(r);
+    r.PiezoCommand = 0;
+    r.PiezoValue = 0;
+    r.SendCommand(90);
+    if (!r.LinkOK) {
+        r.ShowError(1);
         return;
     }
-    const int b = Port.ReadByteTimed(2000);
-    m_iPiezoControllerOk = (!Port.m_bTimedOut && b == 2) ? 1 : 0;
-    if (!m_iPiezoControllerOk) ShowError(39);
-    Sleep(5);
+    const int b = r.Port.ReadByteTimed(2000);
+    pr.m_iPiezoControllerOk = (!r.Port.m_bTimedOut && b == 2) ? 1 : 0;
+    if (!pr.m_iPiezoControllerOk) r.ShowError(39);
+    r.Sleep(5);
 }
 
-void CEcRun::LoadPiezoCalibrationX() { LoadCalibration(*this, 0); }
-void CEcRun::LoadPiezoCalibrationY() { LoadCalibration(*this, 1); }
-void CEcRun::LoadPiezoCalibrationZ() { LoadCalibration(*this, 2); }
-void CEcRun::ReadPiezoPositionX() { ReadPiezo(*this, kAxes[0], kAxes[0].readSub); }
-void CEcRun::ReadPiezoPositionY() { ReadPiezo(*this, kAxes[1], kAxes[1].readSub); }
-void CEcRun::ReadPiezoPositionZ() { ReadPiezo(*this, kAxes[2], kAxes[2].readSub); }
-void CEcRun::ReadPiezoSensorX() { ReadPiezo(*this, kAxes[0], kAxes[0].sensorSub); }
-void CEcRun::ReadPiezoSensorY() { ReadPiezo(*this, kAxes[1], kAxes[1].sensorSub); }
-void CEcRun::ReadPiezoSensorZ() { ReadPiezo(*this, kAxes[2], kAxes[2].sensorSub); }
-void CEcRun::MovePiezoX(float distance) { MovePiezo(*this, 0, distance); }
-void CEcRun::MovePiezoY(float distance) { MovePiezo(*this, 1, distance); }
-void CEcRun::MovePiezoZ(float distance) { MovePiezo(*this, 2, distance); }
+void LoadPiezoCalibrationX(CEcRun& r) { LoadCalibration(r, 0); }
+void LoadPiezoCalibrationY(CEcRun& r) { LoadCalibration(r, 1); }
+void LoadPiezoCalibrationZ(CEcRun& r) { LoadCalibration(r, 2); }
+void ReadPiezoPositionX(CEcRun& r) { ReadPiezo(r, kAxes[0], kAxes[0].readSub); }
+void ReadPiezoPositionY(CEcRun& r) { ReadPiezo(r, kAxes[1], kAxes[1].readSub); }
+void ReadPiezoPositionZ(CEcRun& r) { ReadPiezo(r, kAxes[2], kAxes[2].readSub); }
+void ReadPiezoSensorX(CEcRun& r) { ReadPiezo(r, kAxes[0], kAxes[0].sensorSub); }
+void ReadPiezoSensorY(CEcRun& r) { ReadPiezo(r, kAxes[1], kAxes[1].sensorSub); }
+void ReadPiezoSensorZ(CEcRun& r) { ReadPiezo(r, kAxes[2], kAxes[2].sensorSub); }
+void MovePiezoX(CEcRun& r, float distance) { MovePiezo(r, 0, distance); }
+void MovePiezoY(CEcRun& r, float distance) { MovePiezo(r, 1, distance); }
+void MovePiezoZ(CEcRun& r, float distance) { MovePiezo(r, 2, distance); }
 
-void CEcRun::CenterClosedLoopPiezos()
+void CenterClosedLoopPiezos(CEcRun& r)
 {
-    if (InstrumentModel != 2620 || !g_iClosedLoopPiezo) return;
-    if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
+    ProbeRunState& pr = ProbeOf(r);
+    if (r.InstrumentModel != 2620 || !g_iClosedLoopPiezo) return;
+    if (!pr.m_iPiezoCalLoadedX || !pr.m_iPiezoCalLoadedY || !pr.m_iPiezoCalLoadedZ) return;
     for (int k = 0; k < 3; ++k) {
-        this->*kAxes[k].settleCount = 64;
-        this->*kAxes[k].settleShift = 6;
-        MovePiezo(*this, k, 0.0f);
+        ProbeOf(r).*kAxes[k].settleCount = 64;
+        ProbeOf(r).*kAxes[k].settleShift = 6;
+        MovePiezo(r, k, 0.0f);
     }
-    PiezoCommand = 10;
-    PiezoValue = 0;
-    SendCommand(90);
-    Sleep(5);
+    r.PiezoCommand = 10;
+    r.PiezoValue = 0;
+    r.SendCommand(90);
+    r.Sleep(5);
 }
 
-void CEcRun::PreparePositioner()
+void PreparePositioner(CEcRun& r)
 {
-    LinkOK = 1;
-    m_iStepperOk = 1;
-    m_fPiezoRangeX = g_fPiezoRangeX;
-    m_fPiezoRangeY = g_fPiezoRangeY;
-    m_fPiezoRangeZ = g_fPiezoRangeZ;
+    ProbeRunState& pr = ProbeOf(r);
+    r.LinkOK = 1;
+    pr.m_iStepperOk = 1;
+    pr.m_fPiezoRangeX = g_fPiezoRangeX;
+    pr.m_fPiezoRangeY = g_fPiezoRangeY;
+    pr.m_fPiezoRangeZ = g_fPiezoRangeZ;
     g_nProbeScanValue = g_iClosedLoopPiezo;
-    if (m_iUseStepper) {
+    if (pr.m_iUseStepper) {
         for (int axis = 1; axis <= 3; ++axis) {
-            ReadStepperPosition(axis);
-            if (!LinkOK || !m_iStepperOk) return;
-            if (m_dStepperPos > m_fStepperTravel || m_dStepperPos < kStepperLowLimit) {
+            ReadStepperPosition(r, axis);
+            if (!r.LinkOK || !pr.m_iStepperOk) return;
+            if (pr.m_dStepperPos > pr.m_fStepperTravel || pr.m_dStepperPos < kStepperLowLimit) {
                 MessageBeep(MB_ICONWARNING);
                 ShowMessage(ProbeText::kStepperNeedsReset, ProbeText::kCaptionWarning,
                             MB_OK | MB_ICONWARNING);
@@ -320,238 +324,244 @@ void CEcRun::PreparePositioner()
         }
         g_iStepperReady = 1;
     }
-    if (!m_iUsePiezo || InstrumentModel != 2620 || !g_iClosedLoopPiezo) return;
-    Sleep(50);
-    CheckPiezoController();
-    if (!LinkOK || !m_iPiezoControllerOk) return;
+    if (!pr.m_iUsePiezo || r.InstrumentModel != 2620 || !g_iClosedLoopPiezo) return;
+    r.Sleep(50);
+    CheckPiezoController(r);
+    if (!r.LinkOK || !pr.m_iPiezoControllerOk) return;
     for (int k = 0; k < 3; ++k) {
-        Sleep(10);
-        LoadCalibration(*this, k);
+        r.Sleep(10);
+        LoadCalibration(r, k);
     }
-    if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
-    Sleep(10);
+    if (!pr.m_iPiezoCalLoadedX || !pr.m_iPiezoCalLoadedY || !pr.m_iPiezoCalLoadedZ) return;
+    r.Sleep(10);
     for (int k = 0; k < 3; ++k)
-        PiezoCommandWords[k] = int32_t(0.99 * double(this->*kAxes[k].gain));
-    PiezoCommand = 11;
-    PiezoValue = 3;
-    SendCommand(90);
-    Sleep(10);
+        r.PiezoCommandWords[k] = int32_t(0.99 * double(ProbeOf(r).*kAxes[k].gain));
+    r.PiezoCommand = 11;
+    r.PiezoValue = 3;
+    r.SendCommand(90);
+    r.Sleep(10);
     for (int k = 0; k < 3; ++k) {
         const Axis& a = kAxes[k];
-        const float low = this->*a.calLow, high = this->*a.calHigh;
+        const float low = ProbeOf(r).*a.calLow, high = ProbeOf(r).*a.calHigh;
         float e = 1.0f;
         for (int attempt = 0; attempt < 5 && e > 0.05f; ++attempt) {
-            MovePiezo(*this, k, 0.0f);
-            Sleep(130);
-            PiezoCommand = a.sensorSub;
-            PiezoValue = 0;
-            SendCommand(90);
+            MovePiezo(r, k, 0.0f);
+            r.Sleep(130);
+            r.PiezoCommand = a.sensorSub;
+            r.PiezoValue = 0;
+            r.SendCommand(90);
             // One reply length for every position read: four bytes.
-            const float code = ReadReplyWord32();
-            if (ReadStatus != ReadOk) return;
-            const float expected = low + (high - low) / (this->*a.range) * *a.commanded;
+            const float code = ReadReplyWord32(r);
+            if (r.ReadStatus != CEcRun::ReadOk) return;
+            const float expected = low + (high - low) / (ProbeOf(r).*a.range) * *a.commanded;
             e = std::fabs(code - expected) / (high - low);
         }
         if (e > 0.05f) {
-            ShowError(43);
+            r.ShowError(43);
             return;
         }
     }
-    CenterClosedLoopPiezos();
+    CenterClosedLoopPiezos(r);
 }
 
-void CEcRun::SetupPiezoLineScan(int axis, int points, float distance)
+void SetupPiezoLineScan(CEcRun& r, int axis, int points, float distance)
 {
+    ProbeRunState& pr = ProbeOf(r);
     if (axis < 0 || axis > 2) return;
     const Axis& a = kAxes[axis];
     if (!g_iClosedLoopPiezo) {
-        for (int k = 0; k < 20; ++k) MovePiezo(*this, axis, distance / 20.0f);
+        for (int k = 0; k < 20; ++k) MovePiezo(r, axis, distance / 20.0f);
         return;
     }
-    ReadPiezo(*this, a, a.readSub);
-    const double low = this->*a.calLow, high = this->*a.calHigh, range = this->*a.range;
+    ReadPiezo(r, a, a.readSub);
+    const double low = ProbeOf(r).*a.calLow, high = ProbeOf(r).*a.calHigh, range = ProbeOf(r).*a.range;
     const uint32_t start = CountOf(low + double(*a.commanded) * (high - low) / range);
-    Cmd78Words[1] = int32_t(start & 0xFFFF);
-    Cmd78Words[2] = int32_t(start >> 16);
+    r.Cmd78Words[1] = int32_t(start & 0xFFFF);
+    r.Cmd78Words[2] = int32_t(start >> 16);
     uint32_t incr = points > 0
         ? CountOf(std::fabs(double(distance)) / points / range * (high - low) * 65536.0) : 0;
     if (distance < 0) incr = uint32_t(4294967296.0 - double(incr));
-    Cmd78Words[3] = int32_t(incr & 0xFFFF);
-    Cmd78Words[4] = int32_t(incr >> 16);
-    Cmd78Words[0] = points;
-    Cmd78Words[5] = axis;
-    m_iScanSettleShift = 1;
-    m_iScanSettleCount = 2;
-    Cmd78Words[6] = m_iScanSettleShift * 256 + m_iScanSettleCount;
-    SendCommand(78);
-    Port.ReadByte();
-    ReadPiezo(*this, a, a.readSub);
+    r.Cmd78Words[3] = int32_t(incr & 0xFFFF);
+    r.Cmd78Words[4] = int32_t(incr >> 16);
+    r.Cmd78Words[0] = points;
+    r.Cmd78Words[5] = axis;
+    pr.m_iScanSettleShift = 1;
+    pr.m_iScanSettleCount = 2;
+    r.Cmd78Words[6] = pr.m_iScanSettleShift * 256 + pr.m_iScanSettleCount;
+    r.SendCommand(78);
+    r.Port.ReadByte();
+    ReadPiezo(r, a, a.readSub);
 }
 
-void CEcRun::ReadStepperPosition(int axis)
+void ReadStepperPosition(CEcRun& r, int axis)
 {
-    if (!m_iUseStepper || axis < 1 || axis > 3) return;
-    Sleep(5);
-    PositionerMode2 = axis;
-    SendCommand(134);
-    if (!LinkOK) {
-        ShowError(1);
+    ProbeRunState& pr = ProbeOf(r);
+    if (!pr.m_iUseStepper || axis < 1 || axis > 3) return;
+    r.Sleep(5);
+    r.PositionerMode2 = axis;
+    r.SendCommand(134);
+    if (!r.LinkOK) {
+        r.ShowError(1);
         return;
     }
-    Sleep(20);
-    ReadReplyWord32();
-    if (ReadStatus != ReadOk) {
-        m_iStepperOk = 0;
-        ShowError(1);
+    r.Sleep(20);
+    ReadReplyWord32(r);
+    if (r.ReadStatus != CEcRun::ReadOk) {
+        pr.m_iStepperOk = 0;
+        r.ShowError(1);
         return;
     }
-    if (m_iReply[1] * 256 + m_iReply[0] == 65534) {  // busy: ask once more
-        SendCommand(134);
-        ReadReplyWord32();
-        if (ReadStatus != ReadOk) {
-            m_iStepperOk = 0;
-            ShowError(1);
+    if (r.m_iReply[1] * 256 + r.m_iReply[0] == 65534) {  // busy: ask once more
+        r.SendCommand(134);
+        ReadReplyWord32(r);
+        if (r.ReadStatus != CEcRun::ReadOk) {
+            pr.m_iStepperOk = 0;
+            r.ShowError(1);
             return;
         }
-        if (m_iReply[1] * 256 + m_iReply[0] == 65534) {
-            m_iStepperOk = 0;
-            ShowError(35);
+        if (r.m_iReply[1] * 256 + r.m_iReply[0] == 65534) {
+            pr.m_iStepperOk = 0;
+            r.ShowError(35);
             return;
         }
     }
-    const int lo = m_iReply[1] * 256 + m_iReply[0], hi = m_iReply[3] * 256 + m_iReply[2];
+    const int lo = r.m_iReply[1] * 256 + r.m_iReply[0], hi = r.m_iReply[3] * 256 + r.m_iReply[2];
     if (lo == 65535) {
-        m_iStepperOk = 0;
+        pr.m_iStepperOk = 0;
         MessageBeep(MB_ICONERROR);
         ShowMessage(ProbeText::kNoPositionData, ProbeText::kCaptionError, MB_OK | MB_ICONERROR);
         return;
     }
-    m_iStepperOk = 1;
-    m_dStepperPos = DecodeStepperPosition(lo, hi);
-    *kAxes[axis - 1].stage = m_dStepperPos;
+    pr.m_iStepperOk = 1;
+    pr.m_dStepperPos = DecodeStepperPosition(lo, hi);
+    *kAxes[axis - 1].stage = pr.m_dStepperPos;
 }
 
-void CEcRun::UpdateStepperAxisMask()
+void UpdateStepperAxisMask(CEcRun& r)
 {
-    m_iStepperMask = m_iStepperForward + 2 * m_iStepperMaskBit2 + 4 * m_iStepperReportPos +
-                     8 * m_iStepperMaskBit8;
-    ProbeScanWords[4] = m_iStepperMask;
+    ProbeRunState& pr = ProbeOf(r);
+    pr.m_iStepperMask = pr.m_iStepperForward + 2 * pr.m_iStepperMaskBit2 + 4 * pr.m_iStepperReportPos +
+                     8 * pr.m_iStepperMaskBit8;
+    r.ProbeScanWords[4] = pr.m_iStepperMask;
 }
 
-void CEcRun::MoveStepper(int axis, double distance)
+void MoveStepper(CEcRun& r, int axis, double distance)
 {
-    if (!m_iUseStepper || axis < 1 || axis > 3) return;
+    ProbeRunState& pr = ProbeOf(r);
+    if (!pr.m_iUseStepper || axis < 1 || axis > 3) return;
     if (!(std::fabs(distance) >= 9.999e-10)) return;
-    PositionerMode2 = axis;
+    r.PositionerMode2 = axis;
     const double k = DriveFactor();
-    const double speedRaw = (std::fabs(double(m_fStepperSpeed)) / 0.001 + 0.1) * k;
+    const double speedRaw = (std::fabs(double(pr.m_fStepperSpeed)) / 0.001 + 0.1) * k;
     const double stepRaw = (std::fabs(distance) / 0.001 + 0.1) * k;
     const uint32_t speed = CountOf(speedRaw), steps = CountOf(stepRaw);
-    ProbeScanWords[0] = int32_t(steps & 0xFFFF);
-    ProbeScanWords[1] = int32_t(steps >> 16);
-    ProbeScanWords[2] = int32_t(speed & 0xFFFF);
-    ProbeScanWords[3] = int32_t(speed >> 16);
+    r.ProbeScanWords[0] = int32_t(steps & 0xFFFF);
+    r.ProbeScanWords[1] = int32_t(steps >> 16);
+    r.ProbeScanWords[2] = int32_t(speed & 0xFFFF);
+    r.ProbeScanWords[3] = int32_t(speed >> 16);
     // The controller divides a fast speed down by powers of two; a move shorter than one
     // divided step would not move at all.
     double s = speedRaw, f = 1;
     while (s > 32767) s /= 2, f *= 2;
     if (stepRaw < f + 0.001) return;
-    m_iStepperForward = distance >= 0 ? 1 : 0;
-    UpdateStepperAxisMask();
-    if (m_iStepperHold) return;
-    Stopped = 0;
-    SendCommand(133);
-    if (!LinkOK) {
-        ShowError(1);
+    pr.m_iStepperForward = distance >= 0 ? 1 : 0;
+    UpdateStepperAxisMask(r);
+    if (pr.m_iStepperHold) return;
+    r.Stopped = 0;
+    r.SendCommand(133);
+    if (!r.LinkOK) {
+        r.ShowError(1);
         return;
     }
     // The controller answers when the move ends. A silent controller would hold the run for
     // good: give up after the move's own time and 5 s more.
-    const double speedUm = std::fabs(double(m_fStepperSpeed));
+    const double speedUm = std::fabs(double(pr.m_fStepperSpeed));
     const double expectedMs = speedUm > 0 ? std::fabs(distance) / speedUm * 1000.0 : 0.0;
     const double limitMs = std::min(expectedMs, 4e9) + 5000.0;
     const uint32_t start = GetTickCount();
     uint32_t lastPump = start;
     int status = -1;
     for (;;) {
-        status = Port.ReadByteNoWait();
+        status = r.Port.ReadByteNoWait();
         if (status >= 0) break;
-        if (Stopped || g_bStopRun) {
-            WriteByte(27);
+        if (r.Stopped || g_bStopRun) {
+            r.WriteByte(27);
             MessageBeep(MB_OK);
             break;
         }
         const uint32_t now = GetTickCount();
         if (double(now - start) > limitMs) {
-            WriteByte(27);
-            m_iStepperOk = 0;
-            ShowError(35);
+            r.WriteByte(27);
+            pr.m_iStepperOk = 0;
+            r.ShowError(35);
             return;
         }
         if (now - lastPump >= 50) {
-            PumpMessages();
+            r.PumpMessages();
             lastPump = now;
         }
         ::Sleep(1);
     }
-    if (status == 1 || status == 2) ShowPositionerLimit(status);
+    if (status == 1 || status == 2) r.ShowPositionerLimit(status);
     if (status == 33) {
-        m_iStepperOk = 0;
-        ShowError(35);
+        pr.m_iStepperOk = 0;
+        r.ShowError(35);
         return;
     }
-    m_iStepperOk = 1;
-    if (!m_iStepperReportPos) return;
-    const int lo = int(ReadReplyWord());
-    const int hi = int(ReadReplyWord());
-    if (ReadStatus != ReadOk) {
-        m_iStepperOk = 0;
-        ShowError(1);
+    pr.m_iStepperOk = 1;
+    if (!pr.m_iStepperReportPos) return;
+    const int lo = int(r.ReadReplyWord());
+    const int hi = int(r.ReadReplyWord());
+    if (r.ReadStatus != CEcRun::ReadOk) {
+        pr.m_iStepperOk = 0;
+        r.ShowError(1);
         return;
     }
     if (lo == 65535) {
-        m_iStepperOk = 0;
+        pr.m_iStepperOk = 0;
         MessageBeep(MB_ICONERROR);
         ShowMessage(ProbeText::kNoPositionData, ProbeText::kCaptionError, MB_OK | MB_ICONERROR);
         return;
     }
-    m_dStepperPos = DecodeStepperPosition(lo, hi);
-    *kAxes[axis - 1].stage = m_dStepperPos;
+    pr.m_dStepperPos = DecodeStepperPosition(lo, hi);
+    *kAxes[axis - 1].stage = pr.m_dStepperPos;
 }
 
-void CEcRun::MoveStepperToX(double position) { MoveStepperTo(*this, 0, position); }
-void CEcRun::MoveStepperToY(double position) { MoveStepperTo(*this, 1, position); }
-void CEcRun::MoveStepperToZ(double position) { MoveStepperTo(*this, 2, position); }
-void CEcRun::MoveStepperByX(double distance) { MoveStepper(1, distance); }
-void CEcRun::MoveStepperByY(double distance) { MoveStepper(2, distance); }
-void CEcRun::MoveStepperByZ(double distance) { MoveStepper(3, distance); }
+void MoveStepperToX(CEcRun& r, double position) { MoveStepperTo(r, 0, position); }
+void MoveStepperToY(CEcRun& r, double position) { MoveStepperTo(r, 1, position); }
+void MoveStepperToZ(CEcRun& r, double position) { MoveStepperTo(r, 2, position); }
+void MoveStepperByX(CEcRun& r, double distance) { MoveStepper(r, 1, distance); }
+void MoveStepperByY(CEcRun& r, double distance) { MoveStepper(r, 2, distance); }
+void MoveStepperByZ(CEcRun& r, double distance) { MoveStepper(r, 3, distance); }
 
-void CEcRun::SendStepCount(float distance)
+void SendStepCount(CEcRun& r, float distance)
 {
     const uint32_t count = CountOf((std::fabs(double(distance)) / 0.001 + 0.1) * DriveFactor());
-    ProbeScanWords[0] = int32_t(count & 0xFFFF);
-    ProbeScanWords[1] = int32_t(count >> 16);
-    WriteByte(1);
-    WriteWord(ProbeScanWords[0]);
-    WriteWord(ProbeScanWords[1]);
+    r.ProbeScanWords[0] = int32_t(count & 0xFFFF);
+    r.ProbeScanWords[1] = int32_t(count >> 16);
+    r.WriteByte(1);
+    r.WriteWord(r.ProbeScanWords[0]);
+    r.WriteWord(r.ProbeScanWords[1]);
 }
 
-void CEcRun::SendStepperIncrement(float distance)
+void SendStepperIncrement(CEcRun& r, float distance)
 {
-    m_iStepperForward = distance < 0 ? 0 : 1;
-    UpdateStepperAxisMask();
+    ProbeRunState& pr = ProbeOf(r);
+    pr.m_iStepperForward = distance < 0 ? 0 : 1;
+    UpdateStepperAxisMask(r);
     uint32_t count = CountOf((std::fabs(double(distance)) / 0.001 + 0.1) * DriveFactor());
     if (count == 0) count = 1;
-    ProbeScanWords[0] = int32_t(count & 0xFFFF);
-    ProbeScanWords[1] = int32_t(count >> 16);
-    WriteByte(1);
-    WriteByte(m_iStepperMask & 0xFF);
-    WriteWord(ProbeScanWords[0]);
-    WriteWord(ProbeScanWords[1]);
+    r.ProbeScanWords[0] = int32_t(count & 0xFFFF);
+    r.ProbeScanWords[1] = int32_t(count >> 16);
+    r.WriteByte(1);
+    r.WriteByte(pr.m_iStepperMask & 0xFF);
+    r.WriteWord(r.ProbeScanWords[0]);
+    r.WriteWord(r.ProbeScanWords[1]);
 }
 
-void CEcRun::SelectStepResolution(float seconds)
+void SelectStepResolution(CEcRun& r, float seconds)
 {
+    ProbeRunState& pr = ProbeOf(r);
     // clang-format off
     static const struct { float upTo; int count, shift; } kSteps[] = {
         {0.008f, 2,  1},
@@ -560,12 +570,12 @@ void CEcRun::SelectStepResolution(float seconds)
         {0.064f, 16, 4},
     };
     // clang-format on
-    m_iScanSettleCount = 32;
-    m_iScanSettleShift = 5;
+    pr.m_iScanSettleCount = 32;
+    pr.m_iScanSettleShift = 5;
     for (const auto& s : kSteps) {
         if (seconds <= s.upTo) {
-            m_iScanSettleCount = s.count;
-            m_iScanSettleShift = s.shift;
+            pr.m_iScanSettleCount = s.count;
+            pr.m_iScanSettleShift = s.shift;
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
 #include "variants/probe/Positioner.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeTexts.h"
 
@@ -32,7 +33,7 @@ protected:
         auto r = NewEngine();
         r->InstrumentModel = model;
         r->Port.m_nModel = model;
-        r->m_iStepperHold = 0;
+        ProbeOf(*r).m_iStepperHold = 0;
         return r;
     }
     int Frames(int command) const
@@ -58,9 +59,9 @@ protected:
     // Loads the calibration of all three axes as the run start does.
     void Calibrate(CEcRun& r)
     {
-        r.LoadPiezoCalibrationX();
-        r.LoadPiezoCalibrationY();
-        r.LoadPiezoCalibrationZ();
+        LoadPiezoCalibrationX(r);
+        LoadPiezoCalibrationY(r);
+        LoadPiezoCalibrationZ(r);
     }
 
     std::shared_ptr<emu::Instrument> inst;
@@ -86,22 +87,22 @@ TEST_F(PositionerTest, StepperMovesSendTheCountsTheControllerCanStep)
     };
     for (const Case& c : cases) {
         auto r = Engine();
-        r->m_fStepperSpeed = c.speed;
+        ProbeOf(*r).m_fStepperSpeed = c.speed;
         const double before = stage->StepperUm(0);
-        r->MoveStepperByX(c.distance);
+        MoveStepperByX(*r, c.distance);
         SCOPED_TRACE(c.distance);
         ASSERT_EQ(stage->moves.size(), c.sent ? 1u : 0u);
         if (!c.sent) continue;
         EXPECT_EQ(stage->moves[0].steps, c.steps);
         EXPECT_EQ(stage->moves[0].speed, c.speedCount);
         EXPECT_EQ(stage->moves[0].mask & 1, c.distance >= 0 ? 1 : 0);
-        EXPECT_EQ(r->m_iStepperOk, 1);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 1);
         // The position read back is where the stage went.
         EXPECT_NEAR(g_dStagePosX, before + c.distance, 0.0006);
         EXPECT_NEAR(g_dStagePosX, stage->StepperUm(0), 0.0006);
     }
     auto r = Engine();
-    r->MoveStepperByY(70.0);
+    MoveStepperByY(*r, 70.0);
     ASSERT_EQ(WordsOf(133).size(), 1u);
     const std::vector<uint16_t> words = WordsOf(133)[0];
     ASSERT_EQ(words.size(), 6u);
@@ -125,8 +126,8 @@ TEST_F(PositionerTest, StepperPositionRepliesAndTheirFaults)
         auto r = Engine();
         stage->SetStepperUm(2, 1234.5);
         inst->Faults().stepperBusyReplies = 1;  // busy once, then good
-        r->ReadStepperPosition(3);
-        EXPECT_EQ(r->m_iStepperOk, 1);
+        ReadStepperPosition(*r, 3);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 1);
         EXPECT_NEAR(g_dStagePosZ, 1234.5, 1e-6);
         EXPECT_EQ(Frames(134), 2);
         EXPECT_TRUE(ui->boxes.empty());
@@ -134,21 +135,21 @@ TEST_F(PositionerTest, StepperPositionRepliesAndTheirFaults)
     {
         auto r = Engine();
         inst->Faults().stepperBusyReplies = 2;
-        r->ReadStepperPosition(1);
-        EXPECT_EQ(r->m_iStepperOk, 0);
+        ReadStepperPosition(*r, 1);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 0);
         EXPECT_TRUE(Shown(EngineErrors::Text(35), "Error"));
     }
     {
         ui->boxes.clear();
         auto r = Engine();
         inst->Faults().stepperNoData = true;
-        r->ReadStepperPosition(1);
-        EXPECT_EQ(r->m_iStepperOk, 0);
+        ReadStepperPosition(*r, 1);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 0);
         EXPECT_TRUE(Shown(ProbeText::kNoPositionData, "Error"));
         ui->boxes.clear();
-        r->m_iStepperOk = 1;
-        r->MoveStepperByX(5);
-        EXPECT_EQ(r->m_iStepperOk, 0);
+        ProbeOf(*r).m_iStepperOk = 1;
+        MoveStepperByX(*r, 5);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 0);
         EXPECT_TRUE(Shown(ProbeText::kNoPositionData, "Error"));
     }
 }
@@ -170,9 +171,9 @@ TEST_F(PositionerTest, StepperMoveEndsAtLimitsFailuresStopsAndSilence)
         ui->boxes.clear();
         auto r = Engine();
         ASSERT_TRUE(inst->ApplyFault(c.fault));
-        r->MoveStepperByZ(10);
+        MoveStepperByZ(*r, 10);
         SCOPED_TRACE(c.fault);
-        EXPECT_EQ(r->m_iStepperOk, c.ok);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, c.ok);
         EXPECT_TRUE(Shown(c.text, c.caption));
     }
     {
@@ -180,13 +181,13 @@ TEST_F(PositionerTest, StepperMoveEndsAtLimitsFailuresStopsAndSilence)
         ui->boxes.clear();
         auto r = Engine();
         ASSERT_TRUE(inst->ApplyFault("stepper-silent"));
-        r->m_fStepperSpeed = 100;
+        ProbeOf(*r).m_fStepperSpeed = 100;
         const uint32_t t0 = GetTickCount();
-        r->MoveStepperByX(100);  // 1 s
+        MoveStepperByX(*r, 100);  // 1 s
         const uint32_t took = GetTickCount() - t0;
         EXPECT_GE(took, 6000u);
         EXPECT_LE(took, 6300u);
-        EXPECT_EQ(r->m_iStepperOk, 0);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 0);
         EXPECT_TRUE(Shown(EngineErrors::Text(35), "Error"));
         int escapes = 0;
         for (auto& e : inst->Log().Entries()) escapes += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
@@ -197,14 +198,14 @@ TEST_F(PositionerTest, StepperMoveEndsAtLimitsFailuresStopsAndSilence)
         // position is read back.
         ui->boxes.clear();
         auto r = Engine();
-        r->m_fStepperSpeed = 10;
+        ProbeOf(*r).m_fStepperSpeed = 10;
         int pumps = 0;
         SetPumpHook([&] {
             if (++pumps == 20) g_bStopRun = 1;
         });
-        r->MoveStepperByX(1000);  // 100 s
+        MoveStepperByX(*r, 1000);  // 100 s
         SetPumpHook({});
-        EXPECT_EQ(r->m_iStepperOk, 1);
+        EXPECT_EQ(ProbeOf(*r).m_iStepperOk, 1);
         EXPECT_FALSE(ui->beeps.empty());
         EXPECT_GT(stage->StepperUm(0), 25000.0);
         EXPECT_LT(stage->StepperUm(0), 25100.0);
@@ -218,7 +219,7 @@ TEST_F(PositionerTest, PiezoMovesOpenAndClosedLoop)
     {
         // The stepper-only model: the commanded position moves, nothing is sent.
         auto r = Engine(2600);
-        r->MovePiezoX(12.5f);
+        MovePiezoX(*r, 12.5f);
         EXPECT_FLOAT_EQ(g_fPiezoPosX, 12.5f);
         EXPECT_EQ(Frames(63) + Frames(90), 0);
     }
@@ -226,26 +227,26 @@ TEST_F(PositionerTest, PiezoMovesOpenAndClosedLoop)
         // Open loop (the closed-loop flag starts 0): the DAC code as 63's only word.
         ResetProbeGlobalsForTests();
         auto r = Engine(2610);
-        r->MovePiezoX(0);
-        EXPECT_EQ(r->m_iPiezoDacX, 3276);
+        MovePiezoX(*r, 0);
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoDacX, 3276);
         ASSERT_EQ(WordsOf(63).size(), 1u);
         EXPECT_EQ(WordsOf(63)[0], std::vector<uint16_t>({3276}));
-        r->MovePiezoY(10000);
-        EXPECT_EQ(r->m_iPiezoDacY, 62258);
+        MovePiezoY(*r, 10000);
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoDacY, 62258);
         EXPECT_NEAR(stage->piezo[1].um, 10000, 0.2);
         // Y keeps the gain-relay words in front of its code.
         r->Cmd64Words[0] = 7;
         r->Cmd64Words[1] = 9;
-        r->MovePiezoZ(5000);
-        r->MovePiezoY(-5000);
-        EXPECT_EQ(WordsOf(64).back(), std::vector<uint16_t>({9, 7, uint16_t(r->m_iPiezoDacY)}));
+        MovePiezoZ(*r, 5000);
+        MovePiezoY(*r, -5000);
+        EXPECT_EQ(WordsOf(64).back(), std::vector<uint16_t>({9, 7, uint16_t(ProbeOf(*r).m_iPiezoDacY)}));
         EXPECT_NEAR(stage->piezo[1].um, 5000, 0.2);
         EXPECT_NEAR(stage->piezo[2].um, 5000, 0.2);
         // No calibration is read in open loop.
         EXPECT_EQ(Frames(112), 0);
         // Outside the travel: error 33 and the commanded position stays.
         ui->boxes.clear();
-        r->MovePiezoX(-0.01f);
+        MovePiezoX(*r, -0.01f);
         EXPECT_TRUE(Shown(EngineErrors::Text(33), "Error"));
         EXPECT_FLOAT_EQ(g_fPiezoPosX, 0.0f);
     }
@@ -254,26 +255,26 @@ TEST_F(PositionerTest, PiezoMovesOpenAndClosedLoop)
         g_iClosedLoopPiezo = 1;
         ui->boxes.clear();
         auto r = Engine(2620);
-        r->MovePiezoY(1);
+        MovePiezoY(*r, 1);
         EXPECT_TRUE(Shown(EngineErrors::Text(41), "Error"));
         EXPECT_FLOAT_EQ(g_fPiezoPosY, 0.0f);
         Calibrate(*r);
-        ASSERT_EQ(r->m_iPiezoCalLoadedX, 1);
-        EXPECT_FLOAT_EQ(r->m_fPiezoCalLowX, float(stage->piezo[0].low));
-        EXPECT_EQ(r->m_iPiezoGainX,
+        ASSERT_EQ(ProbeOf(*r).m_iPiezoCalLoadedX, 1);
+        EXPECT_FLOAT_EQ(ProbeOf(*r).m_fPiezoCalLowX, float(stage->piezo[0].low));
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoGainX,
                   int(58982.3984375 / (double(stage->piezo[0].high) - stage->piezo[0].low) * 65536));
         const size_t before = WordsOf(90).size();
-        r->MovePiezoX(0);
+        MovePiezoX(*r, 0);
         const auto w = WordsOf(90);
         ASSERT_EQ(w.size(), before + 1);
         const uint32_t code = uint32_t(w.back()[2]) | (uint32_t(w.back()[3]) << 16);
         EXPECT_EQ(w.back()[0], 1);
         EXPECT_EQ(code, stage->piezo[0].low);
         EXPECT_EQ(w.back()[4], 6 * 256 + 64);
-        r->MovePiezoX(2500);
+        MovePiezoX(*r, 2500);
         EXPECT_NEAR(stage->piezo[0].um, 2500, 0.01);
-        r->ReadPiezoPositionX();
-        EXPECT_NEAR(r->m_fPiezoPosX, 2500, 0.01);
+        ReadPiezoPositionX(*r);
+        EXPECT_NEAR(ProbeOf(*r).m_fPiezoPosX, 2500, 0.01);
     }
 }
 
@@ -283,8 +284,8 @@ TEST_F(PositionerTest, CalibrationStoreAndController)
     {
         auto r = Engine(2620);
         ASSERT_TRUE(inst->ApplyFault("calibration-erased"));
-        r->LoadPiezoCalibrationX();
-        EXPECT_EQ(r->m_iPiezoCalLoadedX, 0);
+        LoadPiezoCalibrationX(*r);
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoCalLoadedX, 0);
         EXPECT_TRUE(Shown("No X piezo calibration data is stored. \nPlease calibrate.", "Information"));
     }
     {
@@ -292,8 +293,8 @@ TEST_F(PositionerTest, CalibrationStoreAndController)
         auto r = Engine(2620);
         stage->piezo[1].high = stage->piezo[1].low;
         stage->StoreCalibration(*inst);
-        r->LoadPiezoCalibrationY();
-        EXPECT_EQ(r->m_iPiezoCalLoadedY, 0);
+        LoadPiezoCalibrationY(*r);
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoCalLoadedY, 0);
         EXPECT_FALSE(PiezoCalibrationUsable(5, 5.5f));
         EXPECT_FALSE(PiezoCalibrationUsable(-1, 100));
         EXPECT_FALSE(PiezoCalibrationUsable(0, 16777216.0f));
@@ -303,16 +304,16 @@ TEST_F(PositionerTest, CalibrationStoreAndController)
         ui->boxes.clear();
         auto r = Engine(2620);
         ASSERT_TRUE(inst->ApplyFault(fault));
-        r->CheckPiezoController();
+        CheckPiezoController(*r);
         SCOPED_TRACE(fault);
-        EXPECT_EQ(r->m_iPiezoControllerOk, 0);
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoControllerOk, 0);
         EXPECT_TRUE(Shown(EngineErrors::Text(39), "Error"));
     }
     {
         auto r = Engine(2620);
         ASSERT_TRUE(inst->ApplyFault("controller-late=1500"));
-        r->CheckPiezoController();
-        EXPECT_EQ(r->m_iPiezoControllerOk, 1);
+        CheckPiezoController(*r);
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoControllerOk, 1);
         // The options query (63 without words) still answers its byte with the stage there.
         inst->Settings().optionByte = 0x21;
         EXPECT_EQ(r->QueryOptions(), 0x21);
@@ -324,10 +325,10 @@ TEST_F(PositionerTest, RunStartReadsTheStageAndVerifiesThePiezos)
     g_iClosedLoopPiezo = 1;
     {
         auto r = Engine(2620);
-        r->PreparePositioner();
+        PreparePositioner(*r);
         EXPECT_EQ(g_iStepperReady, 1);
-        EXPECT_EQ(r->m_iPiezoCalLoadedZ, 1);
-        EXPECT_EQ(stage->gainWords[0], int(0.99 * r->m_iPiezoGainX));
+        EXPECT_EQ(ProbeOf(*r).m_iPiezoCalLoadedZ, 1);
+        EXPECT_EQ(stage->gainWords[0], int(0.99 * ProbeOf(*r).m_iPiezoGainX));
         EXPECT_EQ(stage->centred, 1);
         EXPECT_TRUE(ui->boxes.empty());
     }
@@ -337,7 +338,7 @@ TEST_F(PositionerTest, RunStartReadsTheStageAndVerifiesThePiezos)
         g_iClosedLoopPiezo = 1;
         auto r = Engine(2620);
         ASSERT_TRUE(inst->ApplyFault("piezo-off=" + std::to_string(offPercent)));
-        r->PreparePositioner();
+        PreparePositioner(*r);
         int sensorReads = 0;
         for (auto& w : WordsOf(90)) sensorReads += w[0] == 7;
         SCOPED_TRACE(offPercent);
@@ -349,7 +350,7 @@ TEST_F(PositionerTest, RunStartReadsTheStageAndVerifiesThePiezos)
         ResetProbeGlobalsForTests();
         auto r = Engine(2620);
         stage->SetStepperUm(1, 50001);
-        r->PreparePositioner();
+        PreparePositioner(*r);
         EXPECT_EQ(g_iStepperReady, 0);
         EXPECT_TRUE(Shown(ProbeText::kStepperNeedsReset, "Warning"));
         EXPECT_EQ(Frames(90), 0);
@@ -359,7 +360,7 @@ TEST_F(PositionerTest, RunStartReadsTheStageAndVerifiesThePiezos)
         ui->boxes.clear();
         auto r = Engine(2620);
         ASSERT_TRUE(inst->ApplyFault("refuse-code=all"));
-        r->PreparePositioner();
+        PreparePositioner(*r);
         EXPECT_EQ(r->LinkOK, 0);
         EXPECT_EQ(Frames(134), 0);
         EXPECT_TRUE(Shown(EngineErrors::Text(1), "Error"));
@@ -371,14 +372,14 @@ TEST_F(PositionerTest, ClosedLoopLineSetUp)
     g_iClosedLoopPiezo = 1;
     g_fPiezoRangeX = 100;
     auto r = Engine(2620);
-    r->m_fPiezoRangeX = 100;
+    ProbeOf(*r).m_fPiezoRangeX = 100;
     stage->piezo[0].rangeUm = 100;
     stage->piezo[0].low = 5000;
     stage->piezo[0].high = 6000;
     stage->piezo[0].um = 50;
     stage->StoreCalibration(*inst);
-    r->LoadPiezoCalibrationX();
-    r->SetupPiezoLineScan(0, 10, -5.0f);
+    LoadPiezoCalibrationX(*r);
+    SetupPiezoLineScan(*r, 0, 10, -5.0f);
     ASSERT_EQ(stage->lineSetups.size(), 1u);
     const auto& w = stage->lineSetups[0];
     ASSERT_EQ(w.size(), 8u);
@@ -394,17 +395,17 @@ TEST_F(PositionerTest, BareStepCountsAndSettlePairs)
 {
     AttachAnsweringFake();
     auto r = NewEngine();
-    r->SendStepCount(70.0f);
+    SendStepCount(*r, 70.0f);
     EXPECT_EQ(controlBytes, std::vector<uint8_t>({1}));
     EXPECT_EQ(frameBytes, WordBytes({4464, 1}));
     controlBytes.clear();
     frameBytes.clear();
-    r->SendStepperIncrement(0);
+    SendStepperIncrement(*r, 0);
     EXPECT_EQ(controlBytes, std::vector<uint8_t>({1, 15}));
     EXPECT_EQ(frameBytes, WordBytes({1, 0}));
     controlBytes.clear();
     frameBytes.clear();
-    r->SendStepperIncrement(-0.002f);
+    SendStepperIncrement(*r, -0.002f);
     EXPECT_EQ(controlBytes, std::vector<uint8_t>({1, 14}));
     EXPECT_EQ(frameBytes, WordBytes({2, 0}));
 
@@ -412,9 +413,9 @@ TEST_F(PositionerTest, BareStepCountsAndSettlePairs)
         {0.008f, 2, 1}, {0.016f, 4, 2}, {0.032f, 8, 3}, {0.064f, 16, 4}, {0.065f, 32, 5},
     };
     for (const auto& c : cases) {
-        r->SelectStepResolution(c.t);
-        EXPECT_EQ(r->m_iScanSettleCount, c.count) << c.t;
-        EXPECT_EQ(r->m_iScanSettleShift, c.shift) << c.t;
+        SelectStepResolution(*r, c.t);
+        EXPECT_EQ(ProbeOf(*r).m_iScanSettleCount, c.count) << c.t;
+        EXPECT_EQ(ProbeOf(*r).m_iScanSettleShift, c.shift) << c.t;
     }
 }
 

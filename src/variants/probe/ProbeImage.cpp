@@ -9,6 +9,7 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeImageCells.h"
 
 namespace {
@@ -114,17 +115,17 @@ template <class Visit>
 void ForEachAcquiredCell(const CEcRun& r, Visit visit)
 {
     const int side = CEcRun::kProbeImageSide;
-    const int nx = std::clamp(r.m_iPointsX, 0, side), ny = std::clamp(r.m_iPointsY, 0, side);
+    const int nx = std::clamp(ProbeOf(r).m_iPointsX, 0, side), ny = std::clamp(ProbeOf(r).m_iPointsY, 0, side);
     if (r.LongMove == 0) {
-        const int done = std::clamp(r.m_iRowsDone, 0, side);
+        const int done = std::clamp(ProbeOf(r).m_iRowsDone, 0, side);
         for (int iy = 0; iy < done; ++iy)
             for (int ix = 0; ix < nx; ++ix) visit(ix, iy);
-        for (int ix = 0; ix <= std::min(r.m_iRowPos, side - 1); ++ix) visit(ix, done);
+        for (int ix = 0; ix <= std::min(ProbeOf(r).m_iRowPos, side - 1); ++ix) visit(ix, done);
     } else {
-        const int done = std::clamp(r.m_iColsDone, 0, side);
+        const int done = std::clamp(ProbeOf(r).m_iColsDone, 0, side);
         for (int ix = 0; ix < done; ++ix)
             for (int iy = 0; iy < ny; ++iy) visit(ix, iy);
-        for (int iy = 0; iy <= std::min(r.m_iColPos, side - 1); ++iy) visit(done, iy);
+        for (int iy = 0; iy <= std::min(ProbeOf(r).m_iColPos, side - 1); ++iy) visit(done, iy);
     }
 }
 
@@ -135,110 +136,114 @@ float Shown(const CEcRun& r, float v, int flip, float scale)
 
 }  // namespace
 
-void CEcRun::DrawSecmPoint(DrawContext& dc, int ix, int iy, float v)
+void DrawSecmPoint(CEcRun& r, DrawContext& dc, int ix, int iy, float v)
 {
+    ProbeRunState& pr = ProbeOf(r);
     if (!std::isfinite(v)) return;
-    const int mode = ControlMode;
-    float lo = Plot.m_fZMin, hi = Plot.m_fZMax;
-    if (GrowRange(mode, lo, hi, v, m_fRefCurrent, 0.1f, m_fHeightStep)) m_iRangeChanged = 1;
-    if (m_iRangeChanged) {
-        m_fImageMin = Plot.m_fZMin = lo;
-        m_fImageMax = Plot.m_fZMax = hi;
+    const int mode = r.ControlMode;
+    float lo = r.Plot.m_fZMin, hi = r.Plot.m_fZMax;
+    if (GrowRange(mode, lo, hi, v, pr.m_fRefCurrent, 0.1f, pr.m_fHeightStep)) pr.m_iRangeChanged = 1;
+    if (pr.m_iRangeChanged) {
+        pr.m_fImageMin = r.Plot.m_fZMin = lo;
+        pr.m_fImageMax = r.Plot.m_fZMax = hi;
         g_bRedrawRequest = 1;
-        m_iRangeChanged = 0;
+        pr.m_iRangeChanged = 0;
         return;
     }
     if (mode < 0 || mode > 4) return;
-    if (TechniqueId == TechniqueId::ProbeImage && kPointStatus[mode]) {
-        const float shown = mode == 0 ? v * m_fSignScale1 : v;
-        StatusText = Format(kPointStatus[mode], double(ix * IncrDist), double(iy * IncrDist), double(shown));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+    if (r.TechniqueId == TechniqueId::ProbeImage && kPointStatus[mode]) {
+        const float shown = mode == 0 ? v * pr.m_fSignScale1 : v;
+        r.StatusText = Format(kPointStatus[mode], double(ix * r.IncrDist), double(iy * r.IncrDist), double(shown));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
     }
-    Plot.FillImageCell(dc, ix, iy, v);
+    r.Plot.FillImageCell(dc, ix, iy, v);
 }
 
-void CEcRun::DrawSecmPointDual(DrawContext& dc, int ix, int iy, float va, float vb)
+void DrawSecmPointDual(CEcRun& r, DrawContext& dc, int ix, int iy, float va, float vb)
 {
+    ProbeRunState& pr = ProbeOf(r);
     if (!std::isfinite(va) || !std::isfinite(vb)) return;
-    const int mode = ControlMode;
+    const int mode = r.ControlMode;
     if (mode == 0 || mode == 1) {
-        if (GrowRange(mode, m_fImageMin1, m_fImageMax1, va, m_fRefCurrent, 0.1f, 0)) m_iRangeChanged = 1;
-        if (GrowRange(mode, m_fImageMin2, m_fImageMax2, vb, m_fRefCurrent2, 0.2f, 0)) m_iRangeChanged = 1;
+        if (GrowRange(mode, pr.m_fImageMin1, pr.m_fImageMax1, va, pr.m_fRefCurrent, 0.1f, 0)) pr.m_iRangeChanged = 1;
+        if (GrowRange(mode, pr.m_fImageMin2, pr.m_fImageMax2, vb, pr.m_fRefCurrent2, 0.2f, 0)) pr.m_iRangeChanged = 1;
     } else if (mode == 2 || mode == 3) {
-        if (Widen(m_fImageMin1, m_fImageMax1, va, m_fHeightStep)) m_iRangeChanged = 1;
+        if (Widen(pr.m_fImageMin1, pr.m_fImageMax1, va, pr.m_fHeightStep)) pr.m_iRangeChanged = 1;
     }
-    if (m_iRangeChanged) {
+    if (pr.m_iRangeChanged) {
         g_bRedrawRequest = 1;
-        m_iRangeChanged = 0;
+        pr.m_iRangeChanged = 0;
         return;
     }
     if (mode < 0 || mode > 4) return;
-    MapPageToSurface(*this, dc);
-    const double x = ix * IncrDist, y = iy * IncrDist;
+    MapPageToSurface(r, dc);
+    const double x = ix * r.IncrDist, y = iy * r.IncrDist;
     if (mode == 0)
-        StatusText = Format(kDualStatus[0], x, y, double(va * m_fSignScale1), double(vb * m_fSignScale2));
+        r.StatusText = Format(kDualStatus[0], x, y, double(va * pr.m_fSignScale1), double(vb * pr.m_fSignScale2));
     else if (mode == 1 || mode == 4)
-        StatusText = Format(kDualStatus[mode], x, y, double(va), double(vb));
+        r.StatusText = Format(kDualStatus[mode], x, y, double(va), double(vb));
     else if (mode == 2)
-        StatusText = Format(kDualStatus[2], x, y, double(va));
-    DrawStatus(dc, 100, StatusLineY, StatusText);
+        r.StatusText = Format(kDualStatus[2], x, y, double(va));
+    r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
     if (mode != 3) {
-        SelectPanel(*this, dc, false);
-        Plot.m_fZMin = m_fImageMin1, Plot.m_fZMax = m_fImageMax1;
-        Plot.FillImageCell(dc, ix, iy, va);
-        SelectPanel(*this, dc, true);
-        Plot.m_fZMin = m_fImageMin2, Plot.m_fZMax = m_fImageMax2;
-        Plot.FillImageCell(dc, ix, iy, vb);
+        SelectPanel(r, dc, false);
+        r.Plot.m_fZMin = pr.m_fImageMin1, r.Plot.m_fZMax = pr.m_fImageMax1;
+        r.Plot.FillImageCell(dc, ix, iy, va);
+        SelectPanel(r, dc, true);
+        r.Plot.m_fZMin = pr.m_fImageMin2, r.Plot.m_fZMax = pr.m_fImageMax2;
+        r.Plot.FillImageCell(dc, ix, iy, vb);
     }
-    MapPageToSurface(*this, dc);
+    MapPageToSurface(r, dc);
 }
 
-void CEcRun::RedrawProbeImage(DrawContext& dc)
+void RedrawProbeImage(CEcRun& r, DrawContext& dc)
 {
+    ProbeRunState& pr = ProbeOf(r);
     g_bRedrawRequest = 0;
-    ClientWidth = g_nViewWidth;
-    ClientHeight = g_nViewHeight;
-    MapPageToSurface(*this, dc);
-    Plot.m_iViewportX = ClientWidth;
-    Plot.m_iViewportY = ClientHeight;
-    Plot.ClearPage(dc);
-    if (TechniqueId != TechniqueId::SurfacePatterning && ControlMode != 3)
-        DrawStatus(dc, 100, m_iInfoLineY, Format(kI0Line, double(m_fI0)));
-    Plot.m_fZMin = m_fImageMin;
-    Plot.m_fZMax = m_fImageMax;
-    Plot.DrawSecmImageFrame(dc);
-    ForEachAcquiredCell(*this, [&](int ix, int iy) {
-        float v = Shown(*this, ProbeCell(ProbeImage, ix, iy), m_iSignFlip1, m_fSignScale1);
+    r.ClientWidth = g_nViewWidth;
+    r.ClientHeight = g_nViewHeight;
+    MapPageToSurface(r, dc);
+    r.Plot.m_iViewportX = r.ClientWidth;
+    r.Plot.m_iViewportY = r.ClientHeight;
+    r.Plot.ClearPage(dc);
+    if (r.TechniqueId != TechniqueId::SurfacePatterning && r.ControlMode != 3)
+        r.DrawStatus(dc, 100, pr.m_iInfoLineY, Format(kI0Line, double(pr.m_fI0)));
+    r.Plot.m_fZMin = pr.m_fImageMin;
+    r.Plot.m_fZMax = pr.m_fImageMax;
+    r.Plot.DrawSecmImageFrame(dc);
+    ForEachAcquiredCell(r, [&](int ix, int iy) {
+        float v = Shown(r, ProbeCell(r.ProbeImage, ix, iy), pr.m_iSignFlip1, pr.m_fSignScale1);
         // The impedance image keeps Z' and Z''; its live cells show |Z|, and so does the redraw.
-        if (ControlMode == 3) v = std::hypot(ProbeCell(ProbeImage, ix, iy), ProbeCell(ProbeImage2, ix, iy));
+        if (r.ControlMode == 3) v = std::hypot(ProbeCell(r.ProbeImage, ix, iy), ProbeCell(r.ProbeImage2, ix, iy));
         // A height of 0 is a measured value: the first cell of a height image always has it.
-        if (v != 0 || ControlMode == 2 || ControlMode == 4) DrawSecmPoint(dc, ix, iy, v);
+        if (v != 0 || r.ControlMode == 2 || r.ControlMode == 4) DrawSecmPoint(r, dc, ix, iy, v);
     });
 }
 
-void CEcRun::RedrawProbeImageDual(DrawContext& dc)
+void RedrawProbeImageDual(CEcRun& r, DrawContext& dc)
 {
+    ProbeRunState& pr = ProbeOf(r);
     g_bRedrawRequest = 0;
-    ClientWidth = g_nViewWidth;
-    ClientHeight = g_nViewHeight;
-    MapPageToSurface(*this, dc);
-    Plot.ClearPage(dc);
-    if (TechniqueId != TechniqueId::SurfacePatterning && ControlMode != 3)
-        DrawStatus(dc, 100, m_iInfoLineY, Format(kI0DualLine, double(m_fI0), double(m_fI02)));
+    r.ClientWidth = g_nViewWidth;
+    r.ClientHeight = g_nViewHeight;
+    MapPageToSurface(r, dc);
+    r.Plot.ClearPage(dc);
+    if (r.TechniqueId != TechniqueId::SurfacePatterning && r.ControlMode != 3)
+        r.DrawStatus(dc, 100, pr.m_iInfoLineY, Format(kI0DualLine, double(pr.m_fI0), double(pr.m_fI02)));
     const struct { bool right; float lo, hi; int flip; } panels[2] = {
-        {false, m_fImageMin1, m_fImageMax1, m_iSignFlip1},
-        {true, m_fImageMin2, m_fImageMax2, m_iSignFlip2},
+        {false, pr.m_fImageMin1, pr.m_fImageMax1, pr.m_iSignFlip1},
+        {true, pr.m_fImageMin2, pr.m_fImageMax2, pr.m_iSignFlip2},
     };
     for (const auto& p : panels) {
-        SelectPanel(*this, dc, p.right);
-        Plot.m_fZMin = p.lo, Plot.m_fZMax = p.hi;
-        Plot.m_bInvertCurrent = p.flip;
-        Plot.DrawSecmImageFrame(dc);
+        SelectPanel(r, dc, p.right);
+        r.Plot.m_fZMin = p.lo, r.Plot.m_fZMax = p.hi;
+        r.Plot.m_bInvertCurrent = p.flip;
+        r.Plot.DrawSecmImageFrame(dc);
     }
-    MapPageToSurface(*this, dc);
-    ForEachAcquiredCell(*this, [&](int ix, int iy) {
-        const float va = Shown(*this, ProbeCell(ProbeImage, ix, iy), m_iSignFlip1, m_fSignScale1);
-        const float vb = Shown(*this, ProbeCell(ProbeImage2, ix, iy), m_iSignFlip2, m_fSignScale2);
-        if (vb != 0) DrawSecmPointDual(dc, ix, iy, va, vb);
+    MapPageToSurface(r, dc);
+    ForEachAcquiredCell(r, [&](int ix, int iy) {
+        const float va = Shown(r, ProbeCell(r.ProbeImage, ix, iy), pr.m_iSignFlip1, pr.m_fSignScale1);
+        const float vb = Shown(r, ProbeCell(r.ProbeImage2, ix, iy), pr.m_iSignFlip2, pr.m_fSignScale2);
+        if (vb != 0) DrawSecmPointDual(r, dc, ix, iy, va, vb);
     });
 }

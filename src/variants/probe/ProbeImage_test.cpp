@@ -6,6 +6,7 @@
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeRunLoops.h"
 
@@ -19,8 +20,8 @@ protected:
         r->TechniqueId = TechniqueId::ProbeImage;
         r->ControlMode = mode;
         r->IncrDist = 10;
-        r->m_iPointsX = 6;
-        r->m_iPointsY = 6;
+        ProbeOf(*r).m_iPointsX = 6;
+        ProbeOf(*r).m_iPointsY = 6;
         r->Plot.m_fXMin = 0, r->Plot.m_fXMax = 60;
         r->Plot.m_fYMin = 0, r->Plot.m_fYMax = 60;
         r->Plot.m_fImageStep = 10;
@@ -56,18 +57,18 @@ TEST_F(ProbeImageTest, PointOutsideTheRangeGrowsItAndAsksForARedrawInsteadOfDraw
     // clang-format on
     for (const Case& c : cases) {
         auto r = Engine(c.mode);
-        r->m_fRefCurrent = 2e-9f;
-        r->m_fHeightStep = c.step;
+        ProbeOf(*r).m_fRefCurrent = 2e-9f;
+        ProbeOf(*r).m_fHeightStep = c.step;
         r->Plot.m_fZMin = c.lo, r->Plot.m_fZMax = c.hi;
         g_bRedrawRequest = 0;
         RecordingDrawContext rec;
-        r->DrawSecmPoint(rec, 1, 1, c.v);
+        DrawSecmPoint(*r, rec, 1, 1, c.v);
         const std::string what = "mode " + std::to_string(c.mode) + " v " + std::to_string(c.v);
         EXPECT_NEAR(r->Plot.m_fZMin, c.wantLo, 1e-6f * std::fabs(c.wantLo) + 1e-15f) << what;
         EXPECT_NEAR(r->Plot.m_fZMax, c.wantHi, 1e-6f * std::fabs(c.wantHi) + 1e-15f) << what;
         EXPECT_EQ(g_bRedrawRequest, c.grows ? 1 : 0) << what;
         if (c.grows) {
-            EXPECT_EQ(r->m_fImageMax, r->Plot.m_fZMax) << what;
+            EXPECT_EQ(ProbeOf(*r).m_fImageMax, r->Plot.m_fZMax) << what;
         }
         EXPECT_EQ(Cells(rec), c.grows || !std::isfinite(c.v) ? 0u : 1u) << what;
     }
@@ -77,18 +78,18 @@ TEST_F(ProbeImageTest, StatusLineByModeAndSignScale)
 {
     auto r = Engine(0);
     r->Plot.m_fZMin = 0, r->Plot.m_fZMax = 1e-8f;
-    r->m_fSignScale1 = -1;
-    r->DrawSecmPoint(dc, 2, 3, 1e-9f);
+    ProbeOf(*r).m_fSignScale1 = -1;
+    DrawSecmPoint(*r, dc, 2, 3, 1e-9f);
     EXPECT_TRUE(dc.HasText("X=20.0000um  Y=30.0000um  i=-1.000e-009A        "));
     dc.Clear();
     r->ControlMode = 2;
-    r->DrawSecmPoint(dc, 2, 3, 1e-9f);
+    DrawSecmPoint(*r, dc, 2, 3, 1e-9f);
     EXPECT_TRUE(dc.Texts().empty());  // the height mode writes no line
     EXPECT_EQ(Cells(dc), 1u);
     dc.Clear();
     r->TechniqueId = TechniqueId::SurfacePatterning;
     r->ControlMode = 0;
-    r->DrawSecmPoint(dc, 2, 3, 1e-9f);
+    DrawSecmPoint(*r, dc, 2, 3, 1e-9f);
     EXPECT_TRUE(dc.Texts().empty());
 }
 
@@ -97,19 +98,19 @@ TEST_F(ProbeImageTest, RedrawVisitsTheCompletedRowsThenTheCurrentOneAndSkipsZero
     for (int longMove : {0, 1}) {
         auto r = Engine(0);
         r->LongMove = longMove;
-        r->m_fImageMin = 0, r->m_fImageMax = 1e-8f;
+        ProbeOf(*r).m_fImageMin = 0, ProbeOf(*r).m_fImageMax = 1e-8f;
         RecordingDrawContext empty;
-        r->RedrawProbeImage(empty);
+        RedrawProbeImage(*r, empty);
         const size_t frame = Cells(empty);
         for (int iy = 0; iy < 6; ++iy)
             for (int ix = 0; ix < 6; ++ix) SetProbeCell(r->ProbeImage, ix, iy, 1e-9f);
         // A cell never acquired, inside the completed lines.
         SetProbeCell(r->ProbeImage, 1, 1, 0);
-        r->m_iRowsDone = r->m_iColsDone = 3;
-        r->m_iRowPos = r->m_iColPos = 4;
+        ProbeOf(*r).m_iRowsDone = ProbeOf(*r).m_iColsDone = 3;
+        ProbeOf(*r).m_iRowPos = ProbeOf(*r).m_iColPos = 4;
         g_bRedrawRequest = 1;
         RecordingDrawContext rec;
-        r->RedrawProbeImage(rec);
+        RedrawProbeImage(*r, rec);
         EXPECT_EQ(Cells(rec) - frame, 3u * 6 + 5 - 1) << longMove;
         EXPECT_EQ(g_bRedrawRequest, 0);
         EXPECT_TRUE(rec.HasText("i0=0.000e+000A          "));
@@ -126,10 +127,10 @@ TEST_F(ProbeImageTest, NoReferenceLineForPatterningOrImpedance)
     for (const auto& c : cases) {
         auto r = Engine(c.mode);
         r->TechniqueId = c.technique;
-        r->m_fI0 = 2e-9f;
-        r->m_fImageMin = 0, r->m_fImageMax = 1;
+        ProbeOf(*r).m_fI0 = 2e-9f;
+        ProbeOf(*r).m_fImageMin = 0, ProbeOf(*r).m_fImageMax = 1;
         RecordingDrawContext rec;
-        r->RedrawProbeImage(rec);
+        RedrawProbeImage(*r, rec);
         EXPECT_EQ(rec.HasText("i0=2.000e-009A          "), c.line) << c.technique << " " << c.mode;
     }
 }
@@ -137,45 +138,45 @@ TEST_F(ProbeImageTest, NoReferenceLineForPatterningOrImpedance)
 TEST_F(ProbeImageTest, DualRedrawDrawsBothPanelsWhereTheSecondValueWasTaken)
 {
     auto r = Engine(0);
-    r->m_fImageMin1 = 0, r->m_fImageMax1 = 1e-8f;
-    r->m_fImageMin2 = 0, r->m_fImageMax2 = 1e-8f;
-    r->m_fI0 = 1e-9f, r->m_fI02 = 2e-9f;
+    ProbeOf(*r).m_fImageMin1 = 0, ProbeOf(*r).m_fImageMax1 = 1e-8f;
+    ProbeOf(*r).m_fImageMin2 = 0, ProbeOf(*r).m_fImageMax2 = 1e-8f;
+    ProbeOf(*r).m_fI0 = 1e-9f, ProbeOf(*r).m_fI02 = 2e-9f;
     RecordingDrawContext empty;
-    r->RedrawProbeImageDual(empty);
+    RedrawProbeImageDual(*r, empty);
     const size_t frames = Cells(empty);
     for (int ix = 0; ix < 6; ++ix) {
         SetProbeCell(r->ProbeImage, ix, 0, 1e-9f);
         SetProbeCell(r->ProbeImage2, ix, 0, ix == 3 ? 0.0f : 2e-9f);
     }
-    r->m_iRowsDone = 0;
-    r->m_iRowPos = 5;
+    ProbeOf(*r).m_iRowsDone = 0;
+    ProbeOf(*r).m_iRowPos = 5;
     RecordingDrawContext rec;
-    r->RedrawProbeImageDual(rec);
+    RedrawProbeImageDual(*r, rec);
     EXPECT_EQ(Cells(rec) - frames, 2u * 5);
     EXPECT_TRUE(rec.HasText("i0=1.000e-009A  i02=2.000e-009A         "));
     EXPECT_TRUE(rec.HasText("X=50.0000um  Y=0.0000um  i1=1.000e-009A  i2=2.000e-009A      "));
 
     // Channel 2 falls by |0.2 i02|, and mode 3 widens both bounds of channel 1 by the step.
-    r->m_fRefCurrent2 = 2e-9f;
+    ProbeOf(*r).m_fRefCurrent2 = 2e-9f;
     g_bRedrawRequest = 0;
-    r->DrawSecmPointDual(dc, 0, 0, 1e-9f, -1e-10f);
-    EXPECT_NEAR(r->m_fImageMin2, -4e-10f, 1e-16f);
+    DrawSecmPointDual(*r, dc, 0, 0, 1e-9f, -1e-10f);
+    EXPECT_NEAR(ProbeOf(*r).m_fImageMin2, -4e-10f, 1e-16f);
     EXPECT_EQ(g_bRedrawRequest, 1);
     r->ControlMode = 3;
-    r->m_fHeightStep = 2;
-    r->m_fImageMin1 = 0, r->m_fImageMax1 = 1;
-    r->DrawSecmPointDual(dc, 0, 0, 4, 1);
-    EXPECT_FLOAT_EQ(r->m_fImageMin1, -4);
-    EXPECT_FLOAT_EQ(r->m_fImageMax1, 5);
+    ProbeOf(*r).m_fHeightStep = 2;
+    ProbeOf(*r).m_fImageMin1 = 0, ProbeOf(*r).m_fImageMax1 = 1;
+    DrawSecmPointDual(*r, dc, 0, 0, 4, 1);
+    EXPECT_FLOAT_EQ(ProbeOf(*r).m_fImageMin1, -4);
+    EXPECT_FLOAT_EQ(ProbeOf(*r).m_fImageMax1, 5);
 }
 
 TEST_F(ProbeImageTest, IdleStepRedrawsTheProbeImageOnTheRequest)
 {
     RegisterProbeRunLoops();
     auto r = Engine(0);
-    r->m_fImageMin = 0, r->m_fImageMax = 1e-8f;
+    ProbeOf(*r).m_fImageMin = 0, ProbeOf(*r).m_fImageMax = 1e-8f;
     SetProbeCell(r->ProbeImage, 0, 0, 1e-9f);
-    r->m_iRowPos = 0;
+    ProbeOf(*r).m_iRowPos = 0;
     g_bRedrawRequest = 1;
     r->IdleStep(dc);
     EXPECT_EQ(g_bRedrawRequest, 0);

@@ -7,6 +7,7 @@
 
 #include "control/Fourier.h"
 #include "run/EcRun.h"
+#include "variants/probe/ProbeEngine.h"
 
 namespace {
 
@@ -314,8 +315,8 @@ int ReadProbeImpedance(CEcRun& r, DrawContext& dc, ProbeImpForm form, bool start
     if (phi > 180) phi -= 360;
     if (phi < -180) phi += 360;
     const float a = phi / 180 * 3.1415927f;
-    r.m_fZRe = std::cos(a) * r.m_fZMod;
-    r.m_fZIm = SinF(a) * r.m_fZMod;
+    ProbeOf(r).m_fZRe = std::cos(a) * r.m_fZMod;
+    ProbeOf(r).m_fZIm = SinF(a) * r.m_fZMod;
     g.lowered = 0;
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "run/RunDispatch.h"
 #include "run/RunHooks.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImpedance.h"
 
@@ -268,15 +269,15 @@ TEST_F(ProbeImpedanceTest, PointMeasurementReadsTheTipImpedance)
         ASSERT_GT(SetupProbeImpedance(*r, dc, ProbeImpForm::Imaging, g), 0);
         const double xc = 1 / (2 * kPi * r->m_freq * tip->params.cdl * kPi * 25e-12);
         ASSERT_EQ(ReadProbeImpedance(*r, dc, ProbeImpForm::Imaging, true, g), 1);
-        EXPECT_NEAR(std::fabs(r->m_fZRe) / R, 1, 0.03);
-        EXPECT_NEAR(std::fabs(r->m_fZIm) / xc, 1, 0.03);
+        EXPECT_NEAR(std::fabs(ProbeOf(*r).m_fZRe) / R, 1, 0.03);
+        EXPECT_NEAR(std::fabs(ProbeOf(*r).m_fZIm) / xc, 1, 0.03);
         // The point measurement takes its gain step from the set point: 10 x 0.01 V over
         // 0.2 x 10^s ohm expects 5 x 10^-(s+1) A, step s.
-        r->m_fImpSetpoint = 0.2f * std::pow(10.0f, float(g.step));
-        r->m_fZRe = r->m_fZIm = 0;
-        ASSERT_EQ(r->MeasureImpedanceAtPoint(dc), 1);
-        EXPECT_NEAR(std::fabs(r->m_fZRe) / R, 1, 0.03);
-        EXPECT_NEAR(std::fabs(r->m_fZIm) / xc, 1, 0.03);
+        ProbeOf(*r).m_fImpSetpoint = 0.2f * std::pow(10.0f, float(g.step));
+        ProbeOf(*r).m_fZRe = ProbeOf(*r).m_fZIm = 0;
+        ASSERT_EQ(MeasureImpedanceAtPoint(*r, dc), 1);
+        EXPECT_NEAR(std::fabs(ProbeOf(*r).m_fZRe) / R, 1, 0.03);
+        EXPECT_NEAR(std::fabs(ProbeOf(*r).m_fZIm) / xc, 1, 0.03);
         EXPECT_TRUE(ui->boxes.empty());
     }
 }

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "platform/Ui.h"
 #include "run/LoopSupport.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunSupport.h"
 #include "variants/probe/ProbeTexts.h"
@@ -18,7 +19,7 @@ float MainsCycles(const CEcRun& r, int cycles)
 
 void SetStepperSpeedWords(CEcRun& r, float umPerSecond)
 {
-    r.m_fStepperSpeed = umPerSecond;
+    ProbeOf(r).m_fStepperSpeed = umPerSecond;
     const double raw = (std::fabs(double(umPerSecond)) / 0.001 + 0.1) * (g_iStepperType == 2 ? 2.0 : 1.0);
     const uint32_t speed = raw >= 4294967295.0 ? 4294967295u : uint32_t(raw);
     r.ProbeScanWords[2] = int32_t(speed & 0xFFFF);
@@ -29,18 +30,18 @@ void SendZPiezoTarget(CEcRun& r, float settleSeconds)
 {
     r.WriteByte(2);
     if (g_iClosedLoopPiezo) {
-        const double span = double(r.m_fPiezoCalHighZ) - r.m_fPiezoCalLowZ;
-        const double c = r.m_fPiezoCalLowZ + span / r.m_fPiezoRangeZ * g_fPiezoPosZ;
+        const double span = double(ProbeOf(r).m_fPiezoCalHighZ) - ProbeOf(r).m_fPiezoCalLowZ;
+        const double c = ProbeOf(r).m_fPiezoCalLowZ + span / ProbeOf(r).m_fPiezoRangeZ * g_fPiezoPosZ;
         const uint32_t code = std::isfinite(c) ? uint32_t(std::clamp(c, 0.0, 4294967295.0)) : 0u;
-        r.SelectStepResolution(settleSeconds);
+        SelectStepResolution(r, settleSeconds);
         r.WriteWord(int32_t(code & 0xFFFF));
         r.WriteWord(int32_t(code >> 16));
-        r.WriteWord(r.m_iScanSettleShift * 256 + r.m_iScanSettleCount);
+        r.WriteWord(ProbeOf(r).m_iScanSettleShift * 256 + ProbeOf(r).m_iScanSettleCount);
         return;
     }
     const double v = (double(g_fPiezoPosZ) / g_fPiezoRangeZ * 9 + 0.5) * 65535 / 10;
-    r.m_iPiezoDacZ = std::isfinite(v) ? int32_t(std::clamp(v, 0.0, 65535.0)) : 0;
-    r.WriteWord(r.m_iPiezoDacZ);
+    ProbeOf(r).m_iPiezoDacZ = std::isfinite(v) ? int32_t(std::clamp(v, 0.0, 65535.0)) : 0;
+    r.WriteWord(ProbeOf(r).m_iPiezoDacZ);
 }
 
 void MakePiezoRoom(CEcRun& r, float dx, float dy)
@@ -54,16 +55,16 @@ void MakePiezoRoom(CEcRun& r, float dx, float dy)
         if (a.d == 0) continue;
         if (a.d > 0 ? std::fabs(a.d) < a.range - a.pos : std::fabs(a.d) < a.pos) continue;
         const float e = a.d > 0 ? std::fabs(a.d) - (a.range - a.pos) : -(std::fabs(a.d) - a.pos);
-        if (a.axis == 0) r.MoveStepperByX(e);
-        else r.MoveStepperByY(e);
-        r.SetupPiezoLineScan(a.axis, 80, -e);
+        if (a.axis == 0) MoveStepperByX(r, e);
+        else MoveStepperByY(r, e);
+        SetupPiezoLineScan(r, a.axis, 80, -e);
     }
 }
 
 bool StepperApproachStep(CEcRun& r, DrawContext& dc, float& dz, float& sum)
 {
     if (dz == 0) dz = -0.001f;
-    r.SendStepperIncrement(dz);
+    SendStepperIncrement(r, dz);
     g_dStagePosZ += dz;
     sum = r.ReadUInt32Wait(dc);
     return !loops::ReadFailed(r);
@@ -72,7 +73,7 @@ bool StepperApproachStep(CEcRun& r, DrawContext& dc, float& dz, float& sum)
 bool StepperZWithinTravel(CEcRun& r, float dz)
 {
     const double to = g_dStagePosZ + dz;
-    if (to < 0 || to > r.m_fStepperTravel) {
+    if (to < 0 || to > ProbeOf(r).m_fStepperTravel) {
         r.WriteByte(27);
         r.ShowError(34);
         return false;
@@ -97,9 +98,9 @@ void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, floa
 {
     r.Plot.ClearPage(dc);
     g_bStopRun = 0;
-    r.m_iPointsX = nx, r.m_iPointsY = ny;
-    r.m_iRowsDone = r.m_iColsDone = 0;
-    r.m_iRowPos = r.m_iColPos = -1;
+    ProbeOf(r).m_iPointsX = nx, ProbeOf(r).m_iPointsY = ny;
+    ProbeOf(r).m_iRowsDone = ProbeOf(r).m_iColsDone = 0;
+    ProbeOf(r).m_iRowPos = ProbeOf(r).m_iColPos = -1;
     r.Plot.m_fImageX = dx, r.Plot.m_fImageY = dy;
     r.Plot.m_fImageStep = step;
     r.Plot.m_iViewportX = r.ClientWidth, r.Plot.m_iViewportY = r.ClientHeight;
@@ -110,7 +111,7 @@ void StartRasterImage(CEcRun& r, DrawContext& dc, int nx, int ny, float dx, floa
 void MakePiezoRoomNow(CEcRun& r, float dx, float dy)
 {
     SetStepperFlags(r, 1, 1, 0);
-    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
+    ProbeOf(r).m_fStepperSpeed = std::min(200.0f, ProbeOf(r).m_fStepperSpeedLimit);
     MakePiezoRoom(r, dx, dy);
 }
 
@@ -129,17 +130,17 @@ int ChooseRasterPositioner(CEcRun& r, float dx, float dy, bool stepperOnly)
 
 bool PiezoControllerReady(CEcRun& r)
 {
-    if (!r.m_iPiezoControllerOk) {
+    if (!ProbeOf(r).m_iPiezoControllerOk) {
         r.ShowError(50);
         return false;
     }
-    return r.m_iPiezoCalLoadedX && r.m_iPiezoCalLoadedY && r.m_iPiezoCalLoadedZ;
+    return ProbeOf(r).m_iPiezoCalLoadedX && ProbeOf(r).m_iPiezoCalLoadedY && ProbeOf(r).m_iPiezoCalLoadedZ;
 }
 
 bool StepperCoversRaster(CEcRun& r, float dx, float dy)
 {
-    if (g_dStagePosX + dx < 0 || g_dStagePosX + dx > r.m_fStepperTravel || g_dStagePosY + dy < 0 ||
-        g_dStagePosY + dy > r.m_fStepperTravel) {
+    if (g_dStagePosX + dx < 0 || g_dStagePosX + dx > ProbeOf(r).m_fStepperTravel || g_dStagePosY + dy < 0 ||
+        g_dStagePosY + dy > ProbeOf(r).m_fStepperTravel) {
         r.ShowError(34);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "run/EcRun.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRegulationParts.h"
 
@@ -50,7 +51,7 @@ TEST_F(RasterPositionerTest, StepperTakesChosenOrOversizedRastersWarningOnlyWher
 TEST_F(RasterPositionerTest, StepperTravelMustHoldTheWholeRasterFromWhereTheStageStands)
 {
     CEcRun r;
-    r.m_fStepperTravel = 1000;
+    ProbeOf(r).m_fStepperTravel = 1000;
     g_dStagePosX = 100, g_dStagePosY = 900;
     const struct { float dx, dy; bool fits; } cases[] = {
         {-100, 100, true},  // both ends of the travel are inside

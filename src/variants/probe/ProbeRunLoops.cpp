@@ -10,24 +10,25 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/probe/PacFit.h"
 #include "variants/probe/ProbeDialogs.h"
+#include "variants/probe/ProbeEngine.h"
 
 void RegisterProbeRunLoops()
 {
-    ProvideRunLoop(RunLoop::Pac, &CEcRun::RunPac);
-    ProvideRunLoop(RunLoop::Spc, &CEcRun::RunSpc);
-    ProvideRunLoop(RunLoop::Secm, &CEcRun::RunSecm);
-    ProvideRunLoop(RunLoop::Psc, &CEcRun::RunPsc);
-    ProvideRunLoop(RunLoop::Zccc, &CEcRun::RunZccc);
-    ProvideRunLoop(RunLoop::SecmConstantCurrent, &CEcRun::RunSecmConstantCurrent);
-    ProvideRunLoop(RunLoop::PscConstantCurrent, &CEcRun::RunPscConstantCurrent);
-    ProvideRunLoop(RunLoop::Sisecm, &CEcRun::RunSisecm);
-    ProvideRunLoop(RunLoop::SecmImpedance, &CEcRun::RunSecmImpedance);
-    ProvideRunLoop(RunLoop::SecmConstantImpedance, &CEcRun::RunSecmConstantImpedance);
-    ProvideRunLoop(RunLoop::PscImpedance, &CEcRun::RunPscImpedance);
-    ProvideRunLoop(RunLoop::PscConstantImpedance, &CEcRun::RunPscConstantImpedance);
+    ProvideRunLoop(RunLoop::Pac, RunPac);
+    ProvideRunLoop(RunLoop::Spc, RunSpc);
+    ProvideRunLoop(RunLoop::Secm, RunSecm);
+    ProvideRunLoop(RunLoop::Psc, RunPsc);
+    ProvideRunLoop(RunLoop::Zccc, RunZccc);
+    ProvideRunLoop(RunLoop::SecmConstantCurrent, RunSecmConstantCurrent);
+    ProvideRunLoop(RunLoop::PscConstantCurrent, RunPscConstantCurrent);
+    ProvideRunLoop(RunLoop::Sisecm, RunSisecm);
+    ProvideRunLoop(RunLoop::SecmImpedance, RunSecmImpedance);
+    ProvideRunLoop(RunLoop::SecmConstantImpedance, RunSecmConstantImpedance);
+    ProvideRunLoop(RunLoop::PscImpedance, RunPscImpedance);
+    ProvideRunLoop(RunLoop::PscConstantImpedance, RunPscConstantImpedance);
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
-        if (dual) r.RedrawProbeImageDual(dc);
-        else r.RedrawProbeImage(dc);
+        if (dual) RedrawProbeImageDual(r, dc);
+        else RedrawProbeImage(r, dc);
     };
     RunEngineHooks().fillProbeEngine = [](const CEcDoc& doc, CEcRun& r) {
         if (r.TechniqueId == TechniqueId::SurfacePatterning) CopyPatternToEngine(doc, r);

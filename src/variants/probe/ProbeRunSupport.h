@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "run/EcRun.h"
+#include "variants/probe/ProbeEngine.h"
 
 // Small pieces the probe loops share.
 
@@ -36,10 +37,10 @@ inline void SetProbeSign(float i, float& scale, int32_t& flip)
 // The stepper's mode flags before a prepared or immediate move.
 inline void SetStepperFlags(CEcRun& r, int bit2, int report, int hold)
 {
-    r.m_iStepperMaskBit2 = bit2;
-    r.m_iStepperReportPos = report;
-    r.m_iStepperMaskBit8 = 1;
-    r.m_iStepperHold = hold;
+    ProbeOf(r).m_iStepperMaskBit2 = bit2;
+    ProbeOf(r).m_iStepperReportPos = report;
+    ProbeOf(r).m_iStepperMaskBit8 = 1;
+    ProbeOf(r).m_iStepperHold = hold;
 }
 
 // The points of a scan over `travel` µm: the increment doubles until fewer than `limit` points

@@ -30,13 +30,13 @@ struct Reading {
 
 bool ReadSums(CEcRun& r, DrawContext* dc, bool two, float count, Reading& out)
 {
-    const float s1 = dc ? r.ReadUInt32Wait(*dc) : r.ReadReplyWord32();
+    const float s1 = dc ? r.ReadUInt32Wait(*dc) : ReadReplyWord32(r);
     if (loops::ReadFailed(r)) return false;
-    out.i1 = r.ProbeChannelCurrent(s1, count, 1);
+    out.i1 = ProbeChannelCurrent(r, s1, count, 1);
     if (two) {
-        const float s2 = dc ? r.ReadUInt32Wait(*dc) : r.ReadReplyWord32();
+        const float s2 = dc ? r.ReadUInt32Wait(*dc) : ReadReplyWord32(r);
         if (loops::ReadFailed(r)) return false;
-        out.i2 = r.ProbeChannelCurrent(s2, count, 2);
+        out.i2 = ProbeChannelCurrent(r, s2, count, 2);
     }
     return true;
 }
@@ -103,246 +103,248 @@ int PacAveragingSamples(float incrTime, int lineFrequency, int fast, float conve
     return int(samples + 0.499f);
 }
 
-void CEcRun::RunPac(DrawContext& dc)
+void RunPac(CEcRun& r, DrawContext& dc)
 {
+    ProbeRunState& pr = ProbeOf(r);
     // 1. The motor selection: 0 stepper only, 1 the piezo (the stepper stays for the start).
-    if (PositionerMode == 0) m_iUsePiezo = 0;
-    if (PositionerMode == 1) m_iUseStepper = 1;
-    PreparePositioner();
-    if (!LinkOK || !m_iStepperOk || (m_iUseStepper && !g_iStepperReady)) return;
-    if (IsPiezoModel(InstrumentModel) && g_iClosedLoopPiezo && PositionerMode == 1) {
-        if (!m_iPiezoControllerOk) {
-            ShowError(50);
+    if (r.PositionerMode == 0) pr.m_iUsePiezo = 0;
+    if (r.PositionerMode == 1) pr.m_iUseStepper = 1;
+    PreparePositioner(r);
+    if (!r.LinkOK || !pr.m_iStepperOk || (pr.m_iUseStepper && !g_iStepperReady)) return;
+    if (IsPiezoModel(r.InstrumentModel) && g_iClosedLoopPiezo && r.PositionerMode == 1) {
+        if (!pr.m_iPiezoControllerOk) {
+            r.ShowError(50);
             return;
         }
-        if (!m_iPiezoCalLoadedX || !m_iPiezoCalLoadedY || !m_iPiezoCalLoadedZ) return;
+        if (!pr.m_iPiezoCalLoadedX || !pr.m_iPiezoCalLoadedY || !pr.m_iPiezoCalLoadedZ) return;
     }
-    SetSwitches6(Switch6Words[0], Switch6Words[1], Switch6Words[2]);
-    RunWordD = SecondCurrentOn ? 1 : 0;
-    RunPacApproach(dc);
-    Stopped = 0;
-    CellOff();
+    r.SetSwitches6(r.Switch6Words[0], r.Switch6Words[1], r.Switch6Words[2]);
+    r.RunWordD = r.SecondCurrentOn ? 1 : 0;
+    RunPacApproach(r, dc);
+    r.Stopped = 0;
+    r.CellOff();
     // The final retreat by one step, which also reads the Z position back.
-    m_fStepperSpeed = 32;
-    m_iStepperMaskBit2 = m_iStepperReportPos = m_iStepperMaskBit8 = 1;
-    m_iStepperHold = 0;
-    MoveStepperByZ(-0.001);
-    if (SecondCurrentOn && MainBuffersOk()) {
-        const int n = PointCount, half = std::min(DataLength > 0 ? DataLength : Capacity(), Capacity()) / 2;
-        for (int i = 0; i < n && i + n < Capacity(); ++i) {
-            MainX[i + n] = MainX[i];
-            MainY[i + n] = MainY[i + half];
+    pr.m_fStepperSpeed = 32;
+    pr.m_iStepperMaskBit2 = pr.m_iStepperReportPos = pr.m_iStepperMaskBit8 = 1;
+    pr.m_iStepperHold = 0;
+    MoveStepperByZ(r, -0.001);
+    if (r.SecondCurrentOn && r.MainBuffersOk()) {
+        const int n = r.PointCount, half = std::min(r.DataLength > 0 ? r.DataLength : r.Capacity(), r.Capacity()) / 2;
+        for (int i = 0; i < n && i + n < r.Capacity(); ++i) {
+            r.MainX[i + n] = r.MainX[i];
+            r.MainY[i + n] = r.MainY[i + half];
         }
-        SecondCurveJoined = 1;
+        r.SecondCurveJoined = 1;
     }
 }
 
-int CEcRun::RunPacApproach(DrawContext& dc)
+int RunPacApproach(CEcRun& r, DrawContext& dc)
 {
-    if (!MainBuffersOk()) return 0;
-    SecondCurveJoined = 0;
-    if (InstrumentModel == 2600) PositionerMode = 0;
-    const bool piezo = PositionerMode == 1;
-    const bool two = SecondCurrentOn != 0;
+    ProbeRunState& pr = ProbeOf(r);
+    if (!r.MainBuffersOk()) return 0;
+    r.SecondCurveJoined = 0;
+    if (r.InstrumentModel == 2600) r.PositionerMode = 0;
+    const bool piezo = r.PositionerMode == 1;
+    const bool two = r.SecondCurrentOn != 0;
     // 2. Ranges, potentials, the cell.
-    SetSensitivity(SensitivityCode);
-    if (!LinkOK) return 0;
-    SetPotentials(0, ProbeE);
-    SetBiasNegative(SubtE);
-    CellOn();
-    if (PrecondOn && PreRunPreconditioning(dc)) return 0;
-    Stopped = 0;
+    r.SetSensitivity(r.SensitivityCode);
+    if (!r.LinkOK) return 0;
+    r.SetPotentials(0, r.ProbeE);
+    r.SetBiasNegative(r.SubtE);
+    r.CellOn();
+    if (r.PrecondOn && r.PreRunPreconditioning(dc)) return 0;
+    r.Stopped = 0;
     // 3, 4. Live plot: Z against the probe current.
-    TransferMode = two ? 1 : 0;
-    Plot.m_fXMin = -WithdrawDist;
-    Plot.m_fXMax = WithdrawDist > 0 ? WithdrawDist : 50;
-    Plot.m_fYMin = 0;
-    Plot.m_fYMax = Sensitivity / 1000;
-    Plot.ClearPage(dc);
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
+    r.TransferMode = two ? 1 : 0;
+    r.Plot.m_fXMin = -r.WithdrawDist;
+    r.Plot.m_fXMax = r.WithdrawDist > 0 ? r.WithdrawDist : 50;
+    r.Plot.m_fYMin = 0;
+    r.Plot.m_fYMax = r.Sensitivity / 1000;
+    r.Plot.ClearPage(dc);
+    r.Plot.DrawXAxis(dc);
+    r.Plot.DrawYAxis(dc);
     // 5.
-    const float quietCount = float(std::min(int(0.1f / ConversionTime), 65535));
-    AdcSampleCount = int32_t(quietCount);
-    DrawStatus(dc, 100, StatusLineY2, "Please wait...");
+    const float quietCount = float(std::min(int(0.1f / r.ConversionTime), 65535));
+    r.AdcSampleCount = int32_t(quietCount);
+    r.DrawStatus(dc, 100, r.StatusLineY2, "Please wait...");
     // 6. Withdraw.
-    if (WithdrawDist != 0) {
-        m_fStepperSpeed = 200;
-        m_iStepperMaskBit2 = 0;
-        m_iStepperReportPos = m_iStepperMaskBit8 = 1;
-        m_iStepperHold = 0;
+    if (r.WithdrawDist != 0) {
+        pr.m_fStepperSpeed = 200;
+        pr.m_iStepperMaskBit2 = 0;
+        pr.m_iStepperReportPos = pr.m_iStepperMaskBit8 = 1;
+        pr.m_iStepperHold = 0;
         if (!piezo) {
-            MoveStepperByZ(-WithdrawDist);
-        } else if (WithdrawDist > g_fPiezoPosZ) {
+            MoveStepperByZ(r, -r.WithdrawDist);
+        } else if (r.WithdrawDist > g_fPiezoPosZ) {
             const float back = g_fPiezoPosZ;
-            SetupPiezoLineScan(2, 80, -back);
-            MoveStepperByZ(-(WithdrawDist - back));
+            SetupPiezoLineScan(r, 2, 80, -back);
+            MoveStepperByZ(r, -(r.WithdrawDist - back));
         } else {
-            SetupPiezoLineScan(2, 80, -WithdrawDist);
+            SetupPiezoLineScan(r, 2, 80, -r.WithdrawDist);
         }
-        if (!LinkOK || !m_iStepperOk) return 0;
+        if (!r.LinkOK || !pr.m_iStepperOk) return 0;
     }
     // 7. Quiet time: at least one reading, so i0 is always this run's own.
     Reading now;
     const uint32_t quietStart = GetTickCount();
     do {
-        AdcChannel = two ? 6 : 1;
-        SendCommand(7);
-        if (!ReadSums(*this, nullptr, two, quietCount, now)) return 0;
-        SetProbeSign(now.i1, m_fSignScale1, m_iSignFlip1);
-        if (two) SetProbeSign(now.i2, m_fSignScale2, m_iSignFlip2);
+        r.AdcChannel = two ? 6 : 1;
+        r.SendCommand(7);
+        if (!ReadSums(r, nullptr, two, quietCount, now)) return 0;
+        SetProbeSign(now.i1, pr.m_fSignScale1, pr.m_iSignFlip1);
+        if (two) SetProbeSign(now.i2, pr.m_fSignScale2, pr.m_iSignFlip2);
         const double elapsed = (GetTickCount() - quietStart) / 1000.0;
-        StatusText = two ? Format("Z=%.4fum  Quiet Time =%.1f  i1=%.3eA  i2=%.3eA  ", 0.0, elapsed,
+        r.StatusText = two ? Format("Z=%.4fum  Quiet Time =%.1f  i1=%.3eA  i2=%.3eA  ", 0.0, elapsed,
                                   double(now.i1), double(now.i2))
                          : Format("Z=%.4fum  Quiet Time =%.1f  i=%.3eA  ", 0.0, elapsed, double(now.i1));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         ::Sleep(1);
-        PumpMessages();
+        r.PumpMessages();
         if (g_bStopRun) return 0;
-    } while (double(GetTickCount() - quietStart) < double(QuietTime) * 1000.0);
+    } while (double(GetTickCount() - quietStart) < double(r.QuietTime) * 1000.0);
     // 8, 9.
-    if (!two) SendCommand10(0);
+    if (!two) r.SendCommand10(0);
     const float i0 = now.i1;
-    m_fRefCurrent = i0;
+    pr.m_fRefCurrent = i0;
     const float absI0 = std::fabs(i0);
     if (!(absI0 > 0) || !std::isfinite(absI0)) {
-        ShowError(EngineErrors::kNoProbeCurrent);
-        EndApproach(*this);
+        r.ShowError(EngineErrors::kNoProbeCurrent);
+        EndApproach(r);
         return 0;
     }
-    DrawStatus(dc, 100, StatusLineY2, Format("i0=%.3eA          ", double(i0)));
+    r.DrawStatus(dc, 100, r.StatusLineY2, Format("i0=%.3eA          ", double(i0)));
     // 10, 11.
-    const PacLevels levels = PacStopLevels(EndCurrentMode, EndCurrentRatio, EndCurrentLevel, i0);
-    const int capacity = std::min(DataLength > 0 ? DataLength : Capacity(), Capacity());
+    const PacLevels levels = PacStopLevels(r.EndCurrentMode, r.EndCurrentRatio, r.EndCurrentLevel, i0);
+    const int capacity = std::min(r.DataLength > 0 ? r.DataLength : r.Capacity(), r.Capacity());
     const int half = capacity / 2;
     const int limit = two ? half : capacity;
-    float z = -WithdrawDist;
-    MainX[0] = z;
-    MainY[0] = absI0;
-    if (two) MainY[half] = now.i2;
+    float z = -r.WithdrawDist;
+    r.MainX[0] = z;
+    r.MainY[0] = absI0;
+    if (two) r.MainY[half] = now.i2;
     // 12. The probe pulses before each reading.
-    RunWordD = 0;
-    if (ProbeEOn && PulseT > 0) {
-        RunWordD = 1;
-        SetProbePulseTables(*this);
+    r.RunWordD = 0;
+    if (r.ProbeEOn && r.PulseT > 0) {
+        r.RunWordD = 1;
+        SetProbePulseTables(r);
     }
     // 13, 14.
-    PointCount = 0;
-    SetSampleTimer(IncrTime);
-    AveragingCount = PacAveragingSamples(IncrTime, LineFrequency, PacMode && !piezo, ConversionTime);
-    m_fAvgCount = float(AveragingCount);
+    r.PointCount = 0;
+    r.SetSampleTimer(r.IncrTime);
+    r.AveragingCount = PacAveragingSamples(r.IncrTime, r.LineFrequency, r.PacMode && !piezo, r.ConversionTime);
+    pr.m_fAvgCount = float(r.AveragingCount);
     // 15. The approach stream.
-    PositionerMode2 = 3;
+    r.PositionerMode2 = 3;
     const uint32_t speed = uint32_t((32.0 / 0.001 + 0.1) * (g_iStepperType == 2 ? 2 : 1));
-    ProbeScanWords[2] = int32_t(speed & 0xFFFF);
-    ProbeScanWords[3] = int32_t(speed >> 16);
-    m_iStepperMask = 1;
-    ProbeScanWords[4] = 1;
+    r.ProbeScanWords[2] = int32_t(speed & 0xFFFF);
+    r.ProbeScanWords[3] = int32_t(speed >> 16);
+    pr.m_iStepperMask = 1;
+    r.ProbeScanWords[4] = 1;
     g_nProbeScanValue = g_iClosedLoopPiezo;
-    SendCommand(75);
-    if (!LinkOK) {
-        ShowError(1);
+    r.SendCommand(75);
+    if (!r.LinkOK) {
+        r.ShowError(1);
         return 0;
     }
     // A silent instrument ends the run as a lost line, never a hang.
-    ReadSilenceLimitMs = int32_t(std::min(double(AveragingCount) * ConversionTime * 1000.0 +
-                                              double(PulseT + PulseT2 + Delay) * 1000.0, 1e8)) + 5000;
-    if (piezo) SelectStepResolution(IncrTime);
+    r.ReadSilenceLimitMs = int32_t(std::min(double(r.AveragingCount) * r.ConversionTime * 1000.0 +
+                                              double(r.PulseT + r.PulseT2 + r.Delay) * 1000.0, 1e8)) + 5000;
+    if (piezo) SelectStepResolution(r, r.IncrTime);
     PacState state;
-    state.previous = MaxIncr;
+    state.previous = r.MaxIncr;
     int thin = 1, pass = 0;
     for (;;) {
         // 16.1, 16.2.
-        const float s0 = PacNextStep(state, levels, EndCurrentRatio, MaxIncr);
+        const float s0 = PacNextStep(state, levels, r.EndCurrentRatio, r.MaxIncr);
         float s = s0;
         bool stepperStep = false;
         if (!piezo) {
             // 16.3.
-            if (g_dStagePosZ + s < 0 || g_dStagePosZ + s > m_fStepperTravel) {
-                WriteByte(27);
-                ShowError(34);
+            if (g_dStagePosZ + s < 0 || g_dStagePosZ + s > pr.m_fStepperTravel) {
+                r.WriteByte(27);
+                r.ShowError(34);
                 break;
             }
             s = std::max(s, 0.002f);
-            SendStepCount(s);
+            SendStepCount(r, s);
             g_dStagePosZ += s;
             z += s;
             stepperStep = true;
         } else {
             // 16.4.
             if (g_fPiezoPosZ + s > g_fPiezoRangeZ) {
-                WriteByte(27);
-                ShowError(33);
+                r.WriteByte(27);
+                r.ShowError(33);
                 break;
             }
             g_fPiezoPosZ += s;
             z += s;
-            if (IsPiezoModel(InstrumentModel)) {
-                WriteByte(2);
+            if (IsPiezoModel(r.InstrumentModel)) {
+                r.WriteByte(2);
                 if (g_iClosedLoopPiezo) {
-                    const double low = m_fPiezoCalLowZ, high = m_fPiezoCalHighZ;
+                    const double low = pr.m_fPiezoCalLowZ, high = pr.m_fPiezoCalHighZ;
                     const uint32_t code = uint32_t(std::max(0.0, low + (high - low) / g_fPiezoRangeZ * g_fPiezoPosZ));
-                    WriteWord(int(code & 0xFFFF));
-                    WriteWord(int(code >> 16));
-                    WriteWord(m_iScanSettleShift * 256 + m_iScanSettleCount);
+                    r.WriteWord(int(code & 0xFFFF));
+                    r.WriteWord(int(code >> 16));
+                    r.WriteWord(pr.m_iScanSettleShift * 256 + pr.m_iScanSettleCount);
                 } else {
-                    m_iPiezoDacZ = int32_t(((g_fPiezoPosZ / g_fPiezoRangeZ) * 9 + 0.5f) * 65535 / 10);
-                    WriteWord(m_iPiezoDacZ);
+                    pr.m_iPiezoDacZ = int32_t(((g_fPiezoPosZ / g_fPiezoRangeZ) * 9 + 0.5f) * 65535 / 10);
+                    r.WriteWord(pr.m_iPiezoDacZ);
                 }
             }
         }
         // 16.5.
         Reading p;
-        if (!ReadSums(*this, &dc, two, m_fAvgCount, p)) break;
+        if (!ReadSums(r, &dc, two, pr.m_fAvgCount, p)) break;
         g_fLiveCurrent1 = p.i1;
         g_fLiveCurrent2 = p.i2;
         // 16.6.
-        if (TechniqueId == TechniqueId::ProbeApproach) {
-            LogValue(z);
-            LogValue(p.i1);
-            if (two) LogValue(p.i2);
+        if (r.TechniqueId == TechniqueId::ProbeApproach) {
+            r.LogValue(z);
+            r.LogValue(p.i1);
+            if (two) r.LogValue(p.i2);
         }
         // 16.7. Every t-th pass is stored; a full buffer is halved.
         if (++pass % thin == 0) {
-            const int k = PointCount;
-            MainX[k] = z;
-            MainY[k] = p.i1;
-            if (two) MainY[half + k] = p.i2;
-            PointCount = k + 1;
-            if (PointCount >= limit - 1) {
+            const int k = r.PointCount;
+            r.MainX[k] = z;
+            r.MainY[k] = p.i1;
+            if (two) r.MainY[half + k] = p.i2;
+            r.PointCount = k + 1;
+            if (r.PointCount >= limit - 1) {
                 for (int j = 0; j < limit / 2; ++j) {
-                    MainX[j] = (MainX[2 * j] + MainX[2 * j + 1]) / 2;
-                    MainY[j] = (MainY[2 * j] + MainY[2 * j + 1]) / 2;
-                    if (two) MainY[half + j] = (MainY[half + 2 * j] + MainY[half + 2 * j + 1]) / 2;
+                    r.MainX[j] = (r.MainX[2 * j] + r.MainX[2 * j + 1]) / 2;
+                    r.MainY[j] = (r.MainY[2 * j] + r.MainY[2 * j + 1]) / 2;
+                    if (two) r.MainY[half + j] = (r.MainY[half + 2 * j] + r.MainY[half + 2 * j + 1]) / 2;
                 }
-                PointCount = limit / 2 - 1;
+                r.PointCount = limit / 2 - 1;
                 thin *= 2;
             }
         }
-        if (z > Plot.m_fXMax) {
-            Plot.m_fXMax *= 2;
-            InitLivePlot(dc);
+        if (z > r.Plot.m_fXMax) {
+            r.Plot.m_fXMax *= 2;
+            r.InitLivePlot(dc);
         }
         // 16.8.
-        const float shown = p.i1 * m_fSignScale1;
-        RescaleLivePlot(dc, shown);
-        PlotFolded(dc, z, shown);
-        StatusText = two ? Format("Z=%.4fum  ip=%.3eA  is=%.3eA  Z Incr=%.4fum  ", double(z), double(p.i1),
+        const float shown = p.i1 * pr.m_fSignScale1;
+        r.RescaleLivePlot(dc, shown);
+        r.PlotFolded(dc, z, shown);
+        r.StatusText = two ? Format("Z=%.4fum  ip=%.3eA  is=%.3eA  Z Incr=%.4fum  ", double(z), double(p.i1),
                                   double(p.i2), double(s))
                          : Format("Z=%.4fum  i=%.3eA   Z Incr=%.4fum   ", double(z), double(p.i1), double(s));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         // 16.9, 16.10. The bytes that follow the step's reading are taken before the stream
         // ends, so the next exchange starts on its own reply.
         const float ratio = std::fabs(p.i1) / absI0;
         state.Push(ratio);
-        if (RunWordD) ReadByteWait(dc);
-        if (stepperStep) ReadByteWait(dc);
-        if (loops::ReadFailed(*this)) break;
+        if (r.RunWordD) r.ReadByteWait(dc);
+        if (stepperStep) r.ReadByteWait(dc);
+        if (loops::ReadFailed(r)) break;
         if (ratio >= levels.upper || ratio <= levels.lower) break;
-        if (PollStopPause(dc)) break;
+        if (r.PollStopPause(dc)) break;
     }
-    ReadSilenceLimitMs = 0;
+    r.ReadSilenceLimitMs = 0;
     // 17.
-    EndApproach(*this);
+    EndApproach(r);
     return 1;
 }

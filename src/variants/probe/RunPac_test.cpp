@@ -9,6 +9,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/PacControl.h"
 #include "variants/probe/PacFit.h"
@@ -118,15 +119,15 @@ TEST_F(PacRunTest, ApproachCurvesFollowTheClosedForms)
         SCOPED_TRACE(c.conductor ? "conductor" : "insulator");
         const double gap0 = 10;  // after the 50 µm withdrawal the tip starts 60 µm away
         auto r = Engine(c.conductor, gap0, c.ratio);
-        r->RunPac(dc);
+        RunPac(*r, dc);
         ASSERT_GT(r->PointCount, 50);
         const double L0 = (gap0 + 50) / 5;
         const double far = c.conductor ? Conductor(L0) : Insulator(L0);
-        EXPECT_NEAR(r->m_fRefCurrent / (iInf * far), 1.0, 0.02);
+        EXPECT_NEAR(ProbeOf(*r).m_fRefCurrent / (iInf * far), 1.0, 0.02);
         // Two tip radii from the substrate, the tip's approach curve.
-        const double atTwo = CurrentAtGap(*r, gap0, 10.0) / r->m_fRefCurrent;
+        const double atTwo = CurrentAtGap(*r, gap0, 10.0) / ProbeOf(*r).m_fRefCurrent;
         EXPECT_NEAR(atTwo / ((c.conductor ? Conductor(2) : Insulator(2)) / far), 1.0, 0.03);
-        const double last = r->MainY[r->PointCount - 1] / r->m_fRefCurrent;
+        const double last = r->MainY[r->PointCount - 1] / ProbeOf(*r).m_fRefCurrent;
         if (c.conductor) EXPECT_GE(last, 1.5);
         else EXPECT_LE(last, 0.5);
         // Every step within 0.005 .. MaxIncr; the first is 0.9 x MaxIncr.
@@ -156,7 +157,7 @@ TEST_F(PacRunTest, ApproachCurvesFollowTheClosedForms)
 TEST_F(PacRunTest, SecondChannelFollowsTheProbeCurve)
 {
     auto r = Engine(true, 10, 150, true);
-    r->RunPac(dc);
+    RunPac(*r, dc);
     const int n = r->PointCount;
     ASSERT_GT(n, 50);
     // Two curves one behind the other: Z repeated, the substrate current behind the probe's.
@@ -174,7 +175,7 @@ TEST_F(PacRunTest, NoStartCurrentEndsTheApproach)
 {
     auto r = Engine(false, 10, 50);
     r->ProbeE = 1.0f;  // far anodic of the wave: no reduction current
-    r->RunPac(dc);
+    RunPac(*r, dc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(EngineErrors::kNoProbeCurrent));
     for (auto& e : inst->Log().Entries()) EXPECT_FALSE(e.kind == emu::LogEntry::Kind::Frame && e.command == 75);
@@ -183,10 +184,10 @@ TEST_F(PacRunTest, NoStartCurrentEndsTheApproach)
 TEST_F(PacRunTest, StepperLeavingItsTravelStopsTheStream)
 {
     auto r = Engine(false, 10, 50);
-    r->m_fStepperTravel = 50000;
+    ProbeOf(*r).m_fStepperTravel = 50000;
     stage->SetStepperUm(2, 49990);
     tip->params.substrateZUm = 49990 + 100;
-    r->RunPac(dc);
+    RunPac(*r, dc);
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(34));
     EXPECT_LE(g_dStagePosZ, 50000.0);
@@ -196,7 +197,7 @@ TEST_F(PacRunTest, StepperLeavingItsTravelStopsTheStream)
 TEST_F(PacRunTest, RepaintAfterTheRunDrawsBothCurves)
 {
     auto r = Engine(true, 10, 150, true);
-    r->RunPac(dc);
+    RunPac(*r, dc);
     const int n = r->PointCount;
     ASSERT_GT(n, 50);
     // Once the run has ended the substrate curve lives right behind the probe curve only.

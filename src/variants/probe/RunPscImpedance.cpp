@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImpedance.h"
 #include "variants/probe/ProbeRunSupport.h"
@@ -49,13 +50,13 @@ void MakePiezoRoom(CEcRun& r, int axis, float travel)
     const float s = travel > 0 ? d - (ax.range - ax.pos) : d - ax.pos;
     const float stepper = travel > 0 ? s : -s;
     SetStepperFlags(r, 1, 1, 0);
-    r.m_fStepperSpeed = std::min(200.0f, r.m_fStepperSpeedLimit);
+    ProbeOf(r).m_fStepperSpeed = std::min(200.0f, ProbeOf(r).m_fStepperSpeedLimit);
     if (axis == 2 && travel > 0) {
-        r.SetupPiezoLineScan(2, 80, -stepper);
-        r.MoveStepperByZ(stepper);
+        SetupPiezoLineScan(r, 2, 80, -stepper);
+        MoveStepperByZ(r, stepper);
     } else {
-        r.MoveStepper(axis + 1, stepper);
-        r.SetupPiezoLineScan(axis, 80, -stepper);
+        MoveStepper(r, axis + 1, stepper);
+        SetupPiezoLineScan(r, axis, 80, -stepper);
     }
 }
 
@@ -77,29 +78,29 @@ int ChooseScanPositioner(CEcRun& r, int axis, float travel, bool regulated)
         ShowMessage(ProbeText::kScanTooLong, ProbeText::kCaptionWarning, MB_OK);
     const bool fits = (travel > 0 && d < ax.range - ax.pos) || (travel < 0 && d < ax.pos);
     if (regulated) {
-        if (kind == 1) r.m_iUseStepper = 1;
-        else r.m_iUsePiezo = 1;
+        if (kind == 1) ProbeOf(r).m_iUseStepper = 1;
+        else ProbeOf(r).m_iUsePiezo = 1;
     } else if (kind == 1) {
-        r.m_iUseStepper = fits ? 0 : 1;
+        ProbeOf(r).m_iUseStepper = fits ? 0 : 1;
     } else {
-        r.m_iUsePiezo = 0;
+        ProbeOf(r).m_iUsePiezo = 0;
     }
-    r.PreparePositioner();
-    if (!r.LinkOK || !r.m_iStepperOk || (r.m_iUseStepper && !g_iStepperReady)) return -1;
+    PreparePositioner(r);
+    if (!r.LinkOK || !ProbeOf(r).m_iStepperOk || (ProbeOf(r).m_iUseStepper && !g_iStepperReady)) return -1;
     if ((kind == 1 || regulated) && (r.InstrumentModel == 2610 || r.InstrumentModel == 2620) && g_iClosedLoopPiezo) {
-        if (!r.m_iPiezoControllerOk) {
+        if (!ProbeOf(r).m_iPiezoControllerOk) {
             r.ShowError(50);
             return -1;
         }
-        if (!r.m_iPiezoCalLoadedX || !r.m_iPiezoCalLoadedY || !r.m_iPiezoCalLoadedZ) return -1;
+        if (!ProbeOf(r).m_iPiezoCalLoadedX || !ProbeOf(r).m_iPiezoCalLoadedY || !ProbeOf(r).m_iPiezoCalLoadedZ) return -1;
     }
     if (kind == 0) {
         // The regulated scan trusts the position it knows; the other reads it back.
         if (!regulated) {
-            r.ReadStepperPosition(axis + 1);
-            ax.stage = r.m_dStepperPos;
+            ReadStepperPosition(r, axis + 1);
+            ax.stage = ProbeOf(r).m_dStepperPos;
         }
-        if (r.m_fStepperTravel < ax.stage + travel || ax.stage + travel < 0) {
+        if (ProbeOf(r).m_fStepperTravel < ax.stage + travel || ax.stage + travel < 0) {
             r.ShowError(34);
             return -1;
         }
@@ -114,8 +115,8 @@ void SelectScanSettle(CEcRun& r, int axis, int kind)
 {
     const bool model = axis == 2 ? (r.InstrumentModel == 2610 || r.InstrumentModel == 2620) : r.InstrumentModel == 2620;
     if (kind == 1 && model && g_iClosedLoopPiezo) {
-        r.SelectStepResolution(r.IncrTime);
-        r.RunTailWords[0] = r.m_iScanSettleShift * 256 + r.m_iScanSettleCount;
+        SelectStepResolution(r, r.IncrTime);
+        r.RunTailWords[0] = ProbeOf(r).m_iScanSettleShift * 256 + ProbeOf(r).m_iScanSettleCount;
     }
     if (kind == 0) SetStepperFlags(r, 0, 0, 0);
 }
@@ -124,14 +125,14 @@ void SelectScanSettle(CEcRun& r, int axis, int kind)
 void StepAlong(CEcRun& r, int axis, int kind, float step)
 {
     if (kind == 0) {
-        r.m_fStepperSpeed = std::min(50 * std::fabs(step), r.m_fStepperSpeedLimit);
-        r.MoveStepper(axis + 1, step);
+        ProbeOf(r).m_fStepperSpeed = std::min(50 * std::fabs(step), ProbeOf(r).m_fStepperSpeedLimit);
+        MoveStepper(r, axis + 1, step);
     } else if (axis == 0) {
-        r.MovePiezoX(step);
+        MovePiezoX(r, step);
     } else if (axis == 1) {
-        r.MovePiezoY(step);
+        MovePiezoY(r, step);
     } else {
-        r.MovePiezoZ(step);
+        MovePiezoZ(r, step);
     }
 }
 
@@ -198,14 +199,14 @@ void EndImpedanceScan(CEcRun& r, int axis, int kind, int half)
     std::copy(sine, sine + 7, r.SineWords);
     r.SendCommand(98);
     if (kind == 0) {
-        r.ReadStepperPosition(axis + 1);
-        AxisOf(axis).stage = r.m_dStepperPos;
+        ReadStepperPosition(r, axis + 1);
+        AxisOf(axis).stage = ProbeOf(r).m_dStepperPos;
     }
     MessageBeep(0);
     g_bStopRun = 0;
     r.Stopped = 0;
     r.CellOff();
-    r.CenterClosedLoopPiezos();
+    CenterClosedLoopPiezos(r);
     const int m = r.PointCount;
     for (int k = 0; k < m && m + k < r.Capacity(); ++k) {
         r.MainX[m + k] = r.MainX[k];
@@ -239,86 +240,87 @@ int HalfOf(const CEcRun& r) { return std::min(r.DataLength > 0 ? r.DataLength : 
 
 }  // namespace
 
-void CEcRun::RunPscImpedance(DrawContext& dc)
+void RunPscImpedance(CEcRun& r, DrawContext& dc)
 {
-    const int axis = std::clamp(int(ScanDirection), 0, 2);
-    const float travel = XDistance;
-    const int half = HalfOf(*this);
-    m_freq = Frequency * 0.9999f;
-    m_fImpAmplitude = Amplitude;
+    ProbeRunState& pr = ProbeOf(r);
+    const int axis = std::clamp(int(r.ScanDirection), 0, 2);
+    const float travel = r.XDistance;
+    const int half = HalfOf(r);
+    r.m_freq = r.Frequency * 0.9999f;
+    r.m_fImpAmplitude = r.Amplitude;
     // Refusals before anything moves: no end point, or a frequency no band measures (every
     // point would store nothing).
-    const int n = ScanPointsOf(*this, travel, half);
+    const int n = ScanPointsOf(r, travel, half);
     if (n < 1) return;
-    if (ProbeImpBandOf(ProbeImpForm::ScanCurve, m_freq) == 0) {
-        RefuseFrequency(*this);
+    if (ProbeImpBandOf(ProbeImpForm::ScanCurve, r.m_freq) == 0) {
+        RefuseFrequency(r);
         return;
     }
     // 1. Positioner.
-    const int kind = ChooseScanPositioner(*this, axis, travel, false);
+    const int kind = ChooseScanPositioner(r, axis, travel, false);
     if (kind < 0) return;
     // 2, 3. Live plot: log |Z| left, phase right.
-    const float step = travel > 0 ? IncrDist : -IncrDist;
-    m_si = step;
-    ProbeWordPair[1] = axis;
-    RedrawFlag = 0;
-    FrameScanPanels(*this, dc, travel, 0, 2, -5, 45);
+    const float step = travel > 0 ? r.IncrDist : -r.IncrDist;
+    r.m_si = step;
+    r.ProbeWordPair[1] = axis;
+    r.RedrawFlag = 0;
+    FrameScanPanels(r, dc, travel, 0, 2, -5, 45);
     // 4. Pre-run.
-    PointCount = 0;
-    SecondCurveJoined = 0;
-    Stopped = 0;
-    SetPotentials(0, ProbeE);
-    bool ended = !ProbePreRun(*this, dc);
+    r.PointCount = 0;
+    r.SecondCurveJoined = 0;
+    r.Stopped = 0;
+    r.SetPotentials(0, r.ProbeE);
+    bool ended = !ProbePreRun(r, dc);
     // 5. The band and the first ranged reading where the probe stands.
     ProbeImpRanging g;
     if (!ended) {
-        SetPotentialRange(m_freq < 10000 ? 1 : 0, m_freq < 10000 ? 1 : 0);
-        g.step = AutoSensitivity ? 4 : SensitivityIndex + 1;
-        SetImpGainAndFilter(g.step, m_freq);
-        m_bias = 0;
-        SetPotential11(0);
-        const int band = SetupProbeImpedance(*this, dc, ProbeImpForm::ScanCurve, g);
-        m_si = step;
-        if (band < 0 && ReadStatus == ReadTimedOut) ShowError(EngineErrors::kLinkFailed);
-        ended = band <= 0 || !ReadProbeImpedance(*this, dc, ProbeImpForm::ScanCurve, true, g);
+        r.SetPotentialRange(r.m_freq < 10000 ? 1 : 0, r.m_freq < 10000 ? 1 : 0);
+        g.step = r.AutoSensitivity ? 4 : r.SensitivityIndex + 1;
+        r.SetImpGainAndFilter(g.step, r.m_freq);
+        r.m_bias = 0;
+        r.SetPotential11(0);
+        const int band = SetupProbeImpedance(r, dc, ProbeImpForm::ScanCurve, g);
+        r.m_si = step;
+        if (band < 0 && r.ReadStatus == CEcRun::ReadTimedOut) r.ShowError(EngineErrors::kLinkFailed);
+        ended = band <= 0 || !ReadProbeImpedance(r, dc, ProbeImpForm::ScanCurve, true, g);
     }
     // 6, 7. The scan.
-    if (!ended) SelectScanSettle(*this, axis, kind);
+    if (!ended) SelectScanSettle(r, axis, kind);
     const ScanAxis ax = AxisOf(axis);
     float x = 0;
     for (int i = 0; !ended && i < n;) {
-        StepAlong(*this, axis, kind, step);
-        if (!ReadProbeImpedance(*this, dc, ProbeImpForm::ScanCurve, false, g)) break;
+        StepAlong(r, axis, kind, step);
+        if (!ReadProbeImpedance(r, dc, ProbeImpForm::ScanCurve, false, g)) break;
         x += step;
-        MainX[i] = x;
-        MainY[i] = m_fZRe;
-        MainY[half + i] = m_fZIm;
-        LogValue(x);
-        LogValue(m_fZRe);
-        LogValue(m_fZIm);
-        RedrawPscImpedancePlot(dc, x, m_fZRe, m_fZIm);
-        SelectFullPage(dc);
-        float phase = m_fZPhase + 180;
+        r.MainX[i] = x;
+        r.MainY[i] = pr.m_fZRe;
+        r.MainY[half + i] = pr.m_fZIm;
+        r.LogValue(x);
+        r.LogValue(pr.m_fZRe);
+        r.LogValue(pr.m_fZIm);
+        r.RedrawPscImpedancePlot(dc, x, pr.m_fZRe, pr.m_fZIm);
+        r.SelectFullPage(dc);
+        float phase = r.m_fZPhase + 180;
         if (phase > 180) phase -= 360;
         if (phase < -180) phase += 360;
-        StatusText = AutoSensitivity
+        r.StatusText = r.AutoSensitivity
                          ? Format("%c=%.3fum  Z=%.3e  Phase=%.1f  AutoSens=%4.0e    ", ax.name, double(x),
-                                  double(m_fZMod), double(phase), double(ActiveSensitivity))
+                                  double(r.m_fZMod), double(phase), double(r.ActiveSensitivity))
                          : Format("%c=%.3fum  Z=%.3e  Phase=%.1f  ManuSens=%4.0e   ", ax.name, double(x),
-                                  double(m_fZMod), double(phase), double(ActiveSensitivity));
-        DrawStatus(dc, 100, StatusLineY, StatusText);
-        if (m_iRangeChanged) {
-            InitLivePlot(dc);
-            m_iRangeChanged = 0;
+                                  double(r.m_fZMod), double(phase), double(r.ActiveSensitivity));
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
+        if (pr.m_iRangeChanged) {
+            r.InitLivePlot(dc);
+            pr.m_iRangeChanged = 0;
         }
-        PointCount = ++i;
+        r.PointCount = ++i;
         if (i == n) break;
-        const float re = std::fabs(m_fZRe);
-        if (EndCurrentMode == 1 && (re <= EndCurrentLevel || re >= CurrentMax)) g_bStopRun = 1;
-        if (PollStopPause(dc) || Stopped) break;
+        const float re = std::fabs(pr.m_fZRe);
+        if (r.EndCurrentMode == 1 && (re <= r.EndCurrentLevel || re >= r.CurrentMax)) g_bStopRun = 1;
+        if (r.PollStopPause(dc) || r.Stopped) break;
     }
     // 10.
-    EndImpedanceScan(*this, axis, kind, half);
+    EndImpedanceScan(r, axis, kind, half);
 }
 
 namespace {
@@ -337,183 +339,184 @@ struct ImpedanceRegulator {
 
 }  // namespace
 
-void CEcRun::RunPscConstantImpedance(DrawContext& dc)
+void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
 {
-    const int axis = std::clamp(int(ScanDirection), 0, 2);
-    const float travel = XDistance, setPoint = G3Word1, tolerance = TotalPoints / 100, M = MaxIncr;
-    const int half = HalfOf(*this);
-    m_freq = Frequency * 0.9999f;
-    m_fImpAmplitude = Amplitude;
-    m_fImpSetpoint = setPoint;
+    ProbeRunState& pr = ProbeOf(r);
+    const int axis = std::clamp(int(r.ScanDirection), 0, 2);
+    const float travel = r.XDistance, setPoint = r.G3Word1, tolerance = r.TotalPoints / 100, M = r.MaxIncr;
+    const int half = HalfOf(r);
+    r.m_freq = r.Frequency * 0.9999f;
+    r.m_fImpAmplitude = r.Amplitude;
+    pr.m_fImpSetpoint = setPoint;
     // 1. The Z axis is no scan of this mode; then the refusals before anything moves.
     if (axis == 2) {
-        ShowError(48);
-        LoopRefused = 1;
+        r.ShowError(48);
+        r.LoopRefused = 1;
         return;
     }
     if (!(setPoint > 0) || !std::isfinite(setPoint)) {
-        ShowError(EngineErrors::kSetPointNotPositive);
-        LoopRefused = 1;
+        r.ShowError(EngineErrors::kSetPointNotPositive);
+        r.LoopRefused = 1;
         return;
     }
-    const int n = ScanPointsOf(*this, travel, half);
+    const int n = ScanPointsOf(r, travel, half);
     if (n < 1) return;
     // At 900 Hz or less nothing is measured and the regulation would walk on a stale reading.
-    if (!(m_freq > 900)) {
-        RefuseFrequency(*this);
+    if (!(r.m_freq > 900)) {
+        RefuseFrequency(r);
         return;
     }
-    const int savedCode = SensitivityCode;
-    const float savedSensitivity = Sensitivity;
-    const int savedStages[3] = {Range8Words[0], Range8Words[1], Range8Words[2]};
+    const int savedCode = r.SensitivityCode;
+    const float savedSensitivity = r.Sensitivity;
+    const int savedStages[3] = {r.Range8Words[0], r.Range8Words[1], r.Range8Words[2]};
     // 2, 3. Positioner: the stepper approaches, the piezo regulates.
-    const int kind = ChooseScanPositioner(*this, axis, travel, true);
+    const int kind = ChooseScanPositioner(r, axis, travel, true);
     if (kind < 0) return;
     // 4. Live plot: height left, current right.
-    const float step = travel > 0 ? IncrDist : -IncrDist;
-    m_si = step;
-    ProbeWordPair[1] = axis;
-    YAxisMagnitude /= 10;
-    if (!(YAxisMagnitude > 0) || !std::isfinite(YAxisMagnitude)) YAxisMagnitude = Sensitivity > 0 ? Sensitivity : 1e-6f;
-    YAxisMagnitude2 = YAxisMagnitude;
-    FrameScanPanels(*this, dc, travel, -2, 2, -YAxisMagnitude, YAxisMagnitude);
+    const float step = travel > 0 ? r.IncrDist : -r.IncrDist;
+    r.m_si = step;
+    r.ProbeWordPair[1] = axis;
+    r.YAxisMagnitude /= 10;
+    if (!(r.YAxisMagnitude > 0) || !std::isfinite(r.YAxisMagnitude)) r.YAxisMagnitude = r.Sensitivity > 0 ? r.Sensitivity : 1e-6f;
+    r.YAxisMagnitude2 = r.YAxisMagnitude;
+    FrameScanPanels(r, dc, travel, -2, 2, -r.YAxisMagnitude, r.YAxisMagnitude);
     // 5. Pre-run.
-    PointCount = 0;
-    SecondCurveJoined = 0;
-    Stopped = 0;
-    SetPotentials(0, ProbeE);
-    bool ended = !ProbePreRun(*this, dc);
+    r.PointCount = 0;
+    r.SecondCurveJoined = 0;
+    r.Stopped = 0;
+    r.SetPotentials(0, r.ProbeE);
+    bool ended = !ProbePreRun(r, dc);
     // 6. The band and one measurement where the probe stands.
     if (!ended) {
-        const int band = SetupPscConstantImpedance(*this, dc);
-        m_si = step;
-        if (band < 0 && ReadStatus == ReadTimedOut) ShowError(EngineErrors::kLinkFailed);
-        ended = band <= 0 || !MeasureImpedanceAtPoint(dc);
+        const int band = SetupPscConstantImpedance(r, dc);
+        r.m_si = step;
+        if (band < 0 && r.ReadStatus == CEcRun::ReadTimedOut) r.ShowError(EngineErrors::kLinkFailed);
+        ended = band <= 0 || !MeasureImpedanceAtPoint(r, dc);
     }
     const float low = (1 - tolerance) * setPoint, high = (1 + tolerance) * setPoint;
-    auto inside = [&] { return low < m_fZMod && m_fZMod < high; };
+    auto inside = [&] { return low < r.m_fZMod && r.m_fZMod < high; };
     ImpedanceRegulator reg(M);
     float zDist = 0, z = 0;
     // 7. The Z piezo to 40 µm, the tip as a whole 10 M further off.
     if (!ended) {
-        SetStepperFlags(*this, 0, 1, 0);
+        SetStepperFlags(r, 0, 1, 0);
         const float p = g_fPiezoPosZ;
         if (p > 40 && p - 40 >= 5) {
-            SetupPiezoLineScan(2, 80, -(p - 40));
-            MoveStepper(3, (p - 40) - 10 * M);
+            SetupPiezoLineScan(r, 2, 80, -(p - 40));
+            MoveStepper(r, 3, (p - 40) - 10 * M);
         } else if (p <= 40 && 40 - p >= 5) {
-            MoveStepper(3, -(40 - p) - 10 * M);
-            SetupPiezoLineScan(2, 80, 40 - p);
+            MoveStepper(r, 3, -(40 - p) - 10 * M);
+            SetupPiezoLineScan(r, 2, 80, 40 - p);
         }
     }
     // 8. Approach with the Z stepper until the impedance lies within the tolerance.
     for (int k = 0; !ended; ++k) {
-        if (g_dStagePosZ + z < 0 || g_dStagePosZ + z > m_fStepperTravel) {
-            WriteByte(27);
-            ShowError(34);
+        if (g_dStagePosZ + z < 0 || g_dStagePosZ + z > pr.m_fStepperTravel) {
+            r.WriteByte(27);
+            r.ShowError(34);
             ended = true;
             break;
         }
         if (z == 0) z = -0.001f;
-        MoveStepper(3, z);
+        MoveStepper(r, 3, z);
         zDist += z;
-        if (!MeasureImpedanceAtPoint(dc)) {
+        if (!MeasureImpedanceAtPoint(r, dc)) {
             ended = true;
             break;
         }
-        DrawStatus(dc, 100, StatusLineY,
+        r.DrawStatus(dc, 100, r.StatusLineY,
                    Format("Approaching...    g_za=%.4fum  incr=%.4fum  z dist=%.2fum  Z=%.3e   ", g_dStagePosZ, double(z),
-                          double(zDist), double(m_fZMod)));
-        reg.z.Push(m_fZMod / setPoint);
+                          double(zDist), double(r.m_fZMod)));
+        reg.z.Push(r.m_fZMod / setPoint);
         if (inside()) break;
         z = reg.z.Step(k < 5 ? M / 5 : M);
-        if (PollStopPause(dc) || Stopped) ended = true;
+        if (r.PollStopPause(dc) || r.Stopped) ended = true;
     }
     // 9, 10. The ratios start again; the scan's positioner from where the approach ended.
     if (!ended) {
         reg.Reset();
-        if (kind == 0) ReadStepperPosition(axis + 1);
-        else MakePiezoRoom(*this, axis, travel);
-        SelectScanSettle(*this, axis, kind);
+        if (kind == 0) ReadStepperPosition(r, axis + 1);
+        else MakePiezoRoom(r, axis, travel);
+        SelectScanSettle(r, axis, kind);
         zDist = 0;
     }
     // 11. Per point: step, regulate the height, read the current.
     float x = 0;
     for (int i = 0; !ended && i < n;) {
-        StepAlong(*this, axis, kind, step);
+        StepAlong(r, axis, kind, step);
         z = 0;
         for (;;) {
             if (z != 0) {
                 // A move beyond the piezo's travel would be refused at every try: end here.
-                if (!(g_fPiezoPosZ + z >= 0 && g_fPiezoPosZ + z <= m_fPiezoRangeZ)) {
-                    ShowError(33);
+                if (!(g_fPiezoPosZ + z >= 0 && g_fPiezoPosZ + z <= pr.m_fPiezoRangeZ)) {
+                    r.ShowError(33);
                     ended = true;
                     break;
                 }
-                MovePiezoZ(z);
+                MovePiezoZ(r, z);
                 zDist += z;
             }
-            if (!MeasureImpedanceAtPoint(dc)) {
+            if (!MeasureImpedanceAtPoint(r, dc)) {
                 ended = true;
                 break;
             }
-            DrawStatus(dc, 100, m_iInfoLineY,
-                       Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(z), double(zDist), double(m_fZMod)));
-            reg.z.Push(m_fZMod / setPoint);
+            r.DrawStatus(dc, 100, pr.m_iInfoLineY,
+                       Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(z), double(zDist), double(r.m_fZMod)));
+            reg.z.Push(r.m_fZMod / setPoint);
             if (inside()) break;
-            z = reg.z.Step(PointCount < 5 ? M / 5 : M);
-            if (PollStopPause(dc) || Stopped) {
+            z = reg.z.Step(r.PointCount < 5 ? M / 5 : M);
+            if (r.PollStopPause(dc) || r.Stopped) {
                 ended = true;
                 break;
             }
         }
         if (ended) break;
         // The DC current at the regulated height, on the gains the run started with.
-        SetSensitivity(savedCode);
-        SetRange8Temp(savedStages[0], savedStages[1], savedStages[2]);
-        Sensitivity = savedSensitivity;
-        const int32_t word221 = SineWords[4];
-        SineWords[4] = 0;
-        SendCommand(83);
-        Sleep(25);
-        const float current = ReadInstantCurrent(0.1f);
-        SineWords[4] = word221;
-        SendCommand(83);
-        if (ReadStatus != ReadOk) break;
+        r.SetSensitivity(savedCode);
+        r.SetRange8Temp(savedStages[0], savedStages[1], savedStages[2]);
+        r.Sensitivity = savedSensitivity;
+        const int32_t word221 = r.SineWords[4];
+        r.SineWords[4] = 0;
+        r.SendCommand(83);
+        r.Sleep(25);
+        const float current = ReadInstantCurrent(r, 0.1f);
+        r.SineWords[4] = word221;
+        r.SendCommand(83);
+        if (r.ReadStatus != CEcRun::ReadOk) break;
         x += step;
-        MainX[i] = x;
-        MainY[i] = zDist;
-        MainY[half + i] = current;
-        LogValue(x);
-        LogValue(zDist);
-        LogValue(current);
-        SelectFullPage(dc);
-        StatusText = Format("Distance=%.2fum  Imp=%.3eohm  Z Dist=%.2fum  i=%.3eA", double(x), double(m_fZMod),
+        r.MainX[i] = x;
+        r.MainY[i] = zDist;
+        r.MainY[half + i] = current;
+        r.LogValue(x);
+        r.LogValue(zDist);
+        r.LogValue(current);
+        r.SelectFullPage(dc);
+        r.StatusText = Format("Distance=%.2fum  Imp=%.3eohm  Z Dist=%.2fum  i=%.3eA", double(x), double(r.m_fZMod),
                             double(zDist), double(current)) +
                      std::string(63, ' ');
-        DrawStatus(dc, 100, StatusLineY, StatusText);
+        r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         // The two panels share the pen: each segment starts again from its own panel's
         // previous point.
         auto extend = [&](float y, float previous) {
-            Plot.m_bPenUp = 1;
-            if (i > 0) PlotFolded(dc, x - step, previous);
-            PlotFolded(dc, x, y);
+            r.Plot.m_bPenUp = 1;
+            if (i > 0) r.PlotFolded(dc, x - step, previous);
+            r.PlotFolded(dc, x, y);
         };
-        SetupViewport(dc);
-        RescaleLivePlot(dc, zDist);
-        extend(zDist, i > 0 ? MainY[i - 1] : 0);
-        SetupViewportDual(dc);
-        RescaleRightPanel(dc, current);
-        extend(current, i > 0 ? MainY[half + i - 1] : 0);
-        SelectFullPage(dc);
-        if (m_iRangeChanged) {
-            InitLivePlot(dc);
-            m_iRangeChanged = 0;
+        r.SetupViewport(dc);
+        r.RescaleLivePlot(dc, zDist);
+        extend(zDist, i > 0 ? r.MainY[i - 1] : 0);
+        r.SetupViewportDual(dc);
+        r.RescaleRightPanel(dc, current);
+        extend(current, i > 0 ? r.MainY[half + i - 1] : 0);
+        r.SelectFullPage(dc);
+        if (pr.m_iRangeChanged) {
+            r.InitLivePlot(dc);
+            pr.m_iRangeChanged = 0;
         }
-        PointCount = ++i;
+        r.PointCount = ++i;
         if (i == n) break;
-        if (PollStopPause(dc) || Stopped) break;
+        if (r.PollStopPause(dc) || r.Stopped) break;
     }
     // 12.
-    EndImpedanceScan(*this, axis, kind, half);
+    EndImpedanceScan(r, axis, kind, half);
 }

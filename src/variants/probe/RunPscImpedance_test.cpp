@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImpedance.h"
 #include "variants/probe/ProbeRunSupport.h"
@@ -68,7 +69,7 @@ TEST_F(PscImpedanceTest, ApproachToAnInsulatorFollowsHinderedConduction)
     // From L = 11 along Z in 5 µm steps: the points stand at L = 10 .. 1.
     auto r = Scan(2, 4000);
     MatchDoubleLayer(4000, 10);
-    r->RunPscImpedance(dc);
+    RunPscImpedance(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const int n = r->PointCount;
     ASSERT_EQ(n, 10);
@@ -95,7 +96,7 @@ TEST_F(PscImpedanceTest, RepaintPutsEveryPointWhereTheRunDrewIt)
 {
     auto r = Scan(2, 20000);
     MatchDoubleLayer(20000, 10);
-    r->RunPscImpedance(dc);
+    RunPscImpedance(*r, dc);
     const int n = r->PointCount, half = r->DataLength / 2;
     ASSERT_EQ(n, 10);
     auto shapes = [this] {
@@ -130,7 +131,7 @@ TEST_F(PscImpedanceTest, StopAtLevelKeepsTheTriggeringPoint)
     r->EndCurrentMode = 1;
     r->EndCurrentLevel = 0;
     r->CurrentMax = float(kAccess / Insulator(5.5));
-    r->RunPscImpedance(dc);
+    RunPscImpedance(*r, dc);
     ASSERT_EQ(r->PointCount, 6);
     EXPECT_GE(std::fabs(r->MainY[5]), r->CurrentMax);
     EXPECT_LT(std::fabs(r->MainY[4]), r->CurrentMax);
@@ -147,7 +148,7 @@ TEST_F(PscImpedanceTest, StopDuringTheQuietTimeStillRestsTheSineSource)
     SetPumpHook([this, t0] {
         if (clock.TickCount() - t0 > 1000) g_bStopRun = 1;
     });
-    r->RunPscImpedance(dc);
+    RunPscImpedance(*r, dc);
     SetPumpHook({});
     EXPECT_EQ(r->PointCount, 0);
     EXPECT_EQ(Frames(43), 0);
@@ -180,8 +181,8 @@ TEST_F(PscImpedanceTest, RefusedBeforeAnythingMoves)
         r->G3Word1 = c.setPoint;
         r->TotalPoints = 2;
         const size_t before = inst->Log().Entries().size();
-        if (c.mode == 3) r->RunPscImpedance(dc);
-        else r->RunPscConstantImpedance(dc);
+        if (c.mode == 3) RunPscImpedance(*r, dc);
+        else RunPscConstantImpedance(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, c.text);
         EXPECT_EQ(ui->boxes[0].caption, "Error");
@@ -257,7 +258,7 @@ protected:
     {
         auto r = Engine(4, gap, 2610);
         CentreZPiezo();
-        r->m_fPiezoRangeZ = 80;
+        ProbeOf(*r).m_fPiezoRangeZ = 80;
         tip->params.substrateZUm = tip->TipZ() + gap;
         g_dStagePosX = stage->StepperUm(0);
         r->PositionerMode = 1;
@@ -282,7 +283,7 @@ TEST_F(PscConstantImpedanceTest, HeightFollowsATiltedInsulatorAtTheSetPoint)
     r->G3Word1 = float(std::hypot(R2, Reactance(20000)));
     r->XDistance = 50;
     r->IncrDist = 5;
-    r->RunPscConstantImpedance(dc);
+    RunPscConstantImpedance(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const int n = r->PointCount;
     ASSERT_EQ(n, 10);
@@ -320,7 +321,7 @@ TEST_F(PscImpedanceTest, UnacknowledgedTableEndsTheRunAsALostLink)
     auto r = Scan(0, 4000);
     inst->Faults().Apply("no-table-ack");
     const uint32_t t0 = clock.TickCount();
-    r->RunPscImpedance(dc);
+    RunPscImpedance(*r, dc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Link failed.");
     EXPECT_EQ(r->PointCount, 0);
@@ -340,7 +341,7 @@ TEST_F(PscConstantImpedanceTest, SurfaceFallingBeyondThePiezoEndsOnTheFirstRefus
     r->MaxIncr = 5;
     r->XDistance = 50;
     r->IncrDist = 5;
-    r->RunPscConstantImpedance(dc);
+    RunPscConstantImpedance(*r, dc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(33));
     EXPECT_GE(r->PointCount, 1);
@@ -361,7 +362,7 @@ TEST_F(PscConstantImpedanceTest, StopEndsARegulationThatCannotReachItsSetPoint)
     SetPumpHook([this, t0] {
         if (clock.TickCount() - t0 > 3000) g_bStopRun = 1;
     });
-    r->RunPscConstantImpedance(dc);
+    RunPscConstantImpedance(*r, dc);
     SetPumpHook({});
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(r->PointCount, 0);

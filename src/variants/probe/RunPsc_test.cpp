@@ -8,6 +8,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeRunSupport.h"
@@ -73,7 +74,7 @@ TEST_F(PscRunTest, ScanAcrossADiskEdgeShowsBothPlateausAndTheEdge)
     tip->params.diskRadiusUm = 30;
     tip->params.diskX = stage->StepperUm(0) + 60;
     tip->params.diskY = stage->StepperUm(1);
-    r->RunPsc(dc);
+    RunPsc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 100);
     EXPECT_FLOAT_EQ(r->m_si, 1);
@@ -100,7 +101,7 @@ TEST_F(PscRunTest, ApproachAlongZWithTheSubstrateCurrentBehind)
     tip->params.conductor = true;
     tip->params.substrateZUm = tip->TipZ() + 10;  // 10 µm gap, closing to 2 µm
     r->SecondCurrentOn = 1;
-    r->RunPsc(dc);
+    RunPsc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const int n = r->PointCount;
     ASSERT_EQ(n, 16);
@@ -117,7 +118,7 @@ TEST_F(PscRunTest, ApproachAlongZWithTheSubstrateCurrentBehind)
 TEST_F(PscRunTest, NegativeTravelCountsBackFromZero)
 {
     auto r = Engine(1, -30, 0.5f);
-    r->RunPsc(dc);
+    RunPsc(*r, dc);
     ASSERT_EQ(r->PointCount, 60);
     EXPECT_FLOAT_EQ(r->m_si, -0.5f);
     EXPECT_FLOAT_EQ(r->MainX[0], -0.5f);
@@ -143,7 +144,7 @@ TEST_F(PscRunTest, RefusalsComeBeforeAnyMotion)
         r->IncrTime = c.time;
         r->SecondCurrentOn = c.two;
         ui->boxes.clear();
-        r->RunPsc(dc);
+        RunPsc(*r, dc);
         if (!c.text) {
             EXPECT_TRUE(ui->boxes.empty());
             EXPECT_EQ(r->PointCount, 10);
@@ -165,7 +166,7 @@ TEST_F(PscRunTest, StopAtLevelKeepsTheTriggeringPoint)
     r->EndCurrentMode = 1;
     r->EndCurrentLevel = 0;
     r->CurrentMax = float(1.3 * kFar);
-    r->RunPsc(dc);
+    RunPsc(*r, dc);
     const int n = r->PointCount;
     ASSERT_GT(n, 1);
     ASSERT_LT(n, 16);
@@ -184,10 +185,10 @@ TEST_F(PscRunTest, PiezoShortOfRoomLetsTheStepperTakeTheShortfall)
     r->PositionerMode = 2;
     g_fPiezoRangeX = 100;
     stage->piezo[0].rangeUm = 100;
-    r->MovePiezoX(80);
+    MovePiezoX(*r, 80);
     ASSERT_FLOAT_EQ(g_fPiezoPosX, 80);
     const double stepper0 = stage->StepperUm(0);
-    r->RunPsc(dc);
+    RunPsc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 50);
     EXPECT_NEAR(stage->StepperUm(0) - stepper0, 30, 0.01);

@@ -14,6 +14,7 @@
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeImpedance.h"
@@ -82,10 +83,10 @@ bool PositionerReady(CEcRun& r, ImpRaster& g, bool regulated)
     g.kind = ChooseRasterPositioner(r, g.dx, g.dy, !regulated && r.InstrumentModel == 2600);
     const bool shortAxis =
         PiezoShort(g.dx, g_fPiezoRangeX, g_fPiezoPosX) || PiezoShort(g.dy, g_fPiezoRangeY, g_fPiezoPosY);
-    if (g.kind == 0) r.m_iUsePiezo = regulated ? 1 : 0;
-    else r.m_iUseStepper = regulated || shortAxis ? 1 : 0;
-    r.PreparePositioner();
-    if (!r.LinkOK || !r.m_iStepperOk || (r.m_iUseStepper && !g_iStepperReady)) return false;
+    if (g.kind == 0) ProbeOf(r).m_iUsePiezo = regulated ? 1 : 0;
+    else ProbeOf(r).m_iUseStepper = regulated || shortAxis ? 1 : 0;
+    PreparePositioner(r);
+    if (!r.LinkOK || !ProbeOf(r).m_iStepperOk || (ProbeOf(r).m_iUseStepper && !g_iStepperReady)) return false;
     if (!regulated && g.kind == 1 && r.InstrumentModel == 2620 && g_iClosedLoopPiezo && !PiezoControllerReady(r))
         return false;
     return g.kind != 0 || StepperCoversRaster(r, g.dx, g.dy);
@@ -111,14 +112,14 @@ void FrameImage(CEcRun& r, DrawContext& dc, const ImpRaster& g, float lo, float 
     MapPageToSurface(r, dc);
     r.Plot.ClearPage(dc);
     g_bStopRun = 0;
-    r.m_iPointsX = g.nx, r.m_iPointsY = g.ny;
+    ProbeOf(r).m_iPointsX = g.nx, ProbeOf(r).m_iPointsY = g.ny;
     r.Plot.m_fImageX = g.dx, r.Plot.m_fImageY = g.dy;
     r.Plot.m_fImageStep = g.d;
     r.Plot.m_iViewportX = r.ClientWidth, r.Plot.m_iViewportY = r.ClientHeight;
     r.Plot.m_fXMin = std::min(g.dx, 0.0f), r.Plot.m_fXMax = std::max(g.dx, 0.0f);
     r.Plot.m_fYMin = std::min(g.dy, 0.0f), r.Plot.m_fYMax = std::max(g.dy, 0.0f);
-    r.m_fImageMin = r.m_fImageMin1 = r.Plot.m_fZMin = lo;
-    r.m_fImageMax = r.m_fImageMax1 = r.Plot.m_fZMax = hi;
+    ProbeOf(r).m_fImageMin = ProbeOf(r).m_fImageMin1 = r.Plot.m_fZMin = lo;
+    ProbeOf(r).m_fImageMax = ProbeOf(r).m_fImageMax1 = r.Plot.m_fZMax = hi;
     const float xr[4] = {r.Plot.m_fXMin, r.Plot.m_fXMax, r.Plot.m_fYMin, r.Plot.m_fYMax};
     if (!dual) {
         r.Plot.DrawSecmImageFrame(dc);
@@ -127,8 +128,8 @@ void FrameImage(CEcRun& r, DrawContext& dc, const ImpRaster& g, float lo, float 
         r.SetupViewport(dc);
         r.Plot.DrawSecmImageFrame(dc);
         // The current panel starts at a fixed +-1 range.
-        r.m_fImageMin2 = r.Plot.m_fZMin = -1.0f;
-        r.m_fImageMax2 = r.Plot.m_fZMax = 1.0f;
+        ProbeOf(r).m_fImageMin2 = r.Plot.m_fZMin = -1.0f;
+        ProbeOf(r).m_fImageMax2 = r.Plot.m_fZMax = 1.0f;
         std::copy(xr, xr + 4, r.PanelRanges + 4);
         r.SetupViewportDual(dc);
         r.Plot.m_fXMin = xr[0], r.Plot.m_fXMax = xr[1], r.Plot.m_fYMin = xr[2], r.Plot.m_fYMax = xr[3];
@@ -169,20 +170,20 @@ void StepAlong(CEcRun& r, const ImpRaster& g, int axis)
 {
     const float s = axis == 0 ? g.sx : g.sy;
     if (g.kind == 1) {
-        if (axis == 0) r.MovePiezoX(s);
-        else r.MovePiezoY(s);
+        if (axis == 0) MovePiezoX(r, s);
+        else MovePiezoY(r, s);
         return;
     }
     SetStepperFlags(r, 0, 0, 0);
-    r.m_fStepperSpeed = std::min(50 * g.d, r.m_fStepperSpeedLimit);
-    if (axis == 0) r.MoveStepperByX(s);
-    else r.MoveStepperByY(s);
+    ProbeOf(r).m_fStepperSpeed = std::min(50 * g.d, ProbeOf(r).m_fStepperSpeedLimit);
+    if (axis == 0) MoveStepperByX(r, s);
+    else MoveStepperByY(r, s);
 }
 
 void SetSettle(CEcRun& r, int axis, int count, int shift)
 {
-    (axis == 0 ? r.m_iPiezoSettleCountX : r.m_iPiezoSettleCountY) = count;
-    (axis == 0 ? r.m_iPiezoSettleShiftX : r.m_iPiezoSettleShiftY) = shift;
+    (axis == 0 ? ProbeOf(r).m_iPiezoSettleCountX : ProbeOf(r).m_iPiezoSettleCountY) = count;
+    (axis == 0 ? ProbeOf(r).m_iPiezoSettleShiftX : ProbeOf(r).m_iPiezoSettleShiftY) = shift;
 }
 
 // The piezo of an axis back to `start` over `from`: settled fast while it travels.
@@ -191,7 +192,7 @@ void PiezoBack(CEcRun& r, int axis, float from, float start)
     float& pos = axis == 0 ? g_fPiezoPosX : g_fPiezoPosY;
     SetSettle(r, axis, 4, 2);
     pos = from;
-    r.SetupPiezoLineScan(axis, 80, start - from);
+    SetupPiezoLineScan(r, axis, 80, start - from);
     pos = start;
     SetSettle(r, axis, 64, 6);
 }
@@ -202,23 +203,23 @@ void ReturnToLineStart(CEcRun& r, const ImpRaster& g)
     const int fast = g.xLines ? 0 : 1, slow = 1 - fast;
     if (g.kind == 0) {
         SetStepperFlags(r, 0, 1, 0);
-        r.m_fStepperSpeed = std::min(3 * g.d / g.t, r.m_fStepperSpeedLimit);
-        if (fast == 0) r.MoveStepperToX(g.sx0);
-        else r.MoveStepperToY(g.sy0);
-        r.m_fStepperSpeed = g.d / g.t;
-        if (slow == 1) r.MoveStepperByY(g.sy);
-        else r.MoveStepperByX(g.sx);
+        ProbeOf(r).m_fStepperSpeed = std::min(3 * g.d / g.t, ProbeOf(r).m_fStepperSpeedLimit);
+        if (fast == 0) MoveStepperToX(r, g.sx0);
+        else MoveStepperToY(r, g.sy0);
+        ProbeOf(r).m_fStepperSpeed = g.d / g.t;
+        if (slow == 1) MoveStepperByY(r, g.sy);
+        else MoveStepperByX(r, g.sx);
         return;
     }
     const float start = fast == 0 ? g.px0 : g.py0;
     PiezoBack(r, fast, start + (fast == 0 ? g.dx : g.dy), start);
     if (r.InstrumentModel != 2620) return;
-    auto moveFast = [&] { fast == 0 ? r.MovePiezoX(0) : r.MovePiezoY(0); };
-    auto moveSlow = [&] { slow == 1 ? r.MovePiezoY(g.sy) : r.MovePiezoX(g.sx); };
+    auto moveFast = [&] { fast == 0 ? MovePiezoX(r, 0) : MovePiezoY(r, 0); };
+    auto moveSlow = [&] { slow == 1 ? MovePiezoY(r, g.sy) : MovePiezoX(r, g.sx); };
     if (g_iClosedLoopPiezo) {
         moveSlow();
         r.Sleep(128);
-        r.MovePiezoZ(0);
+        MovePiezoZ(r, 0);
         r.Sleep(64);
         moveFast();
     } else {
@@ -241,15 +242,15 @@ void EndImage(CEcRun& r, const ImpRaster& g)
     r.SendCommand(98);
     if (r.ReturnToOrigin) {
         SetStepperFlags(r, 1, 1, 0);
-        r.m_fStepperSpeed = std::min(3 * g.d / g.t, r.m_fStepperSpeedLimit);
-        r.MoveStepperToX(g.sx0);
-        r.MoveStepperToY(g.sy0);
+        ProbeOf(r).m_fStepperSpeed = std::min(3 * g.d / g.t, ProbeOf(r).m_fStepperSpeedLimit);
+        MoveStepperToX(r, g.sx0);
+        MoveStepperToY(r, g.sy0);
         if (r.InstrumentModel == 2610 || r.InstrumentModel == 2620) {
             PiezoBack(r, 0, g_fPiezoPosX, g.px0);
             PiezoBack(r, 1, g_fPiezoPosY, g.py0);
         }
     }
-    r.CenterClosedLoopPiezos();
+    CenterClosedLoopPiezos(r);
 }
 
 // The cell (ix, iy) the fast and slow indexes of a line stand for, and the progress marks
@@ -258,14 +259,14 @@ void MarkCell(CEcRun& r, const ImpRaster& g, int fast, int slow, int& ix, int& i
 {
     ix = g.xLines ? fast : slow;
     iy = g.xLines ? slow : fast;
-    if (g.xLines) r.m_iRowPos = ix;
-    else r.m_iColPos = iy;
+    if (g.xLines) ProbeOf(r).m_iRowPos = ix;
+    else ProbeOf(r).m_iColPos = iy;
 }
 
 void LineDone(CEcRun& r, const ImpRaster& g, int slow)
 {
-    if (g.xLines) r.m_iRowsDone = slow, r.m_iRowPos = -1;
-    else r.m_iColsDone = slow, r.m_iColPos = -1;
+    if (g.xLines) ProbeOf(r).m_iRowsDone = slow, ProbeOf(r).m_iRowPos = -1;
+    else ProbeOf(r).m_iColsDone = slow, ProbeOf(r).m_iColPos = -1;
 }
 
 // Band 1 of the regulated image: the synthesiser's amplitude is raised against its fall-off
@@ -338,112 +339,114 @@ bool WithinTolerance(float z, float setPoint, float tolerancePct)
 
 }  // namespace
 
-void CEcRun::RunSecmImpedance(DrawContext& dc)
+void RunSecmImpedance(CEcRun& r, DrawContext& dc)
 {
+    ProbeRunState& pr = ProbeOf(r);
     ImpRaster g;
-    if (!RasterAccepted(*this, g, false) || !PositionerReady(*this, g, false)) return;
-    const SilenceLimit limit(*this);
-    if (g.kind == 1) MakePiezoRoomNow(*this, g.dx, g.dy);
-    CenterClosedLoopPiezos();
+    if (!RasterAccepted(r, g, false) || !PositionerReady(r, g, false)) return;
+    const SilenceLimit limit(r);
+    if (g.kind == 1) MakePiezoRoomNow(r, g.dx, g.dy);
+    CenterClosedLoopPiezos(r);
     TakeOrigin(g);
-    m_freq = Frequency * 0.9999f;
-    m_fImpAmplitude = Amplitude;
-    Stopped = 0;
-    if (PrecondOn && PreRunPreconditioning(dc)) return;
-    SetPotentials(0, ProbeE);
-    SetBiasNegative(SubtE);
-    FrameImage(*this, dc, g, 0, 0, false);
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
+    r.m_freq = r.Frequency * 0.9999f;
+    r.m_fImpAmplitude = r.Amplitude;
+    r.Stopped = 0;
+    if (r.PrecondOn && r.PreRunPreconditioning(dc)) return;
+    r.SetPotentials(0, r.ProbeE);
+    r.SetBiasNegative(r.SubtE);
+    FrameImage(r, dc, g, 0, 0, false);
+    pr.m_iRowsDone = pr.m_iColsDone = 0;
+    pr.m_iRowPos = pr.m_iColPos = -1;
     ProbeImpRanging rg;
-    bool going = PreRun(*this, dc, true);
+    bool going = PreRun(r, dc, true);
     // The reference at the start position sets the colour range.
     if (going) {
-        SetPotentialRange(m_freq < 10000 ? 1 : 0, m_freq < 10000 ? 1 : 0);
-        rg.step = AutoSensitivity ? 4 : SensitivityIndex + 1;
-        SetImpGainAndFilter(rg.step, m_freq);
-        m_bias = 0;
-        SetPotential11(0);
-        const int band = SetupProbeImpedance(*this, dc, ProbeImpForm::Imaging, rg);
-        if (band < 0) ShowError(EngineErrors::kLinkFailed);
-        going = band > 0 && ReadProbeImpedance(*this, dc, ProbeImpForm::Imaging, true, rg);
+        r.SetPotentialRange(r.m_freq < 10000 ? 1 : 0, r.m_freq < 10000 ? 1 : 0);
+        rg.step = r.AutoSensitivity ? 4 : r.SensitivityIndex + 1;
+        r.SetImpGainAndFilter(rg.step, r.m_freq);
+        r.m_bias = 0;
+        r.SetPotential11(0);
+        const int band = SetupProbeImpedance(r, dc, ProbeImpForm::Imaging, rg);
+        if (band < 0) r.ShowError(EngineErrors::kLinkFailed);
+        going = band > 0 && ReadProbeImpedance(r, dc, ProbeImpForm::Imaging, true, rg);
     }
     if (going) {
-        const float z0 = m_fZMod;
-        FrameImage(*this, dc, g, 0.9f * z0, 1.1f * z0, false);
+        const float z0 = r.m_fZMod;
+        FrameImage(r, dc, g, 0.9f * z0, 1.1f * z0, false);
     }
-    ReadStepperPosition(1);
-    ReadStepperPosition(2);
+    ReadStepperPosition(r, 1);
+    ReadStepperPosition(r, 2);
     TakeOrigin(g);
     const int fastAxis = g.xLines ? 0 : 1;
     for (int slow = 0; going && slow < g.Lines(); ++slow) {
-        StepAlong(*this, g, 1 - fastAxis);
-        Sleep(100);
+        StepAlong(r, g, 1 - fastAxis);
+        r.Sleep(100);
         for (int fast = 0; fast < g.Fast(); ++fast) {
-            StepAlong(*this, g, fastAxis);
-            if (!ReadProbeImpedance(*this, dc, ProbeImpForm::Imaging, false, rg)) {
+            StepAlong(r, g, fastAxis);
+            if (!ReadProbeImpedance(r, dc, ProbeImpForm::Imaging, false, rg)) {
                 going = false;
                 break;
             }
             int ix = 0, iy = 0;
-            MarkCell(*this, g, fast, slow, ix, iy);
-            SetProbeCell(ProbeImage, ix, iy, m_fZRe);
-            SetProbeCell(ProbeImage2, ix, iy, m_fZIm);
-            LogValue(m_fZRe);
-            LogValue(m_fZIm);
-            DrawSecmPoint(dc, ix, iy, std::sqrt(m_fZRe * m_fZRe + m_fZIm * m_fZIm));
+            MarkCell(r, g, fast, slow, ix, iy);
+            SetProbeCell(r.ProbeImage, ix, iy, pr.m_fZRe);
+            SetProbeCell(r.ProbeImage2, ix, iy, pr.m_fZIm);
+            r.LogValue(pr.m_fZRe);
+            r.LogValue(pr.m_fZIm);
+            DrawSecmPoint(r, dc, ix, iy, std::sqrt(pr.m_fZRe * pr.m_fZRe + pr.m_fZIm * pr.m_fZIm));
         }
         if (!going) break;
-        LineDone(*this, g, slow + 1);
-        if (g_bRedrawRequest) RedrawProbeImage(dc);
-        ReturnToLineStart(*this, g);
+        LineDone(r, g, slow + 1);
+        if (g_bRedrawRequest) RedrawProbeImage(r, dc);
+        ReturnToLineStart(r, g);
     }
-    EndImage(*this, g);
+    EndImage(r, g);
 }
 
-void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
+void RunSecmConstantImpedance(CEcRun& r, DrawContext& dc)
 {
-    const int savedCode = SensitivityCode;
-    const int32_t savedRange[3] = {Range8Words[0], Range8Words[1], Range8Words[2]};
-    const float savedSensitivity = Sensitivity;
+    ProbeRunState& pr = ProbeOf(r);
+    const int savedCode = r.SensitivityCode;
+    const int32_t savedRange[3] = {r.Range8Words[0], r.Range8Words[1], r.Range8Words[2]};
+    const float savedSensitivity = r.Sensitivity;
     ImpRaster g;
-    if (!RasterAccepted(*this, g, true) || !PositionerReady(*this, g, true)) return;
-    const SilenceLimit limit(*this);
-    const float setPoint = G3Word1, tolerance = TotalPoints, maxStep = MaxIncr;
+    if (!RasterAccepted(r, g, true) || !PositionerReady(r, g, true)) return;
+    const SilenceLimit limit(r);
+    const float setPoint = r.G3Word1, tolerance = r.TotalPoints, maxStep = r.MaxIncr;
     TakeOrigin(g);
-    m_freq = Frequency * 0.9999f;
-    m_fImpAmplitude = Amplitude;
-    m_fImpSetpoint = setPoint;
-    Stopped = 0;
-    if (PrecondOn && PreRunPreconditioning(dc)) return;
-    SetPotentials(0, ProbeE);
-    SetBiasNegative(SubtE);
-    m_fRefCurrent = m_fRefCurrent2 = 0;
-    FrameImage(*this, dc, g, 0, 0, true);
-    m_iRowsDone = m_iColsDone = 0;
-    m_iRowPos = m_iColPos = -1;
-    if (g.kind == 1) MakePiezoRoomNow(*this, g.dx, g.dy);
-    CenterClosedLoopPiezos();
-    m_fStepperSpeed = 200;
-    SetStepperFlags(*this, 0, 0, 0);
+    r.m_freq = r.Frequency * 0.9999f;
+    r.m_fImpAmplitude = r.Amplitude;
+    pr.m_fImpSetpoint = setPoint;
+    r.Stopped = 0;
+    if (r.PrecondOn && r.PreRunPreconditioning(dc)) return;
+    r.SetPotentials(0, r.ProbeE);
+    r.SetBiasNegative(r.SubtE);
+    pr.m_fRefCurrent = pr.m_fRefCurrent2 = 0;
+    FrameImage(r, dc, g, 0, 0, true);
+    pr.m_iRowsDone = pr.m_iColsDone = 0;
+    pr.m_iRowPos = pr.m_iColPos = -1;
+    if (g.kind == 1) MakePiezoRoomNow(r, g.dx, g.dy);
+    CenterClosedLoopPiezos(r);
+    pr.m_fStepperSpeed = 200;
+    SetStepperFlags(r, 0, 0, 0);
     ProbeImpRanging rg;
-    bool going = PreRun(*this, dc, false);
+    bool going = PreRun(r, dc, false);
     if (going) {
-        const int band = SetupRegulatedBand(*this, dc, rg);
-        if (band < 0) ShowError(EngineErrors::kLinkFailed);
-        going = band > 0 && MeasureImpedanceAtPoint(dc);
+        const int band = SetupRegulatedBand(r, dc, rg);
+        if (band < 0) r.ShowError(EngineErrors::kLinkFailed);
+        going = band > 0 && MeasureImpedanceAtPoint(r, dc);
     }
     // The Z piezo to the middle of its travel, the Z stepper taking the difference and
     // drawing the tip 10 steps further back.
     if (going) {
-        SetStepperFlags(*this, 0, 1, 0);
+        SetStepperFlags(r, 0, 1, 0);
         const float p = g_fPiezoPosZ, e = std::fabs(p - 40);
         if (p > 40 && e >= 5) {
-            SetupPiezoLineScan(2, 80, -e);
-            MoveStepper(3, e - 10 * maxStep);
+            SetupPiezoLineScan(r, 2, 80, -e);
+            MoveStepper(r, 3, e - 10 * maxStep);
         } else if (p <= 40 && e >= 5) {
-            MoveStepper(3, -e - 10 * maxStep);
-            SetupPiezoLineScan(2, 80, e);
+            MoveStepper(r, 3, -e - 10 * maxStep);
+            SetupPiezoLineScan(r, 2, 80, e);
         }
     }
     // Approach with the Z stepper until |Z| is within the tolerance of the set point.
@@ -451,9 +454,9 @@ void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
     ZController z = ImpedanceRegulator(maxStep);
     float incr = 0;
     for (int j = 0; going; ++j) {
-        if (g_dStagePosZ + incr < 0 || g_dStagePosZ + incr > m_fStepperTravel) {
-            WriteByte(27);
-            ShowError(34);
+        if (g_dStagePosZ + incr < 0 || g_dStagePosZ + incr > pr.m_fStepperTravel) {
+            r.WriteByte(27);
+            r.ShowError(34);
             going = false;
             break;
         }
@@ -461,38 +464,38 @@ void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
         // The height counts what the stepper reports it moved: a step shorter than the
         // controller's divided step at this speed does not move it at all.
         const double from = g_dStagePosZ;
-        MoveStepperByZ(incr);
+        MoveStepperByZ(r, incr);
         h += float(g_dStagePosZ - from);
-        if (!MeasureImpedanceAtPoint(dc)) {
+        if (!MeasureImpedanceAtPoint(r, dc)) {
             going = false;
             break;
         }
-        DrawStatus(dc, 100, StatusLineY,
+        r.DrawStatus(dc, 100, r.StatusLineY,
                    Format("Approaching...    g_za=%.4fum  incr=%.4fum  z dist=%.2fum  Z=%.3e   ", g_dStagePosZ,
-                          double(incr), double(h), double(m_fZMod)));
-        if (WithinTolerance(m_fZMod, setPoint, tolerance)) break;
-        z.Push(m_fZMod / setPoint);
+                          double(incr), double(h), double(r.m_fZMod)));
+        if (WithinTolerance(r.m_fZMod, setPoint, tolerance)) break;
+        z.Push(r.m_fZMod / setPoint);
         incr = z.Step(j < 5 ? maxStep / 5 : maxStep);
-        if (PollStopPause(dc)) going = false;
+        if (r.PollStopPause(dc)) going = false;
     }
     // Raster: at every cell the Z piezo brings |Z| back within the tolerance.
-    ReadStepperPosition(1);
-    ReadStepperPosition(2);
+    ReadStepperPosition(r, 1);
+    ReadStepperPosition(r, 2);
     TakeOrigin(g);
     z = ImpedanceRegulator(maxStep);
     const int fastAxis = g.xLines ? 0 : 1;
     for (int slow = 0; going && slow < g.Lines(); ++slow) {
-        StepAlong(*this, g, 1 - fastAxis);
-        Sleep(100);
+        StepAlong(r, g, 1 - fastAxis);
+        r.Sleep(100);
         const float zStart = g_fPiezoPosZ;
         float zLow = zStart;
         for (int fast = 0; going && fast < g.Fast(); ++fast) {
-            StepAlong(*this, g, fastAxis);
+            StepAlong(r, g, fastAxis);
             const int left = g.Fast() - fast;
             for (incr = 0;;) {
                 if (incr != 0) {
                     const float before = g_fPiezoPosZ;
-                    MovePiezoZ(incr);
+                    MovePiezoZ(r, incr);
                     // A move beyond the travel is refused (its message shown): asking again
                     // would refuse again, so the run ends here with the cells so far.
                     if (g_fPiezoPosZ == before) {
@@ -502,49 +505,49 @@ void CEcRun::RunSecmConstantImpedance(DrawContext& dc)
                     h += incr;
                     zLow = std::min(zLow, g_fPiezoPosZ);
                 }
-                if (!MeasureImpedanceAtPoint(dc)) {
+                if (!MeasureImpedanceAtPoint(r, dc)) {
                     going = false;
                     break;
                 }
-                DrawStatus(dc, 100, m_iInfoLineY,
-                           Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(incr), double(h), double(m_fZMod)));
-                if (WithinTolerance(m_fZMod, setPoint, tolerance)) break;
-                z.Push(m_fZMod / setPoint);
+                r.DrawStatus(dc, 100, pr.m_iInfoLineY,
+                           Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(incr), double(h), double(r.m_fZMod)));
+                if (WithinTolerance(r.m_fZMod, setPoint, tolerance)) break;
+                z.Push(r.m_fZMod / setPoint);
                 incr = z.Step(left < 5 ? maxStep / 5 : maxStep);
-                if (PollStopPause(dc)) {
+                if (r.PollStopPause(dc)) {
                     going = false;
                     break;
                 }
             }
             if (!going) break;
             // The DC current at the gains the run started with.
-            SetSensitivity(savedCode);
-            SetRange8Temp(savedRange[0], savedRange[1], savedRange[2]);
-            Sensitivity = savedSensitivity;
-            Sleep(25);
-            const float i = ReadInstantCurrent(0.1f);
-            if (ReadStatus != ReadOk) {
+            r.SetSensitivity(savedCode);
+            r.SetRange8Temp(savedRange[0], savedRange[1], savedRange[2]);
+            r.Sensitivity = savedSensitivity;
+            r.Sleep(25);
+            const float i = ReadInstantCurrent(r, 0.1f);
+            if (r.ReadStatus != CEcRun::ReadOk) {
                 going = false;
                 break;
             }
             int ix = 0, iy = 0;
-            MarkCell(*this, g, fast, slow, ix, iy);
-            SetProbeCell(ProbeImage, ix, iy, h);
-            SetProbeCell(ProbeImage2, ix, iy, i);
-            LogValue(h);
-            LogValue(i);
-            DrawSecmPointDual(dc, ix, iy, h, i);
+            MarkCell(r, g, fast, slow, ix, iy);
+            SetProbeCell(r.ProbeImage, ix, iy, h);
+            SetProbeCell(r.ProbeImage2, ix, iy, i);
+            r.LogValue(h);
+            r.LogValue(i);
+            DrawSecmPointDual(r, dc, ix, iy, h, i);
         }
         if (!going) break;
-        LineDone(*this, g, slow + 1);
-        if (g_bRedrawRequest) RedrawProbeImageDual(dc);
+        LineDone(r, g, slow + 1);
+        if (g_bRedrawRequest) RedrawProbeImageDual(r, dc);
         const float zEnd = g_fPiezoPosZ;
-        SetupPiezoLineScan(2, 80, zLow - g_fPiezoPosZ);
-        ReturnToLineStart(*this, g);
-        SetupPiezoLineScan(2, 80, zStart - g_fPiezoPosZ);
+        SetupPiezoLineScan(r, 2, 80, zLow - g_fPiezoPosZ);
+        ReturnToLineStart(r, g);
+        SetupPiezoLineScan(r, 2, 80, zStart - g_fPiezoPosZ);
         // The height follows the tip: the move back to the line's starting height counts too,
         // or a slope along the lines would pile up from line to line.
         h += g_fPiezoPosZ - zEnd;
     }
-    EndImage(*this, g);
+    EndImage(r, g);
 }

@@ -9,6 +9,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
 #include "variants/probe/ProbeTexts.h"
@@ -47,8 +48,8 @@ protected:
         r->Port.m_nModel = 2610;
         r->TechniqueId = 23;
         r->ControlMode = mode;
-        r->m_fPiezoRangeX = r->m_fPiezoRangeY = 100;
-        r->m_fPiezoRangeZ = 80;
+        ProbeOf(*r).m_fPiezoRangeX = ProbeOf(*r).m_fPiezoRangeY = 100;
+        ProbeOf(*r).m_fPiezoRangeZ = 80;
         r->XDistance = x;
         r->YDistance = y;
         r->IncrDist = incr;
@@ -85,9 +86,9 @@ TEST_F(SecmImpedanceTest, ImageOfADiskShowsTheTipResistanceAndItsDoubleLayer)
         auto r = Engine(3, 50, 50, 10);
         r->LongMove = longMove;
         r->ReturnToOrigin = 1;
-        r->RunSecmImpedance(dc);
+        RunSecmImpedance(*r, dc);
         EXPECT_TRUE(ui->boxes.empty());
-        EXPECT_EQ(longMove ? r->m_iColsDone : r->m_iRowsDone, 5);
+        EXPECT_EQ(longMove ? ProbeOf(*r).m_iColsDone : ProbeOf(*r).m_iRowsDone, 5);
         EXPECT_EQ(r->PointCount, 0);
         // The run ends with the sine generator parked and the probe where it started.
         EXPECT_EQ(Frames(98), before98 + 1);
@@ -111,13 +112,13 @@ TEST_F(SecmImpedanceTest, ImageOfADiskShowsTheTipResistanceAndItsDoubleLayer)
         // Redraws paint |Z| as the live cells do: the colour range, grown during the run by
         // its own redraws, never had to reach down to Z' over the disk, and a further full
         // redraw finds every cell inside it.
-        const float lo = r->m_fImageMin, hi = r->m_fImageMax;
+        const float lo = ProbeOf(*r).m_fImageMin, hi = ProbeOf(*r).m_fImageMax;
         EXPECT_GT(lo, std::fabs(ProbeCell(r->ProbeImage, 1, 3)));
         g_bRedrawRequest = 0;
-        r->RedrawProbeImage(dc);
+        RedrawProbeImage(*r, dc);
         EXPECT_EQ(g_bRedrawRequest, 0);
-        EXPECT_EQ(r->m_fImageMin, lo);
-        EXPECT_EQ(r->m_fImageMax, hi);
+        EXPECT_EQ(ProbeOf(*r).m_fImageMin, lo);
+        EXPECT_EQ(ProbeOf(*r).m_fImageMax, hi);
     }
 }
 
@@ -145,8 +146,8 @@ TEST_F(SecmImpedanceTest, RefusalsComeBeforeAnyCommand)
         auto r = Engine(c.mode, c.x, 50, c.incr);
         r->Frequency = c.frequency;
         r->G3Word1 = c.setPoint;
-        if (c.mode == 3) r->RunSecmImpedance(dc);
-        else r->RunSecmConstantImpedance(dc);
+        if (c.mode == 3) RunSecmImpedance(*r, dc);
+        else RunSecmConstantImpedance(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, c.text);
         EXPECT_EQ(inst->Log().Entries().size(), before);
@@ -168,9 +169,9 @@ TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
     r->G3Word1 = float(std::hypot(kR / Insulator(1), xc));
     r->TotalPoints = 1;
     r->MaxIncr = 0.5f;
-    r->RunSecmConstantImpedance(dc);
+    RunSecmConstantImpedance(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(r->m_iRowsDone, 3);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 3);
     // Least-squares plane through the height image: its slopes are the tilt.
     const int nx = 4, ny = 3;
     double mean = 0;
@@ -206,16 +207,16 @@ TEST_F(SecmImpedanceTest, PiezoAtTheEndOfItsTravelEndsTheRunWithTheCellsSoFar)
     tip->params.tiltX = 0.1;
     tip->params.substrateZUm = tip->TipZ() + 10 - 0.1 * stage->StepperUm(0);
     auto r = Engine(4, 60, 10, 10);
-    r->m_fPiezoRangeZ = 44;
+    ProbeOf(*r).m_fPiezoRangeZ = 44;
     r->G3Word1 = float(std::hypot(kR / Insulator(1), 20000));
     r->TotalPoints = 1;
     r->MaxIncr = 0.5f;
-    r->RunSecmConstantImpedance(dc);
+    RunSecmConstantImpedance(*r, dc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(33));
     EXPECT_NEAR(ProbeCell(r->ProbeImage, 1, 0) - ProbeCell(r->ProbeImage, 0, 0), 1, 0.15);
     EXPECT_EQ(ProbeCell(r->ProbeImage, 3, 0), 0.0f);
-    EXPECT_EQ(r->m_iRowsDone, 0);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 0);
     EXPECT_EQ(Frames(98), 1);
 }
 
@@ -250,13 +251,13 @@ TEST_F(SecmImpedanceTest, StopEndsARegulationThatCannotReachItsSetPoint)
             stoppedAt = moves;
         }
     });
-    r->RunSecmConstantImpedance(dc);
+    RunSecmConstantImpedance(*r, dc);
     SetPumpHook({});
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_GE(stoppedAt, 0);
     EXPECT_LE(int(stage->moves.size()) - stoppedAt, 1);
     EXPECT_EQ(Frames(98), 1);
-    EXPECT_EQ(r->m_iRowsDone, 0);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 0);
     EXPECT_EQ(g_bStopRun, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
@@ -54,7 +55,7 @@ protected:
 TEST_F(SecmRunTest, DiskImageShowsFeedbackOverConductorAndHindranceOverInsulator)
 {
     auto r = Engine(100, 100);
-    r->RunSecm(dc);
+    RunSecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     // Ten lines, the first scanned twice.
     EXPECT_EQ(Frames(76), 11);
@@ -75,7 +76,7 @@ TEST_F(SecmRunTest, DiskImageShowsFeedbackOverConductorAndHindranceOverInsulator
     // Cells beyond the raster stay untouched.
     EXPECT_EQ(ProbeCell(r->ProbeImage, 10, 0), 0.0f);
     EXPECT_EQ(ProbeCell(r->ProbeImage, 0, 10), 0.0f);
-    EXPECT_EQ(r->m_iRowsDone, 10);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 10);
 }
 
 TEST_F(SecmRunTest, TransferTimeAndRasterSizeAreCheckedBeforeAnyLine)
@@ -94,7 +95,7 @@ TEST_F(SecmRunTest, TransferTimeAndRasterSizeAreCheckedBeforeAnyLine)
     for (const Case& c : cases) {
         ui->boxes.clear();
         auto r = Engine(c.x, 20, c.incrTime);
-        r->RunSecm(dc);
+        RunSecm(*r, dc);
         if (c.error) {
             ASSERT_EQ(ui->boxes.size(), 1u) << c.x << " " << c.incrTime;
             EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(c.error));
@@ -116,12 +117,12 @@ TEST_F(SecmRunTest, PiezoShortOfRoomLetsTheStepperTakeTheShortfall)
     r->PositionerMode = 2;
     g_fPiezoRangeX = 100;
     stage->piezo[0].rangeUm = 100;
-    r->MovePiezoX(80);
+    MovePiezoX(*r, 80);
     const double stepper0 = stage->StepperUm(0);
-    r->RunSecm(dc);
+    RunSecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_NEAR(stage->StepperUm(0) - stepper0, 30, 0.01);
-    EXPECT_EQ(r->m_iRowsDone, 2);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 2);
 }
 
 // A tilted insulating plane imaged on the piezo stage at one radius: without the correction the
@@ -140,13 +141,13 @@ TEST_F(SecmRunTest, TiltCorrectionFlattensTheImageOfATiltedPlane)
         g_fPiezoPosX = g_fPiezoPosY = 0;
         g_fPiezoRangeZ = 80;
         g_fPiezoPosZ = 40;
-        r->m_fPiezoRangeX = r->m_fPiezoRangeY = 100;
-        r->m_fPiezoRangeZ = 80;
+        ProbeOf(*r).m_fPiezoRangeX = ProbeOf(*r).m_fPiezoRangeY = 100;
+        ProbeOf(*r).m_fPiezoRangeZ = 80;
         for (int k = 0; k < 2; ++k) stage->piezo[k].rangeUm = 100, stage->piezo[k].um = 0;
         stage->piezo[2].rangeUm = 80;
         stage->piezo[2].um = 40;
-        r->m_fPiezoCalLowZ = float(stage->piezo[2].low);
-        r->m_fPiezoCalHighZ = float(stage->piezo[2].high);
+        ProbeOf(*r).m_fPiezoCalLowZ = float(stage->piezo[2].low);
+        ProbeOf(*r).m_fPiezoCalHighZ = float(stage->piezo[2].high);
         tip->params.diskRadiusUm = 0;
         tip->params.tiltX = tiltX;
         tip->params.tiltY = tiltY;
@@ -155,7 +156,7 @@ TEST_F(SecmRunTest, TiltCorrectionFlattensTheImageOfATiltedPlane)
         tip->params.substrateZUm = tip->TipZ() + 5 - tiltX * x0 - tiltY * y0;
         r->ProbeDocValues[0] = corrected ? float(tiltX) : 0.0f;
         r->ProbeDocValues[1] = corrected ? float(tiltY) : 0.0f;
-        r->RunSecm(dc);
+        RunSecm(*r, dc);
         EXPECT_TRUE(ui->boxes.empty());
         Spread s{1e9, 0};
         for (int iy = 0; iy < 9; ++iy)
@@ -189,13 +190,13 @@ TEST_F(SecmRunTest, TiltBeyondTheZTravelIsCancelled)
         g_fPiezoRangeZ = 80;
         g_fPiezoPosZ = 40;
         r->ProbeDocValues[0] = c.ratio;
-        r->RunSecm(dc);
+        RunSecm(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u) << c.ratio;
         EXPECT_EQ(ui->boxes[0].text, c.text);
         EXPECT_EQ(ui->boxes[0].caption, "Warning");
         EXPECT_EQ(r->ProbeDocValues[0], 0.0f);
         EXPECT_EQ(r->ProbeWordB, 0);
-        EXPECT_EQ(r->m_iRowsDone, 2);
+        EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 2);
     }
 }
 
@@ -211,7 +212,7 @@ TEST_F(SecmRunTest, ProbePulsesGoOutWithEveryLine)
     r->PulseT = 0.01f;
     r->PulseT2 = 0.02f;
     r->Delay = 0.005f;
-    r->RunSecm(dc);
+    RunSecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const std::vector<uint16_t>& w = inst->State().lastWords[76];
     ASSERT_GE(w.size(), 43u);

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeTexts.h"
 
 namespace {
@@ -84,23 +85,24 @@ SisecmStepPlan PlanSisecmStep(float pw, float stepInterval, float segments, int 
     return p;
 }
 
-void CEcRun::RunSisecm(DrawContext& dc)
+void RunSisecm(CEcRun& r, DrawContext& dc)
 {
-    const int length = std::min(DataLength > 0 ? DataLength : Capacity(), Capacity());
+    ProbeRunState& pr = ProbeOf(r);
+    const int length = std::min(r.DataLength > 0 ? r.DataLength : r.Capacity(), r.Capacity());
     const int half = length / 2;
-    if (!MainBuffersOk() || half < 1) {
-        ShowError(5);
-        LoopRefused = 1;
+    if (!r.MainBuffersOk() || half < 1) {
+        r.ShowError(5);
+        r.LoopRefused = 1;
         return;
     }
     // 1, 2. Before anything is sent.
-    if (g_nTriggerPoint == 1 && ExternalTrigger) TriggerWord = 2;
-    if ((SegScanRate[0] > 0.5f || SegScanRate[1] > 0.5f) && g_iBaud != 1) {
+    if (g_nTriggerPoint == 1 && r.ExternalTrigger) r.TriggerWord = 2;
+    if ((r.SegScanRate[0] > 0.5f || r.SegScanRate[1] > 0.5f) && g_iBaud != 1) {
         ShowMessage(ProbeText::kFastPortNeeded, ProbeText::kCaptionError, MB_OK);
-        LoopRefused = 1;
+        r.LoopRefused = 1;
         return;
     }
-    const int action = PositionerMode;  // 0 Delay, 1 Manual, 2 OCP
+    const int action = r.PositionerMode;  // 0 Delay, 1 Manual, 2 OCP
     bool probeStarted = false, ended = false;
     int substratePoints = 0;
     auto runAgain = [] {
@@ -118,9 +120,9 @@ void CEcRun::RunSisecm(DrawContext& dc)
             const uint32_t now = GetTickCount();
             if (now != shown) {
                 shown = now;
-                DrawStatus(dc, 100, y, text(double(now - t0)));
+                r.DrawStatus(dc, 100, y, text(double(now - t0)));
             }
-            PumpMessages();
+            r.PumpMessages();
             if (runAgain()) break;
             if (g_bStopRun) return false;
         }
@@ -131,30 +133,30 @@ void CEcRun::RunSisecm(DrawContext& dc)
     // (stop, abort or a failed reading), with `ended` set when it must not be joined.
     auto runOne = [&](int run) -> bool {
         const bool probe = run == 1;
-        const float initE = SegInitE[run], finalE = SegFinalE[run], rate = SegScanRate[run];
-        const float segs = probe ? Cycles2 : SweepSegments;
-        const float quiet = probe ? RunTime : QuietTime;
-        const float sens = probe ? Sensitivity2 : Sensitivity;
-        const float interval = TruncF((probe ? SampleWidth : SampleInterval2) / 0.001f + 0.49f) * 0.001f;
-        const float pw = probe ? PulseWidth2 : PulseWidth;
-        const bool step = (probe ? ChannelDisplay : ScanDirection) == 1;
+        const float initE = r.SegInitE[run], finalE = r.SegFinalE[run], rate = r.SegScanRate[run];
+        const float segs = probe ? r.Cycles2 : r.SweepSegments;
+        const float quiet = probe ? r.RunTime : r.QuietTime;
+        const float sens = probe ? r.Sensitivity2 : r.Sensitivity;
+        const float interval = TruncF((probe ? r.SampleWidth : r.SampleInterval2) / 0.001f + 0.49f) * 0.001f;
+        const float pw = probe ? r.PulseWidth2 : r.PulseWidth;
+        const bool step = (probe ? r.ChannelDisplay : r.ScanDirection) == 1;
         // 3.
-        RunWordF = (CellOnBetweenRuns || (!probe && action == 2)) ? 1 : 0;
-        RunTailWords[6] = probe ? 0 : 99;
-        AdcChannel = probe ? 1 : 3;
-        SendCommand(10);
-        SetSwitch86(probe ? 0 : 1);
+        r.RunWordF = (r.CellOnBetweenRuns || (!probe && action == 2)) ? 1 : 0;
+        r.RunTailWords[6] = probe ? 0 : 99;
+        r.AdcChannel = probe ? 1 : 3;
+        r.SendCommand(10);
+        r.SetSwitch86(probe ? 0 : 1);
         // 4. The window and the output resolution that spans it.
         const float hi = std::max(initE, finalE), lo = std::min(initE, finalE);
         const bool up = finalE >= initE;
         float res = 0.0001f;
         if (hi - lo > kFineWindow) res = 0.0002f;
         if (!(hi - lo <= 2 * kFineWindow)) {
-            ShowError(3);
+            r.ShowError(3);
             ended = true;
             return false;
         }
-        PotentialResolution = res;
+        r.PotentialResolution = res;
         const float span = res * 32767;
         float startE = initE, biasE = 0;
         if (hi > span) {
@@ -164,8 +166,8 @@ void CEcRun::RunSisecm(DrawContext& dc)
             startE = initE + (-span - lo);
             biasE = lo + span;
         }
-        SetOutputRange(res < 0.00015f ? 1 : 0);
-        SetPotentials(startE, biasE);
+        r.SetOutputRange(res < 0.00015f ? 1 : 0);
+        r.SetPotentials(startE, biasE);
 
         SisecmSweepPlan sweep;
         SisecmStepPlan steps;
@@ -173,43 +175,43 @@ void CEcRun::RunSisecm(DrawContext& dc)
         if (!step) {
             // 5.1 - 5.4.
             sweep = PlanSisecmSweep(hi, lo, interval, Count(segs + 0.001f, 1e6), half);
-            SetSampleTimer(res / rate);
-            RunWordB = RunWordC = sweep.windowMv;
-            RunWordD = res < 0.00015f ? 10 : 5;
-            if (rate > 0.2001f && rate < TransferRateLimit) {
-                TransferMode = 2;
-                AveragingShift = rate <= 0.78125f ? 6 : rate <= 1.5625f ? 5 : rate <= 3.125f ? 4 : 3;
+            r.SetSampleTimer(res / rate);
+            r.RunWordB = r.RunWordC = sweep.windowMv;
+            r.RunWordD = res < 0.00015f ? 10 : 5;
+            if (rate > 0.2001f && rate < r.TransferRateLimit) {
+                r.TransferMode = 2;
+                r.AveragingShift = rate <= 0.78125f ? 6 : rate <= 1.5625f ? 5 : rate <= 3.125f ? 4 : 3;
             } else {
-                float q = (0.001f / rate) / ConversionTime;
-                TransferMode = q < 65536 ? 4 : 5;
+                float q = (0.001f / rate) / r.ConversionTime;
+                r.TransferMode = q < 65536 ? 4 : 5;
                 q = std::min(q, 16711425.0f);
                 const int32_t c = Count(q / 10);
-                AveragingCount = c & 0xFFFF;
-                AveragingShift = c >> 16;
-                avgCount = float(c) * float(RunWordD);
+                r.AveragingCount = c & 0xFFFF;
+                r.AveragingShift = c >> 16;
+                avgCount = float(c) * float(r.RunWordD);
             }
-            RunWordA = sweep.points;
+            r.RunWordA = sweep.points;
         } else {
             // 6.1 - 6.4.
-            steps = PlanSisecmStep(pw, StepTime[run], segs, length);
-            RunWordB = steps.perStep;
-            RunWordA = steps.points;
-            SetSampleTimer(steps.interval);
+            steps = PlanSisecmStep(pw, r.StepTime[run], segs, length);
+            r.RunWordB = steps.perStep;
+            r.RunWordA = steps.points;
+            r.SetSampleTimer(steps.interval);
             const float si = steps.interval;
-            float c = (si - 3 * TransferTimeLimit) / ConversionTime;
-            TransferMode = 3;
+            float c = (si - 3 * r.TransferTimeLimit) / r.ConversionTime;
+            r.TransferMode = 3;
             if (c > 255) {
-                c = (si - 4 * TransferTimeLimit) / ConversionTime;
-                TransferMode = 4;
+                c = (si - 4 * r.TransferTimeLimit) / r.ConversionTime;
+                r.TransferMode = 4;
                 if (c > 65536) {
-                    c = std::min((si - 5 * TransferTimeLimit) / ConversionTime, 16777216.0f);
-                    TransferMode = 5;
+                    c = std::min((si - 5 * r.TransferTimeLimit) / r.ConversionTime, 16777216.0f);
+                    r.TransferMode = 5;
                 }
             }
             const int32_t n = std::max(1, Count(c));
-            AveragingCount = n & 0xFFFF;
-            AveragingShift = n >> 16;
-            avgCount = float(AveragingCount) + 65536.0f * float(AveragingShift);
+            r.AveragingCount = n & 0xFFFF;
+            r.AveragingShift = n >> 16;
+            avgCount = float(r.AveragingCount) + 65536.0f * float(r.AveragingShift);
             float a = hi, b = lo;
             if (hi > span) {
                 a = span;
@@ -218,103 +220,103 @@ void CEcRun::RunSisecm(DrawContext& dc)
                 a = -span - lo + hi;
                 b = -span;
             }
-            Cmd13Word6[0] = PotentialCode(a);
-            Cmd13Word6[1] = PotentialCode(b);
-            if (!up) std::swap(Cmd13Word6[0], Cmd13Word6[1]);
+            r.Cmd13Word6[0] = r.PotentialCode(a);
+            r.Cmd13Word6[1] = r.PotentialCode(b);
+            if (!up) std::swap(r.Cmd13Word6[0], r.Cmd13Word6[1]);
         }
         // 5.5 / 6.5. The plot.
-        Plot.m_bReverseX = step ? 0 : PolarityConvention();
-        SsfSegmentKind = step ? 1 : 0;
-        Plot.SetAxisTitles();
-        Plot.ClearPage(dc);
-        Plot.m_fXMin = step ? 0 : lo;
-        Plot.m_fXMax = step ? steps.width * float(steps.segments) : hi;
-        Plot.m_fYMin = -sens / 10;
-        Plot.m_fYMax = sens / 10;
-        Plot.DrawXAxis(dc);
-        Plot.DrawYAxis(dc);
+        r.Plot.m_bReverseX = step ? 0 : r.PolarityConvention();
+        r.SsfSegmentKind = step ? 1 : 0;
+        r.Plot.SetAxisTitles();
+        r.Plot.ClearPage(dc);
+        r.Plot.m_fXMin = step ? 0 : lo;
+        r.Plot.m_fXMax = step ? steps.width * float(steps.segments) : hi;
+        r.Plot.m_fYMin = -sens / 10;
+        r.Plot.m_fYMax = sens / 10;
+        r.Plot.DrawXAxis(dc);
+        r.Plot.DrawYAxis(dc);
         // 5.6 / 6.6. Relays.
-        SendCommand(35);
-        Sleep(1);
-        if (g_nTriggerPoint == 0 && ExternalTrigger) WaitForTrigger(dc);
+        r.SendCommand(35);
+        r.Sleep(1);
+        if (g_nTriggerPoint == 0 && r.ExternalTrigger) r.WaitForTrigger(dc);
         if (!probe) {
             if (!step) {
-                SetRelay91(0);
-                Sleep(5);
+                r.SetRelay91(0);
+                r.Sleep(5);
             }
-            SetRelay93(1);
-            SetRelay92(1);
-            Sleep(5);
-            SetRelay94(1);
+            r.SetRelay93(1);
+            r.SetRelay92(1);
+            r.Sleep(5);
+            r.SetRelay94(1);
         } else {
-            SetRelay93(1);
-            SetRelay92(1);
-            Sleep(5);
-            SetRelay91(1);
+            r.SetRelay93(1);
+            r.SetRelay92(1);
+            r.Sleep(5);
+            r.SetRelay91(1);
         }
         // 5.7. The quiet time; Run ends it early, Stop ends the experiment.
         const double quietMs = std::trunc(double(quiet) * 1000);
-        if (!timedWait(quietMs, StatusLineY, [](double elapsedMs) {
+        if (!timedWait(quietMs, r.StatusLineY, [](double elapsedMs) {
                 return Format("Quiet Time = %.1fs         ", elapsedMs / 1000);
             })) {
-            Stopped = 1;
+            r.Stopped = 1;
             return false;
         }
-        if (!LinkOK) {
+        if (!r.LinkOK) {
             ended = true;
             return false;
         }
         // 5.8 / 6.7. The run command carries the active segment count and direction.
-        const float keepSegments = SweepSegments, keepPN = InitPN;
-        SweepSegments = float(step ? steps.segments : sweep.segments);
-        InitPN = up ? 1.0f : 0.0f;
-        SendCommand(step ? 16 : 13);
-        SweepSegments = keepSegments;
-        InitPN = keepPN;
-        if (!LinkOK) {
+        const float keepSegments = r.SweepSegments, keepPN = r.InitPN;
+        r.SweepSegments = float(step ? steps.segments : sweep.segments);
+        r.InitPN = up ? 1.0f : 0.0f;
+        r.SendCommand(step ? 16 : 13);
+        r.SweepSegments = keepSegments;
+        r.InitPN = keepPN;
+        if (!r.LinkOK) {
             ended = true;
             return false;
         }
         if (probe) probeStarted = true;
-        if (!probe) WaitForStart(dc);
+        if (!probe) r.WaitForStart(dc);
         // A silent instrument ends the run as a lost link instead of stalling it: a reading is
         // due every millivolt of sweep or every sample of a step. (A probe run that waits for
         // the trigger has no time its first reading is due.)
         const double readingMs = 1000.0 * (step ? double(steps.interval) : 0.001 / double(rate));
-        if (!(probe && TriggerWord == 2) && std::isfinite(readingMs) && readingMs > 0)
-            ExpectPoints(readingMs, readingMs);
-        StartTick = int32_t(GetTickCount());
-        PointCount = 0;
+        if (!(probe && r.TriggerWord == 2) && std::isfinite(readingMs) && readingMs > 0)
+            r.ExpectPoints(readingMs, readingMs);
+        r.StartTick = int32_t(GetTickCount());
+        r.PointCount = 0;
         // The running charge, kept in the engine for the charge abort.
         double charge = 0;
-        ChargeOffset = 0;
-        Overflow = 0;
+        r.ChargeOffset = 0;
+        r.Overflow = 0;
         auto reading = [&](int mode) {
             switch (mode) {
-            case 2: return ReadUInt16Wait(dc);
-            case 3: return ReadUInt24Wait(dc);
-            case 4: return ReadUInt32Wait(dc);
-            default: return ReadUInt40Wait(dc);
+            case 2: return r.ReadUInt16Wait(dc);
+            case 3: return r.ReadUInt24Wait(dc);
+            case 4: return r.ReadUInt32Wait(dc);
+            default: return r.ReadUInt40Wait(dc);
             }
         };
         auto current = [&](float sum) {
-            const float u = ChannelVolts(sum / avgCount);
-            if (std::fabs(u) > OverflowLevel) {
-                DrawStatus(dc, 100, m_iInfoLineY, "Overflow!");
-                if (!Overflow) MessageBeep(0);
-                Overflow = 1;
+            const float u = r.ChannelVolts(sum / avgCount);
+            if (std::fabs(u) > r.OverflowLevel) {
+                r.DrawStatus(dc, 100, pr.m_iInfoLineY, "Overflow!");
+                if (!r.Overflow) MessageBeep(0);
+                r.Overflow = 1;
             }
-            return CurrentFromVolts(u, sens);
+            return r.CurrentFromVolts(u, sens);
         };
         auto store = [&](int k, float x, float i) {
-            MainX[k] = x;
-            MainY[k] = i;
+            r.MainX[k] = x;
+            r.MainY[k] = i;
             if (probe) {
-                LogValue(x);
-                LogValue(i);
+                r.LogValue(x);
+                r.LogValue(i);
             }
-            RescaleLivePlot(dc, i);
-            PlotFolded(dc, x, i);
+            r.RescaleLivePlot(dc, i);
+            r.PlotFolded(dc, x, i);
         };
         if (!step) {
             // 5.8, 5.9. Each point averages its one-millivolt readings.
@@ -322,25 +324,25 @@ void CEcRun::RunSisecm(DrawContext& dc)
             float e = initE + (up ? sweep.firstOffset : -sweep.firstOffset);
             int dir = up ? 1 : -1, seg = 0, k = 0;
             for (;;) {
-                if (PollStopPause(dc)) {
-                    Stopped = 1;
-                    if (seg < sweep.segments) SweepSegments = float(seg + 1);
+                if (r.PollStopPause(dc)) {
+                    r.Stopped = 1;
+                    if (seg < sweep.segments) r.SweepSegments = float(seg + 1);
                     return false;
                 }
                 if (seg == sweep.segments || k == sweep.points || k >= half) break;
                 float sum = 0;
                 for (int j = 0; j < sweep.perPoint; ++j) {
-                    sum += reading(TransferMode);
-                    if (ReadStatus != ReadOk) {
-                        Stopped = 1;
+                    sum += reading(r.TransferMode);
+                    if (r.ReadStatus != CEcRun::ReadOk) {
+                        r.Stopped = 1;
                         return false;
                     }
                 }
                 const float i = current(sum / float(sweep.perPoint));
                 charge += double(i) * si / rate;
-                ChargeOffset = float(charge);
+                r.ChargeOffset = float(charge);
                 store(k, e, i);
-                DrawStatus(dc, 100, StatusLineY,
+                r.DrawStatus(dc, 100, r.StatusLineY,
                            Format("Seg = %ld  E = %+.4fV  i = %+.3eA  Q = %+.3eC  ", long(seg + 1), double(e),
                                   double(i), charge));
                 e += float(dir) * si;
@@ -353,39 +355,39 @@ void CEcRun::RunSisecm(DrawContext& dc)
                     dir = 1;
                     ++seg;
                 }
-                const bool abort = CheckAbortConditions(i);
+                const bool abort = r.CheckAbortConditions(i);
                 ++k;
-                PointCount = k;
+                r.PointCount = k;
                 if (abort) return false;
-                if (g_bRedrawRequest) InitLivePlot(dc);
+                if (g_bRedrawRequest) r.InitLivePlot(dc);
             }
         } else {
             // 6.7. One reading per point; the abort conditions are asked at every point.
             const float si = steps.interval;
             for (int k = 0; k < steps.points && k < half; ++k) {
                 const float x = float(k + 1) * si;
-                const float s = reading(TransferMode);
-                if (ReadStatus != ReadOk) {
-                    Stopped = 1;
+                const float s = reading(r.TransferMode);
+                if (r.ReadStatus != CEcRun::ReadOk) {
+                    r.Stopped = 1;
                     return false;
                 }
                 const float i = current(s);
                 charge += double(i) * si;
-                ChargeOffset = float(charge);
+                r.ChargeOffset = float(charge);
                 store(k, x, i);
-                DrawStatus(dc, 100, StatusLineY, Format("t = %+.6fs  i = %+.3eA ", double(x), double(i)));
-                PointCount = k + 1;
-                if (CheckAbortConditions(i)) return false;
+                r.DrawStatus(dc, 100, r.StatusLineY, Format("t = %+.6fs  i = %+.3eA ", double(x), double(i)));
+                r.PointCount = k + 1;
+                if (r.CheckAbortConditions(i)) return false;
             }
-            if (PollStopPause(dc)) {
-                Stopped = 1;
+            if (r.PollStopPause(dc)) {
+                r.Stopped = 1;
                 return false;
             }
         }
         // 7. End of the run.
-        SendStopPair();
-        if (!probe && (action == 0 || action == 1)) SetRelay94(0);
-        if (probe) CellOff();
+        r.SendStopPair();
+        if (!probe && (action == 0 || action == 1)) r.SetRelay94(0);
+        if (probe) r.CellOff();
         return true;
     };
 
@@ -393,79 +395,79 @@ void CEcRun::RunSisecm(DrawContext& dc)
     auto between = [&]() -> bool {
         const uint32_t t0 = GetTickCount();
         if (action == 0) {
-            if (Delay == 0) return true;
-            const double ms = double(Delay) * 1000;
-            return timedWait(ms, m_iInfoLineY, [&](double elapsedMs) {
-                return Format("Delay Time = %.1fs   Remaining Time = %.1fs        ", double(Delay),
+            if (r.Delay == 0) return true;
+            const double ms = double(r.Delay) * 1000;
+            return timedWait(ms, pr.m_iInfoLineY, [&](double elapsedMs) {
+                return Format("Delay Time = %.1fs   Remaining Time = %.1fs        ", double(r.Delay),
                               (ms - elapsedMs) / 1000);
             });
         }
         if (action == 1) {
-            DrawStatus(dc, 100, m_iInfoLineY, "Click Run to Start the Next Run ...        ");
+            r.DrawStatus(dc, 100, pr.m_iInfoLineY, "Click Run to Start the Next Run ...        ");
             for (;;) {
-                PumpMessages();
+                r.PumpMessages();
                 if (runAgain()) return true;
                 if (g_bStopRun) return false;
                 ::Sleep(1);
             }
         }
         // OCP: wait for the open-circuit potential to cross the level from where it started.
-        const float level = TotalPoints;
+        const float level = r.TotalPoints;
         auto readOcp = [&](bool& ok) {
-            AdcSampleCount = 50000;
-            AdcChannel = 2;
-            SendCommand(7);
-            const float s = ReadUInt32Timed(dc, 5000);
-            ok = ReadStatus == ReadOk;
-            return -ChannelVolts(s / 50000);
+            r.AdcSampleCount = 50000;
+            r.AdcChannel = 2;
+            r.SendCommand(7);
+            const float s = r.ReadUInt32Timed(dc, 5000);
+            ok = r.ReadStatus == CEcRun::ReadOk;
+            return -r.ChannelVolts(s / 50000);
         };
         bool ok = true;
         const float e0 = readOcp(ok);
         if (!ok) return false;
-        SetRelay93(0);
+        r.SetRelay93(0);
         for (;;) {
             const float e = readOcp(ok);
             if (!ok) return false;
             if ((e0 > level && e <= level) || (e0 < level && e >= level)) break;
             ::Sleep(1);
-            DrawStatus(dc, 100, m_iInfoLineY,
+            r.DrawStatus(dc, 100, pr.m_iInfoLineY,
                        Format("Start when OCP reaches %.3fV.  Time elapsed = %.1fs,  OCP Reading = %.3fV        ",
                               double(level), (GetTickCount() - t0) / 1000.0, double(e)));
-            PumpMessages();
+            r.PumpMessages();
             if (runAgain()) break;
             if (g_bStopRun) return false;
         }
-        SetRelay94(0);
+        r.SetRelay94(0);
         return true;
     };
 
-    PointCount2 = 0;
+    r.PointCount2 = 0;
     bool done = runOne(0);
     if (ended) return;
-    substratePoints = PointCount;
+    substratePoints = r.PointCount;
     // 8. The substrate curve waits in the upper half while the probe runs.
-    std::copy(MainX, MainX + substratePoints, MainX + half);
-    std::copy(MainY, MainY + substratePoints, MainY + half);
+    std::copy(r.MainX, r.MainX + substratePoints, r.MainX + half);
+    std::copy(r.MainY, r.MainY + substratePoints, r.MainY + half);
     if (done) done = between();
     if (done) {
-        PointCount2 = substratePoints;
+        r.PointCount2 = substratePoints;
         runOne(1);
         if (ended) return;
     }
     // 10. The join: the substrate curve first, the probe curve right behind it. A stop before
     // the probe run began keeps the substrate curve alone.
     if (!probeStarted) {
-        PointCount = substratePoints;
-        PointCount2 = 0;
+        r.PointCount = substratePoints;
+        r.PointCount2 = 0;
         return;
     }
-    const int probePoints = PointCount;
+    const int probePoints = r.PointCount;
     for (int j = 0; j < half; ++j) {
-        std::swap(MainX[j], MainX[half + j]);
-        std::swap(MainY[j], MainY[half + j]);
+        std::swap(r.MainX[j], r.MainX[half + j]);
+        std::swap(r.MainY[j], r.MainY[half + j]);
     }
-    std::copy(MainX + half, MainX + half + probePoints, MainX + substratePoints);
-    std::copy(MainY + half, MainY + half + probePoints, MainY + substratePoints);
-    PointCount = substratePoints;
-    PointCount2 = probePoints;
+    std::copy(r.MainX + half, r.MainX + half + probePoints, r.MainX + substratePoints);
+    std::copy(r.MainY + half, r.MainY + half + probePoints, r.MainY + substratePoints);
+    r.PointCount = substratePoints;
+    r.PointCount2 = probePoints;
 }

@@ -16,6 +16,7 @@
 #include "run/RunTexts.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/RunSisecm.h"
 
@@ -135,7 +136,7 @@ TEST_F(SisecmRunTest, SubstrateVoltammogramThenProbeWaveInOneDataSet)
 {
     auto r = Engine();
     ASSERT_NEAR(fe->Decode().sensitivity, 1e-5, 1e-12);
-    r->RunSisecm(dc);
+    RunSisecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const int ns = r->PointCount, np = r->PointCount2;
     ASSERT_EQ(ns, 1200);
@@ -177,7 +178,7 @@ TEST_F(SisecmRunTest, StepRunsOnBothElectrodes)
     r->Cycles2 = 2;
     r->PulseWidth = r->PulseWidth2 = 0.05f;
     r->StepTime[0] = r->StepTime[1] = 0.02f;  // 0.01 s per point: pulse width / 5
-    r->RunSisecm(dc);
+    RunSisecm(*r, dc);
     ASSERT_EQ(r->PointCount, 10);
     ASSERT_EQ(r->PointCount2, 10);
     for (int k = 0; k < 10; ++k) {
@@ -207,7 +208,7 @@ TEST_F(SisecmRunTest, ChargeLimitEndsTheSubstrateRun)
         r->StepTime[0] = 0.02f;  // steps of 0.01 s: pulse width / 5
         r->AbortMode = 4;
         r->AbortLevels[2] = float(c.limit);
-        r->RunSisecm(dc);
+        RunSisecm(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, RunText::AbortText(4));
         EXPECT_EQ(r->PointCount2, 0);
@@ -232,7 +233,7 @@ TEST_F(SisecmRunTest, RefusalsBeforeAndBetweenTheRuns)
         auto r = Engine();
         r->SegScanRate[1] = 0.6f;
         inst->Log().Clear();
-        r->RunSisecm(dc);
+        RunSisecm(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, "Fast Com Port Speed is required for scan rate > 0.5V/s.");
         EXPECT_EQ(ui->boxes[0].caption, "Error");
@@ -244,7 +245,7 @@ TEST_F(SisecmRunTest, RefusalsBeforeAndBetweenTheRuns)
         // A probe window beyond 13.1 V: error 3 at the probe run; the substrate curve stays.
         auto r = Engine();
         r->SegInitE[1] = 7, r->SegFinalE[1] = -7;
-        r->RunSisecm(dc);
+        RunSisecm(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(3));
         EXPECT_EQ(r->PointCount, 1200);
@@ -269,7 +270,7 @@ TEST_F(SisecmRunTest, ManualActionWaitsForRunAndStopKeepsTheSubstrateCurve)
             if (press) g_bSkipWait = 1;
             else g_bStopRun = 1;
         });
-        r->RunSisecm(dc);
+        RunSisecm(*r, dc);
         SetPumpHook({});
         g_bStopRun = 0;
         EXPECT_GE(pumpsWaiting, 50) << press;
@@ -326,7 +327,7 @@ TEST_F(SisecmRunTest, OcpActionReadsThePotentialUntilRunIsPressed)
         for (const emu::LogEntry& e : inst->Log().Frames()) reads += e.command == 7;
         if (reads >= 5) g_bSkipWait = 1;
     });
-    r->RunSisecm(dc);
+    RunSisecm(*r, dc);
     SetPumpHook({});
     EXPECT_GE(reads, 5);
     EXPECT_EQ(r->PointCount, 1200);
@@ -344,7 +345,7 @@ TEST_F(SisecmRunTest, WideWindowUsesTheCoarseResolution)
     auto r = Engine();
     r->SegInitE[1] = 3.5f, r->SegFinalE[1] = -3.5f, r->SegScanRate[1] = 0.1f;
     inst->Log().Clear();
-    r->RunSisecm(dc);
+    RunSisecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const int ns = r->PointCount, np = r->PointCount2;
     ASSERT_EQ(ns, 1200);
@@ -374,7 +375,7 @@ TEST_F(SisecmRunTest, StalledStreamEndsTheRunAsALostLink)
     auto r = Engine();
     ASSERT_EQ(inst->ApplyFault("stall-after=300"), 1);
     const uint32_t t0 = GetTickCount();
-    r->RunSisecm(dc);
+    RunSisecm(*r, dc);
     EXPECT_NE(r->ReadStatus, CEcRun::ReadOk);
     EXPECT_EQ(r->PointCount, 300);
     EXPECT_EQ(r->PointCount2, 0);

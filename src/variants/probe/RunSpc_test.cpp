@@ -8,6 +8,7 @@
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/testing/ProbeTipRig.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ProbeImageCells.h"
@@ -64,7 +65,7 @@ TEST_F(SpcRunTest, CheckerboardIsWrittenInRasterOrder)
             expected.push_back(on ? 1 : 0);
         }
     }
-    r->RunSpc(dc);
+    RunSpc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(Frames(80), 5);
     EXPECT_EQ(tip->patternBytes, expected);
@@ -91,14 +92,14 @@ TEST_F(SpcRunTest, CheckerboardIsWrittenInRasterOrder)
     for (size_t k = 0; k < 50; ++k)
         EXPECT_EQ(cells[before + k] == cells[before], expected[k] == expected[0]) << k;
     EXPECT_NE(cells[before], cells[before + 1]);
-    EXPECT_EQ(r->m_iRowsDone, 5);
+    EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 5);
 }
 
 TEST_F(SpcRunTest, RefusalsComeBeforeAnyByte)
 {
     {
         auto r = Engine(5130, 50);  // 513 cells along X
-        r->RunSpc(dc);
+        RunSpc(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(EngineErrors::kImageTooLarge));
         EXPECT_EQ(inst->Log().Entries().size(), 0u);
@@ -107,7 +108,7 @@ TEST_F(SpcRunTest, RefusalsComeBeforeAnyByte)
         ui->boxes.clear();
         auto r = Engine(100, 50);
         stage->SetStepperUm(0, 49950);
-        r->RunSpc(dc);
+        RunSpc(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(34));
         EXPECT_EQ(Frames(80), 0);
@@ -118,7 +119,7 @@ TEST_F(SpcRunTest, RefusalsComeBeforeAnyByte)
 TEST_F(SpcRunTest, NegativeDistanceRunsTheLineBackwards)
 {
     auto r = Engine(-100, 20);
-    r->RunSpc(dc);
+    RunSpc(*r, dc);
     EXPECT_EQ(tip->patternBytes.size(), 20u);
     for (auto& e : inst->Log().Entries()) {
         if (e.kind != emu::LogEntry::Kind::Frame || e.command != 80) continue;

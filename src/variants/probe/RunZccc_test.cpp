@@ -8,6 +8,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
+#include "variants/probe/ProbeEngine.h"
 #include "variants/probe/ProbeGlobals.h"
 #include "variants/probe/ZController.h"
 #include "variants/probe/testing/ProbeTipRig.h"
@@ -75,7 +76,7 @@ TEST_F(ZcccRunTest, ApproachesAnInsulatorThenHoldsTheSetPoint)
     // From L = 4 towards the insulator until 0.6 x 4nFDC*a (L near 1.2).
     auto r = Engine(20, 0.6);
     r->RunTime = 20;  // the approach's points count in the run's time
-    r->RunZccc(dc);
+    RunZccc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_GT(reg->stepperMoves, 0);
     EXPECT_EQ(Frames(89), 2);  // the approach, then the regulation
@@ -100,7 +101,7 @@ TEST_F(ZcccRunTest, RegulationFollowsADriftingSubstrate)
     auto r = Engine(6, 0.6);
     r->RunTime = 40;
     reg->driftUmPerS = 0.25;
-    r->RunZccc(dc);
+    RunZccc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     const int n = r->PointCount;
     ASSERT_GT(n, 300);
@@ -133,7 +134,7 @@ TEST_F(ZcccRunTest, StartOnTheRightSideSkipsTheApproach)
         auto r = Engine(c.gap, c.setPoint);
         r->ScanDirection = c.conductor ? 1 : 0;
         r->RunTime = 1;
-        r->RunZccc(dc);
+        RunZccc(*r, dc);
         EXPECT_TRUE(ui->boxes.empty());
         EXPECT_EQ(Frames(89) - before, 1 + c.approaches);
         EXPECT_EQ(reg->stepperMoves > 0, c.approaches == 1);
@@ -147,7 +148,7 @@ TEST_F(ZcccRunTest, RefusedBeforeAnyTraffic)
         r->Current = setPoint;
         ui->boxes.clear();
         inst->Log().Clear();
-        r->RunZccc(dc);
+        RunZccc(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_STREQ(ui->boxes[0].text.c_str(), EngineErrors::Text(EngineErrors::kSetPointNotPositive));
         EXPECT_EQ(Frames(7) + Frames(89), 0);
@@ -161,7 +162,7 @@ TEST_F(ZcccRunTest, WrongSurfaceEndsWithItsErrorAndKeepsThePoints)
     // current and the set point as the approach closes in.
     tip->params.conductor = true;
     auto r = Engine(20, 0.6);
-    r->RunZccc(dc);
+    RunZccc(*r, dc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(45));
     EXPECT_GT(r->PointCount, 0);
@@ -185,7 +186,7 @@ TEST_F(ZcccRunTest, StopEndsARegulationThatCannotReachItsSetPoint)
             stoppedAt = r->PointCount;
         }
     });
-    r->RunZccc(dc);
+    RunZccc(*r, dc);
     SetPumpHook({});
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_GE(stoppedAt, 0);

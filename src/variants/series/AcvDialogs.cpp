@@ -1,44 +1,29 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // AC voltammetry (and its second-harmonic form in the 27 and 31 series).
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc aAutoScale {"m_bAutoSensitivityScale", K::Check,  523,  kAutoSensScale, nullptr, nullptr, nullptr, nullptr, 0, "m_bAutoSens"};
-constexpr SeriesVoc aAmplitude {"m_fAmplitude",            K::Float,  154,  kAmplitude};
-constexpr SeriesVoc aFinalE    {"m_fFinalE",               K::Float,  135,  kAcvFinalE};
-constexpr SeriesVoc aInitE     {"m_fInitE",                K::Float,  134,  kInitE};
-constexpr SeriesVoc aFrequency {"m_fFrequency",            K::Float,  157,  kFrequency};
-constexpr SeriesVoc aIncrE     {"m_fIncrE",                K::Float,  153,  kIncrE};
-constexpr SeriesVoc aQuiet     {"m_fQuietTime",            K::Float,  139,  kQuietTime};
-constexpr SeriesVoc aSens      {"m_iSensitivity",          K::List,   321,  kSensitivity};
-constexpr SeriesVoc aPeriod    {"m_fSamplePeriod",         K::Float,  156,  kSamplePeriod};
-constexpr SeriesVoc aBias      {"m_iBiasDcCurrent",        K::List,   1338, kBiasDcCurrent};
 constexpr SeriesVoc aQcm       {"m_bQcmOn",                K::Check,  1113, kQcmOn};
-constexpr SeriesVoc aSensList  {"m_iSensitivityList",      K::Member, 0,    ""};
 constexpr SeriesVoc aHarmonic  {"m_bSecondHarmonic",       K::Member, 0,    ""};
 
 constexpr const B::MultiElectrode& M = B::kScanBlock;
 constexpr const B::SecondA& A = B::kSecondScan;
 
-constexpr SeriesOrd ASingle[]  = {{&aAutoScale}, {&aAmplitude}, {&aFinalE}, {&aInitE}, {&aFrequency}, {&aIncrE}, {&aQuiet}, {&aSens}, {&aPeriod}};
-constexpr SeriesOrd ABiasQcm[] = {{&aBias}, {&aQcm}};
-constexpr SeriesOrd ABiasList[] = {{&aBias}, {&aSensList}};
-constexpr SeriesOrd AList[]    = {{&aSensList}};
-constexpr SeriesOrd A252d[]    = {{&aBias}, {&A.on}, {&A.word}, {&A.potential}, {&A.sens}, {&aSensList}};
-constexpr SeriesOrd A27A[]     = {{&M.on, 7}, {&M.word, 7}, {&aSens}, {&M.sens, 7}, {&M.potential, 7}, {&M.e2to8}, {&aAmplitude}, {&aFinalE}, {&aInitE}, {&aFrequency}, {&aIncrE}, {&aQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod},
+constexpr SeriesOrd ASingle[]  = {{&aAutoScale}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
+constexpr SeriesOrd ABiasQcm[] = {{&vBias}, {&aQcm}};
+constexpr SeriesOrd ABiasList[] = {{&vBias}, {&vSensitivityList}};
+constexpr SeriesOrd AList[]    = {{&vSensitivityList}};
+constexpr SeriesOrd A252d[]    = {{&vBias}, {&A.on}, {&A.word}, {&A.potential}, {&A.sens}, {&vSensitivityList}};
+constexpr SeriesOrd A27A[]     = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&M.potential, 7}, {&M.e2to8}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&vSamplePeriod},
                                   {&M.allWord}, {&M.allSens}, {&M.allOn}, {&aHarmonic}, {&M.copy}};
-constexpr SeriesOrd A31[]      = {{&M.on, 7}, {&M.word, 3}, {&aSens}, {&M.sens, 3}, {&M.potential, 3}, {&aAmplitude}, {&aFinalE}, {&aInitE}, {&aFrequency}, {&aIncrE}, {&aQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&aPeriod}};
+constexpr SeriesOrd A31[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&M.potential, 3}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&vSamplePeriod}};
 constexpr auto A31Tail = B::AcGainPairs(M);
 constexpr SeriesOrd AHarm[]    = {{&aHarmonic}};
 // clang-format on
@@ -65,18 +50,10 @@ constexpr auto RA29C = AcvRanges(5, 2000, 0.1);
 constexpr auto RA10k = AcvRanges(10, 10000, 0.1);
 constexpr auto RA23  = AcvRanges(10, 10000, 1);
 
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSensitivity", 3}};
-constexpr SeriesDefault DList1[] = {{"m_iSensitivityList", 1}};
-
 constexpr SeriesListChoice kBias{1338, &L::kBias};
-constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]   = {{321, &L::kD2_9}};
-constexpr SeriesListChoice LF1_12[]  = {{321, &L::kF1_12}};
 constexpr SeriesListChoice LBF1_12[] = {kBias, {321, &L::kF1_12}};
 constexpr SeriesListChoice LBD1_12[] = {kBias, {321, &L::kD1_12}};
 constexpr SeriesListChoice LBTwo[]   = {kBias, {321, nullptr, "m_iSensitivityList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
-constexpr SeriesListChoice L24[]     = {{321, nullptr, "m_iSensitivityList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
 constexpr SeriesListChoice L252d[]   = {kBias, {321, nullptr, "m_iSensitivityList", {{{0, &L::kD3_12}, {1, &L::kD1_12}, {2, &L::kT2_12}}}, 3},
                                                {510, nullptr, "m_iSensitivityList", {{{0, &L::kD3_12}, {1, &L::kD3_12}, {2, &L::kD3_12}}}, 3}};
 
@@ -85,7 +62,7 @@ constexpr SeriesInit ITitle[] = {{SInit::TitleSwitch, "m_bSecondHarmonic", nullp
 
 constexpr SeriesDialogSpec kAcv[] = {
 //   class        template  title       width height help           exchange order          ranges  defaults lists    rules                    handlers                  init               mode     channels  row variant
-    {"CAcv27A",   723, kAcvTitle,     520, 310, kSeriesHelpId, {A27A},                 RA27A,  DAll3,  L8D3_9,  {M.rules},               {M.handlers},             {ITitle, M.init},  nullptr, nullptr,  SRowVariant::Reading},
+    {"CAcv27A",   723, kAcvTitle,     520, 310, kSeriesHelpId, {A27A},                 RA27A,  DAllSensitivity3,  L8D3_9,  {M.rules},               {M.handlers},             {ITitle, M.init},  nullptr, nullptr,  SRowVariant::Reading},
     {"CAcv29A",   622, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA29A,  {},     LD2_9},
     {"CAcv29C",   909, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA29C,  {},     LD2_9},
     {"CAcv31",    840, kAcvTitle,     520, 310, kSeriesHelpId, {A31, A31Tail, AHarm},  RA10k,  {},     L4D3_9,  {B::ReducedRules(M)},    {B::ReducedHandlers(M)},  {ITitle}},
@@ -93,8 +70,8 @@ constexpr SeriesDialogSpec kAcv[] = {
     {"CAcv21B",   835, kAcvTitle,     230, 210, kSeriesHelpId, {ASingle, ABiasQcm},    RA10k,  {},     LBD1_12},
     {"CAcv23",    134, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA23,   {},     LF1_12},
     {"CAcv23B",   543, kAcvTitleDots, 230, 200, kSeriesHelpId, {ASingle, ABiasList},   RA10k,  {},     LBTwo},
-    {"CAcv24",    180, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle, AList},       RA23,   DList1, L24},
-    {"CAcv252d",  887, kAcvTitle,     300, 240, kSeriesHelpId, {ASingle, A252d},       RA10k,  DList1, L252d,   {A.rules},               {A.handlers}},
+    {"CAcv24",    180, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle, AList},       RA23,   DSensitivityList1, LListSel12},
+    {"CAcv252d",  887, kAcvTitle,     300, 240, kSeriesHelpId, {ASingle, A252d},       RA10k,  DSensitivityList1, L252d,   {A.rules},               {A.handlers}},
 };
 // clang-format on
 

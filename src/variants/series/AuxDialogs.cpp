@@ -1,19 +1,16 @@
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Quartz crystal microbalance, chronopotentiometry with sonication, square wave generator and
 // the instrument switches of "Other Controls": plain exchange, no lists, no enabling.
 namespace {
 
-using namespace SeriesText;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 inline constexpr int kIds201[2] = {201, 202};
 inline constexpr int kIds203[2] = {203, 204};
 
 // clang-format off
-constexpr SeriesVoc vInterval  {"m_fSampleInterval",      K::Float, 138,  kSampleIntervalS};
-constexpr SeriesVoc vRun       {"m_fRunTime",             K::Float, 158,  kRunTime};
 constexpr SeriesVoc vCurrent   {"m_fCurrent",             K::Float, 458,  kCurrentA};
 constexpr SeriesVoc vOnTimer   {"m_fOnTimer",             K::Float, 524,  kOnTimer};
 constexpr SeriesVoc vOffTimer  {"m_fOffTimer",            K::Float, 525,  kOffTimer};
@@ -22,7 +19,7 @@ constexpr SeriesVoc vIntensity {"m_fSonicationIntensity", K::Float, 1392, kSonic
 constexpr SeriesVoc vCycles    {"m_iCycles",              K::Int,   128,  kNumberOfCycles};
 constexpr SeriesVoc vSonWhen   {"m_iSonicationOnWhen",    K::Radio, 201,  "", kIds201, nullptr, kSonicationOnWhen, kSonicationOptions, 2};
 constexpr SeriesVoc vSwgCycles {"m_fCycles",              K::Float, 465,  kNumberOfCycles};
-constexpr SeriesVoc vFrequency {"m_fFrequency",           K::Float, 157,  kFrequencyHz};
+constexpr SeriesVoc vFrequencyHz {"m_fFrequency",           K::Float, 157,  kFrequencyHz};
 constexpr SeriesVoc vStepEi    {"m_fStepEi",              K::Float, 531,  kStepEi};
 constexpr SeriesVoc vStepEf    {"m_fStepEf",              K::Float, 522,  kStepEf};
 constexpr SeriesVoc vDischarge {"m_iWeDischarge",         K::Radio, 201,  "", kIds201, nullptr, kWeDischarge, kWeDischargeOptions, 2};
@@ -31,9 +28,9 @@ constexpr SeriesVoc vSpectro   {"m_iSpectrometer",        K::Radio, 201,  "", kI
 constexpr SeriesVoc vFanRun    {"m_bFanOnDuringRun",      K::Check, 450,  kFanDuringRun, nullptr, nullptr, kFanControl};
 constexpr SeriesVoc vFanBetween{"m_bFanOnBetweenRuns",    K::Check, 452,  kFanBetweenRuns, nullptr, nullptr, kFanControl};
 
-constexpr SeriesOrd OQcm[]     = {{&vInterval}, {&vRun}};
-constexpr SeriesOrd OSonic[]   = {{&vCurrent}, {&vInterval, 1, kSampleIntervalSShort}, {&vOnTimer}, {&vOffTimer}, {&vSonTimer}, {&vIntensity}, {&vCycles}, {&vSonWhen}};
-constexpr SeriesOrd OSwg[]     = {{&vSwgCycles}, {&vFrequency}, {&vStepEi}, {&vStepEf}};
+constexpr SeriesOrd OQcm[]     = {{&vIntervalS}, {&vRun}};
+constexpr SeriesOrd OSonic[]   = {{&vCurrent}, {&vIntervalS, 1, kSampleIntervalSShort}, {&vOnTimer}, {&vOffTimer}, {&vSonTimer}, {&vIntensity}, {&vCycles}, {&vSonWhen}};
+constexpr SeriesOrd OSwg[]     = {{&vSwgCycles}, {&vFrequencyHz}, {&vStepEi}, {&vStepEf}};
 constexpr SeriesOrd OOther2[]  = {{&vDischarge}, {&vSpectro203}};
 constexpr SeriesOrd OOther21[] = {{&vFanRun}, {&vFanBetween}, {&vSpectro}};
 constexpr SeriesOrd OOtherX[]  = {{&vSpectro}};

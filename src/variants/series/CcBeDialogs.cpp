@@ -1,58 +1,45 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Chronocoulometry and bulk electrolysis with coulometry.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // ---- chronocoulometry ----
 
 // clang-format off
-constexpr SeriesVoc cInitE    {"m_fInitE",           K::Float,  134, kInitE};
 constexpr SeriesVoc cFinalE   {"m_fFinalE",          K::Float,  135, kCcFinalE};
-constexpr SeriesVoc cSteps    {"m_iNumberOfSteps",   K::Int,    128, kNumberOfSteps};
 constexpr SeriesVoc cWidth    {"m_fPulseWidth",      K::Float,  152, kCcPulseWidth};
-constexpr SeriesVoc cInterval {"m_fSampleInterval",  K::Float,  138, kSampleIntervalS};
 constexpr SeriesVoc cQuiet    {"m_fQuietTime",       K::Float,  139, kCcQuietTime};
-constexpr SeriesVoc cSens     {"m_iSensitivity",     K::List,   321, kSensitivity};
-constexpr SeriesVoc cSensList {"m_iSensitivityList", K::Member, 0,   ""};
 
 // The electrodes read "Step", the mode group "Scan Mode".
 constexpr const B::MultiElectrode& M = B::kStepBlock;
 constexpr const SeriesVoc& cMode = B::kScanBlock.mode;
 
-constexpr SeriesOrd C1[]      = {{&cSteps}, {&cFinalE}, {&cInitE}, {&cWidth}, {&cQuiet}, {&cInterval}, {&cSens}};
-constexpr SeriesOrd C1C[]     = {{&cSteps}, {&cFinalE}, {&cInitE}, {&cWidth}, {&cQuiet}, {&cInterval}, {&cSens, 1, kCcChargeSens}};
-constexpr SeriesOrd C2[]      = {{&cFinalE}, {&cInitE}, {&cWidth}, {&cQuiet}, {&cInterval}, {&cSteps}, {&cSens}};
-constexpr SeriesOrd C3[]      = {{&cSens}, {&cSteps}, {&cFinalE}, {&cWidth}, {&cQuiet}, {&cInterval}, {&cInitE}};
-constexpr SeriesOrd CE[]      = {{&M.on, 7}, {&M.word, 7}, {&cSens}, {&M.sens, 7}, {&cSteps}, {&M.potential, 7}, {&cInitE}, {&cFinalE}, {&cQuiet}, {&cInterval}, {&cWidth}, {&cMode}, {&M.e1On}};
+constexpr SeriesOrd C1[]      = {{&vSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSens}};
+constexpr SeriesOrd C1C[]     = {{&vSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSens, 1, kCcChargeSens}};
+constexpr SeriesOrd C2[]      = {{&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSteps}, {&vSens}};
+constexpr SeriesOrd C3[]      = {{&vSens}, {&vSteps}, {&cFinalE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vInitE}};
+constexpr SeriesOrd CE[]      = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&vSteps}, {&M.potential, 7}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}};
 constexpr SeriesOrd CRow[]    = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
 constexpr SeriesOrd CIndep[]  = {{&M.independent}};
-constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&cSens}, {&M.sens, 3}, {&cSteps}, {&M.potential, 3}, {&cInitE}, {&cFinalE}, {&cQuiet}, {&cInterval}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
+constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
 constexpr auto CFTail = B::AcGainPairs(M);
-constexpr SeriesOrd CList[]   = {{&cSensList}};
+constexpr SeriesOrd CList[]   = {{&vSensitivityList}};
 // clang-format on
 
 // Potentials (electrodes apart where given), steps, pulse width, sample interval.
 constexpr std::array<SeriesRange, 8> CcRanges(double e, int steps, double width, double siLo,
                                               double siHi, double el = 0) {
     const double p = el ? el : e;
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fElectrodePotential", -p, p},
-             {"m_fE2to8", -p, p},
-             {"m_iNumberOfSteps", 1, double(steps)},
-             {"m_fPulseWidth", width, 1000},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(std::array<SeriesRange, 4>{{{"m_fInitE", -e, e},
+                                            {"m_fFinalE", -e, e},
+                                            {"m_fElectrodePotential", -p, p},
+                                            {"m_fE2to8", -p, p}}},
+                StepRanges(steps, width, siLo, siHi));
 }
 
 // ---- bulk electrolysis ----
@@ -98,36 +85,24 @@ constexpr auto RB25   = BeRanges(2, 2, 0.1);
 constexpr auto RB26   = BeRanges(3, 3.275, 0.1);
 constexpr auto RB26B  = BeRanges(10, 10, 0.1);
 
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSensitivity", 3}};
 constexpr SeriesDefault DSens0[] = {{"m_iSensitivity", 0}};
 
-constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
-constexpr SeriesListChoice LT2_10[]  = {{321, &L::kT2_10}};
-constexpr SeriesListChoice LD3_9[]   = {{321, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]   = {{321, &L::kD2_9}};
-constexpr SeriesListChoice LF1_12[]  = {{321, &L::kF1_12}};
-constexpr SeriesListChoice LTwo[]    = {{321, nullptr, "m_iSensitivityList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
 constexpr SeriesListChoice LFC1_12[] = {{321, &L::kFC1_12}};
-constexpr SeriesListChoice LD1_12[]  = {{321, &L::kD1_12}};
-constexpr SeriesListChoice LF3_11[]  = {{321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_12[]  = {{321, &L::kD3_12}};
 constexpr SeriesListChoice LDC3_12[] = {{321, &L::kDC3_12}};
-constexpr SeriesListChoice LG1_12[]  = {{321, &L::kG1_12}};
 
 constexpr SeriesHandler HStore[] = {{SHandler::StoreSelection, 321, "m_iSensitivity"}};
 
 constexpr SeriesDialogSpec kCcBe[] = {
 //   class        template  title       width height help           exchange order          ranges  defaults lists    rules                    handlers                     init      mode     channels  row variant
-    {"CCc27",     436, kCcTitleFor,   520, 300, kSeriesHelpId, {CE, CRow},             RC27,   DAll3,  L8D3_9,  {M.rules},               {M.handlers},                {M.init}, nullptr, nullptr,  SRowVariant::Direct},
-    {"CCc27A",    684, kCcTitle,      520, 300, kSeriesHelpId, {CE, CIndep, CRow},     RC27A,  DAll3,  L8D3_9,  {M.rules},               {M.handlers},                {M.init}, nullptr, nullptr,  SRowVariant::Reading},
+    {"CCc27",     436, kCcTitleFor,   520, 300, kSeriesHelpId, {CE, CRow},             RC27,   DAllSensitivity3,  L8D3_9,  {M.rules},               {M.handlers},                {M.init}, nullptr, nullptr,  SRowVariant::Direct},
+    {"CCc27A",    684, kCcTitle,      520, 300, kSeriesHelpId, {CE, CIndep, CRow},     RC27A,  DAllSensitivity3,  L8D3_9,  {M.rules},               {M.handlers},                {M.init}, nullptr, nullptr,  SRowVariant::Reading},
     {"CCc31",     842, kCcTitle,      520, 300, kSeriesHelpId, {CF, CFTail},           RC27A,  {},     L4D3_9,  {B::ReducedRules(M)},    {B::ReducedHandlers(M)}},
     {"CCc28",     455, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC28,   {},     LT2_10},
     {"CCc29",     486, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29,   {},     LD3_9},
     {"CCc29A",    606, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29A,  {},     LD2_9},
     {"CCc29C",    910, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29C,  {},     LD2_9},
     {"CCc23",     139, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC23,   {},     LF1_12},
-    {"CCc23A",    334, kCcTitle,      230, 170, kSeriesHelpId, {C1, CList},            RC23A,  {},     LTwo},
+    {"CCc23A",    334, kCcTitle,      230, 170, kSeriesHelpId, {C1, CList},            RC23A,  {},     LListSel0},
     {"CCc23B",    513, kCcTitleFor,   230, 170, kSeriesHelpId, {C1C},                  RC23A,  {},     LFC1_12},
     {"CCc24",     185, kCcTitle,      230, 170, kSeriesHelpId, {C2},                   RC23,   {},     LD1_12},
     {"CCc24A",    351, kCcTitle,      230, 170, kSeriesHelpId, {C3},                   RC23A,  {},     LF1_12},

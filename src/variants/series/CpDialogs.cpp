@@ -1,17 +1,12 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Chronopotentiometry, chronopotentiometry with current ramp, multi-current steps.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 constexpr int kPriorityIds[] = {201, 202};
 constexpr int kStepCurrentIds[] = {1076, 1077, 1080, 1084, 1088, 1092, 1094, 1097, 1099, 1101, 1103, 1105};
@@ -19,8 +14,6 @@ constexpr int kStepTimeIds[] = {1072, 1075, 1081, 1085, 1089, 1093, 1096, 1098, 
 
 // clang-format off
 constexpr SeriesVoc cSegments {"m_iNumberOfSegments",        K::Int,   128,  kNumberOfSegments};
-constexpr SeriesVoc cHigh     {"m_fHighELimit",              K::Float, 149,  kHighELimit};
-constexpr SeriesVoc cLow      {"m_fLowELimit",               K::Float, 150,  kLowELimit};
 constexpr SeriesVoc cCath     {"m_fCathodicCurrent",         K::Float, 449,  kCathodicCurrent};
 constexpr SeriesVoc cAnod     {"m_fAnodicCurrent",           K::Float, 450,  kAnodicCurrent};
 constexpr SeriesVoc cDsi      {"m_fDataStorageIntvl",        K::Float, 138,  kDataStorageIntvl};
@@ -41,17 +34,17 @@ constexpr const B::Channels& CH = B::kChannels;
 constexpr SeriesOrd oCathTTypo {&cCathT, 1, kCathodicTimeTypo};
 constexpr SeriesOrd oLowHoldLower {&cLowHold, 1, kLowEHoldLower};
 
-constexpr SeriesOrd CP28[]    = {{&cSegments}, {&cHigh}, {&cLow}, {&cCath}, {&cAnod}, {&cDsi}, oCathTTypo, {&cAnodT}, {&cPol}, {&cPriority}};
-constexpr SeriesOrd CP23[]    = {{&cSegments}, {&cHigh}, {&cLow}, {&cCath}, {&cAnod}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cPriority, 1, nullptr, false}};
-constexpr SeriesOrd CP23x[]   = {{&cSegments}, {&cHigh}, {&cLow}, {&cCath}, {&cAnod}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cPriority}};
-constexpr SeriesOrd CP32[]    = {{&cSegments}, {&cHigh}, {&cLow}, {&cCharging}, {&cDischarging}, {&cDsi}, {&cDischT}, {&cChargeT}, {&cPol}, {&cPriority}, {&cHighHold}, {&cLowHold}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
+constexpr SeriesOrd CP28[]    = {{&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cCath}, {&cAnod}, {&cDsi}, oCathTTypo, {&cAnodT}, {&cPol}, {&cPriority}};
+constexpr SeriesOrd CP23[]    = {{&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cCath}, {&cAnod}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cPriority, 1, nullptr, false}};
+constexpr SeriesOrd CP23x[]   = {{&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cCath}, {&cAnod}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cPriority}};
+constexpr SeriesOrd CP32[]    = {{&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cCharging}, {&cDischarging}, {&cDsi}, {&cDischT}, {&cChargeT}, {&cPol}, {&cPriority}, {&cHighHold}, {&cLowHold}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 constexpr SeriesOrd CAux0005[] = {{&cAux}};
 constexpr SeriesOrd CAux001[] = {{&cAux, 1, kCpAux001}};
 constexpr SeriesOrd CAuxQcm[] = {{&cAux}, {&cQcm}};
-constexpr SeriesOrd CP23B[]   = {{&cAux, 1, kCpAux00005}, {&cSegments}, {&cHigh}, {&cLow}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cPriority}, {&cCath}, {&cAnod}};
-constexpr SeriesOrd CP21B[]   = {{&cSegments}, {&cHigh}, {&cLow}, {&cCath}, {&cAnod}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cAux, 1, kCpAux00005}, {&cPriority}, {&cHighHold}, oLowHoldLower};
+constexpr SeriesOrd CP23B[]   = {{&cAux, 1, kCpAux00005}, {&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cPriority}, {&cCath}, {&cAnod}};
+constexpr SeriesOrd CP21B[]   = {{&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cCath}, {&cAnod}, {&cDsi}, {&cCathT}, {&cAnodT}, {&cPol}, {&cAux, 1, kCpAux00005}, {&cPriority}, {&cHighHold}, oLowHoldLower};
 constexpr SeriesOrd CQcm[]    = {{&cQcm}};
-constexpr SeriesOrd CP21[]    = {{&cQcm}, {&cPol}, {&cSegments}, {&cHigh}, {&cLow}, {&cCath}, {&cAnod}, {&cDsi}, oCathTTypo, {&cAnodT}, {&cPriority, 1, nullptr, false}};
+constexpr SeriesOrd CP21[]    = {{&cQcm}, {&cPol}, {&cSegments}, {&vHighLimit}, {&vLowLimit}, {&cCath}, {&cAnod}, {&cDsi}, oCathTTypo, {&cAnodT}, {&cPriority, 1, nullptr, false}};
 // clang-format on
 
 // Segments, limits, both currents, storage interval, both times, both hold times.
@@ -79,8 +72,8 @@ constexpr std::array<SeriesRange, 14> CpRanges(double e, double current, double 
 constexpr SeriesVoc rInitialI {"m_fInitialCurrent",  K::Float, 449, kInitialCurrent};
 constexpr SeriesVoc rFinalI   {"m_fFinalCurrent",    K::Float, 450, kFinalCurrent};
 constexpr SeriesVoc rRate     {"m_fCurrentScanRate", K::Float, 137, kCurrentScanRate};
-constexpr SeriesOrd CR28[]    = {{&cHigh}, {&cLow}, {&rInitialI}, {&rFinalI}, {&cDsi}, {&rRate}};
-constexpr SeriesOrd CR23[]    = {{&cHigh}, {&cLow}, {&cDsi}, {&rRate}, {&rInitialI}, {&rFinalI}};
+constexpr SeriesOrd CR28[]    = {{&vHighLimit}, {&vLowLimit}, {&rInitialI}, {&rFinalI}, {&cDsi}, {&rRate}};
+constexpr SeriesOrd CR23[]    = {{&vHighLimit}, {&vLowLimit}, {&cDsi}, {&rRate}, {&rInitialI}, {&rFinalI}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 6> CprRanges(double current, double dsiLo, double rateLo,
@@ -102,9 +95,9 @@ constexpr SeriesVoc sTime = B::Placed(kGrid.time, kGrid, false);
 // clang-format off
 constexpr SeriesVoc sCycles   {"m_iNoOfCycles", K::Int,   128,  kNoOfCycles};
 constexpr SeriesVoc sInterval {"m_fSmplIntv",   K::Float, 1095, kSmplIntv};
-constexpr SeriesOrd CS[]      = {{&sCycles}, {&sTime, 12}, {&sInterval}, {&cHigh}, {&cLow}, {&sCurrent, 12}};
-constexpr SeriesOrd CS26[]    = {{&sCycles}, {&sCurrent, 12}, {&sTime, 12}, {&sInterval}, {&cHigh}, {&cLow}};
-constexpr SeriesOrd CS32[]    = {{&sCycles}, {&sCurrent, 12}, {&sTime, 12}, {&sInterval}, {&cHigh, 1, kHighELimitColon}, {&cLow, 1, kLowELimitColon}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
+constexpr SeriesOrd CS[]      = {{&sCycles}, {&sTime, 12}, {&sInterval}, {&vHighLimit}, {&vLowLimit}, {&sCurrent, 12}};
+constexpr SeriesOrd CS26[]    = {{&sCycles}, {&sCurrent, 12}, {&sTime, 12}, {&sInterval}, {&vHighLimit}, {&vLowLimit}};
+constexpr SeriesOrd CS32[]    = {{&sCycles}, {&sCurrent, 12}, {&sTime, 12}, {&sInterval}, {&vHighLimit, 1, kHighELimitColon}, {&vLowLimit, 1, kLowELimitColon}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
 
 // Cycles, currents, step 1's time apart from the others, sample interval, limits.

@@ -1,33 +1,16 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Cyclic voltammetry of the 21 to 32 series.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vInitE    {"m_fInitE",                    K::Float,  134,  kInitE};
-constexpr SeriesVoc vHighE    {"m_fHighE",                    K::Float,  149,  kHighE};
-constexpr SeriesVoc vLowE     {"m_fLowE",                     K::Float,  150,  kLowE};
-constexpr SeriesVoc vFinalE   {"m_fFinalE",                   K::Float,  135,  kFinalE};
 constexpr SeriesVoc vPolarity {"m_iInitialScanPolarity",      K::List,   436,  kScanPolarity};
-constexpr SeriesVoc vRate     {"m_fScanRate",                 K::Float,  137,  kScanRate};
-constexpr SeriesVoc vSegments {"m_iSweepSegments",            K::Int,    128,  kSweepSegments};
-constexpr SeriesVoc vInterval {"m_fSampleInterval",           K::Float,  138,  kSampleIntervalV};
-constexpr SeriesVoc vQuiet    {"m_fQuietTime",                K::Float,  139,  kQuietTime};
-constexpr SeriesVoc vSens     {"m_iSensitivity",              K::List,   321,  kSensitivity};
-constexpr SeriesVoc vSensTpl  {"m_iSensitivity",              K::List,   321,  kSensitivity, nullptr, nullptr, nullptr, L::kTemplateSens, 9};
-constexpr SeriesVoc vSensList {"m_iSensitivityList",          K::Member, 0,    ""};
 constexpr SeriesVoc vCycles   {"m_bScanCompleteCycles",       K::Check,  1069, kScanCompleteCycles};
-constexpr SeriesVoc vAutoSens {"m_bAutoSens",                 K::Check,  523,  kAutoSens001};
 constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kAux025};
 constexpr SeriesVoc vHiRes    {"m_bHighResolutionADC",        K::Check,  1111, kHiRes05};
 constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kQcm025};
@@ -52,40 +35,40 @@ constexpr SeriesOrd oFlags[] = {{&FB.constantE}, {&FB.scan}, {&FB.diffScan}};
 constexpr SeriesOrd oRow[]   = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
 
 // Exchange orders, 27 to 32 series.
-constexpr SeriesOrd O27[]    = {{&M.on, 7}, {&vCycles}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}};
-constexpr SeriesOrd O27A[]   = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
-constexpr SeriesOrd O31[]    = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSegments}, {&M.potential, 3}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
+constexpr SeriesOrd O27[]    = {{&M.on, 7}, {&vCycles}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}};
+constexpr SeriesOrd O27A[]   = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalEPlain}, {&vHighE}, {&vLowE}};
+constexpr SeriesOrd O31[]    = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSegments}, {&M.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}, {&M.independent}, {&vEnFinal}, {&vFinalEPlain}, {&vHighE}, {&vLowE}};
 constexpr auto O31Tail = B::AcGainPairs(M);
-constexpr SeriesOrd O28[]    = {{&vAutoSens}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}};
-constexpr SeriesOrd O28A[]   = {{&vAutoSens}, oAuxTypo, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}};
-constexpr SeriesOrd O29[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vCycles}, {&vPolarity}, {&vSens}};
-constexpr SeriesOrd O2902[]  = {{&A.on}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&A.word}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
-constexpr SeriesOrd O2902A[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vCycles}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
-constexpr SeriesOrd O32[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
+constexpr SeriesOrd O28[]    = {{&vAutoSens}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}};
+constexpr SeriesOrd O28A[]   = {{&vAutoSens}, oAuxTypo, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}};
+constexpr SeriesOrd O29[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vCycles}, {&vPolarity}, {&vSens}};
+constexpr SeriesOrd O2902[]  = {{&A.on}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&A.word}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
+constexpr SeriesOrd O2902A[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vCycles}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
+constexpr SeriesOrd O32[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 
 // Exchange orders, 21 to 24 series.
-constexpr SeriesOrd O21[]    = {{&vAutoSens}, {&vCycles}, {&vSens}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, oQcm1};
-constexpr SeriesOrd O21A[]   = {{&vAutoSens}, {&vAux}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}, {&vQcm}};
-constexpr SeriesOrd O21B[]   = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalE}, {&vQcm}};
-constexpr SeriesOrd O23[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vAutoSens}, {&vCycles}, {&vPolarity}, {&vSens}};
-constexpr SeriesOrd O23A[]   = {{&vAutoSens}, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, oHiRes02};
-constexpr SeriesOrd O23B[]   = {{&vAutoSens}, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}};
-constexpr SeriesOrd O23C[]   = {{&vAutoSens}, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSens}, {&vFinalE}, {&vEnFinal}, {&vHighE}, {&vLowE}, {&vPolarity}};
-constexpr SeriesOrd O24[]    = {{&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, oAutoSens0005, {&A.on}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
-constexpr SeriesOrd O24A[]   = {oAutoSens0005, oAux05, {&A.on}, {&vCycles}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&A.sens}, oHiRes02};
-constexpr SeriesOrd O24B[]   = {oAutoSens0005, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
-constexpr SeriesOrd O24C[]   = {oAutoSens0005, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vEnFinal}, {&vFinalE}, {&vHighE}, {&vLowE}};
+constexpr SeriesOrd O21[]    = {{&vAutoSens}, {&vCycles}, {&vSens}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, oQcm1};
+constexpr SeriesOrd O21A[]   = {{&vAutoSens}, {&vAux}, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}, {&vQcm}};
+constexpr SeriesOrd O21B[]   = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalEPlain}, {&vQcm}};
+constexpr SeriesOrd O23[]    = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vAutoSens}, {&vCycles}, {&vPolarity}, {&vSens}};
+constexpr SeriesOrd O23A[]   = {{&vAutoSens}, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, oHiRes02};
+constexpr SeriesOrd O23B[]   = {{&vAutoSens}, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}};
+constexpr SeriesOrd O23C[]   = {{&vAutoSens}, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSens}, {&vFinalEPlain}, {&vEnFinal}, {&vHighE}, {&vLowE}, {&vPolarity}};
+constexpr SeriesOrd O24[]    = {{&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, oAutoSens0005, {&A.on}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
+constexpr SeriesOrd O24A[]   = {oAutoSens0005, oAux05, {&A.on}, {&vCycles}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&A.sens}, oHiRes02};
+constexpr SeriesOrd O24B[]   = {oAutoSens0005, oAux05, {&vCycles}, {&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&vHiRes}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
+constexpr SeriesOrd O24C[]   = {oAutoSens0005, {&vAux}, {&vSegments}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.potential}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vEnFinal}, {&vFinalEPlain}, {&vHighE}, {&vLowE}};
 
 // Exchange orders, 25 and 26 series.
-constexpr SeriesOrd O2500C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vPolarity}, {&vSens}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalE}};
-constexpr SeriesOrd O2600C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalE}, {&vSensList}};
-constexpr SeriesOrd O2502C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalE}};
+constexpr SeriesOrd O2500C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalEPlain}};
+constexpr SeriesOrd O2600C[] = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vPolarity}, {&vSens}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalEPlain}, {&vSensitivityList}};
+constexpr SeriesOrd O2502C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, oAux01, {&vEnFinal}, {&vFinalEPlain}};
 constexpr SeriesOrd OSwap25[] = {oSwap25};
-constexpr SeriesOrd O2600[]  = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vCycles}, {&vPolarity}, {&vSens}};
+constexpr SeriesOrd O2600[]  = {{&vSegments}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vCycles}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd OAuxHi[] = {oAux01, {&vHiRes}};
-constexpr SeriesOrd O2602[]  = {{&A.on}, {&A.word}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSwap}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
-constexpr SeriesOrd O2602A[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSwap}, {&vCycles}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
-constexpr SeriesOrd O2602C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalE}, oSwap25};
+constexpr SeriesOrd O2602[]  = {{&A.on}, {&A.word}, {&vSegments}, {&A.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSwap}, {&vCycles}, {&vPolarity}, {&vSens}, {&A.sens}};
+constexpr SeriesOrd O2602A[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSwap}, {&vCycles}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}};
+constexpr SeriesOrd O2602C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vPolarity}, {&vSens}, {&FB.sens}, {&FB.differential}, {&FB.mode}, {&vAutoSens}, {&vAux}, {&vEnFinal}, {&vFinalEPlain}, oSwap25};
 // clang-format on
 
 // The ranges of one class: sweep segments, main potentials (Final E included), electrode
@@ -138,29 +121,6 @@ constexpr auto R2602A = Ranges(kSeg, 3.275, 3.275, 0.2, 0.0002, 0.064, 500);
 constexpr auto R2602B = Ranges(kSeg, 10, 10, 0.2, 0.001, 0.064, 30);
 constexpr auto R2602C = Ranges(kSeg, 10, 10, 0.2, 0.001, 0.064, 10000);
 
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSensitivity", 3}};
-constexpr SeriesDefault DList1[] = {{"m_iSensitivityList", 1}};
-
-constexpr SeriesListChoice kPol{436, &L::kPolarity};
-constexpr SeriesListChoice L8D3_9[]  = {kPol, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {kPol, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
-constexpr SeriesListChoice LT2_10[]  = {kPol, {321, &L::kT2_10}};
-constexpr SeriesListChoice LG1_12[]  = {kPol, {321, &L::kG1_12}};
-constexpr SeriesListChoice LD3_9[]   = {kPol, {321, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]   = {kPol, {321, &L::kD2_9}};
-constexpr SeriesListChoice LF1_12[]  = {kPol, {321, &L::kF1_12}};
-constexpr SeriesListChoice LD1_12[]  = {kPol, {321, &L::kD1_12}};
-constexpr SeriesListChoice LF3_11[]  = {kPol, {321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_12[]  = {kPol, {321, &L::kD3_12}};
-constexpr SeriesListChoice LThree[]  = {kPol, {321, nullptr, "m_iSensitivityList", {{{0, &L::kD3_12}, {1, &L::kD1_12}, {2, &L::kT2_12}}}, 3}};
-constexpr SeriesListChoice L2D3_9[]  = {kPol, {321, &L::kD3_9}, {510, &L::kD3_9}};
-constexpr SeriesListChoice L2D2_9[]  = {kPol, {321, &L::kD2_9}, {510, &L::kD2_9}};
-constexpr SeriesListChoice L2D1_7[]  = {kPol, {321, &L::kD1_12}, {510, &L::kD1_7}};
-constexpr SeriesListChoice L2F1_10[] = {kPol, {321, &L::kF1_12}, {510, &L::kF1_10}};
-constexpr SeriesListChoice L2F1_12[] = {kPol, {321, &L::kF1_12}, {510, &L::kF1_12}};
-constexpr SeriesListChoice L2D1_12[] = {kPol, {321, &L::kD1_12}, {510, &L::kD1_12}};
-constexpr SeriesListChoice L2F3_11[] = {kPol, {321, &L::kF3_11}, {510, &L::kF3_11}};
-constexpr SeriesListChoice L2D3_12[] = {kPol, {321, &L::kD3_12}, {510, &L::kD3_12}};
 constexpr SeriesListChoice LPol[]    = {kPol};
 
 // "Enable Final E" enables "Final E"; QCM and automatic sensitivity exclude each other.
@@ -170,41 +130,41 @@ constexpr SeriesHandler HQcm[] = {{SHandler::ToggleClears, 1113, "m_bQCMOn", 0, 
 
 constexpr SeriesDialogSpec kCv[] = {
 //   class        template  title            width height help          exchange order           ranges  defaults lists    rules                            handlers                                  init                 mode link  channels   row variant
-    {"CCv27",     425, kCvTitle,         520, 310, kSeriesHelpId, {O27, oRow},             R27,    DAll3,  L8D3_9,  {M.rules},                       {M.handlers},                             {M.init},            nullptr,   nullptr,   SRowVariant::Direct},
-    {"CCv27A",    685, kCvTitle,         520, 320, kSeriesHelpId, {O27A, oRow},            R27A,   DAll3,  L8D3_9,  {M.rules, RFinal},               {M.handlers, HFinal},                     {M.init},            nullptr,   nullptr,   SRowVariant::Reading},
-    {"CCv28",     452, kCvTitle,         240, 200, kSeriesHelpId, {O28},                   R28,    {},     LT2_10},
-    {"CCv28A",    596, kCvTitle,         240, 210, kSeriesHelpId, {O28A},                  R28A,   {},     LG1_12},
-    {"CCv29",     481, kCvTitle,         240, 200, kSeriesHelpId, {O29},                   R29,    {},     LD3_9},
-    {"CCv29A",    607, kCvTitle,         240, 200, kSeriesHelpId, {O29},                   R29A,   {},     LD2_9},
-    {"CCv29C",    932, kCvTitle,         240, 200, kSeriesHelpId, {O29},                   R29C,   {},     LD2_9},
-    {"CCv2902",   480, kCvTitle,         300, 230, kSeriesHelpId, {O2902},                 R29,    {},     L2D3_9,  {A.rules},                       {A.handlers}},
-    {"CCv2902A",  603, kCvTitleFor,      300, 240, kSeriesHelpId, {O2902A, oFlags},        R29A,   {},     L2D2_9,  {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv2902C",  933, kCvTitle,         300, 240, kSeriesHelpId, {O2902A, oFlags},        R29C,   {},     L2D2_9,  {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv31",     843, kCvTitle,         520, 320, kSeriesHelpId, {O31, O31Tail},          R27A,   {},     L4D3_9,  {B::ReducedRules(M), RFinal},    {B::ReducedHandlers(M), HFinal}},
+    {"CCv27",     425, kCvTitle,         520, 310, kSeriesHelpId, {O27, oRow},             R27,    DAllSensitivity3,  P8D3_9,  {M.rules},                       {M.handlers},                             {M.init},            nullptr,   nullptr,   SRowVariant::Direct},
+    {"CCv27A",    685, kCvTitle,         520, 320, kSeriesHelpId, {O27A, oRow},            R27A,   DAllSensitivity3,  P8D3_9,  {M.rules, RFinal},               {M.handlers, HFinal},                     {M.init},            nullptr,   nullptr,   SRowVariant::Reading},
+    {"CCv28",     452, kCvTitle,         240, 200, kSeriesHelpId, {O28},                   R28,    {},     PT2_10},
+    {"CCv28A",    596, kCvTitle,         240, 210, kSeriesHelpId, {O28A},                  R28A,   {},     PG1_12},
+    {"CCv29",     481, kCvTitle,         240, 200, kSeriesHelpId, {O29},                   R29,    {},     PD3_9},
+    {"CCv29A",    607, kCvTitle,         240, 200, kSeriesHelpId, {O29},                   R29A,   {},     PD2_9},
+    {"CCv29C",    932, kCvTitle,         240, 200, kSeriesHelpId, {O29},                   R29C,   {},     PD2_9},
+    {"CCv2902",   480, kCvTitle,         300, 230, kSeriesHelpId, {O2902},                 R29,    {},     P2D3_9,  {A.rules},                       {A.handlers}},
+    {"CCv2902A",  603, kCvTitleFor,      300, 240, kSeriesHelpId, {O2902A, oFlags},        R29A,   {},     P2D2_9,  {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv2902C",  933, kCvTitle,         300, 240, kSeriesHelpId, {O2902A, oFlags},        R29C,   {},     P2D2_9,  {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv31",     843, kCvTitle,         520, 320, kSeriesHelpId, {O31, O31Tail},          R27A,   {},     P4D3_9,  {B::ReducedRules(M), RFinal},    {B::ReducedHandlers(M), HFinal}},
     {"CCv32",     857, kCvTitle,         300, 240, kSeriesHelpId, {O32},                   R32,    {},     LPol,    {},                              {CH.handlers},                            {CH.init},           nullptr,   &CH.link},
-    {"CCv21",     363, kCvTitle,         240, 210, kSeriesHelpId, {O21},                   R21,    {},     LF1_12,  {},                              {HQcm}},
-    {"CCv21A",    582, kCvTitle,         240, 220, kSeriesHelpId, {O21A},                  R21A,   {},     LF1_12},
-    {"CCv21B",    773, kCvTitle,         240, 220, kSeriesHelpId, {O21B},                  R21B,   {},     LD1_12},
-    {"CCv23",     144, kCvTitle,         240, 200, kSeriesHelpId, {O23},                   R23,    {},     LF1_12},
-    {"CCv23A",    345, kCvTitle,         240, 210, kSeriesHelpId, {O23A},                  R23A,   {},     LF1_12},
-    {"CCv23B",    522, kCvTitle,         240, 210, kSeriesHelpId, {O23B},                  R23A,   {},     LF1_12},
-    {"CCv23C",    635, kCvTitle,         240, 220, kSeriesHelpId, {O23C},                  R23,    {},     LD1_12,  {RFinal},                        {HFinal}},
-    {"CCv24",     187, kCvTitle,         300, 230, kSeriesHelpId, {O24},                   R24,    {},     L2D1_7},
-    {"CCv24A",    347, kCvTitle,         300, 240, kSeriesHelpId, {O24A},                  R24A,   {},     L2F1_10},
-    {"CCv24B",    520, kCvTitle,         300, 250, kSeriesHelpId, {O24B, oFlags},          R24B,   {},     L2F1_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv24C",    636, kCvTitle,         300, 250, kSeriesHelpId, {O24C, oFlags},          R24C,   {},     L2D1_12, {FB.rules, RFinal},              {FB.handlers, HFinal},                    {FB.init},           &FB.link},
-    {"CCv2500",   188, kCvTitleSingular, 240, 200, kSeriesHelpId, {O29},                   R2500,  {},     LF3_11},
-    {"CCv2500C",  743, kCvTitle,         240, 220, kSeriesHelpId, {O2500C},                R2500C, {},     LD3_12},
-    {"CCv2502",   189, kCvTitle,         300, 230, kSeriesHelpId, {O2902},                 R2500,  {},     L2F3_11, {A.rules},                       {A.handlers}},
-    {"CCv2502C",  744, kCvTitle,         300, 250, kSeriesHelpId, {O2502C, oFlags},        R2502C, {},     L2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv2502D",  829, kCvTitle,         300, 250, kSeriesHelpId, {O2502C, OSwap25, oFlags}, R2502D, {},   L2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv2600",   309, kCvTitle,         240, 200, kSeriesHelpId, {O2600},                 R2600,  {},     LD3_12},
-    {"CCv2600B",  547, kCvTitleFor,      240, 210, kSeriesHelpId, {O2600, OAuxHi},         R2600B, {},     LD3_12},
-    {"CCv2600C",  721, kCvTitle,         240, 220, kSeriesHelpId, {O2600C},                R2600C, DList1, LThree},
-    {"CCv2602",   310, kCvTitle,         300, 240, kSeriesHelpId, {O2602},                 R2602,  {},     L2D3_12, {A.rules},                       {A.handlers}},
-    {"CCv2602A",  510, kCvTitle,         300, 250, kSeriesHelpId, {O2602A, oFlags},        R2602A, {},     L2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv2602B",  548, kCvTitleFor,      300, 250, kSeriesHelpId, {O2602A, OAuxHi, oFlags}, R2602B, {},    L2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
-    {"CCv2602C",  722, kCvTitle,         300, 250, kSeriesHelpId, {O2602C, oFlags},        R2602C, {},     L2D1_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv21",     363, kCvTitle,         240, 210, kSeriesHelpId, {O21},                   R21,    {},     PF1_12,  {},                              {HQcm}},
+    {"CCv21A",    582, kCvTitle,         240, 220, kSeriesHelpId, {O21A},                  R21A,   {},     PF1_12},
+    {"CCv21B",    773, kCvTitle,         240, 220, kSeriesHelpId, {O21B},                  R21B,   {},     PD1_12},
+    {"CCv23",     144, kCvTitle,         240, 200, kSeriesHelpId, {O23},                   R23,    {},     PF1_12},
+    {"CCv23A",    345, kCvTitle,         240, 210, kSeriesHelpId, {O23A},                  R23A,   {},     PF1_12},
+    {"CCv23B",    522, kCvTitle,         240, 210, kSeriesHelpId, {O23B},                  R23A,   {},     PF1_12},
+    {"CCv23C",    635, kCvTitle,         240, 220, kSeriesHelpId, {O23C},                  R23,    {},     PD1_12,  {RFinal},                        {HFinal}},
+    {"CCv24",     187, kCvTitle,         300, 230, kSeriesHelpId, {O24},                   R24,    {},     P2D1_7},
+    {"CCv24A",    347, kCvTitle,         300, 240, kSeriesHelpId, {O24A},                  R24A,   {},     P2F1_10},
+    {"CCv24B",    520, kCvTitle,         300, 250, kSeriesHelpId, {O24B, oFlags},          R24B,   {},     P2F1_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv24C",    636, kCvTitle,         300, 250, kSeriesHelpId, {O24C, oFlags},          R24C,   {},     P2D1_12, {FB.rules, RFinal},              {FB.handlers, HFinal},                    {FB.init},           &FB.link},
+    {"CCv2500",   188, kCvTitleSingular, 240, 200, kSeriesHelpId, {O29},                   R2500,  {},     PF3_11},
+    {"CCv2500C",  743, kCvTitle,         240, 220, kSeriesHelpId, {O2500C},                R2500C, {},     PD3_12},
+    {"CCv2502",   189, kCvTitle,         300, 230, kSeriesHelpId, {O2902},                 R2500,  {},     P2F3_11, {A.rules},                       {A.handlers}},
+    {"CCv2502C",  744, kCvTitle,         300, 250, kSeriesHelpId, {O2502C, oFlags},        R2502C, {},     P2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv2502D",  829, kCvTitle,         300, 250, kSeriesHelpId, {O2502C, OSwap25, oFlags}, R2502D, {},   P2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv2600",   309, kCvTitle,         240, 200, kSeriesHelpId, {O2600},                 R2600,  {},     PD3_12},
+    {"CCv2600B",  547, kCvTitleFor,      240, 210, kSeriesHelpId, {O2600, OAuxHi},         R2600B, {},     PD3_12},
+    {"CCv2600C",  721, kCvTitle,         240, 220, kSeriesHelpId, {O2600C},                R2600C, DSensitivityList1, PListThree},
+    {"CCv2602",   310, kCvTitle,         300, 240, kSeriesHelpId, {O2602},                 R2602,  {},     P2D3_12, {A.rules},                       {A.handlers}},
+    {"CCv2602A",  510, kCvTitle,         300, 250, kSeriesHelpId, {O2602A, oFlags},        R2602A, {},     P2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv2602B",  548, kCvTitleFor,      300, 250, kSeriesHelpId, {O2602A, OAuxHi, oFlags}, R2602B, {},    P2D3_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
+    {"CCv2602C",  722, kCvTitle,         300, 250, kSeriesHelpId, {O2602C, oFlags},        R2602C, {},     P2D1_12, {FB.rules},                      {FB.handlers},                            {FB.init},           &FB.link},
 };
 // clang-format on
 

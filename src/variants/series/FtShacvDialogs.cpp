@@ -1,9 +1,7 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Fourier-transform A.C. voltammetry: a sweep under a sine, recorded as a block of points whose
 // size and density per sine period the user picks, with electrodes 2 to 8.
@@ -11,37 +9,23 @@
 // The series differ in their limits, the bias list and which sensitivity list they offer.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensScale, nullptr, nullptr, nullptr, nullptr, 0, "m_bAutoSensitivityScale"};
-constexpr SeriesVoc sAmplitude {"m_fAmplitude",      K::Float,  154,  kAmplitude};
-constexpr SeriesVoc sFinalE    {"m_fFinalE",         K::Float,  135,  kAcvFinalE};
-constexpr SeriesVoc sInitE     {"m_fInitE",          K::Float,  134,  kInitE};
-constexpr SeriesVoc sFrequency {"m_fFrequency",      K::Float,  157,  kFrequency};
-constexpr SeriesVoc sIncrE     {"m_fIncrE",          K::Float,  153,  kIncrE};
-constexpr SeriesVoc sQuiet     {"m_fQuietTime",      K::Float,  139,  kQuietTime};
-constexpr SeriesVoc sSens      {"m_iSensitivity",    K::List,   321,  kSensitivity};
-constexpr SeriesVoc sPeriod    {"m_fSamplePeriod",   K::Float,  156,  kSamplePeriod};
-constexpr SeriesVoc sBias      {"m_iBiasDcCurrent",  K::List,   1338, kBiasDcCurrent};
-constexpr SeriesVoc sSensList  {"m_iSensList",       K::Member, 0,    "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 
 constexpr SeriesOrd Auto[]     = {{&sAutoSens}};
-constexpr SeriesOrd Sine[]     = {{&sAmplitude}, {&sFinalE}, {&sInitE}, {&sFrequency}, {&sIncrE}, {&sQuiet}, {&sSens}, {&sPeriod}};
-constexpr SeriesOrd Bias[]     = {{&sBias}};
-constexpr SeriesOrd SensList[] = {{&sSensList}};
+constexpr SeriesOrd Sine[]     = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
+constexpr SeriesOrd Bias[]     = {{&vBias}};
+constexpr SeriesOrd SensList[] = {{&vSensList}};
 
 constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPointsPerSine, nullptr, nullptr, nullptr, nullptr, 0, "m_iDataPointsPerSine"};
 constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
-constexpr SeriesVoc fSegments  {"m_iSweepSegments",  K::Int,    128,  kSweepSegments};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr SeriesOrd F27Head[]  = {{&E.on, 7}, {&E.word, 7}, {&sSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd F31Head[]  = {{&E.on, 7}, {&E.word, 3}, {&sSens}, {&E.sens, 3}, {&E.potential, 3}};
-constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&sAmplitude}, {&fSegments}, {&sFinalE}, {&sInitE}, {&sFrequency}, {&sQuiet},
+constexpr auto F27Head = ElectrodeHead(E, vSens, 7, 7);
+constexpr auto F31Head = ElectrodeHead(E, vSens, 7, 3);
+constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
 constexpr SeriesOrd FRow[]     = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 // clang-format on
@@ -68,30 +52,24 @@ constexpr auto R23  = Ranges(10,  1,   1000);
 constexpr auto R29A = Ranges(2.4, 0.1, 1000);
 constexpr auto R29C = Ranges(5,   0.1, 1000);
 
-constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSens", 3}};
-
 // The electrode lists first, then the two point-count lists.
 constexpr SeriesListChoice LFt27[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9},
                                           {1630, &L::kFtPerSine}, {1629, &L::kFtTotals}};
 constexpr SeriesListChoice LFt31[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {1630, &L::kFtPerSine}, {1629, &L::kFtTotals}};
 
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
+// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head.
 constexpr SeriesListChoice LSel0Bias[] = {{1338, &L::kBias}, {321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
-constexpr SeriesListChoice LSel12[]    = {{321, nullptr, "m_iSensList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
-constexpr SeriesListChoice LF1_12[]    = {{321, &L::kF1_12}};
 constexpr SeriesListChoice LD2_10[]    = {{321, &L::kD2_10}};
 
 constexpr SeriesDialogSpec kFtShacv[] = {
 //   class        template title        width height help           exchange order               ranges defaults lists
     {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, SensList}, R23B,  {},      LSel0Bias},
     {"CShacv23",  237, kShacvTitle,  216, 130, kSeriesHelpId, {Sine},                       R23,   {},      LF1_12},
-    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, SensList},             R23,   DList1,  LSel12},
+    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, SensList},             R23,   DSensList1,  LSel12},
     {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
     {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
 //   electrodes 2 to 8                                                                                                              rules                 handlers                 init
-    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {F27Head, FSweep, FRow},      kFtRanges, DAll3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {F27Head, FSweep, FRow},      kFtRanges, DAllSens3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
     {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {F31Head, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 };
 // clang-format on

@@ -1,17 +1,14 @@
 #include <array>
 
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // A.C. impedance over a frequency range, measured decade band by decade band: per band an
 // averaging value, a time or a cycle count, and the points per decade; per band a current
 // sensitivity, set in the "Manual Sensitivity Setting" dialog or left to "Automatic".
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // One row per decade band, 0 (100 kHz - 1 MHz) to 10: its "Avrg/Cycles" (or "Time/Cycles")
 // edit, its "Points / Decade Freq" edit or list, and its list in the manual dialog.
@@ -55,7 +52,6 @@ constexpr int kFtIds[2] = {202, 201};
 
 // clang-format off
 constexpr SeriesVoc iAmp      {"m_fAmplitude",    K::Float,  154,  kAmplitudePlain};
-constexpr SeriesVoc iInitE    {"m_fInitE",        K::Float,  134,  kInitEPlain};
 constexpr SeriesVoc iHigh     {"m_fHighFreq",     K::Float,  159,  kHighFrequency};
 constexpr SeriesVoc iLow      {"m_fLowFreq",      K::Float,  469,  kLowFrequency};
 constexpr SeriesVoc iQuiet    {"m_fQuietTime",    K::Float,  139,  kQuietTimeSec};
@@ -95,19 +91,19 @@ constexpr SeriesOrd kFtShown{&tFt, 1, nullptr, false};
 
 // clang-format off
 // The exchange orders of the templates, band by band where they jump.
-constexpr SeriesOrd Imp22A[]  = {{&iAmp}, {&iInitE}, {&iHigh}, {&iLow}, {&iQuiet}, {&gCycles, 5}, {&iBias},
+constexpr SeriesOrd Imp22A[]  = {{&iAmp}, {&vInitEPlain}, {&iHigh}, {&iLow}, {&iQuiet}, {&gCycles, 5}, {&iBias},
                                  P(10), P(9), P(8), P(7), P(6), P(5), P(4), P(1), P(2), P(3), P(0),
                                  A(5), A(1), A(2), A(3), A(0), A(4), {&gMode}, kAutoShown, {&iManual}, {&iBandSens, 11}};
-constexpr SeriesOrd Imp26D[]  = {{&iAmp}, {&iInitE}, {&iHigh}, {&iLow}, {&iQuiet}, {&gCycles, 5}, {&iBias},
+constexpr SeriesOrd Imp26D[]  = {{&iAmp}, {&vInitEPlain}, {&iHigh}, {&iLow}, {&iQuiet}, {&gCycles, 5}, {&iBias},
                                  P(10), P(9), P(8), P(7), P(6), P(5), P(4), P(1), P(2), P(3), P(0),
                                  A(5), A(1), A(2), A(3), A(0), A(4), {&gMode3}, kAutoShown, {&iManual}, {&iBandSens, 11}};
-constexpr SeriesOrd Imp23C[]  = {{&iAmp}, {&tCycles, 5}, {&iInitE}, {&iHigh}, {&iLow}, {&iQuiet}, Q(5), Q(6), Q(7), Q(8), Q(9), {&iBias},
+constexpr SeriesOrd Imp23C[]  = {{&iAmp}, {&tCycles, 5}, {&vInitEPlain}, {&iHigh}, {&iLow}, {&iQuiet}, Q(5), Q(6), Q(7), Q(8), Q(9), {&iBias},
                                  T(4), T(3), T(0), T(1), T(2), Q(4), Q(3), Q(0), Q(1), Q(2), kAutoShown, {&iManual}, kFtShown, {&iBandSens, 10}};
-constexpr SeriesOrd Imp23B[]  = {{&iAmp}, {&tCycles, 5}, {&iInitE}, {&iHigh}, {&iLow}, {&iQuiet}, {&tPpdLow, 5}, {&iBias}, {&tTime1},
+constexpr SeriesOrd Imp23B[]  = {{&iAmp}, {&tCycles, 5}, {&vInitEPlain}, {&iHigh}, {&iLow}, {&iQuiet}, {&tPpdLow, 5}, {&iBias}, {&tTime1},
                                  kAutoShown, {&iManual}, kFtShown, {&iBandSens, 10}};
-constexpr SeriesOrd Imp23A[]  = {{&iAmp}, {&aCycles, 4}, {&iInitE}, {&iHigh}, {&iLow}, {&iQuiet}, {&aPpd, 4},
+constexpr SeriesOrd Imp23A[]  = {{&iAmp}, {&aCycles, 4}, {&vInitEPlain}, {&iHigh}, {&iLow}, {&iQuiet}, {&aPpd, 4},
                                  kAutoShown, {&iManual}, kFtShown, {&iBandSens, 9}};
-constexpr SeriesOrd Imp23[]   = {{&iAmp}, {&pCycles, 4}, {&iInitE}, {&iLow}, {&iHigh}, {&iQuiet}, {&iZero},
+constexpr SeriesOrd Imp23[]   = {{&iAmp}, {&pCycles, 4}, {&vInitEPlain}, {&iLow}, {&iHigh}, {&iQuiet}, {&iZero},
                                  kAutoShown, {&iManual}, {&iBandSens, 9}};
 constexpr SeriesOrd Sns11[]   = {{&mBands, 11}, {&mAuto}};
 constexpr SeriesOrd Sns10[]   = {{&mBands1, 10}, {&mAuto}};

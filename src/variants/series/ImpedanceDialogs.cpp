@@ -1,38 +1,25 @@
 #include <array>
 
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Impedance at one frequency: over a run time at a fixed potential, or along a potential
 // staircase. The sensitivity list opens with "Automatic", so index 0 is not a range.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc iAmplitude {"m_fAmplitude",      K::Float,  154,  kAmplitude};
 constexpr SeriesVoc iCycles    {"m_iCycles",         K::Int,    465,  kCyclesBelow10Hz};
-constexpr SeriesVoc iInitE     {"m_fInitE",          K::Float,  134,  kInitE};
-constexpr SeriesVoc iFinalE    {"m_fFinalE",         K::Float,  135,  kAcvFinalE};
-constexpr SeriesVoc iFrequency {"m_fFrequency",      K::Float,  157,  kFrequency};
-constexpr SeriesVoc iIncrE     {"m_fIncrE",          K::Float,  153,  kIncrE};
 constexpr SeriesVoc iInterval  {"m_fSampleInterval", K::Float,  156,  kSampleIntervalS};
-constexpr SeriesVoc iQuiet     {"m_fQuietTime",      K::Float,  139,  kQuietTime};
-constexpr SeriesVoc iRun       {"m_fRunTime",        K::Float,  158,  kRunTime};
-constexpr SeriesVoc iSens      {"m_iSensitivity",    K::List,   321,  kSensitivity};
-constexpr SeriesVoc iBias      {"m_iBiasDcCurrent",  K::List,   1338, kBiasDcCurrent};
-constexpr SeriesVoc iSensList  {"m_iSensList",       K::Member, 0,    "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 
 // Impedance - time: the 24 form takes the sample interval after the run time.
-constexpr SeriesOrd Time[]     = {{&iAmplitude}, {&iCycles}, {&iInitE}, {&iFrequency}, {&iInterval}, {&iQuiet}, {&iRun}, {&iSens}};
-constexpr SeriesOrd Time24[]   = {{&iAmplitude}, {&iCycles}, {&iInitE}, {&iFrequency}, {&iQuiet}, {&iRun}, {&iInterval}, {&iSens}};
+constexpr SeriesOrd Time[]     = {{&vAmplitude}, {&iCycles}, {&vInitE}, {&vFrequency}, {&iInterval}, {&vQuiet}, {&vRun}, {&vSens}};
+constexpr SeriesOrd Time24[]   = {{&vAmplitude}, {&iCycles}, {&vInitE}, {&vFrequency}, {&vQuiet}, {&vRun}, {&iInterval}, {&vSens}};
 // Impedance - potential.
-constexpr SeriesOrd Potential[]= {{&iAmplitude}, {&iFinalE}, {&iInitE}, {&iFrequency}, {&iIncrE}, {&iQuiet}, {&iSens}, {&iCycles}};
-constexpr SeriesOrd Bias[]     = {{&iBias}};
-constexpr SeriesOrd SensList[] = {{&iSensList}};
+constexpr SeriesOrd Potential[]= {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&iCycles}};
+constexpr SeriesOrd Bias[]     = {{&vBias}};
+constexpr SeriesOrd SensList[] = {{&vSensList}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 9> Ranges(double amplitude, double siLo, double runLo) {
@@ -52,18 +39,16 @@ constexpr auto RB  = Ranges(1.5,  2, 1);
 constexpr auto R23 = Ranges(0.25, 5, 100);
 constexpr auto RE  = Ranges(0.4,  5, 100);
 
-constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
-
 constexpr SeriesListChoice LBias[]  = {{1338, &L::kBias5}, {321, &L::kA1_10}};
 constexpr SeriesListChoice LA1_10[] = {{321, &L::kA1_10}};
 // By the selector: 1 decades, 2 the 1-2-5 run, each under "Automatic"; otherwise nothing.
-constexpr SeriesListChoice LSel12[] = {{321, nullptr, "m_iSensList", {{{1, &L::kA1_7}, {2, &L::kA1_12}}}, 2}};
+constexpr SeriesListChoice LSelAuto[] = {{321, nullptr, "m_iSensList", {{{1, &L::kA1_7}, {2, &L::kA1_12}}}, 2}};
 
 constexpr SeriesDialogSpec kImpedance[] = {
 //   class        template title        width height help           exchange order            ranges defaults lists
     {"CImpt23b",  544, kImptTitle,   216, 150, kSeriesHelpId, {Time, Bias},             RB,    {},      LBias},
     {"CImpt23",   133, kImptTitle,   216, 130, kSeriesHelpId, {Time},                   R23,   {},      LA1_10},
-    {"CImpt24",   200, kImptTitle,   216, 130, kSeriesHelpId, {Time24, SensList},       R23,   DList1,  LSel12},
+    {"CImpt24",   200, kImptTitle,   216, 130, kSeriesHelpId, {Time24, SensList},       R23,   DSensList1,  LSelAuto},
     {"CImpe23B",  545, kImpeTitle,   216, 150, kSeriesHelpId, {Potential, Bias},        RB,    {},      LBias},
     {"CImpE23",   352, kImpeTitle,   216, 130, kSeriesHelpId, {Potential},              RE,    {},      LA1_10},
 };

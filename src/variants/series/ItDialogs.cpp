@@ -1,39 +1,24 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Amperometric i-t curve: the electrode held at Init E while the current is sampled, alone,
 // with a second electrode, with electrodes 2 to 8, or for several channels.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // Column 0 holds the row names.
 inline constexpr int kFilterColType = 1, kFilterColCutoff = 2, kFilterColPoints = 3;
 
 // clang-format off
-constexpr SeriesVoc vInitE    {"m_fInitE",          K::Float, 134,  kInitE};
-constexpr SeriesVoc vSi       {"m_fSampleInterval", K::Float, 138,  kSampleIntervalS};
-constexpr SeriesVoc vRun      {"m_fRunTime",        K::Float, 158,  kRunTime};
 // The duration under its other labels, by the names the records give it there.
 constexpr SeriesVoc vRunning  {"m_fRunTime",        K::Float, 158,  kRunningTimeDots,  nullptr, nullptr, nullptr, nullptr, 0, "m_fRunningTime"};
-constexpr SeriesVoc vSampling {"m_fRunTime",        K::Float, 158,  kSamplingTimeDots, nullptr, nullptr, nullptr, nullptr, 0, "m_fSamplingTime m_fRunningTime"};
-constexpr SeriesVoc vQuiet    {"m_fQuietTime",      K::Float, 139,  kQuietTime};
-constexpr SeriesVoc vScales   {"m_iScales",         K::List,  377,  kScalesLabel, nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
-constexpr SeriesVoc vSens     {"m_iSensitivity",    K::List,  321,  kSensitivity};
+constexpr SeriesVoc vSamplingTime {"m_fRunTime",        K::Float, 158,  kSamplingTimeDots, nullptr, nullptr, nullptr, nullptr, 0, "m_fSamplingTime m_fRunningTime"};
 constexpr SeriesVoc vAux      {"m_bAuxSignal",      K::Check, 1062, kItAux0005, nullptr, nullptr, nullptr, nullptr, 0, "m_bAuxiliarySignalRecording"};
 constexpr SeriesVoc vHiRes    {"m_bHighResAdc",     K::Check, 1111, kItHiRes,   nullptr, nullptr, nullptr, nullptr, 0, "m_bHighResolutionADC"};
-constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kOcptQcm};
-constexpr SeriesVoc vTrigger  {"m_bExtTrigger",     K::Check, 450,  kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
-constexpr SeriesVoc vSensList {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 constexpr SeriesVoc vChargeE  {"m_fChargeDischargeE", K::Float, 134, kChargeDischargeE};
-constexpr SeriesVoc vSensTpl  {"m_iSensitivity",    K::List,  321,  kSensitivity, nullptr, nullptr, nullptr, L::kTemplateSens, 9};
 
 // The real-time filters: one grid row per filter, its type, cutoff and points in columns.
 constexpr SeriesVoc vF1Type   {"m_iFilter1Type",    K::List,  1637, kFilterType,   nullptr, nullptr, kRealTimeFilter, nullptr, 0, "m_i1stFilterType",       kFilterColType,   0, kFilterRows};
@@ -50,10 +35,10 @@ constexpr SeriesInit AuxCaption[] = {{SInit::Caption, nullptr, nullptr, 1062, kA
 
 // The i-t block in its orders: the duration before the interval or after it, Sensitivity and
 // "Scales during Run" in front or behind; the duration's label by series.
-constexpr SeriesOrd RunFirst[]    = {{&vInitE}, {&vQuiet}, {&vRun}, {&vSi}};
-constexpr SeriesOrd SiFirst[]     = {{&vInitE}, {&vQuiet}, {&vSi}, {&vRun}};
-constexpr SeriesOrd SiRunning[]   = {{&vInitE}, {&vQuiet}, {&vSi}, {&vRunning}};
-constexpr SeriesOrd SiSampling[]  = {{&vInitE}, {&vQuiet}, {&vSi}, {&vSampling}};
+constexpr SeriesOrd RunFirst[]    = {{&vInitE}, {&vQuiet}, {&vRun}, {&vIntervalS}};
+constexpr SeriesOrd SiFirst[]     = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vRun}};
+constexpr SeriesOrd SiRunning[]   = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vRunning}};
+constexpr SeriesOrd SiSampling[]  = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}};
 constexpr SeriesOrd SensScales[]  = {{&vSens}, {&vScales}};
 constexpr SeriesOrd Sens[]        = {{&vSens}};
 constexpr SeriesOrd Scales[]      = {{&vScales}};
@@ -62,9 +47,9 @@ constexpr SeriesOrd Aux[]         = {{&vAux}};
 constexpr SeriesOrd AuxAbove0005[]= {{&vAux, 1, kItAuxAbove0005}};
 constexpr SeriesOrd AuxAbove001[] = {{&vAux, 1, kItAuxAbove001}};
 constexpr SeriesOrd AuxIf001[]    = {{&vAux, 1, kCaAuxIf001}};
-constexpr SeriesOrd Qcm0001[]     = {{&vQcm, 1, kItQcm0001}};
-constexpr SeriesOrd Qcm[]         = {{&vQcm}};
-constexpr SeriesOrd AuxHiResQcm[] = {{&vAux, 1, kItAuxAbove0005}, {&vHiRes}, {&vQcm}};
+constexpr SeriesOrd Qcm0001[]     = {{&vQcmSi, 1, kItQcm0001}};
+constexpr SeriesOrd Qcm[]         = {{&vQcmSi}};
+constexpr SeriesOrd AuxHiResQcm[] = {{&vAux, 1, kItAuxAbove0005}, {&vHiRes}, {&vQcmSi}};
 constexpr SeriesOrd HiRes[]       = {{&vHiRes}};
 constexpr SeriesOrd Trigger[]     = {{&vTrigger}};
 
@@ -82,12 +67,12 @@ constexpr SeriesOrd E2Lead24A[]   = {{&F.on, 1, kE2On}, {&vI2On}, {&vSens}, {&F.
 constexpr const B::MultiElectrode& E = B::kScanGroupInOrder;
 constexpr B::ItElectrodes It = B::MakeItElectrodes(E);
 constexpr const B::Channels& CH = B::kChannelsShort;
-constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vSi}, {&vSampling}, {&E.e1On}};
-constexpr SeriesOrd M31Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 3}, {&E.potential, 3}, {&vInitE}, {&vQuiet}, {&vSi}, {&vSampling}, {&E.e1On}};
+constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
+constexpr SeriesOrd M31Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 3}, {&E.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
 constexpr SeriesOrd MModeIndep[] = {{&It.mode}, {&E.independent}};
 constexpr SeriesOrd MScanModeIndep[] = {{&E.mode}, {&E.independent}};
 constexpr SeriesOrd MRow[]     = {{&E.allOn}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
-constexpr SeriesOrd O32[]      = {{&vChargeE}, {&vRun}, {&vSi}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
+constexpr SeriesOrd O32[]      = {{&vChargeE}, {&vRun}, {&vIntervalS}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
 constexpr auto M31Tail = B::AcGainPairs(E);
 
@@ -129,10 +114,6 @@ constexpr auto R27A   = Ranges(10,    0.000001, 100, 0.002, 10000000);
 constexpr auto R27    = Ranges(3.276, 0.0002,   100, 10,    10000000, 2);
 constexpr auto R32    = Ranges(5,     0.2,      50,  1,     10000000);
 
-constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSens", 3}};
-
-constexpr SeriesListChoice kScalesList{377, &L::kScales};
 constexpr SeriesListChoice kF1{1637, &L::kFilterTypes};
 constexpr SeriesListChoice kF2{1638, &L::kFilterTypes};
 // The selector: 0 the ten decades from 1 mA/V, 1 the twelve from 0.1 A/V, 2 those with the 0.2 A/V head.
@@ -142,59 +123,42 @@ constexpr SeriesListChoice LSelFilters[]  = {kScalesList, kBySel321, kF1, kF2};
 constexpr SeriesListChoice L2SelFilters[] = {kScalesList, kBySel321, kBySel510, kF1, kF2};
 constexpr SeriesListChoice LSel[]    = {kScalesList, kBySel321};
 constexpr SeriesListChoice L2Sel[]   = {kScalesList, kBySel321, kBySel510};
-constexpr SeriesListChoice LF1_12[]  = {kScalesList, {321, &L::kF1_12}};
-constexpr SeriesListChoice LF1_12n[] = {{321, &L::kF1_12}};
-constexpr SeriesListChoice LD1_12[]  = {kScalesList, {321, &L::kD1_12}};
-constexpr SeriesListChoice LT2_10[]  = {kScalesList, {321, &L::kT2_10}};
-constexpr SeriesListChoice LG1_12[]  = {kScalesList, {321, &L::kG1_12}};
-constexpr SeriesListChoice LD3_9[]   = {kScalesList, {321, &L::kD3_9}};
 constexpr SeriesListChoice LD2_10[]  = {kScalesList, {321, &L::kD2_10}};
-constexpr SeriesListChoice LF3_11[]  = {kScalesList, {321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_12[]  = {kScalesList, {321, &L::kD3_12}};
-constexpr SeriesListChoice L2D3_9[]  = {kScalesList, {321, &L::kD3_9},  {510, &L::kD3_9}};
-constexpr SeriesListChoice L2D2_9[]  = {kScalesList, {321, &L::kD2_9},  {510, &L::kD2_9}};
-constexpr SeriesListChoice L2D1_7[]  = {{321, &L::kD1_12}, {510, &L::kD1_7}};
-constexpr SeriesListChoice L2F1_10[] = {kScalesList, {321, &L::kF1_12}, {510, &L::kF1_10}};
-constexpr SeriesListChoice L2F1_12[] = {kScalesList, {321, &L::kF1_12}, {510, &L::kF1_12}};
-constexpr SeriesListChoice L2F3_11[] = {kScalesList, {321, &L::kF3_11}, {510, &L::kF3_11}};
-constexpr SeriesListChoice L2D3_12[] = {kScalesList, {321, &L::kD3_12}, {510, &L::kD3_12}};
-constexpr SeriesListChoice L8D3_9[]  = {kScalesList, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {kScalesList, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
 
 constexpr SeriesDialogSpec kIt[] = {
 //   class        template title           width height help           exchange order                                               ranges defaults lists         rules handlers          init
-    {"CIT25C",    794, kItTitle,        260, 200, kSeriesHelpId, {RunFirst, Aux, SensScales, Filters, SensList},                R25C,  DList1, LSelFilters,  {},   {FilterHandlers}},
-    {"CIt21",     364, kItTitle,        216, 130, kSeriesHelpId, {SensScales, SiFirst, Qcm0001},                                R21,   {},     LF1_12},
-    {"CIt21A",    585, kItTitle,        216, 150, kSeriesHelpId, {SensScales, SiFirst, AuxHiResQcm},                            R21,   {},     LF1_12},
-    {"CIt21B",    775, kItTitleShort,   216, 140, kSeriesHelpId, {RunFirst, Aux, SensScales, Qcm},                              R25C,  {},     LD1_12},
-    {"CIt23",     253, kItTitle,        216, 110, kSeriesHelpId, {SiFirst, Sens},                                               R23,   {},     LF1_12n},
-    {"CIt23A",    335, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove001, SensScales},                           R23A,  {},     LF1_12},
-    {"CIt23B",    519, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes},                   R23B,  {},     LF1_12},
-    {"CIt23C",    644, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, SensList},                R23C,  DList1, LSel,         {},   {},                {AuxCaption}},
-    {"CIt28",     460, kItTitle,        216, 120, kSeriesHelpId, {RunFirst, SensScales},                                        R28,   {},     LT2_10},
-    {"CIt28A",    599, kItTitle,        216, 130, kSeriesHelpId, {SensScales, SiFirst, AuxAbove0005},                           R21,   {},     LG1_12},
-    {"CIt29",     484, kItTitle,        216, 120, kSeriesHelpId, {SiRunning, SensScales},                                       R29,   {},     LD3_9},
+    {"CIT25C",    794, kItTitle,        260, 200, kSeriesHelpId, {RunFirst, Aux, SensScales, Filters, SensList},                R25C,  DSensList1, LSelFilters,  {},   {FilterHandlers}},
+    {"CIt21",     364, kItTitle,        216, 130, kSeriesHelpId, {SensScales, SiFirst, Qcm0001},                                R21,   {},     SF1_12},
+    {"CIt21A",    585, kItTitle,        216, 150, kSeriesHelpId, {SensScales, SiFirst, AuxHiResQcm},                            R21,   {},     SF1_12},
+    {"CIt21B",    775, kItTitleShort,   216, 140, kSeriesHelpId, {RunFirst, Aux, SensScales, Qcm},                              R25C,  {},     SD1_12},
+    {"CIt23",     253, kItTitle,        216, 110, kSeriesHelpId, {SiFirst, Sens},                                               R23,   {},     LF1_12},
+    {"CIt23A",    335, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove001, SensScales},                           R23A,  {},     SF1_12},
+    {"CIt23B",    519, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes},                   R23B,  {},     SF1_12},
+    {"CIt23C",    644, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, SensList},                R23C,  DSensList1, LSel,         {},   {},                {AuxCaption}},
+    {"CIt28",     460, kItTitle,        216, 120, kSeriesHelpId, {RunFirst, SensScales},                                        R28,   {},     ST2_10},
+    {"CIt28A",    599, kItTitle,        216, 130, kSeriesHelpId, {SensScales, SiFirst, AuxAbove0005},                           R21,   {},     SG1_12},
+    {"CIt29",     484, kItTitle,        216, 120, kSeriesHelpId, {SiRunning, SensScales},                                       R29,   {},     SD3_9},
     {"CIt29A",    620, kItTitle,        216, 120, kSeriesHelpId, {SiRunning, SensScales},                                       R29A,  {},     LD2_10},
     {"CIt29C",    918, kItTitle,        216, 120, kSeriesHelpId, {SiRunning, SensScales},                                       R29C,  {},     LD2_10},
-    {"CIt2500",   202, kItTitle,        216, 130, kSeriesHelpId, {Trigger, SiRunning, SensScales},                              R2500, {},     LF3_11},
-    {"CIt2600",   313, kItTitle,        216, 130, kSeriesHelpId, {Trigger, SiRunning, SensScales},                              R2600, {},     LD3_12},
-    {"CIt2600B",  566, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, Trigger},                 R28,   {},     LD3_12},
+    {"CIt2500",   202, kItTitle,        216, 130, kSeriesHelpId, {Trigger, SiRunning, SensScales},                              R2500, {},     SF3_11},
+    {"CIt2600",   313, kItTitle,        216, 130, kSeriesHelpId, {Trigger, SiRunning, SensScales},                              R2600, {},     SD3_12},
+    {"CIt2600B",  566, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, Trigger},                 R28,   {},     SD3_12},
 //   with a second electrode
-    {"CIT252C",   795, kItTitle,        260, 250, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Filters, SensList}, R25C, DList1, L2SelFilters, {},   {FilterHandlers}},
-    {"CIt2902",   485, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29,   {},     L2D3_9},
-    {"CIt2902A",  621, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29A,  {},     L2D2_9},
-    {"CIt2902C",  917, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29C,  {},     L2D2_9},
+    {"CIT252C",   795, kItTitle,        260, 250, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Filters, SensList}, R25C, DSensList1, L2SelFilters, {},   {FilterHandlers}},
+    {"CIt2902",   485, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29,   {},     S2D3_9},
+    {"CIt2902A",  621, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29A,  {},     S2D2_9},
+    {"CIt2902C",  917, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29C,  {},     S2D2_9},
     {"CIt24",     201, kItTitle,        220, 160, kSeriesHelpId, {E2Head, SiFirst, Sens, E2Sens},                               R24,   {},     L2D1_7},
-    {"CIt24A",    350, kItTitle,        220, 180, kSeriesHelpId, {AuxIf001, E2Lead24A, SiFirst, Scales},                        R24A,  {},     L2F1_10},
-    {"CIt24B",    528, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes, E2Tail},           R23B,  {},     L2F1_12},
-    {"CIt24C",    645, kItTitle,        220, 180, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, SensList},        R23C,  DList1, L2Sel,        {},   {},                {AuxCaption}},
-    {"CIt2502",   203, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2500, {},     L2F3_11},
-    {"CIt2602",   314, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2600, {},     L2D3_12},
-    {"CIt2602B",  567, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Trigger},         R28,   {},     L2D3_12},
+    {"CIt24A",    350, kItTitle,        220, 180, kSeriesHelpId, {AuxIf001, E2Lead24A, SiFirst, Scales},                        R24A,  {},     S2F1_10},
+    {"CIt24B",    528, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes, E2Tail},           R23B,  {},     S2F1_12},
+    {"CIt24C",    645, kItTitle,        220, 180, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, SensList},        R23C,  DSensList1, L2Sel,        {},   {},                {AuxCaption}},
+    {"CIt2502",   203, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2500, {},     S2F3_11},
+    {"CIt2602",   314, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2600, {},     S2D3_12},
+    {"CIt2602B",  567, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Trigger},         R28,   {},     S2D3_12},
 //   electrodes 2 to 8 and channels
-    {"CIt27A",    688, kItTitle,        380, 300, kSeriesHelpId, {M27Head, MModeIndep, MRow},                                   R27A,  DAll3,  L8D3_9,       {},   {It.handlers},     {It.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CIt27",     427, kItTitle,        380, 300, kSeriesHelpId, {M27Head, MRow},                                               R27,   DAll3,  L8D3_9,       {},   {It.handlers},     {It.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CIt31",     839, kItTitle,        380, 270, kSeriesHelpId, {M31Head, MScanModeIndep, M31Tail},                            R27A,  {},     L4D3_9},
+    {"CIt27A",    688, kItTitle,        380, 300, kSeriesHelpId, {M27Head, MModeIndep, MRow},                                   R27A,  DAllSens3,  S8D3_9,       {},   {It.handlers},     {It.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CIt27",     427, kItTitle,        380, 300, kSeriesHelpId, {M27Head, MRow},                                               R27,   DAllSens3,  S8D3_9,       {},   {It.handlers},     {It.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CIt31",     839, kItTitle,        380, 270, kSeriesHelpId, {M31Head, MScanModeIndep, M31Tail},                            R27A,  {},     S4D3_9},
     {"CIt32",     803, kItTitle,        221, 134, kSeriesHelpId, {O32},                                                         R32,   {},     {},           {},   {CH.handlers},     {CH.init}, nullptr, &CH.link},
 };
 // clang-format on

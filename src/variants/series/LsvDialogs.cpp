@@ -1,26 +1,14 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Linear sweep voltammetry: one sweep with its option boxes, alone or with a second electrode.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vInitE    {"m_fInitE",          K::Float, 134,  kInitE};
-constexpr SeriesVoc vFinalE   {"m_fFinalE",         K::Float, 135,  kLsvFinalE};
-constexpr SeriesVoc vRate     {"m_fScanRate",       K::Float, 137,  kScanRate};
-constexpr SeriesVoc vInterval {"m_fSampleInterval", K::Float, 138,  kSampleIntervalV};
-constexpr SeriesVoc vQuiet    {"m_fQuietTime",      K::Float, 139,  kQuietTime};
-constexpr SeriesVoc vSens     {"m_iSensitivity",    K::List,  321,  kSensitivity};
-constexpr SeriesVoc vAutoSens {"m_bAutoSens",       K::Check, 523,  kAutoSens001};
 constexpr SeriesVoc vAux      {"m_bAuxSignal",      K::Check, 1062, kAux05, nullptr, nullptr, nullptr, nullptr, 0, "m_bAuxiliarySignalRecording"};
 constexpr SeriesVoc vHiRes    {"m_bHighResAdc",     K::Check, 1111, kHiRes02,   nullptr, nullptr, nullptr, nullptr, 0, "m_bHighResolutionADC"};
 constexpr SeriesVoc vOcp      {"m_bOcpCenter",      K::Check, 1114, kOcpCenter, nullptr, nullptr, nullptr, nullptr, 0, "m_bOpenCircuitPotentialAsTheCenterPotential"};
@@ -28,10 +16,10 @@ constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kLsvQcm025};
 constexpr SeriesVoc vSwap     {"m_bSwapElectrodes", K::Check, 1063, kLsvSwap25, nullptr, nullptr, nullptr, nullptr, 0, "m_bSwapElectrode1And2"};
 
 // Exchange orders: the sweep, and the option boxes around it with the label of their class.
-constexpr SeriesOrd Sweep[]     = {{&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSens}};
-constexpr SeriesOrd SweepLate[] = {{&vInitE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vSens}};
+constexpr SeriesOrd Sweep[]     = {{&vFinalE}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSens}};
+constexpr SeriesOrd SweepLate[] = {{&vInitE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vSens}};
 constexpr SeriesOrd Final[]     = {{&vFinalE}};
-constexpr SeriesOrd O21[]       = {{&vAutoSens}, {&vSens}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vRate}, {&vInterval}, {&vQcm, 1, kLsvQcm1}};
+constexpr SeriesOrd O21[]       = {{&vAutoSens}, {&vSens}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vRate}, {&vIntervalV}, {&vQcm, 1, kLsvQcm1}};
 constexpr SeriesOrd Auto[]      = {{&vAutoSens}};
 constexpr SeriesOrd AutoAux05[] = {{&vAutoSens}, {&vAux}};
 constexpr SeriesOrd AutoAux025[]= {{&vAutoSens}, {&vAux, 1, kAux025}};
@@ -55,8 +43,8 @@ constexpr SeriesOrd E2FixedSens[]= {{&F.sens}};
 constexpr SeriesOrd E2Pot[]      = {{&M.potential}};
 constexpr SeriesOrd E2Mode[]     = {{&M.sens}, {&M.differential}, {&M.mode}};
 constexpr SeriesOrd E2Flags[]    = {{&M.constantE}, {&M.scan}, {&M.diffScan}};
-constexpr SeriesOrd Mid[]        = {{&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSens}};
-constexpr SeriesOrd Mid2602[]    = {{&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&vSwap, 1, kSwap}, {&vSens}};
+constexpr SeriesOrd Mid[]        = {{&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSens}};
+constexpr SeriesOrd Mid2602[]    = {{&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&vSwap, 1, kSwap}, {&vSens}};
 constexpr SeriesOrd Aux24A[]     = {{&vAux}};
 constexpr SeriesOrd AutoHiRes[]  = {{&vAutoSens}, {&vHiRes}};
 constexpr SeriesOrd A005Aux05[]  = {{&vAutoSens, 1, kAutoSens0005}, {&vAux}};
@@ -68,13 +56,12 @@ constexpr SeriesOrd Tail2602B[]  = {{&vAux, 1, kAux01}, {&vFinalE}, {&vHiRes, 1,
 // Electrodes 2 to 8, the three-electrode form, and the channel selection.
 constexpr const B::MultiElectrode& E = B::kScanGroupInOrder;
 constexpr const B::Channels& CH = B::kChannelsShort;
-constexpr SeriesVoc vSensTpl  {"m_iSensitivity",    K::List,  321,  kSensitivity, nullptr, nullptr, nullptr, L::kTemplateSens, 9};
-constexpr SeriesOrd O27[]        = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&E.mode}, {&E.e1On}};
+constexpr SeriesOrd O27[]        = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&E.mode}, {&E.e1On}};
 constexpr SeriesOrd OIndep[]     = {{&E.independent}};
 constexpr SeriesOrd ORow[]       = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
-constexpr SeriesOrd O31[]        = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vInterval}, {&vRate}, {&E.mode}, {&E.e1On}, {&E.independent}};
+constexpr SeriesOrd O31[]        = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&E.mode}, {&E.e1On}, {&E.independent}};
 constexpr auto O31Tail           = B::AcGainPairs(E);
-constexpr SeriesOrd O32[]        = {{&vFinalE}, {&vInitE}, {&vInterval}, {&vRate}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
+constexpr SeriesOrd O32[]        = {{&vFinalE}, {&vInitE}, {&vIntervalV}, {&vRate}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
 
 // One range per class for the potentials, the sample interval and the scan rate; quiet time
@@ -115,27 +102,6 @@ constexpr auto R27Base= Ranges(3.276, 0.001,    0.02,  0.000001, 500);
 constexpr std::array<SeriesRange, 11> R27 = {R27Base[0], R27Base[1], R27Base[2], R27Base[3], R27Base[4], R27Base[5],
                                              R27Base[6], R27Base[7], R27Base[8], {"m_fElecE", -2, 2}, {"m_fAllE", -2, 2}};
 
-constexpr SeriesDefault DAll3[] = {{"m_iAllSens", 3}};
-
-constexpr SeriesListChoice LF1_12[] = {{321, &L::kF1_12}};
-constexpr SeriesListChoice LD1_12[] = {{321, &L::kD1_12}};
-constexpr SeriesListChoice LT2_10[] = {{321, &L::kT2_10}};
-constexpr SeriesListChoice LG1_12[] = {{321, &L::kG1_12}};
-constexpr SeriesListChoice LD3_9[]  = {{321, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]  = {{321, &L::kD2_9}};
-constexpr SeriesListChoice LF3_11[] = {{321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_12[] = {{321, &L::kD3_12}};
-constexpr SeriesListChoice L2D3_9[]  = {{321, &L::kD3_9},  {510, &L::kD3_9}};
-constexpr SeriesListChoice L2D2_9[]  = {{321, &L::kD2_9},  {510, &L::kD2_9}};
-constexpr SeriesListChoice L2F3_11[] = {{321, &L::kF3_11}, {510, &L::kF3_11}};
-constexpr SeriesListChoice L2D3_12[] = {{321, &L::kD3_12}, {510, &L::kD3_12}};
-constexpr SeriesListChoice L2D1_7[]  = {{321, &L::kD1_12}, {510, &L::kD1_7}};
-constexpr SeriesListChoice L2F1_10[] = {{321, &L::kF1_12}, {510, &L::kF1_10}};
-constexpr SeriesListChoice L2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
-constexpr SeriesListChoice L2D1_12[] = {{321, &L::kD1_12}, {510, &L::kD1_12}};
-constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
-
 constexpr SeriesDialogSpec kLsv[] = {
 //   class         template title      width height help           exchange order                           ranges  defaults lists
     {"CLsv23A",    346, kLsvTitle,  216, 159, kSeriesHelpId, {AutoAux05, Sweep, HiRes02Ocp},           R23A,   {},      LF1_12},
@@ -168,8 +134,8 @@ constexpr SeriesDialogSpec kLsv[] = {
     {"CLsv2502C",  746, kLsvTitle,  221, 220, kSeriesHelpId, {E2Pot, Mid, E2Mode, Tail2502C, E2Flags},  R28,    {},      L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
     {"CLsv2602B",  555, kLsvTitle,  221, 219, kSeriesHelpId, {E2Pot, Mid2602, E2Mode, Tail2602B, E2Flags}, R2602B, {},   L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
 //   electrodes 2 to 8 and channels
-    {"CLsv27A",    686, kLsvTitle,  380, 318, kSeriesHelpId, {O27, OIndep, ORow},                      R27A,   DAll3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
-    {"CLsv27",     426, kLsvTitle,  382, 320, kSeriesHelpId, {O27, ORow},                              R27,    DAll3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
+    {"CLsv27A",    686, kLsvTitle,  380, 318, kSeriesHelpId, {O27, OIndep, ORow},                      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
+    {"CLsv27",     426, kLsvTitle,  382, 320, kSeriesHelpId, {O27, ORow},                              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
     {"CLsv31",     847, kLsvTitle,  380, 278, kSeriesHelpId, {O31, O31Tail},                           R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
     {"CLsv32",     858, kLsvTitle,  221, 134, kSeriesHelpId, {O32},                                    R32,    {},      {},      {},         {CH.handlers}, {CH.init}, nullptr, &CH.link},
 };

@@ -1,33 +1,22 @@
 #include <array>
 
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 #include "platform/Ui.h"
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
 
 // Normal pulse voltammetry: a pulse train from Init E to Final E, alone, with a second electrode
 // or with electrodes 2 to 8. Open circuit potential - time: a run time, a sample interval and
 // two potential limits.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vHigh     {"m_fHighELimit",     K::Float, 149,  kHighELimit};
-constexpr SeriesVoc vLow      {"m_fLowELimit",      K::Float, 150,  kLowELimit};
-constexpr SeriesVoc vInterval {"m_fSampleInterval", K::Float, 138,  kSampleIntervalS};
-constexpr SeriesVoc vRun      {"m_fRunTime",        K::Float, 158,  kRunTime};
-constexpr SeriesVoc vQcm      {"m_bQcmOn",          K::Check, 1113, kOcptQcm};
-
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
 constexpr const B::Channels& CH = B::kChannelsShort;
-constexpr SeriesOrd O28[]   = {{&vHigh}, {&vLow}, {&vInterval}, {&vRun}};
-constexpr SeriesOrd O23[]   = {{&vRun}, {&vHigh}, {&vLow}};
-constexpr SeriesOrd Qcm[]   = {{&vQcm}};
+constexpr SeriesOrd O28[]   = {{&vHighLimit}, {&vLowLimit}, {&vIntervalS}, {&vRun}};
+constexpr SeriesOrd O23[]   = {{&vRun}, {&vHighLimit}, {&vLowLimit}};
+constexpr SeriesOrd Qcm[]   = {{&vQcmSi}};
 constexpr SeriesOrd Ch[]    = {{&CH.apply, 8}, {&CH.all}, {&CH.current}};
 constexpr SeriesOrd E1On[]  = {{&E.e1On}};
 // clang-format on
@@ -41,19 +30,11 @@ constexpr int TabOcpt31[]  = {158, 138, 149, 150, 1012};
 constexpr int TabOcptQcm[] = {158, 138, 149, 150, IDOK, 1113};
 
 // clang-format off
-constexpr SeriesVoc vInitE    {"m_fInitE",         K::Float,  134, kInitE};
-constexpr SeriesVoc vFinalE   {"m_fFinalE",        K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc vIncrE    {"m_fIncrE",         K::Float,  153, kIncrEDots};
-constexpr SeriesVoc vWidth    {"m_fPulseWidth",    K::Float,  152, kPulseWidth};
-constexpr SeriesVoc vSampling {"m_fSamplingWidth", K::Float,  155, kSamplingWidthDots};
 constexpr SeriesVoc vPeriod   {"m_fPulsePeriod",   K::Float,  156, kPulsePeriodDots};
-constexpr SeriesVoc vQuiet    {"m_fQuietTime",     K::Float,  139, kQuietTime};
-constexpr SeriesVoc vSens     {"m_iSensitivity",   K::List,   321, kSensitivity};
-constexpr SeriesVoc vSensList {"m_iSensList",      K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 
 // The pulse train, and where Sensitivity and Sampling Width stand in it.
 constexpr const B::SecondA& A = B::kSecondScanShort;
-constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vWidth}, {&vQuiet}};
+constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vWidth}, {&vQuiet}};
 constexpr SeriesOrd Sampling[] = {{&vSampling}};
 constexpr SeriesOrd Sens[]     = {{&vSens}};
 constexpr SeriesOrd SensList[] = {{&vSensList}};
@@ -62,8 +43,8 @@ constexpr SeriesOrd E2Sens[]   = {{&A.sens}};
 constexpr SeriesOrd E2Back[]   = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 
 constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
-constexpr SeriesOrd N27Head[]  = {{&NE.on, 7}, {&NE.word, 7}, {&vSens}, {&NE.sens, 7}, {&NE.potential, 7}};
-constexpr SeriesOrd N31Head[]  = {{&NE.on, 7}, {&NE.word, 3}, {&vSens}, {&NE.sens, 3}, {&NE.potential, 3}};
+constexpr auto N27Head = ElectrodeHead(NE, vSens, 7, 7);
+constexpr auto N31Head = ElectrodeHead(NE, vSens, 7, 3);
 constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
 constexpr SeriesOrd NModeIndep[] = {{&NE.mode}, {&NE.independent}};
 constexpr SeriesOrd NRow[]     = {{&NE.allOn}, {&NE.allWord}, {&NE.allSens}, {&NE.e2to8}, {&NE.copy}};
@@ -97,25 +78,6 @@ constexpr auto N2600  = NpvRanges(3.275, 0.02, 0.02,  100, 0.01,   0.0001, 10, 3
 constexpr auto N27    = NpvRanges(3.276, 0.05, 0.01,  50,  0.005,  0.002,  10, 2);
 constexpr auto N27A   = NpvRanges(10,    0.05, 0.005, 50,  0.001,  0.0001, 10, 10);
 
-constexpr SeriesDefault NList1[] = {{"m_iSensList", 1}};
-constexpr SeriesDefault NAll3[]  = {{"m_iAllSens", 3}};
-
-constexpr SeriesListChoice LD3_9[]   = {{321, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]   = {{321, &L::kD2_9}};
-constexpr SeriesListChoice LT2_10[]  = {{321, &L::kT2_10}};
-constexpr SeriesListChoice LF3_11[]  = {{321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_12[]  = {{321, &L::kD3_12}};
-constexpr SeriesListChoice L2D3_9[]  = {{321, &L::kD3_9},  {510, &L::kD3_9}};
-constexpr SeriesListChoice L2D2_9[]  = {{321, &L::kD2_9},  {510, &L::kD2_9}};
-constexpr SeriesListChoice L2F3_11[] = {{321, &L::kF3_11}, {510, &L::kF3_11}};
-constexpr SeriesListChoice L2D3_12[] = {{321, &L::kD3_12}, {510, &L::kD3_12}};
-constexpr SeriesListChoice L2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
-constexpr SeriesListChoice LSel0[]   = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
-constexpr SeriesListChoice LSel12[]  = {{321, nullptr, "m_iSensList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
-constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 4> Ranges(double e, double siLo, double siHi, double runLo) {
@@ -145,7 +107,7 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv29C",   922, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902C, {},  LD2_9},
     {"CNpv28",    462, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens},                 N28,   {},   LT2_10},
     {"CNpv23",    173, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   {},   LSel0},
-    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   NList1, LSel12},
+    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   DSensList1, LSel12},
     {"CNpv24B",   533, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2F1_12, {A.rules}, {A.handlers}},
     {"CNpv2500",  208, kNpvTitle,        216, 110, kSeriesHelpId, {Train, Sens},                           N2500, {},   LF3_11},
     {"CNpv2502",  209, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2500, {},   L2F3_11, {A.rules}, {A.handlers}},
@@ -154,8 +116,8 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv2602",  320, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2600, {},   L2D3_12, {A.rules}, {A.handlers}},
     {"CNpv2602B", 561, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2D3_12, {A.rules}, {A.handlers}},
 //   electrodes 2 to 8                                                                                                                               init
-    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NRow}, N27,   NAll3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NModeIndep, NRow}, N27A, NAll3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NRow}, N27,   DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NModeIndep, NRow}, N27A, DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
     {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {N31Head, Train, Sampling, NE1On, NModeIndep, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
 //   open circuit potential - time
     WithTabOrder({"COcpt31",   849, kOcptTitle,       300, 220, kSeriesHelpId, {O28, O31Outer, E1On},  R31}, TabOcpt31),

@@ -21,7 +21,7 @@
     X(m_iSpare4,                     I, 1, None,           "", 0) \
     X(m_iScales,                     I, 1, Scales,         "", 3) \
     X(m_iSpare5,                     I, 3, None,           "", 0) \
-    QEL_SERIES21_ARRAYS(X) \
+    QEL_SERIES_STEP_ARRAYS(X) \
     X(m_fTailSpare,                  F, 7, None,           "", 0, 0, 0, 0, 0, 0, 0.5)
 // clang-format on
 

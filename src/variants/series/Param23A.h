@@ -26,7 +26,7 @@
     X(m_iSpare5,                     I, 1, None,           "", 0) \
     X(m_iScales,                     I, 1, Scales,         "", 3) \
     X(m_iSpare6,                     I, 3, None,           "", 0) \
-    QEL_SERIES21_ARRAYS(X) \
+    QEL_SERIES_STEP_ARRAYS(X) \
     X(m_fSpare3,                     F, 6, None,           "", 0) \
     X(m_fSpare4,                     F, 1, None,           "", 0.5)
 // clang-format on

@@ -7,22 +7,11 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param23CTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam23C::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-    void Returns(const char* member, double v, int element = 0) {
-        script.set.push_back({{member, element}, v});
-    }
-};
+using Param23CTest = RecordTest<CParam23C>;
 
 TEST_F(Param23CTest, RulesAroundTheDialogs) {
     CParam23C cv;  // 1 V/s at 1 mV: both flags cleared before display, and kept after Cancel

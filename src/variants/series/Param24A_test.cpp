@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param24ATest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam24A::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-};
+using Param24ATest = RecordTest<CParam24A>;
 
 TEST_F(Param24ATest, FlagRulesAroundTheSweepAndTimeDialogsSurviveCancel) {
     CParam24A cv;  // 0.1 V/s: both flags open cleared and stay cleared after Cancel

@@ -4,22 +4,11 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param24BTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam24B::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-    void Returns(const char* member, double v, int element = 0) {
-        script.set.push_back({{member, element}, v});
-    }
-};
+using Param24BTest = RecordTest<CParam24B>;
 
 TEST_F(Param24BTest, SweepFlagRulesAroundTheDialog) {
     struct Case {

@@ -6,8 +6,10 @@
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "variants/series/Param23C.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -59,118 +61,70 @@ void ItAfter(const RecordDispatchCtx& c) {
 // from 0.1 - 1 Hz.
 constexpr int kPointsOfBand[10] = {9, 8, 7, 6, 5, 0, 1, 2, 3, 4};
 
+// The moves where this record's dialogs differ from the 23C record's.
 struct Moves {
-    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, it, be, hmv, imp, cp,
-        psa, impt, dpa, tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, sstep, istep, ipad, swg, ecn;
+    std::vector<RecordMove> cv, lsv, scv, ca, dpv, npv, swv, it, imp, cp, impt, impe, ipad, ecn;
 };
 
 const Moves& AllMoves() {
-    static const Moves m = [] {
-        Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"), amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
-        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
-        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
-        const RecordMove run = Mv("m_fRunTime", "m_fRunTime");
-        const RecordMove aux = Mv("m_bAuxiliarySignalRecording", "m_bAuxiliarySignalRecording");
-        const RecordMove autoSens = Mv("m_bAutoSensitivityScale", "m_bAutoSens");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const RecordMove bias = Mv("m_iBiasDCCurrent", "m_iBiasDcCurrent");
-        const RecordMove oc = Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning");
-        const RecordMove cycles = Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate);
-        const auto segs = [](const char* member) {
-            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
-        };
-        const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-        const std::vector<RecordMove> e2Mode = {Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-        const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
-        const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
-        const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
-        std::vector<RecordMove> points;
-        for (int k = 0; k < 10; ++k) points.push_back(Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, kPointsOfBand[k], k));
-        // clang-format off
-        x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
-        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
-        x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
-        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
-        x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Step"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-        x.dpv = Cat({{init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
-        x.npv = Cat({{init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
-        x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
-        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), bias};
-        x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), run, Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens, autoSens};
-        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
-        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fCycles", "m_iCycles", 10, 0, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
-        x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
-        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent"), quiet, si};
-        x.impt = {init, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, oc};
-        x.tpa = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
-        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")};
-        x.cpcr = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
-        x.dnpv = {init, fin, incr, amp, Mv("m_fPulseWidth", "m_f1stPulseWidth"), Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")};
-        x.ocpt = {run, si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens, Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
-        x.impe = {init, fin, incr, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {init, cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
-        x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 1, 0), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 3, 1), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 5, 2), init, cycles, quiet, sens}});
-        x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
-        x.swg = {Mv("m_fInitE", "m_fStepEi"), Mv("m_fFinalE", "m_fStepEf"), freq, Mv("m_fNumberOfCycles", "m_fCycles")};
-        x.ecn = {si, run, quiet, sens, Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
-        // clang-format on
-        return x;
-    }();
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+            const std::vector<RecordMove> e2Mode = {Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+            const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
+            const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
+            const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
+            std::vector<RecordMove> points;
+            for (int k = 0; k < 10; ++k) points.push_back(Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, kPointsOfBand[k], k));
+            // clang-format off
+            x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
+            x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
+            x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
+            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Step"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+            x.dpv = Cat({{init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
+            x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+            x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fCycles", "m_iCycles", 10, 0, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
+            x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
+            x.impt = {init, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+            x.impe = {init, fin, incr, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+            x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+            x.ecn = {si, run, quiet, sens, Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
+            // clang-format on
+            return x;
+        }
+    };
+    static const Moves m = Make()();
     return m;
 }
 
+// The 23C record's rows with this record's dialogs, moves and rules; no sonication.
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Moves& m = AllMoves();
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv24C"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv24C"},   .moves = m.lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv24C"},   .moves = m.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa24C"},    .moves = m.ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv24C"},   .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv24C"},   .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv24C"},   .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.acv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt24C"},    .moves = m.it,   .beforeStore = MinimumSampleInterval<P>, .after = ItAfter,       .beforeStoreName = "MinimumSampleInterval", .afterName = "ItAfter"},
-            {.ids = {Id::Be},    .classes = {"CBe23C"},    .moves = m.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp,   .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,  .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = m.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = m.ssf,  .after = SsfAux,         .afterName = "SsfAux"},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = m.sstep},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
-            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = m.swg},
-            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
+        const RowEdit edits[] = {
+            {.id = Id::Cv,                 .cls = "CCv24C",  .moves = m.cv},
+            {.id = Id::Lsv,                .cls = "CLsv24C", .moves = m.lsv},
+            {.id = Id::Staircase,          .cls = "CScv24C", .moves = m.scv},
+            {.id = Id::Ca,                 .cls = "CCa24C",  .moves = m.ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+            {.id = Id::Dpv,                .cls = "CDpv24C", .moves = m.dpv},
+            {.id = Id::Npv,                .cls = "CNpv24C", .moves = m.npv},
+            {.id = Id::Swv,                .cls = "CSwv24C", .moves = m.swv},
+            {.id = Id::AmperometricIt,     .cls = "CIt24C",  .moves = m.it,   .beforeStore = MinimumSampleInterval<P>, .after = ItAfter, .beforeStoreName = "MinimumSampleInterval", .afterName = "ItAfter"},
+            {.id = Id::Impedance,          .moves = m.imp},
+            {.id = Id::Cp,                 .moves = m.cp,   .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+            {.id = Id::Psa,                .before = PsaBefore, .beforeName = "PsaBefore"},
+            {.id = Id::ImpedanceTime,      .moves = m.impt},
+            {.id = Id::SweepStep,          .after = SsfAux, .afterName = "SsfAux"},
+            {.id = Id::ImpedancePotential, .moves = m.impe},
+            {.id = Id::Ipad,               .moves = m.ipad},
+            {.id = Id::Noise,              .moves = m.ecn},
         };
         // clang-format on
+        return DerivedRows(CParam23C::Policy().rows, edits, {Id::CpSonic});
     }();
     return rows;
 }

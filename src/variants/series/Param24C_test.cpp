@@ -7,22 +7,11 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param24CTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam24C::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-    void Returns(const char* member, double v, int element = 0) {
-        script.set.push_back({{member, element}, v});
-    }
-};
+using Param24CTest = RecordTest<CParam24C>;
 
 TEST_F(Param24CTest, RulesAroundTheDialogs) {
     CParam24C cv;  // aux at 0.5 mV: the record takes 1 mV, the dialog still shows 0.5 mV

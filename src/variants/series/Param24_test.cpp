@@ -5,19 +5,11 @@
 #include <cmath>
 
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param24Test : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam24::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-};
+using Param24Test = RecordTest<CParam24>;
 
 TEST_F(Param24Test, TheListStyleChoosesWhichListTheIndexMovesThrough) {
     struct Case {

@@ -7,22 +7,11 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param25CTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam25C::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-    void Returns(const char* member, double v, int element = 0) {
-        script.set.push_back({{member, element}, v});
-    }
-};
+using Param25CTest = RecordTest<CParam25C>;
 
 TEST_F(Param25CTest, SweepFlagsByVariant) {
     // 0.5 V/s at 0.5 mV with both flags: cleared before display; the first layout also takes

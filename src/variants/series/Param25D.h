@@ -42,10 +42,7 @@
     X(m_fSpare1,                                   F, 1,  None,           "", 10) \
     X(m_fSpare2,                                   F, 6,  None,           "", 1) \
     X(m_fSpare3,                                   F, 6,  None,           "", 10, 5, 2, 1, 1, 1) \
-    X(m_fDepositionE,                              F, 1,  None,           "", 0) \
-    X(m_fDepositionTime,                           F, 1,  None,           "", 0) \
-    X(m_fCathodicCurrent,                          F, 1,  None,           "", 0) \
-    X(m_fAnodicCurrent,                            F, 1,  None,           "", 0) \
+    QEL_SERIES_DEPOSITION(X) \
     X(m_f1stFilterCutoffFreq,                      F, 1,  None,           "", 0) \
     X(m_f2ndFilterCutoffFreq,                      F, 1,  None,           "", 0) \
     X(m_fRotationRate,                             F, 1,  None,           "", 0) \

@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
@@ -39,17 +39,7 @@ TEST(Param25D, SnapRaisesToTheNextDecadeOutsideATenthOfAPercent) {
     EXPECT_EQ(second.m_iSensitivity2, 3);
 }
 
-class Param25DTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam25D::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) {
-        return script.given[std::make_pair(std::string(member), element)];
-    }
-};
+using Param25DTest = RecordTest<CParam25D>;
 
 TEST_F(Param25DTest, IdsWithoutADialogAreSilentAndStillCheck) {
     for (int id : {14, 38, -1}) {

@@ -38,10 +38,7 @@
     X(m_fSpare2,                       F, 1,     None,           "", 1) \
     X(m_fCycles,                       F, 1,     None,           "", 10) \
     X(m_fSpare3,                       F, 4,     None,           "", 5, 2, 1, 1) \
-    X(m_fDepositionE,                  F, 1,     None,           "", 0) \
-    X(m_fDepositionTime,               F, 1,     None,           "", 0) \
-    X(m_fCathodicCurrent,              F, 1,     None,           "", 0) \
-    X(m_fAnodicCurrent,                F, 1,     None,           "", 0) \
+    QEL_SERIES_DEPOSITION(X) \
     X(m_fRotationRate,                 F, 1,     None,           "", 0) \
     X(m_iSpare2,                       I, 6,     None,           "", 0) \
     QEL_SERIES26_PROBE_FIELDS(X) \

@@ -4,7 +4,7 @@
 
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
@@ -37,17 +37,7 @@ TEST(Param26B, SnapKeepsTheChargeEntriesOfChronocoulometryOnly) {
     EXPECT_EQ(second.m_iSensitivity2, 4);
 }
 
-class Param26BTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam26B::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    double Given(const char* member, int element = 0) {
-        return script.given[std::make_pair(std::string(member), element)];
-    }
-};
+using Param26BTest = RecordTest<CParam26B>;
 
 TEST_F(Param26BTest, AuxiliaryFlagAroundTheTimeDialogs) {
     struct Case {

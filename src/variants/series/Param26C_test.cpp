@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
@@ -19,22 +19,13 @@ std::string W(int code) {
     return "";
 }
 
-class Param26CTest : public ::testing::Test {
+class Param26CTest : public RecordTest<CParam26C> {
 protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam26C::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-
     void SetUp() override {
         script = RecordingScript();
         g_nDataLength = 131072;
         g_iBaud = 0;
     }
-    void TearDown() override { script = RecordingScript(); }
-    void Returns(const char* member, double v, int element = 0) {
-        script.set.push_back({{member, element}, v});
-    }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
     bool Shown(const char* member, int element = 0) {
         return script.given.count({member, element}) != 0;
     }

@@ -7,23 +7,11 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param26DTest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam26D::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-    void Returns(const char* member, double v, int element = 0) {
-        script.set.push_back({{member, element}, v});
-    }
-    double Given(const char* member, int element = 0) { return script.given[{member, element}]; }
-};
+using Param26DTest = RecordTest<CParam26D>;
 
 // ---- dispatch ----------------------------------------------------------------------------
 

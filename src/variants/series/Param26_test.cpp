@@ -6,7 +6,7 @@
 
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
@@ -39,14 +39,7 @@ TEST(Param26, SnapsToTheNearerDecadeOnTheMilliampLadder) {
 
 // ---- dispatch ------------------------------------------------------------------------------
 
-class Param26Test : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam26::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
-    void SetUp() override { script = RecordingScript(); }
-    void TearDown() override { script = RecordingScript(); }
-};
+using Param26Test = RecordTest<CParam26>;
 
 TEST_F(Param26Test, RunTimeMemberFollowsTheVariantAndTheIntervalIsCopied) {
     CParam26 p;

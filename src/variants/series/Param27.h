@@ -17,10 +17,7 @@
     X(m_iSpare5,             I, 3,  None,           "", 0) \
     X(m_iTechnique,          I, 1,  Technique,      "", 0) \
     X(m_iSensIndex,          I, 8,  SensIndex,      "", 3) \
-    X(m_fInitE,              F, 1,  InitE,          "", 0) \
-    X(m_fFinalE,             F, 1,  FinalE,         "", 0) \
-    X(m_fHighE,              F, 1,  HighE,          "", 0) \
-    X(m_fLowE,               F, 1,  LowE,           "", 0) \
+    QEL_SERIES_POTENTIALS(X) \
     X(m_fScanRate,           F, 1,  ScanRate,       "", 0.1) \
     X(m_fIncrE,              F, 1,  IncrE,          "", 0.004) \
     X(m_fPolarity,           F, 1,  Polarity,       "", 0) \

@@ -4,6 +4,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -29,65 +30,65 @@ struct Moves {
 };
 
 const Moves& AllMoves() {
-    static const Moves m = [] {
-        Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime"),
-                         mode = Mv("m_iScanMode", "m_iScanMode");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        // clang-format off
-        x.cv = WithChannelBlock({init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_fScanRate", "m_fScanRate"), Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, Mv("m_bFinalE", "m_bEnableFinalE"), mode}, kScan);
-        x.lsv = WithChannelBlock({init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, mode}, kScan);
-        x.ca = WithChannelBlock({init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate), Also(Mv("m_fSweepSegments", "m_iNumberOfSteps", T::Truncate), "m_fSegments"), si, Mv("m_fPulseWidth", "m_fPulseWidth"), quiet, Mv("m_iScanMode", "m_iStepMode")}, kStep);
-        x.cc = WithChannelBlock({init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfSteps", T::Truncate), "m_fSegments"), si, Mv("m_fPulseWidth", "m_fPulseWidth"), quiet, mode}, kStep);
-        x.dpv = WithChannelBlock({init, fin, incr, amp, Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), quiet, mode}, kScan);
-        x.npv = WithChannelBlock({init, fin, incr, Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), quiet, mode}, kScan);
-        x.swv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, mode}, kScan);
-        x.acv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, mode}, kScan);
-        x.ftacv = WithChannelBlock({init, fin, Mv("m_fFrequency", "m_fFrequency"), amp, Mv("m_fSegments", "m_iSweepSegments", T::Truncate), quiet, mode, ValueList("m_fTotalPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, kScan);
-        x.it = WithChannelBlock({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scales, Mv("m_iScanMode", "m_iMode")}, kNoFollow);
-        x.dpa = WithChannelBlock({Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, Mv("m_iScanMode", "m_iStepMode")}, kStep);
-        x.tpa = WithChannelBlock(Cat({{Mv("m_fPotential", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), quiet, scales, mode}}), kStep);
-        x.ssf = WithChannelBlock(Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, mode}}), kSsf);
-        x.step = WithChannelBlock(Cat({Arr("m_fPotential", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fStepSI"), quiet, mode}}), kStep);
-        // clang-format on
-        // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
-        for (int k = 0; k < 6; ++k) x.step[size_t(12 + 6 + k)].memberElement = 6 + k;
-        std::vector<RecordMove> bands;
-        // Bands 1-5 are the dialog's time counts, bands 6-10 its cycle counts.
-        for (int b = 0; b < 10; ++b)
-            bands.push_back(Mv("m_fImpCycles", b < 5 ? "m_iBandTime" : "m_iBandCycles", T::Truncate, b, b));
-        x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"),
-                      Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet},
-                     bands,
-                     Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10),
-                     {Mv("m_iBiasCurrent", "m_iBiasDcCurrent"), Mv("m_bImpFt", "m_bFt")},
-                     Arr("m_iImpBandSens", "m_iManualSens", 10)});
-        x.impt = {init,
-                  amp,
-                  Mv("m_fFrequency", "m_fFrequency"),
-                  Mv("m_fImpCycles", "m_iCycles", T::Truncate, 4),
-                  Mv("m_fSampleInterval", "m_fSampleInterval"),
-                  Mv("m_fRunTime", "m_fRunTime"),
-                  quiet,
-                  Mv("m_iImpBandSens", "m_iSensitivity"),
-                  Mv("m_iBiasCurrent", "m_iBiasDcCurrent")};
-        x.impe = {init,
-                  fin,
-                  incr,
-                  amp,
-                  Mv("m_fFrequency", "m_fFrequency"),
-                  Mv("m_fImpCycles", "m_iCycles", T::Truncate, 4),
-                  quiet,
-                  Mv("m_iImpBandSens", "m_iSensitivity"),
-                  Mv("m_iBiasCurrent", "m_iBiasDcCurrent")};
-        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fSampleInterval", "m_fSampleInterval"),
-                  Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-        return x;
-    }();
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime"),
+                             mode = Mv("m_iScanMode", "m_iScanMode");
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            // clang-format off
+            x.cv = WithChannelBlock({init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_fScanRate", "m_fScanRate"), Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, Mv("m_bFinalE", "m_bEnableFinalE"), mode}, kScan);
+            x.lsv = WithChannelBlock({init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, mode}, kScan);
+            x.ca = WithChannelBlock({init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate), Also(Mv("m_fSweepSegments", "m_iNumberOfSteps", T::Truncate), "m_fSegments"), si, Mv("m_fPulseWidth", "m_fPulseWidth"), quiet, Mv("m_iScanMode", "m_iStepMode")}, kStep);
+            x.cc = WithChannelBlock({init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfSteps", T::Truncate), "m_fSegments"), si, Mv("m_fPulseWidth", "m_fPulseWidth"), quiet, mode}, kStep);
+            x.dpv = WithChannelBlock({init, fin, incr, amp, Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), quiet, mode}, kScan);
+            x.npv = WithChannelBlock({init, fin, incr, Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), quiet, mode}, kScan);
+            x.swv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, mode}, kScan);
+            x.acv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, mode}, kScan);
+            x.ftacv = WithChannelBlock({init, fin, Mv("m_fFrequency", "m_fFrequency"), amp, Mv("m_fSegments", "m_iSweepSegments", T::Truncate), quiet, mode, ValueList("m_fTotalPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, kScan);
+            x.it = WithChannelBlock({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scales, Mv("m_iScanMode", "m_iMode")}, kNoFollow);
+            x.dpa = WithChannelBlock({Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, Mv("m_iScanMode", "m_iStepMode")}, kStep);
+            x.tpa = WithChannelBlock(Cat({{Mv("m_fPotential", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), quiet, scales, mode}}), kStep);
+            x.ssf = WithChannelBlock(Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, mode}}), kSsf);
+            x.step = WithChannelBlock(Cat({Arr("m_fPotential", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fStepSI"), quiet, mode}}), kStep);
+            // clang-format on
+            // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
+            for (int k = 0; k < 6; ++k) x.step[size_t(12 + 6 + k)].memberElement = 6 + k;
+            std::vector<RecordMove> bands;
+            // Bands 1-5 are the dialog's time counts, bands 6-10 its cycle counts.
+            for (int b = 0; b < 10; ++b)
+                bands.push_back(Mv("m_fImpCycles", b < 5 ? "m_iBandTime" : "m_iBandCycles", T::Truncate, b, b));
+            x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"),
+                          Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet},
+                         bands,
+                         Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10),
+                         {Mv("m_iBiasCurrent", "m_iBiasDcCurrent"), Mv("m_bImpFt", "m_bFt")},
+                         Arr("m_iImpBandSens", "m_iManualSens", 10)});
+            x.impt = {init,
+                      amp,
+                      Mv("m_fFrequency", "m_fFrequency"),
+                      Mv("m_fImpCycles", "m_iCycles", T::Truncate, 4),
+                      Mv("m_fSampleInterval", "m_fSampleInterval"),
+                      Mv("m_fRunTime", "m_fRunTime"),
+                      quiet,
+                      Mv("m_iImpBandSens", "m_iSensitivity"),
+                      Mv("m_iBiasCurrent", "m_iBiasDcCurrent")};
+            x.impe = {init,
+                      fin,
+                      incr,
+                      amp,
+                      Mv("m_fFrequency", "m_fFrequency"),
+                      Mv("m_fImpCycles", "m_iCycles", T::Truncate, 4),
+                      quiet,
+                      Mv("m_iImpBandSens", "m_iSensitivity"),
+                      Mv("m_iBiasCurrent", "m_iBiasDcCurrent")};
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fSampleInterval", "m_fSampleInterval"),
+                      Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            return x;
+        }
+    };
+    static const Moves m = Make()();
     return m;
 }
 

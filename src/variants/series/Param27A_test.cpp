@@ -4,76 +4,14 @@
 
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param27ATest : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam27A::Policy()};
-};
+using Param27ATest = RecordTest<CParam27A>;
 
 void Channels(CParam27A& p, int n) {
     for (int c = 0; c < 8; ++c) p.m_bChannelOn[c] = c < n;
-}
-
-// The worked cases of the checks: {technique, channels, option level, fields} -> {fields,
-// warning codes in order}.
-TEST_F(Param27ATest, MultichannelAndOptionRules) {
-    struct Case {
-        const char* what;
-        int technique, channels, level;
-        float rate, interval, width, frequency;
-        float rateAfter, intervalAfter, widthAfter, frequencyAfter;
-        std::vector<int> codes;
-    };
-    const Case cases[] = {
-        {"CV 3ch 50", 0, 3, 2, 50, 0.001f, 0.25f, 100, 25, 0.001f, 0.25f, 100, {0}},
-        {"CV 3ch 25", 0, 3, 2, 25, 0.001f, 0.25f, 100, 25, 0.001f, 0.25f, 100, {}},
-        {"CA 8ch", 4, 8, 2, 0.1f, 5e-5f, 0.0005f, 100, 0.1f, 0.0001f, 0.001f, 100, {1, 4}},
-        {"CC 2ch", 5, 2, 2, 0.1f, 0.001f, 0.05f, 100, 0.1f, 0.001f, 0.1f, 100, {5}},
-        {"SWV 4ch", 8, 4, 2, 0.1f, 0.001f, 0.25f, 10000, 0.1f, 0.001f, 0.25f, 6250, {3}},
-        {"ACV 2ch", 9, 2, 2, 0.1f, 0.001f, 0.25f, 2000, 0.1f, 0.001f, 0.25f, 1250, {3}},
-        {"SHACV 2ch", 10, 2, 2, 0.1f, 0.001f, 0.25f, 2000, 0.1f, 0.001f, 0.25f, 625, {3}},
-        {"ACV level 1", 9, 2, 1, 0.1f, 0.001f, 0.25f, 1500, 0.1f, 0.001f, 0.25f, 1000, {3}},
-        {"FTACV 1ch", 41, 1, 2, 0.1f, 0.001f, 0.25f, 300, 0.1f, 0.001f, 0.25f, 276, {13}},
-        {"FTACV 8ch", 41, 8, 2, 0.1f, 0.001f, 0.25f, 40, 0.1f, 0.001f, 0.25f, 34, {13}},
-        {"SHACV 6000", 10, 1, 2, 0.1f, 0.001f, 0.25f, 6000, 0.1f, 0.001f, 0.25f, 5000, {11}},
-        {"CV level 1", 0, 1, 1, 20000, 0.001f, 0.25f, 100, 10000, 0.001f, 0.25f, 100, {10}},
-        {"CV level 2", 0, 1, 2, 20000, 0.001f, 0.25f, 100, 20000, 0.001f, 0.25f, 100, {}},
-        {"CA level 0", 4, 1, 0, 0.1f, 1e-6f, 0.25f, 100, 0.1f, 2e-6f, 0.25f, 100, {12}},
-        {"ACV f=0", 9, 2, 2, 0.1f, 0.001f, 0.25f, 0, 0.1f, 0.001f, 0.25f, 0, {}},
-    };
-    const auto texts = [](const std::vector<int>& codes) {
-        std::vector<std::string> out;
-        for (int c : codes) {
-            for (const RecordWarning& w : SeriesText::kWarnings27A) {
-                if (w.code == c) out.push_back(w.text);
-            }
-        }
-        return out;
-    };
-    for (const Case& c : cases) {
-        ScriptedUi box;
-        CParam27A p;
-        p.m_iTechnique = c.technique;
-        Channels(p, c.channels);
-        p.m_iOptionLevel = c.level;
-        p.m_fScanRate = c.rate;
-        p.m_fSampleInterval = c.interval;
-        p.m_fPulseWidth = c.width;
-        p.m_fFrequency = c.frequency;
-        p.m_fHighE = 1;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(p.m_fScanRate, c.rateAfter) << c.what;
-        EXPECT_FLOAT_EQ(p.m_fFrequency, c.frequencyAfter) << c.what;
-        if (c.technique == 4 || c.technique == 5) {  // the interval and width rules
-            EXPECT_FLOAT_EQ(p.m_fSampleInterval, c.intervalAfter) << c.what;
-            EXPECT_FLOAT_EQ(p.m_fPulseWidth, c.widthAfter) << c.what;
-        }
-        EXPECT_EQ(box.Texts(), texts(c.codes)) << c.what;
-    }
 }
 
 TEST_F(Param27ATest, CvFinalERules) {

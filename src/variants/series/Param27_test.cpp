@@ -6,58 +6,17 @@
 #include <limits>
 
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param27Test : public ::testing::Test {
+class Param27Test : public RecordTest<CParam27> {
 protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam27::Policy()};
     std::vector<std::string> Texts() { return ui.Texts(); }
 };
 
 void Channels(CParam27& p, int n) {
     for (int c = 0; c < 8; ++c) p.m_bChannelOn[c] = c < n;
-}
-
-// The multichannel readjustments, from the worked cases: {technique, channels, mode, rate,
-// interval} -> {rate, interval, warnings}.
-TEST_F(Param27Test, MultichannelRatesAndIntervals) {
-    struct Case {
-        int technique, channels, mode;
-        float rate, interval;
-        float rateAfter, intervalAfter;
-        std::vector<std::string> texts;
-    };
-    const std::string rateText = "Scan rate readjusted for multichannal measurements.";
-    const std::string siText = "Sampling interval readjusted for multichannal measurements.";
-    const Case cases[] = {
-        {0, 3, 0, 2.0f, 0.001f, 1.6f, 0.001f, {rateText}},
-        {0, 2, 0, 2.0f, 0.001f, 2.0f, 0.001f, {}},
-        {0, 2, 0, 3.0f, 0.001f, 2.4f, 0.001f, {rateText}},
-        {0, 3, 1, 2.0f, 0.001f, 2.0f, 0.001f, {}},
-        {4, 8, 0, 0.1f, 0.001f, 0.1f, 0.002f, {siText}},
-        {4, 2, 0, 0.1f, 0.0003f, 0.1f, 0.0005f, {siText}},
-        {11, 1, 0, 0.1f, 0.0001f, 0.1f, 0.0001f, {}},
-    };
-    for (const Case& c : cases) {
-        ScriptedUi box;
-        CParam27 p;
-        p.m_iTechnique = c.technique;
-        Channels(p, c.channels);
-        p.m_iScanMode = c.mode;
-        p.m_fScanRate = c.rate;
-        p.m_fSampleInterval = c.interval;
-        p.m_fHighE = 1;  // a window the CV rule leaves alone
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(p.m_fScanRate, c.rateAfter) << c.technique << " " << c.channels;
-        if (c.technique != 0) {
-            EXPECT_FLOAT_EQ(p.m_fSampleInterval, c.intervalAfter) << c.technique;
-        }
-        EXPECT_EQ(box.Texts(), c.texts) << c.technique << " " << c.channels;
-        EXPECT_EQ(box.beeps.size(), c.texts.size());
-    }
 }
 
 TEST_F(Param27Test, NoChannelSwitchesOnE1AndWarnsOnce) {

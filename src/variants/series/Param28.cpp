@@ -3,6 +3,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -42,54 +43,49 @@ void ItSecondInterval(const RecordDispatchCtx& c) {
 }  // namespace
 
 const Series28Moves& Series28MoveLists() {
-    static const Series28Moves m = [] {
-        Series28Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
-        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
-        const RecordMove period = Mv("m_fPulsePeriod", "m_fPulsePeriod");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
-        const auto segs = [](const char* member) {
-            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fSegments");
-        };
-        const auto hi = [](const char* member) { return Mv("m_fHighE", member); };
-        const auto lo = [](const char* member) { return Mv("m_fLowE", member); };
-        // clang-format off
-        x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvRules, "CvRules", ParamDir::In), autoSens, Step(CvRules, "CvRules", ParamDir::Back), Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
-        x.lsv = {init, fin, rate, si, quiet, sens, Step(AutoSensRule, "AutoSensRule", ParamDir::In), autoSens, Step(AutoSensRule, "AutoSensRule", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpCenter")};
-        x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fPulsePeriod", "m_fStepPeriod"), quiet, sens};
-        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fPreelecTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
-        x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate)};
-        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-        x.dpv = {init, fin, incr, amp, width, sampling, period, quiet, sens};
-        x.npv = {init, fin, incr, width, sampling, period, quiet, sens};
-        x.swv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens};
-        x.acv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens, autoSens};
-        x.shacv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens};
-        x.it = {init, Mv("m_fRunTime", "m_fRunTime"), si, quiet, scales, sens};
-        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelecE", "m_fPreelectrolysisE"), Mv("m_fPreelecTime", "m_fPreelectrolysisTime")};
-        x.cp = {Mv("m_fCurrent", "m_fCathodicCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fAnodicCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCpPriority", "m_iCurrentSwitchingPriority")};
-        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), si, quiet};
-        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")};
-        x.tpa = Cat({Series26::Spread("m_fPotential", {"m_fE1", "m_fE2", "m_fE3"}), Series26::Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
-        x.ddpa = {Mv("m_fPotential", "m_fCleaningE1", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fPotential", "m_fCleaningE2", T::Plain, 3), Mv("m_fPotential", "m_fPulseE3", T::Plain, 4), Mv("m_fPotential", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1", T::Plain, 0), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning2", T::Plain, 1)};
-        x.cpcr = {Mv("m_fCurrent", "m_fInitialCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fFinalCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
-        x.dnpv = {init, fin, incr, amp, width, Mv("m_fPulseWidth2", "m_f2ndPulseWidth"), sampling, period, quiet, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")};
-        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, hi("m_fHighELimit"), lo("m_fLowELimit")};
-        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
-        x.step = Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
-        x.istep = Cat({Arr("m_fPotential", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), hi("m_fHighELimit"), lo("m_fLowELimit")}});
-        // clang-format on
-        return x;
-    }();
+    struct Make : SeriesMoveNames {
+        Series28Moves operator()() const {
+            Series28Moves x;
+            const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove period = Mv("m_fPulsePeriod", "m_fPulsePeriod");
+            const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
+            const auto segs = [](const char* member) {
+                return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fSegments");
+            };
+            const auto hi = [](const char* member) { return Mv("m_fHighE", member); };
+            const auto lo = [](const char* member) { return Mv("m_fLowE", member); };
+            // clang-format off
+            x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvRules, "CvRules", ParamDir::In), autoSens, Step(CvRules, "CvRules", ParamDir::Back), Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
+            x.lsv = {init, fin, rate, si, quiet, sens, Step(AutoSensRule, "AutoSensRule", ParamDir::In), autoSens, Step(AutoSensRule, "AutoSensRule", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpCenter")};
+            x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fPulsePeriod", "m_fStepPeriod"), quiet, sens};
+            x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fPreelecTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
+            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate)};
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = {init, fin, incr, amp, width, sampling, period, quiet, sens};
+            x.npv = {init, fin, incr, width, sampling, period, quiet, sens};
+            x.swv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens};
+            x.acv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens, autoSens};
+            x.shacv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens};
+            x.it = {init, Mv("m_fRunTime", "m_fRunTime"), si, quiet, scales, sens};
+            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelecE", "m_fPreelectrolysisE"), Mv("m_fPreelecTime", "m_fPreelectrolysisTime")};
+            x.cp = {Mv("m_fCurrent", "m_fCathodicCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fAnodicCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCpPriority", "m_iCurrentSwitchingPriority")};
+            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), si, quiet};
+            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")};
+            x.tpa = Cat({Series26::Spread("m_fPotential", {"m_fE1", "m_fE2", "m_fE3"}), Series26::Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
+            x.ddpa = {Mv("m_fPotential", "m_fCleaningE1", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fPotential", "m_fCleaningE2", T::Plain, 3), Mv("m_fPotential", "m_fPulseE3", T::Plain, 4), Mv("m_fPotential", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1", T::Plain, 0), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning2", T::Plain, 1)};
+            x.cpcr = {Mv("m_fCurrent", "m_fInitialCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fFinalCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+            x.dnpv = {init, fin, incr, amp, width, Mv("m_fPulseWidth2", "m_f2ndPulseWidth"), sampling, period, quiet, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")};
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, hi("m_fHighELimit"), lo("m_fLowELimit")};
+            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+            x.step = Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+            x.istep = Cat({Arr("m_fPotential", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), hi("m_fHighELimit"), lo("m_fLowELimit")}});
+            // clang-format on
+            return x;
+        }
+    };
+    static const Series28Moves m = Make()();
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series28Rules.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -41,58 +42,56 @@ std::vector<RecordMove> Plus(std::vector<RecordMove> moves,
 }  // namespace
 
 const Series28AMoves& Series28AMoveLists() {
-    static const Series28AMoves m = [] {
-        const Series28Moves& s = Series28MoveLists();
-        Series28AMoves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
-        const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
-        const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");
-        const RecordMove in10 = Step(AutoSensAt10mV, "AutoSensAt10mV", ParamDir::In);
-        const RecordMove back = Step(SweepAfter, "SweepAfter", ParamDir::Back);
-        const RecordMove auxIn = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::In);
-        const RecordMove auxBack = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::Back);
-        const auto segs = [](const char* member) {
-            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fSegments");
-        };
-        RecordMove ssfSens = Mv("m_iSensIndex", "m_iSensitivity", T::IndexThroughShownList);
-        ssfSens.list = kSsfList;
-        ssfSens.alsoCopyTo = "m_fSensitivity";
-        // clang-format off
-        x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), in10, autoSens, aux, back, Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
-        x.lsv = {init, fin, rate, si, quiet, sens, in10, autoSens, aux, back, Mv("m_bOcpCenter", "m_bOcpCenter")};
-        x.ca = Plus(s.ca, {auxIn, aux, auxBack});
-        x.acv = Plus(s.acv, {bias});
-        x.shacv = Plus(s.shacv, {autoSens, bias});
-        x.it = Plus(s.it, {aux, auxBack});
-        x.be = Plus(s.be, {sens, autoSens});
-        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), quiet, sens};
-        x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, {Mv("m_fImpCycles", "m_iCycles0_1", T::Truncate, 3), Mv("m_fImpCycles", "m_iCycles0_01", T::Truncate, 4), Mv("m_fImpCycles", "m_iCycles0_001", T::Truncate, 5), Mv("m_fImpCycles", "m_iCycles0_0001", T::Truncate, 6)}, Arr("m_iImpBandSens", "m_iManualSens", 9), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
-        x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), auxIn, aux, auxBack});
-        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet};
-        x.impt = {init, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fImpCycles", "m_iCycles", T::Truncate, 2), si, Mv("m_fRunTime", "m_fRunTime"), quiet, Mv("m_iImpBandSens", "m_iSensitivity")};
-        x.impe = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fImpCycles", "m_iCycles", T::Truncate, 2), quiet, Mv("m_iImpBandSens", "m_iSensitivity")};
-        x.ssf = s.ssf;
-        x.ssf.back() = ssfSens;
-        x.step = Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
-        x.istep = Cat({Arr("m_fPotential", "m_fStepI", 6), Arr("m_fSweepInitE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        // clang-format on
-        // Steps 7..12 sit in the second halves of the dialogs' twelve-entry arrays.
-        for (std::vector<RecordMove>* v : {&x.step, &x.istep}) {
-            for (int k = 0; k < 6; ++k) {
-                (*v)[size_t(6 + k)].memberElement = 6 + k;
-                (*v)[size_t(18 + k)].memberElement = 6 + k;
+    struct Make : SeriesMoveNames {
+        Series28AMoves operator()() const {
+            const Series28Moves& s = Series28MoveLists();
+            Series28AMoves x;
+            const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
+            const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
+            const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");
+            const RecordMove in10 = Step(AutoSensAt10mV, "AutoSensAt10mV", ParamDir::In);
+            const RecordMove back = Step(SweepAfter, "SweepAfter", ParamDir::Back);
+            const RecordMove auxIn = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::In);
+            const RecordMove auxBack = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::Back);
+            const auto segs = [](const char* member) {
+                return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fSegments");
+            };
+            RecordMove ssfSens = Mv("m_iSensIndex", "m_iSensitivity", T::IndexThroughShownList);
+            ssfSens.list = kSsfList;
+            ssfSens.alsoCopyTo = "m_fSensitivity";
+            // clang-format off
+            x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), in10, autoSens, aux, back, Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
+            x.lsv = {init, fin, rate, si, quiet, sens, in10, autoSens, aux, back, Mv("m_bOcpCenter", "m_bOcpCenter")};
+            x.ca = Plus(s.ca, {auxIn, aux, auxBack});
+            x.acv = Plus(s.acv, {bias});
+            x.shacv = Plus(s.shacv, {autoSens, bias});
+            x.it = Plus(s.it, {aux, auxBack});
+            x.be = Plus(s.be, {sens, autoSens});
+            x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), quiet, sens};
+            x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, {Mv("m_fImpCycles", "m_iCycles0_1", T::Truncate, 3), Mv("m_fImpCycles", "m_iCycles0_01", T::Truncate, 4), Mv("m_fImpCycles", "m_iCycles0_001", T::Truncate, 5), Mv("m_fImpCycles", "m_iCycles0_0001", T::Truncate, 6)}, Arr("m_iImpBandSens", "m_iManualSens", 9), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
+            x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), auxIn, aux, auxBack});
+            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet};
+            x.impt = {init, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fImpCycles", "m_iCycles", T::Truncate, 2), si, Mv("m_fRunTime", "m_fRunTime"), quiet, Mv("m_iImpBandSens", "m_iSensitivity")};
+            x.impe = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fImpCycles", "m_iCycles", T::Truncate, 2), quiet, Mv("m_iImpBandSens", "m_iSensitivity")};
+            x.ssf = s.ssf;
+            x.ssf.back() = ssfSens;
+            x.step = Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+            x.istep = Cat({Arr("m_fPotential", "m_fStepI", 6), Arr("m_fSweepInitE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+            // clang-format on
+            // Steps 7..12 sit in the second halves of the dialogs' twelve-entry arrays.
+            for (std::vector<RecordMove>* v : {&x.step, &x.istep}) {
+                for (int k = 0; k < 6; ++k) {
+                    (*v)[size_t(6 + k)].memberElement = 6 + k;
+                    (*v)[size_t(18 + k)].memberElement = 6 + k;
+                }
             }
+            return x;
         }
-        return x;
-    }();
+    };
+    static const Series28AMoves m = Make()();
     return m;
 }
 

@@ -6,16 +6,14 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param28ATest : public ::testing::Test {
+class Param28ATest : public RecordTest<CParam28A> {
 protected:
     void SetUp() override { ResetGlobalsForTests(); }
     void TearDown() override { ResetGlobalsForTests(); }
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam28A::Policy()};
 };
 
 const std::string kBudget = "Too many data points. Automatically increase the sample interval.";

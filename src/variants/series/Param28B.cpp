@@ -5,6 +5,7 @@
 #include "variants/series/Series26Rules.h"
 #include "variants/series/Series28Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -76,43 +77,39 @@ struct Moves {
 };
 
 const Moves& AllMoves() {
-    static const Moves m = [] {
-        const Series28Moves& s = Series28MoveLists();
-        const Series28AMoves& a = Series28AMoveLists();
-        Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
-        const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
-        const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");
-        const RecordMove run = Mv("m_fRunTime", "m_fRunTime");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const RecordMove auxIn = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::In);
-        const RecordMove auxBack = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::Back);
-        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
-        // clang-format off
-        x.cv = {init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, rate, Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bFinalE", "m_bEnableFinalE"), aux, Step(CvFlags, "CvFlags", ParamDir::Back)};
-        x.lsv = {init, fin, rate, si, quiet, sens, Step(LsvFlags, "LsvFlags", ParamDir::In), autoSens, aux, Step(LsvFlags, "LsvFlags", ParamDir::Back), Mv("m_bOcpCenter", "m_bOpenCircuitPotentialAsTheCenterPotential")};
-        x.ca = Plus(s.ca, {auxIn, aux, auxBack});
-        x.it = Plus(s.it, {auxIn, aux, auxBack});
-        x.be = Plus(a.be, {run});
-        x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fImpCycles", "m_iBandTime", 5, 0, T::Plain, 2), Series26::Els("m_fImpCycles", "m_iBandCycles", 5, 5, T::Plain, 7), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
-        x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Step(CpAuxIn, "CpAuxIn", ParamDir::In), aux, Step(CpAuxBack, "CpAuxBack", ParamDir::Back)});
-        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet, si};
-        x.impt = {init, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), si, run, quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
-        x.impe = {init, fin, incr, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
-        x.ssf = Plus(s.ssf, {Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxRecord", "m_bAuxRecOn"), Step(SsfAux, "SsfAux", ParamDir::Back)});
-        x.ipad = Cat({Series26::Spread("m_fPotential", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
-        x.ecn = {si, run, quiet, sens, Mv("m_iEcnGain", "m_iPotentialGain"), Mv("m_iEcnMode", "m_iMeasurementMode")};
-        x.smpl = Cat({{init, Mv("m_bDummyCell", "m_bInternalDummyCell"), Mv("m_bSimulation", "m_bSimulation"), Mv("m_fStepSampleInterval", "m_fSampleInterval"), Mv("m_fFrequency", "m_fSignalFrequency"), Mv("m_fPhase", "m_fPhase"), amp, Mv("m_iPoints", "m_iNumberOfPoints"), sens}, Arr("m_iGain", "m_iGain", 4), {Mv("m_iChannel", "m_iChannel")}});
-        // clang-format on
-        return x;
-    }();
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            const Series28Moves& s = Series28MoveLists();
+            const Series28AMoves& a = Series28AMoveLists();
+            Moves x;
+            const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
+            const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
+            const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");
+            const RecordMove auxIn = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::In);
+            const RecordMove auxBack = Step(AuxNeeds5ms, "AuxNeeds5ms", ParamDir::Back);
+            // clang-format off
+            x.cv = {init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, rate, Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bFinalE", "m_bEnableFinalE"), aux, Step(CvFlags, "CvFlags", ParamDir::Back)};
+            x.lsv = {init, fin, rate, si, quiet, sens, Step(LsvFlags, "LsvFlags", ParamDir::In), autoSens, aux, Step(LsvFlags, "LsvFlags", ParamDir::Back), Mv("m_bOcpCenter", "m_bOpenCircuitPotentialAsTheCenterPotential")};
+            x.ca = Plus(s.ca, {auxIn, aux, auxBack});
+            x.it = Plus(s.it, {auxIn, aux, auxBack});
+            x.be = Plus(a.be, {run});
+            x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fImpCycles", "m_iBandTime", 5, 0, T::Plain, 2), Series26::Els("m_fImpCycles", "m_iBandCycles", 5, 5, T::Plain, 7), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
+            x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Step(CpAuxIn, "CpAuxIn", ParamDir::In), aux, Step(CpAuxBack, "CpAuxBack", ParamDir::Back)});
+            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet, si};
+            x.impt = {init, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), si, run, quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
+            x.impe = {init, fin, incr, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
+            x.ssf = Plus(s.ssf, {Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxRecord", "m_bAuxRecOn"), Step(SsfAux, "SsfAux", ParamDir::Back)});
+            x.ipad = Cat({Series26::Spread("m_fPotential", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
+            x.ecn = {si, run, quiet, sens, Mv("m_iEcnGain", "m_iPotentialGain"), Mv("m_iEcnMode", "m_iMeasurementMode")};
+            x.smpl = Cat({{init, Mv("m_bDummyCell", "m_bInternalDummyCell"), Mv("m_bSimulation", "m_bSimulation"), Mv("m_fStepSampleInterval", "m_fSampleInterval"), Mv("m_fFrequency", "m_fSignalFrequency"), Mv("m_fPhase", "m_fPhase"), amp, Mv("m_iPoints", "m_iNumberOfPoints"), sens}, Arr("m_iGain", "m_iGain", 4), {Mv("m_iChannel", "m_iChannel")}});
+            // clang-format on
+            return x;
+        }
+    };
+    static const Moves m = Make()();
     return m;
 }
 

@@ -5,15 +5,13 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param28BTest : public ::testing::Test {
+class Param28BTest : public RecordTest<CParam28B> {
 protected:
     void SetUp() override { ResetGlobalsForTests(); }
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam28B::Policy()};
 };
 
 std::string Text(int code) {

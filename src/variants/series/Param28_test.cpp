@@ -5,15 +5,11 @@
 #include <limits>
 
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param28Test : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam28::Policy()};
-};
+using Param28Test = RecordTest<CParam28>;
 
 // The rules around the CV dialog act on the record before it is shown and stay after Cancel;
 // the dialog sees the cleared flag.

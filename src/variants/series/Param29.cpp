@@ -1,5 +1,6 @@
 #include "variants/series/Param29.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -28,45 +29,37 @@ struct Moves {
 };
 
 const Moves& AllMoves() {
-    static const Moves m = [] {
-        Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
-        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
-        const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
-        const auto segs = [](const char* member) {
-            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
-        };
-        const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
-        // clang-format off
-        x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
-        x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
-        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
-        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-        x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
-        x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
-        x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
-        x.it = {init, si, run, quiet, sens, scales};
-        for (RecordMove mv : {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}) {
-            mv.onlyClass = 1;
-            x.it.push_back(mv);
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
+            const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+            // clang-format off
+            x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
+            x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
+            x.it = {init, si, run, quiet, sens, scales};
+            for (RecordMove mv : {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}) {
+                mv.onlyClass = 1;
+                x.it.push_back(mv);
+            }
+            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales}});
+            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
+            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+            x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            // clang-format on
+            return x;
         }
-        x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales}});
-        x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
-        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
-        x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
-        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-        // clang-format on
-        return x;
-    }();
+    };
+    static const Moves m = Make()();
     return m;
 }
 

@@ -17,46 +17,18 @@
     X(m_iTechnique,           I, 1,  Technique,      "", 0) \
     X(m_iSensitivity,         I, 1,  SensIndex,      "", 4) \
     X(m_iSensitivity2,        I, 1,  SensIndex2,     "", 4) \
-    X(m_fInitE,               F, 1,  InitE,          "", 0) \
-    X(m_fFinalE,              F, 1,  FinalE,         "", 0) \
-    X(m_fHighE,               F, 1,  HighE,          "", 0) \
-    X(m_fLowE,                F, 1,  LowE,           "", 0) \
-    X(m_fScanRate,            F, 1,  ScanRate,       "", 0.1) \
-    X(m_fIncrE,               F, 1,  IncrE,          "", 0.004) \
-    X(m_fInitialScanPolarity, F, 1,  Polarity,       "", 0) \
-    X(m_fNumberOfCycles,      F, 1,  Segments,       "", 2) \
-    X(m_fSweepSegments,       F, 1,  Segments2,      "", 2) \
-    X(m_fSampleInterval2,     F, 1,  None,           "", 0.001) \
-    X(m_fSampleInterval,      F, 1,  SampleInterval, "", 0.001) \
-    X(m_fSensitivityValue,    F, 1,  Sensitivity,    "", 1e-6) \
+    QEL_SERIES_POTENTIALS(X) \
+    QEL_SERIES_SWEEP(X, 2, 1e-6) \
     X(m_fSensitivityValue2,   F, 1,  Sensitivity2,   "", 1e-6) \
-    X(m_fQuietTime,           F, 1,  QuietTime,      "", 2) \
-    X(m_fPulseWidth,          F, 1,  PulseWidth,     "", 0.25) \
-    X(m_f2ndPulseWidth,       F, 1,  None,           "", 0.25) \
-    X(m_fSamplingWidth,       F, 1,  SamplingWidth,  "", 0.0167) \
-    X(m_fRunTime,             F, 1,  RunTime,        "", 400) \
-    X(m_fStepPeriod,          F, 1,  PulsePeriod,    "", 0.2) \
-    X(m_fAmplitude,           F, 1,  Amplitude,      "", 0.025) \
-    X(m_fFrequency,           F, 1,  Frequency,      "", 100) \
-    X(m_fPhase,               F, 1,  None,           "", 0) \
-    X(m_fEndCurrentRatio,     F, 1,  None,           "", 0) \
-    X(m_fPreelectrolysisE,    F, 1,  None,           "", 0) \
-    X(m_fHoldTime,            F, 1,  None,           "", 0) \
+    QEL_SERIES_PULSE(X) \
     X(m_fLowFrequency,        F, 1,  None,           "", 1) \
     X(m_fHighFrequency,       F, 1,  None,           "", 10000) \
     X(m_fSpare1,              F, 2,  None,           "", 10, 1) \
     X(m_fBandCycles,          F, 5,  None,           "", 10, 5, 2, 1, 1) \
-    X(m_fDepositionE,         F, 1,  None,           "", 0) \
-    X(m_fDepositionTime,      F, 1,  None,           "", 0) \
-    X(m_fCathodicCurrent,     F, 1,  None,           "", 0) \
-    X(m_fAnodicCurrent,       F, 1,  None,           "", 0) \
+    QEL_SERIES_DEPOSITION(X) \
     X(m_fRotationRate,        F, 1,  None,           "", 0) \
     X(m_fSpare2,              F, 6,  None,           "", 0) \
-    X(m_fStepE,               F, 6,  None,           "", 0) \
-    X(m_fStepTime,            F, 6,  None,           "", 100) \
-    X(m_fSweepInitE,          F, 6,  None,           "", 0) \
-    X(m_fSweepFinalE,         F, 6,  None,           "", 0) \
-    X(m_fSweepScanRate,       F, 6,  None,           "", 0) \
+    QEL_SERIES_STEP_ARRAYS(X) \
     X(m_iSpare4,              I, 7,  None,           "", 0) \
     X(m_fSpare3,              F, 7,  None,           "", 0)
 // clang-format on

@@ -3,6 +3,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/Series28Rules.h"
 #include "variants/series/SeriesRecordTexts.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -30,55 +31,45 @@ struct Moves {
 };
 
 const Moves& AllMoves() {
-    static const Moves m = [] {
-        Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
-        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
-        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
-        const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
-        const auto segs = [](const char* member) {
-            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
-        };
-        const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
-        RecordMove runFirst = run;
-        runFirst.onlyClass = 0;
-        // clang-format off
-        const std::vector<RecordMove> cvRadio = OnlySecond({Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")});
-        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, cvRadio});
-        x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
-        x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
-        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
-        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-        x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
-        x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
-        x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
-        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
-        x.it = Cat({{init, si, runFirst, quiet, sens, scales}, OnlySecond({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
-        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales};
-        x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
-        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
-        x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
-        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
-        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
-        // clang-format on
-        // Steps 7..12 sit in the second halves of the dialog's twelve-entry arrays.
-        for (int k = 0; k < 6; ++k) {
-            x.step[size_t(6 + k)].memberElement = 6 + k;
-            x.step[size_t(18 + k)].memberElement = 6 + k;
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
+            const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+            RecordMove runFirst = run;
+            runFirst.onlyClass = 0;
+            // clang-format off
+            const std::vector<RecordMove> cvRadio = OnlySecond({Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+            x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, cvRadio});
+            x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
+            x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
+            x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+            x.it = Cat({{init, si, runFirst, quiet, sens, scales}, OnlySecond({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales};
+            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
+            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+            x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+            x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+            // clang-format on
+            // Steps 7..12 sit in the second halves of the dialog's twelve-entry arrays.
+            for (int k = 0; k < 6; ++k) {
+                x.step[size_t(6 + k)].memberElement = 6 + k;
+                x.step[size_t(18 + k)].memberElement = 6 + k;
+            }
+            return x;
         }
-        return x;
-    }();
+    };
+    static const Moves m = Make()();
     return m;
 }
 

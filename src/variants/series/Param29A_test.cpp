@@ -4,16 +4,14 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param29ATest : public ::testing::Test {
+class Param29ATest : public RecordTest<CParam29A> {
 protected:
     void SetUp() override { ResetGlobalsForTests(); }
     void TearDown() override { ResetGlobalsForTests(); }
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam29A::Policy()};
 };
 
 // The CV window: no clamp to Init E, the equal-limits rule, and the final-E segment drop.

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedUi.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param29Test : public ::testing::Test {
-protected:
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam29::Policy()};
-};
+using Param29Test = RecordTest<CParam29>;
 
 TEST_F(Param29Test, WindowsAndTimings) {
     struct Window {

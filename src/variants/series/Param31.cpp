@@ -4,6 +4,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -56,47 +57,38 @@ struct Moves {
 };
 
 const Moves& AllMoves() {
-    static const Moves m = [] {
-        Moves x;
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                         amp = Mv("m_fAmplitude", "m_fAmplitude");
-        const RecordMove freq = Mv("m_fFrequency", "m_fFrequency");
-        const RecordMove width = Mv("m_fPulseWidth", "m_fPulseWidth");
-        const RecordMove sampling = Mv("m_fSamplingWidth", "m_fSamplingWidth");
-        const RecordMove scanMode = Mv("m_iSimultaneous", "m_iScanMode"),
-                         stepMode = Mv("m_iSimultaneous", "m_iStepMode");
-        const RecordMove scales = Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const auto segs = [](const char* member) {
-            return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
-        };
-        const char* scan = "m_bElectrodeScan";
-        const char* step = "m_bElectrodeStep";
-        // clang-format off
-        x.cv = Channels({init, high, low, fin, rate, si, quiet, Mv("m_bEnableFinalE", "m_bEnableFinalE"), segs("m_iSweepSegments"), Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), scanMode}, scan);
-        x.lsv = Channels({init, fin, rate, si, quiet, scanMode}, scan);
-        x.ca = Channels({init, high, low, si, width, quiet, segs("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), stepMode}, step);
-        x.cc = Channels({init, fin, si, width, quiet, segs("m_iNumberOfSteps"), scanMode}, step);
-        x.dpv = Channels({init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, scanMode}, scan);
-        x.npv = Channels({init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, scanMode}, scan);
-        x.swv = Channels({init, fin, incr, amp, freq, quiet, scanMode}, scan);
-        x.acv = Channels({init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, scanMode}, scan);
-        x.it = Channels({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scanMode, scales}, nullptr);
-        x.dpa = Channels({Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, stepMode}, step);
-        x.tpa = Channels(Cat({{Mv("m_fStepE", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, quiet, segs("m_iNumberOfCycles"), scales, scanMode}}), step);
-        x.ocpt = Cat({{Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}, OuterElectrodes()});
-        x.ssf = Channels(Cat({{init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet}, Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {scanMode}}), "m_bElectrodeSsf");
-        x.step = Channels(Cat({Arr("m_fStepE", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fStepSI"), quiet, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), scanMode}}), step);
-        x.ftacv = Channels({init, fin, freq, amp, quiet, Mv("m_fNumberOfCycles", "m_iSweepSegments", T::Truncate), scanMode, ValueList("m_fTotalDataPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, scan);
-        // clang-format on
-        // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
-        for (int k = 0; k < 6; ++k) x.step[size_t(12 + 6 + k)].memberElement = 6 + k;
-        return x;
-    }();
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove scanMode = Mv("m_iSimultaneous", "m_iScanMode"),
+                             stepMode = Mv("m_iSimultaneous", "m_iStepMode");
+            const char* scan = "m_bElectrodeScan";
+            const char* step = "m_bElectrodeStep";
+            // clang-format off
+            x.cv = Channels({init, high, low, fin, rate, si, quiet, Mv("m_bEnableFinalE", "m_bEnableFinalE"), segs("m_iSweepSegments"), Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), scanMode}, scan);
+            x.lsv = Channels({init, fin, rate, si, quiet, scanMode}, scan);
+            x.ca = Channels({init, high, low, si, width, quiet, segs("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), stepMode}, step);
+            x.cc = Channels({init, fin, si, width, quiet, segs("m_iNumberOfSteps"), scanMode}, step);
+            x.dpv = Channels({init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, scanMode}, scan);
+            x.npv = Channels({init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, scanMode}, scan);
+            x.swv = Channels({init, fin, incr, amp, freq, quiet, scanMode}, scan);
+            x.acv = Channels({init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, scanMode}, scan);
+            x.it = Channels({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scanMode, scales}, nullptr);
+            x.dpa = Channels({Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, stepMode}, step);
+            x.tpa = Channels(Cat({{Mv("m_fStepE", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, quiet, segs("m_iNumberOfCycles"), scales, scanMode}}), step);
+            x.ocpt = Cat({{Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}, OuterElectrodes()});
+            x.ssf = Channels(Cat({{init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet}, Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {scanMode}}), "m_bElectrodeSsf");
+            x.step = Channels(Cat({Arr("m_fStepE", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fStepSI"), quiet, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), scanMode}}), step);
+            x.ftacv = Channels({init, fin, freq, amp, quiet, Mv("m_fNumberOfCycles", "m_iSweepSegments", T::Truncate), scanMode, ValueList("m_fTotalDataPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, scan);
+            // clang-format on
+            // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
+            for (int k = 0; k < 6; ++k) x.step[size_t(12 + 6 + k)].memberElement = 6 + k;
+            return x;
+        }
+    };
+    static const Moves m = Make()();
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include "techniques/TechniqueName.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "variants/series/SeriesRecordTexts.h"
+#include "variants/series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -43,36 +44,33 @@ std::vector<RecordMove> WithChannels(std::vector<RecordMove> own, bool shortName
 }
 
 const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const RecordMove init = Mv("m_fInitE", "m_fInitE"), fin = Mv("m_fFinalE", "m_fFinalE");
-        const RecordMove high = Mv("m_fHighE", "m_fHighE"), low = Mv("m_fLowE", "m_fLowE");
-        const RecordMove hi = Mv("m_fHighE", "m_fHighELimit"), lo = Mv("m_fLowE", "m_fLowELimit");
-        const RecordMove si = Mv("m_fSampleInterval", "m_fSampleInterval");
-        const RecordMove rate = Mv("m_fScanRate", "m_fScanRate");
-        const RecordMove sens = Mv("m_iSensitivity", "m_iSensitivity");
-        const RecordMove run = Mv("m_fRunTime", "m_fRunTime");
-        const RecordMove smpl = Mv("m_fSampleInterval", "m_fSmplIntv");
-        // clang-format off
-        static const std::vector<RecordMove> cv = WithChannels({init, high, low, rate, si, Count("m_fSweepSegments", "m_iSweepSegments", 0.01f), Count("m_fInitialScanPolarity", "m_iInitialScanPolarity"), sens});
-        static const std::vector<RecordMove> lsv = WithChannels({init, fin, rate, si, sens}, true);
-        static const std::vector<RecordMove> it = WithChannels({Mv("m_fInitE", "m_fChargeDischargeE"), run, si, sens}, true);
-        static const std::vector<RecordMove> cp = WithChannels({Mv("m_fChargingCurrent", "m_fChargingCurrent"), Mv("m_fDischargingCurrent", "m_fDischargingCurrent"), hi, Mv("m_fHighEHoldTime", "m_fHighEHoldTime"), lo, Mv("m_fLowEHoldTime", "m_fLowEHoldTime"), Mv("m_fStepTime", "m_fChargeTime", T::Plain, 0), Mv("m_fStepTime", "m_fDischargeTime", T::Plain, 1), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Count("m_fInitialScanPolarity", "m_iInitialPolarity"), Count("m_fSweepSegments", "m_iNumberOfSegments", 0.001f), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority")});
-        static const std::vector<RecordMove> ocpt = WithChannels({run, si, hi, lo}, true);
-        static const std::vector<RecordMove> step = WithChannels(Cat({Arr("m_fStepE", "m_fStepE", 12), Arr("m_fStepTime", "m_fStepTime", 12), {smpl, sens, Count("m_fSweepSegments", "m_iNoOfCycles")}}));
-        static const std::vector<RecordMove> istep = WithChannels(Cat({Arr("m_fStepE", "m_fStepI", 12), Arr("m_fStepTime", "m_fStepTime", 12), {smpl, hi, lo, Count("m_fSweepSegments", "m_iNoOfCycles")}}));
-        constexpr RecordHook guard = NoChannelOutsideEight;
-        constexpr const char* g = "NoChannelOutsideEight";
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},       .classes = {"CCv32"},   .moves = cv,    .shown = guard, .shownName = g},
-            {.ids = {Id::Lsv},      .classes = {"CLsv32"},  .moves = lsv,   .shown = guard, .shownName = g},
-            {.ids = {Id::AmperometricIt},       .classes = {"CIt32"},   .moves = it,    .shown = guard, .shownName = g},
-            {.ids = {Id::Cp, Id::CpChargeDischarge}, .classes = {"CCp32"},   .moves = cp,    .shown = guard, .shownName = g},
-            {.ids = {Id::Ocpt},     .classes = {"COcpt32"}, .moves = ocpt,  .shown = guard, .shownName = g},
-            {.ids = {Id::MultiStep},     .classes = {"CStep32"}, .moves = step,  .shown = guard, .shownName = g},
-            {.ids = {Id::MultiCurrentStep},    .classes = {"CCpcs32"}, .moves = istep, .shown = guard, .shownName = g},
-        };
-        // clang-format on
-    }();
+    struct Make : SeriesMoveNames {
+        std::vector<RecordDispatchRow> operator()() const {
+            const RecordMove hi = Mv("m_fHighE", "m_fHighELimit"), lo = Mv("m_fLowE", "m_fLowELimit");
+            const RecordMove smpl = Mv("m_fSampleInterval", "m_fSmplIntv");
+            // clang-format off
+            static const std::vector<RecordMove> cv = WithChannels({init, high, low, rate, si, Count("m_fSweepSegments", "m_iSweepSegments", 0.01f), Count("m_fInitialScanPolarity", "m_iInitialScanPolarity"), sens});
+            static const std::vector<RecordMove> lsv = WithChannels({init, fin, rate, si, sens}, true);
+            static const std::vector<RecordMove> it = WithChannels({Mv("m_fInitE", "m_fChargeDischargeE"), run, si, sens}, true);
+            static const std::vector<RecordMove> cp = WithChannels({Mv("m_fChargingCurrent", "m_fChargingCurrent"), Mv("m_fDischargingCurrent", "m_fDischargingCurrent"), hi, Mv("m_fHighEHoldTime", "m_fHighEHoldTime"), lo, Mv("m_fLowEHoldTime", "m_fLowEHoldTime"), Mv("m_fStepTime", "m_fChargeTime", T::Plain, 0), Mv("m_fStepTime", "m_fDischargeTime", T::Plain, 1), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Count("m_fInitialScanPolarity", "m_iInitialPolarity"), Count("m_fSweepSegments", "m_iNumberOfSegments", 0.001f), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority")});
+            static const std::vector<RecordMove> ocpt = WithChannels({run, si, hi, lo}, true);
+            static const std::vector<RecordMove> step = WithChannels(Cat({Arr("m_fStepE", "m_fStepE", 12), Arr("m_fStepTime", "m_fStepTime", 12), {smpl, sens, Count("m_fSweepSegments", "m_iNoOfCycles")}}));
+            static const std::vector<RecordMove> istep = WithChannels(Cat({Arr("m_fStepE", "m_fStepI", 12), Arr("m_fStepTime", "m_fStepTime", 12), {smpl, hi, lo, Count("m_fSweepSegments", "m_iNoOfCycles")}}));
+            constexpr RecordHook guard = NoChannelOutsideEight;
+            constexpr const char* g = "NoChannelOutsideEight";
+            return std::vector<RecordDispatchRow>{
+                {.ids = {Id::Cv},       .classes = {"CCv32"},   .moves = cv,    .shown = guard, .shownName = g},
+                {.ids = {Id::Lsv},      .classes = {"CLsv32"},  .moves = lsv,   .shown = guard, .shownName = g},
+                {.ids = {Id::AmperometricIt},       .classes = {"CIt32"},   .moves = it,    .shown = guard, .shownName = g},
+                {.ids = {Id::Cp, Id::CpChargeDischarge}, .classes = {"CCp32"},   .moves = cp,    .shown = guard, .shownName = g},
+                {.ids = {Id::Ocpt},     .classes = {"COcpt32"}, .moves = ocpt,  .shown = guard, .shownName = g},
+                {.ids = {Id::MultiStep},     .classes = {"CStep32"}, .moves = step,  .shown = guard, .shownName = g},
+                {.ids = {Id::MultiCurrentStep},    .classes = {"CCpcs32"}, .moves = istep, .shown = guard, .shownName = g},
+            };
+            // clang-format on
+        }
+    };
+    static const std::vector<RecordDispatchRow> rows = Make()();
     return rows;
 }
 

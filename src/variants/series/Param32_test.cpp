@@ -8,19 +8,17 @@
 #include "platform/ScriptedUi.h"
 #include "techniques/TechniqueName.h"
 #include "variants/series/SeriesRecordTexts.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "variants/series/testing/RecordTest.h"
 
 namespace {
 
-class Param32Test : public ::testing::Test {
+class Param32Test : public RecordTest<CParam32> {
 protected:
     void SetUp() override {
         ResetGlobalsForTests();
         CurrentRecordingScript() = RecordingScript();
     }
     void TearDown() override { ResetGlobalsForTests(); }
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam32::Policy()};
 };
 
 // A record whose column `ch` holds a recognisable older set.

@@ -1,9 +1,8 @@
 #include <array>
 
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 #include "techniques/TechniqueTexts.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
 
 // Potentiometric stripping analysis: deposit, then strip at a current or freely; edits only.
 // Hydrodynamic modulation voltammetry: a staircase under a rotation rate modulated in
@@ -11,29 +10,19 @@
 // tables; only the sensitivity list depends on the selector the record sets.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
+using namespace SeriesDialogKit;
 namespace T = TechText::Tafel;
-using K = SRowKind;
 
 // clang-format off
 constexpr SeriesVoc pCurrent   {"m_fStripCurrent",   K::Float,  458, kStripCurrent, nullptr, nullptr, nullptr, nullptr, 0, "m_fStrippingCurrent"};
 constexpr SeriesVoc pDepE      {"m_fDepositionE",    K::Float,  456, kDepositionE};
 constexpr SeriesVoc pDepTime   {"m_fDepositionTime", K::Float,  457, kDepositionTime};
-constexpr SeriesVoc pFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc pQuiet     {"m_fQuietTime",      K::Float,  139, kQuietTime};
 constexpr SeriesVoc pInterval  {"m_fSampleInterval", K::Float,  138, kSampleIntervalCapS};
 
 constexpr SeriesVoc hAmplitude {"m_fModulAmplitude", K::Float,  154, kModulAmplitude};
 constexpr SeriesVoc hCycles    {"m_iCycles",         K::Int,    465, kHmvCycles, nullptr, nullptr, nullptr, nullptr, 0, "m_iNumberOfCycles"};
-constexpr SeriesVoc hFinalE    {"m_fFinalE",         K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc hInitE     {"m_fInitE",          K::Float,  134, kInitE};
-constexpr SeriesVoc hIncrE     {"m_fIncrE",          K::Float,  153, kIncrEDots};
-constexpr SeriesVoc hQuiet     {"m_fQuietTime",      K::Float,  139, kQuietTime};
 constexpr SeriesVoc hRotation  {"m_fRotationRate",   K::Float,  155, kRotationRate};
 constexpr SeriesVoc hFrequency {"m_iModulFrequency", K::Int,    157, kModulFrequency};
-constexpr SeriesVoc hSens      {"m_iSensitivity",    K::List,   321, kSensitivity};
-constexpr SeriesVoc hSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 
 constexpr SeriesVoc tAutoSens  {"m_bAutoSens",       K::Check,  523, T::kAutoSens};
 constexpr SeriesVoc tSens      {"m_iSensitivity",    K::List,   321, T::kSensitivity};
@@ -43,23 +32,22 @@ constexpr SeriesVoc tInitE     {"m_fInitE",          K::Float,  134, T::kInitE};
 constexpr SeriesVoc tQuiet     {"m_fQuietTime",      K::Float,  139, T::kQuietTime};
 constexpr SeriesVoc tHold      {"m_fFinalHoldTime",  K::Float,  278, T::kHoldTimeAtFinalE, nullptr, nullptr, nullptr, nullptr, 0, "m_fHoldTimeAtFinalE"};
 constexpr SeriesVoc tRate      {"m_fScanRate",       K::Float,  137, T::kScanRate};
-constexpr SeriesVoc tSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 
 // The stripping current leads where it is validated first and trails in the one form that adds it late.
 constexpr SeriesOrd Strip[]    = {{&pCurrent}};
-constexpr SeriesOrd Deposit[]  = {{&pDepE}, {&pDepTime}, {&pFinalE}, {&pQuiet}};
+constexpr SeriesOrd Deposit[]  = {{&pDepE}, {&pDepTime}, {&vFinalE}, {&vQuiet}};
 constexpr SeriesOrd Interval[] = {{&pInterval}};
 constexpr SeriesOrd IntervalSec[] = {{&pInterval, 1, kSampleIntervalS}};
 
 // The 24 form exchanges the modulation frequency before Incr E, the others after the rotation rate.
-constexpr SeriesOrd HmvHead[]  = {{&hAmplitude}, {&hCycles}, {&hFinalE}, {&hInitE}};
-constexpr SeriesOrd HmvTail[]  = {{&hIncrE}, {&hQuiet}, {&hRotation}, {&hFrequency}, {&hSens}};
-constexpr SeriesOrd Hmv24Tail[]= {{&hFrequency}, {&hIncrE}, {&hQuiet}, {&hRotation}, {&hSens}};
-constexpr SeriesOrd HmvList[]  = {{&hSensList}};
+constexpr SeriesOrd HmvHead[]  = {{&hAmplitude}, {&hCycles}, {&vFinalE}, {&vInitE}};
+constexpr SeriesOrd HmvTail[]  = {{&vIncrEDots}, {&vQuiet}, {&hRotation}, {&hFrequency}, {&vSens}};
+constexpr SeriesOrd Hmv24Tail[]= {{&hFrequency}, {&vIncrEDots}, {&vQuiet}, {&hRotation}, {&vSens}};
+constexpr SeriesOrd HmvList[]  = {{&vSensList}};
 
 constexpr SeriesOrd TafelSens[]= {{&tAutoSens}, {&tSens}};
 constexpr SeriesOrd Sweep[]    = {{&tSegments}, {&tFinalE}, {&tInitE}, {&tQuiet}, {&tHold}, {&tRate}};
-constexpr SeriesOrd TafelList[]= {{&tSensList}};
+constexpr SeriesOrd TafelList[]= {{&vSensList}};
 
 // The potentials, the sample interval and the stripping current; the times are 0..100000 s throughout.
 constexpr std::array<SeriesRange, 6> PsaRanges(double e, double siLo, double siHi, double current) {
@@ -82,15 +70,6 @@ constexpr SeriesRange RHmv[] = {{"m_fModulAmplitude", 0, 3600}, {"m_iCycles", 1,
 constexpr SeriesRange RTafel[] = {{"m_iSweepSegments", 1, 2}, {"m_fFinalE", -10, 10}, {"m_fInitE", -10, 10}, {"m_fQuietTime", 0, 100000},
                                   {"m_fFinalHoldTime", 0, 100000}, {"m_fScanRate", 0.000001, 0.01}};
 
-constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
-
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
-constexpr SeriesListChoice LSel0[]  = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
-constexpr SeriesListChoice LSel12[] = {{321, nullptr, "m_iSensList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
-constexpr SeriesListChoice LD3_12[] = {{321, &L::kD3_12}};
-constexpr SeriesListChoice LT2_10[] = {{321, &L::kT2_10}};
-
 constexpr SeriesDialogSpec kPsaHmvTafel[] = {
 //   class        template title        width height help           exchange order                    ranges  defaults lists
     {"CPsa28",    472, kPsaTitle,    216, 110, kSeriesHelpId, {Strip, Deposit, Interval},       P28},
@@ -101,7 +80,7 @@ constexpr SeriesDialogSpec kPsaHmvTafel[] = {
     {"CPsa26A",   419, kPsaTitleShort, 216, 110, kSeriesHelpId, {Deposit, Interval, Strip},     P26},
     {"CPsa26B",   559, kPsaTitle,    216, 110, kSeriesHelpId, {Strip, Deposit, IntervalSec},    P26B},
     {"CHmv23",    155, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail, HmvList},      RHmv,   {},      LSel0},
-    {"CHmv24",    199, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, Hmv24Tail, HmvList},    RHmv,   DList1,  LSel12},
+    {"CHmv24",    199, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, Hmv24Tail, HmvList},    RHmv,   DSensList1,  LSel12},
     {"CHmv26B",   700, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail},               RHmv,   {},      LD3_12},
     {"CTafel28",  467, T::kCaption,  215, 130, kSeriesHelpId, {TafelSens, Sweep},               RTafel, {},      LT2_10},
     {"CTafel23",  252, T::kCaption,  215, 100, kSeriesHelpId, {Sweep},                          RTafel},

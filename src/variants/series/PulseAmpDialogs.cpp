@@ -1,9 +1,7 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Triple pulse amperometry and integrated pulsed amperometric detection.
 // Triple pulse amperometry: three potentials held in turn, repeated for a number of cycles or
@@ -11,10 +9,7 @@
 // be left open.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc tOpen     {"m_bOpenCircuit", K::Check, 450, kOpenCircuit,      nullptr, nullptr, kPotential1};
@@ -22,35 +17,27 @@ constexpr SeriesVoc tCycles   {"m_iCycles",      K::Int,   128, kNumberOfCycles,
 constexpr SeriesVoc tE1       {"m_fPotential1",  K::Float, 531, kTpaE,              nullptr, nullptr, kPotential1, nullptr, 0, "m_fPotential1E m_fPotentialE[0] m_fE[0] m_fE1"};
 constexpr SeriesVoc tE2       {"m_fPotential2",  K::Float, 522, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1] m_fE2"};
 constexpr SeriesVoc tE3       {"m_fPotential3",  K::Float, 535, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2] m_fE3"};
-constexpr SeriesVoc tFinalE   {"m_fFinalE",      K::Float, 135, kFinalE};
-constexpr SeriesVoc tInitE    {"m_fInitE",       K::Float, 134, kInitE};
-constexpr SeriesVoc tIncrE    {"m_fIncrE",       K::Float, 153, kIncrE};
-constexpr SeriesVoc tQuiet    {"m_fQuietTime",   K::Float, 139, kQuietTime};
 constexpr SeriesVoc tRunTime  {"m_fRunTime",     K::Float, 158, kRunningTimePlain, nullptr, nullptr, nullptr, nullptr, 0, "m_fRunningTime"};
 constexpr SeriesVoc tDur1     {"m_fDuration1",   K::Float, 524, kDuration,         nullptr, nullptr, kPotential1, nullptr, 0, "m_fDuration[0] m_fPotentialDuration[0]"};
 constexpr SeriesVoc tDur2     {"m_fDuration2",   K::Float, 525, kDuration,         nullptr, nullptr, kPotential2, nullptr, 0, "m_fDuration[1] m_fPotentialDuration[1]"};
 constexpr SeriesVoc tDur3     {"m_fDuration3",   K::Float, 526, kDuration,         nullptr, nullptr, kPotential3, nullptr, 0, "m_fDuration[2] m_fPotentialDuration[2]"};
-constexpr SeriesVoc tSens     {"m_iSensitivity", K::List,  321, kSensitivity};
-constexpr SeriesVoc tScales   {"m_iScales",      K::List,  377, kScalesLabel,      nullptr, nullptr, nullptr, nullptr, 0, "m_iScalesDuringRun"};
-constexpr SeriesVoc tSensList {"m_iSensList",    K::Member, 0,  "",                nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
-constexpr SeriesVoc tTrig450  {"m_bExtTrigger",  K::Check, 450, kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
 constexpr SeriesVoc tTrig451  {"m_bExtTrigger",  K::Check, 451, kExternalTriggerPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_bExternalTriggerStart"};
 
 // Cycles before the potentials and Final E before Init E: the first bad field of the member
 // list is the one reported.
-constexpr SeriesOrd Cycles[]  = {{&tOpen}, {&tCycles}, {&tE1}, {&tE2}, {&tE3}, {&tFinalE}, {&tInitE}, {&tIncrE}, {&tQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&tSens}, {&tScales}};
-constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&tFinalE}, {&tInitE}, {&tIncrE}, {&tQuiet}, {&tRunTime}, {&tDur1}, {&tDur2}, {&tDur3}, {&tSens}, {&tScales}};
-constexpr SeriesOrd Trig450[] = {{&tTrig450}};
+constexpr SeriesOrd Cycles[]  = {{&tOpen}, {&tCycles}, {&tE1}, {&tE2}, {&tE3}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&vScales}};
+constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tRunTime}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&vScales}};
+constexpr SeriesOrd Trig450[] = {{&vTrigger}};
 constexpr SeriesOrd Trig451[] = {{&tTrig451}};
-constexpr SeriesOrd SensList[]= {{&tSensList}};
+constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Electrodes 2 to 8: their rows hold 522 and 535, so Potentials 2 and 3 move to 537 and 539.
 constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1]"};
 constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2]"};
 constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
-constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&tSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd M31Head[] = {{&E.on, 3}, {&E.word, 3}, {&tSens}, {&E.sens, 3}, {&E.potential, 3}};
-constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&tFinalE}, {&tInitE}, {&tIncrE}, {&tQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&tScales}, {&E.e1On}};
+constexpr auto M27Head = ElectrodeHead(E, vSens, 7, 7);
+constexpr auto M31Head = ElectrodeHead(E, vSens, 3, 3);
+constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vScales}, {&E.e1On}};
 constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
 constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 
@@ -70,7 +57,7 @@ constexpr SeriesVoc iHoldT    {"m_fHoldTime",         K::Float, 1085, kHoldTimeS
 constexpr SeriesVoc iOxdT     {"m_fOxdTime",          K::Float, 1089, kOxdTime,  nullptr, nullptr, kIpadSteps[4]};
 constexpr SeriesVoc iRedT     {"m_fRedTime",          K::Float, 1093, kRedTime,  nullptr, nullptr, kIpadSteps[5]};
 constexpr SeriesOrd Ipad[]    = {{&iCycles}, {&iStartE}, {&iPeakE}, {&iReturnE}, {&iHoldE}, {&iOxdE}, {&iRedE}, {&iStartT}, {&iForwardT}, {&iReverseT}, {&iHoldT}, {&iOxdT}, {&iRedT},
-                                 {&tSens}, {&tQuiet}, {&tScales}};
+                                 {&vSens}, {&vQuiet}, {&vScales}};
 constexpr SeriesRange RIpad[] = {{"m_iCycles", 5, 65535},
                                  {"m_fStartE", -3.276, 3.276}, {"m_fPeakE", -3.276, 3.276}, {"m_fReturnE", -3.276, 3.276}, {"m_fHoldE", -3.276, 3.276}, {"m_fOxdE", -3.276, 3.276}, {"m_fRedE", -3.276, 3.276},
                                  {"m_fStartTime", 0.05, 1}, {"m_fForwardScanTime", 0.15, 1}, {"m_fReverseScanTime", 0.15, 1}, {"m_fHoldTime", 0.05, 1}, {"m_fOxdTime", 0.05, 1}, {"m_fRedTime", 0.05, 1},
@@ -119,36 +106,24 @@ constexpr auto R29   = With(Ranges(2,     20), kDur3_20);
 constexpr auto R29A  = With(Ranges(2.4,   20), kDur3_20);
 constexpr auto R29C  = With(Ranges(5,     20), kDur3_20);
 
-constexpr SeriesListChoice kScalesList{377, &L::kScales};
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head.
-constexpr SeriesListChoice LSel0[]  = {kScalesList, {321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
-constexpr SeriesListChoice LT2_10[] = {kScalesList, {321, &L::kT2_10}};
-constexpr SeriesListChoice LD3_12[] = {kScalesList, {321, &L::kD3_12}};
-constexpr SeriesListChoice LF3_11[] = {kScalesList, {321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_9[]  = {kScalesList, {321, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]  = {kScalesList, {321, &L::kD2_9}};
-constexpr SeriesListChoice LF1_12[] = {kScalesList, {321, &L::kF1_12}};
-constexpr SeriesListChoice L8D3_9[] = {kScalesList, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[] = {kScalesList, {321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
 constexpr auto RM27  = MultiRanges(2);
 constexpr auto RM27A = MultiRanges(10);
-constexpr SeriesDefault DAll3[] = {{"m_iAllSens", 3}};
 
 constexpr SeriesDialogSpec kPulseAmp[] = {
 //   class      template title         width height help           exchange order           ranges defaults lists   rules    handlers
-    {"CTpa23",  217, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles, SensList},       R10,   {},      LSel0,  {ROpen}, {HOpen}},
-    {"CTpa28",  468, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles},                 R10,   {},      LT2_10, {ROpen}, {HOpen}},
-    {"CTpa26B", 570, kTpaTitle,    230, 240, kSeriesHelpId, {Cycles, Trig451},        R10,   {},      LD3_12},
-    {"CTpa25",  218, kTpaTitle,    230, 240, kSeriesHelpId, {Trig450, Timed},         R2,    {},      LF3_11},
-    {"CTpa26",  324, kTpaTitle,    230, 240, kSeriesHelpId, {Trig450, Timed},         R3275, {},      LD3_12},
-    {"CTpa29",  495, kTpaTitleFor, 230, 230, kSeriesHelpId, {Timed},                  R29,   {},      LD3_9},
-    {"CTpa29A", 626, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29A,  {},      LD2_9},
-    {"CTpa29C", 929, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29C,  {},      LD2_9},
+    {"CTpa23",  217, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles, SensList},       R10,   {},      SSel0,  {ROpen}, {HOpen}},
+    {"CTpa28",  468, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles},                 R10,   {},      ST2_10, {ROpen}, {HOpen}},
+    {"CTpa26B", 570, kTpaTitle,    230, 240, kSeriesHelpId, {Cycles, Trig451},        R10,   {},      SD3_12},
+    {"CTpa25",  218, kTpaTitle,    230, 240, kSeriesHelpId, {Trig450, Timed},         R2,    {},      SF3_11},
+    {"CTpa26",  324, kTpaTitle,    230, 240, kSeriesHelpId, {Trig450, Timed},         R3275, {},      SD3_12},
+    {"CTpa29",  495, kTpaTitleFor, 230, 230, kSeriesHelpId, {Timed},                  R29,   {},      SD3_9},
+    {"CTpa29A", 626, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29A,  {},      SD2_9},
+    {"CTpa29C", 929, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29C,  {},      SD2_9},
 //   electrodes 2 to 8                                                                                                                                                 init
-    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {M27Head, MPulse, MRow},            RM27,  DAll3, L8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {M27Head, MPulse, MModeInd, MRow},  RM27A, DAll3, L8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {M31Head, MPulse, MModeInd, M31Tail}, RM27, {},    L4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
-    {"CIpad",   515, kIpadTitle,   300, 260, kSeriesHelpId, {Ipad},                   RIpad, {},      LF1_12},
+    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {M27Head, MPulse, MRow},            RM27,  DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {M27Head, MPulse, MModeInd, MRow},  RM27A, DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {M31Head, MPulse, MModeInd, M31Tail}, RM27, {},    S4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CIpad",   515, kIpadTitle,   300, 260, kSeriesHelpId, {Ipad},                   RIpad, {},      SF1_12},
 };
 // clang-format on
 

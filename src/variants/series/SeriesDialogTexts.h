@@ -494,3 +494,123 @@ inline constexpr const char* kSensBandRows[] = {"100K - 1M Hz",      "10K - 100K
                                                 "0.1 - 1 Hz",        "0.01 - 0.1 Hz",      "0.001 - 0.01 Hz",
                                                 "0.0001 - 0.001 Hz", "0.00001 - 0.0001 Hz"};
 }  // namespace SeriesText
+
+// The texts of the further techniques' parameter dialogs, as their templates show them
+// (spellings included).
+namespace VariantText {
+// The texts these dialogs share with the other series'.
+using SeriesText::kScvTitle, SeriesText::kDpvTitle, SeriesText::kDpvTitleShort,
+      SeriesText::kNpvTitle, SeriesText::kSwvTitle, SeriesText::kDnpvTitleShort,
+      SeriesText::kAcvTitle, SeriesText::kFtacvTitle, SeriesText::kHmvTitle, SeriesText::kItTitle,
+      SeriesText::kDdpaTitleShort, SeriesText::kTpaTitle, SeriesText::kCpTitle,
+      SeriesText::kCpcrTitle, SeriesText::kPsaTitle, SeriesText::kMpsTitle, SeriesText::kCpcsTitle,
+      SeriesText::kSsfTitleSingular, SeriesText::kCvTitle, SeriesText::kLsvTitle,
+      SeriesText::kCaTitle, SeriesText::kAcvFinalE, SeriesText::kFinalEPlain, SeriesText::kIncrE,
+      SeriesText::kAmplitude, SeriesText::kFrequency, SeriesText::kDpvPulseWidth,
+      SeriesText::kFirstPulseWidth, SeriesText::kSecondPulseWidth, SeriesText::kSamplingWidth,
+      SeriesText::kPulsePeriod, SeriesText::kSensPlain, SeriesText::kOpenCircuitInitialE,
+      SeriesText::kSamplePeriod, SeriesText::kBiasDcCurrent, SeriesText::kAutoSensScale,
+      SeriesText::kScalesDuringRun, SeriesText::kAuxPlain, SeriesText::kOn, SeriesText::kE2On,
+      SeriesText::kI2On, SeriesText::kScan, SeriesText::kStep, SeriesText::kElectrode2,
+      SeriesText::kInitialE, SeriesText::kCleaningE, SeriesText::kCleaningTime1,
+      SeriesText::kPulseE1, SeriesText::kPulseT1, SeriesText::kDpaPulseE2, SeriesText::kDpaPulseT2,
+      SeriesText::kNumberOfCycles, SeriesText::kOpenCircuitCleaning, SeriesText::kCleaningE1,
+      SeriesText::kPulseE2, SeriesText::kPulseT2, SeriesText::kCleaningE2,
+      SeriesText::kCleaningTime2, SeriesText::kPulseE3, SeriesText::kPulseT3, SeriesText::kPulseE4,
+      SeriesText::kPulseT4, SeriesText::kFirstDpa, SeriesText::kSecondDpa, SeriesText::kTpaE,
+      SeriesText::kDuration, SeriesText::kOpenCircuit, SeriesText::kExternalTrigger,
+      SeriesText::kNoOfCycles, SeriesText::kCathodicCurrent, SeriesText::kAnodicCurrent,
+      SeriesText::kHighELimit, SeriesText::kLowELimit, SeriesText::kHighEHold,
+      SeriesText::kLowEHoldLower, SeriesText::kCathodicTime, SeriesText::kAnodicTime,
+      SeriesText::kInitialPolarity, SeriesText::kDataStorageIntvl, SeriesText::kNumberOfSegments,
+      SeriesText::kSwitchingPriority, SeriesText::kCpAux00005, SeriesText::kInitialCurrent,
+      SeriesText::kFinalCurrent, SeriesText::kCurrentScanRate, SeriesText::kStepEPlain,
+      SeriesText::kStepTime, SeriesText::kInitEPlain, SeriesText::kSmplIntv,
+      SeriesText::kQuietTimeS, SeriesText::kScanRatePlain, SeriesText::kSweepSI,
+      SeriesText::kStepSI, SeriesText::kQuietTimeCapS, SeriesText::kAutoSens001,
+      SeriesText::kAutoSens0005, SeriesText::kEnableFinalE, SeriesText::kSwap25,
+      SeriesText::kOcpCenter, SeriesText::kAux01, SeriesText::kCaSwap, SeriesText::kCaAux0005,
+      SeriesText::kMeasurementMode;
+// Titles.
+inline constexpr const char* kShacvTitle = "Second Harmonic A.C. Voltammetry Parameters";
+inline constexpr const char* kActbTitle = "AC Amperometry Parameters";
+inline constexpr const char* kDpaTitle = "Differential Pulse Amperometry";
+inline constexpr const char* kDpaTitle2 = "Differential Pulse Amperometry Parameters";
+inline constexpr const char* kIpadTitle = "Integrated Pulsed Amperometric Detection Parameters";
+inline constexpr const char* kGittTitle = "Galvanostatic Intermittent Titration Technique Parameters";
+inline constexpr const char* kPittTitle = "Potentiometric Intermittent Titration Technique Parameters";
+inline constexpr const char* kEcnTitle = "Parameters for Electrochemical Noise Measurement";
+inline constexpr const char* kSmplTitle = "Sampling Scheme Parameters";
+inline constexpr const char* kLvdtTitle = "Linear Variable Diff Transformer Parameters";
+
+// Labels.
+inline constexpr const char* kInitE = "&Init E (V)";
+inline constexpr const char* kHighE = "&High E (V)";
+inline constexpr const char* kLowE = "&Low E (V)";
+inline constexpr const char* kIncrENoKey = "Incr E (V)";
+inline constexpr const char* kStepPeriod = "Step &Period (sec)";
+inline constexpr const char* kSweepSegments = "S&weep Segments";
+inline constexpr const char* kQuietTime = "&Quiet Time (sec)";
+inline constexpr const char* kSensitivity = "&Sensitivity (A/V)";
+inline constexpr const char* kSensitivityN = "Se&nsitivity (A/V)";
+inline constexpr const char* kTotalPoints = "&Total Data Points";
+inline constexpr const char* kPointsPerSine = "&Data Points Per Sine";
+inline constexpr const char* kSampleInterval = "S&ample Interval (sec)";
+inline constexpr const char* kRunTime = "Run &Time (sec)";
+inline constexpr const char* kRotationRate = "&Rotation Rate (rpm)";
+inline constexpr const char* kModulFrequency = "Modul &Frequency (Hz)";
+inline constexpr const char* kModulAmplitude = "Modul &Amplitude (rpm)";
+inline constexpr const char* kNumberOfCyclesHmv = "&Number of cycles";
+inline constexpr const char* kPotential = "Potential (V)";
+inline constexpr const char* kPotentialKey = "&Potential (V)";
+inline constexpr const char* kPulse = "Pulse";
+inline constexpr const char* kIpadLabels[12] = {"Start E (V)", "Peak E (V)", "Return E (V)", "Hold E (V)", "Oxd E (V)", "Red E (V)",
+                                                "Hold Time (s)", "Scan Time (s)", "Scan Time (s)", "Hold Time (s)", "Oxd Time (s)", "Red Time (s)"};
+inline constexpr const char* kIpadSteps[6] = {"Step 1: Start", "Step 2: Forward Scan", "Step 3: Reverse Scan", "Step 4: Hold", "Step 5: Oxidation", "Step 6: Reduction"};
+inline constexpr const char* kPriorityOptions[] = {"&Potential", "Tim&e"};
+inline constexpr const char* kAuxOptions[] = {"No", "Ext Voltage", "Current Control"};
+inline constexpr const char* kDepositionE = "Deposition &E (V)";
+inline constexpr const char* kDepositionTime = "Deposition &Time (sec)";
+inline constexpr const char* kStrippingCurrent = "Stripping &Current (A)";
+inline constexpr const char* kAnodicPulseTime = "Anodic Pulse Ti&me (sec)";
+inline constexpr const char* kAnodicRestTime = "Anodic Rest Time (sec)";
+inline constexpr const char* kCathodicPulseTime = "Cathodic Pulse &Time (sec)";
+inline constexpr const char* kCathodicRestTime = "Cathodic Rest time (sec)";
+inline constexpr const char* kPotentialIncrement = "Potential Increment (V)";
+inline constexpr const char* kPulseTime = "Pulse Ti&me (sec)";
+inline constexpr const char* kRestTime = "Rest Time (sec)";
+inline constexpr const char* kStepI = "Step i (A)";
+inline constexpr const char* kAuxRecStep = "Aux Rec On if SI>=0.005";
+inline constexpr const char* kSteps[12] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5", "Step 6",
+                                           "Step 7", "Step 8", "Step 9", "Step 10", "Step 11", "Step 12"};
+inline constexpr const char* kSequences[12] = {"Sequence 1: Sweep", "Sequence 2: Step", "Sequence 3: Sweep", "Sequence 4: Step",
+                                               "Sequence 5: Sweep", "Sequence 6: Step", "Sequence 7 Sweep", "Sequence 8: Step",
+                                               "Sequence 9: Sweep", "Sequence 10: Step", "Sequence 11: Sweep", "Sequence 12: Step"};
+inline constexpr const char* kAuxRecSsf = "Aux Rec On if v<=0.2 and Step SI>=0.005";
+inline constexpr const char* kScanPolarity = "Initial Scan &Polarity";
+inline constexpr const char* kStepPolarity = "Initial Step &Polarity";
+inline constexpr const char* kScanRate = "Scan &Rate (V/s)";
+inline constexpr const char* kSampleIntervalV = "Sa&mple Interval (V)";
+inline constexpr const char* kSampleIntervalS = "Sample Inter&val (sec)";
+inline constexpr const char* kNumberOfSteps = "&Number of Steps";
+inline constexpr const char* kDifferentialE = "Differential E (V)";
+inline constexpr const char* kPotentialGain = "Potential Gain";
+inline constexpr const char* kGainOptions[] = {"1", "10", "100", "1000"};
+inline constexpr const char* kModeOptions[] = {"Current", "Potential", "Both"};
+inline constexpr const char* kSmplSampleInterval = "Sample Interval (sec)";
+inline constexpr const char* kSignalFrequency = "Signal Frequency (Hz)";
+inline constexpr const char* kPhase = "Phase (degree)";
+inline constexpr const char* kNumberOfPoints = "Number of Points";
+inline constexpr const char* kGain[4] = {"Gain 0", "Gain 1", "Gain 2", "Gain 3"};
+inline constexpr const char* kChannel = "Channel";
+inline constexpr const char* kDummyCell = "Internal Dummy Cell";
+inline constexpr const char* kSimulation = "Simulation";
+inline constexpr const char* kLvdtSampleInterval = "&Sample Interval (sec)";
+inline constexpr const char* kLvdtRunTime = "&Run Time (sec)";
+
+// List items that a template carries itself.
+inline constexpr const char* kTotalPointItems[] = {"8192", "16384", "32768", "65536"};
+inline constexpr const char* kPointsPerSineItems[] = {"4", "8", "16", "32", "64", "128", "256"};
+inline constexpr const char* kGainItems[] = {"1", "10"};
+inline constexpr const char* kChannelItems[] = {"Current", "Potentiai", "i1", "i2", "Eref", "Vext", "5", "6", "7", "8"};
+}  // namespace VariantText

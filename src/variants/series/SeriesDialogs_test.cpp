@@ -20,6 +20,7 @@
 #include "variants/series/SeriesBlocks.h"
 #include "variants/series/SeriesLists.h"
 #include "variants/series/SeriesRegistry.h"
+#include "variants/series/testing/RangeTries.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ int& I(CSeriesDialog& d, const char* m, int e = 0) {
     return p ? *p : dummy;
 }
 
-std::string Exact(float v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", double(v));
-    return buf;
-}
+using RangeTries::Exact;
 
 // One edit typed into a class loaded with valid values, then OK: accepted, or refused with the
 // framework's prompt and the focus on that edit.
@@ -267,38 +264,17 @@ TEST_F(SeriesDialogsTest, EveryRangeIsClosedAndTheFirstFailureWins) {
     for (const SeriesDialogSpec* s : SeriesDialogs()) {
         SCOPED_TRACE(s->name);
         const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
-        std::vector<const SeriesMemberRow*> edits;
-        for (const SeriesMemberRow& r : rows)
-            if (r.exchanged && r.ranged && (r.kind == SRowKind::Float || r.kind == SRowKind::Int)) edits.push_back(&r);
+        const std::vector<const SeriesMemberRow*> edits = RangeTries::RangedEdits(rows);
         for (size_t k = 0; k < edits.size(); ++k) {
             const SeriesMemberRow& r = *edits[k];
             SCOPED_TRACE(r.member + "[" + std::to_string(r.element) + "]");
-            const bool isF = r.kind == SRowKind::Float;
-            const float lo = float(r.lo), hi = float(r.hi);
-            struct Try {
-                std::string text;
-                bool ok;
-                double value;
-            };
-            std::vector<Try> tries;
-            if (isF) {
-                tries = {{Exact(lo), true, lo},
-                         {Exact(hi), true, hi},
-                         {Exact(std::nextafter(lo, -FLT_MAX)), false, 0},
-                         {Exact(std::nextafter(hi, FLT_MAX)), false, 0}};
-            } else {
-                tries = {{std::to_string(int(r.lo)), true, r.lo},
-                         {std::to_string(int(r.hi)), true, r.hi},
-                         {std::to_string(int(r.lo) - 1), false, 0},
-                         {std::to_string(int(r.hi) + 1), false, 0}};
-            }
-            for (const Try& t : tries) {
+            for (const RangeTries::Try& t : RangeTries::Tries(r)) {
                 Loaded l = LoadSamples(*s);
                 HeadlessDialogHost h(*l.dlg);
                 h.Init();
                 // Every other edit gets its lower bound typed in, this one the try.
                 for (const SeriesMemberRow* o : edits)
-                    if (o != &r) h.SetText(o->id, o->kind == SRowKind::Float ? Exact(float(o->lo)) : std::to_string(int(o->lo)));
+                    if (o != &r) h.SetText(o->id, RangeTries::LowText(*o));
                 h.SetText(r.id, t.text);
                 ui.boxes.clear();
                 h.Press(IDOK);
@@ -309,13 +285,11 @@ TEST_F(SeriesDialogsTest, EveryRangeIsClosedAndTheFirstFailureWins) {
                 }
                 ASSERT_FALSE(h.Ended()) << t.text;
                 ASSERT_EQ(ui.boxes.size(), 1u);
-                const std::string want = isF ? "Enter a number between " + FormatDialogFloat(lo) + " and " + FormatDialogFloat(hi) + "."
-                                             : "Enter an integer between " + std::to_string(int(r.lo)) + " and " + std::to_string(int(r.hi)) + ".";
-                EXPECT_EQ(ui.boxes[0].text, want);
+                EXPECT_EQ(ui.boxes[0].text, RangeTries::Prompt(r));
                 EXPECT_EQ(l.dlg->FocusId(), r.id);
                 for (size_t j = 0; j < edits.size(); ++j) {
                     const SeriesMemberRow& o = *edits[j];
-                    const double want2 = j < k ? (o.kind == SRowKind::Float ? double(float(o.lo)) : double(int(o.lo))) : SeriesSampleValue(o);
+                    const double want2 = j < k ? RangeTries::LowValue(o) : SeriesSampleValue(o);
                     EXPECT_EQ(Value(*l.dlg, o), want2) << o.member << "[" << o.element << "] " << (j < k ? "before" : "after");
                 }
             }

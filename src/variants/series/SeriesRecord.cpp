@@ -1,5 +1,6 @@
 #include "variants/series/SeriesRecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,28 @@ std::vector<RecordMove> Arr(const char* field, const char* member, int n, int fi
     std::vector<RecordMove> moves;
     for (int k = 0; k < n; ++k) moves.push_back(Mv(field, member, ParamConv::Plain, first + k, k));
     return moves;
+}
+
+std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,
+                                           std::span<const RowEdit> edits,
+                                           std::initializer_list<int> dropped) {
+    std::vector<RecordDispatchRow> rows;
+    for (RecordDispatchRow r : base) {
+        const int id = *r.ids.begin();
+        if (std::find(dropped.begin(), dropped.end(), id) != dropped.end()) continue;
+        r.before = r.shown = r.beforeStore = r.after = nullptr;
+        r.beforeName = r.shownName = r.beforeStoreName = r.afterName = nullptr;
+        for (const RowEdit& e : edits) {
+            if (e.id != id) continue;
+            if (e.cls) r.classes[0] = e.cls;
+            if (!e.moves.empty()) r.moves = e.moves;
+            r.before = e.before, r.beforeStore = e.beforeStore, r.after = e.after;
+            r.beforeName = e.beforeName, r.beforeStoreName = e.beforeStoreName;
+            r.afterName = e.afterName;
+        }
+        rows.push_back(r);
+    }
+    return rows;
 }
 
 std::vector<RecordMove> Cat(std::initializer_list<std::vector<RecordMove>> parts) {

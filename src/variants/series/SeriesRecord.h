@@ -7,6 +7,7 @@
 #include "techniques/RecordFields.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
+#include "techniques/SeriesFieldBlocks.h"
 
 // Pieces the series records share beyond the engine: building a row's move list from its own
 // moves and the eight-channel block, and the shape of a record class.
@@ -63,6 +64,21 @@ std::vector<RecordMove> WithChannelBlock(std::vector<RecordMove> own, ChannelBlo
 std::vector<RecordMove> Arr(const char* field, const char* member, int n, int first = 0);
 // Moves joined in order.
 std::vector<RecordMove> Cat(std::initializer_list<std::vector<RecordMove>> parts);
+
+// What a record changes in the rows of a record whose dialogs it opens: the first dialog class
+// or the moves of a technique, and the rules around its dialog. The rules are never taken
+// over, as they act on the record's own type: a derived table names every rule it runs.
+struct RowEdit {
+    int id = -1;
+    const char* cls = nullptr;                // the first dialog class, where it differs
+    std::span<const RecordMove> moves = {};   // the moves, where they differ
+    RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
+    const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
+};
+// The rows of `base` in their order, without the techniques in `dropped`, with the edits made.
+std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,
+                                           std::span<const RowEdit> edits,
+                                           std::initializer_list<int> dropped = {});
 
 // Check steps the series records share beyond the engine's library.
 namespace SeriesSteps {

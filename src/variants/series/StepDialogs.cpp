@@ -1,9 +1,7 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Multi-potential steps (a table of potential steps, each held for its time), sweep-step
 // functions (twelve sequences alternating a sweep and a step) and special step functions
@@ -11,10 +9,7 @@
 // row per step or sequence, its values in columns.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // The step rows of the single-electrode templates; the multi-electrode ones number rows 7 to
 // 12 otherwise.
@@ -30,20 +25,15 @@ constexpr int kSweepRows[]      = {0, 2, 4, 6, 8, 10};
 constexpr int kStepRowsOdd[]    = {1, 3, 5, 7, 9, 11};
 constexpr int kSmplWidthIds[]   = {1211, 1212, 1213};
 
-// clang-format off
-// clang-format on
 // The records name the count and the interval either way.
 constexpr SeriesVoc sCycles{.member = "m_iCycles", .kind = K::Int, .id = 128, .label = kNoOfCycles,
                             .alias = "m_iNumberOfCycles m_iNoOfCycles"};
 constexpr SeriesVoc sStepSI{.member = "m_fStepSI", .kind = K::Float, .id = 1095, .label = kSmplIntv,
                             .alias = "m_fSampleInterval m_fSmplIntv"};
 // clang-format off
-constexpr SeriesVoc sInitE    {"m_fInitE",      K::Float,  134,  kInitEPlain};
-constexpr SeriesVoc sQuiet    {"m_fQuietTime",  K::Float,  139,  kQuietTimeS};
 constexpr SeriesVoc sSweepSI  {"m_fSweepSI",    K::Float,  1094, kSweepSI};
 constexpr SeriesVoc sSens     {"m_iSensitivity", K::List,  321,  kSensPlain};
 constexpr SeriesVoc sSensTpl  {"m_iSensitivity", K::List,  321,  kSensColon,     nullptr, nullptr, nullptr, L::kTemplateSens, 9};
-constexpr SeriesVoc sSensList {"m_iSensList",   K::Member, 0,    "",             nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 constexpr SeriesVoc sStepE    {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepEIds,     nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
 constexpr SeriesVoc sStepTime {"m_fStepTime",   K::Float,  0,    kStepTime,      kStepTimeIds,  nullptr, kSteps, nullptr, 0, nullptr, 2, 0, kStepRows};
 constexpr SeriesVoc sStepEM   {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepEIdsM,    nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
@@ -56,16 +46,16 @@ constexpr SeriesVoc qStepE    {"m_fStepE",         K::Float, 0, kStepEPlain,    
 constexpr SeriesVoc qStepTime {"m_fStepTime",      K::Float, 0, kStepTime,      kStepTimeIds,   nullptr, kSequences, nullptr, 0, nullptr, 2, 0, kSequenceRows, kStepRowsOdd};
 constexpr SeriesVoc qRate     {"m_fSweepScanRate", K::Float, 0, kScanRatePlain, kSweepRateIds,  nullptr, kSequences, nullptr, 0, nullptr, 3, 0, kSequenceRows, kSweepRows};
 
-constexpr SeriesOrd oQuietS   {&sQuiet, 1, kQuietTimeCapS};
+constexpr SeriesOrd oQuietS   {&vQuietS, 1, kQuietTimeCapS};
 constexpr SeriesOrd oCyclesN  {&sCycles, 1, kNumberOfCycles};
 constexpr SeriesOrd oStepSI   {&sStepSI, 1, kStepSI};
 
 // Single electrode: cycles and Init E, the step potentials, the quiet time, the step times,
 // the sample interval.
-constexpr SeriesOrd Mps12[]   = {{&sCycles}, {&sInitE}, {&sStepE, 12}, {&sQuiet}, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd Mps12S[]  = {{&sCycles}, {&sInitE}, {&sStepE, 12}, oQuietS, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd Mps6[]    = {{&sCycles}, {&sInitE}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd SensList[]= {{&sSensList}};
+constexpr SeriesOrd Mps12[]   = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, {&vQuietS}, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
+constexpr SeriesOrd Mps12S[]  = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, oQuietS, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
+constexpr SeriesOrd Mps6[]    = {{&sCycles}, {&vInitEPlain}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sStepSI}, {&sSens}};
+constexpr SeriesOrd SensList[]= {{&vSensList}};
 constexpr const B::SecondA& F = B::kSecondFixed;
 constexpr SeriesOrd E2Fixed[] = {{&F.on}, {&F.potential}, {&F.sens}};
 constexpr const B::Channels& CH = B::kChannels;
@@ -73,25 +63,25 @@ constexpr SeriesOrd Mps32[]   = {{&sCycles}, {&sStepE, 12}, {&sStepTime, 12}, {&
 
 // Electrodes 2 to 8 first; the step table, then Init E, the quiet time, the interval, cycles.
 constexpr const B::MultiElectrode& E = B::kStepGroup;
-constexpr SeriesOrd M27Head[] = {{&E.on, 7}, {&E.word, 7}, {&sSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd M31Head[] = {{&E.on, 7}, {&E.word, 3}, {&sSens}, {&E.sens, 3}, {&E.potential, 3}};
-constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&sInitE}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
-constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&sInitE}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
+constexpr auto M27Head = ElectrodeHead(E, sSens, 7, 7);
+constexpr auto M31Head = ElectrodeHead(E, sSens, 7, 3);
+constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
+constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
 constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 
 // Sweep-step: finals before inits, all potentials before times and rates; the step interval
 // before the sweep interval.
-constexpr SeriesOrd Seq[]     = {{&qFinalE, 6}, {&qInitE, 6}, {&qStepE, 6}, {&qStepTime, 6}, {&qRate, 6}, {&sInitE}, oQuietS, oStepSI, {&sSweepSI}};
+constexpr SeriesOrd Seq[]     = {{&qFinalE, 6}, {&qInitE, 6}, {&qStepE, 6}, {&qStepTime, 6}, {&qRate, 6}, {&vInitEPlain}, oQuietS, oStepSI, {&sSweepSI}};
 constexpr SeriesOrd SeqSens[] = {{&sSens}};
 constexpr SeriesOrd SE1On[]   = {{&E.e1On}};
 constexpr const B::MultiElectrode& S = B::kSsfGroup;
 constexpr const B::MultiElectrode& SA = B::kSsfGroupA;
-constexpr SeriesOrd S27Head[] = {{&S.on, 7}, {&S.word, 7}, {&sSens}, {&S.sens, 7}, {&S.potential, 7}};
-constexpr SeriesOrd S31Head[] = {{&S.on, 7}, {&S.word, 3}, {&sSens}, {&S.sens, 3}, {&S.potential, 3}};
+constexpr auto S27Head = ElectrodeHead(S, sSens, 7, 7);
+constexpr auto S31Head = ElectrodeHead(S, sSens, 7, 3);
 constexpr SeriesOrd SModeInd[]= {{&S.mode}, {&S.independent}};
 constexpr SeriesOrd SRow[]    = {{&S.allOn}, {&S.allWord}, {&S.allSens}, {&S.e2to8}, {&S.copy}};
-constexpr SeriesOrd SA27Head[]= {{&SA.on, 7}, {&SA.word, 7}, {&sSens}, {&SA.sens, 7}, {&SA.potential, 7}};
+constexpr auto SA27Head = ElectrodeHead(SA, sSens, 7, 7);
 constexpr SeriesOrd SAModeInd[]={{&SA.mode}, {&SA.independent}};
 constexpr SeriesOrd SARow[]   = {{&SA.allOn}, {&SA.allWord}, {&SA.allSens}, {&SA.e2to8}, {&SA.copy}};
 
@@ -100,7 +90,7 @@ constexpr SeriesOrd SARow[]   = {{&SA.allOn}, {&SA.allWord}, {&SA.allSens}, {&SA
 constexpr SeriesOrd oWidth[] = {{&sWidth, 1, nullptr, true, 0, "m_fSamplingWidth2"},
                                 {&sWidth, 1, nullptr, true, 1, "m_fSamplingWidth4"},
                                 {&sWidth, 1, nullptr, true, 2, "m_fSamplingWidth6"}};
-constexpr SeriesOrd Sstep[]   = {{&sCycles}, {&sInitE}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sSens}, oWidth[0], oWidth[1], oWidth[2]};
+constexpr SeriesOrd Sstep[]   = {{&sCycles}, {&vInitEPlain}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sSens}, oWidth[0], oWidth[1], oWidth[2]};
 // clang-format on
 constexpr auto M31Tail = B::AcGainPairs(E);
 constexpr auto S31Tail = B::AcGainPairs(S);
@@ -162,44 +152,34 @@ constexpr SeriesRange RSstep[] = {{"m_iCycles", 10, 128000}, {"m_fInitE", -10, 1
                                   {"m_fStepTime", 0, 850}, {"m_fSmplWidth", 0, 849.99}};
 
 constexpr SeriesDefault DList0[] = {{"m_iSensList", 0}};
-constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSens", 3}};
 
 // By the selector: 0 from 1e-3, 1 from 1e-1, 2 with the 0.2 A/V head; otherwise nothing.
 constexpr SeriesListChoice LSel23C[] = {{321, nullptr, "m_iSensList", {{{0, &L::kD3_12}, {1, &L::kD1_12}, {2, &L::kT2_12}}}, 3}};
 // 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head.
-constexpr SeriesListChoice LSel23B[] = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
 // 0 the 1-2-5 run, 1 the decades; otherwise nothing.
 constexpr SeriesListChoice LSelMps[] = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}, {1, &L::kD1_12}}}, 2}};
-constexpr SeriesListChoice LD3_12[]  = {{321, &L::kD3_12}};
-constexpr SeriesListChoice LD2_9[]   = {{321, &L::kD2_9}};
-constexpr SeriesListChoice LT2_10[]  = {{321, &L::kT2_10}};
-constexpr SeriesListChoice LF1_12[]  = {{321, &L::kF1_12}};
-constexpr SeriesListChoice LE2F[]    = {{321, &L::kF1_12}, {510, &L::kF1_10}};
-constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
 
 constexpr SeriesDialogSpec kStepSpecs[] = {
 //   class       template title            width height help           exchange order                           ranges defaults lists    rules    handlers       init      mode     channels
-    {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, SensList},                      R23C,  DList1,  LSel23C},
-    {"CStep23B", 536, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S, SensList},                     R23B,  DList0,  LSel23B},
+    {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, SensList},                      R23C,  DSensList1,  LSel23C},
+    {"CStep23B", 536, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S, SensList},                     R23B,  DList0,  LSel0},
     {"CStep26B", 576, kMpsTitleTypo,     330, 270, kSeriesHelpId, {Mps12S},                               R23B,  {},      LD3_12},
     {"CStep29A", 627, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S},                               R29A,  {},      LD2_9},
     {"CStep29C", 926, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S},                               R29C,  {},      LD2_9},
     {"CMps",     361, kMpsTitle,         250, 200, kSeriesHelpId, {Mps6, SensList},                       R23B,  DList0,  LSelMps},
     {"CMps28",   465, kMpsTitleSingular, 250, 200, kSeriesHelpId, {Mps6},                                 R23B,  {},      LT2_10},
-    {"CStep24A", 509, kMpsTitle,         250, 230, kSeriesHelpId, {Mps6, E2Fixed},                        R23B,  {},      LE2F},
+    {"CStep24A", 509, kMpsTitle,         250, 230, kSeriesHelpId, {Mps6, E2Fixed},                        R23B,  {},      L2F1_10},
     {"CStep32",  889, kMpsTitleFor,      330, 290, kSeriesHelpId, {Mps32},                                R32,   {},      {},      {},      {CH.handlers}, {CH.init}, nullptr, &CH.link},
 //   electrodes 2 to 8
-    {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {M27Head, MSteps12, MModeInd, MRow},    RM27A, DAll3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {M27Head, MSteps6, MRow},               RM27,  DAll3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {M27Head, MSteps12, MModeInd, MRow},    RM27A, DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {M27Head, MSteps6, MRow},               RM27,  DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
     {"CStep31",  851, kMpsTitle,         420, 320, kSeriesHelpId, {M31Head, MSteps12, MModeInd, M31Tail}, RM27A, {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 //   sweep-step functions
-    {"CSsf27A",  691, kSsfTitle,         440, 330, kSeriesHelpId, {SA27Head, Seq, SE1On, SAModeInd, SARow}, RS27A, DAll3, L8D3_9, {SA.rules}, {SA.handlers}, {SA.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CSsf27",   444, kSsfTitleFor,      440, 320, kSeriesHelpId, {S27Head, Seq, SE1On, SRow},             RS27,  DAll3,   L8D3_9,  {S.rules}, {S.handlers}, {S.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CSsf27A",  691, kSsfTitle,         440, 330, kSeriesHelpId, {SA27Head, Seq, SE1On, SAModeInd, SARow}, RS27A, DAllSens3, L8D3_9, {SA.rules}, {SA.handlers}, {SA.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CSsf27",   444, kSsfTitleFor,      440, 320, kSeriesHelpId, {S27Head, Seq, SE1On, SRow},             RS27,  DAllSens3,   L8D3_9,  {S.rules}, {S.handlers}, {S.init}, nullptr, nullptr, SRowVariant::Direct},
     {"CSsf31",   850, kSsfTitle,         440, 320, kSeriesHelpId, {S31Head, Seq, SE1On, SModeInd, S31Tail}, RS27A, {},     L4D3_9,  {B::ReducedRules(S)}, {B::ReducedHandlers(S)}},
     {"CSsf29C",  930, kSsfTitleSingular, 330, 250, kSeriesHelpId, {Seq, SeqSens},                          RS29C, {},      LD2_9},
-    {"CSsf24A",  508, kSsfTitleSingular, 330, 280, kSeriesHelpId, {Seq, SeqSens, E2Fixed},                 RS24A, {},      LE2F},
+    {"CSsf24A",  508, kSsfTitleSingular, 330, 280, kSeriesHelpId, {Seq, SeqSens, E2Fixed},                 RS24A, {},      L2F1_10},
 //   special step functions
     {"CSstep",   439, kSstepTitle,       330, 220, kSeriesHelpId, {Sstep},                                RSstep, {},     LF1_12},
 };

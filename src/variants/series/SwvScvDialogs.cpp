@@ -1,31 +1,18 @@
 #include <array>
 
-#include "variants/series/SeriesBlocks.h"
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Square wave and staircase voltammetry: a staircase from Init E to Final E, alone, with a
 // second electrode in front of or behind the block, or with electrodes 2 to 8.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-namespace B = SeriesBlocks;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 // clang-format off
-constexpr SeriesVoc vInitE    {"m_fInitE",         K::Float,  134, kInitE};
-constexpr SeriesVoc vFinalE   {"m_fFinalE",        K::Float,  135, kLsvFinalE};
-constexpr SeriesVoc vIncrE    {"m_fIncrE",         K::Float,  153, kIncrEDots};
 constexpr SeriesVoc vAmp      {"m_fAmplitude",     K::Float,  154, kAmplitudeDots};
 constexpr SeriesVoc vFreq     {"m_fFrequency",     K::Float,  157, kFrequencyDots};
-constexpr SeriesVoc vQuiet    {"m_fQuietTime",     K::Float,  139, kQuietTime};
-constexpr SeriesVoc vSens     {"m_iSensitivity",   K::List,   321, kSensitivity};
-constexpr SeriesVoc vSegments {"m_iSweepSegments", K::Int,    128, kSweepSegments};
-constexpr SeriesVoc vSampling {"m_fSamplingWidth", K::Float,  155, kSamplingWidthDots};
 constexpr SeriesVoc vPeriod   {"m_fPulsePeriod",   K::Float,  156, kStepPeriod, nullptr, nullptr, nullptr, nullptr, 0, "m_fStepPeriod"};
-constexpr SeriesVoc vSensList {"m_iSensList",      K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 
 // Electrode 2 (scan form), in front of the block or behind it.
 constexpr const B::SecondA& A = B::kSecondScanShort;
@@ -36,20 +23,20 @@ constexpr SeriesOrd E2Back[]  = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Square wave: amplitude first; the front placement puts the electrode's potential after it.
-constexpr SeriesOrd Swv[]     = {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrE}, {&vQuiet}, {&vSens}};
+constexpr SeriesOrd Swv[]     = {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}, {&vSens}};
 constexpr SeriesOrd SwvAmp[]  = {{&vAmp}};
-constexpr SeriesOrd SwvRest[] = {{&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrE}, {&vQuiet}, {&vSens}};
-constexpr SeriesOrd SwvNoSens[]= {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrE}, {&vQuiet}};
+constexpr SeriesOrd SwvRest[] = {{&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}, {&vSens}};
+constexpr SeriesOrd SwvNoSens[]= {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}};
 
 // Staircase: sweep segments first where the series has them.
-constexpr SeriesOrd Scv[]     = {{&vSegments}, {&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
-constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrE}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
+constexpr SeriesOrd Scv[]     = {{&vSegments}, {&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
+constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vQuiet}, {&vSampling}, {&vSens}};
 
 // Electrodes 2 to 8: the full form, and the three-electrode form whose electrodes 5 to 8
 // keep their own "On" boxes.
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr SeriesOrd O27Head[] = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}};
-constexpr SeriesOrd O31Head[] = {{&E.on, 3}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}};
+constexpr auto O27Head = ElectrodeHead(E, vSens, 7, 7);
+constexpr auto O31Head = ElectrodeHead(E, vSens, 3, 3);
 constexpr SeriesOrd OE1Mode[] = {{&E.e1On}, {&E.mode}};
 constexpr SeriesOrd OIndep[]  = {{&E.independent}};
 constexpr SeriesOrd ORow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
@@ -103,27 +90,6 @@ constexpr auto S24    = ScvRanges(2.4, 2500);
 constexpr auto S5     = ScvRanges(5,   2500);
 constexpr auto S10_50 = ScvRanges(10,  50);
 
-constexpr SeriesDefault DList1[] = {{"m_iSensList", 1}};
-constexpr SeriesDefault DAll3[]  = {{"m_iAllSens", 3}};
-
-constexpr SeriesListChoice LD3_9[]   = {{321, &L::kD3_9}};
-constexpr SeriesListChoice LD2_9[]   = {{321, &L::kD2_9}};
-constexpr SeriesListChoice LT2_10[]  = {{321, &L::kT2_10}};
-constexpr SeriesListChoice LF3_11[]  = {{321, &L::kF3_11}};
-constexpr SeriesListChoice LD3_12[]  = {{321, &L::kD3_12}};
-constexpr SeriesListChoice LF1_12[]  = {{321, &L::kF1_12}};
-constexpr SeriesListChoice L2D3_9[]  = {{321, &L::kD3_9},  {510, &L::kD3_9}};
-constexpr SeriesListChoice L2D2_9[]  = {{321, &L::kD2_9},  {510, &L::kD2_9}};
-constexpr SeriesListChoice L2F3_11[] = {{321, &L::kF3_11}, {510, &L::kF3_11}};
-constexpr SeriesListChoice L2D3_12[] = {{321, &L::kD3_12}, {510, &L::kD3_12}};
-constexpr SeriesListChoice L2F1_12[] = {{321, &L::kF1_12}, {510, &L::kF1_12}};
-// By the selector: 0 the 1-2-5 run, otherwise the one with the 0.2 A/V head; or 1 decades,
-// 2 the 1-2-5 run, otherwise nothing.
-constexpr SeriesListChoice LSel0[]   = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
-constexpr SeriesListChoice LSel12[]  = {{321, nullptr, "m_iSensList", {{{1, &L::kD1_12}, {2, &L::kF1_12}}}, 2}};
-constexpr SeriesListChoice L8D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}, {513, &L::kD3_9}, {514, &L::kD3_9}, {515, &L::kD3_9}, {516, &L::kD3_9}, {517, &L::kD3_9}};
-constexpr SeriesListChoice L4D3_9[]  = {{321, &L::kD3_9}, {510, &L::kD3_9}, {511, &L::kD3_9}, {512, &L::kD3_9}};
-
 constexpr SeriesDialogSpec kSwvScv[] = {
 //   class        template title         width height help           exchange order                                  ranges  defaults lists    rules       handlers
     {"CSwv2902",   492, kSwvTitle,    220, 160, kSeriesHelpId, {E2Head, SwvAmp, E2Pot, SwvRest, E2Sens},         R2902,  {},      L2D3_9,  {A.rules},  {A.handlers}},
@@ -138,13 +104,13 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CSwv29C",    928, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R29C,   {},      LD2_9},
     {"CSwv28",     466, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R28,    {},      LT2_10},
     {"CSwv23",     250, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   {},      LSel0},
-    {"CSwv24",     214, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   DList1,  LSel12},
+    {"CSwv24",     214, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   DSensList1,  LSel12},
     {"CSwv2500",   215, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2500,  {},      LF3_11},
     {"CSwv2600",   322, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602,  {},      LD3_12},
     {"CSwv2600B",  564, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602B, {},      LD3_12},
 //   electrodes 2 to 8                                                                                                                                                   init
-    {"CSwv27",     441, kSwvTitleFor, 382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, ORow},              R27,    DAll3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
-    {"CSwv27A",    687, kSwvTitle,    382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, OIndep, ORow},      R27A,   DAll3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
+    {"CSwv27",     441, kSwvTitleFor, 382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, ORow},              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
+    {"CSwv27A",    687, kSwvTitle,    382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, OIndep, ORow},      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
     {"CSwv31",     852, kSwvTitle,    380, 280, kSeriesHelpId, {O31Head, SwvNoSens, OE1Mode, OIndep, O31Tail},   R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 //   staircase
     {"CScv24B",    532, kScvTitle,    220, 170, kSeriesHelpId, {Scv, E2Back},                                    S10,    {},      L2F1_12, {A.rules},  {A.handlers}},
@@ -155,7 +121,7 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CScv29C",    924, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S5,     {},      LD2_9},
     {"CScv23A",    342, kScvTitle,    216, 120, kSeriesHelpId, {Scv, SensList},                                  S10,    {},      LSel0},
     {"CScv23",     234, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg},                                       S10_50, {},      LF1_12},
-    {"CScv24",     212, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg, SensList},                             S10_50, DList1,  LSel12},
+    {"CScv24",     212, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg, SensList},                             S10_50, DSensList1,  LSel12},
 };
 // clang-format on
 

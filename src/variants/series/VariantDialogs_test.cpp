@@ -20,14 +20,11 @@
 #include "techniques/RecordDispatch.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
 #include "variants/series/VariantDialogs.h"
+#include "variants/series/testing/RangeTries.h"
 
 namespace {
 
-std::string Exact(float v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", double(v));
-    return buf;
-}
+using RangeTries::Exact;
 
 const char* KindLetter(SRowKind k) {
     switch (k) {
@@ -137,28 +134,16 @@ TEST_F(VariantDialogsTest, EveryRangeIsClosed) {
     for (const SeriesDialogSpec* s : AllSpecs()) {
         SCOPED_TRACE(s->name);
         const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
-        std::vector<const SeriesMemberRow*> edits;
-        for (const SeriesMemberRow& r : rows)
-            if (r.exchanged && r.ranged && (r.kind == SRowKind::Float || r.kind == SRowKind::Int)) edits.push_back(&r);
+        const std::vector<const SeriesMemberRow*> edits = RangeTries::RangedEdits(rows);
         ASSERT_FALSE(edits.empty());
         for (const SeriesMemberRow* rp : edits) {
             const SeriesMemberRow& r = *rp;
             SCOPED_TRACE(r.member + "[" + std::to_string(r.element) + "]");
-            const bool isF = r.kind == SRowKind::Float;
-            const float lo = float(r.lo), hi = float(r.hi);
-            struct Try {
-                std::string text;
-                bool ok;
-            };
-            const std::vector<Try> tries =
-                isF ? std::vector<Try>{{Exact(lo), true}, {Exact(hi), true}, {Exact(std::nextafter(lo, -FLT_MAX)), false}, {Exact(std::nextafter(hi, FLT_MAX)), false}}
-                    : std::vector<Try>{{std::to_string(int(r.lo)), true}, {std::to_string(int(r.hi)), true}, {std::to_string(int(r.lo) - 1), false}, {std::to_string(int(r.hi) + 1), false}};
-            for (const Try& t : tries) {
+            for (const RangeTries::Try& t : RangeTries::Tries(r)) {
                 CSeriesDialog d(*s);
                 HeadlessDialogHost h(d);
                 h.Init();
-                for (const SeriesMemberRow* o : edits)
-                    h.SetText(o->id, o->kind == SRowKind::Float ? Exact(float(o->lo)) : std::to_string(int(o->lo)));
+                for (const SeriesMemberRow* o : edits) h.SetText(o->id, RangeTries::LowText(*o));
                 h.SetText(r.id, t.text);
                 ui.boxes.clear();
                 h.Press(IDOK);
@@ -168,9 +153,7 @@ TEST_F(VariantDialogsTest, EveryRangeIsClosed) {
                 }
                 ASSERT_FALSE(h.Ended()) << t.text;
                 ASSERT_EQ(ui.boxes.size(), 1u);
-                const std::string want = isF ? "Enter a number between " + FormatDialogFloat(lo) + " and " + FormatDialogFloat(hi) + "."
-                                             : "Enter an integer between " + std::to_string(int(r.lo)) + " and " + std::to_string(int(r.hi)) + ".";
-                EXPECT_EQ(ui.boxes[0].text, want);
+                EXPECT_EQ(ui.boxes[0].text, RangeTries::Prompt(r));
                 EXPECT_EQ(d.FocusId(), r.id);
             }
         }

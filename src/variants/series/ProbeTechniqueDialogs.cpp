@@ -1,6 +1,5 @@
-#include "variants/series/SeriesDialogTexts.h"
-#include "variants/series/SeriesLists.h"
-#include "variants/series/SeriesRegistry.h"
+#include "variants/series/SeriesDialogKit.h"
+#include "variants/series/SeriesDialogKit.h"
 
 // Scanning probe set-up of the 26 series: imaging and patterned conditioning over an X-Y
 // travel, approach curves and scan curves along one axis. Probe and substrate each have a
@@ -8,9 +7,7 @@
 // the exchange and store a click at once.
 namespace {
 
-using namespace SeriesText;
-namespace L = SeriesLists;
-using K = SRowKind;
+using namespace SeriesDialogKit;
 
 inline constexpr int k201[3] = {201, 202, 203};
 inline constexpr int k203[3] = {203, 204, 205};
@@ -27,7 +24,7 @@ constexpr SeriesVoc vProbeE1   {"m_fProbeE1",         K::Float, 1006, kProbeE1, 
 constexpr SeriesVoc vProbeE2   {"m_fProbeE2",         K::Float, 539,  kProbeE2,     nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vHold1     {"m_fHoldTime1",       K::Float, 524,  kHoldTime1,   nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vHold2     {"m_fHoldTime2",       K::Float, 525,  kHoldTime2,   nullptr, nullptr, kProbeElectrode};
-constexpr SeriesVoc vSens      {"m_iSensitivity",     K::List,  321,  kSensPlain,   nullptr, nullptr, kProbeElectrode};
+constexpr SeriesVoc vProbeSens {"m_iSensitivity",     K::List,  321,  kSensPlain,   nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vQuietP    {"m_fQuietTime",       K::Float, 139,  kQuietTimeS,  nullptr, nullptr, kProbeElectrode};
 constexpr SeriesVoc vSubE      {"m_fSubstrateE",      K::Float, 1007, kSubstrateE,  nullptr, nullptr, kSubstrateElectrode};
 constexpr SeriesVoc vSubE1     {"m_fSubstrateE1",     K::Float, 1007, kSubstrateE1, nullptr, nullptr, kSubstrateElectrode};
@@ -50,7 +47,6 @@ constexpr SeriesVoc vIncrTimeB {"m_fIncrTime",        K::Float, 1014, kIncrTimeD
 constexpr SeriesVoc vTravel    {"m_fTravelDistance",  K::Float, 1033, kTravelDistance};
 constexpr SeriesVoc vIncrDistC {"m_fIncrDist",        K::Float, 1013, kIncrDist};
 constexpr SeriesVoc vIncrTimeC {"m_fIncrTime",        K::Float, 1014, kIncrTime};
-constexpr SeriesVoc vQuiet     {"m_fQuietTime",       K::Float, 139,  kQuietTimeS};
 // Repositioning and stopping.
 constexpr SeriesVoc vEndRatio  {"m_fEndRatio",        K::Float, 477,  "",              nullptr, nullptr, kReposition, nullptr, 0, "m_fEndIRatio"};
 constexpr SeriesVoc vEndLevel  {"m_fEndLevel",        K::Float, 1061, "",              nullptr, nullptr, kReposition, nullptr, 0, "m_fEndILevel"};
@@ -92,18 +88,18 @@ constexpr SeriesVoc vNewPattern{"m_bNewPattern",      K::Member, 0,   "",       
 constexpr SeriesVoc vCreate    {nullptr,              K::Button, 1335, kCreateNewPattern};
 
 // Exchange orders. Radio groups the exchange does not read come last, marked so.
-constexpr SeriesOrd OSecm26[]  = {{&vIncrDist}, {&vIncrTime}, {&vProbeE}, {&vSubE}, {&vX}, {&vY}, {&vEOn}, {&vEndRatio}, {&vMaxIncrR}, {&vQuietR}, {&vWithdrawR}, {&vReturn}, {&vEndLevel}, {&vSens}, {&vSubSens}, {&vTolerance}, {&vApproach}, {&vI2On},
+constexpr SeriesOrd OSecm26[]  = {{&vIncrDist}, {&vIncrTime}, {&vProbeE}, {&vSubE}, {&vX}, {&vY}, {&vEOn}, {&vEndRatio}, {&vMaxIncrR}, {&vQuietR}, {&vWithdrawR}, {&vReturn}, {&vEndLevel}, {&vProbeSens}, {&vSubSens}, {&vTolerance}, {&vApproach}, {&vI2On},
                                   {&vRepos, 1, nullptr, false}, {&vLong, 1, nullptr, false}, {&vSecmMode, 1, nullptr, false}, {&vScheme, 1, nullptr, false}};
-constexpr SeriesOrd OSecm26B[] = {{&vIncrDist}, {&vIncrTimeB}, {&vProbeE}, {&vSubE}, {&vX}, {&vY}, {&vEOn}, {&vQuietP}, {&vReturn}, {&vSens}, {&vSubSens}, {&vToleranceC}, {&vI2On}, {&vLong}, {&vSecmMode}, {&vMotor}, {&vMaxZIncr}, {&vConstantI}, {&vHiRes}};
-constexpr SeriesOrd OSc26[]    = {{&vEOn}, {&vReturn}, {&vSens}, {&vSubSens}, {&vIncrDist}, {&vSubE1}, {&vSubE2}, {&vX}, {&vY}, {&vProbeE1}, {&vProbeE2}, {&vHold1}, {&vHold2}, {&vLong}};
+constexpr SeriesOrd OSecm26B[] = {{&vIncrDist}, {&vIncrTimeB}, {&vProbeE}, {&vSubE}, {&vX}, {&vY}, {&vEOn}, {&vQuietP}, {&vReturn}, {&vProbeSens}, {&vSubSens}, {&vToleranceC}, {&vI2On}, {&vLong}, {&vSecmMode}, {&vMotor}, {&vMaxZIncr}, {&vConstantI}, {&vHiRes}};
+constexpr SeriesOrd OSc26[]    = {{&vEOn}, {&vReturn}, {&vProbeSens}, {&vSubSens}, {&vIncrDist}, {&vSubE1}, {&vSubE2}, {&vX}, {&vY}, {&vProbeE1}, {&vProbeE2}, {&vHold1}, {&vHold2}, {&vLong}};
 constexpr SeriesOrd OMotor[]   = {{&vMotor}};
 constexpr SeriesOrd OPattern[] = {{&vNewPattern}, {&vCreate}};
-constexpr SeriesOrd OPac26[]   = {{&vE2On}, {&vStopRatio}, {&vMaxIncrS}, {&vProbeE}, {&vSubE}, {&vPulseOn}, {&vPulseE}, {&vPulseDur}, {&vDelay}, {&vQuiet}, {&vWithdrawS}, {&vI2On}};
-constexpr SeriesOrd OPacStop[] = {{&vStopAbs}, {&vSens}, {&vSubSens}, {&vStopMode, 1, nullptr, false}};
-constexpr SeriesOrd OPacStopB[]= {{&vStopLevel}, {&vSens}, {&vSubSens}, {&vStopMode}, {&vMotor}, {&vIncrTimeC}, {&vSpeed}, {&vHiRes}};
-constexpr SeriesOrd OPxc26[]   = {{&vProbeE}, {&vQuiet}, {&vSubE}, {&vE2On}, {&vPulseOn}, {&vPulseE}, {&vPulseDur}, {&vDelay}, {&vTravel}, {&vIncrTimeC}, {&vIncrDistC}, {&vI2On}};
-constexpr SeriesOrd OPxcTail[] = {{&vBelow}, {&vAbove}, {&vSens}, {&vSubSens}, {&vPxcMode}, {&vNoStop, 1, nullptr, false}, {&vAxis, 1, nullptr, false}};
-constexpr SeriesOrd OPxcTailB[]= {{&vBelowB}, {&vAboveB}, {&vSens}, {&vSubSens}, {&vPxcModeB}, {&vMotor206}, {&vNoStopB}, {&vAxis}, {&vToleranceC}, {&vMaxZIncr}, {&vConstantI}, {&vHiRes}};
+constexpr SeriesOrd OPac26[]   = {{&vE2On}, {&vStopRatio}, {&vMaxIncrS}, {&vProbeE}, {&vSubE}, {&vPulseOn}, {&vPulseE}, {&vPulseDur}, {&vDelay}, {&vQuietS}, {&vWithdrawS}, {&vI2On}};
+constexpr SeriesOrd OPacStop[] = {{&vStopAbs}, {&vProbeSens}, {&vSubSens}, {&vStopMode, 1, nullptr, false}};
+constexpr SeriesOrd OPacStopB[]= {{&vStopLevel}, {&vProbeSens}, {&vSubSens}, {&vStopMode}, {&vMotor}, {&vIncrTimeC}, {&vSpeed}, {&vHiRes}};
+constexpr SeriesOrd OPxc26[]   = {{&vProbeE}, {&vQuietS}, {&vSubE}, {&vE2On}, {&vPulseOn}, {&vPulseE}, {&vPulseDur}, {&vDelay}, {&vTravel}, {&vIncrTimeC}, {&vIncrDistC}, {&vI2On}};
+constexpr SeriesOrd OPxcTail[] = {{&vBelow}, {&vAbove}, {&vProbeSens}, {&vSubSens}, {&vPxcMode}, {&vNoStop, 1, nullptr, false}, {&vAxis, 1, nullptr, false}};
+constexpr SeriesOrd OPxcTailB[]= {{&vBelowB}, {&vAboveB}, {&vProbeSens}, {&vSubSens}, {&vPxcModeB}, {&vMotor206}, {&vNoStopB}, {&vAxis}, {&vToleranceC}, {&vMaxZIncr}, {&vConstantI}, {&vHiRes}};
 
 // Radio groups stored by their click handlers and checked from their members at the start.
 constexpr SeriesHandler HSecm26[] = {{SHandler::RadioStore, 201, "m_iLongDirection"}, {SHandler::RadioStore, 205, "m_iSampling"},
