@@ -216,13 +216,13 @@ private:
 class TopFinder {
 public:
     // Blocks grow with the data, so that a window spans a few thousand blocks at most.
-    TopFinder(const float* y, int points) : m_y(y) {
+    TopFinder(const float* x, const float* y, int points) : m_x(x), m_y(y) {
         while (m_blockSize < 1024 && long(m_blockSize) * 4096 < points) m_blockSize *= 2;
     }
 
     // top and height as MeasureTopAndArea finds them over [left, right] with `residual`.
-    template <class R>
-    bool Find(int left, int right, int sense, R residual, int& top, float& height) {
+    template <class R, class B>
+    bool Find(int left, int right, int sense, R residual, B baseAt, int& top, float& height) {
         const int lowBlock = left / m_blockSize + 1, highBlock = (right + 1) / m_blockSize;  // whole ones
         if (highBlock - lowBlock < 4) return false;  // a short window: measured as it is
         Extend(highBlock);
@@ -253,6 +253,15 @@ public:
                 // only by an earlier point).
                 if (at >= 0 && !better(e, q * m_blockSize)) continue;
                 if (!(sense == 0 ? e > -INFINITY : e < INFINITY)) continue;
+                // The baseline rounds monotonically in X, so it lies between its values at
+                // the block's least and greatest X; a block whose values cannot clear it
+                // holds no point of the peak's sense.
+                const float b1 = baseAt(m_xLow[size_t(q)]), b2 = baseAt(m_xHigh[size_t(q)]);
+                if (!std::isnan(b1) && !std::isnan(b2) &&
+                    (sense == 0 ? e - std::min(b1, b2) <= 0 : e - std::max(b1, b2) >= 0)) {
+                    m_visited[size_t(q - lowBlock)] = 1;
+                    continue;
+                }
                 if (pick < 0 || (sense == 0 ? e > m_extreme[0][size_t(pick)]
                                             : e < m_extreme[1][size_t(pick)]))
                     pick = q;
@@ -280,20 +289,27 @@ private:
                 if (m_y[k] < lo) lo = m_y[k];
             }
             m_extreme[0].push_back(hi), m_extreme[1].push_back(lo);
+            float xl = INFINITY, xh = -INFINITY;
+            for (int k = q * m_blockSize; k < q * m_blockSize + m_blockSize; ++k) {
+                xl = std::min(xl, m_x[k]), xh = std::max(xh, m_x[k]);
+            }
+            m_xLow.push_back(xl), m_xHigh.push_back(xh);
         }
     }
-    const float* m_y;
-    std::vector<float> m_extreme[2];
+    const float *m_x, *m_y;
+    std::vector<float> m_extreme[2], m_xLow, m_xHigh;
     std::vector<char> m_visited;
 };
 
 }  // namespace
 
-float CDataProc::BaseAt(int k) const {
+float CDataProc::BaseAt(int k) const { return BaseOf(m_pX[k]); }
+
+float CDataProc::BaseOf(float x) const {
     const float dx = m_fBaseX2 - m_fBaseX1;
     // A baseline whose two points share one X is flat at its first point.
     if (dx == 0) return m_fBaseY1;
-    return m_fBaseY1 + (m_fBaseY2 - m_fBaseY1) * (m_pX[k] - m_fBaseX1) / dx;
+    return m_fBaseY1 + (m_fBaseY2 - m_fBaseY1) * (x - m_fBaseX1) / dx;
 }
 
 template <class D>
@@ -549,7 +565,7 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const float adx = std::fabs(m_fInterval);
     const int bi = int(std::min(b, long(end)));
     SharedScans<D> scans(d1);
-    TopFinder tops(m_pY, end - start);
+    TopFinder tops(m_pX, m_pY, end - start);
     // A candidate rejected from its top alone leaves the rest of its measurement unmade;
     // made at the end when no measurement followed, as the search leaves its last one behind.
     int unmadeLeft = -1, unmadeRight = -1;
@@ -563,7 +579,9 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     auto rejectedByTop = [&](int left, int right) {
         int top = 0;
         float height = 0;
-        if (!tops.Find(left, right, sense, [this](int k) { return Residual(k); }, top, height))
+        auto residual = [this](int k) { return Residual(k); };
+        auto baseAt = [this](float x) { return BaseOf(x); };
+        if (!tops.Find(left, right, sense, residual, baseAt, top, height))
             return false;
         m_iTop = top, m_fHeight = height;
         const int halfLeft = NearestHalfHeight(left, top);
