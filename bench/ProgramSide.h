@@ -9,8 +9,8 @@
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
-#include "variants/loops/TimeBaseRunLoops.h"
-#include "variants/loops/VariantRunLoops.h"
+#include "loops/TimeBaseRunLoops.h"
+#include "loops/VariantRunLoops.h"
 
 namespace benchreplay {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/ListData.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void Plain(benchmark::State& state, Fill fill, const char* name) {
     auto loop = [n](const CListData& l, const std::string& path) {
         FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) return;
-        const char* format = l.m_iTechnique == 0 ? (l.m_fSampleInterval <= 0.000999f ? "%.4f, %.3e\r\n" : "%.3f, %.3e\r\n")
+        const char* format = l.m_iTechnique == TechniqueId::Cv ? (l.m_fSampleInterval <= 0.000999f ? "%.4f, %.3e\r\n" : "%.3f, %.3e\r\n")
                                                  : "%.3e, %.3e\r\n";
         for (long i = 0; i < n; ++i)
             std::fprintf(f, format, double(l.m_pX[size_t(i)]), double(l.m_pY[size_t(i)]));

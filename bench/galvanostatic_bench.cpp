@@ -11,7 +11,7 @@
 #include "ExchangeReplay.h"
 #include "ProgramSide.h"
 #include "tools/runcheck/RunCheckBench.h"
-#include "variants/loops/GalvanostaticRunLoops.h"
+#include "loops/GalvanostaticRunLoops.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/EcDoc.h"
-#include "variants/series/MultiChannelRetrieve.h"
+#include "series/MultiChannelRetrieve.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
-#include "variants/probe/ProbeEngine.h"
+#include "probe/ProbeEngine.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {

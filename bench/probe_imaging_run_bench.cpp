@@ -19,11 +19,11 @@
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
-#include "variants/loops/TimeBaseRunLoops.h"
-#include "variants/loops/VariantRunLoops.h"
-#include "variants/probe/ProbeEngine.h"
-#include "variants/probe/ProbeGlobals.h"
-#include "variants/probe/ProbeRunLoops.h"
+#include "loops/TimeBaseRunLoops.h"
+#include "loops/VariantRunLoops.h"
+#include "probe/ProbeEngine.h"
+#include "probe/ProbeGlobals.h"
+#include "probe/ProbeRunLoops.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/RecordingDrawContext.h"
-#include "variants/probe/ProbeSurfaceScenes.h"
-#include "variants/probe/SecmPlot3D.h"
-#include "variants/series/RotPlotScene.h"
-#include "variants/series/SecmRotPlot3D.h"
+#include "probe/ProbeSurfaceScenes.h"
+#include "probe/SecmPlot3D.h"
+#include "series/RotPlotScene.h"
+#include "series/SecmRotPlot3D.h"
 
 namespace {
 

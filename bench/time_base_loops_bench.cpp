@@ -15,9 +15,9 @@
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
-#include "variants/loops/StoredPoints.h"
-#include "variants/loops/TimeBaseRunLoops.h"
-#include "variants/loops/VariantRunLoops.h"
+#include "loops/StoredPoints.h"
+#include "loops/TimeBaseRunLoops.h"
+#include "loops/VariantRunLoops.h"
 
 namespace {
 

@@ -552,7 +552,7 @@ public:
     // The surface pattern a patterning run writes: 512 x 512 cells (row-major), allocated on
     // first use; empty means every cell off.
     std::vector<float> m_fPattern;
-    // The approach-curve simulation and fit (variants/probe): the curve in tip radii and io
+    // The approach-curve simulation and fit (probe): the curve in tip radii and io
     // units, tip radius (µm), RG ratio, current at infinite distance (A), substrate (0
     // insulator, 1 conductor), and the fitted Z of contact (µm).
     int m_bPacDimensionless = 1;

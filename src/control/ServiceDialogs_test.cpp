@@ -2,6 +2,7 @@
 // the software instrument in process, and the prompts they open, on virtual time.
 #include <gtest/gtest.h>
 
+#include "techniques/catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "control/ActionPrompts.h"
@@ -169,8 +170,8 @@ TEST_F(ServiceDialogs, EveryCellActionReportsASilentInstrument) {
 TEST_F(ServiceDialogs, AutomaticCapacitorFollowsTheTechnique) {
     for (int technique : {0, 12, 13, 15, 16, 21, 32, 33}) {
         EXPECT_EQ(CCell::CapacitorOnFor(technique),
-                  technique == 12 || technique == 13 || technique == 15 || technique == 16 ||
-                      technique == 21 || technique == 32)
+                  technique == TechniqueId::Be || technique == TechniqueId::Hmv || technique == TechniqueId::Cp || technique == TechniqueId::Psa ||
+                      technique == TechniqueId::CpCurrentRamp || technique == TechniqueId::MultiCurrentStep)
             << technique;
     }
     CCell dlg;

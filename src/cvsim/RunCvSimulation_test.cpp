@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppIds.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
@@ -457,7 +458,7 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
             EXPECT_TRUE(ui->boxes.empty());
         }
         // The window checks beep before their box.
-        EXPECT_EQ(ui->beeps.size(), c.highE - c.lowE < 0.01f || c.technique == 1 ? 1u : 0u);
+        EXPECT_EQ(ui->beeps.size(), c.highE - c.lowE < 0.01f || c.technique == TechniqueId::Lsv ? 1u : 0u);
     }
 }
 

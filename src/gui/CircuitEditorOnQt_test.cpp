@@ -83,6 +83,14 @@ protected:
         Settle();
         return doc;
     }
+    // The window shown, the spectrum in its document and the circuit editor open on it.
+    CEcDoc* OpenEditorOnSpectrum() {
+        Start();
+        win->show();
+        Settle();
+        CEcDoc* doc = OpenSpectrum();
+        return doc && TriggerMenu(ID_SIM_MECHANISM) ? doc : nullptr;
+    }
     void SaveWindow(const char* file) {
         ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath(file))));
     }
@@ -150,12 +158,7 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
 // A fit asks for the event pump before every trial; the program's pump processes events only
 // every so many milliseconds while one runs, and Fitting Stop still answers within that.
 TEST_F(CircuitEditorOnQt, AFitProcessesEventsAtIntervalsAndStopAnswers) {
-    Start();
-    win->show();
-    Settle();
-    CEcDoc* doc = OpenSpectrum();
-    ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(TriggerMenu(ID_SIM_MECHANISM));
+    ASSERT_NE(OpenEditorOnSpectrum(), nullptr);
     ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODELCIRCUIT, "8 R(Q|(R(Q|R)))"));
     int pumps = 0, rounds = 0;
     SetPumpHook([&] {
@@ -201,12 +204,8 @@ TEST_F(CircuitEditorOnQt, AFitProcessesEventsAtIntervalsAndStopAnswers) {
 }
 
 TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {
-    Start();
-    win->show();
-    Settle();
-    CEcDoc* doc = OpenSpectrum();
+    CEcDoc* doc = OpenEditorOnSpectrum();
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(TriggerMenu(ID_SIM_MECHANISM));
     CImpCircuit& c = *doc->m_circuit;
     struct Kind {
         int button;

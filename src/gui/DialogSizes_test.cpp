@@ -14,8 +14,8 @@
 #include "app/ClockDlg.h"
 #include "app/MFCWindowsManagerDialogQEL.h"
 #include "control/ActionPrompts.h"
-#include "variants/series/SeriesRegistry.h"
-#include "variants/series/VariantDialogs.h"
+#include "series/SeriesRegistry.h"
+#include "series/VariantDialogs.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
 #include "control/IRComp2.h"
@@ -40,8 +40,8 @@
 #include "run/RunSta26C.h"
 #include "techniques/M2360.h"
 #include "techniques/ParamDispatch.h"
-#include "variants/panels/PanelDialogs.h"
-#include "variants/series/SeriesDialogs.h"
+#include "positioners/PanelDialogs.h"
+#include "series/SeriesDialogs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/testing/LiveRunPicture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
-#include "variants/loops/GalvanostaticRunLoops.h"
+#include "loops/GalvanostaticRunLoops.h"
 
 namespace {
 

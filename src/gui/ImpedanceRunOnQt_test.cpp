@@ -21,7 +21,6 @@
 #include "gui/ViewWidget.h"
 #include "gui/testing/ImpedanceScanSetup.h"
 #include "link/CalibrationGlobals.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 #include "run/testing/EmulatedCellRig.h"

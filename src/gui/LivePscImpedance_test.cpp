@@ -9,9 +9,9 @@
 #include "gui/testing/GuiTestBed.h"
 #include "gui/testing/ProbeLivePage.h"
 #include "run/testing/RunTestFixture.h"
-#include "variants/probe/ProbeEngine.h"
-#include "variants/probe/ProbeGlobals.h"
-#include "variants/probe/testing/ProbeTipRig.h"
+#include "probe/ProbeEngine.h"
+#include "probe/ProbeGlobals.h"
+#include "probe/testing/ProbeTipRig.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "link/CalibrationGlobals.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 #include "run/testing/EmulatedCellRig.h"

@@ -17,7 +17,7 @@
 #include "gui/HostedUi.h"
 #include "gui/testing/GuiTestBed.h"
 #include "techniques/SeriesDialog.h"
-#include "variants/series/SeriesRegistry.h"
+#include "series/SeriesRegistry.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "gui/testing/LiveRunPicture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
-#include "variants/loops/PulseCycleRunLoops.h"
-#include "variants/loops/RunLoopList.h"
-#include "variants/loops/TimeBaseRunLoops.h"
+#include "loops/PulseCycleRunLoops.h"
+#include "loops/RunLoopList.h"
+#include "loops/TimeBaseRunLoops.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "techniques/SeriesDialog.h"
-#include "variants/series/VariantDialogs.h"
+#include "series/VariantDialogs.h"
 
 namespace {
 

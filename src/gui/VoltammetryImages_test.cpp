@@ -12,8 +12,8 @@
 #include "gui/testing/LiveRunPicture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
-#include "variants/loops/RunLoopList.h"
-#include "variants/loops/VariantRunLoops.h"
+#include "loops/RunLoopList.h"
+#include "loops/VariantRunLoops.h"
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "plot/EcView.h"
 #include "plot/testing/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 

@@ -8,7 +8,6 @@
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
-#include "run/EcRun.h"
 
 namespace {
 

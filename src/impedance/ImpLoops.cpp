@@ -7,7 +7,6 @@
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
-#include "run/EcRun.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
-#include "run/EcRun.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 void CEcRun::SnapImpFrequency() {

@@ -9,7 +9,6 @@
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
 

@@ -56,18 +56,33 @@ void CImpCircuit::DrawStatus(DrawContext& dc, int x, COLORREF color, const char*
     dc.TextOut(x, m_nProgressY, text);
 }
 
+// A search redraws its progress lines thousands of times a second, mostly with the text they
+// already show, and laying out text is far dearer than a trial: the same text in the same
+// place is drawn again only once kProgressRedrawMs have passed (so a repaint under it is soon
+// mended), a changed one at once.
+void CImpCircuit::DrawProgress(DrawContext& dc, int line, int x, COLORREF color, const char* text) {
+    ProgressLine& last = m_progressLines[line];
+    const unsigned now = GetTickCount();
+    if (last.drawn && last.x == x && last.y == m_nProgressY && last.color == color &&
+        now - last.tick < kProgressRedrawMs && std::strncmp(last.text, text, sizeof last.text) == 0)
+        return;
+    last = {true, x, m_nProgressY, color, now, {}};
+    std::strncpy(last.text, text, sizeof last.text - 1);
+    DrawStatus(dc, x, color, text);
+}
+
 void CImpCircuit::DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color) {
     const float rms = m_nWindowCount > 0 ? std::sqrt(sum / float(m_nWindowCount)) : 0.0f;
     char text[70];
     std::strncpy(text, Format(format, double(rms)).c_str(), sizeof text - 1);
     text[sizeof text - 1] = 0;
     CompactExponent(text);
-    DrawStatus(dc, kErrorX, color, text);
+    DrawProgress(dc, 0, kErrorX, color, text);
 }
 
 void CImpCircuit::DrawTime(DrawContext& dc) {
     m_nElapsedMs = GetTickCount() - m_nStartTick;
-    DrawStatus(dc, kTimeX, kRed, Format(kTimeLine, m_nElapsedMs / 1000.0).c_str());
+    DrawProgress(dc, 1, kTimeX, kRed, Format(kTimeLine, m_nElapsedMs / 1000.0).c_str());
 }
 
 void CImpCircuit::DrawAllLabels(DrawContext& dc) {
@@ -117,6 +132,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
 
     CurrentUi().SetCursor(CursorKind::Wait);
     DrawCircuit(dc);
+    for (ProgressLine& line : m_progressLines) line.drawn = false;
     SimulateAll();
     m_fError = FitError();
     dc.SetTextColor(kBlue);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "impsim/ImpSimTesting.h"
@@ -240,4 +241,42 @@ TEST_F(FitTest, EveryParameterFixedEndsAfterTheFirstEvaluation) {
     RunFit();
     EXPECT_EQ(c->m_nSimulations, 2);  // the first evaluation and the final curve
     for (int i = 3; i <= 5; ++i) EXPECT_EQ(c->m_elements[i].param[0], c->m_fixedValues[i][0]);
+}
+
+// The search redraws its time and error lines at every step; the same text in the same place
+// is drawn again only after an interval, a new one at once: every tenth of a second the fit
+// lasted is shown, and the lines are drawn far fewer times than the search asked.
+TEST_F(FitTest, ProgressLinesRedrawOnlyNewTextOrAfterAnInterval) {
+    const impsim_test::Spectrum s = impsim_test::ReadSpectrum(impsim_test::TestData("rc-1pct.txt"));
+    DrawRc(*c);
+    impsim_test::LoadData(*c, s);
+    int pumps = 0;
+    SetPumpHook([&] {
+        clock.Advance(1);
+        ++pumps;
+    });
+    dc.Clear();
+    RunFit();
+    std::vector<std::string> times;
+    for (const auto& p : dc.Primitives())
+        if (p.text.rfind("Time = ", 0) == 0) times.push_back(p.text);
+    ASSERT_FALSE(times.empty());
+    EXPECT_LT(times.size() * 20, size_t(pumps)) << times.size() << " time lines, " << pumps << " pumps";
+    // Between two drawings of the same time the clock moved at least the interval, so a
+    // tenth of a second shows at most three times (at 0, 40 and 80 ms of it)...
+    std::map<std::string, int> drawn;
+    for (const std::string& t : times) ++drawn[t];
+    // and, drawn again after the interval, twice at least when it lasted a whole tenth.
+    const int tenths = int(c->m_nElapsedMs + 50) / 100;
+    for (const auto& [text, count] : drawn) {
+        EXPECT_LE(count, 3) << text;
+        if (text != times.front() && text != times.back()) {
+            EXPECT_GE(count, 2) << text;
+        }
+    }
+    for (int k = 1; k <= tenths; ++k) {
+        char want[40];
+        std::snprintf(want, sizeof want, "Time = %.1f sec     ", k / 10.0);
+        EXPECT_TRUE(drawn.count(want)) << want;
+    }
 }

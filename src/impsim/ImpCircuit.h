@@ -321,6 +321,17 @@ private:
     // The free parameters in the simplex's search coordinates (see ApplyVertex).
     int CollectSearch(float* out) const;
     void DrawStatus(DrawContext& dc, int x, COLORREF color, const char* text);
+    // DrawStatus for a line a search keeps redrawing (0 its error, 1 its time).
+    void DrawProgress(DrawContext& dc, int line, int x, COLORREF color, const char* text);
+    static constexpr unsigned kProgressRedrawMs = 40;
+    struct ProgressLine {
+        bool drawn = false;
+        int x = 0, y = 0;
+        COLORREF color = 0;
+        unsigned tick = 0;
+        char text[70] = {};
+    };
+    ProgressLine m_progressLines[2];
     void DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color);
     void DrawTime(DrawContext& dc);
     void DrawAllLabels(DrawContext& dc);

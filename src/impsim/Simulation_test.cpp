@@ -31,6 +31,17 @@ void ExpectNear(cd got, cd want, double rel) {
 
 cd Par(cd a, cd b) { return a * b / (a + b); }
 
+// The simulated points 0 .. n - 1 are, to the bit, what the full reduction gives at each.
+void ExpectFullReductionBits(CImpCircuit& x, int n) {
+    for (int i = 0; i < n; ++i) {
+        for (int k = 3; k <= x.m_nElementCount; ++k) x.ElementImpedance(k, x.m_omega[i], x.m_sqrtOmega[i]);
+        const float re = x.m_simRe[i], im = x.m_simIm[i];
+        x.ReduceFully(nullptr);
+        EXPECT_EQ(std::memcmp(&re, &x.m_circuitRe, 4), 0) << i << " " << re;
+        EXPECT_EQ(std::memcmp(&im, &x.m_circuitIm, 4), 0) << i << " " << im;
+    }
+}
+
 }  // namespace
 
 TEST_F(Sim, FrequencyGridAndItsLimits) {
@@ -243,13 +254,7 @@ TEST_F(Sim, ReplayedReductionGivesTheFullReductionsBits) {
         x.m_nFirstPoint = 0;
         x.m_nEndPoint = n;
         x.SimulateAll();
-        for (int i = 0; i < n; ++i) {
-            for (int k = 3; k <= x.m_nElementCount; ++k)
-                x.ElementImpedance(k, x.m_omega[i], x.m_sqrtOmega[i]);
-            x.ReduceFully(nullptr);
-            EXPECT_EQ(std::memcmp(&x.m_simRe[i], &x.m_circuitRe, 4), 0) << i << " " << x.m_simRe[i];
-            EXPECT_EQ(std::memcmp(&x.m_simIm[i], &x.m_circuitIm, 4), 0) << i << " " << x.m_simIm[i];
-        }
+        ExpectFullReductionBits(x, n);
     };
     for (int k = 0; k < 20; ++k) {
         char name[32];
@@ -290,13 +295,7 @@ TEST_F(Sim, ReusedReductionStepsGiveTheFullReductionsBits) {
     auto compare = [&](CImpCircuit& x, const std::string& what) {
         SCOPED_TRACE(what);
         x.SimulateAll();
-        for (int i = 0; i < n; ++i) {
-            for (int k = 3; k <= x.m_nElementCount; ++k)
-                x.ElementImpedance(k, x.m_omega[i], x.m_sqrtOmega[i]);
-            x.ReduceFully(nullptr);
-            ASSERT_EQ(std::memcmp(&x.m_simRe[i], &x.m_circuitRe, 4), 0) << i << " " << x.m_simRe[i];
-            ASSERT_EQ(std::memcmp(&x.m_simIm[i], &x.m_circuitIm, 4), 0) << i << " " << x.m_simIm[i];
-        }
+        ExpectFullReductionBits(x, n);
     };
     const bool avx = UseWideVectors(true);
     for (bool wide : {false, true}) {

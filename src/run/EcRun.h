@@ -648,14 +648,14 @@ public:
     void RunImpFt(DrawContext& dc);
     void RunImpGalvanostatic(DrawContext& dc);
 
-    // ---- Probe runs (src/variants/probe/) ----
+    // ---- Probe runs (src/probe/) ----
     // Their positioner, readings and live image: made by the probe folder on first use (also
     // through a const engine, hence mutable).
     mutable std::unique_ptr<ProbeRunState, EnginePartDeleter<ProbeRunState>> ProbePart;
     // The probe curves' second channel lives in the buffers' upper half while the run goes on
     // and right behind the first curve once the run has joined them (1).
     int32_t SecondCurveJoined = 0;
-    // ---- State of the further voltammetry loops (src/variants/loops/) ----
+    // ---- State of the further voltammetry loops (src/loops/) ----
     // The sine table exchange of the A.C. runs: the amplitude code of the table the
     // instrument holds (command 67; -1 when it did not answer), and a table of 16-bit codes
     // written raw after command 23 with its count and slot, acknowledged by one byte within
@@ -680,7 +680,7 @@ public:
     int32_t SmplGains[3] = {};
     int32_t SmplChannel = 0;
     int32_t AcBiasWord = 0;  // word 260: the DC offset tracking of the A.C. run is on
-    // ---- State of the current-controlled loops (src/variants/loops/) ----
+    // ---- State of the current-controlled loops (src/loops/) ----
     int32_t SwitchByTime = 0;       // chronopotentiometry's switching priority: 1 by time
     int32_t AuxCurrentControl = 0;  // the second channel records the current-control signal
     int32_t DualPanel = 0;          // the hold currents get their own panel

@@ -1,4 +1,3 @@
-#include "run/EcRun.h"
 
 #include <cmath>
 

@@ -4,7 +4,6 @@
 
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
-#include "run/EcRun.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"

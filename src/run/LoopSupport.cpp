@@ -209,4 +209,37 @@ SecondChannelExit::~SecondChannelExit()
     }
 }
 
+void ApplyStepTiming(CEcRun& r, const StepPlan& p)
+{
+    r.SampleInterval = p.sampleInterval;
+    r.PulseWidth = p.pulseWidth;
+    r.SweepSegments = p.steps;
+    r.DataLength = std::min(p.dataLength, r.Capacity());
+    r.RunWordA = int32_t(p.totalPoints);
+    r.RunWordB = p.pointsPerStep;
+    r.AveragingCount = p.smpl1;
+    r.AveragingShift = p.smpl2;
+    r.ConversionsPerSample = p.conversionsPerSample;
+    r.SetSampleTimer(p.sampleInterval);
+}
+
+void NextReflectedPotential(CEcRun& r, double& e, double dE, int& j)
+{
+    if (r.SweepDirection == 0) {
+        e -= dE;
+        if (e < r.LowE - 1e-6) {
+            e = r.LowE + (r.LowE - e);
+            r.SweepDirection = 1;
+            ++j;
+        }
+    } else {
+        e += dE;
+        if (e > r.HighE + 1e-6) {
+            e = r.HighE - (e - r.HighE);
+            r.SweepDirection = 0;
+            ++j;
+        }
+    }
+}
+
 }  // namespace loops

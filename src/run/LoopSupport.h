@@ -36,6 +36,14 @@ int SweepPreRun(CEcRun& r, DrawContext& dc);
 int ApplyCvPlan(CEcRun& r, const CvPlan& plan);
 void ApplyCvPlan(CEcRun& r, const DualPlan& plan);
 
+// The sampling and size words of a step plan (chronoamperometry and chronocoulometry) and
+// the sample timer; the transfer mode is the loop's.
+void ApplyStepTiming(CEcRun& r, const StepPlan& p);
+
+// The next potential of a cyclic sweep by dE, reflected at the vertices: there the direction
+// turns and the segment count j goes on.
+void NextReflectedPotential(CEcRun& r, double& e, double dE, int& j);
+
 // An overflowing signal: a beep on the run's first, the overflow line and mark (the point is
 // kept).
 void MarkOverflow(CEcRun& r, DrawContext& dc, float v);

@@ -10,7 +10,6 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/DcRunLoops.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
@@ -27,17 +26,8 @@ void ApplyStepPlan(CEcRun& r, const StepPlan& p)
         r.RunTailWords[5] = p.currentInterrupt;
         r.RunTailWords[6] = 0;
     }
-    r.SampleInterval = p.sampleInterval;
-    r.PulseWidth = p.pulseWidth;
-    r.SweepSegments = p.steps;
-    r.DataLength = std::min(p.dataLength, r.Capacity());
-    r.RunWordA = int32_t(p.totalPoints);
-    r.RunWordB = p.pointsPerStep;
     r.TransferMode = p.mode;
-    r.AveragingCount = p.smpl1;
-    r.AveragingShift = p.smpl2;
-    r.ConversionsPerSample = p.conversionsPerSample;
-    r.SetSampleTimer(p.sampleInterval);
+    loops::ApplyStepTiming(r, p);
 }
 
 int WidthOfMode(int mode)

@@ -10,7 +10,6 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/DcRunLoops.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
@@ -23,16 +22,7 @@ void RunCc(CEcRun& r, DrawContext& dc)
     const bool integrator = r.SensitivityIndex >= 12;
     const StepPlan plan = PlanStepsFor(r, StepVariant::Cc, integrator ? 1 : 0);
     if (!plan.ok || !r.MainBuffersOk()) return;
-    r.SampleInterval = plan.sampleInterval;
-    r.PulseWidth = plan.pulseWidth;
-    r.SweepSegments = plan.steps;
-    r.DataLength = std::min(plan.dataLength, r.Capacity());
-    r.RunWordA = int32_t(plan.totalPoints);
-    r.RunWordB = plan.pointsPerStep;
-    r.AveragingCount = plan.smpl1;
-    r.AveragingShift = plan.smpl2;
-    r.ConversionsPerSample = plan.conversionsPerSample;
-    r.SetSampleTimer(plan.sampleInterval);
+    loops::ApplyStepTiming(r, plan);
     // The plan raised the integrator's modes already; the frame carries them from step 4 on.
     const int mode = plan.mode;
     r.TransferMode = integrator ? std::max(0, mode - 10) : mode;

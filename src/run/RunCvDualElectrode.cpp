@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/DcRunLoops.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
@@ -109,23 +108,7 @@ void RunCvDualElectrode(CEcRun& r, DrawContext& dc)
             }
         }
         // The potential of this point, reflected at the vertices, before its sample.
-        if (k > 0) {
-            if (r.SweepDirection == 0) {
-                e -= dE;
-                if (e < r.LowE - 1e-6) {
-                    e = r.LowE + (r.LowE - e);
-                    r.SweepDirection = 1;
-                    ++j;
-                }
-            } else {
-                e += dE;
-                if (e > r.HighE + 1e-6) {
-                    e = r.HighE - (e - r.HighE);
-                    r.SweepDirection = 0;
-                    ++j;
-                }
-            }
-        }
+        if (k > 0) loops::NextReflectedPotential(r, e, dE, j);
         // 11. One reading pair.
         if (mode == 74) {
             r.SensitivityCode = r.ReadByteWait(dc);

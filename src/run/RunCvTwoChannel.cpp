@@ -11,7 +11,6 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/DcRunLoops.h"
-#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
@@ -231,22 +230,7 @@ void RunCvTwoChannel(CEcRun& r, DrawContext& dc)
         }
         if (TwoChannelPoint(r, dc, k, float(e), a, b, summed, j + 1, mode == 54)) return;
 
-        // The next potential, reflected at the vertices.
-        if (r.SweepDirection == 0) {
-            e -= dE;
-            if (e < r.LowE - 1e-6) {
-                e = r.LowE + (r.LowE - e);
-                r.SweepDirection = 1;
-                ++j;
-            }
-        } else {
-            e += dE;
-            if (e > r.HighE + 1e-6) {
-                e = r.HighE - (e - r.HighE);
-                r.SweepDirection = 0;
-                ++j;
-            }
-        }
+        loops::NextReflectedPotential(r, e, dE, j);
         ++k;
         r.PointCount = int32_t(k);
         if (g_bLivePlotRepaint) r.InitLivePlot(dc);

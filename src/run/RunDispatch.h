@@ -22,14 +22,14 @@ enum class RunLoop {
     ImpSingleFreqAlt,
     ImpGalvanostatic,
     Impt,
-    // Time-based loops, provided by variants/loops.
+    // Time-based loops, provided by src/loops.
     It,
     ItTwoChannel,
     Dpa,
     Swg,
     Step,
     Sstep,
-    // Probe loops (variants/probe and the probe imaging folder).
+    // Probe loops (src/probe).
     Secm,
     SecmConstantCurrent,
     SecmImpedance,
@@ -42,7 +42,7 @@ enum class RunLoop {
     Spc,
     Sisecm,
     Zccc,
-    // Further voltammetry loops, provided by variants/loops.
+    // Further voltammetry loops, provided by src/loops.
     Dpv,
     DpvTwoChannel,
     SmplPreview,  // called by Run before any traffic, not by the dispatch
@@ -56,19 +56,19 @@ enum class RunLoop {
     Lvdt,  // called by Run after the set-up, not by the dispatch
     Hmv,
     Smpl,
-    // Pulse-cycle loops, provided by variants/loops.
+    // Pulse-cycle loops, provided by src/loops.
     DpaTwoChannel,
     Tpa,
     TpaTwoChannel,
     Ddpa,
     Actb,
-    // Current-controlled loops, provided by variants/loops.
+    // Current-controlled loops, provided by src/loops.
     Cp,
     Gitt,
     Pitt,
     Cpcr,
     Ipad,
-    // Segmented and noise loops, provided by variants/loops.
+    // Segmented and noise loops, provided by src/loops.
     Ssf,
     Ecn,
     EcnBoth,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/testing/DcLoopFixture.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(RunOverflowTest, SaturatedConverterIsMarkedByTheStepAndSweepLoops)
         const std::vector<std::string> texts = dc.Texts();
         const bool shown = std::find(texts.begin() + long(before), texts.end(), "Overflow!") != texts.end();
         EXPECT_EQ(shown, c.overflows) << c.technique << " at index " << c.index;
-        if (c.technique != 4 || !c.overflows) continue;
+        if (c.technique != TechniqueId::Ca || !c.overflows) continue;
         // While saturated the current reads the full scale; once the current falls below it,
         // the Cottrell current.
         for (int k : {49, 199, 299}) EXPECT_NEAR(r->MainY[k] / 1e-5, 1.0, 0.01) << r->MainX[k];

@@ -17,15 +17,15 @@
 #include "run/RunViewHooks.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
-#include "variants/series/SeriesRegistry.h"
-#include "variants/series/VariantDialogs.h"
-#include "variants/probe/SecmPlot3D.h"
-#include "variants/loops/TimeBaseRunLoops.h"
-#include "variants/probe/ProbeRunLoops.h"
-#include "variants/loops/VariantRunLoops.h"
-#include "variants/loops/PulseCycleRunLoops.h"
-#include "variants/loops/GalvanostaticRunLoops.h"
-#include "variants/panels/PanelOpeners.h"
+#include "series/SeriesRegistry.h"
+#include "series/VariantDialogs.h"
+#include "probe/SecmPlot3D.h"
+#include "loops/TimeBaseRunLoops.h"
+#include "probe/ProbeRunLoops.h"
+#include "loops/VariantRunLoops.h"
+#include "loops/PulseCycleRunLoops.h"
+#include "loops/GalvanostaticRunLoops.h"
+#include "positioners/PanelOpeners.h"
 
 void RegisterProgramParts() {
     // What every new document runs, in this order: its parts first, then each folder's
@@ -48,20 +48,20 @@ void RegisterProgramParts() {
     // Run loops and services the run engine reaches above it.
     RegisterImpedanceRunLoops();   // impedance
     RegisterControlEngineHooks();  // control
-    RegisterSeriesDialogs();       // variants/series
-    RegisterVariantDialogs();      // variants/series
-    RegisterTimeBaseRunLoops();    // variants/loops
-    RegisterProbeRunLoops();       // variants/probe
-    RegisterVariantRunLoops();     // variants/loops
-    RegisterGalvanostaticRunLoops();  // variants/loops
+    RegisterSeriesDialogs();       // series
+    RegisterVariantDialogs();      // series
+    RegisterTimeBaseRunLoops();    // loops
+    RegisterProbeRunLoops();       // probe
+    RegisterVariantRunLoops();     // loops
+    RegisterGalvanostaticRunLoops();  // loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim
     RegisterRunViewHooks();        // run
     RegisterCvSimViewHooks();      // cvsim
     RegisterPlotSteps();           // plot
-    RegisterProbeSurfacePlot();    // variants/probe
-    RegisterPulseCycleRunLoops();  // variants/loops
-    RegisterPanelOpeners();        // variants/panels
+    RegisterProbeSurfacePlot();    // probe
+    RegisterPulseCycleRunLoops();  // loops
+    RegisterPanelOpeners();        // positioners
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link

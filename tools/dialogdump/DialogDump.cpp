@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "variants/series/SeriesRegistry.h"
-#include "variants/series/VariantDialogs.h"
+#include "series/SeriesRegistry.h"
+#include "series/VariantDialogs.h"
 
 namespace {
 

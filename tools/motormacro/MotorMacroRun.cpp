@@ -14,8 +14,8 @@
 #include "platform/SerialPort.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "variants/panels/Motmacro.h"
-#include "variants/probe/ProbeGlobals.h"
+#include "positioners/Motmacro.h"
+#include "probe/ProbeGlobals.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/RegularFile.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/RecordRules.h"
-#include "variants/series/SeriesRecords.h"
-#include "variants/series/testing/RecordingDialog.h"
+#include "series/SeriesRecords.h"
+#include "series/testing/RecordingDialog.h"
 
 namespace {
 

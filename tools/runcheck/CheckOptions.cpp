@@ -15,6 +15,7 @@
 #include "RunCheckBench.h"
 #include "app/ParamFields.h"
 #include "techniques/SensitivitySnap.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace runcheck {
 
@@ -124,7 +125,9 @@ const Check kChecks[] = {
 // clang-format on
 
 // The probe techniques: they need the probe rig, which the named probe checks attach.
-constexpr int kProbeTechniques[] = {23, 24, 25, 34, 39, 42};
+constexpr int kProbeTechniques[] = {TechniqueId::ProbeImage,         TechniqueId::ProbeApproach,
+                                     TechniqueId::ProbeScan,          TechniqueId::SurfacePatterning,
+                                     TechniqueId::SurfaceInterrogation, TechniqueId::ZProbe};
 
 const Check* FindCheck(const std::string& name)
 {

@@ -11,7 +11,7 @@
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "run/RunDispatch.h"
-#include "variants/loops/GalvanostaticRunLoops.h"
+#include "loops/GalvanostaticRunLoops.h"
 
 namespace runcheck {
 

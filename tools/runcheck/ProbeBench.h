@@ -10,7 +10,7 @@
 #include "ProbeTip.h"
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
-#include "variants/probe/ProbeGlobals.h"
+#include "probe/ProbeGlobals.h"
 
 namespace runcheck {
 

@@ -36,9 +36,9 @@
 #include "platform/SerialPort.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
-#include "variants/probe/PacFit.h"
-#include "variants/probe/ProbeEngine.h"
-#include "variants/probe/ProbeGlobals.h"
+#include "probe/PacFit.h"
+#include "probe/ProbeEngine.h"
+#include "probe/ProbeGlobals.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
-#include "variants/probe/ProbeEngine.h"
-#include "variants/probe/ProbeGlobals.h"
+#include "probe/ProbeEngine.h"
+#include "probe/ProbeGlobals.h"
 
 namespace {
 

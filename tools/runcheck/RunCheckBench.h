@@ -30,8 +30,8 @@
 #include "platform/SerialPort.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
-#include "variants/loops/VariantRunLoops.h"
-#include "variants/loops/TimeBaseRunLoops.h"
+#include "loops/VariantRunLoops.h"
+#include "loops/TimeBaseRunLoops.h"
 
 namespace runcheck {
 

@@ -29,9 +29,10 @@
 #include "run/EcRun.h"
 #include "run/RunDispatch.h"
 #include "run/RunFlags.h"
-#include "variants/loops/PulseCycleRunLoops.h"
-#include "variants/loops/RunLoopList.h"
-#include "variants/loops/TimeBaseRunLoops.h"
+#include "loops/PulseCycleRunLoops.h"
+#include "loops/RunLoopList.h"
+#include "loops/TimeBaseRunLoops.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -694,14 +695,14 @@ void CheckAuxRecording(int technique, const Options& o)
     r->AuxInputOn = 1;
     // The sweep table of technique 27 holds steps 7 to 12 of technique 29: empty for it.
     for (int k = 0; k < 6; ++k) {
-        r->SegInitE[k] = r->SegFinalE[k] = technique == 27 ? hi : 0.0f;
+        r->SegInitE[k] = r->SegFinalE[k] = technique == TechniqueId::SweepStep ? hi : 0.0f;
         r->SegScanRate[k] = 0.1f;
     }
     r->StepE[0] = lo;
     r->StepTime[0] = 0.2f;
     r->StepE[1] = hi;
     r->StepTime[1] = 0.2f;
-    if (technique == 27) {
+    if (technique == TechniqueId::SweepStep) {
         r->SegFinalE[0] = lo;  // sweep 1, then steps 1 and 2 with sweep 2 left out
         r->SampleInterval2 = 0.002f;
         r->RunTime = 0.01f;
@@ -712,15 +713,15 @@ void CheckAuxRecording(int technique, const Options& o)
     if (!TimeBench::Apply(*r, o, Scaled(p, 1e-4))) return;
     b.Run(*r);
     const int n = r->PointCount;
-    const int expected = technique == 27 ? 300 + 20 + 20 : 40;
+    const int expected = technique == TechniqueId::SweepStep ? 300 + 20 + 20 : 40;
     std::printf("%s with auxiliary recording: %d points, each with its voltage\n",
-                technique == 27 ? "sweep E0' + 0.3 -> - 0.3 V at 0.1 V/s, steps - 0.3 / + 0.3 V" : "steps E0' - 0.3 / + 0.3 V", n);
+                technique == TechniqueId::SweepStep ? "sweep E0' + 0.3 -> - 0.3 V at 0.1 V/s, steps - 0.3 / + 0.3 V" : "steps E0' - 0.3 / + 0.3 V", n);
     Figure("points", n, "", expected, expected);
     double worst = 0;
     for (int k = 0; k < n && n == expected; ++k) {
         // A sweep point's voltage is the ramp's mean over its 2 mV, a step's its Step E.
-        const bool sweep = technique == 27 && k < 300;
-        const bool first = technique == 27 ? k < 320 : k < 20;
+        const bool sweep = technique == TechniqueId::SweepStep && k < 300;
+        const bool first = technique == TechniqueId::SweepStep ? k < 320 : k < 20;
         const double applied = sweep ? r->MainX[k] + 0.001 : first ? lo : hi;
         worst = std::fmax(worst, std::fabs(r->MainY[n + k] - applied));
     }

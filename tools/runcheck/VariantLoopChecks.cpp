@@ -12,8 +12,9 @@
 #include "RunCheckBench.h"
 #include "run/RunDispatch.h"
 #include "run/RunPlans.h"
-#include "variants/loops/RunLoopList.h"
-#include "variants/loops/VariantPlans.h"
+#include "loops/RunLoopList.h"
+#include "loops/VariantPlans.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace runcheck {
 
@@ -329,9 +330,9 @@ void CheckLoop(const Options& o, int technique)
     const std::optional<emu::RandlesParams> circuit = CheckCircuit(o);
     Bench b{p, circuit ? &*circuit : nullptr};
     auto r = b.Engine(technique);
-    const bool pulse = technique == 6 || technique == 7;
-    if (pulse) PulseDefaults(*r, technique == 7);
-    if (technique == 2) {
+    const bool pulse = technique == TechniqueId::Dpv || technique == TechniqueId::Npv;
+    if (pulse) PulseDefaults(*r, technique == TechniqueId::Npv);
+    if (technique == TechniqueId::Staircase) {
         r->InitE = 0.3f;
         r->FinalE = -0.3f;
         r->IncrE = 0.005f;
@@ -341,7 +342,7 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
-    if (technique == 8) {
+    if (technique == TechniqueId::Swv) {
         r->InitE = 0.2f;
         r->FinalE = -0.2f;
         r->IncrE = 0.004f;
@@ -350,7 +351,7 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
-    if (technique == 9) {
+    if (technique == TechniqueId::Acv) {
         // A 5 mV sine on 2 mV steps across E°', 0.5 s a step.
         r->InitE = -0.08f;
         r->FinalE = 0.08f;
@@ -362,7 +363,7 @@ void CheckLoop(const Options& o, int technique)
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
     }
-    if (technique == 27) {
+    if (technique == TechniqueId::SweepStep) {
         // One sweep down and back up to the rest potential's step.
         r->InitE = 0.3f;
         for (int k = 0; k < 6; ++k) {
@@ -379,7 +380,7 @@ void CheckLoop(const Options& o, int technique)
     }
     // The checks' own programmes are written for the closed-form cell with E°' = 0: they move
     // with the cell's E°', and their 1e-4 A/V range with its current.
-    const bool written = pulse || technique == 2 || technique == 8 || technique == 27;
+    const bool written = pulse || technique == TechniqueId::Staircase || technique == TechniqueId::Swv || technique == TechniqueId::SweepStep;
     if (written) {
         const float e0 = float(p.formalPotential);
         r->InitE += e0;
@@ -394,9 +395,9 @@ void CheckLoop(const Options& o, int technique)
     r->Sensitivity2 = r->Sensitivity;
     r->SensitivityIndex2 = r->SensitivityIndex;
     if (o.twoChannel && pulse) SetRunLoop(RunLoop::Dpv, [](CEcRun& e, DrawContext& dc) { RunDpvTwoChannel(e, dc); });
-    if (o.twoChannel && technique == 2) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { RunScvTwoChannel(e, dc); });
-    if (o.twoChannel && technique == 8) SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& dc) { RunSwvTwoChannel(e, dc); });
-    const bool two = o.twoChannel && (pulse || technique == 2 || technique == 8);
+    if (o.twoChannel && technique == TechniqueId::Staircase) SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& dc) { RunScvTwoChannel(e, dc); });
+    if (o.twoChannel && technique == TechniqueId::Swv) SetRunLoop(RunLoop::Swv, [](CEcRun& e, DrawContext& dc) { RunSwvTwoChannel(e, dc); });
+    const bool two = o.twoChannel && (pulse || technique == TechniqueId::Staircase || technique == TechniqueId::Swv);
     const int ran = b.Run(*r);
     ClearRunLoops();
     std::printf("technique %d%s: %d points\n", technique, o.twoChannel ? " (two channels)" : "", r->PointCount);
@@ -406,11 +407,11 @@ void CheckLoop(const Options& o, int technique)
         return;
     }
     NoOverflow(*r);
-    if (technique == 6) DpvFigures(*r, p);
-    if (technique == 7) NpvFigures(*r, p);
-    if (technique == 2 && !two) ScvFigures(*r, p);
-    if (technique == 9) AcvFigures(*r, p, initE, step);
-    if (technique == 8 && !two) {
+    if (technique == TechniqueId::Dpv) DpvFigures(*r, p);
+    if (technique == TechniqueId::Npv) NpvFigures(*r, p);
+    if (technique == TechniqueId::Staircase && !two) ScvFigures(*r, p);
+    if (technique == TechniqueId::Acv) AcvFigures(*r, p, initE, step);
+    if (technique == TechniqueId::Swv && !two) {
         SwvFigures(*r, p, initE, step, amp);
         return WriteSwvCsv(o.csv, *r);
     }

@@ -15,7 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "variants/panels/PanelOpeners.h"
+#include "positioners/PanelOpeners.h"
 
 class ServiceBench : public ::testing::Test {
 protected:

@@ -34,9 +34,9 @@
 #include "startup/ProgramParts.h"
 #include "techniques/ParamDispatch.h"
 #include "techniques/SeriesDialog.h"
-#include "variants/series/SeriesRegistry.h"
-#include "variants/probe/ProbeSurfaceScenes.h"
-#include "variants/series/RotPlotScene.h"
+#include "series/SeriesRegistry.h"
+#include "probe/ProbeSurfaceScenes.h"
+#include "series/RotPlotScene.h"
 
 namespace {
 

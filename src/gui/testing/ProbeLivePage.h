@@ -2,7 +2,6 @@
 // The probe runs' live pictures: the engine's look and the page the run routine hands a loop.
 #include "gui/testing/LiveRunPicture.h"
 #include "platform/DrawContext.h"
-#include "run/EcRun.h"
 
 // The live pictures' look on an 800 x 600 view, with a blue second curve and symbols of the
 // smallest size (the probe runs' points lie close together).

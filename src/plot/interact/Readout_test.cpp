@@ -4,6 +4,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include <cmath>
 #include "plot/interact/Readout.h"
 #include "plot/interact/testing/ViewInputFixture.h"
@@ -170,7 +171,7 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
         d.m_data.QcmOn = c.qcm;
         d.m_data.CurrentDensity = 1;
         d.m_data.PlotScale2 = c.area;
-        const float y = c.technique == 3 ? 0.0f : 1.5e-6f;
+        const float y = c.technique == TechniqueId::Tafel ? 0.0f : 1.5e-6f;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
     d.m_data.CurrentDensity = 0, d.m_data.QcmOn = 0;

@@ -4,8 +4,8 @@
 #include "plot/ProbeSurface.h"
 #include "plot/interact/testing/ViewInputFixture.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "variants/probe/ProbeSurfaceScenes.h"
-#include "variants/probe/SecmPlot3D.h"
+#include "probe/ProbeSurfaceScenes.h"
+#include "probe/SecmPlot3D.h"
 
 using Kind = RecordingDrawContext::Kind;
 

@@ -1,0 +1,132 @@
+// A resize during a pulse-cycle run: the live plot is redrawn at the new size from the stored
+// points, and the points the loop draws afterwards must land where a fresh full redraw at that
+// size puts them (the pulsed detection record).
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/RunDispatch.h"
+#include "run/testing/CurveDots.h"
+#include "run/testing/DcLoopFixture.h"
+#include "loops/PulseCycleRunLoops.h"
+#include "loops/TimeBaseRunLoops.h"
+
+namespace {
+
+using curve_dots::CurveSinceLastFullClear;
+using curve_dots::Dot;
+using curve_dots::kCurve;
+
+struct Case {
+    const char* name;
+    int technique;
+    std::function<void(CEcRun&)> set;
+    RunLoop loop = RunLoop::None;  // taken directly when the run would pick another
+    std::function<void(CEcRun&, DrawContext&)> direct = nullptr;
+};
+
+void Steps(CEcRun& r, std::initializer_list<std::pair<float, float>> steps, float cycles)
+{
+    int k = 0;
+    float hi = -10, lo = 10;
+    for (auto [e, t] : steps) {
+        r.StepE[k] = e;
+        r.StepTime[k] = t;
+        hi = std::max(hi, e);
+        lo = std::min(lo, e);
+        ++k;
+    }
+    r.InitE = r.FinalE = r.StepE[0];
+    r.HighE = hi;
+    r.LowE = lo;
+    r.SweepSegments = cycles;
+    r.IncrE = 0;
+    r.Sensitivity2 = r.Sensitivity;
+}
+
+class PulseRepaint : public DcLoopFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        DcLoopFixture::SetUp();
+        RegisterTimeBaseRunLoops();
+        RegisterPulseCycleRunLoops();
+    }
+};
+
+const Case kCases[] = {
+    {"IPAD", 33,
+     [](CEcRun& r) {
+         Steps(r, {{0.2f, 0.1f}, {0.4f, 0.05f}, {0.2f, 0.05f}, {0.2f, 0.05f}, {0.6f, 0.05f}, {-0.2f, 0.05f}}, 200);
+     }},
+    // Two channels side by side; the second electrode's switch takes the two-channel record.
+    {"DpaTwoChannel", 18,
+     [](CEcRun& r) {
+         Steps(r, {{0.3f, 0.1f}, {-0.3f, 0.1f}, {0.1f, 0.1f}}, 200);
+         r.SecondElectrodeOn = 1;
+     }},
+    // Two differences of four stored pulse currents. A cycle of 0.35 s makes 200 cycles end a
+    // hair past 70 s, which the time axis rounds to 70: points on a pixel boundary show it.
+    {"DDPA", 20,
+     [](CEcRun& r) {
+         Steps(r, {{0.2f, 0.1f}, {0.4f, 0.05f}, {0.1f, 0.05f}, {0.2f, 0.05f}, {-0.3f, 0.05f}, {0.5f, 0.05f}}, 200);
+     }},
+};
+
+}  // namespace
+
+TEST_P(PulseRepaint, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
+    const Case& c = GetParam();
+    constexpr int kResizeAt = 40, kCompareAt = 120, kW = 1200, kH = 900;
+    Attach();
+    auto r = Engine(c.technique);
+    if (c.direct) SetRunLoop(c.loop, c.direct);
+    c.set(*r);
+    r->PlotColours[0] = kCurve;
+    bool resized = false, compared = false;
+    std::vector<Dot> live, fresh;
+    SetPumpHook([&] {
+        if (!resized && r->PointCount >= kResizeAt) {
+            // What the view does when the window is enlarged during a run.
+            resized = true;
+            g_nViewWidth = kW;
+            g_nViewHeight = kH;
+            g_bLivePlotRepaint = 1;
+        } else if (resized && !compared && !g_bLivePlotRepaint && r->PointCount >= kCompareAt) {
+            compared = true;
+            live = CurveSinceLastFullClear(dc, kW, kH);
+            RecordingDrawContext again(kW, kH);
+            again.SetMapMode(MM_ANISOTROPIC);
+            again.SetWindowExt(10000, 10000);
+            r->InitLivePlot(again);
+            fresh = CurveSinceLastFullClear(again, kW, kH);
+            g_bStopRun = 1;
+        }
+    });
+    ASSERT_EQ(r->Run(dc), 1);
+    SetPumpHook({});
+    ASSERT_TRUE(compared) << r->PointCount;
+    ASSERT_GT(fresh.size(), size_t(kResizeAt) / 2);
+    ASSERT_EQ(live.size(), fresh.size());
+    // The two-panel layouts draw both panels point by point live and panel by panel in a
+    // redraw: the same dots, in another order.
+    auto order = [](const Dot& a, const Dot& b) {
+        return std::tie(a.mapping.viewportOrg.x, a.mapping.viewportOrg.y, a.device.x, a.device.y) <
+               std::tie(b.mapping.viewportOrg.x, b.mapping.viewportOrg.y, b.device.x, b.device.y);
+    };
+    std::sort(live.begin(), live.end(), order);
+    std::sort(fresh.begin(), fresh.end(), order);
+    for (size_t k = 0; k < live.size(); ++k)
+        ASSERT_TRUE(live[k] == fresh[k])
+            << "dot " << k << " of " << live.size() << ": live (" << live[k].device.x << ", "
+            << live[k].device.y << "), redraw (" << fresh[k].device.x << ", " << fresh[k].device.y
+            << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(PulseLayouts, PulseRepaint, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.name);
+                         });

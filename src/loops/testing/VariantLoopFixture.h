@@ -1,0 +1,74 @@
+#pragma once
+// Runs of the further voltammetry loops through the run sequence against the software
+// instrument and its emulated cell, on virtual time.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "run/testing/DcLoopFixture.h"
+#include "loops/VariantRunLoops.h"
+
+class VariantLoopFixture : public DcLoopFixture {
+protected:
+    void SetUp() override
+    {
+        DcLoopFixture::SetUp();
+        RegisterVariantRunLoops();
+    }
+    // A cell for the closed forms: a reversible couple at E°' = 0, 1 mM, D = 1e-5 cm²/s,
+    // a small solution resistance and double layer.
+    static emu::CellParams ClosedFormCell()
+    {
+        emu::CellParams p;
+        p.formalPotential = 0;
+        p.oxidised = 1e-6;
+        p.diffusion = 1e-5;
+        p.resistance = 1;
+        p.capacitance = 1e-7;
+        return p;
+    }
+    // The engine of a pulse or staircase scan.
+    std::unique_ptr<CEcRun> Scan(int technique, float initE, float finalE, float incrE)
+    {
+        auto r = Engine(technique);
+        r->InitE = initE;
+        r->FinalE = finalE;
+        r->HighE = std::fmax(initE, finalE);
+        r->LowE = std::fmin(initE, finalE);
+        r->IncrE = incrE;
+        return r;
+    }
+};
+
+// Physical constants and the default electrode.
+namespace closedform {
+inline constexpr double kF = 96485.33212;
+inline constexpr double kR = 8.314462618;
+inline constexpr double kT = 298.15;
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kArea = 0.0707;
+// n F A C sqrt(D / pi) of the closed-form cell (A s^1/2).
+inline double CottrellConstant() { return kF * kArea * 1e-6 * std::sqrt(1e-5 / kPi); }
+// The mean of t^-1/2 over [t1, t2]: what a converter integrating a Cottrell decay reads.
+inline double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt(t1)) / (t2 - t1); }
+// The reversible staircase: after steps to E_0 .. E_j (each a period T long) the current
+// sampled over the last w of step j is K sum_m (P_m - P_m-1) <t^-1/2> over the window, P
+// the reduced fraction the surface holds at E_m.
+inline std::vector<double> Superposition(const float* e, int n, double T, double w)
+{
+    const double f = kF / (kR * kT);
+    auto P = [&](double volts) { return 1 / (1 + std::exp(f * volts)); };
+    std::vector<double> out(size_t(n), 0.0);
+    for (int j = 0; j < n; ++j) {
+        double before = 0;  // the fresh solution: no reduced form at the surface
+        for (int m = 0; m <= j; ++m) {
+            const double p = P(e[m]);
+            const double end = (j + 1 - m) * T;
+            out[size_t(j)] += (p - before) * MeanInvSqrt(end - w, end);
+            before = p;
+        }
+        out[size_t(j)] *= CottrellConstant();
+    }
+    return out;
+}
+}  // namespace closedform

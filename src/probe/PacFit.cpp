@@ -1,0 +1,151 @@
+#include "probe/PacFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/EcDoc.h"
+#include "platform/Ui.h"
+#include "results/ApproachCurves.h"
+
+namespace {
+
+constexpr const char* kCaption = "Probe Approach Curve Simulation and Fitting";
+constexpr const char* kSubstrateOptions[] = {"Insulator", "Conductor"};
+constexpr int kSubstrateIds[] = {201, 202};
+using R = ParamRow<CPacFit>;
+
+// clang-format off
+const R kRows[] = {
+    {.label = "Dimensionless Current",              .id = 438,  .kind = FieldKind::Check,   .i = &CPacFit::m_bDimensionless, .order = 1, .initial = 1},
+    {.label = "Tip Radius (um): ",                  .id = 1046, .kind = FieldKind::Decimal, .f = &CPacFit::m_fTipRadius,     .order = 2, .lo = 0.01,  .hi = 500,  .initial = 5},
+    {.label = "Tip RG Ratio: ",                     .id = 1047, .kind = FieldKind::Decimal, .f = &CPacFit::m_fTipRg,         .order = 3, .lo = 1.1,   .hi = 10,   .initial = 5},
+    {.label = "Current at Infinit Dist io (A) :  ", .id = 1110, .kind = FieldKind::Decimal, .f = &CPacFit::m_fCurrentInf,    .order = 4, .lo = 1e-12, .hi = 1e-7, .initial = 1e-9},
+    {.label = "Substrate",                          .id = 201,  .kind = FieldKind::Radio,   .i = &CPacFit::m_iSubstrate,     .order = 5, .initial = 0, .options = kSubstrateOptions, .optionIds = kSubstrateIds},
+};
+// clang-format on
+
+double Curve(int substrate, double L)
+{
+    return substrate ? ApproachConductor(L) : ApproachInsulator(L);
+}
+
+// Least squares of io for a fixed contact z: the model is linear in io.
+double BestCurrent(const float* z, const float* i, int n, double radius, int substrate, double z0,
+                   double* residual)
+{
+    double sfy = 0, sff = 0, syy = 0;
+    for (int k = 0; k < n; ++k) {
+        const double L = std::max((z0 - z[k]) / radius, 0.01);
+        const double f = Curve(substrate, L);
+        sfy += f * i[k];
+        sff += f * f;
+        syy += double(i[k]) * i[k];
+    }
+    const double io = sff > 0 ? sfy / sff : 0;
+    *residual = syy - 2 * io * sfy + io * io * sff;
+    return io;
+}
+
+}  // namespace
+
+CPacFit::CPacFit() : CParamDialog(827, kCaption, 200, 130)
+{
+    Lay(*this, ParamTable<CPacFit>{827, kCaption, 200, 130, kRows});
+}
+
+PacCurve TheoreticalPacCurve(int substrate, int points)
+{
+    PacCurve c;
+    for (int k = 0; k < points; ++k) {
+        const double L = 0.01 + (10.0 - 0.01) * k / std::max(points - 1, 1);
+        c.x.push_back(float(L));
+        c.y.push_back(float(Curve(substrate, L)));
+    }
+    return c;
+}
+
+PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, int substrate)
+{
+    PacFitResult r;
+    if (!z || !i || n < 3 || !(radius > 0)) return r;
+    double zMax = -1e30;
+    for (int k = 0; k < n; ++k)
+        if (std::isfinite(z[k])) zMax = std::max(zMax, double(z[k]));
+    if (!(zMax > -1e30)) return r;
+    // The contact lies beyond the last point: scan, then narrow by golden sections.
+    double best = zMax, bestRes = 1e300;
+    for (int k = 0; k <= 400; ++k) {
+        const double z0 = zMax + radius * 10.0 * k / 400;
+        double res = 0;
+        BestCurrent(z, i, n, radius, substrate, z0, &res);
+        if (res < bestRes) bestRes = res, best = z0;
+    }
+    double a = std::max(zMax, best - radius / 40), b = best + radius / 40;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int k = 0; k < 80; ++k) {
+        const double c = b - g * (b - a), d = a + g * (b - a);
+        double rc = 0, rd = 0;
+        BestCurrent(z, i, n, radius, substrate, c, &rc);
+        BestCurrent(z, i, n, radius, substrate, d, &rd);
+        if (rc < rd) b = d;
+        else a = c;
+    }
+    r.contactZ = (a + b) / 2;
+    r.currentInf = BestCurrent(z, i, n, radius, substrate, r.contactZ, &r.residual);
+    r.ok = std::isfinite(r.currentInf) && std::isfinite(r.contactZ);
+    return r;
+}
+
+void RunPacCurveCommand(CEcDoc& doc, int fit)
+{
+    CPacFit dlg;
+    dlg.m_bDimensionless = doc.m_bPacDimensionless;
+    dlg.m_fTipRadius = doc.m_fPacTipRadius;
+    dlg.m_fTipRg = doc.m_fPacTipRg;
+    dlg.m_fCurrentInf = doc.m_fPacCurrentInf;
+    dlg.m_iSubstrate = doc.m_iPacSubstrate;
+    if (CurrentUi().DoModal(dlg) != IDOK) return;
+    doc.m_bPacDimensionless = dlg.m_bDimensionless;
+    doc.m_fPacTipRadius = dlg.m_fTipRadius;
+    doc.m_fPacTipRg = dlg.m_fTipRg;
+    doc.m_fPacCurrentInf = dlg.m_fCurrentInf;
+    doc.m_iPacSubstrate = dlg.m_iSubstrate;
+    EcParamBlock& s = doc.m_setup;
+    float* x = doc.m_pAcqX.get();
+    float* y = doc.m_pAcqY.get();
+    if (!x || !y) return;
+    if (fit) {
+        const int n = s.PointCount;
+        if (n < 3 || 2 * n > doc.Capacity()) return;
+        const PacFitResult r = FitPacCurve(x, y, n, doc.m_fPacTipRadius, doc.m_iPacSubstrate);
+        if (!r.ok) return;
+        doc.m_fPacCurrentInf = float(r.currentInf);
+        doc.m_fPacOffset = float(r.contactZ);
+        // The fitted curve at the measured distances, behind the data.
+        for (int k = 0; k < n; ++k) {
+            const double L = std::max((r.contactZ - x[k]) / doc.m_fPacTipRadius, 0.01);
+            x[n + k] = x[k];
+            y[n + k] = float(r.currentInf * Curve(doc.m_iPacSubstrate, L));
+        }
+        s.SourceFit = 1;
+    } else {
+        const PacCurve c = TheoreticalPacCurve(doc.m_iPacSubstrate);
+        const int n = std::min(int(c.x.size()), doc.Capacity());
+        const double xs = doc.m_bPacDimensionless ? 1.0 : doc.m_fPacTipRadius;
+        const double ys = doc.m_bPacDimensionless ? 1.0 : doc.m_fPacCurrentInf;
+        doc.StampNewDataSet();
+        for (int k = 0; k < n; ++k) {
+            x[k] = float(c.x[size_t(k)] * xs);
+            y[k] = float(c.y[size_t(k)] * ys);
+        }
+        s.PointCount = n;
+        s.SourceExperiment = 0;
+        s.SourceSimulation = 1;
+        s.SourceFit = 0;
+        s.DisplayFirstPoint = 0;
+        s.DisplayLastPoint = n;
+    }
+    doc.CopySetupToData();
+    doc.PrepareDisplayData();
+    doc.UpdateAllViews();
+}

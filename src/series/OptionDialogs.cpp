@@ -1,0 +1,209 @@
+#include "series/OptionDialogs.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/SeriesTexts.h"
+
+namespace {
+namespace Id = TechniqueId;
+using SeriesText::TechniqueList;
+
+constexpr const char* kCa[] = {"Current - time", "Current - 1/sqrt(time)"};
+constexpr const char* kCc[] = {"Charge - time", "Charge - sqrt(time)"};
+constexpr const char* kSwv[] = {"Difference", "Summation", "Forward", "Reverse",
+                                "Forward & Reverse", "For, Rev & Diff", "For, Rev & Sum"};
+constexpr const char* kAcv[] = {"Absolute Current", "Phase Selective", "Phase -  E",
+                                "Capacitance", "Resistance"};
+constexpr const char* kIt[] = {"Current - time", "Charge - time"};
+constexpr const char* kBe[] = {"Charge - time", "Current - time", "log(current) - time"};
+constexpr const char* kImp[] = {
+    "Nyquist:   Z\"  -  Z'", "Bode: log Z & Phase  -  log freq", "log Z  -  log freq",
+    "phase  -  log freq", "Interactive 3D Plot - log freq", "log Z\" & Z'  -  log freq",
+    "log Y  -  log freq", "Admittance:   Y\"  -  Y'", "Warburg:   Z\" & Z'  -  1 / sqrt (w)",
+    "Z'  -  w Z\"", "Z'  -  Z\" / w", "cot (phase)  -  sqrt (w)", "1 / wZ\"  -  1 / wZ'",
+    "Y\" / w  -  Y' / w", "Interactive 3D Graphics"};
+constexpr const char* kPsa[] = {"Potential - time", "dE/dt - time", "dt/dE - potential"};
+constexpr const char* kImpT[] = {
+    "log Z  -  t", "phase  -  t", "Z  -  t", "Z'  -  t", "Z\"  -  t", "Z\" & Z'  -  t",
+    "log (Z\" & Z')  -  t", "log Y  -  t", "Y  -  t", "Y'  -  t", "Y\"  -  t", "Y\" & Y'  -  t",
+    "log (Y\" & Y')  -  t", "Rs  -  t", "Cs  -  t", "Rp  -  t", "Cp  -  t"};
+constexpr const char* kDpa[] = {"Difference", "Forward", "Reverse", "Forward & Reverse"};
+constexpr const char* kDdpa[] = {
+    "Difference 1", "Difference 2", "Difference 1 & 2", "Forward 1", "Reverse 1",
+    "Forward and Reverse 1", "Forward 2", "Reverse 2", "Forward and Reverse 2",
+    "Forward and Reverse 1 & 2"};
+constexpr const char* kImpE[] = {
+    "log Z  -  E", "phase  -  E", "Z  -  E", "Z'  -  E", "Z\"  -  E", "Z\" & Z'  -  E",
+    "log (Z\" & Z')  -  E", "log Y  -  E", "Y  -  E", "Y'  -  E", "Y\"  -  E", "Y\" & Y'  -  E",
+    "log (Y\" & Y')  -  E", "Rs  -  E", "Cs  -  E", "Rp  -  E", "Cp  -  E",
+    "1/(Cs*Cs)  -  E     Mott-Schottky", "1/(Cp*Cp)  -  E     Mott-Schottky"};
+constexpr const char* kFtacv[] = {
+    "Original", "ACV", "DCV", "1st Harmonic", "1st Harmonic ACV", "2nd Harmonic",
+    "2nd Harmonic ACV", "3rd Harmonic", "3rd Harmonic ACV", "4th Harmonic", "4th Harmonic ACV",
+    "5th Harmonic", "5th Harmonic ACV", "6th Harmonic", "6th Harmonic ACV", "Spectrum"};
+
+#define QEL_LIST(t, a) {t, a, int(sizeof a / sizeof a[0])}
+// clang-format off
+constexpr TechniqueList kDataLists[] = {
+    QEL_LIST(Id::Ca, kCa),
+    QEL_LIST(Id::Cc, kCc),
+    QEL_LIST(Id::Swv, kSwv),
+    {Id::Acv, kAcv, 5},
+    {Id::SecondHarmonicAcv, kAcv, 3},
+    QEL_LIST(Id::AmperometricIt, kIt),
+    QEL_LIST(Id::Be, kBe),
+    QEL_LIST(Id::Impedance, kImp),
+    QEL_LIST(Id::Psa, kPsa),
+    QEL_LIST(Id::Ocpt, kPsa),
+    QEL_LIST(Id::ImpedanceTime, kImpT),
+    QEL_LIST(Id::Dpa, kDpa),
+    QEL_LIST(Id::Ddpa, kDdpa),
+    QEL_LIST(Id::SweepStep, SeriesText::kSweepStepSegments),
+    QEL_LIST(Id::ImpedancePotential, kImpE),
+    QEL_LIST(Id::FtAcv, kFtacv),
+};
+// clang-format on
+#undef QEL_LIST
+
+const TechniqueList* DataList(int technique) {
+    for (const TechniqueList& l : kDataLists)
+        if (l.technique == technique) return &l;
+    return nullptr;
+}
+
+constexpr int kChannelIds[8] = {450, 452, 453, 454, 1206, 1207, 1208, 1209};
+constexpr int kDataList = 266, kLock = 201, kFree = 202, kAll = 1708, kFirstHalf = 1706,
+              kSecondHalf = 1707;
+}  // namespace
+
+int Option27DataCount(int technique) {
+    const TechniqueList* l = DataList(technique);
+    return l ? l->count : 0;
+}
+
+const char* Option27DataItem(int technique, int index) {
+    const TechniqueList* l = DataList(technique);
+    return l && index >= 0 && index < l->count ? l->items[index] : "";
+}
+
+COption27::COption27() : Dialog(430, "Graph Options") {
+    int o = 1;
+    const char* prn = "Printer";
+    const char* scr = "Screen";
+    const char* ch = "Channels";
+    for (const char* frame : {prn, scr, ch}) AddControl(frame, -1, ControlKind::GroupBox);
+    AddCheck("A&xis", 246, &m_bPrnAxis, o++).group = prn;
+    AddCheck("&Baseline", 268, &m_bPrnBaseline, o++).group = prn;
+    AddCheck("H&eader", 247, &m_bPrnHeader, o++).group = prn;
+    AddCheck("Para&m", 248, &m_bPrnParam, o++).group = prn;
+    AddCheck("&Result", 249, &m_bPrnResult, o++).group = prn;
+    AddCheck("E &vs Reference Electrode", 483, &m_bEvsRef, o++);
+    AddCheck("A&xis", 241, &m_bScrAxis, o++).group = scr;
+    AddCheck("&Baseline", 267, &m_bScrBaseline, o++).group = scr;
+    AddCheck("H&eader", 242, &m_bScrHeader, o++).group = scr;
+    AddCheck("Para&m", 243, &m_bScrParam, o++).group = scr;
+    AddCheck("&Result", 244, &m_bScrResult, o++).group = scr;
+    AddCheck("X &Freeze:", 253, &m_bXFreeze, o++);
+    AddCheck("X &Grid", 245, &m_bXGrid, o++);
+    AddCheck("X &Invert", 251, &m_bXInvert, o++);
+    AddCheck("X &Title:", 259, &m_bXTitle, o++);
+    AddCheck("Y &Freeze:", 256, &m_bYFreeze, o++);
+    AddCheck("Y &Grid", 250, &m_bYGrid, o++);
+    AddCheck("Y &Invert", 252, &m_bYInvert, o++);
+    AddCheck("Y &Title:", 261, &m_bYTitle, o++);
+    AddFloat("Electr&ode Area:", 520, &m_fElectrodeArea, o++);
+    AddInt("CV Segments:", 273, &m_iSegFrom, o++, 1, 9999);
+    AddInt("T&o:", 274, &m_iSegTo, o++, 1, 9999);
+    AddText("Hea&der:", 269, &m_strHeader, o++).maxChars = 120;
+    AddText("&Note:", 281, &m_strNote, o++).maxChars = 256;
+    AddText("Ref. Ele&ctrode:", 484, &m_strRefElectrode, o++).maxChars = 32;
+    AddFloat("X freeze T&o:", 255, &m_fXFreezeTo, o++);
+    AddFloat("X freeze from", 254, &m_fXFreezeFrom, o++);
+    AddFloat("X &Scale:", 263, &m_fXScale, o++, 0.1, 1);
+    AddText("X title", 260, &m_strXTitle, o++).maxChars = 60;
+    AddText("X Unit:", 498, &m_strXUnit, o++).maxChars = 10;
+    AddFloat("Y freeze T&o:", 258, &m_fYFreezeTo, o++);
+    AddFloat("Y freeze from", 257, &m_fYFreezeFrom, o++);
+    AddFloat("Y &Scale:", 264, &m_fYScale, o++, 0.1, 1);
+    AddText("Y title", 262, &m_strYTitle, o++).maxChars = 60;
+    AddText("Y Unit:", 499, &m_strYUnit, o++).maxChars = 10;
+    AddCheck("C&urrent Density", 530, &m_bCurrentDensity, o++);
+    for (int c = 0; c < 8; ++c) {
+        ControlDef& d = AddCheck("Ch " + std::to_string(c + 1), kChannelIds[c], &m_bChannel[c], o++);
+        d.group = ch;
+        d.gridRow = c / 4;
+        d.gridCol = c % 4;
+    }
+    AddRadio({"Parallel", "Overlay"}, {203, 204}, &m_iMultiFile, o++).group = "Multiple Files";
+    AddList("D&ata:", kDataList, &m_iDataType, o++);
+    AddCheck("Same channel display for different files", 1381, &m_bSameChannel, o++);
+    AddFloat("&Phase:", 275, &m_fPhase, o++, -360, 360);
+    AddCheck("CV Time Display", 1528, &m_bCvTime, o++);
+    AddCheck("Save files with sellected channels", 1680, &m_bSaveSelected, o++);
+    AddCheck("All CH", kAll, &m_bAllChannels, o++).group = ch;
+    AddCheck("CH 1-4", kFirstHalf, &m_bChannels1to4, o++).group = ch;
+    AddCheck("CH 5-8", kSecondHalf, &m_bChannels5to8, o++).group = ch;
+    AddCheck("Apply to Overlay", 1797, &m_bApplyOverlay, o++);
+    // Shown from m_bCursorLock; not exchanged.
+    AddRadio({"Lock", "Free"}, {kLock, kFree}, &m_lockRadio, 0).group =
+        "Cursor Lock to Data Points";
+    AddButton("&Help", SeriesText::kHelpButton);
+}
+
+bool COption27::OnInitDialog() {
+    ResetContent(kDataList);
+    for (int i = 0; i < Option27DataCount(m_iTechnique); ++i)
+        AddString(kDataList, Option27DataItem(m_iTechnique, i));
+    bool any = false;
+    for (int v : m_bChannel) any = any || v;
+    if (!any)
+        for (int& v : m_bChannel) v = 1;
+    const auto all = [this](int from, int to) {
+        for (int c = from; c < to; ++c)
+            if (!m_bChannel[c]) return 0;
+        return 1;
+    };
+    m_bAllChannels = all(0, 8);
+    m_bChannels1to4 = all(0, 4);
+    m_bChannels5to8 = all(4, 8);
+    const bool ok = Dialog::OnInitDialog();
+    CheckRadioButton(kLock, kFree, m_bCursorLock ? kLock : kFree);
+    return ok;
+}
+
+void COption27::OnCommand(int id) {
+    if (id == kLock || id == kFree) {
+        m_bCursorLock = id == kLock ? 1 : 0;
+        return;
+    }
+    if (id == kAll)
+        OnAllChannels();
+    else if (id == kFirstHalf)
+        OnChannelHalf(0);
+    else if (id == kSecondHalf)
+        OnChannelHalf(4);
+    else
+        return;
+    // Writes every member back, as the group buttons always did.
+    UpdateData(false);
+    CheckRadioButton(kLock, kFree, m_bCursorLock ? kLock : kFree);
+}
+
+void COption27::OnAllChannels() {
+    m_bAllChannels = !m_bAllChannels;
+    for (int& v : m_bChannel) v = m_bAllChannels;
+    m_bChannels1to4 = m_bChannels5to8 = m_bAllChannels;
+}
+
+void COption27::OnChannelHalf(int first) {
+    int& mine = first == 0 ? m_bChannels1to4 : m_bChannels5to8;
+    const int other = first == 0 ? 4 : 0;
+    mine = !mine;
+    for (int c = first; c < first + 4; ++c) m_bChannel[c] = mine;
+    if (!mine) {
+        m_bAllChannels = 0;
+        return;
+    }
+    bool otherSet = true;
+    for (int c = other; c < other + 4; ++c) otherSet = otherSet && m_bChannel[c];
+    if (otherSet) m_bAllChannels = 1;
+}

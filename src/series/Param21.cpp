@@ -1,0 +1,275 @@
+#include "series/Param21.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/Series28Rules.h"
+
+namespace Series21 {
+
+namespace {
+using T = ParamConv;
+
+float& At(const CheckContext& c, const char* name, int element = 0) {
+    static float none;
+    float* f = c.rec.F(name, element);
+    none = 0;
+    return f ? *f : none;
+}
+}  // namespace
+
+RecordMove Field(const char* field, const char* member, ParamConv conv, int element) {
+    return Mv(field, member ? member : field, conv, element);
+}
+RecordMove Segments(const char* member) {
+    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
+}
+RecordMove Polarity(const char* member) {
+    return Mv("m_fInitialScanPolarity", member, T::Truncate);
+}
+
+const Moves& CommonMoves() {
+    static const Moves m = [] {
+        Moves x;
+        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
+        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
+        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
+        const RecordMove incr = Field("m_fIncrE"), amp = Field("m_fAmplitude");
+        const RecordMove freq = Field("m_fFrequency"), run = Field("m_fRunTime");
+        const RecordMove width = Field("m_fPulseWidth"), sampling = Field("m_fSamplingWidth");
+        const RecordMove period = Field("m_fStepPeriod", "m_fPulsePeriod");
+        const RecordMove scales = Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        const RecordMove autoScale = Field("m_bAutoSensitivityScale");
+        const RecordMove hi = Field("m_fHighE", "m_fHighELimit"), lo = Field("m_fLowE", "m_fLowELimit");
+        const RecordMove oc = Field("m_bOpenCircuitDuringCleaning");
+        const RecordMove bandCycles = Field("m_fBandCycles", "m_iCycles", T::Truncate, 0);
+        const RecordMove manual = Field("m_iManualSensitivity", "m_iSensitivity", T::Plain, 0);
+        const auto el = [](const char* field, int k, const char* member) {
+            return Field(field, member, T::Plain, k);
+        };
+        // clang-format off
+        x.scv = {init, fin, incr, Segments("m_iSweepSegments"), sampling, Field("m_fStepPeriod"), quiet, sens};
+        x.tafel = {init, fin, Segments("m_iSweepSegment"), Field("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet};
+        x.cc = {init, fin, Segments("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, period, quiet, sens};
+        x.npv = {init, fin, incr, width, sampling, period, quiet, sens};
+        x.swv = {init, fin, incr, amp, freq, quiet, sens};
+        x.acv = {init, fin, incr, amp, freq, Field("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, autoScale};
+        x.shacv = {init, fin, incr, amp, freq, Field("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens};
+        x.be = {Field("m_fInitE", "m_fElectrolysisE"), Field("m_fSampleInterval", "m_fDataStorageInterval"), Field("m_fEndCurrentRatio"), Field("m_fPreelectrolysisE"), Field("m_fHoldTime", "m_fPreelectrolysisTime")};
+        x.hmv = {init, fin, incr, Field("m_fRotationRate"), Field("m_fFrequency", "m_iModulFrequency", T::Truncate), Field("m_fAmplitude", "m_fModulAmplitude"), Field("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
+        x.imp = Cat({{init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), amp, quiet, el("m_fBandCycles", 1, "m_iCycles0_1"), el("m_fBandCycles", 2, "m_iCycles0_01"), el("m_fBandCycles", 3, "m_iCycles0_001"), el("m_fBandCycles", 4, "m_iCycles0_0001")}, Arr("m_iManualSensitivity", "m_iManualSens", 9), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
+        x.psa = {Field("m_fDepositionE"), fin, Field("m_fDepositionTime"), Field("m_fCathodicCurrent", "m_fStrippingCurrent"), quiet};
+        x.impt = {init, amp, freq, bandCycles, si, run, quiet, manual};
+        x.dpa = {Field("m_fInitE", "m_fInitialE"), el("m_fStepE", 0, "m_fCleaningE"), el("m_fStepE", 1, "m_fPulseE1"), el("m_fStepE", 2, "m_fPulseE2"), el("m_fStepTime", 0, "m_fCleaningTime"), el("m_fStepTime", 1, "m_fPulseT1"), el("m_fStepTime", 2, "m_fPulseT2"), Segments("m_iNumberOfCycles"), quiet, scales, sens, oc};
+        x.tpa = Cat({{el("m_fStepE", 0, "m_fPotential1E"), el("m_fStepE", 1, "m_fPotential2E"), el("m_fStepE", 2, "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, Segments("m_iNumberOfCycles"), quiet, scales, sens, Field("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
+        x.ddpa = {el("m_fStepE", 0, "m_fCleaningE1"), el("m_fStepE", 1, "m_fPulseE1"), el("m_fStepE", 2, "m_fPulseE2"), el("m_fStepE", 3, "m_fCleaningE2"), el("m_fStepE", 4, "m_fPulseE3"), el("m_fStepE", 5, "m_fPulseE4"), el("m_fStepTime", 0, "m_fCleaningTime1"), el("m_fStepTime", 1, "m_fPulseT1"), el("m_fStepTime", 2, "m_fPulseT2"), el("m_fStepTime", 3, "m_fCleaningTime2"), el("m_fStepTime", 4, "m_fPulseT3"), el("m_fStepTime", 5, "m_fPulseT4"), init, Segments("m_iNumberOfCycles"), quiet, scales, sens, Field("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Field("m_bOpenCircuitDuringCleaning2")};
+        x.cpcr = {Field("m_fCathodicCurrent", "m_fInitialCurrent"), Field("m_fAnodicCurrent", "m_fFinalCurrent"), hi, lo, Field("m_fScanRate", "m_fCurrentScanRate"), Field("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x.dnpv = {init, fin, incr, amp, Field("m_fPulseWidth", "m_f1stPulseWidth"), Field("m_f2ndPulseWidth"), sampling, period, quiet, sens, Field("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")};
+        x.ocpt = {run, hi, lo};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepRate", 6), Arr("m_fStepE", "m_fSeqStepE", 6), Arr("m_fStepTime", "m_fSeqStepTime", 6), {init, Field("m_fSampleInterval", "m_fDataInterval"), run, quiet, Field("m_iSensitivity", "m_iSensitivityIndex")}});
+        x.impe = {init, fin, incr, amp, freq, bandCycles, quiet, manual};
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Field("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+        x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Field("m_fSampleInterval", "m_fSmplIntv"), hi, lo}});
+        x.step12 = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Field("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+        x.istep12 = Cat({Arr("m_fStepE", "m_fStepI", 6), Arr("m_fSweepInitE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Field("m_fSampleInterval", "m_fSmplIntv"), hi, lo}});
+        x.qcm = {run, si};
+        x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {el("m_fSweepScanRate", 1, "m_fSamplingWidth2"), el("m_fSweepScanRate", 3, "m_fSamplingWidth4"), el("m_fSweepScanRate", 5, "m_fSamplingWidth6"), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        x.ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        x.swg = {Field("m_fInitE", "m_fStepEi"), Field("m_fFinalE", "m_fStepEf"), freq, Field("m_fNumberOfCycles", "m_fCycles")};
+        // clang-format on
+        // Steps 7..12 sit in the second halves of the dialogs' twelve-entry arrays.
+        for (std::vector<RecordMove>* v : {&x.step12, &x.istep12}) {
+            for (int k = 0; k < 6; ++k) {
+                (*v)[size_t(6 + k)].memberElement = 6 + k;
+                (*v)[size_t(18 + k)].memberElement = 6 + k;
+            }
+        }
+        return x;
+    }();
+    return m;
+}
+
+const RecordScale& LadderScale() {
+    static const RecordScale s = OneTwoFiveScale(1, 34, SnapRule::LeadingDigit);
+    return s;
+}
+
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    if (float* si2 = c.rec.F("m_fSampleInterval2")) *si2 = *c.rec.F(Role::SampleInterval);
+}
+void QcmOn(const RecordDispatchCtx& c) {
+    if (int* q = c.rec.I("m_bQCMOn")) *q = 1;
+}
+
+void ImpFrequencies(const CheckContext& c) {
+    Series28Rules::ImpBandLimits(At(c, "m_fHighFrequency"), At(c, "m_fLowFrequency"));
+}
+void ImptTimes(const CheckContext& c) {
+    Series28Rules::ImptTiming(At(c, "m_fSampleInterval"), At(c, "m_fRunTime"),
+                              At(c, "m_fFrequency"), At(c, "m_fBandCycles", 0));
+}
+void DnpvTiming(const CheckContext& c) {
+    Series28Rules::DnpvWidths(At(c, "m_fPulseWidth"), At(c, "m_f2ndPulseWidth"),
+                              At(c, "m_fSamplingWidth"), At(c, "m_fStepPeriod"));
+}
+void AcvFrequency(const CheckContext& c) {
+    Series28Rules::AcvFrequencySteps(At(c, "m_fFrequency"), At(c, "m_fStepPeriod"));
+}
+void CpIntervals(const CheckContext& c) {
+    if (const float* times = c.rec.F("m_fStepTime"))
+        Series28Rules::CpPhaseIntervals(At(c, "m_fSampleInterval"), times);
+}
+void ScvIncrement(const CheckContext& c) {
+    Series28Rules::ScvIncrementGrid(At(c, "m_fIncrE"), At(c, "m_fStepPeriod"));
+}
+void FtAmplitude(const CheckContext& c) {
+    const int* ft = c.rec.I("m_bFT");
+    float& amplitude = At(c, "m_fAmplitude");
+    if (ft && *ft && amplitude > 2.25) amplitude = 2.25f;
+}
+void PulseGrids(const CheckContext& c) {
+    for (const char* name : {"m_fIncrE", "m_fPulseWidth", "m_f2ndPulseWidth", "m_fStepPeriod"}) {
+        float& x = At(c, name);
+        x = RecordRules::OntoGrid(x, 0.001f, 0.1f);
+    }
+}
+
+namespace {
+namespace Id = TechniqueId;
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+constexpr Role SI = Role::SampleInterval;
+
+// clang-format off
+const CheckStep kChecks[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpIntervals},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::SecondHarmonicAcv}),                          .rule = AcvFrequency},
+};
+// clang-format on
+}  // namespace
+
+std::span<const CheckStep> Checks() {
+    return kChecks;
+}
+
+}  // namespace Series21
+
+namespace {
+
+using P = CParam21;
+using T = ParamConv;
+using Series21::Field;
+using Series21::Polarity;
+using Series21::Segments;
+
+namespace Id = TechniqueId;
+
+// Automatic sensitivity is of no use above 10 mV/s, the crystal balance above 1 V/s.
+void CvFlags(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 1.001)) p.m_bQCMOn = 0;
+}
+// The crystal balance needs at least 1 ms per point (5 ms under current control).
+void CaFlags(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.001001)) p.m_bQCMOn = 0;
+}
+void ItAfter(const RecordDispatchCtx& c) {
+    CaFlags(c);
+    Series21::ItSecondInterval(c);
+}
+void CpFlags(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.00499999)) p.m_bQCMOn = 0;
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series21::Moves& s = Series21::CommonMoves();
+        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
+        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
+        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
+        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
+        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
+        const RecordMove qcm = Field("m_bQCMOn", "m_bQcmOn");
+        static const std::vector<RecordMove> cv = {init, high, low, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), autoSens, Field("m_bQCMOn"), Field("m_bScanCompleteCycles")};
+        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, autoSens, qcm};
+        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), Field("m_bQCMOn")};
+        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex), sens, qcm};
+        static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), qcm};
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},    .classes = {"CCv21"},     .moves = cv,      .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv21"},    .moves = lsv,     .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .moves = s.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23"},  .moves = s.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa21"},     .moves = ca,      .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
+            {.ids = {Id::Cc},    .classes = {"CCc23A"},    .moves = s.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23"},    .moves = s.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"},  .moves = s.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt21"},     .moves = it,      .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = s.imp},
+            {.ids = {Id::Cp},    .classes = {"CCp21"},     .moves = cp,      .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = s.psa},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = s.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23"},   .moves = s.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = s.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CMps"},      .moves = s.step},
+            {.ids = {Id::Qcm},   .classes = {"CQcm"},      .moves = s.qcm,   .after = Series21::QcmOn, .afterName = "QcmOn"},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+
+}  // namespace
+
+const RecordPolicy& CParam21::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series21::LadderScale(), .check = CheckOf<CParam21>};
+    return policy;
+}
+
+void CParam21::SnapSensitivity() {
+    SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+namespace {
+const std::span<const CheckStep> kPipeline = Series21::Checks();
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam21, kPipeline, nullptr)

@@ -1,0 +1,95 @@
+#pragma once
+#include "series/SeriesRecord.h"
+
+// X(name, type, count, role, mirror, defaults...)
+// clang-format off
+#define QEL_PARAM21_FIELDS(X) \
+    X(m_bOpenCircuitDuringCleaning,  I, 1, None,           "", 0) \
+    X(m_bOpenCircuitDuringCleaning2, I, 1, None,           "", 0) \
+    X(m_iSpare1,                     I, 1, None,           "", 0) \
+    X(m_bAutoSensitivityScale,       I, 1, AutoSens,       "", 0) \
+    X(m_iSpare2,                     I, 1, None,           "", 0) \
+    X(m_bFT,                         I, 1, None,           "", 0) \
+    X(m_bQCMOn,                      I, 1, None,           "", 0) \
+    X(m_bScanCompleteCycles,         I, 1, None,           "", 0) \
+    X(m_iSpare3,                     I, 2, None,           "", 0) \
+    X(m_iManualSensitivity,          I, 9, None,           "", 0) \
+    X(m_iPointsPerDecade,            I, 4, None,           "", 0) \
+    X(m_iTechnique,                  I, 1, Technique,      "", 0) \
+    X(m_iSensitivity,                I, 1, SensIndex,      "", 15) \
+    X(m_iCurrentSwitchingPriority,   I, 1, None,           "", 0) \
+    QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
+    X(m_iSpare4,                     I, 4, None,           "", 0) \
+    X(m_iModel,                      I, 1, None,           "", 2300) \
+    X(m_iSpare5,                     I, 1, None,           "", 0) \
+    X(m_iScales,                     I, 1, Scales,         "", 3) \
+    X(m_iSpare6,                     I, 3, None,           "", 0) \
+    QEL_SERIES_STEP_ARRAYS(X) \
+    X(m_fSpare2,                     F, 6, None,           "", 0) \
+    X(m_fSpare3,                     F, 1, None,           "", 0.5)
+
+// The common float block of the 21, 22 and 23 series; `cycles` is the default of the two
+// cycle counts, `spare` the name of the two unused floats. The sensitivity value starts at
+// 2.0 although index 15 means 1e-6: the series' constructors leave it so, and the first edit
+// or snap replaces it.
+#define QEL_SERIES21_FLOAT_BLOCK(X, cycles, spare) \
+    QEL_SERIES_POTENTIALS(X) \
+    QEL_SERIES_SWEEP(X, cycles, 2.0) \
+    X(m_fSensitivityValue2,          F, 1, None,           "", 0) \
+    QEL_SERIES_PULSE(X) \
+    X(m_fLowFrequency,               F, 1, None,           "", 1) \
+    X(m_fHighFrequency,              F, 1, None,           "", 10000) \
+    X(spare,                         F, 2, None,           "", 10, 1) \
+    X(m_fBandCycles,                 F, 5, None,           "", 10, 5, 2, 1, 1) \
+    QEL_SERIES_DEPOSITION(X) \
+    X(m_fRotationRate,               F, 1, None,           "", 0)
+// clang-format on
+
+// Parameter record of instrument series 21 (QCM and automatic sensitivity switches).
+class CParam21 {
+    QEL_SERIES_RECORD(CParam21, QEL_PARAM21_FIELDS)
+
+    void SnapSensitivity();
+};
+
+// What the records of the 21, 22 and 23 series share: their fields carry the same names, so
+// the moves of the series-23 dialogs, the sensitivity ladder and the check rules serve all.
+namespace Series21 {
+
+// The moves of the dialogs several records open, by technique.
+struct Moves {
+    std::vector<RecordMove> scv, tafel, cc, dpv, npv, swv, acv, shacv, be, hmv, imp, psa, impt, dpa,
+        tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, istep, istep12, step12, qcm, sstep, ipad, swg;
+};
+const Moves& CommonMoves();
+
+// Named moves the records compose their own rows from.
+RecordMove Field(const char* field, const char* member = nullptr,
+                 ParamConv conv = ParamConv::Plain, int element = 0);
+// Sweep segments into an int member, stored back into the cycle count as well.
+RecordMove Segments(const char* member);
+// A list index held as a float.
+RecordMove Polarity(const char* member);
+
+// 0.1 ... 1e-12 A/V in 1-2-5 steps (34 entries); a value snaps up unless it lies within a
+// thousandth of the entry below.
+const RecordScale& LadderScale();
+
+// Around the dialogs.
+void ItSecondInterval(const RecordDispatchCtx& c);  // the i-t interval is also the second one
+void QcmOn(const RecordDispatchCtx& c);             // the QCM technique switches QCM on
+
+// Checks by field name.
+void ImpFrequencies(const CheckContext& c);
+void ImptTimes(const CheckContext& c);
+void DnpvTiming(const CheckContext& c);
+void AcvFrequency(const CheckContext& c);
+void CpIntervals(const CheckContext& c);
+void ScvIncrement(const CheckContext& c);
+void PulseGrids(const CheckContext& c);
+void FtAmplitude(const CheckContext& c);  // the Fourier mode takes at most 2.25 V
+
+// The check of the 21 and 21A records.
+std::span<const CheckStep> Checks();
+
+}  // namespace Series21

@@ -1,0 +1,288 @@
+#include "series/Param21B.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/Series28Rules.h"
+#include "series/SeriesRecordTexts.h"
+
+namespace Series21 {
+
+// Most of these dialogs name their members after the selected series' record: the
+// sensitivity index, the segment count, the pulse period and a step table of potentials then
+// times; CC, Tafel and the impedance-time dialogs are the selected series' own.
+const Moves23C& CommonMoves23C() {
+    static const Moves23C m = [] {
+        using T = ParamConv;
+        const Moves& s = CommonMoves();
+        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
+        const RecordMove incr = Field("m_fIncrE"), amp = Field("m_fAmplitude");
+        const RecordMove sens = Field("m_iSensitivity", "m_iSensitivityIndex");
+        const RecordMove quiet = Field("m_fQuietTime"), freq = Field("m_fFrequency");
+        const RecordMove period = Field("m_fStepPeriod", "m_fPulsePeriod");
+        const RecordMove width = Field("m_fPulseWidth"), sampling = Field("m_fSamplingWidth");
+        const RecordMove bias = Field("m_iBiasDCCurrent", "m_iBiasDcCurrent");
+        const RecordMove scales = Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+        const RecordMove segs = Segments("m_iSegments");
+        const RecordMove oc = Field("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit");
+        const RecordMove manual = Field("m_iManualSensitivity", "m_iSensitivity", T::Plain, 0);
+        const auto table = [](const char* field, int n, int first) {
+            return Series26::Els(field, "m_fStepTable", n, first);
+        };
+        Moves23C x;
+        // clang-format off
+        x.scv = {init, fin, incr, sampling, period, segs, quiet, sens};
+        x.tafel = Cat({s.tafel, {Field("m_bAutoSensitivityScale", "m_bAutoSens"), Field("m_iSensitivity")}});
+        x.cc = s.cc;
+        x.dpv = {init, fin, incr, amp, width, sampling, period, quiet, sens};
+        x.npv = {init, fin, incr, width, sampling, period, quiet, sens};
+        x.swv = {init, fin, incr, amp, freq, quiet, sens};
+        x.shacv = {init, fin, incr, amp, freq, period, quiet, bias, sens, Field("m_bAutoSensitivityScale", "m_bAutoSens")};
+        x.hmv = {init, fin, incr, Field("m_fRotationRate"), Field("m_fFrequency", "m_iFrequency", T::Truncate), amp, Field("m_fNumberOfCycles", "m_iCycles", T::Truncate), quiet, sens};
+        x.impt = {init, amp, freq, Field("m_fBandCycles", "m_iCycles", T::Truncate, 0), Field("m_fSampleInterval"), Field("m_fRunTime"), quiet, manual, bias};
+        x.dpa = Cat({{init}, table("m_fStepE", 3, 0), table("m_fStepTime", 3, 6), {segs, quiet, scales, sens, oc}});
+        x.tpa = Cat({table("m_fStepE", 3, 0), table("m_fStepTime", 3, 6), {incr, init, fin, segs, quiet, scales, sens, oc}});
+        x.ddpa = Cat({table("m_fStepE", 6, 0), table("m_fStepTime", 6, 6), {init, segs, quiet, scales, sens, oc, Field("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuit2")}});
+        x.dnpv = {init, fin, incr, amp, width, Field("m_f2ndPulseWidth", "m_fPulseWidth2"), sampling, period, quiet, sens, oc};
+        x.impe = {init, fin, incr, amp, freq, Field("m_fBandCycles", "m_iCycles", T::Truncate, 0), quiet, manual, bias};
+        x.step = s.step12;
+        x.ipad = Cat({table("m_fStepE", 6, 0), table("m_fStepTime", 6, 6), {Field("m_fNumberOfCycles", "m_iCycles", T::Truncate), quiet, scales, sens}});
+        x.ecn = {Field("m_fSampleInterval", "m_fDataInterval"), Field("m_fRunTime"), quiet, sens, Field("m_iPotentialGain", "m_iSensitivityIndex2"), Field("m_iMeasurementMode", "m_iEcnMode")};
+        x.psa = {Field("m_fDepositionE"), Field("m_fDepositionTime"), fin, Field("m_fCathodicCurrent", "m_fCurrent1"), quiet, Field("m_fSampleInterval", "m_fDataInterval")};
+        x.cpcr = {Field("m_fCathodicCurrent", "m_fCurrent1"), Field("m_fAnodicCurrent", "m_fCurrent2"), Field("m_fScanRate"), Field("m_fHighE"), Field("m_fLowE"), Field("m_fSampleInterval", "m_fDataInterval")};
+        x.smpl = {init, Field("m_fSampleInterval2", "m_fSampleInterval"), freq, Field("m_fPhase"), Field("m_iNumberOfPoints", "m_iPointCount"), amp, sens, Field("m_iGain", "m_iGain0", T::Plain, 0), Field("m_iGain", "m_iGain1", T::Plain, 1), Field("m_iGain", "m_iGain2", T::Plain, 2), Field("m_iGain", "m_iGain3", T::Plain, 3), Field("m_iChannel"), Field("m_bInternalDummyCell"), Field("m_bSimulation")};
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+}  // namespace Series21
+
+namespace {
+
+using P = CParam21B;
+using T = ParamConv;
+using Series21::Field;
+using Series21::Polarity;
+using Series21::Segments;
+namespace Id = TechniqueId;
+
+// The converter has no time for automatic sensitivity above ten points per second, nor for
+// the auxiliary channel or the crystal balance on fast scans; QCM wins over the auxiliary
+// channel. The thresholds differ by a hair between the rules, as the instrument has them.
+void CvBefore(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bQCMOn = 0;
+}
+void CvAfter(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
+    if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = 0;
+}
+void LsvBefore(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
+}
+void LsvAfter(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.2500001)) p.m_bQCMOn = 0;
+}
+void Below5ms(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
+}
+void CaAfter(const RecordDispatchCtx& c) {
+    Below5ms(c);
+    P& p = c.Self<P>();
+    if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = 0;
+}
+void ItAfter(const RecordDispatchCtx& c) {
+    Below5ms(c);
+    Series21::ItSecondInterval(c);
+}
+void CpBefore(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.00049999)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.0009999)) p.m_bQCMOn = 0;
+}
+void CpAfter(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.0004999)) p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
+    if (p.m_bAuxiliarySignalRecording) p.m_bQCMOn = 0;
+}
+void QcmBelow5ms(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
+}
+// The sweep-step auxiliary channel needs slow sweeps and at least 5 ms per step point.
+void SsfAux(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    bool fast = p.m_fRunTime < 0.004999;
+    for (float r : p.m_fSweepScanRate) fast = fast || r > 0.2001;
+    if (fast) p.m_bAuxiliarySignalRecording = 0;
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series21::Moves& s = Series21::CommonMoves();
+        const Series21::Moves23C& m = Series21::CommonMoves23C();
+        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
+        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
+        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
+        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
+        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
+        const RecordMove qcm = Field("m_bQCMOn", "m_bQcmOn"), aux = Field("m_bAuxiliarySignalRecording");
+        const RecordMove bias = Field("m_iBiasDCCurrent", "m_iBiasDcCurrent");
+        const RecordMove hi = Field("m_fHighE", "m_fHighELimit"), lo = Field("m_fLowE", "m_fLowELimit");
+        static const RecordPreset kListStyle3[] = {{"m_iSensitivityList", 3}};
+        // clang-format off
+        static const std::vector<RecordMove> cv = {init, high, low, fin, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), autoSens, Field("m_bEnableFinalE"), aux, Field("m_bQCMOn")};
+        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, autoSens, aux, qcm, Field("m_bOpenCircuitPotentialAsTheCenterPotential")};
+        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), aux, Field("m_bQCMOn")};
+        static const std::vector<RecordMove> acv = Cat({s.acv, {bias, qcm}});
+        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex), sens, aux, qcm};
+        static const std::vector<RecordMove> be = {Field("m_fInitE", "m_fElectrolysisE"), Field("m_fSampleInterval", "m_fDataStorageInterval"), Field("m_fEndCurrentRatio"), Field("m_fRunTime"), Field("m_fPreelectrolysisE"), Field("m_fHoldTime", "m_fPreelectrolysisTime"), sens, autoSens};
+        static const std::vector<RecordMove> imp = Cat({{init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), Field("m_fAmplitude"), quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Series26::Els("m_fHighBandCycles", "m_iHighBandCycles", 4, 1, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
+        static const std::vector<RecordMove> cp = Cat({{Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), hi, lo}, Series26::Spread("m_fStepTime", {"m_fCathodicTime", "m_fAnodicTime", "m_fHighEHoldTime", "m_fLowEHoldTime"}), {Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), aux, qcm}});
+        static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, hi, lo, qcm};
+        static const std::vector<RecordMove> ssf = Cat({s.ssf, {Field("m_bAuxiliarySignalRecording", "m_bAuxRecording")}});
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},    .classes = {"CCv21B"},    .moves = cv,       .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv21B"},   .moves = lsv,      .before = LsvBefore,   .after = LsvAfter,    .beforeName = "LsvBefore",   .afterName = "LsvAfter"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa21B"},    .moves = ca,       .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .presets = kListStyle3, .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv21B"},   .moves = acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt21B"},    .moves = it,       .before = Below5ms,    .after = ItAfter,     .beforeName = "Below5ms",    .afterName = "Below5ms, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},    .moves = be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = imp},
+            {.ids = {Id::Cp},    .classes = {"CCp21B"},    .moves = cp,       .before = CpBefore,    .after = CpAfter,     .beforeName = "CpBefore",    .afterName = "CpAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,     .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26C"},  .moves = m.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt21b"},  .moves = ocpt,     .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = ssf,      .before = SsfAux,      .after = SsfAux,      .beforeName = "SsfAux",      .afterName = "SsfAux"},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
+            {.ids = {Id::Qcm},   .classes = {"CQcm"},      .moves = s.qcm,    .after = Series21::QcmOn, .afterName = "QcmOn"},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26C"},  .moves = s.istep12},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
+            {.ids = {Id::Sampling},  .classes = {"CSmpl"},     .moves = m.smpl},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ----------------------------------------------------------------------------
+
+// CP: potential holds cannot be recorded with the auxiliary channel.
+void CpAuxHolds(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_bAuxiliarySignalRecording) p.m_fStepTime[2] = p.m_fStepTime[3] = 0;
+}
+// The sweep interval: QCM, the auxiliary channel and automatic sensitivity need 1 mV.
+void SweepInterval(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if ((p.m_bAutoSensitivityScale || p.m_bAuxiliarySignalRecording || p.m_bQCMOn) &&
+        p.m_fSampleInterval < 0.001) {
+        c.Warn(24);
+        p.m_fSampleInterval = 0.001f;
+    }
+    RecordRules::SweepIntervalLadderChecks(c.rec, c.warn);
+}
+// IMP: the band limits are only put in order.
+void ImpOrder(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_fHighFrequency < p.m_fLowFrequency) std::swap(p.m_fHighFrequency, p.m_fLowFrequency);
+    if (p.m_fHighFrequency == p.m_fLowFrequency) p.m_fHighFrequency = 10 * p.m_fLowFrequency;
+}
+// IMPT: at least 2 s, or the measuring cycles at a low frequency, in whole seconds.
+void ImptInterval(const CheckContext& c) {
+    P& p = c.Self<P>();
+    float& si = p.m_fSampleInterval;
+    if (!(p.m_fFrequency <= 10.01)) {
+        si = std::max(si, 2.0f);
+    } else if (RecordRules::Usable(p.m_fFrequency)) {
+        si = std::max(si, float(1.0 / p.m_fFrequency * p.m_fBandCycles[0]));
+    }
+    si = float(std::trunc(double(si) + 0.4));
+}
+void StepPoints(const CheckContext& c) {
+    P& p = c.Self<P>();
+    Series28Rules::StepBudgetWithBox(p.m_fSampleInterval, p.m_fStepTime, p.m_fSweepFinalE,
+                                     p.m_fNumberOfCycles);
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series21;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                             .rule = CpAuxHolds},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = SweepInterval},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),                       .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpOrder},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptInterval},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series21BScale() {
+    static const RecordScale s = DecadeScale(1, 12, SnapRule::LeadingDigit);
+    return s;
+}
+
+const RecordPolicy& CParam21B::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series21BScale(), .check = CheckOf<CParam21B>};
+    return policy;
+}
+
+void CParam21B::SnapSensitivity() {
+    SnapToScale(Series21BScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam21B::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings21B, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam21B, kPipeline, WarnOf<P>)

@@ -1,0 +1,214 @@
+#include "series/Param22A.h"
+
+#include <limits>
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/Series28Rules.h"
+
+namespace {
+
+using P = CParam22A;
+using T = ParamConv;
+using Series21::Field;
+using Series21::Polarity;
+using Series21::Segments;
+namespace Id = TechniqueId;
+
+// Sweep rule S(a): automatic sensitivity needs at most ten points per second, the auxiliary
+// channel a scan no faster than a, and then 1 mV per point.
+void Sweep(P& p, double a) {
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSensitivityScale = 0;
+    if (!(p.m_fScanRate <= a)) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
+}
+void CvSweep(const RecordDispatchCtx& c) {
+    Sweep(c.Self<P>(), 0.2500001);
+}
+void LsvSweep(const RecordDispatchCtx& c) {
+    Sweep(c.Self<P>(), 0.25001);
+}
+// Interval rule A(t): the auxiliary channel needs at least t per point.
+void AuxBelow5ms(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
+}
+void ItAfter(const RecordDispatchCtx& c) {
+    AuxBelow5ms(c);
+    Series21::ItSecondInterval(c);
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series21::Moves& s = Series21::CommonMoves();
+        const Series21::Moves23C& m = Series21::CommonMoves23C();
+        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
+        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
+        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
+        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
+        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
+        const RecordMove aux = Field("m_bAuxiliarySignalRecording");
+        const RecordMove bias = Field("m_iBiasDCCurrent", "m_iBiasDcCurrent");
+        const RecordMove hi = Field("m_fHighE", "m_fHighELimit"), lo = Field("m_fLowE", "m_fLowELimit");
+        const auto withManual1 = [](std::vector<RecordMove> v) {
+            for (RecordMove& x : v) {
+                if (std::string(x.field) == "m_iManualSensitivity") x.fieldElement = 1;
+            }
+            return v;
+        };
+        // clang-format off
+        static const std::vector<RecordMove> cv = {init, high, low, fin, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), autoSens, aux, Field("m_bEnableFinalE")};
+        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, autoSens, aux, Field("m_bOpenCircuitPotentialAsTheCenterPotential")};
+        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), aux};
+        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex), sens, aux};
+        static const std::vector<RecordMove> imp = Cat({{init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), Field("m_fAmplitude"), quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, Series26::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {bias}});
+        static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), hi, lo, Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), aux};
+        static const std::vector<RecordMove> impt = withManual1(m.impt);
+        static const std::vector<RecordMove> impe = withManual1(m.impe);
+        static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, hi, lo};
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = cv,      .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .moves = lsv,     .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .moves = ca,      .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.shacv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .moves = it,      .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
+            {.ids = {Id::Impedance},   .classes = {"CImp22A"},   .moves = imp},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},    .moves = cp,      .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = impt},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = impe},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
+            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = s.sstep},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep12},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
+            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = s.swg},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ----------------------------------------------------------------------------
+
+// CV: a point window opens towards Init E; then the polarity follows the window's order (up
+// when Low lies below High, down after a swap), before Init E's place in it is looked at.
+void CvWindowPolarity(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_fHighE == p.m_fLowE) {
+        if (p.m_fHighE < p.m_fInitE) {
+            p.m_fHighE = p.m_fInitE;
+            p.m_fInitialScanPolarity = 0;
+        }
+        if (p.m_fHighE > p.m_fInitE) {
+            p.m_fLowE = p.m_fInitE;
+            p.m_fInitialScanPolarity = 1;
+        }
+    }
+    if (p.m_fLowE < p.m_fHighE) p.m_fInitialScanPolarity = 1;
+    if (p.m_fLowE > p.m_fHighE) {
+        std::swap(p.m_fLowE, p.m_fHighE);
+        p.m_fInitialScanPolarity = 0;
+    }
+}
+// IMP: the band limits onto the decades up to 1 MHz.
+void ImpBands(const CheckContext& c) {
+    P& p = c.Self<P>();
+    float& hi = p.m_fHighFrequency;
+    if (hi < p.m_fLowFrequency) std::swap(hi, p.m_fLowFrequency);
+    if (hi == p.m_fLowFrequency) hi = 10 * p.m_fLowFrequency;
+    struct Band {
+        double above, upTo;
+        float becomes;
+    };
+    static const Band kHigh[] = {{101000, HUGE_VAL, 1e6f}, {10010, 100000, 100000},
+                                 {1001, 10000, 10000},     {100.1, 1000, 1000},
+                                 {10.01, 100, 100}};
+    for (const Band& b : kHigh) {
+        if (hi > b.above && hi <= b.upTo) hi = b.becomes;
+    }
+    // The low limit alone takes the usual decades (a high limit above any value leaves it be).
+    float above = std::numeric_limits<float>::max();
+    Series28Rules::ImpBandLimits(above, p.m_fLowFrequency);
+}
+// IMPT: long enough for the cycles below 10 Hz, in whole seconds, ten of them in a run.
+void ImptTimes(const CheckContext& c) {
+    P& p = c.Self<P>();
+    float& si = p.m_fSampleInterval;
+    if (!(p.m_fFrequency >= 10.01) && RecordRules::Usable(p.m_fFrequency) &&
+        p.m_fBandCycles[0] / p.m_fFrequency > si)
+        si = p.m_fBandCycles[0] / p.m_fFrequency;
+    si = float(std::trunc(double(si) + 0.4));
+    if (RecordRules::Usable(si) && !(p.m_fRunTime / si >= 10)) p.m_fRunTime = 10 * si;
+    p.m_fRunTime = float(std::trunc(double(p.m_fRunTime) + 0.4));
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series21;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv}),                             .rule = CvWindowPolarity},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Series28Rules::SweepInterval<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Impedance}),                            .rule = ImpBands},
+    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
+    {.techs = Techs({Id::Impedance}),                            .rule = FtAmplitude},
+    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series22AScale() {
+    static const RecordScale s = [] {
+        static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
+        return WithCharge(DecadeScale(1, 12, SnapRule::LeadingDigit), Id::Cc, kCharge);
+    }();
+    return s;
+}
+
+const RecordPolicy& CParam22A::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series22AScale(), .check = CheckOf<CParam22A>};
+    return policy;
+}
+
+void CParam22A::SnapSensitivity() {
+    SnapToScale(Series22AScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam22A, kPipeline, nullptr)

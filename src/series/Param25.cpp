@@ -1,0 +1,165 @@
+#include "series/Param25.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/SeriesRecordTexts.h"
+#include "series/SeriesRecordMoves.h"
+
+namespace {
+
+using P = CParam25;
+using T = ParamConv;
+
+namespace Id = TechniqueId;
+
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    p.m_fSampleInterval2 = p.m_fSampleInterval;
+}
+
+// The Electrode 2 set of the second-variant dialogs (CA has no Scan box).
+std::vector<RecordMove> E2Set(bool scan) {
+    std::vector<RecordMove> moves = {Mv("m_bElectrode2On", "m_bE2On")};
+    if (scan) moves.push_back(Mv("m_bElectrode2Scan", "m_bE2Scan"));
+    moves.push_back(Mv("m_fStepE", "m_fE2Potential", T::Plain, 1));
+    moves.push_back(Mv("m_iSensitivity2", "m_iE2Sensitivity"));
+    for (RecordMove& m : moves) m.onlyClass = 1;
+    return moves;
+}
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, be, psa, dpa, tpa, ddpa, ocpt;
+};
+
+const Moves& AllMoves() {
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
+            const RecordMove trigger = Mv("m_bExternalTriggerStart", "m_bExternalTriggerStart");
+            const std::vector<RecordMove> e2 = E2Set(true);
+            // clang-format off
+            x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
+            x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set(false)});
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = Cat({{init, fin, incr, amp, width, period, quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr, width, period, quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
+            x.it = Cat({{init, si, run, quiet, sens, scales, trigger}, Series26::Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens};
+            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), si, quiet};
+            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales, trigger};
+            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales, trigger}});
+            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales, trigger};
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            // clang-format on
+            return x;
+        }
+    };
+    static const Moves m = Make()();
+    return m;
+}
+
+constexpr ClassBy V = ClassBy::Variant;
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Moves& m = AllMoves();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},   .classes = {"CCv2500", "CCv2502"},   .by = V, .moves = m.cv},
+            {.ids = {Id::Lsv},  .classes = {"CLsv2500", "CLsv2502"}, .by = V, .moves = m.lsv},
+            {.ids = {Id::Ca},   .classes = {"CCa25", "CCa2502"},     .by = V, .moves = m.ca},
+            {.ids = {Id::Cc},   .classes = {"CCc25"},                .moves = m.cc},
+            {.ids = {Id::Dpv},  .classes = {"CDpv2500", "CDpv2502"}, .by = V, .moves = m.dpv},
+            {.ids = {Id::Npv},  .classes = {"CNpv2500", "CNpv2502"}, .by = V, .moves = m.npv},
+            {.ids = {Id::Swv},  .classes = {"CSwv2500", "CSwv2502"}, .by = V, .moves = m.swv},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt2500", "CIt2502"},   .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Be},   .classes = {"CBe25"},                .moves = m.be},
+            {.ids = {Id::Psa},  .classes = {"CPsa25"},               .moves = m.psa},
+            {.ids = {Id::Dpa},  .classes = {"CDpa25"},               .moves = m.dpa},
+            {.ids = {Id::Tpa},  .classes = {"CTpa25"},               .moves = m.tpa},
+            {.ids = {Id::Ddpa}, .classes = {"CDdpa25"},              .moves = m.ddpa},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt23"},              .moves = m.ocpt},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+bool TwoChannels(const P& p) {
+    return p.m_bElectrode2On || p.m_bElectrode2Scan;
+}
+// DPV, NPV: two channels need pulses of at least 0.1 s, in periods of at least 0.2 s.
+void TwoChannelPulse(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (!TwoChannels(p) || !(p.m_fPulseWidth < 0.09999)) return;
+    c.Warn(c.step.warning);
+    p.m_fPulseWidth = 0.1f;
+    if (!(p.m_fStepPeriod >= 0.2)) p.m_fStepPeriod = 0.2f;
+}
+// SWV: two channels run at most 20 Hz.
+void TwoChannelFrequency(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (!TwoChannels(p) || !(p.m_fFrequency > c.step.limit)) return;
+    c.Warn(c.step.warning);
+    p.m_fFrequency = float(c.step.limit);
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+constexpr Role SI = Role::SampleInterval;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,              .rule = RoundPotentials},
+    {.techs = kAnyTechnique,              .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
+    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = TwoChannelPulse, .warning = 0},
+    {.techs = Techs({Id::Swv}),               .rule = TwoChannelFrequency, .limit = 20, .warning = 1},
+    {.techs = Techs({Id::Cv, Id::Ca}),            .rule = Window},
+    {.techs = Techs({Id::Ocpt}),              .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),     .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv, Id::Psa}),      .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),            .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.1f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Tpa}),               .rule = TpaIncrement, .field = "m_fSpare"},
+    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
+    {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},
+};
+// clang-format on
+
+}  // namespace
+
+// 1, 0.5, 0.2 x 10^-n from 1e-3 down to 5e-11 A/V; a value snaps up to the entry at or above it.
+const RecordScale& Series25Scale() {
+    static const RecordScale s = OneTwoFiveScale(3, 23, SnapRule::LeadingDigit);
+    return s;
+}
+
+const RecordPolicy& CParam25::Policy() {
+    static const RecordPolicy policy = {.rows = Rows(),
+                                        .scale = &Series25Scale(),
+                                        .scale2 = &Series25Scale(),
+                                        .check = CheckOf<CParam25>};
+    return policy;
+}
+
+void CParam25::SnapSensitivity() {
+    SnapToScale(Series25Scale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam25::SnapSecondSensitivity() {
+    SnapToScale(Series25Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+void CParam25::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings25, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam25, kPipeline, WarnOf<P>)

@@ -1,0 +1,249 @@
+#include "series/Param25C.h"
+
+#include <climits>
+#include <map>
+
+#include "techniques/ParamDialog.h"
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/SeriesRecordTexts.h"
+#include "series/SeriesRecordMoves.h"
+
+namespace {
+
+using P = CParam25C;
+using T = ParamConv;
+using namespace Series26;
+
+namespace Id = TechniqueId;
+
+// ---- rules around the dialogs ----------------------------------------------------------
+
+// Automatic sensitivity cannot follow more than `ratio` points a second (ratio 0: left alone);
+// the auxiliary channel records sweeps up to `rate` and needs 1 mV sampling, which the first
+// layouts always get.
+void SweepFlags(const RecordDispatchCtx& c, double ratio, double rate) {
+    P& p = c.Self<P>();
+    if (ratio > 0 && double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio)
+        p.m_bAutoSensitivityScale = 0;
+    if (p.m_fScanRate > rate) p.m_bAuxiliarySignalRecording = 0;
+    if ((!c.second || p.m_bAuxiliarySignalRecording) && !(p.m_fSampleInterval >= 0.001))
+        p.m_fSampleInterval = 0.001f;
+}
+void CvFlags(const RecordDispatchCtx& c) {
+    SweepFlags(c, 10.001, 0.2500001);
+}
+void LsvBefore(const RecordDispatchCtx& c) {
+    SweepFlags(c, c.second ? 5.001 : 10.001, 0.25001);
+}
+// The second LSV layout's Auto Sens choice stands after OK.
+void LsvBack(const RecordDispatchCtx& c) {
+    SweepFlags(c, c.second ? 0 : 10.001, c.second ? 0.2500001 : 0.25001);
+}
+
+// ---- moves -------------------------------------------------------------------------------
+
+// The second layouts with On and follow boxes (`follow`: Scan, Step or Pulse) and a potential.
+std::vector<RecordMove> FormA(const char* follow, const char* potential = "m_fStepE",
+                              int element = 1) {
+    return Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
+                   Mv(potential, "m_fE2Potential", T::Plain, element),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+// The second CV and LSV layouts keep the electrode 2 mode as three flags; the dialog derives
+// its radio from them.
+std::vector<RecordMove> FormB() {
+    return Second({Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"),
+                   Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"),
+                   Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
+                   Mv("m_fDifferentialE", "m_fDifferentialE"),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+RecordMove Count(const char* member) {
+    return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fNumberOfCycles");
+}
+RecordMove Polarity(const char* member) {
+    return Mv("m_fInitialScanPolarity", member, T::Truncate);
+}
+RecordMove Scales() {
+    return Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
+}
+
+const std::map<int, std::vector<RecordMove>>& AllMoves() {
+    struct Make : SeriesMoveNames {
+        std::map<int, std::vector<RecordMove>> operator()() const {
+            std::map<int, std::vector<RecordMove>> x;
+            const RecordMove timeAuxIn = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
+            const RecordMove timeAuxBack = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::Back);
+            const std::vector<RecordMove> filters = {Mv("m_i1stFilterType", "m_i1stFilterType"), Mv("m_i2ndFilterType", "m_i2ndFilterType"), Mv("m_i1stFilterPoints", "m_i1stFilterPoints"), Mv("m_i2ndFilterPoints", "m_i2ndFilterPoints"), Mv("m_f1stFilterCutoffFreq", "m_f1stFilterCutoffFreq"), Mv("m_f2ndFilterCutoffFreq", "m_f2ndFilterCutoffFreq")};
+            // clang-format off
+            x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate"}), {Count("m_iSweepSegments")}, Same({"m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Polarity("m_iInitialScanPolarity")}, FormB(), {Step(CvFlags, "CvFlags", ParamDir::In), autoSens, Mv("m_bEnableFinalE", "m_bEnableFinalE"), aux}});
+            x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), {Step(LsvBefore, "LsvBefore", ParamDir::In), autoSens, aux, Step(LsvBack, "LsvBack", ParamDir::Back), Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, FormB()});
+            x[Id::Staircase] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE"}), {Count("m_iSweepSegments")}, Same({"m_fSamplingWidth", "m_fStepPeriod", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+            x[Id::Tafel] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE")}, Same({"m_fScanRate", "m_fQuietTime"}), {autoSens, Mv("m_iSensitivity", "m_iSensitivity")}});
+            x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Polarity("m_iInitialStepPolarity"), timeAuxIn, aux, timeAuxBack}, FormA("m_bE2Step")});
+            x[Id::Cc] = Cat({Same({"m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfSteps")}, Same({"m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"})});
+            x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+            x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+            x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+            x[Id::Acv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fStepPeriod", "m_fSamplePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), Mv("m_iBiasDCCurrent", "m_iBiasDcCurrent")}});
+            x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), timeAuxIn, aux, timeAuxBack}, Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}), filters});
+            x[Id::Be] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE"}), {Mv("m_fHoldTime", "m_fPreelectrolysisTime"), Mv("m_iSensitivity", "m_iSensitivity"), autoSens}});
+            x[Id::Hmv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"})});
+            x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux}});
+            x[Id::Psa] = Cat({{Mv("m_fDepositionE", "m_fDepositionE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}, Same({"m_fQuietTime", "m_fSampleInterval"})});
+            x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
+            x[Id::Tpa] = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), Same({"m_fIncrE", "m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}, Second(Same({"m_bExternalTriggerStart"})), FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
+            x[Id::Ddpa] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Mv("m_fInitE", "m_fInitE"), Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")}});
+            x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+            x[Id::Dnpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth")}, Same({"m_f2ndPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")}});
+            x[Id::Ocpt] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+            x[Id::SweepStep] = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity"), Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+            x[Id::MultiStep] = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity")}});
+            x[Id::MultiCurrentStep] = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+            x[Id::Ipad] = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity")}});
+            x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")}});
+            // clang-format on
+            return x;
+        }
+    };
+    static const std::map<int, std::vector<RecordMove>> m = Make()();
+    return m;
+}
+
+// The dialogs that can switch lists show the ten 1e-3 A/V decades, so that their index is
+// the record's.
+const RecordPreset kTopMilliList[] = {{.member = "m_iSensitivityList", .value = 0}};
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const auto& m = AllMoves();
+        constexpr ClassBy V = ClassBy::Variant;
+        const std::span<const RecordPreset> L = kTopMilliList;
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},    .classes = {"CCv2500C", "CCv2502C"},   .by = V,                .moves = m.at(Id::Cv),    .after = CvFlags,       .afterName = "CvFlags"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv2500C", "CLsv2502C"}, .by = V,                .moves = m.at(Id::Lsv)},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C", "CScv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Staircase)},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"},                       .presets = L,  .moves = m.at(Id::Tafel)},
+            {.ids = {Id::Ca},    .classes = {"CCa23C", "CCa24C"},       .by = V, .presets = L,  .moves = m.at(Id::Ca),    .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},                          .presets = L,  .moves = m.at(Id::Cc)},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C", "CDpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpv)},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C", "CNpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Npv)},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C", "CSwv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Swv)},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C"},                         .presets = L,  .moves = m.at(Id::Acv)},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"},                       .presets = L,  .moves = m.at(Id::Acv)},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIT25C", "CIT252C"},      .by = V, .presets = L,  .moves = m.at(Id::AmperometricIt)},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},                          .presets = L,  .moves = m.at(Id::Be)},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},                         .presets = L,  .moves = m.at(Id::Hmv)},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},                                         .moves = m.at(Id::Cp),    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},                                        .moves = m.at(Id::Psa),   .before = PsaBefore,     .beforeName = "PsaBefore"},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C", "CDpa26C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpa)},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C", "CTpa2602B"},   .by = V, .presets = L,  .moves = m.at(Id::Tpa)},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},                        .presets = L,  .moves = m.at(Id::Ddpa)},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},                                        .moves = m.at(Id::CpCurrentRamp)},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},                        .presets = L,  .moves = m.at(Id::Dnpv)},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},                                       .moves = m.at(Id::Ocpt)},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},                                           .moves = m.at(Id::SweepStep),   .after = SsfAux,         .afterName = "SsfAux"},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},                        .presets = L,  .moves = m.at(Id::MultiStep)},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},                                          .moves = m.at(Id::MultiCurrentStep)},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},                        .presets = L,  .moves = m.at(Id::Ipad)},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},                         .presets = L,  .moves = m.at(Id::Noise)},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ------------------------------------------------------------------------------
+
+// STEP: the points of all cycles within the data length (the instrument's buffer when
+// sampling fast), every step within 16 bits of intervals; warning 20 says so.
+void StepBudget(const CheckContext& c) {
+    P& p = c.Self<P>();
+    float times[12];
+    for (int i = 0; i < 6; ++i) {
+        times[2 * i] = p.m_fStepTime[i];
+        times[2 * i + 1] = p.m_fSweepFinalE[i];
+    }
+    constexpr RecordRules::StepBudgetLimits kLimits = {
+        .fast = 0.002, .fastLinkDivisor = 6, .buffer = 262120, .slack = 1e-5,
+        .offWhenTextInterval = INT_MIN, .warning = 20};
+    RecordRules::StepBudget(c.rec, times, p.m_fNumberOfCycles, kLimits, c.warn);
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series26Steps;
+constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                   .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv}),                     .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                     .rule = CaWindow},
+    {.techs = kSwapOnly,                       .rule = SwapLimits},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
+    {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
+    {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    {.techs = Techs({Id::AmperometricIt}),                     .rule = ItTwoChannels, .warning = 12},
+    {.techs = Techs({Id::SweepStep}),                    .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),                   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepLadder},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = kPulses,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),               .rule = RunTimeAndInterval},
+    {.techs = Techs({Id::Tpa}),                    .rule = TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                  .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                   .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
+    {.techs = Techs({Id::MultiStep}),                   .rule = StepBudget, .warning = 20},
+};
+// clang-format on
+
+const RecordScale& Scale() {
+    static const RecordScale s = DecadeScale(3, 10, SnapRule::LeadingDigit);
+    return s;
+}
+const RecordScale& ChargeScale() {
+    static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
+    static const RecordScale s = WithCharge(Scale(), Id::Cc, kCharge);
+    return s;
+}
+
+}  // namespace
+
+const RecordPolicy& CParam25C::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(),
+        .scale = &ChargeScale(),
+        .scale2 = &Scale(),
+        .check = CheckOf<CParam25C>,
+    };
+    return policy;
+}
+
+void CParam25C::SnapSensitivity() {
+    SnapToScale(ChargeScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam25C::SnapSecondSensitivity() {
+    SnapToScale(Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+void CParam25C::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings25C, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam25C, kPipeline, WarnOf<P>)

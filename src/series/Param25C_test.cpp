@@ -1,0 +1,160 @@
+#include "series/Param25C.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "platform/ScriptedUi.h"
+#include "series/testing/RecordTest.h"
+
+namespace {
+
+using Param25CTest = RecordTest<CParam25C>;
+
+TEST_F(Param25CTest, SweepFlagsByVariant) {
+    // 0.5 V/s at 0.5 mV with both flags: cleared before display; the first layout also takes
+    // the record to 1 mV while the dialog shows 0.5 mV, the second keeps 0.5 mV.
+    for (int variant : {0, 1}) {
+        script = RecordingScript();
+        script.end = RecordingScript::End::Cancel;
+        CParam25C cv;
+        cv.m_bSecondVariant = variant;
+        cv.m_fScanRate = 0.5f;
+        cv.m_fSampleInterval = 0.0005f;
+        cv.m_bAuxiliarySignalRecording = cv.m_bAutoSensitivityScale = 1;
+        EXPECT_EQ(cv.EditTechniqueParams(), 0);
+        EXPECT_EQ(Given("m_bAutoSens"), 0) << variant;
+        EXPECT_EQ(Given("m_bAuxiliarySignalRecording"), 0) << variant;
+        EXPECT_FLOAT_EQ(float(Given("m_fSampleInterval")), 0.0005f) << variant;
+        EXPECT_EQ(cv.m_fSampleInterval, variant ? 0.0005f : 0.001f) << variant;
+    }
+    // LSV: Auto Sens set by the user at 1 V/s and 1 mV is cleared in the first layout and
+    // stands in the second.
+    for (int variant : {0, 1}) {
+        script = RecordingScript();
+        CParam25C lsv;
+        lsv.m_iTechnique = 1;
+        lsv.m_bSecondVariant = variant;
+        Returns("m_fScanRate", 1);
+        Returns("m_bAutoSens", 1);
+        ASSERT_EQ(lsv.EditTechniqueParams(), 1);
+        EXPECT_EQ(lsv.m_bAutoSensitivityScale, variant) << variant;
+    }
+}
+
+TEST_F(Param25CTest, TwoChannelLimitsAndWarnings) {
+    CParam25C ca;  // 5e-7 s with Electrode 2 on: warning 26 (1e-6), then warning 12 (2e-5)
+    ca.m_iTechnique = 4;
+    ca.m_bSecondVariant = 1;
+    Returns("m_fSampleInterval", 5e-7);
+    Returns("m_bE2On", 1);
+    ASSERT_EQ(ca.EditTechniqueParams(), 1);
+    EXPECT_EQ(ca.m_fSampleInterval, 2e-5f);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Minimum sample interval 1e-6 sec.",
+                              "Minimum 2e-5 sec sample interval for two channel measurements. "
+                              "Automatically changed to 2e-5 sec."}));
+    EXPECT_EQ(ui.beeps.size(), 2u);
+
+    script = RecordingScript();
+    CParam25C it;  // the second layout's channels and the filters come back
+    it.m_iTechnique = 11;
+    it.m_bSecondVariant = 1;
+    Returns("m_bI2On", 1);
+    Returns("m_i1stFilterType", 2);
+    Returns("m_f2ndFilterCutoffFreq", 50);
+    ASSERT_EQ(it.EditTechniqueParams(), 1);
+    EXPECT_EQ(it.m_bI2On, 1);
+    EXPECT_EQ(it.m_i1stFilterType, 2);
+    EXPECT_EQ(it.m_f2ndFilterCutoffFreq, 50.0f);
+    EXPECT_EQ(Given("m_iSensitivityList"), 0);
+}
+
+TEST(Param25CChecks, Rules) {
+    struct Case {
+        const char* what;
+        int technique;
+        const char* flag;  // a flag set before the check, or null
+        const char* field;
+        float in, out;
+        int warning;  // 0: no box
+    };
+    const Case cases[] = {
+        {"CV scan 150 V/s", 0, "m_bElectrode2Scan", "m_fScanRate", 150, 100, 1},
+        {"CV scan 80 V/s", 0, "m_bElectrode2Scan", "m_fScanRate", 80, 80, 0},
+        {"CV aux takes electrode 2", 0, "m_bAuxiliarySignalRecording", "m_fScanRate", 150, 150, 0},
+        {"i-t E2 at 1e-5 s", 11, "m_bElectrode2On", "m_fSampleInterval", 1e-5f, 2e-5f, 12},
+        {"i-t aux at 0.01 s", 11, "m_bAuxiliarySignalRecording", "m_fSampleInterval", 0.01f, 0.01f, 0},
+        {"SWV E2 at 30 kHz", 8, "m_bElectrode2On", "m_fFrequency", 30000, 25000, 13},
+        {"CV interval 0.0015", 0, nullptr, "m_fSampleInterval", 0.0015f, 0.001f, 0},
+        {"CV interval 4e-7 stays", 0, nullptr, "m_fSampleInterval", 4e-7f, 4e-7f, 0},
+        {"CA width 123.45", 4, nullptr, "m_fPulseWidth", 123.45f, 123, 0},
+        {"OCPT one tenth of the run", 26, nullptr, "m_fSampleInterval", 20, 10.000001f, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        CParam25C p;
+        p.m_iTechnique = c.technique;
+        p.m_fRunTime = 100;
+        if (c.flag) *RefOf(p).I(c.flag) = 1;
+        *RefOf(p).F(c.field) = c.in;
+        p.CheckParams();
+        EXPECT_FLOAT_EQ(*RefOf(p).F(c.field), c.out) << c.what;
+        EXPECT_EQ(ui.Texts().size(), c.warning ? 1u : 0u) << c.what;
+        if (std::string(c.what) == "CV aux takes electrode 2" || std::string(c.what) == "i-t aux at 0.01 s") {
+            EXPECT_EQ(p.m_bElectrode2On + p.m_bElectrode2Scan + p.m_bI2On, 0) << c.what;
+        }
+    }
+
+    // STEP: six 100 s steps, one cycle: 1 ms needs the buffer limit, 2 ms the data length.
+    g_nDataLength = 131072;
+    g_iBaud = 0;
+    for (auto [in, out] : {std::pair{0.001f, 0.004f}, std::pair{0.002f, 0.008f}}) {
+        ScriptedUi ui;
+        CParam25C step;
+        step.m_iTechnique = 29;
+        step.m_fNumberOfCycles = 1;
+        step.m_fSampleInterval = in;
+        step.CheckParams();
+        EXPECT_EQ(step.m_fSampleInterval, out);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                  "Too many data points. Automatically increase the sample interval."});
+        EXPECT_EQ(ui.beeps.size(), 1u);
+    }
+}
+
+TEST(Param25CChecks, SensitivityIndexes) {
+    ScriptedUi ui;
+    RecordingDialogs dialogs{CParam25C::Policy()};
+    CParam25C p;  // no dialog for impedance: the values still follow the indexes
+    p.m_iTechnique = 14;
+    p.m_iSensitivity = 12;
+    p.m_iSensitivity2 = 10;
+    EXPECT_EQ(p.EditTechniqueParams(), 1);
+    EXPECT_EQ(p.m_fSensitivityValue, 1e-8f);
+    EXPECT_EQ(p.m_fSensitivityValue2, 1e-6f);
+
+    struct Snap {
+        int technique, index;
+        float value;
+        int indexOut;
+        float valueOut;
+    };
+    const Snap snaps[] = {
+        {0, 4, 0.05f, 0, 1e-3f}, {0, 4, 1e-4f, 1, 1e-4f}, {0, 4, 1e-14f, 4, 1e-14f},
+        {5, 11, 1, 11, 1e-7f},   {5, 4, 1e-4f, 1, 1e-4f},
+    };
+    for (const Snap& s : snaps) {
+        CParam25C r;
+        r.m_iTechnique = s.technique;
+        r.m_iSensitivity = s.index;
+        r.m_fSensitivityValue = s.value;
+        r.SnapSensitivity();
+        EXPECT_EQ(r.m_iSensitivity, s.indexOut) << s.value;
+        EXPECT_EQ(r.m_fSensitivityValue, s.valueOut) << s.value;
+    }
+}
+
+}  // namespace

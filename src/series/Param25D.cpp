@@ -1,0 +1,241 @@
+#include "series/Param25D.h"
+
+#include <map>
+
+#include "techniques/ParamDialog.h"
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam25D;
+using T = ParamConv;
+using namespace Series26;
+
+namespace Id = TechniqueId;
+
+// ---- dispatch ------------------------------------------------------------------------------
+
+// The second layouts with On and follow boxes (`follow`: Scan, Step or Pulse) and a potential.
+std::vector<RecordMove> FormA(const char* follow, const char* potential = "m_fStepE",
+                              int element = 1) {
+    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
+                   Mv(potential, "m_fE2Potential", T::Plain, element),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+// The second CV and LSV layouts keep the electrode 2 mode as three flags; the dialog derives
+// its radio from them.
+std::vector<RecordMove> FormB() {
+    return Second({Mv("m_bE2On", "m_bE2ConstantE"), Mv("m_bE2Scan", "m_bE2Scan"),
+                   Mv("m_bE2DiffScan", "m_bE2DiffScan"), Mv("m_fDifferentialE", "m_fDifferentialE"),
+                   Mv("m_bSwapElectrode1And2", "m_bSwapElectrode1And2"),
+                   Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+RecordMove Polarity(const char* member) {
+    return Mv("m_fInitialScanPolarity", member, T::Truncate);
+}
+
+const std::map<int, std::vector<RecordMove>>& AllMoves() {
+    static const std::map<int, std::vector<RecordMove>> m = [] {
+        std::map<int, std::vector<RecordMove>> x;
+        // clang-format off
+        x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bAutoSens", "m_bEnableFinalE", "m_bAuxiliarySignalRecording"}), {Count("m_iSweepSegments"), Polarity("m_iInitialScanPolarity")}, FormB()});
+        x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bAutoSens", "m_bAuxiliarySignalRecording", "m_bOpenCircuitPotentialAsTheCenterPotential"}), FormB()});
+        x[Id::Staircase] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fSamplingWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iSweepSegments"), Mv("m_fPulsePeriod", "m_fStepPeriod")}, FormA("m_bE2Scan")});
+        x[Id::Tafel] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fQuietTime", "m_bAutoSens", "m_iSensitivity"}), {Count("m_iSweepSegment"), Mv("m_fPreelectrolysisTime", "m_fHoldTimeAtFinalE")}});
+        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording"}), {Count("m_iNumberOfSteps"), Polarity("m_iInitialStepPolarity")}, FormA("m_bE2Step")});
+        x[Id::Cc] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps")}});
+        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
+        x[Id::SecondHarmonicAcv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity", "m_iBiasDcCurrent"}), {Mv("m_fPulsePeriod", "m_fSamplePeriod"), Mv("m_bAutoSens", "m_bAutoSensitivityScale")}});
+        x[Id::Acv] = Cat({x[Id::SecondHarmonicAcv], FormA("m_bE2Scan")});
+        x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_i1stFilterType", "m_i2ndFilterType", "m_i1stFilterPoints", "m_i2ndFilterPoints", "m_f1stFilterCutoffFreq", "m_f2ndFilterCutoffFreq"}), {Scales()}, Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+        x[Id::Be] = Cat({Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity", "m_bAutoSens"}), {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}});
+        x[Id::Hmv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNoOfCycles", "m_iNumberOfCycles", T::Truncate)}});
+        x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent", "m_iCurrentSwitchingPriority", "m_bAuxiliarySignalRecording"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")}});
+        x[Id::Psa] = Cat({Same({"m_fDepositionE", "m_fDepositionTime", "m_fFinalE", "m_fQuietTime", "m_fSampleInterval"}), {Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}});
+        x[Id::Dpa] = Cat({Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles"), Scales(), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fSubstrateE2", 0)});
+        x[Id::Tpa] = Cat({Same({"m_fIncrE", "m_fInitE", "m_fFinalE", "m_fQuietTime", "m_iSensitivity", "m_bOpenCircuit"}), Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {Count("m_iNumberOfCycles"), Scales()}, Second(Same({"m_bExternalTriggerStart"})), FormA("m_bE2Pulse", "m_fSubstrateE2", 0)});
+        x[Id::Ddpa] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity"}), Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Count("m_iNumberOfCycles"), Scales(), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuit2", "m_bOpenCircuitDuringCleaning2")}});
+        x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x[Id::Dnpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_f2ndPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth"), Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")}});
+        x[Id::Ocpt] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[Id::SweepStep] = Cat({Same({"m_fInitE", "m_fQuietTime"}), {SsfSensitivityOnTopMilliRecord()}, Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepTime", "m_fStepTime", 6, 0), {Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}, Els("m_fStepE2", "m_fSweepInitE", 6, 0), Els("m_fStepTime2", "m_fSweepFinalE", 6, 0), Els("m_fSweepScanRate", "m_fSweepScanRate", 6, 0), {Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI")}});
+        x[Id::MultiStep] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity"}), Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepE2", "m_fStepE", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv")}});
+        x[Id::MultiCurrentStep] = Cat({Els("m_fStepE", "m_fStepI", 6, 0), Els("m_fStepE2", "m_fStepI", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[Id::Ipad] = Cat({Same({"m_fQuietTime", "m_iSensitivity"}), Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Scales()}});
+        x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity", "m_iMeasurementMode"}), {Mv("m_iSensitivity2", "m_iPotentialGain")}});
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+// ---- rules around the dialogs ----------------------------------------------------------
+
+// Automatic sensitivity cannot follow more than about ten points a second (five before the
+// second LSV layout); the auxiliary channel only records slow sweeps.
+void SweepFlags(P& p, double ratio, double rate) {
+    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSens = 0;
+    if (p.m_fScanRate > rate) p.m_bAuxiliarySignalRecording = 0;
+}
+void CvFlags(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), 10.001, 0.2500001);
+}
+void LsvBefore(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), c.second ? 5.001 : 10.001, 0.25001);
+}
+void LsvAfter(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<P>(), 10.001, c.second ? 0.2500001 : 0.25001);
+}
+// SSF: fast sweeps or fast step sampling leave no time for the auxiliary channel.
+void SsfAux(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    for (float r : p.m_fSweepScanRate) {
+        if (r > 0.2001) p.m_bAuxiliarySignalRecording = 0;
+    }
+    if (!(p.m_fRunTime >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
+}
+// The instrument samples no faster than once a microsecond.
+void MinimumSampleInterval(const RecordDispatchCtx& c) {
+    float* si = c.dialog ? c.dialog->FloatMember("m_fSampleInterval") : nullptr;
+    if (!si || !(*si < 9.9999e-07)) return;
+    c.Self<P>().ShowWarning(26);
+    *si = 1e-6f;
+}
+
+// Every dialog that can switch lists shows the ten 1e-3 A/V decades, so that its index is the
+// record's.
+const RecordPreset kTopMilliList[] = {{.member = "m_iSensitivityList", .value = 0}};
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const auto& m = AllMoves();
+        constexpr ClassBy V = ClassBy::Variant;
+        const std::span<const RecordPreset> L = kTopMilliList;
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},    .classes = {"CCv2500C", "CCv2502D"},   .by = V,                .moves = m.at(Id::Cv),    .before = CvFlags,       .after = CvFlags,       .beforeName = "CvFlags",       .afterName = "CvFlags"},
+            {.ids = {Id::Lsv},   .classes = {"CLsv2500C", "CLsv2502D"}, .by = V,                .moves = m.at(Id::Lsv),   .before = LsvBefore,     .after = LsvAfter,      .beforeName = "LsvBefore",     .afterName = "LsvAfter"},
+            {.ids = {Id::Staircase},   .classes = {"CScv23C", "CScv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Staircase)},
+            {.ids = {Id::Tafel}, .classes = {"CTafel23C"},                       .presets = L,  .moves = m.at(Id::Tafel)},
+            {.ids = {Id::Ca},    .classes = {"CCa23C", "CCa24C"},       .by = V, .presets = L,  .moves = m.at(Id::Ca),    .before = AuxAtLeast5ms, .beforeStore = MinimumSampleInterval, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+            {.ids = {Id::Cc},    .classes = {"CCc23C"},                          .presets = L,  .moves = m.at(Id::Cc)},
+            {.ids = {Id::Dpv},   .classes = {"CDpv23C", "CDpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpv)},
+            {.ids = {Id::Npv},   .classes = {"CNpv23C", "CNpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Npv)},
+            {.ids = {Id::Swv},   .classes = {"CSwv23C", "CSwv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Swv)},
+            {.ids = {Id::Acv},   .classes = {"CAcv23C", "CAcv252d"},    .by = V, .presets = L,  .moves = m.at(Id::Acv)},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"},                       .presets = L,  .moves = m.at(Id::SecondHarmonicAcv)},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIT25C", "CIT252C"},      .by = V, .presets = L,  .moves = m.at(Id::AmperometricIt),    .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
+            {.ids = {Id::Be},    .classes = {"CBe23C"},                          .presets = L,  .moves = m.at(Id::Be)},
+            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},                         .presets = L,  .moves = m.at(Id::Hmv)},
+            {.ids = {Id::Cp},    .classes = {"CCp23B"},                                         .moves = m.at(Id::Cp),    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},                                        .moves = m.at(Id::Psa),   .before = PsaBefore,     .beforeName = "PsaBefore"},
+            {.ids = {Id::Dpa},   .classes = {"CDpa23C", "CDpa26C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpa)},
+            {.ids = {Id::Tpa},   .classes = {"CTpa23C", "CTpa2602B"},   .by = V, .presets = L,  .moves = m.at(Id::Tpa)},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},                        .presets = L,  .moves = m.at(Id::Ddpa)},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},                                        .moves = m.at(Id::CpCurrentRamp)},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},                        .presets = L,  .moves = m.at(Id::Dnpv)},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},                                       .moves = m.at(Id::Ocpt)},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},                                           .moves = m.at(Id::SweepStep),   .before = SsfAux,        .after = SsfAux,        .beforeName = "SsfAux",        .afterName = "SsfAux"},
+            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},                        .presets = L,  .moves = m.at(Id::MultiStep)},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},                                          .moves = m.at(Id::MultiCurrentStep)},
+            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},                        .presets = L,  .moves = m.at(Id::Ipad)},
+            {.ids = {Id::Noise},   .classes = {"CEcn23C"},                         .presets = L,  .moves = m.at(Id::Noise)},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ------------------------------------------------------------------------------
+
+P& Self(const CheckContext& c) {
+    return c.Self<P>();
+}
+
+// STEP: sampling faster than 0.2 ms is not offered.
+void StepIntervalFloor(const CheckContext& c) {
+    float& si = Self(c).m_fSampleInterval;
+    if (!(si >= 0.0002)) si = 0.0002f;
+}
+
+using namespace RecordSteps;
+using namespace Series26Steps;
+constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
+constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                   .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv}),                     .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                     .rule = CaWindow},
+    {.techs = kSwapOnly,                       .rule = SwapLimits},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),  .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
+    {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
+    {.techs = Techs({Id::AmperometricIt}),                     .rule = ItTwoChannels, .warning = 12},
+    {.techs = Techs({Id::Acv}),                    .rule = FrequencyTwoChannels, .limit = 1000, .warning = 14},
+    {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    {.techs = Techs({Id::SweepStep}),                    .rule = SsfSecondElectrode},
+    {.techs = Techs({Id::MultiStep}),                   .rule = StepIntervalFloor},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepIntervalLadder, .field = "m_bAuxiliarySignalRecording"},
+    {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
+    {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = kPulses,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
+    {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),               .rule = RunTimeAndInterval},
+    {.techs = Techs({Id::Tpa}),                    .rule = TpaIncrementAndDirection},
+    {.techs = Techs({Id::SpecialStep}),                  .rule = SweepStepTimes, .count = 0},
+    {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                   .rule = DnpvTiming},
+    {.techs = Techs({Id::Staircase}),                    .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({Id::MultiStep}),                   .rule = StepBudget, .warning = 20},
+};
+// clang-format on
+
+const RecordScale& Scale() {
+    static const RecordScale s = DecadeScale(3, 10, SnapRule::LeadingDigit);
+    return s;
+}
+const RecordScale& ChargeScale() {
+    static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
+    static const RecordScale s = WithCharge(Scale(), Id::Cc, kCharge);
+    return s;
+}
+
+}  // namespace
+
+const RecordPolicy& CParam25D::Policy() {
+    // An id without a dialog opens nothing and says nothing.
+    static const RecordPolicy policy = {
+        .rows = Rows(),
+        .scale = &ChargeScale(),
+        .scale2 = &Scale(),
+        .check = CheckOf<CParam25D>,
+    };
+    return policy;
+}
+
+void CParam25D::SnapSensitivity() {
+    SnapToScale(ChargeScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivity);
+}
+
+void CParam25D::SnapSecondSensitivity() {
+    SnapToScale(Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
+}
+
+void CParam25D::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings25D, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam25D, kPipeline, WarnOf<P>)

@@ -1,0 +1,168 @@
+#include "series/Param26.h"
+
+#include <cmath>
+#include <map>
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam26;
+using T = ParamConv;
+using namespace Series26;
+
+namespace Id = TechniqueId;
+
+// ---- dispatch ------------------------------------------------------------------------------
+
+// The dual-electrode forms: electrode 2 follows (box `follow`), its potential and sensitivity.
+std::vector<RecordMove> SecondElectrode(const char* follow) {
+    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
+                   Mv("m_iSensitivity2", "m_iE2Sensitivity"),
+                   Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)});
+}
+
+const std::map<int, std::vector<RecordMove>>& AllMoves() {
+    static const std::map<int, std::vector<RecordMove>> m = [] {
+        std::map<int, std::vector<RecordMove>> x;
+        // clang-format off
+        x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bScanCompleteCycles"}), {Count("m_iSweepSegments"), Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, Second(Same({"m_bSwapElectrode1And2"})), SecondElectrode("m_bE2Scan")});
+        x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
+        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode("m_bE2Step")});
+        x[Id::Cc] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps")}});
+        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
+        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
+        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
+        x[Id::AmperometricIt] = Cat({Same({"m_fInitE"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}, {[] { RecordMove r = Mv("m_fRunTime", "m_fRunningTime"); r.onlyClass = 0; return r; }()}, Second({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bE2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_iSensitivity2", "m_iE2Sensitivity"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)})});
+        x[Id::Be] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity"})});
+        x[Id::Psa] = Same({"m_fDepositionE", "m_fFinalE", "m_fDepositionTime", "m_fSampleInterval", "m_fQuietTime"});
+        x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
+        x[Id::Tpa] = Cat({Els("m_fStepE", "m_fPotentialE", 3, 0), Els("m_fStepTime", "m_fPotentialDuration", 3, 0), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fIncrE", "m_fInitE", "m_fFinalE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
+        x[Id::Ddpa] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
+        x[Id::ProbeImage] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_iSensitivity", "m_fXDistance", "m_fYDistance", "m_fIncrDist", "m_fIncrTime", "m_iLongTravelDirection", "m_iSecmMode", "m_iDataSamplingScheme", "m_iProbeStopLevel", "m_fQuietTime", "m_fCurrentTolerance", "m_bReturnToOriginAfterRun", "m_bApproachSurfaceBeforeImaging", "m_bI2On"}), {Mv("m_bE2On", "m_bEOn"), Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fEndCurrentRatio", "m_fEndIRatio"), Mv("m_fStopLevel", "m_fEndILevel"), Mv("m_fMaxZIncr", "m_fMaxIncr"), Mv("m_fWithdrawDistance", "m_fWithdrawDist")}});
+        x[Id::ProbeApproach] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fDelayTime", "m_bE2On", "m_bI2On", "m_iSensitivity", "m_fQuietTime", "m_fWithdrawDistance", "m_iProbeStopLevel"}), {Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fEndCurrentRatio", "m_fStopRatio"), Mv("m_fStopLevel", "m_fStopAbsolute"), Mv("m_fMaxZIncr", "m_fMaxIncr")}});
+        x[Id::ProbeScan] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fDelayTime", "m_bE2On", "m_bI2On", "m_iSensitivity", "m_fIncrDist", "m_fIncrTime", "m_fQuietTime", "m_iScanDirection", "m_iProbeStopLevel"}), {Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fXDistance", "m_fTravelDistance"), Mv("m_fStopLevel", "m_fStopBelow"), Mv("m_fStopLevelHigh", "m_fStopAbove"), Mv("m_iSecmMode", "m_iMode")}});
+        x[Id::Ocpt] = Cat({Same({"m_fRunTime"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x[Id::SweepStep] = Cat({Els("m_fStepE2", "m_fSweepInitE", 6, 0), Els("m_fStepTime2", "m_fSweepFinalE", 6, 0), Els("m_fSweepScanRate", "m_fSweepScanRate", 6, 0), Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepTime", "m_fStepTime", 6, 0), {Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI")}, Same({"m_fInitE", "m_fQuietTime"}), {SsfSensitivityOnTopMilliRecord()}});
+        x[Id::SurfacePatterning] = Cat({{Mv("m_fProbeE", "m_fProbeE1"), Mv("m_fSubstrateE", "m_fSubstrateE1"), Mv("m_bE2On", "m_bEOn"), Mv("m_iSensitivity2", "m_iSubstrateSensitivity")}, Spread("m_fStepTime", {"m_fHoldTime1", "m_fHoldTime2"}), Same({"m_fProbeE2", "m_fSubstrateE2", "m_iSensitivity", "m_fXDistance", "m_fYDistance", "m_fIncrDist", "m_iLongTravelDirection", "m_bReturnToOriginAfterRun"}), {Back(Mv("m_bCreateNewPattern", "m_bCreateNewPattern"))}});
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const auto& m = AllMoves();
+        constexpr ClassBy V = ClassBy::Variant;
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},   .classes = {"CCv2600", "CCv2602"},   .by = V, .moves = m.at(Id::Cv)},
+            {.ids = {Id::Lsv},  .classes = {"CLsv2600", "CLsv2602"}, .by = V, .moves = m.at(Id::Lsv)},
+            {.ids = {Id::Ca},   .classes = {"CCa26", "CCa2602"},     .by = V, .moves = m.at(Id::Ca)},
+            {.ids = {Id::Cc},   .classes = {"CCc26"},                         .moves = m.at(Id::Cc)},
+            {.ids = {Id::Dpv},  .classes = {"CDpv2600", "CDpv2602"}, .by = V, .moves = m.at(Id::Dpv)},
+            {.ids = {Id::Npv},  .classes = {"CNpv2600", "CNpv2602"}, .by = V, .moves = m.at(Id::Npv)},
+            {.ids = {Id::Swv},  .classes = {"CSwv2600", "CSwv2602"}, .by = V, .moves = m.at(Id::Swv)},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt2600", "CIt2602"},   .by = V, .moves = m.at(Id::AmperometricIt)},
+            {.ids = {Id::Be},   .classes = {"CBe26"},                         .moves = m.at(Id::Be)},
+            {.ids = {Id::Psa},  .classes = {"CPsa26"},                        .moves = m.at(Id::Psa)},
+            {.ids = {Id::Dpa},  .classes = {"CDpa26"},                        .moves = m.at(Id::Dpa)},
+            {.ids = {Id::Tpa},  .classes = {"CTpa26"},                        .moves = m.at(Id::Tpa)},
+            {.ids = {Id::Ddpa}, .classes = {"CDdpa26"},                       .moves = m.at(Id::Ddpa)},
+            {.ids = {Id::ProbeImage}, .classes = {"CSecm26"},                       .moves = m.at(Id::ProbeImage)},
+            {.ids = {Id::ProbeApproach},  .classes = {"CPac26"},                        .moves = m.at(Id::ProbeApproach)},
+            {.ids = {Id::ProbeScan},  .classes = {"CPxc26"},                        .moves = m.at(Id::ProbeScan)},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt23"},                       .moves = m.at(Id::Ocpt)},
+            {.ids = {Id::SweepStep},  .classes = {"CSsf"},                          .moves = m.at(Id::SweepStep)},
+            {.ids = {Id::SurfacePatterning},  .classes = {"CSc26"},                         .moves = m.at(Id::SurfacePatterning)},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ------------------------------------------------------------------------------
+
+P& Self(const CheckContext& c) {
+    return c.Self<P>();
+}
+
+// Two channels at once: pulses of at least 0.1 s, square waves of at most 20 Hz.
+void TwoChannelLimits(const CheckContext& c) {
+    P& p = Self(c);
+    if (!p.m_bE2On && !p.m_bE2Scan) return;
+    if ((p.m_iTechnique == Id::Dpv || p.m_iTechnique == Id::Npv) && !(p.m_fPulseWidth >= 0.09999)) {
+        c.Warn(0);
+        p.m_fPulseWidth = 0.1f;
+        if (!(p.m_fPulsePeriod >= 0.2)) p.m_fPulsePeriod = 0.2f;
+    }
+    if (p.m_iTechnique == Id::Swv && !(p.m_fFrequency <= 20)) {
+        c.Warn(1);
+        p.m_fFrequency = 20;
+    }
+}
+// CV, LSV: a differential scan runs at most 0.25 V/s; the interval onto the ladder.
+void SweepRateAndInterval(const CheckContext& c) {
+    P& p = Self(c);
+    if (p.m_bE2DiffScan && !(p.m_fScanRate <= 0.256)) {
+        c.Warn(5);
+        p.m_fScanRate = 0.25f;
+    }
+    p.m_fSampleInterval = SweepIntervalOntoLadder(p.m_fSampleInterval);
+}
+using namespace RecordSteps;
+constexpr Role SI = Role::SampleInterval;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                    .rule = RoundPotentials},
+    {.techs = kAnyTechnique,                    .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),           .rule = TwoChannelLimits, .warning = 0},
+    {.techs = Techs({Id::Cv, Id::Ca}),                  .rule = Window},
+    {.techs = Techs({Id::Ocpt}),                    .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),           .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                 .rule = SweepRateAndInterval, .warning = 5},
+    {.techs = Techs({Id::Psa}),                     .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),                  .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),           .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),           .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth, .neverZero = true},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),           .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Be}),                      .rule = Grid, .a = 0.1f, .b = 0.49f, .role = SI},
+    {.techs = Techs({Id::Be}),                      .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({Id::Tpa}),                     .rule = SeriesSteps::TpaIncrement, .field = "m_fExtraTable"},
+    {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),               .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
+    {.techs = Techs({Id::ProbeScan}),                     .rule = Series26Steps::ZeroDistance, .warning = 4},
+    {.techs = Techs({Id::Staircase}),                     .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                .rule = Series26Steps::PulseThirds},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam26::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(),
+        .noRow = Series26::InvalidTechnique,
+        .scale = &TopMilliScale(),
+        .scale2 = &TopMilliScale(),
+        .check = CheckOf<CParam26>,
+    };
+    return policy;
+}
+
+void CParam26::SnapSensitivity() {
+    SnapToScale(TopMilliScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivity);
+}
+
+void CParam26::SnapSecondSensitivity() {
+    SnapToScale(TopMilliScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
+}
+
+void CParam26::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings26, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam26, kPipeline, WarnOf<P>)

@@ -1,0 +1,171 @@
+#include "series/Param27.h"
+
+#include <cmath>
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam27;
+using T = ParamConv;
+using RecordRules::OntoGrid;
+
+namespace Id = TechniqueId;
+
+// ---- after the dialog --------------------------------------------------------------------
+
+void ScanRateAtMost10(const RecordDispatchCtx& c) {
+    float& v = c.Self<P>().m_fScanRate;
+    if (!(v <= 10)) v = 10;
+}
+void Floors(P& p, float width) {
+    if (!(p.m_fSampleInterval >= 2e-5)) p.m_fSampleInterval = 2e-5f;
+    if (!(p.m_fPulseWidth >= width)) p.m_fPulseWidth = width;
+}
+void CaFloors(const RecordDispatchCtx& c) {
+    Floors(c.Self<P>(), 0.0002f);
+}
+void CcFloors(const RecordDispatchCtx& c) {
+    Floors(c.Self<P>(), 0.001f);
+}
+
+// ---- dispatch ------------------------------------------------------------------------------
+
+constexpr ChannelBlock kScan{true, "m_bElectrodeScan"};
+constexpr ChannelBlock kStep{true, "m_bElectrodeStep"};
+constexpr ChannelBlock kNoFollow{true, nullptr};
+constexpr ChannelBlock kSsfHigh{true, "m_bElectrodeSsf", true};
+constexpr ChannelBlock kStepHigh{true, "m_bElectrodeStep", true};
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ocpt, ssf, step;
+};
+
+const Moves& AllMoves() {
+    static const Moves m = [] {
+        Moves x;
+        // clang-format off
+        x.cv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_fScanRate", "m_fScanRate"), Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), Mv("m_fSampleInterval", "m_fSampleInterval"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_bCompleteCycles", "m_bScanCompleteCycles"), Mv("m_iScanMode", "m_iScanMode")}, kScan);
+        x.lsv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fScanRate", "m_fScanRate"), Mv("m_fSampleInterval", "m_fSampleInterval"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScanMode", "m_iScanMode")}, kScan);
+        x.ca = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate), Also(Mv("m_fSweepSegments", "m_iNumberOfSteps", T::Truncate), "m_fSegments"), Mv("m_fSampleInterval", "m_fSampleInterval"), Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScanMode", "m_iStepMode")}, kStep);
+        x.cc = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Also(Mv("m_fSweepSegments", "m_iNumberOfSteps", T::Truncate), "m_fSegments"), Mv("m_fSampleInterval", "m_fSampleInterval"), Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScanMode", "m_iScanMode")}, kStep);
+        x.dpv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fIncrE", "m_fIncrE"), Mv("m_fAmplitude", "m_fAmplitude"), Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), Mv("m_fQuietTime", "m_fQuietTime")}, kScan);
+        x.npv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fIncrE", "m_fIncrE"), Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), Mv("m_fQuietTime", "m_fQuietTime")}, kScan);
+        x.swv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fIncrE", "m_fIncrE"), Mv("m_fAmplitude", "m_fAmplitude"), Mv("m_fFrequency", "m_fFrequency"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScanMode", "m_iScanMode")}, kScan);
+        x.it = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSampleInterval"), Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}, kNoFollow);
+        x.dpa = WithChannelBlock({Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}, kStep);
+        x.tpa = WithChannelBlock(Cat({{Mv("m_fPotential", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {Mv("m_fIncrE", "m_fIncrE"), Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}}), kStep);
+        x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = WithChannelBlock(Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime")}}), kSsfHigh);
+        x.step = WithChannelBlock(Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), Mv("m_fStepSampleInterval", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime")}}), kStepHigh);
+        // clang-format on
+        return x;
+    }();
+    return m;
+}
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Moves& m = AllMoves();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},   .classes = {"CCv27"},   .moves = m.cv,   .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
+            {.ids = {Id::Lsv},  .classes = {"CLsv27"},  .moves = m.lsv,  .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
+            {.ids = {Id::Ca},   .classes = {"CCa27"},   .moves = m.ca,   .after = CaFloors,         .afterName = "CaFloors"},
+            {.ids = {Id::Cc},   .classes = {"CCc27"},   .moves = m.cc,   .after = CcFloors,         .afterName = "CcFloors"},
+            {.ids = {Id::Dpv},  .classes = {"CDpv27"},  .moves = m.dpv},
+            {.ids = {Id::Npv},  .classes = {"CNpv27"},  .moves = m.npv},
+            {.ids = {Id::Swv},  .classes = {"CSwv27"},  .moves = m.swv},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt27"},   .moves = m.it},
+            {.ids = {Id::Dpa},  .classes = {"CDpa27"},  .moves = m.dpa},
+            {.ids = {Id::Tpa},  .classes = {"CTpa27"},  .moves = m.tpa},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt23"}, .moves = m.ocpt},
+            {.ids = {Id::SweepStep},  .classes = {"CSsf27"},  .moves = m.ssf},
+            {.ids = {Id::MultiStep}, .classes = {"CStep27"}, .moves = m.step},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// ---- checks ----------------------------------------------------------------------------
+
+// More channels at once share the instrument's rate: the scan rate and the sample interval
+// are brought within it, and a record with no channel gets E1.
+void Multichannel(const CheckContext& c) {
+    P& p = c.Self<P>();
+    int n = ActiveChannels(p.m_bChannelOn, p.m_bChannelScan);
+    if (n == 0) {
+        p.m_bChannelOn[0] = 1;
+        c.Warn(2);
+        n = 1;
+    }
+    if (n <= 1 || p.m_iScanMode != 0) return;
+    switch (p.m_iTechnique) {
+        case Id::Cv:
+            if (double(p.m_fScanRate) * n > 5) {
+                c.Warn(0);
+                const float share = 5.0f / float(n);
+                p.m_fScanRate = OntoGrid(share, 0.1f, 0);
+            }
+            break;
+        case Id::Ca:
+        case Id::Cc:
+        case Id::AmperometricIt:
+            if (double(p.m_fSampleInterval) / n < 0.0002) {
+                c.Warn(1);
+                const double q = std::trunc(n * double(0.0002f) / double(0.0005f)) + 1;
+                p.m_fSampleInterval = float(q * double(0.0005f));
+            }
+            break;
+        case Id::Dpv:
+        case Id::Npv:
+            RecordRules::PulseTiming(c.rec);
+            break;
+        default:
+            break;
+    }
+}
+
+using namespace RecordSteps;
+constexpr Role SI = Role::SampleInterval;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique, .rule = RoundPotentials},
+    {.techs = kAnyTechnique, .rule = RoundElementsToMilli, .field = "m_fPotential", .count = 6},
+    {.techs = kAnyTechnique, .rule = Multichannel},
+    {.techs = Techs({Id::Cv, Id::Ca}), .rule = Window},
+    {.techs = Techs({Id::Ocpt}), .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Dpa, Id::Tpa, Id::Ocpt}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Tpa}), .rule = SeriesSteps::TpaIncrement, .field = "m_fSpare5"},
+    {.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam27::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &EightChannelScale(), .check = CheckOf<CParam27>};
+    return policy;
+}
+
+void CParam27::SnapSensitivity(int channel) {
+    if (channel < 0 || channel > 7) return;
+    SnapToScale(EightChannelScale(), m_iTechnique, false, m_iSensIndex[channel],
+                m_fSensitivity[channel]);
+}
+
+void CParam27::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings27, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam27, kPipeline, WarnOf<P>)

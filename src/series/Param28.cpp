@@ -1,0 +1,182 @@
+#include "series/Param28.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series26Rules.h"
+#include "series/Series28Rules.h"
+#include "series/SeriesRecordMoves.h"
+
+namespace {
+
+using P = CParam28;
+using T = ParamConv;
+using RecordRules::OntoGrid;
+using RecordRules::Usable;
+
+namespace Id = TechniqueId;
+
+// ---- around the dialogs ------------------------------------------------------------------
+
+// More than about ten points per second makes automatic sensitivity useless; auxiliary
+// recording needs a slow scan and at least 1 mV per point.
+void CvRules(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSens = 0;
+    if (!(p.m_fScanRate <= 0.025001)) p.m_bAuxRecord = 0;
+    if (p.m_bAuxRecord && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
+}
+void AutoSensRule(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSens = 0;
+}
+void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
+    float& i = c.Self<P>().m_fCurrent[0];
+    if (i < 0) i = -i;
+}
+// The i-t dialog's interval is also the second sample interval.
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    p.m_fStepSampleInterval = p.m_fSampleInterval;
+}
+
+// ---- dispatch ------------------------------------------------------------------------------
+
+}  // namespace
+
+const Series28Moves& Series28MoveLists() {
+    struct Make : SeriesMoveNames {
+        Series28Moves operator()() const {
+            Series28Moves x;
+            const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove period = Mv("m_fPulsePeriod", "m_fPulsePeriod");
+            const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
+            const auto segs = [](const char* member) {
+                return Also(Mv("m_fSweepSegments", member, T::Truncate), "m_fSegments");
+            };
+            const auto hi = [](const char* member) { return Mv("m_fHighE", member); };
+            const auto lo = [](const char* member) { return Mv("m_fLowE", member); };
+            // clang-format off
+            x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvRules, "CvRules", ParamDir::In), autoSens, Step(CvRules, "CvRules", ParamDir::Back), Mv("m_bCompleteCycles", "m_bScanCompleteCycles")};
+            x.lsv = {init, fin, rate, si, quiet, sens, Step(AutoSensRule, "AutoSensRule", ParamDir::In), autoSens, Step(AutoSensRule, "AutoSensRule", ParamDir::Back), Mv("m_bOcpCenter", "m_bOcpCenter")};
+            x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fPulsePeriod", "m_fStepPeriod"), quiet, sens};
+            x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fPreelecTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
+            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fPolarity", "m_iInitialStepPolarity", T::Truncate)};
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = {init, fin, incr, amp, width, sampling, period, quiet, sens};
+            x.npv = {init, fin, incr, width, sampling, period, quiet, sens};
+            x.swv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens};
+            x.acv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens, autoSens};
+            x.shacv = {init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, sens};
+            x.it = {init, Mv("m_fRunTime", "m_fRunTime"), si, quiet, scales, sens};
+            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelecE", "m_fPreelectrolysisE"), Mv("m_fPreelecTime", "m_fPreelectrolysisTime")};
+            x.cp = {Mv("m_fCurrent", "m_fCathodicCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fAnodicCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCpPriority", "m_iCurrentSwitchingPriority")};
+            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), si, quiet};
+            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")};
+            x.tpa = Cat({Series26::Spread("m_fPotential", {"m_fE1", "m_fE2", "m_fE3"}), Series26::Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
+            x.ddpa = {Mv("m_fPotential", "m_fCleaningE1", T::Plain, 0), Mv("m_fPotential", "m_fPulseE1", T::Plain, 1), Mv("m_fPotential", "m_fPulseE2", T::Plain, 2), Mv("m_fPotential", "m_fCleaningE2", T::Plain, 3), Mv("m_fPotential", "m_fPulseE3", T::Plain, 4), Mv("m_fPotential", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1", T::Plain, 0), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning2", T::Plain, 1)};
+            x.cpcr = {Mv("m_fCurrent", "m_fInitialCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fFinalCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+            x.dnpv = {init, fin, incr, amp, width, Mv("m_fPulseWidth2", "m_f2ndPulseWidth"), sampling, period, quiet, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")};
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, hi("m_fHighELimit"), lo("m_fLowELimit")};
+            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+            x.step = Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+            x.istep = Cat({Arr("m_fPotential", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), hi("m_fHighELimit"), lo("m_fLowELimit")}});
+            // clang-format on
+            return x;
+        }
+    };
+    static const Series28Moves m = Make()();
+    return m;
+}
+
+namespace {
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Series28Moves& m = Series28MoveLists();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},    .classes = {"CCv28"},    .moves = m.cv},
+            {.ids = {Id::Lsv},   .classes = {"CLsv28"},   .moves = m.lsv},
+            {.ids = {Id::Staircase},   .classes = {"CScv28"},   .moves = m.scv},
+            {.ids = {Id::Tafel}, .classes = {"CTafel28"}, .moves = m.tafel},
+            {.ids = {Id::Ca},    .classes = {"CCa28"},    .moves = m.ca},
+            {.ids = {Id::Cc},    .classes = {"CCc28"},    .moves = m.cc},
+            {.ids = {Id::Dpv},   .classes = {"CDpv28"},   .moves = m.dpv},
+            {.ids = {Id::Npv},   .classes = {"CNpv28"},   .moves = m.npv},
+            {.ids = {Id::Swv},   .classes = {"CSwv28"},   .moves = m.swv},
+            {.ids = {Id::Acv},   .classes = {"CAcv23"},   .moves = m.acv},
+            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"}, .moves = m.shacv},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt28"},    .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Be},    .classes = {"CBe28"},    .moves = m.be},
+            {.ids = {Id::Cp},    .classes = {"CCp28"},    .moves = m.cp},
+            {.ids = {Id::Psa},   .classes = {"CPsa28"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {Id::Dpa},   .classes = {"CDpa28"},   .moves = m.dpa},
+            {.ids = {Id::Tpa},   .classes = {"CTpa28"},   .moves = m.tpa},
+            {.ids = {Id::Ddpa},  .classes = {"CDdpa28"},  .moves = m.ddpa},
+            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr28"},  .moves = m.cpcr},
+            {.ids = {Id::Dnpv},  .classes = {"CDnpv28"},  .moves = m.dnpv},
+            {.ids = {Id::Ocpt},  .classes = {"COcpt28"},  .moves = m.ocpt},
+            {.ids = {Id::SweepStep},   .classes = {"CSsf"},     .moves = m.ssf},
+            {.ids = {Id::MultiStep},  .classes = {"CMps28"},   .moves = m.step},
+            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},    .moves = m.istep},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+using namespace Series28Rules;
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                        .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv, Id::Ca}),                      .rule = Window},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),       .rule = SwapLimits},
+    {.techs = Techs({Id::Cp}),                          .rule = CpIntervals<P>},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                     .rule = SweepInterval<P>},
+    {.techs = Techs({Id::Staircase}),                         .rule = ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                      .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),         .rule = PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Hmv}),                         .rule = HmvAmplitude<P>},
+    {.techs = Techs({Id::Be}),                          .rule = BeGrids<P>},
+    {.techs = Techs({Id::AmperometricIt}),                          .rule = ItRunTime<P>},
+    {.techs = Techs({Id::Tpa}),                         .rule = TpaPolarity<P>},
+    {.techs = Techs({Id::Impedance}),                         .rule = ImpFrequencies<P>},
+    {.techs = Techs({Id::ImpedanceTime}),                        .rule = ImptTimes<P>},
+    {.techs = Techs({Id::SpecialStep}),                       .rule = SpecialSteps<P>},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                    .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                        .rule = DnpvTiming<P>},
+    {.techs = Techs({Id::Staircase}),                         .rule = ScvSampling},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                  .rule = AcvFrequency<P>},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series28Scale() {
+    static const float kValues[] = {0.2f,  1e-2f, 1e-3f, 1e-4f,  1e-5f, 1e-6f,
+                                    1e-7f, 1e-8f, 1e-9f, 1e-10f, 1e-11f};
+    static const double kThresholds[] = {0.05001,   0.005001,  5.001e-4, 5.001e-5,
+                                         5.001e-6,  5.001e-7,  5.001e-8, 5.001e-9,
+                                         5.001e-10, 5.001e-11, 5.001e-12};
+    static const RecordScale s = LiteralScale(kValues, kThresholds);
+    return s;
+}
+
+const RecordPolicy& CParam28::Policy() {
+    static const RecordPolicy policy = {
+        .rows = Rows(), .scale = &Series28Scale(), .check = CheckOf<CParam28>};
+    return policy;
+}
+
+void CParam28::SnapSensitivity() {
+    SnapToScale(Series28Scale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam28, kPipeline, nullptr)

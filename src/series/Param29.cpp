@@ -1,0 +1,147 @@
+#include "series/Param29.h"
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/SeriesRecordMoves.h"
+
+namespace {
+
+using P = CParam29;
+using T = ParamConv;
+using RecordRules::OntoGrid;
+
+namespace Id = TechniqueId;
+
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    P& p = c.Self<P>();
+    p.m_fSampleInterval2 = p.m_fSampleInterval;
+}
+
+// The Electrode 2 set of the second-variant dialogs, moved with that class only.
+std::vector<RecordMove> E2Set(const char* follow) {
+    std::vector<RecordMove> moves = {
+        Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
+        Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+    for (RecordMove& m : moves) m.onlyClass = 1;
+    return moves;
+}
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, dnpv, ocpt;
+};
+
+const Moves& AllMoves() {
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
+            const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+            // clang-format off
+            x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
+            x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
+            x.it = {init, si, run, quiet, sens, scales};
+            for (RecordMove mv : {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}) {
+                mv.onlyClass = 1;
+                x.it.push_back(mv);
+            }
+            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales}});
+            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
+            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+            x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            // clang-format on
+            return x;
+        }
+    };
+    static const Moves m = Make()();
+    return m;
+}
+
+constexpr ClassBy V = ClassBy::Variant;
+
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Moves& m = AllMoves();
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},   .classes = {"CCv29", "CCv2902"},     .by = V, .moves = m.cv},
+            {.ids = {Id::Lsv},  .classes = {"CLsv29", "CLsv2902"},   .by = V, .moves = m.lsv},
+            {.ids = {Id::Ca},   .classes = {"CCa29", "CCa2902"},     .by = V, .moves = m.ca},
+            {.ids = {Id::Cc},   .classes = {"CCc29"},                .moves = m.cc},
+            {.ids = {Id::Dpv},  .classes = {"CDpv29", "CDpv2902"},   .by = V, .moves = m.dpv},
+            {.ids = {Id::Npv},  .classes = {"CNpv29", "CNpv2902"},   .by = V, .moves = m.npv},
+            {.ids = {Id::Swv},  .classes = {"CSwv29", "CSwv2902"},   .by = V, .moves = m.swv},
+            {.ids = {Id::AmperometricIt},   .classes = {"CIt29", "CIt2902"},     .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::Dpa},  .classes = {"CDpa29"},               .moves = m.dpa},
+            {.ids = {Id::Tpa},  .classes = {"CTpa29"},               .moves = m.tpa},
+            {.ids = {Id::Ddpa}, .classes = {"CDdpa29"},              .moves = m.ddpa},
+            {.ids = {Id::Dnpv}, .classes = {"CDnpv29", "CDnpv2902"}, .by = V, .moves = m.dnpv},
+            {.ids = {Id::Ocpt}, .classes = {"COcpt29"},              .moves = m.ocpt},
+        };
+        // clang-format on
+    }();
+    return rows;
+}
+
+// DPV/NPV: the period grows to twice the width; the sampling ends 0.1 ms before the pulse.
+void PulseRelations(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if (p.m_fStepPeriod < 2 * p.m_fPulseWidth) p.m_fStepPeriod = 2 * p.m_fPulseWidth;
+    if (p.m_fSamplingWidth >= p.m_fPulseWidth) p.m_fSamplingWidth = p.m_fPulseWidth / 2;
+    if (p.m_fSamplingWidth > p.m_fPulseWidth - 0.0001) {
+        p.m_fSamplingWidth = float(double(p.m_fPulseWidth) - double(0.0001f));
+    }
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+constexpr Role SI = Role::SampleInterval;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
+    {.techs = kAnyTechnique,                 .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
+    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
+    {.techs = Techs({Id::Ocpt}),                 .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),        .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrement, .field = "m_fSpare2"},
+    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseRelations},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series29Scale() {
+    static const RecordScale s = DecadeScale(3, 10, SnapRule::Half);
+    return s;
+}
+
+const RecordPolicy& CParam29::Policy() {
+    static const RecordPolicy policy = {.rows = Rows(),
+                                        .scale = &Series29Scale(),
+                                        .scale2 = &Series29Scale(),
+                                        .check = CheckOf<CParam29>};
+    return policy;
+}
+
+void CParam29::SnapSensitivity() {
+    SnapToScale(Series29Scale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam29::SnapSecondSensitivity() {
+    SnapToScale(Series29Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam29, kPipeline, nullptr)

@@ -1,0 +1,217 @@
+#include "series/Param29A.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/Series28Rules.h"
+#include "series/SeriesRecordTexts.h"
+#include "series/SeriesRecordMoves.h"
+
+namespace {
+
+using P = CParam29A;
+using T = ParamConv;
+using RecordRules::OntoGrid;
+
+namespace Id = TechniqueId;
+
+std::vector<RecordMove> OnlySecond(std::vector<RecordMove> moves) {
+    for (RecordMove& m : moves) m.onlyClass = 1;
+    return moves;
+}
+
+// The Electrode 2 set of the second-variant dialogs.
+std::vector<RecordMove> E2Set(const char* follow) {
+    return OnlySecond({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
+                       Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
+                       Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+}
+
+struct Moves {
+    std::vector<RecordMove> cv, lsv, scv, ca, cc, dpv, npv, swv, acv, it, dpa, tpa, ddpa, dnpv,
+        ocpt, ssf, step;
+};
+
+const Moves& AllMoves() {
+    struct Make : SeriesMoveNames {
+        Moves operator()() const {
+            Moves x;
+            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
+                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
+            const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+            RecordMove runFirst = run;
+            runFirst.onlyClass = 0;
+            // clang-format off
+            const std::vector<RecordMove> cvRadio = OnlySecond({Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+            x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, cvRadio});
+            x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
+            x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
+            x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+            x.it = Cat({{init, si, runFirst, quiet, sens, scales}, OnlySecond({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales};
+            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
+            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+            x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
+            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+            x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
+            // clang-format on
+            // Steps 7..12 sit in the second halves of the dialog's twelve-entry arrays.
+            for (int k = 0; k < 6; ++k) {
+                x.step[size_t(6 + k)].memberElement = 6 + k;
+                x.step[size_t(18 + k)].memberElement = 6 + k;
+            }
+            return x;
+        }
+    };
+    static const Moves m = Make()();
+    return m;
+}
+
+// clang-format off
+const Series29A::RowClasses kClasses[] = {
+    {Id::Cv,    "CCv29A",    "CCv2902A"},
+    {Id::Lsv,   "CLsv29A",   "CLsv2902A"},
+    {Id::Staircase,   "CScv29A",   "CScv2902A"},
+    {Id::Ca,    "CCa29A",    "CCa2902A"},
+    {Id::Cc,    "CCc29A",    nullptr},
+    {Id::Dpv,   "CDpv29A",   "CDpv2902A"},
+    {Id::Npv,   "CNpv29A",   "CNpv2902A"},
+    {Id::Swv,   "CSwv29A",   "CSwv2902A"},
+    {Id::Acv,   "CAcv29A",   nullptr},
+    {Id::SecondHarmonicAcv, "CShacv29A", nullptr},
+    {Id::AmperometricIt,    "CIt29A",    "CIt2902A"},
+    {Id::Dpa,   "CDpa29A",   nullptr},
+    {Id::Tpa,   "CTpa29A",   nullptr},
+    {Id::Ddpa,  "CDdpa29A",  nullptr},
+    {Id::Dnpv,  "CDnpv29A",  "CDnpv292A"},
+    {Id::Ocpt,  "COcpt29",   nullptr},
+    {Id::SweepStep,   "CSsf",      nullptr},
+    {Id::MultiStep,  "CStep29A",  nullptr},
+};
+// clang-format on
+
+const std::vector<RecordMove>& MovesOf(int id) {
+    const Moves& m = AllMoves();
+    switch (id) {
+        case Id::Cv:
+            return m.cv;
+        case Id::Lsv:
+            return m.lsv;
+        case Id::Staircase:
+            return m.scv;
+        case Id::Ca:
+            return m.ca;
+        case Id::Cc:
+            return m.cc;
+        case Id::Dpv:
+            return m.dpv;
+        case Id::Npv:
+            return m.npv;
+        case Id::Swv:
+            return m.swv;
+        case Id::Acv:
+        case Id::SecondHarmonicAcv:
+            return m.acv;
+        case Id::AmperometricIt:
+            return m.it;
+        case Id::Dpa:
+            return m.dpa;
+        case Id::Tpa:
+            return m.tpa;
+        case Id::Ddpa:
+            return m.ddpa;
+        case Id::Dnpv:
+            return m.dnpv;
+        case Id::Ocpt:
+            return m.ocpt;
+        case Id::SweepStep:
+            return m.ssf;
+        default:
+            return m.step;
+    }
+}
+
+}  // namespace
+
+namespace Series29A {
+
+std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter) {
+    std::vector<RecordDispatchRow> rows;
+    for (const RowClasses& c : classes) {
+        RecordDispatchRow row{
+            .ids = {c.id}, .classes = {c.first, c.second}, .moves = MovesOf(c.id)};
+        if (c.second) row.by = ClassBy::Variant;
+        if (c.id == Id::AmperometricIt) {
+            row.after = itAfter;
+            row.afterName = "ItSecondInterval";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace Series29A
+
+namespace {
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series29A;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = CvLsvPulseWidth<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series28Rules::ItRunTime<P>},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},
+    {.techs = Techs({Id::Dnpv}),                           .rule = Series29A::DnpvTiming<P>},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints<P>},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordScale& Series29AScale() {
+    static const RecordScale s = DecadeScale(2, 9, SnapRule::Half);
+    return s;
+}
+
+const RecordPolicy& CParam29A::Policy() {
+    static const std::vector<RecordDispatchRow> rows =
+        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
+    static const RecordPolicy policy = {.rows = rows,
+                                        .scale = &Series29AScale(),
+                                        .scale2 = &Series29AScale(),
+                                        .check = CheckOf<CParam29A>};
+    return policy;
+}
+
+void CParam29A::SnapSensitivity() {
+    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam29A::SnapSecondSensitivity() {
+    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+void CParam29A::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings29A, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam29A, kPipeline, WarnOf<P>)

@@ -1,0 +1,113 @@
+#include "series/Param29C.h"
+
+#include "techniques/catalogue/TechniqueId.h"
+#include "series/SeriesRecordTexts.h"
+
+namespace {
+
+using P = CParam29C;
+
+namespace Id = TechniqueId;
+
+// clang-format off
+const Series29A::RowClasses kClasses[] = {
+    {Id::Cv,    "CCv29C",    "CCv2902C"},
+    {Id::Lsv,   "CLsv29C",   "CLsv2902C"},
+    {Id::Staircase,   "CScv29C",   "CScv2902C"},
+    {Id::Ca,    "CCa29C",    "CCa2902C"},
+    {Id::Cc,    "CCc29C",    nullptr},
+    {Id::Dpv,   "CDpv29C",   "CDpv2902C"},
+    {Id::Npv,   "CNpv29C",   "CNpv2902C"},
+    {Id::Swv,   "CSwv29C",   "CSwv2902C"},
+    {Id::Acv,   "CAcv29C",   nullptr},
+    {Id::SecondHarmonicAcv, "CShacv29C", nullptr},
+    {Id::AmperometricIt,    "CIt29C",    "CIt2902C"},
+    {Id::Dpa,   "CDpa29C",   nullptr},
+    {Id::Tpa,   "CTpa29C",   nullptr},
+    {Id::Ddpa,  "CDdpa29C",  nullptr},
+    {Id::Dnpv,  "CDnpv29C",  "CDnpv2902C"},
+    {Id::Ocpt,  "COcpt29C",  nullptr},
+    {Id::SweepStep,   "CSsf29C",   nullptr},
+    {Id::MultiStep,  "CStep29C",  nullptr},
+};
+// clang-format on
+
+// Two-channel runs: the scan rate at most 40 V/s, the sample interval at least 20 us.
+void TwoChannelScanRate(const CheckContext& c) {
+    P& p = c.Self<P>();
+    if ((p.m_bElectrode2On || p.m_bElectrode2Scan || p.m_bElectrode2DiffScan) &&
+        p.m_fScanRate > 40) {
+        p.m_fScanRate = 40;
+        c.Warn(3);
+    }
+}
+
+void FloorTwoChannelInterval(const CheckContext& c, bool twoChannels) {
+    P& p = c.Self<P>();
+    if (twoChannels && p.m_fSampleInterval < double(2e-5f)) {
+        p.m_fSampleInterval = 2e-5f;
+        c.Warn(4);
+    }
+}
+
+void StepTwoChannelInterval(const CheckContext& c) {
+    const P& p = c.Self<P>();
+    FloorTwoChannelInterval(c, p.m_bElectrode2On || p.m_bElectrode2Scan);
+}
+
+void CurrentTwoChannelInterval(const CheckContext& c) {
+    FloorTwoChannelInterval(c, c.Self<P>().m_bI2On != 0);
+}
+
+using namespace RecordSteps;
+using namespace SeriesSteps;
+using namespace Series29A;
+
+// clang-format off
+const CheckStep kPipeline[] = {
+    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
+    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
+    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = TwoChannelScanRate},
+    {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = StepTwoChannelInterval},
+    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series28Rules::ItRunTime<P>},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = CurrentTwoChannelInterval},
+    {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
+    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},
+    {.techs = Techs({Id::Dnpv}),                           .rule = Series29A::DnpvTiming<P>},
+    {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints<P>},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordPolicy& CParam29C::Policy() {
+    static const std::vector<RecordDispatchRow> rows =
+        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
+    static const RecordPolicy policy = {.rows = rows,
+                                        .scale = &Series29AScale(),
+                                        .scale2 = &Series29AScale(),
+                                        .check = CheckOf<CParam29C>};
+    return policy;
+}
+
+void CParam29C::SnapSensitivity() {
+    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+}
+
+void CParam29C::SnapSecondSensitivity() {
+    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
+}
+
+void CParam29C::ShowWarning(int code) {
+    ShowRecordWarning(SeriesText::kWarnings29A, code);
+}
+
+QEL_SERIES_RECORD_DEFINE(CParam29C, kPipeline, WarnOf<P>)
