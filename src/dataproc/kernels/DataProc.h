@@ -174,6 +174,7 @@ private:
     int EndSmoothingWindow(int start, int end);
     // Peak search helpers (PeakSearch.cpp).
     float BaseAt(int k) const;
+    float BaseOf(float x) const;  // the baseline at X = x
     float Residual(int k) const { return m_pY[k] - BaseAt(k); }
     template <class D>
     bool SignTestRejects(D& d, int i, int h) const;

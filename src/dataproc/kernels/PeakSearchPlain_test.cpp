@@ -376,3 +376,38 @@ TEST(PeakSearchPlain, LongFlatStretchesOfANoiselessSweep) {
         EXPECT_EQ(measured, 1) << shape;
     }
 }
+
+// Peaks that fall into long flat stretches, where the left bound stays at the peak while
+// the right one walks out over the flat: each candidate there is judged from its top, and
+// must come out as the plain walk's full measurement, including the state of the last one.
+TEST(PeakSearchPlain, FlanksIntoLongFlatStretchesMeasureAsThePlainWalk) {
+    using P = Piece;
+    const struct {
+        const char* name;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {"peak then flat", {{P::Flat, 300, 0, 0}, {P::Bump, 400, 0, 5}, {P::Flat, 3000, 0, 0}}},
+        {"dip then flat", {{P::Flat, 300, 1, 0}, {P::Bump, 400, 1, -5}, {P::Flat, 3000, 1, 0}}},
+        {"step down then flat", {{P::Ramp, 500, 0, 3}, {P::Ramp, 200, 3, -2}, {P::Flat, 2500, 1, 0}}},
+        {"peaks between flats",
+         {{P::Flat, 1500, 0, 0}, {P::Bump, 300, 0, 4}, {P::Flat, 1500, 0, 0}, {P::Bump, 300, 0, -4},
+          {P::Flat, 1500, 0, 0}}},
+        {"noise after the flat", {{P::Bump, 500, 0, 3}, {P::Flat, 2000, 0, 0}, {P::Noise, 500, 0, 1}}},
+    };
+    std::vector<float> gap = Curve(cases[0].pieces);
+    std::fill(gap.begin() + 1200, gap.begin() + 1300, NAN);
+    std::vector<std::pair<const char*, std::vector<float>>> curves = {{"gap in the flat", gap}};
+    for (const auto& c : cases) curves.emplace_back(c.name, Curve(c.pieces));
+    for (const auto& [name, y] : curves)
+        for (int shape : {0, 1})
+            for (int polarity : {0, 1})
+                for (float minWidth : {0.3f, 1.0f, 2.5f}) {
+                    Settings s;
+                    s.shape = shape, s.polarity = polarity, s.minWidth = minWidth;
+                    s.end = int(y.size());
+                    for (float step : {0.001f, -0.001f})
+                        EXPECT_EQ(Compare(s, Axis(y.size(), step), y), "")
+                            << name << " shape " << shape << " polarity " << polarity << " width "
+                            << minWidth << " step " << step;
+                }
+}
