@@ -30,10 +30,10 @@ public:
 
 // Times the program's side of a recorded run: `run` (the run on a context, its point count)
 // with a fresh program each time on a port replaying `link`, which must give `points` points
-// a run; the point rate and its multiple of the link's `linkPointsPerSecond`.
+// a run; the point rate and its multiple of the link's `linkPointsPerSecond`, under `rateName`.
 template <class Side, class Run>
 void TimeProgramSide(benchmark::State& state, const Recording& link, int points, double linkPointsPerSecond,
-                     Run run)
+                     Run run, const char* rateName = "times_link_rate")
 {
     long total = 0, mismatches = 0;
     for (auto _ : state) {
@@ -51,7 +51,7 @@ void TimeProgramSide(benchmark::State& state, const Recording& link, int points,
     }
     if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
     state.counters["points/s"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
-    state.counters["times_link_rate"] =
+    state.counters[rateName] =
         benchmark::Counter(double(total) / linkPointsPerSecond, benchmark::Counter::kIsRate);
     state.counters["stream_bytes"] = double(link.ReadBytes());
 }

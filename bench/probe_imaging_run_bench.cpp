@@ -18,6 +18,7 @@
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/VariantRunLoops.h"
@@ -71,7 +72,7 @@ public:
 bool RunImage(DrawContext& dc)
 {
     CEcRun r;
-    r.TechniqueId = 23;
+    r.TechniqueId = TechniqueId::ProbeImage;
     r.QuietTime = 0;
     r.Filter1 = r.Filter2 = r.Filter3 = 0;
     r.CurrentPolarity = 1;
@@ -107,21 +108,9 @@ void BM_ProbeImage128x128ProgramSide(benchmark::State& state)
         state.SkipWithError("the recorded image did not complete");
         return;
     }
-    int64_t points = 0;
-    long mismatches = 0;
-    for (auto _ : state) {
-        ProgramSide p;
-        if (!benchreplay::ReplayLink(link, mismatches) || !RunImage(p.dc)) {
-            state.SkipWithError("the replayed image did not complete");
-            break;
-        }
-        points += kImagePoints;
-    }
-    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
-    state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
-    state.counters["times_line_rate"] =
-        benchmark::Counter(double(points) * kIncrTime, benchmark::Counter::kIsRate);
-    state.counters["stream_bytes"] = double(link.ReadBytes());
+    benchreplay::TimeProgramSide<ProgramSide>(
+        state, link, int(kImagePoints), 1.0 / kIncrTime,
+        [](DrawContext& dc) { return RunImage(dc) ? int(kImagePoints) : 0; }, "times_line_rate");
 }
 BENCHMARK(BM_ProbeImage128x128ProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 

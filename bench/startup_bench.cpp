@@ -22,6 +22,7 @@
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "testing/ProgramParts.h"
 
 namespace {
@@ -55,6 +56,16 @@ private:
     ScriptedUi m_ui;
 };
 
+// The first document of a process with the given data-length setting; null when refused.
+std::unique_ptr<CEcDoc> FirstDocument(int setting) {
+    ResetGlobalsForTests();
+    CEcDoc::ResetProcessStateForTests();
+    g_nDataLengthSetting = setting;
+    auto doc = std::make_unique<CEcDoc>();
+    if (!doc->Initialize()) return nullptr;
+    return doc;
+}
+
 // The first document of a fresh process with the given data-length setting; the settings
 // file of the first pass holds the setting for the passes after it.
 void BM_StartDocument(benchmark::State& state) {
@@ -63,11 +74,8 @@ void BM_StartDocument(benchmark::State& state) {
     const int setting = int(state.range(0));
     int capacity = 0;
     for (auto _ : state) {
-        ResetGlobalsForTests();
-        CEcDoc::ResetProcessStateForTests();
-        g_nDataLengthSetting = setting;
-        auto doc = std::make_unique<CEcDoc>();
-        if (!doc->Initialize()) return state.SkipWithError("the document was refused");
+        auto doc = FirstDocument(setting);
+        if (!doc) return state.SkipWithError("the document was refused");
         capacity = doc->Capacity();
         benchmark::DoNotOptimize(doc->m_pDataY.get());
     }
@@ -79,7 +87,7 @@ void BM_StartDocument(benchmark::State& state) {
 // A 1,000-point CV written into `folder`; empty when it could not be written.
 std::string ShortFile(const std::string& folder) {
     CDataFile r;
-    r.m_data.TechniqueId = 0;
+    r.m_data.TechniqueId = TechniqueId::Cv;
     r.m_data.PointCount = 1000;
     r.m_data.HighE = 0.5f;
     r.m_data.LowE = -0.5f;
@@ -108,11 +116,8 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
     if (path.empty()) return state.SkipWithError("no data file");
     const int setting = int(state.range(0));
     for (auto _ : state) {
-        ResetGlobalsForTests();
-        CEcDoc::ResetProcessStateForTests();
-        g_nDataLengthSetting = setting;
-        auto doc = std::make_unique<CEcDoc>();
-        if (!doc->Initialize()) return state.SkipWithError("the document was refused");
+        auto doc = FirstDocument(setting);
+        if (!doc) return state.SkipWithError("the document was refused");
         if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != 1000)
             return state.SkipWithError("the file did not open");
         benchmark::DoNotOptimize(doc->m_pDataY.get());

@@ -14,6 +14,7 @@
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimeBaseRunLoops.h"
@@ -72,7 +73,7 @@ bool RunRecord(DrawContext& dc)
 {
     g_iBaud = 1;
     CEcRun r;
-    r.TechniqueId = 11;
+    r.TechniqueId = TechniqueId::AmperometricIt;
     r.QuietTime = 0;
     r.Filter1 = r.Filter2 = r.Filter3 = 0;
     r.CurrentPolarity = 1;
@@ -108,20 +109,8 @@ void BM_AmperometricRecordProgramSide(benchmark::State& state)
         state.SkipWithError("the recorded record did not run in mode 2");
         return;
     }
-    long readings = 0, mismatches = 0;
-    for (auto _ : state) {
-        ProgramSide p;
-        if (!benchreplay::ReplayLink(link, mismatches) || !RunRecord(p.dc)) {
-            state.SkipWithError("the replayed record did not run in mode 2");
-            break;
-        }
-        readings += kRecordReadings;
-    }
-    if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
-    state.counters["readings/s"] = benchmark::Counter(double(readings), benchmark::Counter::kIsRate);
-    state.counters["times_link_rate"] =
-        benchmark::Counter(double(readings) / kLinkReadingsPerSecond, benchmark::Counter::kIsRate);
-    state.counters["stream_bytes"] = double(link.ReadBytes());
+    benchreplay::TimeProgramSide<ProgramSide>(state, link, int(kRecordReadings), kLinkReadingsPerSecond,
+                                              [](DrawContext& dc) { return RunRecord(dc) ? int(kRecordReadings) : 0; });
 }
 BENCHMARK(BM_AmperometricRecordProgramSide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
