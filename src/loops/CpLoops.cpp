@@ -78,6 +78,16 @@ float SelectGalvanostatRange(CEcRun& r, float current)
     return c.scaled;
 }
 
+// The current-control signal is the second channel the repaint knows as SecondChannelData;
+// it or an auxiliary input takes the two-channel loop, whose quiet time shows the number.
+RunLoop SelectCp(CEcRun& r)
+{
+    if (r.AuxCurrentControl) r.SecondChannelData = 1;
+    if (!r.AuxInputOn && !r.SecondChannelData) return "RunCp";
+    dispatch::NumberOnlyQuietTime(r);
+    return "RunCpTwoChannel";
+}
+
 void RunCp(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;

@@ -69,6 +69,9 @@ float StartAxis(const CEcRun& r) { return r.RunTime < 500 * r.SampleInterval ? r
 
 }  // namespace
 
+// Noise mode 2 records current and potential together.
+RunLoop SelectEcn(CEcRun& r) { return r.NoiseMode == 2 ? "RunEcnBoth" : "RunEcn"; }
+
 void RunEcn(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;

@@ -63,6 +63,14 @@ void DrawDpaFrame(CEcRun& r, DrawContext& dc, const loops::StoredPoints* s)
 
 }  // namespace
 
+// The second electrode's switch as the document fills it, or the engine's own.
+RunLoop SelectDpa(CEcRun& r)
+{
+    if (!r.E2On) return dispatch::BySecondElectrode(r, "RunDpa", "RunDpaTwoChannel");
+    dispatch::SecondChannel(r);
+    return "RunDpaTwoChannel";
+}
+
 void RunDpa(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;

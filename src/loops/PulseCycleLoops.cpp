@@ -457,9 +457,24 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
 
 }  // namespace
 
+// As the differential pulse record: the document's second-electrode switch or the engine's.
+RunLoop SelectTpa(CEcRun& r)
+{
+    if (!r.E2On) return dispatch::BySecondElectrode(r, "RunTpa", "RunTpaTwoChannel");
+    dispatch::SecondChannel(r);
+    return "RunTpaTwoChannel";
+}
+
 void RunTpa(CEcRun& r, DrawContext& dc) { RunTpaCycles(r, dc, false); }
 
 void RunTpaTwoChannel(CEcRun& r, DrawContext& dc) { RunTpaCycles(r, dc, true); }
+
+// Four pulse currents: the quiet time only shows the number.
+RunLoop SelectDdpa(CEcRun& r)
+{
+    dispatch::NumberOnlyQuietTime(r);
+    return "RunDdpa";
+}
 
 void RunDdpa(CEcRun& run, DrawContext& dc)
 {

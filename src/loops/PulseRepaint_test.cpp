@@ -24,7 +24,7 @@ struct Case {
     const char* name;
     int technique;
     std::function<void(CEcRun&)> set;
-    RunLoop loop = RunLoop::None;  // taken directly when the run would pick another
+    RunLoop loop = RunLoop();  // taken directly when the run would pick another
     std::function<void(CEcRun&, DrawContext&)> direct = nullptr;
 };
 

@@ -20,6 +20,13 @@
 
 void RunSstep(CEcRun&, DrawContext&) {}
 
+// With auxiliary recording the steps keep a second channel.
+RunLoop SelectStep(CEcRun& r)
+{
+    if (r.AuxInputOn) dispatch::SecondChannel(r);
+    return "RunStep";
+}
+
 void RunStep(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;

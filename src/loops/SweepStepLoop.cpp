@@ -43,6 +43,14 @@ int32_t AuxStepCount(const CEcRun& r, float interval)
 
 // The flag is what makes the sampling routines pair every segment's readings, so the one
 // loop below reads both forms by it.
+// The auxiliary input is recorded as the second channel.
+RunLoop SelectSsf(CEcRun& r)
+{
+    if (!r.AuxInputOn) return "RunSsf";
+    dispatch::SecondChannel(r);
+    return "RunSsfTwoChannel";
+}
+
 void RunSsfTwoChannel(CEcRun& r, DrawContext& dc)
 {
     r.AuxInputOn = 1;

@@ -59,6 +59,13 @@ bool CheckTilt(float travel, float& ratio)
 
 }  // namespace
 
+RunLoop SelectPsc(CEcRun& r)
+{
+    MarkProbeRun(r);
+    return ByProbeMode(r, {"RunPsc", "RunPscConstantCurrent", "RunPscImpedance",
+                           "RunPscConstantImpedance"});
+}
+
 void RunPsc(CEcRun& r, DrawContext& dc)
 {
     ProbeRunState& pr = ProbeOf(r);

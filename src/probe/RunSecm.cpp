@@ -52,6 +52,13 @@ void PiezoLineWords(CEcRun& r, int axis, float distance)
 
 }  // namespace
 
+RunLoop SelectSecm(CEcRun& r)
+{
+    MarkProbeRun(r);
+    return ByProbeMode(r, {"RunSecm", "RunSecmConstantCurrent", "RunSecmImpedance",
+                           "RunSecmConstantImpedance"});
+}
+
 void RunSecm(CEcRun& r, DrawContext& dc)
 {
     ProbeRunState& pr = ProbeOf(r);

@@ -59,6 +59,24 @@ StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
     return PlanSteps(in);
 }
 
+// The step codes and the time axis; the second electrode (or its scan) records a second
+// signal, an auxiliary input alone takes the two-channel loop without one.
+RunLoop SelectCa(CEcRun& r)
+{
+    r.PrepareStepCodes();
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
+    if (r.SecondElectrodeOn || r.Electrode2Scan) {
+        dispatch::SecondChannel(r);
+        return "RunCaTwoChannel";
+    }
+    if (r.AuxInputOn) {
+        dispatch::NumberOnlyQuietTime(r);
+        return "RunCaTwoChannel";
+    }
+    return "RunCa";
+}
+
 void RunCa(CEcRun& r, DrawContext& dc)
 {
     // 1. Plan.

@@ -17,6 +17,18 @@
 
 using loops::ReadFailed;
 
+// The step codes and the charge axes from the sensitivity and the pulse width.
+RunLoop SelectCc(CEcRun& r)
+{
+    r.PrepareStepCodes();
+    r.YAxisMagnitude = r.Sensitivity * r.PulseWidth / 1000;
+    r.Plot.m_fYMin = -r.YAxisMagnitude;
+    r.Plot.m_fYMax = r.YAxisMagnitude;
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
+    return "RunCc";
+}
+
 void RunCc(CEcRun& r, DrawContext& dc)
 {
     const bool integrator = r.SensitivityIndex >= 12;

@@ -16,6 +16,23 @@
 
 using loops::ReadFailed;
 
+// With the second electrode the two channels (the dual-electrode loop when the channels are
+// swapped and the second electrode holds still); an auxiliary input alone takes the
+// two-channel loop without a second signal.
+RunLoop SelectCv(CEcRun& r)
+{
+    if (r.SecondElectrodeOn) {
+        dispatch::SecondChannel(r);
+        return r.ChannelSwap && !r.Electrode2Scan && !r.Electrode2DiffScan ? "RunCvDualElectrode"
+                                                                            : "RunCvTwoChannel";
+    }
+    if (r.AuxInputOn) {
+        dispatch::NumberOnlyQuietTime(r);
+        return "RunCvTwoChannel";
+    }
+    return "RunCv";
+}
+
 void RunCv(CEcRun& run, DrawContext& dc)
 {
     // 1. Plan.
