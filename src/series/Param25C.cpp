@@ -224,26 +224,8 @@ const RecordScale& ChargeScale() {
 
 }  // namespace
 
-const RecordPolicy& CParam25C::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .scale = &ChargeScale(),
-        .scale2 = &Scale(),
-        .check = CheckOf<CParam25C>,
-    };
-    return policy;
-}
-
-void CParam25C::SnapSensitivity() {
-    SnapToScale(ChargeScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam25C::SnapSecondSensitivity() {
-    SnapToScale(Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam25C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings25C, code);
-}
+QEL_SERIES_POLICY(CParam25C, .rows = Rows(), .scale = &ChargeScale(), .scale2 = &Scale())
+QEL_SERIES_TWO_SNAPS(CParam25C, ChargeScale(), true, m_fSensitivityValue, Scale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam25C, SeriesText::kWarnings25C)
 
 QEL_SERIES_RECORD_DEFINE(CParam25C, kPipeline, WarnOf<P>)

@@ -215,27 +215,9 @@ const RecordScale& ChargeScale() {
 
 }  // namespace
 
-const RecordPolicy& CParam25D::Policy() {
-    // An id without a dialog opens nothing and says nothing.
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .scale = &ChargeScale(),
-        .scale2 = &Scale(),
-        .check = CheckOf<CParam25D>,
-    };
-    return policy;
-}
-
-void CParam25D::SnapSensitivity() {
-    SnapToScale(ChargeScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivity);
-}
-
-void CParam25D::SnapSecondSensitivity() {
-    SnapToScale(Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
-}
-
-void CParam25D::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings25D, code);
-}
+// An id without a dialog opens nothing and says nothing.
+QEL_SERIES_POLICY(CParam25D, .rows = Rows(), .scale = &ChargeScale(), .scale2 = &Scale())
+QEL_SERIES_TWO_SNAPS(CParam25D, ChargeScale(), true, m_fSensitivity, Scale(), m_fSensitivity2)
+QEL_SERIES_WARNINGS(CParam25D, SeriesText::kWarnings25D)
 
 QEL_SERIES_RECORD_DEFINE(CParam25D, kPipeline, WarnOf<P>)

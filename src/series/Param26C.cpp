@@ -321,27 +321,9 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam26C::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .noRow = InvalidTechnique,
-        .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondChannelScale(),
-        .check = CheckOf<CParam26C>,
-    };
-    return policy;
-}
-
-void CParam26C::SnapSensitivity() {
-    SnapToScale(SelectedSeriesScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivity);
-}
-
-void CParam26C::SnapSecondSensitivity() {
-    SnapToScale(SelectedSeriesScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
-}
-
-void CParam26C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings26C, code);
-}
+QEL_SERIES_POLICY(CParam26C, .rows = Rows(), .noRow = InvalidTechnique,
+                  .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
+QEL_SERIES_TWO_SNAPS(CParam26C, SelectedSeriesScale(), true, m_fSensitivity, SelectedSeriesScale(), m_fSensitivity2)
+QEL_SERIES_WARNINGS(CParam26C, SeriesText::kWarnings26C)
 
 QEL_SERIES_RECORD_DEFINE(CParam26C, kPipeline, WarnOf<P>)

@@ -377,16 +377,9 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam26D::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .noRow = Series26::InvalidTechnique,
-        .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondChannelScale(),
-        .check = CheckOf<CParam26D>,
-    };
-    return policy;
-}
+QEL_SERIES_POLICY(CParam26D, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+                  .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
+QEL_SERIES_WARNINGS(CParam26D, SeriesText::kWarnings26D)
 
 int CParam26D::EditTechniqueParams() {
     return RunRecordDispatch(*this, Policy());
@@ -394,10 +387,6 @@ int CParam26D::EditTechniqueParams() {
 
 void CParam26D::CheckParams() {
     RunCheckPipeline(RefOf(*this), kPipeline, WarnOf<P>);
-}
-
-void CParam26D::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings26D, code);
 }
 
 const size_t CParam26D::kCheckSteps = std::size(kPipeline);

@@ -152,20 +152,10 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam27::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &EightChannelScale(), .check = CheckOf<CParam27>};
-    return policy;
-}
-
+QEL_SERIES_POLICY(CParam27, .rows = Rows(), .scale = &EightChannelScale())
 void CParam27::SnapSensitivity(int channel) {
-    if (channel < 0 || channel > 7) return;
-    SnapToScale(EightChannelScale(), m_iTechnique, false, m_iSensIndex[channel],
-                m_fSensitivity[channel]);
+    SnapEightChannel(m_iTechnique, channel, m_iSensIndex, m_fSensitivity);
 }
-
-void CParam27::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings27, code);
-}
+QEL_SERIES_WARNINGS(CParam27, SeriesText::kWarnings27)
 
 QEL_SERIES_RECORD_DEFINE(CParam27, kPipeline, WarnOf<P>)

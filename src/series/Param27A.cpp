@@ -276,20 +276,10 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam27A::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &EightChannelScale(), .check = CheckOf<CParam27A>};
-    return policy;
-}
-
+QEL_SERIES_POLICY(CParam27A, .rows = Rows(), .scale = &EightChannelScale())
 void CParam27A::SnapSensitivity(int channel) {
-    if (channel < 0 || channel > 7) return;
-    SnapToScale(EightChannelScale(), m_iTechnique, false, m_iSensIndex[channel],
-                m_fSensitivity[channel]);
+    SnapEightChannel(m_iTechnique, channel, m_iSensIndex, m_fSensitivity);
 }
-
-void CParam27A::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings27A, code);
-}
+QEL_SERIES_WARNINGS(CParam27A, SeriesText::kWarnings27A)
 
 QEL_SERIES_RECORD_DEFINE(CParam27A, kPipeline, WarnOf<P>)

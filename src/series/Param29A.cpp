@@ -202,16 +202,7 @@ const RecordPolicy& CParam29A::Policy() {
     return policy;
 }
 
-void CParam29A::SnapSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam29A::SnapSecondSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam29A::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings29A, code);
-}
+QEL_SERIES_TWO_SNAPS(CParam29A, Series29AScale(), false, m_fSensitivityValue, Series29AScale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam29A, SeriesText::kWarnings29A)
 
 QEL_SERIES_RECORD_DEFINE(CParam29A, kPipeline, WarnOf<P>)

@@ -86,28 +86,16 @@ const CheckStep kPipeline[] = {
 };
 // clang-format on
 
-}  // namespace
-
-const RecordPolicy& CParam29C::Policy() {
+const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows =
         Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
-    static const RecordPolicy policy = {.rows = rows,
-                                        .scale = &Series29AScale(),
-                                        .scale2 = &Series29AScale(),
-                                        .check = CheckOf<CParam29C>};
-    return policy;
+    return rows;
 }
 
-void CParam29C::SnapSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
+}  // namespace
 
-void CParam29C::SnapSecondSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam29C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings29A, code);
-}
+QEL_SERIES_POLICY(CParam29C, .rows = Rows(), .scale = &Series29AScale(), .scale2 = &Series29AScale())
+QEL_SERIES_TWO_SNAPS(CParam29C, Series29AScale(), false, m_fSensitivityValue, Series29AScale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam29C, SeriesText::kWarnings29A)
 
 QEL_SERIES_RECORD_DEFINE(CParam29C, kPipeline, WarnOf<P>)

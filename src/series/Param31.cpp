@@ -266,8 +266,6 @@ void CParam31::SnapFourthSensitivity() {
     SnapToScale(Series31Scale(), m_iTechnique, false, m_iSensitivity4, m_fSensitivityValue4);
 }
 
-void CParam31::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings31, code);
-}
+QEL_SERIES_WARNINGS(CParam31, SeriesText::kWarnings31)
 
 QEL_SERIES_RECORD_DEFINE(CParam31, kPipeline, WarnOf<P>)

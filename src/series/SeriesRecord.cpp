@@ -79,6 +79,11 @@ int ActiveChannels(const int (&on)[8], const int (&follow)[7]) {
     return n;
 }
 
+void SnapEightChannel(int technique, int channel, int (&index)[8], float (&value)[8]) {
+    if (channel < 0 || channel > 7) return;
+    SnapToScale(EightChannelScale(), technique, false, index[channel], value[channel]);
+}
+
 namespace SeriesSteps {
 
 void TpaIncrement(const CheckContext& c) {

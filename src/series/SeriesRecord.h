@@ -99,6 +99,9 @@ const RecordScale& EightChannelScale();
 // snapping at the lower entry with 0.001 added to its leading digit.
 const RecordScale& SecondChannelScale();
 
+// Channel `channel` (0..7; others left alone) of an eight-channel record onto its scale.
+void SnapEightChannel(int technique, int channel, int (&index)[8], float (&value)[8]);
+
 // The active channels of an eight-channel record: E1, then every electrode on or following.
 int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
 
@@ -150,3 +153,27 @@ public:                                       \
         RunCheckPipeline(RefOf(*this), kPipeline, Warn); \
     }                                                    \
     const size_t Class::kCheckSteps = std::size(kPipeline);
+
+// The policy of a record: the rows and scales given (designated, in the policy's order), the
+// record's CheckParams as its check.
+#define QEL_SERIES_POLICY(Class, ...)                                                \
+    const RecordPolicy& Class::Policy() {                                            \
+        static const RecordPolicy policy = {__VA_ARGS__, .check = CheckOf<Class>};   \
+        return policy;                                                               \
+    }
+
+// The snaps of a two-channel record: channel 1 (index m_iSensitivity) onto `scale`, its charge
+// entries kept when `charge`; channel 2 (index m_iSensitivity2) onto `scale2`.
+#define QEL_SERIES_TWO_SNAPS(Class, scale, charge, value, scale2, value2)   \
+    void Class::SnapSensitivity() {                                          \
+        SnapToScale(scale, m_iTechnique, charge, m_iSensitivity, value);     \
+    }                                                                        \
+    void Class::SnapSecondSensitivity() {                                    \
+        SnapToScale(scale2, m_iTechnique, false, m_iSensitivity2, value2);   \
+    }
+
+// The record's warning box over its table of texts by code.
+#define QEL_SERIES_WARNINGS(Class, table) \
+    void Class::ShowWarning(int code) {   \
+        ShowRecordWarning(table, code);   \
+    }
