@@ -182,15 +182,15 @@ void ProbeSecondChannel(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace Series26Steps;
+using SeriesSteps::kSwapOnlyLimits;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                       .rule = RoundPotentials},
     {.techs = Techs({Id::Cv, Id::Ca}),                     .rule = Window},
-    {.techs = kSwapOnly,                           .rule = SwapLimits},
-    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),      .rule = WindowFromInitAndFinal},
+    {.techs = kSwapOnlyLimits,                           .rule = SwapLimits},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnlyLimits),      .rule = WindowFromInitAndFinal},
     {.techs = Techs({Id::Cv, Id::Lsv}),                    .rule = SweepLimits, .warning = 1},
     {.techs = Techs({Id::Staircase}),                        .rule = ScvIncrement},
     {.techs = Techs({Id::Staircase}),                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},

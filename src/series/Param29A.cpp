@@ -166,11 +166,7 @@ using namespace Series29A;
 
 // clang-format off
 const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    QEL_SERIES_WINDOW_STEPS,
     {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = CvLsvPulseWidth<P>},
     {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},

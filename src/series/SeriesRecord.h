@@ -8,6 +8,7 @@
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
 #include "techniques/SeriesFieldBlocks.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 // Pieces the series records share beyond the engine: building a row's move list from its own
 // moves and the eight-channel block, and the shape of a record class.
@@ -92,6 +93,26 @@ void ClampAbove(const CheckContext& c);
 // The role's field below `limit` becomes `a`, with warning `warning`.
 void ClampBelow(const CheckContext& c);
 }  // namespace SeriesSteps
+
+namespace SeriesSteps {
+// The techniques whose limits are only put in order, and the pulse techniques whose timing
+// goes onto the millisecond grid.
+inline constexpr TechniqueSet kSwapOnlyLimits = Techs({TechniqueId::Cp, TechniqueId::CpCurrentRamp,
+                                                       TechniqueId::Ocpt, TechniqueId::MultiCurrentStep});
+inline constexpr TechniqueSet kPulseGrids =
+    Techs({TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Dnpv});
+}  // namespace SeriesSteps
+
+// The opening steps of the pipelines that window CV and CA on their own: potentials onto
+// 1 mV, the CV and CA windows, the swap-only limits, every other technique's window from Init
+// and Final E.
+#define QEL_SERIES_WINDOW_STEPS                                                                 \
+    {.techs = kAnyTechnique, .rule = RecordSteps::RoundPotentials},                             \
+    {.techs = Techs({TechniqueId::Cv}), .rule = RecordSteps::CvFinalEWindow},                   \
+    {.techs = Techs({TechniqueId::Ca}), .rule = RecordSteps::CaWindow},                         \
+    {.techs = SeriesSteps::kSwapOnlyLimits, .rule = RecordSteps::SwapLimits},                   \
+    {.techs = ~(Techs({TechniqueId::Cv, TechniqueId::Ca}) | SeriesSteps::kSwapOnlyLimits),      \
+     .rule = RecordSteps::WindowFromInitAndFinal}
 
 // The scale of the eight-channel series: decades 1e-3 ... 1e-9 A/V, threshold half the entry.
 const RecordScale& EightChannelScale();
