@@ -75,6 +75,9 @@ struct RowEdit {
     std::span<const RecordMove> moves = {};   // the moves, where they differ
     RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
     const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
+    // Both classes replaced: the first by `cls`, the second by `cls2` (none when null).
+    bool bothClasses = false;
+    const char* cls2 = nullptr;
 };
 // The rows of `base` in their order, without the techniques in `dropped`, with the edits made.
 std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,
