@@ -59,6 +59,11 @@ struct RowClasses {
     const char* second;
 };
 std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter);
+// The family's rows with the dialog stems (CCv, CLsv, ...) named for a series: the first
+// variant's class is stem + `first`, the second's (where the row has one) stem + `second`;
+// `named` gives the classes that do not follow the rule.
+std::vector<RowClasses> ClassesNamed(const char* first, const char* second,
+                                     std::span<const RowClasses> named = {});
 
 template <class R>
 void ItSecondInterval(const RecordDispatchCtx& c) {

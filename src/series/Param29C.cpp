@@ -9,29 +9,6 @@ using P = CParam29C;
 
 namespace Id = TechniqueId;
 
-// clang-format off
-const Series29A::RowClasses kClasses[] = {
-    {Id::Cv,    "CCv29C",    "CCv2902C"},
-    {Id::Lsv,   "CLsv29C",   "CLsv2902C"},
-    {Id::Staircase,   "CScv29C",   "CScv2902C"},
-    {Id::Ca,    "CCa29C",    "CCa2902C"},
-    {Id::Cc,    "CCc29C",    nullptr},
-    {Id::Dpv,   "CDpv29C",   "CDpv2902C"},
-    {Id::Npv,   "CNpv29C",   "CNpv2902C"},
-    {Id::Swv,   "CSwv29C",   "CSwv2902C"},
-    {Id::Acv,   "CAcv29C",   nullptr},
-    {Id::SecondHarmonicAcv, "CShacv29C", nullptr},
-    {Id::AmperometricIt,    "CIt29C",    "CIt2902C"},
-    {Id::Dpa,   "CDpa29C",   nullptr},
-    {Id::Tpa,   "CTpa29C",   nullptr},
-    {Id::Ddpa,  "CDdpa29C",  nullptr},
-    {Id::Dnpv,  "CDnpv29C",  "CDnpv2902C"},
-    {Id::Ocpt,  "COcpt29C",  nullptr},
-    {Id::SweepStep,   "CSsf29C",   nullptr},
-    {Id::MultiStep,  "CStep29C",  nullptr},
-};
-// clang-format on
-
 // Two-channel runs: the scan rate at most 40 V/s, the sample interval at least 20 us.
 void TwoChannelScanRate(const CheckContext& c) {
     P& p = c.Self<P>();
@@ -84,7 +61,7 @@ const CheckStep kPipeline[] = {
 
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows =
-        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
+        Series29A::Rows(Series29A::ClassesNamed("29C", "2902C"), Series29A::ItSecondInterval<P>);
     return rows;
 }
 
