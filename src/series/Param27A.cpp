@@ -160,12 +160,7 @@ void AcvShare(const CheckContext& c, int n, double us) {
 
 void Multichannel(const CheckContext& c) {
     P& p = c.Self<P>();
-    int n = ActiveChannels(p.m_bChannelOn, p.m_bChannelScan);
-    if (n == 0) {
-        p.m_bChannelOn[0] = 1;
-        c.Warn(2);
-        n = 1;
-    }
+    const int n = AtLeastE1(c, ActiveChannels(p.m_bChannelOn, p.m_bChannelScan), p.m_bChannelOn[0]);
     if (n <= 1 || p.m_iScanMode != 0) return;
     switch (p.m_iTechnique) {
         case Id::Cv:

@@ -85,6 +85,13 @@ void SnapEightChannel(int technique, int channel, int (&index)[8], float (&value
     SnapToScale(EightChannelScale(), technique, false, index[channel], value[channel]);
 }
 
+int AtLeastE1(const CheckContext& c, int n, int& e1) {
+    if (n != 0) return n;
+    e1 = 1;
+    c.Warn(2);
+    return 1;
+}
+
 namespace SeriesSteps {
 
 void TpaIncrement(const CheckContext& c) {

@@ -128,6 +128,8 @@ void SnapEightChannel(int technique, int channel, int (&index)[8], float (&value
 
 // The active channels of an eight-channel record: E1, then every electrode on or following.
 int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
+// `n` active channels, or with none E1 switched on (`e1`) with the record's warning 2: one.
+int AtLeastE1(const CheckContext& c, int n, int& e1);
 
 // The check a record's policy runs after the dialog.
 template <class R>
