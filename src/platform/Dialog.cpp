@@ -82,10 +82,7 @@ std::string FormatIntBound(double v) {
 // A control row's common part: its label, id and kind, and its place in the exchange.
 ControlDef Row(const std::string& label, int id, ControlKind kind, int order) {
     ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = kind;
-    d.order = order;
+    d.label = label, d.id = id, d.kind = kind, d.order = order;
     return d;
 }
 
