@@ -1,11 +1,14 @@
 #pragma once
 // The live-plot pictures of the DC records: the run fixture's instrument and cell, and an
 // engine styled for a picture.
+// The run fixture comes before any Qt header: its cell member is called `signals`, a word
+// Qt defines as a macro.
+#include "run/testing/DcLoopFixture.h"
+
 #include <memory>
 #include <utility>
 
 #include "gui/testing/LiveRunPicture.h"
-#include "run/testing/DcLoopFixture.h"
 
 class LiveRunImages : public DcLoopFixture {
 protected:

@@ -30,7 +30,7 @@ protected:
     {
         inst = AttachEmulator();
         fe = emu::AnalogFrontEnd::Attach(*inst);
-        cellSignals = emu::AttachCellSignals(*inst, fe);
+        signals = emu::AttachCellSignals(*inst, fe);
         cell = emu::EmulatedCell::Attach(*inst, fe, params);
     }
 
@@ -110,6 +110,6 @@ protected:
 
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cellSignals;  // not "signals": a Qt macro
+    std::shared_ptr<emu::CellSignals> signals;
     std::shared_ptr<emu::EmulatedCell> cell;
 };
