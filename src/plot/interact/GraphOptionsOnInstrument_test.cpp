@@ -17,31 +17,24 @@
 #include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
+#include "run/testing/InstrumentDocFixture.h"
 
 using namespace AppIds;
 using Kind = RecordingDrawContext::Kind;
 
 namespace {
 
-class GraphOptionsOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+class GraphOptionsOnInstrument : public InstrumentDocFixture {
 protected:
     void SetUp() override {
-        DocRunFixture::SetUp();
-        RunProcedure::SetEngineRun({});  // the engine's own Run
-        ResetCalibrationGlobals();
-        ClearRunLoops();
+        InstrumentDocFixture::SetUp();
         MakeInstrument();
-        ServeInProcess();
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(LinkInProcess());
         g_bLinkOK = 1;
     }
     void TearDown() override {
-        CloseLinkPort();
-        StopServing();
         ClearRunLoops();
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
+        InstrumentDocFixture::TearDown();
     }
     // Two sweeps at 0.1 V/s from 0.25 V down to -0.25 V and back, one point a millivolt.
     void RecordCv() {
