@@ -63,6 +63,21 @@ bool KnockPreconditionAndShareCurrents(CEcRun& r, DrawContext& dc, bool booster)
     return true;
 }
 
+// A current above the ranges would go out as a zero code and run at no current, and an
+// interval that is not a positive number stores nothing: both refuse the run.
+bool Refused(CEcRun& r, bool booster)
+{
+    if (!galv::CurrentFits(r.Current, booster) || !galv::CurrentFits(-r.AnodicCurrent, booster)) {
+        loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
+        return true;
+    }
+    if (!(r.SampleInterval > 0) || !std::isfinite(r.SampleInterval)) {
+        loops::RefuseRun(r, VariantLoopText::kStorageIntervalRefused);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 float SelectGalvanostatRange(CEcRun& r, float current)
@@ -87,15 +102,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     const bool booster = r.AccessoryCode == 3;
-    // A current above the ranges would go out as a zero code and run at no current.
-    if (!galv::CurrentFits(r.Current, booster) || !galv::CurrentFits(-r.AnodicCurrent, booster)) {
-        loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
-        return;
-    }
-    if (!(r.SampleInterval > 0) || !std::isfinite(r.SampleInterval)) {
-        loops::RefuseRun(r, VariantLoopText::kStorageIntervalRefused);
-        return;
-    }
+    if (Refused(r, booster)) return;
 
     // 1, 2. The interval; with time priority it doubles until the run fits half the budget.
     float t = r.SampleInterval;
@@ -323,14 +330,7 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     const bool booster = r.AccessoryCode == 3;
-    if (!galv::CurrentFits(r.Current, booster) || !galv::CurrentFits(-r.AnodicCurrent, booster)) {
-        loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
-        return;
-    }
-    if (!(r.SampleInterval > 0) || !std::isfinite(r.SampleInterval)) {
-        loops::RefuseRun(r, VariantLoopText::kStorageIntervalRefused);
-        return;
-    }
+    if (Refused(r, booster)) return;
     // The document's flag and the engine's both mean the current-control signal.
     const bool currentSignal = r.SecondChannelData != 0 || r.AuxCurrentControl != 0;
 

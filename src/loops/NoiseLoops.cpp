@@ -67,6 +67,20 @@ void SetNoiseSampling(CEcRun& r, float seconds)
 
 float StartAxis(const CEcRun& r) { return r.RunTime < 500 * r.SampleInterval ? r.RunTime : 500 * r.SampleInterval; }
 
+// One knock, the cell disconnected for the open-circuit reading, the trigger and the quiet
+// time, then range 0; false when the run ends there.
+bool StartOpenCircuit(CEcRun& r, DrawContext& dc)
+{
+    r.Knock();
+    r.SetRelay93(0);
+    r.SetRelay91(1);
+    r.SetRelay92(1);
+    if (r.PreRunTriggerAndQuiet(dc)) return false;
+    if (!r.LinkOK) return false;
+    r.SetRange8Temp(0, 0, 0);
+    return true;
+}
+
 }  // namespace
 
 // Noise mode 2 records current and potential together.
@@ -95,13 +109,7 @@ void RunEcn(CEcRun& r, DrawContext& dc)
     r.Plot.DrawXAxis(dc);
     r.Plot.DrawYAxis(dc);
 
-    r.Knock();
-    r.SetRelay93(0);
-    r.SetRelay91(1);
-    r.SetRelay92(1);
-    if (r.PreRunTriggerAndQuiet(dc)) return;
-    if (!r.LinkOK) return;
-    r.SetRange8Temp(0, 0, 0);
+    if (!StartOpenCircuit(r, dc)) return;
 
     // The bias comes off and the open-circuit reading ends at every end after this point.
     struct BiasOff {
@@ -229,13 +237,7 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
     };
     panels(x0, nullptr);
 
-    r.Knock();
-    r.SetRelay93(0);
-    r.SetRelay91(1);
-    r.SetRelay92(1);
-    if (r.PreRunTriggerAndQuiet(dc)) return;
-    if (!r.LinkOK) return;
-    r.SetRange8Temp(0, 0, 0);
+    if (!StartOpenCircuit(r, dc)) return;
 
     // From here on every end takes the bias off, ends the open-circuit reading and leaves
     // the currents followed by the potentials, as two runs.
