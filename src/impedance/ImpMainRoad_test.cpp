@@ -28,21 +28,22 @@
 #include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
-#include "run/testing/InstrumentDocFixture.h"
+#include "run/testing/DocOnInstrument.h"
 
 namespace {
 
-class ImpMainRoad : public InstrumentDocFixture {
+class ImpMainRoad : public DocOnInstrument {
 protected:
+    ImpMainRoad() : DocOnInstrument(false) {}  // each test links the instrument its own way
     void TearDown() override {
         g_bSaveTextToo = 0;
-        InstrumentDocFixture::TearDown();
+        DocOnInstrument::TearDown();
     }
 };
 
 TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-    SetClock(&steady);
+    SetClock(&realClock);
     emu::Config config;
     config.speedFactor = 20;
     MakeInstrument(config);

@@ -11,17 +11,20 @@
 #include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
-#include "run/testing/InstrumentDocFixture.h"
+#include "run/testing/DocOnInstrument.h"
 
 namespace {
 
-using InstrumentEditorFit = InstrumentDocFixture;
+class InstrumentEditorFit : public DocOnInstrument {
+protected:
+    InstrumentEditorFit() : DocOnInstrument(false) {}  // the test links over a pseudo-terminal itself
+};
 
 }  // namespace
 
 TEST_F(InstrumentEditorFit, RandlesCellWithDiffusionFitsToItsValues) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-    SetClock(&steady);
+    SetClock(&realClock);
     emu::Config config;
     config.speedFactor = 20;
     MakeInstrument(config);

@@ -34,22 +34,23 @@
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
 #include "run/testing/EmulatedCellRig.h"
-#include "run/testing/InstrumentDocFixture.h"
+#include "run/testing/DocOnInstrument.h"
 
 using namespace AppIds;
 
 namespace {
 
-class DocRunEndToEnd : public InstrumentDocFixture {
+class DocRunEndToEnd : public DocOnInstrument {
 protected:
+    DocRunEndToEnd() : DocOnInstrument(false) {}  // each test links the instrument its own way
     void SetUp() override {
-        InstrumentDocFixture::SetUp();
+        DocOnInstrument::SetUp();
         doc->m_setup.Sensitivity = 1e-4f;
         doc->m_setup.SensitivityIndex = 3;
     }
     void TearDown() override {
         ClearRunLoops();
-        InstrumentDocFixture::TearDown();
+        DocOnInstrument::TearDown();
     }
     // The instrument in process, on the fixture's virtual clock.
     void AttachInProcess(emu::Config config = emu::Config()) {
@@ -59,7 +60,7 @@ protected:
     }
     // The instrument behind a pseudo-terminal, in real time.
     void AttachOverPty() {
-        SetClock(&steady);
+        SetClock(&realClock);
         MakeInstrument();
         ASSERT_TRUE(LinkOverPty());
         g_bLinkOK = 1;
