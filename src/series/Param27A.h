@@ -1,10 +1,14 @@
 #pragma once
-#include "series/Param27.h"
+#include "series/SeriesRecord.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM27A_FIELDS(X) \
-    QEL_SERIES27_CHANNELS(X) \
+    X(m_iSpare1,             I, 1,  None,           "", 0) \
+    X(m_iSpare2,             I, 1,  None,           "", 0) \
+    X(m_bChannelOn,          I, 8,  None,           "", 1, 0) \
+    X(m_bChannelScan,        I, 7,  None,           "", 0) \
+    X(m_iSpare3,             I, 1,  None,           "", 0) \
     X(m_bIndependentCell,    I, 1,  None,           "", 0) \
     X(m_bImpFt,              I, 1,  None,           "", 1) \
     X(m_iSpare8,             I, 1,  None,           "", 0) \
@@ -14,9 +18,17 @@
     X(m_iPointsPerDecade,    I, 10, None,           "", 0) \
     X(m_iModel,              I, 1,  None,           "", 2500) \
     X(m_iOptionLevel,        I, 1,  None,           "", 2) \
-    QEL_SERIES27_SENSITIVITIES(X) \
+    X(m_iScanMode,           I, 1,  None,           "", 0) \
+    X(m_iScales,             I, 1,  Scales,         "", 3) \
+    X(m_iSpare5,             I, 3,  None,           "", 0) \
+    X(m_iTechnique,          I, 1,  Technique,      "", 0) \
+    X(m_iSensIndex,          I, 8,  SensIndex,      "", 3) \
+    QEL_SERIES_POTENTIALS(X) \
     X(m_fSpare8,             F, 2,  None,           "", 0) \
-    QEL_SERIES27_RUN(X) \
+    QEL_SERIES_SHORT_SWEEP(X, 2) \
+    X(m_fSensitivity,        F, 8,  Sensitivity,    "", 1e-6) \
+    QEL_SERIES_SHORT_PULSE(X, m_fSpare1) \
+    X(m_fSpare2,             F, 4,  None,           "", 0) \
     X(m_fLowFreq,            F, 1,  None,           "", 1) \
     X(m_fHighFreq,           F, 1,  None,           "", 10000) \
     X(m_fSpare9,             F, 2,  None,           "", 10, 1) \
@@ -26,7 +38,10 @@
     X(m_fSpare10,            F, 1,  None,           "", 0) \
     X(m_fSpare5,             F, 6,  None,           "", 0) \
     X(m_fPotential,          F, 20, None,           "", 0) \
-    QEL_SERIES27_TAIL(X)
+    QEL_SERIES_STEP_TIMES(X) \
+    X(m_fSpare6,             F, 6,  None,           "", 0) \
+    X(m_fSpare7,             F, 1,  None,           "", 0.5) \
+    X(m_iSpare6,             I, 5,  None,           "", 0)
 // clang-format on
 
 // Parameter record of the second configuration of the eight-channel series 27: Independent
