@@ -1,5 +1,6 @@
 #pragma once
 #include "series/SeriesRecord.h"
+#include "series/SeriesRecordMoves.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
@@ -56,12 +57,21 @@ class CParam21 {
 // the moves of the series-23 dialogs, the sensitivity ladder and the check rules serve all.
 namespace Series21 {
 
-// The moves of the dialogs several records open, by technique.
-struct Moves {
+// The moves of the dialogs several records open, by technique; the heads of the sweep, step,
+// time and CP dialogs that the records end with their own switches; the switches by name.
+struct Moves : SeriesMoveNames {
     std::vector<RecordMove> scv, tafel, cc, dpv, npv, swv, acv, shacv, be, hmv, imp, psa, impt, dpa,
         tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, istep, istep12, step12, qcm, sstep, ipad, swg;
+    std::vector<RecordMove> cvHead, cvFinalHead, lsvHead, caHead, itHead, cpHead, tafelAuto,
+        ocptInterval;
+    RecordMove hiRes, qcmOn, hi, lo;
 };
 const Moves& CommonMoves();
+
+// The rows of the series-23 dialogs, one for each technique a record of the 21, 22 and 23
+// series opens them for; a record lists its differences (DerivedRows) and drops the
+// techniques it lacks.
+std::span<const RecordDispatchRow> BaseRows();
 
 // Named moves the records compose their own rows from.
 RecordMove Field(const char* field, const char* member = nullptr,
@@ -88,6 +98,11 @@ void CpIntervals(const CheckContext& c);
 void ScvIncrement(const CheckContext& c);
 void PulseGrids(const CheckContext& c);
 void FtAmplitude(const CheckContext& c);  // the Fourier mode takes at most 2.25 V
+
+// The check of the 21, 22 and 23 series: the rounding, then the record's window rules, the
+// rules every record of these series runs, and the record's own rules last.
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
+                                std::initializer_list<CheckStep> own);
 
 // The check of the 21 and 21A records.
 std::span<const CheckStep> Checks();

@@ -30,6 +30,7 @@ std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> ba
             if (e.id != id) continue;
             if (e.cls) r.classes[0] = e.cls;
             if (!e.moves.empty()) r.moves = e.moves;
+            if (!e.presets.empty()) r.presets = e.presets;
             r.before = e.before, r.beforeStore = e.beforeStore, r.after = e.after;
             r.beforeName = e.beforeName, r.beforeStoreName = e.beforeStoreName;
             r.afterName = e.afterName;

@@ -74,6 +74,7 @@ struct RowEdit {
     std::span<const RecordMove> moves = {};   // the moves, where they differ
     RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
     const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
+    std::span<const RecordPreset> presets = {};  // the presets, where they differ
 };
 // The rows of `base` in their order, without the techniques in `dropped`, with the edits made.
 std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,
