@@ -27,7 +27,7 @@ TEST_F(RunFixture, LiveCvRunFrameAsImage) {
     runtest::ScriptedLoop loop;
     loop.points = 400;
     ClearRunLoops();
-    SetRunLoop(RunLoop::Cv, std::ref(loop));
+    SetRunLoop("RunCv", std::ref(loop));
 
     g_nViewWidth = 800;
     g_nViewHeight = 600;

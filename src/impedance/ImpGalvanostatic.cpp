@@ -5,6 +5,7 @@
 
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
+#include "impedance/ImpRunLoops.h"
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
@@ -34,46 +35,46 @@ constexpr int kLowestRange = 1, kHighestRange = 9, kMostChanges = 6;
 
 }  // namespace
 
-void CEcRun::RunImpGalvanostatic(DrawContext& dc) {
-    if (!imp::BuffersReady(*this)) return;
-    const std::vector<float> list = imp::ScanFrequencies(*this);
+void RunImpGalvanostatic(CEcRun& r, DrawContext& dc) {
+    if (!imp::BuffersReady(r)) return;
+    const std::vector<float> list = imp::ScanFrequencies(r);
     if (list.empty()) {
-        imp::RefuseNoFrequency(*this);
+        imp::RefuseNoFrequency(r);
         return;
     }
-    const float rest = RestPotential(*this);
-    if (!LinkLost) {
+    const float rest = RestPotential(r);
+    if (!r.LinkLost) {
         // The potential converter centred on the rest potential.
-        SetPotentials(0, rest);
-        ImpGalvanoRange = 3;
-        if (imp::StartLoop(*this, dc, std::log10(LowFreq), std::log10(HighFreq))) {
-            const float drivePeak = Amplitude / 0.707f;
-            imp::ScanCountdown countdown(*this, list);
+        r.SetPotentials(0, rest);
+        r.ImpGalvanoRange = 3;
+        if (imp::StartLoop(r, dc, std::log10(r.LowFreq), std::log10(r.HighFreq))) {
+            const float drivePeak = r.Amplitude / 0.707f;
+            imp::ScanCountdown countdown(r, list);
             for (size_t k = 0; k < list.size(); ++k) {
                 const float f = list[k];
-                const imp::BandCounts c = imp::BandCountsOf(*this, f);
-                countdown.StartPoint(*this, k);
-                ImpPoint p;
+                const imp::BandCounts c = imp::BandCountsOf(r, f);
+                countdown.StartPoint(r, k);
+                CEcRun::ImpPoint p;
                 for (int changes = 0;; ++changes) {
-                    p = MeasureImpedancePoint(dc, f, 1, c.periods, c.repeats, 0);
-                    if (p.status != ImpPoint::Ok || changes >= kMostChanges) break;
+                    p = r.MeasureImpedancePoint(dc, f, 1, c.periods, c.repeats, 0);
+                    if (p.status != CEcRun::ImpPoint::Ok || changes >= kMostChanges) break;
                     const float ratio = p.potentialAmplitude / drivePeak;
-                    if (ratio > 5 && ImpGalvanoRange < kHighestRange)
-                        ++ImpGalvanoRange;
-                    else if (ratio < 0.2f && ImpGalvanoRange > kLowestRange)
-                        --ImpGalvanoRange;
+                    if (ratio > 5 && r.ImpGalvanoRange < kHighestRange)
+                        ++r.ImpGalvanoRange;
+                    else if (ratio < 0.2f && r.ImpGalvanoRange > kLowestRange)
+                        --r.ImpGalvanoRange;
                     else
                         break;
                 }
-                if (p.status != ImpPoint::Ok) break;
+                if (p.status != CEcRun::ImpPoint::Ok) break;
                 const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp),
                                                   double(p.zReal), double(p.zImag));
-                if (imp::StorePoint(*this, dc, p.fp, p, status)) break;
+                if (imp::StorePoint(r, dc, p.fp, p, status)) break;
             }
-            if (CurrentFrequency > 0) Frequency = CurrentFrequency;
+            if (r.CurrentFrequency > 0) r.Frequency = r.CurrentFrequency;
         }
-        SendCommand(41);
-        SetPotentials(StartE, OffsetE);
+        r.SendCommand(41);
+        r.SetPotentials(r.StartE, r.OffsetE);
     }
-    imp::EndLayout(*this);
+    imp::EndLayout(r);
 }

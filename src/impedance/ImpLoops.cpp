@@ -4,6 +4,7 @@
 
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
+#include "impedance/ImpRunLoops.h"
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
@@ -38,16 +39,32 @@ void ScanLoop(CEcRun& r, DrawContext& dc) {
 
 }  // namespace
 
-void CEcRun::RunImpSingleFreq(DrawContext& dc) {
-    ScanLoop(*this, dc);
+// The measurement mode picks the scan; the alternative single-frequency mode is 99 points per
+// decade below 1 mHz. A mode without a loop runs nothing.
+RunLoop SelectImpedance(CEcRun& r) {
+    dispatch::NumberOnlyQuietTime(r);
+    switch (r.ImpMode) {
+        case 0:
+            return "RunImpFt";
+        case 1:
+            return r.PointsPerDecade0_0001 == 99 ? "RunImpSingleFreqAlt" : "RunImpSingleFreq";
+        case 2:
+            return "RunImpGalvanostatic";
+        default:
+            return {};
+    }
+}
+
+void RunImpSingleFreq(CEcRun& r, DrawContext& dc) {
+    ScanLoop(r, dc);
 }
 
 // The alternative single-frequency mode (99 points per decade below 1 mHz) measures alike.
-void CEcRun::RunImpSingleFreqAlt(DrawContext& dc) {
-    ScanLoop(*this, dc);
+void RunImpSingleFreqAlt(CEcRun& r, DrawContext& dc) {
+    ScanLoop(r, dc);
 }
 
-void CEcRun::RunImpFt(DrawContext& dc) {
-    if (!ZeroCorrValid) ZeroCorrValue = 0;
-    ScanLoop(*this, dc);
+void RunImpFt(CEcRun& r, DrawContext& dc) {
+    if (!r.ZeroCorrValid) r.ZeroCorrValue = 0;
+    ScanLoop(r, dc);
 }

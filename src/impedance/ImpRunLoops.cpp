@@ -1,15 +1,11 @@
 #include "impedance/ImpRunLoops.h"
 
 #include "run/EcRun.h"
-#include "run/RunDispatch.h"
 #include "run/RunHooks.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 void RegisterImpedanceRunLoops() {
-    ProvideRunLoop(RunLoop::ImpFt, &CEcRun::RunImpFt);
-    ProvideRunLoop(RunLoop::ImpSingleFreq, &CEcRun::RunImpSingleFreq);
-    ProvideRunLoop(RunLoop::ImpSingleFreqAlt, &CEcRun::RunImpSingleFreqAlt);
-    ProvideRunLoop(RunLoop::ImpGalvanostatic, &CEcRun::RunImpGalvanostatic);
-    ProvideRunLoop(RunLoop::Impt, RunImpt);
+    QEL_PROVIDE_RUN_LOOPS(QEL_IMPEDANCE_RUN_LOOPS)
     RunEngineHooks().impedanceZeroCheck = [](CEcRun& r, DrawContext& dc) {
         r.ImpPreRunCheck(dc);
     };

@@ -33,6 +33,12 @@ int PointsOf(double n, int most) {
 
 }  // namespace
 
+// Time or potential, the same loop: the quiet time only shows the number.
+RunLoop SelectImpt(CEcRun& r) {
+    dispatch::NumberOnlyQuietTime(r);
+    return "RunImpt";
+}
+
 void RunImpt(CEcRun& r, DrawContext& dc) {
     if (!imp::BuffersReady(r)) return;
     const float f = r.Frequency;

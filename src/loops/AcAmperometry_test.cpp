@@ -49,7 +49,7 @@ TEST_F(ActbLoopTest, MeanCurrentIsTheCottrellCurrentUnderTheSine)
 {
     Attach();
     auto r = Actb(0.1f, 5);
-    ASSERT_EQ(SelectRunLoop(*r), RunLoop::Actb);
+    ASSERT_EQ(SelectRunLoop(*r), "RunActb");
     ASSERT_EQ(r->Run(dc), 1);
     ASSERT_EQ(r->PointCount, 50);
     const std::vector<uint16_t> w = LastFrame(26);

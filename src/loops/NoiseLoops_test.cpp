@@ -172,10 +172,10 @@ TEST_F(EcnLoopTest, TheDispatchPicksTheLoopByMeasurementMode)
     };
     // clang-format off
     const Case cases[] = {
-        {37, 0, RunLoop::Ecn},
-        {37, 1, RunLoop::Ecn},
-        {37, 2, RunLoop::EcnBoth},
-        {27, 0, RunLoop::Ssf},
+        {37, 0, "RunEcn"},
+        {37, 1, "RunEcn"},
+        {37, 2, "RunEcnBoth"},
+        {27, 0, "RunSsf"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -12,40 +12,11 @@
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "loops/testing/ClosedForm.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
-const double kCottrell = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
-// The reduced share at the surface of a reversible couple (E0' = 0, n = 1, 25 C).
-double Reduced(double e) { return 1 / (1 + std::exp(e * kF / (8.314462618 * 298.15))); }
-
-// The cell's current as the sum of Cottrell terms of every potential step so far.
-class Superposition {
-public:
-    explicit Superposition(double rest) : m_previous(Reduced(rest)) {}
-    void StepTo(double at, double potential)
-    {
-        const double share = Reduced(potential);
-        m_steps.push_back({at, share - m_previous});
-        m_previous = share;
-    }
-    // The mean current over [a, b].
-    double Mean(double a, double b) const
-    {
-        double sum = 0;
-        for (const Step& s : m_steps) sum += s.share * 2 * (std::sqrt(b - s.at) - std::sqrt(a - s.at)) / (b - a);
-        return kCottrell * sum;
-    }
-
-private:
-    struct Step {
-        double at, share;
-    };
-    std::vector<Step> m_steps;
-    double m_previous;
-};
+using closedform::StepSuperposition;
 
 class PulseCycleTest : public DcLoopFixture {
 protected:
@@ -102,7 +73,7 @@ TEST_F(PulseCycleTest, TriplePulseCurrentsFollowTheSuperposedCottrellDecays)
     EXPECT_NEAR(Entry(w, 2), 0.5 / 3, 1e-5);
     EXPECT_EQ(ControlBytesAfter(71), (std::vector<int>{27, 27}));
     ASSERT_EQ(r->PointCount, 10);
-    Superposition cell(0.3);
+    StepSuperposition cell(0.3);
     for (int c = 0; c < 10; ++c) {
         const double t0 = c;
         cell.StepTo(t0, 0.3);
@@ -181,9 +152,9 @@ TEST_F(PulseCycleTest, TwoChannelDpaKeepsChannelTwoAsMeanOrDifference)
         auto r = Pulses(18, {{0.3f, 0.2f}, {-0.3f, 0.3f}, {0.0f, 0.3f}}, 6);
         r->SecondElectrodeOn = 1;
         r->Electrode2Scan = scan;
-        EXPECT_EQ(SelectRunLoop(*r), RunLoop::DpaTwoChannel);
+        EXPECT_EQ(SelectRunLoop(*r), "RunDpaTwoChannel");
         // The run clears the second-electrode switches it was given: take the loop directly.
-        SetRunLoop(RunLoop::Dpa, [scan](CEcRun& e, DrawContext& d) {
+        SetRunLoop("RunDpa", [scan](CEcRun& e, DrawContext& d) {
             e.Electrode2Scan = scan;
             RunDpaTwoChannel(e, d);
         });
@@ -193,7 +164,7 @@ TEST_F(PulseCycleTest, TwoChannelDpaKeepsChannelTwoAsMeanOrDifference)
         EXPECT_EQ(w[7], scan ? 2 : 1);
         const int n = r->PointCount;
         ASSERT_EQ(n, 6);
-        Superposition cell(0.3);
+        StepSuperposition cell(0.3);
         for (int c = 0; c < n; ++c) {
             const double t0 = 0.8 * c;
             cell.StepTo(t0, 0.3);
@@ -214,7 +185,7 @@ TEST_F(PulseCycleTest, TwoChannelTpaStoppedEarlyKeepsTwoRuns)
 {
     Attach();
     auto r = Pulses(19, {{0.3f, 0.1f}, {0.3f, 0.1f}, {-0.3f, 0.1f}}, 50);
-    SetRunLoop(RunLoop::Tpa, [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
+    SetRunLoop("RunTpa", [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
     SetPumpHook([&] {
         if (r->PointCount >= 5) g_bStopRun = 1;
     });
@@ -234,7 +205,7 @@ TEST_F(PulseCycleTest, DoubleDifferentialPulsesEndAsFourRuns)
     Attach();
     auto r = Pulses(20, {{0.3f, 0.25f}, {-0.3f, 0.25f}, {0.0f, 0.25f}, {0.3f, 0.25f}, {-0.1f, 0.25f}, {-0.3f, 0.25f}},
                     10);
-    ASSERT_EQ(SelectRunLoop(*r), RunLoop::Ddpa);
+    ASSERT_EQ(SelectRunLoop(*r), "RunDdpa");
     ASSERT_EQ(r->Run(dc), 1);
     const std::vector<uint16_t> w = LastFrame(70);
     ASSERT_EQ(w.size(), 56u);
@@ -248,7 +219,7 @@ TEST_F(PulseCycleTest, DoubleDifferentialPulsesEndAsFourRuns)
     const int n = r->PointCount;
     ASSERT_EQ(n, 10);
     const double e[6] = {0.3, -0.3, 0.0, 0.3, -0.1, -0.3};
-    Superposition cell(0.3);
+    StepSuperposition cell(0.3);
     for (int c = 0; c < n; ++c) {
         const double t0 = 1.5 * c;
         double expected[4];
@@ -284,8 +255,8 @@ TEST_F(PulseCycleTest, LongRunsStayInsideTheirSeries)
                      : Pulses(20, {{0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f},
                                    {0.3f, 0.005f}},
                               1000);
-        if (c.two) SetRunLoop(RunLoop::Tpa, [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
-        else SetRunLoop(RunLoop::Tpa, {});
+        if (c.two) SetRunLoop("RunTpa", [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
+        else SetRunLoop("RunTpa", {});
         r->DataLength = c.length;
         // A guard after the run's length shows any write past it.
         for (int k = c.length; k < c.length + 8; ++k) r->MainX[k] = r->MainY[k] = 12345;
@@ -381,7 +352,7 @@ TEST_F(PulseCycleTest, TwoChannelOverflowBeepsOnceForBothChannels)
     auto r = Pulses(18, {{0.3f, 0.1f}, {-0.3f, 0.1f}, {0.0f, 0.1f}}, 5);
     r->Sensitivity = r->Sensitivity2 = 1e-7f;  // tens of microamperes overflow it
     r->SensitivityIndex = 6;
-    SetRunLoop(RunLoop::Dpa, [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
+    SetRunLoop("RunDpa", [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
     ui->beeps.clear();
     ASSERT_EQ(r->Run(dc), 1);
     EXPECT_EQ(r->PointCount, 5);

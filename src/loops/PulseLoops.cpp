@@ -65,6 +65,8 @@ bool Over(const CEcRun& r, float v) { return std::fabs(v) > r.OverflowLevel; }
 
 }  // namespace
 
+RunLoop SelectDpv(CEcRun& r) { return dispatch::BySecondElectrode(r, "RunDpv", "RunDpvTwoChannel"); }
+
 void RunDpv(CEcRun& r, DrawContext& dc)
 {
     const bool npv = r.TechniqueId == TechniqueId::Npv;

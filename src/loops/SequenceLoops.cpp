@@ -20,6 +20,13 @@
 
 void RunSstep(CEcRun&, DrawContext&) {}
 
+// With auxiliary recording the steps keep a second channel.
+RunLoop SelectStep(CEcRun& r)
+{
+    if (r.AuxInputOn) dispatch::SecondChannel(r);
+    return "RunStep";
+}
+
 void RunStep(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
@@ -122,11 +129,8 @@ void RunStep(CEcRun& r, DrawContext& dc)
         if (loops::ReadFailed(r)) break;
         ++s;
         const float v = loops::ConvertCode(c, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
-        if (std::fabs(v) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
-            r.Overflow = 1;
-        }
+        if (std::fabs(v) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
         const float y = loops::CurrentOf(r, v);
         charge += double(y) * si;
         r.ChargeOffset = float(charge);

@@ -150,7 +150,7 @@ TEST_F(StepLoopTest, AuxiliaryRecordingKeepsTheCellPotentialAsASecondChannel)
     // The software instrument wires the auxiliary input to the cell potential.
     auto r = Steps({{-0.3f, 0.2f}, {0.3f, 0.2f}}, 0.01f, 1);
     r->AuxInputOn = 1;
-    EXPECT_EQ(SelectRunLoop(*r), RunLoop::Step);
+    EXPECT_EQ(SelectRunLoop(*r), "RunStep");
     EXPECT_TRUE(r->SecondChannelData);
     ASSERT_EQ(r->Run(dc), 1);
     const std::vector<uint16_t> w = LastFrame(82);

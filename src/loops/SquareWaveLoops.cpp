@@ -88,6 +88,8 @@ bool ReadCodes(CEcRun& r, DrawContext& dc, int width, float (&codes)[N])
 
 }  // namespace
 
+RunLoop SelectSwv(CEcRun& r) { return dispatch::BySecondElectrode(r, "RunSwv", "RunSwvTwoChannel"); }
+
 void RunSwv(CEcRun& r, DrawContext& dc)
 {
     const plans::SwvPlan p = PlanFor(r, false);

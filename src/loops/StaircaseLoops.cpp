@@ -95,6 +95,8 @@ void Segments(CEcRun& r, const plans::ScvPlan& p, Point&& point)
 
 }  // namespace
 
+RunLoop SelectScv(CEcRun& r) { return dispatch::BySecondElectrode(r, "RunScv", "RunScvTwoChannel"); }
+
 void RunScv(CEcRun& r, DrawContext& dc)
 {
     const plans::ScvPlan p = PlanFor(r, false);

@@ -291,7 +291,7 @@ TEST_F(SsfLoopTest, AuxiliaryRecordingKeepsTheCellPotentialBesideTheCurrent)
     {
         auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {}, 0.002f, 0.01f);
         r->AuxInputOn = 1;
-        EXPECT_EQ(SelectRunLoop(*r), RunLoop::SsfTwoChannel);
+        EXPECT_EQ(SelectRunLoop(*r), "RunSsfTwoChannel");
         EXPECT_TRUE(r->SecondChannelData);
         ASSERT_EQ(r->Run(dc), 1);
         const std::vector<uint16_t> w = LastFrame(81);

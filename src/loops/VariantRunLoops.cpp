@@ -1,15 +1,16 @@
 #include "loops/VariantRunLoops.h"
 
 #include "run/RunDispatch.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "loops/GalvanostaticRunLoops.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
 
-void RegisterTimeBaseRunLoops() { QEL_TIME_BASE_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+void RegisterTimeBaseRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_TIME_BASE_RUN_LOOPS) }
 
-void RegisterVariantRunLoops() { QEL_VOLTAMMETRY_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+void RegisterVariantRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_VOLTAMMETRY_RUN_LOOPS) }
 
-void RegisterGalvanostaticRunLoops() { QEL_GALVANOSTATIC_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+void RegisterGalvanostaticRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_GALVANOSTATIC_RUN_LOOPS) }
 
-void RegisterPulseCycleRunLoops() { QEL_PULSE_CYCLE_RUN_LOOPS(QEL_PROVIDE_RUN_LOOP) }
+void RegisterPulseCycleRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_PULSE_CYCLE_RUN_LOOPS) }

@@ -21,14 +21,11 @@ protected:
         emu::CellParams p = ClosedFormCell();
         rig.cell = emu::EmulatedCell::Attach(*rig.inst, rig.fe, p);
         inst = rig.inst;
-        ASSERT_EQ(rig.ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(rig.LinkOverPty());
     }
     void TearDown() override
     {
-        CloseLinkPort();
-        rig.StopServing();
+        rig.Unlink();
         VariantLoopFixture::TearDown();
     }
     EmulatedCellRig rig;
@@ -60,7 +57,7 @@ TEST_F(VoltammetryOverPty, DifferentialPulseRunsToItsLastPoint)
 
 TEST_F(VoltammetryOverPty, TwoChannelStaircaseKeepsBothCurvesToTheEnd)
 {
-    SetRunLoop(RunLoop::Scv, [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
+    SetRunLoop("RunScv", [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
     auto r = Scan(2, 0.0f, 0.2f, 0.01f);
     r->SweepSegments = 2;
     r->Period = 0.02f;

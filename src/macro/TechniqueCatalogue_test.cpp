@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "export/ListColumns.h"
+#include "impedance/ImpRunLoops.h"
 #include "export/ListData.h"
 #include "macro/testing/MacroTestFixture.h"
 #include "plot/EcView.h"
 #include "plot/GraphDraw.h"
 #include "plot/interact/PlotKinds.h"
 #include "plot/interact/Readout.h"
+#include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/RunDispatch.h"
 #include "techniques/M2360.h"
@@ -402,9 +404,8 @@ TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
             r.AuxInputOn = (setting >> 1) & 1;
             r.ImpMode = setting / 4;
             const RunLoop loop = SelectRunLoop(r);
-            EXPECT_NE(loop, RunLoop::None) << id << " setting " << setting;
-            EXPECT_STRNE(RunLoopName(loop), "") << id;
-            EXPECT_TRUE(bool(FindRunLoop(loop))) << id << " " << RunLoopName(loop);
+            EXPECT_NE(loop, RunLoop()) << id << " setting " << setting;
+            EXPECT_TRUE(bool(FindRunLoop(loop))) << id << " " << loop;
         }
     }
     std::vector<int> gated(std::begin(kOutside), std::end(kOutside));
@@ -412,6 +413,16 @@ TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
         if (!TechniqueCatalogue::IsOffered(id)) gated.push_back(id);
     // The probe techniques have loops of their own that the gate keeps out of the menus.
     const std::set<int> probeLoops = {23, 24, 25, 34, 39, 42};
+    // The run folder's and the impedance folder's loops (and none) are not for gated ids.
+    std::set<RunLoop> runAndImpedanceLoops = {RunLoop()};
+#define QEL_IGNORE_(technique, rule)
+#define QEL_NAME_(loop) runAndImpedanceLoops.insert(#loop);
+#define QEL_FIXED_NAME_(technique, loop) QEL_NAME_(loop)
+    QEL_DC_RUN_LOOPS(QEL_IGNORE_, QEL_FIXED_NAME_, QEL_NAME_)
+    QEL_IMPEDANCE_RUN_LOOPS(QEL_IGNORE_, QEL_FIXED_NAME_, QEL_NAME_)
+#undef QEL_IGNORE_
+#undef QEL_NAME_
+#undef QEL_FIXED_NAME_
     for (int id : gated) {
         if (probeLoops.count(id)) continue;
         CEcRun r;
@@ -420,13 +431,12 @@ TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
         r.QuietCurrentDisplay = 2;
         // The further loops behind the gate have dispatch rows for their direct callers; the
         // gate keeps every user path away from them.
-        if (SelectRunLoop(r) > RunLoop::Impt) continue;
-        EXPECT_EQ(SelectRunLoop(r), RunLoop::None) << id;
+        if (!runAndImpedanceLoops.count(SelectRunLoop(r))) continue;
+        EXPECT_EQ(SelectRunLoop(r), RunLoop()) << id;
         EXPECT_EQ(r.QuietCurrentDisplay, 2) << id;
         EXPECT_EQ(r.SecondChannelData, 0) << id;
     }
-    EXPECT_STREQ(RunLoopName(RunLoop::None), "");
-    EXPECT_FALSE(bool(FindRunLoop(RunLoop::None)));
+    EXPECT_FALSE(bool(FindRunLoop(RunLoop())));
 }
 
 // A macro's "tech" keyword takes every offered technique by each of its names and turns

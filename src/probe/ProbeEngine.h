@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "probe/ProbeRunLoops.h"
+
 class CEcRun;
 class DrawContext;
 
@@ -106,17 +108,5 @@ void DrawSecmPointDual(CEcRun& r, DrawContext& dc, int ix, int iy, float va, flo
 void RedrawProbeImage(CEcRun& r, DrawContext& dc);
 void RedrawProbeImageDual(CEcRun& r, DrawContext& dc);
 
-// ---- Probe run loops ----
-void RunPac(CEcRun& r, DrawContext& dc);
+// ---- Probe run loops (declared by ProbeRunLoops.h's list) ----
 int RunPacApproach(CEcRun& r, DrawContext& dc);
-void RunSpc(CEcRun& r, DrawContext& dc);
-void RunSecm(CEcRun& r, DrawContext& dc);
-void RunPsc(CEcRun& r, DrawContext& dc);
-void RunZccc(CEcRun& r, DrawContext& dc);
-void RunSecmConstantCurrent(CEcRun& r, DrawContext& dc);
-void RunPscConstantCurrent(CEcRun& r, DrawContext& dc);
-void RunSisecm(CEcRun& r, DrawContext& dc);
-void RunSecmImpedance(CEcRun& r, DrawContext& dc);
-void RunSecmConstantImpedance(CEcRun& r, DrawContext& dc);
-void RunPscImpedance(CEcRun& r, DrawContext& dc);
-void RunPscConstantImpedance(CEcRun& r, DrawContext& dc);

@@ -5,7 +5,7 @@
 #include "app/EcDoc.h"
 #include "cvsim/PacCurveHook.h"
 #include "run/EcRun.h"
-#include "run/RunDispatch.h"
+#include "run/RunFlags.h"
 #include "run/RunHooks.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "probe/PacFit.h"
@@ -14,18 +14,7 @@
 
 void RegisterProbeRunLoops()
 {
-    ProvideRunLoop(RunLoop::Pac, RunPac);
-    ProvideRunLoop(RunLoop::Spc, RunSpc);
-    ProvideRunLoop(RunLoop::Secm, RunSecm);
-    ProvideRunLoop(RunLoop::Psc, RunPsc);
-    ProvideRunLoop(RunLoop::Zccc, RunZccc);
-    ProvideRunLoop(RunLoop::SecmConstantCurrent, RunSecmConstantCurrent);
-    ProvideRunLoop(RunLoop::PscConstantCurrent, RunPscConstantCurrent);
-    ProvideRunLoop(RunLoop::Sisecm, RunSisecm);
-    ProvideRunLoop(RunLoop::SecmImpedance, RunSecmImpedance);
-    ProvideRunLoop(RunLoop::SecmConstantImpedance, RunSecmConstantImpedance);
-    ProvideRunLoop(RunLoop::PscImpedance, RunPscImpedance);
-    ProvideRunLoop(RunLoop::PscConstantImpedance, RunPscConstantImpedance);
+    QEL_PROVIDE_RUN_LOOPS(QEL_PROBE_RUN_LOOPS)
     RunEngineHooks().redrawProbeImage = [](CEcRun& r, DrawContext& dc, bool dual) {
         if (dual) RedrawProbeImageDual(r, dc);
         else RedrawProbeImage(r, dc);
@@ -46,4 +35,19 @@ void CopyPatternToEngine(const CEcDoc& doc, CEcRun& r)
     // A pattern of any other size is not this raster's: it counts as absent.
     if (doc.m_fPattern.size() == cells) std::copy(doc.m_fPattern.begin(), doc.m_fPattern.end(), r.ProbeImage);
     else std::fill(r.ProbeImage, r.ProbeImage + cells, 0.0f);
+}
+
+void MarkProbeRun(CEcRun& r)
+{
+    g_bProbeRun = 1;
+    if (r.SecondCurrentOn) {
+        r.SecondChannelData = 1;
+        g_bProbeSecondChannel = 1;
+    }
+}
+
+RunLoop ByProbeMode(const CEcRun& r, const RunLoop (&byMode)[4])
+{
+    if (r.ControlMode < 0 || r.ControlMode > 4) return {};
+    return byMode[r.ControlMode <= 1 ? 0 : r.ControlMode - 1];
 }

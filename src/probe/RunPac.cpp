@@ -102,6 +102,12 @@ int PacAveragingSamples(float incrTime, int lineFrequency, int fast, float conve
     return int(samples + 0.499f);
 }
 
+RunLoop SelectPac(CEcRun& r)
+{
+    MarkProbeRun(r);
+    return "RunPac";
+}
+
 void RunPac(CEcRun& r, DrawContext& dc)
 {
     ProbeRunState& pr = ProbeOf(r);

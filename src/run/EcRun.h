@@ -643,10 +643,6 @@ public:
     void FindImpSampleDivisor(float f);
     void SetImpSineFrequency();
     void SetImpAcquisitionTiming();
-    void RunImpSingleFreq(DrawContext& dc);
-    void RunImpSingleFreqAlt(DrawContext& dc);
-    void RunImpFt(DrawContext& dc);
-    void RunImpGalvanostatic(DrawContext& dc);
 
     // ---- Probe runs (src/probe/) ----
     // Their positioner, readings and live image: made by the probe folder on first use (also

@@ -171,7 +171,7 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 5. The sampling scheme's preview is computed on the PC: no traffic, no run.
     if (TechniqueId == TechniqueId::Sampling && SimulationOn) {
-        const RunLoopFn preview = FindRunLoop(RunLoop::SmplPreview);
+        const RunLoopFn preview = FindRunLoop("PreviewSmplWaveform");
         if (!preview) {
             ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
             return 0;
@@ -278,7 +278,7 @@ int CEcRun::Run(DrawContext& dc) {
     // 18. The displacement record runs here, on the output potentials just set, and ends
     // without the end-of-run sequence: its own first command left the cell off.
     if (TechniqueId == TechniqueId::Lvdt) {
-        const RunLoopFn lvdt = FindRunLoop(RunLoop::Lvdt);
+        const RunLoopFn lvdt = FindRunLoop("RunLvdtDirect");
         if (lvdt) lvdt(*this, dc);
         if (LogOpen) CloseRunLog();
         Plot.ReleaseTools(dc);

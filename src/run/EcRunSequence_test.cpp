@@ -38,7 +38,7 @@ protected:
         fe = emu::AnalogFrontEnd::Attach(*inst);
         cell = emu::AttachCellSignals(*inst, fe);
         emu::PlayStreamOnRunCommands(*inst, runtest::PointStream(5), {13});
-        SetRunLoop(RunLoop::Cv, std::ref(loop));
+        SetRunLoop("RunCv", std::ref(loop));
         loop.points = 5;
     }
 
@@ -296,15 +296,15 @@ TEST_F(RunSequenceTest, RunLogIsWrittenOnlyByARunThatReachedItsLoop) {
 
 TEST_F(RunSequenceTest, DispatchSelections) {
     Attach();
-    RunLoop chosen = RunLoop::None;
-    SetRunLoop(RunLoop::CvTwoChannel,
-               [&](CEcRun&, DrawContext&) { chosen = RunLoop::CvTwoChannel; });
+    RunLoop chosen = RunLoop();
+    SetRunLoop("RunCvTwoChannel",
+               [&](CEcRun&, DrawContext&) { chosen = "RunCvTwoChannel"; });
     auto r = CvEngine();
     r->AuxInputOn = 1;
     r->QuietCurrentDisplay = 2;
     r->SecondElectrodeOn = 1;  // cleared by the run: the auxiliary input alone decides
     ASSERT_EQ(r->Run(dc), 1);
-    EXPECT_EQ(chosen, RunLoop::CvTwoChannel);
+    EXPECT_EQ(chosen, "RunCvTwoChannel");
     EXPECT_EQ(r->QuietCurrentDisplay, 1);
     EXPECT_EQ(r->SecondChannelData, 0);
     EXPECT_EQ(r->PanelCount, 1);
@@ -326,11 +326,11 @@ TEST_F(RunSequenceTest, DispatchSelections) {
     struct Case {
         int imp, perDecade;
         RunLoop want;
-    } cases[] = {{0, 1, RunLoop::ImpFt},
-                 {1, 99, RunLoop::ImpSingleFreqAlt},
-                 {1, 5, RunLoop::ImpSingleFreq},
-                 {2, 1, RunLoop::ImpGalvanostatic},
-                 {3, 1, RunLoop::None}};
+    } cases[] = {{0, 1, "RunImpFt"},
+                 {1, 99, "RunImpSingleFreqAlt"},
+                 {1, 5, "RunImpSingleFreq"},
+                 {2, 1, "RunImpGalvanostatic"},
+                 {3, 1, RunLoop()}};
     for (const Case& c : cases) {
         auto e = NewEngine();
         e->TechniqueId = 14;
@@ -400,7 +400,7 @@ TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal) {
     SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
     SerialPort* port = ReplaceLinkPort();
     ASSERT_TRUE(port && port->Open(1, 115200));
-    SetRunLoop(RunLoop::Cv, std::ref(loop));
+    SetRunLoop("RunCv", std::ref(loop));
     loop.points = 5;
 
     auto r = CvEngine();
@@ -441,7 +441,7 @@ TEST_F(RunSequenceTest, CellKeptOnReturnsToTheStartPotentials) {
 TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias) {
     Attach();
     int calls = 0;
-    SetRunLoop(RunLoop::ImpFt, [&](CEcRun&, DrawContext&) { ++calls; });
+    SetRunLoop("RunImpFt", [&](CEcRun&, DrawContext&) { ++calls; });
     auto r = CvEngine();
     r->TechniqueId = 14;
     r->ImpMode = 0;
@@ -469,7 +469,7 @@ TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias) {
 
 TEST_F(RunSequenceTest, StatusLineBlankedOnlyForItsTechniquesAndStopWaits) {
     Attach();
-    SetRunLoop(RunLoop::Be, [](CEcRun& e, DrawContext&) { e.Stopped = 1; });
+    SetRunLoop("RunBe", [](CEcRun& e, DrawContext&) { e.Stopped = 1; });
     auto r = CvEngine();
     r->TechniqueId = 12;
     ASSERT_EQ(r->Run(dc), 1);
@@ -538,7 +538,7 @@ TEST_F(RunSequenceTest, RefusalAfterTheOpenCircuitReadingRestsTheInstrument) {
 
 TEST_F(RunSequenceTest, LinkLostInTheLoopIsReportedOnceAfterTheEndSequence) {
     Attach();
-    SetRunLoop(RunLoop::Cv, [](CEcRun& e, DrawContext&) { e.LinkLost = 1; });
+    SetRunLoop("RunCv", [](CEcRun& e, DrawContext&) { e.LinkLost = 1; });
     auto r = CvEngine();
     EXPECT_EQ(r->Run(dc), 1);  // the points so far are kept
     ASSERT_EQ(ui->boxes.size(), 1u);

@@ -17,6 +17,18 @@
 
 using loops::ReadFailed;
 
+// The step codes and the charge axes from the sensitivity and the pulse width.
+RunLoop SelectCc(CEcRun& r)
+{
+    r.PrepareStepCodes();
+    r.YAxisMagnitude = r.Sensitivity * r.PulseWidth / 1000;
+    r.Plot.m_fYMin = -r.YAxisMagnitude;
+    r.Plot.m_fYMax = r.YAxisMagnitude;
+    r.Plot.m_fXMin = 0;
+    r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
+    return "RunCc";
+}
+
 void RunCc(CEcRun& r, DrawContext& dc)
 {
     const bool integrator = r.SensitivityIndex >= 12;
@@ -30,12 +42,7 @@ void RunCc(CEcRun& r, DrawContext& dc)
     // 1. Axes, knocks, preconditioning.
     r.Plot.DrawXAxis(dc);
     r.Plot.DrawYAxis(dc);
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return;
     // 2. The integrator switched in.
     if (integrator) {
         r.SensitivityCode = 4;

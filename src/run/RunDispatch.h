@@ -1,105 +1,63 @@
 #pragma once
 #include <functional>
+#include <string_view>
 
 class CEcRun;
 class DrawContext;
 
-// The run loops a technique can be handed to. Which one a run takes is decided by
-// SelectRunLoop from the engine's fields; the loop itself comes from the loop table.
-enum class RunLoop {
-    None,
-    Cv,
-    CvTwoChannel,
-    CvDualElectrode,
-    Tafel,
-    Ca,
-    CaTwoChannel,
-    Cc,
-    Be,
-    Ocpt,
-    ImpFt,
-    ImpSingleFreq,
-    ImpSingleFreqAlt,
-    ImpGalvanostatic,
-    Impt,
-    // Time-based loops, provided by src/loops.
-    It,
-    ItTwoChannel,
-    Dpa,
-    Swg,
-    Step,
-    Sstep,
-    // Probe loops (src/probe).
-    Secm,
-    SecmConstantCurrent,
-    SecmImpedance,
-    SecmConstantImpedance,
-    Pac,
-    Psc,
-    PscConstantCurrent,
-    PscImpedance,
-    PscConstantImpedance,
-    Spc,
-    Sisecm,
-    Zccc,
-    // Further voltammetry loops, provided by src/loops.
-    Dpv,
-    DpvTwoChannel,
-    SmplPreview,  // called by Run before any traffic, not by the dispatch
-    Scv,
-    ScvTwoChannel,
-    Dnpv,
-    Swv,
-    SwvTwoChannel,
-    Acv,
-    Ftacv,
-    Lvdt,  // called by Run after the set-up, not by the dispatch
-    Hmv,
-    Smpl,
-    // Pulse-cycle loops, provided by src/loops.
-    DpaTwoChannel,
-    Tpa,
-    TpaTwoChannel,
-    Ddpa,
-    Actb,
-    // Current-controlled loops, provided by src/loops.
-    Cp,
-    Gitt,
-    Pitt,
-    Cpcr,
-    Ipad,
-    // Segmented and noise loops, provided by src/loops.
-    Ssf,
-    Ecn,
-    EcnBoth,
-    CpTwoChannel,
-    Istep,
-    Psa,
-    SsfTwoChannel,
-    Count
-};
-
+// A run loop is known by its function's name ("RunSwv"); the empty name is none. Which loop
+// a run takes is decided by its technique's rule, registered by the folder that owns the
+// technique's loops; the loop itself comes from the loop table under that name.
+using RunLoop = std::string_view;
 using RunLoopFn = std::function<void(CEcRun&, DrawContext&)>;
+// A technique's rule: prepares what the chosen loop expects of the engine (second channel,
+// quiet-time display, axes ...) and names the loop.
+using RunLoopRule = RunLoop (*)(CEcRun&);
 
-const char* RunLoopName(RunLoop loop);
-
-// Applies the dispatch row of the engine's technique (second channel, quiet-time display,
-// the step codes and axes of CA and CC ...) and names the loop to call.
+// Applies the rule of the engine's technique and names the loop to call; none for a
+// technique without a rule (the engine is left as it was).
 RunLoop SelectRunLoop(CEcRun& r);
 
-// The loop for a selection: an installed one, else the engine's member, else none (an empty
-// function).
+// The loop of that name: an installed one, else the one its folder provided, else none (an
+// empty function).
 RunLoopFn FindRunLoop(RunLoop loop);
 
-// The loop for a selection defined above this folder: that folder provides it at start.
+// A folder above this one hands the dispatch a loop and a technique's rule at start.
 void ProvideRunLoop(RunLoop loop, RunLoopFn fn);
+void ProvideLoopRule(int technique, RunLoopRule rule);
+// The technique always runs this loop.
+void ProvideFixedLoop(int technique, RunLoop loop);
 
-// Installs a loop in place of the built-in one (an empty function takes it back). Tests put
+// Installs a loop in place of the provided one (an empty function takes it back). Tests put
 // a scripted loop here.
 void SetRunLoop(RunLoop loop, RunLoopFn fn);
 void ClearRunLoops();
 
-// One line of a folder's loop list (a macro taking X(selection, loop)): declares the loop
-// void loop(CEcRun&, DrawContext&) and, in the folder's registrar, hands it to the dispatch.
-#define QEL_DECLARE_RUN_LOOP(selection, loop) void loop(CEcRun& r, DrawContext& dc);
-#define QEL_PROVIDE_RUN_LOOP(selection, loop) ProvideRunLoop(RunLoop::selection, loop);
+// Steps the rules share.
+namespace dispatch {
+// A second signal is recorded, and a quiet time with a live plot only shows the number.
+void SecondChannel(CEcRun& r);
+// A quiet time with a live plot only shows the number.
+void NumberOnlyQuietTime(CEcRun& r);
+// With the second electrode (or its scan) on, the two-channel loop with a second signal;
+// else the single one.
+RunLoop BySecondElectrode(CEcRun& r, RunLoop single, RunLoop twoChannel);
+}  // namespace dispatch
+
+// A folder's loop list is a macro taking three kinds of entry, written one technique a line:
+//   T(technique, rule)  the technique's rule, RunLoop rule(CEcRun&), picks among the loops;
+//   F(technique, loop)  the technique always runs this loop;
+//   L(loop)             a loop a rule picks (or the run calls by name).
+// `technique` is a TechniqueId name, `loop` the function void loop(CEcRun&, DrawContext&).
+// QEL_DECLARE_RUN_LOOPS(list) declares the list's functions for the folder;
+// QEL_PROVIDE_RUN_LOOPS(list), in the folder's registrar, hands them to the dispatch.
+#define QEL_DECLARE_RUN_LOOPS(list) list(QEL_DECLARE_LOOP_RULE_, QEL_DECLARE_FIXED_LOOP_, QEL_DECLARE_RUN_LOOP_)
+#define QEL_PROVIDE_RUN_LOOPS(list) list(QEL_PROVIDE_LOOP_RULE_, QEL_PROVIDE_FIXED_LOOP_, QEL_PROVIDE_RUN_LOOP_)
+
+#define QEL_DECLARE_LOOP_RULE_(technique, rule) RunLoop rule(CEcRun& r);
+#define QEL_DECLARE_FIXED_LOOP_(technique, loop) QEL_DECLARE_RUN_LOOP_(loop)
+#define QEL_DECLARE_RUN_LOOP_(loop) void loop(CEcRun& r, DrawContext& dc);
+#define QEL_PROVIDE_LOOP_RULE_(technique, rule) ProvideLoopRule(TechniqueId::technique, rule);
+#define QEL_PROVIDE_FIXED_LOOP_(technique, loop) \
+    ProvideFixedLoop(TechniqueId::technique, #loop); QEL_PROVIDE_RUN_LOOP_(loop)
+#define QEL_PROVIDE_RUN_LOOP_(loop) ProvideRunLoop(#loop, loop);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dataproc/kernels/DataProc.h"
+#include "dataproc/kernels/WindowBlocks.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -206,100 +207,6 @@ private:
     RightStop m_rightStop[2];
 };
 
-// The top of a measurement found from the highest values down: the top is the greatest
-// value (least, sense 1) whose residual has the peak's sense, the first of equal ones, so
-// blocks are read in the order of their extremes and the search stops at a block that
-// cannot hold anything better. Where the top lies among the first values read (a window
-// from a peak into a long flat stretch) a candidate's verdict then costs a few blocks
-// instead of the window. Gives up (false) after a few blocks; the caller then measures
-// the whole window.
-class TopFinder {
-public:
-    // Blocks grow with the data, so that a window spans a few thousand blocks at most.
-    TopFinder(const float* x, const float* y, int points) : m_x(x), m_y(y) {
-        while (m_blockSize < 1024 && long(m_blockSize) * 4096 < points) m_blockSize *= 2;
-    }
-
-    // top and height as MeasureTopAndArea finds them over [left, right] with `residual`.
-    template <class R, class B>
-    bool Find(int left, int right, int sense, R residual, B baseAt, int& top, float& height) {
-        const int lowBlock = left / m_blockSize + 1, highBlock = (right + 1) / m_blockSize;  // whole ones
-        if (highBlock - lowBlock < 4) return false;  // a short window: measured as it is
-        Extend(highBlock);
-        // The best so far as (value, index); none yet with index -1.
-        float best = sense == 0 ? -INFINITY : INFINITY;
-        int at = -1;
-        auto better = [&](float v, int k) {
-            return sense == 0 ? (v > best || (v == best && k < at)) : (v < best || (v == best && k < at));
-        };
-        auto read = [&](int from, int to) {
-            for (int k = from; k <= to; ++k) {
-                const float v = m_y[k];
-                if (!(sense == 0 ? v > -INFINITY : v < INFINITY) || (at >= 0 && !better(v, k))) continue;
-                const float r = residual(k);
-                if (sense == 0 ? r > 0 : r < 0) best = v, at = k, height = r;
-            }
-        };
-        // The partial blocks at both ends are read point by point.
-        read(left, lowBlock * m_blockSize - 1);
-        read(highBlock * m_blockSize, right);
-        m_visited.assign(size_t(highBlock - lowBlock), 0);
-        for (int visits = 0;; ++visits) {
-            int pick = -1;
-            for (int q = lowBlock; q < highBlock; ++q) {
-                if (m_visited[size_t(q - lowBlock)]) continue;
-                const float e = m_extreme[sense][size_t(q)];
-                // A block whose extreme does not reach the best cannot hold the top (a tie
-                // only by an earlier point).
-                if (at >= 0 && !better(e, q * m_blockSize)) continue;
-                if (!(sense == 0 ? e > -INFINITY : e < INFINITY)) continue;
-                // The baseline rounds monotonically in X, so it lies between its values at
-                // the block's least and greatest X; a block whose values cannot clear it
-                // holds no point of the peak's sense.
-                const float b1 = baseAt(m_xLow[size_t(q)]), b2 = baseAt(m_xHigh[size_t(q)]);
-                if (!std::isnan(b1) && !std::isnan(b2) &&
-                    (sense == 0 ? e - std::min(b1, b2) <= 0 : e - std::max(b1, b2) >= 0)) {
-                    m_visited[size_t(q - lowBlock)] = 1;
-                    continue;
-                }
-                if (pick < 0 || (sense == 0 ? e > m_extreme[0][size_t(pick)]
-                                            : e < m_extreme[1][size_t(pick)]))
-                    pick = q;
-            }
-            if (pick < 0) break;
-            if (visits == kMaxVisits) return false;
-            m_visited[size_t(pick - lowBlock)] = 1;
-            read(pick * m_blockSize, pick * m_blockSize + m_blockSize - 1);
-        }
-        if (at < 0) at = left, height = 0;
-        top = at;
-        return true;
-    }
-
-private:
-    static constexpr int kMaxVisits = 8;
-    int m_blockSize = 16;
-    // The greatest and least value of each block below `blocks`, values that are not
-    // numbers left out.
-    void Extend(int blocks) {
-        for (int q = int(m_extreme[0].size()); q < blocks; ++q) {
-            float hi = -INFINITY, lo = INFINITY;
-            for (int k = q * m_blockSize; k < q * m_blockSize + m_blockSize; ++k) {
-                if (m_y[k] > hi) hi = m_y[k];
-                if (m_y[k] < lo) lo = m_y[k];
-            }
-            m_extreme[0].push_back(hi), m_extreme[1].push_back(lo);
-            float xl = INFINITY, xh = -INFINITY;
-            for (int k = q * m_blockSize; k < q * m_blockSize + m_blockSize; ++k) {
-                xl = std::min(xl, m_x[k]), xh = std::max(xh, m_x[k]);
-            }
-            m_xLow.push_back(xl), m_xHigh.push_back(xh);
-        }
-    }
-    const float *m_x, *m_y;
-    std::vector<float> m_extreme[2], m_xLow, m_xHigh;
-    std::vector<char> m_visited;
-};
 
 }  // namespace
 
@@ -565,7 +472,7 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const float adx = std::fabs(m_fInterval);
     const int bi = int(std::min(b, long(end)));
     SharedScans<D> scans(d1);
-    TopFinder tops(m_pX, m_pY, end - start);
+    WindowBlocks blocks(m_pX, m_pY, end - start);
     // A candidate rejected from its top alone leaves the rest of its measurement unmade;
     // made at the end when no measurement followed, as the search leaves its last one behind.
     int unmadeLeft = -1, unmadeRight = -1;
@@ -581,10 +488,14 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
         float height = 0;
         auto residual = [this](int k) { return Residual(k); };
         auto baseAt = [this](float x) { return BaseOf(x); };
-        if (!tops.Find(left, right, sense, residual, baseAt, top, height))
+        if (!blocks.FindTop(left, right, sense, residual, baseAt, top, height))
             return false;
         m_iTop = top, m_fHeight = height;
-        const int halfLeft = NearestHalfHeight(left, top);
+        int halfLeft = 0;
+        if (!blocks.FindNearest(left, top, height / 2, residual, baseAt, halfLeft))
+            halfLeft = NearestHalfHeight(left, top);
+        else if (halfLeft < 0)
+            halfLeft = left;
         const bool accept = !(2 * (top - halfLeft) > top - left) &&
                             (shape == 0 || (!(sense == 0 && height < 0) && !(sense == 1 && height > 0)));
         if (accept) return false;
