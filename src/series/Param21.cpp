@@ -76,7 +76,19 @@ const Moves& CommonMoves() {
         x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {el("m_fSweepScanRate", 1, "m_fSamplingWidth2"), el("m_fSweepScanRate", 3, "m_fSamplingWidth4"), el("m_fSweepScanRate", 5, "m_fSamplingWidth6"), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
         x.ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
         x.swg = {Field("m_fInitE", "m_fStepEi"), Field("m_fFinalE", "m_fStepEf"), freq, Field("m_fNumberOfCycles", "m_fCycles")};
+        x.cvHead = {init, x.high, x.low, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity")};
+        x.cvFinalHead = {init, x.high, x.low, fin, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity")};
+        x.lsvHead = {init, fin, rate, si, quiet, sens};
+        x.caHead = {init, x.high, x.low, Segments("m_iNumberOfSteps"), si, width, quiet, sens, Polarity("m_iInitialStepPolarity")};
+        x.itHead = {init, run, si, quiet, scales, sens};
+        x.cpHead = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), hi, lo, el("m_fStepTime", 0, "m_fCathodicTime"), el("m_fStepTime", 1, "m_fAnodicTime"), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority")};
+        x.tafelAuto = Cat({x.tafel, {x.autoSens, sens}});
+        x.ocptInterval = {run, si, hi, lo};
         // clang-format on
+        x.hiRes = Field("m_bHighResolutionADC");
+        x.qcmOn = Field("m_bQCMOn", "m_bQcmOn");
+        x.hi = hi;
+        x.lo = lo;
         // Steps 7..12 sit in the second halves of the dialogs' twelve-entry arrays.
         for (std::vector<RecordMove>* v : {&x.step12, &x.istep12}) {
             for (int k = 0; k < 6; ++k) {
@@ -141,35 +153,95 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 constexpr Role SI = Role::SampleInterval;
 
+// The steps touch a technique in the order they stand here; the steps of one record may run in
+// another order where they never share a technique.
 // clang-format off
-const CheckStep kChecks[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                             .rule = CpIntervals},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies},
-    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
-    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
-    {.techs = Techs({Id::SecondHarmonicAcv}),                          .rule = AcvFrequency},
+constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
+const CheckStep kShared[] = {
+    {.techs = kSwapOnly,                                 .rule = SwapLimits},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),    .rule = WindowFromInitAndFinal},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
+    {.techs = Techs({Id::Ca, Id::Cc}),                   .rule = PulseWidthChain},
+    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}), .rule = PulseGrids},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = Techs({Id::Be}),                           .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                           .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                          .rule = Series26Steps::HmvAmplitude},
+    {.techs = Techs({Id::Tpa}),                          .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                 .rule = PulseTiming},
+    {.techs = Techs({Id::Dnpv}),                         .rule = DnpvTiming},
 };
 // clang-format on
 }  // namespace
 
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
+                                std::initializer_list<CheckStep> own) {
+    std::vector<CheckStep> steps = {{.techs = kAnyTechnique, .rule = RoundPotentials}};
+    steps.insert(steps.end(), windows.begin(), windows.end());
+    steps.insert(steps.end(), std::begin(kShared), std::end(kShared));
+    steps.insert(steps.end(), own.begin(), own.end());
+    return steps;
+}
+
 std::span<const CheckStep> Checks() {
-    return kChecks;
+    // clang-format off
+    static const std::vector<CheckStep> steps = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
+        {.techs = Techs({Id::Cp}),                .rule = CpIntervals},
+        {.techs = Techs({Id::Cv, Id::Lsv}),       .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+        {.techs = Techs({Id::AmperometricIt}),    .rule = Series26Steps::RunTimeAndInterval},
+        {.techs = Techs({Id::Impedance}),         .rule = ImpFrequencies},
+        {.techs = Techs({Id::ImpedanceTime}),     .rule = ImptTimes},
+        {.techs = Techs({Id::SecondHarmonicAcv}), .rule = AcvFrequency},
+    });
+    // clang-format on
+    return steps;
+}
+
+std::span<const RecordDispatchRow> BaseRows() {
+    static const std::vector<RecordDispatchRow> rows = [] {
+        const Moves& s = CommonMoves();
+        static const std::vector<RecordMove> cv = Cat({s.cvHead, {s.autoSens, Field("m_bScanCompleteCycles")}});
+        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens}});
+        static const std::vector<RecordMove> it = {s.init, s.run, s.si, s.quiet, s.sens};
+        // clang-format off
+        return std::vector<RecordDispatchRow>{
+            {.ids = {Id::Cv},                 .classes = {"CCv23"},    .moves = cv},
+            {.ids = {Id::Lsv},                .classes = {"CLsv23"},   .moves = lsv},
+            {.ids = {Id::Staircase},          .classes = {"CScv23A"},  .moves = s.scv},
+            {.ids = {Id::Tafel},              .classes = {"CTafel23"}, .moves = s.tafel},
+            {.ids = {Id::Ca},                 .classes = {"CCa23"},    .moves = s.caHead},
+            {.ids = {Id::Cc},                 .classes = {"CCc23A"},   .moves = s.cc},
+            {.ids = {Id::Dpv},                .classes = {"CDpv23"},   .moves = s.dpv},
+            {.ids = {Id::Npv},                .classes = {"CNpv23"},   .moves = s.npv},
+            {.ids = {Id::Swv},                .classes = {"CSwv23"},   .moves = s.swv},
+            {.ids = {Id::Acv},                .classes = {"CAcv23"},   .moves = s.acv},
+            {.ids = {Id::SecondHarmonicAcv},  .classes = {"CShacv23"}, .moves = s.shacv},
+            {.ids = {Id::AmperometricIt},     .classes = {"CIt23"},    .moves = it},
+            {.ids = {Id::Be},                 .classes = {"CBe23"},    .moves = s.be},
+            {.ids = {Id::Hmv},                .classes = {"CHmv23"},   .moves = s.hmv},
+            {.ids = {Id::Impedance},          .classes = {"CImp23A"},  .moves = s.imp},
+            {.ids = {Id::Cp},                 .classes = {"CCp23"},    .moves = s.cpHead},
+            {.ids = {Id::Psa},                .classes = {"CPsa23"},   .moves = s.psa},
+            {.ids = {Id::ImpedanceTime},      .classes = {"CImpt23"},  .moves = s.impt},
+            {.ids = {Id::Dpa},                .classes = {"CDpa23"},   .moves = s.dpa},
+            {.ids = {Id::Tpa},                .classes = {"CTpa23"},   .moves = s.tpa},
+            {.ids = {Id::Ddpa},               .classes = {"CDdpa23"},  .moves = s.ddpa},
+            {.ids = {Id::CpCurrentRamp},      .classes = {"CCpcr23"},  .moves = s.cpcr},
+            {.ids = {Id::Dnpv},               .classes = {"CDnpv23"},  .moves = s.dnpv},
+            {.ids = {Id::Ocpt},               .classes = {"COcpt23"},  .moves = s.ocpt},
+            {.ids = {Id::SweepStep},          .classes = {"CSsf"},     .moves = s.ssf},
+            {.ids = {Id::ImpedancePotential}, .classes = {"CImpE23"},  .moves = s.impe},
+            {.ids = {Id::MultiStep},          .classes = {"CMps"},     .moves = s.step},
+            {.ids = {Id::Qcm},                .classes = {"CQcm"},     .moves = s.qcm},
+            {.ids = {Id::SpecialStep},        .classes = {"CSstep"},   .moves = s.sstep},
+            {.ids = {Id::MultiCurrentStep},   .classes = {"CCpcs"},    .moves = s.istep},
+            {.ids = {Id::Ipad},               .classes = {"CIpad"},    .moves = s.ipad},
+            {.ids = {Id::SquareWaveGenerator}, .classes = {"CSwg"},    .moves = s.swg},
+        };
+        // clang-format on
+    }();
+    return rows;
 }
 
 }  // namespace Series21
@@ -177,10 +249,7 @@ std::span<const CheckStep> Checks() {
 namespace {
 
 using P = CParam21;
-using T = ParamConv;
 using Series21::Field;
-using Series21::Polarity;
-using Series21::Segments;
 
 namespace Id = TechniqueId;
 
@@ -207,54 +276,25 @@ void CpFlags(const RecordDispatchCtx& c) {
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Series21::Moves& s = Series21::CommonMoves();
-        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
-        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
-        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
-        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
-        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
-        const RecordMove qcm = Field("m_bQCMOn", "m_bQcmOn");
-        static const std::vector<RecordMove> cv = {init, high, low, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), autoSens, Field("m_bQCMOn"), Field("m_bScanCompleteCycles")};
-        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, autoSens, qcm};
-        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), Field("m_bQCMOn")};
-        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex), sens, qcm};
-        static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), qcm};
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv21"},     .moves = cv,      .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
-            {.ids = {Id::Lsv},   .classes = {"CLsv21"},    .moves = lsv,     .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
-            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .moves = s.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23"},  .moves = s.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa21"},     .moves = ca,      .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
-            {.ids = {Id::Cc},    .classes = {"CCc23A"},    .moves = s.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23"},    .moves = s.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"},  .moves = s.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt21"},     .moves = it,      .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
-            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = s.imp},
-            {.ids = {Id::Cp},    .classes = {"CCp21"},     .moves = cp,      .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
-            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = s.psa},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = s.impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23"},   .moves = s.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = s.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CMps"},      .moves = s.step},
-            {.ids = {Id::Qcm},   .classes = {"CQcm"},      .moves = s.qcm,   .after = Series21::QcmOn, .afterName = "QcmOn"},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep},
+        static const std::vector<RecordMove> cv = Cat({s.cvHead, {s.autoSens, Field("m_bQCMOn"), Field("m_bScanCompleteCycles")}});
+        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.qcmOn}});
+        static const std::vector<RecordMove> ca = Cat({s.caHead, {Field("m_bQCMOn")}});
+        static const std::vector<RecordMove> it = Cat({s.itHead, {s.qcmOn}});
+        static const std::vector<RecordMove> cp = Cat({s.cpHead, {s.qcmOn}});
+        const RowEdit edits[] = {
+            {.id = Id::Cv,             .cls = "CCv21", .moves = cv,  .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+            {.id = Id::Lsv,            .cls = "CLsv21", .moves = lsv, .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+            {.id = Id::Ca,             .cls = "CCa21", .moves = ca,  .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
+            {.id = Id::AmperometricIt, .cls = "CIt21", .moves = it,  .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
+            {.id = Id::Cp,             .cls = "CCp21", .moves = cp,  .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
+            {.id = Id::Qcm,            .after = Series21::QcmOn, .afterName = "QcmOn"},
         };
         // clang-format on
+        return DerivedRows(Series21::BaseRows(), edits, {Id::SpecialStep, Id::Ipad, Id::SquareWaveGenerator});
     }();
     return rows;
 }
-
 
 }  // namespace
 

@@ -1,13 +1,11 @@
 #pragma once
 #include "series/SeriesRecord.h"
+#include "series/SeriesRecordMoves.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM21_FIELDS(X) \
-    X(m_bOpenCircuitDuringCleaning,  I, 1, None,           "", 0) \
-    X(m_bOpenCircuitDuringCleaning2, I, 1, None,           "", 0) \
-    X(m_iSpare1,                     I, 1, None,           "", 0) \
-    X(m_bAutoSensitivityScale,       I, 1, AutoSens,       "", 0) \
+    QEL_SERIES21_HEAD(X) \
     X(m_iSpare2,                     I, 1, None,           "", 0) \
     X(m_bFT,                         I, 1, None,           "", 0) \
     X(m_bQCMOn,                      I, 1, None,           "", 0) \
@@ -15,18 +13,10 @@
     X(m_iSpare3,                     I, 2, None,           "", 0) \
     X(m_iManualSensitivity,          I, 9, None,           "", 0) \
     X(m_iPointsPerDecade,            I, 4, None,           "", 0) \
-    X(m_iTechnique,                  I, 1, Technique,      "", 0) \
-    X(m_iSensitivity,                I, 1, SensIndex,      "", 15) \
-    X(m_iCurrentSwitchingPriority,   I, 1, None,           "", 0) \
+    QEL_SERIES21_TECHNIQUE(X, 15) \
     QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
-    X(m_iSpare4,                     I, 4, None,           "", 0) \
-    X(m_iModel,                      I, 1, None,           "", 2300) \
-    X(m_iSpare5,                     I, 1, None,           "", 0) \
-    X(m_iScales,                     I, 1, Scales,         "", 3) \
-    X(m_iSpare6,                     I, 3, None,           "", 0) \
-    QEL_SERIES_STEP_ARRAYS(X) \
-    X(m_fSpare2,                     F, 6, None,           "", 0) \
-    X(m_fSpare3,                     F, 1, None,           "", 0.5)
+    QEL_SERIES21_MODEL(X, m_iSpare4, m_iSpare5, m_iSpare6) \
+    QEL_SERIES_SPARE_TAIL(X, m_fSpare2, m_fSpare3)
 
 // The common float block of the 21, 22 and 23 series; `cycles` is the default of the two
 // cycle counts, `spare` the name of the two unused floats. The sensitivity value starts at
@@ -56,12 +46,21 @@ class CParam21 {
 // the moves of the series-23 dialogs, the sensitivity ladder and the check rules serve all.
 namespace Series21 {
 
-// The moves of the dialogs several records open, by technique.
-struct Moves {
+// The moves of the dialogs several records open, by technique; the heads of the sweep, step,
+// time and CP dialogs that the records end with their own switches; the switches by name.
+struct Moves : SeriesMoveNames {
     std::vector<RecordMove> scv, tafel, cc, dpv, npv, swv, acv, shacv, be, hmv, imp, psa, impt, dpa,
         tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, istep, istep12, step12, qcm, sstep, ipad, swg;
+    std::vector<RecordMove> cvHead, cvFinalHead, lsvHead, caHead, itHead, cpHead, tafelAuto,
+        ocptInterval;
+    RecordMove hiRes, qcmOn, hi, lo;
 };
 const Moves& CommonMoves();
+
+// The rows of the series-23 dialogs, one for each technique a record of the 21, 22 and 23
+// series opens them for; a record lists its differences (DerivedRows) and drops the
+// techniques it lacks.
+std::span<const RecordDispatchRow> BaseRows();
 
 // Named moves the records compose their own rows from.
 RecordMove Field(const char* field, const char* member = nullptr,
@@ -88,6 +87,11 @@ void CpIntervals(const CheckContext& c);
 void ScvIncrement(const CheckContext& c);
 void PulseGrids(const CheckContext& c);
 void FtAmplitude(const CheckContext& c);  // the Fourier mode takes at most 2.25 V
+
+// The check of the 21, 22 and 23 series: the rounding, then the record's window rules, the
+// rules every record of these series runs, and the record's own rules last.
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
+                                std::initializer_list<CheckStep> own);
 
 // The check of the 21 and 21A records.
 std::span<const CheckStep> Checks();

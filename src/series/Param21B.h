@@ -75,4 +75,8 @@ struct Moves23C {
         impe, step, ipad, ecn, psa, cpcr, smpl;
 };
 const Moves23C& CommonMoves23C();
+
+// The rows of the series-23C dialogs for the records of the 21 and 22 series that open them,
+// as BaseRows() is for the series-23 dialogs.
+std::span<const RecordDispatchRow> Rows23C();
 }  // namespace Series21

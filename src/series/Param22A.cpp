@@ -11,8 +11,6 @@ namespace {
 using P = CParam22A;
 using T = ParamConv;
 using Series21::Field;
-using Series21::Polarity;
-using Series21::Segments;
 namespace Id = TechniqueId;
 
 // Sweep rule S(a): automatic sensitivity needs at most ten points per second, the auxiliary
@@ -42,14 +40,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Series21::Moves& s = Series21::CommonMoves();
         const Series21::Moves23C& m = Series21::CommonMoves23C();
-        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
-        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
-        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
-        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
-        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
-        const RecordMove aux = Field("m_bAuxiliarySignalRecording");
-        const RecordMove bias = Field("m_iBiasDCCurrent", "m_iBiasDcCurrent");
-        const RecordMove hi = Field("m_fHighE", "m_fHighELimit"), lo = Field("m_fLowE", "m_fLowELimit");
         const auto withManual1 = [](std::vector<RecordMove> v) {
             for (RecordMove& x : v) {
                 if (std::string(x.field) == "m_iManualSensitivity") x.fieldElement = 1;
@@ -57,50 +47,22 @@ const std::vector<RecordDispatchRow>& Rows() {
             return v;
         };
         // clang-format off
-        static const std::vector<RecordMove> cv = {init, high, low, fin, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), autoSens, aux, Field("m_bEnableFinalE")};
-        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, autoSens, aux, Field("m_bOpenCircuitPotentialAsTheCenterPotential")};
-        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), aux};
-        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex), sens, aux};
-        static const std::vector<RecordMove> imp = Cat({{init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), Field("m_fAmplitude"), quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, Series26::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {bias}});
-        static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), hi, lo, Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), aux};
+        static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, Series26::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {s.bias}});
         static const std::vector<RecordMove> impt = withManual1(m.impt);
         static const std::vector<RecordMove> impe = withManual1(m.impe);
-        static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, hi, lo};
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = cv,      .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
-            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .moves = lsv,     .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
-            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .moves = ca,      .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
-            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.shacv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .moves = it,      .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
-            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp22A"},   .moves = imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23B"},    .moves = cp,      .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = s.sstep},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep12},
-            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = s.swg},
-            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
+        const RowEdit edits[] = {
+            {.id = Id::Cv,                 .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
+            {.id = Id::Lsv,                .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
+            {.id = Id::Ca,                 .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
+            {.id = Id::AmperometricIt,     .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
+            {.id = Id::Impedance,          .cls = "CImp22A", .moves = imp},
+            {.id = Id::Cp,                 .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+            {.id = Id::Psa,                .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.id = Id::ImpedanceTime,      .moves = impt},
+            {.id = Id::ImpedancePotential, .moves = impe},
         };
         // clang-format on
+        return DerivedRows(Series21::Rows23C(), edits, {Id::Qcm, Id::Sampling});
     }();
     return rows;
 }
@@ -164,31 +126,18 @@ using namespace SeriesSteps;
 using namespace Series21;
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                             .rule = CvWindowPolarity},
-    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
-    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({Id::Impedance}),                            .rule = ImpBands},
-    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes},
-    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
-    {.techs = Techs({Id::Impedance}),                            .rule = FtAmplitude},
-    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
-};
+const std::vector<CheckStep> kPipeline = Pipeline({
+    {.techs = Techs({Id::Cv}), .rule = CvWindowPolarity},
+    {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}), .rule = CaWindow},
+}, {
+    {.techs = Techs({Id::Cv, Id::Lsv}),    .rule = Series28Rules::SweepInterval<P>},
+    {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Impedance}),      .rule = ImpBands},
+    {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptTimes},
+    {.techs = Techs({Id::SpecialStep}),    .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::Impedance}),      .rule = FtAmplitude},
+});
 // clang-format on
 
 }  // namespace

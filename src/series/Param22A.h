@@ -4,44 +4,30 @@
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM22A_FIELDS(X) \
-    X(m_bOpenCircuitDuringCleaning,  I, 1,  None,           "", 0) \
-    X(m_bOpenCircuitDuringCleaning2, I, 1,  None,           "", 0) \
-    X(m_iSpare1,                     I, 1,  None,           "", 0) \
-    X(m_bAutoSensitivityScale,       I, 1,  AutoSens,       "", 0) \
-    X(m_iSpare2,                     I, 1,  None,           "", 0) \
-    X(m_bFT,                         I, 1,  None,           "", 0) \
-    X(m_bAuxiliarySignalRecording,   I, 1,  AuxRecording,   "", 0) \
-    X(m_iSpare3,                     I, 1,  None,           "", 0) \
-    X(m_bEnableFinalE,               I, 1,  FinalEOn,       "", 0) \
-    X(m_iSpare4,                     I, 1,  None,           "", 0) \
+    QEL_SERIES21_HEAD(X) \
+    X(m_iSpare2,                    I, 1, None,          "", 0) \
+    X(m_bFT,                        I, 1, None,          "", 0) \
+    X(m_bAuxiliarySignalRecording,  I, 1, AuxRecording,  "", 0) \
+    X(m_iSpare3,                    I, 1, None,          "", 0) \
+    X(m_bEnableFinalE,              I, 1, FinalEOn,      "", 0) \
+    X(m_iSpare4,                    I, 1, None,          "", 0) \
     X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0) \
-    X(m_iManualSensitivity,          I, 11, None,           "", 0) \
-    X(m_iBiasDCCurrent,              I, 1,  None,           "", -1) \
-    X(m_iMeasurementMode,            I, 1,  None,           "", 0) \
-    X(m_iSpare5,                     I, 1,  None,           "", 1) \
-    X(m_iPointsPerDecade,            I, 11, None,           "", 1) \
-    X(m_iTechnique,                  I, 1,  Technique,      "", 0) \
-    X(m_iSensitivity,                I, 1,  SensIndex,      "", 15) \
-    X(m_iCurrentSwitchingPriority,   I, 1,  None,           "", 0) \
+    X(m_iManualSensitivity,         I, 11, None,          "", 0) \
+    X(m_iBiasDCCurrent,             I, 1, None,          "", -1) \
+    X(m_iMeasurementMode,           I, 1, None,          "", 0) \
+    X(m_iSpare5,                    I, 1, None,          "", 1) \
+    X(m_iPointsPerDecade,           I, 11, None,          "", 1) \
+    QEL_SERIES21_TECHNIQUE(X, 15) \
     QEL_SERIES_POTENTIALS(X) \
-    X(m_fSpareE,                     F, 2,  None,           "", 0) \
+    X(m_fSpareE,                    F, 2, None,          "", 0) \
     QEL_SERIES_SWEEP(X, 1, 2.0) \
-    X(m_fSensitivityValue2,          F, 1,  None,           "", 0) \
+    X(m_fSensitivityValue2,         F, 1, None,          "", 0) \
     QEL_SERIES_PULSE(X) \
-    X(m_fLowFrequency,               F, 1,  None,           "", 1) \
-    X(m_fHighFrequency,              F, 1,  None,           "", 10000) \
-    X(m_fImpSpare,                   F, 2,  None,           "", 10, 1) \
-    X(m_fHighBandCycles,             F, 5,  None,           "", 1) \
-    X(m_fBandCycles,                 F, 6,  None,           "", 10, 5, 2, 1, 1, 1) \
-    QEL_SERIES_DEPOSITION(X) \
-    X(m_fRotationRate,               F, 1,  None,           "", 0) \
-    X(m_iSpare6,                     I, 4,  None,           "", 0) \
-    X(m_iModel,                      I, 1,  None,           "", 2300) \
-    X(m_iPotentialGain,              I, 1,  None,           "", 0) \
-    X(m_iScales,                     I, 1,  Scales,         "", 3) \
-    X(m_iSpare7,                     I, 3,  None,           "", 0) \
-    QEL_SERIES_STEP_ARRAYS(X) \
-    X(m_fTailSpare,                  F, 7,  None,           "", 0, 0, 0, 0, 0, 0, 0.5)
+    X(m_fLowFrequency,              F, 1, None,          "", 1) \
+    X(m_fHighFrequency,             F, 1, None,          "", 10000) \
+    X(m_fImpSpare,                  F, 2, None,          "", 10, 1) \
+    X(m_fHighBandCycles,            F, 5, None,          "", 1) \
+    QEL_SERIES23C_TAIL(X)
 // clang-format on
 
 // Parameter record of series 22A: eleven impedance bands, a chronocoulometry charge range, a

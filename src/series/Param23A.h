@@ -4,31 +4,20 @@
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM23A_FIELDS(X) \
-    X(m_bOpenCircuitDuringCleaning,  I, 1, None,           "", 0) \
-    X(m_bOpenCircuitDuringCleaning2, I, 1, None,           "", 0) \
-    X(m_iSpare1,                     I, 1, None,           "", 0) \
-    X(m_bAutoSensitivityScale,       I, 1, AutoSens,       "", 0) \
-    X(m_iSpare2,                     I, 1, None,           "", 0) \
-    X(m_bFT,                         I, 1, None,           "", 0) \
-    X(m_bAuxiliarySignalRecording,   I, 1, AuxRecording,   "", 0) \
-    X(m_bScanCompleteCycles,         I, 1, None,           "", 0) \
-    X(m_iSpare3,                     I, 1, None,           "", 0) \
-    X(m_bHighResolutionADC,          I, 1, None,           "", 0) \
+    QEL_SERIES21_HEAD(X) \
+    X(m_iSpare2,                    I, 1, None,          "", 0) \
+    X(m_bFT,                        I, 1, None,          "", 0) \
+    X(m_bAuxiliarySignalRecording,  I, 1, AuxRecording,  "", 0) \
+    X(m_bScanCompleteCycles,        I, 1, None,          "", 0) \
+    X(m_iSpare3,                    I, 1, None,          "", 0) \
+    X(m_bHighResolutionADC,         I, 1, None,          "", 0) \
     X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0) \
-    X(m_iManualSensitivity,          I, 9, None,           "", 0) \
-    X(m_iPointsPerDecade,            I, 4, None,           "", 0) \
-    X(m_iTechnique,                  I, 1, Technique,      "", 0) \
-    X(m_iSensitivity,                I, 1, SensIndex,      "", 15) \
-    X(m_iCurrentSwitchingPriority,   I, 1, None,           "", 0) \
+    X(m_iManualSensitivity,         I, 9, None,          "", 0) \
+    X(m_iPointsPerDecade,           I, 4, None,          "", 0) \
+    QEL_SERIES21_TECHNIQUE(X, 15) \
     QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
-    X(m_iSpare4,                     I, 4, None,           "", 0) \
-    X(m_iModel,                      I, 1, None,           "", 2300) \
-    X(m_iSpare5,                     I, 1, None,           "", 0) \
-    X(m_iScales,                     I, 1, Scales,         "", 3) \
-    X(m_iSpare6,                     I, 3, None,           "", 0) \
-    QEL_SERIES_STEP_ARRAYS(X) \
-    X(m_fSpare3,                     F, 6, None,           "", 0) \
-    X(m_fSpare4,                     F, 1, None,           "", 0.5)
+    QEL_SERIES21_MODEL(X, m_iSpare4, m_iSpare5, m_iSpare6) \
+    QEL_SERIES_SPARE_TAIL(X, m_fSpare3, m_fSpare4)
 // clang-format on
 
 // Configuration A of series 23: auxiliary recording and the high-resolution converter, rules

@@ -10,8 +10,6 @@ namespace {
 using P = CParam23B;
 using T = ParamConv;
 using Series21::Field;
-using Series21::Polarity;
-using Series21::Segments;
 using Series23A::HighResAbove;
 using Series23A::Sweep;
 namespace Id = TechniqueId;
@@ -45,71 +43,44 @@ void ItBack(const RecordDispatchCtx& c) {
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Series21::Moves& s = Series21::CommonMoves();
-        const Series21::Moves23C& m = Series21::CommonMoves23C();
-        const RecordMove init = Field("m_fInitE"), fin = Field("m_fFinalE");
-        const RecordMove high = Field("m_fHighE"), low = Field("m_fLowE");
-        const RecordMove quiet = Field("m_fQuietTime"), sens = Field("m_iSensitivity");
-        const RecordMove si = Field("m_fSampleInterval"), rate = Field("m_fScanRate");
-        const RecordMove autoSens = Field("m_bAutoSensitivityScale", "m_bAutoSens");
-        const RecordMove aux = Field("m_bAuxiliarySignalRecording");
-        const RecordMove hiRes = Field("m_bHighResolutionADC");
-        const RecordMove bias = Field("m_iBiasDCCurrent", "m_iBiasDcCurrent");
-        const RecordMove scales = Field("m_iScales", "m_iScalesDuringRun", T::ScalesIndex);
-        const auto el = [](const char* field, int k, const char* member) {
-            return Field(field, member, T::Plain, k);
-        };
         const auto count = [](int k, const char* member) {
             return Field("m_fBandCycles", member, T::Truncate, k);
         };
         // clang-format off
-        static const std::vector<RecordMove> cv = {init, high, low, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity"), In(CvIn, "CvIn"), autoSens, aux, Field("m_bScanCompleteCycles"), hiRes, Back(CvBack, "CvBack")};
-        static const std::vector<RecordMove> lsv = {init, fin, rate, si, quiet, sens, In(LsvIn, "LsvIn"), autoSens, aux, hiRes, Field("m_bOpenCircuitPotentialAsTheCenterPotential"), Back(LsvBack, "LsvBack")};
-        static const std::vector<RecordMove> tafel = Cat({s.tafel, {autoSens, sens}});
-        static const std::vector<RecordMove> ca = {init, high, low, Segments("m_iNumberOfSteps"), si, Field("m_fPulseWidth"), quiet, sens, Polarity("m_iInitialStepPolarity"), In(AuxBelow5ms, "AuxBelow5ms"), aux, Back(AuxBelow5ms, "AuxBelow5ms")};
-        static const std::vector<RecordMove> acv = Cat({s.acv, {bias}});
-        static const std::vector<RecordMove> it = {init, Field("m_fRunTime"), si, quiet, scales, sens, In(AuxBelow5ms, "AuxBelow5ms"), aux, hiRes, Back(ItBack, "ItBack")};
-        static const std::vector<RecordMove> imp = Cat({{init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), Field("m_fAmplitude"), quiet, Field("m_fMeasuringTime"), count(1, "m_iCycles0_1"), count(2, "m_iCycles0_01"), count(3, "m_iCycles0_001"), count(4, "m_iCycles0_0001"), count(5, "m_iCycles0_00001")}, Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {bias}});
-        static const std::vector<RecordMove> cp = {Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit"), Field("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Field("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), In(Series26::CpAuxBefore, "CpAuxBefore"), aux, Back(Series26::CpAuxAfter, "CpAuxAfter")};
-        static const std::vector<RecordMove> impt = Cat({s.impt, {bias}});
-        static const std::vector<RecordMove> impe = Cat({s.impe, {bias}});
-        static const std::vector<RecordMove> ocpt = {Field("m_fRunTime"), si, Field("m_fHighE", "m_fHighELimit"), Field("m_fLowE", "m_fLowELimit")};
-        static const std::vector<RecordMove> ipad = Cat({s.ipad, {scales}});
-        static const std::vector<RecordMove> sonic = {el("m_fStepTime", 0, "m_fOnTimer"), el("m_fStepTime", 1, "m_fOffTimer"), el("m_fStepTime", 2, "m_fSonicationTimer"), Field("m_fCathodicCurrent", "m_fCurrent"), si, Field("m_fAmplitude", "m_fSonicationIntensity"), Field("m_fNumberOfCycles", "m_iCycles", T::Truncate), Field("m_iBiasDCCurrent", "m_iSonicationOnWhen")};
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv23B"},    .moves = cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv23B"},   .moves = lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .moves = s.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .moves = tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa23B"},    .moves = ca},
-            {.ids = {Id::Cc},    .classes = {"CCc23B"},    .moves = s.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .moves = s.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .moves = s.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .moves = s.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23B"},   .moves = acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .moves = acv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt23B"},    .moves = it},
-            {.ids = {Id::Be},    .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .moves = s.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23B"},   .moves = imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23B"},    .moves = cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23b"},  .moves = impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .moves = s.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .moves = s.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .moves = s.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .moves = s.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23B"},  .moves = impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .moves = s.step12},
-            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = s.sstep},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = s.istep12},
-            {.ids = {Id::Ipad},  .classes = {"CIpad"},     .moves = ipad},
-            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = s.swg},
-            {.ids = {Id::CpSonic}, .classes = {"CSonic23B"}, .moves = sonic},
+        static const std::vector<RecordMove> cv = Cat({s.cvHead, {In(CvIn, "CvIn"), s.autoSens, s.aux, Field("m_bScanCompleteCycles"), s.hiRes, Back(CvBack, "CvBack")}});
+        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {In(LsvIn, "LsvIn"), s.autoSens, s.aux, s.hiRes, Field("m_bOpenCircuitPotentialAsTheCenterPotential"), Back(LsvBack, "LsvBack")}});
+        static const std::vector<RecordMove> ca = Cat({s.caHead, {In(AuxBelow5ms, "AuxBelow5ms"), s.aux, Back(AuxBelow5ms, "AuxBelow5ms")}});
+        static const std::vector<RecordMove> acv = Cat({s.acv, {s.bias}});
+        static const std::vector<RecordMove> it = Cat({s.itHead, {In(AuxBelow5ms, "AuxBelow5ms"), s.aux, s.hiRes, Back(ItBack, "ItBack")}});
+        static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet, Field("m_fMeasuringTime"), count(1, "m_iCycles0_1"), count(2, "m_iCycles0_01"), count(3, "m_iCycles0_001"), count(4, "m_iCycles0_0001"), count(5, "m_iCycles0_00001")}, Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {s.bias}});
+        static const std::vector<RecordMove> cp = Cat({s.cpHead, {In(Series26::CpAuxBefore, "CpAuxBefore"), s.aux, Back(Series26::CpAuxAfter, "CpAuxAfter")}});
+        static const std::vector<RecordMove> impt = Cat({s.impt, {s.bias}});
+        static const std::vector<RecordMove> impe = Cat({s.impe, {s.bias}});
+        static const std::vector<RecordMove> ipad = Cat({s.ipad, {s.scales}});
+        static const std::vector<RecordMove> sonic = {Field("m_fStepTime", "m_fOnTimer", T::Plain, 0), Field("m_fStepTime", "m_fOffTimer", T::Plain, 1), Field("m_fStepTime", "m_fSonicationTimer", T::Plain, 2), Field("m_fCathodicCurrent", "m_fCurrent"), s.si, Field("m_fAmplitude", "m_fSonicationIntensity"), Field("m_fNumberOfCycles", "m_iCycles", T::Truncate), Field("m_iBiasDCCurrent", "m_iSonicationOnWhen")};
+        const RowEdit edits[] = {
+            {.id = Id::Cv,                 .cls = "CCv23B",    .moves = cv},
+            {.id = Id::Lsv,                .cls = "CLsv23B",   .moves = lsv},
+            {.id = Id::Tafel,              .cls = "CTafel23A", .moves = s.tafelAuto},
+            {.id = Id::Ca,                 .cls = "CCa23B",    .moves = ca},
+            {.id = Id::Cc,                 .cls = "CCc23B"},
+            {.id = Id::Acv,                .cls = "CAcv23B",   .moves = acv},
+            {.id = Id::SecondHarmonicAcv,  .cls = "CShacv23B", .moves = acv},
+            {.id = Id::AmperometricIt,     .cls = "CIt23B",    .moves = it},
+            {.id = Id::Impedance,          .cls = "CImp23B",   .moves = imp},
+            {.id = Id::Cp,                 .cls = "CCp23B",    .moves = cp},
+            {.id = Id::Psa,                .cls = "CPsa23B",   .moves = Series21::CommonMoves23C().psa, .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+            {.id = Id::ImpedanceTime,      .cls = "CImpt23b",  .moves = impt},
+            {.id = Id::Ocpt,               .cls = "COcpt23a",  .moves = s.ocptInterval},
+            {.id = Id::ImpedancePotential, .cls = "CImpe23B",  .moves = impe},
+            {.id = Id::MultiStep,          .cls = "CStep23B",  .moves = s.step12},
+            {.id = Id::MultiCurrentStep,   .moves = s.istep12},
+            {.id = Id::Ipad,               .moves = ipad},
         };
         // clang-format on
+        std::vector<RecordDispatchRow> rows = DerivedRows(Series21::BaseRows(), edits, {Id::Qcm});
+        rows.push_back({.ids = {Id::CpSonic}, .classes = {"CSonic23B"}, .moves = sonic});
+        return rows;
     }();
     return rows;
 }
@@ -136,30 +107,15 @@ using namespace SeriesSteps;
 using namespace Series21;
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement},
-    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({Id::Be}),                             .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                            .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies},
-    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptInterval},
-    {.techs = Techs({Id::Tpa}),                            .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                          .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
-    {.techs = Techs({Id::CpSonic}),                          .rule = SonicationTimer},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
-    {.techs = Techs({Id::Impedance}),                            .rule = FtAmplitude},
-    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming},
-};
+const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
+    {.techs = Techs({Id::Cv, Id::Lsv}),    .rule = Series28Rules::SweepInterval<P>},
+    {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Impedance}),      .rule = ImpFrequencies},
+    {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptInterval},
+    {.techs = Techs({Id::SpecialStep}),    .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    {.techs = Techs({Id::CpSonic}),        .rule = SonicationTimer},
+    {.techs = Techs({Id::Impedance}),      .rule = FtAmplitude},
+});
 // clang-format on
 
 }  // namespace

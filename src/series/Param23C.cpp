@@ -20,25 +20,15 @@ namespace Id = TechniqueId;
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
-// Automatic sensitivity needs at most ten points per second; auxiliary recording keeps up with
-// 0.25 V/s and needs 1 mV sampling (the record's interval is raised, the dialog keeps its own).
-void SweepFlags(P& p, double auxLimit) {
-    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > 10.001) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
-}
+// Auxiliary recording keeps up with 0.25 V/s.
 void CvFlags(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 0.2500001);
+    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
 }
 void LsvFlags(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 0.25001);
+    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.25001);
 }
 
 // ---- moves -------------------------------------------------------------------------------
-
-// The impedance dialog's bands run from 10K - 100K Hz; the record keeps its points per decade
-// from 0.1 - 1 Hz.
-constexpr int kPointsOfBand[10] = {9, 8, 7, 6, 5, 0, 1, 2, 3, 4};
 
 struct Moves {
     std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, it, be, hmv, imp, cp,
@@ -54,8 +44,7 @@ const Moves& AllMoves() {
             const RecordMove cvIn = Step(CvFlags, "CvFlags", ParamDir::In), cvBack = Step(CvFlags, "CvFlags", ParamDir::Back);
             const RecordMove lsvIn = Step(LsvFlags, "LsvFlags", ParamDir::In), lsvBack = Step(LsvFlags, "LsvFlags", ParamDir::Back);
             const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
-            std::vector<RecordMove> points;
-            for (int k = 0; k < 10; ++k) points.push_back(Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, kPointsOfBand[k], k));
+            const std::vector<RecordMove> points = Series23C::PointsPerDecade();
             // clang-format off
             x.cv = {init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), cvIn, autoSens, aux, Mv("m_bEnableFinalE", "m_bEnableFinalE"), cvBack};
             x.lsv = {init, fin, rate, si, quiet, sens, lsvIn, autoSens, aux, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential"), lsvBack};
@@ -165,62 +154,100 @@ void FtAmplitude(const CheckContext& c) {
     P& p = c.Self<P>();
     if (p.m_bFT && !(p.m_fAmplitude <= 2.25)) p.m_fAmplitude = 2.25f;
 }
-// STEP: the points of all cycles within the data length (the instrument's buffer when
-// sampling fast); this series says so in a plain box, without the beep.
-constexpr RecordRules::StepBudgetLimits kStepBudget = {
-    .fast = 0.002, .fastLinkDivisor = 6, .buffer = 262120, .slack = 1e-5,
-    .offWhenTextInterval = INT_MIN, .warning = 20};
-void StepBudget(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float times[12];
-    for (int i = 0; i < 6; ++i) {
-        times[2 * i] = p.m_fStepTime[i];
-        times[2 * i + 1] = p.m_fSweepFinalE[i];
-    }
-    RecordRules::StepBudget(c.rec, times, p.m_fNumberOfCycles, kStepBudget,
-                            [](const RecordRef&, int) { ShowRecordBox(TechText::kWarnings[19]); });
-}
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
-constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                   .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                   .rule = CaWindow},
-    {.techs = kSwapOnly,                     .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                   .rule = CpHoldTimes},
-    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = SweepLadder},
-    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulses,                       .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Hmv}),                  .rule = HmvAmplitude},
-    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
-    {.techs = Techs({Id::ImpedanceTime}),                 .rule = ImptCycleTime},
-    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                 .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
-    {.techs = Techs({Id::Impedance}),                  .rule = FtAmplitude},
-    {.techs = Techs({Id::MultiStep}),                 .rule = StepBudget, .warning = 20},
-};
+const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
+    {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}), .rule = CaWindow},
+}, {}, {
+    {.techs = Techs({Id::Cp}),            .rule = CpHoldTimes},
+    {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
+    {.techs = Techs({Id::ImpedanceTime}), .rule = ImptCycleTime},
+    {.techs = Techs({Id::Impedance}),     .rule = FtAmplitude},
+    {.techs = Techs({Id::MultiStep}),     .rule = Series23C::StepBudget, .warning = 20},
+});
 // clang-format on
 
 }  // namespace
+
+namespace Series23C {
+
+// The impedance dialog's bands run from 10K - 100K Hz; the record keeps its points per decade
+// from 0.1 - 1 Hz.
+std::vector<RecordMove> PointsPerDecade() {
+    static constexpr int kPointsOfBand[10] = {9, 8, 7, 6, 5, 0, 1, 2, 3, 4};
+    std::vector<RecordMove> points;
+    for (int k = 0; k < 10; ++k)
+        points.push_back(Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, kPointsOfBand[k], k));
+    return points;
+}
+
+// The instrument's buffer bounds fast sampling; this series says so in a plain box, without
+// the beep.
+void StepBudget(const CheckContext& c) {
+    static constexpr RecordRules::StepBudgetLimits kStepBudget = {
+        .fast = 0.002, .fastLinkDivisor = 6, .buffer = 262120, .slack = 1e-5,
+        .offWhenTextInterval = INT_MIN, .warning = 20};
+    const float* steps = c.rec.F("m_fStepTime");
+    const float* sweeps = c.rec.F("m_fSweepFinalE");
+    float times[12];
+    for (int i = 0; i < 6; ++i) {
+        times[2 * i] = steps[i];
+        times[2 * i + 1] = sweeps[i];
+    }
+    RecordRules::StepBudget(c.rec, times, *c.rec.F("m_fNumberOfCycles"), kStepBudget,
+                            [](const RecordRef&, int) { ShowRecordBox(TechText::kWarnings[19]); });
+}
+
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
+                                std::initializer_list<CheckStep> electrode2,
+                                std::initializer_list<CheckStep> own) {
+    using namespace RecordSteps;
+    using namespace SeriesSteps;
+    using namespace Series26Steps;
+    constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
+    constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
+    // The steps touch a technique in the order they stand here; a record's steps may run in
+    // another order where they never share a technique.
+    // clang-format off
+    static const CheckStep kSwaps[] = {
+        {.techs = kSwapOnly,                              .rule = SwapLimits},
+        {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
+    };
+    static const CheckStep kShared[] = {
+        {.techs = Techs({Id::Staircase}),      .rule = ScvIncrement},
+        {.techs = Techs({Id::Staircase}),      .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = Techs({Id::Ca, Id::Cc}),     .rule = PulseWidthChain},
+        {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+        {.techs = kPulses,                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+        {.techs = kPulses,                     .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+        {.techs = kPulses,                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = Techs({Id::Be}),             .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
+        {.techs = Techs({Id::Be}),             .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+        {.techs = Techs({Id::Hmv}),            .rule = HmvAmplitude},
+        {.techs = Techs({Id::AmperometricIt}), .rule = RunTimeAndInterval},
+        {.techs = Techs({Id::Tpa}),            .rule = TpaIncrementAndDirection},
+        {.techs = Techs({Id::SpecialStep}),    .rule = SweepStepTimes, .count = 0},
+        {.techs = Techs({Id::Impedance}),      .rule = ImpDecades},
+        {.techs = Techs({Id::Dpv, Id::Npv}),   .rule = PulseTiming},
+        {.techs = Techs({Id::Dnpv}),           .rule = DnpvTiming},
+        {.techs = Techs({Id::Staircase}),      .rule = ScvSampling},
+    };
+    // clang-format on
+    std::vector<CheckStep> steps = {{.techs = kAnyTechnique, .rule = RoundPotentials}};
+    steps.insert(steps.end(), windows.begin(), windows.end());
+    steps.insert(steps.end(), std::begin(kSwaps), std::end(kSwaps));
+    steps.insert(steps.end(), electrode2.begin(), electrode2.end());
+    steps.insert(steps.end(), std::begin(kShared), std::end(kShared));
+    steps.insert(steps.end(), own.begin(), own.end());
+    return steps;
+}
+
+}  // namespace Series23C
 
 const RecordPolicy& CParam23C::Policy() {
     static const RecordPolicy policy = {.rows = Rows(),

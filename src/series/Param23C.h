@@ -4,44 +4,30 @@
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM23C_FIELDS(X) \
-    X(m_bOpenCircuitDuringCleaning,                 I, 1,  None,           "", 0) \
-    X(m_bOpenCircuitDuringCleaning2,                I, 1,  None,           "", 0) \
-    X(m_iSpare1,                                    I, 1,  None,           "", 0) \
-    X(m_bAutoSensitivityScale,                      I, 1,  AutoSens,       "", 0) \
-    X(m_iSpare2,                                    I, 1,  None,           "", 0) \
-    X(m_bFT,                                        I, 1,  None,           "", 0) \
-    X(m_bAuxiliarySignalRecording,                  I, 1,  AuxRecording,   "", 0) \
-    X(m_iSpare3,                                    I, 1,  None,           "", 0) \
-    X(m_bEnableFinalE,                              I, 1,  FinalEOn,       "", 0) \
-    X(m_iSpare4,                                    I, 1,  None,           "", 0) \
-    X(m_bOpenCircuitPotentialAsTheCenterPotential,  I, 1,  None,           "", 0) \
-    X(m_iManualSensitivity,                         I, 10, None,           "", 0) \
-    X(m_iBiasDCCurrent,                             I, 1,  None,           "", 0) \
-    X(m_iMeasurementMode,                           I, 1,  None,           "", 0) \
-    X(m_iSpare5,                                    I, 1,  None,           "", 1) \
-    X(m_iPointsPerDecade,                           I, 10, None,           "", 0, 0, 0, 0, 0, 1) \
-    X(m_iTechnique,                                 I, 1,  Technique,      "", 0) \
-    X(m_iSensitivity,                               I, 1,  SensIndex,      "", 5) \
-    X(m_iCurrentSwitchingPriority,                  I, 1,  None,           "", 0) \
+    QEL_SERIES21_HEAD(X) \
+    X(m_iSpare2,                    I, 1, None,          "", 0) \
+    X(m_bFT,                        I, 1, None,          "", 0) \
+    X(m_bAuxiliarySignalRecording,  I, 1, AuxRecording,  "", 0) \
+    X(m_iSpare3,                    I, 1, None,          "", 0) \
+    X(m_bEnableFinalE,              I, 1, FinalEOn,      "", 0) \
+    X(m_iSpare4,                    I, 1, None,          "", 0) \
+    X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0) \
+    X(m_iManualSensitivity,         I, 10, None,          "", 0) \
+    X(m_iBiasDCCurrent,             I, 1, None,          "", 0) \
+    X(m_iMeasurementMode,           I, 1, None,          "", 0) \
+    X(m_iSpare5,                    I, 1, None,          "", 1) \
+    X(m_iPointsPerDecade,           I, 10, None,          "", 0, 0, 0, 0, 0, 1) \
+    QEL_SERIES21_TECHNIQUE(X, 5) \
     QEL_SERIES_POTENTIALS(X) \
-    X(m_fSpareE,                                    F, 2,  None,           "", 0) \
+    X(m_fSpareE,                    F, 2, None,          "", 0) \
     QEL_SERIES_SWEEP(X, 1, 2.0) \
-    X(m_fSensitivityValue2,                         F, 1,  None,           "", 0) \
+    X(m_fSensitivityValue2,         F, 1, None,          "", 0) \
     QEL_SERIES_PULSE(X) \
-    X(m_fLowFrequency,                              F, 1,  LowFrequency,   "", 1) \
-    X(m_fHighFrequency,                             F, 1,  HighFrequency,  "", 10000) \
-    X(m_fImpSpare,                                  F, 2,  None,           "", 10, 1) \
-    X(m_fHighBandCycles,                            F, 4,  None,           "", 1, 1, 1, 1) \
-    X(m_fBandCycles,                                F, 6,  None,           "", 10, 5, 2, 1, 1, 1) \
-    QEL_SERIES_DEPOSITION(X) \
-    X(m_fRotationRate,                              F, 1,  None,           "", 0) \
-    X(m_iSpare6,                                    I, 4,  None,           "", 0) \
-    X(m_iModel,                                     I, 1,  None,           "", 2300) \
-    X(m_iPotentialGain,                             I, 1,  None,           "", 0) \
-    X(m_iScales,                                    I, 1,  Scales,         "", 3) \
-    X(m_iSpare7,                                    I, 3,  None,           "", 0) \
-    QEL_SERIES_STEP_ARRAYS(X) \
-    X(m_fTailSpare,                                 F, 7,  None,           "", 0, 0, 0, 0, 0, 0, 0.5)
+    X(m_fLowFrequency,              F, 1, LowFrequency,  "", 1) \
+    X(m_fHighFrequency,             F, 1, HighFrequency, "", 10000) \
+    X(m_fImpSpare,                  F, 2, None,          "", 10, 1) \
+    X(m_fHighBandCycles,            F, 4, None,          "", 1, 1, 1, 1) \
+    QEL_SERIES23C_TAIL(X)
 // clang-format on
 
 // Parameter record of the C generation of series 23: one dialog per technique, sensitivities
@@ -54,3 +40,25 @@ class CParam23C {
     void SnapSensitivity();
     void ShowWarning(int code);
 };
+
+// What the 23C record shares with the 24 series records built on it.
+namespace Series23C {
+// Automatic sensitivity needs at most `ratio` points per second, auxiliary recording a scan no
+// faster than `auxLimit` and 1 mV sampling (the record's interval is raised, the dialog keeps
+// its own).
+template <class R>
+void SweepFlags(R& p, double ratio, double auxLimit) {
+    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSensitivityScale = 0;
+    if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
+}
+// The ten points-per-decade moves of the impedance dialog.
+std::vector<RecordMove> PointsPerDecade();
+// STEP: the points of all cycles within the data length.
+void StepBudget(const CheckContext& c);
+// The check of the 23C generation: the rounding, the record's window rules, its rules on the
+// second electrode, the rules every record of the generation runs, and its own rules last.
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
+                                std::initializer_list<CheckStep> electrode2,
+                                std::initializer_list<CheckStep> own);
+}  // namespace Series23C

@@ -4,6 +4,7 @@
 
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/Param23C.h"
 #include "series/Param24C.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordMoves.h"
@@ -31,27 +32,17 @@ const RecordScale& SecondScale() {
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
-// Auxiliary recording needs 1 mV sampling: the record's interval is raised (the dialog keeps
-// what it was given).
-void AuxNeedsMillivolt(P& p) {
-    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
-}
-void SweepFlags(P& p, double ratio, double auxLimit) {
-    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
-    AuxNeedsMillivolt(p);
-}
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.5 V/s (CV) or 25 mV/s (LSV).
 void CvFlagsIn(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 5.001, 0.500001);
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.500001);
 }
 void LsvFlagsIn(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 5.001, 0.025001);
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.025001);
 }
 // After OK the user may keep automatic sensitivity up to ten points per second.
 void SweepFlagsBack(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 10.001, 0.500001);
+    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.500001);
 }
 // The high-resolution converter keeps up to 0.5 V/s, and to 0.32 V/s with electrode 2 on in
 // any mode the dialog returned.
@@ -159,40 +150,17 @@ void ImptInterval(const CheckContext& c) {
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
-constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
-    {.techs = kSwapOnly,                     .rule = SwapLimits},
-    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}),          .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
-    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = SweepLadder},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulses,                       .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                  .rule = HmvAmplitude},
-    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
-    {.techs = Techs({Id::ImpedanceTime}),                 .rule = ImptInterval},
-    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                 .rule = DnpvTiming},
-};
+const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
+    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}), .rule = AuxTakesElectrode2},
+    {.techs = Techs({Id::AmperometricIt}),      .rule = AuxTakesI2},
+    {.techs = Techs({Id::SweepStep}),           .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),           .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+}, {
+    {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
+    {.techs = Techs({Id::ImpedanceTime}), .rule = ImptInterval},
+});
 // clang-format on
 
 }  // namespace

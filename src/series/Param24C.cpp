@@ -21,24 +21,17 @@ namespace Id = TechniqueId;
 
 // ---- rules around the dialogs ----------------------------------------------------------
 
-// Auxiliary recording needs 1 mV sampling: the record's interval is raised (the dialog keeps
-// what it was given).
-void SweepFlags(P& p, double ratio, double auxLimit) {
-    if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSensitivityScale = 0;
-    if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
-    if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
-}
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.25 V/s.
 void CvFlagsIn(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 5.001, 0.2500001);
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.2500001);
 }
 void LsvFlagsIn(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 5.001, 0.25001);
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.25001);
 }
 // After OK the user may keep automatic sensitivity up to ten points per second.
 void SweepFlagsBack(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<P>(), 10.001, 0.2500001);
+    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
 }
 // The high-resolution converter keeps up to 0.32 V/s with electrode 2 on: the dialog's
 // Constant E, or the record's Scan and Diff Scan as they were before the dialog.
@@ -57,10 +50,6 @@ void ItAfter(const RecordDispatchCtx& c) {
 
 // ---- moves -------------------------------------------------------------------------------
 
-// The impedance dialog's bands run from 10K - 100K Hz; the record keeps its points per decade
-// from 0.1 - 1 Hz.
-constexpr int kPointsOfBand[10] = {9, 8, 7, 6, 5, 0, 1, 2, 3, 4};
-
 // The moves where this record's dialogs differ from the 23C record's.
 struct Moves {
     std::vector<RecordMove> cv, lsv, scv, ca, dpv, npv, swv, it, imp, cp, impt, impe, ipad, ecn;
@@ -75,8 +64,7 @@ const Moves& AllMoves() {
             const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
             const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
             const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
-            std::vector<RecordMove> points;
-            for (int k = 0; k < 10; ++k) points.push_back(Mv("m_iPointsPerDecade", "m_iPointsPerDecade", T::Plain, kPointsOfBand[k], k));
+            const std::vector<RecordMove> points = Series23C::PointsPerDecade();
             // clang-format off
             x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
             x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
@@ -134,61 +122,25 @@ const std::vector<RecordDispatchRow>& Rows() {
 void ImptInterval(const CheckContext& c) {
     Series26Steps::ImptFiveSeconds(c, c.Self<P>().m_fCycles[4]);
 }
-// STEP: the points of all cycles within the data length (the instrument's buffer when
-// sampling fast); this series says so in a plain box, without the beep.
-constexpr RecordRules::StepBudgetLimits kStepBudget = {
-    .fast = 0.002, .fastLinkDivisor = 6, .buffer = 262120, .slack = 1e-5,
-    .offWhenTextInterval = INT_MIN, .warning = 20};
-void StepBudget(const CheckContext& c) {
-    P& p = c.Self<P>();
-    float times[12];
-    for (int i = 0; i < 6; ++i) {
-        times[2 * i] = p.m_fStepTime[i];
-        times[2 * i + 1] = p.m_fSweepFinalE[i];
-    }
-    RecordRules::StepBudget(c.rec, times, p.m_fNumberOfCycles, kStepBudget,
-                            [](const RecordRef&, int) { ShowRecordBox(TechText::kWarnings[19]); });
-}
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
-constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                   .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                   .rule = CaWindow},
-    {.techs = kSwapOnly,                     .rule = SwapLimits},
-    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}),          .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
-    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = SweepLadder},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulses,                       .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                  .rule = HmvAmplitude},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
-    {.techs = Techs({Id::ImpedanceTime}),                 .rule = ImptInterval},
-    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                 .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
-    {.techs = Techs({Id::MultiStep}),                 .rule = StepBudget, .warning = 20},
-};
+const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
+    {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
+    {.techs = Techs({Id::Ca}), .rule = CaWindow},
+}, {
+    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}), .rule = AuxTakesElectrode2},
+    {.techs = Techs({Id::AmperometricIt}),      .rule = AuxTakesI2},
+    {.techs = Techs({Id::SweepStep}),           .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),           .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+}, {
+    {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
+    {.techs = Techs({Id::ImpedanceTime}), .rule = ImptInterval},
+    {.techs = Techs({Id::MultiStep}),     .rule = Series23C::StepBudget, .warning = 20},
+});
 // clang-format on
 
 }  // namespace

@@ -31,6 +31,7 @@ std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> ba
             if (e.cls) r.classes[0] = e.cls;
             if (e.bothClasses) r.classes[0] = e.cls, r.classes[1] = e.cls2;
             if (!e.moves.empty()) r.moves = e.moves;
+            if (!e.presets.empty()) r.presets = e.presets;
             r.before = e.before, r.beforeStore = e.beforeStore, r.after = e.after;
             r.beforeName = e.beforeName, r.beforeStoreName = e.beforeStoreName;
             r.afterName = e.afterName;

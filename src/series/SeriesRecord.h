@@ -78,6 +78,7 @@ struct RowEdit {
     // Both classes replaced: the first by `cls`, the second by `cls2` (none when null).
     bool bothClasses = false;
     const char* cls2 = nullptr;
+    std::span<const RecordPreset> presets = {};  // the presets, where they differ
 };
 // The rows of `base` in their order, without the techniques in `dropped`, with the edits made.
 std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,

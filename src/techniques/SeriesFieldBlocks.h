@@ -98,4 +98,44 @@
     X(m_fPulsePeriod,         F, 1, PulsePeriod,    "", 0.2) \
     X(m_fAmplitude,           F, 1, Amplitude,      "", 0.025) \
     X(m_fFrequency,           F, 1, Frequency,      "", 100)
+
+// The switches the records of the 21, 22 and 23 series start with.
+#define QEL_SERIES21_HEAD(X) \
+    X(m_bOpenCircuitDuringCleaning,  I, 1, None,           "", 0) \
+    X(m_bOpenCircuitDuringCleaning2, I, 1, None,           "", 0) \
+    X(m_iSpare1,                     I, 1, None,           "", 0) \
+    X(m_bAutoSensitivityScale,       I, 1, AutoSens,       "", 0)
+
+// The technique, the index of its sensitivity (default `sens`) and the CP switching priority.
+#define QEL_SERIES21_TECHNIQUE(X, sens) \
+    X(m_iTechnique,                  I, 1, Technique,      "", 0) \
+    X(m_iSensitivity,                I, 1, SensIndex,      "", sens) \
+    X(m_iCurrentSwitchingPriority,   I, 1, None,           "", 0)
+
+// The model and the scales between spare ints the record names, then the step arrays.
+#define QEL_SERIES21_MODEL(X, spare4, spare1, spare3) \
+    X(spare4,                        I, 4, None,           "", 0) \
+    X(m_iModel,                      I, 1, None,           "", 2300) \
+    X(spare1,                        I, 1, None,           "", 0) \
+    X(m_iScales,                     I, 1, Scales,         "", 3) \
+    X(spare3,                        I, 3, None,           "", 0) \
+    QEL_SERIES_STEP_ARRAYS(X)
+
+// The impedance band cycles to the end of the records of the 23C generation.
+#define QEL_SERIES23C_TAIL(X) \
+    X(m_fBandCycles,                 F, 6, None,           "", 10, 5, 2, 1, 1, 1) \
+    QEL_SERIES_DEPOSITION(X) \
+    X(m_fRotationRate,               F, 1, None,           "", 0) \
+    X(m_iSpare6,                     I, 4, None,           "", 0) \
+    X(m_iModel,                      I, 1, None,           "", 2300) \
+    X(m_iPotentialGain,              I, 1, None,           "", 0) \
+    X(m_iScales,                     I, 1, Scales,         "", 3) \
+    X(m_iSpare7,                     I, 3, None,           "", 0) \
+    QEL_SERIES_STEP_ARRAYS(X) \
+    X(m_fTailSpare,                  F, 7, None,           "", 0, 0, 0, 0, 0, 0, 0.5)
+
+// The spare floats that end many records: six, then one holding 0.5.
+#define QEL_SERIES_SPARE_TAIL(X, six, one) \
+    X(six,                           F, 6, None,           "", 0) \
+    X(one,                           F, 1, None,           "", 0.5)
 // clang-format on
