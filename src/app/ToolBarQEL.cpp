@@ -79,18 +79,25 @@ uint32_t GetLe32(const std::vector<uint8_t>& b, size_t at) {
            (uint32_t(b[at + 3]) << 24);
 }
 
+// The pane's settings in their stored order: `value` takes each one, `dword` the alignment.
+template <class Pane, class Value, class Dword>
+void PaneFields(Pane& p, Value value, Dword dword) {
+    value("ID", p.id);
+    value("RectRecentFloat", p.recentFloat);
+    value("RectRecentDocked", p.recentDocked);
+    dword("RecentFrameAlignment", p.alignment);
+    value("RecentRowIndex", p.rowIndex);
+    value("IsFloating", p.floating);
+    value("MRUWidth", p.mruWidth);
+    value("PinState", p.pinState);
+}
+
 void WritePane(const std::string& section, const PaneState& p) {
     CSettingsStore_QEL store;
-    if (store.CreateKey(section)) {
-        store.Write("ID", p.id);
-        store.Write("RectRecentFloat", p.recentFloat);
-        store.Write("RectRecentDocked", p.recentDocked);
-        store.WriteDword("RecentFrameAlignment", p.alignment);
-        store.Write("RecentRowIndex", p.rowIndex);
-        store.Write("IsFloating", p.floating);
-        store.Write("MRUWidth", p.mruWidth);
-        store.Write("PinState", p.pinState);
-    }
+    if (store.CreateKey(section))
+        PaneFields(
+            p, [&](const char* key, const auto& v) { store.Write(key, v); },
+            [&](const char* key, uint32_t v) { store.WriteDword(key, v); });
     CSettingsStore_QEL base;
     if (base.CreateKey(section)) base.Write("IsVisible", p.visible);
 }
@@ -99,14 +106,9 @@ void ReadPane(const std::string& section, PaneState& p) {
     // A missing key leaves its member as it is.
     CSettingsStore_QEL store;
     store.Open(section);
-    store.Read("ID", p.id);
-    store.Read("RectRecentFloat", p.recentFloat);
-    store.Read("RectRecentDocked", p.recentDocked);
-    store.ReadDword("RecentFrameAlignment", p.alignment);
-    store.Read("RecentRowIndex", p.rowIndex);
-    store.Read("IsFloating", p.floating);
-    store.Read("MRUWidth", p.mruWidth);
-    store.Read("PinState", p.pinState);
+    PaneFields(
+        p, [&](const char* key, auto& v) { store.Read(key, v); },
+        [&](const char* key, uint32_t& v) { store.ReadDword(key, v); });
     CSettingsStore_QEL base;
     base.Open(section);
     base.Read("IsVisible", p.visible);

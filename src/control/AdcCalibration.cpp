@@ -65,11 +65,7 @@ void CTest23F::MeasureAdcCalibration()
         m_bAdcTestOk = 0;
         return;
     }
-    m_iFilter[0] = 0, m_iFilter[1] = 0, m_iFilter[2] = 2;
-    SendCommand(kCmdFilters);
-    m_iFilter2[0] = 0, m_iFilter2[1] = 2;
-    SendCommand(kCmdFilters2);
-    ::Sleep(3);
+    FiltersOff();
     SetSensitivity(3);
     ::Sleep(2);
     CurrentUi().SetCursor(m_hWait);

@@ -143,14 +143,6 @@ void CCell::PurgeAndStir(bool purgeFirst, int seconds) {
         LinkFailed();
         return;
     }
-    if (purgeFirst) {
-        CPurgePrm prompt;
-        prompt.m_totalCount = prompt.m_remaining = seconds;
-        prompt.DoModal();
-    } else {
-        CStirPrm prompt;
-        prompt.m_totalCount = prompt.m_remaining = seconds;
-        prompt.DoModal();
-    }
+    ShowPurgeOrStirPrompt(purgeFirst, seconds);
     turn(false);
 }

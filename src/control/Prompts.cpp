@@ -60,3 +60,15 @@ void CCountdownPrm::OnCommand(int id) {
 CDelayPrm::CDelayPrm() : CCountdownPrm(kDelayRow) {}
 CPurgePrm::CPurgePrm() : CCountdownPrm(kPurgeRow) {}
 CStirPrm::CStirPrm() : CCountdownPrm(kStirRow) {}
+
+void ShowPurgeOrStirPrompt(bool purge, int seconds) {
+    if (purge) {
+        CPurgePrm prompt;
+        prompt.m_totalCount = prompt.m_remaining = seconds;
+        prompt.DoModal();
+    } else {
+        CStirPrm prompt;
+        prompt.m_totalCount = prompt.m_remaining = seconds;
+        prompt.DoModal();
+    }
+}

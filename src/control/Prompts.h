@@ -55,3 +55,6 @@ class CStirPrm : public CCountdownPrm {
 public:
     CStirPrm();
 };
+
+// The purge or the stir prompt counting `seconds` down, shown until it ends.
+void ShowPurgeOrStirPrompt(bool purge, int seconds);

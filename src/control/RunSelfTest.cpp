@@ -122,11 +122,7 @@ bool CTest23F::MeasureSelfTest(CSelftest& r)
 {
     // 5: everything to rest, cell off.
     CurrentUi().SetCursor(m_hWait);
-    m_iFilter[0] = 0, m_iFilter[1] = 0, m_iFilter[2] = 2;
-    SendCommand(kCmdFilters);
-    m_iFilter2[0] = 0, m_iFilter2[1] = 2;
-    SendCommand(kCmdFilters2);
-    ::Sleep(3);
+    FiltersOff();
     SetE1(0);
     SetE2(0);
     SetSensitivity(0);

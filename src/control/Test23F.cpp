@@ -297,6 +297,15 @@ void CTest23F::SetRdeSpeed(float volts)
     ::Sleep(2);
 }
 
+void CTest23F::FiltersOff()
+{
+    m_iFilter[0] = 0, m_iFilter[1] = 0, m_iFilter[2] = 2;
+    SendCommand(kCmdFilters);
+    m_iFilter2[0] = 0, m_iFilter2[1] = 2;
+    SendCommand(kCmdFilters2);
+    ::Sleep(3);
+}
+
 void CTest23F::ZeroDacs()
 {
     SetE1(0);

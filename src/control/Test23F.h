@@ -93,6 +93,8 @@ public:
     void SetIrLevel(float volts);
     void SetRdeSpeed(float volts);
     void ZeroDacs();
+    // Both channels' filters off, and a moment for the relays.
+    void FiltersOff();
     void SetGainStages(int a, int b, int c);
     void SetGain2Stages(int a, int b, int c);
     void SetEGainStages(int a, int b, int c);

@@ -91,11 +91,7 @@ void CTest23F::OnTestCh2()
     if (!LinkOrError()) return;
     ZeroDacs();
     CurrentUi().SetCursor(m_hWait);
-    m_iFilter[0] = 0, m_iFilter[1] = 0, m_iFilter[2] = 2;
-    SendCommand(kCmdFilters);
-    m_iFilter2[0] = 0, m_iFilter2[1] = 2;
-    SendCommand(kCmdFilters2);
-    ::Sleep(3);
+    FiltersOff();
     LoadCalibrationIfNeeded();
     SetAdcRanges(1, 1);
     if (!m_bLinkOk) {

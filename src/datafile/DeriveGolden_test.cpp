@@ -10,6 +10,7 @@
 
 #include "datafile/DataRecord.h"
 #include "results/testing/DeriveFixture.h"
+#include "testing/GoldenText.h"
 
 namespace {
 
@@ -148,16 +149,7 @@ protected:
     }
 
     void Compare(const std::string& file, const std::string& text) {
-        const std::string path = GoldenFolder() + file;
-        if (std::getenv("QEL_UPDATE_GOLDEN")) {
-            std::ofstream(path) << text;
-            return;
-        }
-        std::ifstream in(path);
-        ASSERT_TRUE(in.good()) << "missing " << path;
-        std::stringstream want;
-        want << in.rdbuf();
-        EXPECT_EQ(text, want.str()) << path;
+        CompareWithGolden(GoldenFolder() + file, text);
     }
 
     void Run(const Case& c) {

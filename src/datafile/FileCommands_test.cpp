@@ -25,19 +25,14 @@
 #include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "testing/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::vector<uint8_t> b;
-    ReadWholeFile(path, b);
-    return b;
-}
-
 std::string Text(const std::string& path) {
-    const std::vector<uint8_t> b = Bytes(path);
+    const std::vector<uint8_t> b = FileBytes(path);
     return std::string(b.begin(), b.end());
 }
 
@@ -268,7 +263,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
         // Saving the opened data gives the same bytes.
         const std::string again = Home() + "/again.bin";
         ASSERT_EQ(Save(b, again), 1);
-        EXPECT_EQ(Bytes(again), Bytes(path));
+        EXPECT_EQ(FileBytes(again), FileBytes(path));
         EXPECT_EQ(TempFilesIn(Home()), 0);
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
         ui->boxes.clear();
@@ -280,7 +275,7 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     CEcDoc& src = DocWith(0, 100);
     const std::string good = Home() + "/good.bin";
     ASSERT_EQ(Save(src, good), 1);
-    const std::vector<uint8_t> g = Bytes(good);
+    const std::vector<uint8_t> g = FileBytes(good);
 
     CEcDoc& tooBig = DocWith(14, 40);
     tooBig.m_setup.PointCount = tooBig.Capacity() / 4 + 1;  // 4N values: beyond the capacity
@@ -571,7 +566,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
     CEcDoc& d = DocWith(0, 20);
     const std::string path = Home() + "/keep.bin";
     ASSERT_EQ(Save(d, path), 1);
-    const std::vector<uint8_t> before = Bytes(path);
+    const std::vector<uint8_t> before = FileBytes(path);
     Fill(d, 200000);  // a far larger file
     d.m_bDataSaved = 0;
     ui->boxes.clear();
@@ -590,7 +585,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(TempFilesIn(Home()), 0);
     // A folder that cannot take the file.
     d.m_strSavePath = Home() + "/missing/keep.bin";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string_view>
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -130,10 +131,11 @@ private:
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// Values of a data line: split at ", ", ",", TAB or blanks; every token a number that a
-// float can hold (the arrays are floats).
-bool Numbers(const std::string& line, std::vector<double>& out) {
-    out.clear();
+// Calls token(text, number) for each token of a line split at ", ", ",", TAB or blanks, with
+// number set when the token is a number a float can hold (the arrays are floats); stops at
+// the first token for which it returns false.
+template <class Token>
+void ForEachToken(const std::string& line, Token token) {
     size_t i = 0;
     const char* text = line.c_str();
     while (i < line.size()) {
@@ -143,11 +145,21 @@ bool Numbers(const std::string& line, std::vector<double>& out) {
         while (j < line.size() && !IsSeparator(line[j])) ++j;
         char* end = nullptr;
         const double v = std::strtod(text + i, &end);
-        if (end != text + j || !InRange(v, -FLT_MAX, FLT_MAX)) return false;
-        out.push_back(v);
+        const bool number = end == text + j && InRange(v, -FLT_MAX, FLT_MAX);
+        if (!token(std::string_view(text + i, j - i), number ? &v : nullptr)) return;
         i = j;
     }
-    return !out.empty();
+}
+
+// Values of a data line: every token a number.
+bool Numbers(const std::string& line, std::vector<double>& out) {
+    out.clear();
+    bool all = true;
+    ForEachToken(line, [&](std::string_view, const double* v) {
+        if (v) out.push_back(*v);
+        return all = v != nullptr;
+    });
+    return all && !out.empty();
 }
 
 // The first token of a line that is not a number a float can hold (empty when there is
@@ -156,21 +168,13 @@ bool Numbers(const std::string& line, std::vector<double>& out) {
 std::string BadValue(const std::string& line, bool& anyNumber) {
     anyNumber = false;
     std::string bad;
-    size_t i = 0;
-    const char* text = line.c_str();
-    while (i < line.size()) {
-        while (i < line.size() && IsSeparator(line[i])) ++i;
-        if (i >= line.size()) break;
-        size_t j = i;
-        while (j < line.size() && !IsSeparator(line[j])) ++j;
-        char* end = nullptr;
-        const double v = std::strtod(text + i, &end);
-        if (end == text + j && InRange(v, -FLT_MAX, FLT_MAX))
+    ForEachToken(line, [&](std::string_view t, const double* v) {
+        if (v)
             anyNumber = true;
         else if (bad.empty())
-            bad = line.substr(i, j - i);
-        i = j;
-    }
+            bad = std::string(t);
+        return true;
+    });
     return bad;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 // What the calibration and standard-addition dialogs showed when last closed with OK or
@@ -14,6 +16,27 @@ struct StdAdditionMemory {
     float slope = 0, intercept = 0, correlation = 0;  // the line the view draws
     std::string xTitle, xUnit, yTitle, yUnit, header, note;
 };
+
+// A line memory's points, unknown, slope, correlation and texts, copied to the dialog's
+// members of the same meaning (toDialog) or back; the intercept is the caller's.
+template <class Dialog, class Memory>
+void TransferLineMemory(Dialog& dlg, Memory& m, bool toDialog) {
+    auto x = [toDialog](auto& d, auto& mem) {
+        if (toDialog)
+            d = mem;
+        else
+            mem = d;
+    };
+    for (size_t k = 0; k < std::size(m.conc); ++k) {
+        x(dlg.m_fConc[k], m.conc[k]);
+        x(dlg.m_fHeight[k], m.height[k]);
+    }
+    x(dlg.m_fUnknownConc, m.unknownConc), x(dlg.m_fUnknownHeight, m.unknownHeight);
+    x(dlg.m_fSlope, m.slope), x(dlg.m_fCorrelation, m.correlation);
+    x(dlg.m_strXTitle, m.xTitle), x(dlg.m_strXUnit, m.xUnit);
+    x(dlg.m_strYTitle, m.yTitle), x(dlg.m_strYUnit, m.yUnit);
+    x(dlg.m_strHeader, m.header), x(dlg.m_strNote, m.note);
+}
 
 // Data File Report: every setting but the header and the note.
 struct ReportMemory {

@@ -14,17 +14,12 @@
 #include "platform/BinaryFile.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TextFormat.h"
+#include "testing/FileBytes.h"
 
 using namespace AppIds;
 using namespace AnalysisText;
 
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::vector<uint8_t> b;
-    ReadWholeFile(path, b);
-    return b;
-}
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
     WriteFileAtomically(path, b.data(), b.size());
@@ -223,7 +218,7 @@ TEST_F(AnalysisTest, FreshDialogsWriteTheirFixedLayout) {
             h.Press(IDCANCEL);
         });
         ASSERT_TRUE(NewDoc().Commands().Invoke(c.command));
-        const std::vector<uint8_t> b = Bytes(path);
+        const std::vector<uint8_t> b = FileBytes(path);
         ASSERT_EQ(b.size(), 192u) << c.caption;
         BinaryReader r(b);
         EXPECT_EQ(r.I32(), c.type);
@@ -252,7 +247,7 @@ TEST_F(AnalysisTest, SettingsFilesRoundTripLongNonAsciiTexts) {
         h.Press(IDCANCEL);
     });
     ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE));
-    const std::vector<uint8_t> b = Bytes(path);
+    const std::vector<uint8_t> b = FileBytes(path);
     // 148 + X title 4+4 + three empty texts + header 4+510 + the note and five copies.
     EXPECT_EQ(b.size(), 148u + 8 + 12 + 514 + 6 * 514);
     BinaryReader r(b);
@@ -311,7 +306,7 @@ TEST_F(AnalysisTest, CorruptSettingsFilesLeaveTheDialogUnchanged) {
         h.Press(IDCANCEL);
     });
     ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE));
-    const std::vector<uint8_t> bytes = Bytes(good);
+    const std::vector<uint8_t> bytes = FileBytes(good);
     ASSERT_EQ(bytes.size(), 196u);
 
     auto withCount = [&](int32_t count) {
@@ -393,7 +388,7 @@ TEST_F(AnalysisTest, SaveNamesExtensionsAndTheReplaceQuestion) {
     ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_STANDARDADDITION));
     EXPECT_EQ(ui->boxes.back().text, kFileExists);
     EXPECT_EQ(ui->boxes.back().caption, kSaveAs);
-    EXPECT_EQ(Bytes(path).size(), 3u);
+    EXPECT_EQ(FileBytes(path).size(), 3u);
 }
 
 TEST_F(AnalysisTest, StandardAdditionReadShowsZeroConcentration) {

@@ -120,32 +120,15 @@ std::string CCalib::FormatValue(float value) {
     return Format(fmt, double(value));
 }
 
-namespace {
-void LoadCalib(CCalib& dlg, const CalibrationMemory& m) {
-    std::copy(m.conc, m.conc + 6, dlg.m_fConc);
-    std::copy(m.height, m.height + 6, dlg.m_fHeight);
-    dlg.m_fUnknownConc = m.unknownConc, dlg.m_fUnknownHeight = m.unknownHeight;
-    dlg.m_fSlope = m.slope, dlg.m_fIntercept = m.intercept, dlg.m_fCorrelation = m.correlation;
-    dlg.m_strXTitle = m.xTitle, dlg.m_strXUnit = m.xUnit, dlg.m_strYTitle = m.yTitle;
-    dlg.m_strYUnit = m.yUnit, dlg.m_strHeader = m.header, dlg.m_strNote = m.note;
-}
-
-void StoreCalib(const CCalib& dlg, CalibrationMemory& m) {
-    std::copy(dlg.m_fConc, dlg.m_fConc + 6, m.conc);
-    std::copy(dlg.m_fHeight, dlg.m_fHeight + 6, m.height);
-    m.unknownConc = dlg.m_fUnknownConc, m.unknownHeight = dlg.m_fUnknownHeight;
-    m.slope = dlg.m_fSlope, m.intercept = dlg.m_fIntercept, m.correlation = dlg.m_fCorrelation;
-    m.xTitle = dlg.m_strXTitle, m.xUnit = dlg.m_strXUnit, m.yTitle = dlg.m_strYTitle;
-    m.yUnit = dlg.m_strYUnit, m.header = dlg.m_strHeader, m.note = dlg.m_strNote;
-}
-}  // namespace
-
 void CEcDoc::OnAnalysisCalibrationcurve() {
     if (m_bRunning || g_bCircuitEditMode) return;
     CCalib dlg;
-    LoadCalib(dlg, CalibMemory());
+    CalibrationMemory& memory = CalibMemory();
+    TransferLineMemory(dlg, memory, true);
+    dlg.m_fIntercept = memory.intercept;
     if (dlg.DoModal() != IDOK) return;
-    StoreCalib(dlg, CalibMemory());
+    TransferLineMemory(dlg, memory, false);
+    memory.intercept = dlg.m_fIntercept;
     if (!dlg.m_bPlot) return;
     m_bXYPlotFit = 1;
     dlg.ComputeLine();

@@ -2,15 +2,10 @@
 // against the diffusion laws of its cell (n = 1, C* = 1 mM, D = 1e-5 cm^2/s, A = 0.0707 cm^2).
 #include <cmath>
 
-#include "DcStreams.h"
-#include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "dataproc/DataProcTable.h"
-#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "run/testing/DocOnInstrument.h"
 
 using namespace AppIds;
 
@@ -18,20 +13,12 @@ namespace {
 
 constexpr double kF = 96485.33212, kPi = 3.14159265358979;
 
-class DataProcOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+class DataProcOnInstrument : public DocOnInstrument {
 protected:
     void SetUp() override {
-        DocRunFixture::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        RunProcedure::SetEngineRun({});  // the engine's own Run
-        ResetCalibrationGlobals();
-        ClearRunLoops();
-        SetClock(&realClock);
-        MakeInstrument();
-        ASSERT_EQ(ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-        g_bLinkOK = 1;
+        DocOnInstrument::SetUp();
+        if (IsSkipped()) return;
+        Connect();
         EcParamBlock& s = doc->m_setup;
         s.Sensitivity = 1e-4f;
         s.SensitivityIndex = 3;
@@ -40,13 +27,6 @@ protected:
         s.InitPN = 0;
         s.SweepSegments = s.SweepSegments2 = 1;
         s.QuietTime = 0;
-    }
-    void TearDown() override {
-        CloseLinkPort();
-        StopServing();
-        ClearRunLoops();
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
     }
     void Run() {
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
@@ -58,7 +38,6 @@ protected:
     double NFAC() const { return params.electrons * kF * params.area * params.oxidised; }
 
     const emu::CellParams params;  // the rig's cell
-    RealTicksFixedDate realClock;
 };
 
 // A one-second step to the diffusion limit: the charge passed between 0.1 s and 1 s is the

@@ -2,15 +2,10 @@
 // concentrations: the peak heights follow Randles-Sevcik and make a calibration line.
 #include <cmath>
 
-#include "DcStreams.h"
-#include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/ReportScripts.h"
-#include "link/CalibrationGlobals.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "run/testing/DocOnInstrument.h"
 
 using namespace AppIds;
 
@@ -18,39 +13,14 @@ namespace {
 
 constexpr double kF = 96485.33212, kR = 8.314462618;
 
-class ReportOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+class ReportOnInstrument : public DocOnInstrument {
 protected:
     void SetUp() override {
-        DocRunFixture::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        RunProcedure::SetEngineRun({});
-        ResetCalibrationGlobals();
-        ClearRunLoops();
-        SetClock(&realClock);
-        MakeInstrument();
-        ASSERT_EQ(ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-        g_bLinkOK = 1;
+        DocOnInstrument::SetUp();
+        if (IsSkipped()) return;
+        Connect();
         ReportSettings() = {};
-        EcParamBlock& s = doc->m_setup;
-        s.TechniqueId = 0;
-        s.Sensitivity = 1e-4f;
-        s.SensitivityIndex = 3;
-        s.InitE = s.HighE = 0.25f;  // the cell holds only O before the sweep
-        s.LowE = -0.25f;
-        s.InitPN = 0;
-        s.SweepSegments = s.SweepSegments2 = 1;
-        s.ScanRate = 0.1f;
-        s.SampleInterval = s.SampleInterval2 = 0.001f;
-        s.QuietTime = 0;
-    }
-    void TearDown() override {
-        CloseLinkPort();
-        StopServing();
-        ClearRunLoops();
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
+        SetCvFromOxidised(doc->m_setup, -0.25f, 1, 0.1f);
     }
     // One sweep at bulk concentration `mM` of O, saved under `path`.
     void RecordAt(double mM, int key, const std::string& path) {

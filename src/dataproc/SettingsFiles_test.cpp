@@ -17,6 +17,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"
 #include "platform/TextFormat.h"
+#include "testing/FileBytes.h"
 
 using namespace AppIds;
 using namespace AnalysisText;
@@ -26,12 +27,6 @@ namespace {
 
 std::string Golden(const std::string& name) {
     return std::string(QEL_SOURCE_DIR) + "/testdata/dataproc/analysis/" + name;
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::vector<uint8_t> b;
-    ReadWholeFile(path, b);
-    return b;
 }
 
 // 255 characters outside ASCII, one of them beyond the 16-bit plane (two code units):
@@ -161,10 +156,10 @@ TEST_F(SettingsFileTest, KnownValuesGiveTheCheckedInBytesAndComeBack) {
         });
         ASSERT_TRUE(NewDoc().Commands().Invoke(c.command));
         if (getenv("QEL_UPDATE_FIXTURES")) {
-            const std::vector<uint8_t> b = Bytes(made);
+            const std::vector<uint8_t> b = FileBytes(made);
             WriteFileAtomically(Golden(c.file), b.data(), b.size());
         }
-        EXPECT_EQ(Bytes(made), Bytes(Golden(c.file))) << c.file;
+        EXPECT_EQ(FileBytes(made), FileBytes(Golden(c.file))) << c.file;
 
         ui->QueueDialog(c.caption, [&](HeadlessDialogHost& h) {
             ui->QueueFileOpen(FileAnswer{true, {Golden(c.file)}});
@@ -179,7 +174,7 @@ TEST_F(SettingsFileTest, KnownValuesGiveTheCheckedInBytesAndComeBack) {
 
 TEST_F(SettingsFileTest, DamagedFilesLeaveTheDialogUnchanged) {
     for (const SettingsCase& c : Cases()) {
-        const std::vector<uint8_t> good = Bytes(Golden(c.file));
+        const std::vector<uint8_t> good = FileBytes(Golden(c.file));
         ASSERT_FALSE(good.empty()) << c.file;
         std::vector<std::vector<uint8_t>> damaged;
         for (size_t end : FieldEnds(good, c))
@@ -189,7 +184,7 @@ TEST_F(SettingsFileTest, DamagedFilesLeaveTheDialogUnchanged) {
             std::memcpy(b.data() + c.stringsStart, &count, 4);
             damaged.push_back(b);
         }
-        damaged.push_back(Bytes(Golden(c.otherFile)));
+        damaged.push_back(FileBytes(Golden(c.otherFile)));
         const std::string ext = std::string(c.file).substr(std::string(c.file).find('.'));
         const std::string path = Home() + "/damaged" + ext;
         ui->QueueDialog(c.caption, [&](HeadlessDialogHost& h) {
@@ -218,7 +213,7 @@ namespace {
 TEST_F(SettingsFileTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
     for (const SettingsCase& c : Cases()) {
         const std::string ext = std::string(c.file).substr(std::string(c.file).find('.') + 1);
-        HostileFiles files(ext, std::string(Bytes(Golden(c.file)).size(), 'x'));
+        HostileFiles files(ext, std::string(FileBytes(Golden(c.file)).size(), 'x'));
         ui->QueueDialog(c.caption, [&](HeadlessDialogHost& h) {
             Fill(h, c);
             for (const HostileFile& f : files.Files()) {
@@ -275,7 +270,7 @@ std::vector<BadField> BadFields(const std::string& file) {
 
 TEST_F(SettingsFileTest, ValuesOutsideTheDialogsRefuseTheWholeFile) {
     for (const SettingsCase& c : Cases()) {
-        const std::vector<uint8_t> good = Bytes(Golden(c.file));
+        const std::vector<uint8_t> good = FileBytes(Golden(c.file));
         ASSERT_FALSE(good.empty()) << c.file;
         const std::string ext = std::string(c.file).substr(std::string(c.file).find('.'));
         const std::string path = Home() + "/bad" + ext;

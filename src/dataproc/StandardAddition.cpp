@@ -122,33 +122,13 @@ void CStdadd::TakePairs() {
     for (int k = 0; k < 4; ++k) m_fConc[k] = m_fX[k + 1], m_fHeight[k] = m_fY[k + 1];
 }
 
-namespace {
-void LoadStdadd(CStdadd& dlg, const StdAdditionMemory& m) {
-    std::copy(m.conc, m.conc + 4, dlg.m_fConc);
-    std::copy(m.height, m.height + 4, dlg.m_fHeight);
-    dlg.m_fUnknownConc = m.unknownConc, dlg.m_fUnknownHeight = m.unknownHeight;
-    dlg.m_fSlope = m.slope, dlg.m_fCorrelation = m.correlation;
-    dlg.m_strXTitle = m.xTitle, dlg.m_strXUnit = m.xUnit, dlg.m_strYTitle = m.yTitle;
-    dlg.m_strYUnit = m.yUnit, dlg.m_strHeader = m.header, dlg.m_strNote = m.note;
-}
-
-void StoreStdadd(const CStdadd& dlg, StdAdditionMemory& m) {
-    std::copy(dlg.m_fConc, dlg.m_fConc + 4, m.conc);
-    std::copy(dlg.m_fHeight, dlg.m_fHeight + 4, m.height);
-    m.unknownConc = dlg.m_fUnknownConc, m.unknownHeight = dlg.m_fUnknownHeight;
-    m.slope = dlg.m_fSlope, m.correlation = dlg.m_fCorrelation;
-    m.xTitle = dlg.m_strXTitle, m.xUnit = dlg.m_strXUnit, m.yTitle = dlg.m_strYTitle;
-    m.yUnit = dlg.m_strYUnit, m.header = dlg.m_strHeader, m.note = dlg.m_strNote;
-}
-}  // namespace
-
 void CEcDoc::OnAnalysisStandardaddition() {
     if (m_bRunning || g_bCircuitEditMode) return;
     CStdadd dlg;
     StdAdditionMemory& memory = StdAddMemory();
-    LoadStdadd(dlg, memory);
+    TransferLineMemory(dlg, memory, true);
     if (dlg.DoModal() != IDOK) return;
-    StoreStdadd(dlg, memory);
+    TransferLineMemory(dlg, memory, false);
     if (!dlg.m_bPlot) return;
     m_bXYPlotFit = 1;
     if (!CopyAnalysisPoints(*this, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;

@@ -194,6 +194,14 @@ inline std::complex<double> Randles(double f, double cdl = 1e-6) {
     return 100.0 + 1000.0 / (1.0 + jw * 1000.0 * cdl);
 }
 
+// Point i at x with impedance z: Z' in the first block, Z'' in the second.
+inline void SetImpedancePoint(CListData& l, int i, double x, std::complex<double> z) {
+    const size_t n = size_t(l.m_nPoints);
+    l.m_pX[size_t(i)] = float(x);
+    l.m_pY[size_t(i)] = float(z.real());
+    l.m_pY[n + size_t(i)] = float(z.imag());
+}
+
 // A.C. impedance from 100 kHz down to 0.1 Hz, 4 points per decade (the stored layout holds
 // four blocks: Z', Z'' and room for a fit).
 inline std::unique_ptr<CListData> Imp() {
@@ -205,9 +213,7 @@ inline std::unique_ptr<CListData> Imp() {
     for (int i = 0; i < n; ++i) {
         const double f = 1e5 * std::pow(10.0, -i / 4.0);
         const std::complex<double> z = Randles(f);
-        l->m_pX[size_t(i)] = float(f);
-        l->m_pY[size_t(i)] = float(z.real());
-        l->m_pY[size_t(n + i)] = float(z.imag());
+        SetImpedancePoint(*l, i, f, z);
     }
     return l;
 }
@@ -240,9 +246,7 @@ inline std::unique_ptr<CListData> Impt() {
     l->m_pY.resize(2 * size_t(n));
     for (int i = 0; i < n; ++i) {
         const std::complex<double> z = Randles(1000, 1e-6 * (1 + 0.01 * i));
-        l->m_pX[size_t(i)] = float(i + 1);
-        l->m_pY[size_t(i)] = float(z.real());
-        l->m_pY[size_t(n + i)] = float(z.imag());
+        SetImpedancePoint(*l, i, i + 1, z);
     }
     return l;
 }
@@ -271,9 +275,7 @@ inline std::unique_ptr<CListData> Impe() {
     for (int i = 0; i < n; ++i) {
         const double e = -0.5 + 0.05 * i;
         const std::complex<double> z = Randles(1000, 1e-6 / std::sqrt(1 + e + 0.5));
-        l->m_pX[size_t(i)] = float(e);
-        l->m_pY[size_t(i)] = float(z.real());
-        l->m_pY[size_t(n + i)] = float(z.imag());
+        SetImpedancePoint(*l, i, e, z);
     }
     return l;
 }

@@ -50,17 +50,6 @@ protected:
         ASSERT_TRUE(shot.save(QString::fromStdString(EvidencePath(picture))));
         EXPECT_TRUE(TakeQtWarnings().empty()) << id;
     }
-    template <class D>
-    void Evidence(D& dlg, const char* file) {
-        DialogHost host(dlg, win.get());
-        host.Init();
-        host.show();
-        Settle();
-        EXPECT_LE(host.width(), 1366) << file;
-        EXPECT_LE(host.height(), 768) << file;
-        ASSERT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(file))));
-        host.hide();
-    }
     // Three cyclic sweeps with a falling peak at -0.25 V of 2, 4 and 6 uA, an hour apart.
     std::vector<std::string> StoredSweeps() {
         std::vector<std::string> files;
@@ -120,7 +109,7 @@ TEST_F(AnalysisOnQt, ReportAndTimeDependenceOverStoredFiles) {
     EXPECT_NE(shown.find("sweep3.bin  :  6.0000e-006"), std::string::npos) << shown;
     CListRep window;
     window.m_strReport = shown;
-    Evidence(window, "analysis-report-window.png");
+    DialogEvidence(window, "analysis-report-window.png");
 
     ui->QueueDialog(kTimeDepCaption, [&](HeadlessDialogHost& h) {
         h.SelectRadio(kIdConcRadio, 1);
@@ -170,18 +159,18 @@ TEST_F(AnalysisOnQt, SpecialAnalysisOnATafelSweep) {
 TEST_F(AnalysisOnQt, DialogsFitTheScreen) {
     Start();
     CCalib calib;
-    Evidence(calib, "analysis-calibration-dialog.png");
+    DialogEvidence(calib, "analysis-calibration-dialog.png");
     CStdadd stdadd;
-    Evidence(stdadd, "analysis-standard-addition-dialog.png");
+    DialogEvidence(stdadd, "analysis-standard-addition-dialog.png");
     CReport report;
     report.m_nSpecies = 4, report.m_iPeakShape = 0, report.m_iDataType = 0, report.m_iReportType = 0;
-    Evidence(report, "analysis-report-dialog.png");
+    DialogEvidence(report, "analysis-report-dialog.png");
     CTimeDep timeDep;
     timeDep.m_iPeakShape = 0, timeDep.m_iDataType = 0, timeDep.m_iReportType = 1;
-    Evidence(timeDep, "analysis-time-dependence-dialog.png");
+    DialogEvidence(timeDep, "analysis-time-dependence-dialog.png");
     const float e[3] = {-0.1f, 0.0f, 0.1f}, i[3] = {-1e-6f, 0.0f, 1e-6f};
     CCorr corr(e, i, 3);
-    Evidence(corr, "analysis-corrosion-dialog.png");
+    DialogEvidence(corr, "analysis-corrosion-dialog.png");
 }
 
 }  // namespace

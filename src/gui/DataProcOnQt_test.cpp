@@ -46,31 +46,11 @@ protected:
         d.m_bAutoRange = 1;
         d.PrepareDisplayData();
     }
-    bool Trigger(int id) {
-        QAction* a = MenuAction(id);
-        if (!a) return false;
-        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
-        if (!a->isEnabled()) return false;
-        a->trigger();
-        Settle();
-        return true;
-    }
     void Ok(const char* caption, std::function<void(HeadlessDialogHost&)> script = {}) {
         ui->QueueDialog(caption, [script](HeadlessDialogHost& h) {
             if (script) script(h);
             h.Press(IDOK);
         });
-    }
-    template <class D>
-    void Evidence(D& dlg, const char* file) {
-        DialogHost host(dlg, win.get());
-        host.Init();
-        host.show();
-        Settle();
-        EXPECT_LE(host.width(), 1366);
-        EXPECT_LE(host.height(), 768);
-        ASSERT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(file))));
-        host.hide();
     }
 };
 
@@ -87,7 +67,7 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
 
     // Smooth with override: the stored data change and the window shows them.
     Ok("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1); });
-    ASSERT_TRUE(Trigger(ID_DATAPROC_SMOOTH));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_SMOOTH));
     EXPECT_NE(doc->m_pAcqY[137], raw);
     EXPECT_EQ(doc->GetTitle(), "Smooth Unsaved");
     EXPECT_EQ(doc->m_setup.ProcSmoothing, 1);
@@ -117,7 +97,7 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     };
     for (const Step& s : steps) {
         Ok(s.caption, s.script);
-        ASSERT_TRUE(Trigger(s.id)) << s.caption;
+        ASSERT_TRUE(OpenMenuAndTrigger(s.id)) << s.caption;
         EXPECT_TRUE(s.done(*doc)) << s.caption;
         EXPECT_TRUE(TakeQtWarnings().empty()) << s.caption;
     }
@@ -131,16 +111,16 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     file.paths = {copy};
     ui->QueueFileOpen(file);
     const float before = doc->m_pAcqY[10];
-    ASSERT_TRUE(Trigger(ID_DATAPROC_SIGNALAVERAGING));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_SIGNALAVERAGING));
     EXPECT_FLOAT_EQ(doc->m_pAcqY[10], before);  // (y + y) / 2
     EXPECT_EQ(doc->GetTitle(), "Averaging Unsaved");
     ui->QueueFileOpen(file);
-    ASSERT_TRUE(Trigger(ID_DATAPROC_BACKGROUNDSUBTRACTION));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_BACKGROUNDSUBTRACTION));
     EXPECT_EQ(doc->m_pAcqY[10], 0.0f);
     EXPECT_EQ(doc->GetTitle(), "BkgndSub Unsaved");
     // The spectrum last: it becomes the data set, shown as it stands.
     Ok("Fourier Spectrum");
-    ASSERT_TRUE(Trigger(ID_DATAPROC_FOURIERSPECTRUM));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_FOURIERSPECTRUM));
     EXPECT_EQ(doc->m_setup.PointCount, 2048);
     EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 1);
     EXPECT_EQ(doc->GetTitle(), "FT Unsaved");
@@ -149,17 +129,17 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
 TEST_F(DataProcOnQt, DialogsFitTheScreen) {
     Start();
     CSmooth smooth;
-    Evidence(smooth, "dataproc-smooth-dialog.png");
+    DialogEvidence(smooth, "dataproc-smooth-dialog.png");
     CDeriv deriv;
-    Evidence(deriv, "dataproc-derivative-dialog.png");
+    DialogEvidence(deriv, "dataproc-derivative-dialog.png");
     CBaseCorr base;
     base.m_order = 6, base.m_action = 0, base.m_algorithm = 0;
-    Evidence(base, "dataproc-baseline-dialog.png");
+    DialogEvidence(base, "dataproc-baseline-dialog.png");
     CMathOp math;
     math.m_operation = 0, math.m_data = 1;
-    Evidence(math, "dataproc-math-dialog.png");
+    DialogEvidence(math, "dataproc-math-dialog.png");
     CFt ft;
-    Evidence(ft, "dataproc-fourier-dialog.png");
+    DialogEvidence(ft, "dataproc-fourier-dialog.png");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/DialogButton.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -746,12 +747,7 @@ void DialogHost::AfterHook() {
 }
 
 void DialogHost::Press(int id) {
-    if (id == IDOK)
-        m_dlg.OnOK();
-    else if (id == IDCANCEL)
-        m_dlg.OnCancel();
-    else
-        m_dlg.OnCommand(id);
+    PressDialogButton(m_dlg, id);
     AfterHook();
 }
 

@@ -56,20 +56,6 @@ protected:
         hosted = new HostedUi;
         ui.reset(hosted);
     }
-    QAction* MenuAction(int id) {
-        for (QAction* a : win->MenuBar()->findChildren<QAction*>())
-            if (a->data().toInt() == id) return a;
-        return nullptr;
-    }
-    bool Trigger(int id) {
-        QAction* a = MenuAction(id);
-        if (!a) return false;
-        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
-        if (!a->isEnabled()) return false;
-        a->trigger();
-        Settle();
-        return true;
-    }
     // The window's document holds the fixture of a view scene, read from a data file.
     CEcDoc& Open(const std::string& scene) {
         std::unique_ptr<CEcDoc> fixture = ViewSceneDocument(scene);
@@ -113,7 +99,7 @@ TEST_F(GraphSettingsOnQt, ColorAndLegendMonochromeReachesThePaint) {
         Click(h, kIdMonochrome);
         Click(h, IDOK);
     });
-    ASSERT_TRUE(Trigger(ID_GRAPHICS_COLORANDLEGEND));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_COLORANDLEGEND));
     EXPECT_EQ(g_crCurve[0], 0u);
     const QImage after = ViewImage();
     EXPECT_EQ(CountColour(after, curve), 0);
@@ -133,7 +119,7 @@ TEST_F(GraphSettingsOnQt, FontSelectionReachesThePaint) {
         Click(h, kIdMonochrome);
         Click(h, IDOK);
     });
-    ASSERT_TRUE(Trigger(ID_GRAPHICS_FONT));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_FONT));
     EXPECT_EQ(g_crAxisTitle, 0u);
     EXPECT_EQ(CountColour(ViewImage(), title), 0);
 }
@@ -150,7 +136,7 @@ TEST_F(GraphSettingsOnQt, GraphOptionsOfAVoltammogram) {
         Type(h, 255, "0.3");
         Click(h, IDOK);
     });
-    ASSERT_TRUE(Trigger(ID_GRAPHICS_GRAPHOPTIONS));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_GRAPHOPTIONS));
     EXPECT_EQ(doc.m_data.AxisOptionFlag1, 1);
     EXPECT_FLOAT_EQ(doc.m_data.AuxAxisMinX, -0.1f);
     EXPECT_NE(ViewImage(), before);
@@ -165,7 +151,7 @@ TEST_F(GraphSettingsOnQt, GraphOptionsOfALinearSweepIsCancelled) {
         Shot(h, "graph-options-lsv.png");
         Click(h, IDCANCEL);
     });
-    ASSERT_TRUE(Trigger(ID_GRAPHICS_GRAPHOPTIONS));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_GRAPHOPTIONS));
     EXPECT_EQ(doc.m_setup.TechniqueId, 1);
 }
 
@@ -181,7 +167,7 @@ TEST_F(GraphSettingsOnQt, PlotKindOfAnImpedanceChangesThePlot) {
         Choose(h, kIdDataList, 1);  // Bode
         Click(h, IDOK);
     });
-    ASSERT_TRUE(Trigger(ID_GRAPHICS_GRAPHOPTIONS));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_GRAPHOPTIONS));
     EXPECT_EQ(doc.m_nGraphWordB, 1);
     EXPECT_EQ(doc.m_data.SegmentSelect, 1);
     const QImage bode = ViewImage();
@@ -198,7 +184,7 @@ TEST_F(GraphSettingsOnQt, PeakDefinitionDialogs) {
         Type(h, kIdPeakRange, "0.3");
         Click(h, IDOK);
     });
-    ASSERT_TRUE(Trigger(ID_GRAPHICS_PEAKDEFINITION));
+    ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_PEAKDEFINITION));
     EXPECT_FLOAT_EQ(doc.m_setup.PeakWidth, 0.3f);
 
     // The width-based dialog, shown on its own (no offered technique reaches it).

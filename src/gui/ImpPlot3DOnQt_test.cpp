@@ -99,25 +99,10 @@ TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {
 
     // File/Print Preview draws the plot on the preview's page (landscape, as the program sets
     // the printer at start); Qt says nothing.
-    PrintHost::SetDefaultLandscape();
-    TakeQtWarnings();
-    int pages = 0;
-    QTimer::singleShot(300, [&] {
-        auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        dlg->resize(900, 700);
-        auto* preview = dlg->findChild<QPrintPreviewWidget*>();
-        if (preview) {
-            preview->updatePreview();
-            Settle();
-            pages = preview->pageCount();
-        }
-        dlg->grab().save(QString::fromStdString(EvidencePath("impplot3d-preview.png")));
-        dlg->reject();
-    });
-    ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
-    Settle();
-    EXPECT_EQ(pages, 1);
+    PreviewShot preview;
+    PrintPreview("impplot3d-preview.png", preview);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(preview.pages, 1);
     EXPECT_TRUE(TakeQtWarnings().empty());
 }
 

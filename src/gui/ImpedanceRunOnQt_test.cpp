@@ -15,15 +15,11 @@
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "gui/testing/GuiTestBed.h"
+#include "gui/testing/InstrumentWindowBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "gui/testing/ImpedanceScanSetup.h"
-#include "link/CalibrationGlobals.h"
-#include "run/RunFlags.h"
-#include "run/RunProcedure.h"
-#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 
@@ -32,41 +28,13 @@ std::complex<double> RandlesZ(double f) {
     return 100.0 + 1.0 / (jwc + 1.0 / 1000.0);
 }
 
-class PaintDepth : public QObject {
-public:
-    int depth = 0;
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Paint || depth > 0) return false;
-        ++depth;
-        static_cast<QObject*>(watched)->event(e);
-        --depth;
-        return true;
-    }
-};
-
-class ImpedanceRunOnQt : public MainWindowBed, protected EmulatedCellRig {
+class ImpedanceRunOnQt : public InstrumentWindowBed {
 protected:
     void SetUp() override {
-        MainWindowBed::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        ResetCalibrationGlobals();
-        ResetRunFlags();
+        InstrumentWindowBed::SetUp();
+        if (IsSkipped()) return;
         ASSERT_EQ(ServeRandlesOnPty(*this), 1);
         TakeQtWarnings();
-    }
-    void TearDown() override {
-        RunProcedure::SetEngineRun({});
-        MainWindowBed::TearDown();
-        StopServing();
-        ResetRunFlags();
-        ResetCalibrationGlobals();
-    }
-    static int Ink(const QImage& img) {
-        const QRgb background = img.pixel(img.width() - 2, img.height() - 2);
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != background;
-        return n;
     }
 };
 
@@ -78,30 +46,14 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(win->Children().size(), 1u);
     ViewWidget& view = win->Children()[0]->View();
-    PaintDepth paint;
-    view.installEventFilter(&paint);
 
     SetImpedanceScan(*doc, 100000, 1, 1);  // to Bode
     g_bAutoSave = 1;
 
-    int runs = 0, runsInPaint = 0;
-    QImage live;
-    RunProcedure::SetEngineRun([&](CEcRun& engine, DrawContext& dc) {
-        ++runs;
-        runsInPaint += paint.depth > 0;
-        const int ok = RunProcedure::RunEngineDefault(engine, dc);
-        live = view.Surface().Image().copy();
-        return ok;
-    });
-
-    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
-    EXPECT_EQ(runs, 0);  // armed; the render pass starts it
-    ProcessEventsWhile([&] { return runs == 0 || doc->m_bRunning; }, 120000);
-    for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
-    ASSERT_EQ(runs, 1);
-    EXPECT_EQ(runsInPaint, 0);
-    EXPECT_EQ(doc->m_bRunFailed, 0);
-    EXPECT_EQ(doc->m_bRunning, 0);
+    WatchedRun run;
+    RunWatched(*doc, view, run, 120000);
+    if (HasFatalFailure()) return;
+    const QImage& live = run.live;
 
     // 100 kHz to 1 Hz at 6 a decade: 31 points, Z' at [0, N) and Z'' at [N, 2N).
     const int n = 31;

@@ -50,6 +50,31 @@ QRect InkBox(const QImage& img) {
     return box;
 }
 
+// One text on a white page in a font 400 units high: the picture and the device point the
+// text is placed at.
+struct TextShot {
+    QImage img;
+    POINT at;
+};
+TextShot DrawText(const char* text, POINT at, int align, int escapement = 0, int orientation = 0,
+                  int bkMode = TRANSPARENT, COLORREF bkColor = RGB(255, 255, 255)) {
+    TextShot shot{White(), {}};
+    QPainterDrawContext dc(&shot.img);
+    PageMapping(dc, kW, kH);
+    LogFont f;
+    f.height = -400;
+    f.escapement = escapement;
+    f.orientation = orientation;
+    dc.SelectFont(f);
+    dc.SetBkMode(bkMode);
+    dc.SetBkColor(bkColor);
+    dc.SetTextAlign(align);
+    dc.TextOut(at.x, at.y, text);
+    dc.End();
+    shot.at = dc.LPtoDP(at);
+    return shot;
+}
+
 // Every primitive of the context: pen styles at widths 0 and 30, fills, ellipse, arc, both
 // polygon fill modes, text at each alignment opaque and transparent and at escapement 900,
 // and an inverted band.
@@ -181,36 +206,16 @@ TEST_F(DrawContextTest, InvertingTwiceRestoresTheImage) {
 TEST_F(DrawContextTest, FontsPensAndTextPlacement) {
     // Escapement 900 reads upward: taller than wide.
     {
-        QImage img = White();
-        QPainterDrawContext dc(&img);
-        PageMapping(dc, kW, kH);
-        LogFont f;
-        f.height = -400;
-        f.escapement = 900;
-        dc.SelectFont(f);
-        dc.SetBkMode(TRANSPARENT);
-        dc.TextOut(5000, 3000, "Rotated text");
-        dc.End();
-        const QRect box = InkBox(img);
+        const QRect box = InkBox(DrawText("Rotated text", {5000, 3000}, TA_LEFT | TA_TOP, 900).img);
         EXPECT_GT(box.height(), 2 * box.width());
     }
     // On the y-up plot page escapement 2700 reads upward from its start, with the glyph tops
     // facing left: the axis titles are placed for that (start below the middle, body to the
     // right of x).
     {
-        QImage img = White();
-        QPainterDrawContext dc(&img);
-        PageMapping(dc, kW, kH);
-        LogFont f;
-        f.height = -400;
-        f.escapement = f.orientation = 2700;
-        dc.SelectFont(f);
-        dc.SetBkMode(TRANSPARENT);
-        dc.SetTextAlign(TA_LEFT | TA_TOP);
-        dc.TextOut(3000, 3000, "Current / A");
-        dc.End();
-        const QRect box = InkBox(img);
-        const POINT start = dc.LPtoDP({3000, 3000});
+        const TextShot shot = DrawText("Current / A", {3000, 3000}, TA_LEFT | TA_TOP, 2700, 2700);
+        const QRect box = InkBox(shot.img);
+        const POINT start = shot.at;
         EXPECT_GT(box.height(), 2 * box.width());
         EXPECT_LE(box.bottom(), start.y + 2);  // above the start point
         EXPECT_GE(box.left(), start.x - 2);    // right of it
@@ -264,18 +269,9 @@ TEST_F(DrawContextTest, FontsPensAndTextPlacement) {
     }
     // Right/top alignment: the text ends left of the point and hangs below it.
     {
-        QImage img = White();
-        QPainterDrawContext dc(&img);
-        PageMapping(dc, kW, kH);
-        LogFont f;
-        f.height = -400;
-        dc.SelectFont(f);
-        dc.SetBkMode(TRANSPARENT);
-        dc.SetTextAlign(TA_RIGHT | TA_TOP);
-        dc.TextOut(5000, 5000, "Right");
-        dc.End();
-        const QRect box = InkBox(img);
-        const POINT p = dc.LPtoDP({5000, 5000});
+        const TextShot shot = DrawText("Right", {5000, 5000}, TA_RIGHT | TA_TOP);
+        const QRect box = InkBox(shot.img);
+        const POINT p = shot.at;
         EXPECT_LE(box.right(), p.x);
         EXPECT_GT(box.right(), p.x - 10);
         EXPECT_GE(box.top(), p.y);
@@ -284,18 +280,9 @@ TEST_F(DrawContextTest, FontsPensAndTextPlacement) {
 }
 
 TEST_F(DrawContextTest, OpaqueTextFillsItsCell) {
-    QImage img = White();
-    QPainterDrawContext dc(&img);
-    PageMapping(dc, kW, kH);
-    LogFont f;
-    f.height = -400;
-    dc.SelectFont(f);
-    dc.SetBkMode(OPAQUE);
-    dc.SetBkColor(RGB(0, 255, 0));
-    dc.TextOut(2000, 6000, "iii");
-    dc.End();
-    const POINT p = dc.LPtoDP({2000, 6000});
-    EXPECT_EQ(img.pixel(p.x + 1, p.y + 1), qRgb(0, 255, 0));
+    const TextShot shot =
+        DrawText("iii", {2000, 6000}, TA_LEFT | TA_TOP, 0, 0, OPAQUE, RGB(0, 255, 0));
+    EXPECT_EQ(shot.img.pixel(shot.at.x + 1, shot.at.y + 1), qRgb(0, 255, 0));
 }
 
 TEST_F(DrawContextTest, ImageIsScaledUprightOntoItsLogicalRectangle) {

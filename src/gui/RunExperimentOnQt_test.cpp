@@ -6,41 +6,27 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
 #include "DcStreams.h"
-#include "EmulatorPort.h"
-#include "Instrument.h"
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "gui/testing/GuiTestBed.h"
+#include "gui/testing/InstrumentWindowBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
-#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/RunSequenceTexts.h"
-#include "run/RunFlags.h"
 #include "techniques/TechniqueName.h"
 
 namespace {
 
-class RunExperimentOnQt : public MainWindowBed {
+// The instrument answers in process.
+class RunExperimentOnQt : public InstrumentWindowBed {
 protected:
+    RunExperimentOnQt() : InstrumentWindowBed(false) {}
     void SetUp() override {
-        MainWindowBed::SetUp();
-        ResetCalibrationGlobals();
-        ResetRunFlags();
-        inst = std::make_shared<emu::Instrument>(emu::Config());
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cellSignals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-    }
-    void TearDown() override {
-        MainWindowBed::TearDown();
-        ResetRunFlags();
-        ResetCalibrationGlobals();
+        InstrumentWindowBed::SetUp();
+        MakeInstrument();
+        ServeInProcess();
     }
     // Events until the run is over and its passes have drawn, at most `ms`.
     bool PumpUntilRunEnds(CEcDoc& doc, int ms) {
@@ -83,11 +69,6 @@ protected:
                 }
         return rows;
     }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cellSignals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView) {
@@ -99,15 +80,7 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     ASSERT_EQ(doc->m_setup.TechniqueId, 0);
     // 0.3 -> -0.3 -> 0.3 V at 1 V/s, 1 mV a point: 1200 points in 1.2 s.
     EcParamBlock& s = doc->m_setup;
-    s.InitE = s.HighE = 0.3f;
-    s.LowE = -0.3f;
-    s.InitPN = 0;
-    s.ScanRate = 1.0f;
-    s.SweepSegments = 2;
-    s.SampleInterval = 0.001f;
-    s.QuietTime = 0;
-    s.Sensitivity = 1e-4f;
-    s.SensitivityIndex = 3;
+    SetShortCv(s, 0.3f);
     g_bAutoSave = 1;
 
     win->Dispatch(AppIds::ID_CONTROL_RUNEXPERIMENT);
@@ -288,15 +261,7 @@ TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
     // Short sweeps: 0.1 -> -0.1 -> 0.1 V at 1 V/s.
     EcParamBlock& s = doc->m_setup;
     s.TechniqueId = 0;
-    s.InitE = s.HighE = 0.1f;
-    s.LowE = -0.1f;
-    s.InitPN = 0;
-    s.ScanRate = 1.0f;
-    s.SweepSegments = 2;
-    s.SampleInterval = 0.001f;
-    s.QuietTime = 0;
-    s.Sensitivity = 1e-4f;
-    s.SensitivityIndex = 3;
+    SetShortCv(s, 0.1f);
     g_bAutoSave = 0;
     auto run = [&] {
         ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));

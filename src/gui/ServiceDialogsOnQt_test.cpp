@@ -8,22 +8,17 @@
 #include "app/AppIds.h"
 #include "control/IRComp2.h"
 #include "gui/DialogHost.h"
-#include "gui/testing/GuiTestBed.h"
-#include "link/CalibrationGlobals.h"
+#include "gui/testing/InstrumentWindowBed.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/AutoFilter.h"
-#include "run/RunFlags.h"
-#include "run/testing/EmulatedCellRig.h"
 
 namespace {
 
-class ServiceDialogsOnQt : public MainWindowBed, protected EmulatedCellRig {
+class ServiceDialogsOnQt : public InstrumentWindowBed {
 protected:
     void SetUp() override {
-        MainWindowBed::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        ResetCalibrationGlobals();
-        ResetRunFlags();
+        InstrumentWindowBed::SetUp();
+        if (IsSkipped()) return;
         MakeInstrument();
         emu::RandlesParams cell100;
         cell100.rs = 100, cell100.cdl = 1e-6, cell100.rct = 1e6;
@@ -39,21 +34,7 @@ protected:
     }
     void TearDown() override {
         for (const std::string& w : TakeQtWarnings()) ADD_FAILURE() << "Qt: " << w;
-        MainWindowBed::TearDown();
-        StopServing();
-        ResetRunFlags();
-        ResetCalibrationGlobals();
-    }
-    // The dialog as the program shows it, saved as evidence; it fits a 1366 x 768 screen.
-    void Evidence(Dialog& dlg, const std::string& file) {
-        DialogHost host(dlg, win.get());
-        host.Refresh();
-        host.show();
-        Settle();
-        EXPECT_LE(host.width(), 1366) << file;
-        EXPECT_LE(host.height(), 768) << file;
-        EXPECT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(file))));
-        host.hide();
+        InstrumentWindowBed::TearDown();
     }
     std::vector<int> Commands() const {
         std::vector<int> out;
@@ -70,7 +51,7 @@ protected:
 
 TEST_F(ServiceDialogsOnQt, SystemSetupSwitchesThePort) {
     ui->QueueDialog("System Setup", [&](HeadlessDialogHost& h) {
-        Evidence(h.dialog(), "system-setup.png");
+        DialogEvidence(h.dialog(), "system-setup.png", false);
         h.Press(1598);
         EXPECT_TRUE(h.Ended());
     });
@@ -101,7 +82,7 @@ TEST_F(ServiceDialogsOnQt, IrCompensationTestMeasuresTheCell) {
         h.SetText(351, "10");
         h.Press(367);
         ru = static_cast<CIRComp2&>(h.dialog()).m_resultRu;
-        Evidence(h.dialog(), "ir-compensation.png");
+        DialogEvidence(h.dialog(), "ir-compensation.png", false);
         h.Press(IDOK);
     });
     ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_IRCOMPENSATION));
@@ -119,7 +100,7 @@ TEST_F(ServiceDialogsOnQt, IrCompensationTestMeasuresTheCell) {
 TEST_F(ServiceDialogsOnQt, CellPurgesUnderItsPrompt) {
     doc->m_nPurgeTime = 5;
     ui->QueueDialog("Cell Control", [&](HeadlessDialogHost& h) {
-        Evidence(h.dialog(), "cell-control.png");
+        DialogEvidence(h.dialog(), "cell-control.png", false);
         h.Press(325);
         h.Press(IDOK);
     });
@@ -128,7 +109,7 @@ TEST_F(ServiceDialogsOnQt, CellPurgesUnderItsPrompt) {
         Sleep(1100);
         p.FireTimer(2);
         EXPECT_EQ(p.dialog().GetDlgItemText(350), "4");
-        Evidence(p.dialog(), "purge-prompt.png");
+        DialogEvidence(p.dialog(), "purge-prompt.png", false);
         p.Press(IDCANCEL);
     });
     ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_CELL));
@@ -144,7 +125,7 @@ TEST_F(ServiceDialogsOnQt, StepFunctionsRunTheGenerator) {
     doc->m_fStepFnStartE = 0, doc->m_fStepFnE1 = 0.2f, doc->m_fStepFnE2 = -0.2f;
     doc->m_fStepFnTime1 = doc->m_fStepFnTime2 = 0.5f, doc->m_fStepFnSegments = 4, doc->m_fStepFnDuration = 0;
     ui->QueueDialog("Step Functions", [&](HeadlessDialogHost& h) {
-        Evidence(h.dialog(), "step-functions.png");
+        DialogEvidence(h.dialog(), "step-functions.png", false);
         h.Press(361);
         h.Press(IDOK);
     });
@@ -165,7 +146,7 @@ TEST_F(ServiceDialogsOnQt, MultiplexerSetsAChannel) {
     ui->QueueDialog("Multiplexer", [&](HeadlessDialogHost& h) {
         h.SetText(1311, "3");
         h.Press(1195);
-        Evidence(h.dialog(), "multiplexer.png");
+        DialogEvidence(h.dialog(), "multiplexer.png", false);
         h.Press(IDOK);
     });
     ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_MULTIPLEXER));
@@ -195,7 +176,7 @@ TEST_F(ServiceDialogsOnQt, RunOptionDialogsOpenAndStore) {
         bool shown = false;
         ui->QueueDialog(c.caption, [&](HeadlessDialogHost& h) {
             shown = true;
-            Evidence(h.dialog(), c.file);
+            DialogEvidence(h.dialog(), c.file, false);
             h.Press(IDOK);
         });
         ASSERT_TRUE(TriggerMenuCommand(c.command));
@@ -209,7 +190,7 @@ TEST_F(ServiceDialogsOnQt, RunOptionDialogsOpenAndStore) {
     // disabled; the document's command still opens it and starts the rotator.
     inst->Log().Clear();
     ui->QueueDialog("Rotating Disk Electrode Control", [&](HeadlessDialogHost& h) {
-        Evidence(h.dialog(), "rotating-disk.png");
+        DialogEvidence(h.dialog(), "rotating-disk.png", false);
         h.SetCheck(454, 1);
         h.Press(IDOK);
     });

@@ -2,66 +2,24 @@
 // amperometric record and the two columns of the two-channel differential pulse record, run
 // against the software instrument's emulated cell and drawn by the QPainter context on an
 // image written to the evidence folder.
-#include <QImage>
-
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
-#include "DcStreams.h"
-#include "gui/testing/LiveRunPicture.h"
+#include "gui/testing/LiveRunImages.h"
 #include "run/RunDispatch.h"
-#include "run/testing/RunTestFixture.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
 
 namespace {
 
-class TimeBaseImages : public RunFixture {
+class TimeBaseImages : public LiveRunImages {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ClearRunLoops();
+        LiveRunImages::SetUp();
         RegisterTimeBaseRunLoops();
         RegisterPulseCycleRunLoops();
-        inst = AttachEmulator();
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cellSignals = emu::AttachCellSignals(*inst, fe);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
+        Attach();
     }
-    void TearDown() override
-    {
-        ClearRunLoops();
-        RunFixture::TearDown();
-    }
-    std::unique_ptr<CEcRun> Engine(int technique)
-    {
-        auto r = NewEngine();
-        r->TechniqueId = technique;
-        r->QuietTime = 0;
-        r->Sensitivity = r->Sensitivity2 = 1e-4f;
-        r->SensitivityIndex = 3;
-        r->Filter1 = r->Filter2 = r->Filter3 = 0;
-        r->CurrentPolarity = 1;
-        StyleForPicture(*r);
-        return r;
-    }
-    // Runs the engine onto an 800 x 600 picture, saves it and counts the points' pixels.
-    int RunToImage(CEcRun& r, const char* file)
-    {
-        const QImage image = RunOntoPicture(r, file);
-        int red = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
-        return red;
-    }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cellSignals;
-    std::shared_ptr<emu::EmulatedCell> cell;
+    std::unique_ptr<CEcRun> Engine(int technique) { return PictureEngine(technique, 1e-4f); }
 };
 
 }  // namespace

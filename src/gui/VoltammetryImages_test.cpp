@@ -2,75 +2,37 @@
 // differential pulse peak, the two curves of a two-channel staircase and a square-wave scan,
 // run against the software instrument's emulated cell and drawn by the QPainter context on
 // an image written to the evidence folder.
-#include <QImage>
-
 #include <algorithm>
 
-#include "AnalogFrontEnd.h"
-#include "CellSignals.h"
-#include "DcStreams.h"
-#include "gui/testing/LiveRunPicture.h"
+#include "gui/testing/LiveRunImages.h"
 #include "run/RunDispatch.h"
-#include "run/testing/RunTestFixture.h"
 #include "loops/RunLoopList.h"
 #include "loops/VariantRunLoops.h"
 
 namespace {
 
-class VoltammetryImages : public RunFixture {
+class VoltammetryImages : public LiveRunImages {
 protected:
     void SetUp() override
     {
-        RunFixture::SetUp();
-        ClearRunLoops();
+        LiveRunImages::SetUp();
         RegisterVariantRunLoops();
-        inst = AttachEmulator();
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cellSignals = emu::AttachCellSignals(*inst, fe);
         emu::CellParams p;  // a reversible couple at E°' = 0, 1 mM
         p.formalPotential = 0;
         p.resistance = 1;
         p.capacitance = 1e-7;
-        cell = emu::EmulatedCell::Attach(*inst, fe, p);
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-    }
-    void TearDown() override
-    {
-        ClearRunLoops();
-        RunFixture::TearDown();
+        Attach(p);
     }
     std::unique_ptr<CEcRun> Scan(int technique, float initE, float finalE, float incrE)
     {
-        auto r = NewEngine();
-        r->TechniqueId = technique;
+        auto r = PictureEngine(technique, 1e-4f);
         r->InitE = initE;
         r->FinalE = finalE;
         r->HighE = std::max(initE, finalE);
         r->LowE = std::min(initE, finalE);
         r->IncrE = incrE;
-        r->QuietTime = 0;
-        r->Sensitivity = r->Sensitivity2 = 1e-4f;
-        r->SensitivityIndex = 3;
-        r->Filter1 = r->Filter2 = r->Filter3 = 0;
-        r->CurrentPolarity = 1;
-        StyleForPicture(*r);
         return r;
     }
-    // Runs the engine onto an 800 x 600 picture, saves it and counts the points' pixels.
-    int RunToImage(CEcRun& r, const char* file)
-    {
-        const QImage image = RunOntoPicture(r, file);
-        int red = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
-        return red;
-    }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::CellSignals> cellSignals;
-    std::shared_ptr<emu::EmulatedCell> cell;
 };
 
 }  // namespace

@@ -88,28 +88,11 @@ TEST_F(ZplotWindow, ChosenInGraphOptionsTurnedByADragAndPreviewed) {
     EXPECT_GT(CountIf(turned, Red), 300);
 
     // File/Print Preview draws the plot on the page; Qt says nothing.
-    PrintHost::SetDefaultLandscape();
-    TakeQtWarnings();
-    int pages = 0, ink = 0;
-    QTimer::singleShot(300, [&] {
-        auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        dlg->resize(900, 700);
-        auto* preview = dlg->findChild<QPrintPreviewWidget*>();
-        if (preview) {
-            preview->updatePreview();
-            Settle();
-            pages = preview->pageCount();
-        }
-        const QImage shot = dlg->grab().toImage();
-        ink = CountIf(shot, Red);
-        shot.save(QString::fromStdString(EvidencePath("zplot-preview.png")));
-        dlg->reject();
-    });
-    ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
-    Settle();
-    EXPECT_EQ(pages, 1);
-    EXPECT_GT(ink, 20) << "the curve on the previewed page";
+    PreviewShot preview;
+    PrintPreview("zplot-preview.png", preview);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(preview.pages, 1);
+    EXPECT_GT(CountIf(preview.picture, Red), 20) << "the curve on the previewed page";
     EXPECT_TRUE(TakeQtWarnings().empty());
     // The view's window got its size back after the page.
     EXPECT_EQ(Image().size(), turned.size());

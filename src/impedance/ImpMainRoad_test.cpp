@@ -28,26 +28,16 @@
 #include "run/testing/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/testing/EmulatedCellRig.h"
+#include "run/testing/InstrumentDocFixture.h"
 
 namespace {
 
-class ImpMainRoad : public DocRunFixture, protected EmulatedCellRig {
+class ImpMainRoad : public InstrumentDocFixture {
 protected:
-    void SetUp() override {
-        DocRunFixture::SetUp();
-        RunProcedure::SetEngineRun({});
-        ResetCalibrationGlobals();
-        ClearRunLoops();
-    }
     void TearDown() override {
-        CloseLinkPort();
-        StopServing();
         g_bSaveTextToo = 0;
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
+        InstrumentDocFixture::TearDown();
     }
-
-    RealTicksFixedDate steady;
 };
 
 TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
@@ -57,27 +47,14 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     config.speedFactor = 20;
     MakeInstrument(config);
     cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
-    ASSERT_EQ(ServeOnPty(), 1);
-    SerialPort* port = ReplaceLinkPort();
-    ASSERT_TRUE(port && port->Open(1, 115200));
+    ASSERT_TRUE(LinkOverPty());
     g_bLinkOK = 1;
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
 
     doc->m_setup.TechniqueId = 14;
     doc->m_setup.ImpMode = 1;
-    ui->QueueDialog("A.C. Impedance Parameters", [](HeadlessDialogHost& h) {
-        h.SetText(134, "0");      // Init E
-        h.SetText(159, "1e5");    // High Freq
-        h.SetText(469, "100");    // Low Freq
-        h.SetText(154, "0.005");  // Amplitude
-        h.SetText(139, "0");      // Quiet Time
-        for (int id : {1430, 1419, 1420, 1421, 1422, 1423, 1424, 1425, 1426, 1427, 1428, 1429})
-            h.SetText(id, "4");
-        for (int id : {284, 283, 279, 280, 281, 282, 1409, 466, 467, 468, 470, 471})
-            h.SetText(id, "1");  // cycles
-        h.Press(IDOK);
-    });
+    ui->QueueDialog("A.C. Impedance Parameters", ImpedanceScanAnswer("100", "4"));
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
     for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
     ASSERT_EQ(ui->PendingAnswers(), 0);

@@ -50,12 +50,7 @@ constexpr int kHighEHoldDisplay = 22;  // time and current
 // stopped.
 bool KnockPreconditionAndShareCurrents(CEcRun& r, DrawContext& dc, bool booster)
 {
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return false;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return false;
     r.SendCommand(48);
     r.SetPotentials(0, 0);
     cmdwords::Word<294>(r) = r.FourElectrodeMode;
@@ -188,15 +183,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
     galv::SetSwitchingCodes(r, gain.k, averagingFactor);
 
     // 16 .. 19. Filters, the pre-run steps, galvanostat mode, the rotator and the run.
-    r.SetSwitches6(r.Filter1, r.GainStage, r.Filter3);
-    if (r.PreRunDeposition(dc)) return;
-    if (r.PreRunTriggerAndQuiet(dc)) return;
-    r.SendCommand(40);
-    if (!r.LinkOK) return;
-    if (r.RotateDuringRun) r.RotatorOn();
-    else r.RotatorOff();
-    r.SetSampleTimer(t);
-    if (!loops::StartRunCommand(r, dc, 28)) return;
+    if (!galv::StartChronopotentiometry(r, dc, t)) return;
 
     // 20. The point loop.
     const int length = loops::UsableLength(r);
@@ -420,15 +407,7 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
     galv::ApplyCommand123Gain(r, gain);
     galv::SetSwitchingCodes(r, gain.k, averagingFactor);
 
-    r.SetSwitches6(r.Filter1, r.GainStage, r.Filter3);
-    if (r.PreRunDeposition(dc)) return;
-    if (r.PreRunTriggerAndQuiet(dc)) return;
-    r.SendCommand(40);
-    if (!r.LinkOK) return;
-    if (r.RotateDuringRun) r.RotatorOn();
-    else r.RotatorOff();
-    r.SetSampleTimer(t);
-    if (!loops::StartRunCommand(r, dc, 28)) return;
+    if (!galv::StartChronopotentiometry(r, dc, t)) return;
 
     // Both channels share the time axis; the second lives in the second halves.
     loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 2, loops::Compaction::PairMeans);

@@ -8,34 +8,16 @@
 
 #include "AnalogFrontEnd.h"
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
-#include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/GalvanostaticLoopFixture.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
+using namespace closedform;
 // i tau^1/2 of Sand's equation for the closed-form cell (A s^1/2).
 const double kSand = kF * 0.0707 * 1e-6 * std::sqrt(kPi * 1e-5) / 2;
 
-class CpLoopTest : public DcLoopFixture {
+class CpLoopTest : public GalvanostaticLoopFixture {
 protected:
-    void SetUp() override
-    {
-        DcLoopFixture::SetUp();
-        RegisterGalvanostaticRunLoops();
-    }
-    static emu::CellParams Couple(double reduced = 0)
-    {
-        emu::CellParams p;
-        p.formalPotential = 0;
-        p.oxidised = 1e-6;
-        p.reduced = reduced;
-        p.diffusion = 1e-5;
-        p.resistance = 1;
-        p.capacitance = 1e-7;
-        return p;
-    }
     std::unique_ptr<CEcRun> Cp(float cathodic, float anodic, float interval, float segments)
     {
         auto r = Engine(15);
@@ -57,24 +39,12 @@ protected:
             if (limit < 0 ? r.MainY[k] < limit : r.MainY[k] > limit) return k;
         return -1;
     }
-    // The last frame of `command` before the first frame of `before` (the run's own set-up,
-    // not the resting state after it).
-    std::vector<uint16_t> FrameBefore(int command, int before) const
-    {
-        std::vector<uint16_t> w;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind != emu::LogEntry::Kind::Frame) continue;
-            if (e.command == before) break;
-            if (e.command == command) w = e.words;
-        }
-        return w;
-    }
     std::vector<std::string> Boxes() const { return ui->Texts(); }
 };
 
 TEST_F(CpLoopTest, TransitionTimeFollowsSandAndTheQuarterWavePotentialIsTheFormalPotential)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     const double i = 10e-6;
     auto r = Cp(float(i), float(i), 0.01f, 1);
     ASSERT_EQ(r->Run(dc), 1);
@@ -108,7 +78,7 @@ TEST_F(CpLoopTest, TransitionTimeFollowsSandAndTheQuarterWavePotentialIsTheForma
 
 TEST_F(CpLoopTest, ReversalAtTheTransitionGivesAReverseTransitionOfAThird)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     const double i = 10e-6;
     auto r = Cp(float(i), float(i), 0.005f, 2);
     ASSERT_EQ(r->Run(dc), 1);
@@ -123,7 +93,7 @@ TEST_F(CpLoopTest, ReversalAtTheTransitionGivesAReverseTransitionOfAThird)
 
 TEST_F(CpLoopTest, HoldsAreStoredAfterTheSegmentsOnTheirOwnTimeBase)
 {
-    Attach(Couple(1e-6));
+    Attach(ClosedFormCell(1e-6));
     auto r = Cp(20e-6f, 20e-6f, 0.01f, 3);
     r->HighE = 0.3f;
     r->LowE = -0.3f;
@@ -180,7 +150,7 @@ TEST_F(CpLoopTest, IntervalsDoubleUntilEachSegmentFitsItsCountWord)
         SCOPED_TRACE(c.interval);
         TearDown();
         SetUp();
-        Attach(Couple());
+        Attach(ClosedFormCell());
         auto r = Cp(1e-6f, 1e-6f, c.interval, 200);
         r->SwitchByTime = c.byTime;
         r->StepTime[0] = c.cathodic;
@@ -201,7 +171,7 @@ TEST_F(CpLoopTest, IntervalsDoubleUntilEachSegmentFitsItsCountWord)
 
 TEST_F(CpLoopTest, CurrentsBeyondTheRangesAreRefusedBeforeAnyTraffic)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         float cathodic, anodic;
         int accessory;
@@ -236,7 +206,7 @@ TEST_F(CpLoopTest, CurrentsBeyondTheRangesAreRefusedBeforeAnyTraffic)
 
 TEST_F(CpLoopTest, StopLeavesAConsistentDataSet)
 {
-    Attach(Couple(1e-6));
+    Attach(ClosedFormCell(1e-6));
     auto r = Cp(20e-6f, 20e-6f, 0.01f, 3);
     r->SwitchByTime = 1;
     r->StepTime[0] = r->StepTime[1] = 0.5f;
@@ -262,7 +232,7 @@ TEST_F(CpLoopTest, StopLeavesAConsistentDataSet)
 // reads, through its own calibration and no gain; the transition still follows Sand.
 TEST_F(CpLoopTest, SecondChannelRecordsTheAuxiliaryVoltageBesideThePotential)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     const double i = 10e-6;
     auto r = Cp(float(i), float(i), 0.01f, 1);
     r->AuxInputOn = 1;
@@ -291,7 +261,7 @@ TEST_F(CpLoopTest, SecondChannelRecordsTheAuxiliaryVoltageBesideThePotential)
 
 TEST_F(CpLoopTest, SecondChannelRecordsTheCurrentControlSignalOfEachSegment)
 {
-    Attach(Couple(1e-6));
+    Attach(ClosedFormCell(1e-6));
     const float i = 20e-6f;
     auto r = Cp(i, i, 0.01f, 2);
     r->SecondChannelData = 1;
@@ -334,7 +304,7 @@ TEST_F(CpLoopTest, SecondChannelSamplingByIntervalAndTheIntervalNoModeReads)
         SCOPED_TRACE(c.interval);
         TearDown();
         SetUp();
-        Attach(Couple());
+        Attach(ClosedFormCell());
         auto r = Cp(1e-6f, 1e-6f, c.interval, 1);
         r->StepTime[0] = r->StepTime[1] = 1;  // within one count word at every interval here
         r->AuxInputOn = c.currentSignal ? 0 : 1;

@@ -74,12 +74,7 @@ void RunCpcr(CEcRun& r, DrawContext& dc)
     r.Plot.m_fYMax = r.HighE;
     r.Plot.DrawXAxis(dc);
     r.Plot.DrawYAxis(dc);
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return;
 
     // 11, 12. Gain on the command-123 path and the switching codes.
     r.SendCommand(48);
@@ -213,12 +208,7 @@ void RunIstep(CEcRun& r, DrawContext& dc)
     r.Plot.m_fYMax = r.HighE;
     r.Plot.DrawXAxis(dc);
     r.Plot.DrawYAxis(dc);
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return;
 
     // 13, 14.
     r.SetPotentials(0, 0);

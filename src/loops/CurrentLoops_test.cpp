@@ -7,31 +7,14 @@
 #include <vector>
 
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
-#include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/GalvanostaticLoopFixture.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
+using namespace closedform;
 
-class CpcrLoopTest : public DcLoopFixture {
+class CpcrLoopTest : public GalvanostaticLoopFixture {
 protected:
-    void SetUp() override
-    {
-        DcLoopFixture::SetUp();
-        RegisterGalvanostaticRunLoops();
-    }
-    static emu::CellParams Couple()
-    {
-        emu::CellParams p;
-        p.formalPotential = 0;
-        p.oxidised = 1e-6;
-        p.diffusion = 1e-5;
-        p.resistance = 1;
-        p.capacitance = 1e-7;
-        return p;
-    }
     std::unique_ptr<CEcRun> Ramp(float initial, float final, float rate, float interval)
     {
         auto r = Engine(21);
@@ -43,21 +26,11 @@ protected:
         r->LowE = -0.5f;
         return r;
     }
-    std::vector<uint16_t> FrameBefore(int command, int before) const
-    {
-        std::vector<uint16_t> w;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind != emu::LogEntry::Kind::Frame) continue;
-            if (e.command == before) break;
-            if (e.command == command) w = e.words;
-        }
-        return w;
-    }
 };
 
 TEST_F(CpcrLoopTest, ALinearRampReachesTheTransitionOfTheClosedForm)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     const double beta = 1e-5;
     auto r = Ramp(0, 1e-4f, float(beta), 0.01f);
     ASSERT_EQ(r->Run(dc), 1);
@@ -93,7 +66,7 @@ TEST_F(CpcrLoopTest, ALinearRampReachesTheTransitionOfTheClosedForm)
 
 TEST_F(CpcrLoopTest, TheRampPlanTheInstrumentGets)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         float initial, final, rate, interval;
         int points;
@@ -126,7 +99,7 @@ TEST_F(CpcrLoopTest, TheRampPlanTheInstrumentGets)
 
 TEST_F(CpcrLoopTest, RampsThatCannotBePlannedAreRefusedBeforeAnyTraffic)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         float initial, final, rate, interval;
         const char* text;

@@ -8,32 +8,14 @@
 #include <vector>
 
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
-#include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/GalvanostaticLoopFixture.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFRT = kF / (8.314462618 * 298.15);
+using namespace closedform;
 
-class IstepLoopTest : public DcLoopFixture {
+class IstepLoopTest : public GalvanostaticLoopFixture {
 protected:
-    void SetUp() override
-    {
-        DcLoopFixture::SetUp();
-        RegisterGalvanostaticRunLoops();
-    }
-    static emu::CellParams Couple()
-    {
-        emu::CellParams p;
-        p.formalPotential = 0;
-        p.oxidised = 1e-6;
-        p.diffusion = 1e-5;
-        p.resistance = 1;
-        p.capacitance = 1e-7;
-        return p;
-    }
     // Steps of (current, time); the rest of the table empty.
     std::unique_ptr<CEcRun> Steps(const std::vector<std::pair<float, float>>& steps, float interval, float cycles = 1)
     {
@@ -64,7 +46,7 @@ protected:
 // changes leave there.
 TEST_F(IstepLoopTest, PotentialsFollowTheNernstPotentialOfTheSuperposedSurfaceConcentrations)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     const double interval = 0.01;
     const std::vector<std::pair<float, float>> steps = {{8e-6f, 1}, {0, 1}, {4e-6f, 1}};
     auto r = Steps(steps, float(interval));
@@ -101,7 +83,7 @@ TEST_F(IstepLoopTest, PotentialsFollowTheNernstPotentialOfTheSuperposedSurfaceCo
 
 TEST_F(IstepLoopTest, StepsShareTheRangeOfTheLargestAndTheLoopStopsAtTheWindow)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     auto r = Steps({{1e-3f, 1}, {-5e-3f, 1}, {2e-3f, 1}}, 0.01f);
     ASSERT_EQ(r->Run(dc), 1);
     const std::vector<uint16_t> w = LastFrame(88);
@@ -125,7 +107,7 @@ TEST_F(IstepLoopTest, StepsShareTheRangeOfTheLargestAndTheLoopStopsAtTheWindow)
 
 TEST_F(IstepLoopTest, FastSamplingRunsOnPastTheWindow)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     auto r = Steps({{1e-3f, 0.01f}}, 1e-4f);
     ASSERT_EQ(r->Run(dc), 1);
     EXPECT_EQ(LastFrame(88)[115 + 19], 1);
@@ -136,7 +118,7 @@ TEST_F(IstepLoopTest, FastSamplingRunsOnPastTheWindow)
 
 TEST_F(IstepLoopTest, StepsTooShortForTheIntervalAndAnEmptyTable)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         std::vector<std::pair<float, float>> steps;
         std::vector<int> enabled, points;
@@ -172,7 +154,7 @@ TEST_F(IstepLoopTest, StepsTooShortForTheIntervalAndAnEmptyTable)
 
 TEST_F(IstepLoopTest, RefusalsComeBeforeAnyTraffic)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         std::vector<std::pair<float, float>> steps;
         int aux, accessory;
@@ -199,7 +181,7 @@ TEST_F(IstepLoopTest, RefusalsComeBeforeAnyTraffic)
 // The longest tables: the run's samples never exceed the buffers, whatever the interval.
 TEST_F(IstepLoopTest, TheSamplesOfTheLongestTablesFitTheBuffers)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         float stepTime, interval, cycles;
         uint32_t total;  // 0: anything within the buffers

@@ -5,54 +5,23 @@
 #include <chrono>
 #include <thread>
 
-#include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
-#include "run/testing/RealTicksFixedDate.h"
-#include "run/testing/RunTestFixture.h"
 #include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/PtyLoopFixture.h"
 
 namespace {
 
-class GalvanostaticOverPty : public RunFixture {
+class GalvanostaticOverPty : public PtyLoopFixture {
 protected:
-    void SetUp() override
+    GalvanostaticOverPty() : PtyLoopFixture(RegisterGalvanostaticRunLoops) {}
+    void AttachCell() override
     {
-        RunFixture::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        SetClock(&ticks);
-        ClearRunLoops();
-        RegisterGalvanostaticRunLoops();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-        rig.MakeInstrument();
         emu::CellParams p;
         p.oxidised = p.reduced = 1e-6;
         p.formalPotential = 0;
         p.resistance = 1;
         p.capacitance = 1e-7;
         rig.cell = emu::EmulatedCell::Attach(*rig.inst, rig.fe, p);
-        ASSERT_EQ(rig.ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
     }
-    void TearDown() override
-    {
-        CloseLinkPort();
-        rig.StopServing();
-        ClearRunLoops();
-        RunFixture::TearDown();
-    }
-    std::unique_ptr<CEcRun> Engine(int technique)
-    {
-        auto r = NewEngine();
-        r->TechniqueId = technique;
-        r->QuietTime = 0;
-        r->Filter1 = r->Filter2 = r->Filter3 = 0;
-        r->CurrentPolarity = 1;
-        return r;
-    }
-    RealTicksFixedDate ticks;
-    EmulatedCellRig rig;
 };
 
 TEST_F(GalvanostaticOverPty, ChronopotentiometryWithBothHoldsThenATitration)

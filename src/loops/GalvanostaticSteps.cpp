@@ -4,6 +4,7 @@
 
 #include "run/LoopSupport.h"
 #include "loops/CommandWordMap.h"
+#include "loops/LoopConventions.h"
 #include "loops/StoredPoints.h"
 
 namespace galv {
@@ -33,6 +34,19 @@ void SetSwitchingCodes(CEcRun& r, float k, float averagingFactor)
     cmdwords::Word<295>(r) = low.low;
     cmdwords::Word<298>(r) = high.high;
     cmdwords::Word<297>(r) = high.low;
+}
+
+bool StartChronopotentiometry(CEcRun& r, DrawContext& dc, float interval)
+{
+    r.SetSwitches6(r.Filter1, r.GainStage, r.Filter3);
+    if (r.PreRunDeposition(dc)) return false;
+    if (r.PreRunTriggerAndQuiet(dc)) return false;
+    r.SendCommand(40);
+    if (!r.LinkOK) return false;
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
+    r.SetSampleTimer(interval);
+    return loops::StartRunCommand(r, dc, 28) != 0;
 }
 
 bool ReadStatusAndCodes(CEcRun& r, DrawContext& dc, bool extraByte, int width, int* status, float* codes, int n)

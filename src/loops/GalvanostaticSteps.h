@@ -20,6 +20,10 @@ void ApplyCommand123Gain(CEcRun& r, const GainChoice& gain);
 // The codes at which the instrument switches at Low E and High E (words 295-298).
 void SetSwitchingCodes(CEcRun& r, float k, float averagingFactor);
 
+// Filters, the pre-run steps, galvanostat mode, the rotator, the sample timer and run
+// command 28. False when the run ends before its first point.
+bool StartChronopotentiometry(CEcRun& r, DrawContext& dc, float interval);
+
 // A point's status byte, the mode's extra byte when it has one, then `n` codes of `width`
 // bytes. False when the link failed, the run was stopped or the instrument sent its end (99).
 bool ReadStatusAndCodes(CEcRun& r, DrawContext& dc, bool extraByte, int width, int* status, float* codes, int n);

@@ -273,4 +273,45 @@ void TwoChannelEndCopy(CEcRun& r)
     SecondChannelExit copy{r};  // the landed rearrangement, run once here
 }
 
+int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
+
+void SelectStacked(CEcRun& r, DrawContext& dc, int k)
+{
+    if (k == 1) r.SelectPanel1(dc);
+    else if (k == 2) r.SelectPanel2(dc);
+    else r.SelectPanel3(dc);
+}
+
+void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right)
+{
+    if (right) {
+        if (panel == 1) r.SelectRightPanel1(dc);
+        else if (panel == 2) r.SelectRightPanel2(dc);
+        else r.SelectRightPanel3(dc);
+    } else {
+        if (panel == 1) r.SelectLeftPanel1(dc);
+        else if (panel == 2) r.SelectLeftPanel2(dc);
+        else r.SelectLeftPanel3(dc);
+    }
+}
+
+void SetSidePanelRanges(CEcRun& r, float s2)
+{
+    const float s1 = r.Sensitivity;
+    for (int k = 0; k < 3; ++k) {
+        const float f = k == 0 ? 10.0f : k == 1 ? 1.0f : 0.1f;
+        r.PanelYLow[k] = -f * s1;
+        r.PanelYHigh[k] = f * s1;
+        r.PanelYLow[3 + k] = -f * s2;
+        r.PanelYHigh[3 + k] = f * s2;
+    }
+}
+
+void MarkOverflow(CEcRun& r, DrawContext& dc, int x, int y, const char* text, int32_t& shown)
+{
+    if (!shown) MessageBeep(0);
+    r.DrawStatus(dc, x, y, text);
+    shown = 1;
+}
+
 }  // namespace loops

@@ -108,6 +108,20 @@ struct PointValues {
 // ends here.
 int PointPipeline(CEcRun& r, DrawContext& dc, const PointDesc& d, int i, const PointValues& v);
 
+// ---- Panels and overflow ----
+
+// The stacked panels a loop draws into (1 to 3).
+int Panels(const CEcRun& r);
+// Stacked panel k (1 to 3) selected for drawing.
+void SelectStacked(CEcRun& r, DrawContext& dc, int k);
+// Panel k of the left or the right column of a two-channel page.
+void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right);
+// The two columns' stacked ranges: +-10 S, +-S, +-S/10 of channel 1's sensitivity on the
+// left, of `s2` on the right.
+void SetSidePanelRanges(CEcRun& r, float s2);
+// An overflow shown at (x, y): one beep while `shown` is not yet set, the text, the flag.
+void MarkOverflow(CEcRun& r, DrawContext& dc, int x, int y, const char* text, int32_t& shown);
+
 // ---- After the loop ----
 
 // The last stored potential pulled back onto Final E when the scan passed it.

@@ -147,11 +147,8 @@ void RunEcn(CEcRun& r, DrawContext& dc)
         const float c = r.ReadUInt40Wait(dc);
         if (loops::ReadFailed(r)) break;
         const float v = -loops::ConvertCode(c, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
-        if (std::fabs(v) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
-            r.Overflow = 1;
-        }
+        if (std::fabs(v) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
         float value = 0;
         if (mode == 0) {
             value = -v * r.ActiveSensitivity;
@@ -288,16 +285,10 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
         if (loops::ReadFailed(r)) break;
         const float u = loops::ConvertCode(c1, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         const float w = -loops::ConvertCode(c2, r.ConversionsPerSample, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2);
-        if (std::fabs(u) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kEcnCurrentOverflow);
-            r.Overflow = 1;
-        }
-        if (std::fabs(w) > r.OverflowLevel) {
-            if (!r.Overflow2) MessageBeep(0);
-            r.DrawStatus(dc, 5100, r.StatusLineY2, VariantLoopText::kEcnPotentialOverflow);
-            r.Overflow2 = 1;
-        }
+        if (std::fabs(u) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kEcnCurrentOverflow, r.Overflow);
+        if (std::fabs(w) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, VariantLoopText::kEcnPotentialOverflow, r.Overflow2);
         const float i = -u * r.ActiveSensitivity;
         const float p = w / g;
         charge += double(i) * ts;

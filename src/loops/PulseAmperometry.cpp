@@ -19,15 +19,6 @@
 
 namespace {
 
-int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
-
-void SelectPanel(CEcRun& r, DrawContext& dc, int k)
-{
-    if (k == 1) r.SelectPanel1(dc);
-    else if (k == 2) r.SelectPanel2(dc);
-    else r.SelectPanel3(dc);
-}
-
 // Conversions summed over a third of a pulse, within the two count words.
 int32_t PulseConversions(float pulse, float conversionTime)
 {
@@ -42,7 +33,7 @@ void DrawDpaFrame(CEcRun& r, DrawContext& dc, const loops::StoredPoints* s)
         r.Plot.m_bPenUp = 1;
         for (int j = 0; j < s->Count(); ++j) r.PlotFolded(dc, s->X(j), s->Y(0, j) - s->Y(1, j));
     };
-    if (Panels(r) == 1) {
+    if (loops::Panels(r) == 1) {
         r.Plot.SetAxisTitles();
         if (s) r.Plot.ClearPage(dc);
         r.Plot.DrawXAxis(dc);
@@ -50,9 +41,9 @@ void DrawDpaFrame(CEcRun& r, DrawContext& dc, const loops::StoredPoints* s)
         points();
         return;
     }
-    for (int k = 1; k <= Panels(r); ++k) {
+    for (int k = 1; k <= loops::Panels(r); ++k) {
         r.Plot.SetAxisTitles();
-        SelectPanel(r, dc, k);
+        loops::SelectStacked(r, dc, k);
         if (s) r.Plot.ClearPage(dc);
         r.Plot.DrawXAxis(dc);
         r.Plot.DrawYAxis(dc);
@@ -171,15 +162,15 @@ void RunDpa(CEcRun& r, DrawContext& dc)
             if (store.CompactIfFull()) r.SampleInterval *= 2;
             r.PointCount = store.Count();
         }
-        if (Panels(r) > 1) r.SelectFullPage(dc);
+        if (loops::Panels(r) > 1) r.SelectFullPage(dc);
         r.DrawStatus(dc, 100, r.StatusLineY, Format(VariantLoopText::kDpaStatus, t, double(diff)));
         // Every cycle's difference is drawn, not only the stored means.
-        if (Panels(r) == 1) {
+        if (loops::Panels(r) == 1) {
             r.RescaleLivePlot(dc, diff);
             r.PlotFolded(dc, float(t), diff);
         } else {
-            for (int p = 1; p <= Panels(r); ++p) {
-                SelectPanel(r, dc, p);
+            for (int p = 1; p <= loops::Panels(r); ++p) {
+                loops::SelectStacked(r, dc, p);
                 r.PlotFolded(dc, float(t), diff);
             }
             r.SelectFullPage(dc);

@@ -23,28 +23,6 @@
 
 namespace {
 
-int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
-
-void SelectStacked(CEcRun& r, DrawContext& dc, int k)
-{
-    if (k == 1) r.SelectPanel1(dc);
-    else if (k == 2) r.SelectPanel2(dc);
-    else r.SelectPanel3(dc);
-}
-
-void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right)
-{
-    if (right) {
-        if (panel == 1) r.SelectRightPanel1(dc);
-        else if (panel == 2) r.SelectRightPanel2(dc);
-        else r.SelectRightPanel3(dc);
-    } else {
-        if (panel == 1) r.SelectLeftPanel1(dc);
-        else if (panel == 2) r.SelectLeftPanel2(dc);
-        else r.SelectLeftPanel3(dc);
-    }
-}
-
 // Conversions summed over a third of a pulse, within the two count words.
 int32_t PulseConversions(float pulse, float conversionTime)
 {
@@ -103,18 +81,6 @@ struct CycleForm {
     std::function<float(const loops::StoredPoints&, int j, bool right)> shown;
 };
 
-void SetPanelRanges(CEcRun& r, float s2)
-{
-    const float s1 = r.Sensitivity;
-    for (int k = 0; k < 3; ++k) {
-        const float f = k == 0 ? 10.0f : k == 1 ? 1.0f : 0.1f;
-        r.PanelYLow[k] = -f * s1;
-        r.PanelYHigh[k] = f * s1;
-        r.PanelYLow[3 + k] = -f * s2;
-        r.PanelYHigh[3 + k] = f * s2;
-    }
-}
-
 // The frame, and with `s` every stored point again (the axis grew).
 void DrawFrame(CEcRun& r, DrawContext& dc, const CycleForm& form, const loops::StoredPoints* s)
 {
@@ -130,20 +96,20 @@ void DrawFrame(CEcRun& r, DrawContext& dc, const CycleForm& form, const loops::S
         r.Plot.DrawYAxis(dc);
     };
     if (!form.twoColumns) {
-        if (Panels(r) == 1) {
+        if (loops::Panels(r) == 1) {
             axes();
             points(false);
             return;
         }
-        for (int k = 1; k <= Panels(r); ++k) {
-            SelectStacked(r, dc, k);
+        for (int k = 1; k <= loops::Panels(r); ++k) {
+            loops::SelectStacked(r, dc, k);
             axes();
             points(false);
         }
         r.SelectFullPage(dc);
         return;
     }
-    if (Panels(r) == 1) {
+    if (loops::Panels(r) == 1) {
         r.PanelRanges[1] = r.PanelRanges[5] = r.Plot.m_fXMax;
         // The axes round their ranges; the live points must use the ranges as drawn, as the
         // repaint does, or a point on a pixel boundary lands one pixel off.
@@ -166,9 +132,9 @@ void DrawFrame(CEcRun& r, DrawContext& dc, const CycleForm& form, const loops::S
         r.Plot.m_iDspData = 0;
     } else {
         const float xMax = r.Plot.m_fXMax;
-        for (int k = 1; k <= Panels(r); ++k)
+        for (int k = 1; k <= loops::Panels(r); ++k)
             for (int side = 0; side < 2; ++side) {
-                SelectSide(r, dc, k, side == 1);
+                loops::SelectSide(r, dc, k, side == 1);
                 r.Plot.m_fXMax = xMax;
                 axes();
                 points(side == 1);
@@ -212,16 +178,16 @@ void RunCycles(CEcRun& r, DrawContext& dc, const CycleForm& form, loops::StoredP
         r.DrawStatus(dc, 100, r.StatusLineY, form.status(form.staircase ? e : t, left, right));
         // Every cycle is drawn, not only the stored means.
         if (!form.twoColumns) {
-            if (Panels(r) == 1) {
+            if (loops::Panels(r) == 1) {
                 r.RescaleLivePlot(dc, left);
                 r.PlotFolded(dc, x, left);
             } else {
-                for (int p = 1; p <= Panels(r); ++p) {
-                    SelectStacked(r, dc, p);
+                for (int p = 1; p <= loops::Panels(r); ++p) {
+                    loops::SelectStacked(r, dc, p);
                     r.PlotFolded(dc, x, left);
                 }
             }
-        } else if (Panels(r) == 1) {
+        } else if (loops::Panels(r) == 1) {
             r.SetupViewport(dc);
             r.RescaleLivePlot(dc, left);
             r.PlotFolded(dc, x, left);
@@ -229,10 +195,10 @@ void RunCycles(CEcRun& r, DrawContext& dc, const CycleForm& form, loops::StoredP
             r.RescaleRightPanel(dc, right);
             r.PlotFolded(dc, x, right);
         } else {
-            for (int p = 1; p <= Panels(r); ++p) {
-                SelectSide(r, dc, p, false);
+            for (int p = 1; p <= loops::Panels(r); ++p) {
+                loops::SelectSide(r, dc, p, false);
                 r.PlotFolded(dc, x, left);
-                SelectSide(r, dc, p, true);
+                loops::SelectSide(r, dc, p, true);
                 r.PlotFolded(dc, x, right);
             }
         }
@@ -273,13 +239,6 @@ bool ReadVolts(CEcRun& r, DrawContext& dc, int channel, float conversions, float
     v = channel == 2 ? loops::ConvertCode(c, conversions, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2)
                      : loops::ConvertCode(c, conversions, r.AdcFullScale, r.AdcOffset, r.AdcGain);
     return true;
-}
-
-void MarkOverflow(CEcRun& r, DrawContext& dc, int x, const char* text, int32_t& shown)
-{
-    if (!shown) MessageBeep(0);
-    r.DrawStatus(dc, x, r.StatusLineY, text);
-    shown = 1;
 }
 
 // Channel 2 after channel 1, and with four series the last two after them, on the same times.
@@ -330,9 +289,9 @@ void RunDpaTwoChannel(CEcRun& run, DrawContext& dc)
             return false;
         // One beep for both channels: they share the flag.
         if (std::fabs(a1) > r.OverflowLevel || std::fabs(a2) > r.OverflowLevel)
-            MarkOverflow(r, d, 8500, VariantLoopText::kOverflowI1, r.Overflow);
+            loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflowI1, r.Overflow);
         if (std::fabs(b1) > r.OverflowLevel || std::fabs(b2) > r.OverflowLevel)
-            MarkOverflow(r, d, 9000, VariantLoopText::kOverflowI2, r.Overflow);
+            loops::MarkOverflow(r, d, 9000, r.StatusLineY, VariantLoopText::kOverflowI2, r.Overflow);
         const float b = difference ? b1 - b2 : (b1 + b2) / 2;
         left = stored[0] = loops::ChannelCurrent(r, 1, a1 - a2);
         right = stored[1] = loops::ChannelCurrent(r, 2, b);
@@ -345,7 +304,7 @@ void RunDpaTwoChannel(CEcRun& run, DrawContext& dc)
 
     run.Plot.m_fXMin = 0;
     run.Plot.m_fXMax = cycles < 400 ? float(cycles) * ts : 400 * ts;
-    SetPanelRanges(run, run.Sensitivity2);
+    loops::SetSidePanelRanges(run, run.Sensitivity2);
     run.PanelRanges[0] = run.PanelRanges[4] = 0;
     run.PanelRanges[2] = -run.Sensitivity;
     run.PanelRanges[3] = run.Sensitivity;
@@ -409,10 +368,10 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
         if (!ReadVolts(r, d, 1, float(n3), v1)) return false;
         if (two && !ReadVolts(r, d, 2, float(n3), v2)) return false;
         if (!two) {
-            if (std::fabs(v1) > r.OverflowLevel) MarkOverflow(r, d, 8500, VariantLoopText::kOverflow, r.Overflow);
+            if (std::fabs(v1) > r.OverflowLevel) loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflow, r.Overflow);
         } else {
-            if (std::fabs(v1) > r.OverflowLevel) MarkOverflow(r, d, 8500, VariantLoopText::kOverflowCh1Tpa, r.Overflow);
-            if (std::fabs(v2) > r.OverflowLevel) MarkOverflow(r, d, 9300, VariantLoopText::kOverflowCh2Tpa, r.Overflow2);
+            if (std::fabs(v1) > r.OverflowLevel) loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflowCh1Tpa, r.Overflow);
+            if (std::fabs(v2) > r.OverflowLevel) loops::MarkOverflow(r, d, 9300, r.StatusLineY, VariantLoopText::kOverflowCh2Tpa, r.Overflow2);
         }
         left = stored[0] = loops::ChannelCurrent(r, 1, v1);
         right = stored[1] = two ? loops::ChannelCurrent(r, 2, v2) : 0;
@@ -436,7 +395,7 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
         r.Plot.m_fXMin = 0;
         r.Plot.m_fXMax = cycles < 400 ? float(cycles) * p : 400 * p;
     }
-    SetPanelRanges(r, two ? r.Sensitivity2 : r.Sensitivity);
+    loops::SetSidePanelRanges(r, two ? r.Sensitivity2 : r.Sensitivity);
     r.PanelRanges[0] = r.PanelRanges[4] = r.Plot.m_fXMin;
     r.PanelRanges[2] = -r.Sensitivity;
     r.PanelRanges[3] = r.Sensitivity;
@@ -515,7 +474,7 @@ void RunDdpa(CEcRun& run, DrawContext& dc)
         right = stored[2] - stored[3];
         for (float x : v)
             if (std::fabs(x) > r.OverflowLevel) {
-                MarkOverflow(r, d, 8500, VariantLoopText::kOverflow, r.Overflow);
+                loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflow, r.Overflow);
                 break;
             }
         return true;
@@ -529,7 +488,7 @@ void RunDdpa(CEcRun& run, DrawContext& dc)
 
     run.Plot.m_fXMin = 0;
     run.Plot.m_fXMax = cycles < 400 ? float(cycles) * p : 400 * p;
-    SetPanelRanges(run, run.Sensitivity);
+    loops::SetSidePanelRanges(run, run.Sensitivity);
     run.PanelRanges[0] = run.PanelRanges[4] = 0;
     run.PanelRanges[2] = run.PanelRanges[6] = -run.Sensitivity;
     run.PanelRanges[3] = run.PanelRanges[7] = run.Sensitivity;

@@ -12,40 +12,11 @@
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "loops/testing/ClosedForm.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
-const double kCottrell = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
-// The reduced share at the surface of a reversible couple (E0' = 0, n = 1, 25 C).
-double Reduced(double e) { return 1 / (1 + std::exp(e * kF / (8.314462618 * 298.15))); }
-
-// The cell's current as the sum of Cottrell terms of every potential step so far.
-class Superposition {
-public:
-    explicit Superposition(double rest) : m_previous(Reduced(rest)) {}
-    void StepTo(double at, double potential)
-    {
-        const double share = Reduced(potential);
-        m_steps.push_back({at, share - m_previous});
-        m_previous = share;
-    }
-    // The mean current over [a, b].
-    double Mean(double a, double b) const
-    {
-        double sum = 0;
-        for (const Step& s : m_steps) sum += s.share * 2 * (std::sqrt(b - s.at) - std::sqrt(a - s.at)) / (b - a);
-        return kCottrell * sum;
-    }
-
-private:
-    struct Step {
-        double at, share;
-    };
-    std::vector<Step> m_steps;
-    double m_previous;
-};
+using closedform::StepSuperposition;
 
 class PulseCycleTest : public DcLoopFixture {
 protected:
@@ -102,7 +73,7 @@ TEST_F(PulseCycleTest, TriplePulseCurrentsFollowTheSuperposedCottrellDecays)
     EXPECT_NEAR(Entry(w, 2), 0.5 / 3, 1e-5);
     EXPECT_EQ(ControlBytesAfter(71), (std::vector<int>{27, 27}));
     ASSERT_EQ(r->PointCount, 10);
-    Superposition cell(0.3);
+    StepSuperposition cell(0.3);
     for (int c = 0; c < 10; ++c) {
         const double t0 = c;
         cell.StepTo(t0, 0.3);
@@ -193,7 +164,7 @@ TEST_F(PulseCycleTest, TwoChannelDpaKeepsChannelTwoAsMeanOrDifference)
         EXPECT_EQ(w[7], scan ? 2 : 1);
         const int n = r->PointCount;
         ASSERT_EQ(n, 6);
-        Superposition cell(0.3);
+        StepSuperposition cell(0.3);
         for (int c = 0; c < n; ++c) {
             const double t0 = 0.8 * c;
             cell.StepTo(t0, 0.3);
@@ -248,7 +219,7 @@ TEST_F(PulseCycleTest, DoubleDifferentialPulsesEndAsFourRuns)
     const int n = r->PointCount;
     ASSERT_EQ(n, 10);
     const double e[6] = {0.3, -0.3, 0.0, 0.3, -0.1, -0.3};
-    Superposition cell(0.3);
+    StepSuperposition cell(0.3);
     for (int c = 0; c < n; ++c) {
         const double t0 = 1.5 * c;
         double expected[4];

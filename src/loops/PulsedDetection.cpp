@@ -43,15 +43,6 @@ void Slope(CEcRun& r, int entry, float voltsPerTick)
     loops::SegmentWord(r, loops::SegmentRow::Count, entry) = r.Cmd13Word6[1];
 }
 
-int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
-
-void SelectStacked(CEcRun& r, DrawContext& dc, int k)
-{
-    if (k == 1) r.SelectPanel1(dc);
-    else if (k == 2) r.SelectPanel2(dc);
-    else r.SelectPanel3(dc);
-}
-
 // Axes, and with `points` the stored points before the current one again.
 void DrawFrame(CEcRun& r, DrawContext& dc, int points)
 {
@@ -63,12 +54,12 @@ void DrawFrame(CEcRun& r, DrawContext& dc, int points)
         r.Plot.m_bPenUp = 1;
         for (int j = 0; j < points; ++j) r.PlotFolded(dc, r.MainX[j], r.MainY[j]);
     };
-    if (Panels(r) == 1) {
+    if (loops::Panels(r) == 1) {
         one();
         return;
     }
-    for (int k = 1; k <= Panels(r); ++k) {
-        SelectStacked(r, dc, k);
+    for (int k = 1; k <= loops::Panels(r); ++k) {
+        loops::SelectStacked(r, dc, k);
         one();
     }
     r.SelectFullPage(dc);
@@ -187,11 +178,8 @@ void RunIpad(CEcRun& r, DrawContext& dc)
         const float sum = loops::ReadWidth(r, dc, 4);
         if (loops::ReadFailed(r)) break;
         const float v = loops::ConvertCode(sum, float(window), r.AdcFullScale, r.AdcOffset, r.AdcGain);
-        if (std::fabs(v) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
-            r.Overflow = 1;
-        }
+        if (std::fabs(v) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
         r.MainY[i] = loops::ChannelCurrent(r, 1, v);
         charge += double(r.MainY[i]) * double(period);
         r.ChargeOffset = float(charge);
@@ -199,12 +187,12 @@ void RunIpad(CEcRun& r, DrawContext& dc)
         r.LogValue(r.MainY[i]);
         r.DrawStatus(dc, 100, r.StatusLineY,
                    Format(VariantLoopText::kIpadStatus, double(r.MainX[i]), double(r.MainY[i]), charge));
-        if (Panels(r) == 1) {
+        if (loops::Panels(r) == 1) {
             r.RescaleLivePlot(dc, r.MainY[i]);
             r.PlotFolded(dc, r.MainX[i], r.MainY[i]);
         } else {
-            for (int k = 1; k <= Panels(r); ++k) {
-                SelectStacked(r, dc, k);
+            for (int k = 1; k <= loops::Panels(r); ++k) {
+                loops::SelectStacked(r, dc, k);
                 r.PlotFolded(dc, r.MainX[i], r.MainY[i]);
             }
             r.SelectFullPage(dc);

@@ -10,46 +10,12 @@
 #include "run/testing/DcLoopFixture.h"
 #include "loops/LoopConventions.h"
 #include "loops/PulseCycleRunLoops.h"
+#include "loops/testing/ClosedForm.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
+using closedform::StepSuperposition;
 constexpr double kTick = 1.5259e-05;
-const double kCottrell = kF * 0.0707 * 1e-6 * std::sqrt(1e-5 / kPi);
-double Reduced(double e) { return 1 / (1 + std::exp(e * kF / (8.314462618 * 298.15))); }
-
-// The reversible couple's current as the sum of Cottrell terms of every potential step.
-class Superposition {
-public:
-    explicit Superposition(double rest) : m_previous(Reduced(rest)) {}
-    void StepTo(double at, double potential)
-    {
-        const double share = Reduced(potential);
-        m_steps.push_back({at, share - m_previous});
-        m_previous = share;
-    }
-    // A linear scan as steps of 0.1 ms, each at the potential of its end.
-    void Ramp(double at, double seconds, double from, double to)
-    {
-        const int n = int(std::ceil(seconds / 1e-4));
-        for (int k = 0; k < n; ++k) StepTo(at + seconds * k / n, from + (to - from) * (k + 1) / n);
-    }
-    double Mean(double a, double b) const
-    {
-        double q = 0;
-        for (const Step& s : m_steps)
-            q += s.share * 2 * (std::sqrt(std::max(0.0, b - s.at)) - std::sqrt(std::max(0.0, a - s.at)));
-        return kCottrell * q / (b - a);
-    }
-
-private:
-    struct Step {
-        double at, share;
-    };
-    std::vector<Step> m_steps;
-    double m_previous;
-};
 
 class PulsedDetectionTest : public DcLoopFixture {
 protected:
@@ -95,7 +61,7 @@ TEST_F(PulsedDetectionTest, CycleCurrentsFollowTheSuperposedResponseOverTheWindo
     EXPECT_FLOAT_EQ(r->SampleInterval, 1.0f);
     ASSERT_EQ(r->PointCount, 5);
 
-    Superposition cell(0.3);
+    StepSuperposition cell(0.3);
     const double edge = 655 * kTick, scan = 13107 * kTick;
     double at = 0;
     for (int c = 0; c < 5; ++c) {

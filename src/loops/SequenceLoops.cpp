@@ -129,11 +129,8 @@ void RunStep(CEcRun& r, DrawContext& dc)
         if (loops::ReadFailed(r)) break;
         ++s;
         const float v = loops::ConvertCode(c, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
-        if (std::fabs(v) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
-            r.Overflow = 1;
-        }
+        if (std::fabs(v) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
         const float y = loops::CurrentOf(r, v);
         charge += double(y) * si;
         r.ChargeOffset = float(charge);

@@ -8,31 +8,21 @@
 #include <vector>
 
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
-#include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/GalvanostaticLoopFixture.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
+using namespace closedform;
 
-class PsaLoopTest : public DcLoopFixture {
+class PsaLoopTest : public GalvanostaticLoopFixture {
 protected:
-    void SetUp() override
-    {
-        DcLoopFixture::SetUp();
-        RegisterGalvanostaticRunLoops();
-    }
     // A thin layer of solution over the electrode: diffusion across it takes milliseconds,
     // so deposition exhausts it and stripping finds the deposit evenly spread.
     static constexpr double kLayer = 2e-4, kVolume = 1e-3;
     static emu::CellParams ThinLayer()
     {
-        emu::CellParams p;
+        emu::CellParams p = ClosedFormCell();
         p.formalPotential = -0.4;
-        p.oxidised = 1e-6;
-        p.diffusion = 1e-5;
-        p.resistance = 1;
-        p.capacitance = 1e-7;
         p.layer = kLayer;
         p.volume = kVolume;
         return p;
@@ -50,16 +40,6 @@ protected:
         r->DepositionEOn = 1;
         r->SweepSegments = 4;  // as another technique may leave it
         return r;
-    }
-    std::vector<uint16_t> FrameBefore(int command, int before) const
-    {
-        std::vector<uint16_t> w;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind != emu::LogEntry::Kind::Frame) continue;
-            if (e.command == before) break;
-            if (e.command == command) w = e.words;
-        }
-        return w;
     }
 };
 

@@ -267,11 +267,8 @@ void RunSsf(CEcRun& r, DrawContext& dc)
     // One point of segment i: the current from its converted signal v and, with two channels,
     // the auxiliary voltage; both stored, the current logged, shown and drawn.
     auto store = [&](int i, uint32_t n, float x, float v, float volts, double charge) {
-        if (std::fabs(v) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
-            r.Overflow = 1;
-        }
+        if (std::fabs(v) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
         const float y = loops::CurrentOf(r, v);
         const int at = start[i] + int(n);
         r.MainX[at] = x;

@@ -22,15 +22,6 @@ namespace {
 
 constexpr float kMinIrInterval = 0.01999f;  // current interruption needs 20 ms readings
 
-int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
-
-void SelectPanel(CEcRun& r, DrawContext& dc, int k)
-{
-    if (k == 1) r.SelectPanel1(dc);
-    else if (k == 2) r.SelectPanel2(dc);
-    else r.SelectPanel3(dc);
-}
-
 // The stacked panels' ranges: the top +-10 S, the middle +-S, the bottom +-S/10.
 void SetPanelRanges(CEcRun& r)
 {
@@ -44,14 +35,14 @@ void SetPanelRanges(CEcRun& r)
 
 void FramePanels(CEcRun& r, DrawContext& dc)
 {
-    if (Panels(r) == 1) {
+    if (loops::Panels(r) == 1) {
         r.Plot.DrawXAxis(dc);
         r.Plot.DrawYAxis(dc);
         return;
     }
-    for (int k = 1; k <= Panels(r); ++k) {
+    for (int k = 1; k <= loops::Panels(r); ++k) {
         r.Plot.SetAxisTitles();
-        SelectPanel(r, dc, k);
+        loops::SelectStacked(r, dc, k);
         r.Plot.DrawXAxis(dc);
         r.Plot.DrawYAxis(dc);
     }
@@ -61,12 +52,12 @@ void FramePanels(CEcRun& r, DrawContext& dc)
 // The whole plot again after the time axis grew: every stored point, in every panel.
 void RedrawStored(CEcRun& r, DrawContext& dc, const loops::StoredPoints& s)
 {
-    if (Panels(r) == 1) {
+    if (loops::Panels(r) == 1) {
         loops::RedrawStoredCurve(r, dc, s);
         return;
     }
-    for (int k = 1; k <= Panels(r); ++k) {
-        SelectPanel(r, dc, k);
+    for (int k = 1; k <= loops::Panels(r); ++k) {
+        loops::SelectStacked(r, dc, k);
         loops::RedrawStoredCurve(r, dc, s);
     }
     r.SelectFullPage(dc);
@@ -88,6 +79,84 @@ bool AwaitZeroCurrentAck(CEcRun& r, DrawContext& dc)
     r.PortReadTimedOut();
     return false;
 }
+
+// Knocks, cell on, the pre-run steps, the rotator, the sample timer and the spectrometer;
+// false when the run ends before its run command.
+bool PreRun(CEcRun& r, DrawContext& dc, float interval)
+{
+    loops::Knocks(r, 600, 100);
+    r.CellOn();
+    if (r.PreRunPreconditioning(dc)) return false;
+    if (r.PreRunTriggerAndQuiet(dc)) return false;
+    if (!r.LinkOK) return false;
+    if (r.RotateDuringRun) r.RotatorOn();
+    else r.RotatorOff();
+    r.SetSampleTimer(interval);
+    loops::StartSpectrometer(r);
+    return true;
+}
+
+// The clock and the running sums of a timed acquisition. Zero Time restarts them; Zero
+// Current's output offset lasts across restarts.
+struct TimedReadings {
+    CEcRun& r;
+    loops::StoredPoints& store;
+    const float interval;  // the instrument's reading step
+    const bool counted;    // the instrument sends its count and stops by itself
+    const uint64_t count;
+    const double runTime;
+    double charge = 0;  // summed in double, kept in the engine for the charge abort
+    float offset = 0;
+    float lastVolts = 0;
+    double ts = 0, t = 0;
+    uint64_t readings = 0;
+
+    void Restart()
+    {
+        // The restarted axis runs at the instrument's reading step, whatever the compactions
+        // had made of the stored spacing.
+        r.SampleInterval = interval;
+        ts = interval;
+        t = 0;
+        charge = 0;
+        r.ChargeOffset = 0;
+        r.PointCount = 0;
+        readings = 0;
+        store.Restart();
+        r.StartTick = int32_t(GetTickCount());
+    }
+    // On to the next reading's time; false at the end: the count read, Stop, or the run time
+    // passed (then the instrument is told to stop).
+    bool Next(DrawContext& dc)
+    {
+        t += ts;
+        if (counted) return readings < count;
+        if (r.PollStopPause(dc)) return false;
+        if (t > runTime + ts / 2) {
+            r.SendStopPair();
+            return false;
+        }
+        return true;
+    }
+    void AddCharge(float i)
+    {
+        charge += double(i) * ts;
+        r.ChargeOffset = float(charge);
+    }
+    // Zero Current pressed: the present output taken off the channel. False when the
+    // instrument did not acknowledge it.
+    bool ZeroCurrent(DrawContext& dc)
+    {
+        r.WriteByte(2);
+        if (!AwaitZeroCurrentAck(r, dc)) return false;
+        offset = plans::ZeroCurrentOffset(offset, lastVolts, r.Range8Words[1] == 1, r.Range8Words[2] == 1);
+        r.SetCode11(offset);
+        r.WriteWord(r.Cmd11Word);
+        r.Sleep(2);
+        g_bZeroCurrent = 0;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -151,26 +220,14 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
                              return again;
                          }())
                              .xMax;
-        if (Panels(r) > 1) SetPanelRanges(r);
+        if (loops::Panels(r) > 1) SetPanelRanges(r);
         FramePanels(r, dc);
         r.SelectFullPage(dc);
     };
     frame();
 
     // Pre-run and start (no deposition step in this record).
-    loops::Knocks(r, 600, 100);
-    r.CellOn();
-    if (r.PreRunPreconditioning(dc)) return;
-    if (r.PreRunTriggerAndQuiet(dc)) return;
-    if (!r.LinkOK) return;
-    if (r.RotateDuringRun) r.RotatorOn();
-    else r.RotatorOff();
-    r.SetSampleTimer(plan.interval);
-    if (g_bSpectrometerOn) {
-        r.SpectrometerWord = 1;
-        r.SendCommand(141);
-        r.Sleep(1);
-    }
+    if (!PreRun(r, dc, plan.interval)) return;
     if (!form.sine) r.RunWordD = 2;  // the sine record keeps the run routine's word 270
     if (!loops::StartRunCommand(r, dc, 26)) return;
 
@@ -194,38 +251,10 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
     const double runTime = r.RunTime;
     loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 1, form.compaction);
     loops::ExpectTimedPoints(r, plan.interval);
-    // The running charge: summed in double, kept in the engine for the charge abort.
-    double charge = 0;
-    float offset = 0;  // Zero Current's output offset, kept across Zero Time
-    float lastVolts = 0;
-    double ts = 0, t = 0;
-    uint64_t readings = 0;
-    auto restart = [&] {
-        // The restarted axis runs at the instrument's reading step, whatever the compactions
-        // had made of the stored spacing.
-        r.SampleInterval = originalInterval;
-        ts = originalInterval;
-        t = 0;
-        charge = 0;
-        r.ChargeOffset = 0;
-        r.PointCount = 0;
-        readings = 0;
-        store.Restart();
-        r.StartTick = int32_t(GetTickCount());
-    };
-    restart();
+    TimedReadings clk{r, store, originalInterval, counted, uint64_t(plan.readings), runTime};
+    clk.Restart();
 
-    for (;;) {
-        t += ts;
-        if (counted) {
-            if (readings >= uint64_t(plan.readings)) break;
-        } else {
-            if (r.PollStopPause(dc)) break;
-            if (t > runTime + ts / 2) {
-                r.SendStopPair();
-                break;
-            }
-        }
+    while (clk.Next(dc)) {
         if (irReading) {
             const float m = r.ReadUInt16Wait(dc);
             if (loops::ReadFailed(r)) break;
@@ -234,36 +263,32 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         }
         const float c = loops::ReadWidth(r, dc, width);
         if (loops::ReadFailed(r)) break;
-        ++readings;
+        ++clk.readings;
         const float v = loops::ConvertCode(c, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
-        lastVolts = v;
-        if (std::fabs(v) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflow);
-            r.Overflow = 1;
-        }
+        clk.lastVolts = v;
+        if (std::fabs(v) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
         const float i = loops::CurrentOf(r, v);
-        charge += double(i) * ts;
-        r.ChargeOffset = float(charge);
-        r.LogValue(float(t));
+        clk.AddCharge(i);
+        r.LogValue(float(clk.t));
         r.LogValue(i);
 
-        const int k = store.Add(float(t), i);
+        const int k = store.Add(float(clk.t), i);
         if (k >= 0) {
             const float y = store.Y(0, k);
-            if (Panels(r) == 1) {
+            if (loops::Panels(r) == 1) {
                 r.RescaleLivePlot(dc, y);
-                r.StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), charge);
+                r.StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), clk.charge);
                 r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
                 r.PlotFolded(dc, store.X(k), y);
             } else {
                 // The panels show the last reading, not the point's mean.
                 r.SelectFullPage(dc);
-                r.StatusText = Format(VariantLoopText::kItStatus, t, double(i), charge);
+                r.StatusText = Format(VariantLoopText::kItStatus, clk.t, double(i), clk.charge);
                 r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
-                for (int p = 1; p <= Panels(r); ++p) {
-                    SelectPanel(r, dc, p);
-                    r.PlotFolded(dc, float(t), i);
+                for (int p = 1; p <= loops::Panels(r); ++p) {
+                    loops::SelectStacked(r, dc, p);
+                    r.PlotFolded(dc, float(clk.t), i);
                 }
                 r.SelectFullPage(dc);
             }
@@ -274,8 +299,8 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         }
 
         // The sine record's cap follows the stored spacing, which each halving doubled.
-        const double step = form.sine ? double(r.SampleInterval) : ts;
-        const float xMax = plans::GrowTimeAxis(r.Plot.m_fXMax, float(t), float(runTime + step / 2),
+        const double step = form.sine ? double(r.SampleInterval) : clk.ts;
+        const float xMax = plans::GrowTimeAxis(r.Plot.m_fXMax, float(clk.t), float(runTime + step / 2),
                                                float(runTime + 10 * step));
         if (xMax != r.Plot.m_fXMax) {
             r.Plot.m_fXMax = xMax;
@@ -287,19 +312,11 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
             r.SelectFullPage(dc);
             r.Plot.SetAxisTitles();
             r.Plot.ClearPage(dc);
-            restart();
+            clk.Restart();
             frame();
             continue;
         }
-        if (g_bZeroCurrent) {
-            r.WriteByte(2);
-            if (!AwaitZeroCurrentAck(r, dc)) break;
-            offset = plans::ZeroCurrentOffset(offset, lastVolts, r.Range8Words[1] == 1, r.Range8Words[2] == 1);
-            r.SetCode11(offset);
-            r.WriteWord(r.Cmd11Word);
-            r.Sleep(2);
-            g_bZeroCurrent = 0;
-        }
+        if (g_bZeroCurrent && !clk.ZeroCurrent(dc)) break;
     }
     r.PointCount = store.Count();
 }
@@ -315,19 +332,6 @@ void RunActb(CEcRun& r, DrawContext& dc) { RunTimeBase(r, dc, {true, loops::Comp
 
 namespace {
 
-void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right)
-{
-    if (right) {
-        if (panel == 1) r.SelectRightPanel1(dc);
-        else if (panel == 2) r.SelectRightPanel2(dc);
-        else r.SelectRightPanel3(dc);
-    } else {
-        if (panel == 1) r.SelectLeftPanel1(dc);
-        else if (panel == 2) r.SelectLeftPanel2(dc);
-        else r.SelectLeftPanel3(dc);
-    }
-}
-
 // The two channels side by side: one panel each, or two or three stacked ranges each.
 // `points` draws stored point j (or nothing when -1) into the selected panel.
 void FrameTwoChannels(CEcRun& r, DrawContext& dc, float xMax, const loops::StoredPoints* s)
@@ -338,7 +342,7 @@ void FrameTwoChannels(CEcRun& r, DrawContext& dc, float xMax, const loops::Store
         r.Plot.m_bPenUp = 1;
         for (int j = 0; j < s->Count(); ++j) r.PlotFolded(dc, s->X(j), s->Y(series, j));
     };
-    if (Panels(r) == 1) {
+    if (loops::Panels(r) == 1) {
         r.PanelRanges[1] = r.PanelRanges[5] = xMax;
         r.SetupViewport(dc);
         r.Plot.m_bAuxVoltage = 0;
@@ -357,9 +361,9 @@ void FrameTwoChannels(CEcRun& r, DrawContext& dc, float xMax, const loops::Store
         r.Plot.m_bAuxVoltage = 0;
         return;
     }
-    for (int k = 1; k <= Panels(r); ++k) {
+    for (int k = 1; k <= loops::Panels(r); ++k) {
         for (int side = 0; side < 2; ++side) {
-            SelectSide(r, dc, k, side == 1);
+            loops::SelectSide(r, dc, k, side == 1);
             r.Plot.m_bAuxVoltage = side == 1 && voltage;
             r.Plot.SetAxisTitles();
             if (s) r.Plot.ClearPage(dc);
@@ -404,13 +408,7 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
 
     // 6. Live plot: the channels side by side.
     const float s1 = r.Sensitivity, s2 = r.ActiveSensitivity2 > 0 ? r.ActiveSensitivity2 : r.Sensitivity;
-    for (int k = 0; k < 3; ++k) {
-        const float f = k == 0 ? 10.0f : k == 1 ? 1.0f : 0.1f;
-        r.PanelYLow[k] = -f * s1;
-        r.PanelYHigh[k] = f * s1;
-        r.PanelYLow[3 + k] = -f * s2;
-        r.PanelYHigh[3 + k] = f * s2;
-    }
+    loops::SetSidePanelRanges(r, s2);
     auto frame = [&] {
         const float x0 = r.RunTime < 500 * r.SampleInterval ? r.RunTime : 500 * r.SampleInterval;
         r.Plot.m_fXMin = 0;
@@ -428,19 +426,7 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
     float xMax = frame();
 
     // 7, 8. Pre-run and start.
-    loops::Knocks(r, 600, 100);
-    r.CellOn();
-    if (r.PreRunPreconditioning(dc)) return;
-    if (r.PreRunTriggerAndQuiet(dc)) return;
-    if (!r.LinkOK) return;
-    if (r.RotateDuringRun) r.RotatorOn();
-    else r.RotatorOff();
-    r.SetSampleTimer(plan.interval);
-    if (g_bSpectrometerOn) {
-        r.SpectrometerWord = 1;
-        r.SendCommand(141);
-        r.Sleep(1);
-    }
+    if (!PreRun(r, dc, plan.interval)) return;
     r.RunWordD = 2;
     if (!loops::StartRunCommand(r, dc, 26)) return;
 
@@ -453,24 +439,8 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
     const double runTime = r.RunTime;
     loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 2, loops::Compaction::KeepLater);
     loops::ExpectTimedPoints(r, plan.interval);
-    // Channel 1's running charge, kept in the engine for the charge abort.
-    double charge = 0;
-    float offset = 0;
-    float lastVolts = 0;
-    double ts = 0, t = 0;
-    uint64_t readings = 0;
-    auto restart = [&] {
-        r.SampleInterval = originalInterval;
-        ts = originalInterval;
-        t = 0;
-        charge = 0;
-        r.ChargeOffset = 0;
-        r.PointCount = 0;
-        readings = 0;
-        store.Restart();
-        r.StartTick = int32_t(GetTickCount());
-    };
-    restart();
+    TimedReadings clk{r, store, originalInterval, counted, uint64_t(plan.readings), runTime};
+    clk.Restart();
 
     auto readPair = [&](float* c1, float* c2) {
         *c1 = loops::ReadWidth(r, dc, width);
@@ -479,65 +449,48 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
         return !loops::ReadFailed(r);
     };
 
-    for (;;) {
-        t += ts;
-        if (counted) {
-            if (readings >= uint64_t(plan.readings)) break;
-        } else {
-            if (r.PollStopPause(dc)) break;
-            if (t > runTime + ts / 2) {
-                r.SendStopPair();
-                break;
-            }
-        }
+    while (clk.Next(dc)) {
         float c1 = 0, c2 = 0;
         if (!readPair(&c1, &c2)) break;
-        ++readings;
+        ++clk.readings;
         const float e1 = loops::ConvertCode(c1, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         const float e2 = loops::ConvertCode(c2, divisor, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2);
         r.DrawStatus(dc, 5100, r.StatusLineY, Format(VariantLoopText::kItTwoDebug, double(e1), double(e2), mode));
-        lastVolts = e1;
-        if (std::fabs(e1) > r.OverflowLevel) {
-            if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kOverflowCh1);
-            r.Overflow = 1;
-        }
+        clk.lastVolts = e1;
+        if (std::fabs(e1) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflowCh1, r.Overflow);
         const float i1 = loops::ChannelCurrent(r, 1, e1);
-        charge += double(i1) * ts;
-        r.ChargeOffset = float(charge);
-        if (std::fabs(e2) > r.OverflowLevel) {
-            if (!r.Overflow2) MessageBeep(0);
-            r.DrawStatus(dc, 5100, r.StatusLineY2, VariantLoopText::kOverflowCh2);
-            r.Overflow2 = 1;
-        }
+        clk.AddCharge(i1);
+        if (std::fabs(e2) > r.OverflowLevel)
+            loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, VariantLoopText::kOverflowCh2, r.Overflow2);
         float second = aux ? -e2 : loops::ChannelCurrent(r, 2, e2);
         if (aux && r.CurrentPolarity == 0) second = -second;
-        r.LogValue(float(t));
+        r.LogValue(float(clk.t));
         r.LogValue(i1);
         r.LogValue(second);
 
         const float values[2] = {i1, second};
-        const int k = store.Add(float(t), values);
+        const int k = store.Add(float(clk.t), values);
         if (aux)
-            r.StatusText = Format(VariantLoopText::kItTwoAuxStatus, t, double(i1), charge, double(second));
+            r.StatusText = Format(VariantLoopText::kItTwoAuxStatus, clk.t, double(i1), clk.charge, double(second));
         else
-            r.StatusText = Format(VariantLoopText::kItTwoStatus, t, double(i1), double(second), charge,
+            r.StatusText = Format(VariantLoopText::kItTwoStatus, clk.t, double(i1), double(second), clk.charge,
                                 double(r.ActiveSensitivity2));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         // Both panels show the reading itself, not the stored means.
-        if (Panels(r) == 1) {
+        if (loops::Panels(r) == 1) {
             r.SetupViewport(dc);
             r.RescaleLivePlot(dc, i1);
-            r.PlotFolded(dc, float(t), i1);
+            r.PlotFolded(dc, float(clk.t), i1);
             r.SetupViewportDual(dc);
             r.RescaleRightPanel(dc, second);
-            r.PlotFolded(dc, float(t), second);
+            r.PlotFolded(dc, float(clk.t), second);
         } else {
-            for (int p = 1; p <= Panels(r); ++p) {
-                SelectSide(r, dc, p, false);
-                r.PlotFolded(dc, float(t), i1);
-                SelectSide(r, dc, p, true);
-                r.PlotFolded(dc, float(t), second);
+            for (int p = 1; p <= loops::Panels(r); ++p) {
+                loops::SelectSide(r, dc, p, false);
+                r.PlotFolded(dc, float(clk.t), i1);
+                loops::SelectSide(r, dc, p, true);
+                r.PlotFolded(dc, float(clk.t), second);
             }
         }
         r.SelectFullPage(dc);
@@ -549,7 +502,7 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
             r.PointCount = store.Count();
         }
 
-        const float grown = plans::GrowTimeAxis(xMax, float(t), float(runTime + ts / 2), float(runTime + 10 * ts));
+        const float grown = plans::GrowTimeAxis(xMax, float(clk.t), float(runTime + clk.ts / 2), float(runTime + 10 * clk.ts));
         if (grown != xMax) {
             xMax = grown;
             FrameTwoChannels(r, dc, xMax, &store);
@@ -560,7 +513,7 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
             r.SelectFullPage(dc);
             r.Plot.SetAxisTitles();
             r.Plot.ClearPage(dc);
-            restart();
+            clk.Restart();
             xMax = frame();
             if (mode >= 24) {
                 // Two readings in flight began before the restart.
@@ -570,15 +523,7 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
             }
             continue;
         }
-        if (g_bZeroCurrent) {
-            r.WriteByte(2);
-            if (!AwaitZeroCurrentAck(r, dc)) break;
-            offset = plans::ZeroCurrentOffset(offset, lastVolts, r.Range8Words[1] == 1, r.Range8Words[2] == 1);
-            r.SetCode11(offset);
-            r.WriteWord(r.Cmd11Word);
-            r.Sleep(2);
-            g_bZeroCurrent = 0;
-        }
+        if (g_bZeroCurrent && !clk.ZeroCurrent(dc)) break;
     }
     r.PointCount = store.Count();
 }

@@ -6,52 +6,23 @@
 #include <chrono>
 #include <thread>
 
-#include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
-#include "run/testing/RealTicksFixedDate.h"
-#include "run/testing/RunTestFixture.h"
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "loops/TimeBaseRunLoops.h"
+#include "loops/testing/PtyLoopFixture.h"
 
 namespace {
 
-class TimeBaseOverPty : public RunFixture {
+class TimeBaseOverPty : public PtyLoopFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        SetClock(&ticks);
-        ClearRunLoops();
-        RegisterTimeBaseRunLoops();
-        g_nViewWidth = 800;
-        g_nViewHeight = 600;
-        rig.MakeInstrument();
-        ASSERT_EQ(rig.ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-    }
-    void TearDown() override
-    {
-        CloseLinkPort();
-        rig.StopServing();
-        ClearRunLoops();
-        RunFixture::TearDown();
-    }
+    TimeBaseOverPty() : PtyLoopFixture(RegisterTimeBaseRunLoops) {}
     std::unique_ptr<CEcRun> Engine(int technique)
     {
-        auto r = NewEngine();
-        r->TechniqueId = technique;
-        r->QuietTime = 0;
-        r->Filter1 = r->Filter2 = r->Filter3 = 0;
-        r->CurrentPolarity = 1;
+        auto r = PtyLoopFixture::Engine(technique);
         r->Sensitivity = 1e-4f;
         r->SensitivityIndex = 3;
         return r;
     }
-    RealTicksFixedDate ticks;
-    EmulatedCellRig rig;
 };
 
 TEST_F(TimeBaseOverPty, ZeroCurrentBetweenReadingsThenAKeptSegmentAfterTheLiveOne)

@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
-#include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/GalvanostaticLoopFixture.h"
 
 namespace {
 
-constexpr double kF = 96485.33212;
-constexpr double kPi = 3.14159265358979323846;
-const double kFRT = kF / (8.314462618 * 298.15);
+using namespace closedform;
 
-class GittLoopTest : public DcLoopFixture {
+class GittLoopTest : public GalvanostaticLoopFixture {
 protected:
-    void SetUp() override
-    {
-        DcLoopFixture::SetUp();
-        RegisterGalvanostaticRunLoops();
-    }
-    static emu::CellParams Couple(double reduced = 0)
-    {
-        emu::CellParams p;
-        p.formalPotential = 0;
-        p.oxidised = 1e-6;
-        p.reduced = reduced;
-        p.diffusion = 1e-5;
-        p.resistance = 1;
-        p.capacitance = 1e-7;
-        return p;
-    }
     // Anodic and cathodic current, pulse and rest times of both polarities.
     std::unique_ptr<CEcRun> Gitt(float anodic, float cathodic, float pulse, float rest, float interval)
     {
@@ -51,18 +32,6 @@ protected:
         r->InitPN = 0;
         return r;
     }
-    // The last frame of `command` before the first frame of `before` (the run's own set-up,
-    // not the resting state after it).
-    std::vector<uint16_t> FrameBefore(int command, int before) const
-    {
-        std::vector<uint16_t> w;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind != emu::LogEntry::Kind::Frame) continue;
-            if (e.command == before) break;
-            if (e.command == command) w = e.words;
-        }
-        return w;
-    }
     std::vector<std::string> TextsStarting(const std::string& prefix) const
     {
         std::vector<std::string> out;
@@ -74,7 +43,7 @@ protected:
 
 TEST_F(GittLoopTest, PotentialsFollowTheNernstPotentialOfTheSuperposedSurfaceConcentrations)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     const double i = 5e-6, pulse = 2, rest = 3, interval = 0.5;
     auto r = Gitt(float(i), float(i), float(pulse), float(rest), float(interval));
     SetPumpHook([&] {
@@ -112,7 +81,7 @@ TEST_F(GittLoopTest, PotentialsFollowTheNernstPotentialOfTheSuperposedSurfaceCon
 
 TEST_F(GittLoopTest, StatusTextsFollowThePulseAndRestOfEachCycle)
 {
-    Attach(Couple(1e-6));
+    Attach(ClosedFormCell(1e-6));
     auto r = Gitt(1e-6f, 1e-6f, 10, 30, 1);
     r->InitPN = 1;
     SetPumpHook([&] {
@@ -144,7 +113,7 @@ TEST_F(GittLoopTest, StatusTextsFollowThePulseAndRestOfEachCycle)
 
 TEST_F(GittLoopTest, APulseReachingTheLimitStartsTheNextSegmentWithTheOtherPolarity)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     auto r = Gitt(20e-6f, 20e-6f, 2, 1, 0.5f);
     r->SweepSegments = 2;
     ASSERT_EQ(r->Run(dc), 1);
@@ -172,7 +141,7 @@ TEST_F(GittLoopTest, APulseReachingTheLimitStartsTheNextSegmentWithTheOtherPolar
 
 TEST_F(GittLoopTest, IntervalsWithoutAWholeBlockAndCurrentsBeyondTheRangesAreRefused)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     struct Case {
         float interval, anodic, cathodic;
         const char* text;
@@ -197,7 +166,7 @@ TEST_F(GittLoopTest, IntervalsWithoutAWholeBlockAndCurrentsBeyondTheRangesAreRef
 
 TEST_F(GittLoopTest, PittCurrentsAreTheSuperposedCottrellTermsOfTheStepsAndTheLoopStopsTheRun)
 {
-    Attach(Couple());
+    Attach(ClosedFormCell());
     auto r = Engine(46);
     r->HighE = 0.3f;
     r->LowE = -0.2f;

@@ -21,14 +21,11 @@ protected:
         emu::CellParams p = ClosedFormCell();
         rig.cell = emu::EmulatedCell::Attach(*rig.inst, rig.fe, p);
         inst = rig.inst;
-        ASSERT_EQ(rig.ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(rig.LinkOverPty());
     }
     void TearDown() override
     {
-        CloseLinkPort();
-        rig.StopServing();
+        rig.Unlink();
         VariantLoopFixture::TearDown();
     }
     EmulatedCellRig rig;

@@ -43,13 +43,7 @@ protected:
         CloseLinkPort();
         DocRunFixture::TearDown();
     }
-    void Run(const std::string& text) {
-        g_strMacroText = text;
-        doc->RunMacro();
-        EXPECT_EQ(g_bMacroRunning, 0);
-        EXPECT_EQ(doc->m_bRunStopped, 0);
-        EXPECT_EQ(doc->m_bRunFailed, 0);
-    }
+    void Run(const std::string& text) { RunMacroText(*doc, text); }
     std::vector<std::string> Log() { return TakeLogLines(m_log); }
     int RunCommands() const {
         int n = 0;

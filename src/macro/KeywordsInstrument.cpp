@@ -66,15 +66,7 @@ int MacroTimedAccessory(CEcDoc& doc, const MacroLine& line, int onCommand) {
     const int seconds = MacroInt(line.value, 0);
     if (TestMode(doc) || seconds < 1) return 1;
     if (!SendAccessory(doc, onCommand)) return AccessoryLinkFailed(doc);
-    if (onCommand == kPurgeOn) {
-        CPurgePrm prompt;
-        prompt.m_totalCount = prompt.m_remaining = seconds;
-        prompt.DoModal();
-    } else {
-        CStirPrm prompt;
-        prompt.m_totalCount = prompt.m_remaining = seconds;
-        prompt.DoModal();
-    }
+    ShowPurgeOrStirPrompt(onCommand == kPurgeOn, seconds);
     SendAccessory(doc, onCommand + 1);
     return MacroStopRequested(doc) ? 0 : 1;
 }

@@ -79,6 +79,28 @@ std::string FormatIntBound(double v) {
     return std::to_string(std::llround(v));
 }
 
+// A control row's common part: its label, id and kind, and its place in the exchange.
+ControlDef Row(const std::string& label, int id, ControlKind kind, int order) {
+    ControlDef d;
+    d.label = label, d.id = id, d.kind = kind, d.order = order;
+    return d;
+}
+
+// The row bound to member m through the binding of its kind.
+template <class T>
+ControlDef Bound(ControlDef d, T* ControlDef::*binding, T* m) {
+    d.*binding = m;
+    return d;
+}
+
+// The row with an entry range from lo to hi.
+ControlDef Ranged(ControlDef d, double lo, double hi) {
+    d.hasRange = true;
+    d.min = lo;
+    d.max = hi;
+    return d;
+}
+
 }  // namespace
 
 std::string FormatDialogFloat(double value) {
@@ -319,27 +341,21 @@ int Dialog::ExchangeRow(const ControlDef& d, bool save) {
         }
         case ControlKind::Check:
         case ControlKind::Check3:
-            if (!d.iMember) break;
-            if (!save)
-                c.check = *d.iMember;
-            else
-                *d.iMember = c.check;
-            break;
         case ControlKind::ListView:
         case ControlKind::TreeView:
+        case ControlKind::Progress: {
             if (!d.iMember) break;
+            // The control's one whole number: its check, its selection or its position.
+            int& state = d.kind == ControlKind::Progress ? c.progress
+                         : d.kind == ControlKind::ListView || d.kind == ControlKind::TreeView
+                             ? c.sel
+                             : c.check;
             if (!save)
-                c.sel = *d.iMember;
+                state = *d.iMember;
             else
-                *d.iMember = c.sel;
+                *d.iMember = state;
             break;
-        case ControlKind::Progress:
-            if (!d.iMember) break;
-            if (!save)
-                c.progress = *d.iMember;
-            else
-                *d.iMember = c.progress;
-            break;
+        }
         case ControlKind::MultiList:
             break;
         }
@@ -400,91 +416,48 @@ ControlDef& Dialog::Add(ControlDef def) {
 
 ControlDef& Dialog::AddFloat(const std::string& label, int id, float* m, int order, double lo,
                              double hi) {
-    ControlDef& d = AddFloat(label, id, m, order);
-    d.hasRange = true;
-    d.min = lo;
-    d.max = hi;
-    return d;
+    return Add(Ranged(Bound(Row(label, id, ControlKind::EditFloat, order), &ControlDef::fMember, m),
+                      lo, hi));
 }
 
 ControlDef& Dialog::AddFloat(const std::string& label, int id, float* m, int order) {
-    ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = ControlKind::EditFloat;
-    d.order = order;
-    d.fMember = m;
-    return Add(std::move(d));
+    return Add(Bound(Row(label, id, ControlKind::EditFloat, order), &ControlDef::fMember, m));
 }
 
 ControlDef& Dialog::AddInt(const std::string& label, int id, int* m, int order, double lo,
                            double hi) {
-    ControlDef& d = AddInt(label, id, m, order);
-    d.hasRange = true;
-    d.min = lo;
-    d.max = hi;
-    return d;
+    return Add(Ranged(Bound(Row(label, id, ControlKind::EditInt, order), &ControlDef::iMember, m),
+                      lo, hi));
 }
 
 ControlDef& Dialog::AddInt(const std::string& label, int id, int* m, int order) {
-    ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = ControlKind::EditInt;
-    d.order = order;
-    d.iMember = m;
-    return Add(std::move(d));
+    return Add(Bound(Row(label, id, ControlKind::EditInt, order), &ControlDef::iMember, m));
 }
 
 ControlDef& Dialog::AddText(const std::string& label, int id, std::string* m, int order) {
-    ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = ControlKind::EditText;
-    d.order = order;
-    d.sMember = m;
-    return Add(std::move(d));
+    return Add(Bound(Row(label, id, ControlKind::EditText, order), &ControlDef::sMember, m));
 }
 
 ControlDef& Dialog::AddMultiLine(int id, std::string* m, int order, bool readOnly, int maxChars) {
-    ControlDef d;
-    d.id = id;
-    d.kind = ControlKind::MultiLineText;
-    d.order = order;
-    d.sMember = m;
+    ControlDef d = Bound(Row({}, id, ControlKind::MultiLineText, order), &ControlDef::sMember, m);
     d.readOnly = readOnly;
     d.maxChars = maxChars;
     return Add(std::move(d));
 }
 
 ControlDef& Dialog::AddSwatch(int id, uint32_t* color) {
-    ControlDef d;
-    d.id = id;
-    d.kind = ControlKind::Swatch;
-    d.crMember = color;
-    return Add(std::move(d));
+    return Add(Bound(Row({}, id, ControlKind::Swatch, 0), &ControlDef::crMember, color));
 }
 
 ControlDef& Dialog::AddList(const std::string& label, int id, int* m, int order,
                             std::vector<std::string> items) {
-    ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = ControlKind::DropList;
-    d.order = order;
-    d.iMember = m;
+    ControlDef d = Bound(Row(label, id, ControlKind::DropList, order), &ControlDef::iMember, m);
     d.options = std::move(items);
     return Add(std::move(d));
 }
 
 ControlDef& Dialog::AddCheck(const std::string& label, int id, int* m, int order) {
-    ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = ControlKind::Check;
-    d.order = order;
-    d.iMember = m;
-    return Add(std::move(d));
+    return Add(Bound(Row(label, id, ControlKind::Check, order), &ControlDef::iMember, m));
 }
 
 ControlDef& Dialog::AddRadio(const std::vector<std::string>& labels, const std::vector<int>& ids,
@@ -509,9 +482,5 @@ ControlDef& Dialog::AddStatic(const std::string& label, int id) {
 }
 
 ControlDef& Dialog::AddControl(const std::string& label, int id, ControlKind kind) {
-    ControlDef d;
-    d.label = label;
-    d.id = id;
-    d.kind = kind;
-    return Add(std::move(d));
+    return Add(Row(label, id, kind, 0));
 }

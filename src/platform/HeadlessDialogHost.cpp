@@ -1,5 +1,6 @@
 #include "platform/HeadlessDialogHost.h"
 
+#include "platform/DialogButton.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
@@ -74,12 +75,7 @@ void HeadlessDialogHost::DoubleClick(int id, int index) {
 void HeadlessDialogHost::Press(int id) {
     // A user cannot press a button of a closed dialog, nor a disabled or hidden one.
     if (!Usable(id)) return;
-    if (id == IDOK)
-        m_dlg.OnOK();
-    else if (id == IDCANCEL)
-        m_dlg.OnCancel();
-    else
-        m_dlg.OnCommand(id);
+    PressDialogButton(m_dlg, id);
 }
 
 void HeadlessDialogHost::FireTimer(int id) {

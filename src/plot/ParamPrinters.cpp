@@ -19,34 +19,37 @@ struct PrintCtx {
     const CEcView& view;
 };
 
+// Entry i of a step table; an index outside the table reads 0.
+template <size_t N>
+float Entry(const float (&table)[N], int i) {
+    return i >= 0 && i < int(N) ? table[i] : 0.0f;
+}
+
 // Step tables of a parameter set: V (20 step values), T (6 step times), A, B and C (six
-// sweep rows each). An index outside a table reads 0.
+// sweep rows each).
 float V(const EcParamBlock& b, int i) {
-    const float v[20] = {b.StepE1,  b.StepE2,  b.StepE3,  b.StepE4,  b.StepE5,
-                         b.StepE6,  b.StepE7,  b.StepE8,  b.StepE9,  b.StepE10,
-                         b.StepE11, b.StepE12, b.StepE13, b.StepE14, b.StepE15,
-                         b.StepE16, b.StepE17, b.StepE18, b.StepE19, b.StepE20};
-    return i >= 0 && i < 20 ? v[i] : 0.0f;
+    return Entry({b.StepE1,  b.StepE2,  b.StepE3,  b.StepE4,  b.StepE5,  b.StepE6,  b.StepE7,
+                  b.StepE8,  b.StepE9,  b.StepE10, b.StepE11, b.StepE12, b.StepE13, b.StepE14,
+                  b.StepE15, b.StepE16, b.StepE17, b.StepE18, b.StepE19, b.StepE20},
+                 i);
 }
 float T(const EcParamBlock& b, int i) {
-    const float v[6] = {b.StepTime1, b.StepTime2, b.StepTime3,
-                        b.StepTime4, b.StepTime5, b.StepTime6};
-    return i >= 0 && i < 6 ? v[i] : 0.0f;
+    return Entry({b.StepTime1, b.StepTime2, b.StepTime3, b.StepTime4, b.StepTime5, b.StepTime6}, i);
 }
 float A(const EcParamBlock& b, int i) {
-    const float v[6] = {b.SweepInitE1, b.SweepInitE2, b.SweepInitE3,
-                        b.SweepInitE4, b.SweepInitE5, b.SweepInitE6};
-    return i >= 0 && i < 6 ? v[i] : 0.0f;
+    return Entry({b.SweepInitE1, b.SweepInitE2, b.SweepInitE3, b.SweepInitE4, b.SweepInitE5,
+                  b.SweepInitE6},
+                 i);
 }
 float B(const EcParamBlock& b, int i) {
-    const float v[6] = {b.SweepFinalE1, b.SweepFinalE2, b.SweepFinalE3,
-                        b.SweepFinalE4, b.SweepFinalE5, b.SweepFinalE6};
-    return i >= 0 && i < 6 ? v[i] : 0.0f;
+    return Entry({b.SweepFinalE1, b.SweepFinalE2, b.SweepFinalE3, b.SweepFinalE4, b.SweepFinalE5,
+                  b.SweepFinalE6},
+                 i);
 }
 float C(const EcParamBlock& b, int i) {
-    const float v[6] = {b.SweepRate1, b.SweepRate2, b.SweepRate3,
-                        b.SweepRate4, b.SweepRate5, b.SweepRate6};
-    return i >= 0 && i < 6 ? v[i] : 0.0f;
+    return Entry({b.SweepRate1, b.SweepRate2, b.SweepRate3, b.SweepRate4, b.SweepRate5,
+                  b.SweepRate6},
+                 i);
 }
 
 // How a printer writes its value after the label.

@@ -33,13 +33,13 @@ void CvCurve(CGraphDraw& g, DrawContext& dc, int points) {
     }
 }
 
-void CvPlot(DrawContext& dc, int w, int h, bool printing) {
-    MapPage(dc, 0, 0, w, h);
+// A CV of `points` points on axes with grid style `gridStyle`, on a w x h viewport.
+void CvOnGrid(DrawContext& dc, int w, int h, int gridStyle, bool printing, int points) {
     CGraphDraw g;
     g.m_bPrinting = printing;
     g.m_iViewportX = w;
     g.m_iViewportY = h;
-    g.m_iGridStyle = 5;
+    g.m_iGridStyle = gridStyle;
     g.m_fXMin = -0.2f;
     g.m_fXMax = 0.6f;
     g.m_fYMin = -2e-6f;
@@ -49,8 +49,13 @@ void CvPlot(DrawContext& dc, int w, int h, bool printing) {
     g.ClearPage(dc);
     g.DrawXAxis(dc);
     g.DrawYAxis(dc);
-    CvCurve(g, dc, 400);
+    CvCurve(g, dc, points);
     g.ReleaseTools(dc);
+}
+
+void CvPlot(DrawContext& dc, int w, int h, bool printing) {
+    MapPage(dc, 0, 0, w, h);
+    CvOnGrid(dc, w, h, 5, printing, 400);
 }
 
 // Panels in a grid of cols x rows over the device.
@@ -319,23 +324,7 @@ int DrawPlotScene(const std::string& name, DrawContext& dc) {
             g.ReleaseTools(dc);
         });
     } else if (name == "grid-styles") {
-        Panels(dc, w, h, 3, 2, 6, [&](int k, int pw, int ph) {
-            CGraphDraw g;
-            g.m_iViewportX = pw;
-            g.m_iViewportY = ph;
-            g.m_iGridStyle = k;
-            g.m_fXMin = -0.2f;
-            g.m_fXMax = 0.6f;
-            g.m_fYMin = -2e-6f;
-            g.m_fYMax = 5e-6f;
-            g.SetAxisTitles();
-            g.CreateTools(dc);
-            g.ClearPage(dc);
-            g.DrawXAxis(dc);
-            g.DrawYAxis(dc);
-            CvCurve(g, dc, 100);
-            g.ReleaseTools(dc);
-        });
+        Panels(dc, w, h, 3, 2, 6, [&](int k, int pw, int ph) { CvOnGrid(dc, pw, ph, k, false, 100); });
     } else if (IsViewScene(name)) {
         ViewScene(name, dc, scene->printer);
     } else if (name == "image-cells") {

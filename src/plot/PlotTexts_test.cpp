@@ -17,6 +17,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "testing/GoldenText.h"
 #include "testing/ProgramParts.h"
 
 using Kind = RecordingDrawContext::Kind;
@@ -46,16 +47,7 @@ std::string DumpTexts(const RecordingDrawContext& rec) {
 }
 
 void CompareGolden(const std::string& file, const std::string& text) {
-    const std::string path = GoldenFolder() + file;
-    if (std::getenv("QEL_UPDATE_GOLDEN")) {
-        std::ofstream(path) << text;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "missing " << path;
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(text, want.str()) << path;
+    CompareWithGolden(GoldenFolder() + file, text);
 }
 
 bool Has(const std::vector<std::string>& texts, const std::string& t) {

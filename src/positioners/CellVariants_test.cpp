@@ -17,28 +17,17 @@
 #include "series/SeriesCalibration.h"
 #include "series/StepVariant.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
-class CellBench : public ::testing::Test {
+class CellBench : public InstrumentBench {
 protected:
+    CellBench() : InstrumentBench(true) {}
     void SetUp() override {
-        SetClock(&clock);
-        ResetLinkGlobals();
-        ResetSeriesCalibration();
-        // These series' models announce the code the link gives a model outside its table.
-        emu::Config config;
-        config.modelCodes = {0x23, 0x00};
-        inst = std::make_shared<emu::Instrument>(config);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-    }
-    void TearDown() override {
-        ResetLinkGlobals();
-        ResetSeriesCalibration();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
+        InstrumentBench::SetUp();
+        inst = std::make_shared<emu::Instrument>(SeriesConfig());
+        ASSERT_TRUE(OpenLinkOn(inst));
     }
     std::vector<int> Commands() const {
         std::vector<int> out;
@@ -50,9 +39,7 @@ protected:
     void EndPromptAtOnce(const char* caption) {
         ui.QueueDialog(caption, [](HeadlessDialogHost& p) { p.Press(IDCANCEL); });
     }
-    VirtualClock clock{5000};
     ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
 };
 
 TEST(CellCodes, FormulasSaturateAtTheExtremes) {

@@ -15,43 +15,23 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "positioners/CloseLp.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
-class CloseLpBench : public ::testing::Test {
+class CloseLpBench : public UiInstrumentBench {
 protected:
     void SetUp() override {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
+        UiInstrumentBench::SetUp();
         // The stage-and-piezo family's handshake code.
         emu::Config config;
         config.modelCodes = {0x26};
         inst = std::make_shared<emu::Instrument>(config);
         controller = emu::ClosedLoopPanelController::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(OpenLinkOn(inst));
         host.Init();
     }
-    void TearDown() override {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
-    }
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> out;
-        for (const emu::LogEntry& e : inst->Log().Frames()) {
-            std::string s = std::to_string(e.command) + ":";
-            for (size_t k = 0; k < e.words.size(); ++k) s += (k ? "," : "") + std::to_string(e.words[k]);
-            out.push_back(s);
-        }
-        return out;
-    }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
+    std::vector<std::string> Frames() const { return FrameTexts(*inst); }
     std::shared_ptr<emu::ClosedLoopPanelController> controller;
     CCloseLp panel{2600};
     HeadlessDialogHost host{panel};

@@ -16,30 +16,19 @@
 #include "platform/TextFormat.h"
 #include "positioners/Dac27B.h"
 #include "series/SeriesCalibration.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
 constexpr int kPlusIds[8] = {1555, 1556, 351, 352, 353, 354, 355, 356};
 
-class DacBench : public ::testing::Test {
+class DacBench : public InstrumentBench {
 protected:
+    DacBench() : InstrumentBench(true) {}
     void SetUp() override {
-        SetClock(&clock);
-        ResetLinkGlobals();
-        ResetSeriesCalibration();
-        // These series' models announce the code the link gives a model outside its table.
-        emu::Config config;
-        config.modelCodes = {0x23, 0x00};
-        inst = std::make_shared<emu::Instrument>(config);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-    }
-    void TearDown() override {
-        ResetLinkGlobals();
-        ResetSeriesCalibration();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
+        InstrumentBench::SetUp();
+        inst = std::make_shared<emu::Instrument>(SeriesConfig());
+        ASSERT_TRUE(OpenLinkOn(inst));
     }
     // Types one reading into all eight rows of each column.
     static void Type(HeadlessDialogHost& h, float plus, float minus, float zero) {
@@ -50,9 +39,7 @@ protected:
         }
     }
     std::vector<emu::LogEntry> Frames() const { return inst->Log().Frames(); }
-    VirtualClock clock{5000};
     ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
 };
 
 TEST(DacMath, GainsAndCodesMatchTheClosedForms) {

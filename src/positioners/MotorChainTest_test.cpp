@@ -15,15 +15,14 @@
 #include "platform/SerialPort.h"
 #include "platform/TextFormat.h"
 #include "positioners/MotorChainTest.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
-class ChainBench : public ::testing::Test {
+class ChainBench : public UiInstrumentBench {
 protected:
     void SetUp() override {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
+        UiInstrumentBench::SetUp();
         emu::Config config;
         config.modelCodes = {0x00};  // a model outside the link's table announces code 0
         inst = std::make_shared<emu::Instrument>(config);
@@ -33,16 +32,8 @@ protected:
             const int w0 = f.words.size() > 0 ? f.words[0] : 0;
             i.Reply({uint8_t(w0 & 0xFF), uint8_t(w0 >> 8), reply[0], reply[1], reply[2], reply[3]});
         });
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(OpenLinkOn(inst));
         host.Init();
-    }
-    void TearDown() override {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
     }
     std::vector<std::string> Texts(std::initializer_list<int> ids) {
         std::vector<std::string> out;
@@ -51,9 +42,6 @@ protected:
     }
     std::vector<std::string> Sent() { return Texts({354, 355, 356, 357, 358, 359}); }
     std::vector<std::string> Received() { return Texts({360, 362, 363, 364, 365, 1200}); }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
     uint8_t reply[4] = {};
     bool silent = false;
     CMotorChainTest panel;

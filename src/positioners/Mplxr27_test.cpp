@@ -16,31 +16,25 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
-class MuxBench : public ::testing::Test {
+class MuxBench : public InstrumentBench {
 protected:
     void SetUp() override {
-        SetClock(&clock);
-        ResetLinkGlobals();
+        InstrumentBench::SetUp();
         inst = std::make_shared<emu::Instrument>();
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(OpenLinkOn(inst));
         dir = std::filesystem::temp_directory_path() / ("mplxr27_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
+        InstrumentBench::TearDown();
     }
     std::string Path(const char* name) const { return (dir / name).string(); }
-    VirtualClock clock{5000};
     ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
     std::filesystem::path dir;
 };
 

@@ -17,42 +17,22 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "positioners/Mptest26B.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
-class MptestBench : public ::testing::Test {
+class MptestBench : public UiInstrumentBench {
 protected:
-    MptestBench() {
-        SetClock(&clock);
-        SetUi(&ui);
-        ResetLinkGlobals();
+    void SetUp() override {
+        UiInstrumentBench::SetUp();
         emu::Config config;
         config.modelCodes = {0x26};
         inst = std::make_shared<emu::Instrument>(config);
         stage = emu::ProbeStage::Attach(*inst);
         chain = emu::MotorChainModel::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
+        EXPECT_TRUE(OpenLinkOn(inst));
     }
-    ~MptestBench() override {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
-    }
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> out;
-        for (const emu::LogEntry& e : inst->Log().Frames()) {
-            std::string s = std::to_string(e.command) + ":";
-            for (size_t k = 0; k < e.words.size(); ++k) s += (k ? "," : "") + std::to_string(e.words[k]);
-            out.push_back(s);
-        }
-        return out;
-    }
-    VirtualClock clock{5000};
-    ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
+    std::vector<std::string> Frames() const { return FrameTexts(*inst); }
     std::shared_ptr<emu::ProbeStage> stage;
     std::shared_ptr<emu::MotorChainModel> chain;
 };

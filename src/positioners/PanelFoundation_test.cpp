@@ -14,6 +14,7 @@
 #include "positioners/PanelLink.h"
 #include "positioners/PanelSlider.h"
 #include "positioners/PositionerErrors.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
@@ -37,24 +38,14 @@ TEST(PanelSlider, NotificationsMoveTheSliderWithinItsRange) {
     for (const Case& c : cases) EXPECT_EQ(After(c.pos, c.code, c.thumb), c.expect) << c.pos << " " << c.code;
 }
 
-class PanelBench : public ::testing::Test {
+class PanelBench : public InstrumentBench {
 protected:
     void SetUp() override {
-        SetClock(&clock);
-        ResetLinkGlobals();
+        InstrumentBench::SetUp();
         inst = std::make_shared<emu::Instrument>();
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(OpenLinkOn(inst));
     }
-    void TearDown() override {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
-    }
-    VirtualClock clock{5000};
     ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
 };
 
 TEST_F(PanelBench, StoredRecordReadsBackAndAnEmptyOneSaysSo) {

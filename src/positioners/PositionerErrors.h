@@ -8,14 +8,21 @@ class Dialog;
 // The reply-code tables of the positioner panels and the one routine that shows a code.
 enum class PositionerPanelKind { Probe262C, Probe26B, Probe26C, Mptest26B, Stepper, Stepper2, Probe, Zaber, CloseLp };
 
+// A panel's own rows, then the rows it shares with its kin (its own rows win).
 struct ErrorTable {
     const ControlText::ErrorText* rows;
     size_t count;
+    const ControlText::ErrorText* baseRows = nullptr;
+    size_t baseCount = 0;
 };
 
 template <size_t N>
 constexpr ErrorTable MakeErrorTable(const ControlText::ErrorText (&rows)[N]) {
     return {rows, N};
+}
+template <size_t N, size_t B>
+constexpr ErrorTable MakeErrorTable(const ControlText::ErrorText (&rows)[N], const ControlText::ErrorText (&base)[B]) {
+    return {rows, N, base, B};
 }
 
 ErrorTable PositionerErrorTable(PositionerPanelKind panel);

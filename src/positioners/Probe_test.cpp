@@ -23,6 +23,7 @@
 #include "positioners/Probe.h"
 #include "probe/ProbeGlobals.h"
 #include "series/SeriesCalibration.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ protected:
         inst = std::make_shared<emu::Instrument>(config);
         AttachFirst();
         drive = emu::InchwormDrive::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(OpenLinkOn(inst));
         host.Init();
         // The edits whose limits every update checks; the panel starts with zeros in them.
         for (int id : {1053, 1054, 1055, 1037, 1038, 1039}) host.SetText(id, "10000");
@@ -60,9 +59,7 @@ protected:
         ResetProbeGlobalsForTests();
         ResetInchwormGlobalsForTests();
         ResetSeriesCalibration();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
+        ReleaseBenchHooks();
     }
     std::vector<std::string> Frames(int command) const {
         std::vector<std::string> out;

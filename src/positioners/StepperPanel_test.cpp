@@ -17,6 +17,7 @@
 #include "platform/SerialPort.h"
 #include "positioners/StepperPanel.h"
 #include "probe/ProbeGlobals.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
@@ -32,28 +33,16 @@ public:
         config.modelCodes = {0x26};  // the stage family's handshake code
         inst = std::make_shared<emu::Instrument>(config);
         stage = emu::ProbeStage::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
+        EXPECT_TRUE(OpenLinkOn(inst));
         host.Init();
     }
     ~StepperBench() {
         SetPumpHook({});
         ResetLinkGlobals();
         ResetProbeGlobalsForTests();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
+        ReleaseBenchHooks();
     }
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> out;
-        for (const emu::LogEntry& e : inst->Log().Frames()) {
-            std::string s = std::to_string(e.command) + ":";
-            for (size_t k = 0; k < e.words.size(); ++k) s += (k ? "," : "") + std::to_string(e.words[k]);
-            out.push_back(s);
-        }
-        return out;
-    }
+    std::vector<std::string> Frames() const { return FrameTexts(*inst); }
     int Escapes() const {
         int n = 0;
         for (const emu::LogEntry& e : inst->Log().Entries())

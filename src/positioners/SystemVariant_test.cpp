@@ -12,25 +12,21 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
-class SystemBench : public ::testing::Test {
+class SystemBench : public InstrumentBench {
 protected:
     void SetUp() override {
-        SetClock(&clock);
-        ResetLinkGlobals();
+        InstrumentBench::SetUp();
         inst = std::make_shared<emu::Instrument>();
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(OpenLinkOn(inst));
         g_nComPort = 3;
         g_bLinkOK = 1;
     }
     void TearDown() override {
-        ResetLinkGlobals();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
+        InstrumentBench::TearDown();
         g_nComPort = 1;
         g_bLinkOK = 0;
     }
@@ -43,9 +39,7 @@ protected:
         };
         dlg.m_reconnect = [this] { ++scans; };
     }
-    VirtualClock clock{5000};
     ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
     std::vector<int> opened;
     int scans = 0;
 };

@@ -353,16 +353,21 @@ double CTest29C::ReadInput(int selector) {
     return m_bLinkOk ? SumVolts(ReadSumReply(), m_iSampleCount) : 0;
 }
 
-void CTest29C::OnRead() {
-    if (!UpdateData(true)) return;
+bool CTest29C::Connect() {
+    if (!UpdateData(true)) return false;
     CheckTwoChannel();
     m_link.m_iModel = m_iModel;
     m_bLinkOk = m_link.Handshake();
     if (!m_bLinkOk) {
         ShowError(1);
-        return;
+        return false;
     }
     ::Sleep(100);
+    return true;
+}
+
+void CTest29C::OnRead() {
+    if (!Connect()) return;
     if (m_bAdcVolt) {
         m_iSampleCount = kSamples;
         double i1 = 0, i2 = 0, e = 0;

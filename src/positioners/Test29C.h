@@ -120,6 +120,12 @@ private:
     bool ReadRecord(int address, int count, std::vector<uint8_t>& out);
     // Store through the calibration exchange; true once the instrument confirmed it.
     bool StoreRecord(int address, const std::vector<uint8_t>& bytes);
+    // The dialog's values taken, the model handshaken; false ("Link failed." shown) when it
+    // did not answer.
+    bool Connect();
+    // Both potentials at 0 V calibrated, the calibrations loaded and channel 1 at the first
+    // sensitivity; false when the link failed.
+    bool StartCalibrated();
     double ReadChannel1();                 // command 7, converter volts
     double ReadInput(int selector);        // command 9
     void SetFilters(int a, int b);

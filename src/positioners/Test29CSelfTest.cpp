@@ -76,18 +76,23 @@ void CTest29C::OnSelfTest() {
     RunSelfTest();
 }
 
-void CTest29C::RunSelfTest() {
+bool CTest29C::StartCalibrated() {
     ZeroDacs();
-    if (!m_bLinkOk) return;
+    if (!m_bLinkOk) return false;
     m_iSampleCount = kSamples;
     if (!LoadDacCalibration() || !LoadAdcCalibration() || !LoadSensCalibration()) {
         ShowError(1);
-        return;
+        return false;
     }
     m_iSampleCount = kSamples;
     SetDac1(0, true);
     SetDac2(0, true);
     SetSens1(1);
+    return true;
+}
+
+void CTest29C::RunSelfTest() {
+    if (!StartCalibrated()) return;
     SetSens2(1);
     SendCommand(1);
     ::Sleep(100);
@@ -188,15 +193,7 @@ void CTest29C::RunSelfTest() {
 }
 
 void CTest29C::OnRepetitiveTest() {
-    if (!UpdateData(true)) return;
-    CheckTwoChannel();
-    m_link.m_iModel = m_iModel;
-    m_bLinkOk = m_link.Handshake();
-    if (!m_bLinkOk) {
-        ShowError(1);
-        return;
-    }
-    ::Sleep(100);
+    if (!Connect()) return;
     m_bRepetitive = 1;
     int made = 0;
     for (int i = 0; i < m_nTimes; ++i) {
@@ -228,17 +225,7 @@ void CTest29C::OnTestChannel2() {
                     "want to proceed?",
                     "Info", MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
         return;
-    ZeroDacs();
-    if (!m_bLinkOk) return;
-    m_iSampleCount = kSamples;
-    if (!LoadDacCalibration() || !LoadAdcCalibration() || !LoadSensCalibration()) {
-        ShowError(1);
-        return;
-    }
-    m_iSampleCount = kSamples;
-    SetDac1(0, true);
-    SetDac2(0, true);
-    SetSens1(1);
+    if (!StartCalibrated()) return;
     SetSens2(0);
     SetFilters(1, 1);
     ::Sleep(3);

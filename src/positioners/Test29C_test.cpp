@@ -17,6 +17,7 @@
 #include "platform/SerialPort.h"
 #include "positioners/Test29C.h"
 #include "series/SeriesCalibration.h"
+#include "positioners/testing/PanelLink.h"
 
 namespace {
 
@@ -78,26 +79,16 @@ TEST(Test29CMath, RepetitiveLimitsGrowWithTheSensitivity) {
     }
 }
 
-class Test29CBench : public ::testing::Test {
+class Test29CBench : public InstrumentBench {
 protected:
+    Test29CBench() : InstrumentBench(true) {}
     void SetUp() override {
-        SetClock(&clock);
-        ResetLinkGlobals();
-        ResetSeriesCalibration();
-        emu::Config config;
-        config.modelCodes = {0x23, 0x00};
+        InstrumentBench::SetUp();
+        emu::Config config = SeriesConfig();
         config.cal = emu::Config::Cal::Erased;
         inst = std::make_shared<emu::Instrument>(config);
         board = emu::HardwareTest29::Attach(*inst);
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-    }
-    void TearDown() override {
-        ResetLinkGlobals();
-        ResetSeriesCalibration();
-        SetSerialPortFactory({});
-        SetClock(nullptr);
+        ASSERT_TRUE(OpenLinkOn(inst));
     }
     std::vector<int> Commands() const {
         std::vector<int> out;
@@ -132,9 +123,7 @@ protected:
         t.CalibrateSensitivity();
         ui.boxes.clear();
     }
-    VirtualClock clock{5000};
     ScriptedUi ui;
-    std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::HardwareTest29> board;
 };
 

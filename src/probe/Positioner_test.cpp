@@ -8,21 +8,12 @@
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeTexts.h"
+#include "probe/testing/ProbeTipRig.h"
 
 namespace {
 
-class PositionerTest : public RunFixture {
+class PositionerTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     // An engine on the instrument with a probe stage, for a probe model.
     std::unique_ptr<CEcRun> Engine(int model = 2620)
     {
@@ -35,13 +26,6 @@ protected:
         r->Port.m_nModel = model;
         ProbeOf(*r).m_iStepperHold = 0;
         return r;
-    }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (auto& e : inst->Log().Entries())
-            n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
     }
     std::vector<std::vector<uint16_t>> WordsOf(int command) const
     {
@@ -63,9 +47,6 @@ protected:
         LoadPiezoCalibrationY(r);
         LoadPiezoCalibrationZ(r);
     }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::ProbeStage> stage;
 };
 
 TEST_F(PositionerTest, StepperMovesSendTheCountsTheControllerCanStep)

@@ -12,37 +12,21 @@
 #include "run/RunDispatch.h"
 #include "run/RunHooks.h"
 #include "run/testing/RunTestFixture.h"
+#include "probe/testing/ProbeTipRig.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeImpedance.h"
 
 namespace {
 
-class ProbeImpedanceTest : public RunFixture {
+class ProbeImpedanceTest : public ProbeRunFixture {
 protected:
-    void SetUp() override
-    {
-        RunFixture::SetUp();
-        ResetProbeGlobalsForTests();
-    }
-    void TearDown() override
-    {
-        ResetProbeGlobalsForTests();
-        RunFixture::TearDown();
-    }
     std::unique_ptr<CEcRun> Engine(const std::string& fault = "")
     {
-        emu::Config c;
-        c.modelCodes = {0x23, 0x26};
-        c.cal = emu::Config::Cal::Ideal;
-        inst = AttachEmulator(c);
-        if (!fault.empty()) inst->Faults().Apply(fault);
-        fe = emu::AnalogFrontEnd::Attach(*inst);
-        cell = emu::EmulatedCell::Attach(*inst, fe, emu::CellParams());
-        stage = emu::ProbeStage::Attach(*inst);
-        tip = emu::ProbeTip::Attach(*inst, fe, stage);
+        auto instrument = AttachEmulator(ProbeInstrumentConfig());
+        if (!fault.empty()) instrument->Faults().Apply(fault);
+        AttachTip(instrument, true);
         tip->params.substrateZUm = stage->StepperUm(2) + 5;  // one tip radius
-        cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
         auto r = NewEngine();
         r->InstrumentModel = 2610;
         r->Port.m_nModel = 2610;
@@ -52,27 +36,6 @@ protected:
         r->AutoSensitivity = 1;
         return r;
     }
-    // The words of the last frame of `command` the instrument received.
-    std::vector<uint16_t> LastFrame(int command) const
-    {
-        std::vector<uint16_t> w;
-        for (const auto& e : inst->Log().Entries())
-            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) w = e.words;
-        return w;
-    }
-    int Frames(int command) const
-    {
-        int n = 0;
-        for (const auto& e : inst->Log().Entries())
-            n += e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        return n;
-    }
-
-    std::shared_ptr<emu::Instrument> inst;
-    std::shared_ptr<emu::AnalogFrontEnd> fe;
-    std::shared_ptr<emu::EmulatedCell> cell;
-    std::shared_ptr<emu::ProbeStage> stage;
-    std::shared_ptr<emu::ProbeTip> tip;
 };
 
 TEST_F(ProbeImpedanceTest, BandSetUpWords)

@@ -17,6 +17,22 @@ float MainsCycles(const CEcRun& r, int cycles)
     return r.LineFrequency == 60 ? 0.0166667f : 0.02f;
 }
 
+bool ReadUntilSteady(CEcRun& r, float seconds, float previous, float& i, const std::function<void(float)>& show,
+                     bool poll)
+{
+    for (;;) {
+        i = std::fabs(ReadInstantCurrent(r, seconds));
+        if (r.ReadStatus != CEcRun::ReadOk) return false;
+        if (show) show(i);
+        if (poll) {
+            r.PumpMessages();
+            if (g_bStopRun) return false;
+        }
+        if (ReadingsAgree(i, previous)) return true;
+        previous = i;
+    }
+}
+
 void SetStepperSpeedWords(CEcRun& r, float umPerSecond)
 {
     ProbeOf(r).m_fStepperSpeed = umPerSecond;
@@ -42,6 +58,24 @@ void SendZPiezoTarget(CEcRun& r, float settleSeconds)
     const double v = (double(g_fPiezoPosZ) / g_fPiezoRangeZ * 9 + 0.5) * 65535 / 10;
     ProbeOf(r).m_iPiezoDacZ = std::isfinite(v) ? int32_t(std::clamp(v, 0.0, 65535.0)) : 0;
     r.WriteWord(ProbeOf(r).m_iPiezoDacZ);
+}
+
+void MakePiezoRoom(CEcRun& r, int axis, float travel)
+{
+    ScanAxis ax = AxisOf(axis);
+    if (PiezoRoomFor(ax, travel)) return;
+    const float d = std::fabs(travel);
+    const float s = travel > 0 ? d - (ax.range - ax.pos) : d - ax.pos;
+    const float stepper = travel > 0 ? s : -s;
+    SetStepperFlags(r, 1, 1, 0);
+    ProbeOf(r).m_fStepperSpeed = std::min(200.0f, ProbeOf(r).m_fStepperSpeedLimit);
+    if (axis == 2 && travel > 0) {
+        SetupPiezoLineScan(r, 2, 80, -stepper);
+        MoveStepperByZ(r, stepper);
+    } else {
+        MoveStepper(r, axis + 1, stepper);
+        SetupPiezoLineScan(r, axis, 80, -stepper);
+    }
 }
 
 void MakePiezoRoom(CEcRun& r, float dx, float dy)

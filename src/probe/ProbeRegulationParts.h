@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 class CEcRun;
 class DrawContext;
 
@@ -16,6 +18,12 @@ inline bool ReadingsAgree(float now, float before)
     return (d < 0 ? -d : d) <= 1e-4f * (before < 0 ? -before : before);
 }
 
+// Readings averaged over `seconds` until two in a row agree (the first against `previous`);
+// each is shown by `show` (when given), then, with `poll`, messages are pumped and Stop is
+// tested. `i` keeps the last reading's magnitude. False when a read failed or Stop ended it.
+bool ReadUntilSteady(CEcRun& r, float seconds, float previous, float& i,
+                     const std::function<void(float)>& show = {}, bool poll = true);
+
 // The stepper speed and its two words, filled as a stepper move fills them.
 void SetStepperSpeedWords(CEcRun& r, float umPerSecond);
 
@@ -27,6 +35,10 @@ void SendZPiezoTarget(CEcRun& r, float settleSeconds);
 // the end of its travel, the stepper moves the stage on by the shortfall and the piezo moves
 // back by as much, so the tip stays where it is.
 void MakePiezoRoom(CEcRun& r, float dx, float dy);
+
+// The same for a scan curve along `axis` (0 X, 1 Y, 2 Z), made at once (not prepared for a
+// line) at up to 200 µm/s; nothing where the piezo has room for the travel.
+void MakePiezoRoom(CEcRun& r, int axis, float travel);
 
 // Room for a piezo raster made before the run: the stepper moves at once (not prepared for a
 // line) at up to 200 µm/s, then MakePiezoRoom.

@@ -22,19 +22,6 @@ namespace {
 
 constexpr float kPointOverhead = 86.7e-6f;  // transfer time of one point at the port's speed
 
-struct ScanAxis {
-    float& range;
-    float& pos;
-    char name;
-};
-
-ScanAxis AxisOf(int axis)
-{
-    if (axis == 0) return {g_fPiezoRangeX, g_fPiezoPosX, 'X'};
-    if (axis == 1) return {g_fPiezoRangeY, g_fPiezoPosY, 'Y'};
-    return {g_fPiezoRangeZ, g_fPiezoPosZ, 'Z'};
-}
-
 uint32_t Twos(double units, bool negative)
 {
     const uint32_t u = uint32_t(std::clamp(units, 0.0, 4294967295.0));
@@ -71,7 +58,6 @@ void RunPsc(CEcRun& r, DrawContext& dc)
     ProbeRunState& pr = ProbeOf(r);
     const int axis = std::clamp(int(r.ScanDirection), 0, 2);
     const float travel = r.XDistance, t = r.IncrTime;
-    const float d = std::fabs(travel);
     float incr = r.IncrDist;
     // A travel shorter than one increment would never end its point count.
     const int n = ProbeScanPoints(travel, incr);
@@ -88,18 +74,9 @@ void RunPsc(CEcRun& r, DrawContext& dc)
     if (axis < 2) tilt = CheckTilt(travel, r.ProbeDocValues[axis]);
     const float tiltRatio = axis < 2 ? r.ProbeDocValues[axis] : 0.0f;
     // 2. Positioner: 1 the piezo, 0 the stepper moving continuously.
-    int kind = 1;
-    if (r.InstrumentModel == 2600) {
-        r.PositionerMode = 1;
-        kind = 0;
-    }
-    if (d > ax.range) kind = 0;
-    if (r.PositionerMode == 1) kind = 0;
-    else if (r.PositionerMode == 2 && kind == 0)
-        ShowMessage(ProbeText::kScanTooLong, ProbeText::kCaptionWarning, MB_OK);
+    int kind = ScanPositionerKind(r, ax, travel, r.InstrumentModel == 2600);
     // 3.
-    const bool fits = (travel > 0 && d < ax.range - ax.pos) || (travel < 0 && d < ax.pos);
-    if (kind == 1) pr.m_iUseStepper = fits ? 0 : 1;
+    if (kind == 1) pr.m_iUseStepper = PiezoRoomFor(ax, travel) ? 0 : 1;
     else pr.m_iUsePiezo = tilt ? 1 : 0;
     // 4, 5.
     PreparePositioner(r);
@@ -115,19 +92,8 @@ void RunPsc(CEcRun& r, DrawContext& dc)
             r.ShowError(34);
             return;
         }
-    } else if (!fits) {
-        const float s = travel > 0 ? d - (ax.range - ax.pos) : d - ax.pos;
-        const float stepper = travel > 0 ? s : -s;
-        // Moved now, not prepared for the line.
-        SetStepperFlags(r, 1, 1, 0);
-        pr.m_fStepperSpeed = std::min(200.0f, pr.m_fStepperSpeedLimit);
-        if (axis == 2 && travel > 0) {
-            SetupPiezoLineScan(r, 2, 80, -stepper);
-            MoveStepperByZ(r, stepper);
-        } else {
-            MoveStepper(r, axis + 1, stepper);
-            SetupPiezoLineScan(r, axis, 80, -stepper);
-        }
+    } else {
+        MakePiezoRoom(r, axis, travel);
     }
     // 7.
     r.SetSwitches6(r.Switch6Words[0], r.Switch6Words[1], r.Switch6Words[2]);
@@ -236,12 +202,7 @@ void RunPsc(CEcRun& r, DrawContext& dc)
             pr.m_fSignScale1 = e >= 0 ? 1.0f : -1.0f;
             r.StatusText = Format("Quiet Time =%.1f  E=%.4fV             ", elapsed, double(e));
         } else {
-            g_fLiveCurrent1 = ProbeChannelCurrent(r, s1, float(quietCount), 1);
-            SetProbeSign(g_fLiveCurrent1, pr.m_fSignScale1, pr.m_iSignFlip1);
-            if (two) {
-                g_fLiveCurrent2 = ProbeChannelCurrent(r, s2, float(quietCount), 2);
-                SetProbeSign(g_fLiveCurrent2, pr.m_fSignScale2, pr.m_iSignFlip2);
-            }
+            QuietCurrents(r, s1, s2, float(quietCount), two);
             r.StatusText = two ? Format("Quiet Time =%.1f  i1=%.3eA  i2=%.3eA              ", elapsed,
                                       double(g_fLiveCurrent1), double(g_fLiveCurrent2))
                              : Format("Quiet Time =%.1f  i=%.3eA                 ", elapsed, double(g_fLiveCurrent1));

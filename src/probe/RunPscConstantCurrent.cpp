@@ -139,22 +139,10 @@ void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
     // 11. The bulk current: line-cycle readings until two agree.
     r.CellOn();
     const uint32_t t0 = GetTickCount();
-    float i = 0, previous = 1e-15f;
-    for (;;) {
-        i = std::fabs(ReadInstantCurrent(r, line));
-        if (r.ReadStatus != CEcRun::ReadOk) {
-            stopped = true;
-            break;
-        }
-        r.DrawStatus(dc, 100, r.StatusLineY, Format("Quiet Time =%.1f  i=%.3eA  ", (GetTickCount() - t0) / 1000.0, double(i)));
-        r.PumpMessages();
-        if (g_bStopRun) {
-            stopped = true;
-            break;
-        }
-        if (ReadingsAgree(i, previous)) break;
-        previous = i;
-    }
+    float i = 0;
+    stopped = !ReadUntilSteady(r, line, 1e-15f, i, [&](float v) {
+        r.DrawStatus(dc, 100, r.StatusLineY, Format("Quiet Time =%.1f  i=%.3eA  ", (GetTickCount() - t0) / 1000.0, double(v)));
+    });
     const float ib = i;
     // A set point below the bulk current means an insulating surface: the current falls as
     // the tip comes closer.
@@ -182,12 +170,8 @@ void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
         r.SendCommand(89);
         const double zStart = g_dStagePosZ;
         for (;;) {
-            if (!StepperZWithinTravel(r, dz)) {
-                stopped = true;
-                break;
-            }
             float sum = 0;
-            if (!StepperApproachStep(r, dc, dz, sum)) {
+            if (!StepperZWithinTravel(r, dz) || !StepperApproachStep(r, dc, dz, sum)) {
                 stopped = true;
                 break;
             }
@@ -240,21 +224,7 @@ void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
             pr.m_iStepperHold = 0;
         }
         // Line-cycle readings until two agree, then the first height step.
-        previous = 0;
-        for (;;) {
-            i = std::fabs(ReadInstantCurrent(r, line));
-            if (r.ReadStatus != CEcRun::ReadOk) {
-                stopped = true;
-                break;
-            }
-            r.PumpMessages();
-            if (g_bStopRun) {
-                stopped = true;
-                break;
-            }
-            if (ReadingsAgree(i, previous)) break;
-            previous = i;
-        }
+        stopped = !ReadUntilSteady(r, line, 0, i);
         if (stopped || !regulate(i)) break;
         r.AdcSampleCount = int32_t(std::clamp(std::trunc(double(r.IncrTime) / r.ConversionTime), 1.0, 65535.0));
         r.PositionerMode2 = 3;

@@ -16,49 +16,15 @@
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeImpedance.h"
+#include "probe/ProbeRegulationParts.h"
 #include "probe/ProbeRunSupport.h"
 #include "probe/ProbeTexts.h"
 #include "probe/ZController.h"
 
 namespace {
 
-struct ScanAxis {
-    float& range;
-    float& pos;
-    double& stage;
-    char name;
-};
-
-ScanAxis AxisOf(int axis)
-{
-    if (axis == 0) return {g_fPiezoRangeX, g_fPiezoPosX, g_dStagePosX, 'X'};
-    if (axis == 1) return {g_fPiezoRangeY, g_fPiezoPosY, g_dStagePosY, 'Y'};
-    return {g_fPiezoRangeZ, g_fPiezoPosZ, g_dStagePosZ, 'Z'};
-}
-
 // Fewer points than this keep positions, both parts and their copies inside the buffers.
 constexpr double kMaxScanPoints = 32000;
-
-// The piezo cannot cover the travel from where it stands: the stepper takes the shortfall and
-// the piezo moves back by as much, so the tip stays where it is.
-void MakePiezoRoom(CEcRun& r, int axis, float travel)
-{
-    ScanAxis ax = AxisOf(axis);
-    const float d = std::fabs(travel);
-    const bool fits = (travel > 0 && d < ax.range - ax.pos) || (travel < 0 && d < ax.pos);
-    if (fits) return;
-    const float s = travel > 0 ? d - (ax.range - ax.pos) : d - ax.pos;
-    const float stepper = travel > 0 ? s : -s;
-    SetStepperFlags(r, 1, 1, 0);
-    ProbeOf(r).m_fStepperSpeed = std::min(200.0f, ProbeOf(r).m_fStepperSpeedLimit);
-    if (axis == 2 && travel > 0) {
-        SetupPiezoLineScan(r, 2, 80, -stepper);
-        MoveStepperByZ(r, stepper);
-    } else {
-        MoveStepper(r, axis + 1, stepper);
-        SetupPiezoLineScan(r, axis, 80, -stepper);
-    }
-}
 
 // The positioner of the scan: 1 piezo, 0 stepper, -1 when the run ends here (the positioner
 // routines or an error box have said why). A regulated scan keeps both positioners: the
@@ -66,17 +32,8 @@ void MakePiezoRoom(CEcRun& r, int axis, float travel)
 int ChooseScanPositioner(CEcRun& r, int axis, float travel, bool regulated)
 {
     ScanAxis ax = AxisOf(axis);
-    const float d = std::fabs(travel);
-    int kind = 1;
-    if (!regulated && r.InstrumentModel == 2600) {
-        r.PositionerMode = 1;
-        kind = 0;
-    }
-    if (d > ax.range) kind = 0;
-    if (r.PositionerMode == 1) kind = 0;
-    else if (r.PositionerMode == 2 && kind == 0)
-        ShowMessage(ProbeText::kScanTooLong, ProbeText::kCaptionWarning, MB_OK);
-    const bool fits = (travel > 0 && d < ax.range - ax.pos) || (travel < 0 && d < ax.pos);
+    const int kind = ScanPositionerKind(r, ax, travel, !regulated && r.InstrumentModel == 2600);
+    const bool fits = PiezoRoomFor(ax, travel);
     if (regulated) {
         if (kind == 1) ProbeOf(r).m_iUseStepper = 1;
         else ProbeOf(r).m_iUsePiezo = 1;

@@ -42,13 +42,6 @@ protected:
         r->QuietTime = 0;
         return r;
     }
-    std::vector<uint16_t> LastFrame(int command) const
-    {
-        std::vector<uint16_t> w;
-        for (const auto& e : inst->Log().Entries())
-            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) w = e.words;
-        return w;
-    }
     // A 50 µm impedance scan along `direction` in 5 µm steps at `hz`, from 55 µm off the plane.
     std::unique_ptr<CEcRun> Scan(int direction, float hz)
     {

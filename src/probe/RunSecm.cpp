@@ -171,12 +171,7 @@ void RunSecm(CEcRun& r, DrawContext& dc)
             const float e = ((s1 / float(quietCount) - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
             r.StatusText = Format("Quiet Time =%.1f  E=%.3eV  ", elapsed, double(e));
         } else {
-            g_fLiveCurrent1 = ProbeChannelCurrent(r, s1, float(quietCount), 1);
-            SetProbeSign(g_fLiveCurrent1, pr.m_fSignScale1, pr.m_iSignFlip1);
-            if (two) {
-                g_fLiveCurrent2 = ProbeChannelCurrent(r, s2, float(quietCount), 2);
-                SetProbeSign(g_fLiveCurrent2, pr.m_fSignScale2, pr.m_iSignFlip2);
-            }
+            QuietCurrents(r, s1, s2, float(quietCount), two);
             r.StatusText = two ? Format("Quiet Time =%.1f  i1=%.3eA  i2=%.3eA  ", elapsed,
                                       double(g_fLiveCurrent1), double(g_fLiveCurrent2))
                              : Format("Quiet Time =%.1f  i=%.3eA         ", elapsed, double(g_fLiveCurrent1));

@@ -239,24 +239,11 @@ void RunSecmConstantCurrent(CEcRun& r, DrawContext& dc)
                 MovePiezoY(r, sy);
             }
             // Settling at the new place: three-cycle readings until two agree.
-            previous = 0;
-            for (;;) {
-                i = std::fabs(ReadInstantCurrent(r, threeCycles));
-                if (r.ReadStatus != CEcRun::ReadOk) {
-                    stopped = true;
-                    break;
-                }
+            stopped = !ReadUntilSteady(r, threeCycles, 0, i, [&](float v) {
                 r.DrawStatus(dc, 100, pr.m_iInfoLineY,
-                           Format("Settle Time =%.1f  i0=%.3eA   i=%.3eA                                                ",
-                                  quietSeconds, double(i0), double(i)));
-                r.PumpMessages();
-                if (g_bStopRun) {
-                    stopped = true;
-                    break;
-                }
-                if (ReadingsAgree(i, previous)) break;
-                previous = i;
-            }
+                             Format("Settle Time =%.1f  i0=%.3eA   i=%.3eA                                                ",
+                                    quietSeconds, double(i0), double(v)));
+            });
             if (stopped) break;
             update(i);
             if (!surface.Pass(r, i, 10)) {
@@ -348,16 +335,7 @@ void RunSecmConstantCurrent(CEcRun& r, DrawContext& dc)
         }
         SetupPiezoLineScan(r, 2, 80, zLine - g_fPiezoPosZ);
         // One-cycle readings until two agree before the next line.
-        previous = 0;
-        for (;;) {
-            i = std::fabs(ReadInstantCurrent(r, oneCycle));
-            if (r.ReadStatus != CEcRun::ReadOk) {
-                stopped = true;
-                break;
-            }
-            if (ReadingsAgree(i, previous)) break;
-            previous = i;
-        }
+        if (!ReadUntilSteady(r, oneCycle, 0, i, {}, false)) stopped = true;
     }
     // 15. End: the cell off, the Z piezo home, the stage back where asked.
     r.ReadSilenceLimitMs = 0;

@@ -144,12 +144,7 @@ bool PreRun(CEcRun& r, DrawContext& dc, bool setGain)
     if (r.PositiveFeedbackR != 0) r.SendCommand(38);
     r.PointCount = 0;
     r.SetPotentials(0, r.InitE);
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return false;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return false;
     if (setGain) r.SetImpGainAndFilter(4, r.m_freq);
     r.CellOn();
     const uint32_t start = GetTickCount();

@@ -225,12 +225,8 @@ void RunZccc(CEcRun& r, DrawContext& dc)
         r.SendCommand(89);
         dz = -0.001f;
         for (;;) {
-            if (!StepperZWithinTravel(r, dz)) {
-                stopped = true;
-                break;
-            }
             float sum = 0;
-            if (!StepperApproachStep(r, dc, dz, sum)) {
+            if (!StepperZWithinTravel(r, dz) || !StepperApproachStep(r, dc, dz, sum)) {
                 stopped = true;
                 break;
             }

@@ -58,6 +58,29 @@ void SignalAndResistance(const DeriveTarget& t, long n) {
     PlotModeTwoQuantities(t);
 }
 
+// The two steps of a step record on a transformed time axis: x = first(time) on the first
+// step; on the second x = second(time, step time), and the signal taken from its value at
+// the step when `relative`.
+template <class First, class Second>
+void TwoStepForm(DeriveTarget& t, long n, bool relative, First first, Second second) {
+    const Steps st = StepsOf(t, n);
+    const bool atStep = st.pps > 0 && InStore(t, st.pps - 1);
+    const float tau = atStep ? t.srcX[st.pps - 1] : 0.0f;
+    const float q = relative && atStep ? t.srcY[st.pps - 1] : 0.0f;
+    for (long i = 0; i < st.first; ++i) {
+        t.x[i] = first(t.srcX[i]);
+        t.y[i] = t.srcY[i];
+    }
+    SetShown(t, 0, st.first);
+    if (st.second > 0) {
+        for (long i = st.pps; i < st.second; ++i) {
+            t.x[i] = second(t.srcX[i], tau);
+            t.y[i] = t.srcY[i] - q;
+        }
+        SetShown(t, 0, st.second);
+    }
+}
+
 }  // namespace
 
 void DeriveChronoamperometry(DeriveTarget& t) {
@@ -79,26 +102,14 @@ void DeriveChronoamperometry(DeriveTarget& t) {
         if (second && Disp::DataChoice(d) == 1) SetShown(t, n, 2 * n);
         else if (second && Disp::DataChoice(d) == 2) SetShown(t, 0, 2 * n);
         break;
-    case 1: {  // Cottrell: current against t^-1/2, the second step against the step time
-        const Steps st = StepsOf(t, n);
-        const float tau = st.pps > 0 && InStore(t, st.pps - 1) ? t.srcX[st.pps - 1] : 0.0f;
-        for (long i = 0; i < st.first; ++i) {
-            const float time = t.srcX[i];
-            t.x[i] = 1.0f / std::sqrt(time);
-            t.y[i] = t.srcY[i];
-        }
-        SetShown(t, 0, st.first);
-        if (st.second > 0) {
-            for (long i = st.pps; i < st.second; ++i) {
-                const float time = t.srcX[i];
+    case 1:  // Cottrell: current against t^-1/2, the second step against the step time
+        TwoStepForm(
+            t, n, false, [](float time) { return 1.0f / std::sqrt(time); },
+            [](float time, float tau) {
                 const float since = time - tau;
-                t.x[i] = 1.0f / std::sqrt(since) - 1.0f / std::sqrt(time);
-                t.y[i] = t.srcY[i];
-            }
-            SetShown(t, 0, st.second);
-        }
+                return 1.0f / std::sqrt(since) - 1.0f / std::sqrt(time);
+            });
         break;
-    }
     case 2:
         if (!Disp::QcmFlag(s) && !Disp::AuxSignalRecording(s) && !Disp::SecondChannel(s)) {
             SetShown(t, 0, n);
@@ -137,26 +148,14 @@ void DeriveChronocoulometry(DeriveTarget& t) {
     else if (Disp::CurrentDensity(d)) DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
     switch (Disp::DisplayForm(d)) {
     case 0: SetShown(t, 0, n); break;
-    case 1: {  // Anson: charge against t^1/2; the second step relative to its start
-        const Steps st = StepsOf(t, n);
-        const float tau = st.pps > 0 && InStore(t, st.pps - 1) ? t.srcX[st.pps - 1] : 0.0f;
-        const float q = st.pps > 0 && InStore(t, st.pps - 1) ? t.srcY[st.pps - 1] : 0.0f;
-        for (long i = 0; i < st.first; ++i) {
-            t.x[i] = std::sqrt(t.srcX[i]);
-            t.y[i] = t.srcY[i];
-        }
-        SetShown(t, 0, st.first);
-        if (st.second > 0) {
-            for (long i = st.pps; i < st.second; ++i) {
-                const float time = t.srcX[i];
+    case 1:  // Anson: charge against t^1/2; the second step relative to its start
+        TwoStepForm(
+            t, n, true, [](float time) { return std::sqrt(time); },
+            [](float time, float tau) {
                 const float since = time - tau;
-                t.x[i] = std::sqrt(tau) + std::sqrt(since) - std::sqrt(time);
-                t.y[i] = t.srcY[i] - q;
-            }
-            SetShown(t, 0, st.second);
-        }
+                return std::sqrt(tau) + std::sqrt(since) - std::sqrt(time);
+            });
         break;
-    }
     default: break;
     }
 }

@@ -27,14 +27,11 @@ protected:
         ResetCalibrationGlobals();
         ResetCvFitMemory();
         MakeInstrument();
-        ServeInProcess();
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(LinkInProcess());
         g_bLinkOK = 1;
     }
     void TearDown() override {
-        CloseLinkPort();
-        StopServing();
+        Unlink();
         ResetCalibrationGlobals();
         DocRunFixture::TearDown();
     }
@@ -64,16 +61,8 @@ protected:
 
 TEST_F(CvFitOnInstrument, TheFitFindsTheCellsCoupleAndThePaintShowsIt) {
     // 0.4 V down to -0.4 V and back at 0.1 V/s in 1 mV steps.
-    ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
-        h.SetText(134, "0.4");
-        h.SetText(149, "0.4");
-        h.SetText(150, "-0.4");
-        h.SetText(128, "2");
-        h.SetText(137, "0.1");
-        h.SetText(138, "0.001");
-        h.SetText(139, "0");
-        h.Press(IDOK);
-    });
+    ui->QueueDialog("Cyclic Voltammetry Parameters",
+                    TypeThenOk({{134, "0.4"}, {149, "0.4"}, {150, "-0.4"}, {128, "2"}, {137, "0.1"}, {138, "0.001"}, {139, "0"}}));
     doc->Commands().Invoke(ID_SETUP_PARAMETERS);
     doc->m_setup.Sensitivity = 1e-4f;
     doc->m_setup.SensitivityIndex = 3;

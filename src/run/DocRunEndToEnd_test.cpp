@@ -34,57 +34,40 @@
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
 #include "run/testing/EmulatedCellRig.h"
+#include "run/testing/InstrumentDocFixture.h"
 
 using namespace AppIds;
 
 namespace {
 
-class DocRunEndToEnd : public DocRunFixture, protected EmulatedCellRig {
+class DocRunEndToEnd : public InstrumentDocFixture {
 protected:
     void SetUp() override {
-        DocRunFixture::SetUp();
-        RunProcedure::SetEngineRun({});  // the engine's own Run
-        ResetCalibrationGlobals();
-        ClearRunLoops();
+        InstrumentDocFixture::SetUp();
         doc->m_setup.Sensitivity = 1e-4f;
         doc->m_setup.SensitivityIndex = 3;
     }
     void TearDown() override {
-        CloseLinkPort();
-        StopServing();
         ClearRunLoops();
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
+        InstrumentDocFixture::TearDown();
     }
     // The instrument in process, on the fixture's virtual clock.
     void AttachInProcess(emu::Config config = emu::Config()) {
         MakeInstrument(std::move(config));
-        ServeInProcess();
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(LinkInProcess());
         g_bLinkOK = 1;
     }
     // The instrument behind a pseudo-terminal, in real time.
     void AttachOverPty() {
-        SetClock(&realClock);
+        SetClock(&steady);
         MakeInstrument();
-        ASSERT_EQ(ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
+        ASSERT_TRUE(LinkOverPty());
         g_bLinkOK = 1;
     }
     // CV parameters typed into Setup/Parameters, starting at initE volts.
     void EnterCvParameters(const char* initE = "0") {
-        ui->QueueDialog("Cyclic Voltammetry Parameters", [initE](HeadlessDialogHost& h) {
-            h.SetText(134, initE);
-            h.SetText(149, "0.5");
-            h.SetText(150, "-0.5");
-            h.SetText(128, "2");
-            h.SetText(137, "1");
-            h.SetText(138, "0.001");
-            h.SetText(139, "0");
-            h.Press(IDOK);
-        });
+        ui->QueueDialog("Cyclic Voltammetry Parameters",
+                        TypeThenOk({{134, initE}, {149, "0.5"}, {150, "-0.5"}, {128, "2"}, {137, "1"}, {138, "0.001"}, {139, "0"}}));
         doc->Commands().Invoke(ID_SETUP_PARAMETERS);
         ASSERT_EQ(doc->m_setup.TechniqueId, 0);
         ASSERT_FLOAT_EQ(doc->m_setup.HighE, 0.5f);
@@ -180,8 +163,6 @@ protected:
                   RunLogHeader::kBytes + 8L * 1500);
         EXPECT_EQ(RunLogHeader::kBytes, 676);
     }
-
-    RealTicksFixedDate realClock;
 };
 
 TEST_F(DocRunEndToEnd, MainRoad) {
@@ -473,14 +454,10 @@ TEST_F(RepetitiveEndToEnd, ThreeCottrellRunsAveragedAndReported) {
                         (runs[1].m_rawY[i] + runs[2].m_rawY[i] + runs[3].m_rawY[i]) / 3.0f)
             << i;
     // The report: a line per run, each with the Cottrell line of both steps.
-    std::ifstream f(base + "Rep.txt", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string text = ss.str();
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(text.substr(from, at - from));
+    const CrLfLines report = ReadCrLfLines(base + "Rep.txt");
+    const std::string& text = report.text;
+    const std::vector<std::string>& lines = report.lines;
+    const size_t from = report.end;
     ASSERT_EQ(lines.size(), 3u) << text;
     EXPECT_EQ(from, text.size());
     for (int k = 0; k < 3; ++k) {
@@ -525,12 +502,7 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunLeavesTheDataXArrayAsItWas) {
     EXPECT_EQ(Count(16), 2);
     EXPECT_EQ(doc->m_bRunStopped, 1);
     for (int i = 0; i < n; ++i) ASSERT_EQ(doc->m_pDataX[size_t(i)], float(i) * 0.5f) << i;
-    EXPECT_EQ(doc->m_bBatchRun, 0);
-    ASSERT_FALSE(ui->events.empty());
-    EXPECT_EQ(ui->events.back(), "beep");
-    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
-    EXPECT_FALSE(std::filesystem::exists(base + "2.bin"));
-    EXPECT_FALSE(std::filesystem::exists(base + "0.bin"));
+    ExpectBatchEndedInSecondRun(base);
 }
 
 // Cyclic voltammograms of the reversible couple at 0 V: the report gives the cathodic peak
@@ -559,14 +531,9 @@ TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
         QueueBatch(2);
         doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
         g_nRepPeakShape = g_nRepDataType = 0;
-        std::ifstream f(base + "Rep.txt", std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        const std::string text = ss.str();
-        std::vector<std::string> lines;
-        size_t from = 0;
-        for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-            lines.push_back(text.substr(from, at - from));
+        const CrLfLines report = ReadCrLfLines(base + "Rep.txt");
+        const std::string& text = report.text;
+        const std::vector<std::string>& lines = report.lines;
         ASSERT_EQ(lines.size(), 2u) << text;
         for (const std::string& line : lines) {
             std::vector<double> ep, ip;
@@ -795,14 +762,8 @@ TEST_F(DocRunEndToEnd, ControlCommandsOnTheInstrument) {
 TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
     AttachInProcess();
     doc->m_setup.TechniqueId = 1;
-    ui->QueueDialog("Linear Sweep Voltammetry Parameters", [](HeadlessDialogHost& h) {
-        h.SetText(134, "0");
-        h.SetText(135, "0.5");
-        h.SetText(137, "0.1");
-        h.SetText(138, "0.001");
-        h.SetText(139, "2");
-        h.Press(IDOK);
-    });
+    ui->QueueDialog("Linear Sweep Voltammetry Parameters",
+                    TypeThenOk({{134, "0"}, {135, "0.5"}, {137, "0.1"}, {138, "0.001"}, {139, "2"}}));
     doc->Commands().Invoke(ID_SETUP_PARAMETERS);
     ASSERT_EQ(doc->m_setup.TechniqueId, 1);
     ASSERT_FLOAT_EQ(doc->m_setup.SweepSegments, 2);

@@ -55,14 +55,10 @@ TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
     for (size_t i : {size_t(0), size_t(10), size_t(99)})
         EXPECT_FLOAT_EQ(avg.m_rawY[i], (r1.m_rawY[i] + r2.m_rawY[i] + r3.m_rawY[i]) / 3.0f);
     EXPECT_FLOAT_EQ(r2.m_rawY[9], 2 * 10e-6f);
-    std::ifstream f(base + "Rep.txt", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string text = ss.str();
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(text.substr(from, at - from));
+    const CrLfLines report = ReadCrLfLines(base + "Rep.txt");
+    const std::string& text = report.text;
+    const std::vector<std::string>& lines = report.lines;
+    const size_t from = report.end;
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(from, text.size());
     for (int k = 0; k < 3; ++k) {
@@ -99,12 +95,7 @@ TEST_F(BatchTest, StoppedSecondRunLeavesTheDataArraysAlone) {
     doc->OnControlRepetitiveruns();
     EXPECT_EQ(runs, 2);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(doc->m_pDataX[size_t(i)], float(i) + 0.5f);
-    EXPECT_EQ(doc->m_bBatchRun, 0);
-    ASSERT_FALSE(ui->events.empty());
-    EXPECT_EQ(ui->events.back(), "beep");
-    EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
-    EXPECT_FALSE(std::filesystem::exists(base + "2.bin"));
-    EXPECT_FALSE(std::filesystem::exists(base + "0.bin"));
+    ExpectBatchEndedInSecondRun(base);
 }
 
 TEST_F(BatchTest, PromptsBetweenRuns) {

@@ -47,6 +47,38 @@ void FrameLogPanel(CGraphDraw& plot, DrawContext& dc, float logZ)
     plot.DrawYAxis(dc);
 }
 
+// Log |Z| in the left panel (framed at the first point) and -phase in the right, against x,
+// each rescaled and folded into its panel's range. The Bode display keeps its own display
+// code and the phase range, and leaves out a point without a frequency logarithm.
+void DrawLogZAndPhase(CEcRun& r, DrawContext& dc, float x, float logZ, float phase, bool bode)
+{
+    CGraphDraw& p = r.Plot;
+    const bool drawn = !bode || std::isfinite(x);
+    r.SetupViewport(dc);
+    if (!r.RedrawFlag) {
+        p.m_iDspData = bode ? 2 : 0;
+        FrameLogPanel(p, dc, logZ);
+        KeepRanges(p, r.PanelRanges);
+    }
+    p.m_fYMin = r.PanelRanges[2];
+    p.m_fYMax = r.PanelRanges[3];
+    r.RescaleLogPanel(dc, logZ);
+    r.SelectImpedancePen1(dc);
+    if (drawn) r.PlotFolded(dc, x, logZ);
+    r.SetupViewportDual(dc);
+    if (!r.RedrawFlag) {
+        r.RedrawFlag = 1;
+        if (bode) r.ImpPlotRange[6] = r.ImpPlotRange[7] = phase;
+        else p.m_iDspData = 1;
+    }
+    p.m_fYMin = r.PanelRanges[6];
+    p.m_fYMax = r.PanelRanges[7];
+    r.RescalePhasePanel(dc, phase);
+    r.SelectImpedancePen2(dc);
+    if (drawn) r.PlotFolded(dc, x, phase);
+    r.SelectFullPage(dc);
+}
+
 // Doubling of an axis end that `x` passed, computed in one step (a bound of 0 or below, or a
 // value that is not finite, gives no growth).
 float Doubled(float xMax, float x)
@@ -68,28 +100,24 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
         const float xMax = Doubled(PanelRanges[1], x);
         if (xMax != PanelRanges[1]) {
             PanelRanges[1] = PanelRanges[5] = xMax;
-            SetupViewport(dc);
-            Plot.m_iDspData = 0;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            PanelRanges[1] = Plot.m_fXMax;
-            SelectImpedancePen1(dc);
-            Plot.m_bPenUp = 1;
-            if (MainX && MainY)
-                for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], LogMagnitude(MainY[p], MainY[half + p]));
-            SetupViewportDual(dc);
-            Plot.m_iDspData = 1;
-            Plot.SetAxisTitles();
-            Plot.ClearPage(dc);
-            Plot.DrawXAxis(dc);
-            Plot.DrawYAxis(dc);
-            PanelRanges[5] = Plot.m_fXMax;
-            SelectImpedancePen2(dc);
-            Plot.m_bPenUp = 1;
-            if (MainX && MainY)
-                for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], -ImpedancePhase(MainY[p], MainY[half + p]));
+            // Panel 0 (log |Z|) or 1 (-phase) framed again and its curve drawn from the buffers.
+            auto redraw = [&](int panel, float (*value)(float re, float im)) {
+                if (panel == 0) SetupViewport(dc);
+                else SetupViewportDual(dc);
+                Plot.m_iDspData = panel;
+                Plot.SetAxisTitles();
+                Plot.ClearPage(dc);
+                Plot.DrawXAxis(dc);
+                Plot.DrawYAxis(dc);
+                PanelRanges[panel == 0 ? 1 : 5] = Plot.m_fXMax;
+                if (panel == 0) SelectImpedancePen1(dc);
+                else SelectImpedancePen2(dc);
+                Plot.m_bPenUp = 1;
+                if (MainX && MainY)
+                    for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], value(MainY[p], MainY[half + p]));
+            };
+            redraw(0, [](float re, float im) -> float { return LogMagnitude(re, im); });
+            redraw(1, [](float re, float im) -> float { return -ImpedancePhase(re, im); });
         }
     }
     DrawImpedancePanels(dc, x, logZ, phase);
@@ -100,30 +128,7 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
 // panel's range.
 void CEcRun::DrawImpedancePanels(DrawContext& dc, float x, float logZ, float phase)
 {
-    // The left panel: log |Z|.
-    SetupViewport(dc);
-    if (!RedrawFlag) {
-        Plot.m_iDspData = 0;
-        FrameLogPanel(Plot, dc, logZ);
-        KeepRanges(Plot, PanelRanges);
-    }
-    Plot.m_fYMin = PanelRanges[2];
-    Plot.m_fYMax = PanelRanges[3];
-    RescaleLogPanel(dc, logZ);
-    SelectImpedancePen1(dc);
-    PlotFolded(dc, x, logZ);
-    // The right panel: -phase.
-    SetupViewportDual(dc);
-    if (!RedrawFlag) {
-        RedrawFlag = 1;
-        Plot.m_iDspData = 1;
-    }
-    Plot.m_fYMin = PanelRanges[6];
-    Plot.m_fYMax = PanelRanges[7];
-    RescalePhasePanel(dc, phase);
-    SelectImpedancePen2(dc);
-    PlotFolded(dc, x, phase);
-    SelectFullPage(dc);
+    DrawLogZAndPhase(*this, dc, x, logZ, phase, false);
 }
 
 void CEcRun::RedrawPscImpedancePlot(DrawContext& dc, float x, float re, float im)
@@ -170,28 +175,7 @@ void CEcRun::RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, 
         return;
     }
     // 4. Bode: log |Z| left, -phase right, against log f.
-    SetupViewport(dc);
-    if (!RedrawFlag) {
-        Plot.m_iDspData = 2;
-        FrameLogPanel(Plot, dc, logZ);
-        KeepRanges(Plot, PanelRanges);
-    }
-    Plot.m_fYMin = PanelRanges[2];
-    Plot.m_fYMax = PanelRanges[3];
-    RescaleLogPanel(dc, logZ);
-    SelectImpedancePen1(dc);
-    if (std::isfinite(logF)) PlotFolded(dc, logF, logZ);
-    SetupViewportDual(dc);
-    if (!RedrawFlag) {
-        RedrawFlag = 1;
-        z[6] = z[7] = phase;
-    }
-    Plot.m_fYMin = PanelRanges[6];
-    Plot.m_fYMax = PanelRanges[7];
-    RescalePhasePanel(dc, phase);
-    SelectImpedancePen2(dc);
-    if (std::isfinite(logF)) PlotFolded(dc, logF, phase);
-    SelectFullPage(dc);
+    DrawLogZAndPhase(*this, dc, logF, logZ, phase, true);
 }
 
 void CEcRun::PlotImpedanceProgress(DrawContext& dc)

@@ -16,6 +16,8 @@ namespace {
 using curve_dots::CurveSinceLastFullClear;
 using curve_dots::Dot;
 using curve_dots::kCurve;
+using curve_dots::ResizeComparison;
+using curve_dots::RunWithResize;
 
 struct Case {
     const char* name;
@@ -112,7 +114,6 @@ const Case kCases[] = {
 
 TEST_P(LivePlotResize, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
     const Case& c = GetParam();
-    constexpr int kResizeAt = 40, kCompareAt = 120, kW = 1200, kH = 900;
     if (c.readings) {
         inst = AttachEmulator();
         fe = emu::AnalogFrontEnd::Attach(*inst);
@@ -124,31 +125,10 @@ TEST_P(LivePlotResize, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
     auto r = Engine(c.technique);
     c.set(*r);
     r->PlotColours[0] = kCurve;
-    bool resized = false, compared = false;
-    std::vector<Dot> live, fresh;
-    SetPumpHook([&] {
-        if (!resized && r->PointCount >= kResizeAt) {
-            // What the view does when the window is enlarged during a run.
-            resized = true;
-            g_nViewWidth = kW;
-            g_nViewHeight = kH;
-            g_bLivePlotRepaint = 1;
-        } else if (resized && !compared && !g_bLivePlotRepaint && r->PointCount >= kCompareAt) {
-            compared = true;
-            live = CurveSinceLastFullClear(dc, kW, kH);
-            RecordingDrawContext again(kW, kH);
-            again.SetMapMode(MM_ANISOTROPIC);
-            again.SetWindowExt(10000, 10000);
-            r->InitLivePlot(again);
-            fresh = CurveSinceLastFullClear(again, kW, kH);
-            g_bStopRun = 1;
-        }
-    });
-    ASSERT_EQ(r->Run(dc), 1);
-    SetPumpHook({});
-    ASSERT_TRUE(compared) << r->PointCount;
-    ASSERT_GT(fresh.size(), size_t(kResizeAt) / 2);
-    ASSERT_EQ(live.size(), fresh.size());
+    ResizeComparison got = RunWithResize(*r, dc);
+    if (HasFailure()) return;
+    std::vector<Dot>& live = got.live;
+    std::vector<Dot>& fresh = got.fresh;
     // From the last point back: the points drawn live after the resize first.
     for (size_t k = live.size(); k-- > 0;)
         ASSERT_TRUE(live[k] == fresh[k])

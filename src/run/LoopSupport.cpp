@@ -55,6 +55,25 @@ void MarkOverflow(CEcRun& r, DrawContext& dc, float v)
     }
 }
 
+void BeginSweep(CEcRun& r, DrawContext& dc, bool buffered, uint32_t points)
+{
+    r.WaitForStart(dc);
+    g_bReverseAllowed = 1;
+    if (buffered) r.DrawStatus(dc, 100, r.StatusLineY, LoopText::kPostRunTransfer);
+    r.StartTick = int32_t(GetTickCount());
+    r.Reversed = 0;
+    r.ChargeOffset = 0;
+    ExpectSweepPoints(r, buffered, points);
+}
+
+void StartSpectrometer(CEcRun& r)
+{
+    if (!g_bSpectrometerOn) return;
+    r.SpectrometerWord = 1;
+    r.SendCommand(141);
+    r.Sleep(1);
+}
+
 SweepExit::~SweepExit()
 {
     r.SegmentsDone = segments;
@@ -115,20 +134,36 @@ void Knocks(CEcRun& r, int betweenMs, int lastMs)
     }
 }
 
-int StepPreRun(CEcRun& r, DrawContext& dc)
+namespace {
+
+// Cell on, the trigger and the quiet time, the rotator; 1 when the run goes on.
+int CellOnQuietAndRotator(CEcRun& r, DrawContext& dc)
 {
-    Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return 0;
-        r.CellOff();
-    }
     r.CellOn();
     if (r.PreRunTriggerAndQuiet(dc)) return 0;
     if (!r.LinkOK) return 0;
     if (r.RotateDuringRun) r.RotatorOn();
     else r.RotatorOff();
     return 1;
+}
+
+}  // namespace
+
+bool KnocksAndPrecondition(CEcRun& r, DrawContext& dc)
+{
+    Knocks(r, 600, 100);
+    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
+        r.CellOn();
+        if (r.PreRunPreconditioning(dc)) return false;
+        r.CellOff();
+    }
+    return true;
+}
+
+int StepPreRun(CEcRun& r, DrawContext& dc)
+{
+    if (!KnocksAndPrecondition(r, dc)) return 0;
+    return CellOnQuietAndRotator(r, dc);
 }
 
 int SweepPreRun(CEcRun& r, DrawContext& dc)
@@ -141,12 +176,7 @@ int SweepPreRun(CEcRun& r, DrawContext& dc)
         if (r.PreRunDeposition(dc)) return 0;
         r.CellOff();
     }
-    r.CellOn();
-    if (r.PreRunTriggerAndQuiet(dc)) return 0;
-    if (!r.LinkOK) return 0;
-    if (r.RotateDuringRun) r.RotatorOn();
-    else r.RotatorOff();
-    return 1;
+    return CellOnQuietAndRotator(r, dc);
 }
 
 namespace {

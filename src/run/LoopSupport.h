@@ -24,6 +24,9 @@ void ExpectTimedPoints(CEcRun& r, double seconds);
 // `lastMs` after the last.
 void Knocks(CEcRun& r, int betweenMs, int lastMs);
 
+// Knocks (600 ms apart, 100 ms after the last) and the preconditioning with the cell on for
+// it alone. False when the preconditioning was stopped.
+bool KnocksAndPrecondition(CEcRun& r, DrawContext& dc);
 // Knocks, preconditioning, cell on, the trigger and the quiet time, the rotator. 1 when the
 // run goes on, 0 when a step was stopped or the link failed.
 int StepPreRun(CEcRun& r, DrawContext& dc);
@@ -68,6 +71,13 @@ struct SweepExit {
     int& segments;
     ~SweepExit();
 };
+
+// A sweep after its run command: the trigger awaited, reversal allowed, a buffered sweep's
+// post-run transfer announced, the clock, the reversal and the charge from zero, and the
+// silence rule armed for its `points`.
+void BeginSweep(CEcRun& r, DrawContext& dc, bool buffered, uint32_t points);
+// With the spectrometer on, its start word through command 141 before the run command.
+void StartSpectrometer(CEcRun& r);
 
 // The live sweep's checks before a point: Stop or Pause, a reverse request sent, and taken
 // once the points already sent have been read, and the end after `segments` segments or when

@@ -40,6 +40,18 @@ int WidthOfMode(int mode)
     }
 }
 
+// Command 16 and the start: the points come every sample interval, the charge and the
+// count begin at zero.
+void StartRun(CEcRun& r, DrawContext& dc)
+{
+    r.SendCommand(16);
+    r.WaitForStart(dc);
+    r.StartTick = int32_t(GetTickCount());
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    r.ChargeOffset = 0;
+    r.PointCount = 0;
+}
+
 }  // namespace
 
 StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
@@ -91,12 +103,7 @@ void RunCa(CEcRun& r, DrawContext& dc)
     if (!loops::StepPreRun(r, dc)) return;
 
     // 7. Start.
-    r.SendCommand(16);
-    r.WaitForStart(dc);
-    r.StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(r, r.SampleInterval);
-    r.ChargeOffset = 0;
-    r.PointCount = 0;
+    StartRun(r, dc);
     const int mode = r.TransferMode;
     const int width = WidthOfMode(mode);
     const float n = mode >= 3 ? r.ConversionsPerSample : 1;
@@ -194,12 +201,7 @@ void RunCaTwoChannel(CEcRun& r, DrawContext& dc)
     // Pre-run and start.
     if (!loops::StepPreRun(r, dc)) return;
     loops::SecondChannelExit rearrange{r};
-    r.SendCommand(16);
-    r.WaitForStart(dc);
-    r.StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(r, r.SampleInterval);
-    r.ChargeOffset = 0;
-    r.PointCount = 0;
+    StartRun(r, dc);
     const int mode = r.TransferMode;
     const int width = WidthOfMode(mode);
     const float n = mode >= 23 ? float(r.AveragingShift) * 65536 + float(r.AveragingCount) : 1;

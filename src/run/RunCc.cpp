@@ -42,12 +42,7 @@ void RunCc(CEcRun& r, DrawContext& dc)
     // 1. Axes, knocks, preconditioning.
     r.Plot.DrawXAxis(dc);
     r.Plot.DrawYAxis(dc);
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return;
     // 2. The integrator switched in.
     if (integrator) {
         r.SensitivityCode = 4;

@@ -75,27 +75,17 @@ void RunCv(CEcRun& run, DrawContext& dc)
 
     // 5. Start.
     if (run.AutoSensitivity) run.SetSwitches6(run.Filter1, 4, 5);
-    if (g_bSpectrometerOn) {
-        run.SpectrometerWord = 1;
-        run.SendCommand(141);
-        run.Sleep(1);
-    }
+    loops::StartSpectrometer(run);
     run.SendCommand(13);
-    run.WaitForStart(dc);
     int j = 0;
-    g_bReverseAllowed = 1;
     loops::SweepExit exit{run, j};
     const int mode = run.TransferMode;
     const bool buffered = mode == 0 || mode == 1;
-    if (buffered) run.DrawStatus(dc, 100, run.StatusLineY, LoopText::kPostRunTransfer);
-    run.StartTick = int32_t(GetTickCount());
-    run.Reversed = 0;
+    const uint32_t n = plan.totalPoints;
+    loops::BeginSweep(run, dc, buffered, n);
     bool reversePending = false;
     uint32_t k = 0;
     run.PointCount = 0;
-    run.ChargeOffset = 0;
-    const uint32_t n = plan.totalPoints;
-    loops::ExpectSweepPoints(run, buffered, n);
     const int f = plan.readingsPerSample;
     const double si = run.SampleInterval;
     const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;

@@ -39,32 +39,22 @@ void RunCvDualElectrode(CEcRun& r, DrawContext& dc)
     // 8. Start.
     r.SetSampleTimer(0.001f / r.ScanRate);
     r.CurrentCode32(-0.001f);
-    if (g_bSpectrometerOn) {
-        r.SpectrometerWord = 1;
-        r.SendCommand(141);
-        r.Sleep(1);
-    }
+    loops::StartSpectrometer(r);
     r.PointCount = 0;
     loops::SecondChannelExit rearrange{r};
     // The instrument is sent one point more than the loop reads.
     ++r.RunWordA;
     r.SendCommand(13);
     --r.RunWordA;
-    r.WaitForStart(dc);
     int j = 0;
-    g_bReverseAllowed = 1;
     loops::SweepExit exit{r, j};
     const int mode = r.TransferMode;
     const bool buffered = mode == 60 || mode == 61;
-    if (buffered) r.DrawStatus(dc, 100, r.StatusLineY, LoopText::kPostRunTransfer);
-    r.StartTick = int32_t(GetTickCount());
-    r.Reversed = 0;
+    const uint32_t n = plan.totalPoints;
+    loops::BeginSweep(r, dc, buffered, n);
     bool reversePending = false;
     int countdown = 0;
     uint32_t k = 0;
-    r.ChargeOffset = 0;
-    const uint32_t n = plan.totalPoints;
-    loops::ExpectSweepPoints(r, buffered, n);
     const double si = r.SampleInterval;
     const double dE = std::trunc(si / 0.0001 + 0.5) * 0.0001;
     // 9. The first offset.

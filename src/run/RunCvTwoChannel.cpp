@@ -155,28 +155,18 @@ void RunCvTwoChannel(CEcRun& r, DrawContext& dc)
         r.SetSwitches6(r.Filter1, 4, 5);
         r.SetPositioner126(0, 5);
     }
-    if (g_bSpectrometerOn) {
-        r.SpectrometerWord = 1;
-        r.SendCommand(141);
-        r.Sleep(1);
-    }
+    loops::StartSpectrometer(r);
     r.PointCount = 0;
     loops::SecondChannelExit rearrange{r};
     r.SendCommand(13);
-    r.WaitForStart(dc);
     int j = 0;
-    g_bReverseAllowed = 1;
     loops::SweepExit exit{r, j};
     const int mode = r.TransferMode;
     const bool buffered = mode == 40 || mode == 41;
-    if (buffered) r.DrawStatus(dc, 100, r.StatusLineY, LoopText::kPostRunTransfer);
-    r.StartTick = int32_t(GetTickCount());
-    r.Reversed = 0;
+    const uint32_t n = plan.totalPoints;
+    loops::BeginSweep(r, dc, buffered, n);
     bool reversePending = false;
     uint32_t k = 0;
-    r.ChargeOffset = 0;
-    const uint32_t n = plan.totalPoints;
-    loops::ExpectSweepPoints(r, buffered, n);
     const uint32_t last = mode == 40 ? n / 2 : n;
     const int f = plan.readingsPerSample;
     const double si = r.SampleInterval;

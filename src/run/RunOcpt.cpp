@@ -30,12 +30,7 @@ void RunOcpt(CEcRun& r, DrawContext& dc)
     r.Plot.DrawYAxis(dc);
 
     // 2. Knocks, preconditioning, rotator.
-    loops::Knocks(r, 600, 100);
-    if (r.PrecondOn && (r.PrecondT1 > 0 || r.PrecondT2 > 0 || r.PrecondT3 > 0)) {
-        r.CellOn();
-        if (r.PreRunPreconditioning(dc)) return;
-        r.CellOff();
-    }
+    if (!loops::KnocksAndPrecondition(r, dc)) return;
     if (r.RotateDuringRun) r.RotatorOn();
     else r.RotatorOff();
 

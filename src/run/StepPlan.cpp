@@ -52,6 +52,31 @@ float SlowSampleWords(float si, float overhead, float t, float cap, int base, St
     return float(o.smpl2) * 65536 + float(o.smpl1);
 }
 
+// The fast modes of the one-channel plans: 0 below 8 us, 1 up to the fast-interval limit and
+// 2 below `mode2Limit`, with their averaging words. False when the interval needs a slower mode.
+template <class Plan>
+bool FastModes(float si, double mode2Limit, const PlanConstants& k, Plan& o)
+{
+    const float c = k.stepOverhead, t = k.conversionTime;
+    AveragingWords a;
+    if (si < 8e-6) {
+        o.mode = 0;
+        return true;
+    }
+    if (si < k.fastIntervalLimit) {
+        o.mode = 1;
+        a = ComputeAveraging(si - 4e-6f, t);
+    } else if (si < mode2Limit) {
+        o.mode = 2;
+        a = ComputeAveraging((si - 2 * c) / 2, t);
+    } else {
+        return false;
+    }
+    o.smpl1 = a.count;
+    o.smpl2 = a.shift;
+    return true;
+}
+
 }  // namespace
 
 StepPlan PlanSteps(const StepPlanInput& in)
@@ -108,20 +133,7 @@ StepPlan PlanSteps(const StepPlanInput& in)
     const float c = k.stepOverhead, t = k.conversionTime;
     float n = 0;
     if (!two) {
-        if (si < 8e-6) o.mode = 0;
-        else if (si < k.fastIntervalLimit) {
-            o.mode = 1;
-            AveragingWords a = ComputeAveraging(si - 4e-6f, t);
-            o.smpl1 = a.count;
-            o.smpl2 = a.shift;
-        } else if (si < 0.001) {
-            o.mode = 2;
-            AveragingWords a = ComputeAveraging((si - 2 * c) / 2, t);
-            o.smpl1 = a.count;
-            o.smpl2 = a.shift;
-        } else {
-            n = SlowSampleWords(si, c, t, 16777216.0f, 0, o);
-        }
+        if (!FastModes(si, 0.001, k, o)) n = SlowSampleWords(si, c, t, 16777216.0f, 0, o);
         if (cc && in.chargeRange) o.mode = std::min(o.mode + 10, 12);
     } else {
         if (si < 1e-5) {
@@ -187,18 +199,7 @@ OcptPlan PlanOcpt(const OcptPlanInput& in)
     o.sampleInterval = si;
     o.totalPoints = n;
     const float c = k.stepOverhead, t = k.conversionTime;
-    if (si < 8e-6) o.mode = 0;
-    else if (si < k.fastIntervalLimit) {
-        o.mode = 1;
-        AveragingWords a = ComputeAveraging(si - 4e-6f, t);
-        o.smpl1 = a.count;
-        o.smpl2 = a.shift;
-    } else if (si < 0.01) {
-        o.mode = 2;
-        AveragingWords a = ComputeAveraging((si - 2 * c) / 2, t);
-        o.smpl1 = a.count;
-        o.smpl2 = a.shift;
-    } else {
+    if (!FastModes(si, 0.01, k, o)) {
         // Whole line cycles when the sample holds more than one.
         const float line = in.lineFrequency == 50 ? 0.02f : 0.0166667f;
         auto cycles = [&](float time) {

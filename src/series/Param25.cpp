@@ -142,24 +142,8 @@ const RecordScale& Series25Scale() {
     return s;
 }
 
-const RecordPolicy& CParam25::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &Series25Scale(),
-                                        .scale2 = &Series25Scale(),
-                                        .check = CheckOf<CParam25>};
-    return policy;
-}
-
-void CParam25::SnapSensitivity() {
-    SnapToScale(Series25Scale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam25::SnapSecondSensitivity() {
-    SnapToScale(Series25Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam25::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings25, code);
-}
+QEL_SERIES_POLICY(CParam25, .rows = Rows(), .scale = &Series25Scale(), .scale2 = &Series25Scale())
+QEL_SERIES_TWO_SNAPS(CParam25, Series25Scale(), false, m_fSensitivityValue, Series25Scale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam25, SeriesText::kWarnings25)
 
 QEL_SERIES_RECORD_DEFINE(CParam25, kPipeline, WarnOf<P>)

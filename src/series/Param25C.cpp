@@ -175,16 +175,10 @@ void StepBudget(const CheckContext& c) {
 using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
-constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
 
 // clang-format off
 const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                   .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                     .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                     .rule = CaWindow},
-    {.techs = kSwapOnly,                       .rule = SwapLimits},
-    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),  .rule = WindowFromInitAndFinal},
+    QEL_SERIES_WINDOW_STEPS,
     {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
     {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
     {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
@@ -195,10 +189,10 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
     {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulses,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulses,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+    {.techs = kPulseGrids,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
     {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
     {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
@@ -212,38 +206,10 @@ const CheckStep kPipeline[] = {
 };
 // clang-format on
 
-const RecordScale& Scale() {
-    static const RecordScale s = DecadeScale(3, 10, SnapRule::LeadingDigit);
-    return s;
-}
-const RecordScale& ChargeScale() {
-    static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
-    static const RecordScale s = WithCharge(Scale(), Id::Cc, kCharge);
-    return s;
-}
-
 }  // namespace
 
-const RecordPolicy& CParam25C::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .scale = &ChargeScale(),
-        .scale2 = &Scale(),
-        .check = CheckOf<CParam25C>,
-    };
-    return policy;
-}
-
-void CParam25C::SnapSensitivity() {
-    SnapToScale(ChargeScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam25C::SnapSecondSensitivity() {
-    SnapToScale(Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam25C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings25C, code);
-}
+QEL_SERIES_POLICY(CParam25C, .rows = Rows(), .scale = &LeadingDigitChargeScale(), .scale2 = &LeadingDigitScale())
+QEL_SERIES_TWO_SNAPS(CParam25C, LeadingDigitChargeScale(), true, m_fSensitivityValue, LeadingDigitScale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam25C, SeriesText::kWarnings25C)
 
 QEL_SERIES_RECORD_DEFINE(CParam25C, kPipeline, WarnOf<P>)

@@ -34,14 +34,9 @@
     X(m_iSpare10,                                   I, 1,  None,           "", 4096) \
     X(m_iSpare11,                                   I, 4,  None,           "", 0) \
     X(m_iSpare12,                                   I, 1,  None,           "", 0) \
-    X(m_iTechnique,                                 I, 1,  Technique,      "", 0) \
-    X(m_iSensitivity,                               I, 1,  SensIndex,      "", 4) \
-    X(m_iSensitivity2,                              I, 1,  SensIndex2,     "", 4) \
-    QEL_SERIES_POTENTIALS(X) \
+    QEL_SERIES_TWO_CHANNEL_HEAD(X, 4) \
     X(m_fDifferentialE,                             F, 1,  None,           "", 0) \
-    QEL_SERIES_SWEEP(X, 2, 1e-6) \
-    X(m_fSensitivityValue2,                         F, 1,  Sensitivity2,   "", 1e-6) \
-    QEL_SERIES_PULSE(X) \
+    QEL_SERIES_TWO_CHANNEL_RUN(X) \
     X(m_fLowFrequency,                              F, 1,  None,           "", 1) \
     X(m_fHighFrequency,                             F, 1,  None,           "", 10000) \
     X(m_fImpSpare,                                  F, 13, None,           "", 10, 1, 1, 1, 1, 1, 1, 10, 5, 2, 1) \

@@ -136,25 +136,13 @@ TEST(Param25CChecks, SensitivityIndexes) {
     EXPECT_EQ(p.m_fSensitivityValue, 1e-8f);
     EXPECT_EQ(p.m_fSensitivityValue2, 1e-6f);
 
-    struct Snap {
-        int technique, index;
-        float value;
-        int indexOut;
-        float valueOut;
-    };
-    const Snap snaps[] = {
-        {0, 4, 0.05f, 0, 1e-3f}, {0, 4, 1e-4f, 1, 1e-4f}, {0, 4, 1e-14f, 4, 1e-14f},
-        {5, 11, 1, 11, 1e-7f},   {5, 4, 1e-4f, 1, 1e-4f},
-    };
-    for (const Snap& s : snaps) {
-        CParam25C r;
-        r.m_iTechnique = s.technique;
-        r.m_iSensitivity = s.index;
-        r.m_fSensitivityValue = s.value;
-        r.SnapSensitivity();
-        EXPECT_EQ(r.m_iSensitivity, s.indexOut) << s.value;
-        EXPECT_EQ(r.m_fSensitivityValue, s.valueOut) << s.value;
-    }
+    using R = CParam25C;
+    ExpectSnaps<R>({{0, 4, 0.05f, 0, 1e-3f},
+                    {0, 4, 1e-4f, 1, 1e-4f},
+                    {0, 4, 1e-14f, 4, 1e-14f},
+                    {5, 11, 1, 11, 1e-7f},
+                    {5, 4, 1e-4f, 1, 1e-4f}},
+                   &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -117,22 +118,15 @@ TEST(Param25Checks, GridsOfThisSeries) {
 }
 
 TEST(Param25Snap, OneTwoFiveList) {
-    struct Case {
-        float value;
-        int index;
-        float snapped;
-    };
-    const Case cases[] = {
-        {3e-6f, 7, 5e-6f}, {1e-3f, 0, 1e-3f}, {5.0005e-4f, 1, 5e-4f},
-        {3e-11f, 22, 5e-11f}, {1e-11f, 4, 1e-11f}, {0, 4, 0},
-    };
-    for (const Case& c : cases) {
-        CParam25 p;
-        p.m_fSensitivityValue2 = c.value;
-        p.SnapSecondSensitivity();
-        EXPECT_EQ(p.m_iSensitivity2, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivityValue2, c.snapped) << c.value;
-    }
+    // From the default index 4 and technique 0.
+    using R = CParam25;
+    ExpectSnaps<R>({{0, 4, 3e-6f, 7, 5e-6f},
+                    {0, 4, 1e-3f, 0, 1e-3f},
+                    {0, 4, 5.0005e-4f, 1, 5e-4f},
+                    {0, 4, 3e-11f, 22, 5e-11f},
+                    {0, 4, 1e-11f, 4, 1e-11f},
+                    {0, 4, 0, 4, 0}},
+                   &R::m_iSensitivity2, &R::m_fSensitivityValue2, &R::SnapSecondSensitivity);
 }
 
 }  // namespace

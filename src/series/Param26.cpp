@@ -142,27 +142,9 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam26::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .noRow = Series26::InvalidTechnique,
-        .scale = &TopMilliScale(),
-        .scale2 = &TopMilliScale(),
-        .check = CheckOf<CParam26>,
-    };
-    return policy;
-}
-
-void CParam26::SnapSensitivity() {
-    SnapToScale(TopMilliScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivity);
-}
-
-void CParam26::SnapSecondSensitivity() {
-    SnapToScale(TopMilliScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
-}
-
-void CParam26::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings26, code);
-}
+QEL_SERIES_POLICY(CParam26, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+                  .scale = &TopMilliScale(), .scale2 = &TopMilliScale())
+QEL_SERIES_TWO_SNAPS(CParam26, TopMilliScale(), false, m_fSensitivity, TopMilliScale(), m_fSensitivity2)
+QEL_SERIES_WARNINGS(CParam26, SeriesText::kWarnings26)
 
 QEL_SERIES_RECORD_DEFINE(CParam26, kPipeline, WarnOf<P>)

@@ -182,15 +182,15 @@ void ProbeSecondChannel(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace Series26Steps;
+using SeriesSteps::kSwapOnlyLimits;
 constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
 const CheckStep kPipeline[] = {
     {.techs = kAnyTechnique,                       .rule = RoundPotentials},
     {.techs = Techs({Id::Cv, Id::Ca}),                     .rule = Window},
-    {.techs = kSwapOnly,                           .rule = SwapLimits},
-    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),      .rule = WindowFromInitAndFinal},
+    {.techs = kSwapOnlyLimits,                           .rule = SwapLimits},
+    {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnlyLimits),      .rule = WindowFromInitAndFinal},
     {.techs = Techs({Id::Cv, Id::Lsv}),                    .rule = SweepLimits, .warning = 1},
     {.techs = Techs({Id::Staircase}),                        .rule = ScvIncrement},
     {.techs = Techs({Id::Staircase}),                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
@@ -223,27 +223,9 @@ const RecordScale& ChargeScale() {
 
 }  // namespace
 
-const RecordPolicy& CParam26B::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .noRow = Series26::InvalidTechnique,
-        .scale = &ChargeScale(),
-        .scale2 = &TopMilliScale(),
-        .check = CheckOf<CParam26B>,
-    };
-    return policy;
-}
-
-void CParam26B::SnapSensitivity() {
-    SnapToScale(ChargeScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivity);
-}
-
-void CParam26B::SnapSecondSensitivity() {
-    SnapToScale(TopMilliScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
-}
-
-void CParam26B::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings26B, code);
-}
+QEL_SERIES_POLICY(CParam26B, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+                  .scale = &ChargeScale(), .scale2 = &TopMilliScale())
+QEL_SERIES_TWO_SNAPS(CParam26B, ChargeScale(), true, m_fSensitivity, TopMilliScale(), m_fSensitivity2)
+QEL_SERIES_WARNINGS(CParam26B, SeriesText::kWarnings26B)
 
 QEL_SERIES_RECORD_DEFINE(CParam26B, kPipeline, WarnOf<P>)

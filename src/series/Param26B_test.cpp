@@ -9,32 +9,18 @@
 namespace {
 
 TEST(Param26B, SnapKeepsTheChargeEntriesOfChronocoulometryOnly) {
-    struct Case {
-        int technique, index;
-        float value;
-        int wantIndex;
-        float want;
-    };
-    const Case cases[] = {
-        {0, 4, 6e-5f, 1, 1e-4f},   {0, 4, 5e-5f, 2, 1e-5f},   {0, 4, 0.01f, 0, 1e-3f},
-        {0, 4, 4e-13f, 4, 4e-13f}, {5, 12, 3e-3f, 12, 1e-8f}, {5, 3, 2e-7f, 4, 1e-7f},
-        {0, 12, 2e-7f, 4, 1e-7f},
-    };
-    for (const Case& c : cases) {
-        CParam26B p;
-        p.m_iTechnique = c.technique;
-        p.m_iSensitivity = c.index;
-        p.m_fSensitivity = c.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.wantIndex) << c.technique << " " << c.index;
-        EXPECT_EQ(p.m_fSensitivity, c.want) << c.technique << " " << c.index;
-    }
-    CParam26B second;  // the second channel has no charge entries
-    second.m_iTechnique = 5;
-    second.m_iSensitivity2 = 12;
-    second.m_fSensitivity2 = 2e-7f;
-    second.SnapSecondSensitivity();
-    EXPECT_EQ(second.m_iSensitivity2, 4);
+    using R = CParam26B;
+    ExpectSnaps<R>({{0, 4, 6e-5f, 1, 1e-4f},
+                    {0, 4, 5e-5f, 2, 1e-5f},
+                    {0, 4, 0.01f, 0, 1e-3f},
+                    {0, 4, 4e-13f, 4, 4e-13f},
+                    {5, 12, 3e-3f, 12, 1e-8f},
+                    {5, 3, 2e-7f, 4, 1e-7f},
+                    {0, 12, 2e-7f, 4, 1e-7f}},
+                   &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
+    // The second channel has no charge entries.
+    ExpectSnaps<R>({{5, 12, 2e-7f, 4, 1e-7f}}, &R::m_iSensitivity2, &R::m_fSensitivity2,
+                   &R::SnapSecondSensitivity);
 }
 
 using Param26BTest = RecordTest<CParam26B>;

@@ -126,33 +126,19 @@ const std::map<int, std::vector<RecordMove>>& OwnMoves() {
     return m;
 }
 
-struct ClassOverride {
-    int id;
-    const char* first;
-    const char* second;
-};
-struct Hooks {
-    int id;
-    RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
-    const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
-};
-
 // clang-format off
-const ClassOverride kOverrides[] = {
-    {Id::Cv,   "CCv2600C", "CCv2602C"},
-    {Id::Impedance,  "CImp22A",  nullptr},
-    {Id::MultiStep, "CStep23C", nullptr},
-};
-const Hooks kHooks[] = {
-    {.id = Id::Cv,   .after = CvAfter,                                                                   .afterName = "CvAfter"},
-    {.id = Id::Lsv,  .after = LsvAfter,                                                                  .afterName = "LsvAfter"},
-    {.id = Id::Ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms,                    .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-    {.id = Id::AmperometricIt,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms,                    .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-    {.id = Id::Cp,   .before = CpAuxBefore,        .after = CpAuxAfterRadio,                             .beforeName = "CpAuxBefore",        .afterName = "CpAuxAfterRadio"},
-    {.id = Id::Psa,  .before = PsaBefore,                                                                .beforeName = "PsaBefore"},
-    {.id = Id::ProbeImage, .before = ModeToThreeButtons, .after = ModeFromThreeButtons,                        .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
-    {.id = Id::ProbeScan,  .before = PscBefore,          .after = ModeFromThreeButtons,                        .beforeName = "PscBefore",          .afterName = "ModeFromThreeButtons"},
-    {.id = Id::SweepStep,  .after = SsfAux,                                                                    .afterName = "SsfAux"},
+const RowEdit kEdits[] = {
+    {.id = Id::Cv,   .cls = "CCv2600C", .after = CvAfter, .afterName = "CvAfter", .bothClasses = true, .cls2 = "CCv2602C"},
+    {.id = Id::Lsv,  .after = LsvAfter, .afterName = "LsvAfter"},
+    {.id = Id::Ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+    {.id = Id::AmperometricIt, .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+    {.id = Id::Cp,   .before = CpAuxBefore, .after = CpAuxAfterRadio, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfterRadio"},
+    {.id = Id::Psa,  .before = PsaBefore, .beforeName = "PsaBefore"},
+    {.id = Id::ProbeImage, .before = ModeToThreeButtons, .after = ModeFromThreeButtons, .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
+    {.id = Id::ProbeScan,  .before = PscBefore, .after = ModeFromThreeButtons, .beforeName = "PscBefore", .afterName = "ModeFromThreeButtons"},
+    {.id = Id::SweepStep,  .after = SsfAux, .afterName = "SsfAux"},
+    {.id = Id::Impedance,  .cls = "CImp22A", .bothClasses = true},
+    {.id = Id::MultiStep,  .cls = "CStep23C", .bothClasses = true},
 };
 // clang-format on
 
@@ -175,20 +161,8 @@ const std::vector<RecordDispatchRow>& Rows() {
     static std::map<int, std::vector<RecordMove>> kept;
     static const std::vector<RecordDispatchRow> rows = [] {
         std::vector<RecordDispatchRow> out;
-        for (RecordDispatchRow r : CParam26D::Policy().rows) {
+        for (RecordDispatchRow r : DerivedRows(CParam26D::Policy().rows, kEdits, {Id::Gitt, Id::Pitt})) {
             const int id = *r.ids.begin();
-            if (id == Id::Gitt || id == Id::Pitt) continue;
-            for (const ClassOverride& o : kOverrides) {
-                if (o.id == id) r.classes[0] = o.first, r.classes[1] = o.second;
-            }
-            r.before = r.shown = r.beforeStore = r.after = nullptr;
-            r.beforeName = r.shownName = r.beforeStoreName = r.afterName = nullptr;
-            for (const Hooks& h : kHooks) {
-                if (h.id != id) continue;
-                r.before = h.before, r.beforeStore = h.beforeStore, r.after = h.after;
-                r.beforeName = h.beforeName, r.beforeStoreName = h.beforeStoreName;
-                r.afterName = h.afterName;
-            }
             if (r.by == ClassBy::Model) r.pick = ProbeModel;
             auto own = OwnMoves().find(id);
             kept[id] = OwnFieldsOnly(own != OwnMoves().end() ? std::span<const RecordMove>(own->second)
@@ -321,27 +295,9 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam26C::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .noRow = InvalidTechnique,
-        .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondChannelScale(),
-        .check = CheckOf<CParam26C>,
-    };
-    return policy;
-}
-
-void CParam26C::SnapSensitivity() {
-    SnapToScale(SelectedSeriesScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivity);
-}
-
-void CParam26C::SnapSecondSensitivity() {
-    SnapToScale(SelectedSeriesScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivity2);
-}
-
-void CParam26C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings26C, code);
-}
+QEL_SERIES_POLICY(CParam26C, .rows = Rows(), .noRow = InvalidTechnique,
+                  .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
+QEL_SERIES_TWO_SNAPS(CParam26C, SelectedSeriesScale(), true, m_fSensitivity, SelectedSeriesScale(), m_fSensitivity2)
+QEL_SERIES_WARNINGS(CParam26C, SeriesText::kWarnings26C)
 
 QEL_SERIES_RECORD_DEFINE(CParam26C, kPipeline, WarnOf<P>)

@@ -297,32 +297,15 @@ TEST_F(Param26CTest, SensitivityIndexesAfterTheDialog) {
 }
 
 TEST(Param26CSnap, ValuesOntoTheTenthAmpDecades) {
-    struct Case {
-        int technique, index;
-        float value;
-        int expectIndex;
-        float expectValue;
-    };
-    const Case cases[] = {
-        {5, 13, 3e-3f, 13, 1e-7f},  // chronocoulometry keeps its charge index
-        {4, 13, 2e-6f, 4, 1e-5f},   {4, 0, 1.0005e-6f, 5, 1e-6f},
-        {4, 7, 0, 7, 0},
-    };
-    for (const Case& c : cases) {
-        CParam26C p;
-        p.m_iTechnique = c.technique;
-        p.m_iSensitivity = c.index;
-        p.m_fSensitivity = c.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.expectIndex) << c.value;
-        EXPECT_EQ(p.m_fSensitivity, c.expectValue) << c.value;
-    }
-    CParam26C second;  // no charge entries on the second channel
-    second.m_iTechnique = 5;
-    second.m_iSensitivity2 = 13;
-    second.m_fSensitivity2 = 2e-6f;
-    second.SnapSecondSensitivity();
-    EXPECT_EQ(second.m_iSensitivity2, 4);
+    using R = CParam26C;
+    ExpectSnaps<R>({{5, 13, 3e-3f, 13, 1e-7f},  // chronocoulometry keeps its charge index
+                    {4, 13, 2e-6f, 4, 1e-5f},
+                    {4, 0, 1.0005e-6f, 5, 1e-6f},
+                    {4, 7, 0, 7, 0}},
+                   &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
+    // No charge entries on the second channel.
+    ExpectSnaps<R>({{5, 13, 2e-6f, 4, 1e-5f}}, &R::m_iSensitivity2, &R::m_fSensitivity2,
+                   &R::SnapSecondSensitivity);
 }
 
 // ---- checks ------------------------------------------------------------------------------

@@ -143,32 +143,17 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
 
 // ---- rows --------------------------------------------------------------------------------
 
-struct ClassOverride {
-    int id;
-    const char* first;
-    const char* second;
-};
-struct Hooks {
-    int id;
-    RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
-    const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
-};
-
 // clang-format off
-const ClassOverride kOverrides[] = {
-    {Id::Ca,    "CCa23C",   "CCa24C"},
-    {Id::AmperometricIt,    "CIt23C",   "CIt24C"},
-    {Id::Impedance,   "CImp26D",  nullptr},
-    {Id::MultiCurrentStep, "CCpcs26C", nullptr},
-};
-const Hooks kHooks[] = {
-    {.id = Id::Cv,   .before = CvBefore,           .after = CvAfter,                                     .beforeName = "CvBefore",           .afterName = "CvAfter"},
-    {.id = Id::Lsv,  .before = LsvBefore,          .after = LsvAfter,                                    .beforeName = "LsvBefore",          .afterName = "LsvAfter"},
-    {.id = Id::Ca,   .beforeStore = MinimumSampleInterval<P>,                                            .beforeStoreName = "MinimumSampleInterval"},
-    {.id = Id::AmperometricIt,   .beforeStore = MinimumSampleInterval<P>,                                            .beforeStoreName = "MinimumSampleInterval"},
-    {.id = Id::Psa,  .before = PsaBefore,                                                                .beforeName = "PsaBefore"},
-    {.id = Id::ProbeImage, .before = ModeToThreeButtons, .after = ModeFromThreeButtons,                        .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
-    {.id = Id::ProbeScan,  .before = PscBefore,          .after = ModeFromThreeButtons,                        .beforeName = "PscBefore",          .afterName = "ModeFromThreeButtons"},
+const RowEdit kEdits[] = {
+    {.id = Id::Cv,   .before = CvBefore,  .after = CvAfter,  .beforeName = "CvBefore",  .afterName = "CvAfter"},
+    {.id = Id::Lsv,  .before = LsvBefore, .after = LsvAfter, .beforeName = "LsvBefore", .afterName = "LsvAfter"},
+    {.id = Id::Ca,   .cls = "CCa23C", .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval", .bothClasses = true, .cls2 = "CCa24C"},
+    {.id = Id::AmperometricIt, .cls = "CIt23C", .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval", .bothClasses = true, .cls2 = "CIt24C"},
+    {.id = Id::Psa,  .before = PsaBefore, .beforeName = "PsaBefore"},
+    {.id = Id::ProbeImage, .before = ModeToThreeButtons, .after = ModeFromThreeButtons, .beforeName = "ModeToThreeButtons", .afterName = "ModeFromThreeButtons"},
+    {.id = Id::ProbeScan,  .before = PscBefore, .after = ModeFromThreeButtons, .beforeName = "PscBefore", .afterName = "ModeFromThreeButtons"},
+    {.id = Id::Impedance,  .cls = "CImp26D", .bothClasses = true},
+    {.id = Id::MultiCurrentStep, .cls = "CCpcs26C", .bothClasses = true},
 };
 const RecordPreset kTpaList[] = {{.member = "m_iSensitivityList", .value = 1, .slot = 1}};
 // clang-format on
@@ -176,19 +161,8 @@ const RecordPreset kTpaList[] = {{.member = "m_iSensitivityList", .value = 1, .s
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         std::vector<RecordDispatchRow> out;
-        for (RecordDispatchRow r : SelectedSeriesPolicy().rows) {
+        for (RecordDispatchRow r : DerivedRows(SelectedSeriesPolicy().rows, kEdits)) {
             const int id = *r.ids.begin();
-            for (const ClassOverride& o : kOverrides) {
-                if (o.id == id) r.classes[0] = o.first, r.classes[1] = o.second;
-            }
-            r.before = r.shown = r.beforeStore = r.after = nullptr;
-            r.beforeName = r.shownName = r.beforeStoreName = r.afterName = nullptr;
-            for (const Hooks& h : kHooks) {
-                if (h.id != id) continue;
-                r.before = h.before, r.beforeStore = h.beforeStore, r.after = h.after;
-                r.beforeName = h.beforeName, r.beforeStoreName = h.beforeStoreName;
-                r.afterName = h.afterName;
-            }
             if (r.by == ClassBy::Model) r.pick = ProbeModel;
             r.presets = id == Id::Tpa ? std::span<const RecordPreset>(kTpaList)
                                   : std::span<const RecordPreset>();
@@ -377,16 +351,9 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam26D::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(),
-        .noRow = Series26::InvalidTechnique,
-        .scale = &SelectedSeriesScale(),
-        .scale2 = &SecondChannelScale(),
-        .check = CheckOf<CParam26D>,
-    };
-    return policy;
-}
+QEL_SERIES_POLICY(CParam26D, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+                  .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
+QEL_SERIES_WARNINGS(CParam26D, SeriesText::kWarnings26D)
 
 int CParam26D::EditTechniqueParams() {
     return RunRecordDispatch(*this, Policy());
@@ -394,10 +361,6 @@ int CParam26D::EditTechniqueParams() {
 
 void CParam26D::CheckParams() {
     RunCheckPipeline(RefOf(*this), kPipeline, WarnOf<P>);
-}
-
-void CParam26D::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings26D, code);
 }
 
 const size_t CParam26D::kCheckSteps = std::size(kPipeline);

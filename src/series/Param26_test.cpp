@@ -13,28 +13,14 @@ namespace {
 // ---- sensitivities -------------------------------------------------------------------------
 
 TEST(Param26, SnapsToTheNearerDecadeOnTheMilliampLadder) {
-    struct Case {
-        int technique;
-        float value;
-        int index;
-        float want;
-    };
-    const Case cases[] = {
-        {0, 6e-5f, 1, 1e-4f},   {0, 5e-5f, 2, 1e-5f}, {0, 5e-4f, 1, 1e-4f}, {0, 0.01f, 0, 1e-3f},
-        {0, 4e-13f, 4, 4e-13f}, {5, 2e-7f, 4, 1e-7f}, {0, 0, 4, 0},
-    };
-    for (const Case& c : cases) {
-        CParam26 p;
-        p.m_iTechnique = c.technique;
-        p.m_fSensitivity = c.value;
-        p.m_fSensitivity2 = c.value;
-        p.SnapSensitivity();
-        p.SnapSecondSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivity, c.want) << c.value;
-        EXPECT_EQ(p.m_iSensitivity2, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivity2, c.want) << c.value;
-    }
+    // Both channels alike, from the default index 4.
+    using R = CParam26;
+    const auto cases = {SnapCase{0, 4, 6e-5f, 1, 1e-4f},   SnapCase{0, 4, 5e-5f, 2, 1e-5f},
+                        SnapCase{0, 4, 5e-4f, 1, 1e-4f},   SnapCase{0, 4, 0.01f, 0, 1e-3f},
+                        SnapCase{0, 4, 4e-13f, 4, 4e-13f}, SnapCase{5, 4, 2e-7f, 4, 1e-7f},
+                        SnapCase{0, 4, 0, 4, 0}};
+    ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
+    ExpectSnaps<R>(cases, &R::m_iSensitivity2, &R::m_fSensitivity2, &R::SnapSecondSensitivity);
 }
 
 // ---- dispatch ------------------------------------------------------------------------------

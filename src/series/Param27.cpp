@@ -95,12 +95,7 @@ const std::vector<RecordDispatchRow>& Rows() {
 // are brought within it, and a record with no channel gets E1.
 void Multichannel(const CheckContext& c) {
     P& p = c.Self<P>();
-    int n = ActiveChannels(p.m_bChannelOn, p.m_bChannelScan);
-    if (n == 0) {
-        p.m_bChannelOn[0] = 1;
-        c.Warn(2);
-        n = 1;
-    }
+    const int n = AtLeastE1(c, ActiveChannels(p.m_bChannelOn, p.m_bChannelScan), p.m_bChannelOn[0]);
     if (n <= 1 || p.m_iScanMode != 0) return;
     switch (p.m_iTechnique) {
         case Id::Cv:
@@ -152,20 +147,10 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam27::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &EightChannelScale(), .check = CheckOf<CParam27>};
-    return policy;
-}
-
+QEL_SERIES_POLICY(CParam27, .rows = Rows(), .scale = &EightChannelScale())
 void CParam27::SnapSensitivity(int channel) {
-    if (channel < 0 || channel > 7) return;
-    SnapToScale(EightChannelScale(), m_iTechnique, false, m_iSensIndex[channel],
-                m_fSensitivity[channel]);
+    SnapEightChannel(m_iTechnique, channel, m_iSensIndex, m_fSensitivity);
 }
-
-void CParam27::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings27, code);
-}
+QEL_SERIES_WARNINGS(CParam27, SeriesText::kWarnings27)
 
 QEL_SERIES_RECORD_DEFINE(CParam27, kPipeline, WarnOf<P>)

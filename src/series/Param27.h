@@ -1,51 +1,50 @@
 #pragma once
 #include "series/SeriesRecord.h"
 
-// X(name, type, count, role, mirror, defaults...)
+// Runs of fields the two eight-channel records share, in their place in both lists.
 // clang-format off
-#define QEL_PARAM27_FIELDS(X) \
+#define QEL_SERIES27_CHANNELS(X) \
     X(m_iSpare1,             I, 1,  None,           "", 0) \
     X(m_iSpare2,             I, 1,  None,           "", 0) \
     X(m_bChannelOn,          I, 8,  None,           "", 1, 0) \
     X(m_bChannelScan,        I, 7,  None,           "", 0) \
-    X(m_iSpare3,             I, 1,  None,           "", 0) \
-    X(m_bCompleteCycles,     I, 1,  None,           "", 0) \
-    X(m_iSpare4,             I, 10, None,           "", 0) \
-    X(m_iModel,              I, 1,  None,           "", 2500) \
+    X(m_iSpare3,             I, 1,  None,           "", 0)
+
+#define QEL_SERIES27_SENSITIVITIES(X) \
     X(m_iScanMode,           I, 1,  None,           "", 0) \
     X(m_iScales,             I, 1,  Scales,         "", 3) \
     X(m_iSpare5,             I, 3,  None,           "", 0) \
     X(m_iTechnique,          I, 1,  Technique,      "", 0) \
     X(m_iSensIndex,          I, 8,  SensIndex,      "", 3) \
-    QEL_SERIES_POTENTIALS(X) \
-    X(m_fScanRate,           F, 1,  ScanRate,       "", 0.1) \
-    X(m_fIncrE,              F, 1,  IncrE,          "", 0.004) \
-    X(m_fPolarity,           F, 1,  Polarity,       "", 0) \
-    X(m_fSegments,           F, 1,  Segments,       "", 2) \
-    X(m_fSweepSegments,      F, 1,  Segments2,      "", 2) \
-    X(m_fStepSampleInterval, F, 1,  None,           "", 0.001) \
-    X(m_fSampleInterval,     F, 1,  SampleInterval, "", 0.001) \
+    QEL_SERIES_POTENTIALS(X)
+
+#define QEL_SERIES27_RUN(X) \
+    QEL_SERIES_SHORT_SWEEP(X, 2) \
     X(m_fSensitivity,        F, 8,  Sensitivity,    "", 1e-6) \
-    X(m_fQuietTime,          F, 1,  QuietTime,      "", 2) \
-    X(m_fPulseWidth,         F, 1,  PulseWidth,     "", 0.25) \
-    X(m_fSpare1,             F, 1,  None,           "", 0.25) \
-    X(m_fSamplingWidth,      F, 1,  SamplingWidth,  "", 0.0167) \
-    X(m_fRunTime,            F, 1,  RunTime,        "", 400) \
-    X(m_fPulsePeriod,        F, 1,  PulsePeriod,    "", 0.2) \
-    X(m_fAmplitude,          F, 1,  Amplitude,      "", 0.025) \
-    X(m_fFrequency,          F, 1,  Frequency,      "", 100) \
-    X(m_fSpare2,             F, 4,  None,           "", 0) \
+    QEL_SERIES_SHORT_PULSE(X, m_fSpare1) \
+    X(m_fSpare2,             F, 4,  None,           "", 0)
+
+#define QEL_SERIES27_TAIL(X) \
+    QEL_SERIES_STEP_TIMES(X) \
+    X(m_fSpare6,             F, 6,  None,           "", 0) \
+    X(m_fSpare7,             F, 1,  None,           "", 0.5) \
+    X(m_iSpare6,             I, 5,  None,           "", 0)
+// clang-format on
+
+// X(name, type, count, role, mirror, defaults...)
+// clang-format off
+#define QEL_PARAM27_FIELDS(X) \
+    QEL_SERIES27_CHANNELS(X) \
+    X(m_bCompleteCycles,     I, 1,  None,           "", 0) \
+    X(m_iSpare4,             I, 10, None,           "", 0) \
+    X(m_iModel,              I, 1,  None,           "", 2500) \
+    QEL_SERIES27_SENSITIVITIES(X) \
+    QEL_SERIES27_RUN(X) \
     X(m_fSpare3,             F, 9,  None,           "", 1, 10000, 10, 1, 10, 5, 2, 1, 1) \
     X(m_fSpare4,             F, 5,  None,           "", 0) \
     X(m_fSpare5,             F, 6,  None,           "", 0) \
     X(m_fPotential,          F, 14, None,           "", 0) \
-    X(m_fStepTime,           F, 6,  None,           "", 100) \
-    X(m_fSweepInitE,         F, 6,  None,           "", 0) \
-    X(m_fSweepFinalE,        F, 6,  None,           "", 0) \
-    X(m_fSweepScanRate,      F, 6,  None,           "", 0) \
-    X(m_fSpare6,             F, 6,  None,           "", 0) \
-    X(m_fSpare7,             F, 1,  None,           "", 0.5) \
-    X(m_iSpare6,             I, 5,  None,           "", 0)
+    QEL_SERIES27_TAIL(X)
 // clang-format on
 
 // Parameter record of the eight-channel series 27: channel 1 is E1, channels 2..8 the

@@ -160,12 +160,7 @@ void AcvShare(const CheckContext& c, int n, double us) {
 
 void Multichannel(const CheckContext& c) {
     P& p = c.Self<P>();
-    int n = ActiveChannels(p.m_bChannelOn, p.m_bChannelScan);
-    if (n == 0) {
-        p.m_bChannelOn[0] = 1;
-        c.Warn(2);
-        n = 1;
-    }
+    const int n = AtLeastE1(c, ActiveChannels(p.m_bChannelOn, p.m_bChannelScan), p.m_bChannelOn[0]);
     if (n <= 1 || p.m_iScanMode != 0) return;
     switch (p.m_iTechnique) {
         case Id::Cv:
@@ -276,20 +271,10 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam27A::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &EightChannelScale(), .check = CheckOf<CParam27A>};
-    return policy;
-}
-
+QEL_SERIES_POLICY(CParam27A, .rows = Rows(), .scale = &EightChannelScale())
 void CParam27A::SnapSensitivity(int channel) {
-    if (channel < 0 || channel > 7) return;
-    SnapToScale(EightChannelScale(), m_iTechnique, false, m_iSensIndex[channel],
-                m_fSensitivity[channel]);
+    SnapEightChannel(m_iTechnique, channel, m_iSensIndex, m_fSensitivity);
 }
-
-void CParam27A::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings27A, code);
-}
+QEL_SERIES_WARNINGS(CParam27A, SeriesText::kWarnings27A)
 
 QEL_SERIES_RECORD_DEFINE(CParam27A, kPipeline, WarnOf<P>)

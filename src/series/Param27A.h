@@ -1,14 +1,10 @@
 #pragma once
-#include "series/SeriesRecord.h"
+#include "series/Param27.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM27A_FIELDS(X) \
-    X(m_iSpare1,             I, 1,  None,           "", 0) \
-    X(m_iSpare2,             I, 1,  None,           "", 0) \
-    X(m_bChannelOn,          I, 8,  None,           "", 1, 0) \
-    X(m_bChannelScan,        I, 7,  None,           "", 0) \
-    X(m_iSpare3,             I, 1,  None,           "", 0) \
+    QEL_SERIES27_CHANNELS(X) \
     X(m_bIndependentCell,    I, 1,  None,           "", 0) \
     X(m_bImpFt,              I, 1,  None,           "", 1) \
     X(m_iSpare8,             I, 1,  None,           "", 0) \
@@ -18,30 +14,9 @@
     X(m_iPointsPerDecade,    I, 10, None,           "", 0) \
     X(m_iModel,              I, 1,  None,           "", 2500) \
     X(m_iOptionLevel,        I, 1,  None,           "", 2) \
-    X(m_iScanMode,           I, 1,  None,           "", 0) \
-    X(m_iScales,             I, 1,  Scales,         "", 3) \
-    X(m_iSpare5,             I, 3,  None,           "", 0) \
-    X(m_iTechnique,          I, 1,  Technique,      "", 0) \
-    X(m_iSensIndex,          I, 8,  SensIndex,      "", 3) \
-    QEL_SERIES_POTENTIALS(X) \
+    QEL_SERIES27_SENSITIVITIES(X) \
     X(m_fSpare8,             F, 2,  None,           "", 0) \
-    X(m_fScanRate,           F, 1,  ScanRate,       "", 0.1) \
-    X(m_fIncrE,              F, 1,  IncrE,          "", 0.004) \
-    X(m_fPolarity,           F, 1,  Polarity,       "", 0) \
-    X(m_fSegments,           F, 1,  Segments,       "", 2) \
-    X(m_fSweepSegments,      F, 1,  Segments2,      "", 2) \
-    X(m_fStepSampleInterval, F, 1,  None,           "", 0.001) \
-    X(m_fSampleInterval,     F, 1,  SampleInterval, "", 0.001) \
-    X(m_fSensitivity,        F, 8,  Sensitivity,    "", 1e-6) \
-    X(m_fQuietTime,          F, 1,  QuietTime,      "", 2) \
-    X(m_fPulseWidth,         F, 1,  PulseWidth,     "", 0.25) \
-    X(m_fSpare1,             F, 1,  None,           "", 0.25) \
-    X(m_fSamplingWidth,      F, 1,  SamplingWidth,  "", 0.0167) \
-    X(m_fRunTime,            F, 1,  RunTime,        "", 400) \
-    X(m_fPulsePeriod,        F, 1,  PulsePeriod,    "", 0.2) \
-    X(m_fAmplitude,          F, 1,  Amplitude,      "", 0.025) \
-    X(m_fFrequency,          F, 1,  Frequency,      "", 100) \
-    X(m_fSpare2,             F, 4,  None,           "", 0) \
+    QEL_SERIES27_RUN(X) \
     X(m_fLowFreq,            F, 1,  None,           "", 1) \
     X(m_fHighFreq,           F, 1,  None,           "", 10000) \
     X(m_fSpare9,             F, 2,  None,           "", 10, 1) \
@@ -51,13 +26,7 @@
     X(m_fSpare10,            F, 1,  None,           "", 0) \
     X(m_fSpare5,             F, 6,  None,           "", 0) \
     X(m_fPotential,          F, 20, None,           "", 0) \
-    X(m_fStepTime,           F, 6,  None,           "", 100) \
-    X(m_fSweepInitE,         F, 6,  None,           "", 0) \
-    X(m_fSweepFinalE,        F, 6,  None,           "", 0) \
-    X(m_fSweepScanRate,      F, 6,  None,           "", 0) \
-    X(m_fSpare6,             F, 6,  None,           "", 0) \
-    X(m_fSpare7,             F, 1,  None,           "", 0.5) \
-    X(m_iSpare6,             I, 5,  None,           "", 0)
+    QEL_SERIES27_TAIL(X)
 // clang-format on
 
 // Parameter record of the second configuration of the eight-channel series 27: Independent

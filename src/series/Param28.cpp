@@ -169,11 +169,7 @@ const RecordScale& Series28Scale() {
     return s;
 }
 
-const RecordPolicy& CParam28::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series28Scale(), .check = CheckOf<CParam28>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam28, .rows = Rows(), .scale = &Series28Scale())
 
 void CParam28::SnapSensitivity() {
     SnapToScale(Series28Scale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);

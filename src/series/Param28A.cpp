@@ -185,11 +185,7 @@ const RecordScale& Series28AScale() {
     return s;
 }
 
-const RecordPolicy& CParam28A::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series28AScale(), .check = CheckOf<CParam28A>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam28A, .rows = Rows(), .scale = &Series28AScale())
 
 void CParam28A::SnapSensitivity() {
     SnapToScale(Series28AScale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);

@@ -232,18 +232,11 @@ const RecordScale& Series28BScale() {
     return s;
 }
 
-const RecordPolicy& CParam28B::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series28BScale(), .check = CheckOf<CParam28B>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam28B, .rows = Rows(), .scale = &Series28BScale())
+QEL_SERIES_WARNINGS(CParam28B, SeriesText::kWarnings28B)
 
 void CParam28B::SnapSensitivity() {
     SnapToScale(Series28BScale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);
-}
-
-void CParam28B::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings28B, code);
 }
 
 QEL_SERIES_RECORD_DEFINE(CParam28B, kPipeline, WarnOf<P>)

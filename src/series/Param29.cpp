@@ -128,20 +128,7 @@ const RecordScale& Series29Scale() {
     return s;
 }
 
-const RecordPolicy& CParam29::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &Series29Scale(),
-                                        .scale2 = &Series29Scale(),
-                                        .check = CheckOf<CParam29>};
-    return policy;
-}
-
-void CParam29::SnapSensitivity() {
-    SnapToScale(Series29Scale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam29::SnapSecondSensitivity() {
-    SnapToScale(Series29Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
+QEL_SERIES_POLICY(CParam29, .rows = Rows(), .scale = &Series29Scale(), .scale2 = &Series29Scale())
+QEL_SERIES_TWO_SNAPS(CParam29, Series29Scale(), false, m_fSensitivityValue, Series29Scale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam29, kPipeline, nullptr)

@@ -1,5 +1,8 @@
 #include "series/Param29A.h"
 
+#include <deque>
+#include <string>
+
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Series28Rules.h"
 #include "series/SeriesRecordTexts.h"
@@ -73,28 +76,12 @@ const Moves& AllMoves() {
     return m;
 }
 
-// clang-format off
-const Series29A::RowClasses kClasses[] = {
-    {Id::Cv,    "CCv29A",    "CCv2902A"},
-    {Id::Lsv,   "CLsv29A",   "CLsv2902A"},
-    {Id::Staircase,   "CScv29A",   "CScv2902A"},
-    {Id::Ca,    "CCa29A",    "CCa2902A"},
-    {Id::Cc,    "CCc29A",    nullptr},
-    {Id::Dpv,   "CDpv29A",   "CDpv2902A"},
-    {Id::Npv,   "CNpv29A",   "CNpv2902A"},
-    {Id::Swv,   "CSwv29A",   "CSwv2902A"},
-    {Id::Acv,   "CAcv29A",   nullptr},
-    {Id::SecondHarmonicAcv, "CShacv29A", nullptr},
-    {Id::AmperometricIt,    "CIt29A",    "CIt2902A"},
-    {Id::Dpa,   "CDpa29A",   nullptr},
-    {Id::Tpa,   "CTpa29A",   nullptr},
-    {Id::Ddpa,  "CDdpa29A",  nullptr},
-    {Id::Dnpv,  "CDnpv29A",  "CDnpv292A"},
-    {Id::Ocpt,  "COcpt29",   nullptr},
-    {Id::SweepStep,   "CSsf",      nullptr},
-    {Id::MultiStep,  "CStep29A",  nullptr},
+// The classes that do not follow the family's naming.
+const Series29A::RowClasses kNamed[] = {
+    {Id::Dnpv, "CDnpv29A", "CDnpv292A"},
+    {Id::Ocpt, "COcpt29", nullptr},
+    {Id::SweepStep, "CSsf", nullptr},
 };
-// clang-format on
 
 const std::vector<RecordMove>& MovesOf(int id) {
     const Moves& m = AllMoves();
@@ -141,6 +128,39 @@ const std::vector<RecordMove>& MovesOf(int id) {
 
 namespace Series29A {
 
+// The rows' dialog stems, and whether a row has a second-variant dialog.
+struct Stem {
+    int id;
+    const char* stem;
+    bool second;
+};
+// clang-format off
+const Stem kStems[] = {
+    {Id::Cv, "CCv", true},     {Id::Lsv, "CLsv", true},   {Id::Staircase, "CScv", true},
+    {Id::Ca, "CCa", true},     {Id::Cc, "CCc", false},    {Id::Dpv, "CDpv", true},
+    {Id::Npv, "CNpv", true},   {Id::Swv, "CSwv", true},   {Id::Acv, "CAcv", false},
+    {Id::SecondHarmonicAcv, "CShacv", false},             {Id::AmperometricIt, "CIt", true},
+    {Id::Dpa, "CDpa", false},  {Id::Tpa, "CTpa", false},  {Id::Ddpa, "CDdpa", false},
+    {Id::Dnpv, "CDnpv", true}, {Id::Ocpt, "COcpt", false}, {Id::SweepStep, "CSsf", false},
+    {Id::MultiStep, "CStep", false},
+};
+// clang-format on
+
+std::vector<RowClasses> ClassesNamed(const char* first, const char* second,
+                                     std::span<const RowClasses> named) {
+    static std::deque<std::string> names;  // the built names live as long as the tables
+    std::vector<RowClasses> out;
+    for (const Stem& s : kStems) {
+        RowClasses c{s.id, names.emplace_back(std::string(s.stem) + first).c_str(),
+                     s.second ? names.emplace_back(std::string(s.stem) + second).c_str() : nullptr};
+        for (const RowClasses& n : named) {
+            if (n.id == s.id) c = n;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter) {
     std::vector<RecordDispatchRow> rows;
     for (const RowClasses& c : classes) {
@@ -166,11 +186,7 @@ using namespace Series29A;
 
 // clang-format off
 const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    QEL_SERIES_WINDOW_STEPS,
     {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = CvLsvPulseWidth<P>},
     {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
@@ -194,7 +210,7 @@ const RecordScale& Series29AScale() {
 
 const RecordPolicy& CParam29A::Policy() {
     static const std::vector<RecordDispatchRow> rows =
-        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
+        Series29A::Rows(Series29A::ClassesNamed("29A", "2902A", kNamed), Series29A::ItSecondInterval<P>);
     static const RecordPolicy policy = {.rows = rows,
                                         .scale = &Series29AScale(),
                                         .scale2 = &Series29AScale(),
@@ -202,16 +218,7 @@ const RecordPolicy& CParam29A::Policy() {
     return policy;
 }
 
-void CParam29A::SnapSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam29A::SnapSecondSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam29A::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings29A, code);
-}
+QEL_SERIES_TWO_SNAPS(CParam29A, Series29AScale(), false, m_fSensitivityValue, Series29AScale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam29A, SeriesText::kWarnings29A)
 
 QEL_SERIES_RECORD_DEFINE(CParam29A, kPipeline, WarnOf<P>)

@@ -22,19 +22,10 @@
     X(m_iModel,                I, 1,  None,           "", 2500) \
     X(m_iScales,               I, 1,  Scales,         "", 3) \
     X(m_iSpare4,               I, 6,  None,           "", 0) \
-    X(m_iTechnique,            I, 1,  Technique,      "", 0) \
-    X(m_iSensitivity,          I, 1,  SensIndex,      "", 4) \
-    X(m_iSensitivity2,         I, 1,  SensIndex2,     "", 4) \
-    QEL_SERIES_POTENTIALS(X) \
+    QEL_SERIES_TWO_CHANNEL_HEAD(X, 4) \
     X(m_fDifferentialE,        F, 1,  None,           "", 0) \
-    QEL_SERIES_SWEEP(X, 2, 1e-6) \
-    X(m_fSensitivityValue2,    F, 1,  Sensitivity2,   "", 1e-6) \
-    QEL_SERIES_PULSE(X) \
-    X(m_fLowFrequency,         F, 1,  None,           "", 1) \
-    X(m_fHighFrequency,        F, 1,  None,           "", 10000) \
-    X(m_fSpare1,               F, 2,  None,           "", 10, 1) \
-    X(m_fBandCycles,           F, 5,  None,           "", 10, 5, 2, 1, 1) \
-    QEL_SERIES_DEPOSITION(X) \
+    QEL_SERIES_TWO_CHANNEL_RUN(X) \
+    QEL_SERIES_IMP_BANDS(X, m_fSpare1) \
     X(m_fRotationRate,         F, 1,  None,           "", 0) \
     X(m_fSpare2,               F, 6,  None,           "", 0) \
     QEL_SERIES_STEP_ARRAYS(X) \
@@ -68,6 +59,11 @@ struct RowClasses {
     const char* second;
 };
 std::vector<RecordDispatchRow> Rows(std::span<const RowClasses> classes, RecordHook itAfter);
+// The family's rows with the dialog stems (CCv, CLsv, ...) named for a series: the first
+// variant's class is stem + `first`, the second's (where the row has one) stem + `second`;
+// `named` gives the classes that do not follow the rule.
+std::vector<RowClasses> ClassesNamed(const char* first, const char* second,
+                                     std::span<const RowClasses> named = {});
 
 template <class R>
 void ItSecondInterval(const RecordDispatchCtx& c) {

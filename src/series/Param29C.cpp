@@ -9,29 +9,6 @@ using P = CParam29C;
 
 namespace Id = TechniqueId;
 
-// clang-format off
-const Series29A::RowClasses kClasses[] = {
-    {Id::Cv,    "CCv29C",    "CCv2902C"},
-    {Id::Lsv,   "CLsv29C",   "CLsv2902C"},
-    {Id::Staircase,   "CScv29C",   "CScv2902C"},
-    {Id::Ca,    "CCa29C",    "CCa2902C"},
-    {Id::Cc,    "CCc29C",    nullptr},
-    {Id::Dpv,   "CDpv29C",   "CDpv2902C"},
-    {Id::Npv,   "CNpv29C",   "CNpv2902C"},
-    {Id::Swv,   "CSwv29C",   "CSwv2902C"},
-    {Id::Acv,   "CAcv29C",   nullptr},
-    {Id::SecondHarmonicAcv, "CShacv29C", nullptr},
-    {Id::AmperometricIt,    "CIt29C",    "CIt2902C"},
-    {Id::Dpa,   "CDpa29C",   nullptr},
-    {Id::Tpa,   "CTpa29C",   nullptr},
-    {Id::Ddpa,  "CDdpa29C",  nullptr},
-    {Id::Dnpv,  "CDnpv29C",  "CDnpv2902C"},
-    {Id::Ocpt,  "COcpt29C",  nullptr},
-    {Id::SweepStep,   "CSsf29C",   nullptr},
-    {Id::MultiStep,  "CStep29C",  nullptr},
-};
-// clang-format on
-
 // Two-channel runs: the scan rate at most 40 V/s, the sample interval at least 20 us.
 void TwoChannelScanRate(const CheckContext& c) {
     P& p = c.Self<P>();
@@ -65,11 +42,7 @@ using namespace Series29A;
 
 // clang-format off
 const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
+    QEL_SERIES_WINDOW_STEPS,
     {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = TwoChannelScanRate},
     {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = StepTwoChannelInterval},
@@ -86,28 +59,16 @@ const CheckStep kPipeline[] = {
 };
 // clang-format on
 
+const std::vector<RecordDispatchRow>& Rows() {
+    static const std::vector<RecordDispatchRow> rows =
+        Series29A::Rows(Series29A::ClassesNamed("29C", "2902C"), Series29A::ItSecondInterval<P>);
+    return rows;
+}
+
 }  // namespace
 
-const RecordPolicy& CParam29C::Policy() {
-    static const std::vector<RecordDispatchRow> rows =
-        Series29A::Rows(kClasses, Series29A::ItSecondInterval<P>);
-    static const RecordPolicy policy = {.rows = rows,
-                                        .scale = &Series29AScale(),
-                                        .scale2 = &Series29AScale(),
-                                        .check = CheckOf<CParam29C>};
-    return policy;
-}
-
-void CParam29C::SnapSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam29C::SnapSecondSensitivity() {
-    SnapToScale(Series29AScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam29C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings29A, code);
-}
+QEL_SERIES_POLICY(CParam29C, .rows = Rows(), .scale = &Series29AScale(), .scale2 = &Series29AScale())
+QEL_SERIES_TWO_SNAPS(CParam29C, Series29AScale(), false, m_fSensitivityValue, Series29AScale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam29C, SeriesText::kWarnings29A)
 
 QEL_SERIES_RECORD_DEFINE(CParam29C, kPipeline, WarnOf<P>)

@@ -158,12 +158,7 @@ void AcvBudget(const CheckContext& c, int n, double us) {
 // The simultaneous budgets: scan rate, interval and frequency shared by the channels.
 void Multichannel(const CheckContext& c) {
     P& p = c.Self<P>();
-    int n = Channels(p);
-    if (n == 0) {
-        p.m_bE1On = 1;
-        c.Warn(2);
-        n = 1;
-    }
+    const int n = AtLeastE1(c, Channels(p), p.m_bE1On);
     if (n <= 1 || p.m_iSimultaneous != 0) return;
     switch (p.m_iTechnique) {
         case Id::Cv:
@@ -266,8 +261,6 @@ void CParam31::SnapFourthSensitivity() {
     SnapToScale(Series31Scale(), m_iTechnique, false, m_iSensitivity4, m_fSensitivityValue4);
 }
 
-void CParam31::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings31, code);
-}
+QEL_SERIES_WARNINGS(CParam31, SeriesText::kWarnings31)
 
 QEL_SERIES_RECORD_DEFINE(CParam31, kPipeline, WarnOf<P>)

@@ -51,19 +51,12 @@
     X(m_fSensitivityValue7,    F, 1,  None,           "", 1e-6) \
     X(m_fSensitivityValue8,    F, 1,  None,           "", 1e-6) \
     QEL_SERIES_PULSE(X) \
-    X(m_fLowFrequency,         F, 1,  None,           "", 1) \
-    X(m_fHighFrequency,        F, 1,  None,           "", 10000) \
-    X(m_fSpare1,               F, 2,  None,           "", 10, 1) \
-    X(m_fBandCycles,           F, 5,  None,           "", 10, 5, 2, 1, 1) \
-    QEL_SERIES_DEPOSITION(X) \
+    QEL_SERIES_IMP_BANDS(X, m_fSpare1) \
     X(m_fTotalDataPoints,      F, 1,  None,           "", 0) \
     X(m_fSpare5,               F, 1,  None,           "", 0) \
     X(m_fSpare2,               F, 6,  None,           "", 0) \
     X(m_fStepE,                F, 20, None,           "", 0) \
-    X(m_fStepTime,             F, 6,  None,           "", 100) \
-    X(m_fSweepInitE,           F, 6,  None,           "", 0) \
-    X(m_fSweepFinalE,          F, 6,  None,           "", 0) \
-    X(m_fSweepScanRate,        F, 6,  None,           "", 0) \
+    QEL_SERIES_STEP_TIMES(X) \
     X(m_fSpare3,               F, 6,  None,           "", 0) \
     X(m_fSpare6,               F, 1,  None,           "", 0.5) \
     X(m_iSpare8,               I, 5,  None,           "", 0)

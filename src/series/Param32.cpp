@@ -189,16 +189,6 @@ void CParam32::StoreChannelParams(int channel) {
     m_fChannelSweepSegments[channel] = m_fSweepSegments;
 }
 
-void CParam32::SnapSensitivity() {
-    SnapToScale(Series32Scale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam32::SnapSecondSensitivity() {
-    SnapToScale(Series32Scale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam32::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings32, code);
-}
-
+QEL_SERIES_TWO_SNAPS(CParam32, Series32Scale(), false, m_fSensitivityValue, Series32Scale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam32, SeriesText::kWarnings32)
 QEL_SERIES_RECORD_DEFINE(CParam32, kPipeline, WarnOf<P>)

@@ -21,10 +21,7 @@
     X(m_iSpare8,                     I, 8,  None,           "", 0) \
     X(m_iSpare9,                     I, 1,  None,           "", 4096) \
     X(m_iSpare10,                    I, 5,  None,           "", 0) \
-    X(m_iTechnique,                  I, 1,  Technique,      "", 0) \
-    X(m_iSensitivity,                I, 1,  SensIndex,      "", 4) \
-    X(m_iSensitivity2,               I, 1,  SensIndex2,     "", 4) \
-    QEL_SERIES_POTENTIALS(X) \
+    QEL_SERIES_TWO_CHANNEL_HEAD(X, 4) \
     X(m_fDifferentialE,              F, 1,  None,           "", 0) \
     X(m_fScanRate,                   F, 1,  ScanRate,       "", 0.1) \
     X(m_fIncrE,                      F, 1,  IncrE,          "", 0.004) \

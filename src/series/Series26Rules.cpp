@@ -23,6 +23,17 @@ const RecordScale& TopMilliScale() {
     return s;
 }
 
+const RecordScale& LeadingDigitScale() {
+    static const RecordScale s = DecadeScale(3, 10, SnapRule::LeadingDigit);
+    return s;
+}
+
+const RecordScale& LeadingDigitChargeScale() {
+    static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
+    static const RecordScale s = WithCharge(LeadingDigitScale(), TechniqueId::Cc, kCharge);
+    return s;
+}
+
 RecordMove SsfSensitivityOnTopMilliRecord() {
     static const float kShown[] = {1e-1f, 1e-2f, 1e-3f, 1e-4f,  1e-5f,  1e-6f,
                                    1e-7f, 1e-8f, 1e-9f, 1e-10f, 1e-11f, 1e-12f};

@@ -17,6 +17,10 @@ float SweepIntervalOntoLadder(float si);
 // The 1e-3 A/V decades down to 1e-12, each value snapping to the nearer decade (0.5001 x the
 // entry), without charge entries.
 const RecordScale& TopMilliScale();
+// The ten 1e-3 A/V decades snapping up at the leading digit (the 25C and 25D records), and
+// the same with the charge entries 1e-6 ... 1e-9 of chronocoulometry.
+const RecordScale& LeadingDigitScale();
+const RecordScale& LeadingDigitChargeScale();
 
 // The sensitivity index of the sweep-step dialog, which lists 0.1 A/V down to 1e-12 A/V while
 // the 1e-3 records count from 1e-3: the index moves through the values both ways.

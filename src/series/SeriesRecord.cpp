@@ -29,6 +29,7 @@ std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> ba
         for (const RowEdit& e : edits) {
             if (e.id != id) continue;
             if (e.cls) r.classes[0] = e.cls;
+            if (e.bothClasses) r.classes[0] = e.cls, r.classes[1] = e.cls2;
             if (!e.moves.empty()) r.moves = e.moves;
             r.before = e.before, r.beforeStore = e.beforeStore, r.after = e.after;
             r.beforeName = e.beforeName, r.beforeStoreName = e.beforeStoreName;
@@ -77,6 +78,18 @@ int ActiveChannels(const int (&on)[8], const int (&follow)[7]) {
         if (on[k + 1] || follow[k]) ++n;
     }
     return n;
+}
+
+void SnapEightChannel(int technique, int channel, int (&index)[8], float (&value)[8]) {
+    if (channel < 0 || channel > 7) return;
+    SnapToScale(EightChannelScale(), technique, false, index[channel], value[channel]);
+}
+
+int AtLeastE1(const CheckContext& c, int n, int& e1) {
+    if (n != 0) return n;
+    e1 = 1;
+    c.Warn(2);
+    return 1;
 }
 
 namespace SeriesSteps {

@@ -8,6 +8,7 @@
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
 #include "techniques/SeriesFieldBlocks.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 // Pieces the series records share beyond the engine: building a row's move list from its own
 // moves and the eight-channel block, and the shape of a record class.
@@ -74,6 +75,9 @@ struct RowEdit {
     std::span<const RecordMove> moves = {};   // the moves, where they differ
     RecordHook before = nullptr, beforeStore = nullptr, after = nullptr;
     const char *beforeName = nullptr, *beforeStoreName = nullptr, *afterName = nullptr;
+    // Both classes replaced: the first by `cls`, the second by `cls2` (none when null).
+    bool bothClasses = false;
+    const char* cls2 = nullptr;
 };
 // The rows of `base` in their order, without the techniques in `dropped`, with the edits made.
 std::vector<RecordDispatchRow> DerivedRows(std::span<const RecordDispatchRow> base,
@@ -93,14 +97,39 @@ void ClampAbove(const CheckContext& c);
 void ClampBelow(const CheckContext& c);
 }  // namespace SeriesSteps
 
+namespace SeriesSteps {
+// The techniques whose limits are only put in order, and the pulse techniques whose timing
+// goes onto the millisecond grid.
+inline constexpr TechniqueSet kSwapOnlyLimits = Techs({TechniqueId::Cp, TechniqueId::CpCurrentRamp,
+                                                       TechniqueId::Ocpt, TechniqueId::MultiCurrentStep});
+inline constexpr TechniqueSet kPulseGrids =
+    Techs({TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Dnpv});
+}  // namespace SeriesSteps
+
+// The opening steps of the pipelines that window CV and CA on their own: potentials onto
+// 1 mV, the CV and CA windows, the swap-only limits, every other technique's window from Init
+// and Final E.
+#define QEL_SERIES_WINDOW_STEPS                                                                 \
+    {.techs = kAnyTechnique, .rule = RecordSteps::RoundPotentials},                             \
+    {.techs = Techs({TechniqueId::Cv}), .rule = RecordSteps::CvFinalEWindow},                   \
+    {.techs = Techs({TechniqueId::Ca}), .rule = RecordSteps::CaWindow},                         \
+    {.techs = SeriesSteps::kSwapOnlyLimits, .rule = RecordSteps::SwapLimits},                   \
+    {.techs = ~(Techs({TechniqueId::Cv, TechniqueId::Ca}) | SeriesSteps::kSwapOnlyLimits),      \
+     .rule = RecordSteps::WindowFromInitAndFinal}
+
 // The scale of the eight-channel series: decades 1e-3 ... 1e-9 A/V, threshold half the entry.
 const RecordScale& EightChannelScale();
 // The second sensitivity scale of the 24C, 26C and 26D records: decades 1e-1 ... 1e-12 A/V,
 // snapping at the lower entry with 0.001 added to its leading digit.
 const RecordScale& SecondChannelScale();
 
+// Channel `channel` (0..7; others left alone) of an eight-channel record onto its scale.
+void SnapEightChannel(int technique, int channel, int (&index)[8], float (&value)[8]);
+
 // The active channels of an eight-channel record: E1, then every electrode on or following.
 int ActiveChannels(const int (&on)[8], const int (&follow)[7]);
+// `n` active channels, or with none E1 switched on (`e1`) with the record's warning 2: one.
+int AtLeastE1(const CheckContext& c, int n, int& e1);
 
 // The check a record's policy runs after the dialog.
 template <class R>
@@ -150,3 +179,27 @@ public:                                       \
         RunCheckPipeline(RefOf(*this), kPipeline, Warn); \
     }                                                    \
     const size_t Class::kCheckSteps = std::size(kPipeline);
+
+// The policy of a record: the rows and scales given (designated, in the policy's order), the
+// record's CheckParams as its check.
+#define QEL_SERIES_POLICY(Class, ...)                                                \
+    const RecordPolicy& Class::Policy() {                                            \
+        static const RecordPolicy policy = {__VA_ARGS__, .check = CheckOf<Class>};   \
+        return policy;                                                               \
+    }
+
+// The snaps of a two-channel record: channel 1 (index m_iSensitivity) onto `scale`, its charge
+// entries kept when `charge`; channel 2 (index m_iSensitivity2) onto `scale2`.
+#define QEL_SERIES_TWO_SNAPS(Class, scale, charge, value, scale2, value2)   \
+    void Class::SnapSensitivity() {                                          \
+        SnapToScale(scale, m_iTechnique, charge, m_iSensitivity, value);     \
+    }                                                                        \
+    void Class::SnapSecondSensitivity() {                                    \
+        SnapToScale(scale2, m_iTechnique, false, m_iSensitivity2, value2);   \
+    }
+
+// The record's warning box over its table of texts by code.
+#define QEL_SERIES_WARNINGS(Class, table) \
+    void Class::ShowWarning(int code) {   \
+        ShowRecordWarning(table, code);   \
+    }

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <array>
+
 #include "techniques/RecordRules.h"
 
 // The warning texts of the series records, by code. A code without a row shows an empty box.
@@ -41,99 +44,55 @@ namespace SeriesText {
 
 inline constexpr const char* const* kW23 = TechText::kWarnings;  // code c at index c - 1
 
-// clang-format off
-inline constexpr RecordWarning kWarnings26D[] = {
-    {1, kW23[0]},
-    {2, kW23[1]},
-    {3, kW23[2]},
-    {4, kW23[3]},
-    {5, kW23[4]},
-    {6, kW23[5]},
-    {7, kW23[6]},
-    {8, kW23[7]},
-    {9, kW23[8]},
-    {10, kW23[9]},
-    {11, kW23[10]},
-    {12, kW23[11]},
-    {13, kW23[12]},
-    {14, kW23[13]},
-    {15, kW23[14]},
-    {16, kW23[15]},
-    {17, kW23[16]},
-    {18, kW23[17]},
-    {19, "(Increment distance / increment time) should not exceed maximum motor moving speed (1500um/s). Automatically increase the increment time."},
-    {20, kW23[19]},
-    {21, kW23[20]},
-    {22, kW23[21]},
-    {23, kW23[22]},
-    {24, kW23[23]},
-    {25, kW23[24]},
-    {26, "Minimum sample interval 1e-6 sec."},
-    {27, "Only Piezo can be used for constant current mode. Amperometry mode will be used."},
-};
-// clang-format on
+// Codes First..Last with the texts of the selected series.
+template <int First, int Last>
+constexpr std::array<RecordWarning, size_t(Last - First + 1)> Common() {
+    std::array<RecordWarning, size_t(Last - First + 1)> out{};
+    for (int c = First; c <= Last; ++c) out[size_t(c - First)] = {c, kW23[c - 1]};
+    return out;
+}
+// A record's own rows.
+template <size_t N>
+constexpr std::array<RecordWarning, N> Own(const RecordWarning (&rows)[N]) {
+    return std::to_array(rows);
+}
+// Runs joined into one table, in order.
+template <size_t... N>
+constexpr std::array<RecordWarning, (N + ... + 0)> Join(const std::array<RecordWarning, N>&... runs) {
+    std::array<RecordWarning, (N + ... + 0)> out{};
+    size_t k = 0;
+    ((std::copy(runs.begin(), runs.end(), out.begin() + k), k += runs.size()), ...);
+    return out;
+}
 
-}  // namespace SeriesText
-
-namespace SeriesText {
+inline constexpr const char* kMinimumInterval1us = "Minimum sample interval 1e-6 sec.";
 
 // clang-format off
-inline constexpr RecordWarning kWarnings26[] = {
-    {0, "Minimum 0.1 sec pulse width for two channel measurement."},
-    {1, "Maximum 20 Hz for two channel measurement."},
-    {2, kW23[1]},
-    {3, kW23[2]},
-    {4, kW23[3]},
-    {5, "Maximum 0.25V/s scan rate for differential CV scan."},
-};
-// clang-format on
-
-}  // namespace SeriesText
-
-namespace SeriesText {
-
-// clang-format off
-inline constexpr RecordWarning kWarnings26B[] = {
-    {1, "Maximum 20 V/s for two channel measurement."},
-    {2, kW23[1]},
-    {3, kW23[2]},
-    {4, kW23[3]},
-    {5, "Scan rate must be less than 0.25V/s for electrode swap."},
-    {6, kW23[5]},
-    {7, kW23[6]},
-    {8, "No constant current mode for Z scan. Automatically changed to Amperometric mode."},
-    {9, kW23[8]},
-    {10, kW23[9]},
-    {11, kW23[10]},
-};
-// clang-format on
-
-}  // namespace SeriesText
-
-namespace SeriesText {
-
-// clang-format off
-inline constexpr RecordWarning kWarnings25D[] = {
-    {1, kW23[0]},
-    {2, kW23[1]},
-    {3, kW23[2]},
-    {4, kW23[3]},
-    {6, kW23[5]},
-    {7, kW23[6]},
-    {8, kW23[7]},
-    {9, kW23[8]},
-    {10, kW23[9]},
-    {11, kW23[10]},
-    {12, kW23[11]},
-    {13, kW23[12]},
-    {14, "Maximum 1000 Hz for two channel measurements. Automatically changed to 1000 Hz."},
-    {20, kW23[19]},
-    {21, kW23[20]},
-    {22, kW23[21]},
-    {23, kW23[22]},
-    {24, "Minimum sample interval 0.001V, if automatic sensitivity or with auxiliary singal recording."},
-    {26, kWarnings26D[25].text},
-};
+inline constexpr auto kWarnings26D = Join(
+    Common<1, 18>(),
+    Own({{19, "(Increment distance / increment time) should not exceed maximum motor moving speed (1500um/s). Automatically increase the increment time."}}),
+    Common<20, 25>(),
+    Own({{26, kMinimumInterval1us},
+         {27, "Only Piezo can be used for constant current mode. Amperometry mode will be used."}}));
+inline constexpr auto kWarnings26 = Join(
+    Own({{0, "Minimum 0.1 sec pulse width for two channel measurement."},
+         {1, "Maximum 20 Hz for two channel measurement."}}),
+    Common<2, 4>(),
+    Own({{5, "Maximum 0.25V/s scan rate for differential CV scan."}}));
+inline constexpr auto kWarnings26B = Join(
+    Own({{1, "Maximum 20 V/s for two channel measurement."}}),
+    Common<2, 4>(),
+    Own({{5, "Scan rate must be less than 0.25V/s for electrode swap."}}),
+    Common<6, 7>(),
+    Own({{8, "No constant current mode for Z scan. Automatically changed to Amperometric mode."}}),
+    Common<9, 11>());
+inline constexpr auto kWarnings25D = Join(
+    Common<1, 4>(),
+    Common<6, 13>(),
+    Own({{14, "Maximum 1000 Hz for two channel measurements. Automatically changed to 1000 Hz."}}),
+    Common<20, 23>(),
+    Own({{24, "Minimum sample interval 0.001V, if automatic sensitivity or with auxiliary singal recording."},
+         {26, kMinimumInterval1us}}));
 inline constexpr RecordWarning kWarnings29A[] = {
     {1, "Maximum 5 V/s for two channel measurement."},
     {2, "Maximum 10 V/s for CV or LSV. Scan rate is adjusted to 10V/s."},
@@ -151,63 +110,32 @@ inline constexpr RecordWarning kWarnings31[] = {
     {12, "Sample interval is adjusted to 2e-6s."},
     {13, "Maximum freq = 276 / data set. Frequency is automatically adjusted."},
 };
-inline constexpr RecordWarning kWarnings26C[] = {
-    {1, kW23[0]},
-    {2, kW23[1]},
-    {3, kW23[2]},
-    {4, kW23[3]},
-    {6, kW23[5]},
-    {7, kW23[6]},
-    {8, kW23[7]},
-    {9, kW23[8]},
-    {10, kW23[9]},
-    {11, kW23[10]},
-    {12, kW23[11]},
-    {13, kW23[12]},
-    {14, kW23[13]},
-    {15, "The max freq for galvanostatic impedance is 1000 Hz. Automatically changed to 1000 Hz."},
-    {16, kW23[15]},
-    {17, "(Incrment distance / increment time) should not exceed maximum motor moving speed (3000um/s). Automatically increase the increment time."},
-    {20, kW23[19]},
-    {26, kWarnings26D[25].text},
-};
+inline constexpr auto kWarnings26C = Join(
+    Common<1, 4>(),
+    Common<6, 14>(),
+    Own({{15, "The max freq for galvanostatic impedance is 1000 Hz. Automatically changed to 1000 Hz."}}),
+    Common<16, 16>(),
+    Own({{17, "(Incrment distance / increment time) should not exceed maximum motor moving speed (3000um/s). Automatically increase the increment time."}}),
+    Common<20, 20>(),
+    Own({{26, kMinimumInterval1us}}));
 inline constexpr RecordWarning kWarnings25[] = {
     {0, "Minimum 0.1 sec pulse width for two channel measurement."},
     {1, "Maximum 20 Hz for two channel measurement."},
 };
 inline constexpr RecordWarning kWarnings24C[] = {
-    {26, kWarnings26D[25].text},
+    {26, kMinimumInterval1us},
 };
-inline constexpr RecordWarning kWarnings25C[] = {
-    {1, kW23[0]},
-    {2, kW23[1]},
-    {3, kW23[2]},
-    {4, kW23[3]},
-    {5, kW23[4]},
-    {6, kW23[5]},
-    {7, kW23[6]},
-    {8, kW23[7]},
-    {9, kW23[8]},
-    {10, kW23[9]},
-    {11, kW23[10]},
-    {12, kW23[11]},
-    {13, kW23[12]},
-    {20, kW23[19]},
-    {26, kWarnings26D[25].text},
-};
+inline constexpr auto kWarnings25C = Join(Common<1, 13>(), Common<20, 20>(), Own({{26, kMinimumInterval1us}}));
 inline constexpr RecordWarning kWarnings23C[] = {
-    {26, kWarnings26D[25].text},
+    {26, kMinimumInterval1us},
 };
 // clang-format on
 
 // ---- the 21, 22 and 23 series --------------------------------------------------------------
 // clang-format off
-inline constexpr RecordWarning kWarnings21B[] = {
-    {21, kW23[20]},
-    {22, kW23[21]},
-    {23, kW23[22]},
-    {24, "Minimum sample interval 0.001V, if EQCM or Auxliary channel enabled or Auto sensitivity."},
-};
+inline constexpr auto kWarnings21B = Join(
+    Common<21, 23>(),
+    Own({{24, "Minimum sample interval 0.001V, if EQCM or Auxliary channel enabled or Auto sensitivity."}}));
 // clang-format on
 
 // ---- the 32 series -----------------------------------------------------------------------

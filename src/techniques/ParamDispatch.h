@@ -41,9 +41,9 @@ ParamBinding BindParam(float D::*m, float CParam23F::*field, ParamDir dir = Para
     b.dir = dir;
     return b;
 }
-template <class D>
-ParamBinding BindParam(int D::*m, int CParam23F::*field, ParamConv conv = ParamConv::Plain,
-                       ParamDir dir = ParamDir::Both) {
+// A whole-number member on a field of either type.
+template <class D, class F>
+ParamBinding BindIntParam(int D::*m, F CParam23F::*field, ParamConv conv, ParamDir dir) {
     ParamBinding b;
     b.iAt = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
     b.field = ParamFieldName(field);
@@ -52,14 +52,14 @@ ParamBinding BindParam(int D::*m, int CParam23F::*field, ParamConv conv = ParamC
     return b;
 }
 template <class D>
+ParamBinding BindParam(int D::*m, int CParam23F::*field, ParamConv conv = ParamConv::Plain,
+                       ParamDir dir = ParamDir::Both) {
+    return BindIntParam(m, field, conv, dir);
+}
+template <class D>
 ParamBinding BindParam(int D::*m, float CParam23F::*field, ParamConv conv = ParamConv::Truncate,
                        ParamDir dir = ParamDir::Both) {
-    ParamBinding b;
-    b.iAt = [m](Dialog& d) { return &(static_cast<D&>(d).*m); };
-    b.field = ParamFieldName(field);
-    b.conv = conv;
-    b.dir = dir;
-    return b;
+    return BindIntParam(m, field, conv, dir);
 }
 
 struct ParamDialogClass {

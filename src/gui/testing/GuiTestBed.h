@@ -17,6 +17,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
+#include "gui/DialogHost.h"
 #include "gui/EventPump.h"
 #include "gui/ImageSurface.h"
 #include "gui/MFCMenuBarQEL.h"
@@ -49,6 +50,14 @@ inline void InstallQtPump() {
     SetPostHook([](std::function<void()> fn) {
         QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
     });
+}
+
+// A short cyclic voltammogram in the setup: e -> -e -> e V from the positive end at 1 V/s,
+// 1 mV a point, no quiet time, 100 uA full scale.
+inline void SetShortCv(EcParamBlock& s, float e) {
+    s.InitE = s.HighE = e, s.LowE = -e, s.InitPN = 0;
+    s.ScanRate = 1.0f, s.SweepSegments = 2, s.SampleInterval = 0.001f, s.QuietTime = 0;
+    s.Sensitivity = 1e-4f, s.SensitivityIndex = 3;
 }
 
 class MainWindowBed : public ::testing::Test {
@@ -123,6 +132,30 @@ protected:
         if (!a->isEnabled()) return false;
         a->trigger();
         return true;
+    }
+    // As a user opens the menu first, so its enable rules run: triggers command `id` and lets
+    // the events settle; false when it has no action or stays disabled.
+    bool OpenMenuAndTrigger(int id) {
+        QAction* a = MenuAction(id);
+        if (!a) return false;
+        if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
+        if (!a->isEnabled()) return false;
+        a->trigger();
+        Settle();
+        return true;
+    }
+    // The dialog as the program's host lays it out, filled (init) or refreshed, saved as
+    // evidence; it must fit a 1366 x 768 screen.
+    void DialogEvidence(Dialog& dlg, const std::string& file, bool init = true) {
+        DialogHost host(dlg, win.get());
+        if (init) host.Init();
+        else host.Refresh();
+        host.show();
+        Settle();
+        EXPECT_LE(host.width(), 1366) << file;
+        EXPECT_LE(host.height(), 768) << file;
+        ASSERT_TRUE(host.grab().save(QString::fromStdString(EvidencePath(file))));
+        host.hide();
     }
     // Runs the event loop while `busy` holds, for at most `ms` milliseconds.
     template <class Busy>

@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
+#include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3DScenes.h"
@@ -83,6 +87,34 @@ protected:
     void Mouse(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
         QMouseEvent e(t, QPointF(p), widget->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
         QApplication::sendEvent(widget, &e);
+    }
+
+    // File/Print Preview from the menu bar, on the landscape page the program sets at start:
+    // the dialog, at 900 x 700, is grabbed once its preview is drawn, saved as the evidence
+    // `file` and closed. The preview's page count and picture; Qt's warnings before it taken.
+    struct PreviewShot {
+        int pages = 0;
+        QImage picture;
+    };
+    void PrintPreview(const char* file, PreviewShot& shot) {
+        PrintHost::SetDefaultLandscape();
+        TakeQtWarnings();
+        QTimer::singleShot(300, [&shot, file] {
+            auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            dlg->resize(900, 700);
+            auto* preview = dlg->findChild<QPrintPreviewWidget*>();
+            if (preview) {
+                preview->updatePreview();
+                Settle();
+                shot.pages = preview->pageCount();
+            }
+            shot.picture = dlg->grab().toImage();
+            shot.picture.save(QString::fromStdString(EvidencePath(file)));
+            dlg->reject();
+        });
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_PRINT_PREVIEW));
+        Settle();
     }
 
     HostedUi* hosted = nullptr;

@@ -7,6 +7,7 @@
 
 #include "run/testing/DcLoopFixture.h"
 #include "loops/VariantRunLoops.h"
+#include "loops/testing/ClosedForm.h"
 
 class VariantLoopFixture : public DcLoopFixture {
 protected:
@@ -14,18 +15,6 @@ protected:
     {
         DcLoopFixture::SetUp();
         RegisterVariantRunLoops();
-    }
-    // A cell for the closed forms: a reversible couple at E°' = 0, 1 mM, D = 1e-5 cm²/s,
-    // a small solution resistance and double layer.
-    static emu::CellParams ClosedFormCell()
-    {
-        emu::CellParams p;
-        p.formalPotential = 0;
-        p.oxidised = 1e-6;
-        p.diffusion = 1e-5;
-        p.resistance = 1;
-        p.capacitance = 1e-7;
-        return p;
     }
     // The engine of a pulse or staircase scan.
     std::unique_ptr<CEcRun> Scan(int technique, float initE, float finalE, float incrE)
@@ -40,15 +29,7 @@ protected:
     }
 };
 
-// Physical constants and the default electrode.
 namespace closedform {
-inline constexpr double kF = 96485.33212;
-inline constexpr double kR = 8.314462618;
-inline constexpr double kT = 298.15;
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kArea = 0.0707;
-// n F A C sqrt(D / pi) of the closed-form cell (A s^1/2).
-inline double CottrellConstant() { return kF * kArea * 1e-6 * std::sqrt(1e-5 / kPi); }
 // The mean of t^-1/2 over [t1, t2]: what a converter integrating a Cottrell decay reads.
 inline double MeanInvSqrt(double t1, double t2) { return 2 * (std::sqrt(t2) - std::sqrt(t1)) / (t2 - t1); }
 // The reversible staircase: after steps to E_0 .. E_j (each a period T long) the current

@@ -20,6 +20,16 @@ inline std::vector<std::string> TakeLogLines(const std::string& path) {
     return lines;
 }
 
+// Runs a macro text in the document; every ending leaves the running and the run's stop and
+// failure flags down.
+inline void RunMacroText(CEcDoc& doc, const std::string& text) {
+    g_strMacroText = text;
+    doc.RunMacro();
+    EXPECT_EQ(g_bMacroRunning, 0);
+    EXPECT_EQ(doc.m_bRunStopped, 0);
+    EXPECT_EQ(doc.m_bRunFailed, 0);
+}
+
 class MacroFixture : public DocFixture {
 protected:
     void SetUp() override {
@@ -35,11 +45,7 @@ protected:
         DocFixture::TearDown();
     }
     void Run(const std::string& text) {
-        g_strMacroText = text;
-        doc->RunMacro();
-        EXPECT_EQ(g_bMacroRunning, 0);
-        EXPECT_EQ(doc->m_bRunStopped, 0);
-        EXPECT_EQ(doc->m_bRunFailed, 0);
+        RunMacroText(*doc, text);
         EXPECT_EQ(g_bStopRun, 0);
     }
     // The debug log's lines, emptied for the next macro.

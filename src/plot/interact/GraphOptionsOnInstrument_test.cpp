@@ -10,52 +10,27 @@
 
 #include "app/AppIds.h"
 #include "app/Globals.h"
-#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/interact/InteractTable.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "run/testing/DocOnInstrument.h"
 
 using namespace AppIds;
 using Kind = RecordingDrawContext::Kind;
 
 namespace {
 
-class GraphOptionsOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+// The instrument answers in process.
+class GraphOptionsOnInstrument : public DocOnInstrument {
 protected:
+    GraphOptionsOnInstrument() : DocOnInstrument(false) {}
     void SetUp() override {
-        DocRunFixture::SetUp();
-        RunProcedure::SetEngineRun({});  // the engine's own Run
-        ResetCalibrationGlobals();
-        ClearRunLoops();
-        MakeInstrument();
-        ServeInProcess();
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-        g_bLinkOK = 1;
-    }
-    void TearDown() override {
-        CloseLinkPort();
-        StopServing();
-        ClearRunLoops();
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
+        DocOnInstrument::SetUp();
+        Connect();
     }
     // Two sweeps at 0.1 V/s from 0.25 V down to -0.25 V and back, one point a millivolt.
     void RecordCv() {
-        EcParamBlock& s = doc->m_setup;
-        s.TechniqueId = 0;
-        s.Sensitivity = 1e-4f;
-        s.SensitivityIndex = 3;
-        s.InitE = s.HighE = 0.25f;
-        s.LowE = -0.25f;
-        s.InitPN = 0;
-        s.ScanRate = 0.1f;
-        s.SampleInterval = s.SampleInterval2 = 0.001f;
-        s.SweepSegments = s.SweepSegments2 = 2;
-        s.QuietTime = 0;
+        SetCvFromOxidised(doc->m_setup, -0.25f, 2, 0.1f);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         ASSERT_EQ(doc->m_bRunFailed, 0);

@@ -3,15 +3,11 @@
 // its cell through the Randles-Sevcik equation (n = 1, C* = 1 mM, A = 0.0707 cm^2).
 #include <cmath>
 
-#include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "dataproc/kernels/DataProc.h"
-#include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "run/testing/DocOnInstrument.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -20,53 +16,23 @@ namespace {
 
 constexpr double kF = 96485.33212, kR = 8.314462618, kT = 298.15;
 
-class PeakParameterOnInstrument : public DocRunFixture, protected EmulatedCellRig {
+class PeakParameterOnInstrument : public DocOnInstrument {
 protected:
-    void SetUp() override {
-        DocRunFixture::SetUp();
-        if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-        RunProcedure::SetEngineRun({});
-        ResetCalibrationGlobals();
-        ClearRunLoops();
-        SetClock(&realClock);
-    }
     // A fresh cell for each sweep: the R a sweep leaves near the electrode would lower the
     // next peak.
     void FreshCell() {
         CloseLinkPort();
         StopServing();
-        MakeInstrument();
-        ASSERT_EQ(ServeOnPty(), 1);
-        SerialPort* port = ReplaceLinkPort();
-        ASSERT_TRUE(port && port->Open(1, 115200));
-        g_bLinkOK = 1;
-    }
-    void TearDown() override {
-        CloseLinkPort();
-        StopServing();
-        ClearRunLoops();
-        ResetCalibrationGlobals();
-        DocRunFixture::TearDown();
+        Connect();
     }
     const emu::CellParams params;
-    RealTicksFixedDate realClock;
 };
 
 TEST_F(PeakParameterOnInstrument, PeakCurrentsGiveTheCellsDiffusionCoefficient) {
     std::vector<std::string> files;
     for (float v : {0.05f, 0.1f, 0.2f, 0.4f}) {
         FreshCell();
-        EcParamBlock& s = doc->m_setup;
-        s.TechniqueId = 0;
-        s.Sensitivity = 1e-4f;
-        s.SensitivityIndex = 3;
-        s.InitE = s.HighE = 0.25f;  // only O in the cell before the sweep
-        s.LowE = -0.15f;
-        s.InitPN = 0;
-        s.SweepSegments = s.SweepSegments2 = 1;
-        s.QuietTime = 0;
-        s.ScanRate = v;
-        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        SetCvFromOxidised(doc->m_setup, -0.15f, 1, v);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         ASSERT_EQ(doc->m_bRunFailed, 0);

@@ -12,16 +12,12 @@
 #include "plot/interact/testing/InteractTestFixture.h"
 #include "plot/interact/XyFile.h"
 #include "plot/interact/XyPlotDialog.h"
+#include "testing/FileBytes.h"
 
 using namespace Graphics;
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::vector<uint8_t> b;
-    ReadWholeFile(path, b);
-    return b;
-}
 const std::string kGolden = QEL_SOURCE_DIR "/testdata/golden/xy/three-points.xy";
 }  // namespace
 
@@ -110,8 +106,8 @@ TEST_F(XyTest, SavedFileMatchesTheLayoutAndReadsBack) {
         EXPECT_EQ(dlg.m_strFileName, "three-points.xy");
         EXPECT_EQ(ui->fileChoices.back().filters, kXyDataFilter);
     }
-    const std::vector<uint8_t> bytes = Bytes(path);
-    EXPECT_EQ(bytes, Bytes(kGolden));
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    EXPECT_EQ(bytes, FileBytes(kGolden));
     const size_t textBytes = 13 + 4 + 1 + 7 + 1 + 6 + 7;
     EXPECT_EQ(bytes.size(), 4 + 4 + 8 * 3 + (7 * 4 + textBytes) + 92);
 
@@ -147,7 +143,7 @@ TEST_F(XyTest, OldVersionsAndBadFiles) {
     EXPECT_EQ(c.x, (std::vector<float>{1, 3}));
     EXPECT_EQ(c.texts[3], "Y");
 
-    std::vector<uint8_t> good = Bytes(kGolden);
+    std::vector<uint8_t> good = FileBytes(kGolden);
     auto patched = [&](size_t at, uint32_t v) {
         std::vector<uint8_t> b = good;
         // Bounds checked, so an optimising compiler can see the writes stay inside.
@@ -230,7 +226,7 @@ TEST_F(XyTest, SaveNamesAndAFailedWriteKeepsTheOldFile) {
     const std::string locked = Home() + "/locked";
     fs::create_directory(locked);
     fs::copy_file(data + ".xy", locked + "/old.xy");
-    const auto before = Bytes(locked + "/old.xy");
+    const auto before = FileBytes(locked + "/old.xy");
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     h.SetText(kIdXyEditor, "9,9");
     ui->boxes.clear();
@@ -239,7 +235,7 @@ TEST_F(XyTest, SaveNamesAndAFailedWriteKeepsTheOldFile) {
     fs::permissions(locked, fs::perms::owner_all);
     if (geteuid() != 0) {
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{kCannotWrite});
-        EXPECT_EQ(Bytes(locked + "/old.xy"), before);
+        EXPECT_EQ(FileBytes(locked + "/old.xy"), before);
     }
 
     ui->boxes.clear();

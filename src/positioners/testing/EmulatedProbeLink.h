@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
+#include "positioners/testing/PanelLink.h"
 #include "probe/ProbeGlobals.h"
 
 // A piezo calibration record as the instrument keeps it: the two sensor readings, three
@@ -38,18 +39,14 @@ struct EmulatedProbeLink {
     ~EmulatedProbeLink() {
         ResetLinkGlobals();
         ResetProbeGlobalsForTests();
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        SetClock(nullptr);
+        ReleaseBenchHooks();
     }
     EmulatedProbeLink(const EmulatedProbeLink&) = delete;
     EmulatedProbeLink& operator=(const EmulatedProbeLink&) = delete;
 
     // The program's link port, on the instrument.
     void OpenLink() {
-        SetSerialPortFactory([i = inst] { return std::make_unique<emu::EmulatorPort>(i); });
-        SerialPort* port = ReplaceLinkPort();
-        EXPECT_TRUE(port && port->Open(1, 115200));
+        EXPECT_TRUE(OpenLinkOn(inst));
     }
 
     // Puts a record where command 112 finds it.

@@ -66,6 +66,15 @@ struct ProbeTipRig {
         return n;
     }
 
+    // The words of the last frame of `command` the host sent.
+    std::vector<uint16_t> LastFrame(int command) const
+    {
+        std::vector<uint16_t> w;
+        for (const auto& e : inst->Log().Entries())
+            if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) w = e.words;
+        return w;
+    }
+
     std::shared_ptr<emu::Instrument> inst;
     std::shared_ptr<emu::AnalogFrontEnd> fe;
     std::shared_ptr<emu::EmulatedCell> cell;

@@ -1,8 +1,13 @@
 #pragma once
 // The live curve's pixels as a test sees them: where a resize check compares the points a run
 // draws after a resize with a fresh full redraw at that size.
+#include <gtest/gtest.h>
+
 #include <vector>
 
+#include "app/ActivityFlags.h"
+#include "app/Globals.h"
+#include "platform/Clock.h"
 #include "platform/RecordingDrawContext.h"
 
 namespace curve_dots {
@@ -41,6 +46,47 @@ inline std::vector<Dot> CurveSinceLastFullClear(const RecordingDrawContext& dc, 
         const Dot d{prims[k].device[0], prims[k].mapping};
         if (out.empty() || !(out.back() == d)) out.push_back(d);
     }
+    return out;
+}
+
+// What a resize check took: the dots drawn live since the last full clear and those of a
+// fresh redraw, both at the new size.
+struct ResizeComparison {
+    std::vector<Dot> live, fresh;
+    bool compared = false;
+};
+
+// Runs `r` into `dc`; the view grows to kW x kH once kResizeAt points are stored (as a window
+// enlarged during a run), and once the live plot was redrawn and kCompareAt points are stored
+// both curves are taken and the run stopped. The run's end and the counts are checked.
+template <class Engine>
+ResizeComparison RunWithResize(Engine& r, RecordingDrawContext& dc) {
+    constexpr int kResizeAt = 40, kCompareAt = 120, kW = 1200, kH = 900;
+    ResizeComparison out;
+    bool resized = false;
+    SetPumpHook([&] {
+        if (!resized && r.PointCount >= kResizeAt) {
+            // What the view does when the window is enlarged during a run.
+            resized = true;
+            g_nViewWidth = kW;
+            g_nViewHeight = kH;
+            g_bLivePlotRepaint = 1;
+        } else if (resized && !out.compared && !g_bLivePlotRepaint && r.PointCount >= kCompareAt) {
+            out.compared = true;
+            out.live = CurveSinceLastFullClear(dc, kW, kH);
+            RecordingDrawContext again(kW, kH);
+            again.SetMapMode(MM_ANISOTROPIC);
+            again.SetWindowExt(10000, 10000);
+            r.InitLivePlot(again);
+            out.fresh = CurveSinceLastFullClear(again, kW, kH);
+            g_bStopRun = 1;
+        }
+    });
+    EXPECT_EQ(r.Run(dc), 1);
+    SetPumpHook({});
+    EXPECT_TRUE(out.compared) << r.PointCount;
+    EXPECT_GT(out.fresh.size(), size_t(kResizeAt) / 2);
+    EXPECT_EQ(out.live.size(), out.fresh.size());
     return out;
 }
 

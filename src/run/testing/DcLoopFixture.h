@@ -34,6 +34,20 @@ protected:
         cell = emu::EmulatedCell::Attach(*inst, fe, params);
     }
 
+    // A cell for the closed forms: a reversible couple at E°' = 0, 1 mM, D = 1e-5 cm²/s,
+    // a small solution resistance and double layer.
+    static emu::CellParams ClosedFormCell(double reduced = 0)
+    {
+        emu::CellParams p;
+        p.formalPotential = 0;
+        p.oxidised = 1e-6;
+        p.reduced = reduced;
+        p.diffusion = 1e-5;
+        p.resistance = 1;
+        p.capacitance = 1e-7;
+        return p;
+    }
+
     std::unique_ptr<CEcRun> Engine(int technique)
     {
         auto r = NewEngine();
@@ -51,6 +65,18 @@ protected:
         std::vector<uint16_t> w;
         for (const emu::LogEntry& e : inst->Log().Entries())
             if (e.kind == emu::LogEntry::Kind::Frame && e.command == command) w = e.words;
+        return w;
+    }
+    // The last frame of `command` before the first frame of `before` (the run's own set-up,
+    // not the resting state after it).
+    std::vector<uint16_t> FrameBefore(int command, int before) const
+    {
+        std::vector<uint16_t> w;
+        for (const emu::LogEntry& e : inst->Log().Entries()) {
+            if (e.kind != emu::LogEntry::Kind::Frame) continue;
+            if (e.command == before) break;
+            if (e.command == command) w = e.words;
+        }
         return w;
     }
     int FrameCount(int command) const

@@ -3,9 +3,11 @@
 // program (command, queued render pass, the view's run branch, the run procedure), and a
 // stand-in engine run that fills the buffers with a known curve.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "run/RunProcedure.h"
 #include "link/LinkGlobals.h"
 #include "platform/SerialPort.h"
+#include "platform/HeadlessDialogHost.h"
 
 // The non-empty lines after the column header line `header` of a text listing, CR removed.
 inline std::vector<std::string> ListingDataLines(const std::string& path, const std::string& header) {
@@ -35,6 +38,47 @@ inline std::vector<std::string> ListingDataLines(const std::string& path, const 
             lines.push_back(line);
     }
     return lines;
+}
+
+// A text file's CR LF lines; `end` is where the last CR LF ended (the text's size when
+// nothing follows it).
+struct CrLfLines {
+    std::string text;
+    std::vector<std::string> lines;
+    size_t end = 0;
+};
+inline CrLfLines ReadCrLfLines(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    CrLfLines out;
+    out.text = ss.str();
+    for (size_t at; (at = out.text.find("\r\n", out.end)) != std::string::npos; out.end = at + 2)
+        out.lines.push_back(out.text.substr(out.end, at - out.end));
+    return out;
+}
+
+// A parameter dialog's answer: the fields typed (control id, text), then OK.
+inline std::function<void(HeadlessDialogHost&)> TypeThenOk(std::vector<std::pair<int, const char*>> fields) {
+    return [fields = std::move(fields)](HeadlessDialogHost& h) {
+        for (const auto& [id, text] : fields) h.SetText(id, text);
+        h.Press(IDOK);
+    };
+}
+
+// The A.C. impedance dialog's answer: Init E 0, 5 mV, no quiet time, 100 kHz down to `lowHz`,
+// `perBand` points in each of the twelve bands and one cycle each.
+inline std::function<void(HeadlessDialogHost&)> ImpedanceScanAnswer(const char* lowHz, const char* perBand) {
+    return [lowHz, perBand](HeadlessDialogHost& h) {
+        h.SetText(134, "0");      // Init E
+        h.SetText(159, "1e5");    // High Freq
+        h.SetText(469, lowHz);    // Low Freq
+        h.SetText(154, "0.005");  // Amplitude
+        h.SetText(139, "0");      // Quiet Time
+        for (int id : {1430, 1419, 1420, 1421, 1422, 1423, 1424, 1425, 1426, 1427, 1428, 1429}) h.SetText(id, perBand);
+        for (int id : {284, 283, 279, 280, 281, 282, 1409, 466, 467, 468, 470, 471}) h.SetText(id, "1");  // cycles
+        h.Press(IDOK);
+    };
 }
 
 class DocRunFixture : public DocFixture {
@@ -53,6 +97,17 @@ protected:
         view.reset();
         ResetRunFlags();
         DocFixture::TearDown();
+    }
+
+    // A batch that Stop ended in its second run: the batch over with a beep last, the first
+    // run's file kept and no other numbered file.
+    void ExpectBatchEndedInSecondRun(const std::string& base) {
+        EXPECT_EQ(doc->m_bBatchRun, 0);
+        ASSERT_FALSE(ui->events.empty());
+        EXPECT_EQ(ui->events.back(), "beep");
+        EXPECT_TRUE(std::filesystem::exists(base + "1.bin"));
+        EXPECT_FALSE(std::filesystem::exists(base + "2.bin"));
+        EXPECT_FALSE(std::filesystem::exists(base + "0.bin"));
     }
 
     // The stand-in loop: `points` points, X = (i + 1) * 0.001, Y = yScale * (i + 1) (run-dependent

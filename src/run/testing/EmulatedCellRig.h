@@ -11,6 +11,7 @@
 #include "EmulatorPort.h"
 #include "Instrument.h"
 #include "PtyTransport.h"
+#include "link/LinkGlobals.h"
 #include "platform/SerialPort.h"
 #include "platform/TermiosSerialPort.h"
 
@@ -43,6 +44,22 @@ struct EmulatedCellRig {
         if (pty) pty->Stop();
         pty.reset();
         unsetenv("QEL_COM1");
+    }
+    // Serves on a pseudo-terminal and opens the program's link port on it; false when either fails.
+    bool LinkOverPty() { return ServeOnPty() == 1 && OpenLinkPort(); }
+    // Serves in process and opens the program's link port; false when it would not open.
+    bool LinkInProcess() {
+        ServeInProcess();
+        return OpenLinkPort();
+    }
+    static bool OpenLinkPort() {
+        SerialPort* port = ReplaceLinkPort();
+        return port && port->Open(1, 115200);
+    }
+    // The link port closed and the instrument no longer served.
+    void Unlink() {
+        CloseLinkPort();
+        StopServing();
     }
     ~EmulatedCellRig() { StopServing(); }
 };

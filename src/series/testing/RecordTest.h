@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordingDialog.h"
 
@@ -21,3 +23,27 @@ protected:
         script.set.push_back({{member, element}, v});
     }
 };
+
+// A sensitivity snap: the technique, the index and value before, and after.
+struct SnapCase {
+    int technique, index;
+    float value;
+    int wantIndex;
+    float want;
+};
+
+// Each case through one channel's snap of a fresh record: `index` and `value` are the
+// channel's members, `snap` its snap.
+template <class R>
+void ExpectSnaps(std::initializer_list<SnapCase> cases, int R::*index, float R::*value,
+                 void (R::*snap)()) {
+    for (const SnapCase& c : cases) {
+        R p;
+        p.m_iTechnique = c.technique;
+        p.*index = c.index;
+        p.*value = c.value;
+        (p.*snap)();
+        EXPECT_EQ(p.*index, c.wantIndex) << c.technique << " " << c.index << " " << c.value;
+        EXPECT_EQ(p.*value, c.want) << c.technique << " " << c.index << " " << c.value;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Runs of the galvanostatic loops through the run sequence against the software instrument
+// and its emulated cell, on virtual time.
+#include "run/testing/DcLoopFixture.h"
+#include "loops/GalvanostaticRunLoops.h"
+#include "loops/testing/ClosedForm.h"
+
+class GalvanostaticLoopFixture : public DcLoopFixture {
+protected:
+    void SetUp() override
+    {
+        DcLoopFixture::SetUp();
+        RegisterGalvanostaticRunLoops();
+    }
+};
