@@ -5,6 +5,7 @@
 #include "control/ActionPrompts.h"
 #include "control/Cell.h"
 #include "control/ControlTexts.h"
+#include "control/Prompts.h"
 #include "link/InstCmd.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
@@ -365,15 +366,7 @@ void CCellVariant::StateFor(int seconds, bool purgeFirst) {
         return ok;
     };
     if (!turn(true)) return LinkFailed();
-    if (purgeFirst) {
-        CPurgePrm prompt;
-        prompt.m_totalCount = prompt.m_remaining = seconds;
-        prompt.DoModal();
-    } else {
-        CStirPrm prompt;
-        prompt.m_totalCount = prompt.m_remaining = seconds;
-        prompt.DoModal();
-    }
+    ShowPurgeOrStirPrompt(purgeFirst, seconds);
     turn(false);
 }
 
