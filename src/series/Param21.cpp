@@ -298,11 +298,7 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 }  // namespace
 
-const RecordPolicy& CParam21::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series21::LadderScale(), .check = CheckOf<CParam21>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam21, .rows = Rows(), .scale = &Series21::LadderScale())
 
 void CParam21::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

@@ -91,11 +91,7 @@ const std::span<const CheckStep> kPipeline = Series21::Checks();
 
 }  // namespace
 
-const RecordPolicy& CParam21A::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series21::LadderScale(), .check = CheckOf<CParam21A>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam21A, .rows = Rows(), .scale = &Series21::LadderScale())
 
 void CParam21A::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

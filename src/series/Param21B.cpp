@@ -285,18 +285,12 @@ const RecordScale& Series21BScale() {
     return s;
 }
 
-const RecordPolicy& CParam21B::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series21BScale(), .check = CheckOf<CParam21B>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam21B, .rows = Rows(), .scale = &Series21BScale())
 
 void CParam21B::SnapSensitivity() {
     SnapToScale(Series21BScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
 }
 
-void CParam21B::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings21B, code);
-}
+QEL_SERIES_WARNINGS(CParam21B, SeriesText::kWarnings21B)
 
 QEL_SERIES_RECORD_DEFINE(CParam21B, kPipeline, WarnOf<P>)

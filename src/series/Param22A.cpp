@@ -150,11 +150,7 @@ const RecordScale& Series22AScale() {
     return s;
 }
 
-const RecordPolicy& CParam22A::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series22AScale(), .check = CheckOf<CParam22A>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam22A, .rows = Rows(), .scale = &Series22AScale())
 
 void CParam22A::SnapSensitivity() {
     SnapToScale(Series22AScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);

@@ -55,11 +55,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::
 
 }  // namespace
 
-const RecordPolicy& CParam23::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series21::LadderScale(), .check = CheckOf<CParam23>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam23, .rows = Rows(), .scale = &Series21::LadderScale())
 
 void CParam23::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

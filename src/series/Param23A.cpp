@@ -82,11 +82,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::
 
 }  // namespace
 
-const RecordPolicy& CParam23A::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series21::LadderScale(), .check = CheckOf<CParam23A>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam23A, .rows = Rows(), .scale = &Series21::LadderScale())
 
 void CParam23A::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

@@ -129,11 +129,7 @@ const RecordScale& Series23BScale() {
     return s;
 }
 
-const RecordPolicy& CParam23B::Policy() {
-    static const RecordPolicy policy = {
-        .rows = Rows(), .scale = &Series23BScale(), .check = CheckOf<CParam23B>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam23B, .rows = Rows(), .scale = &Series23BScale())
 
 void CParam23B::SnapSensitivity() {
     SnapToScale(Series23BScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);

@@ -249,19 +249,12 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
 
 }  // namespace Series23C
 
-const RecordPolicy& CParam23C::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &SelectedSeriesScale(),
-                                        .check = CheckOf<CParam23C>};
-    return policy;
-}
+QEL_SERIES_POLICY(CParam23C, .rows = Rows(), .scale = &SelectedSeriesScale())
 
 void CParam23C::SnapSensitivity() {
     SnapToScale(SelectedSeriesScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
 }
 
-void CParam23C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings23C, code);
-}
+QEL_SERIES_WARNINGS(CParam23C, SeriesText::kWarnings23C)
 
 QEL_SERIES_RECORD_DEFINE(CParam23C, kPipeline, WarnOf<P>)

@@ -151,20 +151,7 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam24::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &FirstScale(),
-                                        .scale2 = &SecondScale(),
-                                        .check = CheckOf<CParam24>};
-    return policy;
-}
-
-void CParam24::SnapSensitivity() {
-    SnapToScale(FirstScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam24::SnapSecondSensitivity() {
-    SnapToScale(SecondScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
+QEL_SERIES_POLICY(CParam24, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
+QEL_SERIES_TWO_SNAPS(CParam24, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24, kPipeline, nullptr)

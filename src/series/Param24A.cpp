@@ -193,20 +193,7 @@ const CheckStep kPipeline[] = {
 
 }  // namespace
 
-const RecordPolicy& CParam24A::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &FirstScale(),
-                                        .scale2 = &SecondScale(),
-                                        .check = CheckOf<CParam24A>};
-    return policy;
-}
-
-void CParam24A::SnapSensitivity() {
-    SnapToScale(FirstScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam24A::SnapSecondSensitivity() {
-    SnapToScale(SecondScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
+QEL_SERIES_POLICY(CParam24A, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
+QEL_SERIES_TWO_SNAPS(CParam24A, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24A, kPipeline, nullptr)

@@ -165,20 +165,7 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({I
 
 }  // namespace
 
-const RecordPolicy& CParam24B::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &FirstScale(),
-                                        .scale2 = &SecondScale(),
-                                        .check = CheckOf<CParam24B>};
-    return policy;
-}
-
-void CParam24B::SnapSensitivity() {
-    SnapToScale(FirstScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam24B::SnapSecondSensitivity() {
-    SnapToScale(SecondScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
+QEL_SERIES_POLICY(CParam24B, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
+QEL_SERIES_TWO_SNAPS(CParam24B, FirstScale(), true, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24B, kPipeline, nullptr)

@@ -145,24 +145,8 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
 
 }  // namespace
 
-const RecordPolicy& CParam24C::Policy() {
-    static const RecordPolicy policy = {.rows = Rows(),
-                                        .scale = &SelectedSeriesScale(),
-                                        .scale2 = &SecondChannelScale(),
-                                        .check = CheckOf<CParam24C>};
-    return policy;
-}
-
-void CParam24C::SnapSensitivity() {
-    SnapToScale(SelectedSeriesScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);
-}
-
-void CParam24C::SnapSecondSensitivity() {
-    SnapToScale(SelectedSeriesScale(), m_iTechnique, false, m_iSensitivity2, m_fSensitivityValue2);
-}
-
-void CParam24C::ShowWarning(int code) {
-    ShowRecordWarning(SeriesText::kWarnings24C, code);
-}
+QEL_SERIES_POLICY(CParam24C, .rows = Rows(), .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
+QEL_SERIES_TWO_SNAPS(CParam24C, SelectedSeriesScale(), true, m_fSensitivityValue, SelectedSeriesScale(), m_fSensitivityValue2)
+QEL_SERIES_WARNINGS(CParam24C, SeriesText::kWarnings24C)
 
 QEL_SERIES_RECORD_DEFINE(CParam24C, kPipeline, WarnOf<P>)
