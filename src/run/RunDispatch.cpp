@@ -41,7 +41,7 @@ Tables& Table() {
 }
 
 Rule* RuleOf(int technique) {
-    return technique >= 0 && technique < TechniqueId::kCount ? &Table().rules[technique] : nullptr;
+    return TechniqueId::IsKnown(technique) ? &Table().rules[technique] : nullptr;
 }
 
 const RunLoopFn* Lookup(const std::map<std::string, RunLoopFn, std::less<>>& m, RunLoop loop) {

@@ -54,4 +54,7 @@ inline constexpr int Gitt = 45;
 inline constexpr int Pitt = 46;
 
 inline constexpr int kCount = 47;
+
+// Whether a number read from outside names a technique at all.
+inline constexpr bool IsKnown(int id) { return id >= Cv && id < kCount; }
 }  // namespace TechniqueId
