@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
+#include "testing/GoldenText.h"
 #include "testing/ProgramParts.h"
 
 namespace {
@@ -27,12 +24,7 @@ TEST(PlotScenes, CvAxesMatchesItsStoredPrimitiveList) {
     RecordingDrawContext rec(scene.width, scene.height, scene.printer);
     ASSERT_EQ(DrawPlotScene("cv-axes", rec), 1);
     const std::string dump = DumpPrimitives(rec);
-    if (std::getenv("QEL_UPDATE_GOLDEN")) std::ofstream(GoldenPath("cv-axes")) << dump;
-    std::ifstream in(GoldenPath("cv-axes"));
-    ASSERT_TRUE(in) << GoldenPath("cv-axes");
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(dump, golden.str());
+    CompareWithGolden(GoldenPath("cv-axes"), dump);
     EXPECT_NE(dump.find("\"Potential / V\""), std::string::npos);
     EXPECT_NE(dump.find("\"Current / 1e-6A\""), std::string::npos);
 }
