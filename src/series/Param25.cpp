@@ -2,6 +2,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Series26Rules.h"
+#include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 
@@ -17,16 +18,6 @@ void ItSecondInterval(const RecordDispatchCtx& c) {
     p.m_fSampleInterval2 = p.m_fSampleInterval;
 }
 
-// The Electrode 2 set of the second-variant dialogs (CA has no Scan box).
-std::vector<RecordMove> E2Set(bool scan) {
-    std::vector<RecordMove> moves = {Mv("m_bElectrode2On", "m_bE2On")};
-    if (scan) moves.push_back(Mv("m_bElectrode2Scan", "m_bE2Scan"));
-    moves.push_back(Mv("m_fStepE", "m_fE2Potential", T::Plain, 1));
-    moves.push_back(Mv("m_iSensitivity2", "m_iE2Sensitivity"));
-    for (RecordMove& m : moves) m.onlyClass = 1;
-    return moves;
-}
-
 struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, be, psa, dpa, tpa, ddpa, ocpt;
 };
@@ -38,21 +29,21 @@ const Moves& AllMoves() {
             const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
             const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
             const RecordMove trigger = Mv("m_bExternalTriggerStart", "m_bExternalTriggerStart");
-            const std::vector<RecordMove> e2 = E2Set(true);
+            const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");
             // clang-format off
             x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
             x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
-            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set(false)});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode(nullptr)});
             x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
             x.dpv = Cat({{init, fin, incr, amp, width, period, quiet, sens}, e2});
             x.npv = Cat({{init, fin, incr, width, period, quiet, sens}, e2});
             x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
-            x.it = Cat({{init, si, run, quiet, sens, scales, trigger}, Series26::Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+            x.it = Cat({{init, si, run, quiet, sens, scales, trigger}, SecondCurrent()});
             x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens};
             x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), si, quiet};
-            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales, trigger};
+            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {run, quiet, sens, scales, trigger}});
             x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales, trigger}});
-            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales, trigger};
+            x.ddpa = Cat({DdpaTables("m_fStepE"), {init, run, quiet, sens, scales, trigger}});
             x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
             // clang-format on
             return x;
@@ -62,28 +53,15 @@ const Moves& AllMoves() {
     return m;
 }
 
-constexpr ClassBy V = ClassBy::Variant;
-
+// The variant dialogs are named for the 2500 and 2502 models, the others for the series.
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Moves& m = AllMoves();
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},   .classes = {"CCv2500", "CCv2502"},   .by = V, .moves = m.cv},
-            {.ids = {Id::Lsv},  .classes = {"CLsv2500", "CLsv2502"}, .by = V, .moves = m.lsv},
-            {.ids = {Id::Ca},   .classes = {"CCa25", "CCa2502"},     .by = V, .moves = m.ca},
-            {.ids = {Id::Cc},   .classes = {"CCc25"},                .moves = m.cc},
-            {.ids = {Id::Dpv},  .classes = {"CDpv2500", "CDpv2502"}, .by = V, .moves = m.dpv},
-            {.ids = {Id::Npv},  .classes = {"CNpv2500", "CNpv2502"}, .by = V, .moves = m.npv},
-            {.ids = {Id::Swv},  .classes = {"CSwv2500", "CSwv2502"}, .by = V, .moves = m.swv},
-            {.ids = {Id::AmperometricIt},   .classes = {"CIt2500", "CIt2502"},   .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.ids = {Id::Be},   .classes = {"CBe25"},                .moves = m.be},
-            {.ids = {Id::Psa},  .classes = {"CPsa25"},               .moves = m.psa},
-            {.ids = {Id::Dpa},  .classes = {"CDpa25"},               .moves = m.dpa},
-            {.ids = {Id::Tpa},  .classes = {"CTpa25"},               .moves = m.tpa},
-            {.ids = {Id::Ddpa}, .classes = {"CDdpa25"},              .moves = m.ddpa},
-            {.ids = {Id::Ocpt}, .classes = {"COcpt23"},              .moves = m.ocpt},
-        };
+        return NamedRows("25", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca, {}, "CCa25"}), {Id::Cc, m.cc},
+                                Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
+                                Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Be, m.be}, {Id::Psa, m.psa},
+                                {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ddpa, m.ddpa}, {Id::Ocpt, m.ocpt, {}, "COcpt23"}}, "2500", "2502");
         // clang-format on
     }();
     return rows;

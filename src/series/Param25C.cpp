@@ -8,6 +8,7 @@
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
+#include "series/SeriesMoveTables.h"
 
 namespace {
 
@@ -44,11 +45,8 @@ void LsvBack(const RecordDispatchCtx& c) {
 // ---- moves -------------------------------------------------------------------------------
 
 // The second layouts with On and follow boxes (`follow`: Scan, Step or Pulse) and a potential.
-std::vector<RecordMove> FormA(const char* follow, const char* potential = "m_fStepE",
-                              int element = 1) {
-    return Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
-                   Mv(potential, "m_fE2Potential", T::Plain, element),
-                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+std::vector<RecordMove> FormA(const char* follow, const char* potential = "m_fStepE", int element = 1) {
+    return SecondElectrode(follow, potential, element);
 }
 // The second CV and LSV layouts keep the electrode 2 mode as three flags; the dialog derives
 // its radio from them.
@@ -87,21 +85,21 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
             x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
             x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
             x[Id::Acv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fStepPeriod", "m_fSamplePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), Mv("m_iBiasDCCurrent", "m_iBiasDcCurrent")}});
-            x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), timeAuxIn, aux, timeAuxBack}, Second({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}), filters});
+            x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), timeAuxIn, aux, timeAuxBack}, SecondCurrent(), filters});
             x[Id::Be] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE"}), {Mv("m_fHoldTime", "m_fPreelectrolysisTime"), Mv("m_iSensitivity", "m_iSensitivity"), autoSens}});
             x[Id::Hmv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate)}, Same({"m_fQuietTime", "m_iSensitivity"})});
             x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux}});
             x[Id::Psa] = Cat({{Mv("m_fDepositionE", "m_fDepositionE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}, Same({"m_fQuietTime", "m_fSampleInterval"})});
-            x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
+            x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
             x[Id::Tpa] = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), Same({"m_fIncrE", "m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}, Second(Same({"m_bExternalTriggerStart"})), FormA("m_bE2Pulse", "m_fElectrode2Potential", 0)});
-            x[Id::Ddpa] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Mv("m_fInitE", "m_fInitE"), Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")}});
+            x[Id::Ddpa] = Cat({DdpaTables("m_fStepE"), {Mv("m_fInitE", "m_fInitE"), Count("m_iNumberOfCycles"), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")}});
             x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
             x[Id::Dnpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth")}, Same({"m_f2ndPulseWidth", "m_fSamplingWidth"}), {Mv("m_fStepPeriod", "m_fPulsePeriod")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")}});
             x[Id::Ocpt] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-            x[Id::SweepStep] = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity"), Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+            x[Id::SweepStep] = Cat({SweepTable(), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity"), Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
             x[Id::MultiStep] = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iSensitivity", "m_iSensitivity")}});
             x[Id::MultiCurrentStep] = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-            x[Id::Ipad] = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity")}});
+            x[Id::Ipad] = Cat({IpadTables("m_fStepE"), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity")}});
             x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")}});
             // clang-format on
             return x;

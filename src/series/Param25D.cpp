@@ -6,6 +6,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/SeriesMoveTables.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ namespace Id = TechniqueId;
 // ---- dispatch ------------------------------------------------------------------------------
 
 // The second layouts with On and follow boxes (`follow`: Scan, Step or Pulse) and a potential.
-std::vector<RecordMove> FormA(const char* follow, const char* potential = "m_fStepE",
-                              int element = 1) {
-    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
-                   Mv(potential, "m_fE2Potential", T::Plain, element),
-                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+std::vector<RecordMove> FormA(const char* follow, const char* potential = "m_fStepE", int element = 1) {
+    return SecondElectrode(follow, potential, element, kE2Fields);
 }
 // The second CV and LSV layouts keep the electrode 2 mode as three flags; the dialog derives
 // its radio from them.
@@ -52,21 +50,21 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
         x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FormA("m_bE2Scan")});
         x[Id::SecondHarmonicAcv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity", "m_iBiasDcCurrent"}), {Mv("m_fPulsePeriod", "m_fSamplePeriod"), Mv("m_bAutoSens", "m_bAutoSensitivityScale")}});
         x[Id::Acv] = Cat({x[Id::SecondHarmonicAcv], FormA("m_bE2Scan")});
-        x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_i1stFilterType", "m_i2ndFilterType", "m_i1stFilterPoints", "m_i2ndFilterPoints", "m_f1stFilterCutoffFreq", "m_f2ndFilterCutoffFreq"}), {Scales()}, Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+        x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_i1stFilterType", "m_i2ndFilterType", "m_i1stFilterPoints", "m_i2ndFilterPoints", "m_f1stFilterCutoffFreq", "m_f2ndFilterCutoffFreq"}), {Scales()}, SecondCurrent("m_bE2On")});
         x[Id::Be] = Cat({Same({"m_fEndCurrentRatio", "m_fRunTime", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity", "m_bAutoSens"}), {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}});
         x[Id::Hmv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNoOfCycles", "m_iNumberOfCycles", T::Truncate)}});
         x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent", "m_iCurrentSwitchingPriority", "m_bAuxiliarySignalRecording"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Polarity("m_iInitialPolarity"), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")}});
         x[Id::Psa] = Cat({Same({"m_fDepositionE", "m_fDepositionTime", "m_fFinalE", "m_fQuietTime", "m_fSampleInterval"}), {Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}});
-        x[Id::Dpa] = Cat({Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles"), Scales(), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fSubstrateE2", 0)});
+        x[Id::Dpa] = Cat({Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {Count("m_iNumberOfCycles"), Scales(), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}, FormA("m_bE2Pulse", "m_fSubstrateE2", 0)});
         x[Id::Tpa] = Cat({Same({"m_fIncrE", "m_fInitE", "m_fFinalE", "m_fQuietTime", "m_iSensitivity", "m_bOpenCircuit"}), Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {Count("m_iNumberOfCycles"), Scales()}, Second(Same({"m_bExternalTriggerStart"})), FormA("m_bE2Pulse", "m_fSubstrateE2", 0)});
-        x[Id::Ddpa] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity"}), Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Count("m_iNumberOfCycles"), Scales(), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuit2", "m_bOpenCircuitDuringCleaning2")}});
+        x[Id::Ddpa] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity"}), DdpaTables("m_fStepE"), {Count("m_iNumberOfCycles"), Scales(), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuit2", "m_bOpenCircuitDuringCleaning2")}});
         x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
         x[Id::Dnpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_f2ndPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth"), Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")}});
         x[Id::Ocpt] = Cat({Same({"m_fRunTime", "m_fSampleInterval"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
         x[Id::SweepStep] = Cat({Same({"m_fInitE", "m_fQuietTime"}), {SsfSensitivityOnTopMilliRecord()}, Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepTime", "m_fStepTime", 6, 0), {Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}, Els("m_fStepE2", "m_fSweepInitE", 6, 0), Els("m_fStepTime2", "m_fSweepFinalE", 6, 0), Els("m_fSweepScanRate", "m_fSweepScanRate", 6, 0), {Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI")}});
         x[Id::MultiStep] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity"}), Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepE2", "m_fStepE", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv")}});
         x[Id::MultiCurrentStep] = Cat({Els("m_fStepE", "m_fStepI", 6, 0), Els("m_fStepE2", "m_fStepI", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        x[Id::Ipad] = Cat({Same({"m_fQuietTime", "m_iSensitivity"}), Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Scales()}});
+        x[Id::Ipad] = Cat({Same({"m_fQuietTime", "m_iSensitivity"}), IpadTables("m_fStepE"), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Scales()}});
         x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity", "m_iMeasurementMode"}), {Mv("m_iSensitivity2", "m_iPotentialGain")}});
         // clang-format on
         return x;

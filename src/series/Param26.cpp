@@ -6,6 +6,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/SeriesMoveTables.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace Id = TechniqueId;
 // ---- dispatch ------------------------------------------------------------------------------
 
 // The dual-electrode forms: electrode 2 follows (box `follow`), its potential and sensitivity.
-std::vector<RecordMove> SecondElectrode(const char* follow) {
+std::vector<RecordMove> FollowingE2(const char* follow) {
     return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
                    Mv("m_iSensitivity2", "m_iE2Sensitivity"),
                    Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)});
@@ -28,19 +29,19 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
     static const std::map<int, std::vector<RecordMove>> m = [] {
         std::map<int, std::vector<RecordMove>> x;
         // clang-format off
-        x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bScanCompleteCycles"}), {Count("m_iSweepSegments"), Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, Second(Same({"m_bSwapElectrode1And2"})), SecondElectrode("m_bE2Scan")});
-        x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode("m_bE2Step")});
+        x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bScanCompleteCycles"}), {Count("m_iSweepSegments"), Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, Second(Same({"m_bSwapElectrode1And2"})), FollowingE2("m_bE2Scan")});
+        x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
+        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, FollowingE2("m_bE2Step")});
         x[Id::Cc] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps")}});
-        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
+        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
+        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
+        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
         x[Id::AmperometricIt] = Cat({Same({"m_fInitE"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}, {[] { RecordMove r = Mv("m_fRunTime", "m_fRunningTime"); r.onlyClass = 0; return r; }()}, Second({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bE2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_iSensitivity2", "m_iE2Sensitivity"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1)})});
         x[Id::Be] = Cat({{Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}, Same({"m_fEndCurrentRatio", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity"})});
         x[Id::Psa] = Same({"m_fDepositionE", "m_fFinalE", "m_fDepositionTime", "m_fSampleInterval", "m_fQuietTime"});
-        x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
+        x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
         x[Id::Tpa] = Cat({Els("m_fStepE", "m_fPotentialE", 3, 0), Els("m_fStepTime", "m_fPotentialDuration", 3, 0), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fIncrE", "m_fInitE", "m_fFinalE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
-        x[Id::Ddpa] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
+        x[Id::Ddpa] = Cat({DdpaTables("m_fStepE"), {Mv("m_fRunTime", "m_fRunningTime")}, Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}});
         x[Id::ProbeImage] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_iSensitivity", "m_fXDistance", "m_fYDistance", "m_fIncrDist", "m_fIncrTime", "m_iLongTravelDirection", "m_iSecmMode", "m_iDataSamplingScheme", "m_iProbeStopLevel", "m_fQuietTime", "m_fCurrentTolerance", "m_bReturnToOriginAfterRun", "m_bApproachSurfaceBeforeImaging", "m_bI2On"}), {Mv("m_bE2On", "m_bEOn"), Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fEndCurrentRatio", "m_fEndIRatio"), Mv("m_fStopLevel", "m_fEndILevel"), Mv("m_fMaxZIncr", "m_fMaxIncr"), Mv("m_fWithdrawDistance", "m_fWithdrawDist")}});
         x[Id::ProbeApproach] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fDelayTime", "m_bE2On", "m_bI2On", "m_iSensitivity", "m_fQuietTime", "m_fWithdrawDistance", "m_iProbeStopLevel"}), {Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fEndCurrentRatio", "m_fStopRatio"), Mv("m_fStopLevel", "m_fStopAbsolute"), Mv("m_fMaxZIncr", "m_fMaxIncr")}});
         x[Id::ProbeScan] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fDelayTime", "m_bE2On", "m_bI2On", "m_iSensitivity", "m_fIncrDist", "m_fIncrTime", "m_fQuietTime", "m_iScanDirection", "m_iProbeStopLevel"}), {Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fXDistance", "m_fTravelDistance"), Mv("m_fStopLevel", "m_fStopBelow"), Mv("m_fStopLevelHigh", "m_fStopAbove"), Mv("m_iSecmMode", "m_iMode")}});

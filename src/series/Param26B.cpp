@@ -6,6 +6,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/SeriesMoveTables.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace Id = TechniqueId;
 
 // The dual-electrode forms: electrode 2 on and following (box `follow`; the i-t form has
 // none), its sensitivity and its potential (`potential`, element `element`).
-std::vector<RecordMove> SecondElectrode(const char* follow, const char* potential = "m_fStepE",
+std::vector<RecordMove> FollowingE2(const char* follow, const char* potential = "m_fStepE",
                                         int element = 1) {
     std::vector<RecordMove> v = {Mv("m_bE2On", "m_bE2On")};
     if (follow) v.push_back(Mv("m_bE2Scan", follow));
@@ -47,19 +48,19 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
         // clang-format off
         x[Id::Cv] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bScanCompleteCycles", "m_bHighResolutionADC", "m_bAuxiliarySignalRecording"}), {Count("m_iSweepSegments"), Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, SecondElectrodeMode()});
         x[Id::Lsv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fScanRate", "m_fSampleInterval", "m_fQuietTime", "m_iSensitivity", "m_bHighResolutionADC", "m_bAuxiliarySignalRecording"}), SecondElectrodeMode()});
-        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording"}), {Count("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode("m_bE2Step")});
+        x[Id::Ca] = Cat({Same({"m_fInitE", "m_fHighE", "m_fLowE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording"}), {Count("m_iNumberOfSteps"), Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, FollowingE2("m_bE2Step")});
         x[Id::Cc] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fSampleInterval", "m_fPulseWidth", "m_fQuietTime", "m_iSensitivity"}), {Count("m_iNumberOfSteps")}});
-        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), SecondElectrode("m_bE2Scan")});
-        x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_bExternalTriggerStart"}), {Scales()}, Second(Same({"m_bI2On"})), SecondElectrode(nullptr)});
+        x[Id::Dpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
+        x[Id::Npv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
+        x[Id::Swv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency", "m_fQuietTime", "m_iSensitivity"}), FollowingE2("m_bE2Scan")});
+        x[Id::AmperometricIt] = Cat({Same({"m_fInitE", "m_fRunTime"}), {Also(Mv("m_fSampleInterval", "m_fSampleInterval"), "m_fSampleInterval2")}, Same({"m_fQuietTime", "m_iSensitivity", "m_bAuxiliarySignalRecording", "m_bExternalTriggerStart"}), {Scales()}, Second(Same({"m_bI2On"})), FollowingE2(nullptr)});
         x[Id::Be] = Cat({Same({"m_fEndCurrentRatio", "m_fPreelectrolysisE", "m_fPreelectrolysisTime", "m_iSensitivity"}), {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval")}});
         x[Id::Hmv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fRotationRate", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNoOfCycles", "m_iNumberOfCycles", T::Truncate)}});
         x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent", "m_bAuxiliarySignalRecording", "m_iCurrentSwitchingPriority"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")}});
         x[Id::Psa] = Cat({Same({"m_fDepositionE", "m_fFinalE", "m_fDepositionTime", "m_fQuietTime", "m_fSampleInterval"}), {Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}});
-        x[Id::Dpa] = Cat({Same({"m_fQuietTime", "m_iSensitivity", "m_bOpenCircuitDuringCleaning", "m_bExternalTriggerStart"}), {Scales(), Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles")}});
-        x[Id::Tpa] = Cat({Same({"m_fIncrE", "m_fInitE", "m_fFinalE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}, First(Cat({Els("m_fStepE", "m_fE", 3, 0), Els("m_fStepTime", "m_fDuration", 3, 0)})), Second(Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"})})), {Count("m_iNumberOfCycles"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}, SecondElectrode("m_bE2Pulse", "m_fSubstrateE2", 0)});
-        x[Id::Ddpa] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}, Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), {Count("m_iNumberOfCycles"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1")}, Same({"m_bOpenCircuitDuringCleaning2"})});
+        x[Id::Dpa] = Cat({Same({"m_fQuietTime", "m_iSensitivity", "m_bOpenCircuitDuringCleaning", "m_bExternalTriggerStart"}), {Scales(), Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {Count("m_iNumberOfCycles")}});
+        x[Id::Tpa] = Cat({Same({"m_fIncrE", "m_fInitE", "m_fFinalE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}, First(Cat({Els("m_fStepE", "m_fE", 3, 0), Els("m_fStepTime", "m_fDuration", 3, 0)})), Second(Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"})})), {Count("m_iNumberOfCycles"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}, FollowingE2("m_bE2Pulse", "m_fSubstrateE2", 0)});
+        x[Id::Ddpa] = Cat({Same({"m_fInitE", "m_fQuietTime", "m_iSensitivity", "m_bExternalTriggerStart"}), {Scales()}, DdpaTables("m_fStepE"), {Count("m_iNumberOfCycles"), Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1")}, Same({"m_bOpenCircuitDuringCleaning2"})});
         x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
         x[Id::ProbeImage] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_iSensitivity", "m_fXDistance", "m_fYDistance", "m_fIncrDist", "m_fIncrTime", "m_iLongTravelDirection", "m_iSecmMode", "m_fQuietTime", "m_fCurrentTolerance", "m_fMaxZIncr", "m_bReturnToOriginAfterRun", "m_bI2On", "m_iMotorSelection", "m_bHighResolutionADC"}), {Mv("m_bE2On", "m_bEOn"), Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fCathodicCurrent", "m_fConstantCurrent")}});
         x[Id::ProbeApproach] = Cat({Same({"m_fProbeE", "m_fSubstrateE", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fDelayTime", "m_bE2On", "m_bI2On", "m_iSensitivity", "m_fQuietTime", "m_fWithdrawDistance", "m_fStopLevel", "m_iProbeStopLevel", "m_iMotorSelection", "m_fIncrTime", "m_iApproachSpeed", "m_bHighResolutionADC"}), {Mv("m_iSensitivity2", "m_iSubstrateSensitivity"), Mv("m_fEndCurrentRatio", "m_fStopRatio"), Mv("m_fMaxZIncr", "m_fMaxIncr")}});

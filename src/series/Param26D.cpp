@@ -16,6 +16,7 @@
 #include "series/Series26Rules.h"
 #include "series/SeriesRecord.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/SeriesMoveTables.h"
 
 // The D record of the 26 series opens the same dialogs as the selected series' record for all
 // but four ids, so its rows are that table with four classes replaced; the moves, the rules
@@ -64,9 +65,7 @@ void LsvAfter(const RecordDispatchCtx& c) {
 
 // The second electrode of the second layouts; `follow` is the dialog's Scan, Step or Pulse box.
 std::vector<RecordMove> E2Block(const char* follow = "m_bE2Scan") {
-    return Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", follow),
-                   Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
-                   Mv("m_iSensitivity2", "m_iE2Sensitivity")});
+    return SecondElectrode(follow, "m_fStepE", 1, kE2Fields);
 }
 // The second CV and LSV layouts: the mode radio kept as three flags, the swap box.
 std::vector<RecordMove> E2Mode() {
@@ -107,9 +106,9 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
         x[Id::Cp] = Cat({Same({"m_fCathodicCurrent", "m_fAnodicCurrent"}), {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), Count("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")}, Same({"m_iCurrentSwitchingPriority"}), {CpAuxRadio()}});
         x[Id::Psa] = Cat({Same({"m_fDepositionE", "m_fFinalE", "m_fDepositionTime"}), {Mv("m_fCathodicCurrent", "m_fStrippingCurrent")}, Same({"m_fQuietTime", "m_fSampleInterval"})});
         x[Id::ImpedanceTime] = Cat({Same({"m_fInitE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fAvrgCycles", "m_iCycles", T::Truncate, 5)}, Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime"}), {Mv("m_iManualSensitivity", "m_iSensitivity", T::Plain, 1)}, Same({"m_iBiasDcCurrent"})});
-        x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, Spread("m_fStepE", {"m_fCleaningE", "m_fPulseE1", "m_fPulseE2"}), Spread("m_fStepTime", {"m_fCleaningTime", "m_fPulseT1", "m_fPulseT2"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}, Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", "m_bE2Pulse"), Mv("m_fSubstrateE2", "m_fE2Potential"), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
+        x[Id::Dpa] = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}, Second({Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", "m_bE2Pulse"), Mv("m_fSubstrateE2", "m_fE2Potential"), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
         x[Id::Tpa] = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), Same({"m_fIncrE", "m_fInitE", "m_fFinalE"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity", "m_bOpenCircuit"}), Second({Mv("m_bExternalTriggerStart", "m_bExternalTriggerStart"), Mv("m_bE2On", "m_bE2On"), Mv("m_bE2Scan", "m_bE2Pulse"), Mv("m_fSubstrateE2", "m_fE2Potential"), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
-        x[Id::Ddpa] = Cat({Spread("m_fStepE", {"m_fCleaningE1", "m_fPulseE1", "m_fPulseE2", "m_fCleaningE2", "m_fPulseE3", "m_fPulseE4"}), Spread("m_fStepTime", {"m_fCleaningTime1", "m_fPulseT1", "m_fPulseT2", "m_fCleaningTime2", "m_fPulseT3", "m_fPulseT4"}), Same({"m_fInitE"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuit2", "m_bOpenCircuitDuringCleaning2")}});
+        x[Id::Ddpa] = Cat({DdpaTables("m_fStepE"), Same({"m_fInitE"}), {Count("m_iNumberOfCycles")}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuit2", "m_bOpenCircuitDuringCleaning2")}});
         x[Id::CpCurrentRamp] = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
         x[Id::Dnpv] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude"}), {Mv("m_fPulseWidth", "m_f1stPulseWidth")}, Same({"m_f2ndPulseWidth", "m_fSamplingWidth", "m_fPulsePeriod", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")}});
         x[Id::ProbeImage] = Cat({Same({"m_fProbeE", "m_fSubstrateE"}), {Mv("m_bE2On", "m_bEOn")}, Same({"m_iSensitivity", "m_iSensitivity2", "m_fXDistance", "m_fYDistance", "m_fIncrDist", "m_fIncrTime", "m_iLongTravelDirection", "m_fQuietTime", "m_bReturnToOriginAfterRun", "m_bI2On", "m_iSecmMode", "m_fAmplitude", "m_fFrequency"}), {Mv("m_iBiasDcCurrent", "m_bBiasDcCurrent")}, Same({"m_bAutoSens", "m_bE1PulseOn", "m_fPulseE", "m_fPulseDuration", "m_fPulse2E", "m_fPulse2Duration", "m_fDelayTime"}),
@@ -122,7 +121,7 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
         x[Id::ImpedancePotential] = Cat({Same({"m_fInitE", "m_fFinalE", "m_fIncrE", "m_fAmplitude", "m_fFrequency"}), {Mv("m_fAvrgCycles", "m_iCycles", T::Truncate, 5)}, Same({"m_fQuietTime"}), {Mv("m_iManualSensitivity", "m_iSensitivity", T::Plain, 1)}, Same({"m_iBiasDcCurrent"})});
         x[Id::MultiStep] = Cat({Els("m_fStepE", "m_fStepE", 6, 0), Els("m_fStepE2", "m_fStepE", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), Same({"m_fInitE"}), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv")}, Same({"m_fQuietTime", "m_iSensitivity"}), {Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
         x[Id::MultiCurrentStep] = Cat({Els("m_fStepE", "m_fStepI", 6, 0), Els("m_fStepE2", "m_fStepI", 6, 6), Els("m_fStepTime", "m_fStepTime", 6, 0), Els("m_fStepTime2", "m_fStepTime", 6, 6), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-        x[Id::Ipad] = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate)}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"})});
+        x[Id::Ipad] = Cat({IpadTables("m_fStepE"), {Mv("m_fNoOfCycles", "m_iNoOfCycles", T::Truncate)}, Same({"m_fQuietTime"}), {Scales()}, Same({"m_iSensitivity"})});
         x[Id::SurfacePatterning] = Cat({{Mv("m_fProbeE", "m_fProbeE1")}, Same({"m_fProbeE2"}), {Mv("m_fSubstrateE", "m_fSubstrateE1")}, Same({"m_fSubstrateE2"}), {Mv("m_bE2On", "m_bEOn")}, Same({"m_iSensitivity", "m_iSensitivity2", "m_fXDistance", "m_fYDistance", "m_fIncrDist"}), {Mv("m_fStepTime", "m_fHoldTime1", T::Plain, 0), Mv("m_fStepTime", "m_fHoldTime2", T::Plain, 1)}, Same({"m_iLongTravelDirection", "m_bReturnToOriginAfterRun", "m_iMotorSelection"}), {Back(Mv("m_bCreateNewPattern", "m_bCreateNewPattern"))}});
         x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain")}, Same({"m_iMeasurementMode"})});
         x[Id::Sampling] = Cat({Same({"m_fInitE", "m_bInternalDummyCell", "m_bSimulation"}), {Mv("m_fSampleInterval2", "m_fSampleInterval"), Mv("m_fFrequency", "m_fSignalFrequency")}, Same({"m_fPhase", "m_fAmplitude", "m_iNumberOfPoints", "m_iSensitivity"}), Els("m_iGain", "m_iGain", 4, 0), Same({"m_iChannel"})});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
 
 namespace {
@@ -54,10 +55,10 @@ const Moves& AllMoves() {
         x.npv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fIncrE", "m_fIncrE"), Mv("m_fPulseWidth", "m_fPulseWidth"), Mv("m_fSamplingWidth", "m_fSamplingWidth"), Mv("m_fPulsePeriod", "m_fPulsePeriod"), Mv("m_fQuietTime", "m_fQuietTime")}, kScan);
         x.swv = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Mv("m_fIncrE", "m_fIncrE"), Mv("m_fAmplitude", "m_fAmplitude"), Mv("m_fFrequency", "m_fFrequency"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScanMode", "m_iScanMode")}, kScan);
         x.it = WithChannelBlock({Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSampleInterval"), Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}, kNoFollow);
-        x.dpa = WithChannelBlock({Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}, kStep);
-        x.tpa = WithChannelBlock(Cat({{Mv("m_fPotential", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {Mv("m_fIncrE", "m_fIncrE"), Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}}), kStep);
+        x.dpa = WithChannelBlock(ElectrodeDpa("m_fPotential"), kStep);
+        x.tpa = WithChannelBlock(Cat({ElectrodeTpaTables("m_fPotential"), {Mv("m_fIncrE", "m_fIncrE"), Mv("m_fInitE", "m_fInitE"), Mv("m_fFinalE", "m_fFinalE"), Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), Mv("m_fQuietTime", "m_fQuietTime"), Mv("m_iScales", "m_iScalesDuringRun", T::ScalesIndex)}}), kStep);
         x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-        x.ssf = WithChannelBlock(Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime")}}), kSsfHigh);
+        x.ssf = WithChannelBlock(Cat({SweepTable(), Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime")}}), kSsfHigh);
         x.step = WithChannelBlock(Cat({Arr("m_fPotential", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fInitE", "m_fInitE"), Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), Mv("m_fStepSampleInterval", "m_fStepSI"), Mv("m_fQuietTime", "m_fQuietTime")}}), kStepHigh);
         // clang-format on
         return x;
@@ -68,22 +69,12 @@ const Moves& AllMoves() {
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Moves& m = AllMoves();
+        const char* const rate = "ScanRateAtMost10";
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},   .classes = {"CCv27"},   .moves = m.cv,   .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
-            {.ids = {Id::Lsv},  .classes = {"CLsv27"},  .moves = m.lsv,  .after = ScanRateAtMost10, .afterName = "ScanRateAtMost10"},
-            {.ids = {Id::Ca},   .classes = {"CCa27"},   .moves = m.ca,   .after = CaFloors,         .afterName = "CaFloors"},
-            {.ids = {Id::Cc},   .classes = {"CCc27"},   .moves = m.cc,   .after = CcFloors,         .afterName = "CcFloors"},
-            {.ids = {Id::Dpv},  .classes = {"CDpv27"},  .moves = m.dpv},
-            {.ids = {Id::Npv},  .classes = {"CNpv27"},  .moves = m.npv},
-            {.ids = {Id::Swv},  .classes = {"CSwv27"},  .moves = m.swv},
-            {.ids = {Id::AmperometricIt},   .classes = {"CIt27"},   .moves = m.it},
-            {.ids = {Id::Dpa},  .classes = {"CDpa27"},  .moves = m.dpa},
-            {.ids = {Id::Tpa},  .classes = {"CTpa27"},  .moves = m.tpa},
-            {.ids = {Id::Ocpt}, .classes = {"COcpt23"}, .moves = m.ocpt},
-            {.ids = {Id::SweepStep},  .classes = {"CSsf27"},  .moves = m.ssf},
-            {.ids = {Id::MultiStep}, .classes = {"CStep27"}, .moves = m.step},
-        };
+        return NamedRows("27", {{Id::Cv, m.cv, {}, nullptr, ScanRateAtMost10, rate}, {Id::Lsv, m.lsv, {}, nullptr, ScanRateAtMost10, rate},
+                                {Id::Ca, m.ca, {}, nullptr, CaFloors, "CaFloors"}, {Id::Cc, m.cc, {}, nullptr, CcFloors, "CcFloors"},
+                                {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv}, {Id::AmperometricIt, m.it}, {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
+                                {Id::Ocpt, m.ocpt, {}, "COcpt23"}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step}});
         // clang-format on
     }();
     return rows;

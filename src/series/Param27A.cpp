@@ -4,6 +4,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
 
 namespace {
@@ -20,9 +21,6 @@ constexpr ChannelBlock kScan{true, "m_bElectrodeScan", false, true};
 constexpr ChannelBlock kStep{true, "m_bElectrodeStep", false, true};
 constexpr ChannelBlock kSsf{true, "m_bElectrodeSsf", false, true};
 constexpr ChannelBlock kNoFollow{true, nullptr, false, true};
-
-const RecordPreset kFirstHarmonic[] = {{"m_bSecondHarmonic", 0}};
-const RecordPreset kSecondHarmonic[] = {{"m_bSecondHarmonic", 1}};
 
 struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, acv, ftacv, it, dpa, tpa, ssf, step,
@@ -48,9 +46,9 @@ const Moves& AllMoves() {
             x.acv = WithChannelBlock({init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), Mv("m_fPulsePeriod", "m_fSamplePeriod"), quiet, mode}, kScan);
             x.ftacv = WithChannelBlock({init, fin, Mv("m_fFrequency", "m_fFrequency"), amp, Mv("m_fSegments", "m_iSweepSegments", T::Truncate), quiet, mode, ValueList("m_fTotalPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, kScan);
             x.it = WithChannelBlock({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scales, Mv("m_iScanMode", "m_iMode")}, kNoFollow);
-            x.dpa = WithChannelBlock({Mv("m_fInitE", "m_fInitialE"), Mv("m_fPotential", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, Mv("m_iScanMode", "m_iStepMode")}, kStep);
-            x.tpa = WithChannelBlock(Cat({{Mv("m_fPotential", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), quiet, scales, mode}}), kStep);
-            x.ssf = WithChannelBlock(Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fPotential", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, mode}}), kSsf);
+            x.dpa = WithChannelBlock(Cat({ElectrodeDpa("m_fPotential"), {Mv("m_iScanMode", "m_iStepMode")}}), kStep);
+            x.tpa = WithChannelBlock(Cat({ElectrodeTpaTables("m_fPotential"), {incr, init, fin, Also(Mv("m_fSweepSegments", "m_iNumberOfCycles", T::Truncate), "m_fSegments"), quiet, scales, mode}}), kStep);
+            x.ssf = WithChannelBlock(Cat({SweepTable(), Arr("m_fPotential", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, mode}}), kSsf);
             x.step = WithChannelBlock(Cat({Arr("m_fPotential", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSegments", "m_iNumberOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fStepSI"), quiet, mode}}), kStep);
             // clang-format on
             // The step times 7..12 sit in the sweep table: elements 6..11 of the dialog's list.
@@ -96,27 +94,11 @@ const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Moves& m = AllMoves();
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv27A"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv27A"},   .moves = m.lsv},
-            {.ids = {Id::Ca},    .classes = {"CCa27A"},    .moves = m.ca},
-            {.ids = {Id::Cc},    .classes = {"CCc27A"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv27A"},   .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv27A"},   .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv27A"},   .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv27A"},   .presets = kFirstHarmonic,  .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CAcv27A"},   .presets = kSecondHarmonic, .moves = m.acv},
-            {.ids = {Id::FtAcv}, .classes = {"CFtacv27B"}, .moves = m.ftacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt27A"},    .moves = m.it},
-            {.ids = {Id::Dpa},   .classes = {"CDpa27A"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa27A"},   .moves = m.tpa},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf27A"},   .moves = m.ssf},
-            {.ids = {Id::MultiStep},  .classes = {"CStep27A"},  .moves = m.step},
-            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
-        };
+        return NamedRows("27A", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Ca, m.ca}, {Id::Cc, m.cc}, {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv},
+                                 {Id::Acv, m.acv, kFirstHarmonic}, {Id::SecondHarmonicAcv, m.acv, kSecondHarmonic}, {Id::FtAcv, m.ftacv, {}, "CFtacv27B"},
+                                 {Id::AmperometricIt, m.it}, {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step},
+                                 {Id::Impedance, m.imp, {}, "CImp23C"}, {Id::ImpedanceTime, m.impt, {}, "CImpt23C"},
+                                 {Id::ImpedancePotential, m.impe, {}, "CImpe23C"}, {Id::Ocpt, m.ocpt, {}, "COcpt23a"}});
         // clang-format on
     }();
     return rows;

@@ -6,6 +6,7 @@
 #include "series/Series28Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
+#include "series/SeriesMoveTables.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ const Moves& AllMoves() {
             x.impt = {init, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), si, run, quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
             x.impe = {init, fin, incr, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
             x.ssf = Plus(s.ssf, {Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxRecord", "m_bAuxRecOn"), Step(SsfAux, "SsfAux", ParamDir::Back)});
-            x.ipad = Cat({Series26::Spread("m_fPotential", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
+            x.ipad = Cat({IpadTables("m_fPotential"), {Mv("m_fSegments", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
             x.ecn = {si, run, quiet, sens, Mv("m_iEcnGain", "m_iPotentialGain"), Mv("m_iEcnMode", "m_iMeasurementMode")};
             x.smpl = Cat({{init, Mv("m_bDummyCell", "m_bInternalDummyCell"), Mv("m_bSimulation", "m_bSimulation"), Mv("m_fStepSampleInterval", "m_fSampleInterval"), Mv("m_fFrequency", "m_fSignalFrequency"), Mv("m_fPhase", "m_fPhase"), amp, Mv("m_iPoints", "m_iNumberOfPoints"), sens}, Arr("m_iGain", "m_iGain", 4), {Mv("m_iChannel", "m_iChannel")}});
             // clang-format on

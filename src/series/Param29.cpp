@@ -1,5 +1,6 @@
 #include "series/Param29.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
 
 namespace {
@@ -15,15 +16,6 @@ void ItSecondInterval(const RecordDispatchCtx& c) {
     p.m_fSampleInterval2 = p.m_fSampleInterval;
 }
 
-// The Electrode 2 set of the second-variant dialogs, moved with that class only.
-std::vector<RecordMove> E2Set(const char* follow) {
-    std::vector<RecordMove> moves = {
-        Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
-        Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-    for (RecordMove& m : moves) m.onlyClass = 1;
-    return moves;
-}
-
 struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, dnpv, ocpt;
 };
@@ -36,23 +28,19 @@ const Moves& AllMoves() {
                              amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
             const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
-            const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+            const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");
             // clang-format off
             x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
             x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
-            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode("m_bE2Step")});
             x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
             x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
             x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
             x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
-            x.it = {init, si, run, quiet, sens, scales};
-            for (RecordMove mv : {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}) {
-                mv.onlyClass = 1;
-                x.it.push_back(mv);
-            }
-            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales}});
+            x.it = Cat({{init, si, run, quiet, sens, scales}, SecondCurrent()});
+            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {run, quiet, sens, scales}});
             x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
-            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+            x.ddpa = Cat({DdpaTables("m_fStepE"), {init, run, quiet, sens, scales}});
             x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
             x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
             // clang-format on
@@ -63,27 +51,14 @@ const Moves& AllMoves() {
     return m;
 }
 
-constexpr ClassBy V = ClassBy::Variant;
-
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Moves& m = AllMoves();
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},   .classes = {"CCv29", "CCv2902"},     .by = V, .moves = m.cv},
-            {.ids = {Id::Lsv},  .classes = {"CLsv29", "CLsv2902"},   .by = V, .moves = m.lsv},
-            {.ids = {Id::Ca},   .classes = {"CCa29", "CCa2902"},     .by = V, .moves = m.ca},
-            {.ids = {Id::Cc},   .classes = {"CCc29"},                .moves = m.cc},
-            {.ids = {Id::Dpv},  .classes = {"CDpv29", "CDpv2902"},   .by = V, .moves = m.dpv},
-            {.ids = {Id::Npv},  .classes = {"CNpv29", "CNpv2902"},   .by = V, .moves = m.npv},
-            {.ids = {Id::Swv},  .classes = {"CSwv29", "CSwv2902"},   .by = V, .moves = m.swv},
-            {.ids = {Id::AmperometricIt},   .classes = {"CIt29", "CIt2902"},     .by = V, .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.ids = {Id::Dpa},  .classes = {"CDpa29"},               .moves = m.dpa},
-            {.ids = {Id::Tpa},  .classes = {"CTpa29"},               .moves = m.tpa},
-            {.ids = {Id::Ddpa}, .classes = {"CDdpa29"},              .moves = m.ddpa},
-            {.ids = {Id::Dnpv}, .classes = {"CDnpv29", "CDnpv2902"}, .by = V, .moves = m.dnpv},
-            {.ids = {Id::Ocpt}, .classes = {"COcpt29"},              .moves = m.ocpt},
-        };
+        return NamedRows("29", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca}), {Id::Cc, m.cc},
+                                Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
+                                Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
+                                {Id::Ddpa, m.ddpa}, Variants({Id::Dnpv, m.dnpv}), {Id::Ocpt, m.ocpt}}, "29", "2902");
         // clang-format on
     }();
     return rows;

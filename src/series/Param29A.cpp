@@ -7,6 +7,7 @@
 #include "series/Series28Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
+#include "series/SeriesMoveTables.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ namespace Id = TechniqueId;
 std::vector<RecordMove> OnlySecond(std::vector<RecordMove> moves) {
     for (RecordMove& m : moves) m.onlyClass = 1;
     return moves;
-}
-
-// The Electrode 2 set of the second-variant dialogs.
-std::vector<RecordMove> E2Set(const char* follow) {
-    return OnlySecond({Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", follow),
-                       Mv("m_fStepE", "m_fE2Potential", T::Plain, 1),
-                       Mv("m_iSensitivity2", "m_iE2Sensitivity")});
 }
 
 struct Moves {
@@ -41,7 +35,7 @@ const Moves& AllMoves() {
                              amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
             const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
-            const std::vector<RecordMove> e2 = E2Set("m_bE2Scan");
+            const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");
             RecordMove runFirst = run;
             runFirst.onlyClass = 0;
             // clang-format off
@@ -49,19 +43,19 @@ const Moves& AllMoves() {
             x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, cvRadio});
             x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
             x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
-            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, E2Set("m_bE2Step")});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode("m_bE2Step")});
             x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
             x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
             x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
             x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
             x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
-            x.it = Cat({{init, si, runFirst, quiet, sens, scales}, OnlySecond({Mv("m_fRunTime", "m_fSamplingTime"), Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")})});
-            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), run, quiet, sens, scales};
+            x.it = Cat({{init, si, runFirst, quiet, sens, scales}, OnlySecond({Mv("m_fRunTime", "m_fSamplingTime")}), SecondCurrent()});
+            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {run, quiet, sens, scales}});
             x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
-            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, run, quiet, sens, scales};
+            x.ddpa = Cat({DdpaTables("m_fStepE"), {init, run, quiet, sens, scales}});
             x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
             x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+            x.ssf = Cat({SweepTable(), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
             x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fSweepInitE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), si, quiet, sens}});
             // clang-format on
             // Steps 7..12 sit in the second halves of the dialog's twelve-entry arrays.

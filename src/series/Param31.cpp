@@ -4,6 +4,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
 
 namespace {
@@ -48,9 +49,6 @@ std::vector<RecordMove> Channels(std::vector<RecordMove> own, const char* follow
     return v;
 }
 
-const RecordPreset kFirstHarmonic[] = {{"m_bSecondHarmonic", 0}};
-const RecordPreset kSecondHarmonic[] = {{"m_bSecondHarmonic", 1}};
-
 struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, acv, it, dpa, tpa, ocpt, ssf, step,
         ftacv;
@@ -76,10 +74,10 @@ const Moves& AllMoves() {
             x.swv = Channels({init, fin, incr, amp, freq, quiet, scanMode}, scan);
             x.acv = Channels({init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, scanMode}, scan);
             x.it = Channels({init, si, Mv("m_fRunTime", "m_fSamplingTime"), quiet, scanMode, scales}, nullptr);
-            x.dpa = Channels({Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE"), Mv("m_fHighE", "m_fPulseE1"), Mv("m_fLowE", "m_fPulseE2"), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fRunTime", "m_fRunningTime"), quiet, scales, stepMode}, step);
-            x.tpa = Channels(Cat({{Mv("m_fStepE", "m_fPotential1E"), Mv("m_fHighE", "m_fPotential2E"), Mv("m_fLowE", "m_fPotential3E")}, Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, quiet, segs("m_iNumberOfCycles"), scales, scanMode}}), step);
+            x.dpa = Channels(Cat({ElectrodeDpa("m_fStepE"), {stepMode}}), step);
+            x.tpa = Channels(Cat({ElectrodeTpaTables("m_fStepE"), {incr, init, fin, quiet, segs("m_iNumberOfCycles"), scales, scanMode}}), step);
             x.ocpt = Cat({{Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}, OuterElectrodes()});
-            x.ssf = Channels(Cat({{init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet}, Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {scanMode}}), "m_bElectrodeSsf");
+            x.ssf = Channels(Cat({{init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet}, SweepTable(), Arr("m_fStepE", "m_fStepE", 6, 8), Arr("m_fStepTime", "m_fStepTime", 6), {scanMode}}), "m_bElectrodeSsf");
             x.step = Channels(Cat({Arr("m_fStepE", "m_fStepE", 12, 8), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fStepSI"), quiet, Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), scanMode}}), step);
             x.ftacv = Channels({init, fin, freq, amp, quiet, Mv("m_fNumberOfCycles", "m_iSweepSegments", T::Truncate), scanMode, ValueList("m_fTotalDataPoints", "m_iTotalDataPoints", kFtacvTotalPoints), ValueList("m_fRunTime", "m_iDataPointsPerSine", kFtacvPointsPerSine)}, scan);
             // clang-format on
@@ -96,24 +94,9 @@ const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
         const Moves& m = AllMoves();
         // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv31"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv31"},   .moves = m.lsv},
-            {.ids = {Id::Ca},    .classes = {"CCa31"},    .moves = m.ca},
-            {.ids = {Id::Cc},    .classes = {"CCc31"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv31"},   .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv31"},   .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv31"},   .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv31"},   .presets = kFirstHarmonic,  .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CAcv31"},   .presets = kSecondHarmonic, .moves = m.acv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt31"},    .moves = m.it},
-            {.ids = {Id::Dpa},   .classes = {"CDpa31"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa31"},   .moves = m.tpa},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt31"},  .moves = m.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf31"},   .moves = m.ssf},
-            {.ids = {Id::MultiStep},  .classes = {"CStep31"},  .moves = m.step},
-            {.ids = {Id::FtAcv}, .classes = {"CFtacv31"}, .moves = m.ftacv},
-        };
+        return NamedRows("31", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Ca, m.ca}, {Id::Cc, m.cc}, {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv},
+                                {Id::Acv, m.acv, kFirstHarmonic}, {Id::SecondHarmonicAcv, m.acv, kSecondHarmonic}, {Id::AmperometricIt, m.it},
+                                {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ocpt, m.ocpt}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step}, {Id::FtAcv, m.ftacv}});
         // clang-format on
     }();
     return rows;
