@@ -22,7 +22,7 @@ struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, be, psa, dpa, tpa, ddpa, ocpt;
 };
 
-const Moves& AllMoves() {
+const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
@@ -50,20 +50,12 @@ const Moves& AllMoves() {
         }
     };
     static const Moves m = Make()();
-    return m;
-}
-
-// The variant dialogs are named for the 2500 and 2502 models, the others for the series.
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
-        // clang-format off
-        return NamedRows("25", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca, {}, "CCa25"}), {Id::Cc, m.cc},
-                                Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
-                                Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Be, m.be}, {Id::Psa, m.psa},
-                                {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ddpa, m.ddpa}, {Id::Ocpt, m.ocpt, {}, "COcpt23"}}, "2500", "2502");
-        // clang-format on
-    }();
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("25", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca, {}, "CCa25"}), {Id::Cc, m.cc},
+                            Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
+                            Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Be, m.be}, {Id::Psa, m.psa},
+                            {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ddpa, m.ddpa}, {Id::Ocpt, m.ocpt, {}, "COcpt23"}}, "2500", "2502");
+    // clang-format on
     return rows;
 }
 

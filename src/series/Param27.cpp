@@ -43,7 +43,7 @@ struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ocpt, ssf, step;
 };
 
-const Moves& AllMoves() {
+const std::vector<RecordDispatchRow>& Rows() {
     static const Moves m = [] {
         Moves x;
         // clang-format off
@@ -63,20 +63,13 @@ const Moves& AllMoves() {
         // clang-format on
         return x;
     }();
-    return m;
-}
-
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
-        const char* const rate = "ScanRateAtMost10";
-        // clang-format off
-        return NamedRows("27", {{Id::Cv, m.cv, {}, nullptr, ScanRateAtMost10, rate}, {Id::Lsv, m.lsv, {}, nullptr, ScanRateAtMost10, rate},
-                                {Id::Ca, m.ca, {}, nullptr, CaFloors, "CaFloors"}, {Id::Cc, m.cc, {}, nullptr, CcFloors, "CcFloors"},
-                                {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv}, {Id::AmperometricIt, m.it}, {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
-                                {Id::Ocpt, m.ocpt, {}, "COcpt23"}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step}});
-        // clang-format on
-    }();
+    const char* const rate = "ScanRateAtMost10";
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("27", {{Id::Cv, m.cv, {}, nullptr, ScanRateAtMost10, rate}, {Id::Lsv, m.lsv, {}, nullptr, ScanRateAtMost10, rate},
+                            {Id::Ca, m.ca, {}, nullptr, CaFloors, "CaFloors"}, {Id::Cc, m.cc, {}, nullptr, CcFloors, "CcFloors"},
+                            {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv}, {Id::AmperometricIt, m.it}, {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
+                            {Id::Ocpt, m.ocpt, {}, "COcpt23"}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step}});
+    // clang-format on
     return rows;
 }
 

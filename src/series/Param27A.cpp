@@ -27,7 +27,7 @@ struct Moves {
         imp, impt, impe, ocpt;
 };
 
-const Moves& AllMoves() {
+const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
@@ -87,20 +87,13 @@ const Moves& AllMoves() {
         }
     };
     static const Moves m = Make()();
-    return m;
-}
-
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
-        // clang-format off
-        return NamedRows("27A", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Ca, m.ca}, {Id::Cc, m.cc}, {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv},
-                                 {Id::Acv, m.acv, kFirstHarmonic}, {Id::SecondHarmonicAcv, m.acv, kSecondHarmonic}, {Id::FtAcv, m.ftacv, {}, "CFtacv27B"},
-                                 {Id::AmperometricIt, m.it}, {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step},
-                                 {Id::Impedance, m.imp, {}, "CImp23C"}, {Id::ImpedanceTime, m.impt, {}, "CImpt23C"},
-                                 {Id::ImpedancePotential, m.impe, {}, "CImpe23C"}, {Id::Ocpt, m.ocpt, {}, "COcpt23a"}});
-        // clang-format on
-    }();
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("27A", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Ca, m.ca}, {Id::Cc, m.cc}, {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv},
+                             {Id::Acv, m.acv, kFirstHarmonic}, {Id::SecondHarmonicAcv, m.acv, kSecondHarmonic}, {Id::FtAcv, m.ftacv, {}, "CFtacv27B"},
+                             {Id::AmperometricIt, m.it}, {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step},
+                             {Id::Impedance, m.imp, {}, "CImp23C"}, {Id::ImpedanceTime, m.impt, {}, "CImpt23C"},
+                             {Id::ImpedancePotential, m.impe, {}, "CImpe23C"}, {Id::Ocpt, m.ocpt, {}, "COcpt23a"}});
+    // clang-format on
     return rows;
 }
 

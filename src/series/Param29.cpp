@@ -20,7 +20,7 @@ struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, dnpv, ocpt;
 };
 
-const Moves& AllMoves() {
+const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
@@ -48,19 +48,12 @@ const Moves& AllMoves() {
         }
     };
     static const Moves m = Make()();
-    return m;
-}
-
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
-        // clang-format off
-        return NamedRows("29", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca}), {Id::Cc, m.cc},
-                                Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
-                                Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
-                                {Id::Ddpa, m.ddpa}, Variants({Id::Dnpv, m.dnpv}), {Id::Ocpt, m.ocpt}}, "29", "2902");
-        // clang-format on
-    }();
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("29", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca}), {Id::Cc, m.cc},
+                            Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
+                            Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
+                            {Id::Ddpa, m.ddpa}, Variants({Id::Dnpv, m.dnpv}), {Id::Ocpt, m.ocpt}}, "29", "2902");
+    // clang-format on
     return rows;
 }
 

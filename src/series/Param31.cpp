@@ -54,7 +54,7 @@ struct Moves {
         ftacv;
 };
 
-const Moves& AllMoves() {
+const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
@@ -87,18 +87,11 @@ const Moves& AllMoves() {
         }
     };
     static const Moves m = Make()();
-    return m;
-}
-
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
-        // clang-format off
-        return NamedRows("31", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Ca, m.ca}, {Id::Cc, m.cc}, {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv},
-                                {Id::Acv, m.acv, kFirstHarmonic}, {Id::SecondHarmonicAcv, m.acv, kSecondHarmonic}, {Id::AmperometricIt, m.it},
-                                {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ocpt, m.ocpt}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step}, {Id::FtAcv, m.ftacv}});
-        // clang-format on
-    }();
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("31", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Ca, m.ca}, {Id::Cc, m.cc}, {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv},
+                            {Id::Acv, m.acv, kFirstHarmonic}, {Id::SecondHarmonicAcv, m.acv, kSecondHarmonic}, {Id::AmperometricIt, m.it},
+                            {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ocpt, m.ocpt}, {Id::SweepStep, m.ssf}, {Id::MultiStep, m.step}, {Id::FtAcv, m.ftacv}});
+    // clang-format on
     return rows;
 }
 
