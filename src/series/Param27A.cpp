@@ -4,6 +4,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesRecordTexts.h"
+#include "series/ElectrodeSeries.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
 
@@ -154,10 +155,7 @@ void Multichannel(const CheckContext& c) {
             PulsePoints(c, n, 0, 0);
             break;
         case Id::Swv:
-            if (double(p.m_fFrequency) * n > 25000) {
-                c.Warn(3);
-                p.m_fFrequency = float(25000.0 / n);
-            }
+            ElectrodeSeries::SwvShare(c, p.m_fFrequency, n);
             break;
         case Id::Acv:
             AcvShare(c, n, 40);
@@ -216,33 +214,13 @@ void OptionLimits(const CheckContext& c) {
     }
 }
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-constexpr Role SI = Role::SampleInterval;
-constexpr Role F = Role::Frequency;
-
-// clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique, .rule = RoundPotentials},
-    {.techs = kAnyTechnique, .rule = RoundElementsToMilli, .field = "m_fPotential", .count = 6},
-    {.techs = kAnyTechnique, .rule = Multichannel},
-    {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}), .rule = CaWindow},
-    {.techs = Techs({Id::Ocpt}), .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Dpa, Id::Tpa, Id::Ocpt}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Tpa}), .rule = TpaIncrement, .field = "m_fSpare5"},
-    {.techs = Techs({Id::Dpv, Id::Npv}), .rule = PeriodFitsPulse},
-    {.techs = Techs({Id::Staircase}), .rule = ScvSampling},
-    {.techs = Techs({Id::SecondHarmonicAcv}), .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11, .role = F},
-    {.techs = Techs({Id::FtAcv}), .rule = FtacvShare},
-    {.techs = kAnyTechnique, .rule = OptionLimits},
-};
-// clang-format on
+// The checks of the series, then the limits of the lower option levels.
+const std::vector<CheckStep> kPipeline = [] {
+    std::vector<CheckStep> steps =
+        ElectrodeSeries::Pipeline("m_fPotential", "m_fSpare5", Multichannel, PeriodFitsPulse, FtacvShare);
+    steps.push_back({.techs = kAnyTechnique, .rule = OptionLimits});
+    return steps;
+}();
 
 }  // namespace
 
