@@ -144,31 +144,17 @@ using namespace SeriesSteps;
 using namespace Series28Rules;
 constexpr Role SI = Role::SampleInterval;
 
-// clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv, Id::Ca}),                         .rule = Window},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                             .rule = CpIntervals<P>},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement<P>},
-    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids<P>},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::Hmv}),                            .rule = HmvAmplitude<P>},
-    {.techs = Techs({Id::Be}),                             .rule = BeGrids<P>},
-    {.techs = Techs({Id::AmperometricIt}),                             .rule = ItRunTime<P>},
-    {.techs = Techs({Id::Tpa}),                            .rule = TpaPolarity<P>},
-    {.techs = Techs({Id::Impedance}),                            .rule = ImpFrequencies<P>},
-    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptTimes<P>},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
-    {.techs = Techs({Id::SecondHarmonicAcv}),                          .rule = AcvFrequency<P>},
-    {.techs = Techs({Id::MultiStep}),                           .rule = StepPointBudget<P>},
-};
-// clang-format on
+const std::vector<CheckStep> kPipeline = Pipeline<P>({
+    .windows = {{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}},
+    .cp = CpIntervals<P>,
+    .sweep = {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+    .runTime = Techs({Id::AmperometricIt}),
+    .imp = ImpFrequencies<P>,
+    .impt = ImptTimes<P>,
+    .specialSteps = false,
+    .tail = {{.techs = Techs({Id::SecondHarmonicAcv}), .rule = AcvFrequency<P>},
+             {.techs = Techs({Id::MultiStep}), .rule = StepPointBudget<P>}},
+});
 
 }  // namespace
 

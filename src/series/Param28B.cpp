@@ -195,32 +195,16 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series28Rules;
 
-// clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                           .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                             .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                             .rule = CaWindow},
-    {.techs = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}),          .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                             .rule = CpHoldTimes},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = SweepInterval},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvIncrement<P>},
-    {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = PulseWidthChain},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = PulseGrids<P>},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}),                .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::Hmv}),                            .rule = HmvAmplitude<P>},
-    {.techs = Techs({Id::Be}),                             .rule = BeGrids<P>},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),                       .rule = ItRunTime<P>},
-    {.techs = Techs({Id::Tpa}),                            .rule = TpaPolarity<P>},
-    {.techs = Techs({Id::Impedance}),                            .rule = ImpLimits},
-    {.techs = Techs({Id::ImpedanceTime}),                           .rule = ImptInterval},
-    {.techs = Techs({Id::SpecialStep}),                          .rule = SpecialSteps<P>},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                           .rule = DnpvTiming<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
-    {.techs = Techs({Id::MultiStep}),                           .rule = StepPointBudget<P>},
-};
-// clang-format on
+const std::vector<CheckStep> kPipeline = Pipeline<P>({
+    .windows = {{.techs = Techs({Id::Cv}), .rule = CvFinalEWindow}, {.techs = Techs({Id::Ca}), .rule = CaWindow}},
+    .cp = CpHoldTimes,
+    .sweep = {.techs = Techs({Id::Cv, Id::Lsv}), .rule = SweepInterval},
+    .runTime = Techs({Id::AmperometricIt, Id::Ocpt}),
+    .imp = ImpLimits,
+    .impt = ImptInterval,
+    .specialSteps = true,
+    .tail = {{.techs = Techs({Id::MultiStep}), .rule = StepPointBudget<P>}},
+});
 
 }  // namespace
 

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/Globals.h"
 #include "series/SeriesRecord.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 // The check rules the series-28 records share, on the record's own fields (the records name
 // them alike).
@@ -222,6 +224,52 @@ template <class R>
 void StepPointBudget(const CheckContext& c) {
     R& p = c.Self<R>();
     StepBudgetWithBox(p.m_fSampleInterval, p.m_fStepTime, p.m_fSweepFinalE, p.m_fSegments);
+}
+
+// What the check pipelines of the series-28 records put in their own places.
+struct PipelineSlots {
+    std::vector<CheckStep> windows;  // the CV and CA windows
+    CheckRule cp;                    // CP after its limits are in order
+    CheckStep sweep;                 // the CV and LSV interval
+    TechniqueSet runTime;            // the techniques whose run time goes onto 1 ms
+    CheckRule imp, impt;             // the impedance frequencies and times
+    bool specialSteps;               // the special step table is checked
+    std::vector<CheckStep> tail;     // after the SCV sampling
+};
+
+// The check pipeline of a series-28 record R with its own steps in `s`.
+template <class R>
+std::vector<CheckStep> Pipeline(const PipelineSlots& s) {
+    namespace Id = TechniqueId;
+    using namespace RecordSteps;
+    using SeriesSteps::kSwapOnlyLimits;
+    std::vector<CheckStep> v = {{.techs = kAnyTechnique, .rule = RoundPotentials}};
+    v.insert(v.end(), s.windows.begin(), s.windows.end());
+    // clang-format off
+    const std::vector<CheckStep> grids = {
+        {.techs = kSwapOnlyLimits, .rule = SwapLimits},
+        {.techs = Techs({Id::Cp}), .rule = s.cp},
+        {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnlyLimits), .rule = WindowFromInitAndFinal},
+        s.sweep,
+        {.techs = Techs({Id::Staircase}), .rule = ScvIncrement<R>},
+        {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
+        {.techs = SeriesSteps::kPulseGrids, .rule = PulseGrids<R>},
+        {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+        {.techs = Techs({Id::Hmv}), .rule = HmvAmplitude<R>},
+        {.techs = Techs({Id::Be}), .rule = BeGrids<R>},
+        {.techs = s.runTime, .rule = ItRunTime<R>},
+        {.techs = Techs({Id::Tpa}), .rule = TpaPolarity<R>},
+        {.techs = Techs({Id::Impedance}), .rule = s.imp},
+        {.techs = Techs({Id::ImpedanceTime}), .rule = s.impt},
+    };
+    // clang-format on
+    v.insert(v.end(), grids.begin(), grids.end());
+    if (s.specialSteps) v.push_back({.techs = Techs({Id::SpecialStep}), .rule = SpecialSteps<R>});
+    v.push_back({.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming});
+    v.push_back({.techs = Techs({Id::Dnpv}), .rule = DnpvTiming<R>});
+    v.push_back({.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling});
+    v.insert(v.end(), s.tail.begin(), s.tail.end());
+    return v;
 }
 
 }  // namespace Series28Rules
