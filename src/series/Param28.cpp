@@ -29,15 +29,6 @@ void AutoSensRule(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
     if (!(p.m_fScanRate / p.m_fSampleInterval <= 10.001)) p.m_bAutoSens = 0;
 }
-void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
-    float& i = c.Self<P>().m_fCurrent[0];
-    if (i < 0) i = -i;
-}
-// The i-t dialog's interval is also the second sample interval.
-void ItSecondInterval(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    p.m_fStepSampleInterval = p.m_fSampleInterval;
-}
 
 // ---- dispatch ------------------------------------------------------------------------------
 
@@ -108,10 +99,10 @@ const std::vector<RecordDispatchRow>& Rows() {
             {.ids = {Id::Swv},   .classes = {"CSwv28"},   .moves = m.swv},
             {.ids = {Id::Acv},   .classes = {"CAcv23"},   .moves = m.acv},
             {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"}, .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt28"},    .moves = m.it, .after = ItSecondInterval, .afterName = "ItSecondInterval"},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt28"},    .moves = m.it, .after = Series28Rules::ItSecondInterval<P>, .afterName = "ItSecondInterval"},
             {.ids = {Id::Be},    .classes = {"CBe28"},    .moves = m.be},
             {.ids = {Id::Cp},    .classes = {"CCp28"},    .moves = m.cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa28"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {Id::Psa},   .classes = {"CPsa28"},   .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
             {.ids = {Id::Dpa},   .classes = {"CDpa28"},   .moves = m.dpa},
             {.ids = {Id::Tpa},   .classes = {"CTpa28"},   .moves = m.tpa},
             {.ids = {Id::Ddpa},  .classes = {"CDdpa28"},  .moves = m.ddpa},

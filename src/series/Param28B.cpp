@@ -55,14 +55,6 @@ void IntervalFloor(const RecordDispatchCtx& c) {
         *si = 1e-6f;
     }
 }
-void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
-    float& i = c.Self<P>().m_fCurrent[0];
-    if (i < 0) i = -i;
-}
-void ItSecondInterval(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    p.m_fStepSampleInterval = p.m_fSampleInterval;
-}
 
 const RecordPreset kSelector2[] = {{"m_iSensitivityList", 2}};
 const RecordPreset kSelector1[] = {{"m_iSensitivityList", 1}};
@@ -133,12 +125,12 @@ const std::vector<RecordDispatchRow>& Rows() {
             {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
             {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
             {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = ItSecondInterval, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
+            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = Series28Rules::ItSecondInterval<P>, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
             {.ids = {Id::Be},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
             {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
             {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
             {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = StrippingCurrentMagnitude, .beforeName = "StrippingCurrentMagnitude"},
+            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
             {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
             {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
             {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},

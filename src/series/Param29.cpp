@@ -1,4 +1,5 @@
 #include "series/Param29.h"
+#include "series/Param29A.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
@@ -10,11 +11,6 @@ using T = ParamConv;
 using RecordRules::OntoGrid;
 
 namespace Id = TechniqueId;
-
-void ItSecondInterval(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    p.m_fSampleInterval2 = p.m_fSampleInterval;
-}
 
 struct Moves {
     std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, dnpv, ocpt;
@@ -51,7 +47,7 @@ const std::vector<RecordDispatchRow>& Rows() {
     // clang-format off
     static const std::vector<RecordDispatchRow> rows = NamedRows("29", {Variants({Id::Cv, m.cv}), Variants({Id::Lsv, m.lsv}), Variants({Id::Ca, m.ca}), {Id::Cc, m.cc},
                             Variants({Id::Dpv, m.dpv}), Variants({Id::Npv, m.npv}), Variants({Id::Swv, m.swv}),
-                            Variants({Id::AmperometricIt, m.it, {}, nullptr, ItSecondInterval, "ItSecondInterval"}), {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
+                            Variants({Id::AmperometricIt, m.it, {}, nullptr, Series29A::ItSecondInterval<P>, "ItSecondInterval"}), {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa},
                             {Id::Ddpa, m.ddpa}, Variants({Id::Dnpv, m.dnpv}), {Id::Ocpt, m.ocpt}}, "29", "2902");
     // clang-format on
     return rows;

@@ -226,6 +226,19 @@ void StepPointBudget(const CheckContext& c) {
     StepBudgetWithBox(p.m_fSampleInterval, p.m_fStepTime, p.m_fSweepFinalE, p.m_fSegments);
 }
 
+// PSA: the stripping current is shown as a magnitude.
+template <class R>
+void StrippingCurrentMagnitude(const RecordDispatchCtx& c) {
+    float& i = c.Self<R>().m_fCurrent[0];
+    if (i < 0) i = -i;
+}
+// The i-t dialog's interval is also the second sample interval.
+template <class R>
+void ItSecondInterval(const RecordDispatchCtx& c) {
+    R& p = c.Self<R>();
+    p.m_fStepSampleInterval = p.m_fSampleInterval;
+}
+
 // What the check pipelines of the series-28 records put in their own places.
 struct PipelineSlots {
     std::vector<CheckStep> windows;  // the CV and CA windows
