@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/ElectrodeSeries.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
 
@@ -108,26 +109,23 @@ void Multichannel(const CheckContext& c) {
 }
 
 using namespace RecordSteps;
-constexpr Role SI = Role::SampleInterval;
 
-// clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique, .rule = RoundPotentials},
-    {.techs = kAnyTechnique, .rule = RoundElementsToMilli, .field = "m_fPotential", .count = 6},
-    {.techs = kAnyTechnique, .rule = Multichannel},
-    {.techs = Techs({Id::Cv, Id::Ca}), .rule = Window},
-    {.techs = Techs({Id::Ocpt}), .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Dpa, Id::Tpa, Id::Ocpt}), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Tpa}), .rule = SeriesSteps::TpaIncrement, .field = "m_fSpare5"},
-    {.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming},
-};
-// clang-format on
+const std::vector<CheckStep> kPipeline = [] {
+    // clang-format off
+    std::vector<CheckStep> steps = {
+        {.techs = kAnyTechnique, .rule = RoundPotentials},
+        {.techs = kAnyTechnique, .rule = RoundElementsToMilli, .field = "m_fPotential", .count = 6},
+        {.techs = kAnyTechnique, .rule = Multichannel},
+        {.techs = Techs({Id::Cv, Id::Ca}), .rule = Window},
+        {.techs = Techs({Id::Ocpt}), .rule = SwapLimits},
+        {.techs = ~Techs({Id::Cv, Id::Ca, Id::Dpa, Id::Tpa, Id::Ocpt}), .rule = WindowFromInitAndFinal},
+    };
+    // clang-format on
+    for (const CheckStep& s : ElectrodeSeries::SweepAndPulseGrids("m_fSpare5")) steps.push_back(s);
+    steps.push_back({.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling});
+    steps.push_back({.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming});
+    return steps;
+}();
 
 }  // namespace
 

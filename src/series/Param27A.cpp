@@ -32,10 +32,7 @@ const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
-            const RecordMove quiet = Mv("m_fQuietTime", "m_fQuietTime"),
-                             mode = Mv("m_iScanMode", "m_iScanMode");
-            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                             amp = Mv("m_fAmplitude", "m_fAmplitude");
+            const RecordMove mode = Mv("m_iScanMode", "m_iScanMode");
             // clang-format off
             x.cv = WithChannelBlock({init, Mv("m_fHighE", "m_fHighE"), Mv("m_fLowE", "m_fLowE"), fin, Mv("m_fPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_fScanRate", "m_fScanRate"), Also(Mv("m_fSweepSegments", "m_iSweepSegments", T::Truncate), "m_fSegments"), si, quiet, Mv("m_bFinalE", "m_bEnableFinalE"), mode}, kScan);
             x.lsv = WithChannelBlock({init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, mode}, kScan);

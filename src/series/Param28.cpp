@@ -39,8 +39,6 @@ const Series28Moves& Series28MoveLists() {
         Series28Moves operator()() const {
             Series28Moves x;
             const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
-            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                             amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove period = Mv("m_fPulsePeriod", "m_fPulsePeriod");
             const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
             const auto segs = [](const char* member) {

@@ -47,8 +47,6 @@ const Series28AMoves& Series28AMoveLists() {
             const Series28Moves& s = Series28MoveLists();
             Series28AMoves x;
             const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
-            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                             amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
             const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
             const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");

@@ -76,8 +76,6 @@ const Moves& AllMoves() {
             const Series28AMoves& a = Series28AMoveLists();
             Moves x;
             const RecordMove sens = Mv("m_iSensIndex", "m_iSensitivity");
-            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                             amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove autoSens = Mv("m_bAutoSens", "m_bAutoSens");
             const RecordMove aux = Mv("m_bAuxRecord", "m_bAuxiliarySignalRecording");
             const RecordMove bias = Mv("m_iBiasCurrent", "m_iBiasDcCurrent");

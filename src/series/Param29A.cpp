@@ -31,8 +31,6 @@ const Moves& AllMoves() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
-            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                             amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
             const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
             const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");

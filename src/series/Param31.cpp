@@ -59,8 +59,6 @@ const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
             Moves x;
-            const RecordMove incr = Mv("m_fIncrE", "m_fIncrE"),
-                             amp = Mv("m_fAmplitude", "m_fAmplitude");
             const RecordMove scanMode = Mv("m_iSimultaneous", "m_iScanMode"),
                              stepMode = Mv("m_iSimultaneous", "m_iStepMode");
             const char* scan = "m_bElectrodeScan";
