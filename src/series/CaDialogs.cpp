@@ -42,7 +42,7 @@ constexpr SeriesOrd E2Tail[] = {{kE2On}, {kE2Sens}, {kE2Pot}, {&B::kSecondStep.w
 // Eight-electrode orders.
 constexpr const B::MultiElectrode& M = B::kStepBlock;
 constexpr SeriesOrd O27Head[] = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSteps}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalS}, {&vWidth}, {&M.mode}, {&M.e1On}};
-constexpr SeriesOrd O27Row[]  = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
+constexpr auto O27Row    = ElectrodeRow(M);
 constexpr SeriesOrd OIndep[]  = {{&M.independent}};
 constexpr SeriesOrd O31[]     = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalS}, {&vWidth}, {&M.mode}, {&M.e1On}, {&M.independent}};
 constexpr auto O31Tail = B::AcGainPairs(M);

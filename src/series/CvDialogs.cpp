@@ -32,7 +32,7 @@ constexpr const B::SecondA& A = B::kSecondScan;
 constexpr const B::SecondB& FB = B::kSecondB;
 constexpr const B::Channels& CH = B::kChannels;
 constexpr SeriesOrd oFlags[] = {{&FB.constantE}, {&FB.scan}, {&FB.diffScan}};
-constexpr SeriesOrd oRow[]   = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
+constexpr auto oRow     = ElectrodeRow(M);
 
 // Exchange orders, 27 to 32 series.
 constexpr SeriesOrd O27[]    = {{&M.on, 7}, {&vCycles}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}};

@@ -27,7 +27,7 @@ constexpr auto F27Head = ElectrodeHead(E, vSens, 7, 7);
 constexpr auto F31Head = ElectrodeHead(E, vSens, 7, 3);
 constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
-constexpr SeriesOrd FRow[]     = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto FRow       = ElectrodeRow(E);
 // clang-format on
 constexpr auto F31Tail = B::AcGainPairs(E);
 

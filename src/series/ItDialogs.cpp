@@ -70,7 +70,7 @@ constexpr const B::Channels& CH = B::kChannelsShort;
 constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
 constexpr SeriesOrd M31Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 3}, {&E.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
 constexpr SeriesOrd MModeIndep[] = {{&It.mode}, {&E.independent}};
-constexpr SeriesOrd MScanModeIndep[] = {{&E.mode}, {&E.independent}};
+constexpr auto MScanModeIndep   = ModeAndIndependent(E);
 constexpr SeriesOrd MRow[]     = {{&E.allOn}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 constexpr SeriesOrd O32[]      = {{&vChargeE}, {&vRun}, {&vIntervalS}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on

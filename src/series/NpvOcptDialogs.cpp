@@ -46,8 +46,8 @@ constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
 constexpr auto N27Head = ElectrodeHead(NE, vSens, 7, 7);
 constexpr auto N31Head = ElectrodeHead(NE, vSens, 7, 3);
 constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
-constexpr SeriesOrd NModeIndep[] = {{&NE.mode}, {&NE.independent}};
-constexpr SeriesOrd NRow[]     = {{&NE.allOn}, {&NE.allWord}, {&NE.allSens}, {&NE.e2to8}, {&NE.copy}};
+constexpr auto NModeIndep   = ModeAndIndependent(NE);
+constexpr auto NRow       = ElectrodeRow(NE);
 // clang-format on
 constexpr auto N31Tail = B::AcGainPairs(NE);
 

@@ -38,8 +38,8 @@ constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
 constexpr auto M27Head = ElectrodeHead(E, vSens, 7, 7);
 constexpr auto M31Head = ElectrodeHead(E, vSens, 3, 3);
 constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vScales}, {&E.e1On}};
-constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
-constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto MModeInd  = ModeAndIndependent(E);
+constexpr auto MRow      = ElectrodeRow(E);
 
 // Integrated pulsed amperometric detection: six steps, each a potential and a time in its
 // own frame; the potentials are exchanged before the times.

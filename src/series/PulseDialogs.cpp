@@ -132,8 +132,8 @@ constexpr SeriesVoc pT2M      {"m_fPulseT2",                   K::Float, 540, kD
 
 constexpr const B::MultiElectrode& P = B::kDpaBlock;
 constexpr SeriesOrd P27[]     = {{&P.on, 7}, {&P.word, 7}, {&vSens}, {&P.sens, 7}, {&pCleanE}, {&P.potential, 7}, {&pInitE}, {&pE1M}, {&pE2M}, {&vQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}};
-constexpr SeriesOrd P27Mode[] = {{&P.mode}, {&P.independent}};
-constexpr SeriesOrd PRow[]    = {{&P.allOn}, {&P.allWord}, {&P.allSens}, {&P.e2to8}, {&P.copy}};
+constexpr auto P27Mode   = ModeAndIndependent(P);
+constexpr auto PRow      = ElectrodeRow(P);
 constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&vSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&vQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent}};
 constexpr auto P31Tail = B::AcGainPairs(P);
 constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&pCycles}};
@@ -191,8 +191,8 @@ constexpr SeriesOrd V2902[]   = {{&A.on}, {&A.word}, {&vAmplitude}, {&A.potentia
 constexpr SeriesOrd VSw[]     = {{&nSampling}};
 constexpr SeriesOrd VE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 constexpr SeriesOrd V27[]     = {{&V.on, 7}, {&V.word, 7}, {&vSens}, {&V.sens, 7}, {&V.potential, 7}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}};
-constexpr SeriesOrd V27Mode[] = {{&V.mode}, {&V.independent}};
-constexpr SeriesOrd VRow[]    = {{&V.allOn}, {&V.allWord}, {&V.allSens}, {&V.e2to8}, {&V.copy}};
+constexpr auto V27Mode   = ModeAndIndependent(V);
+constexpr auto VRow      = ElectrodeRow(V);
 constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&vSens}, {&V.sens, 3}, {&V.potential, 3}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent}};
 constexpr auto V31Tail = B::AcGainPairs(V);
 // clang-format on

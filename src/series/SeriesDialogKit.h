@@ -68,6 +68,16 @@ constexpr std::array<SeriesOrd, 5> ElectrodeHead(const B::MultiElectrode& e, con
     return {{{&e.on, on}, {&e.word, n}, {&sens}, {&e.sens, n}, {&e.potential, n}}};
 }
 
+// The "Channel 2-8 All" row: On, the switch, the common sensitivity, E2-8 and "^".
+constexpr std::array<SeriesOrd, 5> ElectrodeRow(const B::MultiElectrode& e) {
+    return {{{&e.allOn}, {&e.allWord}, {&e.allSens}, {&e.e2to8}, {&e.copy}}};
+}
+
+// The mode group, then "Independent Cell".
+constexpr std::array<SeriesOrd, 2> ModeAndIndependent(const B::MultiElectrode& e) {
+    return {{{&e.mode}, {&e.independent}}};
+}
+
 // ---- ranges ----
 
 // Ranges joined in order (a later row for a member overrides an earlier one).

@@ -67,8 +67,8 @@ constexpr auto M27Head = ElectrodeHead(E, sSens, 7, 7);
 constexpr auto M31Head = ElectrodeHead(E, sSens, 7, 3);
 constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
-constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
-constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto MModeInd  = ModeAndIndependent(E);
+constexpr auto MRow      = ElectrodeRow(E);
 
 // Sweep-step: finals before inits, all potentials before times and rates; the step interval
 // before the sweep interval.
@@ -79,11 +79,11 @@ constexpr const B::MultiElectrode& S = B::kSsfGroup;
 constexpr const B::MultiElectrode& SA = B::kSsfGroupA;
 constexpr auto S27Head = ElectrodeHead(S, sSens, 7, 7);
 constexpr auto S31Head = ElectrodeHead(S, sSens, 7, 3);
-constexpr SeriesOrd SModeInd[]= {{&S.mode}, {&S.independent}};
-constexpr SeriesOrd SRow[]    = {{&S.allOn}, {&S.allWord}, {&S.allSens}, {&S.e2to8}, {&S.copy}};
+constexpr auto SModeInd  = ModeAndIndependent(S);
+constexpr auto SRow      = ElectrodeRow(S);
 constexpr auto SA27Head = ElectrodeHead(SA, sSens, 7, 7);
 constexpr SeriesOrd SAModeInd[]={{&SA.mode}, {&SA.independent}};
-constexpr SeriesOrd SARow[]   = {{&SA.allOn}, {&SA.allWord}, {&SA.allSens}, {&SA.e2to8}, {&SA.copy}};
+constexpr auto SARow     = ElectrodeRow(SA);
 
 // Special steps: the sampling widths after the sensitivity.
 // The records name each width apart.

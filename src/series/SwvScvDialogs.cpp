@@ -39,7 +39,7 @@ constexpr auto O27Head = ElectrodeHead(E, vSens, 7, 7);
 constexpr auto O31Head = ElectrodeHead(E, vSens, 3, 3);
 constexpr SeriesOrd OE1Mode[] = {{&E.e1On}, {&E.mode}};
 constexpr SeriesOrd OIndep[]  = {{&E.independent}};
-constexpr SeriesOrd ORow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto ORow      = ElectrodeRow(E);
 // clang-format on
 constexpr auto O31Tail = B::AcGainOnTriples(E);
 
