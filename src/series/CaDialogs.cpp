@@ -10,9 +10,9 @@ using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc vPolarity {"m_iInitialStepPolarity",      K::List,   436,  kStepPolarity};
-constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kCaAux0005};
-constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kCaQcm0005};
-constexpr SeriesVoc vSwap     {"m_bSwapElectrode1And2",       K::Check,  1063, kCaSwap};
+constexpr SeriesVoc vAux      = AuxRecordingBox(kCaAux0005);
+constexpr SeriesVoc vQcm      = QcmBox(kCaQcm0005);
+constexpr SeriesVoc vSwap     = SwapBox(kCaSwap);
 
 // Exchange orders.
 constexpr SeriesOrd S1[]  = {{&vSteps}, {&vHighE}, {&vInitE}, {&vLowE}, {&vWidth}, {&vQuiet}, {&vIntervalS}, {&vPolarity}, {&vSens}};

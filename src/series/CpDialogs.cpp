@@ -21,7 +21,7 @@ constexpr SeriesVoc cCathT    {"m_fCathodicTime",            K::Float, 524,  kCa
 constexpr SeriesVoc cAnodT    {"m_fAnodicTime",              K::Float, 525,  kAnodicTime};
 constexpr SeriesVoc cPol      {"m_iInitialPolarity",         K::List,  377,  kInitialPolarity};
 constexpr SeriesVoc cPriority {"m_iCurrentSwitchingPriority", K::Radio, 201, "", kPriorityIds, nullptr, kSwitchingPriority, kPriorityOptions, 2};
-constexpr SeriesVoc cAux      {"m_bAuxiliarySignalRecording", K::Check, 1062, kCpAux0005};
+constexpr SeriesVoc cAux      = AuxRecordingBox(kCpAux0005);
 constexpr SeriesVoc cQcm      {"m_bQcmOn",                   K::Check, 1113, kCpQcm};
 constexpr SeriesVoc cHighHold {"m_fHighEHoldTime",           K::Float, 1550, kHighEHold};
 constexpr SeriesVoc cLowHold  {"m_fLowEHoldTime",            K::Float, 1551, kLowEHold};

@@ -11,10 +11,10 @@ using namespace SeriesDialogKit;
 // clang-format off
 constexpr SeriesVoc vPolarity {"m_iInitialScanPolarity",      K::List,   436,  kScanPolarity};
 constexpr SeriesVoc vCycles   {"m_bScanCompleteCycles",       K::Check,  1069, kScanCompleteCycles};
-constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kAux025};
-constexpr SeriesVoc vHiRes    {"m_bHighResolutionADC",        K::Check,  1111, kHiRes05};
-constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kQcm025};
-constexpr SeriesVoc vSwap     {"m_bSwapElectrode1And2",       K::Check,  1063, kSwap};
+constexpr SeriesVoc vAux      = AuxRecordingBox(kAux025);
+constexpr SeriesVoc vHiRes    = HighResBox(kHiRes05);
+constexpr SeriesVoc vQcm      = QcmBox(kQcm025);
+constexpr SeriesVoc vSwap     = SwapBox(kSwap);
 constexpr SeriesVoc vEnFinal  {"m_bEnableFinalE",             K::Check,  1461, kEnableFinalE};
 
 // Option boxes with the label of their class.

@@ -58,6 +58,15 @@ inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0,
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 // clang-format on
 
+// The option boxes of the step and scan families: one member and control each, the caption
+// the family's template gives it.
+constexpr SeriesVoc AuxRecordingBox(const char* label) {
+    return {"m_bAuxiliarySignalRecording", K::Check, 1062, label};
+}
+constexpr SeriesVoc QcmBox(const char* label) { return {"m_bQCMOn", K::Check, 1113, label}; }
+constexpr SeriesVoc SwapBox(const char* label) { return {"m_bSwapElectrode1And2", K::Check, 1063, label}; }
+constexpr SeriesVoc HighResBox(const char* label) { return {"m_bHighResolutionADC", K::Check, 1111, label}; }
+
 // ---- electrode blocks ----
 
 // The head of an electrode block's exchange: `on` switches, then `n` each of the words, the
