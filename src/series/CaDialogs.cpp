@@ -53,12 +53,8 @@ constexpr auto O31Tail = B::AcGainPairs(M);
 constexpr std::array<SeriesRange, 10> Ranges(double e, int steps, double width, double siLo,
                                              double siHi, double el = 0) {
     const double p = el ? el : e;
-    return Join(std::array<SeriesRange, 6>{{{"m_fInitE", -e, e},
-                                            {"m_fHighE", -e, e},
-                                            {"m_fLowE", -e, e},
-                                            {"m_fE2Potential", -p, p},
-                                            {"m_fElectrodePotential", -p, p},
-                                            {"m_fE2to8", -p, p}}},
+    return Join(Within(e, {"m_fInitE", "m_fHighE", "m_fLowE"}),
+                Within(p, {"m_fE2Potential", "m_fElectrodePotential", "m_fE2to8"}),
                 StepRanges(steps, width, siLo, siHi));
 }
 

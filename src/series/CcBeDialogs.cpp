@@ -35,10 +35,8 @@ constexpr SeriesOrd CList[]   = {{&vSensitivityList}};
 constexpr std::array<SeriesRange, 8> CcRanges(double e, int steps, double width, double siLo,
                                               double siHi, double el = 0) {
     const double p = el ? el : e;
-    return Join(std::array<SeriesRange, 4>{{{"m_fInitE", -e, e},
-                                            {"m_fFinalE", -e, e},
-                                            {"m_fElectrodePotential", -p, p},
-                                            {"m_fE2to8", -p, p}}},
+    return Join(Within(e, {"m_fInitE", "m_fFinalE"}),
+                Within(p, {"m_fElectrodePotential", "m_fE2to8"}),
                 StepRanges(steps, width, siLo, siHi));
 }
 

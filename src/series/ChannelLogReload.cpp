@@ -149,10 +149,11 @@ constexpr uint64_t kChannelLogLimit = uint64_t(1) << 30;
 
 // Parameter rows 14 to 23, in the log's order.
 using Entry = CEcDoc::ChannelEntry;
-constexpr float Entry::*kRows14To23[] = {&Entry::SampleInterval, &Entry::HoldSampleInterval,
-                                         &Entry::PulseSampleInterval, &Entry::Current,
-                                         &Entry::AnodicCurrent, &Entry::HighE, &Entry::LowE,
-                                         &Entry::ScanRate, &Entry::HighEHoldTime, &Entry::LowEHoldTime};
+constexpr float Entry::*kRows14To23[] = {
+    &Entry::SampleInterval, &Entry::HoldSampleInterval, &Entry::PulseSampleInterval,
+    &Entry::Current,        &Entry::AnodicCurrent,      &Entry::HighE,
+    &Entry::LowE,           &Entry::ScanRate,           &Entry::HighEHoldTime,
+    &Entry::LowEHoldTime};
 
 void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
     CEcDoc::ChannelEntry& e = doc.m_channels[c];

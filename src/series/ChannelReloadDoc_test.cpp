@@ -101,11 +101,12 @@ TEST_F(ChannelReload, EachParameterRowFillsItsField) {
     const struct {
         int row;
         float E::*field;
-    } kScalars[] = {{0, &E::InitE},           {1, &E::FinalE},          {14, &E::SampleInterval},
-                    {15, &E::HoldSampleInterval}, {16, &E::PulseSampleInterval}, {17, &E::Current},
-                    {18, &E::AnodicCurrent},  {19, &E::HighE},          {20, &E::LowE},
-                    {21, &E::ScanRate},       {22, &E::HighEHoldTime},  {23, &E::LowEHoldTime},
-                    {36, &E::InitPN},         {37, &E::SweepSegments}};
+    } kScalars[] = {  // clang-format off
+        {0, &E::InitE},            {1, &E::FinalE},           {14, &E::SampleInterval},
+        {15, &E::HoldSampleInterval}, {16, &E::PulseSampleInterval}, {17, &E::Current},
+        {18, &E::AnodicCurrent},   {19, &E::HighE},           {20, &E::LowE},
+        {21, &E::ScanRate},        {22, &E::HighEHoldTime},   {23, &E::LowEHoldTime},
+        {36, &E::InitPN},          {37, &E::SweepSegments}};  // clang-format on
     for (const auto& s : kScalars) EXPECT_EQ(e.*s.field, float(s.row) + 0.5f) << "row " << s.row;
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(e.StepE[i], float(2 + i) + 0.5f);

@@ -76,18 +76,13 @@ constexpr SeriesOrd O2602C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vIni
 constexpr std::array<SeriesRange, 12> Ranges(int segments, double e, double el, double diff,
                                              double siLo, double siHi, double rateHi,
                                              double rateLo = 0.000001) {
-    return {{{"m_iSweepSegments", 1, double(segments)},
-             {"m_fInitE", -e, e},
-             {"m_fHighE", -e, e},
-             {"m_fLowE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fElectrodePotential", -el, el},
-             {"m_fE2to8", -el, el},
-             {"m_fE2Potential", -el, el},
-             {"m_fDifferentialE", -diff, diff},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fScanRate", rateLo, rateHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(Rows({{"m_iSweepSegments", 1, double(segments)}}),
+                Within(e, {"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE"}),
+                Within(el, {"m_fElectrodePotential", "m_fE2to8", "m_fE2Potential"}),
+                Rows({{"m_fDifferentialE", -diff, diff},
+                      {"m_fSampleInterval", siLo, siHi},
+                      {"m_fScanRate", rateLo, rateHi},
+                      {"m_fQuietTime", 0, 100000}}));
 }
 
 // clang-format off

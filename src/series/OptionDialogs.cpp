@@ -97,7 +97,8 @@ COption27::COption27() : Dialog(430, "Graph Options") {
     // Printer and screen show the same five parts of a graph, each under its own ids.
     const auto parts = [&](const char* frame, const std::array<int, 5>& ids,
                            const std::array<int*, 5>& members) {
-        static constexpr const char* kParts[5] = {"A&xis", "&Baseline", "H&eader", "Para&m", "&Result"};
+        static constexpr const char* kParts[5] = {"A&xis", "&Baseline", "H&eader", "Para&m",
+                                                  "&Result"};
         for (int i = 0; i < 5; ++i) AddCheck(kParts[i], ids[i], members[i], o++).group = frame;
     };
     // The X and Y axes offer the same four boxes.
@@ -106,9 +107,11 @@ COption27::COption27() : Dialog(430, "Graph Options") {
         static constexpr const char* kBoxes[4] = {" &Freeze:", " &Grid", " &Invert", " &Title:"};
         for (int i = 0; i < 4; ++i) AddCheck(axis + kBoxes[i], ids[i], members[i], o++);
     };
-    parts(prn, {246, 268, 247, 248, 249}, {&m_bPrnAxis, &m_bPrnBaseline, &m_bPrnHeader, &m_bPrnParam, &m_bPrnResult});
+    parts(prn, {246, 268, 247, 248, 249},
+          {&m_bPrnAxis, &m_bPrnBaseline, &m_bPrnHeader, &m_bPrnParam, &m_bPrnResult});
     AddCheck("E &vs Reference Electrode", 483, &m_bEvsRef, o++);
-    parts(scr, {241, 267, 242, 243, 244}, {&m_bScrAxis, &m_bScrBaseline, &m_bScrHeader, &m_bScrParam, &m_bScrResult});
+    parts(scr, {241, 267, 242, 243, 244},
+          {&m_bScrAxis, &m_bScrBaseline, &m_bScrHeader, &m_bScrParam, &m_bScrResult});
     axisChecks("X", {253, 245, 251, 259}, {&m_bXFreeze, &m_bXGrid, &m_bXInvert, &m_bXTitle});
     axisChecks("Y", {256, 250, 252, 261}, {&m_bYFreeze, &m_bYGrid, &m_bYInvert, &m_bYTitle});
     AddFloat("Electr&ode Area:", 520, &m_fElectrodeArea, o++);
@@ -118,16 +121,19 @@ COption27::COption27() : Dialog(430, "Graph Options") {
     AddText("&Note:", 281, &m_strNote, o++).maxChars = 256;
     AddText("Ref. Ele&ctrode:", 484, &m_strRefElectrode, o++).maxChars = 32;
     // Each axis: its freeze range, scale, title and unit.
-    const auto axisEdits = [&](const std::string& axis, const std::array<int, 5>& ids, float* freezeTo,
-                               float* freezeFrom, float* scale, std::string* title, std::string* unit) {
+    const auto axisEdits = [&](const std::string& axis, const std::array<int, 5>& ids,
+                               float* freezeTo, float* freezeFrom, float* scale, std::string* title,
+                               std::string* unit) {
         AddFloat(axis + " freeze T&o:", ids[0], freezeTo, o++);
         AddFloat(axis + " freeze from", ids[1], freezeFrom, o++);
         AddFloat(axis + " &Scale:", ids[2], scale, o++, 0.1, 1);
         AddText(axis + " title", ids[3], title, o++).maxChars = 60;
         AddText(axis + " Unit:", ids[4], unit, o++).maxChars = 10;
     };
-    axisEdits("X", {255, 254, 263, 260, 498}, &m_fXFreezeTo, &m_fXFreezeFrom, &m_fXScale, &m_strXTitle, &m_strXUnit);
-    axisEdits("Y", {258, 257, 264, 262, 499}, &m_fYFreezeTo, &m_fYFreezeFrom, &m_fYScale, &m_strYTitle, &m_strYUnit);
+    axisEdits("X", {255, 254, 263, 260, 498}, &m_fXFreezeTo, &m_fXFreezeFrom, &m_fXScale,
+              &m_strXTitle, &m_strXUnit);
+    axisEdits("Y", {258, 257, 264, 262, 499}, &m_fYFreezeTo, &m_fYFreezeFrom, &m_fYScale,
+              &m_strYTitle, &m_strYUnit);
     AddCheck("C&urrent Density", 530, &m_bCurrentDensity, o++);
     for (int c = 0; c < 8; ++c) {
         ControlDef& d = AddCheck("Ch " + std::to_string(c + 1), kChannelIds[c], &m_bChannel[c], o++);

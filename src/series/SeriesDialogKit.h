@@ -63,9 +63,15 @@ inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", 
 constexpr SeriesVoc AuxRecordingBox(const char* label) {
     return {"m_bAuxiliarySignalRecording", K::Check, 1062, label};
 }
-constexpr SeriesVoc QcmBox(const char* label) { return {"m_bQCMOn", K::Check, 1113, label}; }
-constexpr SeriesVoc SwapBox(const char* label) { return {"m_bSwapElectrode1And2", K::Check, 1063, label}; }
-constexpr SeriesVoc HighResBox(const char* label) { return {"m_bHighResolutionADC", K::Check, 1111, label}; }
+constexpr SeriesVoc QcmBox(const char* label) {
+    return {"m_bQCMOn", K::Check, 1113, label};
+}
+constexpr SeriesVoc SwapBox(const char* label) {
+    return {"m_bSwapElectrode1And2", K::Check, 1063, label};
+}
+constexpr SeriesVoc HighResBox(const char* label) {
+    return {"m_bHighResolutionADC", K::Check, 1111, label};
+}
 
 // ---- electrode blocks ----
 
@@ -95,6 +101,22 @@ constexpr std::array<SeriesRange, (N + ...)> Join(const std::array<SeriesRange, 
     std::array<SeriesRange, (N + ...)> out{};
     std::size_t at = 0;
     ((std::copy(parts.begin(), parts.end(), out.begin() + at), at += N), ...);
+    return out;
+}
+
+// The members' ranges -e to e, in this order.
+template <std::size_t N>
+constexpr std::array<SeriesRange, N> Within(double e, const char* const (&members)[N]) {
+    std::array<SeriesRange, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = {members[i], -e, e};
+    return out;
+}
+
+// Ranges written out, to join with others.
+template <std::size_t N>
+constexpr std::array<SeriesRange, N> Rows(const SeriesRange (&rows)[N]) {
+    std::array<SeriesRange, N> out{};
+    std::copy(rows, rows + N, out.begin());
     return out;
 }
 

@@ -98,41 +98,30 @@ constexpr auto S31Tail = B::AcGainPairs(S);
 // The potentials, step 1's time apart from the others, the sample interval; the second
 // electrode where a class has one.
 constexpr std::array<SeriesRange, 8> MpsRanges(double e, double time1Lo, double siLo, double siHi) {
-    return {{{"m_iCycles", 1, 10000},
-             {"m_fInitE", -e, e},
-             {"m_fStepE", -e, e},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fStepTime", 0, 10000},
-             {"m_fStepTime", time1Lo, 10000, 0},
-             {"m_fStepSI", siLo, siHi},
-             {"m_fE2", -10, 10}}};
+    return Join(Rows({{"m_iCycles", 1, 10000}}), Within(e, {"m_fInitE", "m_fStepE"}),
+                Rows({{"m_fQuietTime", 0, 100000},
+                      {"m_fStepTime", 0, 10000},
+                      {"m_fStepTime", time1Lo, 10000, 0},
+                      {"m_fStepSI", siLo, siHi},
+                      {"m_fE2", -10, 10}}));
 }
 constexpr std::array<SeriesRange, 9> MultiRanges(double e, double elec, double siLo) {
-    return {{{"m_iCycles", 1, 10000},
-             {"m_fInitE", -e, e},
-             {"m_fStepE", -e, e},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fStepTime", 0, 10000},
-             {"m_fStepSI", siLo, 1},
-             {"m_fElecE", -elec, elec},
-             {"m_fAllE", -elec, elec},
-             {"m_fE2", -10, 10}}};
+    return Join(
+        Rows({{"m_iCycles", 1, 10000}}), Within(e, {"m_fInitE", "m_fStepE"}),
+        Rows({{"m_fQuietTime", 0, 100000}, {"m_fStepTime", 0, 10000}, {"m_fStepSI", siLo, 1}}),
+        Within(elec, {"m_fElecE", "m_fAllE"}), Rows({{"m_fE2", -10, 10}}));
 }
 // The sequence potentials, Init E (narrower in some series), rates and intervals.
 constexpr std::array<SeriesRange, 12> SsfRanges(double e, double initE, double rateHi, double stepSiLo,
                                                 double elec) {
-    return {{{"m_fSweepFinalE", -e, e},
-             {"m_fSweepInitE", -e, e},
-             {"m_fStepE", -e, e},
-             {"m_fStepTime", 0, 10000},
-             {"m_fSweepScanRate", 0.0001, rateHi},
-             {"m_fInitE", -initE, initE},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fStepSI", stepSiLo, 1},
-             {"m_fSweepSI", 0.001, 0.05},
-             {"m_fElecE", -elec, elec},
-             {"m_fAllE", -elec, elec},
-             {"m_fE2", -10, 10}}};
+    return Join(Within(e, {"m_fSweepFinalE", "m_fSweepInitE", "m_fStepE"}),
+                Rows({{"m_fStepTime", 0, 10000},
+                      {"m_fSweepScanRate", 0.0001, rateHi},
+                      {"m_fInitE", -initE, initE},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fStepSI", stepSiLo, 1},
+                      {"m_fSweepSI", 0.001, 0.05}}),
+                Within(elec, {"m_fElecE", "m_fAllE"}), Rows({{"m_fE2", -10, 10}}));
 }
 
 // clang-format off
