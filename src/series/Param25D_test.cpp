@@ -6,8 +6,11 @@
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
+
+using namespace SeriesTestKit;
 
 TEST(Param25D, SnapRaisesToTheNextDecadeOutsideATenthOfAPercent) {
     using R = CParam25D;
@@ -160,81 +163,43 @@ TEST_F(Param25DTest, MicrosecondFloorOnTheChronoamperometryInterval) {
     EXPECT_EQ(ui.boxes[0].text, "Minimum sample interval 1e-6 sec.");
 }
 
-using Field = std::pair<const char*, float>;
-
-float* F(CParam25D& p, const std::string& n) {
-    const size_t b = n.find('[');
-    const int e = b == std::string::npos ? 0 : std::stoi(n.substr(b + 1));
-    return RefOf(p).F(n.substr(0, b).c_str(), e);
+std::vector<std::string> W(std::initializer_list<int> codes) {
+    return WarningTexts(SeriesText::kWarnings25D, codes);
 }
 
-// {technique, data length, fields set} -> {fields expected, warning codes in order}.
+// {technique, fields set, data length} -> {fields expected, warning texts in order}.
 TEST(Param25DChecks, WorkedCases) {
-    struct Case {
-        const char* what;
-        int technique;
-        int dataLength;
-        std::vector<Field> set;
-        std::vector<Field> want;
-        std::vector<int> codes;
-    };
     // clang-format off
-    const Case cases[] = {
-        {"CV flat window above init", 0, 65536, {{"m_fInitE", 0}, {"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}}, {{"m_fLowE", 0}, {"m_fInitialScanPolarity", 1}}, {}},
-        {"CV flat window below init", 0, 65536, {{"m_fInitE", 0}, {"m_fHighE", -0.5f}, {"m_fLowE", -0.5f}}, {{"m_fHighE", 0}, {"m_fInitialScanPolarity", 0}}, {}},
-        {"CV one segment", 0, 65536, {{"m_fSweepSegments", 1}, {"m_fNoOfCycles", 1}, {"m_bEnableFinalE", 1}}, {{"m_bEnableFinalE", 0}}, {}},
-        {"CV last segment dropped", 0, 65536, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fFinalE", -0.495f}, {"m_bEnableFinalE", 1}}, {{"m_fSweepSegments", 1}, {"m_fNoOfCycles", 1}, {"m_bEnableFinalE", 0}}, {}},
-        {"CV last segment kept", 0, 65536, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fFinalE", -0.48f}, {"m_bEnableFinalE", 1}}, {{"m_fSweepSegments", 2}, {"m_bEnableFinalE", 1}}, {}},
-        {"CV 0.0003 slow", 0, 65536, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}}, {{"m_fSampleInterval", 0.0005f}}, {}},
-        {"CV 0.0003 fast", 0, 65536, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.1f}}, {{"m_fSampleInterval", 0.001f}}, {21}},
-        {"CV 0.0015", 0, 65536, {{"m_fSampleInterval", 0.0015f}}, {{"m_fSampleInterval", 0.001f}}, {}},
-        {"CV 0.0016", 0, 65536, {{"m_fSampleInterval", 0.0016f}}, {{"m_fSampleInterval", 0.002f}}, {}},
-        {"CV 7 V at 0.0003", 0, 65536, {{"m_fHighE", 3.5f}, {"m_fLowE", -3.5f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.0003f}}, {{"m_fSampleInterval", 0.001f}}, {22}},
-        {"CV 7 V at 0.00008", 0, 65536, {{"m_fHighE", 3.5f}, {"m_fLowE", -3.5f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.00008f}}, {{"m_fSampleInterval", 0.0002f}}, {23}},
-        {"CV aux with auto interval", 0, 65536, {{"m_bAuxiliarySignalRecording", 1}, {"m_fSampleInterval", 0.0005f}}, {{"m_fSampleInterval", 0.001f}}, {24}},
-        {"CV aux switches electrode 2 off first", 0, 65536, {{"m_bAuxiliarySignalRecording", 1}, {"m_bE2Scan", 1}, {"m_fScanRate", 200}}, {{"m_bE2Scan", 0}, {"m_fScanRate", 200}}, {}},
-        {"CV two channels 200 V/s", 0, 65536, {{"m_bE2Scan", 1}, {"m_fScanRate", 200}}, {{"m_fScanRate", 100}}, {1}},
-        {"CA two channels 1e-5 s", 4, 65536, {{"m_bE2On", 1}, {"m_fSampleInterval", 1e-5f}}, {{"m_fSampleInterval", 2e-5f}}, {12}},
-        {"ACV two channels 2000 Hz", 9, 65536, {{"m_bE2Scan", 1}, {"m_fFrequency", 2000}}, {{"m_fFrequency", 1000}}, {14}},
-        {"SWV diff scan 30 kHz", 8, 65536, {{"m_bE2DiffScan", 1}, {"m_fFrequency", 30000}}, {{"m_fFrequency", 25000}}, {13}},
-        {"CA 0.00255 s", 4, 65536, {{"m_fPulseWidth", 0.00255f}}, {{"m_fPulseWidth", 0.0025f}}, {}},
-        {"CA 0.0123 s", 4, 65536, {{"m_fPulseWidth", 0.0123f}}, {{"m_fPulseWidth", 0.012f}}, {}},
-        {"CA 150.7 s", 4, 65536, {{"m_fPulseWidth", 150.7f}}, {{"m_fPulseWidth", 150}}, {}},
-        {"BE storage and preelectrolysis", 12, 65536, {{"m_fSampleInterval", 0.015f}, {"m_fPreelectrolysisTime", 2.5f}}, {{"m_fSampleInterval", 0.01f}, {"m_fPreelectrolysisTime", 2}}, {}},
-        {"BE preelectrolysis 2.6", 12, 65536, {{"m_fPreelectrolysisTime", 2.6f}}, {{"m_fPreelectrolysisTime", 3}}, {}},
-        {"i-t interval a tenth of the run", 11, 65536, {{"m_fRunTime", 10}, {"m_fSampleInterval", 2}}, {{"m_fSampleInterval", 1}}, {}},
-        {"DPV width and sampling", 6, 65536, {{"m_fPulsePeriod", 0.2f}, {"m_fPulseWidth", 0.15f}, {"m_fSamplingWidth", 0.1f}}, {{"m_fPulseWidth", 0.1f}, {"m_fSamplingWidth", 0.05f}}, {}},
-        {"SSF electrode 2 at 8 V/s", 27, 65536, {{"m_bE2On", 1}, {"m_fSweepScanRate[2]", 8}}, {{"m_fSweepScanRate[2]", 5}}, {}},
-        {"SSTEP cycles within the data length", 31, 1000, {{"m_fStepTime[1]", 1}, {"m_fSweepScanRate[1]", 0.1f}, {"m_fStepTime[3]", 1}, {"m_fSweepScanRate[3]", 0.1f}, {"m_fNoOfCycles", 900}}, {{"m_fNoOfCycles", 500}}, {}},
+    const CheckCase cases[] = {
+        {"CV flat window above init", 0, {{"m_fInitE", 0}, {"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}}, {{"m_fLowE", 0}, {"m_fInitialScanPolarity", 1}}, {}},
+        {"CV flat window below init", 0, {{"m_fInitE", 0}, {"m_fHighE", -0.5f}, {"m_fLowE", -0.5f}}, {{"m_fHighE", 0}, {"m_fInitialScanPolarity", 0}}, {}},
+        {"CV one segment", 0, {{"m_fSweepSegments", 1}, {"m_fNoOfCycles", 1}, {"m_bEnableFinalE", 1}}, {{"m_bEnableFinalE", 0}}, {}},
+        {"CV last segment dropped", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fFinalE", -0.495f}, {"m_bEnableFinalE", 1}}, {{"m_fSweepSegments", 1}, {"m_fNoOfCycles", 1}, {"m_bEnableFinalE", 0}}, {}},
+        {"CV last segment kept", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fFinalE", -0.48f}, {"m_bEnableFinalE", 1}}, {{"m_fSweepSegments", 2}, {"m_bEnableFinalE", 1}}, {}},
+        {"CV 0.0003 slow", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}}, {{"m_fSampleInterval", 0.0005f}}, {}},
+        {"CV 0.0003 fast", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.1f}}, {{"m_fSampleInterval", 0.001f}}, W({21})},
+        {"CV 0.0015", 0, {{"m_fSampleInterval", 0.0015f}}, {{"m_fSampleInterval", 0.001f}}, {}},
+        {"CV 0.0016", 0, {{"m_fSampleInterval", 0.0016f}}, {{"m_fSampleInterval", 0.002f}}, {}},
+        {"CV 7 V at 0.0003", 0, {{"m_fHighE", 3.5f}, {"m_fLowE", -3.5f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.0003f}}, {{"m_fSampleInterval", 0.001f}}, W({22})},
+        {"CV 7 V at 0.00008", 0, {{"m_fHighE", 3.5f}, {"m_fLowE", -3.5f}, {"m_fScanRate", 0.001f}, {"m_fSampleInterval", 0.00008f}}, {{"m_fSampleInterval", 0.0002f}}, W({23})},
+        {"CV aux with auto interval", 0, {{"m_bAuxiliarySignalRecording", 1}, {"m_fSampleInterval", 0.0005f}}, {{"m_fSampleInterval", 0.001f}}, W({24})},
+        {"CV aux switches electrode 2 off first", 0, {{"m_bAuxiliarySignalRecording", 1}, {"m_bE2Scan", 1}, {"m_fScanRate", 200}}, {{"m_bE2Scan", 0}, {"m_fScanRate", 200}}, {}},
+        {"CV two channels 200 V/s", 0, {{"m_bE2Scan", 1}, {"m_fScanRate", 200}}, {{"m_fScanRate", 100}}, W({1})},
+        {"CA two channels 1e-5 s", 4, {{"m_bE2On", 1}, {"m_fSampleInterval", 1e-5f}}, {{"m_fSampleInterval", 2e-5f}}, W({12})},
+        {"ACV two channels 2000 Hz", 9, {{"m_bE2Scan", 1}, {"m_fFrequency", 2000}}, {{"m_fFrequency", 1000}}, W({14})},
+        {"SWV diff scan 30 kHz", 8, {{"m_bE2DiffScan", 1}, {"m_fFrequency", 30000}}, {{"m_fFrequency", 25000}}, W({13})},
+        {"CA 0.00255 s", 4, {{"m_fPulseWidth", 0.00255f}}, {{"m_fPulseWidth", 0.0025f}}, {}},
+        {"CA 0.0123 s", 4, {{"m_fPulseWidth", 0.0123f}}, {{"m_fPulseWidth", 0.012f}}, {}},
+        {"CA 150.7 s", 4, {{"m_fPulseWidth", 150.7f}}, {{"m_fPulseWidth", 150}}, {}},
+        {"BE storage and preelectrolysis", 12, {{"m_fSampleInterval", 0.015f}, {"m_fPreelectrolysisTime", 2.5f}}, {{"m_fSampleInterval", 0.01f}, {"m_fPreelectrolysisTime", 2}}, {}},
+        {"BE preelectrolysis 2.6", 12, {{"m_fPreelectrolysisTime", 2.6f}}, {{"m_fPreelectrolysisTime", 3}}, {}},
+        {"i-t interval a tenth of the run", 11, {{"m_fRunTime", 10}, {"m_fSampleInterval", 2}}, {{"m_fSampleInterval", 1}}, {}},
+        {"DPV width and sampling", 6, {{"m_fPulsePeriod", 0.2f}, {"m_fPulseWidth", 0.15f}, {"m_fSamplingWidth", 0.1f}}, {{"m_fPulseWidth", 0.1f}, {"m_fSamplingWidth", 0.05f}}, {}},
+        {"SSF electrode 2 at 8 V/s", 27, {{"m_bE2On", 1}, {"m_fSweepScanRate[2]", 8}}, {{"m_fSweepScanRate[2]", 5}}, {}},
+        {"SSTEP cycles within the data length", 31, {{"m_fStepTime[1]", 1}, {"m_fSweepScanRate[1]", 0.1f}, {"m_fStepTime[3]", 1}, {"m_fSweepScanRate[3]", 0.1f}, {"m_fNoOfCycles", 900}}, {{"m_fNoOfCycles", 500}}, {}, {.dataLength = 1000}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        ScriptedUi ui;
-        g_nDataLength = c.dataLength;
-        CParam25D p;
-        p.m_iTechnique = c.technique;
-        for (const auto& [name, v] : c.set) {
-            if (float* f = F(p, name)) *f = v;
-            if (int* i = RefOf(p).I(name)) *i = int(v);
-        }
-        p.CheckParams();
-        for (const auto& [name, v] : c.want) {
-            if (int* i = RefOf(p).I(name)) {
-                EXPECT_EQ(*i, int(v)) << c.what << ": " << name;
-                continue;
-            }
-            ASSERT_TRUE(F(p, name)) << name;
-            EXPECT_FLOAT_EQ(*F(p, name), v) << c.what << ": " << name;
-        }
-        std::vector<std::string> want;
-        for (int code : c.codes) {
-            for (const RecordWarning& w : SeriesText::kWarnings25D) {
-                if (w.code == code) want.push_back(w.text);
-            }
-        }
-        EXPECT_EQ(ui.Texts(), want) << c.what;
-    }
-    ResetGlobalsForTests();
+    ExpectChecks<CParam25D>(cases, Match::Float, nullptr, {.dataLength = 65536});
 }
 
 // Twelve 100 s steps at 1 ms: 1.2 million points within the 262120 the fast link buffers.

@@ -5,8 +5,11 @@
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
+
+using namespace SeriesTestKit;
 
 TEST(Param26B, SnapKeepsTheChargeEntriesOfChronocoulometryOnly) {
     using R = CParam26B;
@@ -119,32 +122,21 @@ TEST_F(Param26BTest, IdWithoutADialogStillChecks) {
     EXPECT_EQ(p.m_fSensitivity2, 3e-6f);
 }
 
-using Field = std::pair<const char*, float>;
-
-float* F(CParam26B& p, const std::string& n) {
-    const size_t b = n.find('[');
-    const int e = b == std::string::npos ? 0 : std::stoi(n.substr(b + 1));
-    return RefOf(p).F(n.substr(0, b).c_str(), e);
+std::vector<std::string> W(std::initializer_list<int> codes) {
+    return WarningTexts(SeriesText::kWarnings26B, codes);
 }
 
-// {technique, fields set} -> {fields expected, warning codes in order}.
+// {technique, fields set} -> {fields expected, warning texts in order}.
 TEST(Param26BChecks, WorkedCases) {
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<Field> set;
-        std::vector<Field> want;
-        std::vector<int> codes;
-    };
     // clang-format off
-    const Case cases[] = {
+    const CheckCase cases[] = {
         {"CV high below init", 0, {{"m_fInitE", 0.5f}, {"m_fHighE", 0.2f}, {"m_fLowE", -0.2f}, {"m_fInitialScanPolarity", 1}}, {{"m_fHighE", 0.5f}, {"m_fInitialScanPolarity", 0}}, {}},
         {"CV init inside keeps the polarity", 0, {{"m_fInitE", 0.2f}, {"m_fHighE", 1}, {"m_fLowE", -0.2f}, {"m_fInitialScanPolarity", 1}}, {{"m_fInitialScanPolarity", 1}}, {}},
         {"LSV window", 1, {{"m_fInitE", 0.4f}, {"m_fFinalE", -0.2f}}, {{"m_fHighE", 0.4f}, {"m_fLowE", -0.2f}, {"m_fInitialScanPolarity", 0}}, {}},
         {"CV 0.0003", 0, {{"m_fSampleInterval", 0.0003f}}, {{"m_fSampleInterval", 0.0005f}}, {}},
         {"CV 0.0024", 0, {{"m_fSampleInterval", 0.0024f}}, {{"m_fSampleInterval", 0.002f}}, {}},
         {"CV 0.00252", 0, {{"m_fSampleInterval", 0.00252f}}, {{"m_fSampleInterval", 0.003f}}, {}},
-        {"CV two channels 50 V/s", 0, {{"m_bE2Scan", 1}, {"m_fScanRate", 50}}, {{"m_fScanRate", 20}}, {1}},
+        {"CV two channels 50 V/s", 0, {{"m_bE2Scan", 1}, {"m_fScanRate", 50}}, {{"m_fScanRate", 20}}, W({1})},
         {"CV two channels 20 V/s", 0, {{"m_bE2Scan", 1}, {"m_fScanRate", 20}}, {{"m_fScanRate", 20}}, {}},
         {"CA 150.7 s", 4, {{"m_fPulseWidth", 150.7f}}, {{"m_fPulseWidth", 150}}, {}},
         {"CA 0.01523 s", 4, {{"m_fPulseWidth", 0.01523f}}, {{"m_fPulseWidth", 0.015f}}, {}},
@@ -154,35 +146,15 @@ TEST(Param26BChecks, WorkedCases) {
         {"IMPT 100 Hz", 17, {{"m_fFrequency", 100}, {"m_fSampleInterval", 1}, {"m_fRunTime", 30}}, {{"m_fSampleInterval", 5}, {"m_fRunTime", 50}}, {}},
         {"IMPT 1 Hz", 17, {{"m_fFrequency", 1}, {"m_fCycles", 10}, {"m_fSampleInterval", 3}}, {{"m_fSampleInterval", 10}}, {}},
         {"IMPT at 0 Hz", 17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 3}, {"m_fRunTime", 100}}, {{"m_fSampleInterval", 3}, {"m_fRunTime", 100}}, {}},
-        {"SECM Y too short", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 1.5f}, {"m_fIncrDist", 1}}, {{"m_fIncrDist", 2}}, {3}},
+        {"SECM Y too short", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 1.5f}, {"m_fIncrDist", 1}}, {{"m_fIncrDist", 2}}, W({3})},
         {"SECM zero increment ends", 23, {{"m_fXDistance", 1000}, {"m_fIncrDist", 0}}, {{"m_fIncrDist", 0}}, {}},
-        {"PSC zero distance", 25, {{"m_fXDistance", 0}}, {{"m_fXDistance", 1}}, {4}},
+        {"PSC zero distance", 25, {{"m_fXDistance", 0}}, {{"m_fXDistance", 1}}, W({4})},
         {"DPV period 0.2, width 0.15", 6, {{"m_fPulsePeriod", 0.2f}, {"m_fPulseWidth", 0.15f}}, {{"m_fPulseWidth", 0.1f}, {"m_fSamplingWidth", 0.1f / 3}, {"m_fPulsePeriod", 0.2f}}, {}},
         {"DPV sampling replaced", 6, {{"m_fPulsePeriod", 0.05f}, {"m_fPulseWidth", 0.02f}, {"m_fSamplingWidth", 0.015f}}, {{"m_fSamplingWidth", 0.02f / 3}, {"m_fPulsePeriod", 0.05f}}, {}},
         {"TPA zero increment keeps the polarity", 19, {{"m_fIncrE", 0}, {"m_fInitE", 0.5f}, {"m_fFinalE", 0}}, {{"m_fInitialScanPolarity", 0}}, {}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        ScriptedUi ui;
-        CParam26B p;
-        p.m_iTechnique = c.technique;
-        for (const auto& [name, v] : c.set) {
-            if (float* f = F(p, name)) *f = v;
-            if (int* i = RefOf(p).I(name)) *i = int(v);
-        }
-        p.CheckParams();
-        for (const auto& [name, v] : c.want) {
-            ASSERT_TRUE(F(p, name)) << name;
-            EXPECT_FLOAT_EQ(*F(p, name), v) << c.what << ": " << name;
-        }
-        std::vector<std::string> want;
-        for (int code : c.codes) {
-            for (const RecordWarning& w : SeriesText::kWarnings26B) {
-                if (w.code == code) want.push_back(w.text);
-            }
-        }
-        EXPECT_EQ(ui.Texts(), want) << c.what;
-    }
+    ExpectChecks<CParam26B>(cases);
 }
 
 TEST(Param26BChecks, ProbeModesAndTheSecondChannel) {

@@ -9,8 +9,11 @@
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
+
+using namespace SeriesTestKit;
 
 using Param26DTest = RecordTest<CParam26D>;
 
@@ -259,53 +262,13 @@ TEST_F(Param26DTest, WarningTextsPerCode) {
 
 namespace {
 
-struct Settings {
-    int dataLength = 131072;
-    int baud = 0;
-    int textInterval = 1;
-};
-
 class Param26DChecks : public ::testing::Test {
 protected:
     void TearDown() override { ResetGlobalsForTests(); }
-    static void Apply(const Settings& s) {
-        g_nDataLength = s.dataLength;
-        g_iBaud = s.baud;
-        g_nTextPointInterval = s.textInterval;
-    }
 };
-
-using Field = std::pair<const char*, float>;
-
-void SetFields(CParam26D& p, std::initializer_list<Field> fields) {
-    for (const auto& [name, v] : fields) {
-        const std::string n = name;
-        const size_t bracket = n.find('[');
-        const std::string base = n.substr(0, bracket);
-        const int e = bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1));
-        if (float* f = RefOf(p).F(base.c_str(), e)) *f = v;
-        if (int* i = RefOf(p).I(base.c_str(), e)) *i = int(v);
-    }
-}
-double FieldOf(CParam26D& p, const std::string& n) {
-    const size_t bracket = n.find('[');
-    const std::string base = n.substr(0, bracket);
-    const int e = bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1));
-    if (float* f = RefOf(p).F(base.c_str(), e)) return *f;
-    if (int* i = RefOf(p).I(base.c_str(), e)) return *i;
-    return -999;
-}
 
 // {technique, fields set, settings} -> {fields expected, box texts in order}.
 TEST_F(Param26DChecks, WorkedCases) {
-    struct Case {
-        const char* what;
-        int technique;
-        std::initializer_list<Field> set;
-        Settings settings;
-        std::initializer_list<Field> want;
-        std::vector<std::string> boxes;
-    };
     const std::string w15 =
         "The max freq for galvanostatic impedance is 10000 Hz. Automatically changed to 10000 Hz.";
     const std::string w22 =
@@ -322,66 +285,56 @@ TEST_F(Param26DChecks, WorkedCases) {
     const std::string aliasing =
         "Sample frequency is less than twice of signal frequency. Aliasing will occur.";
     // clang-format off
-    const Case cases[] = {
-        {"CV point window opens towards Init E", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}, {"m_fInitE", 0}}, {}, {{"m_fLowE", 0}, {"m_fHighE", 0.5f}, {"m_fInitialScanPolarity", 1}}, {}},
-        {"CV inverted limits swap, polarity kept", 0, {{"m_fHighE", 0.2f}, {"m_fLowE", 0.8f}, {"m_fInitE", 0.5f}, {"m_fInitialScanPolarity", 0}}, {}, {{"m_fHighE", 0.8f}, {"m_fLowE", 0.2f}, {"m_fInitialScanPolarity", 0}}, {}},
-        {"CV final E on the last vertex drops a segment", 0, {{"m_fHighE", 1}, {"m_fLowE", 0}, {"m_fInitE", 0}, {"m_fInitialScanPolarity", 1}, {"m_fNoOfCycles", 2}, {"m_fSweepSegments", 2}, {"m_bEnableFinalE", 1}, {"m_fFinalE", 1}}, {}, {{"m_fNoOfCycles", 1}, {"m_fSweepSegments", 1}, {"m_bEnableFinalE", 0}}, {}},
-        {"LSV window from Init and Final", 1, {{"m_fInitE", 0.2f}, {"m_fFinalE", -0.3f}}, {}, {{"m_fHighE", 0.2f}, {"m_fLowE", -0.3f}, {"m_fInitialScanPolarity", 0}}, {}},
-        {"CV 0.0003 V onto the ladder", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 1}}, {}, {{"m_fSampleInterval", 0.0005f}}, {}},
-        {"CV 0.0005 V over an 8 V window", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 4}, {"m_fLowE", -4}}, {}, {{"m_fSampleInterval", 0.001f}}, {w22}},
-        {"CV 0.0015 V", 0, {{"m_fSampleInterval", 0.0015f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {}, {{"m_fSampleInterval", 0.001f}}, {}},
-        {"CV 0.00152 V", 0, {{"m_fSampleInterval", 0.00152f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {}, {{"m_fSampleInterval", 0.002f}}, {}},
-        {"CV swap of one electrode above 6.25 V/s", 0, {{"m_bSwapElectrode1And2", 1}, {"m_fScanRate", 7}, {"m_fHighE", 1}}, {}, {{"m_bSwapElectrode1And2", 0}}, {"Electrode swap works if scan rate is less than 6.25V/s for single channel measurements."}},
-        {"CA width chain", 4, {{"m_fPulseWidth", 0.00312f}}, {}, {{"m_fPulseWidth", 0.003f}}, {}},
-        {"CP aux clears the hold times", 15, {{"m_bAuxiliarySignalRecording", 1}}, {}, {{"m_fStepTime[2]", 0}, {"m_fStepTime[3]", 0}, {"m_fStepTime[1]", 100}}, {}},
-        {"IMP galvanostatic 100 kHz", 14, {{"m_iImpedanceMode", 2}, {"m_fHighFrequency", 100000}, {"m_fLowFrequency", 100000}}, {}, {{"m_fHighFrequency", 10000}, {"m_fLowFrequency", 1000}}, {w15}},
-        {"IMPT cycle time", 17, {{"m_fFrequency", 5}, {"m_fAvrgCycles[5]", 3}, {"m_fSampleInterval", 0.5f}}, {}, {{"m_fSampleInterval", 1}}, {"Sample interval is adjusted to 1 sec."}},
-        {"IMPT above 1000 Hz", 17, {{"m_fFrequency", 2000}, {"m_fSampleInterval", 0.5f}}, {}, {{"m_fSampleInterval", 2}}, {"When frequency above 1000 Hz, minimum sample interval is 2 sec."}},
-        {"SECM increment doubles, Y too short", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {}, {{"m_fIncrDist", 2}}, {w3}},
-        {"PSC zero distance", 25, {{"m_fXDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {}, {{"m_fXDistance", 1}}, {w4}},
-        {"PSC Z constant current on the 2620", 25, {{"m_fXDistance", 10}, {"m_iModel", 2620}, {"m_iScanDirection", 2}, {"m_iSecmMode", 4}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {}, {{"m_iSecmMode", 0}}, {"No constant current mode for Z scan. Automatically change to Amperometric mode."}},
-        {"probe speed 1500 um/s", 23, {{"m_fXDistance", 100}, {"m_fYDistance", 100}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0.001f}}, {}, {{"m_fIncrTime", 0.008f}}, {w19}},
-        {"STEP budget", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", 100}, {"m_fStepTime[1]", 100}, {"m_fStepTime[2]", 100}, {"m_fStepTime[3]", 100}, {"m_fStepTime[4]", 100}, {"m_fStepTime[5]", 100}, {"m_fStepTime2[0]", 100}, {"m_fStepTime2[1]", 100}, {"m_fStepTime2[2]", 100}, {"m_fStepTime2[3]", 100}, {"m_fStepTime2[4]", 100}, {"m_fStepTime2[5]", 100}}, {}, {{"m_fSampleInterval", 0.008f}}, {w20}},
-        {"STEP budget off with text interval 2234", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}}, {131072, 0, 2234}, {{"m_fSampleInterval", 0.001f}}, {}},
-        {"PITT within 16 bits", 46, {{"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}, {"m_fSampleInterval", 0.1f}}, {}, {{"m_fSampleInterval", 0.2f}, {"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}}, {}},
-        {"ACTB long data length", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 100}}, {524288, 0, 1}, {{"m_fSampleInterval", 0.002f}}, {longData}},
-        {"ACTB aliasing", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 300}}, {524288, 0, 1}, {{"m_fSampleInterval", 0.002f}}, {longData, aliasing}},
-        {"SSTEP cycles within the data length", 31, {{"m_fStepTime[1]", 1}, {"m_fSweepScanRate[1]", 0.5f}, {"m_fStepTime[3]", 1}, {"m_fSweepScanRate[3]", 0.5f}, {"m_fNoOfCycles", 100000}}, {131072, 0, 1}, {{"m_fNoOfCycles", 65536}}, {"Invalid technique ID = 31.\n\nPlease report this error to the QEL developers."}},
+    const CheckCase cases[] = {
+        {"CV point window opens towards Init E", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}, {"m_fInitE", 0}}, {{"m_fLowE", 0}, {"m_fHighE", 0.5f}, {"m_fInitialScanPolarity", 1}}, {}},
+        {"CV inverted limits swap, polarity kept", 0, {{"m_fHighE", 0.2f}, {"m_fLowE", 0.8f}, {"m_fInitE", 0.5f}, {"m_fInitialScanPolarity", 0}}, {{"m_fHighE", 0.8f}, {"m_fLowE", 0.2f}, {"m_fInitialScanPolarity", 0}}, {}},
+        {"CV final E on the last vertex drops a segment", 0, {{"m_fHighE", 1}, {"m_fLowE", 0}, {"m_fInitE", 0}, {"m_fInitialScanPolarity", 1}, {"m_fNoOfCycles", 2}, {"m_fSweepSegments", 2}, {"m_bEnableFinalE", 1}, {"m_fFinalE", 1}}, {{"m_fNoOfCycles", 1}, {"m_fSweepSegments", 1}, {"m_bEnableFinalE", 0}}, {}},
+        {"LSV window from Init and Final", 1, {{"m_fInitE", 0.2f}, {"m_fFinalE", -0.3f}}, {{"m_fHighE", 0.2f}, {"m_fLowE", -0.3f}, {"m_fInitialScanPolarity", 0}}, {}},
+        {"CV 0.0003 V onto the ladder", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.0005f}}, {}},
+        {"CV 0.0005 V over an 8 V window", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 4}, {"m_fLowE", -4}}, {{"m_fSampleInterval", 0.001f}}, {w22}},
+        {"CV 0.0015 V", 0, {{"m_fSampleInterval", 0.0015f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.001f}}, {}},
+        {"CV 0.00152 V", 0, {{"m_fSampleInterval", 0.00152f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.002f}}, {}},
+        {"CV swap of one electrode above 6.25 V/s", 0, {{"m_bSwapElectrode1And2", 1}, {"m_fScanRate", 7}, {"m_fHighE", 1}}, {{"m_bSwapElectrode1And2", 0}}, {"Electrode swap works if scan rate is less than 6.25V/s for single channel measurements."}},
+        {"CA width chain", 4, {{"m_fPulseWidth", 0.00312f}}, {{"m_fPulseWidth", 0.003f}}, {}},
+        {"CP aux clears the hold times", 15, {{"m_bAuxiliarySignalRecording", 1}}, {{"m_fStepTime[2]", 0}, {"m_fStepTime[3]", 0}, {"m_fStepTime[1]", 100}}, {}},
+        {"IMP galvanostatic 100 kHz", 14, {{"m_iImpedanceMode", 2}, {"m_fHighFrequency", 100000}, {"m_fLowFrequency", 100000}}, {{"m_fHighFrequency", 10000}, {"m_fLowFrequency", 1000}}, {w15}},
+        {"IMPT cycle time", 17, {{"m_fFrequency", 5}, {"m_fAvrgCycles[5]", 3}, {"m_fSampleInterval", 0.5f}}, {{"m_fSampleInterval", 1}}, {"Sample interval is adjusted to 1 sec."}},
+        {"IMPT above 1000 Hz", 17, {{"m_fFrequency", 2000}, {"m_fSampleInterval", 0.5f}}, {{"m_fSampleInterval", 2}}, {"When frequency above 1000 Hz, minimum sample interval is 2 sec."}},
+        {"SECM increment doubles, Y too short", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {{"m_fIncrDist", 2}}, {w3}},
+        {"PSC zero distance", 25, {{"m_fXDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {{"m_fXDistance", 1}}, {w4}},
+        {"PSC Z constant current on the 2620", 25, {{"m_fXDistance", 10}, {"m_iModel", 2620}, {"m_iScanDirection", 2}, {"m_iSecmMode", 4}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {{"m_iSecmMode", 0}}, {"No constant current mode for Z scan. Automatically change to Amperometric mode."}},
+        {"probe speed 1500 um/s", 23, {{"m_fXDistance", 100}, {"m_fYDistance", 100}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0.001f}}, {{"m_fIncrTime", 0.008f}}, {w19}},
+        {"STEP budget", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", 100}, {"m_fStepTime[1]", 100}, {"m_fStepTime[2]", 100}, {"m_fStepTime[3]", 100}, {"m_fStepTime[4]", 100}, {"m_fStepTime[5]", 100}, {"m_fStepTime2[0]", 100}, {"m_fStepTime2[1]", 100}, {"m_fStepTime2[2]", 100}, {"m_fStepTime2[3]", 100}, {"m_fStepTime2[4]", 100}, {"m_fStepTime2[5]", 100}}, {{"m_fSampleInterval", 0.008f}}, {w20}},
+        {"STEP budget off with text interval 2234", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}}, {{"m_fSampleInterval", 0.001f}}, {}, {.textInterval = 2234}},
+        {"PITT within 16 bits", 46, {{"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}, {"m_fSampleInterval", 0.1f}}, {{"m_fSampleInterval", 0.2f}, {"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}}, {}},
+        {"ACTB long data length", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 100}}, {{"m_fSampleInterval", 0.002f}}, {longData}, {.dataLength = 524288}},
+        {"ACTB aliasing", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 300}}, {{"m_fSampleInterval", 0.002f}}, {longData, aliasing}, {.dataLength = 524288}},
+        {"SSTEP cycles within the data length", 31, {{"m_fStepTime[1]", 1}, {"m_fSweepScanRate[1]", 0.5f}, {"m_fStepTime[3]", 1}, {"m_fSweepScanRate[3]", 0.5f}, {"m_fNoOfCycles", 100000}}, {{"m_fNoOfCycles", 65536}}, {"Invalid technique ID = 31.\n\nPlease report this error to the QEL developers."}},
         // The loops end when a divisor is zero or a value is not finite: nothing changes.
-        {"SECM zero increment", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 1000}, {"m_fIncrDist", 0}, {"m_fIncrTime", 1}}, {}, {{"m_fIncrDist", 0}}, {}},
-        {"probe zero increment time", 25, {{"m_fXDistance", 10}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0}}, {}, {{"m_fIncrTime", 0}}, {}},
-        {"STEP zero interval", 29, {{"m_fSampleInterval", 0}, {"m_fNoOfCycles", 1}}, {}, {{"m_fSampleInterval", 0}}, {}},
-        {"STEP infinite step time", 29, {{"m_fSampleInterval", 0.01f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", INFINITY}}, {}, {{"m_fSampleInterval", 0.01f}}, {}},
-        {"PITT zero interval", 46, {{"m_fSampleInterval", 0}}, {}, {{"m_fSampleInterval", 0}, {"m_fStepTime[0]", 100}}, {}},
-        {"ACTB zero interval", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0}, {"m_fFrequency", 0}}, {}, {{"m_fSampleInterval", 0}}, {}},
-        {"IMPT at 0 Hz", 17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 0.5f}}, {}, {{"m_fSampleInterval", 0.5f}}, {}},
+        {"SECM zero increment", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 1000}, {"m_fIncrDist", 0}, {"m_fIncrTime", 1}}, {{"m_fIncrDist", 0}}, {}},
+        {"probe zero increment time", 25, {{"m_fXDistance", 10}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0}}, {{"m_fIncrTime", 0}}, {}},
+        {"STEP zero interval", 29, {{"m_fSampleInterval", 0}, {"m_fNoOfCycles", 1}}, {{"m_fSampleInterval", 0}}, {}},
+        {"STEP infinite step time", 29, {{"m_fSampleInterval", 0.01f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", INFINITY}}, {{"m_fSampleInterval", 0.01f}}, {}},
+        {"PITT zero interval", 46, {{"m_fSampleInterval", 0}}, {{"m_fSampleInterval", 0}, {"m_fStepTime[0]", 100}}, {}},
+        {"ACTB zero interval", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0}, {"m_fFrequency", 0}}, {{"m_fSampleInterval", 0}}, {}},
+        {"IMPT at 0 Hz", 17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 0.5f}}, {{"m_fSampleInterval", 0.5f}}, {}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        Apply(c.settings);
-        ScriptedUi ui;
-        CParam26D p;
-        p.m_iTechnique = c.technique;
-        SetFields(p, c.set);
-        if (c.technique == TechniqueId::SpecialStep) {
-            p.EditTechniqueParams();  // an id without a dialog still runs the checks
+    // An id without a dialog still runs the checks.
+    const auto run = [](CParam26D& p) {
+        if (p.m_iTechnique == TechniqueId::SpecialStep) {
+            p.EditTechniqueParams();
         } else {
             p.CheckParams();
         }
-        for (const auto& [name, v] : c.want)
-            EXPECT_FLOAT_EQ(float(FieldOf(p, name)), v) << c.what << ": " << name;
-        EXPECT_EQ(ui.Texts(), c.boxes) << c.what;
-    }
+    };
+    ExpectChecks<CParam26D>(cases, Match::Float, run, {131072, 0, 1});
 }
 
 // Every code the dispatch and the checks raise has its text.
 TEST_F(Param26DChecks, RaisedCodesHaveTexts) {
-    for (int code : {18, 20, 19, 2, 3, 4, 8, 10, 11, 14, 15, 17, 21, 22, 23, 24, 26, 27}) {
-        bool found = false;
-        for (const RecordWarning& w : SeriesText::kWarnings26D)
-            found = found || (w.code == code && *w.text);
-        EXPECT_TRUE(found) << code;
-    }
+    ExpectWarningTexts(SeriesText::kWarnings26D,
+                       {18, 20, 19, 2, 3, 4, 8, 10, 11, 14, 15, 17, 21, 22, 23, 24, 26, 27});
 }
 
 }  // namespace
