@@ -129,7 +129,8 @@ struct CheckCase {
     std::vector<Field> want;
     std::vector<std::string> boxes;
     Globals globals = {};
-    int beeps = -1;  // -1: not counted
+    int beeps = -1;                 // -1: not counted
+    const char* caption = nullptr;  // every box's caption; null: not compared
 };
 
 // Each case on a fresh record through its check (or `run`), under `base` and then the case's
@@ -157,6 +158,11 @@ void ExpectChecks(std::span<const CheckCase> cases, Match m = Match::Float,
         if (c.beeps >= 0) {
             EXPECT_EQ(ui.beeps.size(), size_t(c.beeps)) << c.what;
         }
+        for (const ScriptedUi::Box& b : ui.boxes) {
+            if (c.caption) {
+                EXPECT_EQ(b.caption, c.caption) << c.what;
+            }
+        }
     }
     if (touched) ResetGlobalsForTests();
 }
@@ -179,6 +185,7 @@ struct DialogCase {
     std::vector<Field> want;
     const char* shown = nullptr;  // null: not compared
     bool cancel = false;
+    int created = -1;  // dialogs created; -1: not compared
     int result = -1;  // -1: 0 after Cancel, 1 after OK
 };
 
@@ -199,6 +206,9 @@ void ExpectDialogs(std::span<const DialogCase> cases, Match m = Match::Exact) {
         ASSERT_EQ(p.EditTechniqueParams(), result) << c.what;
         if (c.shown) {
             EXPECT_EQ(script.shownClass, c.shown) << c.what;
+        }
+        if (c.created >= 0) {
+            EXPECT_EQ(script.created, c.created) << c.what;
         }
         for (const Member& g : c.given) {
             const double v = script.given[{g.name, g.element}];
