@@ -13,11 +13,7 @@ namespace {
 
 using namespace SeriesTestKit;
 
-class Param28ATest : public RecordTest<CParam28A> {
-protected:
-    void SetUp() override { ResetGlobalsForTests(); }
-    void TearDown() override { ResetGlobalsForTests(); }
-};
+using Param28ATest = RecordGlobalsTest<CParam28A>;
 
 // The STEP point budget: {step times, cycles, interval, data length, fast link} -> {interval,
 // boxes}. The box has no beep.

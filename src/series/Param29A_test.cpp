@@ -11,11 +11,7 @@ namespace {
 
 using namespace SeriesTestKit;
 
-class Param29ATest : public RecordTest<CParam29A> {
-protected:
-    void SetUp() override { ResetGlobalsForTests(); }
-    void TearDown() override { ResetGlobalsForTests(); }
-};
+using Param29ATest = RecordGlobalsTest<CParam29A>;
 
 // The CV window: no clamp to Init E, the equal-limits rule, and the final-E segment drop.
 TEST_F(Param29ATest, CvWindowAndFinalE) {

@@ -9,6 +9,7 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 #include "techniques/RecordFields.h"
 #include "techniques/RecordRules.h"
@@ -119,6 +120,20 @@ struct Globals {
         if (textInterval) g_nTextPointInterval = *textInterval;
     }
     bool Any() const { return dataLength || baud || textInterval; }
+};
+
+// A record test that starts and ends with the default settings.
+template <class R>
+class RecordGlobalsTest : public RecordTest<R> {
+protected:
+    void SetUp() override {
+        RecordTest<R>::SetUp();
+        ResetGlobalsForTests();
+    }
+    void TearDown() override {
+        ResetGlobalsForTests();
+        RecordTest<R>::TearDown();
+    }
 };
 
 // {technique, fields set, settings} -> {fields expected, box texts in order}.
