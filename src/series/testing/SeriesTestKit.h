@@ -201,7 +201,9 @@ struct DialogCase {
     const char* shown = nullptr;  // null: not compared
     bool cancel = false;
     int created = -1;  // dialogs created; -1: not compared
-    int result = -1;  // -1: 0 after Cancel, 1 after OK
+    std::optional<std::vector<std::string>> boxes = {};  // the box texts, if compared
+    std::vector<std::string> hidden = {};                 // members the dialog was not given
+    int result = -1;                                      // -1: 0 after Cancel, 1 after OK
 };
 
 // Each case on a fresh record and script through its dialog; the recording dialogs of the
@@ -214,6 +216,8 @@ void ExpectDialogs(std::span<const DialogCase> cases, Match m = Match::Exact) {
         script = RecordingScript();
         if (c.cancel) script.end = RecordingScript::End::Cancel;
         for (const Member& r : c.returns) script.set.push_back({{r.name, r.element}, r.value});
+        std::optional<ScriptedUi> ui;
+        if (c.boxes) ui.emplace();
         R p;
         p.m_iTechnique = c.technique;
         SetFields(RefOf(p), c.set);
@@ -233,7 +237,11 @@ void ExpectDialogs(std::span<const DialogCase> cases, Match m = Match::Exact) {
                 EXPECT_EQ(v, g.value) << c.what << ": " << g.name << "[" << g.element << "]";
             }
         }
+        for (const std::string& h : c.hidden) EXPECT_EQ(script.given.count({h, 0}), 0u) << h;
         ExpectFields(RefOf(p), c.want, m, c.what);
+        if (ui) {
+            EXPECT_EQ(ui->Texts(), *c.boxes) << c.what;
+        }
     }
 }
 
