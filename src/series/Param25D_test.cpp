@@ -35,132 +35,68 @@ TEST(Param25D, SnapRaisesToTheNextDecadeOutsideATenthOfAPercent) {
 using Param25DTest = RecordTest<CParam25D>;
 
 TEST_F(Param25DTest, IdsWithoutADialogAreSilentAndStillCheck) {
+    std::vector<DialogCase> cases;
     for (int id : {14, 38, -1}) {
-        CParam25D p;
-        p.m_iTechnique = id;
-        p.m_iSensitivity = 6;
-        EXPECT_EQ(p.EditTechniqueParams(), 1) << id;
-        EXPECT_EQ(p.m_fSensitivity, 1e-9f) << id;
+        cases.push_back({"no dialog", id, {{"m_iSensitivity", 6}}, {}, {}, {{"m_fSensitivity", 1e-9f}}, nullptr,
+                         false, -1, std::vector<std::string>{}});
     }
-    EXPECT_TRUE(ui.boxes.empty());
+    ExpectDialogs<CParam25D>(cases);
 }
 
 TEST_F(Param25DTest, FlagsAroundTheSweepDialogs) {
-    struct Case {
-        const char* what;
-        int technique;
-        long long variant;
-        float rate, interval;
-        int autoSens, aux;  // as shown
+    const auto sweep = [](long long variant, float rate, float interval) {
+        return std::vector<Field>{{"m_pVariant", double(variant)},
+                                  {"m_fScanRate", rate},
+                                  {"m_fSampleInterval", interval},
+                                  {"m_bAutoSens", 1},
+                                  {"m_bAuxiliarySignalRecording", 1}};
     };
-    const Case cases[] = {
-        {"CV ratio 100 clears auto-sens", 0, 0, 0.1f, 0.001f, 0, 1},
-        {"CV at 0.3 V/s also clears aux", 0, 0, 0.3f, 0.001f, 0, 0},
-        {"LSV variant 2 ratio 8", 1, 1, 0.008f, 0.001f, 0, 1},
-        {"LSV variant 1 ratio 8 keeps", 1, 0, 0.008f, 0.001f, 1, 1},
-        {"LSV variant 1 at 0.2500005 keeps aux", 1, 0, 0.2500005f, 1, 1, 1},
-        {"CV at 0.2500005 clears aux", 0, 0, 0.2500005f, 1, 1, 0},
+    // As shown: automatic sensitivity, auxiliary recording.
+    const auto shown = [](int autoSens, int aux) {
+        return std::vector<Member>{{"m_bAutoSens", double(autoSens)}, {"m_bAuxiliarySignalRecording", double(aux)}};
     };
-    for (const Case& c : cases) {
-        script = RecordingScript();
-        CParam25D p;
-        p.m_iTechnique = c.technique;
-        p.m_pVariant = c.variant;
-        p.m_fScanRate = c.rate;
-        p.m_fSampleInterval = c.interval;
-        p.m_bAutoSens = p.m_bAuxiliarySignalRecording = 1;
-        ASSERT_EQ(p.EditTechniqueParams(), 1) << c.what;
-        EXPECT_EQ(Given("m_bAutoSens"), c.autoSens) << c.what;
-        EXPECT_EQ(Given("m_bAuxiliarySignalRecording"), c.aux) << c.what;
-    }
-    // The second LSV layout keeps a user's tick: after the dialog the limit is 10.001.
-    script = RecordingScript();
-    CParam25D lsv;
-    lsv.m_iTechnique = 1;
-    lsv.m_pVariant = 1;
-    lsv.m_fScanRate = 0.008f;
-    lsv.m_bAutoSens = 1;
-    script.set.push_back({{"m_bAutoSens", 0}, 1});
-    ASSERT_EQ(lsv.EditTechniqueParams(), 1);
-    EXPECT_EQ(lsv.m_bAutoSens, 1);
+    const DialogCase cases[] = {
+        {"CV ratio 100 clears auto-sens", 0, sweep(0, 0.1f, 0.001f), {}, shown(0, 1), {}},
+        {"CV at 0.3 V/s also clears aux", 0, sweep(0, 0.3f, 0.001f), {}, shown(0, 0), {}},
+        {"LSV variant 2 ratio 8", 1, sweep(1, 0.008f, 0.001f), {}, shown(0, 1), {}},
+        {"LSV variant 1 ratio 8 keeps", 1, sweep(0, 0.008f, 0.001f), {}, shown(1, 1), {}},
+        {"LSV variant 1 at 0.2500005 keeps aux", 1, sweep(0, 0.2500005f, 1), {}, shown(1, 1), {}},
+        {"CV at 0.2500005 clears aux", 0, sweep(0, 0.2500005f, 1), {}, shown(1, 0), {}},
+        // The second LSV layout keeps a user's tick: after the dialog the limit is 10.001.
+        {"LSV second layout keeps a tick", 1, {{"m_pVariant", 1}, {"m_fScanRate", 0.008f}, {"m_bAutoSens", 1}},
+         {{"m_bAutoSens", 1}}, {}, {{"m_bAutoSens", 1}}},
+    };
+    ExpectDialogs<CParam25D>(cases);
 }
 
 TEST_F(Param25DTest, CancelKeepsOnlyTheAdjustmentsBeforeTheDialog) {
-    script.end = RecordingScript::End::Cancel;
-    CParam25D psa;
-    psa.m_iTechnique = 16;
-    psa.m_fCathodicCurrent = -0.001f;
-    psa.m_fQuietTime = 2.05f;
-    EXPECT_EQ(psa.EditTechniqueParams(), 0);
-    EXPECT_EQ(psa.m_fCathodicCurrent, 0.001f);
-    EXPECT_EQ(psa.m_fQuietTime, 2.05f);
-    CParam25D ca;
-    ca.m_iTechnique = 4;
-    ca.m_fSampleInterval = 0.004f;
-    ca.m_bAuxiliarySignalRecording = 1;
-    EXPECT_EQ(ca.EditTechniqueParams(), 0);
-    EXPECT_EQ(ca.m_bAuxiliarySignalRecording, 0);
+    const DialogCase cases[] = {
+        {"PSA", 16, {{"m_fCathodicCurrent", -0.001f}, {"m_fQuietTime", 2.05f}}, {}, {},
+         {{"m_fCathodicCurrent", 0.001f}, {"m_fQuietTime", 2.05f}}, nullptr, true},
+        {"CA", 4, {{"m_fSampleInterval", 0.004f}, {"m_bAuxiliarySignalRecording", 1}}, {}, {},
+         {{"m_bAuxiliarySignalRecording", 0}}, nullptr, true},
+    };
+    ExpectDialogs<CParam25D>(cases);
 }
 
 TEST_F(Param25DTest, CountsScalesListsAndSecondSensitivity) {
-    CParam25D cv;
-    cv.m_fSweepSegments = 2.9f;
-    ASSERT_EQ(cv.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iSweepSegments"), 2);
-    EXPECT_EQ(cv.m_fSweepSegments, 2);
-    EXPECT_EQ(cv.m_fNoOfCycles, 2);
-
-    script = RecordingScript();
-    CParam25D hmv;
-    hmv.m_iTechnique = 13;
-    hmv.m_fFrequency = 3.7f;
-    hmv.m_fSweepSegments = 5;
-    ASSERT_EQ(hmv.EditTechniqueParams(), 1);
-    EXPECT_EQ(hmv.m_fFrequency, 3);
-    EXPECT_EQ(hmv.m_fSweepSegments, 5);
-    EXPECT_EQ(Given("m_iSensitivityList"), 0);
-
-    script = RecordingScript();
-    CParam25D it;
-    it.m_iTechnique = 11;
-    it.m_fSampleInterval = 0.02f;
-    it.m_fRunTime = 10;
-    script.set.push_back({{"m_iScalesDuringRun", 0}, 0});
-    ASSERT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iScalesDuringRun"), 2);
-    EXPECT_EQ(it.m_iScalesDuringRun, 1);
-    EXPECT_EQ(it.m_fSampleInterval2, it.m_fSampleInterval);
-
-    script = RecordingScript();
-    CParam25D ecn;  // the potential gain rides in the second sensitivity index
-    ecn.m_iTechnique = 37;
-    ecn.m_iSensitivity2 = 3;
-    ASSERT_EQ(ecn.EditTechniqueParams(), 1);
-    EXPECT_EQ(ecn.m_fSensitivity2, 1e-6f);
-
-    script = RecordingScript();
-    CParam25D cc;
-    cc.m_iTechnique = 5;
-    script.set.push_back({{"m_iSensitivity", 0}, 11});
-    ASSERT_EQ(cc.EditTechniqueParams(), 1);
-    EXPECT_EQ(cc.m_fSensitivity, 1e-7f);
-
-    script = RecordingScript();
-    CParam25D be;  // a single-class technique ignores the variant
-    be.m_iTechnique = 12;
-    be.m_pVariant = 1;
-    ASSERT_EQ(be.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CBe23C");
-}
-
-TEST_F(Param25DTest, MicrosecondFloorOnTheChronoamperometryInterval) {
-    CParam25D ca;
-    ca.m_iTechnique = 4;
-    script.set.push_back({{"m_fSampleInterval", 0}, 5e-7});
-    ASSERT_EQ(ca.EditTechniqueParams(), 1);
-    EXPECT_EQ(ca.m_fSampleInterval, 1e-6f);
-    ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_EQ(ui.boxes[0].text, "Minimum sample interval 1e-6 sec.");
+    const DialogCase cases[] = {
+        {"CV segments", 0, {{"m_fSweepSegments", 2.9f}}, {}, {{"m_iSweepSegments", 2}},
+         {{"m_fSweepSegments", 2}, {"m_fNoOfCycles", 2}}},
+        {"HMV", 13, {{"m_fFrequency", 3.7f}, {"m_fSweepSegments", 5}}, {}, {{"m_iSensitivityList", 0}},
+         {{"m_fFrequency", 3}, {"m_fSweepSegments", 5}}},
+        {"i-t", 11, {{"m_fSampleInterval", 0.02f}, {"m_fRunTime", 10}}, {{"m_iScalesDuringRun", 0}},
+         {{"m_iScalesDuringRun", 2}},
+         {{"m_iScalesDuringRun", 1}, {"m_fSampleInterval", 0.02f}, {"m_fSampleInterval2", 0.02f}}},
+        // The potential gain rides in the second sensitivity index.
+        {"ECN", 37, {{"m_iSensitivity2", 3}}, {}, {}, {{"m_fSensitivity2", 1e-6f}}},
+        {"CC", 5, {}, {{"m_iSensitivity", 11}}, {}, {{"m_fSensitivity", 1e-7f}}},
+        // A single-class technique ignores the variant.
+        {"BE", 12, {{"m_pVariant", 1}}, {}, {}, {}, "CBe23C"},
+        {"CA microsecond floor", 4, {}, {{"m_fSampleInterval", 5e-7}}, {}, {{"m_fSampleInterval", 1e-6f}}, nullptr,
+         false, -1, std::vector<std::string>{"Minimum sample interval 1e-6 sec."}},
+    };
+    ExpectDialogs<CParam25D>(cases);
 }
 
 std::vector<std::string> W(std::initializer_list<int> codes) {

@@ -29,97 +29,44 @@ TEST(Param26B, SnapKeepsTheChargeEntriesOfChronocoulometryOnly) {
 using Param26BTest = RecordTest<CParam26B>;
 
 TEST_F(Param26BTest, AuxiliaryFlagAroundTheTimeDialogs) {
-    struct Case {
-        const char* what;
-        int technique;
-        float interval;
-        int shown, stored;
+    const auto timed = [](float interval) {
+        return std::vector<Field>{{"m_fSampleInterval", interval}, {"m_bAuxiliarySignalRecording", 1}};
     };
-    const Case cases[] = {
-        {"CA at 2 ms: cleared before and after", 4, 0.002f, 0, 0},
-        {"i-t at 2 ms", 11, 0.002f, 0, 0},
-        {"CA at 5 ms keeps the tick", 4, 0.005f, 1, 1},
-        {"CP at 0.49995 ms: cleared before, a tick survives", 15, 0.00049995f, 0, 1},
+    const std::vector<Member> ticked{{"m_bAuxiliarySignalRecording", 1}};
+    const auto shown = [](int v) { return std::vector<Member>{{"m_bAuxiliarySignalRecording", double(v)}}; };
+    const auto stored = [](int v) { return std::vector<Field>{{"m_bAuxiliarySignalRecording", double(v)}}; };
+    const DialogCase cases[] = {
+        {"CA at 2 ms: cleared before and after", 4, timed(0.002f), ticked, shown(0), stored(0)},
+        {"i-t at 2 ms", 11, timed(0.002f), ticked, shown(0), stored(0)},
+        {"CA at 5 ms keeps the tick", 4, timed(0.005f), ticked, shown(1), stored(1)},
+        {"CP at 0.49995 ms: cleared before, a tick survives", 15, timed(0.00049995f), ticked, shown(0), stored(1)},
+        {"PSA Cancel keeps only the adjustments before the dialog", 16,
+         {{"m_fCathodicCurrent", -1e-5f}, {"m_fQuietTime", 2.05f}}, {}, {},
+         {{"m_fCathodicCurrent", 1e-5f}, {"m_fQuietTime", 2.05f}}, nullptr, true},
     };
-    for (const Case& c : cases) {
-        script = RecordingScript();
-        CParam26B p;
-        p.m_iTechnique = c.technique;
-        p.m_fSampleInterval = c.interval;
-        p.m_bAuxiliarySignalRecording = 1;
-        script.set.push_back({{"m_bAuxiliarySignalRecording", 0}, 1});
-        ASSERT_EQ(p.EditTechniqueParams(), 1) << c.what;
-        EXPECT_EQ(Given("m_bAuxiliarySignalRecording"), c.shown) << c.what;
-        EXPECT_EQ(p.m_bAuxiliarySignalRecording, c.stored) << c.what;
-    }
-}
-
-TEST_F(Param26BTest, CancelKeepsOnlyTheAdjustmentsBeforeTheDialog) {
-    script.end = RecordingScript::End::Cancel;
-    CParam26B p;
-    p.m_iTechnique = 16;
-    p.m_fCathodicCurrent = -1e-5f;
-    p.m_fQuietTime = 2.05f;
-    EXPECT_EQ(p.EditTechniqueParams(), 0);
-    EXPECT_EQ(p.m_fCathodicCurrent, 1e-5f);
-    EXPECT_EQ(p.m_fQuietTime, 2.05f);
+    ExpectDialogs<CParam26B>(cases);
 }
 
 TEST_F(Param26BTest, StepCountsAndClassesByVariant) {
-    CParam26B step;
-    step.m_iTechnique = 29;
-    step.m_fSweepSegments = 5;
-    step.m_fStepE2[0] = 0.7f;
-    script.set.push_back({{"m_iNoOfCycles", 0}, 3});
-    ASSERT_EQ(step.EditTechniqueParams(), 1);
-    EXPECT_FLOAT_EQ(float(Given("m_fStepE", 6)), 0.7f);
-    EXPECT_EQ(step.m_fNoOfCycles, 3);
-    EXPECT_EQ(step.m_fSweepSegments, 5);
-
-    for (const auto& [id, cls] :
-         {std::pair{5, "CCc26B"}, std::pair{27, "CSsf"}, std::pair{19, "CTpa2602B"}}) {
-        script = RecordingScript();
-        CParam26B p;
-        p.m_iTechnique = id;
-        p.m_pVariant = 1;
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(script.shownClass, cls);
-    }
-    EXPECT_EQ(Given("m_iSensitivityList"), 0);  // the second TPA form lists from 1e-3 A/V
-}
-
-TEST_F(Param26BTest, SweepStepSensitivityMovesThroughTheShownList) {
-    CParam26B p;
-    p.m_iTechnique = 27;
-    p.m_iSensitivity = 3;
-    script.set.push_back({{"m_iSensitivity", 0}, 5});
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iSensitivity"), 5);
-    EXPECT_EQ(p.m_iSensitivity, 3);
-    EXPECT_EQ(p.m_fSensitivity, 1e-6f);
-
-    script = RecordingScript();
-    script.set.push_back({{"m_iSensitivity", 0}, 0});  // 0.1 A/V is off this record's ladder
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(p.m_iSensitivity, 3);
-    EXPECT_EQ(p.m_fSensitivity, 1e-6f);
-}
-
-TEST_F(Param26BTest, IdWithoutADialogStillChecks) {
-    CParam26B p;
-    p.m_iTechnique = 14;
-    p.m_fLowFrequency = 5;
-    p.m_fHighFrequency = 5;
-    p.m_iSensitivity = 12;
-    p.m_iSensitivity2 = 12;
-    p.m_fSensitivity2 = 3e-6f;
-    EXPECT_EQ(p.EditTechniqueParams(), 1);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text,
-              "Invalid technique ID = 14.\n\nPlease report this error to the QEL developers.");
-    EXPECT_EQ(p.m_fHighFrequency, 100);
-    EXPECT_EQ(p.m_fSensitivity, 1e-8f);
-    EXPECT_EQ(p.m_fSensitivity2, 3e-6f);
+    const DialogCase cases[] = {
+        {"STEP", 29, {{"m_fSweepSegments", 5}, {"m_fStepE2[0]", 0.7f}}, {{"m_iNoOfCycles", 3}},
+         {{"m_fStepE", 0.7f, 6}}, {{"m_fNoOfCycles", 3}, {"m_fSweepSegments", 5}}},
+        {"CC second form", 5, {{"m_pVariant", 1}}, {}, {}, {}, "CCc26B"},
+        {"SSF second form", 27, {{"m_pVariant", 1}}, {}, {}, {}, "CSsf"},
+        // The second TPA form lists from 1e-3 A/V.
+        {"TPA second form", 19, {{"m_pVariant", 1}}, {}, {{"m_iSensitivityList", 0}}, {}, "CTpa2602B"},
+        {"sweep-step sensitivity through the shown list", 27, {{"m_iSensitivity", 3}}, {{"m_iSensitivity", 5}},
+         {{"m_iSensitivity", 5}}, {{"m_iSensitivity", 3}, {"m_fSensitivity", 1e-6f}}},
+        // 0.1 A/V is off this record's ladder.
+        {"sweep-step sensitivity off the ladder", 27, {{"m_iSensitivity", 3}}, {{"m_iSensitivity", 0}}, {},
+         {{"m_iSensitivity", 3}, {"m_fSensitivity", 1e-6f}}},
+        {"an id without a dialog still checks", 14,
+         {{"m_fLowFrequency", 5}, {"m_fHighFrequency", 5}, {"m_iSensitivity", 12}, {"m_iSensitivity2", 12},
+          {"m_fSensitivity2", 3e-6f}},
+         {}, {}, {{"m_fHighFrequency", 100}, {"m_fSensitivity", 1e-8f}, {"m_fSensitivity2", 3e-6f}}, nullptr, false,
+         -1, std::vector<std::string>{"Invalid technique ID = 14.\n\nPlease report this error to the QEL developers."}},
+    };
+    ExpectDialogs<CParam26B>(cases);
 }
 
 std::vector<std::string> W(std::initializer_list<int> codes) {

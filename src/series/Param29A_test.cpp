@@ -43,13 +43,13 @@ TEST_F(Param29ATest, CvWindowAndFinalE) {
 }
 
 TEST_F(Param29ATest, GridsAndTimings) {
+    const GridCase grids[] = {
+        {"SCV increment", 2, "m_fIncrE",
+         {{0.0003f, 0.0002f}, {0.0007f, 0.0005f}, {0.0015f, 0.001f}, {0.0001f, 0.0001f}, {0.0005f, 0.0005f},
+          {0.001f, 0.001f}}},
+    };
+    ExpectGrids<CParam29A>(grids);
     const CheckCase cases[] = {
-        {"SCV 0.0003", 2, {{"m_fIncrE", 0.0003f}}, {{"m_fIncrE", 0.0002f}}, {}},
-        {"SCV 0.0007", 2, {{"m_fIncrE", 0.0007f}}, {{"m_fIncrE", 0.0005f}}, {}},
-        {"SCV 0.0015", 2, {{"m_fIncrE", 0.0015f}}, {{"m_fIncrE", 0.001f}}, {}},
-        {"SCV 0.0001", 2, {{"m_fIncrE", 0.0001f}}, {{"m_fIncrE", 0.0001f}}, {}},
-        {"SCV 0.0005", 2, {{"m_fIncrE", 0.0005f}}, {{"m_fIncrE", 0.0005f}}, {}},
-        {"SCV 0.001", 2, {{"m_fIncrE", 0.001f}}, {{"m_fIncrE", 0.001f}}, {}},
         // CV and LSV put the pulse width on its grid only while Electrode 2 is idle.
         {"LSV width, electrode 2 idle", 1, {{"m_fPulseWidth", 150.7f}}, {{"m_fPulseWidth", 150}}, {}},
         {"LSV width, electrode 2 scanning", 1, {{"m_bElectrode2DiffScan", 1}, {"m_fPulseWidth", 150.7f}},

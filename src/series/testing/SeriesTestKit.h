@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -138,7 +139,7 @@ protected:
 
 // {technique, fields set, settings} -> {fields expected, box texts in order}.
 struct CheckCase {
-    const char* what;
+    std::string what;
     int technique;
     std::vector<Field> set;
     std::vector<Field> want;
@@ -182,6 +183,27 @@ void ExpectChecks(std::span<const CheckCase> cases, Match m = Match::Float,
     if (touched) ResetGlobalsForTests();
 }
 
+// One field through the check from each value in to the value out.
+struct GridCase {
+    std::string what;
+    int technique;
+    std::string field;
+    std::vector<std::pair<double, double>> inOut;
+};
+
+template <class R>
+void ExpectGrids(std::span<const GridCase> grids, Match m = Match::Float) {
+    std::vector<CheckCase> cases;
+    for (const GridCase& g : grids) {
+        for (const auto& [in, out] : g.inOut) {
+            std::ostringstream what;
+            what << g.what << " " << in;
+            cases.push_back({what.str(), g.technique, {{g.field, in}}, {{g.field, out}}, {}});
+        }
+    }
+    ExpectChecks<R>(cases, m);
+}
+
 // A dialog member (element) and its value.
 struct Member {
     const char* name;
@@ -192,7 +214,7 @@ struct Member {
 // {technique, record fields, what the dialog returns} -> {the result, the class shown, what
 // the dialog was given, the record's fields after}.
 struct DialogCase {
-    const char* what;
+    std::string what;
     int technique;
     std::vector<Field> set;
     std::vector<Member> returns;
