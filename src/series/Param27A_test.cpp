@@ -64,9 +64,7 @@ TEST_F(Param27ATest, ListsPresetsAndDefaults) {
         {"SHACV", 10, {}, {}, {{"m_bSecondHarmonic", 1}}, {}},
     };
     ExpectDialogs<CParam27A>(cases);
-    CParam27A w;
-    w.ShowWarning(7);
-    EXPECT_EQ(ui.boxes.back().text, "");
+    ExpectEmptyWarning<CParam27A>(7);
 }
 
 }  // namespace

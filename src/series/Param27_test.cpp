@@ -60,11 +60,7 @@ TEST_F(Param27Test, SnapsAndTheirEdges) {
         EXPECT_EQ(p.m_iSensIndex[5], c.index) << c.in;
         EXPECT_EQ(p.m_fSensitivity[5], c.out) << c.in;
     }
-    CParam27 p;
-    p.ShowWarning(7);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.boxes[0].caption, "Warning");
+    ExpectEmptyWarning<CParam27>(7);
 }
 
 // After-OK rules of the rows: clamps and the segment copy.

@@ -61,11 +61,7 @@ TEST_F(Param28BTest, SnapsAndEmptyWarning) {
                     {0, 4, 5e-14f, 4, 5e-14f},
                     {0, 4, 0.02f, 0, 0.2f}},
                    &R::m_iSensIndex, &R::m_fSensitivity, &R::SnapSensitivity);
-    CParam28B p;
-    p.ShowWarning(25);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.beeps.size(), 1u);
+    ExpectEmptyWarning<CParam28B>(25);
 }
 
 }  // namespace

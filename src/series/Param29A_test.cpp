@@ -80,11 +80,7 @@ TEST_F(Param29ATest, StepPointBudgetWarns) {
         {"1 s at 0.01", 29, steps(1, 0.01f), {{"m_fSampleInterval", 0.01f}}, {}, {.dataLength = 131072}, 0},
     };
     ExpectChecks<CParam29A>(cases);
-    CParam29A p;
-    p.ShowWarning(7);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.boxes[0].caption, "Warning");
+    ExpectEmptyWarning<CParam29A>(7);
 }
 
 TEST_F(Param29ATest, RadioGroupScalesAndSnaps) {

@@ -112,6 +112,17 @@ void ExpectWarningTexts(const Table& table, std::initializer_list<int> codes) {
     }
 }
 
+// A code without a text: an empty box under the records' caption, with a beep.
+template <class R>
+void ExpectEmptyWarning(int code) {
+    ScriptedUi ui;
+    R().ShowWarning(code);
+    ASSERT_EQ(ui.boxes.size(), 1u) << code;
+    EXPECT_EQ(ui.boxes[0].text, "") << code;
+    EXPECT_EQ(ui.boxes[0].caption, "Warning") << code;
+    EXPECT_EQ(ui.beeps.size(), 1u) << code;
+}
+
 // The link settings a check reads; what is not given stays as it is.
 struct Globals {
     std::optional<int> dataLength = {}, baud = {}, textInterval = {};
