@@ -105,31 +105,17 @@ TEST(Param26BChecks, WorkedCases) {
 }
 
 TEST(Param26BChecks, ProbeModesAndTheSecondChannel) {
-    ScriptedUi ui;
-    CParam26B psc;  // Z with constant current: amperometry, then i2 stays
-    psc.m_iTechnique = 25;
-    psc.m_fXDistance = 10;
-    psc.m_iScanDirection = 2;
-    psc.m_iSecmMode = 2;
-    psc.m_bI2On = 1;
-    psc.CheckParams();
-    EXPECT_EQ(psc.m_iSecmMode, 0);
-    EXPECT_EQ(psc.m_bI2On, 1);
-    CParam26B secm;  // potentiometry with i2: both off, high resolution on
-    secm.m_iTechnique = 23;
-    secm.m_iSecmMode = 1;
-    secm.m_bI2On = 1;
-    secm.m_fIncrDist = 1;
-    secm.m_fXDistance = secm.m_fYDistance = 10;
-    secm.CheckParams();
-    EXPECT_EQ(secm.m_bI2On, 0);
-    EXPECT_EQ(secm.m_bE2On, 0);
-    EXPECT_EQ(secm.m_bHighResolutionADC, 1);
-    EXPECT_EQ(
-        ui.Texts(),
-        (std::vector<std::string>{
-            "No constant current mode for Z scan. Automatically changed to Amperometric mode.",
-            "No 2nd channel available for potentiometric mode."}));
+    const CheckCase cases[] = {
+        {"Z with constant current: amperometry, then i2 stays", 25,
+         {{"m_fXDistance", 10}, {"m_iScanDirection", 2}, {"m_iSecmMode", 2}, {"m_bI2On", 1}},
+         {{"m_iSecmMode", 0}, {"m_bI2On", 1}},
+         {"No constant current mode for Z scan. Automatically changed to Amperometric mode."}},
+        {"potentiometry with i2: both off, high resolution on", 23,
+         {{"m_iSecmMode", 1}, {"m_bI2On", 1}, {"m_fIncrDist", 1}, {"m_fXDistance", 10}, {"m_fYDistance", 10}},
+         {{"m_bI2On", 0}, {"m_bE2On", 0}, {"m_bHighResolutionADC", 1}},
+         {"No 2nd channel available for potentiometric mode."}},
+    };
+    ExpectChecks<CParam26B>(cases, Match::Exact);
 }
 
 }  // namespace

@@ -227,16 +227,17 @@ struct Member {
 struct DialogCase {
     std::string what;
     int technique;
-    std::vector<Field> set;
-    std::vector<Member> returns;
-    std::vector<Member> given;
-    std::vector<Field> want;
+    std::vector<Field> set = {};
+    std::vector<Member> returns = {};
+    std::vector<Member> given = {};
+    std::vector<Field> want = {};
     const char* shown = nullptr;  // null: not compared
     bool cancel = false;
     int created = -1;  // dialogs created; -1: not compared
     std::optional<std::vector<std::string>> boxes = {};  // the box texts, if compared
     std::vector<std::string> hidden = {};                 // members the dialog was not given
     int result = -1;                                      // -1: 0 after Cancel, 1 after OK
+    int beeps = -1;                                       // with boxes; -1: not counted
 };
 
 // Each case on a fresh record and script through its dialog; the recording dialogs of the
@@ -274,6 +275,9 @@ void ExpectDialogs(std::span<const DialogCase> cases, Match m = Match::Exact) {
         ExpectFields(RefOf(p), c.want, m, c.what);
         if (ui) {
             EXPECT_EQ(ui->Texts(), *c.boxes) << c.what;
+            if (c.beeps >= 0) {
+                EXPECT_EQ(ui->beeps.size(), size_t(c.beeps)) << c.what;
+            }
         }
     }
 }
