@@ -134,6 +134,14 @@ struct Globals {
     bool Any() const { return dataLength || baud || textInterval; }
 };
 
+// A dialog test that starts and ends with the default settings, its boxes scripted.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetGlobalsForTests(); }
+    void TearDown() override { ResetGlobalsForTests(); }
+    ScriptedUi ui;
+};
+
 // A record test that starts and ends with the default settings.
 template <class R>
 class RecordGlobalsTest : public RecordTest<R> {
