@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
@@ -12,7 +10,6 @@
 
 namespace {
 
-using F = std::pair<const char*, float>;
 
 // The rules run between the numbers and the switches given to the dialog: the dialog shows
 // the cleared switches but the interval from before the raise.
@@ -81,49 +78,6 @@ TEST(Param23A, RulesBetweenNumbersAndSwitches) {
     m.SnapSensitivity();
     EXPECT_EQ(m.m_iSensitivity, 0);
     EXPECT_EQ(m.m_fSensitivityValue, 0.1f);
-}
-
-TEST(Param23A, CheckCases) {
-    ResetGlobalsForTests();
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<F> set, expect;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"interval 0.00155",   0, {{"m_fHighE", 1}, {"m_fSampleInterval", 0.00155f}}, {{"m_fSampleInterval", 0.002f}}},
-        {"interval 0.0003",    1, {{"m_fSampleInterval", 0.0003f}}, {{"m_fSampleInterval", 0.0005f}}},
-        {"interval 4e-7",      1, {{"m_fSampleInterval", 4e-7f}}, {{"m_fSampleInterval", 4e-7f}}},
-        {"SCV 0.0003",         2, {{"m_fIncrE", 0.0003f}}, {{"m_fIncrE", 0.0002f}}},
-        {"SCV 0.0025",         2, {{"m_fIncrE", 0.0025f}}, {{"m_fIncrE", 0.002f}}},
-        {"CA 0.00237",         4, {{"m_fPulseWidth", 0.00237f}}, {{"m_fPulseWidth", 0.0023f}}},
-        {"SHACV 37 Hz",       10, {{"m_fFrequency", 37}}, {{"m_fFrequency", 20}}},
-        {"IMPT 50 Hz",        17, {{"m_fFrequency", 50}, {"m_fSampleInterval", 3}}, {{"m_fSampleInterval", 5}}},
-        {"SSTEP narrowed",    31, {{"m_fStepTime", 0}}, {{"m_fNumberOfCycles", 65536}}},
-        {"quiet 2.37",         6, {{"m_fQuietTime", 2.37f}}, {{"m_fQuietTime", 2.3f}}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        CParam23A p;
-        RecordRef r = RefOf(p);
-        p.m_iTechnique = c.technique;
-        for (const auto& [name, v] : c.set) *r.F(name) = v;
-        if (c.technique == TechniqueId::SpecialStep) {
-            g_nDataLength = 131072;
-            p.m_fNumberOfCycles = 100000;
-            p.m_fStepTime[1] = 0.5f;
-            p.m_fSweepScanRate[1] = 0.498f;
-            p.m_fStepTime[3] = 1;
-            p.m_fSweepScanRate[3] = 0.5f;
-        }
-        p.CheckParams();
-        for (const auto& [name, v] : c.expect) EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
-        if (c.technique == TechniqueId::SpecialStep) {
-            EXPECT_FLOAT_EQ(p.m_fSweepScanRate[1], 0.495f);
-        }
-    }
-    ResetGlobalsForTests();
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "series/Param23B.h"
-#include "techniques/catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
@@ -12,7 +9,6 @@
 
 namespace {
 
-using F = std::pair<const char*, float>;
 using E = RecordingScript::End;
 
 TEST(Param23B, SwitchesAroundTheDialogs) {
@@ -64,51 +60,6 @@ TEST(Param23B, SwitchesAroundTheDialogs) {
     EXPECT_EQ(s.EditTechniqueParams(), 1);
     EXPECT_FLOAT_EQ(s.m_fSweepInitE[2], 0.3f);
     EXPECT_FLOAT_EQ(s.m_fSweepFinalE[2], 7);
-}
-
-TEST(Param23B, CheckCases) {
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<F> set, expect;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"IMP FT",              14, {{"m_bFT", 1}, {"m_fAmplitude", 2.5f}}, {{"m_fAmplitude", 2.25f}}},
-        {"IMP single freq",     14, {{"m_bFT", 0}, {"m_fAmplitude", 2.5f}}, {{"m_fAmplitude", 2.5f}}},
-        {"IMPT keeps run time", 17, {{"m_fFrequency", 1}, {"m_fSampleInterval", 3}, {"m_fRunTime", 50}}, {{"m_fSampleInterval", 10}, {"m_fRunTime", 50}}},
-        {"IMPT at 0 Hz ends",   17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 3}}, {{"m_fSampleInterval", 3}}},
-        {"SONIC current off",   36, {{"m_iBiasDCCurrent", 0}, {"m_fStepTime", 10}}, {{"m_fStepTime", 10}}},
-        {"SHACV keeps 37 Hz",   10, {{"m_fFrequency", 37}}, {{"m_fFrequency", 37}}},
-        {"CA width 0.0374",      4, {{"m_fPulseWidth", 0.0374f}}, {{"m_fPulseWidth", 0.037f}}},
-        {"CV interval 0.0015",   0, {{"m_fHighE", 1}, {"m_fSampleInterval", 0.0015f}}, {{"m_fSampleInterval", 0.001f}}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        CParam23B p;
-        RecordRef r = RefOf(p);
-        p.m_iTechnique = c.technique;
-        for (const auto& [name, v] : c.set) {
-            if (float* f = r.F(name)) *f = v;
-            if (int* i = r.I(name)) *i = int(v);
-        }
-        if (c.technique == TechniqueId::CpSonic) {
-            p.m_fStepTime[1] = 2;
-            p.m_fStepTime[2] = 5;
-        }
-        p.CheckParams();
-        for (const auto& [name, v] : c.expect) EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
-        if (c.technique == TechniqueId::CpSonic) {
-            EXPECT_FLOAT_EQ(p.m_fStepTime[2], 2);
-        }
-    }
-    CParam23B on;
-    on.m_iTechnique = 36;
-    on.m_iBiasDCCurrent = 1;
-    on.m_fStepTime[0] = 10;
-    on.m_fStepTime[2] = 5;
-    on.CheckParams();
-    EXPECT_FLOAT_EQ(on.m_fStepTime[2], 5);
 }
 
 TEST(Param23B, ChargeEntriesOfChronocoulometry) {

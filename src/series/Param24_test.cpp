@@ -1,9 +1,7 @@
 #include "series/Param24.h"
-#include "techniques/catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
@@ -82,37 +80,7 @@ TEST_F(Param24Test, ElectrodeTwoAndCounts) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST(Param24Checks, GridsAndSnaps) {
-    struct Case {
-        const char* what;
-        int technique;
-        const char* field;
-        float in, out;
-    };
-    const Case cases[] = {
-        {"CV interval 1.5 mV", 0, "m_fSampleInterval", 0.0015f, 0.001f},
-        {"CV interval 1.6 mV", 0, "m_fSampleInterval", 0.0016f, 0.002f},
-        {"CV interval below the grid keeps one step", 0, "m_fSampleInterval", 0.0004f, 0.001f},
-        {"ACV 37 Hz", 9, "m_fFrequency", 37, 20},
-        {"ACV 7000 Hz", 9, "m_fFrequency", 7000, 5000},
-        {"ACV 1.5 Hz", 10, "m_fFrequency", 1.5f, 1},
-        {"ACV 1.5 Hz: sample period at least 2 s", 10, "m_fStepPeriod", 0.2f, 2},
-        {"ACV 0.5 Hz stays", 9, "m_fFrequency", 0.5f, 0.5f},
-        {"ACV infinite frequency ends unchanged", 9, "m_fFrequency", INFINITY, INFINITY},
-        {"IMP 50/50 Hz: high up a decade, onto 1000", 14, "m_fHighFrequency", 50, 1000},
-        {"i-t run time down onto 1 ms", 11, "m_fRunTime", 10.0096f, 10.009f},
-        {"step potentials too", 3, "m_fStepE", -0.0005f, -0.001f},
-    };
-    for (const Case& c : cases) {
-        CParam24 p;
-        p.m_iTechnique = c.technique;
-        *RefOf(p).F(c.field) = c.in;
-        if (c.technique == TechniqueId::SecondHarmonicAcv) p.m_fFrequency = 1.5f;
-        if (c.technique == TechniqueId::Impedance) p.m_fLowFrequency = 50;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(*RefOf(p).F(c.field), c.out) << c.what;
-    }
-
+TEST(Param24Checks, Snaps) {
     struct Snap {
         float value;
         int index;

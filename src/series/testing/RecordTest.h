@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "app/Globals.h"
 #include "platform/ScriptedUi.h"
+#include "series/SeriesRecords.h"
 #include "series/testing/RecordingDialog.h"
 
 // The fixture of the record tests: stand-in dialogs for every class the record's rows name,
@@ -46,4 +51,84 @@ void ExpectSnaps(std::initializer_list<SnapCase> cases, int R::*index, float R::
         EXPECT_EQ(p.*index, c.wantIndex) << c.technique << " " << c.index << " " << c.value;
         EXPECT_EQ(p.*value, c.want) << c.technique << " " << c.index << " " << c.value;
     }
+}
+
+// A record's field reached by name: its values from element `from` on. `exact` compares a float
+// to the bit rather than within a few ulps.
+struct FieldValues {
+    const char* name;
+    std::vector<double> values;
+    bool exact = false;
+    int from = 0;
+};
+
+inline void SetFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
+    for (const FieldValues& f : fields) {
+        ASSERT_NE(r.Find(f.name), nullptr) << f.name;
+        for (size_t k = 0; k < f.values.size(); ++k) {
+            const int e = f.from + int(k);
+            if (float* p = r.F(f.name, e)) *p = float(f.values[k]);
+            if (int* p = r.I(f.name, e)) *p = int(f.values[k]);
+        }
+    }
+}
+
+inline void ExpectFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
+    for (const FieldValues& f : fields) {
+        for (size_t k = 0; k < f.values.size(); ++k) {
+            const int e = f.from + int(k);
+            if (const float* p = r.F(f.name, e)) {
+                if (f.exact) {
+                    EXPECT_EQ(*p, float(f.values[k])) << f.name << "[" << e << "]";
+                } else {
+                    EXPECT_FLOAT_EQ(*p, float(f.values[k])) << f.name << "[" << e << "]";
+                }
+            } else if (const int* q = r.I(f.name, e)) {
+                EXPECT_EQ(*q, int(f.values[k])) << f.name << "[" << e << "]";
+            } else {
+                ADD_FAILURE() << "no field " << f.name << "[" << e << "]";
+            }
+        }
+    }
+}
+
+// A record's check as a row: the record by class name, the fields set before CheckParams, the
+// fields expected after it, the boxes it shows in order, their caption (null: not compared) and
+// the beeps (-1: not counted). Each row starts from the globals of a fresh program, with the
+// data length and the fast link (g_iBaud) when given (-1: left as they are).
+struct CheckRow {
+    const char* record;
+    const char* what;
+    std::vector<FieldValues> set, expect;
+    std::vector<std::string> texts;
+    int beeps = -1;
+    int dataLength = -1, baud = -1;
+    const char* caption = nullptr;
+};
+
+inline void ExpectCheckRows(std::span<const CheckRow> rows) {
+    for (const CheckRow& row : rows) {
+        SCOPED_TRACE(std::string(row.record) + ": " + row.what);
+        ResetGlobalsForTests();
+        if (row.dataLength >= 0) g_nDataLength = row.dataLength;
+        if (row.baud >= 0) g_iBaud = row.baud;
+        const SeriesRecordClass* cls = FindSeriesRecordClass(row.record);
+        ASSERT_NE(cls, nullptr);
+        auto h = cls->make();
+        const RecordRef r = h->Ref();
+        SetFieldValues(r, row.set);
+        ScriptedUi ui;
+        h->Check();
+        ExpectFieldValues(r, row.expect);
+        EXPECT_EQ(ui.Texts(), row.texts);
+        for (const ScriptedUi::Box& b : ui.boxes) {
+            if (row.caption) {
+                EXPECT_EQ(b.caption, row.caption);
+            }
+        }
+        if (row.beeps >= 0) {
+            EXPECT_EQ(ui.beeps.size(), size_t(row.beeps));
+        }
+    }
+    ResetGlobalsForTests();
 }
