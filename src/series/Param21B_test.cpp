@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -46,18 +47,8 @@ TEST_F(Param21BTest, RulesBeforeTheDialogStayAfterCancel) {
 }
 
 TEST_F(Param21BTest, DecadesAndTheWarningTable) {
-    struct Case {
-        float value;
-        int index;
-        float snapped;
-    };
-    for (const Case& c : {Case{0.03f, 0, 0.1f}, Case{0.0100095f, 1, 0.01f}, Case{1e-13f, 4, 1e-13f}}) {
-        CParam21B p;
-        p.m_fSensitivityValue = c.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivityValue, c.snapped) << c.value;
-    }
+    // From a fresh record: technique 0 at index 4.
+    ExpectSensitivitySnaps<CParam21B>({{0, 4, 0.03f, 0, 0.1f}, {0, 4, 0.0100095f, 1, 0.01f}, {0, 4, 1e-13f, 4, 1e-13f}});
     CParam21B p;
     p.m_iTechnique = 99;
     p.m_iSensitivity = 12;

@@ -17,6 +17,7 @@
 #include "series/SeriesRecords.h"
 #include "series/SeriesRegistry.h"
 #include "series/VariantDialogs.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -133,27 +134,15 @@ TEST(Param21, SensitivityValueFollowsTheRecordIndex) {
 }
 
 TEST(Param21, SnapsUpTheLadder) {
-    struct Case {
-        float value;
-        int index;
-        float snapped;
-    };
-    const Case cases[] = {{0.03f, 1, 0.05f},    {0.05001f, 1, 0.05f}, {0.0501f, 0, 0.1f},
-                          {2e-12f, 32, 2e-12f}, {3e-6f, 13, 5e-6f},   {1.0005e-12f, 33, 1e-12f}};
-    for (const Case& c : cases) {
-        CParam21 p;
-        p.m_fSensitivityValue = c.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivityValue, c.snapped) << c.value;
-    }
-    for (float v : {4e-13f, 0.0f, -1.0f}) {
-        CParam21A p;
-        p.m_fSensitivityValue = v;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, 15) << v;
-        EXPECT_EQ(p.m_fSensitivityValue, v) << v;
-    }
+    // From a fresh record: technique 0 at index 15.
+    ExpectSensitivitySnaps<CParam21>({{0, 15, 0.03f, 1, 0.05f},
+                                      {0, 15, 0.05001f, 1, 0.05f},
+                                      {0, 15, 0.0501f, 0, 0.1f},
+                                      {0, 15, 2e-12f, 32, 2e-12f},
+                                      {0, 15, 3e-6f, 13, 5e-6f},
+                                      {0, 15, 1.0005e-12f, 33, 1e-12f}});
+    // Below the ladder, or not a current: index and value stay.
+    ExpectSensitivitySnaps<CParam21A>({{0, 15, 4e-13f, 15, 4e-13f}, {0, 15, 0, 15, 0}, {0, 15, -1, 15, -1}});
 }
 
 TEST(Param23, TwoCyclesByDefault) {

@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -44,23 +45,9 @@ TEST(Param22A, DispatchEdges) {
 }
 
 TEST(Param22A, ChargeEntriesStayForChronocoulometry) {
-    CParam22A cc;
-    cc.m_iTechnique = 5;
-    cc.m_iSensitivity = 13;
-    cc.m_fSensitivityValue = 0.3f;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 13);
-    EXPECT_EQ(cc.m_fSensitivityValue, 1e-7f);
-
-    CParam22A other;
-    other.m_iTechnique = 6;
-    other.m_fSensitivityValue = 5e-14f;
-    other.SnapSensitivity();
-    EXPECT_EQ(other.m_iSensitivity, 15);
-    EXPECT_EQ(other.m_fSensitivityValue, 5e-14f);
-    other.m_fSensitivityValue = 0.03f;
-    other.SnapSensitivity();
-    EXPECT_EQ(other.m_iSensitivity, 0);
+    ExpectSensitivitySnaps<CParam22A>({{5, 13, 0.3f, 13, 1e-7f},
+                                       {6, 15, 5e-14f, 15, 5e-14f},
+                                       {6, 15, 0.03f, 0, 0.1f}});
 }
 
 }  // namespace

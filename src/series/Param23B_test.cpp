@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -63,21 +64,8 @@ TEST(Param23B, SwitchesAroundTheDialogs) {
 }
 
 TEST(Param23B, ChargeEntriesOfChronocoulometry) {
-    CParam23B cc;
-    cc.m_iTechnique = 5;
-    cc.m_iSensitivity = 37;
-    cc.m_fSensitivityValue = 0.3f;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 37);
-    EXPECT_EQ(cc.m_fSensitivityValue, 1e-7f);
-
-    CParam23B ca;  // another technique snaps within the ladder
-    ca.m_iTechnique = 4;
-    ca.m_iSensitivity = 37;
-    ca.m_fSensitivityValue = 3e-7f;
-    ca.SnapSensitivity();
-    EXPECT_EQ(ca.m_iSensitivity, 16);
-    EXPECT_EQ(ca.m_fSensitivityValue, 5e-7f);
+    // CC keeps its charge entry; another technique snaps within the ladder.
+    ExpectSensitivitySnaps<CParam23B>({{5, 37, 0.3f, 37, 1e-7f}, {4, 37, 3e-7f, 16, 5e-7f}});
 
     CParam23B id;  // the index table serves every technique, charge entries included
     id.m_iTechnique = 40;

@@ -76,23 +76,8 @@ TEST_F(Param23CTest, RulesAroundTheDialogs) {
 }
 
 TEST(Param23CChecks, SensitivitySnap) {
-    CParam23C p;
-    p.m_fSensitivityValue = 0.005f;
-    p.SnapSensitivity();
-    EXPECT_EQ(p.m_iSensitivity, 1);
-    EXPECT_EQ(p.m_fSensitivityValue, 0.01f);
-
-    CParam23C cc;  // a charge entry of chronocoulometry keeps its index
-    cc.m_iTechnique = 5;
-    cc.m_iSensitivity = 14;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 14);
-    EXPECT_EQ(cc.m_fSensitivityValue, 1e-8f);
-
-    CParam23C zero;
-    zero.m_fSensitivityValue = 0;
-    zero.SnapSensitivity();
-    EXPECT_EQ(zero.m_iSensitivity, 5);
+    // A charge entry of chronocoulometry keeps its index (the value is a fresh record's 2).
+    ExpectSensitivitySnaps<CParam23C>({{0, 5, 0.005f, 1, 0.01f}, {5, 14, 2, 14, 1e-8f}, {0, 5, 0, 5, 0}});
 }
 
 }  // namespace

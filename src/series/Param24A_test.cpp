@@ -90,18 +90,8 @@ TEST_F(Param24ATest, SensitivitiesOnTheOneTwoFiveLists) {
     EXPECT_EQ(Given("m_iSensitivityList"), 2);
     EXPECT_EQ(Given("m_iSensitivity"), 15);
 
-    struct Snap {
-        float value;
-        int index;
-        float snapped;
-    };
-    for (const Snap& s : {Snap{0.3f, 0, 0.1f}, Snap{0.015f, 2, 0.02f}, Snap{4e-13f, 5, 1e-6f}}) {
-        CParam24A p;
-        p.m_fSensitivityValue = s.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, s.index) << s.value;
-        EXPECT_EQ(p.m_fSensitivityValue, s.snapped == 1e-6f ? s.value : s.snapped) << s.value;
-    }
+    // From a fresh record at index 5; below the list the value stays.
+    ExpectSensitivitySnaps<CParam24A>({{0, 5, 0.3f, 0, 0.1f}, {0, 5, 0.015f, 2, 0.02f}, {0, 5, 4e-13f, 5, 4e-13f}});
 }
 
 }  // namespace

@@ -88,18 +88,8 @@ TEST_F(Param24BTest, ITimeHighResolutionAndSensitivities) {
         EXPECT_EQ(p.m_fSensitivityValue2, c.value2) << c.index2;
     }
 
-    CParam24B cc;  // the charge index stays for CC; elsewhere the value snaps
-    cc.m_iTechnique = 5;
-    cc.m_iSensitivity = 40;
-    cc.m_fSensitivityValue = 0.003f;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 40);
-    EXPECT_EQ(cc.m_fSensitivityValue, 1e-8f);
-    cc.m_iTechnique = 0;
-    cc.m_fSensitivityValue = 0.003f;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 4);
-    EXPECT_EQ(cc.m_fSensitivityValue, 0.005f);
+    // The charge index stays for CC; elsewhere the value snaps.
+    ExpectSensitivitySnaps<CParam24B>({{5, 40, 0.003f, 40, 1e-8f}, {0, 40, 0.003f, 4, 0.005f}});
 }
 
 }  // namespace

@@ -81,24 +81,10 @@ TEST_F(Param24Test, ElectrodeTwoAndCounts) {
 }
 
 TEST(Param24Checks, Snaps) {
-    struct Snap {
-        float value;
-        int index;
-        float snapped;
-    };
-    const Snap first[] = {{0.06f, 0, 0.1f}, {0.04f, 1, 0.01f}, {0, 11, 1e-12f}, {-1, 11, 1e-12f}};
-    for (const Snap& s : first) {
-        CParam24 p;
-        p.m_fSensitivityValue = s.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, s.index) << s.value;
-        EXPECT_EQ(p.m_fSensitivityValue, s.snapped) << s.value;
-    }
-    CParam24 second;
-    second.m_fSensitivityValue2 = 1e-9f;
-    second.SnapSecondSensitivity();
-    EXPECT_EQ(second.m_iSensitivity2, 6);
-    EXPECT_EQ(second.m_fSensitivityValue2, 1e-7f);
+    using R = CParam24;  // from a fresh record: technique 0 at index 5 on both channels
+    ExpectSensitivitySnaps<R>({{0, 5, 0.06f, 0, 0.1f}, {0, 5, 0.04f, 1, 0.01f}, {0, 5, 0, 11, 1e-12f}, {0, 5, -1, 11, 1e-12f}});
+    ExpectSnaps<R>({{0, 5, 1e-9f, 6, 1e-7f}}, &R::m_iSensitivity2, &R::m_fSensitivityValue2,
+                   &R::SnapSecondSensitivity);
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ void ExpectSnaps(std::initializer_list<SnapCase> cases, int R::*index, float R::
     }
 }
 
+// The same through the first channel of the records that call it m_iSensitivity and
+// m_fSensitivityValue.
+template <class R>
+void ExpectSensitivitySnaps(std::initializer_list<SnapCase> cases) {
+    ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
+}
+
 // A record's field reached by name: its values from element `from` on. `exact` compares a float
 // to the bit rather than within a few ulps.
 struct FieldValues {
