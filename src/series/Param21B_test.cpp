@@ -55,11 +55,7 @@ TEST_F(Param21BTest, DecadesAndTheWarningTable) {
     EXPECT_EQ(p.EditTechniqueParams(), 1);
     EXPECT_EQ(p.m_fSensitivityValue, 1e-6f);
 
-    ScriptedUi ui;
-    p.ShowWarning(25);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.beeps.size(), 1u);
+    ExpectBlankWarning<CParam21B>(25);
 }
 
 }  // namespace

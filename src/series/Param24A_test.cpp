@@ -55,20 +55,7 @@ TEST_F(Param24ATest, FlagRulesAroundTheSweepAndTimeDialogsSurviveCancel) {
 }
 
 TEST_F(Param24ATest, SensitivitiesOnTheOneTwoFiveLists) {
-    struct Case {
-        int index, index2;
-        float value, value2;
-    };
-    const Case cases[] = {{5, 5, 0.002f, 0.002f}, {33, 27, 1e-12f, 1e-10f}, {34, 28, 1e-6f, 1e-6f}};
-    for (const Case& c : cases) {
-        CParam24A p;
-        p.m_iTechnique = 26;
-        p.m_iSensitivity = c.index;
-        p.m_iSensitivity2 = c.index2;
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(p.m_fSensitivityValue, c.value) << c.index;
-        EXPECT_EQ(p.m_fSensitivityValue2, c.value2) << c.index2;
-    }
+    ExpectIndexValues<CParam24A>({{26, 5, 5, 0.002f, 0.002f}, {26, 33, 27, 1e-12f, 1e-10f}, {26, 34, 28, 1e-6f, 1e-6f}});
 
     script = RecordingScript();
     CParam24A dpv;  // the decade list (style 1): 1e-6 at position 5, 1e-5 comes back as 12

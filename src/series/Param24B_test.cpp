@@ -74,19 +74,7 @@ TEST_F(Param24BTest, ITimeHighResolutionAndSensitivities) {
         EXPECT_EQ(p.m_fSampleInterval2, c.interval);
     }
 
-    struct Index {
-        int technique, index, index2;
-        float value, value2;
-    };
-    for (const Index& c : {Index{5, 40, 0, 1e-8f, 0.1f}, Index{0, 15, 34, 1e-6f, 0}}) {
-        CParam24B p;
-        p.m_iTechnique = c.technique;
-        p.m_iSensitivity = c.index;
-        p.m_iSensitivity2 = c.index2;
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(p.m_fSensitivityValue, c.value) << c.index;
-        EXPECT_EQ(p.m_fSensitivityValue2, c.value2) << c.index2;
-    }
+    ExpectIndexValues<CParam24B>({{5, 40, 0, 1e-8f, 0.1f}, {0, 15, 34, 1e-6f, 0}});
 
     // The charge index stays for CC; elsewhere the value snaps.
     ExpectSensitivitySnaps<CParam24B>({{5, 40, 0.003f, 40, 1e-8f}, {0, 40, 0.003f, 4, 0.005f}});

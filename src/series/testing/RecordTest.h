@@ -53,6 +53,40 @@ void ExpectSnaps(std::initializer_list<SnapCase> cases, int R::*index, float R::
     }
 }
 
+// Both sensitivity indexes through an edit that leaves the dialog as it is: the technique, the
+// two indexes, and the values they give.
+struct IndexCase {
+    int technique, index, index2;
+    float value, value2;
+};
+
+template <class R>
+void ExpectIndexValues(std::initializer_list<IndexCase> cases,
+                       float R::*value = &R::m_fSensitivityValue,
+                       float R::*value2 = &R::m_fSensitivityValue2) {
+    for (const IndexCase& c : cases) {
+        R p;
+        p.m_iTechnique = c.technique;
+        p.m_iSensitivity = c.index;
+        p.m_iSensitivity2 = c.index2;
+        ASSERT_EQ(p.EditTechniqueParams(), 1) << c.technique;
+        EXPECT_EQ(p.*value, c.value) << c.technique << " " << c.index;
+        EXPECT_EQ(p.*value2, c.value2) << c.technique << " " << c.index2;
+    }
+}
+
+// A code the record's warning table lacks: one empty warning box, with its beep.
+template <class R>
+void ExpectBlankWarning(int code) {
+    R p;
+    ScriptedUi ui;
+    p.ShowWarning(code);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "");
+    EXPECT_EQ(ui.boxes[0].caption, "Warning");
+    EXPECT_EQ(ui.beeps.size(), 1u);
+}
+
 // The same through the first channel of the records that call it m_iSensitivity and
 // m_fSensitivityValue.
 template <class R>
