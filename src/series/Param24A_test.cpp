@@ -9,42 +9,7 @@ namespace {
 
 using Param24ATest = RecordTest<CParam24A>;
 
-TEST_F(Param24ATest, FlagRulesAroundTheSweepAndTimeDialogsSurviveCancel) {
-    CParam24A cv;  // 0.1 V/s: both flags open cleared and stay cleared after Cancel
-    cv.m_bAutoSensitivityScale = cv.m_bAuxiliarySignalRecording = 1;
-    script.end = RecordingScript::End::Cancel;
-    EXPECT_EQ(cv.EditTechniqueParams(), 0);
-    EXPECT_EQ(Given("m_bAutoSens"), 0);
-    EXPECT_EQ(Given("m_bAuxiliarySignalRecording"), 0);
-    EXPECT_EQ(cv.m_bAutoSensitivityScale, 0);
-    EXPECT_EQ(cv.m_bAuxiliarySignalRecording, 0);
-
-    struct Case {
-        int technique;
-        float interval;
-        int kept;
-    };
-    for (const Case& c : {Case{4, 0.005f, 0}, Case{11, 0.01f, 1}}) {
-        script = RecordingScript();
-        CParam24A p;
-        p.m_iTechnique = c.technique;
-        p.m_fSampleInterval = c.interval;
-        p.m_bAuxiliarySignalRecording = 1;
-        script.set.push_back({{"m_bAuxiliarySignalRecording", 0}, 1});
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(p.m_bAuxiliarySignalRecording, c.kept) << c.technique;
-    }
-
-    script = RecordingScript();
-    CParam24A psa;  // the stripping-current dialog of the 2433 sees a magnitude
-    psa.m_iTechnique = 16;
-    psa.m_iModel = 2433;
-    psa.m_fCathodicCurrent = -1e-6f;
-    ASSERT_EQ(psa.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CPsa23");
-    EXPECT_EQ(psa.m_fCathodicCurrent, 1e-6f);
-
-    script = RecordingScript();
+TEST_F(Param24ATest, AnyModelButThe2433KeepsTheStrippingCurrentOffTheDialog) {
     CParam24A plain;  // any other model: no current on the dialog, the sign kept
     plain.m_iTechnique = 16;
     plain.m_fCathodicCurrent = -1e-6f;

@@ -43,16 +43,6 @@ TEST_F(Param24BTest, SweepFlagRulesAroundTheDialog) {
         EXPECT_EQ(p.m_bAuxiliarySignalRecording, c.auxKept) << c.what;
         EXPECT_EQ(p.m_bHighResolutionADC, c.highResKept) << c.what;
     }
-
-    script = RecordingScript();
-    CParam24B slow;  // aux at 0.5 mV: the record takes 1 mV before the dialog, which shows 0.5
-    slow.m_fScanRate = 0.004f;
-    slow.m_fSampleInterval = 0.0005f;
-    slow.m_bAuxiliarySignalRecording = 1;
-    script.end = RecordingScript::End::Cancel;
-    EXPECT_EQ(slow.EditTechniqueParams(), 0);
-    EXPECT_FLOAT_EQ(float(Given("m_fSampleInterval")), 0.0005f);
-    EXPECT_EQ(slow.m_fSampleInterval, 0.001f);
 }
 
 TEST_F(Param24BTest, ITimeHighResolutionAndSensitivities) {

@@ -48,27 +48,7 @@ TEST_F(Param24Test, TheListStyleChoosesWhichListTheIndexMovesThrough) {
     EXPECT_EQ(Given("m_iSensitivityList"), 1);
 }
 
-TEST_F(Param24Test, ElectrodeTwoAndCounts) {
-    CParam24 cv;
-    cv.m_fStepE[1] = 0.25f;
-    cv.m_iSensitivity2 = 3;
-    cv.m_fSweepSegments = 3.9f;
-    script.set.push_back({{"m_iE2Sensitivity", 0}, 6});
-    ASSERT_EQ(cv.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CCv24");
-    EXPECT_FLOAT_EQ(float(Given("m_fE2Potential")), 0.25f);
-    EXPECT_EQ(Given("m_iSweepSegments"), 3);
-    EXPECT_EQ(cv.m_fNumberOfCycles, 3.0f);
-    EXPECT_EQ(cv.m_fSensitivityValue2, 1e-7f);
-
-    script = RecordingScript();
-    CParam24 it;
-    it.m_iTechnique = 11;
-    script.set.push_back({{"m_fSampleInterval", 0}, 0.02});
-    ASSERT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ(it.m_fSampleInterval2, 0.02f);
-
-    script = RecordingScript();
+TEST_F(Param24Test, AnIdWithoutADialogStillConvertsAndChecks) {
     CParam24 none;  // id 15 opens nothing, still converts both indexes and checks
     none.m_iTechnique = 15;
     none.m_iSensitivity = 11;

@@ -173,3 +173,59 @@ inline void ExpectCheckRows(std::span<const CheckRow> rows) {
     }
     ResetGlobalsForTests();
 }
+
+// A record's edit as a row: the record by class name, the fields set before, what the stand-in
+// dialog returns for its members and how it ends, the result; then what the dialog was given
+// (members, compared within a few ulps unless exact), the class it showed (null: not
+// compared), the fields after, the boxes in order and the beeps (-1: not counted).
+struct EditRow {
+    const char* record;
+    const char* what;
+    std::vector<FieldValues> set, returns;
+    RecordingScript::End end = RecordingScript::End::Ok;
+    int result = 1;
+    std::vector<FieldValues> given, expect;
+    const char* shown = nullptr;
+    std::vector<std::string> texts = {};
+    int beeps = -1;
+};
+
+inline void ExpectEditRows(std::span<const EditRow> rows) {
+    for (const EditRow& row : rows) {
+        SCOPED_TRACE(std::string(row.record) + ": " + row.what);
+        const SeriesRecordClass* cls = FindSeriesRecordClass(row.record);
+        ASSERT_NE(cls, nullptr);
+        auto h = cls->make();
+        const RecordRef r = h->Ref();
+        SetFieldValues(r, row.set);
+        ScriptedUi ui;
+        RecordingDialogs dialogs{h->Policy()};
+        RecordingScript& script = CurrentRecordingScript();
+        script = RecordingScript();
+        script.end = row.end;
+        for (const FieldValues& f : row.returns) {
+            for (size_t k = 0; k < f.values.size(); ++k) script.set.push_back({{f.name, f.from + int(k)}, f.values[k]});
+        }
+        EXPECT_EQ(h->Edit(), row.result);
+        for (const FieldValues& f : row.given) {
+            for (size_t k = 0; k < f.values.size(); ++k) {
+                const double given = script.given[{f.name, f.from + int(k)}];
+                if (f.exact) {
+                    EXPECT_EQ(given, f.values[k]) << "given " << f.name << "[" << f.from + int(k) << "]";
+                } else {
+                    EXPECT_FLOAT_EQ(float(given), float(f.values[k]))
+                        << "given " << f.name << "[" << f.from + int(k) << "]";
+                }
+            }
+        }
+        ExpectFieldValues(r, row.expect);
+        if (row.shown) {
+            EXPECT_EQ(script.shownClass, row.shown);
+        }
+        EXPECT_EQ(ui.Texts(), row.texts);
+        if (row.beeps >= 0) {
+            EXPECT_EQ(ui.beeps.size(), size_t(row.beeps));
+        }
+        script = RecordingScript();
+    }
+}
