@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"

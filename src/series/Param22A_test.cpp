@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
-
 
 TEST(Param22A, DispatchEdges) {
     ResetGlobalsForTests();

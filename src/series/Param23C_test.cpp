@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
 

@@ -5,7 +5,7 @@
 
 #include "series/testing/RecordTest.h"
 
-// The rules the records of series 23C and 24 run around their dialogs, as rows: the fields
+// The rules the records of series 23A to 24 run around their dialogs, as rows: the fields
 // before, what the stand-in dialog returns, what it was given and the fields after.
 
 namespace {
@@ -14,8 +14,53 @@ using End = RecordingScript::End;
 
 const std::string kMicrosecond = "Minimum sample interval 1e-6 sec.";
 
+// Series 23A: the rules run between the numbers and the switches given to the dialog, so the
+// dialog shows the cleared switches but the interval from before the raise (CP shows it as
+// its storage interval). Both first steps hold 1 s.
+EditRow Row23A(const char* what, int technique, float rate, float interval, int aux, int hiRes, End end,
+               float givenInterval, int givenAux, float interval2, int aux2, int hiRes2) {
+    const char* shownInterval = technique == 15 ? "m_fDataStorageIntvl" : "m_fSampleInterval";
+    return {"CParam23A", what,
+            {{"m_iTechnique", {double(technique)}}, {"m_fScanRate", {rate}}, {"m_fSampleInterval", {interval}},
+             {"m_bAuxiliarySignalRecording", {double(aux)}}, {"m_bHighResolutionADC", {double(hiRes)}},
+             {"m_fStepTime", {1, 1}}},
+            {}, end, end == End::Ok ? 1 : 0,
+            {{shownInterval, {givenInterval}}, {"m_bAuxiliarySignalRecording", {double(givenAux)}, true}},
+            {{"m_fSampleInterval", {interval2}}, {"m_bAuxiliarySignalRecording", {double(aux2)}},
+             {"m_bHighResolutionADC", {double(hiRes2)}}}};
+}
+
+// Series 23B: the switches before, the user's tick (-1: untouched), what the dialog was given
+// and the switches after.
+EditRow Row23B(const char* what, int technique, float rate, float interval, int aux, int hiRes, int setAux,
+               int givenAux, int aux2, int hiRes2) {
+    EditRow row{"CParam23B", what,
+                {{"m_iTechnique", {double(technique)}}, {"m_fScanRate", {rate}}, {"m_fSampleInterval", {interval}},
+                 {"m_bAuxiliarySignalRecording", {double(aux)}}, {"m_bHighResolutionADC", {double(hiRes)}}},
+                {}, End::Ok, 1, {{"m_bAuxiliarySignalRecording", {double(givenAux)}, true}},
+                {{"m_bAuxiliarySignalRecording", {double(aux2)}}, {"m_bHighResolutionADC", {double(hiRes2)}}}};
+    if (setAux >= 0) row.returns = {{"m_bAuxiliarySignalRecording", {double(setAux)}}};
+    return row;
+}
+
 // clang-format off
 const EditRow kRows[] = {
+    Row23A("CV raise",      0, 0.1f, 0.0005f, 1, 0, End::Ok,     0.0005f, 1, 0.001f, 1, 0),
+    Row23A("CV 0.3 V/s",    0, 0.3f, 0.001f,  1, 1, End::Ok,     0.001f,  1, 0.001f, 1, 0),
+    Row23A("CV 0.6 V/s",    0, 0.6f, 0.1f,    1, 1, End::Ok,     0.1f,    0, 0.1f,   0, 0),
+    Row23A("LSV 0.1 V/s",   1, 0.1f, 0.001f,  1, 0, End::Cancel, 0.001f,  0, 0.001f, 0, 0),
+    Row23A("CA 5 ms",       4, 0.1f, 0.005f,  1, 0, End::Cancel, 0.005f,  0, 0.005f, 0, 0),
+    Row23A("CP 5 ms",      15, 0.1f, 0.005f,  1, 0, End::Ok,     0.005f,  1, 0.005f, 1, 0),
+
+    Row23B("CV 0.3 V/s",        0, 0.3f, 0.1f,        1, 1, -1, 1, 1, 1),
+    Row23B("CV 0.6 V/s",        0, 0.6f, 0.1f,        1, 1, -1, 0, 0, 0),
+    Row23B("LSV 0.3 V/s",       1, 0.3f, 0.1f,        1, 1, -1, 0, 0, 0),
+    Row23B("i-t 1 ms",         11, 0.1f, 0.001f,      1, 1, -1, 0, 0, 0),
+    Row23B("i-t 2 ms",         11, 0.1f, 0.002f,      1, 1, -1, 0, 0, 1),
+    Row23B("i-t 5 ms",         11, 0.1f, 0.005f,      1, 1, -1, 1, 1, 1),
+    Row23B("CP ticked again",  15, 0.1f, 0.00049995f, 1, 0, 1, 0, 1, 0),
+    {"CParam23B", "STEP twelve steps: 7-12 come back in the sweep arrays", {{"m_iTechnique", {29}}}, {{"m_fStepE", {0.3}, false, 8}, {"m_fStepTime", {7}, false, 8}}, End::Ok, 1, {}, {{"m_fSweepInitE", {0.3f}, false, 2}, {"m_fSweepFinalE", {7}, false, 2}}},
+
     {"CParam23C", "CV 1 V/s at 1 mV: both flags cleared before display, and kept after Cancel", {{"m_fScanRate", {1}}, {"m_bAutoSensitivityScale", {1}}, {"m_bAuxiliarySignalRecording", {1}}}, {}, End::Cancel, 0, {{"m_bAutoSens", {0}, true}, {"m_bAuxiliarySignalRecording", {0}, true}}, {{"m_bAutoSensitivityScale", {0}}, {"m_bAuxiliarySignalRecording", {0}}}, nullptr, {}, 0},
     {"CParam23C", "LSV: the rules run again on what the dialog returned: 0.3 V/s takes aux away", {{"m_iTechnique", {1}}}, {{"m_fScanRate", {0.3}}, {"m_bAuxiliarySignalRecording", {1}}}, End::Ok, 1, {}, {{"m_bAuxiliarySignalRecording", {0}}}, nullptr, {}, 0},
     {"CParam23C", "i-t below 1 us: warning 26, and the value reaches both intervals", {{"m_iTechnique", {11}}}, {{"m_fSampleInterval", {5e-7}}}, End::Ok, 1, {}, {{"m_fSampleInterval", {1e-6f}, true}, {"m_fSampleInterval2", {1e-6f}, true}}, nullptr, {kMicrosecond}, 1},
@@ -39,7 +84,7 @@ const EditRow kRows[] = {
 };
 // clang-format on
 
-TEST(SeriesRecordEdits, RulesAroundTheDialogsOfSeries23CAnd24) {
+TEST(SeriesRecordEdits, RulesAroundTheDialogsOfSeries23AndFurther) {
     ExpectEditRows(kRows);
 }
 

@@ -133,6 +133,21 @@ inline void ExpectFieldValues(const RecordRef& r, std::span<const FieldValues> f
     }
 }
 
+// The boxes shown, in order; the beeps (-1: not counted) and each box's caption (null: not
+// compared).
+inline void ExpectBoxes(const ScriptedUi& ui, const std::vector<std::string>& texts, int beeps,
+                        const char* caption = nullptr) {
+    EXPECT_EQ(ui.Texts(), texts);
+    for (const ScriptedUi::Box& b : ui.boxes) {
+        if (caption) {
+            EXPECT_EQ(b.caption, caption);
+        }
+    }
+    if (beeps >= 0) {
+        EXPECT_EQ(ui.beeps.size(), size_t(beeps));
+    }
+}
+
 // A record's check as a row: the record by class name, the fields set before CheckParams, the
 // fields expected after it, the boxes it shows in order, their caption (null: not compared) and
 // the beeps (-1: not counted). Each row starts from the globals of a fresh program, with the
@@ -161,15 +176,7 @@ inline void ExpectCheckRows(std::span<const CheckRow> rows) {
         ScriptedUi ui;
         h->Check();
         ExpectFieldValues(r, row.expect);
-        EXPECT_EQ(ui.Texts(), row.texts);
-        for (const ScriptedUi::Box& b : ui.boxes) {
-            if (row.caption) {
-                EXPECT_EQ(b.caption, row.caption);
-            }
-        }
-        if (row.beeps >= 0) {
-            EXPECT_EQ(ui.beeps.size(), size_t(row.beeps));
-        }
+        ExpectBoxes(ui, row.texts, row.beeps, row.caption);
     }
     ResetGlobalsForTests();
 }
@@ -222,10 +229,7 @@ inline void ExpectEditRows(std::span<const EditRow> rows) {
         if (row.shown) {
             EXPECT_EQ(script.shownClass, row.shown);
         }
-        EXPECT_EQ(ui.Texts(), row.texts);
-        if (row.beeps >= 0) {
-            EXPECT_EQ(ui.beeps.size(), size_t(row.beeps));
-        }
+        ExpectBoxes(ui, row.texts, row.beeps);
         script = RecordingScript();
     }
 }
