@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -148,6 +149,15 @@ inline void ExpectBoxes(const ScriptedUi& ui, const std::vector<std::string>& te
     }
 }
 
+// A fresh record of the class named, with the fields set (null for a name no class has).
+inline std::unique_ptr<SeriesRecordHandle> RecordWith(const char* record, std::span<const FieldValues> set) {
+    const SeriesRecordClass* cls = FindSeriesRecordClass(record);
+    if (!cls) return nullptr;
+    auto h = cls->make();
+    SetFieldValues(h->Ref(), set);
+    return h;
+}
+
 // A record's check as a row: the record by class name, the fields set before CheckParams, the
 // fields expected after it, the boxes it shows in order, their caption (null: not compared) and
 // the beeps (-1: not counted). Each row starts from the globals of a fresh program, with the
@@ -168,11 +178,9 @@ inline void ExpectCheckRows(std::span<const CheckRow> rows) {
         ResetGlobalsForTests();
         if (row.dataLength >= 0) g_nDataLength = row.dataLength;
         if (row.baud >= 0) g_iBaud = row.baud;
-        const SeriesRecordClass* cls = FindSeriesRecordClass(row.record);
-        ASSERT_NE(cls, nullptr);
-        auto h = cls->make();
+        auto h = RecordWith(row.record, row.set);
+        ASSERT_NE(h, nullptr);
         const RecordRef r = h->Ref();
-        SetFieldValues(r, row.set);
         ScriptedUi ui;
         h->Check();
         ExpectFieldValues(r, row.expect);
@@ -200,11 +208,9 @@ struct EditRow {
 inline void ExpectEditRows(std::span<const EditRow> rows) {
     for (const EditRow& row : rows) {
         SCOPED_TRACE(std::string(row.record) + ": " + row.what);
-        const SeriesRecordClass* cls = FindSeriesRecordClass(row.record);
-        ASSERT_NE(cls, nullptr);
-        auto h = cls->make();
+        auto h = RecordWith(row.record, row.set);
+        ASSERT_NE(h, nullptr);
         const RecordRef r = h->Ref();
-        SetFieldValues(r, row.set);
         ScriptedUi ui;
         RecordingDialogs dialogs{h->Policy()};
         RecordingScript& script = CurrentRecordingScript();
