@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST_F(Param21BTest, DecadesAndTheWarningTable) {
     EXPECT_EQ(p.EditTechniqueParams(), 1);
     EXPECT_EQ(p.m_fSensitivityValue, 1e-6f);
 
-    ExpectBlankWarning<CParam21B>(25);
+    SeriesTestKit::ExpectEmptyWarning<CParam21B>(25);
 }
 
 }  // namespace

@@ -76,18 +76,6 @@ void ExpectIndexValues(std::initializer_list<IndexCase> cases,
     }
 }
 
-// A code the record's warning table lacks: one empty warning box, with its beep.
-template <class R>
-void ExpectBlankWarning(int code) {
-    R p;
-    ScriptedUi ui;
-    p.ShowWarning(code);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.boxes[0].caption, "Warning");
-    EXPECT_EQ(ui.beeps.size(), 1u);
-}
-
 // The same through the first channel of the records that call it m_iSensitivity and
 // m_fSensitivityValue.
 template <class R>
