@@ -92,3 +92,11 @@ class CParam24C {
     void SnapSecondSensitivity();
     void ShowWarning(int code);
 };
+
+// The second electrode's moves the 24B and 24C dialogs share: its modes in the sweep dialogs,
+// its step in CA, its second current in i-t.
+namespace Series24C {
+std::vector<RecordMove> Electrode2Modes();
+std::vector<RecordMove> Electrode2Step();
+std::vector<RecordMove> Electrode2Current();
+}  // namespace Series24C
