@@ -116,36 +116,54 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
-
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,              .rule = RoundPotentials},
-    {.techs = kAnyTechnique,              .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({Id::Cv, Id::Ca}),            .rule = Window},
-    {.techs = Techs({Id::Ocpt}),              .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),     .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Ca, Id::Cc}),            .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),               .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}) | kPulses,     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::AmperometricIt}),                .rule = RunTimeOntoMs},
-    {.techs = Techs({Id::Impedance}),               .rule = ImpDecades},
-    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
-    {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),        .rule = AcvFrequencyDown125},
-};
+const std::vector<CheckStep> kPipeline = Series24::Pipeline({
+    {.techs = Techs({Id::Ocpt}),                  .rule = RecordSteps::SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}), .rule = RecordSteps::WindowFromInitAndFinal},
+}, {}, Techs({Id::Acv, Id::SecondHarmonicAcv}));
 // clang-format on
 
 }  // namespace
+
+namespace Series24 {
+
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
+                                std::initializer_list<CheckStep> electrode2, TechniqueSet acv) {
+    using namespace RecordSteps;
+    using namespace SeriesSteps;
+    using namespace Series26Steps;
+    constexpr Role SI = Role::SampleInterval;
+    constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
+    // The steps touch a technique in the order they stand here; a record's steps may run in
+    // another order where they never share a technique.
+    // clang-format off
+    std::vector<CheckStep> steps = {
+        {.techs = kAnyTechnique,                  .rule = RoundPotentials},
+        {.techs = kAnyTechnique,                  .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
+        {.techs = Techs({Id::Cv, Id::Ca}),        .rule = Window},
+    };
+    steps.insert(steps.end(), limits.begin(), limits.end());
+    steps.insert(steps.end(), electrode2.begin(), electrode2.end());
+    steps.insert(steps.end(), {
+        {.techs = Techs({Id::Cv, Id::Lsv}),       .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+        {.techs = Techs({Id::Ca, Id::Cc}),        .rule = PulseWidthChain},
+        {.techs = Techs({Id::Staircase}),         .rule = ScvIncrement},
+        {.techs = Techs({Id::Staircase}) | kPulses, .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+        {.techs = kPulses,                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+        {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+        {.techs = Techs({Id::Be}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+        {.techs = Techs({Id::AmperometricIt}),    .rule = RunTimeOntoMs},
+        {.techs = Techs({Id::Impedance}),         .rule = ImpDecades},
+        {.techs = Techs({Id::Dpv, Id::Npv}),      .rule = PulseTiming},
+        {.techs = Techs({Id::Staircase}),         .rule = ScvSampling},
+        {.techs = acv,                            .rule = AcvFrequencyDown125},
+    });
+    // clang-format on
+    return steps;
+}
+
+}  // namespace Series24
 
 QEL_SERIES_POLICY(CParam24, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
 QEL_SERIES_TWO_SNAPS(CParam24, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)

@@ -57,3 +57,23 @@ class CParam24 {
     void SnapSensitivity();
     void SnapSecondSensitivity();
 };
+
+// The rules on the second electrode that the 24A, 24B and 24C checks run after the windows:
+// auxiliary recording takes its channel, the sweep-step dialog's second electrode, and a
+// multi-step interval of at least 0.2 ms.
+#define QEL_SERIES24_ELECTRODE2_STEPS                                                             \
+    {.techs = Techs({TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca}),                        \
+     .rule = Series26Steps::AuxTakesElectrode2},                                                  \
+    {.techs = Techs({TechniqueId::AmperometricIt}), .rule = Series26Steps::AuxTakesI2},           \
+    {.techs = Techs({TechniqueId::SweepStep}), .rule = Series26Steps::SsfSecondElectrode,         \
+     .field = "m_bElectrode2On"},                                                                 \
+    {.techs = Techs({TechniqueId::MultiStep}), .rule = SeriesSteps::ClampBelow, .a = 0.0002f,     \
+     .limit = 0.0002, .role = Role::SampleInterval}
+
+namespace Series24 {
+// The check of the 24 and 24A records: the rounding and the CV and CA windows, the record's
+// rules on the limits and on the second electrode, the rules both run, and the A.C. frequency
+// onto the 1-2-5 steps for the techniques `acv`.
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
+                                std::initializer_list<CheckStep> electrode2, TechniqueSet acv);
+}  // namespace Series24

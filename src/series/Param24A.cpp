@@ -152,39 +152,14 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ------------------------------------------------------------------------------
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
 constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = kAnyTechnique,                 .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
-    {.techs = Techs({Id::Cp}) | kSwapOnly,       .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                   .rule = Series28Rules::CpIntervals<P>},
-    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}),          .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
-    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}) | kPulses,        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeOntoMs},
-    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
-    {.techs = Techs({Id::SecondHarmonicAcv}),                .rule = AcvFrequencyDown125},
-};
+const std::vector<CheckStep> kPipeline = Series24::Pipeline({
+    {.techs = Techs({Id::Cp}) | kSwapOnly,                    .rule = RecordSteps::SwapLimits},
+    {.techs = Techs({Id::Cp}),                                .rule = Series28Rules::CpIntervals<P>},
+    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = RecordSteps::WindowFromInitAndFinal},
+}, {QEL_SERIES24_ELECTRODE2_STEPS}, Techs({Id::SecondHarmonicAcv}));
 // clang-format on
 
 }  // namespace

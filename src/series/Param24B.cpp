@@ -5,6 +5,7 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param23C.h"
+#include "series/Param24.h"
 #include "series/Param24C.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordMoves.h"
@@ -143,10 +144,7 @@ using namespace Series26Steps;
 
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}), .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),      .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),           .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),           .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    QEL_SERIES24_ELECTRODE2_STEPS,
 }, {
     {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
     {.techs = Techs({Id::ImpedanceTime}), .rule = ImptInterval},

@@ -7,6 +7,7 @@
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param23C.h"
+#include "series/Param24.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
@@ -122,10 +123,7 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
     {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
     {.techs = Techs({Id::Ca}), .rule = CaWindow},
 }, {
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}), .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),      .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),           .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),           .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    QEL_SERIES24_ELECTRODE2_STEPS,
 }, {
     {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
     {.techs = Techs({Id::ImpedanceTime}), .rule = ImptInterval},
