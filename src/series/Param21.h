@@ -118,6 +118,13 @@ void FtAmplitude(const CheckContext& c);  // the Fourier mode takes at most 2.25
 std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
                                 std::initializer_list<CheckStep> own);
 
+// The check of the 21, 21A, 23 and 23A records: the CV and CA windows, CP's intervals, the
+// record's sweep interval rule `sweep`, i-t's run time, the impedance limits and times, and the
+// record's own rules last.
+std::vector<CheckStep> FirstPipeline(CheckStep sweep, std::initializer_list<CheckStep> own);
+// CV and LSV: the sample interval onto the 1 ms grid, never zero.
+CheckStep SweepGrid();
+
 // The check of the 21 and 21A records.
 std::span<const CheckStep> Checks();
 
