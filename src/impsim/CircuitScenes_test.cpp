@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
+#include "testing/GoldenText.h"
 
 namespace {
 std::string GoldenPath(const std::string& scene) {
@@ -20,17 +17,11 @@ std::string GoldenPath(const std::string& scene) {
 }  // namespace
 
 TEST(CircuitScenes, EachDrawingMatchesItsStoredPrimitiveList) {
-    const bool update = std::getenv("QEL_UPDATE_GOLDEN") != nullptr;
     for (const std::string& name : CircuitGoldenScenes()) {
         RecordingDrawContext rec(1600, 1000);
         ASSERT_EQ(DrawCircuitScene(name, rec), 1) << name;
         const std::string dump = DumpPrimitives(rec);
-        if (update) std::ofstream(GoldenPath(name)) << dump;
-        std::ifstream in(GoldenPath(name));
-        ASSERT_TRUE(in) << GoldenPath(name);
-        std::stringstream golden;
-        golden << in.rdbuf();
-        EXPECT_TRUE(dump == golden.str()) << name << ": the drawing differs from " << GoldenPath(name);
+        CompareWithGolden(GoldenPath(name), dump);
     }
 }
 

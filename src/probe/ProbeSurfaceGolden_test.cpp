@@ -3,14 +3,11 @@
 // rewrites them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
 #include "probe/ProbeSurfaceScenes.h"
 #include "series/RotPlotScene.h"
+#include "testing/GoldenText.h"
 
 namespace {
 std::string GoldenPath(const std::string& scene) {
@@ -19,18 +16,12 @@ std::string GoldenPath(const std::string& scene) {
 }  // namespace
 
 TEST(ProbeSurfaceGolden, FrontViewAndFirstRotationStepMatchTheirLists) {
-    const bool update = std::getenv("QEL_UPDATE_GOLDEN") != nullptr;
     for (const std::string name : {"secm3d-front", "rotplot-step0"}) {
         RecordingDrawContext rec(800, 600);
         const int drawn = name == "secm3d-front" ? DrawProbeSurfaceScene(name, rec)
                                                  : DrawRotPlotScene(name, rec);
         ASSERT_EQ(drawn, 1) << name;
         const std::string dump = DumpPrimitives(rec);
-        if (update) std::ofstream(GoldenPath(name)) << dump;
-        std::ifstream in(GoldenPath(name));
-        ASSERT_TRUE(in) << GoldenPath(name);
-        std::stringstream golden;
-        golden << in.rdbuf();
-        EXPECT_TRUE(dump == golden.str()) << name << ": the drawing differs from " << GoldenPath(name);
+        CompareWithGolden(GoldenPath(name), dump);
     }
 }

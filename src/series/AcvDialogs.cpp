@@ -31,16 +31,13 @@ constexpr SeriesOrd AHarm[]    = {{&aHarmonic}};
 // Potentials (every electrode's included), amplitude, frequency, increment, quiet time and
 // sample period.
 constexpr std::array<SeriesRange, 10> AcvRanges(double e, double freqHi, double periodLo) {
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fElectrodePotential", -e, e},
-             {"m_fE2to8", -e, e},
-             {"m_fE2Potential", -e, e},
-             {"m_fAmplitude", 0.001, 0.5},
-             {"m_fFrequency", 0.1, freqHi},
-             {"m_fIncrE", 0.001, 0.05},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSamplePeriod", periodLo, 50}}};
+    return Join(
+        Within(e, {"m_fInitE", "m_fFinalE", "m_fElectrodePotential", "m_fE2to8", "m_fE2Potential"}),
+        Rows({{"m_fAmplitude", 0.001, 0.5},
+              {"m_fFrequency", 0.1, freqHi},
+              {"m_fIncrE", 0.001, 0.05},
+              {"m_fQuietTime", 0, 100000},
+              {"m_fSamplePeriod", periodLo, 50}}));
 }
 
 // clang-format off

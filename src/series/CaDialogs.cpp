@@ -10,9 +10,9 @@ using namespace SeriesDialogKit;
 
 // clang-format off
 constexpr SeriesVoc vPolarity {"m_iInitialStepPolarity",      K::List,   436,  kStepPolarity};
-constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kCaAux0005};
-constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kCaQcm0005};
-constexpr SeriesVoc vSwap     {"m_bSwapElectrode1And2",       K::Check,  1063, kCaSwap};
+constexpr SeriesVoc vAux      = AuxRecordingBox(kCaAux0005);
+constexpr SeriesVoc vQcm      = QcmBox(kCaQcm0005);
+constexpr SeriesVoc vSwap     = SwapBox(kCaSwap);
 
 // Exchange orders.
 constexpr SeriesOrd S1[]  = {{&vSteps}, {&vHighE}, {&vInitE}, {&vLowE}, {&vWidth}, {&vQuiet}, {&vIntervalS}, {&vPolarity}, {&vSens}};
@@ -42,7 +42,7 @@ constexpr SeriesOrd E2Tail[] = {{kE2On}, {kE2Sens}, {kE2Pot}, {&B::kSecondStep.w
 // Eight-electrode orders.
 constexpr const B::MultiElectrode& M = B::kStepBlock;
 constexpr SeriesOrd O27Head[] = {{&M.on, 7}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSteps}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalS}, {&vWidth}, {&M.mode}, {&M.e1On}};
-constexpr SeriesOrd O27Row[]  = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
+constexpr auto O27Row    = ElectrodeRow(M);
 constexpr SeriesOrd OIndep[]  = {{&M.independent}};
 constexpr SeriesOrd O31[]     = {{&M.on, 7}, {&M.word, 3}, {&vPolarity}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalS}, {&vWidth}, {&M.mode}, {&M.e1On}, {&M.independent}};
 constexpr auto O31Tail = B::AcGainPairs(M);
@@ -53,12 +53,8 @@ constexpr auto O31Tail = B::AcGainPairs(M);
 constexpr std::array<SeriesRange, 10> Ranges(double e, int steps, double width, double siLo,
                                              double siHi, double el = 0) {
     const double p = el ? el : e;
-    return Join(std::array<SeriesRange, 6>{{{"m_fInitE", -e, e},
-                                            {"m_fHighE", -e, e},
-                                            {"m_fLowE", -e, e},
-                                            {"m_fE2Potential", -p, p},
-                                            {"m_fElectrodePotential", -p, p},
-                                            {"m_fE2to8", -p, p}}},
+    return Join(Within(e, {"m_fInitE", "m_fHighE", "m_fLowE"}),
+                Within(p, {"m_fE2Potential", "m_fElectrodePotential", "m_fE2to8"}),
                 StepRanges(steps, width, siLo, siHi));
 }
 

@@ -24,7 +24,7 @@ constexpr SeriesOrd C1C[]     = {{&vSteps}, {&cFinalE}, {&vInitE}, {&cWidth}, {&
 constexpr SeriesOrd C2[]      = {{&cFinalE}, {&vInitE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vSteps}, {&vSens}};
 constexpr SeriesOrd C3[]      = {{&vSens}, {&vSteps}, {&cFinalE}, {&cWidth}, {&cQuiet}, {&vIntervalS}, {&vInitE}};
 constexpr SeriesOrd CE[]      = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&vSteps}, {&M.potential, 7}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}};
-constexpr SeriesOrd CRow[]    = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
+constexpr auto CRow      = ElectrodeRow(M);
 constexpr SeriesOrd CIndep[]  = {{&M.independent}};
 constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
 constexpr auto CFTail = B::AcGainPairs(M);
@@ -35,10 +35,8 @@ constexpr SeriesOrd CList[]   = {{&vSensitivityList}};
 constexpr std::array<SeriesRange, 8> CcRanges(double e, int steps, double width, double siLo,
                                               double siHi, double el = 0) {
     const double p = el ? el : e;
-    return Join(std::array<SeriesRange, 4>{{{"m_fInitE", -e, e},
-                                            {"m_fFinalE", -e, e},
-                                            {"m_fElectrodePotential", -p, p},
-                                            {"m_fE2to8", -p, p}}},
+    return Join(Within(e, {"m_fInitE", "m_fFinalE"}),
+                Within(p, {"m_fElectrodePotential", "m_fE2to8"}),
                 StepRanges(steps, width, siLo, siHi));
 }
 

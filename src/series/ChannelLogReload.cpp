@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 
 #include "app/EcDoc.h"
 #include "datafile/DataFileFormat.h"
@@ -146,6 +147,14 @@ constexpr unsigned kInvalidTechniqueError = 30;
 // A channel log larger than this is not one the instrument wrote.
 constexpr uint64_t kChannelLogLimit = uint64_t(1) << 30;
 
+// Parameter rows 14 to 23, in the log's order.
+using Entry = CEcDoc::ChannelEntry;
+constexpr float Entry::*kRows14To23[] = {
+    &Entry::SampleInterval, &Entry::HoldSampleInterval, &Entry::PulseSampleInterval,
+    &Entry::Current,        &Entry::AnodicCurrent,      &Entry::HighE,
+    &Entry::LowE,           &Entry::ScanRate,           &Entry::HighEHoldTime,
+    &Entry::LowEHoldTime};
+
 void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
     CEcDoc::ChannelEntry& e = doc.m_channels[c];
     for (int i = 0; i < 6; ++i) e.DateTime[i] = log.date[i];
@@ -161,16 +170,7 @@ void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
         e.StepTime[i] = p[24 + i];
         e.SweepFinalE[i] = p[30 + i];
     }
-    e.SampleInterval = p[14];
-    e.HoldSampleInterval = p[15];
-    e.PulseSampleInterval = p[16];
-    e.Current = p[17];
-    e.AnodicCurrent = p[18];
-    e.HighE = p[19];
-    e.LowE = p[20];
-    e.ScanRate = p[21];
-    e.HighEHoldTime = p[22];
-    e.LowEHoldTime = p[23];
+    for (size_t i = 0; i < std::size(kRows14To23); ++i) e.*kRows14To23[i] = p[14 + i];
     e.InitPN = p[36];
     e.SweepSegments = p[37];
     CTechniqueName names;

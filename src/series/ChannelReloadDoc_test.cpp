@@ -86,4 +86,34 @@ TEST_F(ChannelReload, ADamagedLogChangesNothing) {
     EXPECT_TRUE(ui->boxes.empty());
 }
 
+// Every parameter row lands in the field of its role: row r carries r + 0.5.
+TEST_F(ChannelReload, EachParameterRowFillsItsField) {
+    CEcDoc& doc = NewDoc();
+    auto log = ChannelLog(0, 1, 2);
+    for (int r = 0; r < 38; ++r) {
+        const float v = float(r) + 0.5f;
+        std::memcpy(log.data() + 140 + 4 * r, &v, 4);
+    }
+    Write(1, log);
+    doc.ReloadChannelFiles();
+    using E = CEcDoc::ChannelEntry;
+    const E& e = doc.m_channels[0];
+    const struct {
+        int row;
+        float E::*field;
+    } kScalars[] = {  // clang-format off
+        {0, &E::InitE},            {1, &E::FinalE},           {14, &E::SampleInterval},
+        {15, &E::HoldSampleInterval}, {16, &E::PulseSampleInterval}, {17, &E::Current},
+        {18, &E::AnodicCurrent},   {19, &E::HighE},           {20, &E::LowE},
+        {21, &E::ScanRate},        {22, &E::HighEHoldTime},   {23, &E::LowEHoldTime},
+        {36, &E::InitPN},          {37, &E::SweepSegments}};  // clang-format on
+    for (const auto& s : kScalars) EXPECT_EQ(e.*s.field, float(s.row) + 0.5f) << "row " << s.row;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(e.StepE[i], float(2 + i) + 0.5f);
+        EXPECT_EQ(e.SweepInitE[i], float(8 + i) + 0.5f);
+        EXPECT_EQ(e.StepTime[i], float(24 + i) + 0.5f);
+        EXPECT_EQ(e.SweepFinalE[i], float(30 + i) + 0.5f);
+    }
+}
+
 }  // namespace

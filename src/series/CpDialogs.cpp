@@ -21,7 +21,7 @@ constexpr SeriesVoc cCathT    {"m_fCathodicTime",            K::Float, 524,  kCa
 constexpr SeriesVoc cAnodT    {"m_fAnodicTime",              K::Float, 525,  kAnodicTime};
 constexpr SeriesVoc cPol      {"m_iInitialPolarity",         K::List,  377,  kInitialPolarity};
 constexpr SeriesVoc cPriority {"m_iCurrentSwitchingPriority", K::Radio, 201, "", kPriorityIds, nullptr, kSwitchingPriority, kPriorityOptions, 2};
-constexpr SeriesVoc cAux      {"m_bAuxiliarySignalRecording", K::Check, 1062, kCpAux0005};
+constexpr SeriesVoc cAux      = AuxRecordingBox(kCpAux0005);
 constexpr SeriesVoc cQcm      {"m_bQcmOn",                   K::Check, 1113, kCpQcm};
 constexpr SeriesVoc cHighHold {"m_fHighEHoldTime",           K::Float, 1550, kHighEHold};
 constexpr SeriesVoc cLowHold  {"m_fLowEHoldTime",            K::Float, 1551, kLowEHold};
@@ -50,20 +50,17 @@ constexpr SeriesOrd CP21[]    = {{&cQcm}, {&cPol}, {&cSegments}, {&vHighLimit}, 
 // Segments, limits, both currents, storage interval, both times, both hold times.
 constexpr std::array<SeriesRange, 14> CpRanges(double e, double current, double dsiLo,
                                                double dsiHi, double timeLo) {
-    return {{{"m_iNumberOfSegments", 1, 1000000},
-             {"m_fHighELimit", -e, e},
-             {"m_fLowELimit", -e, e},
-             {"m_fCathodicCurrent", -current, current},
-             {"m_fAnodicCurrent", -current, current},
-             {"m_fChargingCurrent", -current, current},
-             {"m_fDischargingCurrent", -current, current},
-             {"m_fDataStorageIntvl", dsiLo, dsiHi},
-             {"m_fCathodicTime", timeLo, 100000},
-             {"m_fAnodicTime", timeLo, 100000},
-             {"m_fChargeTime", timeLo, 100000},
-             {"m_fDischargeTime", timeLo, 100000},
-             {"m_fHighEHoldTime", 0, 100000},
-             {"m_fLowEHoldTime", 0, 100000}}};
+    return Join(Rows({{"m_iNumberOfSegments", 1, 1000000}}),
+                Within(e, {"m_fHighELimit", "m_fLowELimit"}),
+                Within(current, {"m_fCathodicCurrent", "m_fAnodicCurrent", "m_fChargingCurrent",
+                                 "m_fDischargingCurrent"}),
+                Rows({{"m_fDataStorageIntvl", dsiLo, dsiHi},
+                      {"m_fCathodicTime", timeLo, 100000},
+                      {"m_fAnodicTime", timeLo, 100000},
+                      {"m_fChargeTime", timeLo, 100000},
+                      {"m_fDischargeTime", timeLo, 100000},
+                      {"m_fHighEHoldTime", 0, 100000},
+                      {"m_fLowEHoldTime", 0, 100000}}));
 }
 
 // ---- current ramp ----
@@ -78,12 +75,9 @@ constexpr SeriesOrd CR23[]    = {{&vHighLimit}, {&vLowLimit}, {&cDsi}, {&rRate},
 
 constexpr std::array<SeriesRange, 6> CprRanges(double current, double dsiLo, double rateLo,
                                                double rateHi) {
-    return {{{"m_fHighELimit", -10, 10},
-             {"m_fLowELimit", -10, 10},
-             {"m_fInitialCurrent", -current, current},
-             {"m_fFinalCurrent", -current, current},
-             {"m_fDataStorageIntvl", dsiLo, 32},
-             {"m_fCurrentScanRate", rateLo, rateHi}}};
+    return Join(Within(10, {"m_fHighELimit", "m_fLowELimit"}),
+                Within(current, {"m_fInitialCurrent", "m_fFinalCurrent"}),
+                Rows({{"m_fDataStorageIntvl", dsiLo, 32}, {"m_fCurrentScanRate", rateLo, rateHi}}));
 }
 
 // ---- multi-current steps ----
@@ -103,13 +97,12 @@ constexpr SeriesOrd CS32[]    = {{&sCycles}, {&sCurrent, 12}, {&sTime, 12}, {&sI
 // Cycles, currents, step 1's time apart from the others, sample interval, limits.
 constexpr std::array<SeriesRange, 7> CsRanges(double current, double time1Lo, double timeHi,
                                               double intervalLo, double intervalHi, double e) {
-    return {{{"m_iNoOfCycles", 1, 10000},
-             {"m_fStepI", -current, current},
-             {"m_fStepTime", 0, timeHi},
-             {"m_fStepTime", time1Lo, timeHi, 0},
-             {"m_fSmplIntv", intervalLo, intervalHi},
-             {"m_fHighELimit", -e, e},
-             {"m_fLowELimit", -e, e}}};
+    return Join(Rows({{"m_iNoOfCycles", 1, 10000},
+                      {"m_fStepI", -current, current},
+                      {"m_fStepTime", 0, timeHi},
+                      {"m_fStepTime", time1Lo, timeHi, 0},
+                      {"m_fSmplIntv", intervalLo, intervalHi}}),
+                Within(e, {"m_fHighELimit", "m_fLowELimit"}));
 }
 
 // clang-format off

@@ -11,10 +11,10 @@ using namespace SeriesDialogKit;
 // clang-format off
 constexpr SeriesVoc vPolarity {"m_iInitialScanPolarity",      K::List,   436,  kScanPolarity};
 constexpr SeriesVoc vCycles   {"m_bScanCompleteCycles",       K::Check,  1069, kScanCompleteCycles};
-constexpr SeriesVoc vAux      {"m_bAuxiliarySignalRecording", K::Check,  1062, kAux025};
-constexpr SeriesVoc vHiRes    {"m_bHighResolutionADC",        K::Check,  1111, kHiRes05};
-constexpr SeriesVoc vQcm      {"m_bQCMOn",                    K::Check,  1113, kQcm025};
-constexpr SeriesVoc vSwap     {"m_bSwapElectrode1And2",       K::Check,  1063, kSwap};
+constexpr SeriesVoc vAux      = AuxRecordingBox(kAux025);
+constexpr SeriesVoc vHiRes    = HighResBox(kHiRes05);
+constexpr SeriesVoc vQcm      = QcmBox(kQcm025);
+constexpr SeriesVoc vSwap     = SwapBox(kSwap);
 constexpr SeriesVoc vEnFinal  {"m_bEnableFinalE",             K::Check,  1461, kEnableFinalE};
 
 // Option boxes with the label of their class.
@@ -32,7 +32,7 @@ constexpr const B::SecondA& A = B::kSecondScan;
 constexpr const B::SecondB& FB = B::kSecondB;
 constexpr const B::Channels& CH = B::kChannels;
 constexpr SeriesOrd oFlags[] = {{&FB.constantE}, {&FB.scan}, {&FB.diffScan}};
-constexpr SeriesOrd oRow[]   = {{&M.allOn}, {&M.allWord}, {&M.allSens}, {&M.e2to8}, {&M.copy}};
+constexpr auto oRow     = ElectrodeRow(M);
 
 // Exchange orders, 27 to 32 series.
 constexpr SeriesOrd O27[]    = {{&M.on, 7}, {&vCycles}, {&M.word, 7}, {&vPolarity}, {&vSens}, {&M.sens, 7}, {&vSegments}, {&M.potential, 7}, {&vHighE}, {&vInitE}, {&vLowE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&M.mode}, {&M.e1On}};
@@ -76,18 +76,13 @@ constexpr SeriesOrd O2602C[] = {{&vSegments}, {&FB.potential}, {&vHighE}, {&vIni
 constexpr std::array<SeriesRange, 12> Ranges(int segments, double e, double el, double diff,
                                              double siLo, double siHi, double rateHi,
                                              double rateLo = 0.000001) {
-    return {{{"m_iSweepSegments", 1, double(segments)},
-             {"m_fInitE", -e, e},
-             {"m_fHighE", -e, e},
-             {"m_fLowE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fElectrodePotential", -el, el},
-             {"m_fE2to8", -el, el},
-             {"m_fE2Potential", -el, el},
-             {"m_fDifferentialE", -diff, diff},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fScanRate", rateLo, rateHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(Rows({{"m_iSweepSegments", 1, double(segments)}}),
+                Within(e, {"m_fInitE", "m_fHighE", "m_fLowE", "m_fFinalE"}),
+                Within(el, {"m_fElectrodePotential", "m_fE2to8", "m_fE2Potential"}),
+                Rows({{"m_fDifferentialE", -diff, diff},
+                      {"m_fSampleInterval", siLo, siHi},
+                      {"m_fScanRate", rateLo, rateHi},
+                      {"m_fQuietTime", 0, 100000}}));
 }
 
 // clang-format off

@@ -27,7 +27,7 @@ constexpr auto F27Head = ElectrodeHead(E, vSens, 7, 7);
 constexpr auto F31Head = ElectrodeHead(E, vSens, 7, 3);
 constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
-constexpr SeriesOrd FRow[]     = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto FRow       = ElectrodeRow(E);
 // clang-format on
 constexpr auto F31Tail = B::AcGainPairs(E);
 
@@ -37,13 +37,11 @@ constexpr SeriesRange kFtRanges[] = {{"m_fElecE", -10, 10}, {"m_fAmplitude", 0.0
 // clang-format on
 
 constexpr std::array<SeriesRange, 7> Ranges(double e, double freqLo, double freqHi) {
-    return {{{"m_fAmplitude", 0.001, 0.5},
-             {"m_fFinalE", -e, e},
-             {"m_fInitE", -e, e},
-             {"m_fFrequency", freqLo, freqHi},
-             {"m_fIncrE", 0.001, 0.05},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSamplePeriod", 1, 50}}};
+    return Join(Rows({{"m_fAmplitude", 0.001, 0.5}}), Within(e, {"m_fFinalE", "m_fInitE"}),
+                Rows({{"m_fFrequency", freqLo, freqHi},
+                      {"m_fIncrE", 0.001, 0.05},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fSamplePeriod", 1, 50}}));
 }
 
 // clang-format off

@@ -70,7 +70,7 @@ constexpr const B::Channels& CH = B::kChannelsShort;
 constexpr SeriesOrd M27Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 7}, {&E.potential, 7}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
 constexpr SeriesOrd M31Head[]  = {{&E.on, 7}, {&vScales}, {&vSens}, {&It.sens, 3}, {&E.potential, 3}, {&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSamplingTime}, {&E.e1On}};
 constexpr SeriesOrd MModeIndep[] = {{&It.mode}, {&E.independent}};
-constexpr SeriesOrd MScanModeIndep[] = {{&E.mode}, {&E.independent}};
+constexpr auto MScanModeIndep   = ModeAndIndependent(E);
 constexpr SeriesOrd MRow[]     = {{&E.allOn}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 constexpr SeriesOrd O32[]      = {{&vChargeE}, {&vRun}, {&vIntervalS}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
@@ -81,18 +81,15 @@ constexpr auto M31Tail = B::AcGainPairs(E);
 constexpr std::array<SeriesRange, 12> Ranges(double e, double siLo, double siHi, double runLo, double runHi,
                                              double elec = 0) {
     if (elec == 0) elec = e;
-    return {{{"m_fInitE", -e, e},
-             {"m_fE2", -e, e},
-             {"m_fElecE", -elec, elec},
-             {"m_fAllE", -elec, elec},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fRunTime", runLo, runHi},
-             {"m_fQuietTime", 0, 100000},
-             {"m_iFilter1Points", 3, 49},
-             {"m_iFilter2Points", 3, 49},
-             {"m_fFilter1Cutoff", 0.0001, 10000},
-             {"m_fFilter2Cutoff", 0.0001, 10000},
-             {"m_fChargeDischargeE", -5, 5}}};
+    return Join(Within(e, {"m_fInitE", "m_fE2"}), Within(elec, {"m_fElecE", "m_fAllE"}),
+                Rows({{"m_fSampleInterval", siLo, siHi},
+                      {"m_fRunTime", runLo, runHi},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_iFilter1Points", 3, 49},
+                      {"m_iFilter2Points", 3, 49},
+                      {"m_fFilter1Cutoff", 0.0001, 10000},
+                      {"m_fFilter2Cutoff", 0.0001, 10000},
+                      {"m_fChargeDischargeE", -5, 5}}));
 }
 
 // clang-format off

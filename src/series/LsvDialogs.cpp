@@ -58,7 +58,7 @@ constexpr const B::MultiElectrode& E = B::kScanGroupInOrder;
 constexpr const B::Channels& CH = B::kChannelsShort;
 constexpr SeriesOrd O27[]        = {{&E.on, 7}, {&E.word, 7}, {&vSens}, {&E.sens, 7}, {&E.potential, 7}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&E.mode}, {&E.e1On}};
 constexpr SeriesOrd OIndep[]     = {{&E.independent}};
-constexpr SeriesOrd ORow[]       = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto ORow         = ElectrodeRow(E);
 constexpr SeriesOrd O31[]        = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens, 3}, {&E.potential, 3}, {&vFinalE}, {&vInitE}, {&vQuiet}, {&vIntervalV}, {&vRate}, {&E.mode}, {&E.e1On}, {&E.independent}};
 constexpr auto O31Tail           = B::AcGainPairs(E);
 constexpr SeriesOrd O32[]        = {{&vFinalE}, {&vInitE}, {&vIntervalV}, {&vRate}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
@@ -69,15 +69,11 @@ constexpr SeriesOrd O32[]        = {{&vFinalE}, {&vInitE}, {&vIntervalV}, {&vRat
 // The electrodes' potentials share the sweep's range (27 series: given apart), its differential E is +-0.2 V.
 constexpr std::array<SeriesRange, 9> Ranges(double e, double siLo, double siHi, double rateLo,
                                             double rateHi) {
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fE2", -e, e},
-             {"m_fDiffE", -0.2, 0.2},
-             {"m_fElecE", -e, e},
-             {"m_fAllE", -e, e},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fScanRate", rateLo, rateHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2"}), Rows({{"m_fDiffE", -0.2, 0.2}}),
+                Within(e, {"m_fElecE", "m_fAllE"}),
+                Rows({{"m_fSampleInterval", siLo, siHi},
+                      {"m_fScanRate", rateLo, rateHi},
+                      {"m_fQuietTime", 0, 100000}}));
 }
 
 // clang-format off

@@ -46,8 +46,8 @@ constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
 constexpr auto N27Head = ElectrodeHead(NE, vSens, 7, 7);
 constexpr auto N31Head = ElectrodeHead(NE, vSens, 7, 3);
 constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
-constexpr SeriesOrd NModeIndep[] = {{&NE.mode}, {&NE.independent}};
-constexpr SeriesOrd NRow[]     = {{&NE.allOn}, {&NE.allWord}, {&NE.allSens}, {&NE.e2to8}, {&NE.copy}};
+constexpr auto NModeIndep   = ModeAndIndependent(NE);
+constexpr auto NRow       = ElectrodeRow(NE);
 // clang-format on
 constexpr auto N31Tail = B::AcGainPairs(NE);
 
@@ -55,16 +55,13 @@ constexpr auto N31Tail = B::AcGainPairs(NE);
 constexpr std::array<SeriesRange, 10> NpvRanges(double e, double incrHi, double periodLo, double periodHi,
                                                 double widthLo, double samplingLo, double samplingHi,
                                                 double elec) {
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fE2", -e, e},
-             {"m_fElecE", -elec, elec},
-             {"m_fAllE", -elec, elec},
-             {"m_fIncrE", 0.001, incrHi},
-             {"m_fPulsePeriod", periodLo, periodHi},
-             {"m_fPulseWidth", widthLo, 10},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSamplingWidth", samplingLo, samplingHi}}};
+    return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2"}),
+                Within(elec, {"m_fElecE", "m_fAllE"}),
+                Rows({{"m_fIncrE", 0.001, incrHi},
+                      {"m_fPulsePeriod", periodLo, periodHi},
+                      {"m_fPulseWidth", widthLo, 10},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fSamplingWidth", samplingLo, samplingHi}}));
 }
 
 // clang-format off
@@ -81,10 +78,8 @@ constexpr auto N27A   = NpvRanges(10,    0.05, 0.005, 50,  0.001,  0.0001, 10, 1
 // clang-format on
 
 constexpr std::array<SeriesRange, 4> Ranges(double e, double siLo, double siHi, double runLo) {
-    return {{{"m_fHighELimit", -e, e},
-             {"m_fLowELimit", -e, e},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fRunTime", runLo, 500000}}};
+    return Join(Within(e, {"m_fHighELimit", "m_fLowELimit"}),
+                Rows({{"m_fSampleInterval", siLo, siHi}, {"m_fRunTime", runLo, 500000}}));
 }
 
 // clang-format off

@@ -1,5 +1,8 @@
 #include "series/OptionDialogs.h"
 
+#include <array>
+#include <string>
+
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesTexts.h"
 
@@ -91,41 +94,46 @@ COption27::COption27() : Dialog(430, "Graph Options") {
     const char* scr = "Screen";
     const char* ch = "Channels";
     for (const char* frame : {prn, scr, ch}) AddControl(frame, -1, ControlKind::GroupBox);
-    AddCheck("A&xis", 246, &m_bPrnAxis, o++).group = prn;
-    AddCheck("&Baseline", 268, &m_bPrnBaseline, o++).group = prn;
-    AddCheck("H&eader", 247, &m_bPrnHeader, o++).group = prn;
-    AddCheck("Para&m", 248, &m_bPrnParam, o++).group = prn;
-    AddCheck("&Result", 249, &m_bPrnResult, o++).group = prn;
+    // Printer and screen show the same five parts of a graph, each under its own ids.
+    const auto parts = [&](const char* frame, const std::array<int, 5>& ids,
+                           const std::array<int*, 5>& members) {
+        static constexpr const char* kParts[5] = {"A&xis", "&Baseline", "H&eader", "Para&m",
+                                                  "&Result"};
+        for (int i = 0; i < 5; ++i) AddCheck(kParts[i], ids[i], members[i], o++).group = frame;
+    };
+    // The X and Y axes offer the same four boxes.
+    const auto axisChecks = [&](const std::string& axis, const std::array<int, 4>& ids,
+                                const std::array<int*, 4>& members) {
+        static constexpr const char* kBoxes[4] = {" &Freeze:", " &Grid", " &Invert", " &Title:"};
+        for (int i = 0; i < 4; ++i) AddCheck(axis + kBoxes[i], ids[i], members[i], o++);
+    };
+    parts(prn, {246, 268, 247, 248, 249},
+          {&m_bPrnAxis, &m_bPrnBaseline, &m_bPrnHeader, &m_bPrnParam, &m_bPrnResult});
     AddCheck("E &vs Reference Electrode", 483, &m_bEvsRef, o++);
-    AddCheck("A&xis", 241, &m_bScrAxis, o++).group = scr;
-    AddCheck("&Baseline", 267, &m_bScrBaseline, o++).group = scr;
-    AddCheck("H&eader", 242, &m_bScrHeader, o++).group = scr;
-    AddCheck("Para&m", 243, &m_bScrParam, o++).group = scr;
-    AddCheck("&Result", 244, &m_bScrResult, o++).group = scr;
-    AddCheck("X &Freeze:", 253, &m_bXFreeze, o++);
-    AddCheck("X &Grid", 245, &m_bXGrid, o++);
-    AddCheck("X &Invert", 251, &m_bXInvert, o++);
-    AddCheck("X &Title:", 259, &m_bXTitle, o++);
-    AddCheck("Y &Freeze:", 256, &m_bYFreeze, o++);
-    AddCheck("Y &Grid", 250, &m_bYGrid, o++);
-    AddCheck("Y &Invert", 252, &m_bYInvert, o++);
-    AddCheck("Y &Title:", 261, &m_bYTitle, o++);
+    parts(scr, {241, 267, 242, 243, 244},
+          {&m_bScrAxis, &m_bScrBaseline, &m_bScrHeader, &m_bScrParam, &m_bScrResult});
+    axisChecks("X", {253, 245, 251, 259}, {&m_bXFreeze, &m_bXGrid, &m_bXInvert, &m_bXTitle});
+    axisChecks("Y", {256, 250, 252, 261}, {&m_bYFreeze, &m_bYGrid, &m_bYInvert, &m_bYTitle});
     AddFloat("Electr&ode Area:", 520, &m_fElectrodeArea, o++);
     AddInt("CV Segments:", 273, &m_iSegFrom, o++, 1, 9999);
     AddInt("T&o:", 274, &m_iSegTo, o++, 1, 9999);
     AddText("Hea&der:", 269, &m_strHeader, o++).maxChars = 120;
     AddText("&Note:", 281, &m_strNote, o++).maxChars = 256;
     AddText("Ref. Ele&ctrode:", 484, &m_strRefElectrode, o++).maxChars = 32;
-    AddFloat("X freeze T&o:", 255, &m_fXFreezeTo, o++);
-    AddFloat("X freeze from", 254, &m_fXFreezeFrom, o++);
-    AddFloat("X &Scale:", 263, &m_fXScale, o++, 0.1, 1);
-    AddText("X title", 260, &m_strXTitle, o++).maxChars = 60;
-    AddText("X Unit:", 498, &m_strXUnit, o++).maxChars = 10;
-    AddFloat("Y freeze T&o:", 258, &m_fYFreezeTo, o++);
-    AddFloat("Y freeze from", 257, &m_fYFreezeFrom, o++);
-    AddFloat("Y &Scale:", 264, &m_fYScale, o++, 0.1, 1);
-    AddText("Y title", 262, &m_strYTitle, o++).maxChars = 60;
-    AddText("Y Unit:", 499, &m_strYUnit, o++).maxChars = 10;
+    // Each axis: its freeze range, scale, title and unit.
+    const auto axisEdits = [&](const std::string& axis, const std::array<int, 5>& ids,
+                               float* freezeTo, float* freezeFrom, float* scale, std::string* title,
+                               std::string* unit) {
+        AddFloat(axis + " freeze T&o:", ids[0], freezeTo, o++);
+        AddFloat(axis + " freeze from", ids[1], freezeFrom, o++);
+        AddFloat(axis + " &Scale:", ids[2], scale, o++, 0.1, 1);
+        AddText(axis + " title", ids[3], title, o++).maxChars = 60;
+        AddText(axis + " Unit:", ids[4], unit, o++).maxChars = 10;
+    };
+    axisEdits("X", {255, 254, 263, 260, 498}, &m_fXFreezeTo, &m_fXFreezeFrom, &m_fXScale,
+              &m_strXTitle, &m_strXUnit);
+    axisEdits("Y", {258, 257, 264, 262, 499}, &m_fYFreezeTo, &m_fYFreezeFrom, &m_fYScale,
+              &m_strYTitle, &m_strYUnit);
     AddCheck("C&urrent Density", 530, &m_bCurrentDensity, o++);
     for (int c = 0; c < 8; ++c) {
         ControlDef& d = AddCheck("Ch " + std::to_string(c + 1), kChannelIds[c], &m_bChannel[c], o++);

@@ -8,68 +8,56 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
+
+using namespace SeriesTestKit;
 
 using Param25CTest = RecordTest<CParam25C>;
 
 TEST_F(Param25CTest, SweepFlagsByVariant) {
     // 0.5 V/s at 0.5 mV with both flags: cleared before display; the first layout also takes
     // the record to 1 mV while the dialog shows 0.5 mV, the second keeps 0.5 mV.
-    for (int variant : {0, 1}) {
-        script = RecordingScript();
-        script.end = RecordingScript::End::Cancel;
-        CParam25C cv;
-        cv.m_bSecondVariant = variant;
-        cv.m_fScanRate = 0.5f;
-        cv.m_fSampleInterval = 0.0005f;
-        cv.m_bAuxiliarySignalRecording = cv.m_bAutoSensitivityScale = 1;
-        EXPECT_EQ(cv.EditTechniqueParams(), 0);
-        EXPECT_EQ(Given("m_bAutoSens"), 0) << variant;
-        EXPECT_EQ(Given("m_bAuxiliarySignalRecording"), 0) << variant;
-        EXPECT_FLOAT_EQ(float(Given("m_fSampleInterval")), 0.0005f) << variant;
-        EXPECT_EQ(cv.m_fSampleInterval, variant ? 0.0005f : 0.001f) << variant;
-    }
+    const auto cv = [](int variant) {
+        return std::vector<Field>{{"m_bSecondVariant", double(variant)},
+                                  {"m_fScanRate", 0.5f},
+                                  {"m_fSampleInterval", 0.0005f},
+                                  {"m_bAuxiliarySignalRecording", 1},
+                                  {"m_bAutoSensitivityScale", 1}};
+    };
+    const std::vector<Member> cleared{
+        {"m_bAutoSens", 0}, {"m_bAuxiliarySignalRecording", 0}, {"m_fSampleInterval", 0.0005f}};
     // LSV: Auto Sens set by the user at 1 V/s and 1 mV is cleared in the first layout and
     // stands in the second.
-    for (int variant : {0, 1}) {
-        script = RecordingScript();
-        CParam25C lsv;
-        lsv.m_iTechnique = 1;
-        lsv.m_bSecondVariant = variant;
-        Returns("m_fScanRate", 1);
-        Returns("m_bAutoSens", 1);
-        ASSERT_EQ(lsv.EditTechniqueParams(), 1);
-        EXPECT_EQ(lsv.m_bAutoSensitivityScale, variant) << variant;
-    }
+    const std::vector<Member> lsv{{"m_fScanRate", 1}, {"m_bAutoSens", 1}};
+    const DialogCase cases[] = {
+        {"CV first layout", 0, cv(0), {}, cleared, {{"m_fSampleInterval", 0.001f}}, nullptr, true},
+        {"CV second layout", 0, cv(1), {}, cleared, {{"m_fSampleInterval", 0.0005f}}, nullptr, true},
+        {"LSV first layout", 1, {{"m_bSecondVariant", 0}}, lsv, {}, {{"m_bAutoSensitivityScale", 0}}},
+        {"LSV second layout", 1, {{"m_bSecondVariant", 1}}, lsv, {}, {{"m_bAutoSensitivityScale", 1}}},
+    };
+    ExpectDialogs<CParam25C>(cases);
 }
 
 TEST_F(Param25CTest, TwoChannelLimitsAndWarnings) {
-    CParam25C ca;  // 5e-7 s with Electrode 2 on: warning 26 (1e-6), then warning 12 (2e-5)
-    ca.m_iTechnique = 4;
-    ca.m_bSecondVariant = 1;
-    Returns("m_fSampleInterval", 5e-7);
-    Returns("m_bE2On", 1);
-    ASSERT_EQ(ca.EditTechniqueParams(), 1);
-    EXPECT_EQ(ca.m_fSampleInterval, 2e-5f);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              "Minimum sample interval 1e-6 sec.",
-                              "Minimum 2e-5 sec sample interval for two channel measurements. "
-                              "Automatically changed to 2e-5 sec."}));
-    EXPECT_EQ(ui.beeps.size(), 2u);
-
-    script = RecordingScript();
-    CParam25C it;  // the second layout's channels and the filters come back
-    it.m_iTechnique = 11;
-    it.m_bSecondVariant = 1;
-    Returns("m_bI2On", 1);
-    Returns("m_i1stFilterType", 2);
-    Returns("m_f2ndFilterCutoffFreq", 50);
-    ASSERT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ(it.m_bI2On, 1);
-    EXPECT_EQ(it.m_i1stFilterType, 2);
-    EXPECT_EQ(it.m_f2ndFilterCutoffFreq, 50.0f);
-    EXPECT_EQ(Given("m_iSensitivityList"), 0);
+    const DialogCase cases[] = {
+        // 5e-7 s with Electrode 2 on: warning 26 (1e-6), then warning 12 (2e-5).
+        {.what = "CA",
+         .technique = 4,
+         .set = {{"m_bSecondVariant", 1}},
+         .returns = {{"m_fSampleInterval", 5e-7}, {"m_bE2On", 1}},
+         .want = {{"m_fSampleInterval", 2e-5f}},
+         .boxes = std::vector<std::string>{"Minimum sample interval 1e-6 sec.",
+                                           "Minimum 2e-5 sec sample interval for two channel "
+                                           "measurements. Automatically changed to 2e-5 sec."},
+         .beeps = 2},
+        // The second layout's channels and the filters come back.
+        {"i-t", 11, {{"m_bSecondVariant", 1}},
+         {{"m_bI2On", 1}, {"m_i1stFilterType", 2}, {"m_f2ndFilterCutoffFreq", 50}}, {{"m_iSensitivityList", 0}},
+         {{"m_bI2On", 1}, {"m_i1stFilterType", 2}, {"m_f2ndFilterCutoffFreq", 50}}},
+    };
+    ExpectDialogs<CParam25C>(cases);
 }
 
 TEST(Param25CChecks, Rules) {

@@ -8,17 +8,19 @@
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
 
+using namespace SeriesTestKit;
+
 const std::string kPulse = "Minimum 0.1 sec pulse width for two channel measurement.";
 const std::string kFrequency = "Maximum 20 Hz for two channel measurement.";
 
-TEST(Param25Dispatch, TheVariantFlagAddsTheElectrode2Set) {
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam25::Policy()};
-    RecordingScript& script = CurrentRecordingScript();
+using Param25Test = RecordTest<CParam25>;
+
+TEST_F(Param25Test, TheVariantFlagAddsTheElectrode2Set) {
     for (int second : {0, 1}) {
         script = RecordingScript();
         CParam25 p;
@@ -32,89 +34,47 @@ TEST(Param25Dispatch, TheVariantFlagAddsTheElectrode2Set) {
         EXPECT_EQ(p.m_bElectrode2On, second);
         EXPECT_EQ(p.m_fNumberOfCycles, 2.0f);  // count copy of the truncated segments
     }
-
-    script = RecordingScript();
-    CParam25 it;  // the i-t interval is kept twice; External Trigger Start moves
-    it.m_iTechnique = 11;
-    it.m_bExternalTriggerStart = 1;
-    script.set.push_back({{"m_fSampleInterval", 0}, 0.05});
-    ASSERT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ((script.given[{"m_bExternalTriggerStart", 0}]), 1);
-    EXPECT_EQ(it.m_fSampleInterval2, 0.05f);
-
-    script = RecordingScript();
-    CParam25 scv;  // no dialog for SCV: indexes still convert and the check runs
-    scv.m_iTechnique = 2;
-    scv.m_iSensitivity = 9;
-    scv.m_iSensitivity2 = 23;
-    scv.m_fStepPeriod = 0.1f;
-    scv.m_fSamplingWidth = 0.2f;
-    EXPECT_EQ(scv.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.created, 0);
-    EXPECT_EQ(scv.m_fSensitivityValue, 1e-6f);
-    EXPECT_EQ(scv.m_fSensitivityValue2, 1e-6f);  // index 23 is off the list
-    EXPECT_EQ(scv.m_fSamplingWidth, 0.05f);
     EXPECT_TRUE(ui.boxes.empty());
+    const DialogCase cases[] = {
+        // The i-t interval is kept twice; External Trigger Start moves.
+        {"i-t", 11, {{"m_bExternalTriggerStart", 1}}, {{"m_fSampleInterval", 0.05}},
+         {{"m_bExternalTriggerStart", 1}}, {{"m_fSampleInterval2", 0.05f}}, nullptr, false, -1,
+         std::vector<std::string>{}},
+        // No dialog for SCV: indexes still convert (23 is off the list) and the check runs.
+        {"SCV", 2,
+         {{"m_iSensitivity", 9}, {"m_iSensitivity2", 23}, {"m_fStepPeriod", 0.1f}, {"m_fSamplingWidth", 0.2f}}, {},
+         {}, {{"m_fSensitivityValue", 1e-6f}, {"m_fSensitivityValue2", 1e-6f}, {"m_fSamplingWidth", 0.05f}},
+         nullptr, false, 0, std::vector<std::string>{}},
+    };
+    ExpectDialogs<CParam25>(cases);
 }
 
 TEST(Param25Checks, TwoChannelLimits) {
-    ScriptedUi ui;
-    CParam25 dpv;  // electrode 2 on: 0.1 s pulses in 0.2 s periods, sampling halved after
-    dpv.m_iTechnique = 6;
-    dpv.m_bElectrode2On = 1;
-    dpv.m_fPulseWidth = 0.05f;
-    dpv.m_fStepPeriod = 0.15f;
-    dpv.m_fSamplingWidth = 0.1f;
-    dpv.CheckParams();
-    EXPECT_EQ(dpv.m_fPulseWidth, 0.1f);
-    EXPECT_EQ(dpv.m_fStepPeriod, 0.2f);
-    EXPECT_EQ(dpv.m_fSamplingWidth, 0.05f);
-
-    CParam25 single = CParam25();  // both Electrode 2 flags off: no limit, no warning
-    single.m_iTechnique = 6;
-    single.m_fPulseWidth = 0.05f;
-    single.m_fStepPeriod = 0.15f;
-    single.CheckParams();
-    EXPECT_EQ(single.m_fPulseWidth, 0.05f);
-
-    CParam25 swv;
-    swv.m_iTechnique = 8;
-    swv.m_bElectrode2Scan = 1;
-    swv.m_fFrequency = 100;
-    swv.CheckParams();
-    EXPECT_EQ(swv.m_fFrequency, 20);
-
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kPulse, kFrequency}));
-    EXPECT_EQ(ui.beeps.size(), 2u);
+    const CheckCase cases[] = {
+        // Electrode 2 on: 0.1 s pulses in 0.2 s periods, sampling halved after.
+        {"DPV two channels", 6,
+         {{"m_bElectrode2On", 1}, {"m_fPulseWidth", 0.05f}, {"m_fStepPeriod", 0.15f}, {"m_fSamplingWidth", 0.1f}},
+         {{"m_fPulseWidth", 0.1f}, {"m_fStepPeriod", 0.2f}, {"m_fSamplingWidth", 0.05f}}, {kPulse}, {}, 1},
+        // Both Electrode 2 flags off: no limit, no warning.
+        {"DPV one channel", 6, {{"m_fPulseWidth", 0.05f}, {"m_fStepPeriod", 0.15f}}, {{"m_fPulseWidth", 0.05f}}, {},
+         {}, 0},
+        {"SWV two channels", 8, {{"m_bElectrode2Scan", 1}, {"m_fFrequency", 100}}, {{"m_fFrequency", 20}},
+         {kFrequency}, {}, 1},
+    };
+    ExpectChecks<CParam25>(cases, Match::Exact);
 }
 
 TEST(Param25Checks, GridsOfThisSeries) {
-    struct Case {
-        const char* what;
-        int technique;
-        const char* field;
-        float in, out;
+    const GridCase grids[] = {
+        {"TPA increment keeps its sign", 19, "m_fIncrE", {{-0.0024f, -0.002f}, {0.0026f, 0.002f}}},
+        {"BE storage interval onto 0.1 s", 12, "m_fSampleInterval", {{0.26f, 0.3f}, {0.25f, 0.2f}}},
+        {"CV interval onto 1 mV", 0, "m_fSampleInterval", {{0.0026f, 0.003f}}},
+        {"PSA interval below the grid keeps one step", 16, "m_fSampleInterval", {{0.0003f, 0.001f}}},
+        {"CA width chain", 4, "m_fPulseWidth", {{0.0374f, 0.037f}}},
+        // The six step potentials go onto 1 mV too.
+        {"step potential", 0, "m_fStepE[5]", {{0.1236f, 0.124f}}},
     };
-    const Case cases[] = {
-        {"TPA increment keeps its sign", 19, "m_fIncrE", -0.0024f, -0.002f},
-        {"TPA positive increment", 19, "m_fIncrE", 0.0026f, 0.002f},
-        {"BE storage interval onto 0.1 s", 12, "m_fSampleInterval", 0.26f, 0.3f},
-        {"BE 0.25 s", 12, "m_fSampleInterval", 0.25f, 0.2f},
-        {"CV interval onto 1 mV", 0, "m_fSampleInterval", 0.0026f, 0.003f},
-        {"PSA interval below the grid keeps one step", 16, "m_fSampleInterval", 0.0003f, 0.001f},
-        {"CA width chain", 4, "m_fPulseWidth", 0.0374f, 0.037f},
-    };
-    for (const Case& c : cases) {
-        CParam25 p;
-        p.m_iTechnique = c.technique;
-        *RefOf(p).F(c.field) = c.in;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(*RefOf(p).F(c.field), c.out) << c.what;
-    }
-    CParam25 steps;  // the six step potentials go onto 1 mV too
-    steps.m_fStepE[5] = 0.1236f;
-    steps.CheckParams();
-    EXPECT_FLOAT_EQ(steps.m_fStepE[5], 0.124f);
+    ExpectGrids<CParam25>(grids);
 }
 
 TEST(Param25Snap, OneTwoFiveList) {

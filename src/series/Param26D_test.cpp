@@ -9,66 +9,55 @@
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
 
+using namespace SeriesTestKit;
+
 using Param26DTest = RecordTest<CParam26D>;
+
+std::string Invalid(int id) {
+    return "Invalid technique ID = " + std::to_string(id) +
+           ".\n\nPlease report this error to the QEL developers.";
+}
 
 // ---- dispatch ----------------------------------------------------------------------------
 
 TEST_F(Param26DTest, AutomaticSensitivityFollowsThePointRateAroundTheSweepDialogs) {
-    struct Case {
-        const char* what;
-        int technique;
-        bool second;
-        float rate;
-        int boxReturned;
-        int shown, stored;
+    const auto sweep = [](bool second, float rate) {
+        return std::vector<Field>{{"m_pVariant", second ? 1.0 : 0.0},
+                                  {"m_fScanRate", rate},
+                                  {"m_fSampleInterval", 0.001f},
+                                  {"m_bAutoSens", 1}};
     };
-    const Case cases[] = {
-        {"CV r = 10.1: opens cleared, stays cleared", 0, false, 0.0101f, 1, 0, 0},
-        {"CV r = 10: the box decides", 0, false, 0.01f, 1, 1, 1},
-        {"LSV second layout r = 8: opens cleared, a tick survives", 1, true, 0.008f, 1, 0, 1},
-        {"LSV first layout r = 10.1: a tick is cleared again", 1, false, 0.0101f, 1, 0, 0},
+    const std::vector<Member> ticked{{"m_bAutoSens", 1}};
+    const DialogCase cases[] = {
+        {"CV r = 10.1: opens cleared, stays cleared", 0, sweep(false, 0.0101f), ticked, {{"m_bAutoSens", 0}},
+         {{"m_bAutoSens", 0}}},
+        {"CV r = 10: the box decides", 0, sweep(false, 0.01f), ticked, {{"m_bAutoSens", 1}}, {{"m_bAutoSens", 1}}},
+        {"LSV second layout r = 8: opens cleared, a tick survives", 1, sweep(true, 0.008f), ticked,
+         {{"m_bAutoSens", 0}}, {{"m_bAutoSens", 1}}},
+        {"LSV first layout r = 10.1: a tick is cleared again", 1, sweep(false, 0.0101f), ticked,
+         {{"m_bAutoSens", 0}}, {{"m_bAutoSens", 0}}},
     };
-    for (const Case& c : cases) {
-        script = RecordingScript();
-        CParam26D p;
-        p.m_iTechnique = c.technique;
-        p.m_pVariant = c.second ? 1 : 0;
-        p.m_fScanRate = c.rate;
-        p.m_fSampleInterval = 0.001f;
-        p.m_bAutoSens = 1;
-        Returns("m_bAutoSens", c.boxReturned);
-        EXPECT_EQ(p.EditTechniqueParams(), 1) << c.what;
-        EXPECT_EQ(Given("m_bAutoSens"), c.shown) << c.what;
-        EXPECT_EQ(p.m_bAutoSens, c.stored) << c.what;
-    }
+    ExpectDialogs<CParam26D>(cases);
 }
 
 TEST_F(Param26DTest, SecondLayoutsMoveTheElectrode2BlockAndClearTheSwapAbove25) {
-    CParam26D p;
-    p.m_pVariant = 1;
-    p.m_fScanRate = 30;
-    p.m_fStepE[1] = 0.3f;
-    p.m_iSensitivity2 = 6;
-    p.m_bE2DiffScan = 1;
-    Returns("m_bSwapElectrode1And2", 1);
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CCv2602D");
-    EXPECT_FLOAT_EQ(float(Given("m_fE2Potential")), 0.3f);
-    EXPECT_EQ(Given("m_iE2Sensitivity"), 6);
-    EXPECT_EQ(Given("m_bE2DiffScan"), 1);
-    EXPECT_EQ(p.m_bSwapElectrode1And2, 0);
-
-    CParam26D first;  // the first layout gets no electrode 2 block
-    first.m_fStepE[1] = 0.3f;
-    script = RecordingScript();
-    ASSERT_EQ(first.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CCv2600d");
-    EXPECT_EQ(Given("m_fE2Potential"), 0);
+    const DialogCase cases[] = {
+        {"second layout", 0,
+         {{"m_pVariant", 1}, {"m_fScanRate", 30}, {"m_fStepE[1]", 0.3f}, {"m_iSensitivity2", 6}, {"m_bE2DiffScan", 1}},
+         {{"m_bSwapElectrode1And2", 1}},
+         {{"m_fE2Potential", 0.3f}, {"m_iE2Sensitivity", 6}, {"m_bE2DiffScan", 1}},
+         {{"m_bSwapElectrode1And2", 0}}, "CCv2602D"},
+        // The first layout gets no electrode 2 block.
+        {"first layout", 0, {{"m_fStepE[1]", 0.3f}}, {}, {{"m_fE2Potential", 0}}, {}, "CCv2600d"},
+    };
+    ExpectDialogs<CParam26D>(cases);
 }
 
+// An unknown probe model opens nothing and says nothing.
 TEST_F(Param26DTest, ClassesByVariantAndModel) {
     struct Case {
         int technique;
@@ -76,121 +65,58 @@ TEST_F(Param26DTest, ClassesByVariantAndModel) {
         int model;
         const char* shown;
     };
-    const Case cases[] = {
+    const Case classes[] = {
         {4, 0, 2600, "CCa23C"},     {4, 1, 2600, "CCa24C"},    {11, 1, 2600, "CIt24C"},
         {14, 1, 2600, "CImp26D"},   {32, 0, 2600, "CCpcs26C"}, {23, 1, 2600, "CSecm26C"},
         {23, 0, 2620, "CSecm262C"}, {25, 0, 2610, "CPxc262C"}, {24, 0, 2600, "CPac26C"},
         {23, 0, 2500, ""},
     };
-    for (const Case& c : cases) {
-        script = RecordingScript();
-        ScriptedUi boxes;
-        CParam26D p;
-        p.m_iTechnique = c.technique;
-        p.m_pVariant = c.variant;
-        p.m_iModel = c.model;
-        EXPECT_EQ(p.EditTechniqueParams(), 1) << c.technique;
-        EXPECT_EQ(script.shownClass, c.shown) << c.technique << " " << c.model;
-        // An unknown probe model opens nothing and says nothing.
-        if (!*c.shown) {
-            EXPECT_TRUE(boxes.boxes.empty());
-        }
+    std::vector<DialogCase> cases;
+    for (const Case& c : classes) {
+        DialogCase d{c.shown, c.technique, {{"m_pVariant", double(c.variant)}, {"m_iModel", double(c.model)}},
+                     {}, {}, {}, c.shown};
+        if (!*c.shown) d.boxes = std::vector<std::string>{};
+        cases.push_back(d);
     }
+    ExpectDialogs<CParam26D>(cases);
 }
 
 TEST_F(Param26DTest, RulesBeforeTheDialogStayAfterCancel) {
-    script.end = RecordingScript::End::Cancel;
-    CParam26D psa;
-    psa.m_iTechnique = 16;
-    psa.m_fCathodicCurrent = -1e-6f;
-    EXPECT_EQ(psa.EditTechniqueParams(), 0);
-    EXPECT_FLOAT_EQ(float(Given("m_fStrippingCurrent")), 1e-6f);
-    EXPECT_EQ(psa.m_fCathodicCurrent, 1e-6f);
-
-    CParam26D secm;  // the 2600 dialog has three mode buttons: impedance shows on the third
-    secm.m_iTechnique = 23;
-    secm.m_iSecmMode = 3;
-    EXPECT_EQ(secm.EditTechniqueParams(), 0);
-    EXPECT_EQ(Given("m_iSecmMode"), 2);
-    EXPECT_EQ(secm.m_iSecmMode, 2);
-
-    CParam26D psc;
-    psc.m_iTechnique = 25;
-    psc.m_iModel = 2610;
-    psc.m_iSecmMode = 3;
-    psc.m_fFrequency = 100;
-    EXPECT_EQ(psc.EditTechniqueParams(), 0);
-    EXPECT_EQ(psc.m_fFrequency, 1000);
-    EXPECT_EQ(psc.m_iSecmMode, 3);  // the 2610/2620 dialogs show every mode
-}
-
-TEST_F(Param26DTest, ProbeModeTwoComesBackAsImpedanceOnThe2600) {
-    CParam26D p;
-    p.m_iTechnique = 23;
-    Returns("m_iSecmMode", 2);
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(p.m_iSecmMode, 3);
+    const DialogCase cases[] = {
+        {"PSA current", 16, {{"m_fCathodicCurrent", -1e-6f}}, {}, {{"m_fStrippingCurrent", 1e-6f}},
+         {{"m_fCathodicCurrent", 1e-6f}}, nullptr, true},
+        // The 2600 dialog has three mode buttons: impedance shows on the third.
+        {"SECM impedance", 23, {{"m_iSecmMode", 3}}, {}, {{"m_iSecmMode", 2}}, {{"m_iSecmMode", 2}}, nullptr, true},
+        // The 2610/2620 dialogs show every mode.
+        {"PSC 2610", 25, {{"m_iModel", 2610}, {"m_iSecmMode", 3}, {"m_fFrequency", 100}}, {}, {},
+         {{"m_fFrequency", 1000}, {"m_iSecmMode", 3}}, nullptr, true},
+    };
+    ExpectDialogs<CParam26D>(cases);
 }
 
 TEST_F(Param26DTest, ListsRadiosAndBackOnlyFlags) {
-    CParam26D ft;  // FT AC voltammetry: a value off the list leaves the dialog's preset
-    ft.m_iTechnique = 41;
-    Returns("m_iTotalDataPoints", 2);
-    ASSERT_EQ(ft.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iTotalDataPoints"), -1);
-    EXPECT_EQ(ft.m_fCurrentTolerance, 32768);
-
-    script = RecordingScript();
-    CParam26D cp;  // both auxiliary flags: Current Control wins and is the one kept
-    cp.m_iTechnique = 15;
-    cp.m_bAuxiliarySignalRecording = 1;
-    cp.m_bAuxCurrentRecording = 1;
-    ASSERT_EQ(cp.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iAuxRecording"), 2);
-    EXPECT_EQ(cp.m_bAuxiliarySignalRecording, 0);
-    EXPECT_EQ(cp.m_bAuxCurrentRecording, 1);
-
-    script = RecordingScript();
-    CParam26D spc;  // the pattern flag only comes back
-    spc.m_iTechnique = 34;
-    spc.m_bCreateNewPattern = 1;
-    Returns("m_bCreateNewPattern", 0);
-    ASSERT_EQ(spc.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_bCreateNewPattern"), -1);
-    EXPECT_EQ(spc.m_bCreateNewPattern, 0);
-
-    script = RecordingScript();
-    CParam26D imp;  // points per decade: band 1 is the record's last entry, band 7 its first
-    imp.m_iTechnique = 14;
-    imp.m_iPointsPerDecade[10] = 7;
-    imp.m_iPointsPerDecade[0] = 3;
-    imp.m_fAvrgCycles[6] = 4.95f;
-    Returns("m_iPointsPerDecade", 9, 6);
-    ASSERT_EQ(imp.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iPointsPerDecade", 0), 7);
-    EXPECT_EQ(Given("m_iPointsPerDecade", 6), 3);
-    EXPECT_EQ(Given("m_iCycles", 0), 5);
-    EXPECT_EQ(imp.m_iPointsPerDecade[0], 9);
-
-    script = RecordingScript();
-    CParam26D it;  // the i-t interval goes into both interval fields
-    it.m_iTechnique = 11;
-    Returns("m_fSampleInterval", 0.05);
-    ASSERT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ(it.m_fSampleInterval, 0.05f);
-    EXPECT_EQ(it.m_fSampleInterval2, 0.05f);
-}
-
-TEST_F(Param26DTest, TriplePulseSecondLayoutShowsTheTwelveEntryLists) {
-    CParam26D p;
-    p.m_iTechnique = 19;
-    p.m_pVariant = 1;
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iSensitivityList"), 1);
-    script = RecordingScript();
-    p.m_pVariant = 0;
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iSensitivityList"), -1);
+    const DialogCase cases[] = {
+        {"probe mode two comes back as impedance on the 2600", 23, {}, {{"m_iSecmMode", 2}}, {},
+         {{"m_iSecmMode", 3}}},
+        {"FT AC voltammetry: a value off the list leaves the dialog's preset", 41, {},
+         {{"m_iTotalDataPoints", 2}}, {{"m_iTotalDataPoints", -1}}, {{"m_fCurrentTolerance", 32768}}},
+        {"both auxiliary flags: Current Control wins and is the one kept", 15,
+         {{"m_bAuxiliarySignalRecording", 1}, {"m_bAuxCurrentRecording", 1}}, {}, {{"m_iAuxRecording", 2}},
+         {{"m_bAuxiliarySignalRecording", 0}, {"m_bAuxCurrentRecording", 1}}},
+        {"the pattern flag only comes back", 34, {{"m_bCreateNewPattern", 1}}, {{"m_bCreateNewPattern", 0}},
+         {{"m_bCreateNewPattern", -1}}, {{"m_bCreateNewPattern", 0}}},
+        {"points per decade: band 1 is the record's last entry, band 7 its first", 14,
+         {{"m_iPointsPerDecade[10]", 7}, {"m_iPointsPerDecade[0]", 3}, {"m_fAvrgCycles[6]", 4.95f}},
+         {{"m_iPointsPerDecade", 9, 6}},
+         {{"m_iPointsPerDecade", 7, 0}, {"m_iPointsPerDecade", 3, 6}, {"m_iCycles", 5, 0}},
+         {{"m_iPointsPerDecade[0]", 9}}},
+        {"the i-t interval goes into both interval fields", 11, {}, {{"m_fSampleInterval", 0.05}}, {},
+         {{"m_fSampleInterval", 0.05f}, {"m_fSampleInterval2", 0.05f}}},
+        {"triple pulse second layout shows the twelve-entry lists", 19, {{"m_pVariant", 1}}, {},
+         {{"m_iSensitivityList", 1}}, {}},
+        {"triple pulse first layout", 19, {}, {}, {{"m_iSensitivityList", -1}}, {}},
+    };
+    ExpectDialogs<CParam26D>(cases);
 }
 
 TEST_F(Param26DTest, SampleIntervalsBelowAMicrosecondAreRaisedWithWarning26) {
@@ -217,18 +143,16 @@ TEST_F(Param26DTest, InvalidIdsShowTheMessageAndStillConvertAndCheck) {
         p.m_fInitE = 0.1236f;
         EXPECT_EQ(p.EditTechniqueParams(), 1) << id;
         ASSERT_EQ(boxes.boxes.size(), 1u) << id;
-        EXPECT_EQ(boxes.boxes[0].text, "Invalid technique ID = " + std::to_string(id) +
-                                           ".\n\nPlease report this error to the QEL developers.");
+        EXPECT_EQ(boxes.boxes[0].text, Invalid(id));
         EXPECT_EQ(boxes.boxes[0].type, MB_OK | MB_ICONWARNING) << id;  // the exclamation icon
         EXPECT_EQ(p.m_fSensitivity, 1e-7f) << id;
         EXPECT_FLOAT_EQ(p.m_fInitE, 0.124f) << id;
     }
-    CParam26D p;  // an index off the ladder keeps the value
-    p.m_iTechnique = 26;
-    p.m_iSensitivity = 16;
-    p.m_fSensitivity = 3e-6f;
-    ASSERT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(p.m_fSensitivity, 3e-6f);
+    const DialogCase cases[] = {
+        {"an index off the ladder keeps the value", 26, {{"m_iSensitivity", 16}, {"m_fSensitivity", 3e-6f}}, {},
+         {}, {{"m_fSensitivity", 3e-6f}}},
+    };
+    ExpectDialogs<CParam26D>(cases);
 }
 
 TEST_F(Param26DTest, WarningTextsPerCode) {
@@ -259,53 +183,13 @@ TEST_F(Param26DTest, WarningTextsPerCode) {
 
 namespace {
 
-struct Settings {
-    int dataLength = 131072;
-    int baud = 0;
-    int textInterval = 1;
-};
-
 class Param26DChecks : public ::testing::Test {
 protected:
     void TearDown() override { ResetGlobalsForTests(); }
-    static void Apply(const Settings& s) {
-        g_nDataLength = s.dataLength;
-        g_iBaud = s.baud;
-        g_nTextPointInterval = s.textInterval;
-    }
 };
-
-using Field = std::pair<const char*, float>;
-
-void SetFields(CParam26D& p, std::initializer_list<Field> fields) {
-    for (const auto& [name, v] : fields) {
-        const std::string n = name;
-        const size_t bracket = n.find('[');
-        const std::string base = n.substr(0, bracket);
-        const int e = bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1));
-        if (float* f = RefOf(p).F(base.c_str(), e)) *f = v;
-        if (int* i = RefOf(p).I(base.c_str(), e)) *i = int(v);
-    }
-}
-double FieldOf(CParam26D& p, const std::string& n) {
-    const size_t bracket = n.find('[');
-    const std::string base = n.substr(0, bracket);
-    const int e = bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1));
-    if (float* f = RefOf(p).F(base.c_str(), e)) return *f;
-    if (int* i = RefOf(p).I(base.c_str(), e)) return *i;
-    return -999;
-}
 
 // {technique, fields set, settings} -> {fields expected, box texts in order}.
 TEST_F(Param26DChecks, WorkedCases) {
-    struct Case {
-        const char* what;
-        int technique;
-        std::initializer_list<Field> set;
-        Settings settings;
-        std::initializer_list<Field> want;
-        std::vector<std::string> boxes;
-    };
     const std::string w15 =
         "The max freq for galvanostatic impedance is 10000 Hz. Automatically changed to 10000 Hz.";
     const std::string w22 =
@@ -322,66 +206,56 @@ TEST_F(Param26DChecks, WorkedCases) {
     const std::string aliasing =
         "Sample frequency is less than twice of signal frequency. Aliasing will occur.";
     // clang-format off
-    const Case cases[] = {
-        {"CV point window opens towards Init E", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}, {"m_fInitE", 0}}, {}, {{"m_fLowE", 0}, {"m_fHighE", 0.5f}, {"m_fInitialScanPolarity", 1}}, {}},
-        {"CV inverted limits swap, polarity kept", 0, {{"m_fHighE", 0.2f}, {"m_fLowE", 0.8f}, {"m_fInitE", 0.5f}, {"m_fInitialScanPolarity", 0}}, {}, {{"m_fHighE", 0.8f}, {"m_fLowE", 0.2f}, {"m_fInitialScanPolarity", 0}}, {}},
-        {"CV final E on the last vertex drops a segment", 0, {{"m_fHighE", 1}, {"m_fLowE", 0}, {"m_fInitE", 0}, {"m_fInitialScanPolarity", 1}, {"m_fNoOfCycles", 2}, {"m_fSweepSegments", 2}, {"m_bEnableFinalE", 1}, {"m_fFinalE", 1}}, {}, {{"m_fNoOfCycles", 1}, {"m_fSweepSegments", 1}, {"m_bEnableFinalE", 0}}, {}},
-        {"LSV window from Init and Final", 1, {{"m_fInitE", 0.2f}, {"m_fFinalE", -0.3f}}, {}, {{"m_fHighE", 0.2f}, {"m_fLowE", -0.3f}, {"m_fInitialScanPolarity", 0}}, {}},
-        {"CV 0.0003 V onto the ladder", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 1}}, {}, {{"m_fSampleInterval", 0.0005f}}, {}},
-        {"CV 0.0005 V over an 8 V window", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 4}, {"m_fLowE", -4}}, {}, {{"m_fSampleInterval", 0.001f}}, {w22}},
-        {"CV 0.0015 V", 0, {{"m_fSampleInterval", 0.0015f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {}, {{"m_fSampleInterval", 0.001f}}, {}},
-        {"CV 0.00152 V", 0, {{"m_fSampleInterval", 0.00152f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {}, {{"m_fSampleInterval", 0.002f}}, {}},
-        {"CV swap of one electrode above 6.25 V/s", 0, {{"m_bSwapElectrode1And2", 1}, {"m_fScanRate", 7}, {"m_fHighE", 1}}, {}, {{"m_bSwapElectrode1And2", 0}}, {"Electrode swap works if scan rate is less than 6.25V/s for single channel measurements."}},
-        {"CA width chain", 4, {{"m_fPulseWidth", 0.00312f}}, {}, {{"m_fPulseWidth", 0.003f}}, {}},
-        {"CP aux clears the hold times", 15, {{"m_bAuxiliarySignalRecording", 1}}, {}, {{"m_fStepTime[2]", 0}, {"m_fStepTime[3]", 0}, {"m_fStepTime[1]", 100}}, {}},
-        {"IMP galvanostatic 100 kHz", 14, {{"m_iImpedanceMode", 2}, {"m_fHighFrequency", 100000}, {"m_fLowFrequency", 100000}}, {}, {{"m_fHighFrequency", 10000}, {"m_fLowFrequency", 1000}}, {w15}},
-        {"IMPT cycle time", 17, {{"m_fFrequency", 5}, {"m_fAvrgCycles[5]", 3}, {"m_fSampleInterval", 0.5f}}, {}, {{"m_fSampleInterval", 1}}, {"Sample interval is adjusted to 1 sec."}},
-        {"IMPT above 1000 Hz", 17, {{"m_fFrequency", 2000}, {"m_fSampleInterval", 0.5f}}, {}, {{"m_fSampleInterval", 2}}, {"When frequency above 1000 Hz, minimum sample interval is 2 sec."}},
-        {"SECM increment doubles, Y too short", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {}, {{"m_fIncrDist", 2}}, {w3}},
-        {"PSC zero distance", 25, {{"m_fXDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {}, {{"m_fXDistance", 1}}, {w4}},
-        {"PSC Z constant current on the 2620", 25, {{"m_fXDistance", 10}, {"m_iModel", 2620}, {"m_iScanDirection", 2}, {"m_iSecmMode", 4}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {}, {{"m_iSecmMode", 0}}, {"No constant current mode for Z scan. Automatically change to Amperometric mode."}},
-        {"probe speed 1500 um/s", 23, {{"m_fXDistance", 100}, {"m_fYDistance", 100}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0.001f}}, {}, {{"m_fIncrTime", 0.008f}}, {w19}},
-        {"STEP budget", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", 100}, {"m_fStepTime[1]", 100}, {"m_fStepTime[2]", 100}, {"m_fStepTime[3]", 100}, {"m_fStepTime[4]", 100}, {"m_fStepTime[5]", 100}, {"m_fStepTime2[0]", 100}, {"m_fStepTime2[1]", 100}, {"m_fStepTime2[2]", 100}, {"m_fStepTime2[3]", 100}, {"m_fStepTime2[4]", 100}, {"m_fStepTime2[5]", 100}}, {}, {{"m_fSampleInterval", 0.008f}}, {w20}},
-        {"STEP budget off with text interval 2234", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}}, {131072, 0, 2234}, {{"m_fSampleInterval", 0.001f}}, {}},
-        {"PITT within 16 bits", 46, {{"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}, {"m_fSampleInterval", 0.1f}}, {}, {{"m_fSampleInterval", 0.2f}, {"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}}, {}},
-        {"ACTB long data length", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 100}}, {524288, 0, 1}, {{"m_fSampleInterval", 0.002f}}, {longData}},
-        {"ACTB aliasing", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 300}}, {524288, 0, 1}, {{"m_fSampleInterval", 0.002f}}, {longData, aliasing}},
-        {"SSTEP cycles within the data length", 31, {{"m_fStepTime[1]", 1}, {"m_fSweepScanRate[1]", 0.5f}, {"m_fStepTime[3]", 1}, {"m_fSweepScanRate[3]", 0.5f}, {"m_fNoOfCycles", 100000}}, {131072, 0, 1}, {{"m_fNoOfCycles", 65536}}, {"Invalid technique ID = 31.\n\nPlease report this error to the QEL developers."}},
+    const CheckCase cases[] = {
+        {"CV point window opens towards Init E", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}, {"m_fInitE", 0}}, {{"m_fLowE", 0}, {"m_fHighE", 0.5f}, {"m_fInitialScanPolarity", 1}}, {}},
+        {"CV inverted limits swap, polarity kept", 0, {{"m_fHighE", 0.2f}, {"m_fLowE", 0.8f}, {"m_fInitE", 0.5f}, {"m_fInitialScanPolarity", 0}}, {{"m_fHighE", 0.8f}, {"m_fLowE", 0.2f}, {"m_fInitialScanPolarity", 0}}, {}},
+        {"CV final E on the last vertex drops a segment", 0, {{"m_fHighE", 1}, {"m_fLowE", 0}, {"m_fInitE", 0}, {"m_fInitialScanPolarity", 1}, {"m_fNoOfCycles", 2}, {"m_fSweepSegments", 2}, {"m_bEnableFinalE", 1}, {"m_fFinalE", 1}}, {{"m_fNoOfCycles", 1}, {"m_fSweepSegments", 1}, {"m_bEnableFinalE", 0}}, {}},
+        {"LSV window from Init and Final", 1, {{"m_fInitE", 0.2f}, {"m_fFinalE", -0.3f}}, {{"m_fHighE", 0.2f}, {"m_fLowE", -0.3f}, {"m_fInitialScanPolarity", 0}}, {}},
+        {"CV 0.0003 V onto the ladder", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.0005f}}, {}},
+        {"CV 0.0005 V over an 8 V window", 0, {{"m_fSampleInterval", 0.0003f}, {"m_fScanRate", 0.0005f}, {"m_fHighE", 4}, {"m_fLowE", -4}}, {{"m_fSampleInterval", 0.001f}}, {w22}},
+        {"CV 0.0015 V", 0, {{"m_fSampleInterval", 0.0015f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.001f}}, {}},
+        {"CV 0.00152 V", 0, {{"m_fSampleInterval", 0.00152f}, {"m_fScanRate", 0.001f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.002f}}, {}},
+        {"CV swap of one electrode above 6.25 V/s", 0, {{"m_bSwapElectrode1And2", 1}, {"m_fScanRate", 7}, {"m_fHighE", 1}}, {{"m_bSwapElectrode1And2", 0}}, {"Electrode swap works if scan rate is less than 6.25V/s for single channel measurements."}},
+        {"CA width chain", 4, {{"m_fPulseWidth", 0.00312f}}, {{"m_fPulseWidth", 0.003f}}, {}},
+        {"CP aux clears the hold times", 15, {{"m_bAuxiliarySignalRecording", 1}}, {{"m_fStepTime[2]", 0}, {"m_fStepTime[3]", 0}, {"m_fStepTime[1]", 100}}, {}},
+        {"IMP galvanostatic 100 kHz", 14, {{"m_iImpedanceMode", 2}, {"m_fHighFrequency", 100000}, {"m_fLowFrequency", 100000}}, {{"m_fHighFrequency", 10000}, {"m_fLowFrequency", 1000}}, {w15}},
+        {"IMPT cycle time", 17, {{"m_fFrequency", 5}, {"m_fAvrgCycles[5]", 3}, {"m_fSampleInterval", 0.5f}}, {{"m_fSampleInterval", 1}}, {"Sample interval is adjusted to 1 sec."}},
+        {"IMPT above 1000 Hz", 17, {{"m_fFrequency", 2000}, {"m_fSampleInterval", 0.5f}}, {{"m_fSampleInterval", 2}}, {"When frequency above 1000 Hz, minimum sample interval is 2 sec."}},
+        {"SECM increment doubles, Y too short", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {{"m_fIncrDist", 2}}, {w3}},
+        {"PSC zero distance", 25, {{"m_fXDistance", 0}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {{"m_fXDistance", 1}}, {w4}},
+        {"PSC Z constant current on the 2620", 25, {{"m_fXDistance", 10}, {"m_iModel", 2620}, {"m_iScanDirection", 2}, {"m_iSecmMode", 4}, {"m_fIncrDist", 1}, {"m_fIncrTime", 1}}, {{"m_iSecmMode", 0}}, {"No constant current mode for Z scan. Automatically change to Amperometric mode."}},
+        {"probe speed 1500 um/s", 23, {{"m_fXDistance", 100}, {"m_fYDistance", 100}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0.001f}}, {{"m_fIncrTime", 0.008f}}, {w19}},
+        {"STEP budget", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", 100}, {"m_fStepTime[1]", 100}, {"m_fStepTime[2]", 100}, {"m_fStepTime[3]", 100}, {"m_fStepTime[4]", 100}, {"m_fStepTime[5]", 100}, {"m_fStepTime2[0]", 100}, {"m_fStepTime2[1]", 100}, {"m_fStepTime2[2]", 100}, {"m_fStepTime2[3]", 100}, {"m_fStepTime2[4]", 100}, {"m_fStepTime2[5]", 100}}, {{"m_fSampleInterval", 0.008f}}, {w20}},
+        {"STEP budget off with text interval 2234", 29, {{"m_fSampleInterval", 0.001f}, {"m_fNoOfCycles", 1}}, {{"m_fSampleInterval", 0.001f}}, {}, {.textInterval = 2234}},
+        {"PITT within 16 bits", 46, {{"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}, {"m_fSampleInterval", 0.1f}}, {{"m_fSampleInterval", 0.2f}, {"m_fStepTime[0]", 10000}, {"m_fStepTime[1]", 100}}, {}},
+        {"ACTB long data length", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 100}}, {{"m_fSampleInterval", 0.002f}}, {longData}, {.dataLength = 524288}},
+        {"ACTB aliasing", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0.001f}, {"m_fFrequency", 300}}, {{"m_fSampleInterval", 0.002f}}, {longData, aliasing}, {.dataLength = 524288}},
+        {"SSTEP cycles within the data length", 31, {{"m_fStepTime[1]", 1}, {"m_fSweepScanRate[1]", 0.5f}, {"m_fStepTime[3]", 1}, {"m_fSweepScanRate[3]", 0.5f}, {"m_fNoOfCycles", 100000}}, {{"m_fNoOfCycles", 65536}}, {"Invalid technique ID = 31.\n\nPlease report this error to the QEL developers."}},
         // The loops end when a divisor is zero or a value is not finite: nothing changes.
-        {"SECM zero increment", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 1000}, {"m_fIncrDist", 0}, {"m_fIncrTime", 1}}, {}, {{"m_fIncrDist", 0}}, {}},
-        {"probe zero increment time", 25, {{"m_fXDistance", 10}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0}}, {}, {{"m_fIncrTime", 0}}, {}},
-        {"STEP zero interval", 29, {{"m_fSampleInterval", 0}, {"m_fNoOfCycles", 1}}, {}, {{"m_fSampleInterval", 0}}, {}},
-        {"STEP infinite step time", 29, {{"m_fSampleInterval", 0.01f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", INFINITY}}, {}, {{"m_fSampleInterval", 0.01f}}, {}},
-        {"PITT zero interval", 46, {{"m_fSampleInterval", 0}}, {}, {{"m_fSampleInterval", 0}, {"m_fStepTime[0]", 100}}, {}},
-        {"ACTB zero interval", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0}, {"m_fFrequency", 0}}, {}, {{"m_fSampleInterval", 0}}, {}},
-        {"IMPT at 0 Hz", 17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 0.5f}}, {}, {{"m_fSampleInterval", 0.5f}}, {}},
+        {"SECM zero increment", 23, {{"m_fXDistance", 1000}, {"m_fYDistance", 1000}, {"m_fIncrDist", 0}, {"m_fIncrTime", 1}}, {{"m_fIncrDist", 0}}, {}},
+        {"probe zero increment time", 25, {{"m_fXDistance", 10}, {"m_fIncrDist", 10}, {"m_fIncrTime", 0}}, {{"m_fIncrTime", 0}}, {}},
+        {"STEP zero interval", 29, {{"m_fSampleInterval", 0}, {"m_fNoOfCycles", 1}}, {{"m_fSampleInterval", 0}}, {}},
+        {"STEP infinite step time", 29, {{"m_fSampleInterval", 0.01f}, {"m_fNoOfCycles", 1}, {"m_fStepTime[0]", INFINITY}}, {{"m_fSampleInterval", 0.01f}}, {}},
+        {"PITT zero interval", 46, {{"m_fSampleInterval", 0}}, {{"m_fSampleInterval", 0}, {"m_fStepTime[0]", 100}}, {}},
+        {"ACTB zero interval", 44, {{"m_fRunTime", 1000}, {"m_fSampleInterval", 0}, {"m_fFrequency", 0}}, {{"m_fSampleInterval", 0}}, {}},
+        {"IMPT at 0 Hz", 17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 0.5f}}, {{"m_fSampleInterval", 0.5f}}, {}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        Apply(c.settings);
-        ScriptedUi ui;
-        CParam26D p;
-        p.m_iTechnique = c.technique;
-        SetFields(p, c.set);
-        if (c.technique == TechniqueId::SpecialStep) {
-            p.EditTechniqueParams();  // an id without a dialog still runs the checks
+    // An id without a dialog still runs the checks.
+    const auto run = [](CParam26D& p) {
+        if (p.m_iTechnique == TechniqueId::SpecialStep) {
+            p.EditTechniqueParams();
         } else {
             p.CheckParams();
         }
-        for (const auto& [name, v] : c.want)
-            EXPECT_FLOAT_EQ(float(FieldOf(p, name)), v) << c.what << ": " << name;
-        EXPECT_EQ(ui.Texts(), c.boxes) << c.what;
-    }
+    };
+    ExpectChecks<CParam26D>(cases, Match::Float, run, {131072, 0, 1});
 }
 
 // Every code the dispatch and the checks raise has its text.
 TEST_F(Param26DChecks, RaisedCodesHaveTexts) {
-    for (int code : {18, 20, 19, 2, 3, 4, 8, 10, 11, 14, 15, 17, 21, 22, 23, 24, 26, 27}) {
-        bool found = false;
-        for (const RecordWarning& w : SeriesText::kWarnings26D)
-            found = found || (w.code == code && *w.text);
-        EXPECT_TRUE(found) << code;
-    }
+    ExpectWarningTexts(SeriesText::kWarnings26D,
+                       {18, 20, 19, 2, 3, 4, 8, 10, 11, 14, 15, 17, 21, 22, 23, 24, 26, 27});
 }
 
 }  // namespace

@@ -7,78 +7,43 @@
 
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
 
-class Param27Test : public RecordTest<CParam27> {
-protected:
-    std::vector<std::string> Texts() { return ui.Texts(); }
-};
-
-void Channels(CParam27& p, int n) {
-    for (int c = 0; c < 8; ++c) p.m_bChannelOn[c] = c < n;
-}
+using namespace SeriesTestKit;
+using Param27Test = RecordTest<CParam27>;
 
 TEST_F(Param27Test, NoChannelSwitchesOnE1AndWarnsOnce) {
-    CParam27 p;
-    Channels(p, 0);
-    p.m_iTechnique = 1;
-    p.CheckParams();
-    EXPECT_EQ(p.m_bChannelOn[0], 1);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"At least one channel needs to be selected."});
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].caption, "Warning");
+    const CheckCase cases[] = {
+        {"no channel", 1, Elements("m_bChannelOn", 8, 0), {{"m_bChannelOn[0]", 1}},
+         {"At least one channel needs to be selected."}, {}, -1, "Warning"},
+    };
+    ExpectChecks<CParam27>(cases);
 }
 
 TEST_F(Param27Test, WindowsIntervalsAndPulseTiming) {
-    CParam27 p;
-    p.m_iTechnique = 0;
-    p.m_fInitE = 0.5f;
-    p.m_fHighE = 0.2f;
-    p.m_fLowE = -0.2f;
-    p.m_fPolarity = 1;
-    p.CheckParams();
-    EXPECT_FLOAT_EQ(p.m_fHighE, 0.5f);
-    EXPECT_EQ(p.m_fPolarity, 0);
-
-    for (auto [init, fin, pol] : {std::tuple{0.3f, -0.2f, 0.0f}, std::tuple{-0.2f, 0.3f, 1.0f}}) {
-        CParam27 l;
-        l.m_iTechnique = 1;
-        l.m_fInitE = init;
-        l.m_fFinalE = fin;
-        l.CheckParams();
-        EXPECT_FLOAT_EQ(l.m_fHighE, 0.3f);
-        EXPECT_FLOAT_EQ(l.m_fLowE, -0.2f);
-        EXPECT_EQ(l.m_fPolarity, pol);
-    }
-
-    // CV/LSV interval onto 1 mV; a positive interval never becomes 0.
-    const float intervals[][2] = {
-        {0.0012f, 0.001f}, {0.0015f, 0.001f}, {0.0016f, 0.002f}, {0.0004f, 0.001f}, {0.0f, 0.0f}};
-    for (const auto& si : intervals) {
-        CParam27 s;
-        s.m_iTechnique = 1;
-        s.m_fSampleInterval = si[0];
-        s.CheckParams();
-        EXPECT_FLOAT_EQ(s.m_fSampleInterval, si[1]) << si[0];
-    }
-
-    struct Pulse {
-        float width, sampling, period, w, s, per;
+    const auto pulse = [](float width, float sampling, float period) {
+        return std::vector<Field>{
+            {"m_fPulseWidth", width}, {"m_fSamplingWidth", sampling}, {"m_fPulsePeriod", period}};
     };
-    const Pulse pulses[] = {{0.1f, 0.2f, 0.15f, 0.075f, 0.0375f, 0.15f},
-                            {0.05f, 0.049f, 0.1f, 0.05f, 0.049f, 0.1015f}};
-    for (const Pulse& c : pulses) {
-        CParam27 d;
-        d.m_iTechnique = 6;
-        d.m_fPulseWidth = c.width;
-        d.m_fSamplingWidth = c.sampling;
-        d.m_fPulsePeriod = c.period;
-        d.CheckParams();
-        EXPECT_NEAR(d.m_fPulseWidth, c.w, 1e-6);
-        EXPECT_NEAR(d.m_fSamplingWidth, c.s, 1e-6);
-        EXPECT_NEAR(d.m_fPulsePeriod, c.per, 1e-6);
-    }
+    const CheckCase cases[] = {
+        {"CV high below init", 0, {{"m_fInitE", 0.5f}, {"m_fHighE", 0.2f}, {"m_fLowE", -0.2f}, {"m_fPolarity", 1}},
+         {{"m_fHighE", 0.5f}, {"m_fPolarity", 0}}, {}},
+        {"LSV falling", 1, {{"m_fInitE", 0.3f}, {"m_fFinalE", -0.2f}},
+         {{"m_fHighE", 0.3f}, {"m_fLowE", -0.2f}, {"m_fPolarity", 0}}, {}},
+        {"LSV rising", 1, {{"m_fInitE", -0.2f}, {"m_fFinalE", 0.3f}},
+         {{"m_fHighE", 0.3f}, {"m_fLowE", -0.2f}, {"m_fPolarity", 1}}, {}},
+        // CV/LSV interval onto 1 mV; a positive interval never becomes 0.
+        {"LSV 0.0012", 1, {{"m_fSampleInterval", 0.0012f}}, {{"m_fSampleInterval", 0.001f}}, {}},
+        {"LSV 0.0015", 1, {{"m_fSampleInterval", 0.0015f}}, {{"m_fSampleInterval", 0.001f}}, {}},
+        {"LSV 0.0016", 1, {{"m_fSampleInterval", 0.0016f}}, {{"m_fSampleInterval", 0.002f}}, {}},
+        {"LSV 0.0004", 1, {{"m_fSampleInterval", 0.0004f}}, {{"m_fSampleInterval", 0.001f}}, {}},
+        {"LSV 0", 1, {{"m_fSampleInterval", 0}}, {{"m_fSampleInterval", 0}}, {}},
+        {"DPV sampling above the width", 6, pulse(0.1f, 0.2f, 0.15f), pulse(0.075f, 0.0375f, 0.15f), {}},
+        {"DPV period stretched", 6, pulse(0.05f, 0.049f, 0.1f), pulse(0.05f, 0.049f, 0.1015f), {}},
+    };
+    ExpectChecks<CParam27>(cases);
 }
 
 TEST_F(Param27Test, SnapsAndTheirEdges) {
@@ -95,55 +60,31 @@ TEST_F(Param27Test, SnapsAndTheirEdges) {
         EXPECT_EQ(p.m_iSensIndex[5], c.index) << c.in;
         EXPECT_EQ(p.m_fSensitivity[5], c.out) << c.in;
     }
-    CParam27 p;
-    p.ShowWarning(7);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.boxes[0].caption, "Warning");
+    ExpectEmptyWarning<CParam27>(7);
 }
 
 // After-OK rules of the rows: clamps and the segment copy.
 TEST_F(Param27Test, AfterOkRules) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    struct Case {
-        int technique;
-        const char* member;
-        double value;
-        float CParam27::*field;
-        float expected;
-    };
-    const Case cases[] = {
-        {1, "m_fScanRate", 100, &CParam27::m_fScanRate, 10},
-        {1, "m_fScanRate", 10, &CParam27::m_fScanRate, 10},
-        {0, "m_iSweepSegments", 5, &CParam27::m_fSegments, 5},
-        {4, "m_fSampleInterval", 1e-5, &CParam27::m_fSampleInterval, 2e-5f},
-        {4, "m_fPulseWidth", 1e-4, &CParam27::m_fPulseWidth, 0.0002f},
-        {5, "m_fPulseWidth", 1e-4, &CParam27::m_fPulseWidth, 0.001f},
-        {19, "m_iNumberOfCycles", 5, &CParam27::m_fSegments, 5},
+    const DialogCase cases[] = {
+        {"LSV 100 V/s", 1, {}, {{"m_fScanRate", 100}}, {}, {{"m_fScanRate", 10}}},
+        {"LSV 10 V/s", 1, {}, {{"m_fScanRate", 10}}, {}, {{"m_fScanRate", 10}}},
+        {"CV segments", 0, {}, {{"m_iSweepSegments", 5}}, {}, {{"m_fSegments", 5}}},
+        {"CA 1e-5 s", 4, {}, {{"m_fSampleInterval", 1e-5}}, {}, {{"m_fSampleInterval", 2e-5f}}},
+        {"CA width 1e-4", 4, {}, {{"m_fPulseWidth", 1e-4}}, {}, {{"m_fPulseWidth", 0.0002f}}},
+        {"CC width 1e-4", 5, {}, {{"m_fPulseWidth", 1e-4}}, {}, {{"m_fPulseWidth", 0.001f}}},
+        {"TPA cycles", 19, {}, {{"m_iNumberOfCycles", 5}}, {}, {{"m_fSegments", 5}}},
         // A value that is no number fails every range: it becomes the bound.
-        {1, "m_fScanRate", kNaN, &CParam27::m_fScanRate, 10},
-        {0, "m_fScanRate", kInf, &CParam27::m_fScanRate, 10},
-        {4, "m_fSampleInterval", kNaN, &CParam27::m_fSampleInterval, 2e-5f},
-        {4, "m_fSampleInterval", -kInf, &CParam27::m_fSampleInterval, 2e-5f},
-        {5, "m_fPulseWidth", kNaN, &CParam27::m_fPulseWidth, 0.001f},
+        {"LSV NaN", 1, {}, {{"m_fScanRate", kNaN}}, {}, {{"m_fScanRate", 10}}},
+        {"CV infinite", 0, {}, {{"m_fScanRate", kInf}}, {}, {{"m_fScanRate", 10}}},
+        {"CA NaN", 4, {}, {{"m_fSampleInterval", kNaN}}, {}, {{"m_fSampleInterval", 2e-5f}}},
+        {"CA -inf", 4, {}, {{"m_fSampleInterval", -kInf}}, {}, {{"m_fSampleInterval", 2e-5f}}},
+        {"CC NaN", 5, {}, {{"m_fPulseWidth", kNaN}}, {}, {{"m_fPulseWidth", 0.001f}}},
+        // i-t: Scales during Run 3 shows the third entry; the first entry stores 1.
+        {"i-t scales", 11, {}, {{"m_iScalesDuringRun", 0}}, {{"m_iScalesDuringRun", 2}}, {{"m_iScales", 1}}},
     };
-    for (const Case& c : cases) {
-        CParam27 p;
-        p.m_iTechnique = c.technique;
-        CurrentRecordingScript() = RecordingScript();
-        CurrentRecordingScript().set = {{{c.member, 0}, c.value}};
-        EXPECT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_FLOAT_EQ(p.*c.field, c.expected) << c.technique << " " << c.member;
-    }
-    // i-t: Scales during Run 3 shows the third entry; the first entry stores 1.
-    CParam27 it;
-    it.m_iTechnique = 11;
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().set = {{{"m_iScalesDuringRun", 0}, 0}};
-    EXPECT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ((CurrentRecordingScript().given[{"m_iScalesDuringRun", 0}]), 2);
-    EXPECT_EQ(it.m_iScales, 1);
+    ExpectDialogs<CParam27>(cases, Match::Float);
 }
 
 // Each electrode's controls carry that electrode's fields.

@@ -6,62 +6,42 @@
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
 
-class Param28BTest : public RecordTest<CParam28B> {
-protected:
-    void SetUp() override { ResetGlobalsForTests(); }
-};
+using namespace SeriesTestKit;
+using Param28BTest = RecordGlobalsTest<CParam28B>;
 
-std::string Text(int code) {
-    for (const RecordWarning& w : SeriesText::kWarnings28B) {
-        if (w.code == code) return w.text;
-    }
-    return "";
+std::vector<std::string> W(std::initializer_list<int> codes) {
+    return WarningTexts(SeriesText::kWarnings28B, codes);
 }
 
 TEST_F(Param28BTest, CvFinalEAndSweepIntervalWarnings) {
-    for (auto [finalE, segments] : {std::pair{0.5f, 1.0f}, std::pair{0.48f, 2.0f}}) {
-        CParam28B p;
-        p.m_iTechnique = 0;
-        p.m_fInitE = p.m_fLowE = -0.5f;
-        p.m_fHighE = 0.5f;
-        p.m_fSegments = p.m_fSweepSegments = 2;
-        p.m_bFinalE = 1;
-        p.m_fFinalE = finalE;
-        p.CheckParams();
-        EXPECT_EQ(p.m_fSweepSegments, segments) << finalE;
-        EXPECT_EQ(p.m_bFinalE, segments == 1 ? 0 : 1) << finalE;
-    }
+    const auto finalE = [](float e) {
+        return std::vector<Field>{{"m_fInitE", -0.5f}, {"m_fLowE", -0.5f},       {"m_fHighE", 0.5f},
+                                  {"m_fSegments", 2},  {"m_fSweepSegments", 2}, {"m_bFinalE", 1},
+                                  {"m_fFinalE", e}};
+    };
+    const CheckCase finals[] = {
+        {"final E on the last vertex", 0, finalE(0.5f), {{"m_fSweepSegments", 1}, {"m_bFinalE", 0}}, {}},
+        {"final E short of it", 0, finalE(0.48f), {{"m_fSweepSegments", 2}, {"m_bFinalE", 1}}, {}},
+    };
+    ExpectChecks<CParam28B>(finals, Match::Exact);
 
-    struct Case {
-        float interval, rate, high;
-        int autoSens;
-        float after;
-        std::vector<int> codes;
+    const auto sweep = [](float interval, float rate, float high, int autoSens) {
+        return std::vector<Field>{{"m_fSampleInterval", interval},
+                                  {"m_fScanRate", rate},
+                                  {"m_fHighE", high},
+                                  {"m_bAutoSens", double(autoSens)}};
     };
-    const Case cases[] = {
-        {0.0004f, 0.1f, 1, 1, 0.001f, {24}},
-        {0.0004f, 0.0005f, 8, 0, 0.001f, {22}},
-        {0.0001f, 0.0005f, 8, 0, 0.0002f, {23}},
-        {0.0004f, 0.1f, 1, 0, 0.001f, {21}},
+    const CheckCase cases[] = {
+        {"auto sens", 0, sweep(0.0004f, 0.1f, 1, 1), {{"m_fSampleInterval", 0.001f}}, W({24}), {}, 1},
+        {"wide window", 0, sweep(0.0004f, 0.0005f, 8, 0), {{"m_fSampleInterval", 0.001f}}, W({22}), {}, 1},
+        {"wide window, fine", 0, sweep(0.0001f, 0.0005f, 8, 0), {{"m_fSampleInterval", 0.0002f}}, W({23}), {}, 1},
+        {"fast scan", 0, sweep(0.0004f, 0.1f, 1, 0), {{"m_fSampleInterval", 0.001f}}, W({21}), {}, 1},
     };
-    for (const Case& c : cases) {
-        ScriptedUi box;
-        CParam28B p;
-        p.m_iTechnique = 0;
-        p.m_fSampleInterval = c.interval;
-        p.m_fScanRate = c.rate;
-        p.m_fHighE = c.high;
-        p.m_bAutoSens = c.autoSens;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(p.m_fSampleInterval, c.after) << c.interval << " " << c.rate;
-        std::vector<std::string> texts;
-        for (int code : c.codes) texts.push_back(Text(code));
-        EXPECT_EQ(box.Texts(), texts) << c.interval << " " << c.rate;
-        EXPECT_EQ(box.beeps.size(), c.codes.size());
-    }
+    ExpectChecks<CParam28B>(cases);
 }
 
 TEST_F(Param28BTest, CaDialogIntervalFloor) {
@@ -75,20 +55,13 @@ TEST_F(Param28BTest, CaDialogIntervalFloor) {
 }
 
 TEST_F(Param28BTest, SnapsAndEmptyWarning) {
-    const float cases[][3] = {
-        {0.005f, 1, 0.01f}, {2e-13f, 11, 1e-12f}, {5e-14f, 4, 5e-14f}, {0.02f, 0, 0.2f}};
-    for (const auto& c : cases) {
-        CParam28B p;
-        p.m_fSensitivity = c[0];
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensIndex, int(c[1])) << c[0];
-        EXPECT_EQ(p.m_fSensitivity, c[2]) << c[0];
-    }
-    CParam28B p;
-    p.ShowWarning(25);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "");
-    EXPECT_EQ(ui.beeps.size(), 1u);
+    using R = CParam28B;
+    ExpectSnaps<R>({{0, 4, 0.005f, 1, 0.01f},
+                    {0, 4, 2e-13f, 11, 1e-12f},
+                    {0, 4, 5e-14f, 4, 5e-14f},
+                    {0, 4, 0.02f, 0, 0.2f}},
+                   &R::m_iSensIndex, &R::m_fSensitivity, &R::SnapSensitivity);
+    ExpectEmptyWarning<CParam28B>(25);
 }
 
 }  // namespace

@@ -4,91 +4,61 @@
 
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
 
+using namespace SeriesTestKit;
 using Param29Test = RecordTest<CParam29>;
 
 TEST_F(Param29Test, WindowsAndTimings) {
-    struct Window {
-        int technique;
-        float init, high, low, finalE, polarity;
-        float highAfter, lowAfter, polarityAfter;
+    const auto window = [](float init, float high, float low, float finalE, float polarity) {
+        return std::vector<Field>{{"m_fInitE", init},
+                                  {"m_fHighE", high},
+                                  {"m_fLowE", low},
+                                  {"m_fFinalE", finalE},
+                                  {"m_fInitialScanPolarity", polarity}};
     };
-    const Window windows[] = {
-        {0, 0.5f, 0.3f, 0.8f, 0, 1, 0.8f, 0.3f, 1},
-        {0, 1.0f, 0.8f, -0.2f, 0, 1, 1.0f, -0.2f, 0},
-        {1, -0.2f, 0, 0, 0.6f, 0, 0.6f, -0.2f, 1},
-        {9, -0.2f, 0, 0, 0.6f, 0, 0.6f, -0.2f, 1},
+    const auto after = [](float high, float low, float polarity) {
+        return std::vector<Field>{
+            {"m_fHighE", high}, {"m_fLowE", low}, {"m_fInitialScanPolarity", polarity}};
     };
-    for (const Window& w : windows) {
-        CParam29 p;
-        p.m_iTechnique = w.technique;
-        p.m_fInitE = w.init;
-        p.m_fHighE = w.high;
-        p.m_fLowE = w.low;
-        p.m_fFinalE = w.finalE;
-        p.m_fInitialScanPolarity = w.polarity;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(p.m_fHighE, w.highAfter) << w.technique;
-        EXPECT_FLOAT_EQ(p.m_fLowE, w.lowAfter) << w.technique;
-        EXPECT_EQ(p.m_fInitialScanPolarity, w.polarityAfter) << w.technique;
-    }
-    CParam29 ca;
-    ca.m_iTechnique = 4;
-    ca.m_fHighE = 1;
-    for (auto [in, out] : {std::pair{0.00349f, 0.0035f}, std::pair{150.7f, 150.0f}}) {
-        ca.m_fPulseWidth = in;
-        ca.CheckParams();
-        EXPECT_FLOAT_EQ(ca.m_fPulseWidth, out) << in;
-    }
-    CParam29 d;
-    d.m_iTechnique = 6;
-    d.m_fPulseWidth = 0.05f;
-    d.m_fStepPeriod = 0.06f;
-    d.m_fSamplingWidth = 0.05f;
-    d.CheckParams();
-    EXPECT_FLOAT_EQ(d.m_fStepPeriod, 0.1f);
-    EXPECT_FLOAT_EQ(d.m_fSamplingWidth, 0.025f);
+    const CheckCase cases[] = {
+        {"CV limits swapped", 0, window(0.5f, 0.3f, 0.8f, 0, 1), after(0.8f, 0.3f, 1), {}},
+        {"CV init above the window", 0, window(1.0f, 0.8f, -0.2f, 0, 1), after(1.0f, -0.2f, 0), {}},
+        {"LSV window from Init and Final", 1, window(-0.2f, 0, 0, 0.6f, 0), after(0.6f, -0.2f, 1), {}},
+        {"ACV window from Init and Final", 9, window(-0.2f, 0, 0, 0.6f, 0), after(0.6f, -0.2f, 1), {}},
+        {"CA 0.00349 s", 4, {{"m_fHighE", 1}, {"m_fPulseWidth", 0.00349f}}, {{"m_fPulseWidth", 0.0035f}}, {}},
+        {"CA 150.7 s", 4, {{"m_fHighE", 1}, {"m_fPulseWidth", 150.7f}}, {{"m_fPulseWidth", 150.0f}}, {}},
+        {"DPV", 6, {{"m_fPulseWidth", 0.05f}, {"m_fStepPeriod", 0.06f}, {"m_fSamplingWidth", 0.05f}},
+         {{"m_fStepPeriod", 0.1f}, {"m_fSamplingWidth", 0.025f}}, {}},
+    };
+    ExpectChecks<CParam29>(cases);
 }
 
 TEST_F(Param29Test, VariantsScalesAndIndexes) {
     // The second variant adds the Electrode 2 set; the first never sees it.
     for (int variant : {0, 1}) {
         CParam29 p;
-        p.m_iTechnique = 0;
         p.m_bSecondVariant = variant;
         p.m_fStepE[1] = 0.3f;
-        CurrentRecordingScript() = RecordingScript();
+        script = RecordingScript();
         EXPECT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(CurrentRecordingScript().shownClass, variant ? "CCv2902" : "CCv29");
-        EXPECT_EQ(CurrentRecordingScript().given.count({"m_fE2Potential", 0}), size_t(variant));
+        EXPECT_EQ(script.shownClass, variant ? "CCv2902" : "CCv29");
+        EXPECT_EQ(script.given.count({"m_fE2Potential", 0}), size_t(variant));
     }
-    CParam29 it;
-    it.m_iTechnique = 11;
-    it.m_fSampleInterval = 0.05f;
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().set = {{{"m_iScalesDuringRun", 0}, 2}};
-    EXPECT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ(it.m_iScales, 3);
-    EXPECT_EQ(it.m_fSampleInterval2, 0.05f);
+    const DialogCase cases[] = {
+        {"i-t scales and the copied interval", 11, {{"m_fSampleInterval", 0.05f}},
+         {{"m_iScalesDuringRun", 2}}, {}, {{"m_iScales", 3}, {"m_fSampleInterval2", 0.05f}}},
+        {"an index off the list keeps the value", 9,
+         {{"m_iSensitivity", 12}, {"m_fSensitivityValue", 3e-5f}}, {}, {},
+         {{"m_fSensitivityValue", 3e-5f}, {"m_fSensitivityValue2", 1e-7f}}},
+    };
+    ExpectDialogs<CParam29>(cases);
 
-    CParam29 keep;
-    keep.m_iTechnique = 9;
-    keep.m_iSensitivity = 12;
-    keep.m_fSensitivityValue = 3e-5f;
-    EXPECT_EQ(keep.EditTechniqueParams(), 1);
-    EXPECT_EQ(keep.m_fSensitivityValue, 3e-5f);
-    EXPECT_EQ(keep.m_fSensitivityValue2, 1e-7f);
-
-    const float snaps[][3] = {{5e-4f, 1, 1e-4f}, {5.002e-4f, 0, 1e-3f}};
-    for (const auto& s : snaps) {
-        CParam29 p;
-        p.m_fSensitivityValue2 = s[0];
-        p.SnapSecondSensitivity();
-        EXPECT_EQ(p.m_iSensitivity2, int(s[1]));
-        EXPECT_EQ(p.m_fSensitivityValue2, s[2]);
-    }
+    using R = CParam29;
+    ExpectSnaps<R>({{0, 4, 5e-4f, 1, 1e-4f}, {0, 4, 5.002e-4f, 0, 1e-3f}}, &R::m_iSensitivity2,
+                   &R::m_fSensitivityValue2, &R::SnapSecondSensitivity);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <cmath>
 
 #include "platform/ScriptedUi.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
+
+using namespace SeriesTestKit;
 
 const std::string kRate = "Scan rate readjusted for multichannal measurements.";
 const std::string kInterval = "Sampling interval readjusted for multichannal measurements.";
@@ -55,89 +59,51 @@ TEST(Param31, ChannelBudgets) {
     }
 }
 
-TEST(Param31, NoChannelTurnsElectrodeOneOn) {
-    ScriptedUi ui;
-    CParam31 p;
-    p.m_bE1On = 0;
-    p.CheckParams();
-    EXPECT_EQ(p.m_bE1On, 1);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"At least one channel needs to be selected."});
-}
-
 TEST(Param31, WindowsAndGrids) {
-    CParam31 cv;
-    cv.m_fHighE = cv.m_fLowE = 0.5f;
-    cv.CheckParams();
-    EXPECT_FLOAT_EQ(cv.m_fHighE, 0.5f);
-    EXPECT_FLOAT_EQ(cv.m_fLowE, 0);
-    EXPECT_EQ(cv.m_fInitialScanPolarity, 1);
-
-    for (auto [finalE, segments] : {std::pair{-0.495f, 1.0f}, {-0.48f, 2.0f}}) {
-        CParam31 p;
-        p.m_bEnableFinalE = 1;
-        p.m_fSweepSegments = p.m_fNumberOfCycles = 2;
-        p.m_fHighE = 0.5f;
-        p.m_fLowE = -0.5f;
-        p.m_fFinalE = finalE;
-        p.CheckParams();
-        EXPECT_EQ(p.m_fSweepSegments, segments) << finalE;
-        EXPECT_EQ(p.m_fNumberOfCycles, segments) << finalE;
-        EXPECT_EQ(p.m_bEnableFinalE, segments == 2 ? 1 : 0) << finalE;
-    }
-    CParam31 ca;
-    ca.m_iTechnique = 4;
-    ca.m_fPulseWidth = 0.12345f;
-    ca.m_fInitE = -0.0005f;
-    ca.m_fStepE[3] = 0.0005f;
-    ca.CheckParams();
-    EXPECT_FLOAT_EQ(ca.m_fPulseWidth, 0.123f);
-    EXPECT_FLOAT_EQ(ca.m_fInitE, -0.001f);
-    EXPECT_FLOAT_EQ(ca.m_fStepE[3], 0.001f);
+    const auto finalE = [](float e) {
+        return std::vector<Field>{{"m_bEnableFinalE", 1}, {"m_fSweepSegments", 2}, {"m_fNumberOfCycles", 2},
+                                  {"m_fHighE", 0.5f},     {"m_fLowE", -0.5f},      {"m_fFinalE", e}};
+    };
+    const auto segments = [](float n, int finalOn) {
+        return std::vector<Field>{
+            {"m_fSweepSegments", n}, {"m_fNumberOfCycles", n}, {"m_bEnableFinalE", double(finalOn)}};
+    };
+    const CheckCase exact[] = {
+        {"no channel turns electrode 1 on", 0, {{"m_bE1On", 0}}, {{"m_bE1On", 1}},
+         {"At least one channel needs to be selected."}},
+        {"final E on the last vertex", 0, finalE(-0.495f), segments(1, 0), {}},
+        {"final E short of it", 0, finalE(-0.48f), segments(2, 1), {}},
+        {"flat window", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}}, {{"m_fInitialScanPolarity", 1}}, {}},
+    };
+    ExpectChecks<CParam31>(exact, Match::Exact);
+    const CheckCase cases[] = {
+        {"flat window", 0, {{"m_fHighE", 0.5f}, {"m_fLowE", 0.5f}}, {{"m_fHighE", 0.5f}, {"m_fLowE", 0}}, {}},
+        {"CA grids", 4, {{"m_fPulseWidth", 0.12345f}, {"m_fInitE", -0.0005f}, {"m_fStepE[3]", 0.0005f}},
+         {{"m_fPulseWidth", 0.123f}, {"m_fInitE", -0.001f}, {"m_fStepE[3]", 0.001f}}, {}},
+    };
+    ExpectChecks<CParam31>(cases);
 }
 
-TEST(Param31, FourSensitivitiesAndLists) {
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam31::Policy()};
-    CParam31 p;
-    p.m_iTechnique = 14;
-    p.m_iSensitivity = 0;
-    p.m_iSensitivity3 = 6;
-    p.m_iSensitivity4 = 7;
-    p.m_fSensitivityValue4 = 3e-5f;
-    EXPECT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(p.m_fSensitivityValue, 1e-3f);
-    EXPECT_EQ(p.m_fSensitivityValue3, 1e-9f);
-    EXPECT_EQ(p.m_fSensitivityValue4, 3e-5f);
+using Param31Test = RecordTest<CParam31>;
 
-    const float snaps[][3] = {{3e-4f, 1, 1e-4f}, {5e-4f, 1, 1e-4f}, {5.002e-4f, 0, 1e-3f}};
-    for (const auto& s : snaps) {
-        CParam31 q;
-        q.m_fSensitivityValue4 = s[0];
-        q.SnapFourthSensitivity();
-        EXPECT_EQ(q.m_iSensitivity4, int(s[1])) << s[0];
-        EXPECT_EQ(q.m_fSensitivityValue4, s[2]) << s[0];
-    }
+TEST_F(Param31Test, FourSensitivitiesAndLists) {
+    const DialogCase cases[] = {
+        {"IMP: indexes become values, one off the list keeps it", 14,
+         {{"m_iSensitivity", 0}, {"m_iSensitivity3", 6}, {"m_iSensitivity4", 7}, {"m_fSensitivityValue4", 3e-5f}},
+         {}, {}, {{"m_fSensitivityValue", 1e-3f}, {"m_fSensitivityValue3", 1e-9f}, {"m_fSensitivityValue4", 3e-5f}}},
+        // FT ACV: the total points go through their list; a value off the list keeps the
+        // dialog's own choice and an OK stores the chosen entry.
+        {"FTACV total points", 41, {{"m_fTotalDataPoints", 16384}, {"m_fRunTime", 400}},
+         {{"m_iTotalDataPoints", 2}}, {{"m_iTotalDataPoints", 1}},
+         {{"m_fTotalDataPoints", 32768}, {"m_fRunTime", 400}}},
+        // SHACV opens the AC dialog with its second-harmonic flag set.
+        {"SHACV", 10, {}, {}, {{"m_bSecondHarmonic", 1}}, {}, "CAcv31"},
+    };
+    ExpectDialogs<CParam31>(cases);
 
-    // FT ACV: the total points go through their list; a value off the list keeps the
-    // dialog's own choice and an OK stores the chosen entry.
-    CParam31 ft;
-    ft.m_iTechnique = 41;
-    ft.m_fTotalDataPoints = 16384;
-    ft.m_fRunTime = 400;
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().set = {{{"m_iTotalDataPoints", 0}, 2}};
-    EXPECT_EQ(ft.EditTechniqueParams(), 1);
-    EXPECT_EQ(CurrentRecordingScript().given.at({"m_iTotalDataPoints", 0}), 1);
-    EXPECT_EQ(ft.m_fTotalDataPoints, 32768);
-    EXPECT_EQ(ft.m_fRunTime, 400);
-
-    // SHACV opens the AC dialog with its second-harmonic flag set.
-    CParam31 sh;
-    sh.m_iTechnique = 10;
-    CurrentRecordingScript() = RecordingScript();
-    EXPECT_EQ(sh.EditTechniqueParams(), 1);
-    EXPECT_EQ(CurrentRecordingScript().shownClass, "CAcv31");
-    EXPECT_EQ(CurrentRecordingScript().given.at({"m_bSecondHarmonic", 0}), 1);
+    using R = CParam31;
+    ExpectSnaps<R>({{0, 3, 3e-4f, 1, 1e-4f}, {0, 3, 5e-4f, 1, 1e-4f}, {0, 3, 5.002e-4f, 0, 1e-3f}},
+                   &R::m_iSensitivity4, &R::m_fSensitivityValue4, &R::SnapFourthSensitivity);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "techniques/TechniqueName.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/testing/RecordTest.h"
+#include "series/testing/SeriesTestKit.h"
 
 namespace {
+
+using namespace SeriesTestKit;
 
 class Param32Test : public RecordTest<CParam32> {
 protected:
@@ -87,90 +90,50 @@ TEST_F(Param32Test, CancelAndCurrentChannelsOutsideTheEight) {
     }
 
     // Without a dialog the check and the storing still run; no index becomes a value.
-    CParam32 r;
-    r.m_iTechnique = 4;
-    r.m_iSensitivity = 1;
-    r.m_bAlsoApplyTo[3] = 1;
-    EXPECT_EQ(r.EditTechniqueParams(), 1);
-    EXPECT_EQ(r.m_fSensitivityValue, 1e-6f);
-    EXPECT_EQ(r.m_iChannelTechnique[3], 4);
+    const DialogCase cases[] = {
+        {"CA without a dialog", 4, {{"m_iSensitivity", 1}, {"m_bAlsoApplyTo[3]", 1}}, {}, {},
+         {{"m_fSensitivityValue", 1e-6f}, {"m_iChannelTechnique[3]", 4}}},
+    };
+    ExpectDialogs<CParam32>(cases);
 }
 
-std::string Text(int code) {
-    for (const RecordWarning& w : SeriesText::kWarnings32) {
-        if (w.code == code) return w.text;
-    }
-    return "";
+std::vector<std::string> W(std::initializer_list<int> codes) {
+    return WarningTexts(SeriesText::kWarnings32, codes);
 }
 
 TEST_F(Param32Test, BatteryRules) {
-    using F = std::pair<const char*, float>;
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<F> set, expect;
-        int warning;  // -1 none
-    };
+    // Chronopotentiometry with time priority; the others with potential priority.
+    const std::vector<Field> cp{{"m_iCurrentSwitchingPriority", 1}};
     // clang-format off
-    const Case cases[] = {
-        {"CV 0.2 s per point",      0, {{"m_fScanRate", 0.01f}, {"m_fSampleInterval", 0.001f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.002f}}, -1},
-        {"i-t onto 0.2 s",         11, {{"m_fSampleInterval", 0.35f}, {"m_fRunTime", 99.95f}}, {{"m_fSampleInterval", 0.4f}, {"m_fRunTime", 100}}, -1},
-        {"i-t never 0",            11, {{"m_fSampleInterval", 0.05f}}, {{"m_fSampleInterval", 0.2f}}, -1},
-        {"CP time priority",       15, {{"m_fHighEHoldTime", 10}, {"m_fLowEHoldTime", 3}}, {{"m_fHighEHoldTime", 0}, {"m_fLowEHoldTime", 0}}, 1},
-        {"CP potential priority",  43, {{"m_fHighEHoldTime", 10}}, {{"m_fHighEHoldTime", 10}}, -1},
-        {"CP limits swapped",      15, {{"m_fHighE", -1}, {"m_fLowE", 1}}, {{"m_fHighE", 1}, {"m_fLowE", -1}}, -1},
-        {"STEP 1 s at 0.2 s",      29, {{"m_fSampleInterval", 0.2f}, {"m_fStepTime", 1}}, {{"m_fStepTime", 1}}, -1},
-        {"STEP 1.7 s at 0.4 s",    29, {{"m_fSampleInterval", 0.4f}, {"m_fStepTime", 1.7f}}, {{"m_fStepTime", 2}}, 3},
-        {"STEP zero interval",     29, {{"m_fSampleInterval", 0}, {"m_fStepTime", 1.7f}}, {{"m_fStepTime", 1.7f}}, -1},
-        {"no window: from Init",    4, {{"m_fInitE", 0.5f}, {"m_fFinalE", -0.5f}}, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fInitialScanPolarity", 0}}, -1},
+    const CheckCase cases[] = {
+        {"CV 0.2 s per point",      0, {{"m_fScanRate", 0.01f}, {"m_fSampleInterval", 0.001f}, {"m_fHighE", 1}}, {{"m_fSampleInterval", 0.002f}}, {}},
+        {"i-t onto 0.2 s",         11, {{"m_fSampleInterval", 0.35f}, {"m_fRunTime", 99.95f}}, {{"m_fSampleInterval", 0.4f}, {"m_fRunTime", 100}}, {}},
+        {"i-t never 0",            11, {{"m_fSampleInterval", 0.05f}}, {{"m_fSampleInterval", 0.2f}}, {}},
+        {"CP time priority",       15, cp + std::vector<Field>{{"m_fHighEHoldTime", 10}, {"m_fLowEHoldTime", 3}}, {{"m_fHighEHoldTime", 0}, {"m_fLowEHoldTime", 0}}, W({1})},
+        {"CP potential priority",  43, {{"m_fHighEHoldTime", 10}}, {{"m_fHighEHoldTime", 10}}, {}},
+        {"CP limits swapped",      15, cp + std::vector<Field>{{"m_fHighE", -1}, {"m_fLowE", 1}}, {{"m_fHighE", 1}, {"m_fLowE", -1}}, {}},
+        {"STEP 1 s at 0.2 s",      29, {{"m_fSampleInterval", 0.2f}, {"m_fStepTime", 1}}, {{"m_fStepTime", 1}}, {}},
+        {"STEP 1.7 s at 0.4 s",    29, {{"m_fSampleInterval", 0.4f}, {"m_fStepTime", 1.7f}}, {{"m_fStepTime", 2}}, W({3})},
+        {"STEP zero interval",     29, {{"m_fSampleInterval", 0}, {"m_fStepTime", 1.7f}}, {{"m_fStepTime", 1.7f}}, {}},
+        {"no window: from Init",    4, {{"m_fInitE", 0.5f}, {"m_fFinalE", -0.5f}}, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fInitialScanPolarity", 0}}, {}},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        ScriptedUi box;
-        CParam32 p;
-        RecordRef r = RefOf(p);
-        p.m_iTechnique = c.technique;
-        p.m_iCurrentSwitchingPriority = c.technique == TechniqueId::Cp ? 1 : 0;
-        for (const auto& [name, v] : c.set) *r.F(name) = v;
-        p.CheckParams();
-        for (const auto& [name, v] : c.expect) EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
-        ASSERT_EQ(box.boxes.size(), c.warning < 0 ? 0u : 1u) << c.what;
-        if (c.warning >= 0) {
-            EXPECT_EQ(box.boxes[0].text, Text(c.warning)) << c.what;
-        }
-    }
+    ExpectChecks<CParam32>(cases);
 
     // Three steps: too short, too few points, fine; one warning with the last code.
-    ScriptedUi box;
-    CParam32 p;
-    p.m_iTechnique = 32;
-    p.m_fSampleInterval = 0.4f;
-    p.m_fStepTime[0] = 0.5f;
-    p.m_fStepTime[1] = 1.5f;
-    p.m_fStepTime[2] = 3;
-    p.CheckParams();
-    EXPECT_EQ(p.m_fStepTime[0], 0);
-    EXPECT_FLOAT_EQ(p.m_fStepTime[1], 2);
-    EXPECT_EQ(p.m_fStepTime[2], 3);
-    ASSERT_EQ(box.boxes.size(), 1u);
-    EXPECT_EQ(box.boxes[0].text, Text(3));
+    const CheckCase steps[] = {
+        {"three steps", 32, {{"m_fSampleInterval", 0.4f}, {"m_fStepTime[0]", 0.5f}, {"m_fStepTime[1]", 1.5f}, {"m_fStepTime[2]", 3}},
+         {{"m_fStepTime[0]", 0}, {"m_fStepTime[1]", 2}, {"m_fStepTime[2]", 3}}, W({3})},
+    };
+    ExpectChecks<CParam32>(steps, Match::Exact);
 }
 
 TEST_F(Param32Test, SnapsToTheTesterScale) {
-    struct Case {
-        float value;
-        int index;
-        float snapped;
-    };
-    for (const Case& c : {Case{0.05f, 1, 0.1f}, Case{0.2f, 0, 2.5f}, Case{1e-9f, 4, 1e-9f}}) {
-        CParam32 p;
-        p.m_fSensitivityValue2 = p.m_fSensitivityValue = c.value;
-        p.SnapSensitivity();
-        p.SnapSecondSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivityValue, c.snapped) << c.value;
-        EXPECT_EQ(p.m_iSensitivity2, c.index) << c.value;
-    }
+    using R = CParam32;
+    const auto cases = {SnapCase{0, 4, 0.05f, 1, 0.1f}, SnapCase{0, 4, 0.2f, 0, 2.5f},
+                        SnapCase{0, 4, 1e-9f, 4, 1e-9f}};
+    ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
+    ExpectSnaps<R>(cases, &R::m_iSensitivity2, &R::m_fSensitivityValue2, &R::SnapSecondSensitivity);
 }
 
 }  // namespace

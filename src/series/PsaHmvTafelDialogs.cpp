@@ -51,12 +51,11 @@ constexpr SeriesOrd TafelList[]= {{&vSensList}};
 
 // The potentials, the sample interval and the stripping current; the times are 0..100000 s throughout.
 constexpr std::array<SeriesRange, 6> PsaRanges(double e, double siLo, double siHi, double current) {
-    return {{{"m_fDepositionE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fDepositionTime", 0, 100000},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSampleInterval", siLo, siHi},
-             {"m_fStripCurrent", 0, current}}};
+    return Join(Within(e, {"m_fDepositionE", "m_fFinalE"}),
+                Rows({{"m_fDepositionTime", 0, 100000},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fSampleInterval", siLo, siHi},
+                      {"m_fStripCurrent", 0, current}}));
 }
 
 constexpr auto P28  = PsaRanges(10,    0.002,  1,   2);

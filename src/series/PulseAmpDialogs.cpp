@@ -38,8 +38,8 @@ constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
 constexpr auto M27Head = ElectrodeHead(E, vSens, 7, 7);
 constexpr auto M31Head = ElectrodeHead(E, vSens, 3, 3);
 constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vScales}, {&E.e1On}};
-constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
-constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto MModeInd  = ModeAndIndependent(E);
+constexpr auto MRow      = ElectrodeRow(E);
 
 // Integrated pulsed amperometric detection: six steps, each a potential and a time in its
 // own frame; the potentials are exchanged before the times.
@@ -70,17 +70,14 @@ constexpr SeriesHandler HOpen[] = {{SHandler::ToggleEnable, 450, "m_bOpenCircuit
 constexpr auto M31Tail = B::AcGainOnTriples(E, B::kOuterOnTriple);
 
 constexpr std::array<SeriesRange, 11> Ranges(double e, double durHi) {
-    return {{{"m_iCycles", 10, 100000},
-             {"m_fPotential1", -e, e},
-             {"m_fPotential2", -e, e},
-             {"m_fPotential3", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fInitE", -e, e},
-             {"m_fIncrE", 0, 0.02},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fRunTime", 10, 100000},
-             {"m_fDuration1", 0, durHi},
-             {"m_fDuration2", 0, durHi}}};
+    return Join(
+        Rows({{"m_iCycles", 10, 100000}}),
+        Within(e, {"m_fPotential1", "m_fPotential2", "m_fPotential3", "m_fFinalE", "m_fInitE"}),
+        Rows({{"m_fIncrE", 0, 0.02},
+              {"m_fQuietTime", 0, 100000},
+              {"m_fRunTime", 10, 100000},
+              {"m_fDuration1", 0, durHi},
+              {"m_fDuration2", 0, durHi}}));
 }
 // The multi-electrode classes: pulse potentials to 3.276, the electrodes apart.
 constexpr std::array<SeriesRange, 13> MultiRanges(double elec) {

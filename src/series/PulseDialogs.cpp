@@ -42,22 +42,17 @@ constexpr SeriesOrd DTrig451[] = {{&dTrig451}};
 
 // Potentials, cycles, running time, cleaning and pulse times; quiet time 0..100000 s.
 constexpr std::array<SeriesRange, 16> DdpaRanges(double e, double times) {
-    return {{{"m_fCleaningE1", -e, e},
-             {"m_fCleaningE2", -e, e},
-             {"m_fPulseE1", -e, e},
-             {"m_fPulseE2", -e, e},
-             {"m_fPulseE3", -e, e},
-             {"m_fPulseE4", -e, e},
-             {"m_fInitE", -e, e},
-             {"m_iNumberOfCycles", 10, 100000},
-             {"m_fRunningTime", 1, 100000},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fCleaningTime1", 0, times},
-             {"m_fCleaningTime2", 0, times},
-             {"m_fPulseT1", 0.01, times},
-             {"m_fPulseT2", 0.01, times},
-             {"m_fPulseT3", 0.01, times},
-             {"m_fPulseT4", 0.01, times}}};
+    return Join(Within(e, {"m_fCleaningE1", "m_fCleaningE2", "m_fPulseE1", "m_fPulseE2",
+                           "m_fPulseE3", "m_fPulseE4", "m_fInitE"}),
+                Rows({{"m_iNumberOfCycles", 10, 100000},
+                      {"m_fRunningTime", 1, 100000},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fCleaningTime1", 0, times},
+                      {"m_fCleaningTime2", 0, times},
+                      {"m_fPulseT1", 0.01, times},
+                      {"m_fPulseT2", 0.01, times},
+                      {"m_fPulseT3", 0.01, times},
+                      {"m_fPulseT4", 0.01, times}}));
 }
 
 // clang-format off
@@ -96,16 +91,14 @@ constexpr SeriesOrd NE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 constexpr std::array<SeriesRange, 10> DnpvRanges(double e, double incrHi, double periodLo,
                                                  double periodHi, double widthLo,
                                                  double samplingLo) {
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fE2Potential", -e, e},
-             {"m_fAmplitude", 0.001, 0.5},
-             {"m_fIncrE", 0.001, incrHi},
-             {"m_fPulsePeriod", periodLo, periodHi},
-             {"m_f1stPulseWidth", widthLo, 10},
-             {"m_f2ndPulseWidth", widthLo, 10},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSamplingWidth", samplingLo, 0.5}}};
+    return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2Potential"}),
+                Rows({{"m_fAmplitude", 0.001, 0.5},
+                      {"m_fIncrE", 0.001, incrHi},
+                      {"m_fPulsePeriod", periodLo, periodHi},
+                      {"m_f1stPulseWidth", widthLo, 10},
+                      {"m_f2ndPulseWidth", widthLo, 10},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fSamplingWidth", samplingLo, 0.5}}));
 }
 
 // ---- differential pulse amperometry ----
@@ -132,8 +125,8 @@ constexpr SeriesVoc pT2M      {"m_fPulseT2",                   K::Float, 540, kD
 
 constexpr const B::MultiElectrode& P = B::kDpaBlock;
 constexpr SeriesOrd P27[]     = {{&P.on, 7}, {&P.word, 7}, {&vSens}, {&P.sens, 7}, {&pCleanE}, {&P.potential, 7}, {&pInitE}, {&pE1M}, {&pE2M}, {&vQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}};
-constexpr SeriesOrd P27Mode[] = {{&P.mode}, {&P.independent}};
-constexpr SeriesOrd PRow[]    = {{&P.allOn}, {&P.allWord}, {&P.allSens}, {&P.e2to8}, {&P.copy}};
+constexpr auto P27Mode   = ModeAndIndependent(P);
+constexpr auto PRow      = ElectrodeRow(P);
 constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&vSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&vQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent}};
 constexpr auto P31Tail = B::AcGainPairs(P);
 constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&pCycles}};
@@ -146,18 +139,14 @@ constexpr SeriesOrd PTrig451[]   = {{&pTrig451}};
 
 constexpr std::array<SeriesRange, 12> DpaRanges(double e, double el, double cleanHi,
                                                 double pulseLo, int cyclesLo) {
-    return {{{"m_fCleaningE", -e, e},
-             {"m_fInitialE", -e, e},
-             {"m_fPulseE1", -e, e},
-             {"m_fPulseE2", -e, e},
-             {"m_fElectrodePotential", -el, el},
-             {"m_fE2to8", -el, el},
-             {"m_fRunningTime", 10, 100000},
-             {"m_fCleaningTime", 0, cleanHi},
-             {"m_fPulseT1", pulseLo, cleanHi},
-             {"m_fPulseT2", pulseLo, cleanHi},
-             {"m_iNumberOfCycles", double(cyclesLo), 100000},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(Within(e, {"m_fCleaningE", "m_fInitialE", "m_fPulseE1", "m_fPulseE2"}),
+                Within(el, {"m_fElectrodePotential", "m_fE2to8"}),
+                Rows({{"m_fRunningTime", 10, 100000},
+                      {"m_fCleaningTime", 0, cleanHi},
+                      {"m_fPulseT1", pulseLo, cleanHi},
+                      {"m_fPulseT2", pulseLo, cleanHi},
+                      {"m_iNumberOfCycles", double(cyclesLo), 100000},
+                      {"m_fQuietTime", 0, 100000}}));
 }
 
 // clang-format off
@@ -191,8 +180,8 @@ constexpr SeriesOrd V2902[]   = {{&A.on}, {&A.word}, {&vAmplitude}, {&A.potentia
 constexpr SeriesOrd VSw[]     = {{&nSampling}};
 constexpr SeriesOrd VE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 constexpr SeriesOrd V27[]     = {{&V.on, 7}, {&V.word, 7}, {&vSens}, {&V.sens, 7}, {&V.potential, 7}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}};
-constexpr SeriesOrd V27Mode[] = {{&V.mode}, {&V.independent}};
-constexpr SeriesOrd VRow[]    = {{&V.allOn}, {&V.allWord}, {&V.allSens}, {&V.e2to8}, {&V.copy}};
+constexpr auto V27Mode   = ModeAndIndependent(V);
+constexpr auto VRow      = ElectrodeRow(V);
 constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&vSens}, {&V.sens, 3}, {&V.potential, 3}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncrE}, {&nPeriod}, {&vDpvWidth}, {&vQuiet}, {&nSampling}, {&V.e1On}, {&V.mode}, {&V.independent}};
 constexpr auto V31Tail = B::AcGainPairs(V);
 // clang-format on
@@ -203,17 +192,14 @@ constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, double i
                                                 double widthLo, double samplingLo,
                                                 double samplingHi, double el = 0) {
     const double p = el ? el : e;
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fE2Potential", -p, p},
-             {"m_fElectrodePotential", -p, p},
-             {"m_fE2to8", -p, p},
-             {"m_fAmplitude", ampLo, 0.5},
-             {"m_fIncrE", 0.001, incrHi},
-             {"m_fPulsePeriod", periodLo, periodHi},
-             {"m_fPulseWidth", widthLo, 10},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSamplingWidth", samplingLo, samplingHi}}};
+    return Join(Within(e, {"m_fInitE", "m_fFinalE"}),
+                Within(p, {"m_fE2Potential", "m_fElectrodePotential", "m_fE2to8"}),
+                Rows({{"m_fAmplitude", ampLo, 0.5},
+                      {"m_fIncrE", 0.001, incrHi},
+                      {"m_fPulsePeriod", periodLo, periodHi},
+                      {"m_fPulseWidth", widthLo, 10},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fSamplingWidth", samplingLo, samplingHi}}));
 }
 
 // clang-format off

@@ -58,6 +58,21 @@ inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0,
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 // clang-format on
 
+// The option boxes of the step and scan families: one member and control each, the caption
+// the family's template gives it.
+constexpr SeriesVoc AuxRecordingBox(const char* label) {
+    return {"m_bAuxiliarySignalRecording", K::Check, 1062, label};
+}
+constexpr SeriesVoc QcmBox(const char* label) {
+    return {"m_bQCMOn", K::Check, 1113, label};
+}
+constexpr SeriesVoc SwapBox(const char* label) {
+    return {"m_bSwapElectrode1And2", K::Check, 1063, label};
+}
+constexpr SeriesVoc HighResBox(const char* label) {
+    return {"m_bHighResolutionADC", K::Check, 1111, label};
+}
+
 // ---- electrode blocks ----
 
 // The head of an electrode block's exchange: `on` switches, then `n` each of the words, the
@@ -68,6 +83,16 @@ constexpr std::array<SeriesOrd, 5> ElectrodeHead(const B::MultiElectrode& e, con
     return {{{&e.on, on}, {&e.word, n}, {&sens}, {&e.sens, n}, {&e.potential, n}}};
 }
 
+// The "Channel 2-8 All" row: On, the switch, the common sensitivity, E2-8 and "^".
+constexpr std::array<SeriesOrd, 5> ElectrodeRow(const B::MultiElectrode& e) {
+    return {{{&e.allOn}, {&e.allWord}, {&e.allSens}, {&e.e2to8}, {&e.copy}}};
+}
+
+// The mode group, then "Independent Cell".
+constexpr std::array<SeriesOrd, 2> ModeAndIndependent(const B::MultiElectrode& e) {
+    return {{{&e.mode}, {&e.independent}}};
+}
+
 // ---- ranges ----
 
 // Ranges joined in order (a later row for a member overrides an earlier one).
@@ -76,6 +101,22 @@ constexpr std::array<SeriesRange, (N + ...)> Join(const std::array<SeriesRange, 
     std::array<SeriesRange, (N + ...)> out{};
     std::size_t at = 0;
     ((std::copy(parts.begin(), parts.end(), out.begin() + at), at += N), ...);
+    return out;
+}
+
+// The members' ranges -e to e, in this order.
+template <std::size_t N>
+constexpr std::array<SeriesRange, N> Within(double e, const char* const (&members)[N]) {
+    std::array<SeriesRange, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = {members[i], -e, e};
+    return out;
+}
+
+// Ranges written out, to join with others.
+template <std::size_t N>
+constexpr std::array<SeriesRange, N> Rows(const SeriesRange (&rows)[N]) {
+    std::array<SeriesRange, N> out{};
+    std::copy(rows, rows + N, out.begin());
     return out;
 }
 

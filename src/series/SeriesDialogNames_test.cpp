@@ -10,16 +10,12 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRegistry.h"
+#include "series/testing/SeriesTestKit.h"
 #include "series/VariantDialogs.h"
 
 namespace {
 
-class SeriesDialogNames : public ::testing::Test {
-protected:
-    void SetUp() override { ResetGlobalsForTests(); }
-    void TearDown() override { ResetGlobalsForTests(); }
-    ScriptedUi ui;
-};
+class SeriesDialogNames : public SeriesTestKit::SettingsTest {};
 
 // A record reaches a control by any of its names; a name that answered two controls would
 // move a value into the wrong one. Every name with its element is taken once per class.

@@ -500,37 +500,37 @@ inline constexpr const char* kSensBandRows[] = {"100K - 1M Hz",      "10K - 100K
 namespace VariantText {
 // The texts these dialogs share with the other series'.
 using SeriesText::kScvTitle, SeriesText::kDpvTitle, SeriesText::kDpvTitleShort,
-      SeriesText::kNpvTitle, SeriesText::kSwvTitle, SeriesText::kDnpvTitleShort,
-      SeriesText::kAcvTitle, SeriesText::kFtacvTitle, SeriesText::kHmvTitle, SeriesText::kItTitle,
-      SeriesText::kDdpaTitleShort, SeriesText::kTpaTitle, SeriesText::kCpTitle,
-      SeriesText::kCpcrTitle, SeriesText::kPsaTitle, SeriesText::kMpsTitle, SeriesText::kCpcsTitle,
-      SeriesText::kSsfTitleSingular, SeriesText::kCvTitle, SeriesText::kLsvTitle,
-      SeriesText::kCaTitle, SeriesText::kAcvFinalE, SeriesText::kFinalEPlain, SeriesText::kIncrE,
-      SeriesText::kAmplitude, SeriesText::kFrequency, SeriesText::kDpvPulseWidth,
-      SeriesText::kFirstPulseWidth, SeriesText::kSecondPulseWidth, SeriesText::kSamplingWidth,
-      SeriesText::kPulsePeriod, SeriesText::kSensPlain, SeriesText::kOpenCircuitInitialE,
-      SeriesText::kSamplePeriod, SeriesText::kBiasDcCurrent, SeriesText::kAutoSensScale,
-      SeriesText::kScalesDuringRun, SeriesText::kAuxPlain, SeriesText::kOn, SeriesText::kE2On,
-      SeriesText::kI2On, SeriesText::kScan, SeriesText::kStep, SeriesText::kElectrode2,
-      SeriesText::kInitialE, SeriesText::kCleaningE, SeriesText::kCleaningTime1,
-      SeriesText::kPulseE1, SeriesText::kPulseT1, SeriesText::kDpaPulseE2, SeriesText::kDpaPulseT2,
-      SeriesText::kNumberOfCycles, SeriesText::kOpenCircuitCleaning, SeriesText::kCleaningE1,
-      SeriesText::kPulseE2, SeriesText::kPulseT2, SeriesText::kCleaningE2,
-      SeriesText::kCleaningTime2, SeriesText::kPulseE3, SeriesText::kPulseT3, SeriesText::kPulseE4,
-      SeriesText::kPulseT4, SeriesText::kFirstDpa, SeriesText::kSecondDpa, SeriesText::kTpaE,
-      SeriesText::kDuration, SeriesText::kOpenCircuit, SeriesText::kExternalTrigger,
-      SeriesText::kNoOfCycles, SeriesText::kCathodicCurrent, SeriesText::kAnodicCurrent,
-      SeriesText::kHighELimit, SeriesText::kLowELimit, SeriesText::kHighEHold,
-      SeriesText::kLowEHoldLower, SeriesText::kCathodicTime, SeriesText::kAnodicTime,
-      SeriesText::kInitialPolarity, SeriesText::kDataStorageIntvl, SeriesText::kNumberOfSegments,
-      SeriesText::kSwitchingPriority, SeriesText::kCpAux00005, SeriesText::kInitialCurrent,
-      SeriesText::kFinalCurrent, SeriesText::kCurrentScanRate, SeriesText::kStepEPlain,
-      SeriesText::kStepTime, SeriesText::kInitEPlain, SeriesText::kSmplIntv,
-      SeriesText::kQuietTimeS, SeriesText::kScanRatePlain, SeriesText::kSweepSI,
-      SeriesText::kStepSI, SeriesText::kQuietTimeCapS, SeriesText::kAutoSens001,
-      SeriesText::kAutoSens0005, SeriesText::kEnableFinalE, SeriesText::kSwap25,
-      SeriesText::kOcpCenter, SeriesText::kAux01, SeriesText::kCaSwap, SeriesText::kCaAux0005,
-      SeriesText::kMeasurementMode;
+    SeriesText::kNpvTitle, SeriesText::kSwvTitle, SeriesText::kDnpvTitleShort,
+    SeriesText::kAcvTitle, SeriesText::kFtacvTitle, SeriesText::kHmvTitle, SeriesText::kItTitle,
+    SeriesText::kDdpaTitleShort, SeriesText::kTpaTitle, SeriesText::kCpTitle,
+    SeriesText::kCpcrTitle, SeriesText::kPsaTitle, SeriesText::kMpsTitle, SeriesText::kCpcsTitle,
+    SeriesText::kSsfTitleSingular, SeriesText::kCvTitle, SeriesText::kLsvTitle,
+    SeriesText::kCaTitle, SeriesText::kAcvFinalE, SeriesText::kFinalEPlain, SeriesText::kIncrE,
+    SeriesText::kAmplitude, SeriesText::kFrequency, SeriesText::kDpvPulseWidth,
+    SeriesText::kFirstPulseWidth, SeriesText::kSecondPulseWidth, SeriesText::kSamplingWidth,
+    SeriesText::kPulsePeriod, SeriesText::kSensPlain, SeriesText::kOpenCircuitInitialE,
+    SeriesText::kSamplePeriod, SeriesText::kBiasDcCurrent, SeriesText::kAutoSensScale,
+    SeriesText::kScalesDuringRun, SeriesText::kAuxPlain, SeriesText::kOn, SeriesText::kE2On,
+    SeriesText::kI2On, SeriesText::kScan, SeriesText::kStep, SeriesText::kElectrode2,
+    SeriesText::kInitialE, SeriesText::kCleaningE, SeriesText::kCleaningTime1, SeriesText::kPulseE1,
+    SeriesText::kPulseT1, SeriesText::kDpaPulseE2, SeriesText::kDpaPulseT2,
+    SeriesText::kNumberOfCycles, SeriesText::kOpenCircuitCleaning, SeriesText::kCleaningE1,
+    SeriesText::kPulseE2, SeriesText::kPulseT2, SeriesText::kCleaningE2, SeriesText::kCleaningTime2,
+    SeriesText::kPulseE3, SeriesText::kPulseT3, SeriesText::kPulseE4, SeriesText::kPulseT4,
+    SeriesText::kFirstDpa, SeriesText::kSecondDpa, SeriesText::kTpaE, SeriesText::kDuration,
+    SeriesText::kOpenCircuit, SeriesText::kExternalTrigger, SeriesText::kNoOfCycles,
+    SeriesText::kCathodicCurrent, SeriesText::kAnodicCurrent, SeriesText::kHighELimit,
+    SeriesText::kLowELimit, SeriesText::kHighEHold, SeriesText::kLowEHoldLower,
+    SeriesText::kCathodicTime, SeriesText::kAnodicTime, SeriesText::kInitialPolarity,
+    SeriesText::kDataStorageIntvl, SeriesText::kNumberOfSegments, SeriesText::kSwitchingPriority,
+    SeriesText::kCpAux00005, SeriesText::kInitialCurrent, SeriesText::kFinalCurrent,
+    SeriesText::kCurrentScanRate, SeriesText::kStepEPlain, SeriesText::kStepTime,
+    SeriesText::kInitEPlain, SeriesText::kSmplIntv, SeriesText::kQuietTimeS,
+    SeriesText::kScanRatePlain, SeriesText::kSweepSI, SeriesText::kStepSI,
+    SeriesText::kQuietTimeCapS, SeriesText::kAutoSens001, SeriesText::kAutoSens0005,
+    SeriesText::kEnableFinalE, SeriesText::kSwap25, SeriesText::kOcpCenter, SeriesText::kAux01,
+    SeriesText::kCaSwap, SeriesText::kCaAux0005, SeriesText::kMeasurementMode,
+    SeriesText::kIpadSteps, SeriesText::kPriorityOptions;
 // Titles.
 inline constexpr const char* kShacvTitle = "Second Harmonic A.C. Voltammetry Parameters";
 inline constexpr const char* kActbTitle = "AC Amperometry Parameters";
@@ -564,10 +564,11 @@ inline constexpr const char* kNumberOfCyclesHmv = "&Number of cycles";
 inline constexpr const char* kPotential = "Potential (V)";
 inline constexpr const char* kPotentialKey = "&Potential (V)";
 inline constexpr const char* kPulse = "Pulse";
-inline constexpr const char* kIpadLabels[12] = {"Start E (V)", "Peak E (V)", "Return E (V)", "Hold E (V)", "Oxd E (V)", "Red E (V)",
-                                                "Hold Time (s)", "Scan Time (s)", "Scan Time (s)", "Hold Time (s)", "Oxd Time (s)", "Red Time (s)"};
-inline constexpr const char* kIpadSteps[6] = {"Step 1: Start", "Step 2: Forward Scan", "Step 3: Reverse Scan", "Step 4: Hold", "Step 5: Oxidation", "Step 6: Reduction"};
-inline constexpr const char* kPriorityOptions[] = {"&Potential", "Tim&e"};
+// The six steps' potentials, then their times.
+inline constexpr const char* kIpadLabels[12] = {
+    SeriesText::kStartE,    SeriesText::kPeakE,     SeriesText::kReturnE,   SeriesText::kHoldE,
+    SeriesText::kOxdE,      SeriesText::kRedE,      SeriesText::kHoldTimeS, SeriesText::kScanTimeS,
+    SeriesText::kScanTimeS, SeriesText::kHoldTimeS, SeriesText::kOxdTime,   SeriesText::kRedTime};
 inline constexpr const char* kAuxOptions[] = {"No", "Ext Voltage", "Current Control"};
 inline constexpr const char* kDepositionE = "Deposition &E (V)";
 inline constexpr const char* kDepositionTime = "Deposition &Time (sec)";
@@ -581,11 +582,8 @@ inline constexpr const char* kPulseTime = "Pulse Ti&me (sec)";
 inline constexpr const char* kRestTime = "Rest Time (sec)";
 inline constexpr const char* kStepI = "Step i (A)";
 inline constexpr const char* kAuxRecStep = "Aux Rec On if SI>=0.005";
-inline constexpr const char* kSteps[12] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5", "Step 6",
-                                           "Step 7", "Step 8", "Step 9", "Step 10", "Step 11", "Step 12"};
-inline constexpr const char* kSequences[12] = {"Sequence 1: Sweep", "Sequence 2: Step", "Sequence 3: Sweep", "Sequence 4: Step",
-                                               "Sequence 5: Sweep", "Sequence 6: Step", "Sequence 7 Sweep", "Sequence 8: Step",
-                                               "Sequence 9: Sweep", "Sequence 10: Step", "Sequence 11: Sweep", "Sequence 12: Step"};
+inline constexpr const auto& kSteps = SeriesText::kStepRows;
+inline constexpr const auto& kSequences = SeriesText::kSequenceRows;
 inline constexpr const char* kAuxRecSsf = "Aux Rec On if v<=0.2 and Step SI>=0.005";
 inline constexpr const char* kScanPolarity = "Initial Scan &Polarity";
 inline constexpr const char* kStepPolarity = "Initial Step &Polarity";
@@ -609,8 +607,8 @@ inline constexpr const char* kLvdtSampleInterval = "&Sample Interval (sec)";
 inline constexpr const char* kLvdtRunTime = "&Run Time (sec)";
 
 // List items that a template carries itself.
-inline constexpr const char* kTotalPointItems[] = {"8192", "16384", "32768", "65536"};
-inline constexpr const char* kPointsPerSineItems[] = {"4", "8", "16", "32", "64", "128", "256"};
+inline constexpr const auto& kTotalPointItems = SeriesText::kFtacvTotals;
+inline constexpr const auto& kPointsPerSineItems = SeriesText::kFtacvPointsPerSine;
 inline constexpr const char* kGainItems[] = {"1", "10"};
 inline constexpr const char* kChannelItems[] = {"Current", "Potentiai", "i1", "i2", "Eref", "Vext", "5", "6", "7", "8"};
 }  // namespace VariantText

@@ -20,6 +20,7 @@
 #include "series/SeriesBlocks.h"
 #include "series/SeriesLists.h"
 #include "series/SeriesRegistry.h"
+#include "series/testing/SeriesTestKit.h"
 #include "series/testing/RangeTries.h"
 
 namespace {
@@ -84,12 +85,7 @@ void ExpectEdits(ScriptedUi& ui, std::span<const EditCase> cases) {
     }
 }
 
-class SeriesDialogsTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetGlobalsForTests(); }
-    void TearDown() override { ResetGlobalsForTests(); }
-    ScriptedUi ui;
-};
+class SeriesDialogsTest : public SeriesTestKit::SettingsTest {};
 
 // ---- registry and lists ----
 

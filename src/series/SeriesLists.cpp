@@ -14,15 +14,19 @@ Items Decades(int first, int last) {
     return items;
 }
 
-// The 1, 5, 2 steps: n entries from "1.e-0<first>" down.
-Items Steps(int first, int n) {
+// The 1, 5, 2 steps: n entries from 1e-<first> down, each written by `item(mantissa, exponent)`.
+template <class Item>
+Items Steps125(int first, int n, Item item) {
     static const int kMant[3] = {1, 5, 2};
     Items items;
-    for (int k = 0; k < n; ++k) {
-        const int exp = first + k / 3 + (k % 3 ? 1 : 0);
-        items.push_back(Format(SeriesText::kSensItem, kMant[k % 3], exp));
-    }
+    for (int k = 0; k < n; ++k)
+        items.push_back(item(kMant[k % 3], first + k / 3 + (k % 3 ? 1 : 0)));
     return items;
+}
+
+// n entries from "1.e-0<first>" down.
+Items Steps(int first, int n) {
+    return Steps125(first, n, [](int m, int e) { return Format(SeriesText::kSensItem, m, e); });
 }
 
 Items Join(Items a, const Items& b) {
@@ -47,15 +51,10 @@ Items MakeG1_12() {
                 Items(f.begin() + 3, f.end()));
 }
 Items MakeF3_11() { return Steps(3, 23); }
-// The 1, 5, 2 steps with a unit ("5.e-2 A/V"), n entries from "1.e-<first>".
+// The steps with a unit ("5.e-2 A/V"), n entries from "1.e-<first>".
 Items UnitSteps(int first, int n, const char* unit) {
-    static const int kMant[3] = {1, 5, 2};
-    Items items;
-    for (int k = 0; k < n; ++k) {
-        const int exp = first + k / 3 + (k % 3 ? 1 : 0);
-        items.push_back(Format(SeriesText::kUnitItem, kMant[k % 3], exp, unit));
-    }
-    return items;
+    return Steps125(first, n,
+                    [unit](int m, int e) { return Format(SeriesText::kUnitItem, m, e, unit); });
 }
 Items UnitDecades(int first, int last, const char* unit) {
     Items items;

@@ -67,8 +67,8 @@ constexpr auto M27Head = ElectrodeHead(E, sSens, 7, 7);
 constexpr auto M31Head = ElectrodeHead(E, sSens, 7, 3);
 constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
-constexpr SeriesOrd MModeInd[]= {{&E.mode}, {&E.independent}};
-constexpr SeriesOrd MRow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto MModeInd  = ModeAndIndependent(E);
+constexpr auto MRow      = ElectrodeRow(E);
 
 // Sweep-step: finals before inits, all potentials before times and rates; the step interval
 // before the sweep interval.
@@ -79,11 +79,11 @@ constexpr const B::MultiElectrode& S = B::kSsfGroup;
 constexpr const B::MultiElectrode& SA = B::kSsfGroupA;
 constexpr auto S27Head = ElectrodeHead(S, sSens, 7, 7);
 constexpr auto S31Head = ElectrodeHead(S, sSens, 7, 3);
-constexpr SeriesOrd SModeInd[]= {{&S.mode}, {&S.independent}};
-constexpr SeriesOrd SRow[]    = {{&S.allOn}, {&S.allWord}, {&S.allSens}, {&S.e2to8}, {&S.copy}};
+constexpr auto SModeInd  = ModeAndIndependent(S);
+constexpr auto SRow      = ElectrodeRow(S);
 constexpr auto SA27Head = ElectrodeHead(SA, sSens, 7, 7);
 constexpr SeriesOrd SAModeInd[]={{&SA.mode}, {&SA.independent}};
-constexpr SeriesOrd SARow[]   = {{&SA.allOn}, {&SA.allWord}, {&SA.allSens}, {&SA.e2to8}, {&SA.copy}};
+constexpr auto SARow     = ElectrodeRow(SA);
 
 // Special steps: the sampling widths after the sensitivity.
 // The records name each width apart.
@@ -98,41 +98,30 @@ constexpr auto S31Tail = B::AcGainPairs(S);
 // The potentials, step 1's time apart from the others, the sample interval; the second
 // electrode where a class has one.
 constexpr std::array<SeriesRange, 8> MpsRanges(double e, double time1Lo, double siLo, double siHi) {
-    return {{{"m_iCycles", 1, 10000},
-             {"m_fInitE", -e, e},
-             {"m_fStepE", -e, e},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fStepTime", 0, 10000},
-             {"m_fStepTime", time1Lo, 10000, 0},
-             {"m_fStepSI", siLo, siHi},
-             {"m_fE2", -10, 10}}};
+    return Join(Rows({{"m_iCycles", 1, 10000}}), Within(e, {"m_fInitE", "m_fStepE"}),
+                Rows({{"m_fQuietTime", 0, 100000},
+                      {"m_fStepTime", 0, 10000},
+                      {"m_fStepTime", time1Lo, 10000, 0},
+                      {"m_fStepSI", siLo, siHi},
+                      {"m_fE2", -10, 10}}));
 }
 constexpr std::array<SeriesRange, 9> MultiRanges(double e, double elec, double siLo) {
-    return {{{"m_iCycles", 1, 10000},
-             {"m_fInitE", -e, e},
-             {"m_fStepE", -e, e},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fStepTime", 0, 10000},
-             {"m_fStepSI", siLo, 1},
-             {"m_fElecE", -elec, elec},
-             {"m_fAllE", -elec, elec},
-             {"m_fE2", -10, 10}}};
+    return Join(
+        Rows({{"m_iCycles", 1, 10000}}), Within(e, {"m_fInitE", "m_fStepE"}),
+        Rows({{"m_fQuietTime", 0, 100000}, {"m_fStepTime", 0, 10000}, {"m_fStepSI", siLo, 1}}),
+        Within(elec, {"m_fElecE", "m_fAllE"}), Rows({{"m_fE2", -10, 10}}));
 }
 // The sequence potentials, Init E (narrower in some series), rates and intervals.
 constexpr std::array<SeriesRange, 12> SsfRanges(double e, double initE, double rateHi, double stepSiLo,
                                                 double elec) {
-    return {{{"m_fSweepFinalE", -e, e},
-             {"m_fSweepInitE", -e, e},
-             {"m_fStepE", -e, e},
-             {"m_fStepTime", 0, 10000},
-             {"m_fSweepScanRate", 0.0001, rateHi},
-             {"m_fInitE", -initE, initE},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fStepSI", stepSiLo, 1},
-             {"m_fSweepSI", 0.001, 0.05},
-             {"m_fElecE", -elec, elec},
-             {"m_fAllE", -elec, elec},
-             {"m_fE2", -10, 10}}};
+    return Join(Within(e, {"m_fSweepFinalE", "m_fSweepInitE", "m_fStepE"}),
+                Rows({{"m_fStepTime", 0, 10000},
+                      {"m_fSweepScanRate", 0.0001, rateHi},
+                      {"m_fInitE", -initE, initE},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fStepSI", stepSiLo, 1},
+                      {"m_fSweepSI", 0.001, 0.05}}),
+                Within(elec, {"m_fElecE", "m_fAllE"}), Rows({{"m_fE2", -10, 10}}));
 }
 
 // clang-format off

@@ -39,30 +39,25 @@ constexpr auto O27Head = ElectrodeHead(E, vSens, 7, 7);
 constexpr auto O31Head = ElectrodeHead(E, vSens, 3, 3);
 constexpr SeriesOrd OE1Mode[] = {{&E.e1On}, {&E.mode}};
 constexpr SeriesOrd OIndep[]  = {{&E.independent}};
-constexpr SeriesOrd ORow[]    = {{&E.allOn}, {&E.allWord}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
+constexpr auto ORow      = ElectrodeRow(E);
 // clang-format on
 constexpr auto O31Tail = B::AcGainOnTriples(E);
 
 // One range set per class: the potentials (Init E, Final E and electrode 2 alike), and the
 // square wave's frequency and step or the staircase's step period.
 constexpr std::array<SeriesRange, 7> SwvRanges(double e, double fLo, double fHi, double incrHi) {
-    return {{{"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fE2", -e, e},
-             {"m_fAmplitude", 0.001, 0.5},
-             {"m_fFrequency", fLo, fHi},
-             {"m_fIncrE", 0.001, incrHi},
-             {"m_fQuietTime", 0, 100000}}};
+    return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2"}), Rows({{"m_fAmplitude", 0.001, 0.5},
+                                                                     {"m_fFrequency", fLo, fHi},
+                                                                     {"m_fIncrE", 0.001, incrHi},
+                                                                     {"m_fQuietTime", 0, 100000}}));
 }
 constexpr std::array<SeriesRange, 8> ScvRanges(double e, double periodHi) {
-    return {{{"m_iSweepSegments", 1, 1000},
-             {"m_fInitE", -e, e},
-             {"m_fFinalE", -e, e},
-             {"m_fE2", -e, e},
-             {"m_fIncrE", 0.001, 0.05},
-             {"m_fPulsePeriod", 0.001, periodHi},
-             {"m_fQuietTime", 0, 100000},
-             {"m_fSamplingWidth", 0.0001, 50}}};
+    return Join(Rows({{"m_iSweepSegments", 1, 1000}}),
+                Within(e, {"m_fInitE", "m_fFinalE", "m_fE2"}),
+                Rows({{"m_fIncrE", 0.001, 0.05},
+                      {"m_fPulsePeriod", 0.001, periodHi},
+                      {"m_fQuietTime", 0, 100000},
+                      {"m_fSamplingWidth", 0.0001, 50}}));
 }
 // The multi-electrode classes: the electrodes and the row apart from Init E and Final E.
 constexpr std::array<SeriesRange, 8> Swv27Ranges(double e, double elec, double fHi) {
