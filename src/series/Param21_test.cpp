@@ -1,13 +1,10 @@
 #include "series/Param21.h"
-#include "techniques/catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <span>
 
-#include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
 #include "series/Param21A.h"
@@ -20,6 +17,7 @@
 #include "series/SeriesRecords.h"
 #include "series/SeriesRegistry.h"
 #include "series/VariantDialogs.h"
+#include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {
@@ -136,109 +134,18 @@ TEST(Param21, SensitivityValueFollowsTheRecordIndex) {
 }
 
 TEST(Param21, SnapsUpTheLadder) {
-    struct Case {
-        float value;
-        int index;
-        float snapped;
-    };
-    const Case cases[] = {{0.03f, 1, 0.05f},    {0.05001f, 1, 0.05f}, {0.0501f, 0, 0.1f},
-                          {2e-12f, 32, 2e-12f}, {3e-6f, 13, 5e-6f},   {1.0005e-12f, 33, 1e-12f}};
-    for (const Case& c : cases) {
-        CParam21 p;
-        p.m_fSensitivityValue = c.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, c.index) << c.value;
-        EXPECT_EQ(p.m_fSensitivityValue, c.snapped) << c.value;
-    }
-    for (float v : {4e-13f, 0.0f, -1.0f}) {
-        CParam21A p;
-        p.m_fSensitivityValue = v;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, 15) << v;
-        EXPECT_EQ(p.m_fSensitivityValue, v) << v;
-    }
+    // From a fresh record: technique 0 at index 15.
+    ExpectSensitivitySnaps<CParam21>({{0, 15, 0.03f, 1, 0.05f},
+                                      {0, 15, 0.05001f, 1, 0.05f},
+                                      {0, 15, 0.0501f, 0, 0.1f},
+                                      {0, 15, 2e-12f, 32, 2e-12f},
+                                      {0, 15, 3e-6f, 13, 5e-6f},
+                                      {0, 15, 1.0005e-12f, 33, 1e-12f}});
+    // Below the ladder, or not a current: index and value stay.
+    ExpectSensitivitySnaps<CParam21A>({{0, 15, 4e-13f, 15, 4e-13f}, {0, 15, 0, 15, 0}, {0, 15, -1, 15, -1}});
 }
 
-// The check the two records share, one case per rule: {technique, field = value ...} ->
-// {field = value ...}.
-TEST(Param21, CheckCases) {
-    using F = std::pair<const char*, float>;
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<F> set, expect;
-    };
-    const float inf = std::numeric_limits<float>::infinity();
-    // clang-format off
-    const Case cases[] = {
-        {"CC width 0.12345",   5, {{"m_fPulseWidth", 0.12345f}}, {{"m_fPulseWidth", 0.123f}}},
-        {"CC width 150.7",     5, {{"m_fPulseWidth", 150.7f}}, {{"m_fPulseWidth", 150}}},
-        {"IMP 50000/500",     14, {{"m_fHighFrequency", 50000}, {"m_fLowFrequency", 500}}, {{"m_fHighFrequency", 100000}, {"m_fLowFrequency", 100}}},
-        {"IMP 5000/2",        14, {{"m_fHighFrequency", 5000}, {"m_fLowFrequency", 2}}, {{"m_fHighFrequency", 10000}, {"m_fLowFrequency", 2}}},
-        {"IMP 10050 stays",   14, {{"m_fHighFrequency", 10050}, {"m_fLowFrequency", 1}}, {{"m_fHighFrequency", 10050}}},
-        {"IMP equal 10",      14, {{"m_fHighFrequency", 10}, {"m_fLowFrequency", 10}}, {{"m_fHighFrequency", 100}, {"m_fLowFrequency", 10}}},
-        {"SHACV 730 Hz",      10, {{"m_fFrequency", 730}}, {{"m_fFrequency", 500}}},
-        {"SHACV 0.7 Hz",      10, {{"m_fFrequency", 0.7f}, {"m_fStepPeriod", 0.2f}}, {{"m_fFrequency", 0.7f}, {"m_fStepPeriod", 2}}},
-        {"SHACV 1.5 Hz",      10, {{"m_fFrequency", 1.5f}, {"m_fStepPeriod", 0.5f}}, {{"m_fFrequency", 1}, {"m_fStepPeriod", 2}}},
-        {"SHACV inf ends",    10, {{"m_fFrequency", inf}, {"m_fStepPeriod", 3}}, {{"m_fFrequency", inf}, {"m_fStepPeriod", 3}}},
-        {"ACV keeps 730 Hz",   9, {{"m_fFrequency", 730}}, {{"m_fFrequency", 730}}},
-        {"IMPT 1 Hz",         17, {{"m_fFrequency", 1}, {"m_fBandCycles", 10}, {"m_fSampleInterval", 1}, {"m_fRunTime", 50}}, {{"m_fSampleInterval", 10}, {"m_fRunTime", 100}}},
-        {"IMPT at 0 Hz ends", 17, {{"m_fFrequency", 0}, {"m_fSampleInterval", 1}, {"m_fRunTime", 50}}, {{"m_fSampleInterval", 1}, {"m_fRunTime", 50}}},
-        {"DPV window",         6, {{"m_fInitE", 0.5f}, {"m_fFinalE", -0.5f}}, {{"m_fHighE", 0.5f}, {"m_fLowE", -0.5f}, {"m_fInitialScanPolarity", 0}}},
-        {"CV interval 0.0004 keeps a step", 0, {{"m_fHighE", 1}, {"m_fSampleInterval", 0.0004f}}, {{"m_fSampleInterval", 0.001f}}},
-        {"CV interval 0.0016", 0, {{"m_fHighE", 1}, {"m_fSampleInterval", 0.0016f}}, {{"m_fSampleInterval", 0.002f}}},
-        {"CP phases",         15, {{"m_fStepTime", 0.1f}, {"m_fSampleInterval", 1}}, {{"m_fSampleInterval", 0.05f}}},
-        {"i-t run time",      11, {{"m_fRunTime", 12.34567f}, {"m_fSampleInterval", 5}}, {{"m_fRunTime", 12.345f}, {"m_fSampleInterval", 1.2345f}}},
-        {"BE grids",          12, {{"m_fSampleInterval", 0.1234f}, {"m_fHoldTime", 2.6f}}, {{"m_fSampleInterval", 0.12f}, {"m_fHoldTime", 3}}},
-        {"quiet time",         4, {{"m_fQuietTime", 2.095f}}, {{"m_fQuietTime", 2.1f}}},
-        {"potentials",         0, {{"m_fInitE", 0.1236f}, {"m_fHighE", -0.0005f}}, {{"m_fInitE", 0.124f}}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        for (bool second : {false, true}) {
-            std::unique_ptr<SeriesRecordHandle> h =
-                FindSeriesRecordClass(second ? "CParam21A" : "CParam21")->make();
-            RecordRef r = h->Ref();
-            *r.I("m_iTechnique") = c.technique;
-            for (const auto& [name, v] : c.set) *r.F(name) = v;
-            h->Check();
-            for (const auto& [name, v] : c.expect)
-                EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
-        }
-    }
-}
-
-// The base series-23 record: the A.C. frequency grid for both A.C. techniques, never below
-// 1 Hz; the rest as the series-21 check.
-TEST(Param23, CheckCases) {
-    using F = std::pair<const char*, float>;
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<F> set, expect;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"ACV 150 Hz",        9, {{"m_fFrequency", 150}}, {{"m_fFrequency", 100}}},
-        {"ACV 7 Hz",          9, {{"m_fFrequency", 7}}, {{"m_fFrequency", 5}}},
-        {"ACV 0.5 Hz",        9, {{"m_fFrequency", 0.5f}, {"m_fStepPeriod", 0.2f}}, {{"m_fFrequency", 1}, {"m_fStepPeriod", 2}}},
-        {"IMP both 100",     14, {{"m_fHighFrequency", 100}, {"m_fLowFrequency", 100}}, {{"m_fHighFrequency", 1000}, {"m_fLowFrequency", 100}}},
-        {"IMPT 100 Hz",      17, {{"m_fFrequency", 100}, {"m_fSampleInterval", 1}, {"m_fRunTime", 20}}, {{"m_fSampleInterval", 5}, {"m_fRunTime", 50}}},
-        {"CP short phases",  15, {{"m_fStepTime", 0.1f}, {"m_fSampleInterval", 1}}, {{"m_fSampleInterval", 0.025f}}},
-        {"CV point window",   0, {{"m_fInitE", 0.5f}, {"m_fHighE", 0}, {"m_fLowE", 0}}, {{"m_fHighE", 0.5f}, {"m_fLowE", 0}, {"m_fInitialScanPolarity", 0}}},
-        {"CV swapped",        0, {{"m_fHighE", -0.2f}, {"m_fLowE", 0.3f}}, {{"m_fHighE", 0.3f}, {"m_fLowE", -0.2f}}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        CParam23 p;
-        RecordRef r = RefOf(p);
-        p.m_iTechnique = c.technique;
-        for (const auto& [name, v] : c.set) *r.F(name) = v;
-        if (c.technique == TechniqueId::Cp) p.m_fStepTime[1] = 0.05f;
-        p.CheckParams();
-        for (const auto& [name, v] : c.expect)
-            EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
-    }
+TEST(Param23, TwoCyclesByDefault) {
     EXPECT_FLOAT_EQ(CParam23().m_fNumberOfCycles, 2);
 }
 

@@ -1,10 +1,6 @@
 #include "series/Param23A.h"
-#include "techniques/catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
-
-#include <utility>
-#include <vector>
 
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
@@ -12,56 +8,11 @@
 
 namespace {
 
-using F = std::pair<const char*, float>;
-
-// The rules run between the numbers and the switches given to the dialog: the dialog shows
-// the cleared switches but the interval from before the raise.
-TEST(Param23A, RulesBetweenNumbersAndSwitches) {
+TEST(Param23A, StrippingCurrentAndANewRecordsValue) {
     ResetGlobalsForTests();
     ScriptedUi ui;
     RecordingDialogs dialogs{CParam23A::Policy()};
-    struct Case {
-        const char* what;
-        int technique;
-        float rate, interval;
-        int aux, hiRes;
-        RecordingScript::End end;
-        float givenInterval;
-        int givenAux;
-        float interval2;
-        int aux2, hiRes2;
-    };
     using E = RecordingScript::End;
-    // clang-format off
-    const Case cases[] = {
-        {"CV raise",           0, 0.1f, 0.0005f, 1, 0, E::Ok,     0.0005f, 1, 0.001f, 1, 0},
-        {"CV 0.3 V/s",         0, 0.3f, 0.001f,  1, 1, E::Ok,     0.001f,  1, 0.001f, 1, 0},
-        {"CV 0.6 V/s",         0, 0.6f, 0.1f,    1, 1, E::Ok,     0.1f,    0, 0.1f,   0, 0},
-        {"LSV 0.1 V/s",        1, 0.1f, 0.001f,  1, 0, E::Cancel, 0.001f,  0, 0.001f, 0, 0},
-        {"CA 5 ms",            4, 0.1f, 0.005f,  1, 0, E::Cancel, 0.005f,  0, 0.005f, 0, 0},
-        {"CP 5 ms",           15, 0.1f, 0.005f,  1, 0, E::Ok,     0.005f,  1, 0.005f, 1, 0},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        CurrentRecordingScript() = RecordingScript();
-        CurrentRecordingScript().end = c.end;
-        CParam23A p;
-        p.m_iTechnique = c.technique;
-        p.m_fScanRate = c.rate;
-        p.m_fSampleInterval = c.interval;
-        p.m_bAuxiliarySignalRecording = c.aux;
-        p.m_bHighResolutionADC = c.hiRes;
-        p.m_fStepTime[0] = p.m_fStepTime[1] = 1;
-        EXPECT_EQ(p.EditTechniqueParams(), c.end == E::Ok ? 1 : 0) << c.what;
-        const char* siMember = c.technique == TechniqueId::Cp ? "m_fDataStorageIntvl" : "m_fSampleInterval";
-        EXPECT_FLOAT_EQ(float(CurrentRecordingScript().given[{siMember, 0}]), c.givenInterval) << c.what;
-        EXPECT_EQ((CurrentRecordingScript().given[{"m_bAuxiliarySignalRecording", 0}]), c.givenAux)
-            << c.what;
-        EXPECT_FLOAT_EQ(p.m_fSampleInterval, c.interval2) << c.what;
-        EXPECT_EQ(p.m_bAuxiliarySignalRecording, c.aux2) << c.what;
-        EXPECT_EQ(p.m_bHighResolutionADC, c.hiRes2) << c.what;
-    }
-
     CurrentRecordingScript() = RecordingScript();
     CurrentRecordingScript().end = E::Cancel;
     CParam23A s;
@@ -81,49 +32,6 @@ TEST(Param23A, RulesBetweenNumbersAndSwitches) {
     m.SnapSensitivity();
     EXPECT_EQ(m.m_iSensitivity, 0);
     EXPECT_EQ(m.m_fSensitivityValue, 0.1f);
-}
-
-TEST(Param23A, CheckCases) {
-    ResetGlobalsForTests();
-    struct Case {
-        const char* what;
-        int technique;
-        std::vector<F> set, expect;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"interval 0.00155",   0, {{"m_fHighE", 1}, {"m_fSampleInterval", 0.00155f}}, {{"m_fSampleInterval", 0.002f}}},
-        {"interval 0.0003",    1, {{"m_fSampleInterval", 0.0003f}}, {{"m_fSampleInterval", 0.0005f}}},
-        {"interval 4e-7",      1, {{"m_fSampleInterval", 4e-7f}}, {{"m_fSampleInterval", 4e-7f}}},
-        {"SCV 0.0003",         2, {{"m_fIncrE", 0.0003f}}, {{"m_fIncrE", 0.0002f}}},
-        {"SCV 0.0025",         2, {{"m_fIncrE", 0.0025f}}, {{"m_fIncrE", 0.002f}}},
-        {"CA 0.00237",         4, {{"m_fPulseWidth", 0.00237f}}, {{"m_fPulseWidth", 0.0023f}}},
-        {"SHACV 37 Hz",       10, {{"m_fFrequency", 37}}, {{"m_fFrequency", 20}}},
-        {"IMPT 50 Hz",        17, {{"m_fFrequency", 50}, {"m_fSampleInterval", 3}}, {{"m_fSampleInterval", 5}}},
-        {"SSTEP narrowed",    31, {{"m_fStepTime", 0}}, {{"m_fNumberOfCycles", 65536}}},
-        {"quiet 2.37",         6, {{"m_fQuietTime", 2.37f}}, {{"m_fQuietTime", 2.3f}}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        CParam23A p;
-        RecordRef r = RefOf(p);
-        p.m_iTechnique = c.technique;
-        for (const auto& [name, v] : c.set) *r.F(name) = v;
-        if (c.technique == TechniqueId::SpecialStep) {
-            g_nDataLength = 131072;
-            p.m_fNumberOfCycles = 100000;
-            p.m_fStepTime[1] = 0.5f;
-            p.m_fSweepScanRate[1] = 0.498f;
-            p.m_fStepTime[3] = 1;
-            p.m_fSweepScanRate[3] = 0.5f;
-        }
-        p.CheckParams();
-        for (const auto& [name, v] : c.expect) EXPECT_FLOAT_EQ(*r.F(name), v) << c.what << " " << name;
-        if (c.technique == TechniqueId::SpecialStep) {
-            EXPECT_FLOAT_EQ(p.m_fSweepScanRate[1], 0.495f);
-        }
-    }
-    ResetGlobalsForTests();
 }
 
 }  // namespace

@@ -9,42 +9,7 @@ namespace {
 
 using Param24ATest = RecordTest<CParam24A>;
 
-TEST_F(Param24ATest, FlagRulesAroundTheSweepAndTimeDialogsSurviveCancel) {
-    CParam24A cv;  // 0.1 V/s: both flags open cleared and stay cleared after Cancel
-    cv.m_bAutoSensitivityScale = cv.m_bAuxiliarySignalRecording = 1;
-    script.end = RecordingScript::End::Cancel;
-    EXPECT_EQ(cv.EditTechniqueParams(), 0);
-    EXPECT_EQ(Given("m_bAutoSens"), 0);
-    EXPECT_EQ(Given("m_bAuxiliarySignalRecording"), 0);
-    EXPECT_EQ(cv.m_bAutoSensitivityScale, 0);
-    EXPECT_EQ(cv.m_bAuxiliarySignalRecording, 0);
-
-    struct Case {
-        int technique;
-        float interval;
-        int kept;
-    };
-    for (const Case& c : {Case{4, 0.005f, 0}, Case{11, 0.01f, 1}}) {
-        script = RecordingScript();
-        CParam24A p;
-        p.m_iTechnique = c.technique;
-        p.m_fSampleInterval = c.interval;
-        p.m_bAuxiliarySignalRecording = 1;
-        script.set.push_back({{"m_bAuxiliarySignalRecording", 0}, 1});
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(p.m_bAuxiliarySignalRecording, c.kept) << c.technique;
-    }
-
-    script = RecordingScript();
-    CParam24A psa;  // the stripping-current dialog of the 2433 sees a magnitude
-    psa.m_iTechnique = 16;
-    psa.m_iModel = 2433;
-    psa.m_fCathodicCurrent = -1e-6f;
-    ASSERT_EQ(psa.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CPsa23");
-    EXPECT_EQ(psa.m_fCathodicCurrent, 1e-6f);
-
-    script = RecordingScript();
+TEST_F(Param24ATest, AnyModelButThe2433KeepsTheStrippingCurrentOffTheDialog) {
     CParam24A plain;  // any other model: no current on the dialog, the sign kept
     plain.m_iTechnique = 16;
     plain.m_fCathodicCurrent = -1e-6f;
@@ -55,20 +20,7 @@ TEST_F(Param24ATest, FlagRulesAroundTheSweepAndTimeDialogsSurviveCancel) {
 }
 
 TEST_F(Param24ATest, SensitivitiesOnTheOneTwoFiveLists) {
-    struct Case {
-        int index, index2;
-        float value, value2;
-    };
-    const Case cases[] = {{5, 5, 0.002f, 0.002f}, {33, 27, 1e-12f, 1e-10f}, {34, 28, 1e-6f, 1e-6f}};
-    for (const Case& c : cases) {
-        CParam24A p;
-        p.m_iTechnique = 26;
-        p.m_iSensitivity = c.index;
-        p.m_iSensitivity2 = c.index2;
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(p.m_fSensitivityValue, c.value) << c.index;
-        EXPECT_EQ(p.m_fSensitivityValue2, c.value2) << c.index2;
-    }
+    ExpectIndexValues<CParam24A>({{26, 5, 5, 0.002f, 0.002f}, {26, 33, 27, 1e-12f, 1e-10f}, {26, 34, 28, 1e-6f, 1e-6f}});
 
     script = RecordingScript();
     CParam24A dpv;  // the decade list (style 1): 1e-6 at position 5, 1e-5 comes back as 12
@@ -90,79 +42,8 @@ TEST_F(Param24ATest, SensitivitiesOnTheOneTwoFiveLists) {
     EXPECT_EQ(Given("m_iSensitivityList"), 2);
     EXPECT_EQ(Given("m_iSensitivity"), 15);
 
-    struct Snap {
-        float value;
-        int index;
-        float snapped;
-    };
-    for (const Snap& s : {Snap{0.3f, 0, 0.1f}, Snap{0.015f, 2, 0.02f}, Snap{4e-13f, 5, 1e-6f}}) {
-        CParam24A p;
-        p.m_fSensitivityValue = s.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, s.index) << s.value;
-        EXPECT_EQ(p.m_fSensitivityValue, s.snapped == 1e-6f ? s.value : s.snapped) << s.value;
-    }
-}
-
-TEST(Param24AChecks, Rules) {
-    struct Case {
-        const char* what;
-        int technique;
-        const char* field;
-        float in, out;
-    };
-    const Case cases[] = {
-        {"SCV increment 0.3 mV", 2, "m_fIncrE", 0.0003f, 0.0002f},
-        {"SCV increment 0.7 mV", 2, "m_fIncrE", 0.0007f, 0.0005f},
-        {"SCV increment 2.5 mV", 2, "m_fIncrE", 0.0025f, 0.002f},
-        {"CA width 4.2 ms", 4, "m_fPulseWidth", 0.0042f, 0.004f},
-        {"CA width 12.34 s", 4, "m_fPulseWidth", 12.34f, 12.3f},
-        {"CA width 123.4 s", 4, "m_fPulseWidth", 123.4f, 123},
-        {"SHACV 999 Hz", 10, "m_fFrequency", 999, 500},
-        {"ACV has no frequency rule here", 9, "m_fFrequency", 999, 999},
-        {"STEP interval at least 0.2 ms", 29, "m_fSampleInterval", 0.0001f, 0.0002f},
-        {"quiet time 2.995 s", 5, "m_fQuietTime", 2.995f, 3.0f},
-        {"potentials half away from zero", 5, "m_fInitE", -0.0126f, -0.013f},
-    };
-    for (const Case& c : cases) {
-        CParam24A p;
-        p.m_iTechnique = c.technique;
-        *RefOf(p).F(c.field) = c.in;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(*RefOf(p).F(c.field), c.out) << c.what;
-    }
-
-    CParam24A cp;  // each phase at least two intervals; a zero interval stays
-    cp.m_iTechnique = 15;
-    cp.m_fStepTime[0] = 0.01f;
-    cp.m_fSampleInterval = 0.008f;
-    cp.CheckParams();
-    EXPECT_FLOAT_EQ(cp.m_fSampleInterval, 0.005f);
-    cp.m_fSampleInterval = 0;
-    cp.CheckParams();
-    EXPECT_EQ(cp.m_fSampleInterval, 0);
-
-    CParam24A it;  // the auxiliary channel takes the second current
-    it.m_iTechnique = 11;
-    it.m_bAuxiliarySignalRecording = it.m_bI2On = 1;
-    it.CheckParams();
-    EXPECT_EQ(it.m_bI2On, 0);
-
-    CParam24A ssf;
-    ssf.m_iTechnique = 27;
-    ssf.m_bElectrode2On = 1;
-    ssf.m_fSweepScanRate[2] = 8;
-    ssf.m_fRunTime = 0.0001f;
-    ssf.CheckParams();
-    EXPECT_EQ(ssf.m_fSweepScanRate[2], 5);
-    EXPECT_EQ(ssf.m_fRunTime, 0.0002f);
-
-    CParam24A imp;  // 5000/5000 Hz: high up a decade to 100 kHz, low onto 1 kHz
-    imp.m_iTechnique = 14;
-    imp.m_fHighFrequency = imp.m_fLowFrequency = 5000;
-    imp.CheckParams();
-    EXPECT_EQ(imp.m_fHighFrequency, 100000);
-    EXPECT_EQ(imp.m_fLowFrequency, 1000);
+    // From a fresh record at index 5; below the list the value stays.
+    ExpectSensitivitySnaps<CParam24A>({{0, 5, 0.3f, 0, 0.1f}, {0, 5, 0.015f, 2, 0.02f}, {0, 5, 4e-13f, 5, 4e-13f}});
 }
 
 }  // namespace

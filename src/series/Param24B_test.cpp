@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
 
@@ -44,16 +43,6 @@ TEST_F(Param24BTest, SweepFlagRulesAroundTheDialog) {
         EXPECT_EQ(p.m_bAuxiliarySignalRecording, c.auxKept) << c.what;
         EXPECT_EQ(p.m_bHighResolutionADC, c.highResKept) << c.what;
     }
-
-    script = RecordingScript();
-    CParam24B slow;  // aux at 0.5 mV: the record takes 1 mV before the dialog, which shows 0.5
-    slow.m_fScanRate = 0.004f;
-    slow.m_fSampleInterval = 0.0005f;
-    slow.m_bAuxiliarySignalRecording = 1;
-    script.end = RecordingScript::End::Cancel;
-    EXPECT_EQ(slow.EditTechniqueParams(), 0);
-    EXPECT_FLOAT_EQ(float(Given("m_fSampleInterval")), 0.0005f);
-    EXPECT_EQ(slow.m_fSampleInterval, 0.001f);
 }
 
 TEST_F(Param24BTest, ITimeHighResolutionAndSensitivities) {
@@ -75,82 +64,10 @@ TEST_F(Param24BTest, ITimeHighResolutionAndSensitivities) {
         EXPECT_EQ(p.m_fSampleInterval2, c.interval);
     }
 
-    struct Index {
-        int technique, index, index2;
-        float value, value2;
-    };
-    for (const Index& c : {Index{5, 40, 0, 1e-8f, 0.1f}, Index{0, 15, 34, 1e-6f, 0}}) {
-        CParam24B p;
-        p.m_iTechnique = c.technique;
-        p.m_iSensitivity = c.index;
-        p.m_iSensitivity2 = c.index2;
-        ASSERT_EQ(p.EditTechniqueParams(), 1);
-        EXPECT_EQ(p.m_fSensitivityValue, c.value) << c.index;
-        EXPECT_EQ(p.m_fSensitivityValue2, c.value2) << c.index2;
-    }
+    ExpectIndexValues<CParam24B>({{5, 40, 0, 1e-8f, 0.1f}, {0, 15, 34, 1e-6f, 0}});
 
-    CParam24B cc;  // the charge index stays for CC; elsewhere the value snaps
-    cc.m_iTechnique = 5;
-    cc.m_iSensitivity = 40;
-    cc.m_fSensitivityValue = 0.003f;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 40);
-    EXPECT_EQ(cc.m_fSensitivityValue, 1e-8f);
-    cc.m_iTechnique = 0;
-    cc.m_fSensitivityValue = 0.003f;
-    cc.SnapSensitivity();
-    EXPECT_EQ(cc.m_iSensitivity, 4);
-    EXPECT_EQ(cc.m_fSensitivityValue, 0.005f);
-}
-
-TEST(Param24BChecks, Rules) {
-    struct Case {
-        const char* what;
-        int technique;
-        const char* field;
-        float in, out;
-    };
-    const Case cases[] = {
-        {"sweep ladder 0.0007", 0, "m_fSampleInterval", 0.0007f, 0.001f},
-        {"sweep ladder 3e-5", 1, "m_fSampleInterval", 3e-5f, 5e-5f},
-        {"sweep ladder 4e-7 stays", 1, "m_fSampleInterval", 4e-7f, 4e-7f},
-        {"IMPT 100 Hz, 1.2 s", 17, "m_fSampleInterval", 1.2f, 5},
-        {"IMPT 1 Hz, 10 cycles, 2.5 s", 17, "m_fSampleInterval", 2.5f, 10},
-        {"IMPT 1 Hz, 12.7 s", 17, "m_fSampleInterval", 12.7f, 13},
-        {"IMPT 1 Hz, 12.5 s", 17, "m_fSampleInterval", 12.5f, 12},
-        {"IMPT without a frequency only rounds", 17, "m_fSampleInterval", 2.7f, 3},
-        {"i-t interval within a tenth of the run", 11, "m_fSampleInterval", 2, 1},
-        {"HMV amplitude at most the rotation rate", 13, "m_fAmplitude", 1000, 500},
-        {"step potentials are not rounded", 29, "m_fStepE", 0.1236f, 0.1236f},
-    };
-    for (const Case& c : cases) {
-        CParam24B p;
-        p.m_iTechnique = c.technique;
-        p.m_fFrequency = c.in == 1.2f ? 100 : c.in == 2.7f ? 0 : 1;
-        p.m_fBandCycles[0] = 10;
-        p.m_fRunTime = 10;
-        p.m_fRotationRate = 500;
-        *RefOf(p).F(c.field) = c.in;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(*RefOf(p).F(c.field), c.out) << c.what;
-    }
-
-    CParam24B dnpv;
-    dnpv.m_iTechnique = 22;
-    dnpv.m_fPulseWidth = dnpv.m_f2ndPulseWidth = 0.05f;
-    dnpv.m_fStepPeriod = 0.1f;
-    dnpv.CheckParams();
-    EXPECT_FLOAT_EQ(dnpv.m_fPulseWidth, 0.1f / 3);
-    EXPECT_FLOAT_EQ(dnpv.m_f2ndPulseWidth, 0.1f / 3);
-
-    g_nDataLength = 3000;
-    CParam24B sstep;  // three sampled steps: cycles within a third of the data length
-    sstep.m_iTechnique = 31;
-    for (int i = 0; i < 6; ++i) sstep.m_fStepTime[i] = 1, sstep.m_fSweepScanRate[i] = 0.002f;
-    sstep.m_fNumberOfCycles = 5000;
-    sstep.CheckParams();
-    EXPECT_EQ(sstep.m_fSweepScanRate[1], 0.005f);
-    EXPECT_EQ(sstep.m_fNumberOfCycles, 1000);
+    // The charge index stays for CC; elsewhere the value snaps.
+    ExpectSensitivitySnaps<CParam24B>({{5, 40, 0.003f, 40, 1e-8f}, {0, 40, 0.003f, 4, 0.005f}});
 }
 
 }  // namespace

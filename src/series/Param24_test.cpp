@@ -1,9 +1,6 @@
 #include "series/Param24.h"
-#include "techniques/catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "platform/ScriptedUi.h"
 #include "series/testing/RecordTest.h"
@@ -50,27 +47,7 @@ TEST_F(Param24Test, TheListStyleChoosesWhichListTheIndexMovesThrough) {
     EXPECT_EQ(Given("m_iSensitivityList"), 1);
 }
 
-TEST_F(Param24Test, ElectrodeTwoAndCounts) {
-    CParam24 cv;
-    cv.m_fStepE[1] = 0.25f;
-    cv.m_iSensitivity2 = 3;
-    cv.m_fSweepSegments = 3.9f;
-    script.set.push_back({{"m_iE2Sensitivity", 0}, 6});
-    ASSERT_EQ(cv.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.shownClass, "CCv24");
-    EXPECT_FLOAT_EQ(float(Given("m_fE2Potential")), 0.25f);
-    EXPECT_EQ(Given("m_iSweepSegments"), 3);
-    EXPECT_EQ(cv.m_fNumberOfCycles, 3.0f);
-    EXPECT_EQ(cv.m_fSensitivityValue2, 1e-7f);
-
-    script = RecordingScript();
-    CParam24 it;
-    it.m_iTechnique = 11;
-    script.set.push_back({{"m_fSampleInterval", 0}, 0.02});
-    ASSERT_EQ(it.EditTechniqueParams(), 1);
-    EXPECT_EQ(it.m_fSampleInterval2, 0.02f);
-
-    script = RecordingScript();
+TEST_F(Param24Test, AnIdWithoutADialogStillConvertsAndChecks) {
     CParam24 none;  // id 15 opens nothing, still converts both indexes and checks
     none.m_iTechnique = 15;
     none.m_iSensitivity = 11;
@@ -82,55 +59,11 @@ TEST_F(Param24Test, ElectrodeTwoAndCounts) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST(Param24Checks, GridsAndSnaps) {
-    struct Case {
-        const char* what;
-        int technique;
-        const char* field;
-        float in, out;
-    };
-    const Case cases[] = {
-        {"CV interval 1.5 mV", 0, "m_fSampleInterval", 0.0015f, 0.001f},
-        {"CV interval 1.6 mV", 0, "m_fSampleInterval", 0.0016f, 0.002f},
-        {"CV interval below the grid keeps one step", 0, "m_fSampleInterval", 0.0004f, 0.001f},
-        {"ACV 37 Hz", 9, "m_fFrequency", 37, 20},
-        {"ACV 7000 Hz", 9, "m_fFrequency", 7000, 5000},
-        {"ACV 1.5 Hz", 10, "m_fFrequency", 1.5f, 1},
-        {"ACV 1.5 Hz: sample period at least 2 s", 10, "m_fStepPeriod", 0.2f, 2},
-        {"ACV 0.5 Hz stays", 9, "m_fFrequency", 0.5f, 0.5f},
-        {"ACV infinite frequency ends unchanged", 9, "m_fFrequency", INFINITY, INFINITY},
-        {"IMP 50/50 Hz: high up a decade, onto 1000", 14, "m_fHighFrequency", 50, 1000},
-        {"i-t run time down onto 1 ms", 11, "m_fRunTime", 10.0096f, 10.009f},
-        {"step potentials too", 3, "m_fStepE", -0.0005f, -0.001f},
-    };
-    for (const Case& c : cases) {
-        CParam24 p;
-        p.m_iTechnique = c.technique;
-        *RefOf(p).F(c.field) = c.in;
-        if (c.technique == TechniqueId::SecondHarmonicAcv) p.m_fFrequency = 1.5f;
-        if (c.technique == TechniqueId::Impedance) p.m_fLowFrequency = 50;
-        p.CheckParams();
-        EXPECT_FLOAT_EQ(*RefOf(p).F(c.field), c.out) << c.what;
-    }
-
-    struct Snap {
-        float value;
-        int index;
-        float snapped;
-    };
-    const Snap first[] = {{0.06f, 0, 0.1f}, {0.04f, 1, 0.01f}, {0, 11, 1e-12f}, {-1, 11, 1e-12f}};
-    for (const Snap& s : first) {
-        CParam24 p;
-        p.m_fSensitivityValue = s.value;
-        p.SnapSensitivity();
-        EXPECT_EQ(p.m_iSensitivity, s.index) << s.value;
-        EXPECT_EQ(p.m_fSensitivityValue, s.snapped) << s.value;
-    }
-    CParam24 second;
-    second.m_fSensitivityValue2 = 1e-9f;
-    second.SnapSecondSensitivity();
-    EXPECT_EQ(second.m_iSensitivity2, 6);
-    EXPECT_EQ(second.m_fSensitivityValue2, 1e-7f);
+TEST(Param24Checks, Snaps) {
+    using R = CParam24;  // from a fresh record: technique 0 at index 5 on both channels
+    ExpectSensitivitySnaps<R>({{0, 5, 0.06f, 0, 0.1f}, {0, 5, 0.04f, 1, 0.01f}, {0, 5, 0, 11, 1e-12f}, {0, 5, -1, 11, 1e-12f}});
+    ExpectSnaps<R>({{0, 5, 1e-9f, 6, 1e-7f}}, &R::m_iSensitivity2, &R::m_fSensitivityValue2,
+                   &R::SnapSecondSensitivity);
 }
 
 }  // namespace

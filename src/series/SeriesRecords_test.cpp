@@ -97,16 +97,51 @@ bool OpensFirstClass(const RecordDispatchRow& row) {
     return row.by != ClassBy::Model && row.classes[0];
 }
 
-TEST_P(RecordProtocol, CancelLeavesTheRecordAsTheRulesBeforeTheDialogMadeIt) {
-    const Kind& kind = GetParam();
+// Each row the record opens whatever its flags say, with the stand-in dialogs of its policy.
+template <class Fn>
+void ForEachOpenedRow(const Kind& kind, Fn fn) {
     auto probe = kind.make();
     RecordingDialogs dialogs(probe->Policy());
     for (const RecordDispatchRow& row : probe->Policy().rows) {
-        if (!OpensFirstClass(row)) continue;
-        auto r = kind.make();
-        RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
-        auto expected = kind.make();
-        RecordRules::Set(expected->Ref(), Role::Technique, FirstId(row));
+        if (OpensFirstClass(row)) fn(row);
+    }
+}
+
+// A fresh record of the kind on the technique `id`, with `initE` when given.
+std::unique_ptr<SeriesRecordHandle> RecordOn(const Kind& kind, int id, double initE = 0) {
+    auto r = kind.make();
+    RecordRules::Set(r->Ref(), Role::Technique, id);
+    if (initE != 0) RecordRules::Set(r->Ref(), Role::InitE, initE);
+    return r;
+}
+
+// Index 1 with a value of 123 that is not its index's, and an Init E off the millivolt grid.
+void SetIndexOneAndInitE(SeriesRecordHandle& r) {
+    RecordRules::Set(r.Ref(), Role::SensIndex, 1);
+    RecordRules::Set(r.Ref(), Role::Sensitivity, 123);
+    RecordRules::Set(r.Ref(), Role::InitE, 0.1236);
+}
+
+// After an edit from SetIndexOneAndInitE: the value of index 1 on the record's scale (a record
+// without an index-to-value step keeps 123), and Init E on the grid.
+void ExpectIndexOneAndInitE(SeriesRecordHandle& r, const std::string& where) {
+    float expect = 123;
+    if (r.Policy().scale) {
+        ASSERT_TRUE(ScaleValueOfIndex(*r.Policy().scale, 1, expect)) << where;
+    }
+    EXPECT_EQ(*r.Ref().F(Role::Sensitivity), expect) << where;
+    EXPECT_FLOAT_EQ(*r.Ref().F(Role::InitE), 0.124f) << where;
+}
+
+std::string Where(const Kind& kind, const RecordDispatchRow& row) {
+    return kind.name + " " + std::to_string(FirstId(row));
+}
+
+TEST_P(RecordProtocol, CancelLeavesTheRecordAsTheRulesBeforeTheDialogMadeIt) {
+    const Kind& kind = GetParam();
+    ForEachOpenedRow(kind, [&](const RecordDispatchRow& row) {
+        auto r = RecordOn(kind, FirstId(row));
+        auto expected = RecordOn(kind, FirstId(row));
         if (row.before) row.before({expected->Ref(), nullptr, false});
         CurrentRecordingScript().end = RecordingScript::End::Cancel;
         for (const RecordMove& m : MovesOf(row)) {
@@ -114,12 +149,11 @@ TEST_P(RecordProtocol, CancelLeavesTheRecordAsTheRulesBeforeTheDialogMadeIt) {
                 CurrentRecordingScript().set.push_back({{m.member, m.memberElement}, 7});
         }
         CurrentRecordingScript().created = 0;
-        EXPECT_EQ(r->Edit(), 0) << kind.name << " " << FirstId(row);
-        EXPECT_EQ(CurrentRecordingScript().created, 1) << kind.name << " " << FirstId(row);
-        EXPECT_EQ(DumpRecordFields(r->Ref()), DumpRecordFields(expected->Ref()))
-            << kind.name << " " << FirstId(row);
+        EXPECT_EQ(r->Edit(), 0) << Where(kind, row);
+        EXPECT_EQ(CurrentRecordingScript().created, 1) << Where(kind, row);
+        EXPECT_EQ(DumpRecordFields(r->Ref()), DumpRecordFields(expected->Ref())) << Where(kind, row);
         CurrentRecordingScript() = RecordingScript();
-    }
+    });
 }
 
 TEST_P(RecordProtocol, AnIdWithoutARowOpensNothingAndStillConvertsAndChecks) {
@@ -129,34 +163,22 @@ TEST_P(RecordProtocol, AnIdWithoutARowOpensNothingAndStillConvertsAndChecks) {
     int id = 0;
     while (FindDispatchRow(r->Policy().rows, id)) ++id;
     RecordRules::Set(r->Ref(), Role::Technique, id);
-    RecordRules::Set(r->Ref(), Role::SensIndex, 1);
-    RecordRules::Set(r->Ref(), Role::Sensitivity, 123);
-    RecordRules::Set(r->Ref(), Role::InitE, 0.1236);
+    SetIndexOneAndInitE(*r);
     if (kind.name == "CParam23F") ui.QueueAnswer(IDOK);
     EXPECT_EQ(r->Edit(), 1) << kind.name;
     EXPECT_EQ(CurrentRecordingScript().created, 0);
-    // A record without an index-to-value step keeps the value.
-    float expect = 123;
-    if (r->Policy().scale) {
-        ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
-    }
-    EXPECT_EQ(*r->Ref().F(Role::Sensitivity), expect) << kind.name;
-    EXPECT_FLOAT_EQ(*r->Ref().F(Role::InitE), 0.124f) << kind.name;
+    ExpectIndexOneAndInitE(*r, kind.name);
 }
 
 TEST_P(RecordProtocol, OkGivesCountsTruncatedScalesLessOneAndStoresThemBack) {
     const Kind& kind = GetParam();
-    auto probe = kind.make();
-    RecordingDialogs dialogs(probe->Policy());
     int checked = 0;
-    for (const RecordDispatchRow& row : probe->Policy().rows) {
-        if (!OpensFirstClass(row)) continue;
+    ForEachOpenedRow(kind, [&](const RecordDispatchRow& row) {
         for (const RecordMove& m : MovesOf(row)) {
             const bool count = m.conv == ParamConv::Truncate;
             const bool scales = m.conv == ParamConv::ScalesIndex;
             if (!count && !scales) continue;
-            auto r = kind.make();
-            RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
+            auto r = RecordOn(kind, FirstId(row));
             float* f = r->Ref().F(m.field, m.fieldElement);
             int* i = r->Ref().I(m.field, m.fieldElement);
             if (count && f) *f = 2.9f;
@@ -170,47 +192,29 @@ TEST_P(RecordProtocol, OkGivesCountsTruncatedScalesLessOneAndStoresThemBack) {
             }
             ++checked;
         }
-    }
+    });
     SUCCEED() << checked;
 }
 
 TEST_P(RecordProtocol, OkWithoutChangesSnapsTheValueToTheIndexAndRoundsThePotentials) {
     const Kind& kind = GetParam();
-    auto probe = kind.make();
-    RecordingDialogs dialogs(probe->Policy());
-    for (const RecordDispatchRow& row : probe->Policy().rows) {
-        if (!OpensFirstClass(row)) continue;
-        auto r = kind.make();
-        RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
-        RecordRules::Set(r->Ref(), Role::SensIndex, 1);
-        RecordRules::Set(r->Ref(), Role::Sensitivity, 123);
-        RecordRules::Set(r->Ref(), Role::InitE, 0.1236);
+    ForEachOpenedRow(kind, [&](const RecordDispatchRow& row) {
+        auto r = RecordOn(kind, FirstId(row));
+        SetIndexOneAndInitE(*r);
         RecordRules::Set(r->Ref(), Role::FinalE, 0.1236);
         CurrentRecordingScript() = RecordingScript();
         EXPECT_EQ(r->Edit(), 1);
-        float expect = 123;
-        if (r->Policy().scale) {
-        ASSERT_TRUE(ScaleValueOfIndex(*r->Policy().scale, 1, expect));
-    }
-        EXPECT_EQ(*r->Ref().F(Role::Sensitivity), expect) << kind.name << " " << FirstId(row);
-        EXPECT_FLOAT_EQ(*r->Ref().F(Role::InitE), 0.124f) << kind.name << " " << FirstId(row);
-    }
+        ExpectIndexOneAndInitE(*r, Where(kind, row));
+    });
 }
 
 // A dialog that cannot be made brings nothing back; the rules and the check still run and
 // the edit counts as accepted.
 TEST_P(RecordProtocol, CreationFailureCopiesNothingBackAndStillChecks) {
     const Kind& kind = GetParam();
-    auto probe = kind.make();
-    RecordingDialogs dialogs(probe->Policy());
-    for (const RecordDispatchRow& row : probe->Policy().rows) {
-        if (!OpensFirstClass(row)) continue;
-        auto r = kind.make();
-        RecordRules::Set(r->Ref(), Role::Technique, FirstId(row));
-        RecordRules::Set(r->Ref(), Role::InitE, 0.1236);
-        auto expected = kind.make();
-        RecordRules::Set(expected->Ref(), Role::Technique, FirstId(row));
-        RecordRules::Set(expected->Ref(), Role::InitE, 0.1236);
+    ForEachOpenedRow(kind, [&](const RecordDispatchRow& row) {
+        auto r = RecordOn(kind, FirstId(row), 0.1236);
+        auto expected = RecordOn(kind, FirstId(row), 0.1236);
         if (row.before) row.before({expected->Ref(), nullptr, false});
         if (row.after) row.after({expected->Ref(), nullptr, false});
         const RecordPolicy& pol = r->Policy();
@@ -229,9 +233,8 @@ TEST_P(RecordProtocol, CreationFailureCopiesNothingBackAndStillChecks) {
         CurrentRecordingScript() = RecordingScript();
         CurrentRecordingScript().end = RecordingScript::End::Fail;
         EXPECT_EQ(r->Edit(), 1);
-        EXPECT_EQ(DumpRecordFields(r->Ref()), DumpRecordFields(expected->Ref()))
-            << kind.name << " " << FirstId(row);
-    }
+        EXPECT_EQ(DumpRecordFields(r->Ref()), DumpRecordFields(expected->Ref())) << Where(kind, row);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRecords, RecordProtocol, ::testing::ValuesIn(Kinds()),
@@ -254,13 +257,10 @@ struct RealDialogClasses {
     }
 };
 
-// Every move and preset names a member the registered class answers, by name and kind: a
-// name the dialog does not answer would leave that value behind on both ways. Classes not
-// registered are listed, not failed.
-TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
-    std::optional<RealDialogClasses> real(std::in_place);
-    std::set<std::string> missing;
-    std::set<std::string> unbound;
+// Each dialog class every record's rows open, made from the registry (null when the class
+// is not registered), with the record, the row and the slot of the class.
+template <class Fn>
+void ForEachRowDialog(Fn fn) {
     for (const SeriesRecordClass& c : SeriesRecordClasses()) {
         auto r = c.make();
         for (const RecordDispatchRow& row : r->Policy().rows) {
@@ -268,31 +268,42 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
                 const char* cls = row.classes[slot];
                 if (!cls) continue;
                 std::unique_ptr<Dialog> d = CreateParamDialog(cls);
-                auto* pd = dynamic_cast<CParamDialog*>(d.get());
-                if (!pd) {
-                    missing.insert(cls);
-                    continue;
-                }
-                const std::string where = std::string(c.name) + " " + cls + " ";
-                for (const RecordMove& m : row.moves) {
-                    if (!m.member || !*m.member) continue;
-                    if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
-                    const bool isFloat = r->Ref().F(m.field, m.fieldElement) != nullptr &&
-                                         m.conv == ParamConv::Plain &&
-                                         std::string(m.member).rfind("m_f", 0) == 0;
-                    const bool found =
-                        isFloat ? pd->FloatMember(m.member, m.memberElement) != nullptr
-                                : (pd->IntMember(m.member, m.memberElement) != nullptr ||
-                                   pd->FloatMember(m.member, m.memberElement) != nullptr);
-                    if (!found) unbound.insert(where + m.member + "[" + std::to_string(m.memberElement) + "]");
-                }
-                for (const RecordPreset& p : row.presets) {
-                    if (p.slot >= 0 && p.slot != slot) continue;
-                    if (!pd->IntMember(p.member)) unbound.insert(where + p.member + " preset");
-                }
+                fn(c, *r, row, slot, cls, dynamic_cast<CParamDialog*>(d.get()));
             }
         }
     }
+}
+
+// Every move and preset names a member the registered class answers, by name and kind: a
+// name the dialog does not answer would leave that value behind on both ways. Classes not
+// registered are listed, not failed.
+TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
+    std::optional<RealDialogClasses> real(std::in_place);
+    std::set<std::string> missing;
+    std::set<std::string> unbound;
+    ForEachRowDialog([&](const SeriesRecordClass& c, SeriesRecordHandle& r, const RecordDispatchRow& row,
+                         int slot, const char* cls, CParamDialog* pd) {
+        if (!pd) {
+            missing.insert(cls);
+            return;
+        }
+        const std::string where = std::string(c.name) + " " + cls + " ";
+        for (const RecordMove& m : row.moves) {
+            if (!m.member || !*m.member) continue;
+            if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
+            const bool isFloat = r.Ref().F(m.field, m.fieldElement) != nullptr &&
+                                 m.conv == ParamConv::Plain &&
+                                 std::string(m.member).rfind("m_f", 0) == 0;
+            const bool found = isFloat ? pd->FloatMember(m.member, m.memberElement) != nullptr
+                                       : (pd->IntMember(m.member, m.memberElement) != nullptr ||
+                                          pd->FloatMember(m.member, m.memberElement) != nullptr);
+            if (!found) unbound.insert(where + m.member + "[" + std::to_string(m.memberElement) + "]");
+        }
+        for (const RecordPreset& p : row.presets) {
+            if (p.slot >= 0 && p.slot != slot) continue;
+            if (!pd->IntMember(p.member)) unbound.insert(where + p.member + " preset");
+        }
+    });
     real.reset();
     for (const std::string& u : unbound) ADD_FAILURE() << "unbound: " << u;
     std::string list;
@@ -304,32 +315,23 @@ TEST(SeriesRecords, MovesResolveInTheRegisteredClasses) {
 // value into both: every control a row loads takes one field.
 TEST(SeriesRecords, EachControlTakesOneFieldPerRow) {
     RealDialogClasses real;
-    for (const SeriesRecordClass& c : SeriesRecordClasses()) {
-        auto r = c.make();
-        for (const RecordDispatchRow& row : r->Policy().rows) {
-            for (int slot = 0; slot < 2; ++slot) {
-                const char* cls = row.classes[slot];
-                if (!cls) continue;
-                std::unique_ptr<Dialog> d = CreateParamDialog(cls);
-                auto* pd = dynamic_cast<CParamDialog*>(d.get());
-                if (!pd) continue;
-                std::map<const void*, std::string> taken;
-                for (const RecordMove& m : row.moves) {
-                    if (!m.member || !*m.member || m.dir == ParamDir::Back) continue;
-                    if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
-                    const void* at = pd->FloatMember(m.member, m.memberElement);
-                    if (!at) at = pd->IntMember(m.member, m.memberElement);
-                    if (!at) continue;
-                    const std::string field =
-                        std::string(m.field) + "[" + std::to_string(m.fieldElement) + "]";
-                    const auto [it, fresh] = taken.emplace(at, field);
-                    EXPECT_TRUE(fresh || it->second == field)
-                        << c.name << " " << cls << " " << m.member << "[" << m.memberElement
-                        << "] takes " << it->second << " and " << field;
-                }
-            }
+    ForEachRowDialog([&](const SeriesRecordClass& c, SeriesRecordHandle&, const RecordDispatchRow& row,
+                         int slot, const char* cls, CParamDialog* pd) {
+        if (!pd) return;
+        std::map<const void*, std::string> taken;
+        for (const RecordMove& m : row.moves) {
+            if (!m.member || !*m.member || m.dir == ParamDir::Back) continue;
+            if (m.onlyClass >= 0 && m.onlyClass != slot) continue;
+            const void* at = pd->FloatMember(m.member, m.memberElement);
+            if (!at) at = pd->IntMember(m.member, m.memberElement);
+            if (!at) continue;
+            const std::string field = std::string(m.field) + "[" + std::to_string(m.fieldElement) + "]";
+            const auto [it, fresh] = taken.emplace(at, field);
+            EXPECT_TRUE(fresh || it->second == field)
+                << c.name << " " << cls << " " << m.member << "[" << m.memberElement << "] takes "
+                << it->second << " and " << field;
         }
-    }
+    });
 }
 
 // A bound name must also land on the right control: where a record's array meets numbered or
@@ -359,9 +361,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.record) + " " + c.cls);
-        const SeriesRecordClass* k = nullptr;
-        for (const SeriesRecordClass& r : SeriesRecordClasses())
-            if (std::string(r.name) == c.record) k = &r;
+        const SeriesRecordClass* k = FindSeriesRecordClass(c.record);
         ASSERT_NE(k, nullptr);
         const SeriesDialogSpec* table = FindVariantDialog(c.cls);
         if (!table) table = FindSeriesDialog(c.cls);
@@ -406,9 +406,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
 // that element only.
 TEST(SeriesRecords, ProbeDialogsCarryEachElementBothWays) {
     RealDialogClasses real;
-    const SeriesRecordClass* k = nullptr;
-    for (const SeriesRecordClass& r : SeriesRecordClasses())
-        if (std::string(r.name) == "CParam26D") k = &r;
+    const SeriesRecordClass* k = FindSeriesRecordClass("CParam26D");
     ASSERT_NE(k, nullptr);
     auto rec = k->make();
     *rec->Ref().I("m_iTechnique") = 39;

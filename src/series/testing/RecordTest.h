@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "app/Globals.h"
 #include "platform/ScriptedUi.h"
+#include "series/SeriesRecords.h"
 #include "series/testing/RecordingDialog.h"
 
 // The fixture of the record tests: stand-in dialogs for every class the record's rows name,
@@ -45,5 +51,179 @@ void ExpectSnaps(std::initializer_list<SnapCase> cases, int R::*index, float R::
         (p.*snap)();
         EXPECT_EQ(p.*index, c.wantIndex) << c.technique << " " << c.index << " " << c.value;
         EXPECT_EQ(p.*value, c.want) << c.technique << " " << c.index << " " << c.value;
+    }
+}
+
+// Both sensitivity indexes through an edit that leaves the dialog as it is: the technique, the
+// two indexes, and the values they give.
+struct IndexCase {
+    int technique, index, index2;
+    float value, value2;
+};
+
+template <class R>
+void ExpectIndexValues(std::initializer_list<IndexCase> cases,
+                       float R::*value = &R::m_fSensitivityValue,
+                       float R::*value2 = &R::m_fSensitivityValue2) {
+    for (const IndexCase& c : cases) {
+        R p;
+        p.m_iTechnique = c.technique;
+        p.m_iSensitivity = c.index;
+        p.m_iSensitivity2 = c.index2;
+        ASSERT_EQ(p.EditTechniqueParams(), 1) << c.technique;
+        EXPECT_EQ(p.*value, c.value) << c.technique << " " << c.index;
+        EXPECT_EQ(p.*value2, c.value2) << c.technique << " " << c.index2;
+    }
+}
+
+// The same through the first channel of the records that call it m_iSensitivity and
+// m_fSensitivityValue.
+template <class R>
+void ExpectSensitivitySnaps(std::initializer_list<SnapCase> cases) {
+    ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
+}
+
+// A record's field reached by name: its values from element `from` on. `exact` compares a float
+// to the bit rather than within a few ulps.
+struct FieldValues {
+    const char* name;
+    std::vector<double> values;
+    bool exact = false;
+    int from = 0;
+};
+
+inline void SetFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
+    for (const FieldValues& f : fields) {
+        ASSERT_NE(r.Find(f.name), nullptr) << f.name;
+        for (size_t k = 0; k < f.values.size(); ++k) {
+            const int e = f.from + int(k);
+            if (float* p = r.F(f.name, e)) *p = float(f.values[k]);
+            if (int* p = r.I(f.name, e)) *p = int(f.values[k]);
+        }
+    }
+}
+
+inline void ExpectFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
+    for (const FieldValues& f : fields) {
+        for (size_t k = 0; k < f.values.size(); ++k) {
+            const int e = f.from + int(k);
+            if (const float* p = r.F(f.name, e)) {
+                if (f.exact) {
+                    EXPECT_EQ(*p, float(f.values[k])) << f.name << "[" << e << "]";
+                } else {
+                    EXPECT_FLOAT_EQ(*p, float(f.values[k])) << f.name << "[" << e << "]";
+                }
+            } else if (const int* q = r.I(f.name, e)) {
+                EXPECT_EQ(*q, int(f.values[k])) << f.name << "[" << e << "]";
+            } else {
+                ADD_FAILURE() << "no field " << f.name << "[" << e << "]";
+            }
+        }
+    }
+}
+
+// The boxes shown, in order; the beeps (-1: not counted) and each box's caption (null: not
+// compared).
+inline void ExpectBoxes(const ScriptedUi& ui, const std::vector<std::string>& texts, int beeps,
+                        const char* caption = nullptr) {
+    EXPECT_EQ(ui.Texts(), texts);
+    for (const ScriptedUi::Box& b : ui.boxes) {
+        if (caption) {
+            EXPECT_EQ(b.caption, caption);
+        }
+    }
+    if (beeps >= 0) {
+        EXPECT_EQ(ui.beeps.size(), size_t(beeps));
+    }
+}
+
+// A fresh record of the class named, with the fields set (null for a name no class has).
+inline std::unique_ptr<SeriesRecordHandle> RecordWith(const char* record, std::span<const FieldValues> set) {
+    const SeriesRecordClass* cls = FindSeriesRecordClass(record);
+    if (!cls) return nullptr;
+    auto h = cls->make();
+    SetFieldValues(h->Ref(), set);
+    return h;
+}
+
+// A record's check as a row: the record by class name, the fields set before CheckParams, the
+// fields expected after it, the boxes it shows in order, their caption (null: not compared) and
+// the beeps (-1: not counted). Each row starts from the globals of a fresh program, with the
+// data length and the fast link (g_iBaud) when given (-1: left as they are).
+struct CheckRow {
+    const char* record;
+    const char* what;
+    std::vector<FieldValues> set, expect;
+    std::vector<std::string> texts;
+    int beeps = -1;
+    int dataLength = -1, baud = -1;
+    const char* caption = nullptr;
+};
+
+inline void ExpectCheckRows(std::span<const CheckRow> rows) {
+    for (const CheckRow& row : rows) {
+        SCOPED_TRACE(std::string(row.record) + ": " + row.what);
+        ResetGlobalsForTests();
+        if (row.dataLength >= 0) g_nDataLength = row.dataLength;
+        if (row.baud >= 0) g_iBaud = row.baud;
+        auto h = RecordWith(row.record, row.set);
+        ASSERT_NE(h, nullptr);
+        const RecordRef r = h->Ref();
+        ScriptedUi ui;
+        h->Check();
+        ExpectFieldValues(r, row.expect);
+        ExpectBoxes(ui, row.texts, row.beeps, row.caption);
+    }
+    ResetGlobalsForTests();
+}
+
+// A record's edit as a row: the record by class name, the fields set before, what the stand-in
+// dialog returns for its members and how it ends, the result; then what the dialog was given
+// (members, compared within a few ulps unless exact), the class it showed (null: not
+// compared), the fields after, the boxes in order and the beeps (-1: not counted).
+struct EditRow {
+    const char* record;
+    const char* what;
+    std::vector<FieldValues> set, returns;
+    RecordingScript::End end = RecordingScript::End::Ok;
+    int result = 1;
+    std::vector<FieldValues> given, expect;
+    const char* shown = nullptr;
+    std::vector<std::string> texts = {};
+    int beeps = -1;
+};
+
+inline void ExpectEditRows(std::span<const EditRow> rows) {
+    for (const EditRow& row : rows) {
+        SCOPED_TRACE(std::string(row.record) + ": " + row.what);
+        auto h = RecordWith(row.record, row.set);
+        ASSERT_NE(h, nullptr);
+        const RecordRef r = h->Ref();
+        ScriptedUi ui;
+        RecordingDialogs dialogs{h->Policy()};
+        RecordingScript& script = CurrentRecordingScript();
+        script = RecordingScript();
+        script.end = row.end;
+        for (const FieldValues& f : row.returns) {
+            for (size_t k = 0; k < f.values.size(); ++k) script.set.push_back({{f.name, f.from + int(k)}, f.values[k]});
+        }
+        EXPECT_EQ(h->Edit(), row.result);
+        for (const FieldValues& f : row.given) {
+            for (size_t k = 0; k < f.values.size(); ++k) {
+                const double given = script.given[{f.name, f.from + int(k)}];
+                if (f.exact) {
+                    EXPECT_EQ(given, f.values[k]) << "given " << f.name << "[" << f.from + int(k) << "]";
+                } else {
+                    EXPECT_FLOAT_EQ(float(given), float(f.values[k]))
+                        << "given " << f.name << "[" << f.from + int(k) << "]";
+                }
+            }
+        }
+        ExpectFieldValues(r, row.expect);
+        if (row.shown) {
+            EXPECT_EQ(script.shownClass, row.shown);
+        }
+        ExpectBoxes(ui, row.texts, row.beeps);
+        script = RecordingScript();
     }
 }
